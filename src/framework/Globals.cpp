@@ -1,0 +1,205 @@
+#include "framework/Globals.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "framework/Messages.h"
+
+const char* const _version_str = "1.4.0 Borea";
+
+namespace {
+
+// Candidate texts are never freed while the library runs (only by
+// Gb_freeDataPaths), so a path handed to a caller cannot dangle when the
+// candidates are replaced.
+struct DataPaths {
+    std::mutex mutex;
+    std::deque<std::string> pool;
+    const char* slots[GB_MAX_DATA_PATHS] = {};
+    int count = 0;
+    const char* cached = nullptr;  // first existing candidate, found by Gb_dataPathexists
+
+    const char* keep(const std::string& text) {
+        pool.push_back(text);
+        return pool.back().c_str();
+    }
+};
+
+DataPaths& dataPaths() {
+    static DataPaths* instance = new DataPaths();  // never destroyed: usable from exit handlers
+    return *instance;
+}
+
+std::once_flag gInitOnce;
+std::atomic<bool> gInitialized{false};
+std::atomic<int> gMediumPointerID{0};
+
+bool pathExists(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0;
+}
+
+// Cuts a path at its last '/' (only while one remains).
+void cutAtLastSlash(std::string& path) {
+    std::string::size_type pos = path.rfind('/');
+    if (pos != std::string::npos) path.erase(pos);
+}
+
+const char* firstExistingLocked(DataPaths& d) {
+    for (int i = 0; i < d.count; ++i)
+        if (pathExists(d.slots[i])) return d.slots[i];
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> Gb_buildStandardPaths(const char* ownLibraryFile, const char* environmentValue) {
+    std::vector<std::string> result;
+    if (ownLibraryFile) {
+        const char* slash = strchr(ownLibraryFile, '/');
+        if (slash) {
+            // Two levels above the folder of the library file.
+            std::string folder(slash);
+            for (int i = 0; i < 3; ++i) cutAtLastSlash(folder);
+            result.push_back(folder + "/Resources/Vedur/" + _version_str);
+            result.push_back(folder + "/Vedur/" + _version_str);
+        }
+    }
+    result.push_back(std::string("/opt/Wendmark/Vedur/") + _version_str);
+    result.push_back(std::string("/usr/local/lib/Wendmark/Vedur/") + _version_str);
+    if (environmentValue) {
+        std::string path(environmentValue);
+        bool endsInSeparator = !path.empty() && (path.back() == '/' || path.back() == '\\');
+        path += endsInSeparator ? "Vedur/" : "/Vedur/";
+        path += _version_str;
+        result.push_back(path);
+    }
+    return result;
+}
+
+void Gb_setDataPathCandidates(const std::vector<std::string>& candidates) {
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    d.count = 0;
+    d.cached = nullptr;
+    for (const std::string& c : candidates) {
+        if (d.count == GB_MAX_DATA_PATHS) break;
+        d.slots[d.count++] = d.keep(c);
+    }
+    for (int i = d.count; i < GB_MAX_DATA_PATHS; ++i) d.slots[i] = nullptr;
+}
+
+std::vector<std::string> Gb_getDataPathCandidates() {
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    return std::vector<std::string>(d.slots, d.slots + d.count);
+}
+
+void Gb_setStandardPaths() {
+    Dl_info info;
+    const char* ownFile = nullptr;
+    if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) != 0) ownFile = info.dli_fname;
+    Gb_setDataPathCandidates(Gb_buildStandardPaths(ownFile, getenv("VedurDataPath")));
+}
+
+void Gb_initialize() {
+    std::call_once(gInitOnce, [] {
+        Gb_msn_initialize();
+        Gb_setStandardPaths();
+        gInitialized.store(true);
+    });
+}
+
+bool Gb_isInitialized() { return gInitialized.load(); }
+
+const char* Gb_getDataPath() {
+    Gb_initialize();
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    return firstExistingLocked(d);
+}
+
+int Gb_dataPathexists(const char* fileName) {
+    DataPaths& d = dataPaths();
+    std::string path;
+    {
+        std::lock_guard<std::mutex> guard(d.mutex);
+        if (!d.cached) d.cached = firstExistingLocked(d);
+        if (!d.cached) return 0;
+        path = std::string(d.cached) + "/" + (fileName ? fileName : "");
+    }
+    return pathExists(path.c_str()) ? 1 : 0;
+}
+
+const char* Gb_cachedDataPath() {
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    return d.cached;
+}
+
+int Gb_FileExists(const char* path) { return pathExists(path) ? 1 : 0; }
+
+void Gb_freeDataPaths() {
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    for (auto& slot : d.slots) slot = nullptr;
+    d.count = 0;
+    d.cached = nullptr;
+    d.pool.clear();
+}
+
+int get_mediumPointer_ID() { return gMediumPointerID.load(); }
+void inc_mediumPointer_ID() { gMediumPointerID.fetch_add(1); }
+void reset_mediumPointer_ID() { gMediumPointerID.store(0); }
+int Gb_takeMediumPointerID() { return gMediumPointerID.fetch_add(1); }
+
+int Gb_vleFluidShortNameRenaming(std::vector<std::string>& medium, std::vector<std::string>& library,
+                                 std::vector<std::string>& options) {
+    struct Renaming {
+        const char* from;
+        const char* to;
+        const char* options;  // null: options kept
+    };
+    static const Renaming table[] = {
+        {"GERGCO2", "CO2", "EOS=FEK"},        {"SPANCO2", "CO2", "EOS=FES"},
+        {"ASTINASATOR134A", "R134A", "EOS=FE2"}, {"N-PROPANE", "PROPANE", nullptr},
+        {"R1234ZE", "R1234ZEE", nullptr},     {"CARBONDIOXIDE", "CO2", nullptr},
+    };
+    if (medium.size() != 1 || library.size() != 1 || library[0] != "VEDUR") return 1;
+    for (const Renaming& r : table) {
+        if (medium[0] == r.from) {
+            medium[0] = r.to;
+            if (r.options) {
+                if (options.empty()) options.resize(1);
+                options[0] = r.options;
+            }
+            break;
+        }
+    }
+    return 1;
+}
+
+void Gb_setDataPaths(const char* const* paths, int n) {
+    // Run the set-up first so that these paths are not overwritten by it.
+    Gb_initialize();
+    if (!paths || n <= 0) return;
+    if (n > GB_MAX_DATA_PATHS) n = GB_MAX_DATA_PATHS;
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    for (int i = 0; i < n; ++i) {
+        if (!paths[i]) continue;
+        d.slots[i] = d.keep(paths[i]);
+        // A slot beyond the count in use joins the search; skipped slots
+        // below it stay empty and are never found.
+        for (int j = d.count; j < i; ++j)
+            if (!d.slots[j]) d.slots[j] = d.keep("");
+        if (i >= d.count) d.count = i + 1;
+    }
+    d.cached = nullptr;
+}
