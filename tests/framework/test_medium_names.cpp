@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/StringUtils.h"
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    int valid;
+    const char* medium;
+    const char* library;
+    const char* options;
+};
+
+}  // namespace
+
+TEST(MediumName, ComponentGrammar) {
+    const NameCase cases[] = {
+        {"water", 1, "WATER", "VEDUR", ""},
+        {"Vedur.water", 1, "WATER", "VEDUR", ""},
+        // Only the first dot separates the library; the options keep theirs.
+        {"refprop.r134a.fld", 1, "R134A.FLD", "REFPROP", ""},
+        {"lib.med(o.p=1)", 1, "MED", "LIB", "O.P=1"},
+        {".x", 1, "X", "", ""},
+        // The first quoted stretch keeps its case, quotes included.
+        {"Interpolation.LoadSpline(FileName=\"My Dir/Tab.spl\",p=[1:2:3])", 1, "LOADSPLINE", "INTERPOLATION",
+         "FILENAME=\"My Dir/Tab.spl\",P=[1:2:3]"},
+        // A single quote protects everything behind it.
+        {"x(a=\"bC,d)", 1, "X", "VEDUR", "A=\"bC,d"},
+        // Only the first quoted stretch is protected.
+        {"x(a=\"b\",c=\"d\")", 1, "X", "VEDUR", "A=\"b\",C=\"D\""},
+        // Nesting: the last ")" and the "(" that opens it.
+        {"A(B(X)Y)", 1, "A", "VEDUR", "B(X)Y"},
+        {"A((B)", 1, "A(", "VEDUR", "B"},
+        {"AB(x)tail", 1, "AB", "VEDUR", "X"},
+        {"A(", 1, "A(", "VEDUR", ""},
+        {"(x)", 1, "", "VEDUR", "X"},
+        {"A)", 0, "", "", ""},
+        {"A(B))", 0, "", "", ""},
+        {"a", 0, "", "", ""},
+        {"", 0, "", "", ""},
+        // Upper case is ASCII only; other bytes pass unchanged.
+        {"w\xc3\xa4ter", 1, "W\xc3\xa4TER", "VEDUR", ""},
+    };
+    for (const NameCase& c : cases) {
+        std::string medium = "old", library = "old", options = "old";
+        EXPECT_EQ(Gb_parseCompleteMediumName(c.name, medium, library, options), c.valid) << c.name;
+        EXPECT_EQ(medium, c.medium) << c.name;
+        EXPECT_EQ(library, c.library) << c.name;
+        EXPECT_EQ(options, c.options) << c.name;
+    }
+    std::string medium = "old", library = "old", options = "old";
+    EXPECT_EQ(Gb_parseCompleteMediumName(static_cast<const char*>(nullptr), medium, library, options), 0);
+    EXPECT_EQ(medium + library + options, "");
+}
+
+TEST(MediumName, ArraysOfComponents) {
+    struct Case {
+        const char* name;
+        const char* separators;
+        int valid;
+        std::vector<std::string> medium;
+        std::vector<std::string> library;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"water", "|", 1, {"WATER"}, {"VEDUR"}, {""}},
+        {"vdiwa.methane(eos=srk)|Vedur.ethane", "|", 1, {"METHANE", "ETHANE"}, {"VDIWA", "VEDUR"}, {"EOS=SRK", ""}},
+        {"N2;O2|CO2", "|;", 1, {"N2", "O2", "CO2"}, {"VEDUR", "VEDUR", "VEDUR"}, {"", "", ""}},
+        // ";" is not a separator of VLE media.
+        {"N2;O2", "|", 1, {"N2;O2"}, {"VEDUR"}, {""}},
+        {"N2;O2", nullptr, 1, {"N2;O2"}, {"VEDUR"}, {""}},
+        {"a|", "|", 0, {}, {}, {}},
+        {"ab|", "|", 0, {}, {}, {}},
+        {"ab||cd", "|", 0, {}, {}, {}},
+        {"|ab", "|", 0, {}, {}, {}},
+        {"ab|c", "|", 0, {}, {}, {}},
+        {"ab|A)", "|", 0, {}, {}, {}},
+        // Separators cut regardless of parentheses.
+        {"A(x=1|2)", "|", 0, {}, {}, {}},
+        {"", "|", 0, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> medium{"stale"}, library{"stale"}, options{"stale"};
+        int n = -7;
+        EXPECT_EQ(Gb_parseCompleteMediumNameArray(c.name, medium, library, options, n, c.separators), c.valid)
+            << c.name;
+        EXPECT_EQ(n, static_cast<int>(c.medium.size())) << c.name;
+        EXPECT_EQ(medium, c.medium) << c.name;
+        EXPECT_EQ(library, c.library) << c.name;
+        EXPECT_EQ(options, c.options) << c.name;
+    }
+    std::vector<std::string> medium{"stale"}, library, options;
+    int n = 3;
+    EXPECT_EQ(Gb_parseCompleteMediumNameArray(static_cast<const char*>(nullptr), medium, library, options, n, "|"),
+              0);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(medium.empty());
+}
+
+TEST(MediumName, LongAndDeeplyNestedNames) {
+    // No fixed buffers: a long option text and a deep nesting parse whole.
+    const std::string path(100000, 'p');
+    std::string medium, library, options;
+    ASSERT_EQ(Gb_parseCompleteMediumName("lib.m(FILENAME=\"" + path + "\")", medium, library, options), 1);
+    EXPECT_EQ(options, "FILENAME=\"" + path + "\"");
+
+    const std::string nested = "M" + std::string(50000, '(') + "x" + std::string(50000, ')');
+    ASSERT_EQ(Gb_parseCompleteMediumName(nested, medium, library, options), 1);
+    EXPECT_EQ(medium, "M");
+    EXPECT_EQ(options, std::string(49999, '(') + "X" + std::string(49999, ')'));
+
+    const std::string unbalanced = "M" + std::string(50000, ')');
+    EXPECT_EQ(Gb_parseCompleteMediumName(unbalanced, medium, library, options), 0);
+
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += (i ? "|" : "") + std::string("c") + std::to_string(i);
+    std::vector<std::string> ms, ls, os;
+    int n = 0;
+    ASSERT_EQ(Gb_parseCompleteMediumNameArray(many, ms, ls, os, n, "|"), 1);
+    EXPECT_EQ(n, 10000);
+    EXPECT_EQ(ms.back(), "C9999");
+    Gb_freeMediumArray(ms, ls, os);
+    EXPECT_TRUE(ms.empty() && ls.empty() && os.empty());
+}
