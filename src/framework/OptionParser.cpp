@@ -1,0 +1,187 @@
+#include "framework/OptionParser.h"
+
+#include <charconv>
+#include <cstdarg>
+
+#include "framework/StringUtils.h"
+
+namespace {
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number starts with an optional sign and a digit, or a point and
+// a digit. from_chars takes no "+" and would accept the words inf and nan,
+// hence this check; it returns where from_chars starts (at a "-", behind a
+// "+"), or npos.
+size_t numberStart(const std::string& text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const bool digit = i < text.size() && isDigit(text[i]);
+    const bool point = i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1]);
+    if (!digit && !point) return std::string::npos;
+    return text[0] == '+' ? 1 : 0;
+}
+
+template <class T, class... Format>
+size_t readNumber(const std::string& text, T& value, Format... format) {
+    const size_t start = numberStart(text);
+    if (start == std::string::npos) return 0;
+    T number{};
+    const auto result = std::from_chars(text.data() + start, text.data() + text.size(), number, format...);
+    if (result.ec != std::errc()) return 0;
+    value = number;
+    return static_cast<size_t>(result.ptr - text.data());
+}
+
+template <class T>
+void put(T* target, const T& value) {
+    if (target) *target = value;
+}
+
+// Reports one refused item of ParseString and gives its result.
+int refuse(const CallbackFunctions* callbacks, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int refuse(const CallbackFunctions* callbacks, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (callbacks)
+        vterrInstanceClassID_c(callbacks->messageFunction, callbacks->errorFunction, callbacks->errorLevelFunction, 1,
+                               callbacks->instanceName, "ParseString", -2, format, args);
+    else
+        vterrInstanceClassID_c(nullptr, nullptr, nullptr, 1, nullptr, "ParseString", -2, format, args);
+    va_end(args);
+    return -1;
+}
+
+// One "[low:high:steps" value of P or H (the first character is skipped, a
+// closing bracket behind the step count is ignored), with the texts of the
+// three numbers for the messages.
+struct Range {
+    double low = 0, high = 0;
+    int steps = 0;
+    std::string lowText, highText, stepsText;
+};
+
+bool readRange(const std::string& value, Range& range) {
+    if (value.empty()) return false;
+    const std::vector<std::string> pieces = splitStr(value.substr(1), ':', 999);
+    if (pieces.size() < 3) return false;
+    const size_t lowLength = Gb_readDecimal(pieces[0], range.low);
+    const size_t highLength = Gb_readDecimal(pieces[1], range.high);
+    const size_t stepsLength = Gb_readDecimal(pieces[2], range.steps);
+    if (!lowLength || !highLength || !stepsLength) return false;
+    range.lowText = pieces[0].substr(0, lowLength);
+    range.highText = pieces[1].substr(0, highLength);
+    range.stepsText = pieces[2].substr(0, stepsLength);
+    return true;
+}
+
+// Range checks of a P (pressure) or H item in their order; returns the
+// refusal or 1.
+int checkRange(const Range& r, bool pressure, const CallbackFunctions* callbacks) {
+    const double lowest = pressure ? 0 : -1e7;
+    const double highest = pressure ? 1e10 : 1e7;
+    if (r.low < lowest)
+        return refuse(callbacks, pressure ? "low pressure = %s < 0\n" : "low enthalpy = %s < -1e7\n",
+                      r.lowText.c_str());
+    if (r.high < lowest)
+        return refuse(callbacks, pressure ? "high pressure = %s < 0\n" : "high enthalpy = %s < -1e7\n",
+                      r.highText.c_str());
+    if (r.steps < 5) return refuse(callbacks, "number of steps = %s < 5\n", r.stepsText.c_str());
+    if (r.low > highest)
+        return refuse(callbacks, pressure ? "low pressure = %s > 1e10\n" : "low enthalpy = %s > 1e7\n",
+                      r.lowText.c_str());
+    if (r.high > highest)
+        return refuse(callbacks, pressure ? "high pressure = %s > 1e10\n" : "high enthalpy = %s > 1e7\n",
+                      r.highText.c_str());
+    if (r.steps > 10000) return refuse(callbacks, "number of steps = %s > 10000\n", r.stepsText.c_str());
+    return 1;
+}
+
+}  // namespace
+
+size_t Gb_readDecimal(const std::string& text, double& value) {
+    return readNumber(text, value, std::chars_format::general);
+}
+
+size_t Gb_readDecimal(const std::string& text, int& value) { return readNumber(text, value); }
+
+int ParseString(std::string options, double* pLow, double* pHigh, int* nP, double* hLow, double* hHigh, int* nH,
+                std::string* fileName, std::string* mediumName, int* nStepSat, int* sph, int* exportCode,
+                const CallbackFunctions* callbacks) {
+    removeWhiteSpace(options);
+    const std::vector<std::string> items = splitStr(options, ',', 999);
+    put(sph, 0);
+    put(exportCode, 0);
+
+    for (const std::string& item : items) {
+        const std::vector<std::string> keyValue = splitStr(item, '=', 1);
+        const std::string& key = keyValue[0];
+        const bool hasValue = keyValue.size() > 1 && !keyValue[1].empty();
+        const std::string value = hasValue ? keyValue[1] : std::string();
+
+        if (key == "P" || key == "H") {
+            Range range;
+            if (!readRange(value, range)) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            const bool pressure = key == "P";
+            put(pressure ? pLow : hLow, range.low);
+            put(pressure ? pHigh : hHigh, range.high);
+            put(pressure ? nP : nH, range.steps);
+            const int result = checkRange(range, pressure, callbacks);
+            if (result != 1) return result;
+        } else if (key == "NSTEPSAT") {
+            int steps = 0;
+            const size_t length = Gb_readDecimal(value, steps);
+            if (!length) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            put(nStepSat, steps);
+            if (steps < 5) return refuse(callbacks, "nStepSat = %s < 5\n", value.substr(0, length).c_str());
+        } else if (key == "FILENAME") {
+            if (!hasValue) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            if (value[0] == '"')
+                put(fileName, value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string());
+            else
+                put(fileName, value);
+        } else if (key == "MEDIUMNAME") {
+            if (!hasValue) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            put(mediumName, value);
+        } else if (key == "SPH") {
+            put(sph, 1);
+        } else if (key == "ID") {
+            // accepted, no effect
+        } else if (key == "EXPORT_CODE") {
+            put(exportCode, 1);
+        } else {
+            return refuse(callbacks, "could not parse %s\n", item.c_str());
+        }
+    }
+    return 1;
+}
+
+int ParseString2(std::string options, std::map<std::string, double>& numbers,
+                 std::map<std::string, std::vector<double>>& vectors, std::map<std::string, std::string>& texts) {
+    removeWhiteSpace(options);
+    for (const std::string& item : splitStr(options, ',', 999)) {
+        const std::vector<std::string> keyValue = splitStr(item, '=', 1);
+        const std::string& key = keyValue[0];
+        if (keyValue.size() < 2) {
+            texts[key] = std::string();
+            continue;
+        }
+        const std::string& value = keyValue[1];
+        double number = 0;
+        if (!value.empty() && value[0] == '[') {
+            const std::string inner = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();
+            std::vector<double> list;
+            for (const std::string& piece : splitStr(inner, ':', 999)) {
+                double element = 0;  // a piece that is no number reads as 0
+                Gb_readDecimal(piece, element);
+                list.push_back(element);
+            }
+            vectors[key] = std::move(list);
+        } else if (Gb_readDecimal(value, number)) {
+            numbers[key] = number;
+        } else {
+            texts[key] = value;
+        }
+    }
+    return 1;
+}

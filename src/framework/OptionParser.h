@@ -1,0 +1,37 @@
+// Option grammars of the table-building solvers. Both take the options text
+// of a medium name (upper case outside double quotes) as the registry hands
+// it over.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/Messages.h"
+
+// Grammar of the linear and bicubic table solvers: comma-separated items
+// P=[low:high:steps], H=[low:high:steps], NSTEPSAT=n, FILENAME=text or
+// "text", MEDIUMNAME=text, SPH, ID=any, EXPORT_CODE. Each item writes its
+// outputs at once (null outputs are skipped); *sph and *exportCode start at 0.
+// Returns 1 when every item was understood, -1 after reporting the first
+// refused item (unknown key, missing or unreadable value, range check)
+// through the callbacks under the function name "ParseString".
+int ParseString(std::string options, double* pLow, double* pHigh, int* nP, double* hLow, double* hHigh, int* nH,
+                std::string* fileName, std::string* mediumName, int* nStepSat, int* sph, int* exportCode,
+                const CallbackFunctions* callbacks);
+
+// Grammar of the spline and oil solvers: comma-separated items KEY=[a:b:...]
+// (vector map), KEY=value starting with a decimal number (number map; text
+// after the number is ignored), KEY=other text or KEY= (text map) and KEY
+// alone (text map, empty text). A repeated key overwrites the entry of the
+// same map. Always returns 1.
+int ParseString2(std::string options, std::map<std::string, double>& numbers,
+                 std::map<std::string, std::vector<double>>& vectors, std::map<std::string, std::string>& texts);
+
+// Reads a decimal number (optional sign, digits with an optional point and
+// exponent; no hexadecimal, infinity or NaN words) at the start of text,
+// independent of the process locale. Returns the number of characters read,
+// 0 when the text does not begin with a number or the number is out of range.
+size_t Gb_readDecimal(const std::string& text, double& value);
+// Same for a decimal integer in the range of int.
+size_t Gb_readDecimal(const std::string& text, int& value);

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ModelicaStandIn.h"
+#include "framework/Messages.h"
+#include "framework/OptionParser.h"
+#include "support/MessageCapture.h"
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+// Outputs of one ParseString call, preset to values no item produces.
+struct TableOptions {
+    double pLow = -99, pHigh = -99, hLow = -99, hHigh = -99;
+    int nP = -99, nH = -99, nStepSat = -99, sph = -99, exportCode = -99;
+    std::string fileName = "unset", mediumName = "unset";
+
+    int parse(const std::string& text, const CallbackFunctions* callbacks = nullptr) {
+        return ParseString(text, &pLow, &pHigh, &nP, &hLow, &hHigh, &nH, &fileName, &mediumName, &nStepSat, &sph,
+                           &exportCode, callbacks);
+    }
+};
+
+}  // namespace
+
+TEST(ParseString, ReadsEveryKey) {
+    MessageCapture capture;
+    TableOptions o;
+    ASSERT_EQ(o.parse("P = [1e5:2e6:100],H=[-1.5e5:3e6:200]x,NSTEPSAT=50,FILENAME=\"My Dir/t.dat\","
+                      "MEDIUMNAME=VEDUR.WATER,SPH,ID=7,EXPORT_CODE"),
+              1);
+    EXPECT_EQ(o.pLow, 1e5);
+    EXPECT_EQ(o.pHigh, 2e6);
+    EXPECT_EQ(o.nP, 100);
+    EXPECT_EQ(o.hLow, -1.5e5);
+    EXPECT_EQ(o.hHigh, 3e6);
+    EXPECT_EQ(o.nH, 200);
+    EXPECT_EQ(o.nStepSat, 50);
+    EXPECT_EQ(o.fileName, "My Dir/t.dat");  // quotes dropped, the blank inside kept
+    EXPECT_EQ(o.mediumName, "VEDUR.WATER");
+    EXPECT_EQ(o.sph, 1);
+    EXPECT_EQ(o.exportCode, 1);
+    EXPECT_TRUE(capture.texts().empty());
+}
+
+TEST(ParseString, AcceptedBoundariesAndForms) {
+    MessageCapture capture;
+    struct Case {
+        const char* text;
+        double low, high;
+        int steps;
+    } cases[] = {
+        {"P=[0:1e10:5]", 0, 1e10, 5},
+        {"P=[+1E5:2.5E6:10000]", 1e5, 2.5e6, 10000},
+        {"P=(1e5:2e6:100", 1e5, 2e6, 100},  // the first character is skipped, whatever it is
+        {"P=[1e5:2e6:100:7]", 1e5, 2e6, 100},
+        {"P=[.5e5:2e6:50.9]", 0.5e5, 2e6, 50},  // the step count stops at the point
+    };
+    for (const Case& c : cases) {
+        TableOptions o;
+        EXPECT_EQ(o.parse(c.text), 1) << c.text;
+        EXPECT_EQ(o.pLow, c.low) << c.text;
+        EXPECT_EQ(o.pHigh, c.high) << c.text;
+        EXPECT_EQ(o.nP, c.steps) << c.text;
+    }
+    TableOptions o;
+    EXPECT_EQ(o.parse("H=[-1e7:1e7:5],FILENAME=plain.dat,FILENAME=\"\""), 1);
+    EXPECT_EQ(o.hLow, -1e7);
+    EXPECT_EQ(o.hHigh, 1e7);
+    EXPECT_EQ(o.fileName, "");
+    EXPECT_TRUE(capture.texts().empty());
+}
+
+TEST(ParseString, RefusesWithTheReasonAsMessage) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"P=[-1:2e6:100]", "low pressure = -1 < 0\n"},
+        {"P=[1e5:-2:100]", "high pressure = -2 < 0\n"},
+        {"P=[1e5:2e6:4]", "number of steps = 4 < 5\n"},
+        {"P=[2e10:3e10:100]", "low pressure = 2e10 > 1e10\n"},
+        {"P=[1e5:3e10:100]", "high pressure = 3e10 > 1e10\n"},
+        {"P=[1e5:2e6:10001]", "number of steps = 10001 > 10000\n"},
+        {"P=[-1:2e6:4]", "low pressure = -1 < 0\n"},  // first failing check wins
+        {"H=[-2e7:1e5:100]", "low enthalpy = -2e7 < -1e7\n"},
+        {"H=[0:-2e7:100]", "high enthalpy = -2e7 < -1e7\n"},
+        {"H=[0:1e6:3]", "number of steps = 3 < 5\n"},
+        {"H=[2e7:3e7:100]", "low enthalpy = 2e7 > 1e7\n"},
+        {"H=[0:2e7:100]", "high enthalpy = 2e7 > 1e7\n"},
+        {"H=[0:1e6:20000]", "number of steps = 20000 > 10000\n"},
+        {"NSTEPSAT=4", "nStepSat = 4 < 5\n"},
+        {"NSTEPSAT=-3x", "nStepSat = -3 < 5\n"},
+        {"FOO=1", "could not parse FOO=1\n"},
+        {"P=[1e5:2e6]", "could not parse P=[1e5:2e6]\n"},
+        {"P", "could not parse P\n"},
+        {"H=", "could not parse H=\n"},
+        {"P=[abc:2e6:100]", "could not parse P=[abc:2e6:100]\n"},
+        {"P=[nan:2e6:100]", "could not parse P=[nan:2e6:100]\n"},
+        {"P=[1e5:inf:100]", "could not parse P=[1e5:inf:100]\n"},
+        {"P=[1e400:2e6:100]", "could not parse P=[1e400:2e6:100]\n"},
+        {"P=[1e5:2e6:99999999999]", "could not parse P=[1e5:2e6:99999999999]\n"},
+        {"NSTEPSAT=abc", "could not parse NSTEPSAT=abc\n"},
+        {"FILENAME", "could not parse FILENAME\n"},
+        {"MEDIUMNAME=", "could not parse MEDIUMNAME=\n"},
+        {"p=[1e5:2e6:100]", "could not parse p=[1e5:2e6:100]\n"},  // keys are matched exactly
+    };
+    for (const Case& c : cases) {
+        MessageCapture capture;
+        TableOptions o;
+        EXPECT_EQ(o.parse(c.text), -1) << c.text;
+        auto m = capture.messages();
+        ASSERT_EQ(m.size(), 1u) << c.text;
+        EXPECT_EQ(m[0].text, std::string("Vedur-Error(ParseString): ") + c.message);
+        EXPECT_EQ(m[0].kind, MODELICA_STANDIN_MESSAGE) << c.text;
+    }
+}
+
+TEST(ParseString, ReportsThroughTheCallersCallbacks) {
+    MessageCapture capture;
+    char name[] = "tableSolver";
+    CallbackFunctions callbacks;
+    resetCallbackFunctions(&callbacks);
+    callbacks.instanceName = name;
+    TableOptions o;
+    EXPECT_EQ(o.parse("P=[1e5:2e6:4]", &callbacks), -1);
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.texts()[0], "Vedur-Error(tableSolver, ParseString): number of steps = 4 < 5\n");
+}
+
+TEST(ParseString, StopsAtTheFirstRefusedItemKeepingEarlierOutputs) {
+    MessageCapture capture;
+    TableOptions o;
+    EXPECT_EQ(o.parse("P=[1e5:2e6:100],NSTEPSAT=3,H=[0:1e6:100]"), -1);
+    EXPECT_EQ(o.pLow, 1e5);
+    EXPECT_EQ(o.nStepSat, 3);
+    EXPECT_EQ(o.hLow, -99);  // never reached
+    EXPECT_EQ(capture.count("nStepSat = 3 < 5"), 1);
+}
+
+TEST(ParseString, OneIntForStepsAndFlagsTakesTheLastWrite) {
+    struct Case {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"NSTEPSAT=50,SPH", 1},
+        {"SPH,NSTEPSAT=50", 50},
+        {"NSTEPSAT=50", 50},
+        {"ID=1", 0},
+        {"EXPORT_CODE,ID", 1},
+    };
+    for (const Case& c : cases) {
+        int shared = -1;
+        EXPECT_EQ(ParseString(c.text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &shared,
+                              &shared, &shared, nullptr),
+                  1);
+        EXPECT_EQ(shared, c.expected) << c.text;
+    }
+}
+
+TEST(ParseString2, FillsTheThreeMaps) {
+    struct Case {
+        const char* text;
+        std::map<std::string, double> numbers;
+        std::map<std::string, std::vector<double>> vectors;
+        std::map<std::string, std::string> texts;
+    } cases[] = {
+        {"T=[1:2:3],X=5,NAME=R134A,FLAG", {{"X", 5}}, {{"T", {1, 2, 3}}}, {{"NAME", "R134A"}, {"FLAG", ""}}},
+        // An empty value is a text, never an undefined number.
+        {"KEY=", {}, {}, {{"KEY", ""}}},
+        {"X=5ABC,Y=-.5,Z=+2E3", {{"X", 5}, {"Y", -0.5}, {"Z", 2000}}, {}, {}},
+        // Only decimal numbers: words that begin like inf or nan stay texts.
+        {"N=INFO,M=NANO,H=0X1F", {{"H", 0}}, {}, {{"N", "INFO"}, {"M", "NANO"}}},
+        {"T=[1:A:3],U=[],V=[7", {}, {{"T", {1, 0, 3}}, {"U", {0}}, {"V", {0}}}, {}},
+        {"T=[1:(2:3):4]", {}, {{"T", {1, 0, 4}}}, {}},
+        {"X=1,X=2,X=ABC", {{"X", 2}}, {}, {{"X", "ABC"}}},
+        {"F(A=B),G=(1,2)", {}, {}, {{"F(A=B)", ""}, {"G", "(1,2)"}}},
+        {"A = 1 , B=\"x y\"", {{"A", 1}}, {}, {{"B", "\"x y\""}}},
+        {"", {}, {}, {{"", ""}}},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, double> numbers;
+        std::map<std::string, std::vector<double>> vectors;
+        std::map<std::string, std::string> texts;
+        EXPECT_EQ(ParseString2(c.text, numbers, vectors, texts), 1);
+        EXPECT_EQ(numbers, c.numbers) << c.text;
+        EXPECT_EQ(vectors, c.vectors) << c.text;
+        EXPECT_EQ(texts, c.texts) << c.text;
+    }
+}
