@@ -22,6 +22,9 @@ int Vedur_redirectDymolaErrorFunction(VedurErrorLevelFunction errorLevelFunction
 int Vedur_redirectModelicaFormatMessage_wrapper(void);
 int Messenger_C_createMessage(void);
 
+/* 1 when x is NaN, plus or minus infinity, or 0.0 (rejected as an input) */
+int Vedur_isInvalid(double x);
+
 #ifdef __cplusplus
 }
 #endif
