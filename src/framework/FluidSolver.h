@@ -1,0 +1,205 @@
+// Polymorphic base class of every solver for fluids with vapour-liquid
+// equilibrium. A solver is shared by all users of one medium and keeps no
+// per-state data: every operation takes a property record as last argument,
+// tests it against its cached inputs, computes what is stale and writes the
+// results into it. Every virtual operation has a usable default body.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "framework/PropertyTable.h"
+#include "numerics/Brent.h"
+#include "framework/RefrigerantProperties.h"
+#include "framework/VLEFluidInfoStruct.h"
+
+namespace Vedur {
+
+class FluidSolver {
+public:
+    // General form: one medium with its library and option text.
+    FluidSolver(std::string mediumName, std::string libraryName, std::string options, int nc);
+    // Multi-component form: per-component library, medium and option texts;
+    // the option texts are joined with "," into options.
+    FluidSolver(std::string fullMediumName, const char** libraryNames, const char** mediumNames,
+                const char** optionTexts, const double* xi, int ncCaller, int nc, int fixedComposition);
+    virtual ~FluidSolver();
+    FluidSolver(const FluidSolver&) = delete;
+    FluidSolver& operator=(const FluidSolver&) = delete;
+
+    static void useMutex(bool flag) { _useMutex = flag; }
+    static bool usingMutex() { return _useMutex; }
+
+    // ------------------------------------------------------------ records
+    virtual VLEFluidInfoStruct getVLEFluidInfoStruct();
+    virtual RefrigerantProperties* ConstructProperties(int uniqueID, int nc);
+    virtual void DestroyProperties(RefrigerantProperties* props);
+    virtual void prepareProperties(RefrigerantProperties* props);
+
+    // ------------------------------------------------------------ cache steps
+#define VEDUR_DECLARE_SET_VLE(SUF) virtual void setVLE_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
+    VEDUR_VLE_SUFFIXES(VEDUR_DECLARE_SET_VLE)
+#undef VEDUR_DECLARE_SET_VLE
+    virtual void setSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props);
+    virtual void setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props);
+    virtual void setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props);
+    virtual void setSaturationProperties_pT(double p, double T, RefrigerantProperties* props);
+    virtual void setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* props);
+    virtual void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props);
+
+#define VEDUR_DECLARE_SET_STATE(SUF) void setState_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
+    VEDUR_STATE_SUFFIXES(VEDUR_DECLARE_SET_STATE)
+#undef VEDUR_DECLARE_SET_STATE
+    void setCriticalPoint_T_xi(const double* xi, RefrigerantProperties* props);
+    void setCriticalPoint_p_xi(const double* xi, RefrigerantProperties* props);
+
+    // ------------------------------------------------------------ accessors
+#define VEDUR_DECLARE_ACCESSOR_S(stem, word, kind, exp, SUF) \
+    virtual double stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
+#define VEDUR_DECLARE_ACCESSOR_N(stem, word, kind, exp, SUF) \
+    virtual double stem##_##SUF##n(double x, double y, const double* xi, int n, RefrigerantProperties* props);
+#define VEDUR_DECLARE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DECLARE_ACCESSOR_##kind(stem, word, kind, exp, SUF)
+#define VEDUR_DECLARE_PAIR(SUF) \
+    VEDUR_STATE_ACCESSORS(VEDUR_DECLARE_ACCESSOR, SUF) VEDUR_PHASE_ACCESSORS(VEDUR_DECLARE_ACCESSOR, SUF)
+    VEDUR_TWO_INPUT_SUFFIXES(VEDUR_DECLARE_PAIR)
+#undef VEDUR_DECLARE_PAIR
+#undef VEDUR_DECLARE_ACCESSOR
+#undef VEDUR_DECLARE_ACCESSOR_N
+#undef VEDUR_DECLARE_ACCESSOR_S
+
+#define VEDUR_DECLARE_SAT_S(stem, word, kind, exp, SUF) \
+    virtual double stem##_##SUF(double x, const double* xi, RefrigerantProperties* props);
+#define VEDUR_DECLARE_SAT_N(stem, word, kind, exp, SUF) \
+    virtual double stem##_##SUF##n(double x, const double* xi, int n, RefrigerantProperties* props);
+#define VEDUR_DECLARE_SAT(stem, word, kind, exp, SUF) VEDUR_DECLARE_SAT_##kind(stem, word, kind, exp, SUF)
+#define VEDUR_DECLARE_SAT_INPUT(SUF) VEDUR_SATURATION_ACCESSORS(VEDUR_DECLARE_SAT, SUF)
+    VEDUR_SATURATION_SUFFIXES(VEDUR_DECLARE_SAT_INPUT)
+#undef VEDUR_DECLARE_SAT_INPUT
+#undef VEDUR_DECLARE_SAT
+#undef VEDUR_DECLARE_SAT_N
+#undef VEDUR_DECLARE_SAT_S
+
+    virtual double M_xi(const double* xi, RefrigerantProperties* props);
+#define VEDUR_DECLARE_CRITICAL(op, word, field, setter) virtual double op(const double* xi, RefrigerantProperties* props);
+    VEDUR_CRITICAL_ACCESSORS(VEDUR_DECLARE_CRITICAL)
+#undef VEDUR_DECLARE_CRITICAL
+    virtual double M_i_n(int n, RefrigerantProperties* props);
+    virtual double pT_n(int n, RefrigerantProperties* props);
+    virtual double TT_n(int n, RefrigerantProperties* props);
+
+    // ------------------------------------------------------------ computation steps
+    virtual void computeDerivatives(RefrigerantProperties* props);
+    virtual void computeCriticalPoint_T_xi(const double* xi, RefrigerantProperties* props);
+    virtual void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* props);
+    virtual void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props);
+    virtual void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props);
+    virtual void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props);
+    virtual void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* props);
+#define VEDUR_DECLARE_COMPUTE(SUF)                                                                             \
+    virtual void computeProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);   \
+    virtual void compute1PProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props); \
+    virtual void compute2PProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
+    VEDUR_STATE_SUFFIXES(VEDUR_DECLARE_COMPUTE)
+#undef VEDUR_DECLARE_COMPUTE
+    virtual void computeTransportProperties(RefrigerantProperties* props);
+#define VEDUR_DECLARE_COMPUTE_VLE(SUF)                                                                                  \
+    virtual void computeVLEProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);           \
+    virtual void computeVLEAdditionalProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props); \
+    virtual void computeVLETransportProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
+    VEDUR_STATE_SUFFIXES(VEDUR_DECLARE_COMPUTE_VLE)
+#undef VEDUR_DECLARE_COMPUTE_VLE
+    virtual void computeVLEProperties_pqxi(double p, double q, const double* xi, RefrigerantProperties* props);
+    virtual void computeVLEProperties_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props);
+
+    // Bracket of every property request of the interface (empty by default).
+    virtual void enterSolver() {}
+    virtual void leaveSolver() {}
+
+    // ------------------------------------------------------------ helpers for solver classes
+    void copyMassFaction_xi(const double* xi, RefrigerantProperties* props) const;
+    double xOnePhase_dTxi(const RefrigerantProperties* props) const;
+    double xOnePhase_phxi(const RefrigerantProperties* props) const;
+    double xOnePhase_psxi(const RefrigerantProperties* props) const;
+    double xOnePhase_pTxi(const RefrigerantProperties* props) const;
+    double xOnePhase_Thxi(const RefrigerantProperties* props) const;
+    double xOnePhase_Tsxi(const RefrigerantProperties* props) const;
+    void copyCriticalProperties(const RefrigerantProperties* from, RefrigerantProperties* to) const;
+    void copyDewAndBubbleProperties(const RefrigerantProperties* from, RefrigerantProperties* to) const;
+    void copyVLEProperties(const RefrigerantProperties* from, RefrigerantProperties* to) const;
+    void copyAllProperties(const RefrigerantProperties* from, RefrigerantProperties* to) const;
+
+    // Two-phase speed of sound by the solver's model; writes the record's w.
+    void computeTwoPhaseSpeedOfSound(RefrigerantProperties* props);
+
+    // ------------------------------------------------------------ searches
+    // The last argument is the start value on entry and the result on return.
+    void T(double d, double p, const double* xi, RefrigerantProperties* props, double* T);
+    void p_h(double T, double h, const double* xi, RefrigerantProperties* props, double* p);
+    void p_s(double T, double s, const double* xi, RefrigerantProperties* props, double* p);
+    void computeSaturationValues_hp(double h, double pA, double pB, const double* xi, RefrigerantProperties* props,
+                                    double* p);
+    void computeSaturationValues_sp(double s, double pA, double pB, const double* xi, RefrigerantProperties* props,
+                                    double* p);
+    void computeSaturationValues_sT(double s, double TA, double TB, const double* xi, RefrigerantProperties* props,
+                                    double* T);
+
+    // Residuals of the searches (data is a ResidualContext): wanted minus computed value.
+    double ResidualDensity(void* data, double T);
+    double ResidualEntropy(void* data, double p);
+    double ResidualEnthalpy(void* data, double p);
+    double ResidualDewDensity(void* data, double T);
+    double ResidualBubbleDensity(void* data, double T);
+    double ResidualSaturationEnthalpy_p(void* data, double p);
+    double ResidualSaturationEntropy_p(void* data, double p);
+    double ResidualSaturationEntropy_T(void* data, double T);
+
+    // Mark the saturation fields or the single-phase fields of a record as
+    // not available (-1).
+    static void clearSaturationFields(RefrigerantProperties* props);
+    static void clearSinglePhaseFields(RefrigerantProperties* props);
+
+    // Value of component n of a per-component record field; -1 and a message
+    // for an index outside the record.
+    static double componentValue(const std::vector<double>& field, int n, const RefrigerantProperties* props,
+                                 const char* functionName);
+
+    // ------------------------------------------------------------ members
+    bool transportPropertiesAvailable = true;
+    int useCount = 0;
+    int speedOfSoundModel = 0;
+    std::vector<std::vector<std::string>> componentOptions;
+    std::vector<std::string> componentNames;
+    std::vector<double> molarMasses;  // at least 20 entries, at least nc
+    double* componentPressures = nullptr;     // owned by the solver class that allocates it
+    double* componentTemperatures = nullptr;  // owned by the solver class that allocates it
+    double* pT = nullptr;                     // triple-point pressures, owned by the solver class
+    double* TT = nullptr;                     // triple-point temperatures, owned by the solver class
+    int nc = 0;
+    RefrigerantProperties* defaultProperties = nullptr;
+    std::string libraryName;
+    std::string mediumName;
+    std::string options;
+
+    // Root finders of the searches (no state between calls).
+    CBrent<FluidSolver> brentDensity{this, &FluidSolver::ResidualDensity, 1e-3};
+    CBrent<FluidSolver> brentEntropy{this, &FluidSolver::ResidualEntropy, 1e-5};
+    CBrent<FluidSolver> brentEnthalpy{this, &FluidSolver::ResidualEnthalpy, 1e-5};
+    CBrent<FluidSolver> brentDewDensity{this, &FluidSolver::ResidualDewDensity, 1e-6};
+    CBrent<FluidSolver> brentBubbleDensity{this, &FluidSolver::ResidualBubbleDensity, 1e-4};
+    CBrent<FluidSolver> brentSaturationEnthalpy_p{this, &FluidSolver::ResidualSaturationEnthalpy_p, 0.1};
+    CBrent<FluidSolver> brentSaturationEntropy_p{this, &FluidSolver::ResidualSaturationEntropy_p, 0.1};
+    CBrent<FluidSolver> brentSaturationEntropy_T{this, &FluidSolver::ResidualSaturationEntropy_T, 0.1};
+
+protected:
+    // True when the triple-point data the searches start from exist; else
+    // reports once per solver and false.
+    bool tripleDataAvailable(const double* data, RefrigerantProperties* props, const char* functionName);
+
+private:
+    std::atomic<bool> tripleDataMissingReported_{false};
+    void initialiseCommon();
+    static bool _useMutex;
+};
+
+}  // namespace Vedur

@@ -1,0 +1,280 @@
+// Inverse functions and saturation searches of FluidSolver: one-dimensional
+// Brent searches over the solver's own (p, T) state and saturation steps.
+#include <algorithm>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+
+namespace Vedur {
+
+namespace {
+
+// What a search hands to its residual.
+struct ResidualContext {
+    int n = 0;
+    double* xi = nullptr;
+    double p = 0, T = 0, d = 0, h = 0, s = 0;
+    RefrigerantProperties* record = nullptr;
+};
+
+// The composition of a search: the given nc-1 mass fractions and the last
+// one as 1 minus their sum (a pure fluid gets [1.0]).
+struct CompositionBuffer {
+    std::vector<double> values;
+    CompositionBuffer(const double* xi, const RefrigerantProperties* r, int solverNc)
+        : values(static_cast<size_t>(std::max(r->nc + 1, solverNc + 1)), 0.0) {
+        double last = 1;
+        for (int i = 0; i + 1 < r->nc; ++i) {
+            values[static_cast<size_t>(i)] = xi ? xi[i] : r->xi[static_cast<size_t>(i)];
+            last -= values[static_cast<size_t>(i)];
+        }
+        values[static_cast<size_t>(std::max(r->nc - 1, 0))] = last;
+    }
+};
+
+inline ResidualContext& context(void* data) { return *static_cast<ResidualContext*>(data); }
+
+}  // namespace
+
+bool FluidSolver::tripleDataAvailable(const double* data, RefrigerantProperties* r, const char* functionName) {
+    if (data) return true;
+    if (!tripleDataMissingReported_.exchange(true))
+        r->error_Class(functionName, "triple-point data not available: the state cannot be searched\n");
+    return false;
+}
+
+// ---------------------------------------------------------------- residuals
+
+double FluidSolver::ResidualDensity(void* data, double T) {
+    ResidualContext& c = context(data);
+    setState_pTxi(c.p, T, c.xi, c.record);
+    return c.d - c.record->d;
+}
+
+double FluidSolver::ResidualEnthalpy(void* data, double p) {
+    ResidualContext& c = context(data);
+    setState_pTxi(p, c.T, c.xi, c.record);
+    return c.h - c.record->h;
+}
+
+double FluidSolver::ResidualEntropy(void* data, double p) {
+    ResidualContext& c = context(data);
+    setState_pTxi(p, c.T, c.xi, c.record);
+    return c.s - c.record->s;
+}
+
+double FluidSolver::ResidualSaturationEnthalpy_p(void* data, double p) {
+    ResidualContext& c = context(data);
+    computeSaturationProperties_pxi(p, c.xi, c.record);
+    return c.h - c.record->h_bubble;
+}
+
+double FluidSolver::ResidualSaturationEntropy_p(void* data, double p) {
+    ResidualContext& c = context(data);
+    computeSaturationProperties_pxi(p, c.xi, c.record);
+    return c.s - c.record->s_bubble;
+}
+
+double FluidSolver::ResidualSaturationEntropy_T(void* data, double T) {
+    ResidualContext& c = context(data);
+    computeSaturationProperties_Txi(T, c.xi, c.record);
+    return c.s - c.record->s_bubble;
+}
+
+double FluidSolver::ResidualDewDensity(void* data, double T) {
+    ResidualContext& c = context(data);
+    computeSaturationProperties_Txi(T, c.xi, c.record);
+    return c.d - c.record->d_dew;
+}
+
+double FluidSolver::ResidualBubbleDensity(void* data, double T) {
+    ResidualContext& c = context(data);
+    computeSaturationProperties_Txi(T, c.xi, c.record);
+    return c.d - c.record->d_bubble;
+}
+
+// ---------------------------------------------------------------- inverse functions
+
+void FluidSolver::T(double d, double p, const double* xi, RefrigerantProperties* r, double* T) {
+    if (!tripleDataAvailable(TT, r, "FluidSolver::T")) {
+        *T = -1;
+        return;
+    }
+    CompositionBuffer buffer(xi, r, nc);
+    ResidualContext c;
+    c.n = static_cast<int>(buffer.values.size());
+    c.xi = buffer.values.data();
+    c.p = p;
+    c.d = d;
+    c.record = r;
+    double T0 = *T;
+    const double TT0 = TT[0];
+    double Ta, fa, Tb, fb;
+    if (p > r->pc) {
+        Ta = 0.9 * TT0;
+        fa = ResidualDensity(&c, Ta);
+        Tb = 10 * r->T_cct;
+        fb = ResidualDensity(&c, Tb);
+        if ((T0 - Tb) * (T0 - Ta) > 0) T0 = r->T_cct + 1;
+    } else if (r->d_dew >= d) {
+        Ta = T_dew_pxi(p, xi, r);
+        fa = d - d_dew_pxi(p, xi, r);
+        Tb = 10 * r->T_cct;
+        fb = ResidualDensity(&c, Tb);
+        if ((T0 - Tb) * (T0 - Ta) >= 0) T0 = (9 * Ta + Tb) / 10;
+    } else {
+        Ta = 0.9 * TT0;
+        fa = ResidualDensity(&c, Ta);
+        Tb = T_bubble_pxi(p, xi, r);
+        fb = d - d_bubble_pxi(p, xi, r);
+        if ((T0 - Tb) * (T0 - Ta) >= 0) T0 = (9 * Tb + Ta) / 10;
+    }
+    const double f0 = ResidualDensity(&c, T0);
+    switch (brentDensity.zbrentStart(&c, T0, f0, Ta, fa, Tb, fb, T)) {
+    case 0: break;
+    case 2: *T = fb > fa ? 10 * r->T_cct : 0.9 * TT0; break;
+    default: *T = T0; break;
+    }
+}
+
+namespace {
+// p_h and p_s differ only in the residual and the saturation accessors.
+struct PressureSearch {
+    double (FluidSolver::*residual)(void*, double);
+    double (FluidSolver::*dewValue)(double, const double*, RefrigerantProperties*);
+    double (FluidSolver::*bubbleValue)(double, const double*, RefrigerantProperties*);
+    double RefrigerantProperties::*dewField;
+    CBrent<FluidSolver> FluidSolver::*finder;
+};
+
+void searchPressure(FluidSolver* solver, const PressureSearch& how, double T, double target,
+                    bool enthalpy, const double* xi, RefrigerantProperties* r, double* p) {
+    CompositionBuffer buffer(xi, r, solver->nc);
+    ResidualContext c;
+    c.n = static_cast<int>(buffer.values.size());
+    c.xi = buffer.values.data();
+    c.T = T;
+    (enthalpy ? c.h : c.s) = target;
+    c.record = r;
+    double p0 = *p;
+    const double pT0 = solver->pT[0];
+    double pa, fa, pb, fb;
+    if (T > r->T_cct) {
+        pa = 0.9 * pT0;
+        fa = (solver->*how.residual)(&c, pa);
+        pb = 10 * r->pc;
+        fb = (solver->*how.residual)(&c, pb);
+        if ((p0 - pa) * (p0 - pb) > 0) p0 = r->pc + 100;
+    } else if (target >= r->*how.dewField) {
+        pa = 0.9 * pT0;
+        fa = (solver->*how.residual)(&c, pa);
+        pb = solver->p_dew_Txi(T, xi, r);
+        fb = target - (solver->*how.dewValue)(T, xi, r);
+        if ((p0 - pa) * (p0 - pb) >= 0) p0 = (9 * pb + pa) / 10;
+    } else {
+        pa = solver->p_bubble_Txi(T, xi, r);
+        fa = target - (solver->*how.bubbleValue)(T, xi, r);
+        pb = 10 * r->pc;
+        fb = (solver->*how.residual)(&c, pb);
+        if ((p0 - pa) * (p0 - pb) >= 0) p0 = (9 * pa + pb) / 10;
+    }
+    const double f0 = (solver->*how.residual)(&c, p0);
+    switch ((solver->*how.finder).zbrentStart(&c, p0, f0, pa, fa, pb, fb, p)) {
+    case 0: break;
+    case 2: *p = fa > fb ? 10 * r->pc : 0.9 * pT0; break;
+    default: *p = p0; break;
+    }
+}
+}  // namespace
+
+void FluidSolver::p_h(double T, double h, const double* xi, RefrigerantProperties* r, double* p) {
+    if (!tripleDataAvailable(pT, r, "FluidSolver::p_h")) {
+        *p = -1;
+        return;
+    }
+    static const PressureSearch how{&FluidSolver::ResidualEnthalpy, &FluidSolver::h_dew_Txi,
+                                    &FluidSolver::h_bubble_Txi, &RefrigerantProperties::h_dew,
+                                    &FluidSolver::brentEnthalpy};
+    searchPressure(this, how, T, h, true, xi, r, p);
+}
+
+void FluidSolver::p_s(double T, double s, const double* xi, RefrigerantProperties* r, double* p) {
+    if (!tripleDataAvailable(pT, r, "FluidSolver::p_s")) {
+        *p = -1;
+        return;
+    }
+    static const PressureSearch how{&FluidSolver::ResidualEntropy, &FluidSolver::s_dew_Txi,
+                                    &FluidSolver::s_bubble_Txi, &RefrigerantProperties::s_dew,
+                                    &FluidSolver::brentEntropy};
+    searchPressure(this, how, T, s, false, xi, r, p);
+}
+
+// ---------------------------------------------------------------- saturation searches
+
+namespace {
+void searchSaturation(FluidSolver* solver, double (FluidSolver::*residual)(void*, double),
+                      CBrent<FluidSolver>& finder, double target, bool enthalpy, double xA, double xB,
+                      const double* xi, RefrigerantProperties* r, double* x) {
+    CompositionBuffer buffer(xi, r, solver->nc);
+    ResidualContext c;
+    c.n = static_cast<int>(buffer.values.size());
+    c.xi = buffer.values.data();
+    (enthalpy ? c.h : c.s) = target;
+    c.record = r;
+    const double fA = (solver->*residual)(&c, xA);
+    const double fB = (solver->*residual)(&c, xB);
+    if ((*x - xA) * (*x - xB) > 0) *x = (xA + xB) / 2;
+    const double x0 = *x;
+    const double f0 = (solver->*residual)(&c, x0);
+    if (finder.zbrentStart(&c, x0, f0, xA, fA, xB, fB, x) != 0) *x = x0;
+}
+}  // namespace
+
+void FluidSolver::computeSaturationValues_hp(double h, double pA, double pB, const double* xi,
+                                             RefrigerantProperties* r, double* p) {
+    searchSaturation(this, &FluidSolver::ResidualSaturationEnthalpy_p, brentSaturationEnthalpy_p, h, true, pA, pB,
+                     xi, r, p);
+}
+
+void FluidSolver::computeSaturationValues_sp(double s, double pA, double pB, const double* xi,
+                                             RefrigerantProperties* r, double* p) {
+    searchSaturation(this, &FluidSolver::ResidualSaturationEntropy_p, brentSaturationEntropy_p, s, false, pA, pB,
+                     xi, r, p);
+}
+
+void FluidSolver::computeSaturationValues_sT(double s, double TA, double TB, const double* xi,
+                                             RefrigerantProperties* r, double* T) {
+    searchSaturation(this, &FluidSolver::ResidualSaturationEntropy_T, brentSaturationEntropy_T, s, false, TA, TB,
+                     xi, r, T);
+}
+
+// ---------------------------------------------------------------- saturation at a density
+
+void FluidSolver::computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    if (!tripleDataAvailable(TT, r, "FluidSolver::computeSaturationProperties_dxi")) {
+        clearSaturationFields(r);
+        return;
+    }
+    CompositionBuffer buffer(xi, r, nc);
+    ResidualContext c;
+    c.n = static_cast<int>(buffer.values.size());
+    c.xi = buffer.values.data();
+    c.d = d;
+    c.record = r;
+    const double TT0 = TT[0];
+    if (d <= r->dc) {
+        const double T0 = r->T_bubble + 0.1;
+        const double fa = ResidualDewDensity(&c, TT0);
+        const double f0 = ResidualDewDensity(&c, T0);
+        brentDewDensity.zbrentStart(&c, T0, f0, TT0, fa, r->T_cct, d - r->dc, &r->T_dew);
+        r->T_bubble = r->T_dew;
+    } else {
+        const double T0 = r->T_dew - 0.1;
+        const double fa = ResidualBubbleDensity(&c, TT0);
+        const double f0 = ResidualBubbleDensity(&c, T0);
+        brentBubbleDensity.zbrentStart(&c, T0, f0, TT0, fa, r->T_cct, d - r->dc, &r->T_bubble);
+        r->T_dew = r->T_bubble;
+    }
+}
+
+}  // namespace Vedur

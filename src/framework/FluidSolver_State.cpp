@@ -1,0 +1,457 @@
+// Cache steps of FluidSolver: the state steps, the phase-split steps, the
+// critical-point steps and the saturation steps, plus the small helpers that
+// solver classes use while computing a state.
+#include <algorithm>
+
+#include "framework/FluidSolver.h"
+#include "framework/InputCompare.h"
+
+namespace Vedur {
+
+namespace {
+
+using Field = double RefrigerantProperties::*;
+using Step = void (FluidSolver::*)(double, double, const double*, RefrigerantProperties*);
+
+// Which side of the two-phase range is which for the inputs of a pair.
+enum class TwoPhaseTest {
+    BubbleBelowDew,  // Z_bubble < Z < Z_dew (enthalpy, entropy)
+    DewBelowBubble,  // Z_dew < Z < Z_bubble (density)
+    EitherOrder,     // (Z_dew - Z)(Z_bubble - Z) < 0 (temperature in the state step)
+    Quality,         // 0 < q < 1
+};
+
+// Everything the generic steps need to know about one input pair.
+struct PairSpec {
+    bool temperatureBased;  // saturation input T (limit T_cct) or p (limit pc)
+    bool saturationFirst;   // the saturation input is the first argument
+    Field sField, zField, zBubble, zDew;
+    TwoPhaseTest stateTest, vleTest;
+    Step setVLE, compute, computeAdditional, computeTransport;
+    void (FluidSolver::*computeSaturation)(double, const double*, RefrigerantProperties*);
+    void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*);
+};
+
+using RP = RefrigerantProperties;
+using FS = FluidSolver;
+
+#define VEDUR_STEPS(SUF)                                                                                 \
+    &FS::setVLE_##SUF, &FS::computeProperties_##SUF, &FS::computeVLEAdditionalProperties_##SUF,          \
+        &FS::computeVLETransportProperties_##SUF
+#define VEDUR_P_BASED &FS::computeSaturationProperties_pxi, &FS::setCriticalPoint_p_xi
+#define VEDUR_T_BASED &FS::computeSaturationProperties_Txi, &FS::setCriticalPoint_T_xi
+
+const PairSpec kDT{true,  false, &RP::T, &RP::d, &RP::d_bubble, &RP::d_dew, TwoPhaseTest::DewBelowBubble,
+                   TwoPhaseTest::DewBelowBubble, VEDUR_STEPS(dTxi), VEDUR_T_BASED};
+const PairSpec kPH{false, true, &RP::p, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
+                   TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(phxi), VEDUR_P_BASED};
+const PairSpec kPS{false, true, &RP::p, &RP::s, &RP::s_bubble, &RP::s_dew, TwoPhaseTest::BubbleBelowDew,
+                   TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(psxi), VEDUR_P_BASED};
+const PairSpec kPT{false, true, &RP::p, &RP::T, &RP::T_bubble, &RP::T_dew, TwoPhaseTest::EitherOrder,
+                   TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(pTxi), VEDUR_P_BASED};
+const PairSpec kTH{true,  true, &RP::T, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
+                   TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(Thxi), VEDUR_T_BASED};
+const PairSpec kTS{true,  true, &RP::T, &RP::s, &RP::s_bubble, &RP::s_dew, TwoPhaseTest::BubbleBelowDew,
+                   TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(Tsxi), VEDUR_T_BASED};
+const PairSpec kPD{false, true, &RP::p, &RP::d, &RP::d_bubble, &RP::d_dew, TwoPhaseTest::DewBelowBubble,
+                   TwoPhaseTest::DewBelowBubble, VEDUR_STEPS(pdxi), VEDUR_P_BASED};
+const PairSpec kPQ{false, true, &RP::p, &RP::q, nullptr, nullptr, TwoPhaseTest::Quality, TwoPhaseTest::Quality,
+                   &FS::setVLE_pqxi, nullptr, nullptr, nullptr, VEDUR_P_BASED};
+const PairSpec kTQ{true,  true, &RP::T, &RP::q, nullptr, nullptr, TwoPhaseTest::Quality, TwoPhaseTest::Quality,
+                   &FS::setVLE_Tqxi, nullptr, nullptr, nullptr, VEDUR_T_BASED};
+
+#undef VEDUR_STEPS
+#undef VEDUR_P_BASED
+#undef VEDUR_T_BASED
+
+inline double limitOf(const PairSpec& spec, const RP* r) { return spec.temperatureBased ? r->T_cct : r->pc; }
+inline double& cachedSaturationInput(const PairSpec& spec, RP* r) {
+    return spec.temperatureBased ? r->T_bubble : r->p_bubble;
+}
+inline double& cachedSaturationInputDew(const PairSpec& spec, RP* r) {
+    return spec.temperatureBased ? r->T_dew : r->p_dew;
+}
+inline double& phaseInputLiquid(const PairSpec& spec, RP* r) { return spec.temperatureBased ? r->T_l : r->p_l; }
+inline double& phaseInputVapour(const PairSpec& spec, RP* r) { return spec.temperatureBased ? r->T_v : r->p_v; }
+
+// Z strictly inside the two-phase range of the record's bubble and dew values.
+inline bool strictlyInside(const PairSpec& spec, const RP* r, double z) {
+    if (spec.vleTest == TwoPhaseTest::Quality) return z * (1 - z) > 0;
+    return (r->*spec.zDew - z) * (z - r->*spec.zBubble) > 0;
+}
+
+inline bool twoPhase(TwoPhaseTest test, const PairSpec& spec, const RP* r, double z) {
+    switch (test) {
+    case TwoPhaseTest::BubbleBelowDew: return r->*spec.zBubble < z && z < r->*spec.zDew;
+    case TwoPhaseTest::DewBelowBubble: return r->*spec.zDew < z && z < r->*spec.zBubble;
+    case TwoPhaseTest::EitherOrder: return (r->*spec.zDew - z) * (r->*spec.zBubble - z) < 0;
+    case TwoPhaseTest::Quality: return 0 < z && z < 1;
+    }
+    return false;
+}
+
+// The composition given is the record's (a null composition keeps the record's).
+inline bool sameComposition(const double* xi, const RP* r) {
+    return r->nc < 2 || !xi || Gb_inputsAreEqual_xi(xi, r->xi.data(), r->nc);
+}
+
+inline void lowerLevel(RP* r, int level) { r->validityLevel = std::min(r->validityLevel, level); }
+
+// Step 1 of the state steps: lowers the level; true when the record already
+// holds the whole state (nothing to do).
+bool stateCacheHit(const PairSpec& spec, double S, double Z, const double* xi, RP* r, bool qualityRules) {
+    const double limited = std::min(S, limitOf(spec, r));
+    if (!sameComposition(xi, r)) {
+        r->validityLevel = 0;
+    } else if (!Gb_inputIsEqual(limited, cachedSaturationInput(spec, r))) {
+        lowerLevel(r, 1);
+    } else if (Gb_inputIsEqual(Z, r->*spec.zField) && Gb_inputIsEqual(S, r->*spec.sField)) {
+        if (r->validityLevel == 4) return true;
+    } else if (qualityRules) {
+        // A new quality always needs the phase-split step, which computes the
+        // state of that quality; the record's old quality must never be used.
+        lowerLevel(r, 2);
+    } else {
+        int valid = 3;
+        if (r->nc > 1 && S < limitOf(spec, r)) {
+            const double zOld = r->*spec.zField;
+            if (zOld == kUnset || strictlyInside(spec, r, zOld) || strictlyInside(spec, r, Z)) valid = 2;
+        }
+        lowerLevel(r, valid);
+    }
+    return false;
+}
+
+// Steps 5 and 6 of the state steps: phase-split extras and transport.
+void finishState(FS* solver, Step additional, Step transport, double x, double y, const double* xi, RP* r) {
+    if (!r->deactivateTwoPhaseRegion) {
+        if (r->computeVLEAdditionalProperties) (solver->*additional)(x, y, xi, r);
+        if (!r->deactivateTwoPhaseRegion && r->computeVLETransportProperties) (solver->*transport)(x, y, xi, r);
+    }
+    if (r->computeTransportProperties) solver->computeTransportProperties(r);
+}
+
+void stateStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi, RP* r) {
+    const double S = spec.saturationFirst ? x : y;
+    const double Z = spec.saturationFirst ? y : x;
+    if (stateCacheHit(spec, S, Z, xi, r, false)) return;
+    (solver->*spec.setVLE)(x, y, xi, r);
+    r->isTwoPhase = !r->deactivateTwoPhaseRegion && twoPhase(spec.stateTest, spec, r, Z);
+    (solver->*spec.compute)(x, y, xi, r);
+    finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
+    r->validityLevel = 4;
+}
+
+void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi, RP* r,
+             void (FS::*computeVLE)(double, double, const double*, RP*)) {
+    const bool quality = spec.vleTest == TwoPhaseTest::Quality;
+    const double S = spec.saturationFirst ? x : y;
+    const double Z = spec.saturationFirst ? y : x;
+    double limited = std::min(S, limitOf(spec, r));
+    if (!sameComposition(xi, r)) {
+        r->validityLevel = 0;
+    } else if (!Gb_inputIsEqual(limited, cachedSaturationInput(spec, r))) {
+        lowerLevel(r, 1);
+    } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->*spec.zField)) {
+        const double zOld = r->*spec.zField;
+        bool mayChange = (!quality && zOld == kUnset) || strictlyInside(spec, r, zOld) || strictlyInside(spec, r, Z) ||
+                         (!quality && (zOld - r->*spec.zBubble) * (Z - r->*spec.zBubble) < 0);
+        if (mayChange) lowerLevel(r, 2);
+    }
+    if (r->validityLevel >= 3) return;
+    if (r->validityLevel == 0) {
+        (solver->*spec.setCritical)(xi, r);
+        limited = std::min(S, limitOf(spec, r));  // the critical step may move the limit
+    }
+    if (r->deactivateTwoPhaseRegion) return;
+    if (r->validityLevel <= 1) {
+        cachedSaturationInput(spec, r) = limited;
+        cachedSaturationInputDew(spec, r) = limited;
+        (solver->*spec.computeSaturation)(limited, xi, r);
+    }
+    r->isTwoPhase = twoPhase(spec.vleTest, spec, r, Z);
+    phaseInputLiquid(spec, r) = limited;
+    phaseInputVapour(spec, r) = limited;
+    if (spec.saturationFirst)
+        (solver->*computeVLE)(limited, y, xi, r);
+    else
+        (solver->*computeVLE)(x, limited, xi, r);
+    r->validityLevel = 3;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- state steps
+
+void FluidSolver::setState_dTxi(double d, double T, const double* xi, RefrigerantProperties* r) { stateStep(kDT, this, d, T, xi, r); }
+void FluidSolver::setState_phxi(double p, double h, const double* xi, RefrigerantProperties* r) { stateStep(kPH, this, p, h, xi, r); }
+void FluidSolver::setState_psxi(double p, double s, const double* xi, RefrigerantProperties* r) { stateStep(kPS, this, p, s, xi, r); }
+void FluidSolver::setState_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) { stateStep(kPT, this, p, T, xi, r); }
+void FluidSolver::setState_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) { stateStep(kTH, this, T, h, xi, r); }
+void FluidSolver::setState_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) { stateStep(kTS, this, T, s, xi, r); }
+void FluidSolver::setState_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) { stateStep(kPD, this, p, d, xi, r); }
+
+void FluidSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
+    if (q <= 0 || q >= 1) lowerLevel(r, 2);
+    if (stateCacheHit(kPQ, p, q, xi, r, true)) return;
+    const double qc = q > 0 ? std::min(q, 1.0) : 0.0;
+    setVLE_pqxi(p, qc, xi, r);
+    const double qr = r->q;
+    const double hm = (1 - qr) * r->h_l + qr * r->h_v;
+    r->h = hm;
+    r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
+    computeProperties_phxi(p, hm, xi, r);
+    finishState(this, &FluidSolver::computeVLEAdditionalProperties_phxi,
+                &FluidSolver::computeVLETransportProperties_phxi, p, hm, xi, r);
+    r->q = qc;
+    r->validityLevel = 4;
+}
+
+void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
+    if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
+    setVLE_Tqxi(T, q, xi, r);
+    const double qr = r->q;
+    r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
+    const double sm = (1 - qr) * r->s_l + qr * r->s_v;
+    r->s = sm;
+    computeProperties_Tsxi(T, sm, xi, r);
+    finishState(this, &FluidSolver::computeVLEAdditionalProperties_Tsxi,
+                &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
+    r->validityLevel = 4;
+}
+
+// ---------------------------------------------------------------- phase-split steps
+
+void FluidSolver::setVLE_dTxi(double d, double T, const double* xi, RefrigerantProperties* r) { vleStep(kDT, this, d, T, xi, r, &FluidSolver::computeVLEProperties_dTxi); }
+void FluidSolver::setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* r) { vleStep(kPH, this, p, h, xi, r, &FluidSolver::computeVLEProperties_phxi); }
+void FluidSolver::setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* r) { vleStep(kPS, this, p, s, xi, r, &FluidSolver::computeVLEProperties_psxi); }
+void FluidSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) { vleStep(kPT, this, p, T, xi, r, &FluidSolver::computeVLEProperties_pTxi); }
+void FluidSolver::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) { vleStep(kTH, this, T, h, xi, r, &FluidSolver::computeVLEProperties_Thxi); }
+void FluidSolver::setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) { vleStep(kTS, this, T, s, xi, r, &FluidSolver::computeVLEProperties_Tsxi); }
+void FluidSolver::setVLE_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) { vleStep(kPD, this, p, d, xi, r, &FluidSolver::computeVLEProperties_pdxi); }
+void FluidSolver::setVLE_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) { vleStep(kPQ, this, p, q, xi, r, &FluidSolver::computeVLEProperties_pqxi); }
+void FluidSolver::setVLE_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) { vleStep(kTQ, this, T, q, xi, r, &FluidSolver::computeVLEProperties_Tqxi); }
+
+// ---------------------------------------------------------------- critical point
+
+namespace {
+void criticalStep(FluidSolver* solver, const double* xi, RefrigerantProperties* r,
+                  void (FluidSolver::*compute)(const double*, RefrigerantProperties*)) {
+    if (r->validityLevel > 0 && sameComposition(xi, r)) return;
+    if (r->nc <= 1) return;
+    solver->copyMassFaction_xi(xi, r);
+    solver->M_xi(r->xi.data(), r);
+    (solver->*compute)(r->xi.data(), r);
+    r->validityLevel = 1;
+}
+}  // namespace
+
+void FluidSolver::setCriticalPoint_T_xi(const double* xi, RefrigerantProperties* r) {
+    criticalStep(this, xi, r, &FluidSolver::computeCriticalPoint_T_xi);
+}
+
+void FluidSolver::setCriticalPoint_p_xi(const double* xi, RefrigerantProperties* r) {
+    criticalStep(this, xi, r, &FluidSolver::computeCriticalPoint_p_xi);
+}
+
+// ---------------------------------------------------------------- saturation steps
+
+namespace {
+void saturationStep(FluidSolver* solver, double S, const double* xi, RefrigerantProperties* r, double& bubbleInput,
+                    double& dewInput, void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*),
+                    void (FluidSolver::*compute)(double, const double*, RefrigerantProperties*)) {
+    if (r->deactivateTwoPhaseRegion) return;
+    bool skipCritical = false;
+    if (!sameComposition(xi, r)) {
+        bubbleInput = dewInput = S;
+        r->validityLevel = 0;
+    } else {
+        if (Gb_inputsAreEqual_ab(S, bubbleInput, S, dewInput)) {
+            if (r->validityLevel > 1) return;
+        } else {
+            lowerLevel(r, 1);
+        }
+        bubbleInput = dewInput = S;
+        skipCritical = r->validityLevel == 1;
+    }
+    if (!skipCritical) {
+        (solver->*setCritical)(xi, r);
+        if (r->validityLevel > 1) {
+            r->validityLevel = 2;
+            return;
+        }
+    }
+    (solver->*compute)(S, xi, r);
+    r->validityLevel = 2;
+}
+}  // namespace
+
+void FluidSolver::setSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
+    saturationStep(this, T, xi, r, r->T_bubble, r->T_dew, &FluidSolver::setCriticalPoint_T_xi,
+                   &FluidSolver::computeSaturationProperties_Txi);
+}
+
+void FluidSolver::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    saturationStep(this, p, xi, r, r->p_bubble, r->p_dew, &FluidSolver::setCriticalPoint_p_xi,
+                   &FluidSolver::computeSaturationProperties_pxi);
+}
+
+void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    if (r->deactivateTwoPhaseRegion) return;
+    if (!sameComposition(xi, r)) {
+        r->validityLevel = 0;
+        // Brings the critical point of the new composition up to date without
+        // taking the composition into the record (empty for pure fluids).
+        computeCriticalPoint_T_xi(xi, r);
+    } else {
+        // Reuse: the stored saturation state belongs to this density (kept in
+        // d_bubble on the liquid side, d_dew on the vapour side) and to one
+        // temperature.
+        const double& stored = d > r->dc ? r->d_bubble : r->d_dew;
+        if (r->validityLevel > 1 && Gb_inputIsEqual(d, stored) && Gb_inputIsEqual(r->T_bubble, r->T_dew)) return;
+        lowerLevel(r, 1);
+        if (r->validityLevel != 1) computeCriticalPoint_T_xi(xi, r);
+    }
+    computeSaturationProperties_dxi(d, xi, r);
+    r->validityLevel = 2;
+    if (d > r->dc)
+        r->d_bubble = d;
+    else
+        r->d_dew = d;
+}
+
+void FluidSolver::setSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    if (r->deactivateTwoPhaseRegion) return;
+    // Reuse: the solver stored these inputs with the phase compositions.
+    const bool recognised = Gb_inputsAreEqual_ab(p, r->p_bubble, p, r->p_dew) &&
+                            Gb_inputsAreEqual_ab(T, r->T_bubble, T, r->T_dew);
+    if (recognised && r->validityLevel > 1) return;
+    if (!recognised) lowerLevel(r, 0);
+    computeSaturationProperties_pT(p, T, r);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void FluidSolver::copyMassFaction_xi(const double* xi, RefrigerantProperties* r) const {
+    if (r->nc < 2 || !xi) return;
+    double last = 1;
+    for (int i = 0; i < r->nc - 1; ++i) {
+        r->xi[static_cast<size_t>(i)] = xi[i];
+        last -= xi[i];
+    }
+    r->xi[static_cast<size_t>(r->nc - 1)] = last;
+}
+
+double FluidSolver::xOnePhase_dTxi(const RefrigerantProperties* r) const {
+    return (r->T >= r->T_cct || r->d < r->d_l || r->d != r->d) ? 1 : 0;
+}
+
+namespace {
+// Above the pressure limit decide by the critical temperature, else by the
+// liquid value of the row's variable (a NaN there gives 1).
+double onePhaseByPressure(const RefrigerantProperties* r, double value, double liquidValue) {
+    if (r->p >= r->pc) return r->T >= r->Tc - 1e-6 ? 1 : 0;
+    return value <= liquidValue ? 0 : 1;
+}
+double onePhaseByTemperature(const RefrigerantProperties* r, double value, double liquidValue) {
+    if (r->T >= r->T_cct) return r->p >= r->p_cct - 1e-6 ? 1 : 0;
+    return value <= liquidValue ? 0 : 1;
+}
+}  // namespace
+
+double FluidSolver::xOnePhase_phxi(const RefrigerantProperties* r) const { return onePhaseByPressure(r, r->h, r->h_l); }
+double FluidSolver::xOnePhase_psxi(const RefrigerantProperties* r) const { return onePhaseByPressure(r, r->s, r->s_l); }
+double FluidSolver::xOnePhase_pTxi(const RefrigerantProperties* r) const { return onePhaseByPressure(r, r->T, r->T_l); }
+double FluidSolver::xOnePhase_Thxi(const RefrigerantProperties* r) const { return onePhaseByTemperature(r, r->h, r->h_l); }
+double FluidSolver::xOnePhase_Tsxi(const RefrigerantProperties* r) const { return onePhaseByTemperature(r, r->s, r->s_l); }
+
+void FluidSolver::copyCriticalProperties(const RefrigerantProperties* from, RefrigerantProperties* to) const {
+    if (from->nc < 2) return;
+    to->dc = from->dc;
+    to->hc = from->hc;
+    to->pc = from->pc;
+    to->p_cct = from->p_cct;
+    to->sc = from->sc;
+    to->Tc = from->Tc;
+    to->T_cct = from->T_cct;
+    to->cpc = from->cpc;
+    to->cvc = from->cvc;
+    to->betac = from->betac;
+    to->kappac = from->kappac;
+    to->lambdac = from->lambdac;
+    to->etac = from->etac;
+}
+
+namespace {
+void copyFirst(const std::vector<double>& from, std::vector<double>& to, int count) {
+    for (int i = 0; i < count && static_cast<size_t>(i) < from.size() && static_cast<size_t>(i) < to.size(); ++i)
+        to[static_cast<size_t>(i)] = from[static_cast<size_t>(i)];
+}
+}  // namespace
+
+void FluidSolver::copyDewAndBubbleProperties(const RefrigerantProperties* f, RefrigerantProperties* t) const {
+    t->M_ldew = f->M_ldew;
+    t->d_dew = f->d_dew;
+    t->d_ldew = f->d_ldew;
+    t->h_dew = f->h_dew;
+    t->p_dew = f->p_dew;
+    t->s_dew = f->s_dew;
+    t->T_dew = f->T_dew;
+    t->cp_dew = f->cp_dew;
+    t->cv_dew = f->cv_dew;
+    t->beta_dew = f->beta_dew;
+    t->kappa_dew = f->kappa_dew;
+    t->lambda_v = f->lambda_v;
+    t->eta_v = f->eta_v;
+    t->M_vbubble = f->M_vbubble;
+    t->d_bubble = f->d_bubble;
+    t->d_vbubble = f->d_vbubble;
+    t->h_bubble = f->h_bubble;
+    t->p_bubble = f->p_bubble;
+    t->s_bubble = f->s_bubble;
+    t->T_bubble = f->T_bubble;
+    t->cp_bubble = f->cp_bubble;
+    t->cv_bubble = f->cv_bubble;
+    t->beta_bubble = f->beta_bubble;
+    t->kappa_bubble = f->kappa_bubble;
+    t->lambda_l = f->lambda_l;
+    t->eta_l = f->eta_l;
+    const int n = t->nc - 1;
+    copyFirst(f->x_ldew, t->x_ldew, n);
+    copyFirst(f->xi_ldew, t->xi_ldew, n);
+    copyFirst(f->x_vbubble, t->x_vbubble, n);
+    copyFirst(f->xi_vbubble, t->xi_vbubble, n);
+}
+
+void FluidSolver::copyVLEProperties(const RefrigerantProperties* f, RefrigerantProperties* t) const {
+    t->q = f->q;
+    t->d_l = f->d_l;
+    t->h_l = f->h_l;
+    t->p_l = f->p_l;
+    t->s_l = f->s_l;
+    t->T_l = f->T_l;
+    t->cp_l = f->cp_l;
+    t->cv_l = f->cv_l;
+    t->beta_l = f->beta_l;
+    t->kappa_l = f->kappa_l;
+    t->M_l = f->M_l;
+    t->d_v = f->d_v;
+    t->h_v = f->h_v;
+    t->p_v = f->p_v;
+    t->s_v = f->s_v;
+    t->T_v = f->T_v;
+    t->cp_v = f->cp_v;
+    t->cv_v = f->cv_v;
+    t->beta_v = f->beta_v;
+    t->kappa_v = f->kappa_v;
+    t->M_v = f->M_v;
+    const int n = f->nc - 1;
+    copyFirst(f->x_l, t->x_l, n);
+    copyFirst(f->x_v, t->x_v, n);
+    copyFirst(f->xi_l, t->xi_l, n);
+    copyFirst(f->xi_v, t->xi_v, n);
+}
+
+void FluidSolver::copyAllProperties(const RefrigerantProperties*, RefrigerantProperties*) const {}
+
+}  // namespace Vedur

@@ -1,0 +1,139 @@
+// The state record of one use of a VLE fluid: last inputs, every property
+// computed for them, the cache level, switches and the owner's callbacks.
+#pragma once
+
+#include <cstdarg>
+#include <vector>
+
+#include "framework/Messages.h"
+
+namespace Vedur {
+
+class FluidSolver;
+
+// Marker of a property that was never computed.
+constexpr double kUnset = -1e300;
+// Largest number of components a record or solver accepts.
+constexpr int kMaxComponents = 128;
+
+class RefrigerantProperties {
+public:
+    RefrigerantProperties(int uniqueID, FluidSolver* solver, int nc);
+    ~RefrigerantProperties();
+    RefrigerantProperties(const RefrigerantProperties&) = delete;
+    RefrigerantProperties& operator=(const RefrigerantProperties&) = delete;
+
+    FluidSolver* vleFluidSolver() const { return owningSolver; }
+    FluidSolver* solver() const { return owningSolver; }
+    int uniqueID() const { return instanceID; }
+
+    void setInterpolateTransportProperties(bool value) { interpolateTransportProperties = value; }
+    void setComputeTransportProperties(bool value) { computeTransportProperties = value; }
+    void setComputeSurfaceTension(bool value) { computeSurfaceTension = value; }
+    void setSmoothDensity(bool value) { smoothDensity = value; }
+    void setMessageFunctions_Class(const CallbackFunctions* callbacks);
+
+    // Reports through the record's callbacks with its instance name and id,
+    // at level 1 (error_Class) or 2 (fatalError_Class).
+    void error_Class(const char* functionName, const char* format, ...) const
+        __attribute__((format(printf, 3, 4)));
+    void fatalError_Class(const char* functionName, const char* format, ...) const
+        __attribute__((format(printf, 3, 4)));
+    void vreport(int level, const char* functionName, const char* format, va_list args) const
+        __attribute__((format(printf, 4, 0)));
+
+    // The critical pressure and temperature are also the cricondenbar.
+    double& p_ccb() { return pc; }
+    double& T_ccb() { return Tc; }
+    double p_ccb() const { return pc; }
+    double T_ccb() const { return Tc; }
+
+    int validityLevel = 0;
+    int nc = 0;
+    double M = 1e300;
+    bool interpolateTransportProperties = false;
+    bool computeTransportProperties = true;
+    bool derivativesRequested = false;
+
+    double d = kUnset, h = kUnset, p = kUnset, s = kUnset, T = kUnset;
+    double cp = kUnset, cv = kUnset, beta = kUnset, kappa = kUnset;
+    double w = kUnset, gamma = kUnset;
+    double mu_JT = kUnset;
+    double eta = kUnset, nu = kUnset, lambda = kUnset, Pr = kUnset;
+    double drhodp_hxi = kUnset, drhodh_pxi = kUnset;
+    std::vector<double> drhodxi_ph;
+    std::vector<double> x;
+    std::vector<double> xi;
+    std::vector<double> x_l, x_v;
+    std::vector<double> x_vbubble, x_ldew;
+    std::vector<double> xi_l, xi_v;
+    std::vector<double> xi_vbubble, xi_ldew;
+    double q = kUnset;
+    bool isTwoPhase = false;
+    double d_l = kUnset, d_v = kUnset, h_l = kUnset, h_v = kUnset, p_l = kUnset, p_v = kUnset;
+    double s_l = kUnset, s_v = kUnset, T_l = kUnset, T_v = kUnset;
+    double cp_l = kUnset, cp_v = kUnset, cv_l = kUnset, cv_v = kUnset;
+    double beta_l = kUnset, beta_v = kUnset, kappa_l = kUnset, kappa_v = kUnset;
+    double eta_l = kUnset, eta_v = kUnset, nu_l = kUnset, nu_v = kUnset;
+    double Pr_l = kUnset, Pr_v = kUnset, lambda_l = kUnset, lambda_v = kUnset;
+    double drhodh_pxi_l = kUnset, drhodh_pxi_v = kUnset, drhodp_hxi_l = kUnset, drhodp_hxi_v = kUnset;
+    std::vector<double> dxi_aux1, dxi_aux2;
+    double M_l = kUnset, M_v = kUnset;
+    double M_vbubble = kUnset, M_ldew = kUnset;
+    double d_vbubble = kUnset;
+    double d_bubble = kUnset, h_bubble = kUnset, p_bubble = kUnset, s_bubble = kUnset, T_bubble = kUnset;
+    double cp_bubble = kUnset, cv_bubble = kUnset, beta_bubble = kUnset, kappa_bubble = kUnset,
+           w_bubble = kUnset;
+    double d_ldew = kUnset;
+    double d_dew = kUnset, h_dew = kUnset, p_dew = kUnset, s_dew = kUnset, T_dew = kUnset;
+    double cp_dew = kUnset, cv_dew = kUnset, beta_dew = kUnset, kappa_dew = kUnset, w_dew = kUnset;
+    double sigma = kUnset;
+
+    // Saturation-derivative block, positions 1 to 18: slopes along the
+    // saturation lines and derivatives of the vapour quality.
+    double dTdp_sat = kUnset;       // 1: dT/dp along the saturation line
+    double dd_ldp_sat = kUnset;     // 2: d(d_l)/dp
+    double dd_vdp_sat = kUnset;     // 3: d(d_v)/dp
+    double dh_ldp_sat = kUnset;     // 4: d(h_l)/dp
+    double d2hdp2_bubble = kUnset;  // 5: d2(h_l)/dp2
+    double dh_vdp_sat = kUnset;     // 6: d(h_v)/dp
+    double d2hdp2_dew = kUnset;     // 7: d2(h_v)/dp2
+    double dqdp_hxi = kUnset;       // 8: dq/dp at constant h
+    double dqdh_pxi = kUnset;       // 9: dq/dh at constant p
+    double satDerivSlot10 = kUnset, satDerivSlot11 = kUnset, satDerivSlot12 = kUnset;
+    double satDerivSlot13 = kUnset, satDerivSlot14 = kUnset;
+    double satDerivAux_l = kUnset;  // 15: liquid-side value of the density smoothing
+    double satDerivSlot16 = kUnset;
+    double satDerivAux_v = kUnset;  // 17: vapour-side value of the density smoothing
+    double satDerivSlot18 = kUnset;
+
+    double cp0_R = kUnset;
+    int messageReported = 0;
+    double dhdT_d = kUnset, dhdd_T = kUnset, dsdT_d = kUnset, dsdd_T = kUnset, dpdT_d = kUnset,
+           dpdd_T = kUnset;
+    double dc = kUnset, hc = kUnset, sc = kUnset, cpc = kUnset, cvc = kUnset, betac = kUnset;
+    double kappac = kUnset, lambdac = kUnset, etac = kUnset, sigmac = kUnset;
+    double T_cct = kUnset;
+    double Tc = kUnset;
+    double p_cct = kUnset;
+    double pc = kUnset;
+    double fluidLimit1 = -1.0, fluidLimit2 = -1.0;
+    bool computeSurfaceTension = true;
+    bool computeVLEAdditionalProperties = false;
+    bool computeVLETransportProperties = false;
+    bool smoothDensity = false;
+    bool deactivateTwoPhaseRegion = false;
+    // Auxiliary records a solver may use for difference quotients (solver-owned).
+    RefrigerantProperties** derivativeRecords = nullptr;
+    RefrigerantProperties* auxRecord1 = nullptr;
+    RefrigerantProperties* auxRecord2 = nullptr;
+    CallbackFunctions functions{};
+    FluidSolver* owningSolver = nullptr;
+    int instanceID = 0;
+};
+
+// Sets the single-phase values and the cached inputs to -1 (level unchanged),
+// so that the next state request recomputes.
+void invalidateCache_properties(RefrigerantProperties* props);
+
+}  // namespace Vedur
