@@ -21,16 +21,24 @@ struct Table {
     }
 };
 
-}  // namespace
-
-static void BM_SplineSearch(benchmark::State& state) {
+// Evaluates at points that move across the whole table.
+template <class Evaluate>
+void sweep(benchmark::State& state, Evaluate evaluate) {
     Table t;
     double xv = 0.37, f, fx;
     for (auto _ : state) {
-        NR_splint_1st(t.x.data(), t.y.data(), t.y2.data(), t.n, xv, &f, &fx);
+        evaluate(t, xv, &f, &fx);
         benchmark::DoNotOptimize(f);
         xv = xv > 190 ? 0.37 : xv + 7.3;
     }
+}
+
+}  // namespace
+
+static void BM_SplineSearch(benchmark::State& state) {
+    sweep(state, [](const Table& t, double xv, double* f, double* fx) {
+        NR_splint_1st(t.x.data(), t.y.data(), t.y2.data(), t.n, xv, f, fx);
+    });
 }
 BENCHMARK(BM_SplineSearch);
 
@@ -45,13 +53,9 @@ static void BM_SplineKnownInterval(benchmark::State& state) {
 BENCHMARK(BM_SplineKnownInterval);
 
 static void BM_SplineUnitGrid(benchmark::State& state) {
-    Table t;
-    double xv = 0.37, f, fx;
-    for (auto _ : state) {
-        NR_splint_equi(t.x.data(), t.y.data(), t.y2.data(), t.n, xv, &f, &fx);
-        benchmark::DoNotOptimize(f);
-        xv = xv > 190 ? 0.37 : xv + 7.3;
-    }
+    sweep(state, [](const Table& t, double xv, double* f, double* fx) {
+        NR_splint_equi(t.x.data(), t.y.data(), t.y2.data(), t.n, xv, f, fx);
+    });
 }
 BENCHMARK(BM_SplineUnitGrid);
 
