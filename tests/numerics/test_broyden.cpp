@@ -317,3 +317,33 @@ TEST(Broyden, VariableScalesAreMadePositiveAndUndoneOnReturn) {
     zeroScale.GetRoot(&data, y);
     EXPECT_EQ(capture.count("xScale[i]<=0 in CBroyden\n"), 1);
 }
+
+TEST(Broyden, OvershootingStepsAreCutBackUntilTheRootIsReached) {
+    // atan(k (x1 - r)) is steep at its root and flat away from it: the
+    // limited Newton step jumps far past the root and the line search has to
+    // shorten it several times (quadratic, then cubic model).
+    const double k = 1e4, r = 0.09;
+    Owner owner;
+    owner.residual = [=](const double* x, double* f) {
+        f[1] = std::atan(k * (x[1] - r));
+        f[2] = x[2] - 0.5;
+    };
+    owner.jacobi = [=](const double* x, double** J) {
+        const double u = k * (x[1] - r);
+        J[1][1] = k / (1 + u * u);
+        J[1][2] = 0;
+        J[2][1] = 0;
+        J[2][2] = 1;
+    };
+    UserData data;
+    Solver solver = makeSolver(owner, 1e-12, 1e-12);
+    for (double start : {0.1, 0.2, -0.05}) {
+        owner.evaluated.clear();
+        owner.jacobianCalls = 0;
+        double x[2] = {start, 0.4};
+        EXPECT_EQ(solver.GetRoot(&data, x), 0) << start;
+        EXPECT_NEAR(x[0], r, 1e-15);
+        EXPECT_NEAR(x[1], 0.5, 1e-12);
+        EXPECT_GT(owner.functionCalls(), owner.jacobianCalls + 2) << "backtracking at " << start;
+    }
+}
