@@ -1,0 +1,45 @@
+#include "framework/SolverClassTable.h"
+
+namespace Vedur {
+
+namespace {
+
+// Test of a class that this library does not contain (yet).
+bool notAvailable(std::vector<std::string>&, std::vector<std::string>&, std::vector<std::string>&, int&, int&,
+                  std::vector<double>&, int&, const CallbackFunctions*) {
+    return false;
+}
+
+std::vector<SolverClassEntry>& table() {
+    static std::vector<SolverClassEntry>* instance = new std::vector<SolverClassEntry>(builtInSolverClassTable());
+    return *instance;
+}
+
+}  // namespace
+
+std::vector<SolverClassEntry> builtInSolverClassTable() {
+    return {
+        {"AdsorptionModel", &notAvailable, nullptr, false, false},
+        {"HelmholtzSolver", &notAvailable, nullptr, false, false},
+        {"SplineInterpolationSolver_RT", &notAvailable, nullptr, true, false},
+        {"SplineInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"LinearInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"RTSolver", &notAvailable, nullptr, false, false},
+        {"PRSolver", &notAvailable, nullptr, false, true},
+        {"RefpropSolver", &notAvailable, nullptr, false, true},
+        {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},
+        {"HelmholtzCavestriSolver", &notAvailable, nullptr, false, true},
+        {"HelmholtzMixtureSolver", &notAvailable, nullptr, false, true},
+    };
+}
+
+const std::vector<SolverClassEntry>& solverClassTable() { return table(); }
+
+std::vector<SolverClassEntry> replaceSolverClassTable(std::vector<SolverClassEntry> replacement) {
+    std::vector<SolverClassEntry> previous = std::move(table());
+    table() = std::move(replacement);
+    return previous;
+}
+
+}  // namespace Vedur

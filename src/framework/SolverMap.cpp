@@ -1,0 +1,328 @@
+#include "framework/SolverMap.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "framework/FluidSolver.h"
+#include "framework/Globals.h"
+#include "framework/SolverClassTable.h"
+#include "framework/StringUtils.h"
+
+namespace Vedur {
+
+LibraryMutex lock_solvermap;
+LibraryMutex lock_vle;
+
+namespace {
+
+const char* const kFunctionName = "SolverMap::getFluidSolver";
+
+struct Entry {
+    std::shared_ptr<FluidSolver> solver;
+    bool constructing = false;
+    std::thread::id builder;
+    std::string options0;  // options of the first component, for the flags
+};
+
+// The registry's state; all of it is guarded by lock_solvermap.
+struct Registry {
+    std::map<std::string, Entry> entries;
+    // Front cache: the caller's raw request (name, nc and, for a fixed
+    // mixture, its fractions) to the entry, so that repeated name-based calls
+    // skip parsing and key building. Only successful requests are cached.
+    std::unordered_map<std::string, Entry*> requests;
+    std::condition_variable_any constructed;
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry();  // never destroyed: usable from exit handlers
+    return *instance;
+}
+
+const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
+
+void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name) {
+    terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                          "The medium \"%s\" could not be instantiated\n", name);
+}
+
+// Number of components of a VLE medium name (its "|" count plus one).
+int componentsInName(const char* name) {
+    int n = 1;
+    for (const char* c = name; *c; ++c)
+        if (*c == '|') ++n;
+    return n;
+}
+
+std::string requestKey(const char* mediumName, const double* xi, int nc) {
+    std::string key(mediumName);
+    key += '\x1f';
+    key += std::to_string(nc);
+    const int n = componentsInName(mediumName);
+    if (nc == 1 && n > 1)
+        key.append(reinterpret_cast<const char*>(xi), sizeof(double) * static_cast<size_t>(n - 1));
+    return key;
+}
+
+std::string registryKey(const std::vector<std::string>& library, const std::vector<std::string>& medium,
+                        const std::vector<std::string>& options, int nc, const double* xi) {
+    std::string key;
+    const size_t n = medium.size();
+    for (size_t i = 0; i < n; ++i) key += library[i] + "." + medium[i] + "(" + options[i] + ")";
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, ",%d%d%d", nc, static_cast<int>(n), 0);
+    key += buffer;
+    if (nc == 1 && n > 1) {
+        for (size_t i = 0; i + 1 < n; ++i) {
+            snprintf(buffer, sizeof buffer, ",%+.15e", xi[i]);
+            key += buffer;
+        }
+    }
+    return key;
+}
+
+// "VERBOSELEVEL=" in the options of the first component that has it.
+void applyVerboseLevel(const std::vector<std::string>& options) {
+    static const char word[] = "VERBOSELEVEL=";
+    for (const std::string& o : options) {
+        std::string::size_type pos = o.find(word);
+        if (pos == std::string::npos) continue;
+        std::string value = o.substr(pos + sizeof word - 1);
+        value = value.substr(0, value.find(','));
+        Gb_set_debug_level(static_cast<int>(strtol(value.c_str(), nullptr, 10)));
+        return;
+    }
+}
+
+}  // namespace
+
+void applyRegistryFlags(RefrigerantProperties* r, int flags, const std::string& options0) {
+    if (!r) return;
+    r->setComputeTransportProperties((flags & 1) != 0);
+    r->setInterpolateTransportProperties((flags & 2) != 0);
+    r->setComputeSurfaceTension((flags & 4) != 0);
+    r->deactivateTwoPhaseRegion = (flags & 8) != 0;
+    if (options0.find("COMPUTETRANSPORTPROPERTIES=FALSE") != std::string::npos)
+        r->setComputeTransportProperties(false);
+    if (options0.find("INTERPOLATETRANSPORTPROPERTIES=TRUE") != std::string::npos)
+        r->setInterpolateTransportProperties(true);
+    if (options0.find("INTERPOLATETRANSPORTPROPERTIES=FALSE") != std::string::npos)
+        r->setInterpolateTransportProperties(false);
+    if (options0.find("COMPUTESURFACETENSION=FALSE") != std::string::npos) r->setComputeSurfaceTension(false);
+    if (options0.find("SMOOTHDENSITY=TRUE") != std::string::npos) r->setSmoothDensity(true);
+}
+
+void SolverRef::applyFlags() const {
+    if (solver_) applyRegistryFlags(solver_->defaultProperties, flags_, options0_);
+}
+
+SolverMap& SolverMap::instance() {
+    static SolverMap* map = [] {
+        Gb_initialize();
+        return new SolverMap();
+    }();
+    return *map;
+}
+
+SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const double* xi, int nc, int& ncOut,
+                                    const CallbackFunctions* callbacks) {
+    instance();
+    const char* name = mediumName ? mediumName : "";
+    if (nc < 1 || nc > kMaxRequestComponents) {
+        ncOut = -1;
+        std::lock_guard<LibraryMutex> guard(lock_solvermap);  // messages after the unlock, as always
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                              "The number of components %d is outside 1 to %d.\n", nc, kMaxRequestComponents);
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    Registry& reg = registry();
+    std::unique_lock<LibraryMutex> lock(lock_solvermap);
+
+    const bool cacheable = !(nc == 1 && componentsInName(name) > 1 && !xi);
+    std::string request = cacheable ? requestKey(name, xi, nc) : std::string();
+    if (cacheable) {
+        auto hit = reg.requests.find(request);
+        if (hit != reg.requests.end() && hit->second->solver) {
+            ncOut = hit->second->solver->nc;
+            return SolverRef::make(hit->second->solver, flags, hit->second->options0);
+        }
+    }
+
+    std::vector<std::string> medium, library, options;
+    int n = 0;
+    if (Gb_parseCompleteMediumNameArray(name, medium, library, options, n, "|") == 0) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                              "Could not create pure solver. The medium name \"%s\" is not valid.\n", name);
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    if (!xi && (n > 1 || nc > 1)) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                              "Please provide a xi vector for a mixture with fixed mixing ratio!\n");
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    Gb_vleFluidShortNameRenaming(medium, library, options);
+    const std::string key = registryKey(library, medium, options, nc, xi);
+
+    // Registered, or being constructed by another thread: wait for it.
+    for (;;) {
+        auto it = reg.entries.find(key);
+        if (it == reg.entries.end() || (!it->second.solver && !it->second.constructing)) break;
+        Entry& entry = it->second;
+        if (entry.solver) {
+            ncOut = entry.solver->nc;
+            if (cacheable) reg.requests[request] = &entry;
+            return SolverRef::make(entry.solver, flags, entry.options0);
+        }
+        if (entry.builder == std::this_thread::get_id()) {
+            // A constructor asked for its own medium.
+            terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                                  "The medium \"%s\" is requested while it is being constructed\n", name);
+            reportNotInstantiated(callbacks, name);
+            return SolverRef();
+        }
+        reg.constructed.wait(lock);
+    }
+
+    // New key: mark it as under construction, so that concurrent requests wait.
+    Entry& marker = reg.entries[key];
+    marker.constructing = true;
+    marker.builder = std::this_thread::get_id();
+    struct MarkerGuard {
+        Registry& reg;
+        const std::string& key;
+        ~MarkerGuard() {
+            auto it = reg.entries.find(key);
+            if (it != reg.entries.end() && it->second.constructing) {
+                it->second.constructing = false;
+                if (!it->second.solver) reg.entries.erase(it);
+            }
+            reg.constructed.notify_all();
+        }
+    } markerGuard{reg, key};
+
+    ncOut = 0;
+    applyVerboseLevel(options);
+    ncOut = -1;
+    std::vector<double> composition(static_cast<size_t>(kMaxRequestComponents), 0.0);
+    {
+        double last = 1;
+        for (int i = 0; i + 1 < nc; ++i) {
+            composition[static_cast<size_t>(i)] = xi[i];
+            last -= xi[i];
+        }
+        composition[static_cast<size_t>(nc - 1)] = last;
+    }
+    int fixedComposition = 0;
+    const bool interpolation = n == 1 && library[0] == "INTERPOLATION";
+    const SolverClassEntry* chosen = nullptr;
+    for (const SolverClassEntry& c : solverClassTable()) {
+        // Names of library INTERPOLATION are asked of the interpolation
+        // family only, all other names of every other class.
+        if (c.interpolationFamily != interpolation) continue;
+        if (c.test(library, medium, options, n, ncOut, composition, fixedComposition, callbacks)) {
+            chosen = &c;
+            break;
+        }
+    }
+    if (!chosen || !chosen->construct) {
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    if (chosen->recomputeComposition && nc == 1 && ncOut > 1 && fixedComposition == 0 && xi) {
+        if (static_cast<size_t>(ncOut) > composition.size()) composition.resize(static_cast<size_t>(ncOut));
+        double last = 1;
+        for (int i = 0; i + 1 < ncOut; ++i) {
+            composition[static_cast<size_t>(i)] = xi[i];
+            last -= xi[i];
+        }
+        composition[static_cast<size_t>(ncOut - 1)] = last;
+    }
+    const std::string fullName(name);
+    const SolverConstruction construction{fullName, library, medium, options, composition, nc, ncOut, fixedComposition,
+                                          callbacks};
+    std::shared_ptr<FluidSolver> solver(chosen->construct(construction));
+    if (!solver) {
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    // Look the key up afresh: the constructor may have released the lock.
+    Entry& entry = reg.entries[key];
+    entry.solver = solver;
+    entry.options0 = options.empty() ? std::string() : options[0];
+    if (cacheable) reg.requests[request] = &entry;
+    return SolverRef::make(entry.solver, flags, entry.options0);
+}
+
+int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
+    if (nc) *nc = 0;
+    if (!mediumName) return 0;
+    std::vector<std::string> medium, library, options;
+    int n = 1;
+    Gb_parseCompleteMediumNameArray(mediumName, medium, library, options, n, "|");
+    n = std::max(1, n);
+    // Dummy fractions 1, 2, 3, ... for every component of the name.
+    std::vector<double> dummy(static_cast<size_t>(std::max(n - 1, 9)));
+    for (size_t i = 0; i < dummy.size(); ++i) dummy[i] = static_cast<double>(i + 1);
+    int ncOut = 0;
+    SolverRef ref = getFluidSolver(mediumName, 5, dummy.data(), n, ncOut, nullptr);
+    if (!ref) return 0;
+    {
+        std::lock_guard<LibraryMutex> guard(lock_vle);
+        ref.applyFlags();
+    }
+    if (nc) *nc = ncOut;
+    return 1;
+}
+
+void SolverMap::deleteFluidSolver(FluidSolver* solver) {
+    std::shared_ptr<FluidSolver> released;  // dropped after the unlock
+    std::lock_guard<LibraryMutex> guard(lock_solvermap);
+    Registry& reg = registry();
+    for (auto it = reg.entries.begin(); it != reg.entries.end(); ++it) {
+        if (it->second.solver.get() == solver && solver) {
+            released = std::move(it->second.solver);
+            for (auto r = reg.requests.begin(); r != reg.requests.end();)
+                r = r->second == &it->second ? reg.requests.erase(r) : std::next(r);
+            reg.entries.erase(it);
+            return;
+        }
+    }
+}
+
+std::vector<std::string> SolverMap::keys() {
+    std::lock_guard<LibraryMutex> guard(lock_solvermap);
+    std::vector<std::string> result;
+    for (const auto& e : registry().entries) result.push_back(e.first);
+    return result;
+}
+
+bool SolverMap::hasSolver(const std::string& key) {
+    std::lock_guard<LibraryMutex> guard(lock_solvermap);
+    auto it = registry().entries.find(key);
+    return it != registry().entries.end() && it->second.solver != nullptr;
+}
+
+void freeSolverMap() {
+    std::vector<std::shared_ptr<FluidSolver>> released;  // deleted after the unlock
+    {
+        std::lock_guard<LibraryMutex> guard(lock_solvermap);
+        Registry& reg = registry();
+        for (auto& e : reg.entries)
+            if (e.second.solver) released.push_back(std::move(e.second.solver));
+        reg.requests.clear();
+    }
+    released.clear();
+}
+
+void freeAllMemory_irreversible() { freeSolverMap(); }
+
+}  // namespace Vedur

@@ -1,0 +1,88 @@
+// The solver registry: turns a medium name into the one shared FluidSolver
+// that serves every user of that medium.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/LibraryLock.h"
+#include "framework/Messages.h"
+
+namespace Vedur {
+
+class FluidSolver;
+class RefrigerantProperties;
+
+// Guards the registry (and the gas and liquid model table).
+extern LibraryMutex lock_solvermap;
+// Serialises name-based VLE calls and the creation and destruction of VLE
+// objects. Lock order: lock_vle may be held while lock_solvermap is taken,
+// never the other way round.
+extern LibraryMutex lock_vle;
+
+// Largest component count of a request.
+constexpr int kMaxRequestComponents = 128;
+
+// A solver handed out by the registry. While a SolverRef exists the solver
+// stays alive, even if it is removed from the registry meanwhile.
+class SolverRef {
+public:
+    SolverRef() = default;
+    FluidSolver* get() const { return solver_.get(); }
+    FluidSolver* operator->() const { return solver_.get(); }
+    explicit operator bool() const { return solver_ != nullptr; }
+
+    // Sets the four switches of the solver's default record from the
+    // request's flags and the options of the name's first component. The
+    // default record is shared by all name-based calls: call this while
+    // holding lock_vle.
+    void applyFlags() const;
+
+    static SolverRef make(std::shared_ptr<FluidSolver> solver, int flags, std::string options0) {
+        SolverRef ref;
+        ref.solver_ = std::move(solver);
+        ref.flags_ = flags;
+        ref.options0_ = std::move(options0);
+        return ref;
+    }
+
+private:
+    std::shared_ptr<FluidSolver> solver_;
+    int flags_ = 0;
+    std::string options0_;
+};
+
+// Applies request flags (bits: 1 transport, 2 interpolate transport, 4 surface
+// tension, 8 deactivate two-phase) and the option words of a first
+// component's options to a record.
+void applyRegistryFlags(RefrigerantProperties* record, int flags, const std::string& options0);
+
+class SolverMap {
+public:
+    static SolverMap& instance();
+
+    // The solver of a medium name, constructed on first use; an empty
+    // reference (after messages) when no solver can be made. ncOut receives
+    // the solver's component count (-1 after a failed class trial).
+    static SolverRef getFluidSolver(const char* mediumName, int flags, const double* xi, int nc, int& ncOut,
+                                    const CallbackFunctions* callbacks);
+    // 1 and the solver's component count when a solver can be obtained for
+    // the name (it stays registered), else 0 and *nc = 0.
+    static int isValidVLEFluid(const char* mediumName, int* nc);
+    // Removes the first entry (in key order) whose solver is this one.
+    static void deleteFluidSolver(FluidSolver* solver);
+
+    // Inspection for tests and diagnostics.
+    static std::vector<std::string> keys();
+    static bool hasSolver(const std::string& key);
+
+private:
+    SolverMap() = default;
+};
+
+// Deletes every registered solver; the keys stay registered without solver.
+void freeSolverMap();
+void freeAllMemory_irreversible();
+
+}  // namespace Vedur
