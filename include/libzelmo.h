@@ -22,6 +22,11 @@ int Vedur_redirectDymolaErrorFunction(VedurErrorLevelFunction errorLevelFunction
 int Vedur_redirectModelicaFormatMessage_wrapper(void);
 int Messenger_C_createMessage(void);
 
+/* Derived transport properties: eta/d (0 when d is 0) and eta*cp/lambda
+   (0 when lambda is 0). */
+double kinematicViscosity(double eta, double d);
+double prandtl(double eta, double cp, double lambda);
+
 #ifdef __cplusplus
 }
 #endif
