@@ -122,8 +122,10 @@ inline double polynomialDer(const double* c, Count n, Order k, double x, double 
     return horner(k, n, x - x0, [c, k](int i) { return c[i] * falling(i, k); });
 }
 
+// A negative order prepares nothing (its precalc member gives NaN).
 inline void polynomialDerCoefficients(const double* c, double* out, int n, int k) {
-    for (int i = k < 0 ? 0 : k; i < n; ++i) out[i] = c[i] * falling(i, k);
+    if (k < 0) return;
+    for (int i = k; i < n; ++i) out[i] = c[i] * falling(i, k);
 }
 
 template <class Count, class Order>
@@ -248,8 +250,9 @@ inline double relativeDer(const double* c, Count n, Order k, double x, double x0
 }
 
 inline void relativeDerCoefficients(const double* c, double* out, int n, int k, double x0) {
-    const double scale = k < 0 ? 1.0 : Vedur_pow(x0, k);
-    for (int i = k < 0 ? 0 : k; i < n; ++i) out[i] = c[i] * falling(i, k) / scale;
+    if (k < 0) return;
+    const double scale = Vedur_pow(x0, k);
+    for (int i = k; i < n; ++i) out[i] = c[i] * falling(i, k) / scale;
 }
 
 template <class Count, class Order>
