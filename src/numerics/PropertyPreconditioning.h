@@ -1,0 +1,37 @@
+// Transforms in which the interpolation tables store some properties
+// (reciprocals of density, heat capacity, compressibility and thermal
+// conductivity; the reciprocal of the expansion coefficient plus 0.1), and
+// their inverses.
+#pragma once
+
+// Kind of a tabulated property and so of its transform; values above 10 are
+// invalid.
+enum PredefinedPropertyPreconditioning : int {
+    PRECONDITIONING_DENSITY = 0,  // stored as 1/d
+    PRECONDITIONING_NONE_1 = 1,
+    PRECONDITIONING_NONE_2 = 2,
+    PRECONDITIONING_SPECIFIC_ENTROPY = 3,
+    PRECONDITIONING_TEMPERATURE = 4,
+    PRECONDITIONING_SPECIFIC_HEAT_CAPACITY = 5,  // stored as 1/cp
+    PRECONDITIONING_EXPANSION_COEFFICIENT = 6,   // stored as 1/(beta + 0.1)
+    PRECONDITIONING_COMPRESSIBILITY = 7,         // stored as 1/kappa
+    PRECONDITIONING_SPEED_OF_SOUND = 8,
+    PRECONDITIONING_DYNAMIC_VISCOSITY = 9,
+    PRECONDITIONING_THERMAL_CONDUCTIVITY = 10,  // stored as 1/lambda
+};
+
+// While set (the initial state), a reciprocal of a value above 1e20 or below
+// 0 is 1e20 instead, in the capped transforms. The switch belongs to the
+// calling thread: a spline fit that clears it on its own thread leaves the
+// transforms of every other thread capped.
+extern thread_local unsigned char limitiationInPropertyPreconditioning;
+
+// Forward transform: the stored form of the physical value x. Types 0 and 10
+// give a capped 1/x, type 6 a capped 1/(x + 0.1), types 5 and 7 1/x without
+// cap, the others x itself; an invalid type gives -1.
+double Vedur_PropertyPreconditioning(double x, PredefinedPropertyPreconditioning type);
+
+// Inverse transform: the physical value of the stored value y. Types 0, 5, 7
+// and 10 give a capped 1/y, type 6 a capped 1/y - 0.1, the others y itself;
+// an invalid type gives -1.
+double Vedur_PropertyPreconditioning_inversion(double y, PredefinedPropertyPreconditioning type);
