@@ -4,5 +4,7 @@
 
 #include "zelmo/global.h"
 #include "zelmo/numerics.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_functions.h"
 
 #endif

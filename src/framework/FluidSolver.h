@@ -115,6 +115,9 @@ public:
     // Bracket of every property request of the interface (empty by default).
     virtual void enterSolver() {}
     virtual void leaveSolver() {}
+    // True for solvers that are removed from the registry and deleted when
+    // their last external object is destroyed.
+    virtual bool deletedWithLastObject() const { return false; }
 
     // ------------------------------------------------------------ helpers for solver classes
     void copyMassFaction_xi(const double* xi, RefrigerantProperties* props) const;

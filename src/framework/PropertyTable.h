@@ -115,3 +115,26 @@
 
 #define VEDUR_PP_CAT_(a, b) a##b
 #define VEDUR_PP_CAT(a, b) VEDUR_PP_CAT_(a, b)
+
+// Members of the composition (suffix xi) and component (suffix n) groups of
+// the exported families: C(operation, word, ...).
+#define VEDUR_COMPOSITION_MEMBERS(C) C(M_xi, averageMolarMass, M, none) VEDUR_CRITICAL_ACCESSORS(C)
+#define VEDUR_COMPONENT_MEMBERS(C) C(M_i_n, molarMass)
+
+// Expands its arguments only when an entry with export mark EXP is exported
+// for input suffix SUF: VEDUR_WHEN_EXPORTED(EXP, SUF, text...).
+#define VEDUR_WHEN_EXPORTED(EXP, SUF, ...) VEDUR_WHEN_##EXP##_##SUF(__VA_ARGS__)
+#define VEDUR_WHEN_ALL_dTxi(...) __VA_ARGS__
+#define VEDUR_WHEN_ALL_phxi(...) __VA_ARGS__
+#define VEDUR_WHEN_ALL_psxi(...) __VA_ARGS__
+#define VEDUR_WHEN_ALL_pTxi(...) __VA_ARGS__
+#define VEDUR_WHEN_ALL_Txi(...) __VA_ARGS__
+#define VEDUR_WHEN_ALL_pxi(...) __VA_ARGS__
+#define VEDUR_WHEN_DTXI_dTxi(...) __VA_ARGS__
+#define VEDUR_WHEN_DTXI_phxi(...)
+#define VEDUR_WHEN_DTXI_psxi(...)
+#define VEDUR_WHEN_DTXI_pTxi(...)
+#define VEDUR_WHEN_TXI_Txi(...) __VA_ARGS__
+#define VEDUR_WHEN_TXI_pxi(...)
+#define VEDUR_WHEN_PXI_Txi(...)
+#define VEDUR_WHEN_PXI_pxi(...) __VA_ARGS__

@@ -1,33 +1,14 @@
 // Fluid-information record that every VLE solver fills on request.
 #pragma once
 
+#include "zelmo/vle.h"
+
 namespace Vedur {
 
-struct VLEFluidModelBlock {  // ideal-gas heat-capacity model
-    char ModelName[256];
-    char LiteratureReference[4096];
-    char PrecisionComment[4096];
-    double TemperatureMin;
-    double TemperatureMax;
-};
-
-struct VLEFluidEOSBlock {  // equation-of-state model
-    char ModelName[256];
-    char LiteratureReference[4096];
-    char PrecisionComment[4096];
-    double TemperatureMin;
-    double TemperatureMax;
-    double PressureMax;
-    double DensityMax;
-};
-
-struct VLEFluidTransportBlock {  // thermal-conductivity or viscosity model
-    char ModelName[256];
-    char ModelType[256];
-    char LiteratureReference[4096];
-    char PrecisionComment[4096];
-    double Limits[4];
-};
+// The model blocks have the layout of the exported information record.
+using VLEFluidModelBlock = VedurIdealGasModelBlock;
+using VLEFluidEOSBlock = VedurEOSModelBlock;
+using VLEFluidTransportBlock = VedurTransportModelBlock;
 
 struct VLEFluidInfoStruct {
     char ShortName[256];

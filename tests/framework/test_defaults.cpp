@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ToySolvers.h"
+#include "support/ToySolvers.h"
 #include "support/MessageCapture.h"
 
 using namespace Vedur;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ToySolvers.h"
+#include "support/ToySolvers.h"
 #include "support/MessageCapture.h"
 
 using namespace Vedur;
@@ -186,7 +186,7 @@ TEST(StateCache, BaseSolverSaturationIsUnavailableAndCached) {
 TEST(StateCache, SaturationAtPressureAndTemperatureAlwaysComputesWhenNew) {
     struct PTSolver : CountingSolver {
         PTSolver() : CountingSolver("M", "L", "", 2) {}
-        void computeSaturationProperties_pT(double, double, RefrigerantProperties*) override { ++calls["pT"]; }
+        void computeSaturationProperties_pT(double, double, RefrigerantProperties*) override { tally("pT"); }
     } solver;
     RefrigerantProperties r(0, &solver, 2);
     solver.setSaturationProperties_pT(1e5, 300, &r);

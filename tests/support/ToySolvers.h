@@ -59,19 +59,23 @@ class CountingSolver : public FluidSolver {
 public:
     using FluidSolver::FluidSolver;
     std::map<std::string, int> calls;
+    bool counting = true;  // off for solvers used by several threads at once
+    void tally(const char* step) {
+        if (counting) ++calls[step];
+    }
     int count(const std::string& step) const {
         auto it = calls.find(step);
         return it == calls.end() ? 0 : it->second;
     }
     void computeVLEAdditionalProperties_phxi(double x, double y, const double* xi, RefrigerantProperties* r) override {
-        ++calls["vleAdditional"];
+        tally("vleAdditional");
         FluidSolver::computeVLEAdditionalProperties_phxi(x, y, xi, r);
     }
     void computeVLETransportProperties_phxi(double, double, const double*, RefrigerantProperties*) override {
-        ++calls["vleTransport"];
+        tally("vleTransport");
     }
     void computeTransportProperties(RefrigerantProperties* r) override {
-        ++calls["transport"];
+        tally("transport");
         r->eta = 1e-3;
         r->lambda = 0.1;
         r->nu = r->eta / r->d;
@@ -112,21 +116,21 @@ public:
         r->cv_dew = vapour.cv, r->beta_dew = vapour.beta, r->kappa_dew = vapour.kappa, r->w_dew = vapour.w;
     }
     void computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* r) override {
-        ++calls["saturation_p"];
+        tally("saturation_p");
         saturationAt(p, C::Tsat(p), r);
     }
     void computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* r) override {
-        ++calls["saturation_T"];
+        tally("saturation_T");
         saturationAt(C::psat(T), T, r);
     }
     static bool vapourAt(double p, double T) { return p >= C::pc ? T >= C::Tc : T >= C::Tsat(p); }
     void compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) override {
-        ++calls["1P_pT"];
+        tally("1P_pT");
         toyState(p, T, vapourAt(p, T), r);
         r->q = vapourAt(p, T) ? 1 : 0;
     }
     void compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) override {
-        ++calls["1P_ph"];
+        tally("1P_ph");
         // Vapour when h is above the dew enthalpy (or the critical one above pc).
         const double hSplit = p >= C::pc ? C::hv0 + C::cpv * (C::Tc - 300) - C::B * p : r->h_dew;
         const bool vapour = h >= hSplit;
@@ -136,7 +140,7 @@ public:
         r->q = vapour ? 1 : 0;
     }
     void compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) override {
-        ++calls["1P_dT"];
+        tally("1P_dT");
         // Liquid at or above the bubble density (or below Tc above the critical point).
         const bool vapour = T >= C::Tc ? true : d < r->d_bubble;
         const double p = vapour ? d * C::R * T
@@ -146,7 +150,7 @@ public:
         r->q = vapour ? 1 : 0;
     }
     void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* r) override {
-        ++calls["2P_ph"];
+        tally("2P_ph");
         FluidSolver::compute2PProperties_phxi(p, h, xi, r);
     }
     double tripleT, tripleP;
@@ -160,16 +164,16 @@ public:
     ToyBinarySolver() : CountingSolver("TOYA|TOYB", "TEST", "", 2) {}
     static double criticalPressure(double x0) { return C::pc * (1 + 0.1 * x0); }
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* r) override {
-        ++calls["critical_p"];
+        tally("critical_p");
         r->pc = r->p_cct = criticalPressure(xi[0]);
         r->Tc = r->T_cct = C::Tc;
     }
     void computeCriticalPoint_T_xi(const double* xi, RefrigerantProperties* r) override {
-        ++calls["critical_T"];
+        tally("critical_T");
         computeCriticalPoint_p_xi(xi, r);
     }
     void computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* r) override {
-        ++calls["saturation_p"];
+        tally("saturation_p");
         const double Tb = C::Tsat(p) - 10 * r->xi[0], Td = Tb + 15;
         RefrigerantProperties liquid(0, this, 1), vapour(0, this, 1);
         toyState(p, Tb, false, &liquid);
@@ -180,13 +184,13 @@ public:
         r->d_dew = vapour.d, r->h_dew = vapour.h, r->s_dew = vapour.s;
     }
     void compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) override {
-        ++calls["1P_ph"];
+        tally("1P_ph");
         r->p = p;
         r->h = h;
         r->d = 1;
     }
     void compute2PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) override {
-        ++calls["2P_ph"];
+        tally("2P_ph");
         r->p = p;
         r->h = h;
         r->q = (h - r->h_bubble) / (r->h_dew - r->h_bubble);

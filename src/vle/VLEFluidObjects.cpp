@@ -1,0 +1,211 @@
+// VLE external objects: creation, destruction, the medium check, the fluid
+// information record and the helpers shared by the exported VLE functions.
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/Globals.h"
+#include "framework/StringUtils.h"
+#include "vle/VLEFluidInterface.h"
+#include "zelmo/global.h"
+#include "zelmo/vle.h"
+
+namespace Vedur {
+
+const double* constantComposition() {
+    static const std::vector<double> values = [] {
+        std::vector<double> v(static_cast<size_t>(kMaxRequestComponents));
+        for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<double>(i + 1);
+        return v;
+    }();
+    return values.data();
+}
+
+bool compositionGiven(const double* xi, const RefrigerantProperties* record, const char* functionName) {
+    if (xi || record->nc < 2) return true;
+    record->error_Class(functionName, "the composition xi is missing for a medium of %d components\n", record->nc);
+    return false;
+}
+
+namespace {
+
+// Keeps the solver of every live object alive (guarded by lock_vle), so an
+// object never outlives its solver even when the registry drops it.
+std::unordered_map<RefrigerantProperties*, SolverRef>& liveObjects() {
+    static auto* objects = new std::unordered_map<RefrigerantProperties*, SolverRef>();
+    return *objects;
+}
+
+void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string& options) {
+    r->setComputeTransportProperties((flags & 1) != 0);
+    r->setInterpolateTransportProperties((flags & 2) != 0);
+    r->setComputeSurfaceTension((flags & 4) != 0);
+    r->deactivateTwoPhaseRegion = (flags & 8) != 0;
+    if (options.find("COMPUTETRANSPORTPROPERTIES=FALSE") != std::string::npos) r->setComputeTransportProperties(false);
+    if (options.find("DEACTIVATETWOPHASEREGION=TRUE") != std::string::npos) r->deactivateTwoPhaseRegion = true;
+    if (options.find("INTERPOLATETRANSPORTPROPERTIES=TRUE") != std::string::npos)
+        r->setInterpolateTransportProperties(true);
+    if (options.find("COMPUTESURFACETENSION=FALSE") != std::string::npos) r->setComputeSurfaceTension(false);
+    if (options.find("SMOOTHDENSITY=TRUE") != std::string::npos) r->setSmoothDensity(true);
+}
+
+void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
+                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
+                   ErrorLevelFunction errorLevelFunction) {
+    CallbackFunctions callbacks;
+    resetCallbackFunctions(&callbacks);
+    if (messageFunction) Gb_setModelicaFormatMessage(messageFunction);
+    callbacks.messageFunction = Gb_getModelicaFormatMessage();
+    if (errorFunction) Gb_setModelicaFormatError(errorFunction);
+    callbacks.errorFunction = Gb_getModelicaFormatError();
+    callbacks.errorLevelFunction = errorLevelFunction ? errorLevelFunction : Gb_getDymosimErrorLevWrapper();
+    // The record copies the instance name; this one lives for the call only.
+    std::string name = instanceName ? instanceName : "";
+    callbacks.instanceName = instanceName ? &name[0] : nullptr;
+
+    int ncOut = 0;
+    SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);
+    std::lock_guard<LibraryMutex> guard(lock_vle);
+    if (!ref) return nullptr;
+    ref.applyFlags();
+    std::string medium, library, options;
+    Gb_parseCompleteMediumName(mediumName, medium, library, options);
+    FluidSolver* solver = ref.get();
+    solver->enterSolver();
+    RefrigerantProperties* record = solver->ConstructProperties(Gb_takeMediumPointerID(), nc);
+    if (record) {
+        applyCreationOptions(record, flags, options);
+        record->setMessageFunctions_Class(&callbacks);
+        solver->prepareProperties(record);
+        ++solver->useCount;
+        liveObjects().emplace(record, ref);
+    }
+    solver->leaveSolver();
+    return record;
+}
+
+}  // namespace
+
+}  // namespace Vedur
+
+using namespace Vedur;
+
+VEDUR_EXPORT void* Vedur_VLEFluid_createExternalObject_errorInterface(
+    const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
+    VedurFormatFunction messageFunction, VedurFormatFunction errorFunction,
+    VedurErrorLevelFunction errorLevelFunction) {
+    return guardedCall("Vedur_VLEFluid_createExternalObject_errorInterface", static_cast<void*>(nullptr), [&] {
+        return createObject(mediumName, flags, xi, nc, instanceName, messageFunction, errorFunction,
+                            errorLevelFunction);
+    });
+}
+
+VEDUR_EXPORT void* Vedur_VLEFluid_createExternalObject(const char* mediumName, int flags, const double* xi, int nc,
+                                                       const char* instanceName) {
+    return guardedCall("Vedur_VLEFluid_createExternalObject", static_cast<void*>(nullptr), [&] {
+        Gb_initialize();
+        return createObject(mediumName, flags, xi, nc, instanceName, nullptr, nullptr, nullptr);
+    });
+}
+
+VEDUR_EXPORT void Vedur_VLEFluid_destroyExternalObject(void* object) {
+    if (!object) return;
+    guardedCall("Vedur_VLEFluid_destroyExternalObject", [&] {
+        SolverRef released;  // the solver reference is dropped after the unlock
+        {
+            std::lock_guard<LibraryMutex> guard(lock_vle);
+            RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
+            auto it = liveObjects().find(record);
+            if (it == liveObjects().end()) return;  // not a live object of this library
+            released = it->second;
+            liveObjects().erase(it);
+            FluidSolver* solver = record->vleFluidSolver();
+            --solver->useCount;
+            solver->DestroyProperties(record);
+            if (solver->useCount == 0 && solver->deletedWithLastObject()) SolverMap::deleteFluidSolver(solver);
+        }
+    });
+}
+
+VEDUR_EXPORT int Vedur_VLEFluid_isValid(const char* mediumName, int* nc) {
+    return guardedCall("Vedur_VLEFluid_isValid", 0, [&] { return SolverMap::isValidVLEFluid(mediumName, nc); });
+}
+
+namespace {
+
+static_assert(sizeof(VLEFluidInformation) == 41680, "layout of the exported information record");
+
+template <unsigned N, unsigned M>
+void copyText(char (&to)[N], const char (&from)[M]) {
+    static_assert(N == M, "text fields of equal width");
+    copyInfoText(to, from);
+}
+
+void copyInformation(VLEFluidInformation* o, const VLEFluidInfoStruct& i) {
+    copyText(o->ShortName, i.ShortName);
+    copyText(o->ModelName, i.ModelName);
+    copyText(o->LiteratureReference, i.LiteratureReference);
+    copyText(o->Description, i.Description);
+    copyText(o->EOSVariants, i.EOSVariants);
+    copyText(o->CASnumber, i.CASnumber);
+    copyText(o->Fullname, i.Fullname);
+    copyText(o->ChemicalFormula, i.ChemicalFormula);
+    copyText(o->Synonym, i.Synonym);
+    o->MolarMass = i.MolarMass;
+    o->TripleTemperature = i.TripleTemperature;
+    o->NormalBoilingPoint = i.NormalBoilingPoint;
+    o->CriticalTemperatureCalc = i.CriticalTemperatureCalc;
+    o->CriticalPressureCalc = i.CriticalPressureCalc;
+    o->CriticalDensityCalc = i.CriticalDensityCalc;
+    o->AcentricFactor = i.AcentricFactor;
+    o->DipoleMoment = i.DipoleMoment;
+    copyText(o->DefaultReferenceState, i.DefaultReferenceState);
+    copyText(o->UNNumber, i.UNNumber);
+    copyText(o->Family, i.Family);
+    o->HeatingValue = i.HeatingValue;
+    o->GWP = i.GWP;
+    o->ODP = i.ODP;
+    o->RCL = i.RCL;
+    copyText(o->SafetyGroup, i.SafetyGroup);
+    o->IdealGasHeatCapacity = i.IdealGasHeatCapacity;
+    o->EquationOfState = i.EquationOfState;
+    o->ThermalConductivity = i.ThermalConductivity;
+    o->Viscosity = i.Viscosity;
+}
+
+// Every text empty, every number -1.
+void fillEmpty(VLEFluidInformation* info) { copyInformation(info, emptyVLEFluidInfoStruct()); }
+
+}  // namespace
+
+VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_pointer(VLEFluidInformation* info, void* object) {
+    if (!info) return info;
+    fillEmpty(info);
+    if (!object) return info;
+    guardedCall("Vedur_getVLEFluidInformation_pointer", [&] {
+        RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
+        if (FluidSolver* solver = record->vleFluidSolver()) copyInformation(info, solver->getVLEFluidInfoStruct());
+    });
+    return info;
+}
+
+VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_name(VLEFluidInformation* info,
+                                                                    const char* mediumName) {
+    if (!info) return info;
+    fillEmpty(info);
+    if (!mediumName) return info;
+    guardedCall("Vedur_getVLEFluidInformation_name", [&] {
+        int ncOut = 0;
+        SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, nullptr, 1, ncOut, nullptr);
+        if (!ref) return;
+        {
+            std::lock_guard<LibraryMutex> guard(lock_vle);
+            ref.applyFlags();
+        }
+        copyInformation(info, ref->getVLEFluidInfoStruct());
+    });
+    return info;
+}
+
+VEDUR_EXPORT void Vedur_VLEFluid_useSolverMutex(int flag) { FluidSolver::useMutex(flag > 0); }

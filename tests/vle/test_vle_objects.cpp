@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "VleHeaderText.h"
+#include "VleTestMedia.h"
+#include "libzelmo.h"
+#include "support/MessageCapture.h"
+
+using namespace zelmo_test;
+using Vedur::RefrigerantProperties;
+
+namespace {
+struct VleObjects : ::testing::Test {
+    ToyMediaFixture media;
+};
+RefrigerantProperties* record(void* object) { return static_cast<RefrigerantProperties*>(object); }
+}  // namespace
+
+TEST(VleHeader, CommittedHeaderIsUpToDate) {
+    std::ifstream in(ZELMO_SOURCE_DIR "/include/zelmo/vle_functions.h", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), zelmo_tools::vleFunctionsHeader())
+        << "regenerate with build/<dir>/tools/generate_vle_header include/zelmo/vle_functions.h";
+}
+
+TEST(VleInformation, LayoutOfTheExportedRecord) {
+    static_assert(sizeof(VLEFluidInformation) == 41680, "size");
+    static_assert(offsetof(VLEFluidInformation, LiteratureReference) == 512, "offset");
+    static_assert(offsetof(VLEFluidInformation, Description) == 4608, "offset");
+    static_assert(offsetof(VLEFluidInformation, CASnumber) == 5120, "offset");
+    static_assert(offsetof(VLEFluidInformation, MolarMass) == 6144, "offset");
+    static_assert(offsetof(VLEFluidInformation, DipoleMoment) == 6200, "offset");
+    static_assert(offsetof(VLEFluidInformation, DefaultReferenceState) == 6208, "offset");
+    static_assert(offsetof(VLEFluidInformation, HeatingValue) == 6976, "offset");
+    static_assert(offsetof(VLEFluidInformation, RCL) == 7000, "offset");
+    static_assert(offsetof(VLEFluidInformation, SafetyGroup) == 7008, "offset");
+    static_assert(offsetof(VLEFluidInformation, IdealGasHeatCapacity) == 7264, "offset");
+    static_assert(offsetof(VLEFluidInformation, EquationOfState) == 15728, "offset");
+    static_assert(offsetof(VLEFluidInformation, ThermalConductivity) == 24208, "offset");
+    static_assert(offsetof(VLEFluidInformation, Viscosity) == 32944, "offset");
+    VLEFluidInformation* info = new VLEFluidInformation;
+    memset(info, 0x55, sizeof *info);
+    EXPECT_EQ(Vedur_getVLEFluidInformation_pointer(info, nullptr), info);
+    EXPECT_STREQ(info->ShortName, "");
+    EXPECT_STREQ(info->Viscosity.PrecisionComment, "");
+    EXPECT_EQ(info->MolarMass, -1);
+    EXPECT_EQ(info->RCL, -1);
+    EXPECT_EQ(info->EquationOfState.DensityMax, -1);
+    EXPECT_EQ(info->Viscosity.Limits[3], -1);
+    delete info;
+}
+
+TEST_F(VleObjects, ObjectsShareTheirSolverAndGetConsecutiveIds) {
+    void* a = Vedur_VLEFluid_createExternalObject("TOY", 7, nullptr, 1, "model.a");
+    void* b = Vedur_VLEFluid_createExternalObject("VEDUR.TOY", 7, nullptr, 1, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(record(a)->solver(), record(b)->solver());
+    EXPECT_EQ(record(a)->solver()->useCount, 2);
+    EXPECT_EQ(record(b)->instanceID, record(a)->instanceID + 1);
+    EXPECT_STREQ(record(a)->functions.instanceName, "model.a");
+    // prepareProperties ran: the critical data are there.
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, a), ToyConstants::pc);
+    Vedur::FluidSolver* solver = record(a)->solver();
+    Vedur_VLEFluid_destroyExternalObject(a);
+    Vedur_VLEFluid_destroyExternalObject(b);
+    EXPECT_EQ(solver->useCount, 0);
+    EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 1);  // stays registered
+    void* c = Vedur_VLEFluid_createExternalObject("TOY", 7, nullptr, 1, nullptr);
+    EXPECT_EQ(record(c)->solver(), solver);
+    Vedur_VLEFluid_destroyExternalObject(c);
+    Vedur_VLEFluid_destroyExternalObject(nullptr);  // harmless
+}
+
+TEST_F(VleObjects, RemovableSolversGoWithTheirLastObject) {
+    Registered<ToyPureSolver>::removable = true;
+    void* a = Vedur_VLEFluid_createExternalObject("TOY", 7, nullptr, 1, nullptr);
+    Vedur::FluidSolver* first = record(a)->solver();
+    EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 1);
+    Vedur_VLEFluid_destroyExternalObject(a);
+    EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 0);
+    void* b = Vedur_VLEFluid_createExternalObject("TOY", 7, nullptr, 1, nullptr);
+    EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 1);
+    (void)first;
+    Vedur_VLEFluid_destroyExternalObject(b);
+    Registered<ToyPureSolver>::removable = false;
+}
+
+TEST_F(VleObjects, CreationFlagsAndOptionWords) {
+    struct Case {
+        const char* name;
+        int flags;
+        bool transport, interpolate, surface, twoPhaseOff;
+    } cases[] = {
+        {"TOY", 9, true, false, false, true},
+        {"TOY(DEACTIVATETWOPHASEREGION=TRUE)", 7, true, true, true, true},
+        {"TOY(INTERPOLATETRANSPORTPROPERTIES=FALSE)", 2, false, true, false, false},
+        {"TOY(COMPUTETRANSPORTPROPERTIES=FALSE,COMPUTESURFACETENSION=FALSE)", 7, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        void* o = Vedur_VLEFluid_createExternalObject(c.name, c.flags, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr) << c.name;
+        RefrigerantProperties* r = record(o);
+        EXPECT_EQ(r->computeTransportProperties, c.transport) << c.name;
+        EXPECT_EQ(r->interpolateTransportProperties, c.interpolate) << c.name;
+        EXPECT_EQ(r->computeSurfaceTension, c.surface) << c.name;
+        EXPECT_EQ(r->deactivateTwoPhaseRegion, c.twoPhaseOff) << c.name;
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    // The solver's default record keeps its two-phase region for the option word.
+    void* o = Vedur_VLEFluid_createExternalObject("TOY(DEACTIVATETWOPHASEREGION=TRUE)", 7, nullptr, 1, nullptr);
+    EXPECT_FALSE(record(o)->solver()->defaultProperties->deactivateTwoPhaseRegion);
+    void* s = Vedur_VLEFluid_createExternalObject("TOY(SMOOTHDENSITY=TRUE)", 7, nullptr, 1, nullptr);
+    EXPECT_TRUE(record(s)->smoothDensity);
+    Vedur_VLEFluid_destroyExternalObject(o);
+    Vedur_VLEFluid_destroyExternalObject(s);
+}
+
+namespace {
+std::vector<std::string> ownTexts;
+void ownMessage(const char* format, ...) {
+    va_list a;
+    va_start(a, format);
+    char b[8192];
+    vsnprintf(b, sizeof b, format, a);
+    va_end(a);
+    ownTexts.push_back(b);
+}
+std::vector<std::pair<std::string, int>> levelTexts;
+void ownLevel(const char* text, int level) { levelTexts.push_back({text, level}); }
+}  // namespace
+
+TEST_F(VleObjects, CreationWithOwnFunctions) {
+    MessageCapture capture;
+    ownTexts.clear();
+    levelTexts.clear();
+    // An unknown medium: the registry's messages carry the instance name and
+    // reach the given error-level function, which does not become global.
+    void* none = Vedur_VLEFluid_createExternalObject_errorInterface("NOTAMEDIUM", 7, nullptr, 1, "plant.hx",
+                                                                   &ownMessage, nullptr, &ownLevel);
+    EXPECT_EQ(none, nullptr);
+    ASSERT_EQ(levelTexts.size(), 1u);
+    EXPECT_EQ(levelTexts[0].first, "Vedur-Error(plant.hx, SolverMap::getFluidSolver): The medium \"NOTAMEDIUM\" "
+                                   "could not be instantiated\n");
+    EXPECT_EQ(Gb_getDymosimErrorLevWrapper(), nullptr);
+    // The message function became the global message sink.
+    terr_c("global");
+    EXPECT_EQ(ownTexts, std::vector<std::string>{"Vedur-Error: global"});
+}
+
+TEST_F(VleObjects, NullObjectsAndNamesAndMissingCompositions) {
+    MessageCapture capture;
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(1e5, 2e5, nullptr, nullptr), -1);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_molarMass_n(0, nullptr), -1);
+    EXPECT_EQ(Vedur_VLEFluidFunctions_density_phxi(1e5, 2e5, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(Vedur_VLEFluidFunctions_isValid_nc(nullptr, 1), 0);
+    EXPECT_TRUE(capture.messages().empty());
+    EXPECT_EQ(Vedur_VLEFluidFunctions_density_phxi(1e5, 2e5, nullptr, "NOTAMEDIUM", 1), -1);
+    EXPECT_EQ(Vedur_VLEFluidFunctions_isValid_nc("NOTAMEDIUM", 1), -1);
+    EXPECT_EQ(Vedur_VLEFluidFunctions_isValid_nc("TOY", 1), 1);
+    EXPECT_EQ(capture.count("could not be instantiated"), 2);
+    int nc = -5;
+    EXPECT_EQ(Vedur_VLEFluid_isValid("TOYMIX.A|TOYMIX.B", &nc), 1);
+    EXPECT_EQ(nc, 2);
+    // A binary object without composition: -1 and one message; an index beyond
+    // the components: -1 and one message.
+    const double xi[1] = {0.3};
+    void* mix = Vedur_VLEFluid_createExternalObject("TOYMIX.A|TOYMIX.B", 0, xi, 2, nullptr);
+    ASSERT_NE(mix, nullptr);
+    capture.clear();
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, mix), -1);
+    EXPECT_EQ(capture.count("the composition xi is missing"), 1);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, mix), ToyBinarySolver::criticalPressure(0.3));
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleVapourMassFraction_pxin(1e5, xi, 2, mix), -1);
+    EXPECT_EQ(capture.count("component index 2 outside 0 to 1"), 1);
+    Vedur_VLEFluid_destroyExternalObject(mix);
+}
+
+TEST_F(VleObjects, InformationByName) {
+    VLEFluidInformation* info = new VLEFluidInformation;
+    Vedur_getVLEFluidInformation_name(info, "NOTAMEDIUM");
+    EXPECT_EQ(info->MolarMass, -1);
+    Vedur_getVLEFluidInformation_name(info, "TOY");
+    EXPECT_EQ(info->CriticalTemperatureCalc, -1);  // the toy fills no information
+    delete info;
+}
