@@ -3,6 +3,7 @@
 #define LIBZELMO_H
 
 #include "zelmo/global.h"
+#include "zelmo/lists.h"
 #include "zelmo/numerics.h"
 
 #endif
