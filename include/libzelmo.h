@@ -3,6 +3,7 @@
 #define LIBZELMO_H
 
 #include "zelmo/global.h"
+#include "zelmo/lists.h"
 #include "zelmo/numerics.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"

@@ -1,0 +1,320 @@
+#include "framework/ModelTable.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/SolverMap.h"
+#include "framework/StringUtils.h"
+
+namespace Vedur {
+
+namespace {
+
+const char* const kGasFunction = "CSolverMap::getGasModel";
+const char* const kLiquidFunction = "CSolverMap::getLiquidModel";
+
+struct Entry {
+    int kind;
+    std::string key;
+    void* model;
+    ModelRemoval remove;
+};
+
+// Entries in registration order (teardown runs backwards over them) and a
+// hash index from key to the first entry with that key. A deque keeps every
+// entry at its address, so the index can refer to the entries' own keys.
+struct Table {
+    std::deque<Entry> entries;
+    std::unordered_map<std::string_view, const Entry*> index;
+};
+
+Table* gTable = nullptr;  // guarded by lock_solvermap
+
+Table& table() {
+    createSolverMap();
+    return *gTable;
+}
+
+ModelServices& services() {
+    static ModelServices* instance = new ModelServices(builtInModelServices());  // never destroyed
+    return *instance;
+}
+
+const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
+
+struct ParsedName {
+    std::vector<std::string> medium, library, options;
+    int n = 0;
+};
+
+// Parses a name at "|" and ";" for a new model. Reports and gives false when
+// the name is invalid or the table has no room left (what names the model
+// kind in the message).
+bool parseForConstruction(const char* mediumName, const CallbackFunctions* callbacks, const char* functionName,
+                          const char* what, ParsedName& parsed) {
+    if (!Gb_parseCompleteMediumNameArray(mediumName, parsed.medium, parsed.library, parsed.options, parsed.n, "|;")) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), functionName, -2, "The medium name is not valid.\n");
+        return false;
+    }
+    if (modelTableIsFull()) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), functionName, -2,
+                              "The maximum number of %s model instances is reached.\n", what);
+        return false;
+    }
+    return true;
+}
+
+// Parallel char* arrays over parsed components, for the media's C-style
+// constructors; valid while the parsed name lives.
+struct ComponentArrays {
+    std::vector<char*> medium, library, options;
+    explicit ComponentArrays(ParsedName& parsed) {
+        for (auto& s : parsed.medium) medium.push_back(s.data());
+        for (auto& s : parsed.library) library.push_back(s.data());
+        for (auto& s : parsed.options) options.push_back(s.data());
+    }
+};
+
+// A request from a thread that already holds lock_solvermap (a model or solver
+// constructor asking the table) would wait for itself forever.
+bool refuseNestedRequest(const CallbackFunctions* callbacks, const char* functionName, const char* mediumName) {
+    if (!lock_solvermap.heldByCurrentThread()) return false;
+    terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), functionName, -2,
+                          "The model of %s is requested while the model table is in use by the same call.\n",
+                          mediumName);
+    return true;
+}
+
+// Complete composition of m entries: the model's fixed fractions, or the
+// caller's first m-1 fractions (none when xi is null); the last entry is 1
+// minus the others.
+void fillComposition(const LiquidModelComposition& model, const double* xi, int nc, double** xiOut,
+                     int* fixedOut) {
+    const int m = model.nc > 0 ? model.nc : 1;
+    int fixed;
+    double* values = static_cast<double*>(calloc(static_cast<size_t>(m), sizeof(double)));
+    if (model.fixedConcentration) {
+        if (values) {
+            if (m > 1) values[0] = model.fixedXi[0];
+            if (m > 2) values[1] = model.fixedXi[1];
+        }
+        fixed = 1;
+    } else {
+        if (values && xi)
+            for (int i = 0; i + 1 < m; ++i) values[i] = xi[i];
+        fixed = m != nc ? 1 : 0;
+    }
+    if (values) {
+        double last = 1;
+        for (int i = 0; i + 1 < m; ++i) last -= values[i];
+        values[m - 1] = last;
+    }
+    if (xiOut) *xiOut = values;
+    else free(values);
+    if (fixedOut) *fixedOut = fixed;
+}
+
+}  // namespace
+
+ModelServices builtInModelServices() {
+    ModelServices s{};
+    s.constructGas = &GasModel_Constructor;
+    s.removeGas = &removeGasSolver;
+    s.liquidKinds[0] = {&isValidLiquidConcentrationMedium, &LiquidConcentrationMixtureModel_Constructor};
+    s.liquidKinds[1] = {&LM_isValidMixture, &LiquidModel_Constructor};
+    s.liquidKinds[2] = {&LN_isValidNanoMixture, &LiquidNanoModel_Constructor};
+    s.removeLiquid = &removeLiquidSolver;
+    s.liquidComposition = &LiquidModel_composition;
+    return s;
+}
+
+const ModelServices& modelServices() { return services(); }
+
+ModelServices replaceModelServices(const ModelServices& replacement) {
+    std::lock_guard<LibraryMutex> guard(lock_solvermap);
+    ModelServices previous = services();
+    services() = replacement;
+    return previous;
+}
+
+void* modelTableFind(const std::string& key) {
+    Table& t = table();
+    auto it = t.index.find(key);
+    return it == t.index.end() ? nullptr : it->second->model;
+}
+
+int modelTableCount(int kind) {
+    if (!gTable) return 0;
+    if (kind < 0) return static_cast<int>(gTable->entries.size());
+    int n = 0;
+    for (const Entry& e : gTable->entries)
+        if (e.kind == kind) ++n;
+    return n;
+}
+
+bool modelTableIsFull() { return gTable && gTable->entries.size() >= static_cast<size_t>(kModelTableCapacity); }
+
+bool modelTableAppend(int kind, std::string key, void* model, ModelRemoval remove) {
+    Table& t = table();
+    if (modelTableIsFull()) return false;
+    t.entries.push_back(Entry{kind, std::move(key), model, remove});
+    const Entry& added = t.entries.back();
+    t.index.emplace(std::string_view(added.key), &added);  // an earlier entry with this key stays first
+    return true;
+}
+
+}  // namespace Vedur
+
+using namespace Vedur;
+
+std::string mixtureKey(const char* kind, const char* mediumName, int flags, const double* xi, int count, int extra) {
+    std::string key;
+    key.reserve(64);
+    key += kind ? kind : "";
+    key += '.';
+    key += mediumName ? mediumName : "";
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, ",%d,%d,%d", flags, count, extra);
+    key += buffer;
+    if (xi && count > 1) {
+        for (int i = 0; i + 1 < count; ++i) {
+            snprintf(buffer, sizeof buffer, ",%+.15e", xi[i]);
+            key += buffer;
+        }
+    }
+    return key;
+}
+
+void createSolverMap() {
+    if (!gTable) gTable = new Table();
+}
+
+void free_C_SolverMap() {
+    Table* old = nullptr;
+    {
+        std::lock_guard<LibraryMutex> guard(lock_solvermap);
+        old = gTable;
+        gTable = nullptr;
+    }
+    if (!old) return;
+    // The removal functions run without the lock: they may report, and a
+    // model may hold further models.
+    old->index.clear();
+    while (!old->entries.empty()) {
+        Entry entry = std::move(old->entries.back());
+        old->entries.pop_back();
+        if (entry.remove && entry.model) entry.remove(entry.model);
+    }
+    delete old;
+}
+
+GasModel* createGasModel(char** medium, char** library, char** options, int n, int flags, const double* xi, int nc,
+                         int condensingIndex, const CallbackFunctions* callbacks) {
+    const ModelServices::GasConstructor construct = modelServices().constructGas;
+    return construct ? construct(medium, library, options, n, flags, xi, nc, condensingIndex, callbacks) : nullptr;
+}
+
+LiquidModel* createLiquidModel(char** medium, char** library, char** options, const double* xi, int n, int nc,
+                               int* a, int* fixedOut, double** xiOut, int* b, const CallbackFunctions* callbacks) {
+    const ModelServices s = modelServices();
+    char* buffer = nullptr;
+    LiquidModel* model = nullptr;
+    for (int kind = 0; kind < 3; ++kind) {
+        const ModelServices::LiquidKind& k = s.liquidKinds[kind];
+        if (!k.test || !k.test(medium, library, options, xi, n, nc, a, fixedOut, xiOut, b, &buffer, callbacks))
+            continue;
+        if (kind == 0 && !xi && !fixedOut) {
+            terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), "CSolverMap::createLiquidModel", -2,
+                                  "The concentration was not given by the medium name or the xi vector\n");
+            break;
+        }
+        if (k.construct) model = k.construct(medium, library, options, n, nc, a, fixedOut, xiOut, b, &buffer, callbacks);
+        break;
+    }
+    free(buffer);
+    return model;
+}
+
+GasModel* getGasModel(const char* mediumName, int flags, const double* xi, int nc, int condensingIndex,
+                      const CallbackFunctions* callbacks) {
+    if (!mediumName) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kGasFunction, -2,
+                              "Can not create pure solver. Media name is empty\n");
+        return nullptr;
+    }
+    if (refuseNestedRequest(callbacks, kGasFunction, mediumName)) return nullptr;
+    // Messages raised under the lock are delivered after it is released.
+    std::lock_guard<LibraryMutex> guard(lock_solvermap);
+
+    int c = condensingIndex < 0 ? 0 : condensingIndex;
+    if ((nc != 1 && c > nc) || nc < 2) c = 0;
+
+    // An invalid name is never registered, so a hit needs no parsing.
+    std::string key = mixtureKey("Gas", mediumName, flags, nullptr, 0, c);
+    if (void* found = modelTableFind(key)) return static_cast<GasModel*>(found);
+
+    ParsedName parsed;
+    if (!parseForConstruction(mediumName, callbacks, kGasFunction, "gas", parsed)) return nullptr;
+    ComponentArrays arrays(parsed);
+    const ModelServices s = modelServices();
+    GasModel* model = s.constructGas ? s.constructGas(arrays.medium.data(), arrays.library.data(),
+                                                      arrays.options.data(), parsed.n, flags, xi, nc, c, callbacks)
+                                     : nullptr;
+    if (!model) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kGasFunction, -2,
+                              "Failed to instantiate the required gas model.\n");
+        return nullptr;
+    }
+    modelTableAppend(kGasModelEntry, std::move(key), model, s.removeGas);
+    return model;
+}
+
+LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi, int nc, double** xiOut,
+                            int* fixedOut, const CallbackFunctions* callbacks) {
+    if (!mediumName) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kLiquidFunction, -2,
+                              "The medium name is not valid.\n");
+        return nullptr;
+    }
+    if (refuseNestedRequest(callbacks, kLiquidFunction, mediumName)) return nullptr;
+    std::lock_guard<LibraryMutex> guard(lock_solvermap);
+    const ModelServices s = modelServices();
+
+    std::string key = mixtureKey("Liquid", mediumName, flags, nullptr, 0, 0);
+    if (void* found = modelTableFind(key)) {
+        LiquidModel* model = static_cast<LiquidModel*>(found);
+        if (xiOut && s.liquidComposition) fillComposition(s.liquidComposition(model), xi, nc, xiOut, fixedOut);
+        return model;
+    }
+
+    ParsedName parsed;
+    if (!parseForConstruction(mediumName, callbacks, kLiquidFunction, "liquid", parsed)) return nullptr;
+    ComponentArrays arrays(parsed);
+    int a = 0, b = 0;
+    double* composition = nullptr;  // filled by the liquid tests
+    LiquidModel* model = createLiquidModel(arrays.medium.data(), arrays.library.data(), arrays.options.data(), xi,
+                                           parsed.n, nc, &a, fixedOut, &composition, &b, callbacks);
+    if (!model) {
+        free(composition);
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kLiquidFunction, -2,
+                              "Failed to instantiate a liquid model for %s.\n", mediumName);
+        return nullptr;
+    }
+    modelTableAppend(kLiquidModelEntry, std::move(key), model, s.removeLiquid);
+    if (!xiOut) {
+        free(composition);
+    } else if (composition) {
+        *xiOut = composition;
+    } else if (s.liquidComposition) {
+        // The kind's test left no composition: complete it as for a registered model.
+        fillComposition(s.liquidComposition(model), xi, nc, xiOut, fixedOut);
+    } else {
+        *xiOut = nullptr;
+    }
+    return model;
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/MediumServices.h"
+#include "framework/NameLists.h"
+#include "framework/StringUtils.h"
+#include "zelmo/lists.h"
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// Library words under which the gas and liquid media accept names.
+const std::set<std::string> kAcceptedLibraries{"VEDUR", "VOVODEZO", "VDI4670", "VDIWA2006", "NASA", "IIR_SWF"};
+
+// Every listed name must be a name that the media parse and accept.
+void expectUsableNames(const std::vector<std::string>& list) {
+    for (const std::string& name : list) {
+        std::vector<std::string> medium, library, options;
+        int n = 0;
+        ASSERT_EQ(Gb_parseCompleteMediumNameArray(name, medium, library, options, n, "|;"), 1) << name;
+        for (const std::string& l : library) EXPECT_TRUE(kAcceptedLibraries.count(l)) << name;
+    }
+}
+
+std::vector<std::string> exported(void (*get)(char***, int*), void (*release)(char***, int*)) {
+    char** names = nullptr;
+    int count = -1;
+    get(&names, &count);
+    std::vector<std::string> copy(names, names + count);
+    release(&names, &count);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_EQ(count, 0);
+    return copy;
+}
+
+}  // namespace
+
+TEST(MembershipTests, IndicesInTheirTables) {
+    struct Case {
+        int (*test)(const char*);
+        const char* name;
+        int expected;
+    };
+    const Case cases[] = {
+        {Gb_IIRSWF_LiquidExists, "D_LIMONENE", 7},
+        {Gb_IIRSWF_LiquidExists, "DOWTHERM_J", 0},
+        {Gb_IIRSWF_LiquidExists, "d_limonene", -1},
+        {Gb_IIRSWF_LiquidExists, "D", -1},
+        {Gb_IIRSWF_LiquidExists, "", -1},
+        {Gb_IIRSWF_LiquidExists, nullptr, -1},
+        {Gb_VedurLiquidExists, "WATER", 12},
+        {Gb_VedurLiquidExists, "SPA2", 15},
+        {Gb_VedurLiquidExists, "WATER ", -1},
+        {Gb_XTRExixts, "WATER", 7},
+        {Gb_XTRExixts, "NITROGEN", 0},
+        {Gb_XTRExixts, "Water", -1},
+        {Gb_XTRExixts, "W", -1},
+        {Gb_peldVDIWAMediumExists, "W", -1},
+        {Gb_peldVDIWAMediumExists, "water", -1},
+        {Gb_ulmarRefrigerantExists, "R134A", 1},
+        {Gb_ulmarRefrigerantExists, "RE170", 1},
+        {Gb_ulmarRefrigerantExists, "R14", 1},
+        {Gb_ulmarRefrigerantExists, "R1234YF", 0},
+        {Gb_ulmarRefrigerantExists, "r134a", 0},
+        {Gb_ulmarRefrigerantExists, "R", 0},
+        {Gb_ulmarRefrigerantExists, nullptr, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.test(c.name), c.expected) << (c.name ? c.name : "(null)");
+}
+
+TEST(MembershipTests, HeatAtlasNamesAndIndicesRoundTrip) {
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
+        const char* name = Gb_peldVDIWA_MediumName(i);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(Gb_peldVDIWAMediumExists(name), i);
+    }
+    EXPECT_EQ(Gb_peldVDIWA_MediumName(-1), nullptr);
+    EXPECT_EQ(Gb_peldVDIWA_MediumName(numberOfVDIWAMediumNames), nullptr);
+    EXPECT_GE(Gb_peldVDIWAMediumExists("WATER"), 0);
+}
+
+TEST(NameLists, GasNames) {
+    const std::vector<std::string> gas = exported(&Vedur_getAllGasNames, &Vedur_getAllGasNames_freeMemory);
+    const std::vector<std::string> fixed{"Vedur.ASH",          "Vedur.DRYAIR",       "Vedur.SIMPLEDRYAIR",
+                                         "Vedur.SIMPLEWATER",  "Vedur.SIMPLEWATER2", "Vedur.EXHAUSTGAS_LAMBDA_1",
+                                         "Vedur.DIESELEXHAUSTGAS_1.5"};
+    ASSERT_GE(gas.size(), fixed.size());
+    EXPECT_EQ(std::vector<std::string>(gas.begin(), gas.begin() + 7), fixed);
+    EXPECT_EQ(gas.size(), 7u + static_cast<size_t>(XTR_NumberOfMediums + _vdi4670_n_mediumNames +
+                                                    numberOfVDIWAMediumNames + NASA_numMediums()));
+    EXPECT_EQ(gas[7], "VOVODEZO.NITROGEN");
+    EXPECT_TRUE(contains(gas, "VDI4670.SULPHUR_DIOXIDE"));
+    EXPECT_TRUE(contains(gas, std::string("VDIWA2006.") + Gb_peldVDIWA_MediumName(0)));
+    EXPECT_TRUE(contains(gas, std::string("NASA.") + NASA_mediumName(NASA_numMediums() - 1)));
+    expectUsableNames(gas);
+}
+
+TEST(NameLists, CondensingGasNames) {
+    const std::vector<std::string> names =
+        exported(&Vedur_getAllCondensingGasNames, &Vedur_getAllCondensingGasNames_freeMemory);
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+              (std::vector<std::string>{"Vedur.SIMPLEWATER", "Vedur.SIMPLEWATER2", "VOVODEZO.WATER", "VDI4670.WATER"}));
+    // Heat-atlas media only with an enthalpy of vaporization.
+    size_t heatAtlas = 0;
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
+        const bool listed = contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]);
+        EXPECT_EQ(listed, A_enthalpyOfVaporization[i] != 0) << capitalVDIWAMediumNames[i];
+        heatAtlas += listed;
+    }
+    EXPECT_EQ(names.size(), 4 + heatAtlas);
+    expectUsableNames(names);
+}
+
+TEST(NameLists, LiquidNames) {
+    const std::vector<std::string> names = exported(&Vedur_getAllLiquidNames, &Vedur_getAllLiquidNames_freeMemory);
+    EXPECT_EQ(names.front(), "Vedur.ADDINOLXW15");
+    EXPECT_TRUE(contains(names, "Vedur.WATER"));
+    EXPECT_TRUE(contains(names, "Vedur.NOVEC7500"));
+    EXPECT_FALSE(contains(names, "Vedur.SPA2"));
+    EXPECT_TRUE(contains(names, "VOVODEZO.WATER"));
+    EXPECT_TRUE(contains(names, "Vedur.GLYSANTIN_30"));
+    EXPECT_TRUE(contains(names, "Vedur.PROPYLENGLYKOL_30"));
+    EXPECT_FALSE(contains(names, "Vedur._30"));
+    EXPECT_TRUE(contains(names, "IIR_SWF.AMMONIA-WATER_20"));
+    EXPECT_TRUE(contains(names, "IIR_SWF.PROPYLENEGLYCOL-WATER_20"));
+    EXPECT_TRUE(contains(names, "IIR_SWF.D_LIMONENE"));
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
+        EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]), A_density_liq[i] != 0);
+    for (const std::string& name : names) EXPECT_EQ(name.find("VedurXTR"), std::string::npos) << name;
+    expectUsableNames(names);
+}
+
+// The cached list is handed out as a fresh copy at every call.
+TEST(NameLists, ExportsHandOutIndependentCopies) {
+    char** first = nullptr;
+    char** second = nullptr;
+    int n1 = 0, n2 = 0;
+    Vedur_getAllGasNames(&first, &n1);
+    ASSERT_GT(n1, 0);
+    const std::string original = first[0];
+    first[0][0] = '#';  // the caller owns its copy
+    Vedur_getAllGasNames(&second, &n2);
+    ASSERT_EQ(n1, n2);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::string(second[0]), original);
+    for (int i = 1; i < n1; ++i) {
+        EXPECT_NE(first[i], second[i]);
+        EXPECT_STREQ(first[i], second[i]);
+    }
+    Vedur_getAllGasNames_freeMemory(&first, &n1);
+    Vedur_getAllGasNames_freeMemory(&second, &n2);
+    // Releasing an empty result or null pointers does nothing.
+    Vedur_getAllGasNames_freeMemory(&first, &n1);
+    Vedur_getAllGasNames_freeMemory(nullptr, nullptr);
+    Vedur_getAllGasNames(nullptr, &n1);
+    Vedur_getAllLiquidNames(&first, nullptr);
+    EXPECT_EQ(first, nullptr);
+}
+
+TEST(NameLists, SorbentPairsGrowBeyondAnyFixedSize) {
+    char** names = nullptr;
+    char** display = nullptr;
+    int count = 0;
+    Vedur_getAllAdsorptionAndAbsorptionNames(&names, &display, &count);
+    ASSERT_GE(count, 1);
+    EXPECT_STREQ(names[0], "VEDUR.WATER|VEDUR.AMMONIA");
+    EXPECT_STREQ(display[0], "Water & Ammonia");
+    const int initial = count;
+    Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(&names, &display, &count);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_EQ(display, nullptr);
+    EXPECT_EQ(count, 0);
+
+    for (int i = 0; i < 60; ++i)
+        Gb_appendAdsorptionAndAbsorptionName("VEDUR.WATER|VEDUR.S" + std::to_string(i), "Water & S" + std::to_string(i));
+    Vedur_getAllAdsorptionAndAbsorptionNames(&names, &display, &count);
+    ASSERT_EQ(count, initial + 60);
+    EXPECT_STREQ(names[count - 1], "VEDUR.WATER|VEDUR.S59");
+    EXPECT_STREQ(display[count - 1], "Water & S59");
+    Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(&names, &display, &count);
+
+    // After a release the list starts again from its first pair.
+    freeMemoryGlobal();
+    Vedur_getAllAdsorptionAndAbsorptionNames(&names, &display, &count);
+    EXPECT_EQ(count, initial);
+    Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(&names, &display, &count);
+}
+
+namespace {
+std::atomic<int> releasedA{0}, releasedB{0};
+void releaseA() { ++releasedA; }
+void releaseB() { ++releasedB; }
+}  // namespace
+
+TEST(NameLists, FreeMemoryGlobalCallsRegisteredReleasesAndListsAreBuiltAgain) {
+    Vedur::registerGlobalListRelease(&releaseA);
+    Vedur::registerGlobalListRelease(&releaseA);
+    Vedur::registerGlobalListRelease(&releaseB);
+    Vedur::registerGlobalListRelease(nullptr);
+    const std::vector<std::string> before = Vedur::allLiquidNames();
+    freeMemoryGlobal();
+    EXPECT_EQ(releasedA.load(), 1);
+    EXPECT_EQ(releasedB.load(), 1);
+    EXPECT_EQ(Vedur::allLiquidNames(), before);
+    freeMemoryGlobal();
+    EXPECT_EQ(releasedA.load(), 2);
+}
