@@ -34,8 +34,7 @@ constexpr WeightTable makeWeights(bool gridOrder) {
             const int uEnd = gridOrder ? grid[q][1] : counterClockwise[q][1];
             for (int k = 0; k < 4; ++k)
                 for (int l = 0; l < 4; ++l)
-                    table.w[4 * k + l][4 * group + q] =
-                        hermite[k][tEnd + 2 * tSlope] * hermite[l][uEnd + 2 * uSlope];
+                    table.w[4 * k + l][4 * group + q] = hermite[k][tEnd + 2 * tSlope] * hermite[l][uEnd + 2 * uSlope];
         }
     }
     return table;
@@ -157,8 +156,8 @@ inline void writeDerivatives(const Derivatives& d, const CellPoint& p, double* f
 // sentinel and zero derivatives.
 template <Derivatives (*form)(const double*, double, double)>
 inline void evaluateCell(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double x1,
-                         double x2, double* f, double* fx1 = nullptr, double* fx2 = nullptr,
-                         double* fx1x1 = nullptr, double* fx2x2 = nullptr, double* fx1x2 = nullptr) {
+                         double x2, double* f, double* fx1 = nullptr, double* fx2 = nullptr, double* fx1x1 = nullptr,
+                         double* fx2x2 = nullptr, double* fx1x2 = nullptr) {
     const double* c = cellBlock(G, i, j);
     if (!c) return writeMissing(f, fx1, fx2, fx1x1, fx2x2, fx1x2);
     const CellPoint p = locate(x1Knots, x2Knots, i, j, x1, x2);
@@ -363,8 +362,8 @@ void NR_bcucof_reordered(const double* const* y, const double* const* y1, const 
     applyWeights(Vedur::bicubicWeightsGridOrder, x, c);
 }
 
-void NR_bcuint(const double y[4], const double y1[4], const double y2[4], const double y12[4], double x1l,
-               double x1u, double x2l, double x2u, double x1, double x2, double* f, double* fx1, double* fx2) {
+void NR_bcuint(const double y[4], const double y1[4], const double y2[4], const double y12[4], double x1l, double x1u,
+               double x2l, double x2u, double x1, double x2, double* f, double* fx1, double* fx2) {
     double block[16];
     double* c[4] = {block, block + 4, block + 8, block + 12};
     const double d1 = x1u - x1l, d2 = x2u - x2l;
@@ -393,8 +392,7 @@ void NR_bcu_evaluate_simple(const double* x1Knots, const double* x2Knots, ConstC
 }
 
 void NR_bcu_evaluate_full(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f,
-                          double x1, double x2, double* fx1, double* fx2, double* fx1x1, double* fx2x2,
-                          double* fx1x2) {
+                          double x1, double x2, double* fx1, double* fx2, double* fx1x1, double* fx2x2, double* fx1x2) {
     evaluateCell<hornerSecond>(x1Knots, x2Knots, G, i, j, x1, x2, f, fx1, fx2, fx1x1, fx2x2, fx1x2);
 }
 
@@ -417,8 +415,8 @@ double NR_bcu_evaluate_simple2(const double* cell, double t, double u) {
     return cell ? hornerValue(cell, t, u).f : MISSING_CELL_VALUE;
 }
 
-void NR_bcu_evaluate_(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f,
-                      double x1, double x2, double* fx1, double* fx2) {
+void NR_bcu_evaluate_(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f, double x1,
+                      double x2, double* fx1, double* fx2) {
     evaluateCell<sumForm>(x1Knots, x2Knots, G, i, j, x1, x2, f, fx1, fx2);
 }
 

@@ -62,8 +62,8 @@ void NR_bcucof_reordered(const double* const* y, const double* const* y1, const 
                          const double* const* y12, int i, int j, double d1, double d2, double** c);
 // Value and first derivatives at (x1, x2) of the patch through the corner
 // data of the cell [x1l, x1u] x [x2l, x2u] (corners counter-clockwise).
-void NR_bcuint(const double y[4], const double y1[4], const double y2[4], const double y12[4], double x1l,
-               double x1u, double x2l, double x2u, double x1, double x2, double* f, double* fx1, double* fx2);
+void NR_bcuint(const double y[4], const double y1[4], const double y2[4], const double y12[4], double x1l, double x1u,
+               double x2l, double x2u, double x1, double x2, double* f, double* fx1, double* fx2);
 
 // Evaluation of cell (i, j) at (x1, x2); points outside the cell extrapolate
 // its polynomial. A missing cell or a null grid gives MISSING_CELL_VALUE and
@@ -73,8 +73,7 @@ void NR_bcu_evaluate(const double* x1Knots, const double* x2Knots, ConstCMatrix 
 void NR_bcu_evaluate_simple(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f,
                             double x1, double x2);
 void NR_bcu_evaluate_full(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f,
-                          double x1, double x2, double* fx1, double* fx2, double* fx1x1, double* fx2x2,
-                          double* fx1x2);
+                          double x1, double x2, double* fx1, double* fx2, double* fx1x1, double* fx2x2, double* fx1x2);
 // The cubic along x1 of cell (i, 0) on its edge x2 = x2Knots[0] (u = 0).
 void NR_bcu_evaluate_x1(const double* x1Knots, ConstCMatrix G, int i, double* f, double* fx1, double x1);
 // One cell block at normalised (t, u); the derivatives are divided by the
@@ -83,13 +82,12 @@ void NR_bcu_evaluate2(const double* cell, double* f, double* fx1, double* fx2, d
                       double t);
 double NR_bcu_evaluate_simple2(const double* cell, double t, double u);
 // The three evaluations above written as plain double sums over k and l.
-void NR_bcu_evaluate_(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f,
-                      double x1, double x2, double* fx1, double* fx2);
+void NR_bcu_evaluate_(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f, double x1,
+                      double x2, double* fx1, double* fx2);
 void NR_bcu_evaluate_simple_(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f,
                              double x1, double x2);
 void NR_bcu_evaluate_full_(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* f,
-                           double x1, double x2, double* fx1, double* fx2, double* fx1x1, double* fx2x2,
-                           double* fx1x2);
+                           double x1, double x2, double* fx1, double* fx2, double* fx1x1, double* fx2x2, double* fx1x2);
 
 // Finds x2 in cell (i, j) at which the patch at x1 takes the value target,
 // by the closed-form roots of the cubic in u with one Newton correction.

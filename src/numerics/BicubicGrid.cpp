@@ -36,8 +36,7 @@ WorkGrid::WorkGrid(int rows, int cols)
 }
 
 void fillPatchRows(const double* x1, const double* x2, CMatrix G, int rowBegin, int rowEnd, int n,
-                   const double* const* y, const double* const* y1, const double* const* y2,
-                   const double* const* y12) {
+                   const double* const* y, const double* const* y1, const double* const* y2, const double* const* y12) {
     if (!G) return;
     for (int i = rowBegin; i < rowEnd; ++i)
         for (int j = 0; j <= n - 2; ++j)

@@ -58,8 +58,7 @@ private:
 // Patches of the cells (i, j), rowBegin <= i < rowEnd, j <= n - 2, from the
 // node grids; the cell widths come from the knots.
 void fillPatchRows(const double* x1, const double* x2, CMatrix G, int rowBegin, int rowEnd, int n,
-                   const double* const* y, const double* const* y1, const double* const* y2,
-                   const double* const* y12);
+                   const double* const* y, const double* const* y1, const double* const* y2, const double* const* y12);
 
 // First derivatives yp[0..n-1] at the knots of the spline through (x, y)
 // with the given end slopes (above 9.9e29: natural end).

@@ -58,9 +58,7 @@ Bytes block(int rows, int cols, double base) {
 }
 
 // A read-only stream over bytes (the buffer must outlive it).
-FILE* memoryStream(Bytes& bytes) {
-    return fmemopen(bytes.empty() ? nullptr : bytes.data(), bytes.size(), "rb");
-}
+FILE* memoryStream(Bytes& bytes) { return fmemopen(bytes.empty() ? nullptr : bytes.data(), bytes.size(), "rb"); }
 
 struct Matrix {
     double** m;
@@ -89,9 +87,9 @@ TEST(MatrixFile, BlockLayoutAndBitExactRoundTrip) {
     TempDir tmp;
     const std::string path = tmp.path() + "/block.bin";
     // Values whose bits a careless round trip would change.
-    const double values[2][3] = {{-0.0, std::numeric_limits<double>::denorm_min(), 1.0 / 3.0},
-                                 {std::numeric_limits<double>::infinity(), -1e20,
-                                  std::numeric_limits<double>::quiet_NaN()}};
+    const double values[2][3] = {
+        {-0.0, std::numeric_limits<double>::denorm_min(), 1.0 / 3.0},
+        {std::numeric_limits<double>::infinity(), -1e20, std::numeric_limits<double>::quiet_NaN()}};
     Matrix in(2, 3);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c) in.m[r][c] = values[r][c];
@@ -211,8 +209,8 @@ TEST(MatrixFile, CorruptedFilesNeverCorruptMemory) {
     // both readers into fixed matrices and into allocated ones; the
     // sanitizer build turns any write outside them into a failure.
     Bytes clean = block(3, 4, 0.0);
-    for (const Bytes& more : {block(2, 2, 100.0), block(4, 1, 200.0)}) clean.insert(clean.end(), more.begin(),
-                                                                                    more.end());
+    for (const Bytes& more : {block(2, 2, 100.0), block(4, 1, 200.0)})
+        clean.insert(clean.end(), more.begin(), more.end());
     MessageCapture capture;  // keeps the warnings off the console
     std::mt19937 gen(1234);
     for (int trial = 0; trial < 3000; ++trial) {
@@ -330,8 +328,8 @@ TEST(CArrayExport, GeneratedDefinitionsCompileAndKeepEveryBit) {
 
     const std::string program = tmp.path() + "/table";
     const std::string output = tmp.path() + "/table.out";
-    const std::string compile = "cc -std=c99 -Wall -Werror -o '" + program + "' '" + source + "' 2>'" + tmp.path() +
-                                "/cc.log'";
+    const std::string compile =
+        "cc -std=c99 -Wall -Werror -o '" + program + "' '" + source + "' 2>'" + tmp.path() + "/cc.log'";
     ASSERT_EQ(std::system(compile.c_str()), 0) << "the generated source does not compile";
     ASSERT_EQ(std::system(("'" + program + "' >'" + output + "'").c_str()), 0);
 

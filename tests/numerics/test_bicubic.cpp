@@ -133,8 +133,8 @@ TEST(BicubicCell, ReproducesArbitraryCornerValuesAndDerivatives) {
     for (int a = 0; a < 2; ++a)
         for (int b = 0; b < 2; ++b) {
             double f, fx1, fx2, fx1x1, fx2x2, fx1x2;
-            NR_bcu_evaluate_full(cell.x1, cell.x2, cell.G, 0, 0, &f, cell.x1[a], cell.x2[b], &fx1, &fx2, &fx1x1,
-                                 &fx2x2, &fx1x2);
+            NR_bcu_evaluate_full(cell.x1, cell.x2, cell.G, 0, 0, &f, cell.x1[a], cell.x2[b], &fx1, &fx2, &fx1x1, &fx2x2,
+                                 &fx1x2);
             const std::string at = " at corner " + std::to_string(a) + std::to_string(b);
             expectNear(f, y[a][b], 1e-12, "value" + at);
             expectNear(fx1, y1[a][b], 1e-12, "d/dx1" + at);
@@ -164,15 +164,61 @@ TEST(BicubicCell, EveryEvaluatorMatchesThePatchInsideAndOutsideTheCell) {
     using Evaluator = std::function<Result(double, double)>;
     const OneCell& c = cell;
     const std::vector<std::pair<std::string, Evaluator>> evaluators = {
-        {"evaluate", [&](double a, double b) { Result r; NR_bcu_evaluate(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2); return r; }},
-        {"evaluate_", [&](double a, double b) { Result r; NR_bcu_evaluate_(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2); return r; }},
-        {"simple", [&](double a, double b) { Result r; NR_bcu_evaluate_simple(c.x1, c.x2, c.G, 0, 0, &r.f, a, b); return r; }},
-        {"simple_", [&](double a, double b) { Result r; NR_bcu_evaluate_simple_(c.x1, c.x2, c.G, 0, 0, &r.f, a, b); return r; }},
-        {"full", [&](double a, double b) { Result r; NR_bcu_evaluate_full(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2, &r.fx1x1, &r.fx2x2, &r.fx1x2); return r; }},
-        {"full_", [&](double a, double b) { Result r; NR_bcu_evaluate_full_(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2, &r.fx1x1, &r.fx2x2, &r.fx1x2); return r; }},
-        {"evaluate2", [&](double a, double b) { Result r; NR_bcu_evaluate2(c.G[0][0][0], &r.f, &r.fx1, &r.fx2, c.d1(), c.d2(), (b - c.x2[0]) / c.d2(), (a - c.x1[0]) / c.d1()); return r; }},
-        {"simple2", [&](double a, double b) { Result r; r.f = NR_bcu_evaluate_simple2(c.G[0][0][0], (a - c.x1[0]) / c.d1(), (b - c.x2[0]) / c.d2()); return r; }},
-        {"bcuint", [&](double a, double b) { Result r; NR_bcuint(y, y1, y2, y12, c.x1[0], c.x1[1], c.x2[0], c.x2[1], a, b, &r.f, &r.fx1, &r.fx2); return r; }},
+        {"evaluate",
+         [&](double a, double b) {
+             Result r;
+             NR_bcu_evaluate(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2);
+             return r;
+         }},
+        {"evaluate_",
+         [&](double a, double b) {
+             Result r;
+             NR_bcu_evaluate_(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2);
+             return r;
+         }},
+        {"simple",
+         [&](double a, double b) {
+             Result r;
+             NR_bcu_evaluate_simple(c.x1, c.x2, c.G, 0, 0, &r.f, a, b);
+             return r;
+         }},
+        {"simple_",
+         [&](double a, double b) {
+             Result r;
+             NR_bcu_evaluate_simple_(c.x1, c.x2, c.G, 0, 0, &r.f, a, b);
+             return r;
+         }},
+        {"full",
+         [&](double a, double b) {
+             Result r;
+             NR_bcu_evaluate_full(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2, &r.fx1x1, &r.fx2x2, &r.fx1x2);
+             return r;
+         }},
+        {"full_",
+         [&](double a, double b) {
+             Result r;
+             NR_bcu_evaluate_full_(c.x1, c.x2, c.G, 0, 0, &r.f, a, b, &r.fx1, &r.fx2, &r.fx1x1, &r.fx2x2, &r.fx1x2);
+             return r;
+         }},
+        {"evaluate2",
+         [&](double a, double b) {
+             Result r;
+             NR_bcu_evaluate2(c.G[0][0][0], &r.f, &r.fx1, &r.fx2, c.d1(), c.d2(), (b - c.x2[0]) / c.d2(),
+                              (a - c.x1[0]) / c.d1());
+             return r;
+         }},
+        {"simple2",
+         [&](double a, double b) {
+             Result r;
+             r.f = NR_bcu_evaluate_simple2(c.G[0][0][0], (a - c.x1[0]) / c.d1(), (b - c.x2[0]) / c.d2());
+             return r;
+         }},
+        {"bcuint",
+         [&](double a, double b) {
+             Result r;
+             NR_bcuint(y, y1, y2, y12, c.x1[0], c.x1[1], c.x2[0], c.x2[1], a, b, &r.f, &r.fx1, &r.fx2);
+             return r;
+         }},
     };
     for (double t : {0.0, 0.3, 0.77, 1.0, -0.6, 1.8})
         for (double u : {0.0, 0.45, 1.0, 1.4, -0.3}) {

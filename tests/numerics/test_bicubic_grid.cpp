@@ -199,10 +199,14 @@ namespace {
 // slopes, and natural splines of lines along the columns, are both exact.
 double cubicG(int d, double b) {
     switch (d) {
-        case 0: return 0.2 + b * (-0.7 + b * (0.35 + 0.1 * b));
-        case 1: return -0.7 + b * (0.7 + 0.3 * b);
-        case 2: return 0.7 + 0.6 * b;
-        default: return 0.6;
+        case 0:
+            return 0.2 + b * (-0.7 + b * (0.35 + 0.1 * b));
+        case 1:
+            return -0.7 + b * (0.7 + 0.3 * b);
+        case 2:
+            return 0.7 + 0.6 * b;
+        default:
+            return 0.6;
     }
 }
 const double kAlpha = 1.3, kBeta = -0.45;
@@ -221,8 +225,8 @@ struct StepGrids {
             y2[i][0] = stepSurface(0, 1, kX1[i], kX2[0]);
             y2[i][kN - 1] = stepSurface(0, 1, kX1[i], kX2[kN - 1]);
         }
-        NR_splin2_coefficients_withStep(kX1.data(), kX2.data(), y.get(), kM, kN, k, a, b, y1.get(), y2.get(),
-                                        y12.get(), &grid.G);
+        NR_splin2_coefficients_withStep(kX1.data(), kX2.data(), y.get(), kM, kN, k, a, b, y1.get(), y2.get(), y12.get(),
+                                        &grid.G);
     }
 };
 
@@ -272,8 +276,7 @@ TEST(BicubicGrid, SteppedGridOnTheFirstRowUsesOnlyTheUpperSide) {
     double** in[4] = {s.y.get(), s.y1.get(), s.y2.get(), s.y12.get()};
     for (int g = 0; g < 4; ++g)
         for (int i = 0; i < kM; ++i)
-            for (int j = 0; j < kN; ++j)
-                expectNear(out[g][i][j], in[g][i][j], 1e-12, "grid " + std::to_string(g));
+            for (int j = 0; j < kN; ++j) expectNear(out[g][i][j], in[g][i][j], 1e-12, "grid " + std::to_string(g));
     for (auto& o : out) NR_FreeMatrix2D(&o);
 }
 
