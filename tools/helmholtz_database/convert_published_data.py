@@ -1545,6 +1545,9 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
         elif (fluid, "ThermalConductivity") in EXTRA_CHOICE:
             entry = extra[EXTRA_CHOICE[(fluid, "ThermalConductivity")]]
             records["ThermalConductivity"] = extra_record(entry, CONDUCTIVITY_KEYS, "TC1", fluid_T)
+            if fluid == "CO2":
+                log.note("ThermalConductivity", "the current reference correlation is stored; the older one of "
+                                                "Vesovic et al. (1990) is also representable")
             ce = entry["critical_enhancement_record"]
             tk3 = ({k: ce[k] for k in ("gnu", "gamma", "r0", "z", "c", "xi0", "gam0", "qdinvers", "crit_T_ref",
                                        "cutoff")},
@@ -1594,6 +1597,84 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
     order = ["SurfaceTension", "Viscosity", "ViscosityReducedCrossSection", "ThermalConductivity",
              "CriticalEnhancement", "ExtendedCorrespondingStates"]
     return {k: records[k] for k in order if k in records}
+
+
+# ============================================================== plausibility
+
+# Transport values at a few states, rounded from tables of the literature
+# (viscosity in micro-Pa s, thermal conductivity without its critical
+# enhancement in W/(m K)); the stored correlations must meet them within 4 %.
+# They catch a misread correlation form, which the exact checks against the
+# source terms cannot.
+PLAUSIBLE_TRANSPORT = [
+    ("R134A", 300.0, 1e5, "gas", 11.8, 0.0138), ("R134A", 300.0, 2e6, "liquid", 194.0, 0.0805),
+    ("PROPANE", 300.0, 1e5, "gas", 8.2, 0.0183), ("PROPANE", 300.0, 2e6, "liquid", 97.0, 0.094),
+    ("NITROGEN", 300.0, 1e5, "gas", 17.9, 0.0259), ("ARGON", 300.0, 1e5, "gas", 22.7, 0.0177),
+    ("OXYGEN", 300.0, 1e5, "gas", 20.7, 0.0266), ("CO2", 300.0, 1e5, "gas", 15.0, 0.0168),
+    ("AMMONIA", 300.0, 1e5, "gas", 10.2, 0.0247), ("AMMONIA", 300.0, 2e6, "liquid", 130.0, None),
+    ("ETHANOL", 300.0, 1e5, "liquid", 1040.0, None), ("TOLUENE", 300.0, 1e5, "liquid", 545.0, 0.130),
+    ("DIMETHYLETHER", 300.0, 1e5, "gas", 9.2, None), ("ISOBUTANE", 300.0, 1e6, "liquid", 150.0, 0.089),
+    ("N-BUTANE", 300.0, 1e6, "liquid", 158.0, 0.105), ("HYDROGEN", 300.0, 1e5, "gas", None, 0.187),
+    ("SULFURHEXAFLUORIDE", 300.0, 1e5, "gas", None, 0.0131)]
+
+
+def residual_terms_of(set_json):
+    rp, cp = set_json["RealPart"], set_json["CriticalPart"]
+    out = [{"type": "ResidualHelmholtzPower", "n": rp["a"], "d": rp["d"], "t": rp["t"], "l": rp["e"]}]
+    k = cp["N1"]
+    if k > 0:
+        out.append({"type": "ResidualHelmholtzGaussian", "n": cp["n"][:k], "t": cp["t"][:k], "d": cp["d"][:k],
+                    "eta": [-x for x in cp["Alpha"][:k]], "beta": [-x for x in cp["Beta"][:k]],
+                    "gamma": cp["Gamma"][:k], "epsilon": cp["Epsilon"][:k]})
+    if cp["N2"] > k:
+        out.append({"type": "ResidualHelmholtzNonAnalytic", "n": cp["n"][k:], "b": cp["Alpha"][k:],
+                    "beta": cp["Beta"][k:], "A": cp["Gamma"][k:], "C": cp["Epsilon"][k:], "D": cp["D"][k:],
+                    "B": cp["B"][k:], "a": cp["a"][k:]})
+    return out
+
+
+def tc1_background_and_dilute(rec, vis, ci, T, rho_molL, M):
+    num = 0.0
+    for c, e in zip(rec["c_dn"], rec["e_dn"]):
+        if e == -97.0:
+            num += c * vs1_value(vis, ci, T, 0.0, M)
+        elif e == -99.0:
+            return None
+        else:
+            num += c * (T / rec["DiluteReducingParameterForTemperature"]) ** e
+    den = 1.0
+    if rec["N_diluteDenominator"]:
+        den = sum(c * (T / rec["DiluteReducingParameterForTemperature"]) ** e for c, e in zip(rec["c_dd"], rec["e_dd"]))
+    d = rho_molL / rec["BackgroundReducingParameterForDensity"]
+    th = T / rec["BackgroundReducingParameterForTemperature"]
+    background = rec["BackgroundReducingParameterForThermalConductivity"] * sum(
+        c * d ** ed * th ** et * (math.exp(-d ** ee) if ee else 1.0)
+        for c, et, ed, ee in zip(rec["c_bn"], rec["et_bn"], rec["ed_bn"], rec["eexp_bn"]))
+    return num / den * rec["DiluteReducingParameterForThermalConductivity"] + background
+
+
+def check_transport_plausibility(docs):
+    for fluid, T, p, phase, eta_ref, lam_ref in PLAUSIBLE_TRANSPORT:
+        doc = docs[fluid]
+        s = doc["EOS"][doc["SelectedEOS"]]
+        rp = s["RealPart"]
+        rho = H.density_at_pressure(residual_terms_of(s), rp["GasConstant"], rp["ReducingParameterForTemperature"],
+                                    rp["ReducingParameterForDensity"] * 1000.0, T, p,
+                                    p / (8.314 * T) if phase == "gas" else 0.9 * rp["TripleDensity"] * 1000.0)
+        if rho is None:
+            fail("%s: no density at %g K, %g Pa" % (fluid, T, p))
+        t = doc["TransportProperties"]
+        vis, ci = t.get("Viscosity"), t.get("ViscosityReducedCrossSection")
+        M = doc["MolarMass"]
+        if eta_ref is not None:
+            eta = vs1_value(vis, ci, T, rho / 1000.0, M)
+            if abs(eta / eta_ref - 1.0) > 0.04:
+                fail("%s: viscosity %.4g micro-Pa s at %g K, %g Pa (literature %g)" % (fluid, eta, T, p, eta_ref))
+        if lam_ref is not None:
+            lam = tc1_background_and_dilute(t["ThermalConductivity"], vis, ci, T, rho / 1000.0, M)
+            if lam is None or abs(lam / lam_ref - 1.0) > 0.04:
+                fail("%s: thermal conductivity %r W/(m K) at %g K, %g Pa (literature %g)" % (fluid, lam, T, p,
+                                                                                             lam_ref))
 
 
 # ===================================================================== output
@@ -1774,6 +1855,7 @@ def main(argv):
         logs[fluid], docs[fluid] = log, doc
         print("%-20s Tc %.6f K  pc %.6f kPa  rhoc %.6f mol/L" % (
             fluid, doc["CriticalTemperatureCalc"], doc["CriticalPressureCalc"], doc["CriticalDensityCalc"]))
+    check_transport_plausibility(docs)
     shutil.copyfile(os.path.join(source, "coolprop-fluids", "LICENSE"), os.path.join(out_dir, "LICENSE-CoolProp"))
     with open(os.path.join(out_dir, "README.md"), "w", encoding="utf-8") as f:
         f.write(DATA_README)
