@@ -509,7 +509,9 @@ HelmholtzCoefficients readCoefficientsFromJSONFile(const char* fluidName) {
         char buffer[256];
         rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
         // Iterative parsing: a deeply nested file cannot exhaust the stack.
-        document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+        // Full precision: every number becomes the nearest double, so that the
+        // writer's digits read back to the very double that was written.
+        document.ParseStream<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(stream);
         std::fclose(file);
     }
     if (document.HasParseError()) {

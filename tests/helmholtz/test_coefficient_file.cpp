@@ -173,6 +173,42 @@ TEST_F(CoefficientFile, HandMadeRecordReadsBackWithEveryFileValue) {
     EXPECT_EQ(r.c.Ancillaries->LiquidPressure->BaseModel, nullptr);
 }
 
+// Coefficients keep every bit through a write and a read: numbers are parsed
+// to the nearest double, so that the writer's digits give back its double.
+// The texts below are shortest round-trip forms that a fast, approximate
+// number parser reads one unit in the last place off.
+TEST_F(CoefficientFile, NumbersReadBackBitForBit) {
+    const std::vector<std::string> texts = {"-2.3039589144938734", "2.5000314259522438", "-16.118835933071907",
+                                            "0.0023264868864003734", "2.0158799999999998", "146.05541920000003",
+                                            "1.4790667598134915", "3.0039337289487535", "7.563664543837496e-10"};
+    std::string array;
+    for (const std::string& t : texts) array += (array.empty() ? "" : ", ") + t;
+    // The number texts go into the file as they are (a document would
+    // already hold their parsed doubles).
+    std::string text = changed([&](rapidjson::Document& d) {
+        setText(d, "/EOS/FEQ/RealPart/a", "NUMBERS");
+        setText(d, "/EOS/FEQ/RealPart/t", "NUMBERS");
+        setMember(d, "/EOS/FEQ/RealPart/N2", rapidjson::Value(int(texts.size())));
+        rapidjson::Value ints(rapidjson::kArrayType);
+        for (size_t i = 0; i < texts.size(); ++i) ints.PushBack(1, d.GetAllocator());
+        setMember(d, "/EOS/FEQ/RealPart/d", rapidjson::Value(ints, d.GetAllocator()));
+        setMember(d, "/EOS/FEQ/RealPart/e", rapidjson::Value(ints, d.GetAllocator()));
+    });
+    for (size_t at = text.find("\"NUMBERS\""); at != std::string::npos; at = text.find("\"NUMBERS\""))
+        text.replace(at, 9, "[" + array + "]");
+    put("BITS", text);
+    ReadTree r("BITS");
+    ASSERT_EQ(r.c.EOSCount, 2u);
+    const RealPartCoefficients& real = r.c.EOSArray[0]->RealPart;
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(real.a[i], std::strtod(texts[i].c_str(), nullptr)) << texts[i];
+
+    // A record written and read back twice stays the same file.
+    writeCoefficientsFromJSONFile("BITS2", r.c, nullptr);
+    ReadTree again("BITS2");
+    writeCoefficientsFromJSONFile("BITS3", again.c, nullptr);
+    EXPECT_EQ(fileText(pathOf("BITS2")), fileText(pathOf("BITS3")));
+}
+
 TEST_F(CoefficientFile, ReferenceShiftsAreFoldedIntoTheSelectedSetOnly) {
     for (int selected : {sample::cppSet, sample::ph0Set}) {
         HelmholtzCoefficients c = sample::fluid();
