@@ -5,6 +5,8 @@
 // names.
 #include <gtest/gtest.h>
 
+#include "helmholtz/HelmholtzEquationOfState.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -518,9 +520,49 @@ TEST(FluidDatabaseLayout, WaterSurfaceTensionAt300K) {
 namespace {
 
 // The critical point of the fluid's default set computed by the equation of
-// state (dp/drho = d2p/drho2 = 0). Returns false while the library has no
-// equation of state; the equation-of-state code fills this in.
-bool criticalPointFromEquationOfState(const HelmholtzCoefficients&, double&, double&, double&) { return false; }
+// state: (dp/drho)_T = (d2p/drho2)_T = 0 by Newton's method from the stored
+// point, the second derivative and the Jacobian by central differences. In
+// K, kPa and mol/L.
+bool criticalPointFromEquationOfState(const HelmholtzCoefficients& row, double& T, double& p, double& rho) {
+    CallbackFunctions cb;
+    resetCallbackFunctions(&cb);
+    HelmholtzEquationOfState eos(row.fluidName, "", false, 150, &cb);
+    if (!eos.valid()) return false;
+    const double M = eos.coefficients.MolarMass_SI;
+    auto dpdd = [&](double d, double t) {
+        double v = 0;
+        eos.getState(d, t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &v);
+        return v;
+    };
+    auto residual = [&](double d, double t, double& f1, double& f2) {
+        const double h = 1e-4 * d;
+        f1 = dpdd(d, t);
+        f2 = (dpdd(d + h, t) - dpdd(d - h, t)) / (2 * h);
+    };
+    double t = row.CriticalTemperatureCalc, d = row.CriticalDensityCalc * M * 1000;
+    for (int i = 0; i < 60; ++i) {
+        double f1, f2, a1, a2, b1, b2;
+        residual(d, t, f1, f2);
+        const double ht = 1e-6 * t, hd = 1e-6 * d;
+        residual(d, t + ht, a1, a2);
+        residual(d + hd, t, b1, b2);
+        const double j11 = (a1 - f1) / ht, j12 = (b1 - f1) / hd, j21 = (a2 - f2) / ht, j22 = (b2 - f2) / hd;
+        const double det = j11 * j22 - j12 * j21;
+        if (det == 0 || !std::isfinite(det)) return false;
+        const double dt = (f1 * j22 - f2 * j12) / det, dd = (j11 * f2 - j21 * f1) / det;
+        t -= dt;
+        d -= dd;
+        if (std::fabs(dt) < 1e-11 * t && std::fabs(dd) < 1e-9 * d) break;
+    }
+    double pressure = 0;
+    eos.getState(d, t, &pressure, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    T = t;
+    p = pressure / 1000;
+    rho = d / (M * 1000);
+    return std::isfinite(T) && std::isfinite(p) && std::isfinite(rho);
+}
 
 struct CriticalPoint {
     const char* fluid;
@@ -631,12 +673,11 @@ TEST(FluidDatabaseCriticalPoints, StoredValuesAreTheCriticalPointsOfTheDefaultSe
         expectRelative(cp.T, c.CriticalTemperatureCalc, cp.toleranceT, "T");
         expectRelative(cp.p, c.CriticalPressureCalc, 1e-8, "p");
         expectRelative(cp.rho, c.CriticalDensityCalc, 1e-5, "rho");
-        double T, p, rho;
-        if (criticalPointFromEquationOfState(c, T, p, rho)) {
-            expectRelative(c.CriticalTemperatureCalc, T, 1e-7, "T from the equation of state");
-            expectRelative(c.CriticalPressureCalc, p, 1e-6, "p from the equation of state");
-            expectRelative(c.CriticalDensityCalc, rho, 1e-4, "rho from the equation of state");
-        }
+        double T = 0, p = 0, rho = 0;
+        ASSERT_TRUE(criticalPointFromEquationOfState(c, T, p, rho));
+        expectRelative(c.CriticalTemperatureCalc, T, 1e-7, "T from the equation of state");
+        expectRelative(c.CriticalPressureCalc, p, 1e-6, "p from the equation of state");
+        expectRelative(c.CriticalDensityCalc, rho, 1e-4, "rho from the equation of state");
         // The default set is reduced near its own critical point (the
         // pseudo-pure blends' reducing temperatures lie up to 1 % off it).
         const EquationOfStateCoefficients* s = set(c, c.DefaultEOS);
