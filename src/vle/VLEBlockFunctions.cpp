@@ -431,7 +431,7 @@ struct DerivativeRules {
     std::initializer_list<Switch> switches;  // besides derivativesRequested
     StateStep step;                           // the state step at (p, h)
     bool pureOnly;                            // mixtures get a report and -1
-    bool zeroOutsideTwoPhase;                 // one-phase states give zeros (step runs first)
+    bool zeroOutsideTwoPhase;                 // one-phase (p, h) give zeros (step runs first)
 };
 
 double chain(const PartialDerivatives& d, double der_p, double der_h) {
@@ -476,7 +476,11 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
             setAll(scalars, -1);
             return;
         }
-        if (rules.zeroOutsideTwoPhase && !r->isTwoPhase) {
+        // A pure fluid's phase split is reused for a new h at the same p,
+        // which leaves isTwoPhase as the last state set it: the two-phase
+        // test is made here on the given h.
+        if (rules.zeroOutsideTwoPhase &&
+            (r->deactivateTwoPhaseRegion || !(r->h_bubble < h && h < r->h_dew))) {
             setAll(scalars, 0);
             return;
         }

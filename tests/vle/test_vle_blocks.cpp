@@ -774,3 +774,20 @@ TEST_F(Blocks, TimeDerivativesFollowTheStateAlongAPath) {
     // beta and kappa of the toy's liquid are constants: both rates 0.
     expectRates(add, fda, {0, 1, 2, 3, 4, 5}, 1e-4, "der_VLEAdditionalProperties");
 }
+
+// The phase split of a pure fluid depends on the pressure only, so a new
+// specific enthalpy at the same pressure reuses it; whether the state is
+// two-phase must still follow the new specific enthalpy.
+TEST_F(Blocks, PhaseSplitDerivativesFollowThePhaseOfTheGivenState) {
+    void* o = make("VEDUR.GIBBSSPLINE");
+    double v[6];
+    for (double h : {kH2, 3e5, kH2, 2.8e6}) {
+        std::fill(v, v + 6, kSentinel);
+        Vedur_VLEFluid_der_VLEAdditionalProperties_phxi(kP, h, nullptr, o, 2e3, 0, nullptr, v, v + 1, v + 2, v + 3,
+                                                        v + 4, v + 5);
+        if (h == kH2)
+            EXPECT_NE(v[0], 0) << h;
+        else
+            EXPECT_EQ(std::vector<double>(v, v + 6), std::vector<double>(6, 0.0)) << h;
+    }
+}
