@@ -68,8 +68,8 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
     const bool done = Vedur::guardedCall("Vedur_VLEFluid_meanDensity_phAhB", false, [&] {
         const int nc = static_cast<Vedur::RefrigerantProperties*>(objectA)->nc;
         std::vector<double> xi_l(static_cast<size_t>(std::max(nc, 1))), xi_v(xi_l.size());
-        double d_l, h_l, p_l, s_l, T_l, d_v, h_v, p_v, s_v, T_v;
-        double cp_l, beta_l, kappa_l, cp_v, beta_v, kappa_v;
+        double d_l = -1, h_l = -1, p_l = -1, s_l = -1, T_l = -1, d_v = -1, h_v = -1, p_v = -1, s_v = -1, T_v = -1;
+        double cp_l = -1, beta_l = -1, kappa_l = -1, cp_v = -1, beta_v = -1, kappa_v = -1;
         const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, objectA);
         Vedur_VLEFluid_VLEProperties_phxi(p, hA, xi, objectA, &d_l, &h_l, &p_l, &s_l, &T_l, xi_l.data(), &d_v, &h_v,
                                           &p_v, &s_v, &T_v, xi_v.data());
