@@ -7,5 +7,6 @@
 #include "zelmo/numerics.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
+#include "zelmo/vle_blocks.h"
 
 #endif

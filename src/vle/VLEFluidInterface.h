@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <utility>
 
 #include "framework/Export.h"
 #include "framework/FluidSolver.h"
@@ -48,20 +49,33 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
     });
 }
 
-// Runs op(solver, record) on an external object, bracketed by the hooks; -1
-// for a null object or a missing composition.
-template <class Op>
-double onObject(const char* functionName, void* object, const double* xi, bool needsComposition, Op&& op) {
+// Runs prepare(record), then op(solver, record) bracketed by the hooks, on an
+// external object; -1 for a null object, a missing composition or an object
+// without a solver. prepare turns on the switches a call needs before the
+// solver sees the record.
+template <class Prepare, class Op>
+double onObject(const char* functionName, void* object, const double* xi, bool needsComposition,
+                Prepare&& prepare, Op&& op) {
     if (!object) return -1.0;
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
     if (needsComposition && !compositionGiven(xi, record, functionName)) return -1.0;
     FluidSolver* solver = record->vleFluidSolver();
+    if (!solver) return -1.0;
     return guardedCall(functionName, -1.0, [&]() -> double {
+        prepare(record);
         solver->enterSolver();
         const double value = op(solver, record);
         solver->leaveSolver();
         return value;
     });
+}
+
+// Runs op(solver, record) on an external object, bracketed by the hooks; -1
+// for a null object or a missing composition.
+template <class Op>
+double onObject(const char* functionName, void* object, const double* xi, bool needsComposition, Op&& op) {
+    return onObject(functionName, object, xi, needsComposition, [](RefrigerantProperties*) {},
+                    std::forward<Op>(op));
 }
 
 }  // namespace Vedur

@@ -55,9 +55,27 @@ inline void toyState(double p, double T, bool vapour, RefrigerantProperties* r) 
     r->drhodh_pxi = -r->d * r->beta / r->cp;
 }
 
+// Copies the states of the saturated liquid and vapour into the bubble and
+// dew fields of a record.
+inline void setBubbleAndDew(const RefrigerantProperties& liquid, const RefrigerantProperties& vapour,
+                            RefrigerantProperties* r) {
+    r->d_bubble = liquid.d, r->h_bubble = liquid.h, r->s_bubble = liquid.s, r->cp_bubble = liquid.cp;
+    r->cv_bubble = liquid.cv, r->beta_bubble = liquid.beta, r->kappa_bubble = liquid.kappa, r->w_bubble = liquid.w;
+    r->d_dew = vapour.d, r->h_dew = vapour.h, r->s_dew = vapour.s, r->cp_dew = vapour.cp;
+    r->cv_dew = vapour.cv, r->beta_dew = vapour.beta, r->kappa_dew = vapour.kappa, r->w_dew = vapour.w;
+}
+
 class CountingSolver : public FluidSolver {
 public:
     using FluidSolver::FluidSolver;
+    // Triple point of a pure toy, for the searches of the framework.
+    void useTriplePoint(double T, double p) {
+        tripleT = T;
+        tripleP = p;
+        TT = &tripleT;
+        pT = &tripleP;
+    }
+    double tripleT = 0, tripleP = 0;
     std::map<std::string, int> calls;
     bool counting = true;  // off for solvers used by several threads at once
     void tally(const char* step) {
@@ -88,10 +106,7 @@ class ToyPureSolver : public CountingSolver {
 public:
     using C = ToyConstants;
     explicit ToyPureSolver(const std::string& options = "") : CountingSolver("TOY", "TEST", options, 1) {
-        tripleT = C::Ttriple;
-        tripleP = C::psat(C::Ttriple);
-        TT = &tripleT;
-        pT = &tripleP;
+        useTriplePoint(C::Ttriple, C::psat(C::Ttriple));
         molarMasses[0] = 0.018;
     }
     void prepareProperties(RefrigerantProperties* r) override {
@@ -110,10 +125,7 @@ public:
         toyState(p, T, true, &vapour);
         r->p_bubble = r->p_dew = p;
         r->T_bubble = r->T_dew = T;
-        r->d_bubble = liquid.d, r->h_bubble = liquid.h, r->s_bubble = liquid.s, r->cp_bubble = liquid.cp;
-        r->cv_bubble = liquid.cv, r->beta_bubble = liquid.beta, r->kappa_bubble = liquid.kappa, r->w_bubble = liquid.w;
-        r->d_dew = vapour.d, r->h_dew = vapour.h, r->s_dew = vapour.s, r->cp_dew = vapour.cp;
-        r->cv_dew = vapour.cv, r->beta_dew = vapour.beta, r->kappa_dew = vapour.kappa, r->w_dew = vapour.w;
+        setBubbleAndDew(liquid, vapour, r);
     }
     void computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* r) override {
         tally("saturation_p");
@@ -153,7 +165,6 @@ public:
         tally("2P_ph");
         FluidSolver::compute2PProperties_phxi(p, h, xi, r);
     }
-    double tripleT, tripleP;
 };
 
 // Binary with a glide: bubble temperature Tsat(p) - 10 x0, dew 15 K above it;

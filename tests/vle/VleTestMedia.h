@@ -1,9 +1,12 @@
 // Toy media served through the registry, for tests of the exported VLE
 // functions: "VEDUR.TOY" (analytic pure fluid) and "TOYMIX.A|TOYMIX.B"
-// (binary with a glide).
+// (binary with a glide), plus the media a test program adds to
+// extraToyMedia().
 #pragma once
 
 #include <atomic>
+#include <map>
+#include <string>
 
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
@@ -35,12 +38,28 @@ std::atomic<int> Registered<Base>::alive{0};
 template <class Base>
 bool Registered<Base>::removable = false;
 
+// Further media of one test program, by "LIBRARY.MEDIUM" of the first
+// component: component count and factory.
+struct ExtraToyMedium {
+    int nc;
+    Vedur::FluidSolver* (*make)(const Vedur::SolverConstruction&);
+};
+inline std::map<std::string, ExtraToyMedium>& extraToyMedia() {
+    static std::map<std::string, ExtraToyMedium> media;
+    return media;
+}
+template <class Solver>
+Vedur::FluidSolver* makeRegistered(const Vedur::SolverConstruction& c) {
+    return new Registered<Solver>(c);
+}
+
 class ToyMediaFixture {
 public:
     ToyMediaFixture() {
         previous_ = Vedur::replaceSolverClassTable({
             {"toy", &pureTest, &pureFactory, false, false},
             {"toymix", &mixTest, &mixFactory, false, false},
+            {"extra", &extraTest, &extraFactory, false, false},
         });
     }
     ~ToyMediaFixture() {
@@ -67,6 +86,23 @@ private:
     }
     static Vedur::FluidSolver* mixFactory(const Vedur::SolverConstruction& c) {
         return new Registered<ToyBinarySolver>(c);
+    }
+    static const ExtraToyMedium* extraMedium(const std::vector<std::string>& library,
+                                             const std::vector<std::string>& medium) {
+        if (library.empty() || medium.empty()) return nullptr;
+        auto it = extraToyMedia().find(library[0] + "." + medium[0]);
+        return it == extraToyMedia().end() ? nullptr : &it->second;
+    }
+    static bool extraTest(std::vector<std::string>& library, std::vector<std::string>& medium,
+                          std::vector<std::string>&, int& n, int& ncOut, std::vector<double>&, int&,
+                          const CallbackFunctions*) {
+        const ExtraToyMedium* m = extraMedium(library, medium);
+        if (!m || n != m->nc) return false;
+        ncOut = m->nc;
+        return true;
+    }
+    static Vedur::FluidSolver* extraFactory(const Vedur::SolverConstruction& c) {
+        return extraMedium(c.library, c.medium)->make(c);
     }
     std::vector<Vedur::SolverClassEntry> previous_;
 };
