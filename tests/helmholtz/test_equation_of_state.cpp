@@ -46,7 +46,7 @@ struct ReferenceRow {
     double T, p, rho, cv, cp, w;
 };
 std::vector<ReferenceRow> referenceRows() {
-    std::ifstream in(ZELMO_SOURCE_DIR "/../shared/data/helmholtz/reference-states.csv");
+    std::ifstream in(ZELMO_SOURCE_DIR "/data/published/helmholtz/reference-states.csv");
     std::vector<ReferenceRow> rows;
     std::string line;
     std::getline(in, line);

@@ -10,7 +10,7 @@ J/mol). It also writes docs/helmholtz-database.md, the list of the
 publications behind every model and of every gap.
 
 Usage: tools/helmholtz_database/convert_published_data.py [source folder]
-(default source: ../shared/data/helmholtz next to the repository). The C++
+(default source: data/published/helmholtz). The C++
 table is generated from the written files by generate_helmholtz_database.
 
 Every conversion is checked numerically against the source terms before a
@@ -30,7 +30,7 @@ import database_layout as L  # noqa: E402
 import helmholtz_math as H  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-DEFAULT_SOURCE = os.path.abspath(os.path.join(REPO, "..", "shared", "data", "helmholtz"))
+DEFAULT_SOURCE = os.path.join(REPO, "data", "published", "helmholtz")
 
 AVOGADRO_SIGMA3 = 0.602214076  # N_A sigma^3 in L/mol for sigma in nm
 # Keeps the reference fluid of the ECS records as the database names it; with
