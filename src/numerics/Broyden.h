@@ -9,23 +9,11 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "framework/Messages.h"
 #include "numerics/LU.h"
 
 namespace Vedur {
-
-// Leading members of every data record handed to CBroyden::GetRoot: the
-// number of unknowns and the Jacobian matrix from NewMatrix(2, 2), indexed
-// [1..2][1..2], which every solve overwrites with the scaled Jacobian and its
-// LU factors. The solver reads the matrix pointer at the place this layout
-// gives it (after the int, pointer-aligned); the rest of the record belongs
-// to the owner.
-struct BroydenDataHead {
-    int n;
-    double** fjac;
-};
 
 template <class T, int N>
 class CBroyden {
@@ -58,38 +46,29 @@ public:
           owner(owner),
           xScale(xScale) {}
 
-    // Solves from the start x[0..N-1] and leaves the result in x. Returns 0
-    // when converged, 1 when the line search made no further progress (x is
-    // the last accepted point), the gradient became non-finite or the data
-    // record holds no Jacobian matrix, -1 after maxIterations iterations.
-    int GetRoot(void* data, double* x) {
-        double xs[N + 1] = {0.0, x[0], x[1]};  // the owner's functions index from 1
-        if (xScale) {
-            for (int i = 1; i <= N; ++i) {
-                if (xScale[i] < 0.0) xScale[i] = -xScale[i];
-                if (xScale[i] == 0.0) terr_c("xScale[i]<=0 in CBroyden\n");
-                xs[i] /= xScale[i];
-            }
-        }
-        int check = 0;
-        newt(data, xs, N, &check, scaledFunction);
-        if (xScale) {
-            for (int i = 1; i <= N; ++i) xs[i] *= xScale[i];
-        }
-        x[0] = xs[1];
-        x[1] = xs[2];
-        return check;
+    // Solves from the start x[0..N-1] and leaves the result in x. data is
+    // the owner's work record; it is handed to the owner's functions
+    // unchanged, and its member J (double**, a 2 x 2 matrix indexed
+    // [1..2][1..2], e.g. from NewMatrix) receives the scaled Jacobian and its
+    // LU factors. Returns 0 when converged, 1 when the line search made no
+    // further progress (x is the last accepted point), the gradient became
+    // non-finite or there is no Jacobian matrix (no record, or J null), -1
+    // after maxIterations iterations.
+    template <class Data>
+    int GetRoot(Data* data, double* x) {
+        return solve(data, data ? data->J : nullptr, x);
     }
+    int GetRoot(std::nullptr_t, double* x) { return solve(nullptr, nullptr, x); }
 
-    // The iteration on x[1..N]; func gives the scaled residuals.
-    void newt(void* data, double* x, int /*n*/, int* check, ScaledFunction func) {
+    // The iteration on x[1..N]; func gives the scaled residuals, fjac is the
+    // work matrix (null: the solve fails unless the start is converged).
+    void newt(void* data, double** fjac, double* x, int /*n*/, int* check, ScaledFunction func) {
         double F[N + 1];
         double f = merit(func, data, x, F);
         if (withinScale(F)) {
             *check = 0;
             return;
         }
-        double** fjac = jacobianMatrix(data);
         if (!fjac) {  // no matrix (its allocation failed): the solve fails
             *check = 1;
             return;
@@ -193,6 +172,25 @@ public:
     double fmin(void* data, double* x, double* f) { return merit(scaledFunction, data, x, f); }
 
 private:
+    int solve(void* data, double** fjac, double* x) {
+        double xs[N + 1] = {0.0, x[0], x[1]};  // the owner's functions index from 1
+        if (xScale) {
+            for (int i = 1; i <= N; ++i) {
+                if (xScale[i] < 0.0) xScale[i] = -xScale[i];
+                if (xScale[i] == 0.0) terr_c("xScale[i]<=0 in CBroyden\n");
+                xs[i] /= xScale[i];
+            }
+        }
+        int check = 0;
+        newt(data, fjac, xs, N, &check, scaledFunction);
+        if (xScale) {
+            for (int i = 1; i <= N; ++i) xs[i] *= xScale[i];
+        }
+        x[0] = xs[1];
+        x[1] = xs[2];
+        return check;
+    }
+
     double merit(ScaledFunction func, void* data, double* x, double* f) {
         (this->*func)(data, x, f);
         return 0.5 * (f[1] * f[1] + f[2] * f[2]);
@@ -207,12 +205,6 @@ private:
         return r > current ? r : current;
     }
 
-    static double** jacobianMatrix(void* data) {
-        if (!data) return nullptr;
-        double** fjac;
-        std::memcpy(&fjac, static_cast<const char*>(data) + offsetof(BroydenDataHead, fjac), sizeof fjac);
-        return fjac;
-    }
 };
 
 }  // namespace Vedur

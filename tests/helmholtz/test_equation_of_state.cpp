@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FluidTesting.h"
 #include "SampleFluid.h"
 #include "framework/Globals.h"
 #include "helmholtz/HelmholtzEquationOfState.h"
@@ -16,14 +17,12 @@
 using namespace Vedur::Helmholtz;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
+using sample::ReferenceRow;
+using sample::referenceRows;
+using sample::noCallbacks;
+using sample::relative;
 
 namespace {
-
-CallbackFunctions noCallbacks() {
-    CallbackFunctions cb;
-    resetCallbackFunctions(&cb);
-    return cb;
-}
 
 struct StateValues {
     double p, h, s, cp, beta, kappa, jt, drhodh, drhodp, cv, cp0R, dhdT, dhdd, dsdT, dsdd, dpdT, dpdd;
@@ -37,34 +36,6 @@ StateValues state(const HelmholtzEquationOfState& eos, double d, double T) {
 }
 
 double speedOfSound(const StateValues& v) { return std::sqrt(v.cp / v.cv * v.dpdd); }
-
-double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
-
-// Rows of the published reference-state file.
-struct ReferenceRow {
-    std::string fluid, kind;
-    double T, p, rho, cv, cp, w;
-};
-std::vector<ReferenceRow> referenceRows() {
-    std::ifstream in(ZELMO_SOURCE_DIR "/data/published/helmholtz/reference-states.csv");
-    std::vector<ReferenceRow> rows;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::stringstream ss(line);
-        ReferenceRow r;
-        std::string field;
-        std::getline(ss, r.fluid, ',');
-        std::getline(ss, r.kind, ',');
-        double* targets[] = {&r.T, &r.p, &r.rho, &r.cv, &r.cp, &r.w};
-        for (double* t : targets) {
-            std::getline(ss, field, ',');
-            *t = std::stod(field);
-        }
-        rows.push_back(r);
-    }
-    return rows;
-}
 
 }  // namespace
 

@@ -275,7 +275,7 @@ TEST(Broyden, MissingJacobianMatrixFailsTheSolveUnlessTheStartIsConverged) {
         int n = 2;
         double** J = nullptr;  // as left by a failed NewMatrix
     } noMatrix;
-    for (void* data : {static_cast<void*>(&noMatrix), static_cast<void*>(nullptr)}) {
+    auto check = [](auto data) {
         Owner owner;
         linearSystem(owner);
         Solver solver = makeSolver(owner, 1e-9, 1e-9);
@@ -285,7 +285,29 @@ TEST(Broyden, MissingJacobianMatrixFailsTheSolveUnlessTheStartIsConverged) {
         EXPECT_EQ(x[0], 3.0);
         double root[2] = {2.0, 1.0};
         EXPECT_EQ(solver.GetRoot(data, root), 0);
-    }
+    };
+    check(&noMatrix);
+    check(nullptr);
+}
+
+TEST(Broyden, MatrixIsFoundByNameWhateverTheRecordLayout) {
+    // The owner's record need not begin with the dimension: the matrix is
+    // the member J wherever it lies.
+    struct Reordered {
+        double ownerValue = 7.0;
+        char flag = 1;
+        double** J = NewMatrix(2, 2);
+        ~Reordered() { FreeMatrix(J, 2, 2); }
+    } data;
+    Owner owner;
+    linearSystem(owner);
+    Solver solver = makeSolver(owner, 1e-9, 1e-9);
+    double x[2] = {1.9, 1.05};
+    EXPECT_EQ(solver.GetRoot(&data, x), 0);
+    EXPECT_NEAR(x[0], 2.0, 1e-9);
+    EXPECT_NEAR(x[1], 1.0, 1e-9);
+    EXPECT_EQ(owner.lastData, static_cast<void*>(&data));
+    EXPECT_EQ(data.ownerValue, 7.0);
 }
 
 TEST(Broyden, VariableScalesAreMadePositiveAndUndoneOnReturn) {
