@@ -178,6 +178,10 @@ protected:
     // Boltzmann constant of the critical enhancement (J/K): the gas constant
     // of the fluid's equation over the Avogadro constant.
     double boltzmannConstant = 0;
+    // Critical pressure (Pa) and density (kg/m3) of the critical
+    // enhancement: the fluid's critical point.
+    double enhancementCriticalPressure = 0;
+    double enhancementCriticalDensity = 0;
 
 private:
     double reducedCrossSection(double T) const;
