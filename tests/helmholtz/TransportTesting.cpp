@@ -13,6 +13,10 @@ Transport evaluate(const BaseTransportProperties& model, const HelmholtzEquation
     double cp = 0, beta = 0, kappa = 0, cv = 0, cp0R = 0;
     eos.getState(d, T, nullptr, nullptr, nullptr, &cp, &beta, &kappa, nullptr, nullptr, nullptr, &cv, &cp0R, nullptr,
                  nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!(d > 0)) {  // the dilute gas: only the ideal part is defined
+        double Tx = T, dx = 1e-300;
+        cp0R = eos.cp0_mod(Tx, dx);
+    }
     Transport t;
     model.TransportProperties(d, T, cp, beta, kappa, cv, cp0R, &t.eta, &t.lambda);
     return t;
