@@ -1,0 +1,49 @@
+#include "TransportTesting.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace transport_test {
+
+using Vedur::Helmholtz::HelmholtzEquationOfState;
+using Vedur::Helmholtz::TransportProperties::BaseTransportProperties;
+
+Transport evaluate(const BaseTransportProperties& model, const HelmholtzEquationOfState& eos, double d, double T) {
+    double cp = 0, beta = 0, kappa = 0, cv = 0, cp0R = 0;
+    eos.getState(d, T, nullptr, nullptr, nullptr, &cp, &beta, &kappa, nullptr, nullptr, nullptr, &cv, &cp0R, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!(d > 0)) {  // the dilute gas: only the ideal part is defined
+        double Tx = T, dx = 1e-300;
+        cp0R = eos.cp0_mod(Tx, dx);
+    }
+    Transport t;
+    model.TransportProperties(d, T, cp, beta, kappa, cv, cp0R, &t.eta, &t.lambda);
+    return t;
+}
+
+double densityAt(const HelmholtzEquationOfState& eos, double T, double p, double dStart) {
+    double d = dStart;
+    for (int i = 0; i < 100; ++i) {
+        double pNow = 0, dpdd = 0;
+        eos.getState(d, T, &pNow, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dpdd);
+        const double step = (pNow - p) / dpdd;
+        d -= std::fmax(std::fmin(step, 0.5 * d), -0.5 * d);
+        if (std::fabs(step) < 1e-13 * d) break;
+    }
+    return d;
+}
+
+rapidjson::Document sharedData(const std::string& fileName) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR "/../shared/data/helmholtz/") + fileName);
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document document;
+    document.Parse(text.str().c_str());
+    return document;
+}
+
+double relative(double value, double reference) { return std::fabs(value - reference) / std::fabs(reference); }
+
+}  // namespace transport_test

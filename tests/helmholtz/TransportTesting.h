@@ -1,0 +1,33 @@
+// Helpers of the transport tests: states of an equation of state, the
+// transport of a model at (d, T), and the published data files.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+#include "helmholtz/HelmholtzEquationOfState.h"
+#include "helmholtz/TransportProperties.h"
+
+namespace transport_test {
+
+struct Transport {
+    double eta = 0;     // Pa s
+    double lambda = 0;  // W/(m K)
+};
+
+// Viscosity and conductivity of model at (d, T), with the state values the
+// model needs taken from eos (as the solver does).
+Transport evaluate(const Vedur::Helmholtz::TransportProperties::BaseTransportProperties& model,
+                   const Vedur::Helmholtz::HelmholtzEquationOfState& eos, double d, double T);
+
+// Density (kg/m3) at (T, p) on the branch that starts at dStart (Newton on
+// the pressure).
+double densityAt(const Vedur::Helmholtz::HelmholtzEquationOfState& eos, double T, double p, double dStart);
+
+// A JSON file below ../shared/data/helmholtz.
+rapidjson::Document sharedData(const std::string& fileName);
+
+double relative(double value, double reference);
+
+}  // namespace transport_test
