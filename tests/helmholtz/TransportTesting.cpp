@@ -36,7 +36,7 @@ double densityAt(const HelmholtzEquationOfState& eos, double T, double p, double
 }
 
 rapidjson::Document sharedData(const std::string& fileName) {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR "/../shared/data/helmholtz/") + fileName);
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR "/data/published/helmholtz/") + fileName);
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document document;

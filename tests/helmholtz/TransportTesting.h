@@ -25,7 +25,7 @@ Transport evaluate(const Vedur::Helmholtz::TransportProperties::BaseTransportPro
 // the pressure).
 double densityAt(const Vedur::Helmholtz::HelmholtzEquationOfState& eos, double T, double p, double dStart);
 
-// A JSON file below ../shared/data/helmholtz.
+// A JSON file below data/published/helmholtz.
 rapidjson::Document sharedData(const std::string& fileName);
 
 double relative(double value, double reference);
