@@ -21,7 +21,6 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-
 double residualPartOf(const HelmholtzEquationOfState& eos, double d, double T, double* Z) {
     const EquationOfStateCoefficients& set = *eos.coefficients.SelectedEOS;
     const double delta = d / set.ReducingParameterForDensity_SI;
@@ -131,7 +130,8 @@ TEST(ExtendedCorrespondingStates, CriticalEnhancementIsCappedAtTheBackground) {
     without.enhancement.BaseModel = "TK3";
     without.records.CriticalEnhancement = &without.enhancement;
     TransportPropertiesCData plain(&without.eos, nullptr);
-    const double Tc = with.eos.coefficients.CriticalTemperatureCalc_SI, dc = with.eos.coefficients.CriticalDensityCalc_SI;
+    const double Tc = with.eos.coefficients.CriticalTemperatureCalc_SI,
+                 dc = with.eos.coefficients.CriticalDensityCalc_SI;
     double eta = 0, lambda = 0, background = 0;
     capped.ExtendedCorrespondingStates(Tc + 0.05, dc, &eta, &lambda);
     plain.ExtendedCorrespondingStates(Tc + 0.05, dc, &eta, &background);

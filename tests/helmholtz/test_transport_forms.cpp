@@ -30,7 +30,8 @@ TEST(TransportForms, ConductivityWithoutNamedEnhancementGetsTheTK3Term) {
     double cp0R = 0;
     unnamed.eos.getState(d, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          &cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    const double withoutEnhancement = b.TCX1_diluteGasContribution(d, T, cp0R) + b.TCX1_backgroundContribution(d, T, 0, 0);
+    const double withoutEnhancement =
+        b.TCX1_diluteGasContribution(d, T, cp0R) + b.TCX1_backgroundContribution(d, T, 0, 0);
     EXPECT_GT(tb.lambda, 1.1 * withoutEnhancement);
 }
 
@@ -86,8 +87,8 @@ TEST(TransportForms, EmptyCriticalEnhancementRecordAddsNothing) {
     fluid.eos.getState(d, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                        &cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(std::isfinite(t.lambda));
-    EXPECT_NEAR(t.lambda,
-                model.TCX1_diluteGasContribution(d, T, cp0R) + model.TCX1_backgroundContribution(d, T, 0, 0), 1e-15);
+    EXPECT_NEAR(t.lambda, model.TCX1_diluteGasContribution(d, T, cp0R) + model.TCX1_backgroundContribution(d, T, 0, 0),
+                1e-15);
 }
 
 // The cut-off variant of the correlation length continues it from its value
