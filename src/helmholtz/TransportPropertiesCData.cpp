@@ -159,7 +159,8 @@ void TransportPropertiesCData::buildReferenceFluid(const CallbackFunctions* call
     block->divisor = 1;
     if (ecs.LJ_flag == 0) {
         // Lennard-Jones parameters estimated from the reference fluid's,
-        // scaled with the reducing parameters; computed once here.
+        // scaled with the reducing parameters (the size with the molar
+        // volumes); computed once here.
         const TransportPropertiesCoefficients* referenceRecords =
             referenceEquationOfState->coefficients.TransportProperties;
         const ViscosityCoefficients* rv = referenceRecords ? referenceRecords->Viscosity : nullptr;
@@ -168,8 +169,7 @@ void TransportPropertiesCData::buildReferenceFluid(const CallbackFunctions* call
             const EquationOfStateCoefficients& rs = *referenceEquationOfState->coefficients.SelectedEOS;
             block->epsilonKappa =
                 ts.ReducingParameterForTemperature / rs.ReducingParameterForTemperature * rv->LJ_epskappa;
-            block->sigma =
-                std::cbrt(rs.ReducingParameterForDensity_SI / ts.ReducingParameterForDensity_SI) * rv->LJ_sigma;
+            block->sigma = std::cbrt(rs.ReducingParameterForDensity / ts.ReducingParameterForDensity) * rv->LJ_sigma;
         }
     }
     hardCodedViscosity = std::move(block);

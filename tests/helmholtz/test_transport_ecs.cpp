@@ -140,27 +140,22 @@ TEST(ExtendedCorrespondingStates, CriticalEnhancementIsCappedAtTheBackground) {
 
 // Lennard-Jones parameters: 0 estimates them from the reference fluid's
 // (once, when the model is built), 1 takes the record's, 2 keeps the
-// record's with a message at every evaluation.
+// record's with a message at every evaluation. The estimate scales the size
+// with the molar volumes: for R1233ZDE (R134A reference) it lands near the
+// published sigma = 0.524 nm and epsilon/k = 349.1 K (Huber et al. 2003).
 TEST(ExtendedCorrespondingStates, LennardJonesParameterChoices) {
-    EditedFluid estimated("R12"), given("R12"), unsupported("R12");
-    estimated.ecs.LJ_flag = 0;
+    EditedFluid estimated("R1233ZDE"), given("R12"), unsupported("R12");
+    EXPECT_EQ(estimated.ecs.LJ_flag, 0);
     unsupported.ecs.LJ_flag = 2;
     TransportPropertiesCData e(&estimated.eos, nullptr), g(&given.eos, nullptr), u(&unsupported.eos, nullptr);
-    const HelmholtzCoefficients& t = estimated.eos.coefficients;
-    const HelmholtzCoefficients& r = e.referenceEquationOfState->coefficients;
-    const ViscosityCoefficients& rv = *r.TransportProperties->Viscosity;
-    EXPECT_DOUBLE_EQ(e.hardCodedViscosity->epsilonKappa, t.SelectedEOS->ReducingParameterForTemperature /
-                                                             r.SelectedEOS->ReducingParameterForTemperature *
-                                                             rv.LJ_epskappa);
-    EXPECT_DOUBLE_EQ(e.hardCodedViscosity->sigma, std::cbrt(r.SelectedEOS->ReducingParameterForDensity_SI /
-                                                            t.SelectedEOS->ReducingParameterForDensity_SI) *
-                                                      rv.LJ_sigma);
+    EXPECT_LT(relative(e.hardCodedViscosity->sigma, 0.524), 0.02);  // with mass densities: 9 % low
+    EXPECT_LT(relative(e.hardCodedViscosity->epsilonKappa, 349.1), 0.01);
     EXPECT_EQ(g.hardCodedViscosity->sigma, given.ecs.LJ_sigma);
     EXPECT_EQ(g.hardCodedViscosity->epsilonKappa, given.ecs.LJ_epskappa);
     EXPECT_EQ(u.hardCodedViscosity->sigma, unsupported.ecs.LJ_sigma);
     double eta1 = 0, eta2 = 0, lambda = 0;
-    e.ExtendedCorrespondingStates(300, 1300, &eta1, &lambda);
-    e.ExtendedCorrespondingStates(300, 1300, &eta2, &lambda);
+    e.ExtendedCorrespondingStates(300, 1250, &eta1, &lambda);
+    e.ExtendedCorrespondingStates(300, 1250, &eta2, &lambda);
     EXPECT_EQ(eta1, eta2);  // evaluation changes nothing
     MessageCapture capture;
     u.ExtendedCorrespondingStates(300, 1300, &eta1, &lambda);
