@@ -15,7 +15,7 @@ namespace TransportProperties {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-constexpr double AVOGADRO = 6.0221367e23;  // 1/mol
+constexpr double AVOGADRO = 6.0221367e23;      // 1/mol
 constexpr double ECS_GAS_CONSTANT = 8.314472;  // J/(mol K)
 
 bool isCode(const char* text, const char* code) { return text && std::strcmp(text, code) == 0; }
@@ -80,8 +80,8 @@ double BaseTransportProperties::kappaAt(double d, double T) const {
 
 // ---------------------------------------------------------------- dispatch
 
-void BaseTransportProperties::TransportProperties(double d, double T, double cp, double beta, double kappa,
-                                                  double cv, double cp0R, double* etaOut, double* lambdaOut) const {
+void BaseTransportProperties::TransportProperties(double d, double T, double cp, double beta, double kappa, double cv,
+                                                  double cp0R, double* etaOut, double* lambdaOut) const {
     double etaValue = TRANSPORT_NOT_AVAILABLE, lambdaValue = TRANSPORT_NOT_AVAILABLE;
     double eta0 = 0, deta = 0, B = 0;
     switch (etaModel) {
@@ -130,11 +130,10 @@ void BaseTransportProperties::TransportProperties(double d, double T, double cp,
             break;
     }
     if (tcxModel == TRANSPORT_MODEL_TC0 || tcxModel == TRANSPORT_MODEL_TC1) {
-        const double lambdaC = criticalEnhancementModel == CRITICAL_ENHANCEMENT_NH3
-                                   ? NH3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp,
-                                                                         kappa, cv)
-                                   : TK3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp,
-                                                                         kappa, cv);
+        const double lambdaC =
+            criticalEnhancementModel == CRITICAL_ENHANCEMENT_NH3
+                ? NH3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv)
+                : TK3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv);
         lambdaValue = lambdaC + (lambda0 + lambdaB);
     }
     if (etaOut) *etaOut = etaValue;
@@ -276,12 +275,11 @@ double BaseTransportProperties::VS1_residualViscosity(double d, double T) const 
         for (int i = 1; i < -n; ++i) sum += v->c_cp[i] * std::pow(theta, v->et_cp[i]);
         delta0 = v->c_cp[0] / (1 + sum);
     }
-    double S = residualTerm(v->N_res_simplepoly, v->c_sp, v->et_sp, v->ed_sp, v->ed0_sp, v->eexp_sp, theta, delta,
-                            delta0);
+    double S =
+        residualTerm(v->N_res_simplepoly, v->c_sp, v->et_sp, v->ed_sp, v->ed0_sp, v->eexp_sp, theta, delta, delta0);
     const int nP = std::max(v->N_res_numRationalPoly, 0), nQ = std::max(v->N_res_denomRationalPoly, 0);
-    const double P = nP > 0 ? residualTerm(nP, v->c_rpn, v->et_rpn, v->ed_rpn, v->ed0_rpn, v->eexp_rpn, theta,
-                                           delta, delta0)
-                            : 1.0;
+    const double P =
+        nP > 0 ? residualTerm(nP, v->c_rpn, v->et_rpn, v->ed_rpn, v->ed0_rpn, v->eexp_rpn, theta, delta, delta0) : 1.0;
     if (nQ > 0)
         S += P / residualTerm(nQ, v->c_rpd, v->et_rpd, v->ed_rpd, v->ed0_rpd, v->eexp_rpd, theta, delta, delta0);
     else if (nP > 0)
@@ -381,7 +379,8 @@ double BaseTransportProperties::TK3_CorrelationLength(const TK3_Coefficients* r,
     auto length = [&](double Tx, double kappaX) {
         const double kappaR = kappaAt(d, TR);
         const double rhoc = enhancementCriticalDensity;
-        const double Dchi = (enhancementCriticalPressure * d / (rhoc * rhoc)) * d * (kappaX - kappaR * TR / Tx) / r->gam0;
+        const double Dchi =
+            (enhancementCriticalPressure * d / (rhoc * rhoc)) * d * (kappaX - kappaR * TR / Tx) / r->gam0;
         if (!(Dchi > 0)) return 0.0;
         return r->xi0 * std::pow(Dchi, r->gnu / r->gamma);
     };
@@ -405,8 +404,8 @@ double BaseTransportProperties::TK3_CriticalEnhancementConductivity(const TK3_Co
     return d * cp * r->r0 * boltzmannConstant * T / (6 * PI * etaValue * xi) * (2 / PI) * omega;
 }
 
-double BaseTransportProperties::NH3_CriticalEnhancementConductivity(const TK3_Coefficients*, double d, double T,
-                                                                    double, double, double, double) const {
+double BaseTransportProperties::NH3_CriticalEnhancementConductivity(const TK3_Coefficients*, double d, double T, double,
+                                                                    double, double, double) const {
     const double t = std::fabs(T - 405.4) / 405.4;
     const bool nearCritical = T > 404.4 && T < 406.5 && (d < 9.6 || d > 18);
     const double e = nearCritical ? 0.002 : t;
@@ -498,8 +497,7 @@ void BaseTransportProperties::CONFTD(double alphar, double Z, double& T0, double
     rho0 = delta * rhored;
 }
 
-void BaseTransportProperties::ExtendedCorrespondingStates(double T, double d, double* etaOut,
-                                                          double* lambdaOut) const {
+void BaseTransportProperties::ExtendedCorrespondingStates(double T, double d, double* etaOut, double* lambdaOut) const {
     const bool withConductivity = tcxModel == TRANSPORT_MODEL_ECS && lambdaOut;
     if (!referenceEquationOfState || !referenceTransportProperties || !(T > 0)) {
         if (etaOut) *etaOut = TRANSPORT_NOT_AVAILABLE;
@@ -539,8 +537,9 @@ void BaseTransportProperties::ExtendedCorrespondingStates(double T, double d, do
     }
 
     if (ecs.LJ_flag == 2)
-        terr_c("The estimation of the Lennard-Jones parameters of the extended corresponding-states model by "
-               "method 2 is not implemented; the given parameters are used.\n");
+        terr_c(
+            "The estimation of the Lennard-Jones parameters of the extended corresponding-states model by "
+            "method 2 is not implemented; the given parameters are used.\n");
 
     // Viscosity: the target's dilute gas plus the scaled residual viscosity
     // of the reference at its conformal state.
@@ -553,10 +552,10 @@ void BaseTransportProperties::ExtendedCorrespondingStates(double T, double d, do
                                            nullptr, nullptr, nullptr);
         etaReference = ref.VS0_residualViscosity(rho0eta, T0, kappaReference) * 1e-6;
     } else if (ref.etaModel == TRANSPORT_MODEL_VS1) {
-        etaReference = (ref.VS1_residualViscosity(rho0eta, T0) + ref.VS1_initialDensityDependence(T0) * rho0eta /
-                                                                     (1000 * Mr) *
-                                                                     ref.VS1_diluteGas_frictionTheoryAndComposite(T0)) *
-                       1e-6;
+        etaReference =
+            (ref.VS1_residualViscosity(rho0eta, T0) + ref.VS1_initialDensityDependence(T0) * rho0eta / (1000 * Mr) *
+                                                          ref.VS1_diluteGas_frictionTheoryAndComposite(T0)) *
+            1e-6;
     }
     const double eta0 = VS0_diluteGas_HardCoded(T) * 1e-6;
     const double etaValue = eta0 + std::sqrt(f * Mratio) * std::pow(h, -2.0 / 3.0) * etaReference;
@@ -571,8 +570,8 @@ void BaseTransportProperties::ExtendedCorrespondingStates(double T, double d, do
     const double lambdaReference = ref.TCX1_backgroundContribution(rho0lambda / Mratio, T0, 0, 0);
     double cp = 0, kappa = 0, cv = 0, cp0R = 0;
     if (d > 0) {
-        equationOfState->getState(d, T, nullptr, nullptr, nullptr, &cp, nullptr, &kappa, nullptr, nullptr, nullptr,
-                                  &cv, &cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        equationOfState->getState(d, T, nullptr, nullptr, nullptr, &cp, nullptr, &kappa, nullptr, nullptr, nullptr, &cv,
+                                  &cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     } else {
         double Tx = T, dx = d;
         cp0R = equationOfState->cp0_mod(Tx, dx);

@@ -24,7 +24,8 @@ void report(const CallbackFunctions* callbacks, const char* format, ...) {
     const char* instanceName = callbacks ? callbacks->instanceName : nullptr;
     va_list args;
     va_start(args, format);
-    vterrInstanceClassID_c(callbacks ? callbacks->messageFunction : nullptr, callbacks ? callbacks->errorFunction : nullptr,
+    vterrInstanceClassID_c(callbacks ? callbacks->messageFunction : nullptr,
+                           callbacks ? callbacks->errorFunction : nullptr,
                            callbacks ? callbacks->errorLevelFunction : nullptr, 1, instanceName,
                            "TransportPropertiesCData::TransportPropertiesCData", -2, format, args);
     va_end(args);
@@ -61,7 +62,8 @@ void TransportPropertiesCData::chooseModels(const CallbackFunctions* callbacks) 
     const char* ecsEnhancement = ecsRecord ? ecs->CriticalEnhancement : nullptr;
 
     if (const ViscosityCoefficients* v = tp->Viscosity) etaModel = v->BaseModel;
-    if (etaModel == TRANSPORT_MODEL_NONE && ecsRecord && (isCode(ecsEnhancement, "TK3") || isCode(ecsEnhancement, "NUL")))
+    if (etaModel == TRANSPORT_MODEL_NONE && ecsRecord &&
+        (isCode(ecsEnhancement, "TK3") || isCode(ecsEnhancement, "NUL")))
         etaModel = TRANSPORT_MODEL_ECS;
 
     if (const ThermalConductivityCoefficients* k = tp->ThermalConductivity) {
@@ -157,15 +159,17 @@ void TransportPropertiesCData::buildReferenceFluid(const CallbackFunctions* call
     block->divisor = 1;
     if (ecs.LJ_flag == 0) {
         // Lennard-Jones parameters estimated from the reference fluid's,
-        // scaled with the reducing parameters; computed once here.
-        const TransportPropertiesCoefficients* referenceRecords = referenceEquationOfState->coefficients.TransportProperties;
+        // scaled with the reducing parameters (the size with the molar
+        // volumes); computed once here.
+        const TransportPropertiesCoefficients* referenceRecords =
+            referenceEquationOfState->coefficients.TransportProperties;
         const ViscosityCoefficients* rv = referenceRecords ? referenceRecords->Viscosity : nullptr;
         if (rv) {
             const EquationOfStateCoefficients& ts = *equationOfState->coefficients.SelectedEOS;
             const EquationOfStateCoefficients& rs = *referenceEquationOfState->coefficients.SelectedEOS;
-            block->epsilonKappa = ts.ReducingParameterForTemperature / rs.ReducingParameterForTemperature * rv->LJ_epskappa;
-            block->sigma =
-                std::cbrt(rs.ReducingParameterForDensity_SI / ts.ReducingParameterForDensity_SI) * rv->LJ_sigma;
+            block->epsilonKappa =
+                ts.ReducingParameterForTemperature / rs.ReducingParameterForTemperature * rv->LJ_epskappa;
+            block->sigma = std::cbrt(rs.ReducingParameterForDensity / ts.ReducingParameterForDensity) * rv->LJ_sigma;
         }
     }
     hardCodedViscosity = std::move(block);

@@ -9,6 +9,22 @@ namespace transport_test {
 using Vedur::Helmholtz::HelmholtzEquationOfState;
 using Vedur::Helmholtz::TransportProperties::BaseTransportProperties;
 
+EditedFluid::EditedFluid(const char* name) : eos(name, "", false, 150, nullptr) {
+    const Vedur::Helmholtz::TransportPropertiesCoefficients& shared = *eos.coefficients.TransportProperties;
+    records = shared;
+    auto copy = [](auto* source, auto& target, auto*& slot) {
+        if (!source) return;
+        target = *source;
+        slot = &target;
+    };
+    copy(shared.Viscosity, viscosity, records.Viscosity);
+    copy(shared.ThermalConductivity, conductivity, records.ThermalConductivity);
+    copy(shared.ExtendedCorrespondingStates, ecs, records.ExtendedCorrespondingStates);
+    copy(shared.CriticalEnhancement, enhancement, records.CriticalEnhancement);
+    copy(shared.SurfaceTension, surface, records.SurfaceTension);
+    eos.coefficients.TransportProperties = &records;
+}
+
 Transport evaluate(const BaseTransportProperties& model, const HelmholtzEquationOfState& eos, double d, double T) {
     double cp = 0, beta = 0, kappa = 0, cv = 0, cp0R = 0;
     eos.getState(d, T, nullptr, nullptr, nullptr, &cp, &beta, &kappa, nullptr, nullptr, nullptr, &cv, &cp0R, nullptr,

@@ -16,6 +16,25 @@ struct Transport {
     double lambda = 0;  // W/(m K)
 };
 
+// A database fluid whose transport records a test may change: the equation
+// of state is pointed at copies of them (the shared table stays untouched).
+struct EditedFluid {
+    Vedur::Helmholtz::HelmholtzEquationOfState eos;
+    Vedur::Helmholtz::TransportPropertiesCoefficients records{};
+    Vedur::Helmholtz::ViscosityCoefficients viscosity{};
+    Vedur::Helmholtz::ThermalConductivityCoefficients conductivity{};
+    Vedur::Helmholtz::ExtendedCorrespondingStatesCoefficients ecs{};
+    Vedur::Helmholtz::TK3_Coefficients enhancement{};
+    Vedur::Helmholtz::SurfaceTensionCoefficients surface{};
+
+    explicit EditedFluid(const char* name);
+    // Only the ECS model remains.
+    void withoutOwnCorrelations() {
+        records.Viscosity = nullptr;
+        records.ThermalConductivity = nullptr;
+    }
+};
+
 // Viscosity and conductivity of model at (d, T), with the state values the
 // model needs taken from eos (as the solver does).
 Transport evaluate(const Vedur::Helmholtz::TransportProperties::BaseTransportProperties& model,

@@ -51,15 +51,15 @@ struct LemmonJacobsenRow {
     double lambda;   // mW/(m K)
 };
 const LemmonJacobsenRow lemmonJacobsen[] = {
-    {"NITROGEN", 100, 0, 6.90349, 9.27749},     {"NITROGEN", 300, 0, 17.8771, 0},
-    {"NITROGEN", 100, 25, 79.7418, 103.834},    {"NITROGEN", 200, 10, 21.0810, 36.0099},
-    {"NITROGEN", 300, 5, 20.7430, 32.7694},     {"NITROGEN", 126.195, 11.18, 18.2978, 675.800},
-    {"ARGON", 100, 0, 8.18940, 6.36587},        {"ARGON", 300, 0, 22.7241, 17.8042},
-    {"ARGON", 100, 33, 184.232, 111.266},       {"ARGON", 200, 10, 25.5662, 26.1377},
-    {"ARGON", 300, 5, 26.3706, 23.2302},        {"ARGON", 150.69, 13.4, 27.6101, 856.793},
-    {"OXYGEN", 100, 0, 7.70243, 0},             {"OXYGEN", 300, 0, 20.6307, 0},
-    {"OXYGEN", 100, 35, 172.136, 0},            {"OXYGEN", 200, 10, 22.4445, 0},
-    {"OXYGEN", 300, 5, 23.7577, 0},             {"OXYGEN", 154.6, 13.6, 24.7898, 0},
+    {"NITROGEN", 100, 0, 6.90349, 9.27749},  {"NITROGEN", 300, 0, 17.8771, 0},
+    {"NITROGEN", 100, 25, 79.7418, 103.834}, {"NITROGEN", 200, 10, 21.0810, 36.0099},
+    {"NITROGEN", 300, 5, 20.7430, 32.7694},  {"NITROGEN", 126.195, 11.18, 18.2978, 675.800},
+    {"ARGON", 100, 0, 8.18940, 6.36587},     {"ARGON", 300, 0, 22.7241, 17.8042},
+    {"ARGON", 100, 33, 184.232, 111.266},    {"ARGON", 200, 10, 25.5662, 26.1377},
+    {"ARGON", 300, 5, 26.3706, 23.2302},     {"ARGON", 150.69, 13.4, 27.6101, 856.793},
+    {"OXYGEN", 100, 0, 7.70243, 0},          {"OXYGEN", 300, 0, 20.6307, 0},
+    {"OXYGEN", 100, 35, 172.136, 0},         {"OXYGEN", 200, 10, 22.4445, 0},
+    {"OXYGEN", 300, 5, 23.7577, 0},          {"OXYGEN", 154.6, 13.6, 24.7898, 0},
 };
 
 TEST(PublishedTransport, NitrogenArgonOxygenOfLemmonAndJacobsen) {
@@ -94,9 +94,12 @@ struct ExtraCheck {
 // state, met within 0.2 %, and within 0.3 % at the near-critical saturated
 // liquid of 300 K, whose critical term takes the database's (ECS) viscosity.
 const ExtraCheck extraChecks[] = {
-    {"CO2", "VS1_Fenghour1998", true, 0},        {"CO2", "TC1_Huber2016", false, 0},
-    {"TOLUENE", "VS1_Avgeri2015", true, 0},      {"R245FA", "TC1_Perkins2016", false, 0},
-    {"METHYLOLEATE", "TC1_PerkinsHuber2011", false, 1e-5}, {"ETHANE", "TC1_Friend1991", false, 3e-3},
+    {"CO2", "VS1_Fenghour1998", true, 0},
+    {"CO2", "TC1_Huber2016", false, 0},
+    {"TOLUENE", "VS1_Avgeri2015", true, 0},
+    {"R245FA", "TC1_Perkins2016", false, 0},
+    {"METHYLOLEATE", "TC1_PerkinsHuber2011", false, 1e-5},
+    {"ETHANE", "TC1_Friend1991", false, 3e-3},
 };
 
 double member(const rapidjson::Value& row, const char* const* names) {
@@ -131,7 +134,8 @@ TEST(PublishedTransport, FurtherCorrelationsOfTheDatabase) {
             // The near-critical CO2 state depends on the viscosity of the
             // critical term: the file gives the value with the database's.
             if (!check.viscosity && row.HasMember("computed_with_Fenghour_viscosity_in_TK3") &&
-                std::fabs(row["computed_with_Fenghour_viscosity_in_TK3"].GetDouble() - published) > halfLastDecimal(published)) {
+                std::fabs(row["computed_with_Fenghour_viscosity_in_TK3"].GetDouble() - published) >
+                    halfLastDecimal(published)) {
                 EXPECT_NEAR(value, row["computed_with_Fenghour_viscosity_in_TK3"].GetDouble(), 1e-3)
                     << check.fluid << " " << T << " K, " << d << " kg/m3";
                 ++compared;
@@ -199,7 +203,8 @@ double publishedViscosity(const rapidjson::Value& v, double T, double d) {
     if (h.HasMember("f") && h["f"].Size() > 0) {
         double F = 0, numerator = 0, denominator = 0;
         for (rapidjson::SizeType i = 0; i < h["f"].Size(); ++i)
-            F += h["f"][i].GetDouble() * std::pow(delta, h["d2"][i].GetDouble()) * std::pow(tau, h["t2"][i].GetDouble());
+            F +=
+                h["f"][i].GetDouble() * std::pow(delta, h["d2"][i].GetDouble()) * std::pow(tau, h["t2"][i].GetDouble());
         for (rapidjson::SizeType i = 0; i < h["g"].Size(); ++i)
             numerator += h["g"][i].GetDouble() * std::pow(tau, h["h"][i].GetDouble());
         for (rapidjson::SizeType i = 0; i < h["p"].Size(); ++i)
@@ -225,7 +230,8 @@ TEST(PublishedTransport, ViscosityCorrelationsInTheirPublishedForm) {
         {"N-BUTANE", {{150, 720}, {300, 2.4}, {300, 570}, {440, 250}}},
     };
     for (const auto& c : cases) {
-        const rapidjson::Document file = transport_test::sharedData(std::string("coolprop-fluids/") + c.fluid + ".json");
+        const rapidjson::Document file =
+            transport_test::sharedData(std::string("coolprop-fluids/") + c.fluid + ".json");
         Fluid fluid(c.fluid);
         for (const State& s : c.states) {
             const double published = publishedViscosity(file["TRANSPORT"]["viscosity"], s.T, s.d);
@@ -243,7 +249,7 @@ TEST(PublishedTransport, LiteratureValuesOfTheRefrigerants) {
         const char* fluid;
         double p, dStart, eta, lambda;
     } rows[] = {
-        {"R134A", 1e5, 4, 11.8, 0.0138},   {"R134A", 2e6, 1200, 194.0, 0.0805}, {"PROPANE", 1e5, 1.8, 8.2, 0.0183},
+        {"R134A", 1e5, 4, 11.8, 0.0138},    {"R134A", 2e6, 1200, 194.0, 0.0805}, {"PROPANE", 1e5, 1.8, 8.2, 0.0183},
         {"PROPANE", 2e6, 495, 97.0, 0.094}, {"AMMONIA", 1e5, 0.7, 10.2, 0.0247}, {"AMMONIA", 2e6, 600, 130.0, 0},
     };
     for (const auto& r : rows) {
