@@ -220,8 +220,27 @@ bool HelmholtzEquationOfStateVLE::CalculateSaturationProperties(double T, StateP
         const AncillaryCoefficients* dewPressure = ancillaries ? ancillaries->VaporPressure : nullptr;
         const AncillaryCoefficients* bubblePressure = ancillaries ? ancillaries->LiquidPressure : nullptr;
         if (dewPressure && dewPressure->N1 != 0 && bubblePressure && bubblePressure->N1 != 0) {
-            const bool liquidSolved = rho(T, LiquidPressure(T), liquid) == 1;
-            const bool vapourSolved = rho(T, VaporPressure(T), vapour) == 1;
+            // The lines are not extrapolated further than 15 K below the
+            // range of their equations.
+            const double Tmin = std::max(dewPressure->TemperatureMin, bubblePressure->TemperatureMin);
+            if (Tmin > 0 && T < Tmin - 15) return false;
+            const double pBubble = LiquidPressure(T), pDew = VaporPressure(T);
+            bool liquidSolved = rho(T, pBubble, liquid) == 1;
+            bool vapourSolved = rho(T, pDew, vapour) == 1;
+            // A start from which the search cannot reach the line (without
+            // density ancillaries the callers fall back to 1700 and 0.001
+            // kg/m3) is replaced once: by the liquid at the triple point and
+            // by the ideal gas.
+            double retry = coefficients.SelectedEOS->TripleDensity_SI;
+            if (!liquidSolved && retry > 0 && rho(T, pBubble, retry) == 1) {
+                liquid = retry;
+                liquidSolved = true;
+            }
+            retry = pDew / (coefficients.SpecificGasConstant * T);
+            if (!vapourSolved && rho(T, pDew, retry) == 1) {
+                vapour = retry;
+                vapourSolved = true;
+            }
             ok = liquidSolved && vapourSolved;
         }
     }
@@ -231,6 +250,11 @@ bool HelmholtzEquationOfStateVLE::CalculateSaturationProperties(double T, StateP
     for (StatePointData* st : {bubble, dew})
         getState(st->d, T, &st->p, &st->h, &st->s, &st->cp, &st->beta, &st->kappa, nullptr, nullptr, nullptr,
                  nullptr, &st->cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // A pure fluid has one saturation pressure, the vapour's: the liquid's
+    // pressure at its density is ill-conditioned where the saturation
+    // pressure is small against d R T (near the triple point of ethanol it
+    // is off by per cents).
+    if (!pseudoPure) bubble->p = dew->p;
     bubble->dpdT = dew->dpdT = (dew->s - bubble->s) / (1 / vapour - 1 / liquid);
     return ok;
 }

@@ -15,6 +15,7 @@
 // (d, T), the phase equilibrium at T and the reference-state shift.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,23 @@ public:
     void SetSaturationProperties_p(double p, StatePointData* bubble, StatePointData* dew,
                                    RefrigerantProperties* properties);
 
+    // Computes the table from the subclass: the phase equilibrium on a
+    // cosine distribution of N points between the lowest and the upper
+    // temperature, each solve started from `refinement` finer steps, an
+    // extension of up to 31 columns below the lowest temperature and the
+    // critical point as the last column. Fluids whose bubble pressure peaks
+    // before the last column get the dew branch continued up to it. Only
+    // mode 2 exists. Failures are reported through the record (may be null).
+    void TableSaturationProperties(double liquidStartDensity, double vaporStartDensity, int mode, int N,
+                                   int refinement, RefrigerantProperties* properties);
+    // Appends the table as compilable source: the array definition to
+    // source, its declaration and a macro that links it to header. Numbers
+    // are written in the streams' format.
+    void WriteSaturationTable(const std::string& name, std::ostream& source, std::ostream& header) const;
+    // Fits the splines and prints (TM_printf) every deviation of the table
+    // from the subclass at 10001 temperatures and 10001 pressures.
+    void TestTable(RefrigerantProperties* properties);
+
     // Value of row k at column i.
     double at(int row, int column) const { return ArraySaturation[row * DimArraySaturation + column]; }
     // Stored form of a reciprocal row.
@@ -119,6 +137,19 @@ protected:
     void copyTable(const double* data, int N);
 
 private:
+    // Step 8 of the table computation: true when the candidate must not be
+    // stored after the column before it; *endLoop when the computation must
+    // stop there.
+    bool rejectCandidate(int storedColumns, const StatePointData& bubble, const StatePointData& dew,
+                         bool* endLoop) const;
+    // Rebuild of a table that is not full or whose bubble pressure peaks
+    // before the last column (I stored columns, highest bubble pressure at
+    // position J).
+    void rebuildTable(int I, int J);
+    // Deviation message of TestTable when |x - y| > tolerance (|x| + 1).
+    static void reportDeviation(const char* place, const char* quantity, double x, double y, double tolerance,
+                                const char* variable, double at);
+
     // Spline of row `row` over the knot row `knots` (second derivatives y2),
     // evaluated in interval k.
     void splineAt(int knots, int row, const std::vector<double>& y2, int k, double x, double* f,

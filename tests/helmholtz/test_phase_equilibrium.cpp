@@ -66,12 +66,8 @@ TEST(PhaseEquilibrium, WaterSaturationOfTheIAPWS95Release) {
             const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(published))) - 8);
             return std::fabs(computed - published) <= 0.5 * unit;
         };
-        // The saturation pressure is the vapour's. The liquid's pressure at
-        // its density is ill-conditioned near the triple point (dp/drho is
-        // 2e6 Pa per kg/m3, p only 5e-6 of rho R T): the liquid density
-        // agrees to all digits, its pressure to 5e-7.
-        EXPECT_TRUE(printed(s.dew.p / 1e6, r[1])) << r[0] << " " << s.dew.p;
-        EXPECT_LT(relative(s.bubble.p / 1e6, r[1]), 5e-7) << r[0] << " " << s.bubble.p;
+        EXPECT_TRUE(printed(s.bubble.p / 1e6, r[1])) << r[0] << " " << s.bubble.p;
+        EXPECT_EQ(s.dew.p, s.bubble.p);
         EXPECT_TRUE(printed(s.bubble.d, r[2])) << r[0] << " " << s.bubble.d;
         EXPECT_TRUE(printed(s.dew.d, r[3])) << r[0] << " " << s.dew.d;
         EXPECT_TRUE(printed(s.bubble.h / 1e3, r[4])) << r[0] << " " << s.bubble.h;
@@ -267,6 +263,19 @@ TEST(PhaseEquilibrium, PseudoPureBlendsFollowTheirBubbleAndDewLines) {
             EXPECT_EQ(s.bubble.dpdT, (s.dew.s - s.bubble.s) / (1 / s.dew.d - 1 / s.bubble.d));
         }
     }
+    // Without density ancillaries the callers' start densities are the fixed
+    // 1700 and 0.001 kg/m3, out of reach of the density search: the solve
+    // starts again from the liquid at the triple point and the ideal gas.
+    HelmholtzEquationOfStateVLE r404a("R404APPF", "", false, 150, &cb);
+    const Saturation fallback = saturate(r404a, 200, r404a.BubbleDensity(200), r404a.DewDensity(200));
+    ASSERT_TRUE(fallback.ok);
+    EXPECT_EQ(r404a.BubbleDensity(200), 1700);
+    EXPECT_LT(relative(fallback.bubble.p, published(blends[0], blends[0].bubble, 200)), 2e-8);
+    EXPECT_LT(relative(fallback.dew.p, published(blends[0], blends[0].dew, 200)), 2e-8);
+    // The lines reach 15 K below the range of their equations (200 K).
+    EXPECT_TRUE(saturate(r404a, 185.1, fallback.bubble.d, fallback.dew.d).ok);
+    EXPECT_FALSE(saturate(r404a, 184.9, fallback.bubble.d, fallback.dew.d).ok);
+
     // R-407C boils at about -43.8 C and condenses at about -36.7 C at 1 atm.
     HelmholtzEquationOfStateVLE r407c("R407CPPF", "", false, 150, &cb);
     EXPECT_LT(relative(r407c.LiquidPressure(229.35), 101325), 0.02);
