@@ -1,5 +1,7 @@
 #include "framework/SolverClassTable.h"
 
+#include "helmholtz/HelmholtzSolver.h"
+
 namespace Vedur {
 
 namespace {
@@ -20,7 +22,7 @@ std::vector<SolverClassEntry>& table() {
 std::vector<SolverClassEntry> builtInSolverClassTable() {
     return {
         {"AdsorptionModel", &notAvailable, nullptr, false, false},
-        {"HelmholtzSolver", &notAvailable, nullptr, false, false},
+        {"HelmholtzSolver", &HelmholtzSolver::ThisSolverMightBeApplicable, &HelmholtzSolver::construct, false, false},
         {"SplineInterpolationSolver_RT", &notAvailable, nullptr, true, false},
         {"SplineInterpolationSolver", &notAvailable, nullptr, true, false},
         {"LinearInterpolationSolver", &notAvailable, nullptr, true, false},

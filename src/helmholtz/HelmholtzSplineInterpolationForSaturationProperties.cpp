@@ -5,10 +5,7 @@
 #include "framework/RefrigerantProperties.h"
 #include "helmholtz/SaturationTables.h"
 
-#if __has_include("helmholtz/BaseTransportProperties.h")
 #include "helmholtz/BaseTransportProperties.h"
-#define ZELMO_TRANSPORT_MODELS 1
-#endif
 
 namespace Vedur {
 
@@ -51,7 +48,6 @@ void HelmholtzSplineInterpolationForSaturationProperties::getOnePhaseState_dT(do
 
 void HelmholtzSplineInterpolationForSaturationProperties::transportOf(StatePointData* st) {
     st->eta = st->lambda = 1e-20;
-#ifdef ZELMO_TRANSPORT_MODELS
     if (!transportModel || !(st->d > 0) || !(st->T > 0)) return;
     // The ideal-gas value is the state's own; a state filled by one-phase
     // evaluations alone has none yet (-1) and gets it from the equation.
@@ -62,7 +58,6 @@ void HelmholtzSplineInterpolationForSaturationProperties::transportOf(StatePoint
     const double cv = st->cp - st->T * st->beta * st->beta / (st->d * st->kappa);
     transportModel->TransportProperties(st->d, st->T, st->cp, st->beta, st->kappa, cv, st->cp0R, &st->eta,
                                         &st->lambda);
-#endif
 }
 
 void HelmholtzSplineInterpolationForSaturationProperties::getOnePhaseTransportProperties_dT(double d, double T,

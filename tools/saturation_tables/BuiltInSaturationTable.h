@@ -14,10 +14,7 @@
 #include "helmholtz/HelmholtzEquationOfStateVLE.h"
 #include "helmholtz/HelmholtzSplineInterpolationForSaturationProperties.h"
 
-#if __has_include("helmholtz/TransportProperties.h")
 #include "helmholtz/TransportProperties.h"
-#define ZELMO_BUILT_IN_TABLES_WITH_TRANSPORT 1
-#endif
 
 namespace zelmo_tools {
 
@@ -27,9 +24,7 @@ inline constexpr const char* builtInSaturationTables[] = {"CO2",      "ETHANOL",
 struct ComputedSaturationTable {
     std::unique_ptr<CallbackFunctions> callbacks;
     std::unique_ptr<Vedur::Helmholtz::HelmholtzEquationOfStateVLE> equationOfState;
-#ifdef ZELMO_BUILT_IN_TABLES_WITH_TRANSPORT
     std::unique_ptr<Vedur::Helmholtz::TransportProperties::BaseTransportProperties> transportModel;
-#endif
     std::unique_ptr<Vedur::HelmholtzSplineInterpolationForSaturationProperties> table;
 };
 
@@ -68,14 +63,12 @@ inline ComputedSaturationTable computeSaturationTable(const std::string& name, V
     computed.equationOfState = std::make_unique<Helmholtz::HelmholtzEquationOfStateVLE>(name, "", true, 150, callbacks);
     Helmholtz::HelmholtzEquationOfStateVLE* eos = computed.equationOfState.get();
     Helmholtz::TransportProperties::BaseTransportProperties* transport = nullptr;
-#ifdef ZELMO_BUILT_IN_TABLES_WITH_TRANSPORT
     if (name == "WATER")
         computed.transportModel = std::make_unique<Helmholtz::TransportProperties::TransportPropertiesWater>(eos);
     else
         computed.transportModel =
             std::make_unique<Helmholtz::TransportProperties::TransportPropertiesCData>(eos, callbacks);
     transport = computed.transportModel.get();
-#endif
     computed.table = std::make_unique<HelmholtzSplineInterpolationForSaturationProperties>(eos, transport);
     HelmholtzSplineInterpolationForSaturationProperties& table = *computed.table;
     Helmholtz::HelmholtzCoefficients& c = eos->coefficients;

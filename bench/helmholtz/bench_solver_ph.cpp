@@ -1,0 +1,69 @@
+// (p, h) -> T, d, s per region for WATER, CO2 and R134A, on an object
+// (states stepping along a path, as a simulation does) and by name.
+#include <benchmark/benchmark.h>
+
+#include "libzelmo.h"
+
+namespace {
+
+struct Region {
+    const char* fluid;
+    double p, T;  // a state of the region; h follows from it
+};
+
+void stepping(benchmark::State& state, Region region, bool byName) {
+    void* o = Vedur_VLEFluid_createExternalObject(region.fluid, 0, nullptr, 1, "bench");
+    const double h0 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(region.p, region.T, nullptr, o);
+    double h = h0, step = 1e-5 * (h0 > 0 ? h0 : 1e5);
+    long i = 0;
+    for (auto _ : state) {
+        h = h0 + step * static_cast<double>(i++ % 200);
+        double T, d, s;
+        if (byName) {
+            T = Vedur_VLEFluidFunctions_temperature_phxi(region.p, h, nullptr, region.fluid, 1);
+            d = Vedur_VLEFluidFunctions_density_phxi(region.p, h, nullptr, region.fluid, 1);
+            s = Vedur_VLEFluidFunctions_specificEntropy_phxi(region.p, h, nullptr, region.fluid, 1);
+        } else {
+            T = Vedur_VLEFluidObjectFunctions_temperature_phxi(region.p, h, nullptr, o);
+            d = Vedur_VLEFluidObjectFunctions_density_phxi(region.p, h, nullptr, o);
+            s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(region.p, h, nullptr, o);
+        }
+        benchmark::DoNotOptimize(T + d + s);
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+// Two-phase: the mid enthalpy of the dome at p.
+void twoPhase(benchmark::State& state, const char* fluid, double p, bool byName) {
+    void* o = Vedur_VLEFluid_createExternalObject(fluid, 0, nullptr, 1, "bench");
+    const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o);
+    const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, o);
+    long i = 0;
+    for (auto _ : state) {
+        const double h = hl + (hv - hl) * (0.2 + 0.003 * static_cast<double>(i++ % 200));
+        double T = byName ? Vedur_VLEFluidFunctions_temperature_phxi(p, h, nullptr, fluid, 1)
+                          : Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o);
+        double d = byName ? Vedur_VLEFluidFunctions_density_phxi(p, h, nullptr, fluid, 1)
+                          : Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o);
+        benchmark::DoNotOptimize(T + d);
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(stepping, WATER_subcooled_object, Region{"WATER", 1e6, 350}, false);
+BENCHMARK_CAPTURE(stepping, WATER_superheated_object, Region{"WATER", 1e6, 550}, false);
+BENCHMARK_CAPTURE(stepping, WATER_supercritical_object, Region{"WATER", 3e7, 700}, false);
+BENCHMARK_CAPTURE(twoPhase, WATER_twophase_object, "WATER", 1e6, false);
+BENCHMARK_CAPTURE(stepping, CO2_subcooled_object, Region{"CO2", 6e6, 280}, false);
+BENCHMARK_CAPTURE(stepping, CO2_superheated_object, Region{"CO2", 3e6, 300}, false);
+BENCHMARK_CAPTURE(stepping, CO2_supercritical_object, Region{"CO2", 1e7, 320}, false);
+BENCHMARK_CAPTURE(twoPhase, CO2_twophase_object, "CO2", 4e6, false);
+BENCHMARK_CAPTURE(stepping, R134A_subcooled_object, Region{"R134A", 1e6, 300}, false);
+BENCHMARK_CAPTURE(stepping, R134A_superheated_object, Region{"R134A", 3e5, 280}, false);
+BENCHMARK_CAPTURE(stepping, R134A_supercritical_object, Region{"R134A", 5e6, 400}, false);
+BENCHMARK_CAPTURE(twoPhase, R134A_twophase_object, "R134A", 5e5, false);
+BENCHMARK_CAPTURE(stepping, R134A_superheated_name, Region{"R134A", 3e5, 280}, true);
+BENCHMARK_CAPTURE(twoPhase, R134A_twophase_name, "R134A", 5e5, true);
+BENCHMARK_CAPTURE(stepping, WATER_superheated_name, Region{"WATER", 1e6, 550}, true);

@@ -1,0 +1,340 @@
+// HelmholtzSolver: registry test and visible-name list, construction with its
+// options, initialisation of equation of state, transport model, saturation
+// table and reference state, and the preparation of records.
+#include "helmholtz/HelmholtzSolver.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "framework/Globals.h"
+#include "framework/NameLists.h"
+#include "framework/StringUtils.h"
+#include "helmholtz/HelmholtzDatabase.h"
+#include "helmholtz/HelmholtzJSON.h"
+
+char** Globals_visibleHelmholtzVLEFluidNames = nullptr;
+char** Globals_visibleHelmholtzVLEFluidNamesCapitalLetters = nullptr;
+int Globals_visibleHelmholtzVLEFluidNamesLength = 0;
+
+namespace Vedur {
+
+using namespace Helmholtz;
+
+namespace {
+
+// The fluids with a built-in saturation table.
+const char* const preCalculatedMediums[] = {"CO2",      "ETHANOL",  "R134A",    "R1234YF", "R404APPF",
+                                            "R407CPPF", "R410APPF", "R507APPF", "WATER"};
+
+std::mutex& nameListMutex() {
+    static std::mutex m;
+    return m;
+}
+// File stems of the user fluids, parallel to the first names of the list.
+std::vector<std::string>& userStems() {
+    static auto* stems = new std::vector<std::string>();
+    return *stems;
+}
+
+void freeNameLists() {
+    std::lock_guard<std::mutex> guard(nameListMutex());
+    for (int i = 0; i < Globals_visibleHelmholtzVLEFluidNamesLength; ++i) {
+        delete[] Globals_visibleHelmholtzVLEFluidNames[i];
+        delete[] Globals_visibleHelmholtzVLEFluidNamesCapitalLetters[i];
+    }
+    delete[] Globals_visibleHelmholtzVLEFluidNames;
+    delete[] Globals_visibleHelmholtzVLEFluidNamesCapitalLetters;
+    Globals_visibleHelmholtzVLEFluidNames = nullptr;
+    Globals_visibleHelmholtzVLEFluidNamesCapitalLetters = nullptr;
+    Globals_visibleHelmholtzVLEFluidNamesLength = 0;
+    userStems().clear();
+}
+
+char* duplicate(const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// A RECALCULATE_EXACTLY= value: a decimal integer in 11..9999, else 0.
+int pointCountOption(const std::string& token) {
+    const std::string value = token.substr(token.rfind('=') + 1);
+    if (value.empty()) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long n = strtol(value.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n < 11 || n > 9999) return 0;
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- name list
+
+int HelmholtzSolver::getdir(const std::string& dir, std::vector<std::string>& files) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        const int error = errno;
+        tlog_c("Error(%d) opening %s\n", error, dir.c_str());
+        return error;
+    }
+    while (dirent* entry = readdir(d)) files.push_back(entry->d_name);
+    closedir(d);
+    return 0;
+}
+
+void HelmholtzSolver::InitializeNameList() {
+    std::lock_guard<std::mutex> guard(nameListMutex());
+    if (Globals_visibleHelmholtzVLEFluidNames) return;
+    registerGlobalListRelease(&freeNameLists);
+    std::vector<std::string> names;
+    // User coefficient files "VLEFluid_<stem>.json", listed as "User_<stem>".
+    if (const char* dataPath = Gb_getDataPath()) {
+        std::vector<std::string> entries;
+        getdir(dataPath, entries);
+        for (const std::string& e : entries) {
+            static const std::string prefix = "VLEFluid_", suffix = ".json";
+            if (e.size() <= prefix.size() + suffix.size() || e.compare(0, prefix.size(), prefix) != 0 ||
+                e.compare(e.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string stem = e.substr(prefix.size(), e.size() - prefix.size() - suffix.size());
+            if (!isSafeCoefficientFileName(stem.c_str())) continue;
+            names.push_back("User_" + stem);
+            userStems().push_back(stem);
+        }
+    }
+    for (int i = 0; i < helmholtzDatabase_size; ++i) names.push_back(helmholtzDatabase[i].fluidName);
+    const int n = static_cast<int>(names.size());
+    Globals_visibleHelmholtzVLEFluidNames = new char*[n > 0 ? n : 1];
+    Globals_visibleHelmholtzVLEFluidNamesCapitalLetters = new char*[n > 0 ? n : 1];
+    for (int i = 0; i < n; ++i) {
+        Globals_visibleHelmholtzVLEFluidNames[i] = duplicate(names[static_cast<size_t>(i)]);
+        std::string upper = names[static_cast<size_t>(i)];
+        Gb_toUpcase(upper, 0, -1);
+        Globals_visibleHelmholtzVLEFluidNamesCapitalLetters[i] = duplicate(upper);
+    }
+    Globals_visibleHelmholtzVLEFluidNamesLength = n;
+}
+
+int HelmholtzSolver::mediumExists(const char* mediumName) {
+    if (!mediumName) return 0;
+    InitializeNameList();
+    std::lock_guard<std::mutex> guard(nameListMutex());
+    for (int i = 0; i < Globals_visibleHelmholtzVLEFluidNamesLength; ++i)
+        if (strcmp(Globals_visibleHelmholtzVLEFluidNamesCapitalLetters[i], mediumName) == 0) return 1;
+    return 0;
+}
+
+std::string HelmholtzSolver::userFileStem(const std::string& upperCaseName) {
+    InitializeNameList();
+    std::lock_guard<std::mutex> guard(nameListMutex());
+    // The user names come first, in the order of userStems().
+    for (size_t i = 0; i < userStems().size(); ++i)
+        if (upperCaseName == Globals_visibleHelmholtzVLEFluidNamesCapitalLetters[i]) return userStems()[i];
+    return "";
+}
+
+bool HelmholtzSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                                  std::vector<std::string>&, int& n, int& ncOut,
+                                                  std::vector<double>&, int& fixedComposition,
+                                                  const CallbackFunctions*) {
+    if (n != 1 || library.empty() || library[0] != "VEDUR" || medium.empty()) return false;
+    if (!mediumExists(medium[0].c_str())) return false;
+    ncOut = 1;
+    fixedComposition = 0;
+    return true;
+}
+
+FluidSolver* HelmholtzSolver::construct(const SolverConstruction& c) {
+    std::unique_ptr<HelmholtzSolver> solver(
+        new HelmholtzSolver(c.medium[0], c.library[0], c.options[0], c.ncOut, c.callbacks));
+    // A fluid whose coefficients could not be set up gives no solver.
+    if (!solver->usable()) return nullptr;
+    return solver.release();
+}
+
+// ---------------------------------------------------------------- construction
+
+HelmholtzSolver::HelmholtzSolver(std::string medium, std::string library, std::string optionText, int ncIn,
+                                 const CallbackFunctions* callbacks)
+    : FluidSolver(std::move(medium), std::move(library), std::move(optionText), ncIn) {
+    for (const std::string& token : split(options, ',')) {
+        if (token.find("EOS=") != std::string::npos) {
+            eosName = token.size() > 4 ? token.substr(4) : std::string();
+        } else if (token.find("RECALCULATE_EXACTLY=") != std::string::npos) {
+            if (const int n = pointCountOption(token)) {
+                recalculateSaturationTable = true;
+                numberOfSatTablePoints = n;
+            }
+        } else if (token == "RECALCULATE_EXACTLY") {
+            recalculateSaturationTable = true;
+            numberOfSatTablePoints = 2500;
+        } else if (token == "RECALCULATE") {
+            recalculateSaturationTable = true;
+        } else if (token == "REBUILDPRECALCULATEDTABLES") {
+            rebuildPrecalculatedTables = true;
+        } else if (token == "EXPORTJSONFORMAT") {
+            exportJSON_ = true;
+        }
+    }
+    densityFinder_pT.reset(new CBrent<HelmholtzSolver>(this, &HelmholtzSolver::ResidualPressure_pT, 1e-9));
+    setupCNewton2Solver(&temperatureFinder_pd, &HelmholtzSolver::ResidualPressure_pd_newton, 1e-9, 1e-9);
+    defaultProperties = FluidSolver::ConstructProperties(0, nc);
+    if (!defaultProperties) return;
+    defaultProperties->setComputeTransportProperties(transportPropertiesAvailable);
+    defaultProperties->setMessageFunctions_Class(callbacks);
+    Initialize(defaultProperties);
+    if (!usable()) return;
+    prepareProperties(defaultProperties);
+    InitializeBroyden();
+    if (rebuildPrecalculatedTables) writePrecalculatedTables(callbacks);
+    if (exportJSON_) writeCoefficientsFromJSONFile(this->mediumName.c_str(), coefficients(), callbacks);
+}
+
+HelmholtzSolver::~HelmholtzSolver() {
+    if (defaultProperties) FluidSolver::DestroyProperties(defaultProperties);
+    // The table and the transport model refer to the equation of state.
+    saturationTable.reset();
+    transportModel.reset();
+    equationOfState.reset();
+}
+
+void HelmholtzSolver::Initialize(RefrigerantProperties* properties) {
+    const std::string eosMedium =
+        mediumName.compare(0, 5, "USER_") == 0 ? "USER_" + userFileStem(mediumName) : mediumName;
+    equationOfState.reset(new HelmholtzEquationOfStateVLE(eosMedium, eosName, recalculateSaturationTable,
+                                                          numberOfSatTablePoints, &properties->functions));
+    if (!equationOfState->valid()) {
+        properties->error_Class("HelmholtzSolver::Initialize", "The coefficients of %s could not be used.\n",
+                                mediumName.c_str());
+        return;
+    }
+    transportPropertiesAvailable = true;
+    if (mediumName == "WATER")
+        transportModel.reset(new TransportProperties::TransportPropertiesWater(equationOfState.get()));
+    else
+        transportModel.reset(
+            new TransportProperties::TransportPropertiesCData(equationOfState.get(), &properties->functions));
+    if (transportModel->etaModel == 0 && transportModel->tcxModel == 0) {
+        transportPropertiesAvailable = false;
+        properties->setComputeTransportProperties(false);
+    }
+    saturationTable.reset(
+        new HelmholtzSplineInterpolationForSaturationProperties(equationOfState.get(), transportModel.get()));
+    HelmholtzCoefficients& c = equationOfState->coefficients;
+    if (!recalculateSaturationTable && eosName.empty()) saturationTable->LinkSaturationData(mediumName);
+    if (!saturationTable->ArraySaturation || saturationTable->DimArraySaturation <= 0) {
+        if (c.liquidDensityStart == 0) {
+            c.liquidDensityStart = equationOfState->BubbleDensity(saturationTable->LowestTemperature);
+            c.vaporDensityStart = equationOfState->DewDensity(saturationTable->LowestTemperature);
+        }
+        saturationTable->TableSaturationProperties(c.liquidDensityStart, c.vaporDensityStart, 2,
+                                                   c.NumberOfSatTablePoints, 30, properties);
+    }
+    // A table of fewer than four columns cannot describe the saturation line.
+    if (saturationTable->DimArraySaturation < 4) {
+        properties->error_Class("HelmholtzSolver::Initialize",
+                                "The saturation table of %s could not be computed.\n", mediumName.c_str());
+        saturationTable.reset();
+        return;
+    }
+    saturationTable->PrepareSaturationSplines();
+
+    // Reference state, when the set leaves the integration constant open.
+    if (c.SelectedEOS->IdealPart.a && c.SelectedEOS->IdealPart.a[1] == 0) {
+        if (c.DefaultReferenceState != NoReferenceState) {
+            prepareProperties(defaultProperties);
+            if (c.DefaultReferenceState == OTH)
+                FluidSolver::setState_pTxi(c.p_reference_SI, c.T_reference, nullptr, defaultProperties);
+            saturationTable->ReferenceState(c.DefaultReferenceState, c.T_reference, defaultProperties->d,
+                                            c.h_reference_SI, c.s_reference_SI, defaultProperties);
+        } else {
+            const double Tlow = saturationTable->LowestTemperature;
+            ReferenceStates state = NoReferenceState;
+            if (saturationTable->CricondenthermState.T > 273.15 && Tlow < 273.15)
+                state = IIR;
+            else if (saturationTable->CricondenthermState.p > 1e5 && saturationTable->TriplePointPressure < 1e5)
+                state = NBP;
+            else if (Tlow > 0)
+                state = TRP;
+            if (state != NoReferenceState) saturationTable->ReferenceState(state, 0, 0, 0, 0, properties);
+        }
+        saturationTable->PrepareSaturationSplines();
+    }
+    struct Option {
+        const char* word;
+        ReferenceStates state;
+    } referenceOptions[] = {{"REF=IIR", IIR},       {"REF=NBP", NBP}, {"REF=TRP", TRP},
+                            {"REF=ASHRAE", ASHRAE}, {"REF=OT0", OT0}, {"REF=OTH", OTH}};
+    for (const Option& o : referenceOptions) {
+        if (options.find(o.word) == std::string::npos) continue;
+        saturationTable->ReferenceState(o.state, 0, 0, 0, 0, properties);
+        saturationTable->PrepareSaturationSplines();
+    }
+    molarMasses[0] = c.MolarMass_SI;
+    tripleTemperature_ = saturationTable->LowestTemperature;
+    triplePressure_ = saturationTable->TriplePointPressure;
+    TT = &tripleTemperature_;
+    pT = &triplePressure_;
+}
+
+void HelmholtzSolver::prepareProperties(RefrigerantProperties* r) {
+    if (!usable()) {
+        FluidSolver::prepareProperties(r);
+        return;
+    }
+    const HelmholtzCoefficients& c = coefficients();
+    r->M = c.MolarMass_SI;
+    const StatePointData& ccb = saturationTable->CricondenbarState;
+    r->Tc = ccb.T;
+    r->pc = ccb.p;
+    r->dc = ccb.d;
+    r->hc = ccb.h;
+    r->sc = ccb.s;
+    r->cpc = ccb.cp;
+    r->betac = ccb.beta;
+    r->kappac = ccb.kappa;
+    auto capped = [](double v) { return (v < 0 || v > 1e20) ? 1e20 : v; };
+    r->lambdac = capped(ccb.lambda);
+    r->etac = capped(ccb.eta);
+    r->sigmac = 0;
+    r->T_cct = saturationTable->CricondenthermState.T;
+    r->p_cct = saturationTable->CricondenthermState.p;
+    if (r->computeTransportProperties && !transportPropertiesAvailable)
+        r->error_Class("HelmholtzSolver::prepareProperties", "Transport properties are not available for %s.\n",
+                       mediumName.c_str());
+}
+
+void HelmholtzSolver::InitializeBroyden() {
+    const double pc = defaultProperties->pc;
+    broyden_ps.reset(new CBroyden<HelmholtzSolver, 2>(2, &HelmholtzSolver::OAE_ps, &HelmholtzSolver::JacobiMatrix_ps,
+                                                     nullptr, 1e-10, 1e-11 * pc, this));
+    broyden_ph.reset(new CBroyden<HelmholtzSolver, 2>(2, &HelmholtzSolver::OAE_ph, &HelmholtzSolver::JacobiMatrix_ph,
+                                                     nullptr, 1e-7, 1e-11 * pc, this));
+}
+
+void HelmholtzSolver::writePrecalculatedTables(const CallbackFunctions* callbacks) {
+    const char* dataPath = Gb_getDataPath();
+    const std::string folder = dataPath ? dataPath : ".";
+    std::ofstream source(folder + "/test.cpp", std::ios::trunc), header(folder + "/test.h", std::ios::trunc);
+    if (!source || !header)
+        defaultProperties->error_Class("HelmholtzSolver::HelmholtzSolver",
+                                       "The table files test.cpp and test.h could not be opened in %s.\n",
+                                       folder.c_str());
+    source.precision(17);
+    header.precision(17);
+    for (const char* name : preCalculatedMediums) {
+        TM_printf("\n\nbuilding table for %s\n", name);
+        HelmholtzSolver table(name, "VEDUR", "RECALCULATE", 1, callbacks);
+        if (!table.usable()) continue;
+        table.saturationTable->TestTable(defaultProperties);
+        table.saturationTable->WriteSaturationTable(name, source, header);
+    }
+}
+
+}  // namespace Vedur

@@ -1,0 +1,127 @@
+// The FluidSolver of one pure fluid described by a Helmholtz free-energy
+// equation of state: a built-in fluid or a user coefficient file
+// "VLEFluid_<name>.json" in the data path (medium "USER_<NAME>").
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "framework/SolverClassTable.h"
+#include "helmholtz/BroydenUserData.h"
+#include "helmholtz/HelmholtzEquationOfStateVLE.h"
+#include "helmholtz/HelmholtzSplineInterpolationForSaturationProperties.h"
+#include "helmholtz/TransportProperties.h"
+#include "numerics/Broyden.h"
+#include "numerics/Newton1D.h"
+
+// The visible fluid names (user files first, then the built-in table), their
+// upper-case forms and their count; built on first use.
+extern char** Globals_visibleHelmholtzVLEFluidNames;
+extern char** Globals_visibleHelmholtzVLEFluidNamesCapitalLetters;
+extern int Globals_visibleHelmholtzVLEFluidNamesLength;
+
+namespace Vedur {
+
+class HelmholtzSolver : public FluidSolver {
+public:
+    HelmholtzSolver(std::string mediumName, std::string libraryName, std::string options, int nc,
+                    const CallbackFunctions* callbacks);
+    ~HelmholtzSolver() override;
+
+    // Registry test: one component of library "VEDUR" whose medium is a
+    // visible fluid name (upper case).
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    static FluidSolver* construct(const SolverConstruction& request);
+    static int mediumExists(const char* mediumName);
+    static void InitializeNameList();
+    // Appends the entry names of a folder; 0, or the system error number.
+    static int getdir(const std::string& dir, std::vector<std::string>& files);
+    // The file stem of a user fluid ("USER_MYFLUID" -> "MyFluid"), or "".
+    static std::string userFileStem(const std::string& upperCaseName);
+
+    // False when the fluid could not be set up (no usable coefficients).
+    bool usable() const { return equationOfState && equationOfState->valid() && saturationTable; }
+
+    void Initialize(RefrigerantProperties* properties);
+    void InitializeBroyden();
+
+    VLEFluidInfoStruct getVLEFluidInfoStruct() override;
+    void prepareProperties(RefrigerantProperties* properties) override;
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* properties) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* properties) override;
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* properties) override;
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* properties) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* properties) override;
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* properties) override;
+    void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* properties) override;
+    void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* properties) override;
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* properties) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* properties) override;
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* properties) override;
+    void compute2PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* properties) override;
+    void computeTransportProperties(RefrigerantProperties* properties) override;
+
+    // One-phase inversions; the result pointers hold the start value on entry
+    // (-1e300: none) and the result on return (-1 on failure).
+    void T_pd(double p, double d, double* T, RefrigerantProperties* properties);
+    void rho_pT(double p, double T, double* d, RefrigerantProperties* properties);
+    void Trho_ph(double p, double h, double* T, double* d, RefrigerantProperties* properties);
+    void Trho_ps(double p, double s, double* T, double* d, RefrigerantProperties* properties);
+    void reset_dTforph(double p, double h, double T_bubble, double T_dew, double d_bubble, double d_dew,
+                       double h_bubble, double h_dew, double* x, bool retry);
+    void reset_dTforps(double p, double s, double T_bubble, double T_dew, double d_bubble, double d_dew,
+                       double s_bubble, double s_dew, double* x, bool retry);
+
+    // Residuals of the finders (data: a BroydenUserData).
+    double ResidualPressure_pT(void* data, double d);
+    static void ResidualPressure_pd_newton(double T, void* data, double* f, double* dfdT);
+    void OAE_ph(void* data, double* x, double* f);
+    void OAE_ps(void* data, double* x, double* f);
+    void JacobiMatrix_ph(void* data, double* x, double* f, double** J);
+    void JacobiMatrix_ps(void* data, double* x, double* f, double** J);
+
+    bool recalculateSaturationTable = false;
+    std::unique_ptr<Helmholtz::HelmholtzEquationOfStateVLE> equationOfState;
+    std::unique_ptr<Helmholtz::TransportProperties::BaseTransportProperties> transportModel;
+    std::unique_ptr<CBrent<HelmholtzSolver>> densityFinder_pT;
+    std::unique_ptr<CBroyden<HelmholtzSolver, 2>> broyden_ps;
+    std::unique_ptr<CBroyden<HelmholtzSolver, 2>> broyden_ph;
+    CNewton2 temperatureFinder_pd{};
+    std::unique_ptr<HelmholtzSplineInterpolationForSaturationProperties> saturationTable;
+    int numberOfSatTablePoints = 150;
+    std::string eosName;
+    bool rebuildPrecalculatedTables = false;
+
+private:
+    // State of the equation of state at (d, T) into a scratch record's cache.
+    void evaluate(BroydenUserData& u, double d, double T) const;
+    void fillScratch(BroydenUserData& u, const RefrigerantProperties* r) const;
+    void copyScratchToRecord(const BroydenUserData& u, RefrigerantProperties* r) const;
+    void onePhaseTail(RefrigerantProperties* r, double q) const;
+    void invalidateStateValues(RefrigerantProperties* r) const;
+    void mixTwoPhase(int pair, double a, double b, RefrigerantProperties* r);
+    void residualsAt(void* data, double* x, double* f, double BroydenUserData::*value,
+                     double BroydenUserData::*target) const;
+    void jacobianAt(void* data, double* x, double** J, double BroydenUserData::*byT,
+                    double BroydenUserData::*byD) const;
+    // One-phase state from (p, h) (enthalpy true) or (p, s).
+    void onePhaseFromPressureAnd(bool enthalpy, double p, double value, RefrigerantProperties* r);
+    // The Broyden solve of (p, h) (enthalpy true) or (p, s) with its retries.
+    void solveTemperatureAndDensity(bool enthalpy, double p, double value, double* T, double* d,
+                                    RefrigerantProperties* r);
+    // The coefficient record of the equation of state.
+    const Helmholtz::HelmholtzCoefficients& coefficients() const { return equationOfState->coefficients; }
+
+    // Writes the built-in saturation tables (test.cpp, test.h in the data path).
+    void writePrecalculatedTables(const CallbackFunctions* callbacks);
+
+    double tripleTemperature_ = 0, triplePressure_ = 0;
+    bool exportJSON_ = false;
+};
+
+}  // namespace Vedur

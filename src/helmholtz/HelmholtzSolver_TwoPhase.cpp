@@ -1,0 +1,282 @@
+// Saturation states from the saturation table, two-phase mixture states,
+// transport properties and the fluid information of the Helmholtz solver.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "helmholtz/HelmholtzSolver.h"
+
+namespace Vedur {
+
+using namespace Helmholtz;
+
+namespace {
+
+double cappedTransport(double v) { return (v < 0 || v > 1e20) ? 1e20 : v; }
+
+// The record fields of one saturated side.
+using RP = RefrigerantProperties;
+using Field = double RP::*;
+struct SaturatedSide {
+    Field d, h, p, s, T, cp, cv, beta, kappa, w, eta, lambda, dddp, dhdp;
+};
+const SaturatedSide kBubble{&RP::d_bubble, &RP::h_bubble, &RP::p_bubble, &RP::s_bubble, &RP::T_bubble,
+                            &RP::cp_bubble, &RP::cv_bubble, &RP::beta_bubble, &RP::kappa_bubble, &RP::w_bubble,
+                            &RP::eta_l, &RP::lambda_l, &RP::dd_ldp_sat, &RP::dh_ldp_sat};
+const SaturatedSide kDew{&RP::d_dew, &RP::h_dew, &RP::p_dew, &RP::s_dew, &RP::T_dew, &RP::cp_dew, &RP::cv_dew,
+                         &RP::beta_dew, &RP::kappa_dew, &RP::w_dew, &RP::eta_v, &RP::lambda_v, &RP::dd_vdp_sat,
+                         &RP::dh_vdp_sat};
+
+// The bubble or dew block of a record from a saturated state. cv and the
+// speed of sound follow from the state's own cp, beta and kappa.
+void copySide(const SaturatedSide& side, const StatePointData& st, RefrigerantProperties* r) {
+    r->*side.d = st.d, r->*side.h = st.h, r->*side.p = st.p, r->*side.s = st.s, r->*side.T = st.T;
+    r->*side.cp = st.cp, r->*side.beta = st.beta, r->*side.kappa = st.kappa;
+    r->*side.cv = st.cp - st.T * st.beta * st.beta / (st.d * st.kappa);
+    r->*side.w = 1 / std::sqrt(st.d * (st.kappa - st.T * st.beta * st.beta / (st.d * st.cp)));
+    r->*side.eta = cappedTransport(st.eta);
+    r->*side.lambda = cappedTransport(st.lambda);
+    r->*side.dddp = st.dddp;
+    r->*side.dhdp = st.dhdp;
+}
+
+void copyBubble(const StatePointData& st, RefrigerantProperties* r) { copySide(kBubble, st, r); }
+void copyDew(const StatePointData& st, RefrigerantProperties* r) { copySide(kDew, st, r); }
+
+enum Pair { DT, PH, PS, PT, PD };
+
+}  // namespace
+
+// ---------------------------------------------------------------- saturation
+
+void HelmholtzSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* r) {
+    r->T_bubble = r->T_dew = T;
+    if (T < saturationTable->CricondenthermState.T) {
+        StatePointData bubble, dew;
+        saturationTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+        copyBubble(bubble, r);
+        copyDew(dew, r);
+    } else {
+        const StatePointData& cct = saturationTable->CricondenthermState;
+        copyBubble(cct, r);
+        copyDew(cct, r);
+        r->T_bubble = r->T_dew = T;
+    }
+}
+
+void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* r) {
+    r->p_bubble = r->p_dew = p;
+    if (p < r->pc) {
+        StatePointData bubble, dew;
+        saturationTable->SetSaturationProperties_p(p, &bubble, &dew, r);
+        copyBubble(bubble, r);
+        copyDew(dew, r);
+        return;
+    }
+    StatePointData critical;
+    critical.d = r->dc, critical.h = r->hc, critical.s = r->sc, critical.T = r->Tc;
+    critical.cp = r->cpc, critical.beta = r->betac, critical.kappa = r->kappac;
+    critical.eta = r->etac, critical.lambda = r->lambdac;
+    critical.dddp = critical.dhdp = -1;
+    copyBubble(critical, r);
+    copyDew(critical, r);
+    r->p_bubble = r->p_dew = p;
+}
+
+// ---------------------------------------------------------------- two phase
+
+void HelmholtzSolver::mixTwoPhase(int pair, double a, double b, RefrigerantProperties* r) {
+    const double vl = 1 / r->d_l, vv = 1 / r->d_v, dh = r->h_v - r->h_l;
+    double q = 0;
+    switch (pair) {
+    case PH: q = (b - r->h_l) / dh; break;
+    case PS: q = (b - r->s_l) / (r->s_v - r->s_l); break;
+    case PT: q = (b - r->T_l) / (r->T_v - r->T_l); break;
+    case DT: q = (a - r->d_l) * r->d_v / (a * (r->d_v - r->d_l)); break;
+    case PD: q = (b - r->d_l) * r->d_v / (b * (r->d_v - r->d_l)); break;
+    }
+    auto mix = [q](double l, double v) { return (1 - q) * l + q * v; };
+    r->q = q;
+    double v, A;
+    if (pair == DT || pair == PD) {
+        const double d = pair == DT ? a : b;
+        v = 1 / d;
+        if (pair == DT) {
+            A = v < 1e-12 ? -1e24 : -d * d;
+            if (v < 1e-12) v = 1e-12;
+        } else {
+            A = d < 1e-12 ? -1e-24 : -d * d;
+        }
+    } else {
+        v = (1 - q) * std::max(vl, 1e-12) + q * std::max(vv, 1e-12);
+        A = -1 / (v * v);
+    }
+    switch (pair) {
+    case PH: r->p = a, r->h = b, r->s = mix(r->s_l, r->s_v), r->T = mix(r->T_l, r->T_v); break;
+    case PS: r->p = a, r->s = b, r->h = mix(r->h_l, r->h_v), r->T = mix(r->T_l, r->T_v); break;
+    case PT: r->p = a, r->T = b, r->h = mix(r->h_l, r->h_v), r->s = mix(r->s_l, r->s_v); break;
+    case DT: r->d = a, r->T = b, r->h = mix(r->h_l, r->h_v), r->p = mix(r->p_l, r->p_v), r->s = mix(r->s_l, r->s_v); break;
+    case PD: r->p = a, r->d = b, r->h = mix(r->h_l, r->h_v), r->s = mix(r->s_l, r->s_v), r->T = mix(r->T_l, r->T_v); break;
+    }
+    if (pair != DT && pair != PD) r->d = v < 1e-12 ? 1e12 : 1 / v;
+    r->cp = mix(r->cp_l, r->cp_v);
+    const double h = r->h, p = r->p;
+    r->drhodh_pxi = A * (vv - vl) / dh;
+    const double E = q * (vl * vl * r->dd_ldp_sat - vv * vv * r->dd_vdp_sat);
+    r->drhodp_hxi = A * ((-r->dh_ldp_sat * dh - (h - r->h_l) * (r->dh_vdp_sat - r->dh_ldp_sat)) / (dh * dh) *
+                             (vv - vl) -
+                         vl * vl * r->dd_ldp_sat + E);
+    const double Tslope = pair == PD ? r->T : r->T_v;
+    const double dTdp = Tslope * (vv - vl) / dh;
+    const double dul = (vl * vl * r->dd_ldp_sat * p + r->dh_ldp_sat - vl) / dTdp;
+    const double duv = (vv * vv * r->dd_vdp_sat * p + r->dh_vdp_sat - vv) / dTdp;
+    r->cv = dul + q * (duv - dul) +
+            (E - vl * vl * r->dd_ldp_sat) * (r->d_l * r->d_v / (r->d_v - r->d_l)) / dTdp *
+                ((r->h_v - p * vv) - (r->h_l - p * vl));
+    const double m = vl / r->kappa_l + q * (vv / r->kappa_v - vl / r->kappa_l);
+    r->beta = (r->beta_l / r->kappa_l + q * (r->beta_v / r->kappa_v - r->beta_l / r->kappa_l)) / m * v;
+    r->kappa = v / m;
+    computeTwoPhaseSpeedOfSound(r);
+    r->gamma = r->kappa * r->d * r->d / (r->d * r->drhodp_hxi + r->drhodh_pxi);
+    for (int i = 0; i + 1 < r->nc; ++i) r->drhodxi_ph[static_cast<size_t>(i)] = -1;
+    for (double* f : {&r->dhdT_d, &r->dhdd_T, &r->dsdT_d, &r->dsdd_T, &r->dpdT_d, &r->dpdd_T}) *f = kUnset;
+}
+
+void HelmholtzSolver::compute2PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) { mixTwoPhase(DT, d, T, r); }
+void HelmholtzSolver::compute2PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) { mixTwoPhase(PH, p, h, r); }
+void HelmholtzSolver::compute2PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) { mixTwoPhase(PS, p, s, r); }
+void HelmholtzSolver::compute2PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) { mixTwoPhase(PT, p, T, r); }
+void HelmholtzSolver::compute2PProperties_pdxi(double p, double d, const double*, RefrigerantProperties* r) { mixTwoPhase(PD, p, d, r); }
+
+// ---------------------------------------------------------------- transport
+
+void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
+    if (!transportPropertiesAvailable || !transportModel) {
+        r->eta = r->nu = r->lambda = r->Pr = r->sigma = 1e-20;
+        return;
+    }
+    double eta = 0, lambda = 0;
+    if (r->isTwoPhase && r->interpolateTransportProperties) {
+        r->nu = 1 / (r->q * r->d_v / r->eta_v + (1 - r->q) * r->d_l / r->eta_l);
+        eta = r->nu * r->d;
+        lambda = (1 - r->q) * r->lambda_l + r->q * r->lambda_v;
+    } else {
+        transportModel->TransportProperties(r->d, r->T, r->cp, r->beta, r->kappa, r->cv, r->cp0_R, &eta, &lambda);
+        r->nu = eta / r->d;
+    }
+    // A fluid without surface-tension data gets the "cannot be computed" marker.
+    const double sigma = transportModel->SurfaceTension(r->T);
+    r->sigma = sigma < 0 ? 1e-20 : sigma * 1e-6;
+    r->eta = std::max(eta, 1e-20);
+    r->nu = std::max(r->nu, 1e-20);
+    // A Prandtl number of the "not available" markers would be cp itself.
+    const double Pr = (r->eta <= 1e-20 || !(lambda > 1e-20)) ? 1e-20 : r->eta * r->cp / lambda;
+    r->Pr = Pr < 0 ? 1e20 : std::min(Pr, 1e20);
+    r->lambda = lambda < 0 ? 1e20 : std::min(lambda, 1e20);
+}
+
+// ---------------------------------------------------------------- information
+
+VLEFluidInfoStruct HelmholtzSolver::getVLEFluidInfoStruct() {
+    VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
+    copyInfoText(info.ShortName, mediumName.c_str());
+    copyInfoText(info.ModelName, "Vedur Helmholtz Equation Of State Model 3.0.1");
+    copyInfoText(info.LiteratureReference, "unpublished");
+    if (!equationOfState || !equationOfState->valid()) return info;
+    const HelmholtzCoefficients& c = coefficients();
+    copyInfoText(info.Description, "Helmholtz free energy model (fundamental equation of state)");
+    std::string codes;
+    for (uint64_t i = 0; i < c.EOSCount; ++i) {
+        if (!codes.empty()) codes += ", ";
+        codes += c.EOSArray[i]->BaseModel ? c.EOSArray[i]->BaseModel : "";
+    }
+    copyInfoText(info.EOSVariants, codes.c_str());
+    if (c.CASnumber) copyInfoText(info.CASnumber, c.CASnumber);
+    if (c.Fullname) copyInfoText(info.Fullname, c.Fullname);
+    if (c.ChemicalFormula) copyInfoText(info.ChemicalFormula, c.ChemicalFormula);
+    if (c.Synonym) copyInfoText(info.Synonym, c.Synonym);
+    info.MolarMass = c.MolarMass_SI;
+    info.TripleTemperature = c.TripleTemperature;
+    info.NormalBoilingPoint = c.NormalBoilingPoint;
+    info.CriticalTemperatureCalc = c.CriticalTemperatureCalc_SI;
+    info.CriticalPressureCalc = c.CriticalPressureCalc_SI;
+    info.CriticalDensityCalc = c.CriticalDensityCalc_SI;
+    info.AcentricFactor = c.AcentricFactor;
+    info.DipoleMoment = c.DipoleMoment;
+    const char* reference = "Undefined";
+    switch (c.DefaultReferenceState) {
+    case IIR: reference = "IIR"; break;
+    case NBP: reference = "NBP"; break;
+    case TRP: reference = "TriplePoint"; break;
+    case ASHRAE: reference = "ASH"; break;
+    default: break;
+    }
+    copyInfoText(info.DefaultReferenceState, reference);
+    if (c.UNNumber) copyInfoText(info.UNNumber, c.UNNumber);
+    if (c.Family) copyInfoText(info.Family, c.Family);
+    info.HeatingValue = c.HeatingValue_SI;
+    info.GWP = c.GWP;
+    info.ODP = c.ODP;
+    info.RCL = c.RCL;
+    if (c.SafetyGroup) copyInfoText(info.SafetyGroup, c.SafetyGroup);
+    const EquationOfStateCoefficients& set = *c.SelectedEOS;
+    const IdealPartCoefficients& ideal = set.IdealPart;
+    if (ideal.ModelName) copyInfoText(info.IdealGasHeatCapacity.ModelName, ideal.ModelName);
+    if (ideal.LiteratureReference)
+        copyInfoText(info.IdealGasHeatCapacity.LiteratureReference, ideal.LiteratureReference);
+    if (ideal.PrecisionComment) copyInfoText(info.IdealGasHeatCapacity.PrecisionComment, ideal.PrecisionComment);
+    info.IdealGasHeatCapacity.TemperatureMin = ideal.TemperatureMin;
+    info.IdealGasHeatCapacity.TemperatureMax = ideal.TemperatureMax;
+    if (set.ModelName) copyInfoText(info.EquationOfState.ModelName, set.ModelName);
+    if (set.LiteratureReference) copyInfoText(info.EquationOfState.LiteratureReference, set.LiteratureReference);
+    if (set.PrecisionComment) copyInfoText(info.EquationOfState.PrecisionComment, set.PrecisionComment);
+    info.EquationOfState.TemperatureMin = set.TemperatureMin;
+    info.EquationOfState.TemperatureMax = set.TemperatureMax;
+    info.EquationOfState.PressureMax = set.PressureMax_SI;
+    info.EquationOfState.DensityMax = set.DensityMax_SI;
+    if (transportModel) {
+        const TransportPropertiesCoefficients* tp = c.TransportProperties;
+        auto header = [](VLEFluidTransportBlock& block, const char* name, const char* literature) {
+            if (name) copyInfoText(block.ModelName, name);
+            if (literature) copyInfoText(block.LiteratureReference, literature);
+        };
+        using namespace TransportProperties;
+        switch (transportModel->etaModel) {
+        case TRANSPORT_MODEL_VS0:
+            if (transportModel->hardCodedViscosity)
+                header(info.Viscosity, transportModel->hardCodedViscosity->modelName.c_str(),
+                       transportModel->hardCodedViscosity->literatureReference.c_str());
+            break;
+        case TRANSPORT_MODEL_VS1:
+            if (tp && tp->Viscosity) header(info.Viscosity, tp->Viscosity->ModelName, tp->Viscosity->LiteratureReference);
+            break;
+        case TRANSPORT_MODEL_ECS:
+            if (tp && tp->ExtendedCorrespondingStates)
+                header(info.Viscosity, tp->ExtendedCorrespondingStates->ModelName,
+                       tp->ExtendedCorrespondingStates->LiteratureReference);
+            break;
+        default: break;
+        }
+        switch (transportModel->tcxModel) {
+        case TRANSPORT_MODEL_TC0:
+            if (transportModel->hardCodedConductivity)
+                header(info.ThermalConductivity, transportModel->hardCodedConductivity->modelName.c_str(),
+                       transportModel->hardCodedConductivity->literatureReference.c_str());
+            break;
+        case TRANSPORT_MODEL_TC1:
+            if (tp && tp->ThermalConductivity)
+                header(info.ThermalConductivity, tp->ThermalConductivity->ModelName,
+                       tp->ThermalConductivity->LiteratureReference);
+            break;
+        case TRANSPORT_MODEL_ECS:
+            if (tp && tp->ExtendedCorrespondingStates)
+                header(info.ThermalConductivity, "extended corresponding states (all fluids)",
+                       tp->ExtendedCorrespondingStates->LiteratureReference);
+            break;
+        default: break;
+        }
+    }
+    return info;
+}
+
+}  // namespace Vedur
