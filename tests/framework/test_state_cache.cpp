@@ -336,8 +336,11 @@ struct FillingSolver : FluidSolver {
         r->xi_l = {221, 222};
         r->xi_v = {231, 232};
     }
+    void compute1PProperties_dTxi(double, double, const double*, RefrigerantProperties* r) override { fill(r); }
     void compute1PProperties_phxi(double, double, const double*, RefrigerantProperties* r) override { fill(r); }
-    void computeVLEProperties_phxi(double, double, const double*, RefrigerantProperties* r) override { fill(r); }
+    void compute1PProperties_psxi(double, double, const double*, RefrigerantProperties* r) override { fill(r); }
+    void compute1PProperties_pTxi(double, double, const double*, RefrigerantProperties* r) override { fill(r); }
+    void computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) override { fill(r); }
 };
 }  // namespace
 
@@ -363,6 +366,12 @@ TEST(StateCache, AccessorsReturnTheirFields) {
         {&FluidSolver::T_l_phxi, 109},    {&FluidSolver::T_v_phxi, 110},      {&FluidSolver::cp_l_phxi, 111},
         {&FluidSolver::cp_v_phxi, 112},   {&FluidSolver::beta_l_phxi, 113},   {&FluidSolver::beta_v_phxi, 114},
         {&FluidSolver::kappa_l_phxi, 115}, {&FluidSolver::kappa_v_phxi, 116},
+        // The three leading accessors of the other pairs, and a sample of the rest.
+        {&FluidSolver::h_dTxi, 2},        {&FluidSolver::p_dTxi, 3},          {&FluidSolver::s_dTxi, 4},
+        {&FluidSolver::d_psxi, 1},        {&FluidSolver::h_psxi, 2},          {&FluidSolver::T_psxi, 5},
+        {&FluidSolver::d_pTxi, 1},        {&FluidSolver::h_pTxi, 2},          {&FluidSolver::s_pTxi, 4},
+        {&FluidSolver::w_dTxi, 12},       {&FluidSolver::sigma_psxi, 18},     {&FluidSolver::q_pTxi, 6},
+        {&FluidSolver::p_l_dTxi, 105},    {&FluidSolver::T_v_psxi, 110},      {&FluidSolver::cp_l_pTxi, 111},
     };
     for (const Case& c : cases) {
         r.validityLevel = 0;  // every accessor computes afresh
