@@ -15,10 +15,16 @@ using Helmholtz::HelmholtzEquationOfStateVLE;
 
 // Bounds of the table of a fluid: the larger of the selected set's reducing
 // temperature and the fluid's critical temperature, the triple temperature
-// and the set's reducing density.
+// and the set's reducing density. A reducing temperature above the set's own
+// critical temperature counts only up to that one: no saturation state of the
+// set lies above it.
 double upperTemperatureOf(const HelmholtzEquationOfStateVLE* eos) {
     const Helmholtz::HelmholtzCoefficients& c = eos->coefficients;
-    const double Tr = c.SelectedEOS ? c.SelectedEOS->ReducingParameterForTemperature : 0;
+    double Tr = 0;
+    if (const Helmholtz::EquationOfStateCoefficients* set = c.SelectedEOS) {
+        Tr = set->ReducingParameterForTemperature;
+        if (set->CriticalTemperature > 0) Tr = std::min(Tr, set->CriticalTemperature);
+    }
     return std::max(Tr, c.CriticalTemperatureCalc_SI);
 }
 double reducingDensityOf(const HelmholtzEquationOfStateVLE* eos) {

@@ -337,13 +337,13 @@ def ph0_ideal_part(s):
             "NSINH": len(sinhs), "a": a, "n": n}
 
 
-def cpp_alpha0_value_and_tau(ideal, R, T_red, Tc_calc, tau):
+def cpp_alpha0_value_and_tau(ideal, R, T_red, tau):
     """alpha0 - ln(delta) and d/dtau of a stored CPP ideal part, evaluated as
-    the equation of state does (temperature Tx = Tc_calc / tau)."""
+    the equation of state does (at the state's temperature Tx = T_red / tau)."""
     a, n = ideal["a"], ideal["n"]
     factor = ideal["CPP_ReducingParameterForCP0"] / R
     Tstar = ideal["CPP_ReducingParameterForTemperature"]
-    Tx = Tc_calc / tau
+    Tx = T_red / tau
     v = -math.log(tau) + a[0] + a[1] * tau
     dv = -1.0 / tau + a[1]
     k = 2
@@ -361,19 +361,19 @@ def cpp_alpha0_value_and_tau(ideal, R, T_red, Tc_calc, tau):
         c, th = a[k] * factor, n[k]
         E = math.exp(-th / Tx)
         v += c * math.log(1 - E)
-        dv += c * (th / Tc_calc) * E / (1 - E)
+        dv += c * (th / T_red) * E / (1 - E)
         k += 1
     return v, dv
 
 
-def ot0_constants(ideal, s, Tc_calc, T_ref, p_ref_kPa, h_ref, s_ref):
+def ot0_constants(ideal, s, T_ref, p_ref_kPa, h_ref, s_ref):
     """Integration constants that give the ideal gas at (T_ref, p_ref) the
     stored enthalpy and entropy."""
     tau = s.T_red / T_ref
     rho = p_ref_kPa * 1000.0 / (s.R * T_ref)
     delta = rho / s.rho_red
     probe = dict(ideal, a=[0.0, 0.0] + ideal["a"][2:])
-    v, dv = cpp_alpha0_value_and_tau(probe, s.R, s.T_red, Tc_calc, tau)
+    v, dv = cpp_alpha0_value_and_tau(probe, s.R, s.T_red, tau)
     h0 = s.R * T_ref * (1.0 + tau * dv)
     s0 = s.R * (tau * dv - (v + math.log(delta)))
     a1 = (h_ref - h0) / (s.R * s.T_red)
@@ -1320,9 +1320,18 @@ def build_fluid(fluid, src):
         if not abs(s.critical[0] / s.T_red - 1.0) < 0.01:
             fail("%s %s: critical point %r far from the reducing temperature" % (fluid, code, s.critical))
     Tc, rhoc, pc = ds.critical
+    # The solver's critical temperature of a set is CriticalTemperatureCalc
+    # plus the set's offset: each further set gets the offset to its own
+    # critical temperature, where its saturation table ends.
+    for code, s in sets.items():
+        if code == default or code.startswith("VENTALIB"):
+            continue
+        if abs(s.critical[0] - Tc) > 1e-6:
+            s.bugfix_offset = s.critical[0] - Tc
+            s.bugfix_comment = "own critical temperature of the set: %.6f K" % s.critical[0]
     if fluid == "CO2":
-        # The short technical equation's own critical temperature lies above the
-        # reference equation's; the offset keeps its published value.
+        # The short technical equation's offset keeps its published value; the
+        # VENTALIB sets have none (their critical temperature is the fluid's).
         sets["FES"].bugfix_offset = 0.1808
         sets["FES"].bugfix_comment = ("own critical temperature of the set: %.4f K (CriticalTemperatureCalc + "
                                       "0.1808 K)" % sets["FES"].critical[0])
@@ -1365,7 +1374,7 @@ def build_fluid(fluid, src):
         else:
             ideal = cpp_ideal_part(s)
             if ref[0] == "OT0" and code in ("FEQ", "FES"):
-                a0, a1 = ot0_constants(ideal, s, Tc + s.bugfix_offset, ref[1], ref[2], ref[3], ref[4])
+                a0, a1 = ot0_constants(ideal, s, ref[1], ref[2], ref[3], ref[4])
                 ideal["a"][0], ideal["a"][1] = a0, a1
                 log.note("EOS " + code, "ideal-part integration constants set so that the ideal gas at %.2f K "
                                         "and %.3f kPa has h = %.6g J/mol and s = %.6g J/(mol K)" % ref[1:])
@@ -1769,6 +1778,12 @@ General rules:
   in Helmholtz form (PH0) keep their published constants.
 - CriticalTemperatureCalc, CriticalPressureCalc and CriticalDensityCalc are the
   critical point of the fluid's default set itself (dp/drho = d2p/drho2 = 0).
+  Every further set stores its own critical point, and its
+  CriticalTemperatureCalcBugfixOffset is the difference of its own critical
+  temperature to CriticalTemperatureCalc, so that a solver of that set ends its
+  saturation table at the set's own critical point. Exceptions: CO2 FES keeps
+  the published offset of 0.1808 K (its own critical point lies 0.1791 K above
+  CriticalTemperatureCalc), and CO2's VENTALIB sets have none.
 - Saturation ancillaries (start values only, except the pseudo-pure fluids):
   CoolProp's ancillary fits to the equation of state where their form is the
   one the database lists, or an exact rewrite of it; otherwise a least-squares
@@ -1790,6 +1805,10 @@ Known limitations:
   and FES sets with the published ideal-part constants of Span and Wagner
   (1996) (a0 = 8.37304456, a1 = -3.70454304), so their enthalpy and entropy are
   those of that publication's convention.
+- CO2 VENTALIBTECHNICAL has no critical-temperature offset, as the database
+  defines it: a solver of this set ends its saturation table at CO2's
+  304.1282 K, 0.179 K below the set's own critical point, and takes the state
+  there as the critical point.
 - No sublimation-pressure equation is included (no published coefficients in
   the data); no melting-pressure equation for AMMONIA, SULFURHEXAFLUORIDE and
   XENON.

@@ -189,8 +189,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_AMMONIA_EOS_FES = {
     239.8343186197009,  // NormalBoilingPoint
     0.25601,  // AcentricFactor
     405.53542152098777,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.03525855361152708,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 405.535422 K",  // CriticalTemperatureCalcComment
     11382.126758728024,  // CriticalPressure
     13.940207035941295,  // CriticalDensity
     405.4,  // ReducingParameterForTemperature

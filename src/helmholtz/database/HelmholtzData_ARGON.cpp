@@ -75,8 +75,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_ARGON_EOS_FEK = {
     87.30213623018841,  // NormalBoilingPoint
     -0.00219,  // AcentricFactor
     150.79143490819936,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.1044349081889493,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 150.791435 K",  // CriticalTemperatureCalcComment
     4879.81084594701,  // CriticalPressure
     13.030185682458294,  // CriticalDensity
     150.687,  // ReducingParameterForTemperature
@@ -351,8 +351,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_ARGON_EOS_FES = {
     87.30213623018841,  // NormalBoilingPoint
     -0.00219,  // AcentricFactor
     150.79143631060396,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.10443631059354175,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 150.791436 K",  // CriticalTemperatureCalcComment
     4879.833263999592,  // CriticalPressure
     13.030185959046335,  // CriticalDensity
     150.687,  // ReducingParameterForTemperature

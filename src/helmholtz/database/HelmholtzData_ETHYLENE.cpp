@@ -258,8 +258,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_ETHYLENE_EOS_FES = {
     169.3786484319669,  // NormalBoilingPoint
     0.0866,  // AcentricFactor
     282.45437930692816,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.10437930692700093,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 282.454379 K",  // CriticalTemperatureCalcComment
     5050.370396561892,  // CriticalPressure
     7.352999606031086,  // CriticalDensity
     282.35,  // ReducingParameterForTemperature

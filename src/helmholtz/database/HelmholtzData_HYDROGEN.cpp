@@ -85,8 +85,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_HYDROGEN_EOS_FE1 = {
     20.36890353912296,  // NormalBoilingPoint
     -0.219,  // AcentricFactor
     33.14500004333522,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.0006673550241984572,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 33.145000 K",  // CriticalTemperatureCalcComment
     1310.3073465439588,  // CriticalPressure
     15.508001804338301,  // CriticalDensity
     33.145,  // ReducingParameterForTemperature
@@ -193,8 +193,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_HYDROGEN_EOS_FEK = {
     20.36890353912296,  // NormalBoilingPoint
     -0.219,  // AcentricFactor
     33.18999999999998,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.04566731168895899,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 33.190000 K",  // CriticalTemperatureCalcComment
     1314.9999999057734,  // CriticalPressure
     14.940000000000769,  // CriticalDensity
     33.19,  // ReducingParameterForTemperature

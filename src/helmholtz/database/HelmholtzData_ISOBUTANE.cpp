@@ -77,8 +77,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_ISOBUTANE_EOS_FEK = {
     261.4009771614103,  // NormalBoilingPoint
     0.183531783208,  // AcentricFactor
     407.74950529535676,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    -0.06049470464984097,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 407.749505 K",  // CriticalTemperatureCalcComment
     3633.139998350087,  // CriticalPressure
     3.738331857081883,  // CriticalDensity
     407.817,  // ReducingParameterForTemperature

@@ -77,8 +77,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_ISOPENTANE_EOS_FEK = {
     300.97633181443075,  // NormalBoilingPoint
     0.2274,  // AcentricFactor
     460.73134587293896,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.3815511614969864,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 460.731346 K",  // CriticalTemperatureCalcComment
     3395.918012068747,  // CriticalPressure
     3.3804763394799204,  // CriticalDensity
     460.35,  // ReducingParameterForTemperature

@@ -85,8 +85,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_METHANE_EOS_FEK = {
     111.66720547360637,  // NormalBoilingPoint
     0.01142,  // AcentricFactor
     190.5639999999982,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    -2.651290060384781e-06,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 190.564000 K",  // CriticalTemperatureCalcComment
     4599.1999980527025,  // CriticalPressure
     10.139342719001391,  // CriticalDensity
     190.564,  // ReducingParameterForTemperature
@@ -361,8 +361,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_METHANE_EOS_FES = {
     111.66720547360637,  // NormalBoilingPoint
     0.01142,  // AcentricFactor
     190.61234270767804,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.04834005638977601,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 190.612343 K",  // CriticalTemperatureCalcComment
     4605.6517552770665,  // CriticalPressure
     9.971237982211326,  // CriticalDensity
     190.564,  // ReducingParameterForTemperature

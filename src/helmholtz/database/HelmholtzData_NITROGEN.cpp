@@ -120,7 +120,7 @@ EquationOfStateCoefficients Vedur_HelmholtzData_NITROGEN_EOS_FEK = {
 };
 
 double Vedur_HelmholtzData_NITROGEN_EOS_FEQ_IdealPart_a[7] = {
-    -12.769526949652825, -0.00784162950529422, 3.5, 3.0664685558514013e-06,
+    -12.769526949652818, -0.007841629505311557, 3.5, 3.0664685558514013e-06,
     4.701239727294865e-09, -3.9879838487633694e-13, 1.012941,
 };
 
@@ -290,7 +290,7 @@ EquationOfStateCoefficients Vedur_HelmholtzData_NITROGEN_EOS_FEQ = {
 };
 
 double Vedur_HelmholtzData_NITROGEN_EOS_FES_IdealPart_a[7] = {
-    -12.76950981499107, -0.007841629304835618, 3.5, 3.0664685558514013e-06,
+    -12.76950981499106, -0.007841629304852955, 3.5, 3.0664685558514013e-06,
     4.701239727294865e-09, -3.9879838487633694e-13, 1.012941,
 };
 
@@ -359,8 +359,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_NITROGEN_EOS_FES = {
     77.35499390959022,  // NormalBoilingPoint
     0.0372,  // AcentricFactor
     126.25348107863789,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.06148107905239897,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 126.253481 K",  // CriticalTemperatureCalcComment
     3404.503236877904,  // CriticalPressure
     10.9716092716267,  // CriticalDensity
     126.192,  // ReducingParameterForTemperature

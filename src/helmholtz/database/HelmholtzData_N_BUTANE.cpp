@@ -77,8 +77,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_N_BUTANE_EOS_FEK = {
     272.6598619089798,  // NormalBoilingPoint
     0.200810094644,  // AcentricFactor
     425.7587489046724,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.6337489046600808,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 425.758749 K",  // CriticalTemperatureCalcComment
     3830.3238172206356,  // CriticalPressure
     3.7072477657364318,  // CriticalDensity
     425.125,  // ReducingParameterForTemperature

@@ -77,8 +77,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_OXYGEN_EOS_FEK = {
     90.18780788044936,  // NormalBoilingPoint
     0.0222,  // AcentricFactor
     154.70871393287266,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.10932409758703443,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 154.708714 K",  // CriticalTemperatureCalcComment
     5061.616234568376,  // CriticalPressure
     13.121261389028762,  // CriticalDensity
     154.595,  // ReducingParameterForTemperature
@@ -112,7 +112,7 @@ EquationOfStateCoefficients Vedur_HelmholtzData_OXYGEN_EOS_FEK = {
 };
 
 double Vedur_HelmholtzData_OXYGEN_EOS_FEQ_IdealPart_a[8] = {
-    -14.71683487169763, -0.01108992855280107, 3.51808732, 1.02323928,
+    -14.71683666649711, -0.011083985408464368, 3.51808732, 1.02323928,
     0.784357918, 0.00337183363, -0.0170864084, 0.0463751562,
 };
 
@@ -230,7 +230,7 @@ EquationOfStateCoefficients Vedur_HelmholtzData_OXYGEN_EOS_FEQ = {
 };
 
 double Vedur_HelmholtzData_OXYGEN_EOS_FES_IdealPart_a[6] = {
-    -14.703394747800193, -0.006121587075272623, 3.50042, 1.06778,
+    -14.703395677562247, -0.006120024297966988, 3.50042, 1.06778,
     1.66961e-08, 1.01258,
 };
 
@@ -299,8 +299,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_OXYGEN_EOS_FES = {
     90.18780788044936,  // NormalBoilingPoint
     0.0222,  // AcentricFactor
     154.70870923547855,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.10931940019293052,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 154.708709 K",  // CriticalTemperatureCalcComment
     5061.564986490279,  // CriticalPressure
     13.121068182189541,  // CriticalDensity
     154.595,  // ReducingParameterForTemperature

@@ -77,8 +77,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_PROPANE_EOS_FEK = {
     231.03621464433624,  // NormalBoilingPoint
     0.1521,  // AcentricFactor
     369.9387974363824,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.048788485416935146,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 369.938797 K",  // CriticalTemperatureCalcComment
     4255.498909003744,  // CriticalPressure
     4.837785870420197,  // CriticalDensity
     369.825,  // ReducingParameterForTemperature

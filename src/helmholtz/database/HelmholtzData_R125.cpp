@@ -83,8 +83,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_R125_EOS_FE1 = {
     225.06139236989748,  // NormalBoilingPoint
     0.3052,  // AcentricFactor
     339.16515056646983,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.00013892845720420155,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 339.165151 K",  // CriticalTemperatureCalcComment
     3617.373834305875,  // CriticalPressure
     4.732459493313828,  // CriticalDensity
     339.165,  // ReducingParameterForTemperature

@@ -83,8 +83,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_R134A_EOS_FE2 = {
     247.0761689421986,  // NormalBoilingPoint
     0.32684,  // AcentricFactor
     374.08312184583525,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    -0.1288447391129921,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 374.083122 K",  // CriticalTemperatureCalcComment
     4048.0331113521615,  // CriticalPressure
     4.988553332989787,  // CriticalDensity
     374.083,  // ReducingParameterForTemperature

@@ -187,8 +187,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_R143A_EOS_FES = {
     225.90943385020068,  // NormalBoilingPoint
     0.261489646224,  // AcentricFactor
     346.70354809360526,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.8465472257467468,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 346.703548 K",  // CriticalTemperatureCalcComment
     3825.8582954420863,  // CriticalPressure
     5.001989726311013,  // CriticalDensity
     345.86,  // ReducingParameterForTemperature

@@ -83,8 +83,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_R32_EOS_FE2 = {
     221.49865601387663,  // NormalBoilingPoint
     0.2769,  // AcentricFactor
     351.25455301208666,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    -0.0004474373465654935,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 351.254553 K",  // CriticalTemperatureCalcComment
     5779.904179543019,  // CriticalPressure
     8.150044250469357,  // CriticalDensity
     351.255,  // ReducingParameterForTemperature

@@ -276,8 +276,8 @@ EquationOfStateCoefficients Vedur_HelmholtzData_SULFURHEXAFLUORIDE_EOS_FES = {
     -1.0,  // NormalBoilingPoint
     0.21,  // AcentricFactor
     318.7238505613402,  // CriticalTemperature
-    0.0,  // CriticalTemperatureCalcBugfixOffset
-    nullptr,  // CriticalTemperatureCalcComment
+    0.0006505613545755295,  // CriticalTemperatureCalcBugfixOffset
+    "own critical temperature of the set: 318.723851 K",  // CriticalTemperatureCalcComment
     3755.0794940443557,  // CriticalPressure
     4.923005731023419,  // CriticalDensity
     318.7232,  // ReducingParameterForTemperature
