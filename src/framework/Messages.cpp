@@ -11,11 +11,18 @@
 namespace {
 
 void defaultPrintSink(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Without a simulator's sink every message is one line on stdout: texts that
+// do not end in a line break get one, so that messages never run together.
 void defaultPrintSink(const char* format, ...) {
+    char text[GB_MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    vprintf(format, args);
+    const int n = vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (n < 0) return;
+    const size_t length = std::strlen(text);
+    std::fputs(text, stdout);
+    if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stdout);
 }
 
 std::atomic<ModelicaFormatFunction> gMessageSink{&defaultPrintSink};

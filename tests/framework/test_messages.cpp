@@ -191,6 +191,17 @@ TEST(Messages, RedirectExportsReplaceTheGlobalSinks) {
     EXPECT_EQ(Messenger_C_createMessage(), 0);
 }
 
+TEST(Messages, DefaultSinkPrintsEachMessageOnItsOwnLine) {
+    // Texts with and without a final line break never run together on stdout.
+    EXPECT_EQ(Vedur_redirectModelicaFormatMessage(nullptr), 0);
+    testing::internal::CaptureStdout();
+    terr_c("first");
+    terr_c("second\n");
+    terr_c("third %d", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Vedur-Error: first\nVedur-Error: second\nVedur-Error: third 3\n");
+}
+
 TEST(Messages, TextIsHandedOverAsPercentS) {
     // A message containing conversion characters arrives unchanged.
     MessageCapture capture;
