@@ -51,7 +51,7 @@ double densityAt(const HelmholtzEquationOfState& eos, double T, double p, double
     return d;
 }
 
-rapidjson::Document sharedData(const std::string& fileName) {
+rapidjson::Document publishedData(const std::string& fileName) {
     std::ifstream in(std::string(ZELMO_SOURCE_DIR "/data/published/helmholtz/") + fileName);
     std::stringstream text;
     text << in.rdbuf();
@@ -59,7 +59,5 @@ rapidjson::Document sharedData(const std::string& fileName) {
     document.Parse(text.str().c_str());
     return document;
 }
-
-double relative(double value, double reference) { return std::fabs(value - reference) / std::fabs(reference); }
 
 }  // namespace transport_test

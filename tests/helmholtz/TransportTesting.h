@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "FluidTesting.h"
 #include "helmholtz/HelmholtzEquationOfState.h"
 #include "helmholtz/TransportProperties.h"
 
@@ -45,8 +46,8 @@ Transport evaluate(const Vedur::Helmholtz::TransportProperties::BaseTransportPro
 double densityAt(const Vedur::Helmholtz::HelmholtzEquationOfState& eos, double T, double p, double dStart);
 
 // A JSON file below data/published/helmholtz.
-rapidjson::Document sharedData(const std::string& fileName);
+rapidjson::Document publishedData(const std::string& fileName);
 
-double relative(double value, double reference);
+using sample::relative;
 
 }  // namespace transport_test

@@ -65,7 +65,7 @@ void idealGasState(void* o, double T, double p, double& h, double& s) {
 // with the molar mass of the publication; the solver keeps the fluid's own
 // molar mass, so both sides are compared on the same molar state.
 TEST(AlternativeSets, ShortTechnicalEquationsReproduceTheirPublishedCheckValues) {
-    const rapidjson::Document doc = transport_test::sharedData("alternatives.json");
+    const rapidjson::Document doc = transport_test::publishedData("alternatives.json");
     ASSERT_TRUE(doc.IsObject());
     int checked = 0;
     for (const auto& fluid : doc["sets"].GetObject()) {
@@ -110,7 +110,7 @@ TEST(AlternativeSets, ShortTechnicalEquationsReproduceTheirPublishedCheckValues)
 // temperatures are rounded to the printed digits, so its pressure must lie
 // between the solver's pressures half a last digit below and above.
 TEST(AlternativeSets, EverySetEndsItsTableAtItsOwnCriticalPoint) {
-    const rapidjson::Document doc = transport_test::sharedData("alternatives.json");
+    const rapidjson::Document doc = transport_test::publishedData("alternatives.json");
     ASSERT_TRUE(doc.IsObject());
     MessageCapture capture;
     int checked = 0;

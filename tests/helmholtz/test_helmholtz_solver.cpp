@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FluidTesting.h"
+#include "SolverTesting.h"
 #include "framework/SolverMap.h"
 #include "helmholtz/HelmholtzDatabase.h"
 #include "helmholtz/HelmholtzSolver.h"
@@ -17,11 +18,9 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-// An object of a medium, destroyed with the guard.
-struct Object {
-    void* o;
-    explicit Object(const char* medium, int flags = 7) : o(Vedur_VLEFluid_createExternalObject(medium, flags, nullptr, 1, "test")) {}
-    ~Object() { Vedur_VLEFluid_destroyExternalObject(o); }
+// An object of a medium with transport properties and surface tension.
+struct Object : sample::FluidObject {
+    explicit Object(const char* medium, int flags = 7) : FluidObject(medium, flags) {}
 };
 
 double criticalTemperature(void* o) { return Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, o); }

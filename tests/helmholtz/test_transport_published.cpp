@@ -109,7 +109,7 @@ double member(const rapidjson::Value& row, const char* const* names) {
 }
 
 TEST(PublishedTransport, FurtherCorrelationsOfTheDatabase) {
-    const rapidjson::Document data = transport_test::sharedData("transport-extra.json");
+    const rapidjson::Document data = transport_test::publishedData("transport-extra.json");
     static const char* const densities[] = {"rho_kg_per_m3", "published_rho_kg_per_m3", "rho_kg_per_m3_from_FEQ",
                                             nullptr};
     static const char* const etas[] = {"published_uPas", nullptr};
@@ -231,7 +231,7 @@ TEST(PublishedTransport, ViscosityCorrelationsInTheirPublishedForm) {
     };
     for (const auto& c : cases) {
         const rapidjson::Document file =
-            transport_test::sharedData(std::string("coolprop-fluids/") + c.fluid + ".json");
+            transport_test::publishedData(std::string("coolprop-fluids/") + c.fluid + ".json");
         Fluid fluid(c.fluid);
         for (const State& s : c.states) {
             const double published = publishedViscosity(file["TRANSPORT"]["viscosity"], s.T, s.d);

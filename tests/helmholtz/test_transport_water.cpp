@@ -26,7 +26,7 @@ protected:
 // Viscosity without the critical enhancement mu2 (IAPWS R12-08 Table 4,
 // printed with six decimals, in micro-Pa s).
 TEST_F(WaterTransport, ViscosityCheckValuesOfTheRelease) {
-    const rapidjson::Document data = transport_test::sharedData("water-transport.json");
+    const rapidjson::Document data = transport_test::publishedData("water-transport.json");
     const auto& rows = data["check_values"]["viscosity_without_mu2"];
     ASSERT_EQ(rows.Size(), 11u);
     for (const auto& row : rows.GetArray()) {
@@ -56,7 +56,7 @@ TEST_F(WaterTransport, ViscosityCheckValuesOfTheRelease) {
 // enhancement, Table 5 with it; both printed with nine significant digits
 // (mW/(m K)).
 TEST_F(WaterTransport, ConductivityCheckValuesOfTheRelease) {
-    const rapidjson::Document data = transport_test::sharedData("water-transport.json");
+    const rapidjson::Document data = transport_test::publishedData("water-transport.json");
     const auto& rows = data["check_values"]["conductivity_without_lambda2"];
     ASSERT_EQ(rows.Size(), 4u);
     for (const auto& row : rows.GetArray()) {
@@ -78,7 +78,7 @@ TEST_F(WaterTransport, ConductivityCheckValuesOfTheRelease) {
 // The coefficient blocks hold the tables of both releases (the data file
 // lists the conductivity's L_ij with j running fastest).
 TEST_F(WaterTransport, CoefficientBlocksHoldTheReleaseTables) {
-    const rapidjson::Document data = transport_test::sharedData("water-transport.json");
+    const rapidjson::Document data = transport_test::publishedData("water-transport.json");
     const HardCodedViscosityCoefficients& v = *water.hardCodedViscosity;
     const auto& H1 = data["viscosity"]["H1"];
     ASSERT_EQ(v.N1, static_cast<int>(H1["H"].Size()));
