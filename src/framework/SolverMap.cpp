@@ -1,5 +1,6 @@
 #include "framework/SolverMap.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +48,18 @@ Registry& registry() {
 
 const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
 
+// A medium name as messages show it: names longer than a message line can
+// carry are cut, so that the text after the name still arrives.
+std::string shownName(const char* name) {
+    constexpr size_t kShown = 1000;
+    const size_t length = std::strlen(name);
+    if (length <= kShown) return name;
+    return std::string(name, kShown) + "... (" + std::to_string(length) + " characters)";
+}
+
 void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name) {
     terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                          "The medium \"%s\" could not be instantiated\n", name);
+                          "The medium \"%s\" could not be instantiated\n", shownName(name).c_str());
 }
 
 // Number of components of a VLE medium name (its "|" count plus one).
@@ -60,13 +70,13 @@ int componentsInName(const char* name) {
     return n;
 }
 
-std::string requestKey(const char* mediumName, const double* xi, int nc) {
+// Key of the front cache: the caller's raw name and nc. Requests of a fixed
+// mixture (nc = 1, several components) are not front-cached: their key needs
+// the fractions, and how many the caller gave is known only from the parse.
+std::string requestKey(const char* mediumName, int nc) {
     std::string key(mediumName);
     key += '\x1f';
     key += std::to_string(nc);
-    const int n = componentsInName(mediumName);
-    if (nc == 1 && n > 1)
-        key.append(reinterpret_cast<const char*>(xi), sizeof(double) * static_cast<size_t>(n - 1));
     return key;
 }
 
@@ -145,8 +155,8 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     Registry& reg = registry();
     std::unique_lock<LibraryMutex> lock(lock_solvermap);
 
-    const bool cacheable = !(nc == 1 && componentsInName(name) > 1 && !xi);
-    std::string request = cacheable ? requestKey(name, xi, nc) : std::string();
+    const bool cacheable = !(nc == 1 && componentsInName(name) > 1);
+    std::string request = cacheable ? requestKey(name, nc) : std::string();
     if (cacheable) {
         auto hit = reg.requests.find(request);
         if (hit != reg.requests.end() && hit->second->solver) {
@@ -159,7 +169,16 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     int n = 0;
     if (Gb_parseCompleteMediumNameArray(name, medium, library, options, n, "|") == 0) {
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                              "Could not create pure solver. The medium name \"%s\" is not valid.\n", name);
+                              "Could not create pure solver. The medium name \"%s\" is not valid.\n",
+                              shownName(name).c_str());
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    // The completed composition and the class tests hold at most this many
+    // components; a longer name is refused before anything reads xi for it.
+    if (n > kMaxRequestComponents) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                              "The medium name has %d components, more than %d.\n", n, kMaxRequestComponents);
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
@@ -169,6 +188,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
+    const int parsedComponents = n;
     Gb_vleFluidShortNameRenaming(medium, library, options);
     const std::string key = registryKey(library, medium, options, nc, xi);
 
@@ -238,11 +258,15 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         return SolverRef();
     }
     if (chosen->recomputeComposition && nc == 1 && ncOut > 1 && fixedComposition == 0 && xi) {
+        // The caller gave one fraction per component of the name but the
+        // last; a model of more components gets zeros for the others.
+        const int given = parsedComponents - 1;
         if (static_cast<size_t>(ncOut) > composition.size()) composition.resize(static_cast<size_t>(ncOut));
         double last = 1;
         for (int i = 0; i + 1 < ncOut; ++i) {
-            composition[static_cast<size_t>(i)] = xi[i];
-            last -= xi[i];
+            const double x = i < given ? xi[i] : 0.0;
+            composition[static_cast<size_t>(i)] = x;
+            last -= x;
         }
         composition[static_cast<size_t>(ncOut - 1)] = last;
     }
@@ -266,11 +290,15 @@ int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
     if (nc) *nc = 0;
     if (!mediumName) return 0;
     std::vector<std::string> medium, library, options;
-    int n = 1;
-    Gb_parseCompleteMediumNameArray(mediumName, medium, library, options, n, "|");
-    n = std::max(1, n);
-    // Dummy fractions 1, 2, 3, ... for every component of the name.
-    std::vector<double> dummy(static_cast<size_t>(std::max(n - 1, 9)));
+    int n = 0;
+    // A name that does not parse goes to the registry with nc = 1, which
+    // reports it as invalid without reading any fraction.
+    if (!Gb_parseCompleteMediumNameArray(mediumName, medium, library, options, n, "|")) n = 1;
+    Gb_freeMediumArray(medium, library, options);
+    // Dummy fractions 1, 2, 3, ... for every component of the parsed name
+    // (nine at least); the registry refuses more than its maximum before
+    // reading them.
+    std::vector<double> dummy(static_cast<size_t>(std::min(std::max(n - 1, 9), kMaxRequestComponents)));
     for (size_t i = 0; i < dummy.size(); ++i) dummy[i] = static_cast<double>(i + 1);
     int ncOut = 0;
     SolverRef ref = getFluidSolver(mediumName, 5, dummy.data(), n, ncOut, nullptr);
