@@ -9,6 +9,14 @@
 struct GasModel;     // model record of the gas media
 struct LiquidModel;  // model record of the liquid media
 
+// Markers of placeholder sections (MediumTableStubs.cpp). While a kind of
+// media has no models in the library, its section there defines the marker
+// and the name lists offer none of its names; the subsystem that brings the
+// models deletes the section, marker included, and its names appear. Weak:
+// absent means "the models exist".
+extern const bool gasMediaArePlaceholders __attribute__((weak));
+extern const bool liquidMediaArePlaceholders __attribute__((weak));
+
 // Gas media -------------------------------------------------------------------
 
 // Builds a gas model from the parsed name (parallel arrays of n components),

@@ -1,8 +1,9 @@
 // Placeholders for the parts of the gas, liquid and sorbent media that the
 // model table and the name lists use (MediumServices.h), for as long as those
 // media are not part of the library. They build no models and hold the names
-// of the tables only (the heat-atlas and NASA tables just a few rows). Each
-// medium subsystem deletes its section here when it brings the real one.
+// of the tables only (the heat-atlas and NASA tables just a few rows), for the
+// membership tests; the name lists offer none of them. Each medium subsystem
+// deletes its section here when it brings the real one.
 #include "framework/MediumServices.h"
 
 namespace {
@@ -15,6 +16,9 @@ const char* row(const char* const (&names)[N], int index) {
 }  // namespace
 
 // Gas media -------------------------------------------------------------------
+
+// No gas model exists yet: the name lists leave these tables out.
+extern const bool gasMediaArePlaceholders = true;
 
 GasModel* GasModel_Constructor(char**, char**, char**, int, int, const double*, int, int, const CallbackFunctions*) {
     return nullptr;
@@ -46,6 +50,9 @@ extern const char* const _vdi4670_mediumNames[] = {"DRYAIR", "NITROGEN",       "
                                                    "SULPHUR_DIOXIDE"};
 
 // Liquid media ----------------------------------------------------------------
+
+// No liquid model exists yet: the name lists leave these tables out.
+extern const bool liquidMediaArePlaceholders = true;
 
 int isValidLiquidConcentrationMedium(char**, char**, char**, const double*, int, int, int*, int*, double**, int*,
                                      char**, const CallbackFunctions*) {
