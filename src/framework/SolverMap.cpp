@@ -38,6 +38,9 @@ struct Registry {
     // mixture, its fractions) to the entry, so that repeated name-based calls
     // skip parsing and key building. Only successful requests are cached.
     std::unordered_map<std::string, Entry*> requests;
+    // Component counts of the multi-component names that parsed: how many
+    // fractions a fixed-mixture request of the name carries.
+    std::unordered_map<std::string, int> parsedComponents;
     std::condition_variable_any constructed;
 };
 
@@ -70,13 +73,15 @@ int componentsInName(const char* name) {
     return n;
 }
 
-// Key of the front cache: the caller's raw name and nc. Requests of a fixed
-// mixture (nc = 1, several components) are not front-cached: their key needs
-// the fractions, and how many the caller gave is known only from the parse.
-std::string requestKey(const char* mediumName, int nc) {
+// Key of the front cache: the caller's raw name and nc, and for a fixed
+// mixture (nc = 1, several components) the fractions of all components but
+// the last; components is the name's parsed component count.
+std::string requestKey(const char* mediumName, int nc, const double* xi, int components) {
     std::string key(mediumName);
     key += '\x1f';
     key += std::to_string(nc);
+    if (nc == 1 && components > 1)
+        key.append(reinterpret_cast<const char*>(xi), sizeof(double) * static_cast<size_t>(components - 1));
     return key;
 }
 
@@ -155,8 +160,17 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     Registry& reg = registry();
     std::unique_lock<LibraryMutex> lock(lock_solvermap);
 
-    const bool cacheable = !(nc == 1 && componentsInName(name) > 1);
-    std::string request = cacheable ? requestKey(name, nc) : std::string();
+    // A fixed mixture is front-cached once its name has parsed: only then is
+    // the number of fractions the caller gives known.
+    bool cacheable = true;
+    std::string request;
+    if (nc == 1 && componentsInName(name) > 1) {
+        auto parsed = reg.parsedComponents.find(name);
+        cacheable = xi && parsed != reg.parsedComponents.end();
+        if (cacheable) request = requestKey(name, nc, xi, parsed->second);
+    } else {
+        request = requestKey(name, nc, nullptr, 1);
+    }
     if (cacheable) {
         auto hit = reg.requests.find(request);
         if (hit != reg.requests.end() && hit->second->solver) {
@@ -189,6 +203,16 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         return SolverRef();
     }
     const int parsedComponents = n;
+    if (nc == 1 && n > 1) {
+        request = requestKey(name, nc, xi, n);
+        cacheable = true;
+    }
+    // A request that found its solver goes into the front cache.
+    auto remember = [&](Entry& entry) {
+        if (!cacheable) return;
+        reg.requests[request] = &entry;
+        if (nc == 1 && parsedComponents > 1) reg.parsedComponents.emplace(name, parsedComponents);
+    };
     Gb_vleFluidShortNameRenaming(medium, library, options);
     const std::string key = registryKey(library, medium, options, nc, xi);
 
@@ -199,7 +223,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         Entry& entry = it->second;
         if (entry.solver) {
             ncOut = entry.solver->nc;
-            if (cacheable) reg.requests[request] = &entry;
+            remember(entry);
             return SolverRef::make(entry.solver, flags, entry.options0);
         }
         if (entry.builder == std::this_thread::get_id()) {
@@ -282,7 +306,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     Entry& entry = reg.entries[key];
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
-    if (cacheable) reg.requests[request] = &entry;
+    remember(entry);
     return SolverRef::make(entry.solver, flags, entry.options0);
 }
 
