@@ -422,7 +422,6 @@ void readDocument(const Value& document, HelmholtzCoefficients& c) {
         if (!points->IsInt()) refuse("numberOfSatTablePoints", "is not a 32-bit integer");
         c.NumberOfSatTablePoints = points->GetInt();
     }
-
     const Value* pseudoPure = findMember(document, "PseudoPureFluid");
     c.PseudoPureFluid = pseudoPure && pseudoPure->IsTrue();
 
