@@ -91,8 +91,9 @@ void addCondensingGasNames(std::vector<std::string>& list) {
 void addLiquidNames(std::vector<std::string>& list) {
     for (int i = 0; i < VedurLiquid_NumberOfMediums; ++i) {
         const char* name = VedurLiquid_mediumName(i);
-        // SPA2 is an oil that only the refrigerant-oil solvers ask for by name.
-        if (name && strcmp(name, "SPA2") != 0) add(list, kVedur, name);
+        // SPA2 is an oil that only the refrigerant-oil solvers ask for by name;
+        // rows without data name liquids that cannot be built.
+        if (name && strcmp(name, "SPA2") != 0 && VedurLiquid_hasData(i)) add(list, kVedur, name);
     }
     for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
     for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");

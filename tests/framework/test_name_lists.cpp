@@ -123,8 +123,11 @@ TEST(NameLists, CondensingGasNames) {
 TEST(NameLists, LiquidNames) {
     const std::vector<std::string> names = exported(&Vedur_getAllLiquidNames, &Vedur_getAllLiquidNames_freeMemory);
     EXPECT_EQ(names.front(), "Vedur.ADDINOLXW15");
-    EXPECT_TRUE(contains(names, "Vedur.WATER"));
-    EXPECT_TRUE(contains(names, "Vedur.NOVEC7500"));
+    // Built-in rows only with data, and never the compressor oil SPA2.
+    for (int i = 0; i < VedurLiquid_NumberOfMediums; ++i) {
+        const std::string name = VedurLiquid_mediumName(i);
+        EXPECT_EQ(contains(names, "Vedur." + name), VedurLiquid_hasData(i) && name != "SPA2") << name;
+    }
     EXPECT_FALSE(contains(names, "Vedur.SPA2"));
     EXPECT_TRUE(contains(names, "VOVODEZO.WATER"));
     EXPECT_TRUE(contains(names, "Vedur.GLYSANTIN_30"));
