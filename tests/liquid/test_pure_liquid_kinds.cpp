@@ -204,8 +204,14 @@ TEST(PureLiquidKinds, TableRowsNamesAndForms) {
     for (int i = 0; i < 17; ++i) {
         const VedurLiquidRow& r = LD[i];
         EXPECT_STREQ(r.name, ld[i].name);
-        EXPECT_EQ(r.T_min, ld[i].T_min) << r.name;
-        EXPECT_EQ(r.T_max, ld[i].T_max) << r.name;
+        // Rows fitted to data may have a narrower range (where the fit holds).
+        if (r.hasData) {
+            EXPECT_GE(r.T_min, ld[i].T_min) << r.name;
+            EXPECT_LE(r.T_max, ld[i].T_max) << r.name;
+        } else {
+            EXPECT_EQ(r.T_min, ld[i].T_min) << r.name;
+            EXPECT_EQ(r.T_max, ld[i].T_max) << r.name;
+        }
         EXPECT_EQ(r.T0, ld[i].T0) << r.name;
         EXPECT_EQ(r.Ncp, ld[i].Ncp) << r.name;
         EXPECT_EQ(r.Nrho, ld[i].Nrho) << r.name;
