@@ -51,10 +51,6 @@ int isValidLiquidConcentrationMedium(char**, char**, char**, const double*, int,
                                      char**, const CallbackFunctions*) {
     return 0;
 }
-int LM_isValidMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
-                      const CallbackFunctions*) {
-    return 0;
-}
 int LN_isValidNanoMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
                           const CallbackFunctions*) {
     return 0;
@@ -63,18 +59,11 @@ LiquidModel* LiquidConcentrationMixtureModel_Constructor(char**, char**, char**,
                                                          char**, const CallbackFunctions*) {
     return nullptr;
 }
-LiquidModel* LiquidModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*, char**,
-                                     const CallbackFunctions*) {
-    return nullptr;
-}
 LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*, char**,
                                          const CallbackFunctions*) {
     return nullptr;
 }
 
-void removeLiquidSolver(void*) {}
-
-LiquidModelComposition LiquidModel_composition(const LiquidModel*) { return {1, 0, {-1e300, -1e300}}; }
 
 namespace {
 const char* const kConcentrationNames[] = {"GLYSANTIN", "PROPYLENGLYKOL", ""};
