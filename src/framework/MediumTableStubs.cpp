@@ -64,7 +64,6 @@ LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*,
     return nullptr;
 }
 
-
 namespace {
 const char* const kConcentrationNames[] = {"GLYSANTIN", "PROPYLENGLYKOL", ""};
 const char* const kIIRMixtureNames[] = {

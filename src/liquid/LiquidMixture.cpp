@@ -223,7 +223,9 @@ void LM_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, Liqu
         return cp;
     };
     double T;
-    if (h < o->h_Tmin) {
+    if (std::isnan(h)) {
+        T = h;  // no temperature: the state is not a number either
+    } else if (h < o->h_Tmin) {
         T = o->T_min - (o->h_Tmin - h) / heatCapacity(o->T_min);
     } else if (h > o->h_Tmax) {
         T = o->T_max + (h - o->h_Tmax) / heatCapacity(o->T_max);

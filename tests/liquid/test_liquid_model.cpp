@@ -319,6 +319,10 @@ TEST(LiquidModel, TemperatureFromEnthalpy) {
         LiquidBasePropertyCache* p = m.object();
         LiquidBase_setState_hxi(xi, p, m.model, hMin);
         EXPECT_NEAR(p->T, Tmin, 1e-9);
+        // An enthalpy that is not a number gives no temperature.
+        LiquidBase_setState_hxi(xi, p, m.model, NAN);
+        EXPECT_TRUE(std::isnan(p->T));
+        EXPECT_TRUE(std::isnan(p->d));
     }
 }
 
