@@ -92,9 +92,11 @@ struct LiquidModelComposition {
 };
 LiquidModelComposition LiquidModel_composition(const LiquidModel* model);
 
-// Rows of the built-in liquid table and the name of one row.
+// Rows of the built-in liquid table, the name of one row and whether the row
+// has data (1) or names a liquid that cannot be built (0).
 extern const int VedurLiquid_NumberOfMediums;
 const char* VedurLiquid_mediumName(int row);
+int VedurLiquid_hasData(int row);
 
 // Rows of the concentration-mixture table and the name prefix of one row
 // (empty for a row without a name).

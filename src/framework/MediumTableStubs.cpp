@@ -58,10 +58,6 @@ int isValidLiquidConcentrationMedium(char**, char**, char**, const double*, int,
                                      char**, const CallbackFunctions*) {
     return 0;
 }
-int LM_isValidMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
-                      const CallbackFunctions*) {
-    return 0;
-}
 int LN_isValidNanoMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
                           const CallbackFunctions*) {
     return 0;
@@ -70,27 +66,13 @@ LiquidModel* LiquidConcentrationMixtureModel_Constructor(char**, char**, char**,
                                                          char**, const CallbackFunctions*) {
     return nullptr;
 }
-LiquidModel* LiquidModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*, char**,
-                                     const CallbackFunctions*) {
-    return nullptr;
-}
 LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*, char**,
                                          const CallbackFunctions*) {
     return nullptr;
 }
 
-void removeLiquidSolver(void*) {}
-
-LiquidModelComposition LiquidModel_composition(const LiquidModel*) { return {1, 0, {-1e300, -1e300}}; }
-
 namespace {
-const char* const kLiquidNames[] = {"ADDINOLXW15", "OIL_15W40",  "OIL_ARAL0W30", "SHC_XMP320", "SHC_XMP320_B",
-                                    "THERMINOL59", "THERMINOL66", "THERMINOL72", "THERMINOLD12", "TYFOCOR30",
-                                    "TYFOCOR45",   "TYFOCORL33", "WATER",        "ZITRECM10",  "ZITRECM20",
-                                    "SPA2",        "NOVEC7500"};
 const char* const kConcentrationNames[] = {"GLYSANTIN", "PROPYLENGLYKOL", ""};
-const char* const kIIRPureNames[] = {"DOWTHERM_J",    "DYNALENE_MV",  "GILOTHERM_D12", "3M_NOVEC_HFE7100",
-                                     "BAYSILONE_KT3", "SYLTHERM_XLT", "MARLOTHERM_X",  "D_LIMONENE"};
 const char* const kIIRMixtureNames[] = {
     "AMMONIA-WATER",         "CALCIUMCHLORIDE-WATER",    "ETHYLALCOHOL-WATER",     "ETHYLENEGLYCOL-WATER",
     "GLYCEROL-WATER",        "POTASSIUMACETATE-WATER",   "POTASSIUMCARBONATE-WATER", "POTASSIUMFORMATE-WATER",
@@ -98,14 +80,9 @@ const char* const kIIRMixtureNames[] = {
     "PROPYLENEGLYCOL-WATER"};
 }  // namespace
 
-extern const int VedurLiquid_NumberOfMediums = 17;
-const char* VedurLiquid_mediumName(int index) { return row(kLiquidNames, index); }
-
 extern const int LCD_NumberOfRows = 3;
 const char* LCD_mediumName(int index) { return row(kConcentrationNames, index); }
 
-extern const int IIRSWF_NumberOfPureLiquids = 8;
-const char* IIRSWF_pureLiquidName(int index) { return row(kIIRPureNames, index); }
 extern const int IIRSWF_NumberOfMixtures = 13;
 const char* IIRSWF_mixtureName(int index) { return row(kIIRMixtureNames, index); }
 

@@ -100,8 +100,9 @@ void addLiquidNames(std::vector<std::string>& list) {
     if (!liquidModelsExist()) return;
     for (int i = 0; i < VedurLiquid_NumberOfMediums; ++i) {
         const char* name = VedurLiquid_mediumName(i);
-        // SPA2 is an oil that only the refrigerant-oil solvers ask for by name.
-        if (name && strcmp(name, "SPA2") != 0) add(list, kVedur, name);
+        // SPA2 is an oil that only the refrigerant-oil solvers ask for by name;
+        // rows without data name liquids that cannot be built.
+        if (name && strcmp(name, "SPA2") != 0 && VedurLiquid_hasData(i)) add(list, kVedur, name);
     }
     // The XTR and heat-atlas liquids evaluate correlations of the gas data sets.
     if (gasModelsExist())

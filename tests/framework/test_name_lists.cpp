@@ -176,8 +176,11 @@ TEST(NameLists, LiquidNames) {
     }
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "Vedur.ADDINOLXW15");
-    EXPECT_TRUE(contains(names, "Vedur.WATER"));
-    EXPECT_TRUE(contains(names, "Vedur.NOVEC7500"));
+    // Built-in rows only with data, and never the compressor oil SPA2.
+    for (int i = 0; i < VedurLiquid_NumberOfMediums; ++i) {
+        const std::string name = VedurLiquid_mediumName(i);
+        EXPECT_EQ(contains(names, "Vedur." + name), VedurLiquid_hasData(i) && name != "SPA2") << name;
+    }
     EXPECT_FALSE(contains(names, "Vedur.SPA2"));
     EXPECT_EQ(contains(names, "VOVODEZO.WATER"), Vedur::gasMediaInLibrary());
     EXPECT_TRUE(contains(names, "Vedur.GLYSANTIN_30"));
