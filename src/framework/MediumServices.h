@@ -15,7 +15,7 @@ struct LiquidModel;  // model record of the liquid media
 // models deletes the section, marker included, and its names appear. Weak:
 // absent means "the models exist".
 extern const bool gasMediaArePlaceholders __attribute__((weak));
-extern const bool liquidMediaArePlaceholders __attribute__((weak));
+extern const bool concentrationMediaArePlaceholders __attribute__((weak));
 
 // Gas media -------------------------------------------------------------------
 

@@ -51,8 +51,9 @@ extern const char* const _vdi4670_mediumNames[] = {"DRYAIR", "NITROGEN",       "
 
 // Liquid media ----------------------------------------------------------------
 
-// No liquid model exists yet: the name lists leave these tables out.
-extern const bool liquidMediaArePlaceholders = true;
+// No concentration-mixture or nanofluid model exists yet: the name lists leave
+// these tables out.
+extern const bool concentrationMediaArePlaceholders = true;
 
 int isValidLiquidConcentrationMedium(char**, char**, char**, const double*, int, int, int*, int*, double**, int*,
                                      char**, const CallbackFunctions*) {

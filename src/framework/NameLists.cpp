@@ -72,7 +72,7 @@ void add(std::vector<std::string>& list, const char* prefix, const char* name, c
 // placeholder marker defined).
 bool modelsExist(const bool* placeholderMarker) { return !(placeholderMarker && *placeholderMarker); }
 bool gasModelsExist() { return modelsExist(&gasMediaArePlaceholders); }
-bool liquidModelsExist() { return modelsExist(&liquidMediaArePlaceholders); }
+bool concentrationModelsExist() { return modelsExist(&concentrationMediaArePlaceholders); }
 
 void addGasNames(std::vector<std::string>& list) {
     if (!gasModelsExist()) return;
@@ -97,7 +97,6 @@ void addCondensingGasNames(std::vector<std::string>& list) {
 }
 
 void addLiquidNames(std::vector<std::string>& list) {
-    if (!liquidModelsExist()) return;
     for (int i = 0; i < VedurLiquid_NumberOfMediums; ++i) {
         const char* name = VedurLiquid_mediumName(i);
         // SPA2 is an oil that only the refrigerant-oil solvers ask for by name;
@@ -107,8 +106,10 @@ void addLiquidNames(std::vector<std::string>& list) {
     // The XTR and heat-atlas liquids evaluate correlations of the gas data sets.
     if (gasModelsExist())
         for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
-    for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");
-    for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
+    if (concentrationModelsExist()) {
+        for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");
+        for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
+    }
     for (int i = 0; i < IIRSWF_NumberOfPureLiquids; ++i) add(list, kIIR, IIRSWF_pureLiquidName(i));
     if (gasModelsExist())
         for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
@@ -185,7 +186,7 @@ void freeMemoryGlobal() {
 namespace Vedur {
 
 bool gasMediaInLibrary() { return gasModelsExist(); }
-bool liquidMediaInLibrary() { return liquidModelsExist(); }
+bool concentrationMediaInLibrary() { return concentrationModelsExist(); }
 
 std::vector<std::string> allGasNames() { return cached(&NameListState::gas, &addGasNames); }
 std::vector<std::string> allCondensingGasNames() {

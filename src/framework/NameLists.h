@@ -27,10 +27,10 @@ void Gb_appendAdsorptionAndAbsorptionName(const std::string& name, const std::st
 
 namespace Vedur {
 
-// Whether the gas and the liquid models are part of the library; the lists
-// offer the names of a kind of media only then.
+// Whether the gas models and the concentration-mixture models are part of the
+// library; the lists offer the names of those media only then.
 bool gasMediaInLibrary();
-bool liquidMediaInLibrary();
+bool concentrationMediaInLibrary();
 
 // The cached lists, built on first request (copies): only media the library
 // can compute.

@@ -119,9 +119,8 @@ TEST(NameLists, EveryListedNameIsAMediumTheLibraryComputes) {
         EXPECT_TRUE(gas.empty());
         EXPECT_TRUE(condensing.empty());
     }
-    if (!Vedur::liquidMediaInLibrary()) {
-        EXPECT_TRUE(liquid.empty());
-    }
+    if (!Vedur::concentrationMediaInLibrary())
+        for (const std::string& name : liquid) EXPECT_EQ(name.find("_20"), std::string::npos) << name;
     for (const auto* list : {&gas, &condensing, &liquid})
         for (const std::string& name : *list) EXPECT_EQ(name.find("STUB"), std::string::npos) << name;
     Vedur_freeAllMemory();
@@ -170,10 +169,6 @@ TEST(NameLists, CondensingGasNames) {
 
 TEST(NameLists, LiquidNames) {
     const std::vector<std::string> names = exported(&Vedur_getAllLiquidNames, &Vedur_getAllLiquidNames_freeMemory);
-    if (!Vedur::liquidMediaInLibrary()) {
-        EXPECT_TRUE(names.empty());
-        return;
-    }
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "Vedur.ADDINOLXW15");
     // Built-in rows only with data, and never the compressor oil SPA2.
@@ -183,11 +178,13 @@ TEST(NameLists, LiquidNames) {
     }
     EXPECT_FALSE(contains(names, "Vedur.SPA2"));
     EXPECT_EQ(contains(names, "VOVODEZO.WATER"), Vedur::gasMediaInLibrary());
-    EXPECT_TRUE(contains(names, "Vedur.GLYSANTIN_30"));
-    EXPECT_TRUE(contains(names, "Vedur.PROPYLENGLYKOL_30"));
+    // Concentration mixtures only with their models.
+    const bool mixtures = Vedur::concentrationMediaInLibrary();
+    EXPECT_EQ(contains(names, "Vedur.GLYSANTIN_30"), mixtures);
+    EXPECT_EQ(contains(names, "Vedur.PROPYLENGLYKOL_30"), mixtures);
     EXPECT_FALSE(contains(names, "Vedur._30"));
-    EXPECT_TRUE(contains(names, "IIR_SWF.AMMONIA-WATER_20"));
-    EXPECT_TRUE(contains(names, "IIR_SWF.PROPYLENEGLYCOL-WATER_20"));
+    EXPECT_EQ(contains(names, "IIR_SWF.AMMONIA-WATER_20"), mixtures);
+    EXPECT_EQ(contains(names, "IIR_SWF.PROPYLENEGLYCOL-WATER_20"), mixtures);
     EXPECT_TRUE(contains(names, "IIR_SWF.D_LIMONENE"));
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
         EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]),
