@@ -356,47 +356,50 @@ void CubicEquationOfState::molarEnthalpyAndEntropyCorrection(double p, double T,
     *dhDep_db = R * Ts * c->dZdb - attraction * (dqdb / q - L / b) / Xb;
 }
 
+void CubicEquationOfState::idealGasSums(double p, double T, const double* xi, const double* x, double M,
+                                        double* h, double* s, double* cp) const {
+    *h = *s = *cp = 0;
+    for (int i = 0; i < ncCubic; ++i) {
+        const IdealGasFunctions& g = idealGas[i];
+        *h += xi[i] * (g.h(g.model, T) + hIdealOffset[i]);
+        *s += xi[i] * (g.s(g.model, p, T) + sIdealOffset[i]);
+        *cp += xi[i] * g.cp(g.model, T);
+        if (x[i] > 0) *s -= R / M * x[i] * std::log(x[i]);  // ideal mixing
+    }
+}
+
 void CubicEquationOfState::cp_h_s_beta_kappa(double p, double T, const double* xi, const double* x, double& d,
                                              PR_EOS_cache* c, double& cp, double& h, double& s, double& beta,
                                              double& kappa) const {
-    double hIdeal = 0, sIdeal = 0, cpIdeal = 0;
-    for (int i = 0; i < ncCubic; ++i) {
-        const IdealGasFunctions& g = idealGas[i];
-        hIdeal += xi[i] * (g.h(g.model, T) + hIdealOffset[i]);
-        sIdeal += xi[i] * (g.s(g.model, p, T) + sIdealOffset[i]);
-        cpIdeal += xi[i] * g.cp(g.model, T);
-        if (x[i] > 0) sIdeal -= R / c->M * x[i] * std::log(x[i]);
-    }
-    double hDep, sDep, dhDep_dT, unused;
-    molarEnthalpyAndEntropyCorrection(p, T, c, false, &hDep, &sDep, &unused, &dhDep_dT, &unused, &unused, &unused);
+    double unused[5];
+    caloricValues(p, T, xi, x, d, c, false, cp, h, s, beta, kappa, unused);
+}
+
+void CubicEquationOfState::caloricValues(double p, double T, const double* xi, const double* x, double d,
+                                         const PR_EOS_cache* c, bool derivatives, double& cp, double& h, double& s,
+                                         double& beta, double& kappa, double* departures) const {
+    double hIdeal, sIdeal, cpIdeal;
+    idealGasSums(p, T, xi, x, c->M, &hIdeal, &sIdeal, &cpIdeal);
+    double hDep, sDep, dhDep_dT;
+    molarEnthalpyAndEntropyCorrection(p, T, c, derivatives, &hDep, &sDep, &departures[0], &dhDep_dT, &departures[1],
+                                      &departures[2], &departures[3]);
     h = hIdeal + hRefOffset + hDep / c->M;
     s = sIdeal + sRefOffset + sDep / c->M;
     cp = dhDep_dT / c->M + cpIdeal;
     beta = -c->drhodT_p / d;
     kappa = c->drhodp_T / d;
+    departures[4] = hDep;
 }
 
 void CubicEquationOfState::cp_h_s_beta_kappa_derivatives(double p, double T, const double* xi, const double* x,
                                                          double& d, PR_EOS_cache* c, double& cp, double& h, double& s,
                                                          double& beta, double& kappa, double& drhodh_pxi,
                                                          double& drhodp_hxi, double* drhodxi_ph) const {
-    double hIdeal = 0, sIdeal = 0, cpIdeal = 0;
-    for (int i = 0; i < ncCubic; ++i) {
-        const IdealGasFunctions& g = idealGas[i];
-        hIdeal += xi[i] * (g.h(g.model, T) + hIdealOffset[i]);
-        sIdeal += xi[i] * (g.s(g.model, p, T) + sIdealOffset[i]);
-        cpIdeal += xi[i] * g.cp(g.model, T);
-        if (x[i] > 0) sIdeal -= R / c->M * x[i] * std::log(x[i]);
-    }
-    double hDep, sDep, dhDep_dp, dhDep_dT, dhDep_da, dhDep_ddadT, dhDep_db;
-    molarEnthalpyAndEntropyCorrection(p, T, c, true, &hDep, &sDep, &dhDep_dp, &dhDep_dT, &dhDep_da, &dhDep_ddadT,
-                                      &dhDep_db);
+    double departures[5];  // dhDep_dp, dhDep_da, dhDep_ddadT, dhDep_db, hDep
+    caloricValues(p, T, xi, x, d, c, true, cp, h, s, beta, kappa, departures);
+    const double dhDep_dp = departures[0], dhDep_da = departures[1], dhDep_ddadT = departures[2],
+                 dhDep_db = departures[3], hDep = departures[4];
     const double M = c->M;
-    h = hIdeal + hRefOffset + hDep / M;
-    s = sIdeal + sRefOffset + sDep / M;
-    cp = dhDep_dT / M + cpIdeal;
-    beta = -c->drhodT_p / d;
-    kappa = c->drhodp_T / d;
     c->dhdT_p = cp;
     c->dhdp_T = dhDep_dp / M;
     drhodh_pxi = c->drhodT_p / cp;

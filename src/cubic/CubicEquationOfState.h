@@ -151,6 +151,14 @@ private:
     // dp/dv at constant T.
     double pressureSlope(double T, double v, const PR_EOS_cache* cache) const;
     double binaryInteraction(int i, int j) const;
+    // Ideal-gas h, s (with the mixing term) and cp of the composition.
+    void idealGasSums(double p, double T, const double* xi, const double* x, double M, double* h, double* s,
+                      double* cp) const;
+    // Steps shared by the two caloric routines; departures receives
+    // dhDep_dp, dhDep_da, dhDep_ddadT, dhDep_db (with derivatives) and hDep.
+    void caloricValues(double p, double T, const double* xi, const double* x, double d, const PR_EOS_cache* c,
+                       bool derivatives, double& cp, double& h, double& s, double& beta, double& kappa,
+                       double* departures) const;
 };
 
 }  // namespace Vedur
