@@ -445,6 +445,7 @@ void CubicEquationOfState::residual_spinodalPressure_Tconst(double d, void* data
 
 void CubicEquationOfState::residual_spinodalPressure_pconst(double d, void* data, double* f, double* dfdx) {
     SpinodalData* s = static_cast<SpinodalData*>(data);
+    s->xi[0] = s->x[0] = 1;  // a pure fluid, as in the other two residuals
     SpinodalData inner = *s;
     CNewton2 newton;
     setupCNewton2Solver(&newton, &CubicEquationOfState::residual_spinodalTemperature, 1e-13, 1e-13);

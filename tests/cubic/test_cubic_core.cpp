@@ -423,3 +423,67 @@ TEST(CubicCore, SpinodalResiduals) {
     const double slope = central([&](double v) { return m.eos.pressure(350, v, &cache); }, kButane.M / 300, 1e-9);
     EXPECT_NEAR(f, slope, 1e-5 * std::fabs(slope));
 }
+
+TEST(CubicCore, CompositionDerivativeAtConstantPressureAndEnthalpy) {
+    // d rho / d xi_0 with xi_1 = 1 - xi_0 at constant p and h: the states of
+    // the neighbouring compositions are found by a Newton search in T.
+    for (EOSType type : kVariants) {
+        SCOPED_TRACE(variantName(type));
+        Model m({kCO2, kN2}, type);
+        const double p = 2.5e6, T = 290;
+        const auto caloric = [&](double x0, double TT, double* d) {
+            const std::vector<double> xi = {x0, 1 - x0};
+            Model::State s = m.at(p, TT, xi, false);
+            double cp, h, sv, beta, kappa;
+            m.eos.cp_h_s_beta_kappa(p, TT, xi.data(), s.x, s.d, &s.cache, cp, h, sv, beta, kappa);
+            *d = s.d;
+            return std::make_pair(h, cp);
+        };
+        const double x0 = 0.4;
+        const std::vector<double> xi = {x0, 1 - x0};
+        Model::State s = m.at(p, T, xi, false);
+        double cp, h, sv, beta, kappa, drhodh, drhodp, drhodxi[kCubicMaxComponents];
+        m.eos.cp_h_s_beta_kappa_derivatives(p, T, xi.data(), s.x, s.d, &s.cache, cp, h, sv, beta, kappa, drhodh,
+                                            drhodp, drhodxi);
+        const auto densityAtEnthalpy = [&](double composition) {
+            double TT = T, d = 0;
+            for (int k = 0; k < 50; ++k) {
+                const auto [hh, cpp] = caloric(composition, TT, &d);
+                const double step = (h - hh) / cpp;
+                TT += step;
+                if (std::fabs(step) < 1e-12 * TT) break;
+            }
+            caloric(composition, TT, &d);
+            return d;
+        };
+        const double numeric = central(densityAtEnthalpy, x0, 1e-5);
+        EXPECT_NEAR(drhodxi[0], numeric, 1e-5 * std::fabs(numeric));
+    }
+}
+
+TEST(CubicCore, SpinodalResidualAtConstantPressure) {
+    // The residual finds the temperature at which the isochore of the given
+    // density reaches the data's pressure, and returns dp/dv there.
+    Model m({kButane}, EOS_PR);
+    PR_EOS_cache cache;
+    double x[1], T0 = 350;
+    const double xi[1] = {1};
+    m.eos.calc_values(T0, xi, true, x, &cache);
+    SpinodalData data{};
+    data.solver = &m.eos;
+    data.cache = &cache;
+    data.molarMass = kButane.M;
+    data.specificGasConstant = m.eos.R / kButane.M;
+    data.p = 1e6;
+    data.TLow = 250;
+    data.THigh = 420;
+    const double density = 120;
+    double f, dfdx;
+    CubicEquationOfState::residual_spinodalPressure_pconst(density, &data, &f, &dfdx);
+    ASSERT_GT(data.T, 250);
+    ASSERT_LT(data.T, 420);
+    EXPECT_NEAR(m.eos.pressure(data.T, kButane.M / density, &cache), 1e6, 1e-6 * 1e6);
+    const double slope = central([&](double v) { return m.eos.pressure(data.T, v, &cache); }, kButane.M / density, 1e-9);
+    EXPECT_NEAR(f, slope, 1e-5 * std::fabs(slope));
+    EXPECT_TRUE(std::isfinite(dfdx));
+}
