@@ -394,9 +394,10 @@ TEST(CubicCore, RootsAndTheOneRootTest) {
     }
 }
 
-TEST(CubicCore, SpinodalResiduals) {
-    Model m({kButane}, EOS_PR);
-    PR_EOS_cache cache;
+namespace {
+
+// Spinodal work record of pure butane with its cache evaluated at 350 K.
+SpinodalData butaneSpinodalData(Model& m, PR_EOS_cache& cache) {
     double x[1], T = 350;
     const double xi[1] = {1};
     m.eos.calc_values(T, xi, true, x, &cache);
@@ -405,6 +406,18 @@ TEST(CubicCore, SpinodalResiduals) {
     data.cache = &cache;
     data.molarMass = kButane.M;
     data.specificGasConstant = m.eos.R / kButane.M;
+    data.xi[0] = data.x[0] = 1;
+    return data;
+}
+
+}  // namespace
+
+TEST(CubicCore, SpinodalResiduals) {
+    Model m({kButane}, EOS_PR);
+    PR_EOS_cache cache;
+    SpinodalData data = butaneSpinodalData(m, cache);
+    double x[1], T = 350;
+    const double xi[1] = {1};
     data.T = 350;
     data.density = 300;
     // Temperature residual: the pressure at the data's density, its T derivative.
@@ -466,14 +479,7 @@ TEST(CubicCore, SpinodalResidualAtConstantPressure) {
     // density reaches the data's pressure, and returns dp/dv there.
     Model m({kButane}, EOS_PR);
     PR_EOS_cache cache;
-    double x[1], T0 = 350;
-    const double xi[1] = {1};
-    m.eos.calc_values(T0, xi, true, x, &cache);
-    SpinodalData data{};
-    data.solver = &m.eos;
-    data.cache = &cache;
-    data.molarMass = kButane.M;
-    data.specificGasConstant = m.eos.R / kButane.M;
+    SpinodalData data = butaneSpinodalData(m, cache);
     data.p = 1e6;
     data.TLow = 250;
     data.THigh = 420;
