@@ -5,24 +5,20 @@
 #include <cstring>
 
 #include "framework/MediumServices.h"
+#include "framework/NameLists.h"
 #include "framework/StringUtils.h"
 
 namespace Vedur {
 
 namespace {
 
-bool inXTRTable(const std::string& name) {
-    for (int row = 0; row < XTR_NumberOfMediums; ++row) {
-        const char* entry = XTR_mediumName(row);
-        if (entry && name.size() > 1 && name == entry) return true;
+// Index of a NASA species name, -1 when absent.
+int nasaSpecies(const std::string& name) {
+    for (int i = 0; i < NASA_numMediums(); ++i) {
+        const char* entry = NASA_mediumName(i);
+        if (entry && name == entry) return i;
     }
-    return false;
-}
-
-bool inHeatAtlas(const std::string& name) {
-    for (int row = 0; row < numberOfVDIWAMediumNames; ++row)
-        if (name.size() > 1 && name == capitalVDIWAMediumNames[row]) return true;
-    return false;
+    return -1;
 }
 
 // Corrections that replace the data set's values of some components: the
@@ -72,8 +68,8 @@ bool PRSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library, st
     for (int i = 0; i < n; ++i) {
         const std::string& lib = library[static_cast<size_t>(i)];
         const std::string& med = medium[static_cast<size_t>(i)];
-        const bool known = (lib == "VOVODEZO" && inXTRTable(med)) ||
-                           ((lib == "VDIWA" || lib == "VDIWA2006") && inHeatAtlas(med));
+        const bool known = (lib == "VOVODEZO" && Gb_XTRExixts(med.c_str()) >= 0) ||
+                           ((lib == "VDIWA" || lib == "VDIWA2006") && Gb_peldVDIWAMediumExists(med.c_str()) >= 0);
         if (!known) return false;
     }
     if (n > kCubicMaxComponents) {
@@ -119,6 +115,7 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     }
     xiDefault[static_cast<size_t>(n - 1)] = 1 - sum;
 
+    componentId.assign(static_cast<size_t>(n), -1);
     componentPressures = new double[static_cast<size_t>(n)];
     componentTemperatures = new double[static_cast<size_t>(n)];
     pT = new double[static_cast<size_t>(n)];
@@ -126,6 +123,13 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     std::vector<CubicComponent> table;
     for (int i = 0; i < n; ++i) {
         CubicComponentData c = components[static_cast<size_t>(i)];
+        // Data-set index: the heat-atlas row of the name, else its NASA species.
+        componentId[static_cast<size_t>(i)] = Gb_peldVDIWAMediumExists(c.name.c_str());
+        componentIdIsNASA[i] = 0;
+        if (componentId[static_cast<size_t>(i)] < 0) {
+            componentId[static_cast<size_t>(i)] = nasaSpecies(c.name);
+            componentIdIsNASA[i] = 1;
+        }
         TMax = std::min(TMax, c.TMax);
         TMin = std::max(TMin, c.TMin);
         applyFixedCorrections(c);

@@ -82,6 +82,10 @@ public:
     double TMin = 1;    // largest lower limit [K]
     bool useSpinodals = false;
     std::vector<double> xiDefault;
+    // Per component: its heat-atlas row, or (componentIdIsNASA 1) its NASA
+    // species index; -1 when neither.
+    std::vector<int> componentId;
+    int componentIdIsNASA[kCubicMaxComponents] = {};
     PRProperties* enthalpyScratchProperties = nullptr;
     PRProperties* entropyScratchProperties = nullptr;
 

@@ -107,6 +107,10 @@ TEST(PRSolver, ComponentDataCorrectionsAndDefaultComposition) {
     EXPECT_EQ(nasaSolver->M_i_n(0, nasaSolver->defaultProperties), 0.0440098);
     EXPECT_EQ(nasaSolver->TT_n(0, nullptr), 216.592);
     EXPECT_EQ(nasaSolver->pT_n(0, nullptr), 520000);
+    EXPECT_EQ(nasaSolver->componentIdIsNASA[0], 1);
+    EXPECT_GE(nasaSolver->componentId[0], 0);
+    EXPECT_EQ(atlas->componentIdIsNASA[0], 0);
+    EXPECT_GE(atlas->componentId[0], 0);
 }
 
 TEST(PRSolver, EquationOptionIsReadFromTheFirstComponentOnly) {
