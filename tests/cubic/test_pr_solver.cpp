@@ -239,3 +239,23 @@ TEST(PRSolver, MolarMassHelpers) {
     EXPECT_DOUBLE_EQ(back[0], 0.25);
     EXPECT_DOUBLE_EQ(solver->M_withCachedValues_xi(nullptr, solver->defaultProperties), M);
 }
+
+TEST(PRSolver, PureFluidCriticalBlockHasTheCriticalCompressibilityOfItsVariant) {
+    // Published critical compressibility factors: PR 0.307401, SRK and RK
+    // 1/3, van der Waals 3/8.
+    struct Case {
+        const char* option;
+        double Zc;
+    };
+    for (const Case& c : {Case{"EOS=PR", 0.307401}, Case{"EOS=SRK", 1.0 / 3}, Case{"EOS=RK", 1.0 / 3}, Case{"EOS=VDW", 0.375}}) {
+        SCOPED_TRACE(c.option);
+        auto solver = makeSolver({methane()}, {c.option});
+        RefrigerantProperties* d = solver->defaultProperties;
+        EXPECT_EQ(d->T_cct, 190.564);
+        EXPECT_EQ(d->p_cct, 4599200);
+        EXPECT_NEAR(d->dc, 4599200 * methaneGas.M / (c.Zc * 8.314 * 190.564), 2e-4 * d->dc);
+        EXPECT_TRUE(std::isfinite(d->hc));
+        // Values with infinite derivatives at the critical point are not available.
+        for (double v : {d->cpc, d->betac, d->kappac}) EXPECT_TRUE(v == -1 || std::isfinite(v));
+    }
+}

@@ -96,7 +96,7 @@ TEST(GridSplineWeights, WeightedSumsEqualTheFullNaturalSpline) {
                 slope += weights.slope(j) * y[j];
             }
             EXPECT_NEAR(sum, f, 1e-12 * std::fabs(f)) << xv;
-            EXPECT_NEAR(slope, fx, 1e-11 * std::fabs(fx) + 1e-16 * std::fabs(f)) << xv;
+            EXPECT_NEAR(slope, fx, 1e-12 * std::fabs(fx) + 1e-16 * std::fabs(f)) << xv;
         }
     }
     // On a long grid the negligible weights are dropped.
