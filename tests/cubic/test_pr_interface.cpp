@@ -139,3 +139,16 @@ TEST_F(CubicInterface, ObjectsOfOneMediumFromSeveralThreadsAndNoTableBounds) {
     for (double x : v) EXPECT_EQ(x, -1);
     Vedur_VLEFluid_destroyExternalObject(object);
 }
+
+TEST_F(CubicInterface, DiluteGasHasTheIdealGasEnthalpyWithoutReferenceOffsets) {
+    // Each component's ideal gas has h = 0 at 273.15 K; without a reference
+    // state (REF=NONE, and before reference states exist at all) the offsets
+    // stay 0, so a dilute mixture at 273.15 K has h close to 0.
+    const double xi[1] = {0.4};
+    for (const char* name : {"CUBICTEST.METHANE(REF=NONE)|CUBICTEST.NITROGEN", "CUBICTEST.METHANE|CUBICTEST.NITROGEN"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1, 273.15, xi, name, 2), 0.0, 0.05);
+        const double h100 = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1, 373.15, xi, name, 2);
+        EXPECT_NEAR(h100, 100 * (0.4 * methaneGas.cp + 0.6 * nitrogenGas.cp), 0.05);
+    }
+}
