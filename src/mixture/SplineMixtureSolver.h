@@ -143,7 +143,7 @@ public:
                            double* unused6, double* unused7);
 
     // Residuals of the bubble- and dew-pressure searches (data is a
-    // VellingSearchData): wanted minus interpolated temperature.
+    // PressureSearchData): wanted minus interpolated temperature.
     double ResidualBubbleTemperature(void* data, double p);
     double ResidualDewTemperature(void* data, double p);
 

@@ -24,7 +24,7 @@ namespace {
 
 // One set of tables for the whole file (natural curve ends, so that a row
 // point's temperature is reproduced exactly).
-class Velling : public ::testing::Test {
+class TableInterpolation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
@@ -67,8 +67,8 @@ protected:
     static IdealBinarySolver* solver_;
 };
 
-TempDir* Velling::dir_ = nullptr;
-IdealBinarySolver* Velling::solver_ = nullptr;
+TempDir* TableInterpolation::dir_ = nullptr;
+IdealBinarySolver* TableInterpolation::solver_ = nullptr;
 
 }  // namespace
 
@@ -109,7 +109,7 @@ TEST(GridSplineWeights, WeightedSumsEqualTheFullNaturalSpline) {
     EXPECT_LT(weights.last(), 99);
 }
 
-TEST_F(Velling, RowPointsGiveTheirOwnTemperature) {
+TEST_F(TableInterpolation, RowPointsGiveTheirOwnTemperature) {
     IdealBinarySolver& s = solver();
     int checked = 0;
     for (int i = 0; i < s.nP; i += 7) {
@@ -131,7 +131,7 @@ TEST_F(Velling, RowPointsGiveTheirOwnTemperature) {
     EXPECT_GT(checked, 500);
 }
 
-TEST_F(Velling, OffGridTemperaturesFollowTheModel) {
+TEST_F(TableInterpolation, OffGridTemperaturesFollowTheModel) {
     // Between the rows (geometric means of neighbouring grid pressures) and
     // between the tabulated compositions, over the whole grid and
     // composition range: bubble and dew temperatures within 0.5 mK.
@@ -159,7 +159,7 @@ TEST_F(Velling, OffGridTemperaturesFollowTheModel) {
     RecordProperty("worstDewK", std::to_string(worstDew));
 }
 
-TEST_F(Velling, PressureSearchesInvertTheTemperatures) {
+TEST_F(TableInterpolation, PressureSearchesInvertTheTemperatures) {
     IdealBinarySolver& s = solver();
     for (double p : {1.07e5, 4.4e5, 2.345e6, 9.7e6}) {
         for (double xi : {0.02, 0.31, 0.77, 0.985}) {
@@ -178,7 +178,7 @@ TEST_F(Velling, PressureSearchesInvertTheTemperatures) {
     }
 }
 
-TEST_F(Velling, PressureSearchesOutsideTheGridGiveMinusOne) {
+TEST_F(TableInterpolation, PressureSearchesOutsideTheGridGiveMinusOne) {
     IdealBinarySolver& s = solver();
     const double xi = 0.5;
     for (double T : {200.0, 900.0}) {
@@ -195,7 +195,7 @@ TEST_F(Velling, PressureSearchesOutsideTheGridGiveMinusOne) {
     }
 }
 
-TEST_F(Velling, FlashQualityIsZeroAtTheBubbleAndOneAtTheDewPoint) {
+TEST_F(TableInterpolation, FlashQualityIsZeroAtTheBubbleAndOneAtTheDewPoint) {
     for (double p : {1.5e5, 1.1e6, 8e6}) {
         for (double xi : {0.1, 0.45, 0.9}) {
             SCOPED_TRACE(std::to_string(p) + " " + std::to_string(xi));
@@ -220,7 +220,7 @@ TEST_F(Velling, FlashQualityIsZeroAtTheBubbleAndOneAtTheDewPoint) {
     }
 }
 
-TEST_F(Velling, FlashDensityDerivativesMatchDifferencesOfPhStates) {
+TEST_F(TableInterpolation, FlashDensityDerivativesMatchDifferencesOfPhStates) {
     MessageCapture capture;
     for (double p : {2.3e5, 1.7e6, 6e6}) {
         for (double xi : {0.2, 0.6}) {
@@ -241,7 +241,7 @@ TEST_F(Velling, FlashDensityDerivativesMatchDifferencesOfPhStates) {
     EXPECT_TRUE(capture.texts().empty());
 }
 
-TEST_F(Velling, UnusableInputsGiveMinusOneWithAMessage) {
+TEST_F(TableInterpolation, UnusableInputsGiveMinusOneWithAMessage) {
     IdealBinarySolver& s = solver();
     const double xi = 0.5, nanXi = std::nan("");
     struct Case {
@@ -264,7 +264,7 @@ TEST_F(Velling, UnusableInputsGiveMinusOneWithAMessage) {
     }
 }
 
-TEST(VellingWithoutTables, EveryOperationGivesMinusOneWithOneMessage) {
+TEST(TableInterpolationWithoutTables, EveryOperationGivesMinusOneWithOneMessage) {
     zelmo_test::TablelessSolver s;
     double v[6] = {0, 0, 0, 0, 0, 0};
     s.getOuterBounds(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);

@@ -11,7 +11,7 @@ namespace Vedur {
 namespace {
 
 // Data of the bubble- and dew-pressure searches.
-struct VellingSearchData {
+struct PressureSearchData {
     int nc;
     double xi[2];
     double T;
@@ -92,13 +92,13 @@ double SplineMixtureSolver::VellingscherTDew_pxi(double p, const double* xi, dou
 }
 
 double SplineMixtureSolver::ResidualBubbleTemperature(void* data, double p) {
-    const VellingSearchData* search = static_cast<const VellingSearchData*>(data);
+    const PressureSearchData* search = static_cast<const PressureSearchData*>(data);
     double dLiquid, dVapour, xiVapour[2];
     return search->T - temperatureAt(false, p, search->xi, &dLiquid, &dVapour, xiVapour, defaultProperties);
 }
 
 double SplineMixtureSolver::ResidualDewTemperature(void* data, double p) {
-    const VellingSearchData* search = static_cast<const VellingSearchData*>(data);
+    const PressureSearchData* search = static_cast<const PressureSearchData*>(data);
     double dLiquid, dVapour, xiLiquid[2];
     return search->T - temperatureAt(true, p, search->xi, &dLiquid, &dVapour, xiLiquid, defaultProperties);
 }
@@ -109,7 +109,7 @@ double SplineMixtureSolver::pressureSearch(bool dewSide, double T, const double*
         dewSide ? "SplineMixtureSolver::VellingscherpDew_Txi" : "SplineMixtureSolver::VellingscherpBubble_Txi";
     double root = -1;
     if (usableInputs(function, 1, T, xi, record)) {
-        VellingSearchData data{2, {xi[0], 1 - xi[0]}, T};
+        PressureSearchData data{2, {xi[0], 1 - xi[0]}, T};
         CBrent<SplineMixtureSolver>& brent = dewSide ? brentDew : brentBubble;
         if (brent.zbrent(&data, pGrid.front(), pGrid.back(), &root) == 0) {
             temperatureAt(dewSide, root, xi, dLiquid, dVapour, xiOther, record);
