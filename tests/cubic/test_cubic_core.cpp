@@ -11,25 +11,13 @@
 #include <vector>
 
 #include "cubic/CubicEquationOfState.h"
+#include "cubic/CubicTestGases.h"
 
 using namespace Vedur;
 
 namespace {
 
-// An ideal gas of constant heat capacity per component, with arbitrary
-// offsets that the solver's ideal-gas offsets must remove.
-struct ConstantCpGas {
-    double cp, M;
-    static double h(const void* m, double T) {
-        const ConstantCpGas* g = static_cast<const ConstantCpGas*>(m);
-        return g->cp * (T - 250) + 12345;
-    }
-    static double cpOf(const void* m, double) { return static_cast<const ConstantCpGas*>(m)->cp; }
-    static double s(const void* m, double p, double T) {
-        const ConstantCpGas* g = static_cast<const ConstantCpGas*>(m);
-        return g->cp * std::log(T / 250) - 8.314462618 / g->M * std::log(p / 2e5) + 77;
-    }
-};
+using zelmo_test::ConstantCpGas;
 
 // Published critical constants and acentric factors.
 struct Published {
@@ -46,7 +34,7 @@ public:
     Model(std::vector<Published> components, EOSType type) : gases_(components.size()) {
         std::vector<CubicComponent> table;
         for (size_t i = 0; i < components.size(); ++i) {
-            gases_[i] = {components[i].cp, components[i].M};
+            gases_[i] = {components[i].cp, components[i].M, 12345, 77};
             CubicComponent c;
             c.name = components[i].name;
             c.Tc = components[i].Tc;

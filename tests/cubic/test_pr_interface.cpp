@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "cubic/CubicTestGases.h"
 #include "cubic/PRSolver.h"
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
@@ -22,31 +23,15 @@ using namespace Vedur;
 
 namespace {
 
-struct ConstantCpGas {
-    double cp, M;
-    static double h(const void* m, double T) { return static_cast<const ConstantCpGas*>(m)->cp * T; }
-    static double cpOf(const void* m, double) { return static_cast<const ConstantCpGas*>(m)->cp; }
-    static double s(const void* m, double p, double T) {
-        const ConstantCpGas* g = static_cast<const ConstantCpGas*>(m);
-        return g->cp * std::log(T) - 8.314462618 / g->M * std::log(p);
-    }
-};
+using zelmo_test::ConstantCpGas;
 
 ConstantCpGas methaneGas{2220, 0.0160428}, nitrogenGas{1040, 0.0280134};
 
 CubicComponentData dataOf(const std::string& name) {
-    CubicComponentData c;
-    c.library = "CUBICTEST";
-    c.name = name;
-    ConstantCpGas* gas = name == "METHANE" ? &methaneGas : &nitrogenGas;
-    c.Tc = name == "METHANE" ? 190.564 : 126.192;
-    c.pc = name == "METHANE" ? 4599200 : 3395800;
-    c.omega = name == "METHANE" ? 0.01142 : 0.0372;
-    c.M = gas->M;
-    c.idealGas = {gas, &ConstantCpGas::h, &ConstantCpGas::cpOf, &ConstantCpGas::s};
-    c.TMin = 60;
-    c.TMax = 1500;
-    return c;
+    const bool methane = name == "METHANE";
+    return zelmo_test::cubicComponent("CUBICTEST", methane ? "METHANE" : "NITROGEN", methane ? 190.564 : 126.192,
+                                      methane ? 4599200 : 3395800, methane ? 0.01142 : 0.0372,
+                                      methane ? &methaneGas : &nitrogenGas, 60, 1500);
 }
 
 bool cubicTest(std::vector<std::string>& library, std::vector<std::string>& medium, std::vector<std::string>&, int& n,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cubic/CubicTestGases.h"
 #include "cubic/PRSolver.h"
 #include "support/MessageCapture.h"
 
@@ -17,33 +18,14 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-struct ConstantCpGas {
-    double cp, M;
-    static double h(const void* m, double T) { return static_cast<const ConstantCpGas*>(m)->cp * (T - 300) - 500; }
-    static double cpOf(const void* m, double) { return static_cast<const ConstantCpGas*>(m)->cp; }
-    static double s(const void* m, double p, double T) {
-        const ConstantCpGas* g = static_cast<const ConstantCpGas*>(m);
-        return g->cp * std::log(T / 300) - 8.314462618 / g->M * std::log(p / 101325) + 3;
-    }
-};
+using zelmo_test::ConstantCpGas;
 
-ConstantCpGas nitrogenGas{1040, 0.0280134}, co2Gas{840, 0.0440098}, methaneGas{2220, 0.0160428};
+ConstantCpGas nitrogenGas{1040, 0.0280134, -500, 3}, co2Gas{840, 0.0440098, -500, 3},
+    methaneGas{2220, 0.0160428, -500, 3};
 
 CubicComponentData component(const char* library, const char* name, double Tc, double pc, double omega,
                              ConstantCpGas* gas, double TMin = 50, double TMax = 1500) {
-    CubicComponentData c;
-    c.library = library;
-    c.name = name;
-    c.Tc = Tc;
-    c.pc = pc;
-    c.omega = omega;
-    c.M = gas->M;
-    c.idealGas = {gas, &ConstantCpGas::h, &ConstantCpGas::cpOf, &ConstantCpGas::s};
-    c.TMin = TMin;
-    c.TMax = TMax;
-    c.TTriple = 0.5 * Tc;
-    c.pTriple = 0;
-    return c;
+    return zelmo_test::cubicComponent(library, name, Tc, pc, omega, gas, TMin, TMax);
 }
 
 CubicComponentData nitrogen(const char* library = "VOVODEZO") {
