@@ -112,7 +112,8 @@ public:
     virtual void computeVLEProperties_pqxi(double p, double q, const double* xi, RefrigerantProperties* props);
     virtual void computeVLEProperties_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props);
 
-    // Bracket of every property request of the interface (empty by default).
+    // Bracket of every property request of the interface (empty by default);
+    // callers hold it through SolverCallScope, so an exception leaves it too.
     virtual void enterSolver() {}
     virtual void leaveSolver() {}
     // True for solvers that are removed from the registry and deleted when
@@ -203,6 +204,18 @@ private:
     std::atomic<bool> tripleDataMissingReported_{false};
     void initialiseCommon();
     static bool _useMutex;
+};
+
+// Holds a solver's enter/leave bracket for the lifetime of the scope.
+class SolverCallScope {
+public:
+    explicit SolverCallScope(FluidSolver* solver) : solver_(solver) { solver_->enterSolver(); }
+    ~SolverCallScope() { solver_->leaveSolver(); }
+    SolverCallScope(const SolverCallScope&) = delete;
+    SolverCallScope& operator=(const SolverCallScope&) = delete;
+
+private:
+    FluidSolver* solver_;
 };
 
 }  // namespace Vedur

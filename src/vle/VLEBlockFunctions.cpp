@@ -341,10 +341,8 @@ bool onMixtureSolver(const char* name, void* object, Op&& op) {
     MixtureBounds* bounds = solver ? dynamic_cast<MixtureBounds*>(solver) : nullptr;
     if (!bounds) return false;
     return guardedCall(name, false, [&] {
-        solver->enterSolver();
-        const bool ok = op(solver, bounds, r);
-        solver->leaveSolver();
-        return ok;
+        SolverCallScope scope(solver);
+        return op(solver, bounds, r);
     });
 }
 

@@ -41,10 +41,8 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
             FluidSolver* solver = ref.get();
             RefrigerantProperties* record = solver->defaultProperties;
             if (!record) return -1.0;
-            solver->enterSolver();
-            const double value = op(solver, record);
-            solver->leaveSolver();
-            return value;
+            SolverCallScope scope(solver);
+            return op(solver, record);
         });
     });
 }
@@ -63,10 +61,8 @@ double onObject(const char* functionName, void* object, const double* xi, bool n
     if (!solver) return -1.0;
     return guardedCall(functionName, -1.0, [&]() -> double {
         prepare(record);
-        solver->enterSolver();
-        const double value = op(solver, record);
-        solver->leaveSolver();
-        return value;
+        SolverCallScope scope(solver);
+        return op(solver, record);
     });
 }
 

@@ -72,7 +72,7 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     std::string medium, library, options;
     Gb_parseCompleteMediumName(mediumName, medium, library, options);
     FluidSolver* solver = ref.get();
-    solver->enterSolver();
+    SolverCallScope scope(solver);
     RefrigerantProperties* record = solver->ConstructProperties(Gb_takeMediumPointerID(), nc);
     if (record) {
         applyCreationOptions(record, flags, options);
@@ -81,7 +81,6 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
         ++solver->useCount;
         liveObjects().emplace(record, ref);
     }
-    solver->leaveSolver();
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -31,11 +32,13 @@ public:
     std::vector<std::string> log;
     double next = 100;
     RefrigerantProperties* lastRecord = nullptr;
+    bool throwInOperation = false;
     void enterSolver() override { log.push_back("enter"); }
     void leaveSolver() override { log.push_back("leave"); }
     double note(const std::string& op, const std::string& args, RefrigerantProperties* r) {
         log.push_back(op + "(" + args + ")");
         lastRecord = r;
+        if (throwInOperation) throw std::bad_alloc();
         return ++next;
     }
     static std::string text(double v) {
@@ -284,6 +287,25 @@ TEST_F(Families, EachMemberCallsExactlyItsOperationInsideTheHooks) {
         }
     }
     EXPECT_EQ(operations.size(), 191u);  // every member a different operation
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// An operation that throws still leaves the solver's bracket, and the
+// member reports and returns -1.
+TEST_F(Families, AThrowingOperationLeavesTheHooks) {
+    void* object = Vedur_VLEFluid_createExternalObject("REC", 7, nullptr, 1, nullptr);
+    ASSERT_NE(object, nullptr);
+    MessageCapture capture;
+    recorder->throwInOperation = true;
+    for (int byName = 0; byName < 2; ++byName) {
+        recorder->log.clear();
+        const double value = byName ? Vedur_VLEFluidFunctions_temperature_phxi(3, 4, kXi, "REC", 1)
+                                    : Vedur_VLEFluidObjectFunctions_temperature_phxi(3, 4, kXi, object);
+        EXPECT_EQ(value, -1.0);
+        EXPECT_EQ(recorder->log, (std::vector<std::string>{"enter", "T_phxi(3,4,xi)", "leave"}));
+    }
+    recorder->throwInOperation = false;
+    EXPECT_FALSE(capture.texts().empty());
     Vedur_VLEFluid_destroyExternalObject(object);
 }
 
