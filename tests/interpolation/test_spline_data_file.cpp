@@ -97,9 +97,9 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     EXPECT_TRUE(solver->twoPhaseRegionFix);
     EXPECT_TRUE(static_cast<bool>(solver->twoPhaseQualityCMatrix));
     EXPECT_EQ(solver->knotsTwoPhase.back(), 1.0);
-    // The copy is written under the data path and equals a fresh save.
-    const auto copy = readFileBytes(dir.path() + "/\"copy.spl\"").empty() ? readFileBytes(dir.path() + "/copy.spl")
-                                                                           : readFileBytes(dir.path() + "/\"copy.spl\"");
+    // The copy is written under the data path and equals a fresh save; the
+    // name is used as written, quotes included.
+    const auto copy = readFileBytes(dir.path() + "/\"copy.spl\"");
     solver->saveData(dir.path() + "/direct.spl");
     EXPECT_EQ(copy, readFileBytes(dir.path() + "/direct.spl"));
     EXPECT_EQ(copy.size(), f.bytes().size());
@@ -234,9 +234,7 @@ TEST(SplineDataFile, ABlockLargerThanItsTableIsReadAndTheSurplusSkipped) {
     TempDir dir;
     SplineFixture f = smallFixture(true);
     auto bytes = f.bytes();
-    // Rebuild the first block of the entropy table with one extra row and column.
-    const std::size_t at = 488 - 8 * 3 - 8 * 4 - 8 * 3 * 5 - 8 - 4 * 6 - 8 * 10 + 0;  // not used: build by hand below
-    (void)at;
+    // Rebuild the four blocks of the entropy table with one extra row and column.
     const std::size_t tableAt = bytes.size() - 4 * 112;
     std::vector<unsigned char> enlarged(bytes.begin(), bytes.begin() + static_cast<long>(tableAt));
     for (int m = 0; m < 4; ++m) {
