@@ -33,6 +33,7 @@ void poke(std::vector<unsigned char>& bytes, std::size_t offset, T value) {
 
 TEST(SplineDataFile, SizesOfTheSmallFilesAndTheirRoundTrip) {
     TempDir dir;
+    Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
     for (bool sph : {false, true}) {
         const SplineFixture f = smallFixture(sph);
@@ -83,6 +84,7 @@ TEST(SplineDataFile, SizesOfTheSmallFilesAndTheirRoundTrip) {
 
 TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     TempDir dir;
+    Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
     SplineFixture f = polynomialFixture();
     f.iPcrit = 3;

@@ -130,6 +130,28 @@ TEST(SplineSinglePhase, InversionsReturnToTheEnthalpyOfTheState) {
     }
 }
 
+TEST(SplineSinglePhase, InversionOfSurfacesWithoutCubicTermsFindsItsRoot) {
+    // Quadratic and linear rows: their cells' cubic coefficients are mere
+    // rounding noise, which must not steer the closed-form root.
+    SplineFixture f = polynomialFixture();
+    f.stored[qT] = {};
+    f.stored[qT].c[0] = {201, 0.3, 0.01, 0};
+    f.stored[qT].c[1] = {0.02, 0.001, 0, 0};
+    f.stored[qS] = {};
+    f.stored[qS].c[0] = {1000, 2000, 0, 0};
+    f.stored[qS].c[1] = {-100, 0, 0, 0};
+    Loaded L(f, ",NOSTATELIMITATION");
+    MessageCapture capture;
+    Record r = newRecord(*L.solver);
+    for (const auto& [p, h] : randomPoints(L.fixture, 200, 9, false)) {
+        L.solver->compute1PProperties_pTxi(p, f.stored[qT].f(p, h), nullptr, r.get());
+        EXPECT_TRUE(relNear(r->h, h, 1e-10)) << p << " " << h;
+        L.solver->compute1PProperties_psxi(p, f.stored[qS].f(p, h), nullptr, r.get());
+        EXPECT_TRUE(relNear(r->h, h, 1e-10)) << p << " " << h;
+    }
+    EXPECT_TRUE(capture.texts().empty());
+}
+
 TEST(SplineSinglePhase, NonFiniteInputsAreReplacedBeforeTheSurfaces) {
     Loaded L(polynomialFixture(), "");
     const double pMax = L.fixture.pLast, pMin = L.fixture.pFirst, inf = HUGE_VAL, nan = std::nan("");

@@ -274,6 +274,7 @@ TEST(SplineSolverRecords, InformationRecordReportsTheInnerRegion) {
 
 TEST(SplineSolverRegistry, LoadSplineNamesAFileInTheDataPath) {
     TempDir dir;
+    Gb_initialize();
     const auto previous = Gb_getDataPathCandidates();
     Gb_setDataPathCandidates({dir.path()});
     polynomialFixture().write(dir.path() + "/table.spl");
