@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "framework/FluidSolver.h"
+#include "framework/SolverCapabilities.h"
 #include "framework/SolverClassTable.h"
 #include "interpolation/SplineTables.h"
+#include "numerics/Brent.h"
+
+#include <memory>
 
 namespace Vedur {
 
@@ -58,8 +62,13 @@ struct SplinePointValues {
     double d2rhodpdh, d2rhodh2, d2rhodp2, d2rhodhdp, dwdp, dwdh, detadp, detadh, dlambdadp, dlambdadh;
 };
 
-class SplineInterpolationSolver : public FluidSolver, public SplineTableSet {
+struct SplineTwoPhaseSplit;
+struct SplineTwoPhaseMixing;
+
+class SplineInterpolationSolver : public FluidSolver, public SplineTableSet, public SplineDerivativeSource {
 public:
+    using Residual = double (SplineInterpolationSolver::*)(void* data, double p);
+
     SplineInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
                               const CallbackFunctions* callbacks);
     ~SplineInterpolationSolver() override;
@@ -99,6 +108,60 @@ public:
     void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
+
+    // ------------------------------------------------------------ saturation
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    // Saturation enthalpies from their splines (slope and curvature into the record).
+    double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double h_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    // One property of the bubble or dew state at p, from its surface at the
+    // saturation enthalpy; the critical value at and above the critical pressure.
+    double T_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double T_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double eta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double eta_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    // Surface tension at T (-1 without its spline).
+    double sigma_T(double T, RefrigerantProperties* props) const;
+
+    // Residuals of the saturation-pressure searches (data: target enthalpy):
+    // of the source medium and of the solver's own splines.
+    double residualBubbleSpecificEnthalpy(void* data, double p);
+    double residualDewSpecificEnthalpy(void* data, double p);
+    double residualSplineBubbleSpecificEnthalpy(void* data, double p);
+    double residualSplineDewSpecificEnthalpy(void* data, double p);
+    // Makes the four root finders (table generation does).
+    void createRootFinders();
+    // Pressure between p1 and p2 at which the dew (bubble) enthalpy spline
+    // takes h: the root finder's status, *p the root when one was found; -1
+    // without root finders.
+    int pressure_hDew(double h, double p1, double p2, double* p);
+    int pressure_hBubble(double h, double p1, double p2, double* p);
+
+    // ------------------------------------------------------------ two phase
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+
+    // ------------------------------------------------------------ derivatives
+    StateDerivativeSet stateDerivatives(const RefrigerantProperties* record) const override;
+    bool derivativesAvailable() const override { return !sphFundamental; }
 
 #define VEDUR_SPLINE_NO_VLE_EXTRAS(SUF) \
     void computeVLEAdditionalProperties_##SUF(double, double, const double*, RefrigerantProperties*) override {}
@@ -143,7 +206,28 @@ public:
     std::map<std::string, double> numericOptions;
     std::map<std::string, std::string> textOptions;
 
+    // External object of the source medium (table generation and fit only).
+    void* sourceObject = nullptr;
+    std::unique_ptr<CBrent<SplineInterpolationSolver>> brentDew, brentSplineDew, brentBubble, brentSplineBubble;
+
 private:
+    double saturationEnthalpy(bool dew, double p, SplineVLEFluidCache* r) const;
+    double criticalKnotValue(const CellGrid& surface) const;
+    double saturatedProperty(bool dew, int property, double p, const double* xi, RefrigerantProperties* props);
+    void saturatedState(bool dew, double p, double h, SplineVLEFluidCache* r) const;
+    void criticalSaturationState(double p, double T, RefrigerantProperties* r) const;
+    double splineEnthalpyResidual(bool dew, void* data, double p) const;
+    void mixTwoPhaseState(const SplineTwoPhaseMixing& m, const SplineTwoPhaseSplit& s, RefrigerantProperties* r,
+                          bool ownSpeedOfSound);
+    void twoPhaseDerivatives(double p, double q, double dqhdp, double Dq, double Hq, double Qv,
+                             const SplineTwoPhaseSplit& s, SplineVLEFluidCache* r) const;
+    bool glideFixActive() const;
+    void glideRow(double p, double* pl, int* i) const;
+    int glideColumn(double qh) const;
+    double invertGlideTable(const CellGrid& table, double pl, int i, double target, int* j,
+                            RefrigerantProperties* r) const;
+    double glideValue(const CellGrid& table, int i, int j, double pl, double qh) const;
+
     // Replaces non-finite inputs: the pressure by 2 pMax (+inf, NaN) or
     // 0.5 pMin (-inf), another input by +-1e200.
     double finitePressure(double p) const;
