@@ -93,8 +93,13 @@ double SplineInterpolationSolver::invertGlideTable(const CellGrid& table, double
                     nSteph2p - 1, i, j);
     *j = std::max(0, std::min(*j, nSteph2p - 2));
     double qh = 0.5 * (knotsTwoPhase[static_cast<size_t>(*j)] + knotsTwoPhase[static_cast<size_t>(*j) + 1]);
-    if (NR_bcu_invert(Knotsp.data(), knotsTwoPhase.data(), table.get(), i, *j, &qh, pl, target) != 1)
+    // A root outside the row (a target the table does not reach) fails as
+    // well; the state is then taken at the nearest end of the row.
+    const int status = NR_bcu_invert(Knotsp.data(), knotsTwoPhase.data(), table.get(), i, *j, &qh, pl, target);
+    if (status != 1 || !(qh >= 0 && qh <= 1)) {
         r->error_Class("SplineInterpolationSolver", "Inversion of spline failed!\n");
+        qh = qh > 1 ? 1 : (qh >= 0 ? qh : 0);
+    }
     return qh;
 }
 
@@ -185,6 +190,11 @@ void SplineInterpolationSolver::twoPhaseDerivatives(double p, double q, double d
     // Speed of sound.
     const double A = r->drhodp_hxi + r->drhodh_pxi / d;
     const double w = std::sqrt(std::max(1e-10, 1 / A));
+    if (!(1 / A > 1e-10)) {
+        // The speed of sound sits on its floor, which does not change.
+        r->dwdp = r->dwdh = 0;
+        return;
+    }
     r->dwdp = -0.5 * (r->d2rhodp2 + r->d2rhodpdh / d - r->drhodp_hxi * r->drhodh_pxi / (d * d)) / (w * A * A);
     r->dwdh = -0.5 * (r->d2rhodhdp + r->d2rhodh2 / d - r->drhodh_pxi * r->drhodh_pxi / (d * d)) / (w * A * A);
 }

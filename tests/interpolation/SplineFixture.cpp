@@ -145,7 +145,10 @@ std::vector<unsigned char> SplineFixture::bytes(std::vector<std::size_t>* offset
         for (int t = 0; t < 3; ++t) {
             std::vector<double> m;
             for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < nSteph2p; ++c) m.push_back(0.1 * t + 0.01 * r + c / double(nSteph2p - 1));
+                for (int c = 0; c < nSteph2p; ++c) {
+                    const double qh = c / double(nSteph2p - 1);
+                    m.push_back(glide ? glide(t, kp[static_cast<size_t>(r)], qh) : 0.1 * t + 0.01 * r + qh);
+                }
             b.matrix(rows, nSteph2p, m);
         }
     }

@@ -45,6 +45,9 @@ struct SplineFixture {
     // Saturation curves (any ascending knots).
     std::vector<double> KnotspSat, KnotsTSat, bubbleEnthalpy, dewEnthalpy, bubblePressure, dewPressure, sigma;
     std::vector<int> iBubble, iDew;  // empty: H - 1 and 0 (no dome)
+    // Glide-fix tables: value of table t (0 quality, 1 temperature quality,
+    // 2 volume quality) at (p, enthalpy quality); null: a plain pattern.
+    double (*glide)(int table, double p, double qh) = nullptr;
 
     std::vector<double> pressureKnots() const;
     std::vector<double> enthalpyKnots() const;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "interpolation/SplineFixture.h"
 #include "interpolation/SplineInterpolationSolver.h"
@@ -40,6 +43,18 @@ inline ::testing::AssertionResult relNear(double a, double b, double tol) {
     const double scale = std::fabs(b) > 1e-300 ? std::fabs(b) : 1.0;
     if (std::fabs(a - b) <= tol * scale) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << a << " vs " << b << " (relative " << std::fabs(a - b) / scale << ")";
+}
+
+// Runs the computation once, then on 8 threads at once; every thread must
+// give the numbers of the single run.
+inline void expectEightThreadsAgree(const std::function<void(std::vector<double>&)>& run) {
+    std::vector<double> reference;
+    run(reference);
+    std::vector<std::vector<double>> results(8);
+    std::vector<std::thread> threads;
+    for (auto& result : results) threads.emplace_back([&run, &result] { run(result); });
+    for (auto& t : threads) t.join();
+    for (const auto& result : results) EXPECT_EQ(result, reference);
 }
 
 }  // namespace zelmo_test

@@ -308,13 +308,7 @@ TEST(SplineSinglePhase, EightThreadsWithOwnRecordsGiveTheResultsOfOne) {
             out.push_back(r->h);
         }
     };
-    std::vector<double> reference;
-    run(reference);
-    std::vector<std::vector<double>> results(8);
-    std::vector<std::thread> threads;
-    for (auto& result : results) threads.emplace_back([&] { run(result); });
-    for (auto& t : threads) t.join();
-    for (const auto& result : results) EXPECT_EQ(result, reference);
+    expectEightThreadsAgree(run);
 }
 
 }  // namespace

@@ -290,8 +290,8 @@ TEST(SplineSolverRegistry, LoadSplineNamesAFileInTheDataPath) {
             auto* solver = dynamic_cast<SplineInterpolationSolver*>(r->solver());
             ASSERT_NE(solver, nullptr);
             EXPECT_TRUE(solver->hasTables());
-            EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_temperature_phxi(2e6, 3e5, nullptr, object),
-                                polynomialFixture().stored[qT].f(2e6, 3e5), 1e-10));
+            EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_temperature_phxi(2e6, 4.45e5, nullptr, object),
+                                polynomialFixture().stored[qT].f(2e6, 4.45e5), 1e-10));
             Vedur_VLEFluid_destroyExternalObject(object);
         }
         EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
