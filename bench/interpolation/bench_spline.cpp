@@ -30,6 +30,22 @@ std::unique_ptr<SplineInterpolationSolver> makeSolver() {
     s->setupEnthalpyCurve();
     s->iBubble.assign(50, 99);
     s->iDew.assign(50, 0);
+    // Saturation lines linear in p and T (their natural splines have zero
+    // second derivatives), the critical point at the last pressure knot.
+    s->iPcrit = 48;
+    s->pCrit = s->Knotsp[49];
+    s->TCrit = 400;
+    s->TSatLow = 250;
+    for (int k = 0; k < 5; ++k) {
+        s->KnotspSat.push_back(1e5 + k * 4.9e6);
+        s->KnotsTSat.push_back(250 + k * 37.5);
+        s->bubbleEnthalpy.push_back(2e5 + k * 2e4);
+        s->dewEnthalpy.push_back(6e5 - k * 2e4);
+        s->bubblePressure.push_back(1e5 + k * 4.9e6);
+        s->dewPressure.push_back(1e5 + k * 4.9e6);
+    }
+    for (auto* second : {&s->bubbleEnthalpy_2, &s->dewEnthalpy_2, &s->bubblePressure_2, &s->dewPressure_2})
+        second->assign(5, 0.0);
     const double scale[9] = {1, 1e-3, 1, 1e-3, 5, 1e9, 1000, 1e-4, 10};
     for (int k = 0; k < Vedur::kSplineStoredPropertyCount; ++k) {
         Vedur::WorkGrid y(50, 100);
@@ -91,5 +107,23 @@ void BM_SplineState_pT(benchmark::State& state) {
     f.solver->DestroyProperties(r);
 }
 BENCHMARK(BM_SplineState_pT);
+
+// Whole state steps through the base class: the pressure changes on every
+// call, so each call also runs the saturation step; two-phase states.
+void BM_SplineTwoPhaseState_ph(benchmark::State& state) {
+    Fixture& f = fixture();
+    auto* r = static_cast<SplineVLEFluidCache*>(f.solver->ConstructProperties(1, 1));
+    f.solver->prepareProperties(r);
+    r->derivativesRequested = state.range(0) != 0;
+    r->computeTransportProperties = false;
+    size_t k = 0;
+    for (auto _ : state) {
+        const double p = f.points[k++ & 1023].first;
+        f.solver->setState_phxi(p, 4e5, nullptr, r);
+        benchmark::DoNotOptimize(r->d);
+    }
+    f.solver->DestroyProperties(r);
+}
+BENCHMARK(BM_SplineTwoPhaseState_ph)->Arg(0)->Arg(1)->ArgName("derivatives");
 
 }  // namespace
