@@ -309,6 +309,35 @@ TEST(SplineTwoPhase, TimeDerivativeBlocksFollowAPath) {
     EXPECT_EQ(capture.count("Derivatives are not supported for this medium!"), 1);
 }
 
+TEST(SplineTwoPhase, SaturatedPhaseDerivativesFollowThePressure) {
+    Medium m(steepVolume());
+    const double der_p = 3e5;
+    for (double p0 : {8e5, 3e6}) {
+        const double h0 = 0.5 * (hBubble(p0) + hDew(p0));
+        const auto saturated = [&](double p, double* out) {
+            Object fresh(m);
+            Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, fresh.handle, &out[0], &out[1], &out[2], &out[3],
+                                                    &out[4], &out[5], &out[6], &out[7], &out[8], &out[9]);
+        };
+        const double dt = 1e-3;
+        double plus[10], minus[10];
+        saturated(p0 + dt * der_p, plus);
+        saturated(p0 - dt * der_p, minus);
+        Object o(m);
+        double d_l, h_l, p_l, s_l, T_l, d_v, h_v, p_v, s_v, T_v;
+        Vedur_VLEFluid_der_VLEProperties_phxi(p0, h0, nullptr, o.handle, der_p, 0, nullptr, &d_l, &h_l, &p_l, &s_l,
+                                              &T_l, nullptr, &d_v, &h_v, &p_v, &s_v, &T_v);
+        const auto fd = [&](int k) { return (plus[k] - minus[k]) / (2 * dt); };
+        EXPECT_NEAR(d_l, fd(0), 1e-6 * std::fabs(fd(0)));
+        EXPECT_NEAR(h_l, fd(1), 1e-6 * std::fabs(fd(1)));
+        EXPECT_NEAR(s_l, fd(3), 1e-6 * std::fabs(fd(3)));
+        EXPECT_NEAR(d_v, fd(5), 1e-6 * std::fabs(fd(5)));
+        EXPECT_NEAR(h_v, fd(6), 1e-6 * std::fabs(fd(6)));
+        EXPECT_NEAR(s_v, fd(8), 1e-6 * std::fabs(fd(8)));
+        EXPECT_EQ(p_l, der_p);
+    }
+}
+
 // Glide tables: the vapour quality is the enthalpy quality, the temperature
 // and volume qualities bend away from it.
 double glideTable(int table, double p, double qh) {
