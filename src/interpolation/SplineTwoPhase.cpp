@@ -187,6 +187,25 @@ void SplineInterpolationSolver::twoPhaseDerivatives(double p, double q, double d
     const double q2 = ((s.hv1 - s.hl1) * dqhdp + q * (s.hv2 - s.hl2) + s.hl2) / (r->h_l - r->h_v) -
                       ((1 - q) * s.hl1 + q * s.hv1) * (s.hl1 - s.hv1) / (s.dh * s.dh);
     r->d2rhodp2 = -2 * d * r->drhodp_hxi * E - d * d * (vl2 + 2 * dqhdp * (s.vv1 - s.vl1) + q2 * s.dv + q * (vv2 - vl2));
+    // Transport properties, when the transport step mixes them (otherwise
+    // a two-phase state has none of its own).
+    if (r->interpolateTransportProperties) {
+        const double Ddl = s.Cl, Ddv = s.Cv;
+        const double Detal = r->detadh_bubble * s.hl1 + r->detadp_bubble;
+        const double Detav = r->detadh_dew * s.hv1 + r->detadp_dew;
+        const double Dlaml = r->dlambdadh_bubble * s.hl1 + r->dlambdadp_bubble;
+        const double Dlamv = r->dlambdadh_dew * s.hv1 + r->dlambdadp_dew;
+        r->dlambdadh = (r->lambda_v - r->lambda_l) / s.dh;
+        r->dlambdadp = (r->lambda_v - r->lambda_l) * dqhdp + (1 - q) * Dlaml + q * Dlamv;
+        // eta = d / N with N = (1 - q) d_l/eta_l + q d_v/eta_v.
+        const double gl = r->d_l / r->eta_l, gv = r->d_v / r->eta_v;
+        const double N = (1 - q) * gl + q * gv;
+        const double Dgl = Ddl / r->eta_l - r->d_l * Detal / (r->eta_l * r->eta_l);
+        const double Dgv = Ddv / r->eta_v - r->d_v * Detav / (r->eta_v * r->eta_v);
+        const double dNdp = dqhdp * (gv - gl) + (1 - q) * Dgl + q * Dgv, dNdh = (gv - gl) / s.dh;
+        r->detadp = r->drhodp_hxi / N - d * dNdp / (N * N);
+        r->detadh = r->drhodh_pxi / N - d * dNdh / (N * N);
+    }
     // Speed of sound.
     const double A = r->drhodp_hxi + r->drhodh_pxi / d;
     const double w = std::sqrt(std::max(1e-10, 1 / A));

@@ -212,6 +212,7 @@ double difference(SplineInterpolationSolver& solver, double p, double h, bool by
     for (int k = 0; k < 2; ++k) {
         const double sign = k == 0 ? 1 : -1;
         Record r = newRecord(solver, true);
+        r->interpolateTransportProperties = true;
         solver.setState_phxi(byPressure ? p + sign * step : p, byPressure ? h : h + sign * step, nullptr, r.get());
         value[k] = r.get()->*field;
     }
@@ -239,6 +240,7 @@ TEST(SplineTwoPhase, DerivativeBlockEqualsDifferencesOfTheStateValues) {
         for (double x : {0.2, 0.65}) {
             const double h = hBubble(p) + x * (hDew(p) - hBubble(p));
             Record r = newRecord(solver, true);
+            r->interpolateTransportProperties = true;  // mixed transport properties, with derivatives
             solver.setState_phxi(p, h, nullptr, r.get());
             ASSERT_TRUE(r->isTwoPhase);
             ASSERT_GT(r->w, 1e-3);
@@ -256,6 +258,8 @@ TEST(SplineTwoPhase, DerivativeBlockEqualsDifferencesOfTheStateValues) {
                 {"d2rhodhdp", r->d2rhodhdp, &RP::drhodh_pxi, true}, {"d2rhodh2", r->d2rhodh2, &RP::drhodh_pxi, false},
                 {"dwdp", r->dwdp, &RP::w, true},                {"dwdh", r->dwdh, &RP::w, false},
                 {"drhodp", r->drhodp_hxi, &RP::d, true},        {"drhodh", r->drhodh_pxi, &RP::d, false},
+                {"detadp", r->detadp, &RP::eta, true},          {"detadh", r->detadh, &RP::eta, false},
+                {"dlambdadp", r->dlambdadp, &RP::lambda, true}, {"dlambdadh", r->dlambdadh, &RP::lambda, false},
             };
             for (const Case& c : cases) {
                 const double fd = difference(solver, p, h, c.byPressure, c.field);
