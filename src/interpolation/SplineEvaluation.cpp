@@ -506,7 +506,9 @@ void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties
     } else {
         r->sigma = -1;
     }
-    r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
+    // Without viscosity or conductivity (SPH tables, no tables) there is no
+    // Prandtl number either.
+    r->Pr = r->eta < 0 || r->lambda < 0 ? -1 : r->eta * r->cp / std::max(r->lambda, 1e-12);
 }
 
 }  // namespace Vedur

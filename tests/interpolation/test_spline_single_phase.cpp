@@ -242,6 +242,8 @@ TEST(SplineSinglePhase, SphModeFollowsTheEntropySurface) {
         EXPECT_TRUE(relNear(r->cp, -S.fh(p, h) * S.fh(p, h) / S.fhh(p, h), 1e-9));
         EXPECT_EQ(r->eta, -1);
         EXPECT_EQ(r->lambda, -1);
+        L.solver->computeTransportProperties(r.get());
+        EXPECT_EQ(r->Pr, -1);
         // Only the entropy surface exists: (p, s) inverts it, (p, T) and
         // (p, d) have nothing to invert and mark the state unavailable.
         Record q = newRecord(*L.solver);
