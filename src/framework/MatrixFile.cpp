@@ -25,8 +25,10 @@ bool skipValues(FILE* file, std::int64_t count) {
 }
 
 // Reads one matrix block into the rows x columns matrix (allocated when
-// null): stored rows and values outside the matrix are dropped.
-bool readMatrixBlock(FILE* file, double**& matrix, int rows, int columns, const char* function) {
+// null): stored rows and values outside the matrix are dropped. With
+// covering, a block smaller than the matrix in either direction is refused.
+bool readMatrixBlock(FILE* file, double**& matrix, int rows, int columns, const char* function,
+                     bool covering = false) {
     if (!file) return false;
     if (rows < 0 || columns < 0) {
         twarn_c("%s: negative matrix size %d x %d requested.\n", function, rows, columns);
@@ -50,10 +52,16 @@ bool readMatrixBlock(FILE* file, double**& matrix, int rows, int columns, const 
     std::int32_t storedRows;
     if (!readCount(file, &storedRows)) return truncated();
     if (storedRows < 0) return negative(storedRows);
+    const auto tooSmall = [function] {
+        twarn_c("%s: a matrix block of the table file is smaller than its table.\n", function);
+        return false;
+    };
+    if (covering && storedRows < rows) return tooSmall();
     for (std::int32_t r = 0; r < storedRows; ++r) {
         std::int32_t storedColumns;
         if (!readCount(file, &storedColumns)) return truncated();
         if (storedColumns < 0) return negative(storedColumns);
+        if (covering && r < rows && storedColumns < columns) return tooSmall();
         const int kept = (matrix && r < rows) ? std::min<int>(storedColumns, columns) : 0;
         if (kept > 0 && std::fread(matrix[r], sizeof(double), static_cast<std::size_t>(kept), file) !=
                             static_cast<std::size_t>(kept))
@@ -121,6 +129,10 @@ bool readDoubleMatrix(FILE* file, double**& matrix, int rows, int columns) {
 
 bool readDoubleMatrixOldFormat(FILE* file, double**& matrix, int rows, int columns) {
     return readMatrixBlock(file, matrix, rows, columns, "readDoubleMatrixOldFormat");
+}
+
+bool readDoubleMatrixCovering(FILE* file, double**& matrix, int rows, int columns) {
+    return readMatrixBlock(file, matrix, rows, columns, "readDoubleMatrixCovering", true);
 }
 
 void writeDArray2File(FILE* file, const char* arrayName, const char* prefix, const double* values, int n) {

@@ -38,6 +38,9 @@ bool readDoubleMatrix(FILE* file, double**& matrix, int rows, int columns);
 // The same reading, for files of the older solvers that store blocks of any
 // size: the top-left rows x columns part is kept.
 bool readDoubleMatrixOldFormat(FILE* file, double**& matrix, int rows, int columns);
+// The same, but false for a block with fewer rows, or a row with fewer
+// values, than the matrix (a table of a damaged file).
+bool readDoubleMatrixCovering(FILE* file, double**& matrix, int rows, int columns);
 
 // One C definition "static const double <prefix>_<arrayName>[n]={...};" with
 // every value in 17 significant digits. With n < 1 nothing is written (and a

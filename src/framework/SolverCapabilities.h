@@ -32,6 +32,9 @@ public:
     virtual ~SplineDerivativeSource() = default;
     // The derivatives belonging to the state last computed on the record.
     virtual StateDerivativeSet stateDerivatives(const RefrigerantProperties* record) const = 0;
+    // False when this solver keeps no partial derivatives (the blocks then
+    // report that derivatives are not supported).
+    virtual bool derivativesAvailable() const { return true; }
 };
 
 // Validity bounds of a mixture solver built on saturation tables.

@@ -1,6 +1,7 @@
 #include "framework/SolverClassTable.h"
 
 #include "helmholtz/HelmholtzSolver.h"
+#include "interpolation/SplineInterpolationSolver.h"
 
 namespace Vedur {
 
@@ -24,7 +25,8 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"AdsorptionModel", &notAvailable, nullptr, false, false},
         {"HelmholtzSolver", &HelmholtzSolver::ThisSolverMightBeApplicable, &HelmholtzSolver::construct, false, false},
         {"SplineInterpolationSolver_RT", &notAvailable, nullptr, true, false},
-        {"SplineInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"SplineInterpolationSolver", &SplineInterpolationSolver::ThisSolverMightBeApplicable,
+         &SplineInterpolationSolver::construct, true, false},
         {"LinearInterpolationSolver", &notAvailable, nullptr, true, false},
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
         {"RTSolver", &notAvailable, nullptr, false, false},

@@ -180,14 +180,31 @@ public:
 
     int solve(double* x2) const {
         const double a = A_[2] / A_[3], b = A_[1] / A_[3], c = A_[0] / A_[3];
-        // A patch that is not cubic in u (A_3 = 0, or so small that the
-        // normalised coefficients overflow) is solved at its true order.
-        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return solveQuadratic(x2);
+        // A patch that is not cubic in u (A_3 = 0, so small that the
+        // normalised coefficients overflow, or no more than rounding noise
+        // beside the lower terms, which would swamp the closed form) is
+        // solved at its true order.
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || negligible(A_[3], A_[1], A_[2]))
+            return solveQuadratic(x2);
         return solveCubic(a, b, c, x2);
     }
 
 private:
     double map(double v) const { return v * d2_ + lo_; }
+    // A top coefficient that changes the polynomial over the cell by less
+    // than 1e-10 of what the lower terms change it.
+    static bool negligible(double top, double lower1, double lower2) {
+        return std::fabs(top) <= 1e-10 * (std::fabs(lower1) + std::fabs(lower2));
+    }
+    // One Newton correction of a root v of a lower-order form on the full
+    // cubic (the terms that form left out); kept when it is not finite.
+    double polishFull(double v) const {
+        const double f = ((A_[3] * v + A_[2]) * v + A_[1]) * v + A_[0];
+        const double slope = (3.0 * A_[3] * v + 2.0 * A_[2]) * v + A_[1];
+        if (slope == 0.0) return v;
+        const double corrected = v - f / slope;
+        return std::isfinite(corrected) ? corrected : v;
+    }
     bool strictlyInside(double x) const { return lo_ < x && x < lo_ + d2_; }
 
     // Accepts the first root strictly inside the cell; otherwise delivers the
@@ -255,7 +272,7 @@ private:
 
     int solveQuadratic(double* x2) const {
         const double b = A_[1] / A_[2], c = A_[0] / A_[2];
-        if (!std::isfinite(b) || !std::isfinite(c)) return solveLinear(x2);
+        if (!std::isfinite(b) || !std::isfinite(c) || negligible(A_[2], A_[1], 0.0)) return solveLinear(x2);
         const double disc = b * b - 4.0 * c;
         if (!(disc >= 0.0)) return 0;
         // Stable form: the larger root from the formula, the other from the
@@ -263,14 +280,14 @@ private:
         const double big = -0.5 * (b + std::copysign(std::sqrt(disc), b));
         double v[2] = {big, big == 0.0 ? 0.0 : c / big};
         if (v[1] < v[0]) std::swap(v[0], v[1]);
-        const double mapped[2] = {map(v[0]), map(v[1])};
+        const double mapped[2] = {map(polishFull(v[0])), map(polishFull(v[1]))};
         return pick(mapped, 2, map(v[nearestMiddle(v, 2)]), x2);
     }
 
     int solveLinear(double* x2) const {
         // The only root of a line is accepted wherever it lies, like the only
         // real root of a cubic.
-        const double x = map(-A_[0] / A_[1]);
+        const double x = map(polishFull(-A_[0] / A_[1]));
         if (!std::isfinite(x)) return 0;
         *x2 = x;
         return 1;

@@ -95,7 +95,9 @@ void NR_bcu_evaluate_full_(const double* x1Knots, const double* x2Knots, ConstCM
 // a root strictly inside the cell); -1 when none of three real roots lies
 // strictly inside (then *x2 is the root nearest the middle of the cell), when
 // the cell is missing, or when no finite root exists (then *x2 is unchanged).
-// A patch that is not cubic in u is solved as the quadratic or line it is.
+// A patch that is not cubic in u (or whose cubic term is no more than
+// rounding noise beside the lower terms) is solved as the quadratic or line
+// it is, the root then corrected once by Newton on the whole cubic.
 int NR_bcu_invert(const double* x1Knots, const double* x2Knots, ConstCMatrix G, int i, int j, double* x2, double x1,
                   double target);
 

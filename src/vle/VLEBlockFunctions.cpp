@@ -464,6 +464,7 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
             return;
         }
         const SplineDerivativeSource* source = solver ? dynamic_cast<const SplineDerivativeSource*>(solver) : nullptr;
+        if (source && !source->derivativesAvailable()) source = nullptr;
         auto reportMissing = [&] { r->fatalError_Class(name, "Derivatives are not supported for this medium!\n"); };
         if (!source && !rules.zeroOutsideTwoPhase) return reportMissing();
         const double status = onObject(name, r, xi, true, [&](FluidSolver* s, RP* record) {

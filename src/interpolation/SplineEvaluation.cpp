@@ -1,0 +1,514 @@
+// Spline table media: the pressure-enthalpy grid with its cell searches and
+// state limitation, and the single-phase evaluation of the nine property
+// surfaces (forward at (p, h), and inverted along the enthalpy axis for
+// (p, s), (p, T) and (p, d)).
+#include <algorithm>
+#include <cmath>
+
+#include "framework/SolverMap.h"
+#include "interpolation/SplineInterpolationSolver.h"
+#include "numerics/Spline1D.h"
+#include "zelmo/vle_functions.h"
+
+namespace Vedur {
+
+const SplineStoredProperty splineStoredProperties[kSplineStoredPropertyCount] = {
+    {&SplineTableSet::TCMatrix, PRECONDITIONING_TEMPERATURE, "REBUILD_T", "OPTIMIZE_T", "T",
+     &Vedur_VLEFluidObjectFunctions_temperature_phxi},
+    {&SplineTableSet::vCMatrix, PRECONDITIONING_DENSITY, "REBUILD_V", "OPTIMIZE_D", "d",
+     &Vedur_VLEFluidObjectFunctions_density_phxi},
+    {&SplineTableSet::sCMatrix, PRECONDITIONING_SPECIFIC_ENTROPY, "REBUILD_S", "OPTIMIZE_S", "s",
+     &Vedur_VLEFluidObjectFunctions_specificEntropy_phxi},
+    {&SplineTableSet::cpinvCMatrix, PRECONDITIONING_SPECIFIC_HEAT_CAPACITY, "REBUILD_CP", "OPTIMIZE_CP", "cp",
+     &Vedur_VLEFluidObjectFunctions_specificIsobaricHeatCapacity_phxi},
+    {&SplineTableSet::betainvoffsetCMatrix, PRECONDITIONING_EXPANSION_COEFFICIENT, "REBUILD_BETA", "OPTIMIZE_BETA",
+     "beta", &Vedur_VLEFluidObjectFunctions_isobaricThermalExpansionCoefficient_phxi},
+    {&SplineTableSet::kappainvCMatrix, PRECONDITIONING_COMPRESSIBILITY, "REBUILD_KAPPA", "OPTIMIZE_KAPPA", "kappa",
+     &Vedur_VLEFluidObjectFunctions_isothermalCompressibility_phxi},
+    {&SplineTableSet::wCMatrix, PRECONDITIONING_SPEED_OF_SOUND, "REBUILD_W", "OPTIMIZE_W", "w",
+     &Vedur_VLEFluidObjectFunctions_speedOfSound_phxi},
+    {&SplineTableSet::etaCMatrix, PRECONDITIONING_DYNAMIC_VISCOSITY, "REBUILD_ETA", "OPTIMIZE_ETA", "eta",
+     &Vedur_VLEFluidObjectFunctions_dynamicViscosity_phxi},
+    {&SplineTableSet::lambdainvCMatrix, PRECONDITIONING_THERMAL_CONDUCTIVITY, "REBUILD_LAMBDA", "OPTIMIZE_LAMBDA",
+     "lambda", &Vedur_VLEFluidObjectFunctions_thermalConductivity_phxi},
+};
+
+namespace {
+
+// Positions of the surfaces in splineStoredProperties.
+enum Surface { kT = 0, kV, kS, kCpInv, kBetaInv, kKappaInv, kW, kEta, kLambdaInv };
+
+constexpr double kLn15 = 0.4054651081081644;
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Cell of x on ascending knots[0..n-1]: the remembered cell k when it holds
+// x (ends included), else by bisection (0 .. n-2). A NaN gives 0.
+void bisectKnots(const double* knots, int n, double x, int* k) {
+    if (*k >= 0 && *k < n - 1 && knots[*k] <= x && x <= knots[*k + 1]) return;
+    int lo = 0, hi = n - 1;
+    while (hi - lo > 1) {
+        const int mid = (hi + lo) / 2;
+        if (x - knots[mid] >= 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    *k = lo;
+}
+
+void markUnavailable(RefrigerantProperties* r) {
+    for (double* f : {&r->d, &r->s, &r->T, &r->cp, &r->cv, &r->beta, &r->kappa, &r->w, &r->gamma, &r->eta, &r->nu,
+                      &r->lambda, &r->drhodp_hxi, &r->drhodh_pxi})
+        *f = -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- grid
+
+double SplineInterpolationSolver::pressureCurve(double p) { return std::log(p) / kLn15; }
+double SplineInterpolationSolver::inversePressureCurve(double x) { return std::pow(1.5, x); }
+
+double SplineInterpolationSolver::limitState(double x, double c, double d) {
+    return c + (c - d) * std::atan(kHalfPi * (x - c) / (c - d)) / kHalfPi;
+}
+
+void SplineInterpolationSolver::setupPressureCurve() {
+    pressureCurveLast = pressureCurve(pKnotLast);
+    pressureCurveFirst = pressureCurve(pKnotFirst);
+    pressureCurveStep = (pressureCurveLast - pressureCurveFirst) / (nStepp - 1);
+    Knotsp.assign(static_cast<size_t>(nStepp), 0.0);
+    for (int i = 0; i < nStepp; ++i) Knotsp[static_cast<size_t>(i)] = inversePressureCurve(pressureCurveFirst + pressureCurveStep * i);
+}
+
+void SplineInterpolationSolver::setupEnthalpyCurve() {
+    dh = (hKnotLast - hKnotFirst) / (nSteph - 1);
+    Knotsh.resize(static_cast<size_t>(nSteph) + 1);
+    for (int j = 0; j < nSteph; ++j) Knotsh[static_cast<size_t>(j)] = hKnotFirst + j * dh;
+}
+
+double SplineInterpolationSolver::getPressurefromIndex(int i, double* p) const {
+    *p = inversePressureCurve(i * pressureCurveStep + pressureCurveFirst);
+    return *p;
+}
+
+double SplineInterpolationSolver::getEnthalpyfromIndex(int j, double* h) const {
+    *h = j * dh + hKnotFirst;
+    return *h;
+}
+
+void SplineInterpolationSolver::getPressureIndex(double* p, int* i) const {
+    const double* k = Knotsp.data();
+    if (stateLimitation) {
+        if (*p < k[1])
+            *p = limitState(*p, k[1], pKnotFirst);
+        else if (*p > k[nStepp - 2])
+            *p = limitState(*p, k[nStepp - 2], pKnotLast);
+    }
+    bisectKnots(k, nStepp, *p, i);
+}
+
+void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
+    const double* k = Knotsh.data();
+    if (stateLimitation) {
+        if (*h < k[1])
+            *h = limitState(*h, k[1], hKnotFirst);
+        else if (*h > k[nSteph - 2])
+            *h = limitState(*h, k[nSteph - 2], hKnotLast);
+    }
+    if (*j >= 0 && *j < nSteph - 2 && k[*j] <= *h && *h <= k[*j + 1]) return;
+    // The cell number is clamped while it is a double, so that no value
+    // (huge, infinite or NaN) reaches the conversion to int.
+    const double x = std::floor((*h - hKnotFirst) / dh);
+    if (!(x > 0))
+        *j = 0;
+    else if (x >= nSteph - 2)
+        *j = nSteph - 2;
+    else
+        *j = static_cast<int>(x);
+}
+
+void SplineInterpolationSolver::getSatPressureIndex(double* p, int* k) const {
+    if (stateLimitation && *p < Knotsp[1]) *p = limitState(*p, Knotsp[1], pKnotFirst);
+    bisectKnots(KnotspSat.data(), nStepSat, *p, k);
+}
+
+void SplineInterpolationSolver::getSatTemperatureIndex(double* T, int* k) const {
+    if (stateLimitation && *T < KnotsTSat[1]) *T = limitState(*T, KnotsTSat[1], TSatLow);
+    bisectKnots(KnotsTSat.data(), nStepSat, *T, k);
+}
+
+double SplineInterpolationSolver::adaptPressureCurveGrid(double pc) {
+    pKnotFirst = pMin;
+    pKnotLast = pMax;
+    setupPressureCurve();
+    double a = pc;
+    if (pc < pMax) {
+        getPressureIndex(&a, &iPcrit);
+        // A critical pressure in the first cell is put just below knot 1
+        // (the stretch divides by the knot number).
+        const int m = std::max(iPcrit, 1);
+        pressureCurveLast = pressureCurve(a);
+        pressureCurveStep = (pressureCurveLast - pressureCurveFirst) / (m - 1e-4);
+        pKnotLast = inversePressureCurve(pressureCurveFirst + pressureCurveStep * (nStepp - 1));
+    } else {
+        iPcrit = nStepp - 2;
+    }
+    setupPressureCurve();
+    getPressureIndex(&a, &iPcrit);
+    pCrit = inversePressureCurve((iPcrit + 1) * pressureCurveStep + pressureCurveFirst);
+    if (pc >= pMax) {
+        iPcrit = nStepp - 2;
+        pCrit = pKnotLast;
+    }
+    return pCrit;
+}
+
+void SplineInterpolationSolver::adaptEnthalpyCurveGrid(double hc) {
+    setupEnthalpyCurve();
+    double v = hc;
+    getEnthalpyIndex(&v, &iHcrit);
+    const double h = iHcrit * dh + hKnotFirst;
+    if (h == v) return;
+    hKnotFirst += v - h;
+    hKnotLast = dh * (nSteph - 1) + hKnotFirst;
+    setupEnthalpyCurve();
+}
+
+// ---------------------------------------------------------------- surfaces
+
+double SplineInterpolationSolver::finitePressure(double p) const {
+    if (std::isnan(p) || p == HUGE_VAL) return 2 * pMax;
+    if (p == -HUGE_VAL) return 0.5 * pMin;
+    return p;
+}
+
+double SplineInterpolationSolver::finiteValue(double x) {
+    if (std::isnan(x) || x == HUGE_VAL) return 1e200;
+    if (x == -HUGE_VAL) return -1e200;
+    return x;
+}
+
+void SplineInterpolationSolver::evaluateCell(int i, int j, double p, double h, SplinePointValues* o,
+                                             bool withDerivatives, double* vpp, double* vhh, double* vph) const {
+    const double* kp = Knotsp.data();
+    const double* kh = Knotsh.data();
+    double y[kSplineStoredPropertyCount], yp[kSplineStoredPropertyCount] = {}, yh[kSplineStoredPropertyCount] = {};
+    if (withDerivatives) {
+        for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+            const CellGrid& g = this->*splineStoredProperties[k].surface;
+            if (k == kV)
+                NR_bcu_evaluate_full(kp, kh, g.get(), i, j, &y[k], p, h, &yp[k], &yh[k], vpp, vhh, vph);
+            else
+                NR_bcu_evaluate(kp, kh, g.get(), i, j, &y[k], p, h, &yp[k], &yh[k]);
+        }
+    } else {
+        // One cell position for all surfaces.
+        const double d1 = kp[i + 1] - kp[i], d2 = kh[j + 1] - kh[j];
+        const double t = (p - kp[i]) / d1, u = (h - kh[j]) / d2;
+        for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+            const CellGrid& g = this->*splineStoredProperties[k].surface;
+            const double* cell = g ? g.cell(i, j) : nullptr;
+            if (k == kV)
+                NR_bcu_evaluate2(cell, &y[k], &yp[k], &yh[k], d1, d2, u, t);
+            else
+                y[k] = NR_bcu_evaluate_simple2(cell, t, u);
+        }
+    }
+    const double d = Vedur_PropertyPreconditioning_inversion(y[kV], PRECONDITIONING_DENSITY);
+    o->T = y[kT];
+    o->d = d;
+    o->s = y[kS];
+    o->cp = Vedur_PropertyPreconditioning_inversion(y[kCpInv], PRECONDITIONING_SPECIFIC_HEAT_CAPACITY);
+    o->beta = Vedur_PropertyPreconditioning_inversion(y[kBetaInv], PRECONDITIONING_EXPANSION_COEFFICIENT);
+    o->kappa = Vedur_PropertyPreconditioning_inversion(y[kKappaInv], PRECONDITIONING_COMPRESSIBILITY);
+    o->w = y[kW];
+    o->eta = y[kEta];
+    o->lambda = Vedur_PropertyPreconditioning_inversion(y[kLambdaInv], PRECONDITIONING_THERMAL_CONDUCTIVITY);
+    o->drhodp = -d * d * yp[kV];
+    o->drhodh = -d * d * yh[kV];
+    if (!withDerivatives) return;
+    const double d2 = d * d, d3 = d2 * d;
+    o->d2rhodp2 = 2 * d3 * yp[kV] * yp[kV] - d2 * *vpp;
+    o->d2rhodh2 = 2 * d3 * yh[kV] * yh[kV] - d2 * *vhh;
+    o->d2rhodpdh = o->d2rhodhdp = 2 * d3 * yp[kV] * yh[kV] - d2 * *vph;
+    o->dTdp = yp[kT];
+    o->dTdh = yh[kT];
+    o->dsdp = yp[kS];
+    o->dsdh = yh[kS];
+    o->dcpdp = -o->cp * o->cp * yp[kCpInv];
+    o->dcpdh = -o->cp * o->cp * yh[kCpInv];
+    const double yb2 = y[kBetaInv] * y[kBetaInv];
+    o->dbetadp = -yp[kBetaInv] / yb2;
+    o->dbetadh = -yh[kBetaInv] / yb2;
+    o->dkappadp = -o->kappa * o->kappa * yp[kKappaInv];
+    o->dkappadh = -o->kappa * o->kappa * yh[kKappaInv];
+    o->dwdp = yp[kW];
+    o->dwdh = yh[kW];
+    o->detadp = yp[kEta];
+    o->detadh = yh[kEta];
+    o->dlambdadp = -o->lambda * o->lambda * yp[kLambdaInv];
+    o->dlambdadh = -o->lambda * o->lambda * yh[kLambdaInv];
+}
+
+void SplineInterpolationSolver::evaluateSPH(int i, int j, double p, double h, SplinePointValues* o) const {
+    double s, sp, sh, spp, shh, sph;
+    NR_bcu_evaluate_full(Knotsp.data(), Knotsh.data(), sCMatrix.get(), i, j, &s, p, h, &sp, &sh, &spp, &shh, &sph);
+    o->s = s;
+    o->T = 1 / sh;
+    o->d = -sh / sp;
+    o->cp = -sh * sh / shh;
+    o->beta = sh - sph * sh * sh / (shh * sp);
+    o->kappa = (sph * sph / shh - spp) / sp;
+    o->w = std::sqrt(std::max(1e-10, -sp * sp * sh / (2 * sph * sh * sp - sh * sh * spp - shh * sp * sp)));
+    o->drhodp = o->d * o->kappa + o->beta / o->cp - o->T * o->beta * o->beta / o->cp;
+    o->drhodh = -o->d * o->beta / o->cp;
+    // No surfaces exist for the transport properties in this mode.
+    o->eta = o->lambda = -1;
+}
+
+double SplineInterpolationSolver::Value(double p, double h, int, PredefinedPropertyPreconditioning kind) const {
+    if (nStepp < 3) return MISSING_CELL_VALUE;
+    p = finitePressure(p);
+    h = finiteValue(h);
+    int i = -1, j = 0;
+    getPressureIndex(&p, &i);
+    getEnthalpyIndex(&h, &j);
+    const double* kp = Knotsp.data();
+    const double* kh = Knotsh.data();
+    if (!sphFundamental) {
+        for (const SplineStoredProperty& property : splineStoredProperties) {
+            if (property.kind != kind) continue;
+            double f, fp, fh;
+            NR_bcu_evaluate(kp, kh, (this->*property.surface).get(), i, j, &f, p, h, &fp, &fh);
+            return f;
+        }
+        return MISSING_CELL_VALUE;
+    }
+    if (!sCMatrix) return MISSING_CELL_VALUE;
+    double s, sp, sh, spp, shh, sph;
+    NR_bcu_evaluate_full(kp, kh, sCMatrix.get(), i, j, &s, p, h, &sp, &sh, &spp, &shh, &sph);
+    switch (kind) {
+    case PRECONDITIONING_TEMPERATURE: return 1 / sh;
+    case PRECONDITIONING_DENSITY: return Vedur_PropertyPreconditioning(-sh / sp, PRECONDITIONING_DENSITY);
+    case PRECONDITIONING_SPECIFIC_HEAT_CAPACITY: return -shh / (sh * sh);
+    case PRECONDITIONING_EXPANSION_COEFFICIENT:
+        return Vedur_PropertyPreconditioning(sh - sph * sh * sh / (shh * sp), PRECONDITIONING_EXPANSION_COEFFICIENT);
+    default: return s;
+    }
+}
+
+void SplineInterpolationSolver::Values(double p, double h, SplinePointValues* out, int* ip, int* ih,
+                                       bool withDerivatives) const {
+    if (!sCMatrix || nStepp < 3) {
+        out->T = out->d = out->s = -1;
+        return;
+    }
+    p = finitePressure(p);
+    h = finiteValue(h);
+    getPressureIndex(&p, ip);
+    getEnthalpyIndex(&h, ih);
+    if (sphFundamental) {
+        evaluateSPH(*ip, *ih, p, h, out);
+        return;
+    }
+    double vpp, vhh, vph;
+    evaluateCell(*ip, *ih, p, h, out, withDerivatives, &vpp, &vhh, &vph);
+}
+
+// ---------------------------------------------------------------- single phase
+
+void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*,
+                                                         RefrigerantProperties* props) {
+    auto* r = static_cast<SplineVLEFluidCache*>(props);
+    r->p = p;
+    r->h = h;
+    if (!sCMatrix || nStepp < 3) {
+        markUnavailable(r);
+        r->q = xOnePhase_phxi(r);
+        return;
+    }
+    double pl = finitePressure(p), hl = finiteValue(h);
+    int i = -1, j = -1;
+    getPressureIndex(&pl, &i);
+    getEnthalpyIndex(&hl, &j);
+    SplinePointValues v;
+    if (sphFundamental) {
+        evaluateSPH(i, j, pl, hl, &v);
+        r->ip = i;
+        r->ih = j;
+    } else {
+        const bool derivatives = r->derivativesRequested;
+        double vpp, vhh, vph;
+        evaluateCell(i, j, pl, hl, &v, derivatives, &vpp, &vhh, &vph);
+        if (derivatives) {
+            r->ip = i;
+            r->ih = j;
+            r->dsdp = v.dsdp;
+            r->dsdh = v.dsdh;
+            r->dTdp = v.dTdp;
+            r->dTdh = v.dTdh;
+            r->dcpdp = v.dcpdp;
+            r->dcpdh = v.dcpdh;
+            r->dbetadp = v.dbetadp;
+            r->dbetadh = v.dbetadh;
+            r->dkappadp = v.dkappadp;
+            r->dkappadh = v.dkappadh;
+            r->d2rhodpdh = v.d2rhodpdh;
+            r->d2rhodh2 = v.d2rhodh2;
+            r->d2rhodp2 = v.d2rhodp2;
+            r->d2rhodhdp = v.d2rhodhdp;
+            r->dwdp = v.dwdp;
+            r->dwdh = v.dwdh;
+            r->detadp = v.detadp;
+            r->detadh = v.detadh;
+            r->dlambdadp = v.dlambdadp;
+            r->dlambdadh = v.dlambdadh;
+        }
+    }
+    r->d = v.d;
+    r->s = v.s;
+    r->T = v.T;
+    r->cp = v.cp;
+    r->beta = v.beta;
+    r->kappa = v.kappa;
+    r->w = v.w;
+    r->eta = v.eta;
+    r->lambda = v.lambda;
+    r->drhodp_hxi = v.drhodp;
+    r->drhodh_pxi = v.drhodh;
+    r->nu = sphFundamental ? -1 : v.eta / v.d;
+    r->cv = v.cp - v.T * v.beta * v.beta / (v.d * v.kappa);
+    r->gamma = v.d * v.d * v.kappa / (v.drhodh + v.d * v.drhodp);
+    r->q = xOnePhase_phxi(r);
+}
+
+double SplineInterpolationSolver::invertAlongEnthalpy(const CellGrid& surface, double p, double target, int side,
+                                                      SplineVLEFluidCache* r, const char* functionName,
+                                                      char input, double givenP, double givenY) {
+    int i = r->ip;
+    getPressureIndex(&p, &i);
+    r->ip = i;
+    int lo = 0, hi = nSteph - 1;
+    if (side == 0) hi = std::max(0, std::min(iBubble[static_cast<size_t>(i)], nSteph - 1));
+    if (side == 1) lo = std::max(0, std::min(iDew[static_cast<size_t>(i)], nSteph - 1));
+    int j = lo;
+    NR_getIndexAtX1(Knotsp.data(), Knotsh.data(), surface.get(), nStepp, nSteph, lo, p, target, hi, i, &j);
+    j = std::max(0, std::min(j, nSteph - 2));
+    r->ih = j;
+    double h = 0.5 * (Knotsh[static_cast<size_t>(j)] + Knotsh[static_cast<size_t>(j) + 1]);
+    if (NR_bcu_invert(Knotsp.data(), Knotsh.data(), surface.get(), i, j, &h, p, target) != 1)
+        r->error_Class(functionName,
+                       "could not calculate h from %c with p=%g and %c=%g, inversion failed due to numerical "
+                       "inaccuracy.\n",
+                       input, givenP, input, givenY);
+    return h;
+}
+
+namespace {
+// Side of the dome that narrows the column search: 0 liquid, 1 vapour, -1
+// none (at or above the critical pressure, or without a two-phase region).
+int domeSide(const RefrigerantProperties* r, double p, bool liquid) {
+    if (r->deactivateTwoPhaseRegion || !(p < r->pc)) return -1;
+    return liquid ? 0 : 1;
+}
+}  // namespace
+
+void SplineInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
+                                                         RefrigerantProperties* props) {
+    auto* r = static_cast<SplineVLEFluidCache*>(props);
+    const double sl = finiteValue(s);
+    if (!sCMatrix || nStepp < 3) {
+        markUnavailable(r);
+        r->p = p;
+        r->s = sl;
+        return;
+    }
+    const double h = invertAlongEnthalpy(sCMatrix, finitePressure(p), sl, domeSide(r, p, sl <= r->s_l), r,
+                                         "SplineInterpolationSolver::compute1PProperties_psxi", 's',
+                                         p, s);
+    compute1PProperties_phxi(p, h, xi, r);
+    r->p = p;
+    r->s = sl;
+}
+
+void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
+                                                         RefrigerantProperties* props) {
+    auto* r = static_cast<SplineVLEFluidCache*>(props);
+    const double Tl = finiteValue(T);
+    if (!TCMatrix || nStepp < 3) {
+        markUnavailable(r);
+        r->p = p;
+        r->T = T;
+        return;
+    }
+    const double h = invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, domeSide(r, p, Tl <= r->T_l), r,
+                                         "SplineInterpolationSolver::compute1PProperties_pTxi", 'T',
+                                         p, T);
+    compute1PProperties_phxi(p, h, xi, r);
+    r->p = p;
+    r->T = T;
+}
+
+void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, const double* xi,
+                                                         RefrigerantProperties* props) {
+    auto* r = static_cast<SplineVLEFluidCache*>(props);
+    if (!vCMatrix || nStepp < 3) {
+        markUnavailable(r);
+        r->p = p;
+        r->d = d;
+        return;
+    }
+    double v = 1e200;
+    if (d == -HUGE_VAL)
+        v = 1e-200;
+    else if (std::isfinite(d) && d != 0)
+        v = 1 / d;
+    const double h = invertAlongEnthalpy(vCMatrix, finitePressure(p), v, domeSide(r, p, d >= r->d_l), r,
+                                         "SplineInterpolationSolver::compute1PProperties_pdxi", 'd',
+                                         p, d);
+    compute1PProperties_phxi(p, h, xi, r);
+    r->p = p;
+    r->d = d;
+}
+
+void SplineInterpolationSolver::compute1PProperties_dTxi(double d, double T, const double*,
+                                                         RefrigerantProperties* r) {
+    r->d = d;
+    r->T = T;
+    if (r->messageReported) return;
+    const auto report = [r] {
+        r->fatalError_Class("SplineInterpolationSolver::compute1PProperties_dTxi",
+                            "InputChoice dT is not implemented in SplineInterpolationSolver\n");
+    };
+    if (lock_vle.heldByCurrentThread()) {
+        UnlockGuard<LibraryMutex> unlocked(lock_vle);
+        report();
+    } else {
+        report();
+    }
+    r->messageReported = 1;
+}
+
+void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
+    if (r->isTwoPhase && r->interpolateTransportProperties) {
+        const double q = r->q;
+        r->lambda = (1 - q) * r->lambda_l + q * r->lambda_v;
+        r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
+        r->eta = r->nu * r->d;
+    }
+    if (!sigmaBubble.empty() && nStepSat >= 2) {
+        double T = std::min(r->T, TCrit);
+        int k = 0;
+        getSatTemperatureIndex(&T, &k);
+        double slope;
+        NR_splint_index_1st(KnotsTSat.data(), sigmaBubble.data(), sigmaBubble_2.data(), k, T, &r->sigma, &slope);
+    } else {
+        r->sigma = -1;
+    }
+    // Without viscosity or conductivity (SPH tables, no tables) there is no
+    // Prandtl number either.
+    r->Pr = r->eta < 0 || r->lambda < 0 ? -1 : r->eta * r->cp / std::max(r->lambda, 1e-12);
+}
+
+}  // namespace Vedur

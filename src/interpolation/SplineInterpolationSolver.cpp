@@ -1,0 +1,347 @@
+// SplineInterpolationSolver: registry test, construction from the options
+// (range checks, loading, saving), information record, critical data and
+// the property records.
+#include "interpolation/SplineInterpolationSolver.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "framework/Globals.h"
+#include "framework/OptionParser.h"
+#include "framework/SolverMap.h"
+
+namespace Vedur {
+
+namespace {
+
+const char* const kConstructorName = "SplineInterpolationSolver::SplineInterpolationSolver";
+
+bool isBareName(const std::string& name) { return name.find('/') == std::string::npos && name.find('\\') == std::string::npos; }
+
+// A step count from an option value: truncated toward zero, and clamped
+// while it is a double so that no value reaches the int conversion unchecked.
+int countOf(double value) {
+    if (!(value > -1e9)) return -1000000000;
+    if (value > 1e9) return 1000000000;
+    return static_cast<int>(value);
+}
+
+// Formats a refusal into buffer; always true (for chains of checks).
+__attribute__((format(printf, 2, 3))) bool refusal(char (&buffer)[256], const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return true;
+}
+
+const char* instanceNameOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- registry
+
+bool SplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library,
+                                                            std::vector<std::string>& medium,
+                                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                                            std::vector<double>&, int& fixedComposition,
+                                                            const CallbackFunctions* callbacks) {
+    if (n != 1 || library.empty() || medium.empty() || library[0] != "INTERPOLATION") return false;
+    const auto accept = [&] {
+        ncOut = 1;
+        fixedComposition = 0;
+        return true;
+    };
+    if (medium[0].find("CREATESPLINE") != std::string::npos) return accept();
+    if (medium[0].find("LOADSPLINE") == std::string::npos) return false;
+    const std::string text = options.empty() ? std::string() : options[0];
+    std::string name;
+    if (text.compare(0, 10, "FILENAME=\"") == 0) {
+        const size_t end = text.find('"', 10);
+        name = text.substr(10, end == std::string::npos ? std::string::npos : end - 10);
+    } else if (text.compare(0, 9, "FILENAME=") == 0) {
+        const size_t comma = text.size() > 10 ? text.find(',', 10) : std::string::npos;
+        name = text.substr(9, comma == std::string::npos ? std::string::npos : comma - 9);
+    } else {
+        return false;
+    }
+    if (name.empty()) return false;
+    if (isBareName(name)) {
+        const char* dataPath = Gb_getDataPath();
+        if (dataPath) name = std::string(dataPath) + "/" + name;
+    }
+    if (Gb_FileExists(name.c_str())) return accept();
+    const auto report = [&] {
+        terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks),
+                              "SplineInterpolationSolver::ThisSolverMightBeApplicable", -2,
+                              "File %s not found. Check if the data path is correct!\n", name.c_str());
+    };
+    if (lock_solvermap.heldByCurrentThread()) {
+        UnlockGuard<LibraryMutex> unlocked(lock_solvermap);
+        report();
+    } else {
+        report();
+    }
+    return false;
+}
+
+FluidSolver* SplineInterpolationSolver::construct(const SolverConstruction& c) {
+    return new SplineInterpolationSolver(c.medium[0], c.library[0], c.options.empty() ? std::string() : c.options[0],
+                                         c.ncOut, c.callbacks);
+}
+
+// ---------------------------------------------------------------- construction
+
+void SplineInterpolationSolver::reportConstructionError(const CallbackFunctions* callbacks, const char* format,
+                                                        ...) const {
+    char text[GB_MESSAGE_BUFFER_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const auto report = [&] {
+        terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks), kConstructorName, -2, "%s", text);
+    };
+    if (lock_solvermap.heldByCurrentThread()) {
+        UnlockGuard<LibraryMutex> unlocked(lock_solvermap);
+        report();
+    } else {
+        report();
+    }
+}
+
+SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std::string libraryWord,
+                                                     std::string optionText, int ncIn,
+                                                     const CallbackFunctions* callbacks)
+    : FluidSolver(std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn) {
+    limitiationInPropertyPreconditioning = 1;
+    defaultProperties = ConstructProperties(0, nc);
+    defaultProperties->setMessageFunctions_Class(callbacks);
+    defaultProperties->setComputeTransportProperties(true);
+    defaultProperties->setInterpolateTransportProperties(true);
+
+    std::map<std::string, std::vector<double>> vectorOptions;
+    if (mediumName == "CREATESPLINE") {
+        nStepp = 50;
+        nSteph = 100;
+        pMin = 1e5;
+        pMax = 2e7;
+        hMin = 5e4;
+        hMax = 8e5;
+        nStepSat = 300;
+        ParseString2(options, numericOptions, vectorOptions, textOptions);
+        bool complete = true;
+        const auto range = [&](const char* key, double& low, double& high, int& steps) {
+            auto it = vectorOptions.find(key);
+            if (it == vectorOptions.end() || it->second.size() != 3) {
+                complete = false;
+                return;
+            }
+            low = it->second[0];
+            high = it->second[1];
+            steps = countOf(it->second[2]);
+        };
+        range("P", pMin, pMax, nStepp);
+        range("H", hMin, hMax, nSteph);
+        auto sat = numericOptions.find("NSTEPSAT");
+        if (sat != numericOptions.end())
+            nStepSat = countOf(sat->second);
+        else
+            complete = false;
+        if (textOptions.count("SPH")) sphFundamental = 1;
+        auto file = textOptions.find("FILENAME");
+        if (file != textOptions.end()) saveFileName = file->second;
+        auto source = textOptions.find("MEDIUMNAME");
+        if (source != textOptions.end())
+            sourceMediumName = source->second;
+        else
+            complete = false;
+
+        // Range checks, in this order; the first failure leaves an empty solver.
+        char failure[256] = "";
+#define fail(...) refusal(failure, __VA_ARGS__)
+        const bool failed =
+            (pMin < 0 && fail("low pressure = %g < 0\n", pMin)) ||
+            (pMax < 0 && fail("high pressure = %g < 0\n", pMax)) ||
+            (nStepp < 5 && fail("number of steps = %d < 5\n", nStepp)) ||
+            (pMin > 1e10 && fail("low pressure = %g > 1e10\n", pMin)) ||
+            (pMax > 1e10 && fail("high pressure = %g > 1e10\n", pMax)) ||
+            (nStepp > 10000 && fail("number of steps = %d > 10000\n", nStepp)) ||
+            (hMin < -1e7 && fail("low enthalpy = %g < -1e7\n", hMin)) ||
+            (hMax < -1e7 && fail("high enthalpy = %g < -1e7\n", hMax)) ||
+            (nSteph < 5 && fail("number of steps = %d < 5\n", nSteph)) ||
+            (hMin > 1e7 && fail("low enthalpy = %g > 1e7\n", hMin)) ||
+            (hMax > 1e7 && fail("high enthalpy = %g > 1e7\n", hMax)) ||
+            (nSteph > 10000 && fail("number of steps = %d > 10000\n", nSteph)) ||
+            ((nStepSat < 5 || nStepSat > 10000) &&
+             fail("Number of saturation property steps is invalid (nStepSat=%d).\n\n", nStepSat)) ||
+            // Descending knots would break every search of the grid.
+            (pMin >= pMax && fail("low pressure = %g >= high pressure = %g\n", pMin, pMax)) ||
+            (hMin >= hMax && fail("low enthalpy = %g >= high enthalpy = %g\n", hMin, hMax));
+#undef fail
+        if (failed) reportConstructionError(callbacks, "%s", failure);
+        if (failed || !complete) {
+            nStepp = nSteph = nStepSat = 0;
+            return;
+        }
+        // The tables of a source medium are generated by table generation,
+        // which this library does not contain yet: the solver stays empty.
+        nStepp = nSteph = nStepSat = 0;
+    } else if (mediumName == "LOADSPLINE") {
+        ParseString2(options, numericOptions, vectorOptions, textOptions);
+        auto file = textOptions.find("FILENAME");
+        if (file != textOptions.end()) {
+            loadFileName = file->second;
+            if (!loadFileName.empty() && loadFileName[0] == '"')
+                loadFileName = loadFileName.size() >= 2 ? loadFileName.substr(1, loadFileName.size() - 2) : "";
+        }
+        std::string path;
+        if (!loadFileName.empty()) {
+            if (isBareName(loadFileName)) {
+                const char* dataPath = Gb_getDataPath();
+                if (dataPath) {
+                    const std::string joined = std::string(dataPath) + "/" + loadFileName;
+                    if (Gb_FileExists(joined.c_str())) path = joined;
+                }
+            } else if (Gb_FileExists(loadFileName.c_str())) {
+                path = loadFileName;
+            }
+        }
+        if (!path.empty()) {
+            loadData(path);
+            auto target = textOptions.find("NEWFILENAME");
+            if (target != textOptions.end()) saveFileName = target->second;
+        }
+        auto source = textOptions.find("MEDIUMNAME");
+        if (source != textOptions.end()) sourceMediumName = source->second;
+    }
+
+    // Save and export.
+    const char* dataPath = nStepp > 0 ? Gb_getDataPath() : nullptr;
+    if (dataPath) {
+        if (!saveFileName.empty()) {
+            std::string target;
+            if (isBareName(saveFileName))
+                target = std::string(dataPath) + "/" + saveFileName;
+            else if (Gb_FileExists(saveFileName.c_str()))
+                target = saveFileName;
+            if (target.empty())
+                defaultProperties->error_Class(
+                    "SplineInterpolationSolver",
+                    "Cannot save spline interpolation file, because the data path does not exist.");
+            else
+                saveData(target);
+        }
+        if (textOptions.count("EXPORT_CODE") && !textOptions.count("TABLENAME"))
+            reportConstructionError(
+                callbacks, "To export source code, a table name (TableName=...) has to be given as parameter.\n\n");
+    }
+    if (textOptions.count("NOSTATELIMITATION")) stateLimitation = false;
+    copyCriticalDataToDefaultRecord();
+    tripleData_[0] = pKnotFirst;
+    tripleData_[1] = TSatLow;
+    pT = &tripleData_[0];
+    TT = &tripleData_[1];
+}
+
+SplineInterpolationSolver::~SplineInterpolationSolver() {
+    DestroyProperties(defaultProperties);
+    defaultProperties = nullptr;
+    pT = TT = nullptr;
+}
+
+void SplineInterpolationSolver::copyCriticalDataToDefaultRecord() {
+    RefrigerantProperties* r = defaultProperties;
+    r->M = molarMass;
+    r->pc = r->p_cct = pCrit;
+    r->Tc = r->T_cct = TCrit;
+    r->dc = dCrit;
+    r->hc = hCrit;
+    r->sc = sCrit;
+    r->cpc = cpCrit;
+    r->betac = betaCrit;
+    r->kappac = kappaCrit;
+    r->lambdac = lambdaCrit;
+    r->etac = etaCrit;
+    r->sigmac = 0;
+}
+
+// ---------------------------------------------------------------- records
+
+RefrigerantProperties* SplineInterpolationSolver::ConstructProperties(int uniqueID, int ncRecord) {
+    if (ncRecord < 0 || ncRecord > kMaxComponents) return FluidSolver::ConstructProperties(uniqueID, ncRecord);
+    return new SplineVLEFluidCache(uniqueID, this, ncRecord);
+}
+
+void SplineInterpolationSolver::DestroyProperties(RefrigerantProperties* props) {
+    delete static_cast<SplineVLEFluidCache*>(props);
+}
+
+void SplineInterpolationSolver::prepareProperties(RefrigerantProperties* r) {
+    r->M = molarMass;
+    r->pc = r->p_cct = pc_xi(nullptr, r);
+    r->Tc = r->T_cct = Tc_xi(nullptr, r);
+    r->dc = dc_xi(nullptr, r);
+    r->hc = hc_xi(nullptr, r);
+    r->sc = sc_xi(nullptr, r);
+    r->cpc = cpc_xi(nullptr, r);
+    r->betac = betac_xi(nullptr, r);
+    r->kappac = kappac_xi(nullptr, r);
+    r->lambdac = lambdac_xi(nullptr, r);
+    r->etac = etac_xi(nullptr, r);
+    r->sigmac = sigmac_xi(nullptr, r);
+}
+
+double SplineInterpolationSolver::dc_xi(const double*, RefrigerantProperties*) { return dCrit; }
+double SplineInterpolationSolver::hc_xi(const double*, RefrigerantProperties*) { return hCrit; }
+double SplineInterpolationSolver::pc_xi(const double*, RefrigerantProperties*) { return pCrit; }
+double SplineInterpolationSolver::sc_xi(const double*, RefrigerantProperties*) { return sCrit; }
+double SplineInterpolationSolver::Tc_xi(const double*, RefrigerantProperties*) { return TCrit; }
+double SplineInterpolationSolver::cpc_xi(const double*, RefrigerantProperties*) { return cpCrit; }
+double SplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) { return betaCrit; }
+double SplineInterpolationSolver::kappac_xi(const double*, RefrigerantProperties*) { return kappaCrit; }
+double SplineInterpolationSolver::lambdac_xi(const double*, RefrigerantProperties*) { return lambdaCrit; }
+double SplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) { return etaCrit; }
+double SplineInterpolationSolver::sigmac_xi(const double*, RefrigerantProperties*) { return 0; }
+
+VLEFluidInfoStruct SplineInterpolationSolver::getVLEFluidInfoStruct() {
+    VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
+    copyInfoText(info.ModelName, "Vedur Bicubic Spline Interpolation Model v1.0.6");
+    copyInfoText(info.LiteratureReference,
+                 "Every property is interpolated by bicubic splines over pressure (logarithmic knots) and specific "
+                 "enthalpy (uniform knots), tabulated from another medium; saturation lines are separate cubic "
+                 "splines.");
+    if (nc != 1) return info;
+    copyInfoText(info.ShortName, mediumName.c_str());
+    copyInfoText(info.Description, "Interpolation based method");
+    VLEFluidEOSBlock& eos = info.EquationOfState;
+    if (sphFundamental) {
+        copyInfoText(eos.ModelName, "Bicubic spline interpolation of a fundamental equation s(p,h)");
+        copyInfoText(eos.LiteratureReference,
+                     "Only the specific entropy s(p,h) is tabulated; temperature, density, heat capacity, expansion "
+                     "coefficient, compressibility and speed of sound follow from its partial derivatives.");
+    } else {
+        copyInfoText(eos.ModelName, "Bicubic spline interpolation of each property");
+        copyInfoText(eos.LiteratureReference,
+                     "Each property has its own bicubic spline surface over pressure and specific enthalpy; some are "
+                     "stored as reciprocals to make them smoother.");
+    }
+    if (nStepp >= 3 && nSteph >= 3) {
+        std::snprintf(eos.PrecisionComment, sizeof eos.PrecisionComment,
+                      "Actual region: p_min = %g, p_steps = %d, p_max = %g, h_min = %g, h_steps = %d, h_max = %g, "
+                      "nStepsSat = %d. The two phase region fix for a temperature glide is %s.",
+                      Knotsp[1], nStepp, Knotsp[static_cast<size_t>(nStepp) - 2], Knotsh[1], nSteph,
+                      Knotsh[static_cast<size_t>(nSteph) - 2], nStepSat, twoPhaseRegionFix ? "active" : "not active");
+    }
+    eos.TemperatureMin = -1;
+    eos.TemperatureMax = -1;
+    info.MolarMass = molarMass;
+    info.CriticalTemperatureCalc = defaultProperties->Tc;
+    info.CriticalPressureCalc = defaultProperties->pc;
+    info.TripleTemperature = -1;
+    return info;
+}
+
+}  // namespace Vedur

@@ -1,0 +1,253 @@
+// A VLE medium whose properties come from bicubic spline tables over
+// pressure and specific enthalpy: INTERPOLATION.CREATESPLINE(...) tabulates
+// another medium, INTERPOLATION.LOADSPLINE(FILENAME=...) reads a spline
+// interpolation data file. The tables are read-only once construction has
+// ended; every per-state result lives in the caller's SplineVLEFluidCache.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "framework/SolverCapabilities.h"
+#include "framework/SolverClassTable.h"
+#include "interpolation/SplineTables.h"
+#include "numerics/Brent.h"
+
+#include <memory>
+
+namespace Vedur {
+
+// Property record of a spline medium: the cells of the last evaluations as
+// search hints, and the partial derivatives the evaluations leave for the
+// derivative functions (-1e300 where not computed).
+class SplineVLEFluidCache : public RefrigerantProperties {
+public:
+    SplineVLEFluidCache(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
+
+    int iSat = 0;
+    int ip = 0, ih = 0;
+    int ipDew = 0, ihDew = 0;
+    int ipBubble = 0, ihBubble = 0;
+
+    double dsdp_bubble = kUnset, dsdh_bubble = kUnset, dsdp_dew = kUnset, dsdh_dew = kUnset;
+    double dTdp_bubble = kUnset, dTdh_bubble = kUnset, dTdp_dew = kUnset, dTdh_dew = kUnset;
+
+    // Single-phase state; d2rhodpdh and d2rhodhdp both hold the mixed derivative.
+    double dsdp = kUnset, dsdh = kUnset, dTdp = kUnset, dTdh = kUnset, dcpdp = kUnset, dcpdh = kUnset;
+    double dbetadp = kUnset, dbetadh = kUnset, dkappadp = kUnset, dkappadh = kUnset;
+    double d2rhodpdh = kUnset, d2rhodh2 = kUnset, d2rhodp2 = kUnset, d2rhodhdp = kUnset;
+    double dwdp = kUnset, dwdh = kUnset, detadp = kUnset, detadh = kUnset, dlambdadp = kUnset, dlambdadh = kUnset;
+
+    // Bubble state (note the order of the density derivatives: mixed first).
+    double dcpdp_bubble = kUnset, dcpdh_bubble = kUnset, dbetadp_bubble = kUnset, dbetadh_bubble = kUnset;
+    double dkappadp_bubble = kUnset, dkappadh_bubble = kUnset;
+    double d2rhodhdp_bubble = kUnset, d2rhodh2_bubble = kUnset, d2rhodp2_bubble = kUnset, d2rhodpdh_bubble = kUnset;
+    double dwdp_bubble = kUnset, dwdh_bubble = kUnset, detadp_bubble = kUnset, detadh_bubble = kUnset;
+    double dlambdadp_bubble = kUnset, dlambdadh_bubble = kUnset;
+
+    // Dew state, same order.
+    double dcpdp_dew = kUnset, dcpdh_dew = kUnset, dbetadp_dew = kUnset, dbetadh_dew = kUnset;
+    double dkappadp_dew = kUnset, dkappadh_dew = kUnset;
+    double d2rhodhdp_dew = kUnset, d2rhodh2_dew = kUnset, d2rhodp2_dew = kUnset, d2rhodpdh_dew = kUnset;
+    double dwdp_dew = kUnset, dwdh_dew = kUnset, detadp_dew = kUnset, detadh_dew = kUnset;
+    double dlambdadp_dew = kUnset, dlambdadh_dew = kUnset;
+};
+
+// The outputs of one evaluation of all surfaces at (p, h) (see Values).
+struct SplinePointValues {
+    double T, s, d, cp, beta, kappa, w, eta, lambda, drhodp, drhodh;
+    double dsdp, dsdh, dTdp, dTdh, dcpdp, dcpdh, dbetadp, dbetadh, dkappadp, dkappadh;
+    double d2rhodpdh, d2rhodh2, d2rhodp2, d2rhodhdp, dwdp, dwdh, detadp, detadh, dlambdadp, dlambdadh;
+};
+
+struct SplineTwoPhaseSplit;
+struct SplineTwoPhaseMixing;
+
+class SplineInterpolationSolver : public FluidSolver, public SplineTableSet, public SplineDerivativeSource {
+public:
+    using Residual = double (SplineInterpolationSolver::*)(void* data, double p);
+
+    SplineInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
+                              const CallbackFunctions* callbacks);
+    ~SplineInterpolationSolver() override;
+
+    // Registry test: one component of library "INTERPOLATION" whose medium
+    // word contains CREATESPLINE, or LOADSPLINE with an existing FILENAME.
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    static FluidSolver* construct(const SolverConstruction& request);
+
+    bool hasTables() const { return nStepp > 0 && static_cast<bool>(TCMatrix); }
+
+    // ------------------------------------------------------------ records
+    VLEFluidInfoStruct getVLEFluidInfoStruct() override;
+    RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
+    void DestroyProperties(RefrigerantProperties* props) override;
+    void prepareProperties(RefrigerantProperties* props) override;
+
+    double dc_xi(const double* xi, RefrigerantProperties* props) override;
+    double hc_xi(const double* xi, RefrigerantProperties* props) override;
+    double pc_xi(const double* xi, RefrigerantProperties* props) override;
+    double sc_xi(const double* xi, RefrigerantProperties* props) override;
+    double Tc_xi(const double* xi, RefrigerantProperties* props) override;
+    double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    double betac_xi(const double* xi, RefrigerantProperties* props) override;
+    double kappac_xi(const double* xi, RefrigerantProperties* props) override;
+    double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
+    double etac_xi(const double* xi, RefrigerantProperties* props) override;
+    double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
+
+    // ------------------------------------------------------------ single phase
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    void computeTransportProperties(RefrigerantProperties* props) override;
+
+    // ------------------------------------------------------------ saturation
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    // Saturation enthalpies from their splines (slope and curvature into the record).
+    double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double h_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    // One property of the bubble or dew state at p, from its surface at the
+    // saturation enthalpy; the critical value at and above the critical pressure.
+    double T_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double T_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double eta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double eta_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    // Surface tension at T (-1 without its spline).
+    double sigma_T(double T, RefrigerantProperties* props) const;
+
+    // Residuals of the saturation-pressure searches (data: target enthalpy):
+    // of the source medium and of the solver's own splines.
+    double residualBubbleSpecificEnthalpy(void* data, double p);
+    double residualDewSpecificEnthalpy(void* data, double p);
+    double residualSplineBubbleSpecificEnthalpy(void* data, double p);
+    double residualSplineDewSpecificEnthalpy(void* data, double p);
+    // Makes the four root finders (table generation does).
+    void createRootFinders();
+    // Pressure between p1 and p2 at which the dew (bubble) enthalpy spline
+    // takes h: the root finder's status, *p the root when one was found; -1
+    // without root finders.
+    int pressure_hDew(double h, double p1, double p2, double* p);
+    int pressure_hBubble(double h, double p1, double p2, double* p);
+
+    // ------------------------------------------------------------ two phase
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+
+    // ------------------------------------------------------------ derivatives
+    StateDerivativeSet stateDerivatives(const RefrigerantProperties* record) const override;
+    bool derivativesAvailable() const override { return !sphFundamental; }
+
+#define VEDUR_SPLINE_NO_VLE_EXTRAS(SUF) \
+    void computeVLEAdditionalProperties_##SUF(double, double, const double*, RefrigerantProperties*) override {}
+    VEDUR_STATE_SUFFIXES(VEDUR_SPLINE_NO_VLE_EXTRAS)
+#undef VEDUR_SPLINE_NO_VLE_EXTRAS
+
+    // Stored (preconditioned) value of the surface of a property kind at
+    // (p, h); -1e20 when that surface does not exist. n is not read.
+    double Value(double p, double h, int n, PredefinedPropertyPreconditioning kind) const;
+    // All surfaces at (p, h) as compute1PProperties_phxi evaluates them,
+    // without a record; ip and ih are the search hints and receive the cell.
+    // The derivative outputs are written only with withDerivatives.
+    void Values(double p, double h, SplinePointValues* out, int* ip, int* ih, bool withDerivatives) const;
+
+    // ------------------------------------------------------------ grid
+    static double pressureCurve(double p);
+    static double inversePressureCurve(double x);
+    static double enthalpyCurve(double h) { return h; }
+    static double inverseEnthalpyCurve(double h) { return h; }
+    // Smooth map of x beyond the inner knot c towards the end knot d.
+    static double limitState(double x, double c, double d);
+    void setupPressureCurve();
+    void setupEnthalpyCurve();
+    double getPressurefromIndex(int i, double* p) const;
+    double getEnthalpyfromIndex(int j, double* h) const;
+    // State limitation of *p (in place) and its cell; *i is the hint.
+    void getPressureIndex(double* p, int* i) const;
+    void getEnthalpyIndex(double* h, int* j) const;
+    void getSatPressureIndex(double* p, int* k) const;
+    void getSatTemperatureIndex(double* T, int* k) const;
+    double adaptPressureCurveGrid(double pc);
+    void adaptEnthalpyCurveGrid(double hc);
+
+    // ------------------------------------------------------------ data file
+    void saveData(const std::string& fileName);
+    void loadData(std::string fileName);
+
+    // ------------------------------------------------------------ options
+    std::string sourceMediumName;  // option MEDIUMNAME
+    std::string loadFileName, saveFileName;
+    bool stateLimitation = true;
+    std::map<std::string, double> numericOptions;
+    std::map<std::string, std::string> textOptions;
+
+    // External object of the source medium (table generation and fit only).
+    void* sourceObject = nullptr;
+    std::unique_ptr<CBrent<SplineInterpolationSolver>> brentDew, brentSplineDew, brentBubble, brentSplineBubble;
+
+private:
+    double saturationEnthalpy(bool dew, double p, SplineVLEFluidCache* r) const;
+    double criticalKnotValue(const CellGrid& surface) const;
+    double saturatedProperty(bool dew, int property, double p, const double* xi, RefrigerantProperties* props);
+    void saturatedState(bool dew, double p, double h, SplineVLEFluidCache* r) const;
+    void criticalSaturationState(double p, double T, RefrigerantProperties* r) const;
+    double splineEnthalpyResidual(bool dew, void* data, double p) const;
+    void mixTwoPhaseState(const SplineTwoPhaseMixing& m, const SplineTwoPhaseSplit& s, RefrigerantProperties* r,
+                          bool ownSpeedOfSound);
+    void twoPhaseDerivatives(double p, double q, double dqhdp, double Dq, double Hq, double Qv,
+                             const SplineTwoPhaseSplit& s, SplineVLEFluidCache* r) const;
+    bool glideFixActive() const;
+    void glideRow(double p, double* pl, int* i) const;
+    int glideColumn(double qh) const;
+    double invertGlideTable(const CellGrid& table, double pl, int i, double target, int* j,
+                            RefrigerantProperties* r) const;
+    double glideValue(const CellGrid& table, int i, int j, double pl, double qh) const;
+
+    // Replaces non-finite inputs: the pressure by 2 pMax (+inf, NaN) or
+    // 0.5 pMin (-inf), another input by +-1e200.
+    double finitePressure(double p) const;
+    static double finiteValue(double x);
+    // Evaluates every surface in cell (i, j) at (p, h) (already limited).
+    void evaluateCell(int i, int j, double p, double h, SplinePointValues* out, bool withDerivatives,
+                      double* vpp, double* vhh, double* vph) const;
+    // SPH state from the entropy surface; false without that surface.
+    void evaluateSPH(int i, int j, double p, double h, SplinePointValues* out) const;
+    // Enthalpy at which the surface of the given kind takes the target value
+    // on the pressure row of p; the record gets the hints.
+    double invertAlongEnthalpy(const CellGrid& surface, double p, double target, int side,
+                               SplineVLEFluidCache* record, const char* functionName, char input, double givenP,
+                               double givenY);
+    void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
+        __attribute__((format(printf, 3, 4)));
+    void deriveAfterLoad();
+    void copyCriticalDataToDefaultRecord();
+
+    double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
+};
+
+}  // namespace Vedur

@@ -1,0 +1,141 @@
+// The data of a spline table medium: the pressure-enthalpy grid, the
+// saturation curves, the nine bicubic property surfaces and the optional
+// glide-fix tables. The set owns everything it holds and can be moved as a
+// whole, so that a file is read into a staging set and installed only when
+// it was read completely.
+#pragma once
+
+#include <vector>
+
+#include "numerics/Bicubic.h"
+#include "numerics/PropertyPreconditioning.h"
+
+namespace Vedur {
+
+// A grid of bicubic cells (NR_NewMatrix4D layout) that frees itself.
+class CellGrid {
+public:
+    CellGrid() = default;
+    CellGrid(CMatrix cells, int rows, int cols) : cells_(cells), rows_(rows), cols_(cols) {}
+    ~CellGrid() { reset(); }
+    CellGrid(const CellGrid&) = delete;
+    CellGrid& operator=(const CellGrid&) = delete;
+    CellGrid(CellGrid&& other) noexcept { swap(other); }
+    CellGrid& operator=(CellGrid&& other) noexcept {
+        if (this != &other) {
+            reset();
+            swap(other);
+        }
+        return *this;
+    }
+    void reset() {
+        NR_FreeMatrix4D(cells_, rows_, cols_);
+        cells_ = nullptr;
+        rows_ = cols_ = 0;
+    }
+    void swap(CellGrid& other) noexcept {
+        std::swap(cells_, other.cells_);
+        std::swap(rows_, other.rows_);
+        std::swap(cols_, other.cols_);
+    }
+    CMatrix get() const { return cells_; }
+    explicit operator bool() const { return cells_ != nullptr; }
+    // Block of cell (i, j); the grid must exist.
+    const double* cell(int i, int j) const { return cells_[i][j][0]; }
+
+private:
+    CMatrix cells_ = nullptr;
+    int rows_ = 0, cols_ = 0;
+};
+
+// A rows x cols matrix of NR_NewMatrix2D that frees itself.
+class NodeGrid {
+public:
+    NodeGrid() = default;
+    ~NodeGrid() { NR_FreeMatrix2D(&values_); }
+    NodeGrid(const NodeGrid&) = delete;
+    NodeGrid& operator=(const NodeGrid&) = delete;
+    NodeGrid(NodeGrid&& other) noexcept { std::swap(values_, other.values_); }
+    NodeGrid& operator=(NodeGrid&& other) noexcept {
+        if (this != &other) {
+            NR_FreeMatrix2D(&values_);
+            std::swap(values_, other.values_);
+        }
+        return *this;
+    }
+    // The matrix variable itself, for the allocating readers.
+    double**& ref() { return values_; }
+    double** get() const { return values_; }
+    explicit operator bool() const { return values_ != nullptr; }
+
+private:
+    double** values_ = nullptr;
+};
+
+class SplineTableSet;
+
+// One of the nine stored property surfaces: where it lives, how its values
+// are stored, and the words under which options, files and logs name it.
+struct SplineStoredProperty {
+    CellGrid SplineTableSet::*surface;
+    PredefinedPropertyPreconditioning kind;
+    const char* rebuildKey;   // keeps the surface out of a file load
+    const char* optimizeKey;  // selects the surface for the fit
+    const char* logWord;      // name in the fit's log lines
+    // Property function of the source medium on an external object.
+    double (*source)(double p, double h, const double* xi, void* object);
+};
+
+// The nine surfaces in file order: T, v, s, 1/cp, 1/(beta + 0.1), 1/kappa,
+// w, eta, 1/lambda.
+constexpr int kSplineStoredPropertyCount = 9;
+extern const SplineStoredProperty splineStoredProperties[kSplineStoredPropertyCount];
+// Position of the entropy surface in that list (the only one stored in SPH mode).
+constexpr int kSplineEntropyProperty = 2;
+
+class SplineTableSet {
+public:
+    SplineTableSet() = default;
+    SplineTableSet(SplineTableSet&&) = default;
+    SplineTableSet& operator=(SplineTableSet&&) = default;
+    SplineTableSet(const SplineTableSet&) = delete;
+    SplineTableSet& operator=(const SplineTableSet&) = delete;
+
+    // Grid sizes; nStepp 0 means that there are no tables.
+    int nStepp = 0, nSteph = 0, nStepSat = 0, nSteph2p = 0;
+    int iPcrit = 0, iHcrit = 0;
+    int sphFundamental = 0;
+    bool twoPhaseRegionFix = false;
+    int gapRowLimit = 0;
+
+    double pMin = 0, hMin = 0, pMax = 0, hMax = 0;
+    double hcSource = 0;
+    double dh = 0;
+    double hKnotFirst = 0, hKnotLast = 0, pKnotFirst = 0, pKnotLast = 0;
+    double TSatLow = 0;
+    double pressureCurveStep = 0, pressureCurveFirst = 0, pressureCurveLast = 0;
+    double betaOffset = 0.1;
+    double molarMass = 0;
+    double pCrit = 0, hCrit = 0, TCrit = 0, sCrit = 0, dCrit = 0, cpCrit = 0, betaCrit = 0, kappaCrit = 0,
+           lambdaCrit = 0, etaCrit = 0;
+
+    std::vector<double> Knotsp, Knotsh;  // Knotsh has room for nSteph + 1
+    std::vector<double> KnotspSat, KnotsTSat;
+    std::vector<double> dewEnthalpy, bubbleEnthalpy, dewEnthalpy_2, bubbleEnthalpy_2;
+    std::vector<double> dewEnthalpy_2DSpline, bubbleEnthalpy_2DSpline;
+    std::vector<double> dewPressure, bubblePressure, dewPressure_2, bubblePressure_2;
+    std::vector<double> sigmaBubble, sigmaBubble_2;
+    std::vector<double> rowBubbleTemperature, rowDewTemperature;
+    std::vector<double> columnBubblePressure, columnDewPressure;
+    std::vector<double> knotsTwoPhase;
+    std::vector<int> iBubble, iDew;
+    std::vector<int> ihighp, iOuterlowp, iOuterhighp, ilowp, iOuterBubble, iOuterDew;
+
+    CellGrid TCMatrix, vCMatrix, sCMatrix, cpinvCMatrix, betainvoffsetCMatrix, kappainvCMatrix, wCMatrix, etaCMatrix,
+        lambdainvCMatrix;
+    // Glide-fix tables ((iPcrit + 2) x nSteph2p) and their coefficients.
+    NodeGrid twoPhaseQuality, twoPhaseTemperature, twoPhaseVolume;
+    CellGrid twoPhaseQualityCMatrix, twoPhaseTemperatureCMatrix, twoPhaseVolumeCMatrix;
+};
+
+}  // namespace Vedur
