@@ -397,3 +397,109 @@ TEST_F(StandInTest, InjectedFailuresKeepTheOutputs) {
     EXPECT_EQ(lib.componentCount(), 0);
     EXPECT_EQ(lib.callCount("SATTdll"), 0);
 }
+
+TEST_F(StandInTest, FluidDataCompositionAndSaturationAtPressure) {
+    ASSERT_EQ(lib.setup(2, "PROPANE.FLD|ISOBUTAN.FLD|"), 0);
+    auto& t = lib.table;
+    // Component data.
+    int icomp = 1;
+    double M, Ttrp, Tnbp, Tc, pc, Dc, Zc, acf, dip, Rgas;
+    REFPROP_ROUTINE(t, INFOdll)(&icomp, &M, &Ttrp, &Tnbp, &Tc, &pc, &Dc, &Zc, &acf, &dip, &Rgas);
+    EXPECT_EQ(M, 44.096);
+    EXPECT_EQ(Ttrp, 85.53);
+    EXPECT_NEAR(Zc, pc / (Dc * R * Tc), 1e-15);
+    // The equation of state starts above the triple point; the transport
+    // models have limits of their own.
+    double limits[4][4];
+    const char* codes[4] = {"EOS", "ETA", "TCX", "STN"};
+    double pure[20] = {1};
+    for (int i = 0; i < 4; ++i) {
+        char code[4] = {};
+        std::strcpy(code, codes[i]);
+        REFPROP_ROUTINE(t, LIMITSdll)(code, pure, &limits[i][0], &limits[i][1], &limits[i][2], &limits[i][3], 3);
+    }
+    EXPECT_EQ(limits[0][0], 113.73);  // the larger lower limit of the two components
+    EXPECT_GT(limits[1][0], limits[0][0]);
+    EXPECT_GT(limits[2][0], limits[1][0]);
+    EXPECT_GT(limits[3][0], limits[2][0]);
+    EXPECT_LT(limits[1][2], limits[0][2]);
+
+    // Mole and mass fractions convert both ways with the mixture's molar mass.
+    double xmole[20] = {0.3, 0.7}, xmass[20], back[20], wmass, wmole, wmol;
+    REFPROP_ROUTINE(t, XMASSdll)(xmole, xmass, &wmass);
+    REFPROP_ROUTINE(t, XMOLEdll)(xmass, back, &wmole);
+    REFPROP_ROUTINE(t, WMOLdll)(xmole, &wmol);
+    EXPECT_NEAR(wmass, 0.3 * 44.096 + 0.7 * 58.122, 1e-12);
+    EXPECT_NEAR(wmole, wmass, 1e-12);
+    EXPECT_EQ(wmol, wmass);
+    EXPECT_NEAR(xmass[0], 0.3 * 44.096 / wmass, 1e-15);
+    EXPECT_NEAR(back[0], 0.3, 1e-15);
+
+    // SATP inverts SATT at the bubble and the dew point.
+    x[0] = 0.3;
+    x[1] = 0.7;
+    for (int kph : {1, 2}) {
+        const Saturation s = satT(300, kph);
+        double p = s.p, T = -1, Dl, Dv, xl[20], xv[20];
+        int ierr = -1, k = kph;
+        REFPROP_ROUTINE(t, SATPdll)(&p, x, &k, &T, &Dl, &Dv, xl, xv, &ierr, herr, 255);
+        EXPECT_EQ(ierr, 0);
+        EXPECT_NEAR(T, 300, 1e-9) << kph;
+        EXPECT_LT(relative(Dl, s.Dl), 1e-9);
+        EXPECT_LT(relative(xv[0], s.xv[0]), 1e-9);
+    }
+    EXPECT_GT(satT(300, 1).p, satT(300, 2).p);  // a glide: bubble above dew pressure
+
+    // Critical data are the mole-fraction averages of the nominal ones; no
+    // saturation above them.
+    double Tcm, pcm, Dcm;
+    int ierr = -1;
+    REFPROP_ROUTINE(t, CRITPdll)(x, &Tcm, &pcm, &Dcm, &ierr, herr, 255);
+    EXPECT_NEAR(Tcm, 0.3 * 369.89 + 0.7 * 407.81, 1e-12);
+    EXPECT_NEAR(pcm, 0.3 * 4251.2 + 0.7 * 3629, 1e-9);
+    double p = pcm * 1.01, T, Dl, Dv, xl[20], xv[20];
+    int kph = 1;
+    REFPROP_ROUTINE(t, SATPdll)(&p, x, &kph, &T, &Dl, &Dv, xl, xv, &ierr, herr, 255);
+    EXPECT_NE(ierr, 0);
+    EXPECT_NE(satT(Tcm + 1, 1).ierr, 0);
+
+    // Pure-component vapour pressure.
+    icomp = 2;
+    double Tn = 261.4, pn = 0;
+    REFPROP_ROUTINE(t, PSATKdll)(&icomp, &Tn, &pn, &ierr, herr, 255);
+    EXPECT_NEAR(pn, 101.325, 1e-9);
+
+    // Mass quality and phase compositions.
+    double qmol = 0.5, xlm[20] = {0.2, 0.8}, xvm[20] = {0.6, 0.4}, qkg, xlkg[20], xvkg[20], wl, wv;
+    REFPROP_ROUTINE(t, QMASSdll)(&qmol, xlm, xvm, &qkg, xlkg, xvkg, &wl, &wv, &ierr, herr, 255);
+    EXPECT_NEAR(wl, 0.2 * 44.096 + 0.8 * 58.122, 1e-12);
+    EXPECT_NEAR(qkg, 0.5 * wv / (0.5 * wv + 0.5 * wl), 1e-15);
+    EXPECT_NEAR(xvkg[0], 0.6 * 44.096 / wv, 1e-15);
+
+    // Transport and surface tension: positive, and none above the critical point.
+    double Tt = 280, D = density(280, 2000, 1), eta, tcx, sigma;
+    REFPROP_ROUTINE(t, TRNPRPdll)(&Tt, &D, x, &eta, &tcx, &ierr, herr, 255);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_GT(eta, 0);
+    EXPECT_GT(tcx, 0);
+    REFPROP_ROUTINE(t, SURTENdll)(&Tt, &D, &D, x, x, &sigma, &ierr, herr, 255);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_GT(sigma, 0);
+    Tt = 400;
+    REFPROP_ROUTINE(t, SURTENdll)(&Tt, &D, &D, x, x, &sigma, &ierr, herr, 255);
+    EXPECT_NE(ierr, 0);
+
+    // Setup records for the bridge's tests.
+    char type[4] = "ETA", mix[4] = "NBS", models[7] = "VS1NBS", path[256] = "/some/folder", ref[4] = "NBP";
+    int nc = 2, flag = 1, preos = 2;
+    double h0 = -1, s0 = -2, T0 = 273.15, p0 = -1;
+    REFPROP_ROUTINE(t, SETMODdll)(&nc, type, mix, models, &ierr, herr, 3, 3, 3, 255);
+    REFPROP_ROUTINE(t, SETPATHdll)(path, 255);
+    REFPROP_ROUTINE(t, SETREFdll)(ref, &flag, x, &h0, &s0, &T0, &p0, &ierr, herr, 3, 255);
+    REFPROP_ROUTINE(t, PREOSdll)(&preos);
+    EXPECT_EQ(std::string(lib.lastArguments("SETMODdll")), "ETA NBS VS1NBS");
+    EXPECT_EQ(std::string(lib.lastArguments("SETPATHdll")), "/some/folder");
+    EXPECT_EQ(std::string(lib.lastArguments("SETREFdll")), "NBP 1 -1 -2 273.14999999999998 -1");
+    EXPECT_EQ(std::string(lib.lastArguments("PREOSdll")), "2");
+    EXPECT_EQ(std::string(lib.lastArguments("never")), "");
+}
