@@ -1,6 +1,7 @@
 #include "framework/SolverClassTable.h"
 
 #include "helmholtz/HelmholtzSolver.h"
+#include "refprop/RefpropSolver.h"
 
 namespace Vedur {
 
@@ -29,7 +30,7 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
         {"RTSolver", &notAvailable, nullptr, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
-        {"RefpropSolver", &notAvailable, nullptr, false, true},
+        {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
         {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},
         {"HelmholtzCavestriSolver", &notAvailable, nullptr, false, true},
         {"HelmholtzMixtureSolver", &notAvailable, nullptr, false, true},
