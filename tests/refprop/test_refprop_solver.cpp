@@ -303,3 +303,12 @@ TEST_F(RefpropMedia, SetupFailuresAreReportedWithTheLibrarysText) {
     ASSERT_NE(modelled, nullptr);
     EXPECT_TRUE(capture.contains("Refprop Error Message:\nmodel refused"));
 }
+
+TEST_F(RefpropMedia, OverlongPathsAreRefusedNotCut) {
+    std::vector<std::string> library{"REFPROP"}, medium{"R134A"}, options{"PATH=/" + std::string(300, 'A')};
+    std::vector<double> xi(20, 0.0);
+    int n = 1, ncOut = 0, fixed = 0;
+    EXPECT_FALSE(RefpropSolver::ThisSolverMightBeApplicable(library, medium, options, n, ncOut, xi, fixed, nullptr));
+    EXPECT_TRUE(capture.contains("Refprop path or component list too long: /AAAA"));
+    EXPECT_EQ(medium[0], "R134A");
+}
