@@ -13,7 +13,8 @@
 namespace Vedur {
 
 LibraryMutex lock_refprop;
-std::vector<RefpropSolver*> RefpropSolverList;
+// Never destroyed: solvers may be deleted from exit handlers.
+std::vector<RefpropSolver*>& RefpropSolverList = *new std::vector<RefpropSolver*>();
 RefpropSolver* ActiveRefpropSolver = nullptr;
 
 namespace {

@@ -25,7 +25,7 @@ class RefpropSolver;
 
 extern LibraryMutex lock_refprop;
 // Every live solver (guarded by lock_refprop).
-extern std::vector<RefpropSolver*> RefpropSolverList;
+extern std::vector<RefpropSolver*>& RefpropSolverList;
 // The solver REFPROP is set up for, or null (guarded by lock_refprop).
 extern RefpropSolver* ActiveRefpropSolver;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -311,4 +313,26 @@ TEST_F(RefpropMedia, OverlongPathsAreRefusedNotCut) {
     EXPECT_FALSE(RefpropSolver::ThisSolverMightBeApplicable(library, medium, options, n, ncOut, xi, fixed, nullptr));
     EXPECT_TRUE(capture.contains("Refprop path or component list too long: /AAAA"));
     EXPECT_EQ(medium[0], "R134A");
+}
+
+// Two threads switch between two media; inside the lock each one always sees
+// the library set up for its own medium.
+TEST_F(RefpropMedia, TheLockKeepsASetupWithItsSolver) {
+    void* a = create("REFPROP.R134A");
+    void* b = create("REFPROP.PROPANE");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::atomic<int> mismatches{0};
+    const auto work = [&](RefpropSolver* solver, const std::string& files) {
+        for (int i = 0; i < 200; ++i) {
+            RefpropLock lock;
+            if (ActiveRefpropSolver != solver) solver->checkCurrentMedium(solver->defaultProperties);
+            if (lib->lastArguments("SETUPdll") != files || ActiveRefpropSolver != solver) ++mismatches;
+        }
+    };
+    std::thread first(work, solverOf(a), "R134A.FLD|");
+    std::thread second(work, solverOf(b), "PROPANE.FLD|");
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
