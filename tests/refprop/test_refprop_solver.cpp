@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/Globals.h"
+#include "framework/SolverMap.h"
 #include "libzelmo.h"
 #include "refprop/RefpropSolver.h"
 #include "refprop/RefpropTestLibrary.h"
@@ -335,4 +336,16 @@ TEST_F(RefpropMedia, TheLockKeepsASetupWithItsSolver) {
     first.join();
     second.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(RefpropMedia, TheExtensionIsPartOfTheRegistryKey) {
+    void* bare = create("REFPROP.R134A");
+    void* full = create("REFPROP.R134A.FLD");
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(solverOf(bare), solverOf(full));  // one solver for both names
+    EXPECT_EQ(RefpropSolverList.size(), 1u);
+    bool found = false;
+    for (const std::string& key : SolverMap::keys()) found = found || key.find("REFPROP.R134A.FLD(") == 0;
+    EXPECT_TRUE(found);
 }

@@ -1112,7 +1112,7 @@ STANDIN_EXPORT int RefpropStandIn_callCount(const char* routine) {
 // code and values, SETPATHdll the path, PREOSdll the switch, SATTdll the sign
 // of T ("-" with the start values, or "+"), the flashes their start values.
 STANDIN_EXPORT const char* RefpropStandIn_lastArguments(const char* routine) {
-    static thread_local std::string copy;
+    static std::string copy;  // callers read it before the next call
     const auto it = state().log.find(routine);
     copy = it == state().log.end() ? std::string() : it->second;
     return copy.c_str();
