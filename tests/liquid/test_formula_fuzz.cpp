@@ -74,66 +74,100 @@ class FormulaGenerator {
 public:
     FormulaGenerator(std::mt19937_64& rng, bool variables) : rng_(rng), variables_(variables) {}
 
-    Expression expression(int level = 0) {
-        Expression e = term(level);
+    Expression expression() {
+        out_.clear();
+        const double value = expression(0);
+        return {out_, value};
+    }
+
+private:
+    // Each step appends its text to out_ and returns its value.
+    double expression(int level) {
+        double e = term(level);
         for (int n = pick(level ? 2 : 3); n > 0; --n) {
             const bool plus = pick(2) == 0;
-            const Expression t = term(level);
-            e.text += blank() + (plus ? "+" : "-") + blank() + t.text;
-            e.value = plus ? e.value + t.value : e.value - t.value;
+            blank();
+            out_ += plus ? '+' : '-';
+            blank();
+            const double t = term(level);
+            e = plus ? e + t : e - t;
         }
         return e;
     }
 
-private:
-    Expression term(int level) {
-        Expression t = power(level);
+    double term(int level) {
+        double t = power(level);
         for (int n = pick(level ? 2 : 3); n > 0; --n) {
             const bool times = pick(2) == 0;
-            const Expression p = power(level);
-            t.text += blank() + (times ? "*" : "/") + blank() + p.text;
-            t.value = times ? t.value * p.value : p.value == 0 ? 1e300 : t.value / p.value;
+            blank();
+            out_ += times ? '*' : '/';
+            blank();
+            const double p = power(level);
+            t = times ? t * p : p == 0 ? 1e300 : t / p;
         }
         return t;
     }
 
     // F ^ F ^ F at most, evaluated from the right.
-    Expression power(int level) {
-        std::vector<Expression> factors{factor(level)};
-        for (int n = pick(4) == 0 ? 1 + pick(2) : 0; n > 0; --n) factors.push_back(factor(level));
-        Expression p = factors.back();
-        for (size_t i = factors.size() - 1; i-- > 0;) {
-            p.text = factors[i].text + blank() + "^" + blank() + p.text;
-            p.value = std::pow(factors[i].value, p.value);
+    double power(int level) {
+        double factors[3];
+        const int count = pick(4) == 0 ? 2 + pick(2) : 1;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                blank();
+                out_ += '^';
+                blank();
+            }
+            factors[i] = factor(level);
         }
+        double p = factors[count - 1];
+        for (int i = count - 1; i-- > 0;) p = std::pow(factors[i], p);
         return p;
     }
 
-    Expression factor(int level) {
-        Expression g = primary(level);
-        if (pick(5) == 0) {
-            g.text = "-" + blank() + g.text;
-            g.value = -g.value;
-        }
-        return g;
+    double factor(int level) {
+        if (pick(5) != 0) return primary(level);
+        out_ += '-';
+        blank();
+        return -primary(level);
     }
 
-    Expression primary(int level) {
+    double primary(int level) {
         const int kind = level < 2 ? pick(10) : pick(7);
-        if (kind < 5 || (kind < 7 && !variables_)) return LITERALS[pick(sizeof LITERALS / sizeof LITERALS[0])];
+        if (kind < 5 || (kind < 7 && !variables_)) {
+            const Expression& literal = LITERALS[pick(sizeof LITERALS / sizeof LITERALS[0])];
+            out_ += literal.text;
+            return literal.value;
+        }
         if (kind < 7) {
             const int slot = 1 + pick(3);
-            return {(pick(2) ? "X" : "x") + std::to_string(slot), VARIABLES[slot]};
+            out_ += pick(2) ? 'X' : 'x';
+            out_ += static_cast<char>('0' + slot);
+            return VARIABLES[slot];
         }
-        Expression inner = expression(level + 1);
-        if (kind == 7) return {"(" + blank() + inner.text + blank() + ")", inner.value};
+        if (kind == 7) {
+            out_ += '(';
+            blank();
+            const double inner = expression(level + 1);
+            blank();
+            out_ += ')';
+            return inner;
+        }
         const Function& f = FUNCTIONS[pick(sizeof FUNCTIONS / sizeof FUNCTIONS[0])];
-        return {std::string(f.name) + blank() + "(" + inner.text + ")", f.f(inner.value)};
+        out_ += f.name;
+        blank();
+        out_ += '(';
+        const double inner = expression(level + 1);
+        out_ += ')';
+        return f.f(inner);
     }
 
-    std::string blank() { return pick(6) == 0 ? " " : ""; }
+    void blank() {
+        if (pick(6) == 0) out_ += ' ';
+    }
     int pick(size_t n) { return static_cast<int>(rng_() % n); }
 
+    std::string out_;
     std::mt19937_64& rng_;
     bool variables_;
 };
@@ -192,8 +226,8 @@ TEST(FormulaFuzz, GeneratedRandomAndMutatedFormulas) {
         const int kind = static_cast<int>(rng() % 10);
         if (kind < 3) {
             const Expression e = generator.expression();
-            CParser fresh;
-            CParser& parser = iteration % 2 ? shared : fresh;
+            std::unique_ptr<CParser> fresh(iteration % 2 ? nullptr : new CParser);
+            CParser& parser = fresh ? *fresh : shared;
             ASSERT_EQ(parser.SetFormular(e.text.c_str(), 3), 1);
             const double value = parser.F(VARIABLES);
             if (parser.canonicalText().size() <= CParser::MAX_FORMULA_LENGTH) {
@@ -217,8 +251,8 @@ TEST(FormulaFuzz, GeneratedRandomAndMutatedFormulas) {
         double values[13];
         for (int i = 0; i < 13; ++i) values[i] = i;
         const bool named = rng() % 8 == 0;
-        CParser fresh;
-        CParser& parser = iteration % 2 ? shared : fresh;
+        std::unique_ptr<CParser> fresh(iteration % 2 ? nullptr : new CParser);
+        CParser& parser = fresh ? *fresh : shared;
         const int taken = named ? parser.SetFormular(formula.c_str()) : parser.SetFormular(formula.c_str(), dimension);
         ASSERT_EQ(taken, formula.empty() ? 0 : 1);
         const double value = named ? parser.F() : parser.F(values);
