@@ -2,6 +2,7 @@
 
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "refprop/RefpropSolver.h"
 
 namespace Vedur {
 
@@ -31,7 +32,7 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
         {"RTSolver", &notAvailable, nullptr, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
-        {"RefpropSolver", &notAvailable, nullptr, false, true},
+        {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
         {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},
         {"HelmholtzCavestriSolver", &notAvailable, nullptr, false, true},
         {"HelmholtzMixtureSolver", &notAvailable, nullptr, false, true},

@@ -266,6 +266,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         composition[static_cast<size_t>(nc - 1)] = last;
     }
     int fixedComposition = 0;
+    const std::vector<std::string> mediumAsNamed = medium;
     const bool interpolation = n == 1 && library[0] == "INTERPOLATION";
     const SolverClassEntry* chosen = nullptr;
     for (const SolverClassEntry& c : solverClassTable()) {
@@ -294,6 +295,19 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         }
         composition[static_cast<size_t>(ncOut - 1)] = last;
     }
+    // A test that completed the names (an extension, the components of a
+    // mixture file) registers the solver under the completed key, shared by
+    // every name that completes to it.
+    std::string finalKey = key;
+    if (medium != mediumAsNamed && medium.size() <= composition.size()) {
+        finalKey = registryKey(library, medium, options, nc, composition.data());
+        auto done = reg.entries.find(finalKey);
+        if (done != reg.entries.end() && done->second.solver) {
+            ncOut = done->second.solver->nc;
+            if (cacheable) reg.requests[request] = &done->second;
+            return SolverRef::make(done->second.solver, flags, done->second.options0);
+        }
+    }
     const std::string fullName(name);
     const SolverConstruction construction{fullName, library, medium, options, composition, nc, ncOut, fixedComposition,
                                           callbacks};
@@ -303,7 +317,12 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         return SolverRef();
     }
     // Look the key up afresh: the constructor may have released the lock.
-    Entry& entry = reg.entries[key];
+    Entry& entry = reg.entries[finalKey];
+    if (finalKey != key && entry.solver) {  // built meanwhile under another name
+        ncOut = entry.solver->nc;
+        if (cacheable) reg.requests[request] = &entry;
+        return SolverRef::make(entry.solver, flags, entry.options0);
+    }
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);

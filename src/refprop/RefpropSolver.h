@@ -1,0 +1,103 @@
+// Solver of the media of the library "REFPROP": pure fluids (".FLD"),
+// pseudo-pure fluids (".PPF"), predefined mixtures (".MIX") and lists of
+// component files. Every property comes from the user's REFPROP library,
+// opened at run time from the configured place (<data path>/Refprop/linux64,
+// else the loader's search path).
+//
+// REFPROP holds one fluid setup for the whole process. ActiveRefpropSolver
+// names the solver it is set up for; a solver that calls the library while
+// another one is active sets it up again first. lock_refprop guards every
+// call of the library, the setup and the two globals; it is the innermost
+// library lock and is not taken again by a thread that holds it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "framework/LibraryLock.h"
+#include "framework/SolverClassTable.h"
+#include "refprop/RefpropApi.h"
+
+namespace Vedur {
+
+class RefpropSolver;
+
+extern LibraryMutex lock_refprop;
+// Every live solver (guarded by lock_refprop).
+extern std::vector<RefpropSolver*>& RefpropSolverList;
+// The solver REFPROP is set up for, or null (guarded by lock_refprop).
+extern RefpropSolver* ActiveRefpropSolver;
+
+// Holds lock_refprop unless the calling thread holds it already.
+class RefpropLock {
+public:
+    RefpropLock() : taken_(!lock_refprop.heldByCurrentThread()) {
+        if (taken_) lock_refprop.lock();
+    }
+    ~RefpropLock() {
+        if (taken_) lock_refprop.unlock();
+    }
+    RefpropLock(const RefpropLock&) = delete;
+    RefpropLock& operator=(const RefpropLock&) = delete;
+
+private:
+    bool taken_;
+};
+
+class RefpropSolver : public FluidSolver {
+public:
+    // Registry test: accepts a medium whose components all belong to the
+    // library "REFPROP" and name existing fluid files, when the configured
+    // library opens and has every routine the solver calls. Appends ".FLD"
+    // to names without an extension and expands a ".MIX" file into its
+    // components and mole fractions (fixedComposition = 1).
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    // Registry factory; null when the solver's own opening of the library fails.
+    static FluidSolver* construct(const SolverConstruction& request);
+
+    RefpropSolver(std::string key, const char** libraryNames, const char** mediumNames, const char** optionTexts,
+                  const double* xi, int ncCaller, int ncIn, int moleFractionFlag, const CallbackFunctions* callbacks);
+    ~RefpropSolver() override;
+
+    RefrigerantProperties* ConstructProperties(int uniqueID, int ncRecord) override;
+    void DestroyProperties(RefrigerantProperties* props) override;
+    bool deletedWithLastObject() const override { return true; }
+    void enterSolver() override {}
+    void leaveSolver() override {}
+
+    // Sets REFPROP up for this solver's fluid on behalf of props (its x and M
+    // are written, setup messages go through it). The caller holds
+    // lock_refprop and makes the solver active.
+    void setupDynamicMixture(RefrigerantProperties* props);
+    // setupDynamicMixture, then this solver is active.
+    void checkCurrentMedium(RefrigerantProperties* props);
+    void setCalculateMixtureDensityDerivative(bool value) { calculateMixtureDensityDerivative = value; }
+    void setUseRefpropInternalSplines(bool value) { useRefpropInternalSplines = value; }
+
+    bool usable() const { return usable_; }
+
+    void* libraryHandle = nullptr;
+    ::Vedur::RefpropEntryPoints RefpropEntryPoints;  // the entry table
+    std::string refpropPath;
+    bool isPseudoPureFluid = false;
+    bool compositionInMoleFractions = false;
+    bool useRefpropInternalSplines = false;
+    bool calculateMixtureDensityDerivative = true;
+    bool vleFromTwoPhaseEnabled = false;
+    bool interpolateTwoPhaseProperties = false;
+    double massFractions[REFPROP_MAX_COMPONENTS] = {};
+    double moleFractions[REFPROP_MAX_COMPONENTS] = {};
+    bool hybridMode = false;
+    bool surfaceTensionAvailable = true;
+    double minTemperatureSurfaceTension = 0, minTemperatureViscosity = 0, minTemperatureThermalConductivity = 0;
+    double maxDensityViscosity = 999999, maxDensityThermalConductivity = 999999;
+
+private:
+    bool usable_ = false;
+};
+
+}  // namespace Vedur
