@@ -211,7 +211,8 @@ SaturationPoint saturation(double p) {
     const double dvldp = 3e-4 / p_c;
     const double dvvdp = dvldp + ddvdp;
     s.kappa_l = 1e-9 * (1 + x);
-    s.kappa_v = 1.2 / p;
+    // Chosen so that beta_v stays positive (its reciprocal is tabulated).
+    s.kappa_v = -2 * dvvdp / s.v_v + 1 / p;
     s.beta_l = (dvldp / s.v_l + s.kappa_l) / dTdp;
     s.beta_v = (dvvdp / s.v_v + s.kappa_v) / dTdp;
     s.cp_l = (1.2e5 / p_c - s.v_l * (1 - s.beta_l * s.T)) / dTdp;
