@@ -1,0 +1,270 @@
+#include "realtime/CurveKernel.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Vedur {
+
+namespace {
+
+// Bisection and side rule shared by both searches: lo in [1, n), values[n]
+// never read.
+int bisectStencil(const double* values, int n, int a, double x) {
+    int lo = 1, hi = n;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (!(x - values[mid] >= 0)) {
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    if (lo == a - 2 || lo == a - 1) return a - 3;
+    if (lo == a || lo == a + 1) return a + 1;
+    int j = hi - 2;
+    if (j < 0) j = 0;
+    if (j >= n - 3) j = n - 4;
+    return j;
+}
+
+// The seven arctan coefficients of stencil member m.
+struct ArctanCurve {
+    double x0, c0, a, b, c, d, f;
+};
+
+ArctanCurve member(const double* table, int np, int m) {
+    return {table[m], table[np + m], table[2 * np + m], table[3 * np + m],
+            table[4 * np + m], table[5 * np + m], table[6 * np + m]};
+}
+
+double curveValue(const ArctanCurve& k, double h) {
+    const double x = h - k.x0;
+    return k.c0 + x * (k.a + x * (k.b + x * k.c)) + k.d * std::atan(k.f * x);
+}
+
+double curveSlope(const ArctanCurve& k, double h) {
+    const double x = h - k.x0;
+    const double fx = k.f * x;
+    return k.a + x * (2 * k.b + 3 * k.c * x) + k.d * k.f / (1 + fx * fx);
+}
+
+// Weights of isobars j+1 and j+2 at p (extrapolating outside them).
+struct Weights {
+    double w1, w2;
+};
+
+Weights linearWeights(const double* pressures, double p) {
+    const double P1 = pressures[1], P2 = pressures[2];
+    return {(P2 - p) / (P2 - P1), (p - P1) / (P2 - P1)};
+}
+
+// Every coefficient interpolated at p by the cubic through the four isobars.
+ArctanCurve fourPointCurve(const double* pressures, const double* table, int np, double p) {
+    double c[RT_ARCTAN_COEFFICIENTS];
+    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k) c[k] = Neville3(pressures, table + k * np, p);
+    return {c[0], c[1], c[2], c[3], c[4], c[5], c[6]};
+}
+
+ArctanCurve entryCurve(const CurveEntry* entry) {
+    const double* c = entry->coefficients;
+    return {c[0], c[1], c[2], c[3], c[4], c[5], c[6]};
+}
+
+template <int N>
+void polynomialMember(const double* table, int np, int m, double x, double* y, double* dydx) {
+    double value = table[(N - 1) * np + m];
+    double slope = 0;
+    for (int k = N - 2; k >= 0; --k) {
+        slope = slope * x + value;
+        value = value * x + table[k * np + m];
+    }
+    *y = value;
+    if (dydx) *dydx = slope;
+}
+
+template <int N>
+void polynomialInPressure(double* y, double* dydx, const double* pressures, const double* table, int np,
+                          double p, double x) {
+    const Weights w = linearWeights(pressures, p);
+    double y1, y2, d1 = 0, d2 = 0;
+    polynomialMember<N>(table, np, 1, x, &y1, dydx ? &d1 : nullptr);
+    polynomialMember<N>(table, np, 2, x, &y2, dydx ? &d2 : nullptr);
+    *y = w.w1 * y1 + w.w2 * y2;
+    if (dydx) *dydx = w.w1 * d1 + w.w2 * d2;
+}
+
+}  // namespace
+
+void SearchIndex_withCache(const double* values, int n, int a, int* start, double x) {
+    int s = *start;
+    // Only indices that a search can produce are trusted; any other start
+    // would make the quick test below read past the array.
+    if (s < 1 || s > n - 4) s = 1;
+    if (values[s + 1] <= x && x <= values[s + 2]) {
+        *start = s;
+        return;
+    }
+    *start = bisectStencil(values, n, a, x);
+}
+
+int SearchIndex(const double* values, int n, double x) {
+    if (values[2] <= x && x <= values[3]) return 1;
+    return bisectStencil(values, n, RT_NO_SPLIT, x);
+}
+
+double Neville3(const double* xs, const double* ys, double x) {
+    double P[4] = {ys[0], ys[1], ys[2], ys[3]};
+    for (int level = 1; level < 4; ++level) {
+        for (int i = 0; i + level < 4; ++i) {
+            const int k = i + level;
+            P[i] = ((x - xs[k]) * P[i] + (xs[i] - x) * P[i + 1]) / (xs[i] - xs[k]);
+        }
+    }
+    return P[0];
+}
+
+void arctanPoly3LinearPressureInterpolation(double* y, double* dydh, const double* pressures,
+                                            const double* table, int np, double p, double h) {
+    const Weights w = linearWeights(pressures, p);
+    const ArctanCurve k1 = member(table, np, 1), k2 = member(table, np, 2);
+    *y = w.w1 * curveValue(k1, h) + w.w2 * curveValue(k2, h);
+    *dydh = w.w1 * curveSlope(k1, h) + w.w2 * curveSlope(k2, h);
+}
+
+void arctanPoly3LinearPressureInterpolation_v(double* y, const double* pressures, const double* table,
+                                              int np, double p, double h) {
+    const Weights w = linearWeights(pressures, p);
+    *y = w.w1 * curveValue(member(table, np, 1), h) + w.w2 * curveValue(member(table, np, 2), h);
+}
+
+void arctanPoly3InverseLinearPressureInterpolation(double* y, double* dydh, const double* pressures,
+                                                   const double* table, int np, double p, double h) {
+    const Weights w = linearWeights(pressures, p);
+    const ArctanCurve k1 = member(table, np, 1), k2 = member(table, np, 2);
+    const double y1 = curveValue(k1, h), y2 = curveValue(k2, h);
+    const double s1 = curveSlope(k1, h), s2 = curveSlope(k2, h);
+    *y = 1 / (w.w1 / y1 + w.w2 / y2);
+    const double den = w.w1 * y2 + w.w2 * y1;
+    *dydh = (w.w1 * s1 * y2 * y2 + w.w2 * s2 * y1 * y1) / (den * den);
+}
+
+void arctanPoly3InverseLinearPressureDensityInterpolation(double* y, double* dydh, double* dydp,
+                                                          const double* pressures, const double* table,
+                                                          int np, double p, double h) {
+    arctanPoly3InverseLinearPressureInterpolation(y, dydh, pressures, table, np, p, h);
+    const double y1 = curveValue(member(table, np, 1), h), y2 = curveValue(member(table, np, 2), h);
+    *dydp = -(*y) * (*y) * (1 / y2 - 1 / y1) / (pressures[2] - pressures[1]);
+}
+
+void arctanPoly3(double* y, double* dydh, const double* pressures, const double* table, int np, double p,
+                 double h) {
+    const ArctanCurve k = fourPointCurve(pressures, table, np, p);
+    *y = curveValue(k, h);
+    *dydh = curveSlope(k, h);
+}
+
+void arctanPoly3_v(double* y, const double* pressures, const double* table, int np, double p, double h) {
+    *y = curveValue(fourPointCurve(pressures, table, np, p), h);
+}
+
+void arctanPoly3_d(double* dydh, const double* pressures, const double* table, int np, double p, double h) {
+    *dydh = curveSlope(fourPointCurve(pressures, table, np, p), h);
+}
+
+void arctanPoly3_coeff(const double* pressures, const double* table, int np, CurveEntry* entry, double p) {
+    if (entry->keyP == p && p > 0 && entry->region > 0) return;
+    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k)
+        entry->coefficients[k] = Neville3(pressures, table + k * np, p);
+}
+
+void arctanPoly3_calc(double* y, double* dydh, const CurveEntry* entry, double h) {
+    const ArctanCurve k = entryCurve(entry);
+    *y = curveValue(k, h);
+    *dydh = curveSlope(k, h);
+}
+
+void arctanPoly3_calc_der(double* dydh, const CurveEntry* entry, double h) {
+    *dydh = curveSlope(entryCurve(entry), h);
+}
+
+void polyNu(double* y, const double* pressures, const double* table, int np, double p, double x) {
+    polynomialInPressure<RT_NU_COEFFICIENTS>(y, nullptr, pressures, table, np, p, x);
+}
+
+void valuederivative_polyNu(double* y, double* dydx, const double* pressures, const double* table, int np,
+                            double p, double x) {
+    polynomialInPressure<RT_NU_COEFFICIENTS>(y, dydx, pressures, table, np, p, x);
+}
+
+void polyLambda(double* y, const double* pressures, const double* table, int np, double p, double x) {
+    polynomialInPressure<RT_LAMBDA_COEFFICIENTS>(y, nullptr, pressures, table, np, p, x);
+}
+
+void valuederivative_polyLambda(double* y, double* dydx, const double* pressures, const double* table,
+                                int np, double p, double x) {
+    polynomialInPressure<RT_LAMBDA_COEFFICIENTS>(y, dydx, pressures, table, np, p, x);
+}
+
+namespace {
+
+// Boundary from a split parameter and its mode: 0 absolute, 1 offset from
+// the base, any other value a fraction of the way from the base to the limit.
+double splitBoundary(int mode, double parameter, double base, double limit) {
+    if (mode == 0) return parameter;
+    if (mode == 1) return base + parameter;
+    return base + (limit - base) * parameter;
+}
+
+}  // namespace
+
+RTRegion selectRegion(const GeneralData& g, double p_c, double h_c, double h_l, double h_v, double p, double h,
+                      bool transport) {
+    RTRegion r;
+    r.second = std::numeric_limits<double>::quiet_NaN();
+    bool vapour;
+    if (p > p_c) {
+        r.boundary = h_c + (p - p_c) * g.splitSlope;
+        vapour = h > r.boundary;
+    } else if (h > h_v) {
+        r.boundary = h_v;
+        vapour = true;
+    } else {
+        r.boundary = p == p_c ? h_v : h_l;
+        vapour = false;
+    }
+    const double b = r.boundary;
+    if (vapour) {
+        r.first = splitBoundary(g.vapourSplitMode, g.vapourSplit, b, g.h_max);
+        r.code = h < r.first ? RT_REGION_R1 : RT_REGION_R2;
+        r.x = h - b;
+        if (transport) {
+            r.second = splitBoundary(g.transportVapourSplitMode, g.transportVapourSplit, r.first, g.h_max);
+            if (r.code == RT_REGION_R2) {
+                if (h < r.second) {
+                    r.x = h - r.first;
+                } else {
+                    r.code = RT_REGION_ABOVE_R2;
+                    r.x = r.second - r.first;
+                }
+            }
+        }
+    } else {
+        r.first = splitBoundary(g.liquidSplitMode, g.liquidSplit, b, g.h_min);
+        r.code = h > r.first ? RT_REGION_L1 : RT_REGION_L2;
+        r.x = h - b;
+        if (transport) {
+            r.second = splitBoundary(g.transportLiquidSplitMode, g.transportLiquidSplit, r.first, g.h_min);
+            if (r.code == RT_REGION_L2) {
+                if (r.second < h) {
+                    r.x = h - r.first;
+                } else {
+                    r.code = RT_REGION_BELOW_L2;
+                    r.x = r.second - r.first;
+                }
+            }
+        }
+    }
+    return r;
+}
+
+}  // namespace Vedur

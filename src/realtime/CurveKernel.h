@@ -1,0 +1,87 @@
+// Numerical kernel of the real-time data sets: isobar stencil search,
+// four-point interpolation, evaluation of the per-isobar curves with
+// interpolation in pressure, and the choice of the enthalpy region.
+//
+// Curve functions receive pointers to element j (the stencil start) of the
+// pressure array and of a curve table and the row stride n_p; coefficient k
+// of stencil member m is read at k*n_p + m. The two-isobar forms use members
+// 1 and 2, the four-point forms all four.
+#pragma once
+
+#include "realtime/RTRefrigerant.h"
+
+namespace Vedur {
+
+// Split index of the searches that keep no side of a critical row.
+constexpr int RT_NO_SPLIT = 99999;
+
+// Start index j of the four-value stencil around x in the ascending values
+// [0, n); the incoming *start is kept when its middle interval holds x. With
+// split index a, the stencil stays on one side of a (it ends at a or starts
+// at a + 1).
+void SearchIndex_withCache(const double* values, int n, int a, int* start, double x);
+int SearchIndex(const double* values, int n, double x);
+
+// Value at x of the cubic through (xs[i], ys[i]), i = 0..3.
+double Neville3(const double* xs, const double* ys, double x);
+
+// Arctan-polynomial curves, linear in p between isobars j+1 and j+2.
+void arctanPoly3LinearPressureInterpolation(double* y, double* dydh, const double* pressures,
+                                            const double* table, int np, double p, double h);
+void arctanPoly3LinearPressureInterpolation_v(double* y, const double* pressures, const double* table,
+                                              int np, double p, double h);
+// As above with 1/y linear in p.
+void arctanPoly3InverseLinearPressureInterpolation(double* y, double* dydh, const double* pressures,
+                                                   const double* table, int np, double p, double h);
+void arctanPoly3InverseLinearPressureDensityInterpolation(double* y, double* dydh, double* dydp,
+                                                          const double* pressures, const double* table,
+                                                          int np, double p, double h);
+
+// Arctan-polynomial curves whose coefficients are interpolated at p by the
+// cubic through the four stencil isobars.
+void arctanPoly3(double* y, double* dydh, const double* pressures, const double* table, int np, double p,
+                 double h);
+void arctanPoly3_v(double* y, const double* pressures, const double* table, int np, double p, double h);
+void arctanPoly3_d(double* dydh, const double* pressures, const double* table, int np, double p, double h);
+// Stores the four-point coefficients at p in entry->coefficients, unless the
+// entry already holds them for p (keyP == p, p > 0, region > 0).
+void arctanPoly3_coeff(const double* pressures, const double* table, int np, CurveEntry* entry, double p);
+void arctanPoly3_calc(double* y, double* dydh, const CurveEntry* entry, double h);
+void arctanPoly3_calc_der(double* dydh, const CurveEntry* entry, double h);
+
+// Transport polynomials in the curve argument x (6 resp. 10 coefficients),
+// linear in p between isobars j+1 and j+2.
+void polyNu(double* y, const double* pressures, const double* table, int np, double p, double x);
+void valuederivative_polyNu(double* y, double* dydx, const double* pressures, const double* table, int np,
+                            double p, double x);
+void polyLambda(double* y, const double* pressures, const double* table, int np, double p, double x);
+void valuederivative_polyLambda(double* y, double* dydx, const double* pressures, const double* table,
+                                int np, double p, double x);
+
+// Enthalpy region of a state.
+struct RTRegion {
+    int code;         // RTRegionCode
+    double boundary;  // b: saturation enthalpy of the side, or the supercritical split
+    double first;     // hR1 (vapour side) or hL1 (liquid side)
+    double second;    // hR2 or hL2 (transport families only, else NaN)
+    double x;         // curve argument of the transport families (at the second
+                      // boundary in the zones beyond it)
+};
+
+// Region of (p, h) given the saturation enthalpies at p and the critical
+// point; transport selects the families with a second boundary per side.
+RTRegion selectRegion(const GeneralData& general, double p_c, double h_c, double h_l, double h_v, double p,
+                      double h, bool transport);
+
+// Table slot (R1, R2, L1, L2) of a region code.
+inline int regionSlot(int code) {
+    switch (code) {
+    case RT_REGION_R1: return RT_SLOT_R1;
+    case RT_REGION_R2:
+    case RT_REGION_ABOVE_R2: return RT_SLOT_R2;
+    case RT_REGION_L1: return RT_SLOT_L1;
+    default: return RT_SLOT_L2;
+    }
+}
+
+}  // namespace Vedur

@@ -1,0 +1,389 @@
+#include "realtime/RTProperties.h"
+
+#include <cmath>
+
+#include "framework/Export.h"
+#include "realtime/CurveKernel.h"
+#include "realtime/RTSaturation.h"
+
+namespace Vedur {
+
+namespace {
+
+int isobarCount(const RTRefrigerant* r) { return r->generalData->isobarCount; }
+
+// Brings the saturation state to p and returns the vapour quality at (p, h).
+// Unlike the exported quality, a pressure of zero or below is not answered
+// from a state that an earlier call left behind.
+double qualityAt(RTRefrigerant* r, double p, double h) {
+    computeSat_p(r, p);
+    return steamMassFraction(r, p, h);
+}
+
+// Two-phase states of the property functions: between the saturation
+// enthalpies at a subcritical p. At and above the critical pressure every
+// state is one-phase (h_l = h_v = h_c there has no two-phase mixture).
+bool inTwoPhase(const RTRefrigerant* r, double p, double h) {
+    return p > 0 && p < r->p_c && r->h_l <= h && h <= r->h_v;
+}
+
+RTRegion regionOf(const RTRefrigerant* r, double p, double h, bool transport) {
+    return selectRegion(*r->generalData, r->p_c, r->h_c, r->h_l, r->h_v, p, h, transport);
+}
+
+void updateStencil(const RTRefrigerant* r, CurveEntry& entry, double p) {
+    SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &entry.startIndex, p);
+}
+
+// Family evaluation: answers from the entry when its key is (p, h) and
+// cacheUsable holds; else finds the stencil and the quality, and fills the
+// entry's outputs by the two-phase rule or by the one-phase curves (which
+// return the region code).
+template <class TwoPhase, class OnePhase>
+const double* evaluateFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, bool cacheUsable,
+                             TwoPhase&& twoPhase, OnePhase&& onePhase) {
+    if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
+    updateStencil(r, entry, p);
+    const double q = qualityAt(r, p, h);
+    if (inTwoPhase(r, p, h)) {
+        twoPhase(q, entry.out);
+    } else {
+        entry.region = onePhase(entry.startIndex, entry.out);
+    }
+    entry.keyP = p;
+    entry.keyH = h;
+    return entry.out;
+}
+
+double mixed(double q, double liquid, double vapour) { return liquid + q * (vapour - liquid); }
+
+// Transport family in one phase: the region polynomial, or beyond the
+// second boundary the tangent of the reciprocal curve there.
+template <class Value, class ValueDerivative>
+int transportOnePhase(RTRefrigerant* r, double p, double h, int j, const double* const* tables, double* out,
+                      Value value, ValueDerivative valueDerivative) {
+    const RTRegion reg = regionOf(r, p, h, true);
+    const double* table = tables[regionSlot(reg.code)] + j;
+    const double* pressures = r->pressureData + j;
+    if (reg.code == RT_REGION_ABOVE_R2 || reg.code == RT_REGION_BELOW_L2) {
+        double y0, dy0;
+        valueDerivative(&y0, &dy0, pressures, table, isobarCount(r), p, reg.x);
+        out[0] = (1 / y0) * (1 - (h - reg.second) * dy0 / y0);
+    } else {
+        double y;
+        value(&y, pressures, table, isobarCount(r), p, reg.x);
+        out[0] = 1 / y;
+    }
+    return reg.code;
+}
+
+// The one-phase specific volume and dv/dh at (p, h) on stencil j.
+int volumeOnePhase(RTRefrigerant* r, double p, double h, int j, double* v, double* dvdh) {
+    const RTRegion reg = regionOf(r, p, h, false);
+    arctanPoly3InverseLinearPressureInterpolation(v, dvdh, r->pressureData + j, r->vData[regionSlot(reg.code)] + j,
+                                                  isobarCount(r), p, h);
+    return reg.code;
+}
+
+struct TwoPhaseVolume {
+    double v, dvdh, v_l, v_v;
+};
+
+TwoPhaseVolume twoPhaseVolume(const RTRefrigerant* r, double q) {
+    const double v_l = 1 / r->d_l, v_v = 1 / r->d_v;
+    return {mixed(q, v_l, v_v), (v_v - v_l) / (r->h_v - r->h_l), v_l, v_v};
+}
+
+}  // namespace
+
+void rtTemperature_cp(RTRefrigerant* r, double p, double h, double* T, double* cp) {
+    const double* out = evaluateFamily(
+        r, r->TEntry, p, h, true,
+        [&](double q, double* o) {
+            computeSatAdditional_p(r, p);
+            o[0] = mixed(q, r->T_l, r->T_v);
+            o[1] = mixed(q, r->cp_l, r->cp_v);
+        },
+        [&](int j, double* o) {
+            const RTRegion reg = regionOf(r, p, h, false);
+            double dTdh;
+            arctanPoly3LinearPressureInterpolation(&o[0], &dTdh, r->pressureData + j,
+                                                   r->TData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
+            o[1] = 1 / dTdh;
+            return reg.code;
+        });
+    *T = out[0];
+    *cp = out[1];
+}
+
+void rtSpecificVolume_dvdh(RTRefrigerant* r, double p, double h, double* v, double* dvdh) {
+    const double* out = evaluateFamily(
+        r, r->vEntry, p, h, true,
+        [&](double q, double* o) {
+            const TwoPhaseVolume tp = twoPhaseVolume(r, q);
+            o[0] = tp.v;
+            o[1] = tp.dvdh;
+            o[2] = RT_UNSET;
+        },
+        [&](int j, double* o) {
+            o[2] = RT_UNSET;
+            return volumeOnePhase(r, p, h, j, &o[0], &o[1]);
+        });
+    *v = out[0];
+    *dvdh = out[1];
+}
+
+void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v, double* dvdh, double* dvdp) {
+    // An entry written without dv/dp cannot answer this call.
+    const double* out = evaluateFamily(
+        r, r->vEntry, p, h, r->vEntry.out[2] != RT_UNSET,
+        [&](double q, double* o) {
+            const TwoPhaseVolume tp = twoPhaseVolume(r, q);
+            double dhl, dhv, dvl, dvv;
+            computeDerivativeSat_p(&dhl, &dhv, &dvl, &dvv, r, p);
+            const double dh = r->h_v - r->h_l;
+            const double dqdp = (-dhl * dh - (h - r->h_l) * (dhv - dhl)) / (dh * dh);
+            o[0] = tp.v;
+            o[1] = tp.dvdh;
+            o[2] = dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
+        },
+        [&](int j, double* o) {
+            const RTRegion reg = regionOf(r, p, h, false);
+            arctanPoly3InverseLinearPressureDensityInterpolation(&o[0], &o[1], &o[2], r->pressureData + j,
+                                                                 r->vData[regionSlot(reg.code)] + j,
+                                                                 isobarCount(r), p, h);
+            return reg.code;
+        });
+    *v = out[0];
+    *dvdh = out[1];
+    *dvdp = out[2];
+}
+
+double rtSpecificEntropy(RTRefrigerant* r, double p, double h) {
+    return evaluateFamily(
+        r, r->sEntry, p, h, true, [&](double q, double* o) { o[0] = mixed(q, r->s_l, r->s_v); },
+        [&](int j, double* o) {
+            const RTRegion reg = regionOf(r, p, h, false);
+            arctanPoly3LinearPressureInterpolation_v(&o[0], r->pressureData + j, r->sData[regionSlot(reg.code)] + j,
+                                                     isobarCount(r), p, h);
+            return reg.code;
+        })[0];
+}
+
+double rtCompressibility(RTRefrigerant* r, double p, double h) {
+    return evaluateFamily(
+        r, r->kappaEntry, p, h, true,
+        [&](double q, double* o) {
+            computeSatAdditional_p(r, p);
+            o[0] = mixed(q, r->kappa_l, r->kappa_v);
+        },
+        [&](int j, double* o) {
+            const RTRegion reg = regionOf(r, p, h, false);
+            double y;
+            arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
+                                                     isobarCount(r), p, h);
+            o[0] = 1 / y;
+            return reg.code;
+        })[0];
+}
+
+double rtThermalConductivity(RTRefrigerant* r, double p, double h) {
+    return evaluateFamily(
+        r, r->lambdaEntry, p, h, true,
+        [&](double q, double* o) {
+            computeSatAdditional_p(r, p);
+            o[0] = mixed(q, r->lambda_l, r->lambda_v);
+        },
+        [&](int j, double* o) {
+            return transportOnePhase(r, p, h, j, r->LambdaData, o, polyLambda, valuederivative_polyLambda);
+        })[0];
+}
+
+double rtKinematicViscosity(RTRefrigerant* r, double p, double h) {
+    return evaluateFamily(
+        r, r->nuEntry, p, h, true,
+        [&](double q, double* o) {
+            computeSatAdditional_p(r, p);
+            o[0] = mixed(q, r->nu_l, r->nu_v);
+        },
+        [&](int j, double* o) { return transportOnePhase(r, p, h, j, r->NuData, o, polyNu, valuederivative_polyNu); })[0];
+}
+
+double rtBetaInterpolation(RTRefrigerant* r, double p, double h) {
+    const double q = qualityAt(r, p, h);
+    computeSatAdditional_p(r, p);
+    return mixed(q, r->beta_l, r->beta_v);
+}
+
+double rtDrhodpTwoPhase(RTRefrigerant* r, double p, double h) {
+    const double q = qualityAt(r, p, h);
+    computeSatAdditional_p(r, p);
+    const double T = mixed(q, r->T_l, r->T_v);
+    const double v_l = 1 / r->d_l, v_v = 1 / r->d_v;
+    const double dh = r->h_v - r->h_l;
+    const double dTdp = T * (v_v - v_l) / dh;
+    const double dhl = v_l * (1 - r->beta_l * T) + r->cp_l * dTdp;
+    const double dhv = v_v * (1 - r->beta_v * T) + r->cp_v * dTdp;
+    const double dvl = v_l * (r->beta_l * dTdp - r->kappa_l);
+    const double dvv = v_v * (r->beta_v * dTdp - r->kappa_v);
+    const double dqdp = (-dhl * dh - (h - r->h_l) * (dhv - dhl)) / (dh * dh);
+    const double v = mixed(q, v_l, v_v);
+    const double dvdp = (v_v - v_l) * dqdp + dvl + q * (dvv - dvl);
+    return -dvdp / (v * v);
+}
+
+double rtSpeedOfSound(RTRefrigerant* r, double p, double h) {
+    double v, dvdh, dvdp;
+    rtSpecificVolume_dvdh_dvdp(r, p, h, &v, &dvdh, &dvdp);
+    double w2 = -v / (dvdp / v + dvdh);
+    if (w2 < 1e-10) w2 = 1e-10;
+    return std::sqrt(w2);
+}
+
+void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
+                               double* cp) {
+    CurveEntry& entry = r->vEntry;
+    updateStencil(r, entry, p);
+    const double q = qualityAt(r, p, h);
+    double dvdh;
+    if (inTwoPhase(r, p, h)) {
+        const TwoPhaseVolume tp = twoPhaseVolume(r, q);
+        *v = tp.v;
+        dvdh = tp.dvdh;
+        rtTemperature_cp(r, p, h, T, cp);
+        *beta = rtBetaInterpolation(r, p, h);
+    } else {
+        entry.region = volumeOnePhase(r, p, h, entry.startIndex, v, &dvdh);
+        rtTemperature_cp(r, p, h, T, cp);
+        *beta = *cp * dvdh / *v;
+    }
+    entry.keyP = p;
+    entry.keyH = h;
+    entry.out[0] = *v;
+    entry.out[1] = dvdh;
+    entry.out[2] = RT_UNSET;
+}
+
+void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
+                                          double* cp, double* drhodp, double* kappa) {
+    updateStencil(r, r->vEntry, p);
+    const double q = qualityAt(r, p, h);
+    if (inTwoPhase(r, p, h)) {
+        computeSatAdditional_p(r, p);
+        *v = mixed(q, 1 / r->d_l, 1 / r->d_v);
+        *T = mixed(q, r->T_l, r->T_v);
+        *cp = mixed(q, r->cp_l, r->cp_v);
+        *kappa = mixed(q, r->kappa_l, r->kappa_v);
+        *beta = rtBetaInterpolation(r, p, h);
+        *drhodp = rtDrhodpTwoPhase(r, p, h);
+    } else {
+        *kappa = rtCompressibility(r, p, h);
+        rtTemperature_cp(r, p, h, T, cp);
+        double dvdh;
+        rtSpecificVolume_dvdh(r, p, h, v, &dvdh);
+        *beta = *cp * dvdh / *v;
+        *drhodp = (*beta - *beta * *beta * *T + *kappa * *cp / *v) / *cp;
+    }
+}
+
+}  // namespace Vedur
+
+using Vedur::rtHaveRecord;
+using Vedur::rtSetAll;
+
+// Exported functions of the form f(out, record, p, h), each answering from
+// the internal operation named beside it.
+#define RT_SINGLE_OUTPUT_FUNCTIONS(X)                    \
+    X(RT_steamMassFraction, steamMassFraction)           \
+    X(RT_specificEntropy, rtSpecificEntropy)             \
+    X(RT_compressibility, rtCompressibility)             \
+    X(RT_thermalConductivity, rtThermalConductivity)     \
+    X(RT_kinematicViscosity, rtKinematicViscosity)       \
+    X(RT_beta_interpolation, rtBetaInterpolation)        \
+    X(RT_drhodp_twophase, rtDrhodpTwoPhase)              \
+    X(RT_speedOfSound, rtSpeedOfSound)
+
+#define RT_DEFINE_SINGLE_OUTPUT(exported, internal)                                  \
+    VEDUR_EXPORT void exported(double* out, RTRefrigerant* r, double p, double h) { \
+        if (!rtHaveRecord(r, #exported)) {                                           \
+            *out = -1;                                                               \
+            return;                                                                  \
+        }                                                                            \
+        *out = Vedur::internal(r, p, h);                                             \
+    }
+RT_SINGLE_OUTPUT_FUNCTIONS(RT_DEFINE_SINGLE_OUTPUT)
+#undef RT_DEFINE_SINGLE_OUTPUT
+
+VEDUR_EXPORT double RT_molarMass(RTRefrigerant* r) {
+    if (!rtHaveRecord(r, "RT_molarMass")) return -1;
+    return r->generalData->molarMass;
+}
+
+VEDUR_EXPORT void RT_criticalDataRecord_(double* d_c, double* h_c, double* p_c, double* s_c, double* T_c,
+                                         RTRefrigerant* r) {
+    if (!rtHaveRecord(r, "RT_criticalDataRecord_")) {
+        rtSetAll(-1.0, d_c, h_c, p_c, s_c, T_c);
+        return;
+    }
+    *d_c = r->d_c, *h_c = r->h_c, *p_c = r->p_c, *s_c = r->s_c, *T_c = r->T_c;
+}
+
+VEDUR_EXPORT void RT_triplePoint_(double* p_triple, double* T_triple, RTRefrigerant* r) {
+    if (!rtHaveRecord(r, "RT_triplePoint_")) {
+        rtSetAll(-1.0, p_triple, T_triple);
+        return;
+    }
+    *p_triple = r->p_triple, *T_triple = r->T_triple;
+}
+
+VEDUR_EXPORT void RT_Temperature_specificHeatCapacity(double* T, double* cp, RTRefrigerant* r, double p, double h) {
+    if (!rtHaveRecord(r, "RT_Temperature_specificHeatCapacity")) {
+        rtSetAll(-1.0, T, cp);
+        return;
+    }
+    Vedur::rtTemperature_cp(r, p, h, T, cp);
+}
+
+VEDUR_EXPORT double RT_Temperature(RTRefrigerant* r, double p, double h) {
+    if (!rtHaveRecord(r, "RT_Temperature")) return -1;
+    double T, cp;
+    Vedur::rtTemperature_cp(r, p, h, &T, &cp);
+    return T;
+}
+
+VEDUR_EXPORT void RT_specificVolume_dvdh(double* v, double* dvdh, RTRefrigerant* r, double p, double h) {
+    if (!rtHaveRecord(r, "RT_specificVolume_dvdh")) {
+        rtSetAll(-1.0, v, dvdh);
+        return;
+    }
+    Vedur::rtSpecificVolume_dvdh(r, p, h, v, dvdh);
+}
+
+VEDUR_EXPORT void RT_specificVolume_dvdh_dvdp(double* v, double* dvdh, double* dvdp, RTRefrigerant* r, double p,
+                                              double h) {
+    if (!rtHaveRecord(r, "RT_specificVolume_dvdh_dvdp")) {
+        rtSetAll(-1.0, v, dvdh, dvdp);
+        return;
+    }
+    Vedur::rtSpecificVolume_dvdh_dvdp(r, p, h, v, dvdh, dvdp);
+}
+
+VEDUR_EXPORT void RT_specificVolume_beta_Temperature_specificHeatCapacity(double* v, double* beta, double* T,
+                                                                          double* cp, RTRefrigerant* r, double p,
+                                                                          double h) {
+    if (!rtHaveRecord(r, "RT_specificVolume_beta_Temperature_specificHeatCapacity")) {
+        rtSetAll(-1.0, v, beta, T, cp);
+        return;
+    }
+    Vedur::rtVolumeBetaTemperatureCp(r, p, h, v, beta, T, cp);
+}
+
+VEDUR_EXPORT void RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(
+    double* v, double* beta, double* T, double* cp, double* drhodp, double* kappa, RTRefrigerant* r, double p,
+    double h) {
+    if (!rtHaveRecord(r, "RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa")) {
+        rtSetAll(-1.0, v, beta, T, cp, drhodp, kappa);
+        return;
+    }
+    Vedur::rtVolumeBetaTemperatureCpDrhodpKappa(r, p, h, v, beta, T, cp, drhodp, kappa);
+}

@@ -1,0 +1,93 @@
+#include "realtime/RTRefrigerant.h"
+
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "framework/Export.h"
+#include "framework/Messages.h"
+
+namespace Vedur {
+
+namespace {
+
+// Longest name that can match (the buffer holds 255 characters and the NUL).
+constexpr size_t RT_NAME_BUFFER = 256;
+
+void resetEntry(CurveEntry& entry) {
+    entry = CurveEntry{};
+    entry.keyP = RT_UNSET;
+    entry.keyH = RT_UNSET;
+    for (double& o : entry.out) o = RT_UNSET;
+    entry.startIndex = 0;
+    entry.region = RT_REGION_NONE;
+}
+
+}  // namespace
+
+RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
+    RTRefrigerant* r = new (std::nothrow) RTRefrigerant();
+    if (!r) {
+        terrClass_c("createRTRefrigerant", "out of memory\n");
+        return nullptr;
+    }
+    r->generalData = set.generalData;
+    r->pressureData = set.pressureData;
+    r->satData = set.satData;
+    const double** families[6] = {r->TData, r->vData, r->sData, r->NuData, r->KappaData, r->LambdaData};
+    for (int f = 0; f < 6; ++f)
+        for (int slot = 0; slot < 4; ++slot) families[f][slot] = set.curves[f][slot];
+
+    r->h_l = r->h_v = RT_UNSET;
+    r->satKeyP = r->satKeyT = RT_UNSET;
+    r->addKeyP = r->addKeyT = RT_UNSET;
+    for (CurveEntry* e : {&r->TEntry, &r->vEntry, &r->sEntry, &r->kappaEntry, &r->lambdaEntry, &r->nuEntry})
+        resetEntry(*e);
+
+    const int E = set.generalData->criticalRow;
+    const int nSat = E + 1;
+    const double* sat = set.satData;
+    r->T_c = sat[RT_SAT_T_V * nSat + E];
+    r->p_c = set.pressureData[E];
+    r->d_c = 1 / sat[RT_SAT_V_L * nSat + E];
+    r->s_c = sat[RT_SAT_S_L * nSat + E];
+    r->h_c = sat[RT_SAT_H_L * nSat + E];
+    r->p_triple = set.pressureData[0];
+    r->T_triple = sat[RT_SAT_T_V * nSat + 0];
+    return r;
+}
+
+RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetName* table, int count) {
+    if (!name) return nullptr;
+    char upper[RT_NAME_BUFFER];
+    size_t i = 0;
+    for (; name[i] != '\0'; ++i) {
+        if (i + 1 >= RT_NAME_BUFFER) return nullptr;
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    }
+    upper[i] = '\0';
+    for (int k = 0; k < count; ++k) {
+        if (std::strcmp(upper, table[k].name) != 0) continue;
+        return table[k].set ? bindRTRefrigerant(*table[k].set) : nullptr;
+    }
+    return nullptr;
+}
+
+bool rtHaveRecord(const RTRefrigerant* record, const char* function) {
+    if (record) return true;
+    terrClass_c(function, "no real-time refrigerant record given (NULL).\n");
+    return false;
+}
+
+}  // namespace Vedur
+
+VEDUR_EXPORT RTRefrigerant* createRTRefrigerant(const char* name) {
+    return Vedur::guardedCall("createRTRefrigerant", static_cast<RTRefrigerant*>(nullptr), [&] {
+        int count = 0;
+        const Vedur::RTDataSetName* table = Vedur::rtDataSetNames(&count);
+        return Vedur::createRTRefrigerantFromTable(name, table, count);
+    });
+}
+
+VEDUR_EXPORT void destroyRTRefrigerant(RTRefrigerant* record) { delete record; }

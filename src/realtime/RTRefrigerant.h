@@ -1,0 +1,128 @@
+// Curve-fitted real-time refrigerant data sets and the per-user record that
+// binds one of them and carries every cache of their evaluation.
+#pragma once
+
+#include <cstdint>
+
+#include "zelmo/realtime.h"
+
+namespace Vedur {
+
+// Marker of a double that was never computed.
+constexpr double RT_UNSET = -1e300;
+
+// General constants of a data set (field order is the stored layout).
+struct GeneralData {
+    int32_t criticalRow;  // E: row of the critical point in the saturation table
+    int32_t isobarCount;  // n_p
+    double molarMass;     // kg/mol
+    double splitSlope;    // J/kg per Pa: slope of the supercritical side boundary
+    double vapourSplit;
+    int32_t vapourSplitMode;
+    double transportVapourSplit;
+    int32_t transportVapourSplitMode;
+    double h_max;  // J/kg
+    double liquidSplit;
+    int32_t liquidSplitMode;
+    double transportLiquidSplit;
+    int32_t transportLiquidSplitMode;
+    double h_min;  // J/kg
+};
+
+// Property families of the curve tables, in the order of the record's pointers.
+enum RTFamily { RT_FAMILY_T = 0, RT_FAMILY_V, RT_FAMILY_S, RT_FAMILY_NU, RT_FAMILY_KAPPA, RT_FAMILY_LAMBDA };
+// Enthalpy regions of the curve tables, in the order of the record's pointers.
+enum RTRegionSlot { RT_SLOT_R1 = 0, RT_SLOT_R2, RT_SLOT_L1, RT_SLOT_L2 };
+
+// Saturation-table columns.
+enum RTSatColumn {
+    RT_SAT_H_L = 0, RT_SAT_H_V, RT_SAT_T_L, RT_SAT_T_V, RT_SAT_INV_CP_L, RT_SAT_INV_CP_V,
+    RT_SAT_V_L, RT_SAT_V_V, RT_SAT_INV_BETA_L, RT_SAT_INV_BETA_V, RT_SAT_INV_KAPPA_L,
+    RT_SAT_INV_KAPPA_V, RT_SAT_S_L, RT_SAT_S_V, RT_SAT_SIGMA_L, RT_SAT_SIGMA_V,
+    RT_SAT_INV_LAMBDA_L, RT_SAT_INV_LAMBDA_V, RT_SAT_INV_NU_L, RT_SAT_INV_NU_V,
+    RT_SAT_COLUMNS
+};
+
+// Number of coefficients per isobar of each curve form.
+constexpr int RT_ARCTAN_COEFFICIENTS = 7;  // x0, c0, a, b, c, d, f
+constexpr int RT_NU_COEFFICIENTS = 6;
+constexpr int RT_LAMBDA_COEFFICIENTS = 10;
+
+// A data set: the tables a record binds. Saturation table column-major
+// (column k of row i at k*n_sat + i), curve tables coefficient-major
+// (coefficient k of isobar j at k*n_p + j). Sets without own L2 tables
+// carry their L1 table in the L2 slot.
+struct RTDataSet {
+    const GeneralData* generalData;
+    const double* pressureData;
+    const double* satData;
+    const double* curves[6][4];  // [RTFamily][RTRegionSlot]
+};
+
+// Entry of the data-set name table; a null set makes the name match nothing.
+struct RTDataSetName {
+    const char* name;
+    const RTDataSet* set;
+};
+
+// The six data-set names of the library, in the order in which they are tested.
+const RTDataSetName* rtDataSetNames(int* count);
+
+// One cached evaluation of one property family.
+struct CurveEntry {
+    double keyP;
+    double keyH;
+    double out[3];
+    double coefficients[7];
+    int32_t startIndex;
+    int32_t region;  // 1 L1, 2 L2, 3 below L2, 5 R1, 6 R2, 7 above R2; 0 before the first
+};
+
+// Region codes.
+enum RTRegionCode {
+    RT_REGION_NONE = 0, RT_REGION_L1 = 1, RT_REGION_L2 = 2, RT_REGION_BELOW_L2 = 3,
+    RT_REGION_R1 = 5, RT_REGION_R2 = 6, RT_REGION_ABOVE_R2 = 7
+};
+
+// Builds a record bound to the given set (nullptr when out of memory).
+RTRefrigerant* bindRTRefrigerant(const RTDataSet& set);
+// Upper-cases the name and binds the first entry of the table whose name it
+// equals; nullptr when none does, when the name is 256 characters or longer,
+// or when the entry has no set.
+RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetName* table, int count);
+
+// For the exported functions: true when there is a record, else reports
+// that the named function got none.
+bool rtHaveRecord(const RTRefrigerant* record, const char* function);
+// Writes value to every output (the sentinel of a call without a record).
+template <class... Out>
+void rtSetAll(double value, Out*... out) {
+    ((*out = value), ...);
+}
+
+}  // namespace Vedur
+
+// The record (plain structure; "unset" doubles hold RT_UNSET).
+struct RTRefrigerant {
+    double h_l, h_v;  // saturation enthalpies of the current saturation state
+
+    const Vedur::GeneralData* generalData;
+    const double* pressureData;
+    const double* satData;
+    const double* TData[4];  // R1, R2, L1, L2
+    const double* vData[4];
+    const double* sData[4];
+    const double* NuData[4];
+    const double* KappaData[4];
+    const double* LambdaData[4];
+
+    double T_c, p_c, d_c, s_c, h_c, p_triple, T_triple;
+
+    double satKeyP, satKeyT;
+    double s_l, s_v, p_l, p_v, T_l, T_v, d_l, d_v;
+
+    double addKeyP, addKeyT;
+    double cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v;
+
+    Vedur::CurveEntry TEntry, vEntry, sEntry, kappaEntry, lambdaEntry, nuEntry;
+};
