@@ -31,6 +31,11 @@ const char* const kXTRNames[] = {"NITROGEN", "OXYGEN", "ARGON",  "CARBON_MONOXID
 int NASA_numMediums() { return static_cast<int>(sizeof kNASANames / sizeof kNASANames[0]); }
 const char* NASA_mediumName(int index) { return row(kNASANames, index); }
 
+// No species table yet: no species is found, no entropy known.
+#include "gas/NASA.h"  // kept in the gas section
+int NASA_mediumID(const char*) { return -1; }
+double NASA_specificEntropy(int, double) { return -1e300; }
+
 extern const int XTR_NumberOfMediums = 12;
 const char* XTR_mediumName(int index) { return row(kXTRNames, index); }
 
