@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/OptionParser.h"
+#include "gas/Gas_NASA.h"
 #include "gas/Gas_Vedur.h"
 
 // Record ----------------------------------------------------------------------
@@ -193,11 +194,15 @@ struct LibraryEntry {
     const char* word;
     PGI_Constructor construct;
 };
+// clang-format off
 const LibraryEntry kLibraries[] = {
-    {"VDIWA", nullptr},                                                   // heat atlas
-    {"VDIWA2006", nullptr},                                               // heat atlas
-    {"NASA", nullptr},      {"VDI4670", nullptr}, {"VOVODEZO", nullptr},  // XTR
+    {"VDIWA", nullptr},       // heat atlas
+    {"VDIWA2006", nullptr},   // heat atlas
+    {"NASA", PGI_NASA_Constructor},
+    {"VDI4670", nullptr},
+    {"VOVODEZO", nullptr},    // XTR
 };
+// clang-format on
 
 // The built-ins of library VEDUR with fixed names.
 struct BuiltInEntry {

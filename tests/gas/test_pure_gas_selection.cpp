@@ -88,8 +88,9 @@ TEST(PureGasSelection, UnknownNamesAndLibraries) {
         {"vedur", "DRYAIR"},  // library words too
         {"REFPROP", "DRYAIR"},
         {"", "DRYAIR"},
+        {"NASA", "h2o"},
+        {"NASA", "NOSUCHSPECIES"},
         // Data sets that are not part of the library yet.
-        {"NASA", "H2O"},
         {"VDI4670", "WATER"},
         {"VOVODEZO", "WATER"},
         {"VDIWA", "WATER"},

@@ -147,10 +147,8 @@ TEST(ReferenceStates, UnknownDataAreReportedAtLevelTwo) {
         const char* message;
         bool enthalpyMoves;  // to the enthalpy of formation at 298.15 K
     } cases[] = {
-        // Without the NASA table no absolute entropy is known.
-        {"SIMPLEWATER", 1, "The absolute specific entropy of SIMPLEWATER is unknown.\n", true},
-        {"SIMPLEWATER", 6, "The absolute specific entropy of SIMPLEWATER is unknown.\n", false},
-        {"DRYAIR", 6, "The absolute specific entropy of DRYAIR is unknown.\n", false},
+        // Simple water 2 has no absolute entropy.
+        {"SIMPLEWATER2", 1, "The absolute specific entropy of SimpleWater2 is unknown.\n", true},
         {"SIMPLEWATER2", 6, "The absolute specific entropy of SimpleWater2 is unknown.\n", false},
         {"EXHAUSTGAS_LAMBDA_1", 1, "The specific enthalpy of formation of EXHAUSTGAS_LAMBDA_1 is unknown.\n", false},
         {"DRYAIR", 2, "The specific enthalpy of evaporation of DRYAIR is unknown.\n", false},
