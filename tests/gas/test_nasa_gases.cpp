@@ -7,6 +7,7 @@
 
 #include "GasTesting.h"
 #include "gas/NASA.h"
+#include "libzelmo.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;
@@ -167,5 +168,25 @@ TEST(NASAGases, ReferenceStatesWithAbsoluteEntropy) {
         ASSERT_TRUE(gas);
         EXPECT_NEAR(gas->specificEnthalpy(gas.get(), 298.15), gas->h_formation, 1e-6) << medium;
     }
+    EXPECT_TRUE(capture.texts().empty());
+}
+
+// The gas name list offers every NASA species, and each of them builds.
+TEST(NASAGases, EverySpeciesOfTheNameListBuilds) {
+    MessageCapture capture;
+    char** names = nullptr;
+    int count = 0;
+    Vedur_getAllGasNames(&names, &count);
+    int nasa = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = names[i];
+        if (name.compare(0, 5, "NASA.") != 0) continue;
+        ++nasa;
+        GasPtr gas = nasaGas(name.c_str() + 5);
+        ASSERT_TRUE(gas) << name;
+        EXPECT_LE(gas->T_min, gas->T_max) << name;
+    }
+    Vedur_getAllGasNames_freeMemory(&names, &count);
+    EXPECT_EQ(nasa, 2024);
     EXPECT_TRUE(capture.texts().empty());
 }
