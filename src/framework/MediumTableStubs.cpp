@@ -16,12 +16,6 @@ const char* row(const char* const (&names)[N], int index) {
 
 // Gas media -------------------------------------------------------------------
 
-GasModel* GasModel_Constructor(char**, char**, char**, int, int, const double*, int, int, const CallbackFunctions*) {
-    return nullptr;
-}
-
-void removeGasSolver(void*) {}
-
 namespace {
 const char* const kXTRNames[] = {"NITROGEN", "OXYGEN", "ARGON",  "CARBON_MONOXIDE", "CARBON_DIOXIDE", "NITROUS_OXIDE",
                                  "SULFUR_DIOXIDE", "WATER", "AMMONIA", "DRYAIR", "HYDROGEN", "METHANE"};
