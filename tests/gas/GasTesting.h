@@ -37,8 +37,18 @@ private:
     int nc_ = 0;
 };
 
-// One record of library VEDUR built through the selection, or null.
-GasPtr vedurGas(const char* medium, const char* options = nullptr, const CallbackFunctions* callbacks = nullptr);
+// One record built through the selection, or null.
+GasPtr pureGas(const char* library, const char* medium, const char* options = nullptr,
+               const CallbackFunctions* callbacks = nullptr);
+// The same of library VEDUR.
+inline GasPtr vedurGas(const char* medium, const char* options = nullptr,
+                       const CallbackFunctions* callbacks = nullptr) {
+    return pureGas("VEDUR", medium, options, callbacks);
+}
+
+// Checks that the one-call saturation data at T equal the single members'
+// (the pressure and its slope to rounding when computed by another path).
+void expectCondensationOfMembers(const PureGasCalculation* r, double T);
 
 // The medium names of the seven built-ins (the diesel exhaust gas with air ratio 1.4).
 const std::vector<std::string>& builtInNames();

@@ -328,7 +328,6 @@ TEST(BuiltInGases, SaturationMembersAgainstDifferences) {
         for (double T : {200.5, 230.0, 260.0, 273.0, 273.3, 300.0, 373.15, 450.0, 600.0}) {
             SCOPED_TRACE(T);
             const double d = 1e-4;
-            const double p = r->vaporPressure(r, T);
             EXPECT_NEAR(r->dVaporPressuredT(r, T), centralDifference(member(r->vaporPressure), T, d),
                         1e-7 * r->dVaporPressuredT(r, T));
             EXPECT_NEAR(r->dEnthalpyOfVaporizationdT(r, T), centralDifference(member(r->enthalpyOfVaporization), T, d),
@@ -339,14 +338,7 @@ TEST(BuiltInGases, SaturationMembersAgainstDifferences) {
             EXPECT_GT(r->densityLiquid(r, T), 999);
 
             // The one-call form gives the single members' values.
-            double ps = 0, dps = 0, dhv = 0, dhs = 0, ddhv = 0, ddhs = 0;
-            r->condensationProperties_T(&ps, &dps, &dhv, &dhs, &ddhv, &ddhs, T, r);
-            EXPECT_EQ(ps, p);
-            EXPECT_EQ(dps, r->dVaporPressuredT(r, T));
-            EXPECT_EQ(dhv, r->enthalpyOfVaporization(r, T));
-            EXPECT_EQ(dhs, r->enthalpyOfDesublimation(r, T));
-            EXPECT_EQ(ddhv, r->dEnthalpyOfVaporizationdT(r, T));
-            EXPECT_EQ(ddhs, r->dEnthalpyOfDesublimationdT(r, T));
+            expectCondensationOfMembers(r, T);
         }
         // At 273.15 K itself the ice branch gives the slope (left difference).
         const double left = (r->vaporPressure(r, 273.15) - r->vaporPressure(r, 273.15 - 1e-4)) / 1e-4;

@@ -15,15 +15,7 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-GasPtr nasaGas(const char* medium, const char* options = nullptr) {
-    const char* library = "NASA";
-    PureGases gases = PureGases_Constructor(&library, &medium, &options, 1, -1, nullptr);
-    if (!gases) return nullptr;
-    GasPtr record(gases[0]);
-    gases[0] = nullptr;
-    PureGases_Destructor(gases, 1);
-    return record;
-}
+GasPtr nasaGas(const char* medium, const char* options = nullptr) { return pureGas("NASA", medium, options); }
 
 }  // namespace
 
@@ -95,20 +87,12 @@ TEST(NASAGases, SaturationPressures) {
         SCOPED_TRACE(r->name);
         for (double T : {250.0, 280.0, 330.0, 400.0, 550.0}) {  // not at a joint of the liquid fits
             const double d = 1e-3;
-            const double p = r->vaporPressure(r, T);
             EXPECT_NEAR(r->dVaporPressuredT(r, T), (r->vaporPressure(r, T + d) - r->vaporPressure(r, T - d)) / (2 * d),
                         1e-6 * r->dVaporPressuredT(r, T));
             EXPECT_NEAR(r->dEnthalpyOfVaporizationdT(r, T),
                         (r->enthalpyOfVaporization(r, T + d) - r->enthalpyOfVaporization(r, T - d)) / (2 * d),
                         1e-5 * std::fabs(r->enthalpyOfVaporization(r, T)) / T + 1e-3);
-            double ps = 0, dps = 0, dhv = 0, dhs = 0, ddhv = 0, ddhs = 0;
-            r->condensationProperties_T(&ps, &dps, &dhv, &dhs, &ddhv, &ddhs, T, r);
-            EXPECT_DOUBLE_EQ(ps, p);
-            EXPECT_DOUBLE_EQ(dps, r->dVaporPressuredT(r, T));
-            EXPECT_EQ(dhv, r->enthalpyOfVaporization(r, T));
-            EXPECT_EQ(dhs, r->enthalpyOfDesublimation(r, T));
-            EXPECT_EQ(ddhv, r->dEnthalpyOfVaporizationdT(r, T));
-            EXPECT_EQ(ddhs, r->dEnthalpyOfDesublimationdT(r, T));
+            expectCondensationOfMembers(r, T);
         }
     }
     // Water's enthalpy of evaporation at 373.15 K from the NASA rows: 2257 kJ/kg within 1 %.
