@@ -353,7 +353,6 @@ void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* o, GasMo
     Gas_computeMixtureProperties_xi(xi, o, m);
     if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
-    if (!condensing) o->p = p;
     o->cacheLevel = GAS_CACHE_SATURATION;
 }
 
@@ -372,7 +371,6 @@ void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasMo
     }
     o->cacheLevel = GAS_CACHE_NOTHING;
     Gas_computeSimpleCondensingProperties_phxi(xi, o, m, p, h);
-    if (!condensing) o->p = p;
     o->cacheLevel = GAS_CACHE_SATURATION;
 }
 
