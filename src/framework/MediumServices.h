@@ -9,6 +9,14 @@
 struct GasModel;     // model record of the gas media
 struct LiquidModel;  // model record of the liquid media
 
+// Markers of placeholder sections (MediumTableStubs.cpp). While a kind of
+// media has no models in the library, its section there defines the marker
+// and the name lists offer none of its names; the subsystem that brings the
+// models deletes the section, marker included, and its names appear. Weak:
+// absent means "the models exist".
+extern const bool gasMediaArePlaceholders __attribute__((weak));
+extern const bool concentrationMediaArePlaceholders __attribute__((weak));
+
 // Gas media -------------------------------------------------------------------
 
 // Builds a gas model from the parsed name (parallel arrays of n components),
@@ -84,9 +92,11 @@ struct LiquidModelComposition {
 };
 LiquidModelComposition LiquidModel_composition(const LiquidModel* model);
 
-// Rows of the built-in liquid table and the name of one row.
+// Rows of the built-in liquid table, the name of one row and whether the row
+// has data (1) or names a liquid that cannot be built (0).
 extern const int VedurLiquid_NumberOfMediums;
 const char* VedurLiquid_mediumName(int row);
+int VedurLiquid_hasData(int row);
 
 // Rows of the concentration-mixture table and the name prefix of one row
 // (empty for a row without a name).

@@ -68,7 +68,14 @@ void add(std::vector<std::string>& list, const char* prefix, const char* name, c
     if (name && *name) list.push_back(std::string(prefix) + name + suffix);
 }
 
+// Whether the models of a kind of media are part of the library (no
+// placeholder marker defined).
+bool modelsExist(const bool* placeholderMarker) { return !(placeholderMarker && *placeholderMarker); }
+bool gasModelsExist() { return modelsExist(&gasMediaArePlaceholders); }
+bool concentrationModelsExist() { return modelsExist(&concentrationMediaArePlaceholders); }
+
 void addGasNames(std::vector<std::string>& list) {
+    if (!gasModelsExist()) return;
     static const char* const builtIn[] = {"ASH",          "DRYAIR",       "SIMPLEDRYAIR",         "SIMPLEWATER",
                                           "SIMPLEWATER2", "EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1.5"};
     for (const char* name : builtIn) add(list, kVedur, name);
@@ -80,6 +87,7 @@ void addGasNames(std::vector<std::string>& list) {
 }
 
 void addCondensingGasNames(std::vector<std::string>& list) {
+    if (!gasModelsExist()) return;
     add(list, kVedur, "SIMPLEWATER");
     add(list, kVedur, "SIMPLEWATER2");
     add(list, kXTR, "WATER");
@@ -91,15 +99,21 @@ void addCondensingGasNames(std::vector<std::string>& list) {
 void addLiquidNames(std::vector<std::string>& list) {
     for (int i = 0; i < VedurLiquid_NumberOfMediums; ++i) {
         const char* name = VedurLiquid_mediumName(i);
-        // SPA2 is an oil that only the refrigerant-oil solvers ask for by name.
-        if (name && strcmp(name, "SPA2") != 0) add(list, kVedur, name);
+        // SPA2 is an oil that only the refrigerant-oil solvers ask for by name;
+        // rows without data name liquids that cannot be built.
+        if (name && strcmp(name, "SPA2") != 0 && VedurLiquid_hasData(i)) add(list, kVedur, name);
     }
-    for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
-    for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");
-    for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
+    // The XTR and heat-atlas liquids evaluate correlations of the gas data sets.
+    if (gasModelsExist())
+        for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
+    if (concentrationModelsExist()) {
+        for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");
+        for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
+    }
     for (int i = 0; i < IIRSWF_NumberOfPureLiquids; ++i) add(list, kIIR, IIRSWF_pureLiquidName(i));
-    for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        if (A_density_liq[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
+    if (gasModelsExist())
+        for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
+            if (A_density_liq[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
 }
 
 std::vector<std::string> cached(CachedList NameListState::*member, void (*build)(std::vector<std::string>&)) {
@@ -170,6 +184,9 @@ void freeMemoryGlobal() {
 }
 
 namespace Vedur {
+
+bool gasMediaInLibrary() { return gasModelsExist(); }
+bool concentrationMediaInLibrary() { return concentrationModelsExist(); }
 
 std::vector<std::string> allGasNames() { return cached(&NameListState::gas, &addGasNames); }
 std::vector<std::string> allCondensingGasNames() {

@@ -27,7 +27,13 @@ void Gb_appendAdsorptionAndAbsorptionName(const std::string& name, const std::st
 
 namespace Vedur {
 
-// The cached lists, built on first request (copies).
+// Whether the gas models and the concentration-mixture models are part of the
+// library; the lists offer the names of those media only then.
+bool gasMediaInLibrary();
+bool concentrationMediaInLibrary();
+
+// The cached lists, built on first request (copies): only media the library
+// can compute.
 std::vector<std::string> allGasNames();
 std::vector<std::string> allCondensingGasNames();
 std::vector<std::string> allLiquidNames();

@@ -1,5 +1,6 @@
 #include "framework/SolverMap.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,9 @@ struct Registry {
     // mixture, its fractions) to the entry, so that repeated name-based calls
     // skip parsing and key building. Only successful requests are cached.
     std::unordered_map<std::string, Entry*> requests;
+    // Component counts of the multi-component names that parsed: how many
+    // fractions a fixed-mixture request of the name carries.
+    std::unordered_map<std::string, int> parsedComponents;
     std::condition_variable_any constructed;
 };
 
@@ -47,9 +51,18 @@ Registry& registry() {
 
 const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
 
+// A medium name as messages show it: names longer than a message line can
+// carry are cut, so that the text after the name still arrives.
+std::string shownName(const char* name) {
+    constexpr size_t kShown = 1000;
+    const size_t length = std::strlen(name);
+    if (length <= kShown) return name;
+    return std::string(name, kShown) + "... (" + std::to_string(length) + " characters)";
+}
+
 void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name) {
     terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                          "The medium \"%s\" could not be instantiated\n", name);
+                          "The medium \"%s\" could not be instantiated\n", shownName(name).c_str());
 }
 
 // Number of components of a VLE medium name (its "|" count plus one).
@@ -60,13 +73,15 @@ int componentsInName(const char* name) {
     return n;
 }
 
-std::string requestKey(const char* mediumName, const double* xi, int nc) {
+// Key of the front cache: the caller's raw name and nc, and for a fixed
+// mixture (nc = 1, several components) the fractions of all components but
+// the last; components is the name's parsed component count.
+std::string requestKey(const char* mediumName, int nc, const double* xi, int components) {
     std::string key(mediumName);
     key += '\x1f';
     key += std::to_string(nc);
-    const int n = componentsInName(mediumName);
-    if (nc == 1 && n > 1)
-        key.append(reinterpret_cast<const char*>(xi), sizeof(double) * static_cast<size_t>(n - 1));
+    if (nc == 1 && components > 1)
+        key.append(reinterpret_cast<const char*>(xi), sizeof(double) * static_cast<size_t>(components - 1));
     return key;
 }
 
@@ -145,8 +160,17 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     Registry& reg = registry();
     std::unique_lock<LibraryMutex> lock(lock_solvermap);
 
-    const bool cacheable = !(nc == 1 && componentsInName(name) > 1 && !xi);
-    std::string request = cacheable ? requestKey(name, xi, nc) : std::string();
+    // A fixed mixture is front-cached once its name has parsed: only then is
+    // the number of fractions the caller gives known.
+    bool cacheable = true;
+    std::string request;
+    if (nc == 1 && componentsInName(name) > 1) {
+        auto parsed = reg.parsedComponents.find(name);
+        cacheable = xi && parsed != reg.parsedComponents.end();
+        if (cacheable) request = requestKey(name, nc, xi, parsed->second);
+    } else {
+        request = requestKey(name, nc, nullptr, 1);
+    }
     if (cacheable) {
         auto hit = reg.requests.find(request);
         if (hit != reg.requests.end() && hit->second->solver) {
@@ -159,7 +183,16 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     int n = 0;
     if (Gb_parseCompleteMediumNameArray(name, medium, library, options, n, "|") == 0) {
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                              "Could not create pure solver. The medium name \"%s\" is not valid.\n", name);
+                              "Could not create pure solver. The medium name \"%s\" is not valid.\n",
+                              shownName(name).c_str());
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    // The completed composition and the class tests hold at most this many
+    // components; a longer name is refused before anything reads xi for it.
+    if (n > kMaxRequestComponents) {
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                              "The medium name has %d components, more than %d.\n", n, kMaxRequestComponents);
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
@@ -169,6 +202,17 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
+    const int parsedComponents = n;
+    if (nc == 1 && n > 1) {
+        request = requestKey(name, nc, xi, n);
+        cacheable = true;
+    }
+    // A request that found its solver goes into the front cache.
+    auto remember = [&](Entry& entry) {
+        if (!cacheable) return;
+        reg.requests[request] = &entry;
+        if (nc == 1 && parsedComponents > 1) reg.parsedComponents.emplace(name, parsedComponents);
+    };
     Gb_vleFluidShortNameRenaming(medium, library, options);
     const std::string key = registryKey(library, medium, options, nc, xi);
 
@@ -179,7 +223,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         Entry& entry = it->second;
         if (entry.solver) {
             ncOut = entry.solver->nc;
-            if (cacheable) reg.requests[request] = &entry;
+            remember(entry);
             return SolverRef::make(entry.solver, flags, entry.options0);
         }
         if (entry.builder == std::this_thread::get_id()) {
@@ -238,11 +282,15 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         return SolverRef();
     }
     if (chosen->recomputeComposition && nc == 1 && ncOut > 1 && fixedComposition == 0 && xi) {
+        // The caller gave one fraction per component of the name but the
+        // last; a model of more components gets zeros for the others.
+        const int given = parsedComponents - 1;
         if (static_cast<size_t>(ncOut) > composition.size()) composition.resize(static_cast<size_t>(ncOut));
         double last = 1;
         for (int i = 0; i + 1 < ncOut; ++i) {
-            composition[static_cast<size_t>(i)] = xi[i];
-            last -= xi[i];
+            const double x = i < given ? xi[i] : 0.0;
+            composition[static_cast<size_t>(i)] = x;
+            last -= x;
         }
         composition[static_cast<size_t>(ncOut - 1)] = last;
     }
@@ -258,7 +306,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     Entry& entry = reg.entries[key];
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
-    if (cacheable) reg.requests[request] = &entry;
+    remember(entry);
     return SolverRef::make(entry.solver, flags, entry.options0);
 }
 
@@ -266,11 +314,15 @@ int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
     if (nc) *nc = 0;
     if (!mediumName) return 0;
     std::vector<std::string> medium, library, options;
-    int n = 1;
-    Gb_parseCompleteMediumNameArray(mediumName, medium, library, options, n, "|");
-    n = std::max(1, n);
-    // Dummy fractions 1, 2, 3, ... for every component of the name.
-    std::vector<double> dummy(static_cast<size_t>(std::max(n - 1, 9)));
+    int n = 0;
+    // A name that does not parse goes to the registry with nc = 1, which
+    // reports it as invalid without reading any fraction.
+    if (!Gb_parseCompleteMediumNameArray(mediumName, medium, library, options, n, "|")) n = 1;
+    Gb_freeMediumArray(medium, library, options);
+    // Dummy fractions 1, 2, 3, ... for every component of the parsed name
+    // (nine at least); the registry refuses more than its maximum before
+    // reading them.
+    std::vector<double> dummy(static_cast<size_t>(std::min(std::max(n - 1, 9), kMaxRequestComponents)));
     for (size_t i = 0; i < dummy.size(); ++i) dummy[i] = static_cast<double>(i + 1);
     int ncOut = 0;
     SolverRef ref = getFluidSolver(mediumName, 5, dummy.data(), n, ncOut, nullptr);

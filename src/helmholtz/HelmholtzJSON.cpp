@@ -29,6 +29,9 @@ using Allocator = rapidjson::Document::AllocatorType;
 
 const char* const referenceStateCodes[] = {"IIR", "NBP", "TRP", "ASH", "OTH", "OT0"};
 constexpr int defaultSatTablePoints = 150;
+// Point counts a file may ask for, as the solver's RECALCULATE_EXACTLY= allows.
+constexpr int minSatTablePoints = 11;
+constexpr int maxSatTablePoints = 9999;
 
 std::string coefficientFilePath(const char* dataPath, const char* fluidName) {
     return std::string(dataPath) + "/VLEFluid_" + fluidName + ".json";
@@ -186,6 +189,85 @@ struct Refusal {
 
 [[noreturn]] void refuse(std::string member, std::string reason) { throw Refusal{std::move(member), std::move(reason)}; }
 
+// ---------------------------------------------------------------- meaning
+
+// Numbers in messages: short, yet distinct for the values a file gives.
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+void requireRange(bool inRange, const std::string& member, double value, const std::string& range) {
+    if (!inRange) refuse(member, "(" + numberText(value) + ") lies outside the allowed range: " + range);
+}
+
+void requirePositive(double value, const std::string& member) {
+    requireRange(std::isfinite(value) && value > 0, member, value, "a positive finite number");
+}
+
+// A count of leading terms among N2 entries: 0 .. N2 (0 when N2 gives none).
+void requireLeadingTerms(int32_t n1, int32_t n2, const std::string& member) {
+    const int32_t terms = std::max(n2, 0);
+    requireRange(n1 >= 0 && n1 <= terms, member, n1, "0.." + std::to_string(terms) + ", the range N2 gives");
+}
+
+// Triple point below the critical point below the set's upper limit.
+void requireTemperatureOrder(double triple, double critical, const std::string& path, const char* tripleKey,
+                             const char* criticalKey) {
+    requirePositive(critical, memberPath(path, criticalKey));
+    requireRange(std::isfinite(triple) && triple > 0 && triple < critical, memberPath(path, tripleKey), triple,
+                 std::string("above 0 and below ") + criticalKey + " (" + numberText(critical) + ")");
+}
+
+// What the equation of state relies on in a set: positive constants, ordered
+// temperatures and term groups of the set's ideal-part form.
+void checkSetMeaning(const EquationOfStateCoefficients& set, const std::string& path) {
+    const std::string real = path + ".RealPart";
+    requirePositive(set.MolarMass, real + ".MolarMass");
+    requirePositive(set.CriticalPressure, real + ".CriticalPressure");
+    requirePositive(set.CriticalDensity, real + ".CriticalDensity");
+    requirePositive(set.ReducingParameterForTemperature, real + ".ReducingParameterForTemperature");
+    requirePositive(set.ReducingParameterForDensity, real + ".ReducingParameterForDensity");
+    requirePositive(set.GasConstant, real + ".GasConstant");
+    requireTemperatureOrder(set.TripleTemperature, set.CriticalTemperature, real, "TripleTemperature",
+                            "CriticalTemperature");
+    requireRange(std::isfinite(set.TemperatureMax) && set.TemperatureMax > set.CriticalTemperature,
+                 real + ".TemperatureMax", set.TemperatureMax,
+                 "above CriticalTemperature (" + numberText(set.CriticalTemperature) + ")");
+    requireLeadingTerms(set.RealPart.N1, set.RealPart.N2, real + ".N1");
+    requireLeadingTerms(set.CriticalPart.N1, set.CriticalPart.N2, path + ".CriticalPart.N1");
+
+    const IdealPartCoefficients& ideal = set.IdealPart;
+    const std::string idealPath = path + ".IdealPart";
+    auto requireNoGroup = [&](int32_t count, const char* key, const char* form) {
+        requireRange(count <= 0, memberPath(idealPath, key), count,
+                     std::string("0 or below, a ") + form + " ideal part has no such terms");
+    };
+    if (ideal.BaseModel == IDEAL_PART_CPP) {
+        requirePositive(ideal.CPP_ReducingParameterForTemperature, idealPath + ".CPP_ReducingParameterForTemperature");
+        requirePositive(ideal.CPP_ReducingParameterForCP0, idealPath + ".CPP_ReducingParameterForCP0");
+        requireNoGroup(ideal.NLOG, "NLOG", "CPP");
+        requireNoGroup(ideal.NTAU, "NTAU", "CPP");
+    } else if (ideal.BaseModel == IDEAL_PART_PH0) {
+        requireNoGroup(ideal.NPOLY, "NPOLY", "PH0");
+    }
+}
+
+// The fluid's own constants and the point count of its saturation table.
+void checkFluidMeaning(const HelmholtzCoefficients& c) {
+    requirePositive(c.MolarMass, "MolarMass");
+    requirePositive(c.CriticalPressureCalc, "CriticalPressureCalc");
+    requirePositive(c.CriticalDensityCalc, "CriticalDensityCalc");
+    requireTemperatureOrder(c.TripleTemperature, c.CriticalTemperatureCalc, "", "TripleTemperature",
+                            "CriticalTemperatureCalc");
+    const int32_t points = c.NumberOfSatTablePoints;
+    requireRange(points == 0 || (points >= minSatTablePoints && points <= maxSatTablePoints),
+                 "numberOfSatTablePoints", points,
+                 "0 (the solver's default) or " + std::to_string(minSatTablePoints) + ".." +
+                     std::to_string(maxSatTablePoints));
+}
+
 const Value* findMember(const Value& object, const char* key) {
     Value::ConstMemberIterator it = object.FindMember(key);
     return it == object.MemberEnd() ? nullptr : &it->value;
@@ -264,14 +346,16 @@ void readFields(const Value& object, R& record, const FieldList<R>& fields, cons
                 break;
         }
     }
-    // Every array must hold at least the entries its counts announce.
+    // Every array must hold exactly the entries its counts announce.
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field<R>& f = fields[i];
         if (f.kind != FieldKind::Numbers && f.kind != FieldKind::Integers) continue;
         int64_t needed = f.count(record);
-        if (needed > static_cast<int64_t>(lengths[i]))
-            refuse(memberPath(path, f.key), "holds " + std::to_string(lengths[i]) + " entries, fewer than the " +
-                                                std::to_string(needed) + " that " + f.countName + " announce");
+        if (needed != static_cast<int64_t>(lengths[i]))
+            refuse(memberPath(path, f.key), "holds " + std::to_string(lengths[i]) + " entries, " +
+                                                (needed > static_cast<int64_t>(lengths[i]) ? "fewer" : "more") +
+                                                " than the " + std::to_string(needed) + " that " + f.countName +
+                                                " announce");
     }
 }
 
@@ -280,6 +364,14 @@ void readSet(const Value& value, EquationOfStateCoefficients& set, const std::st
     const Value* ideal = findObject(value, "IdealPart", path);
     const Value* real = findObject(value, "RealPart", path);
     const Value* critical = findObject(value, "CriticalPart", path);
+    // Without one of the two ideal-part forms the set describes no fluid (and
+    // its term counts could not be read).
+    const Value* form = ideal ? findMember(*ideal, "BaseModel") : nullptr;
+    if (form && form->IsString() && std::strcmp(form->GetString(), "PH0") != 0 &&
+        std::strcmp(form->GetString(), "CPP") != 0)
+        refuse(path + ".IdealPart.BaseModel", std::string("(\"") + form->GetString() +
+                                                  "\") lies outside the allowed values: \"PH0\" or \"CPP\"");
+    if (!form) refuse(path + ".IdealPart.BaseModel", "is missing; the allowed values are \"PH0\" and \"CPP\"");
     readFields(ideal ? *ideal : emptyObject(), set.IdealPart, idealPartFields(), path + ".IdealPart");
     readFields(real ? *real : emptyObject(), set, setFields(), path + ".RealPart");
     readFields(real ? *real : emptyObject(), set.RealPart, realPartFields(), path + ".RealPart");
@@ -296,11 +388,6 @@ void readSet(const Value& value, EquationOfStateCoefficients& set, const std::st
     if (residualTerms > HELMHOLTZ_RESIDUAL_TERMS)
         refuse(path, "has " + std::to_string(residualTerms) + " residual terms, more than the " +
                          std::to_string(HELMHOLTZ_RESIDUAL_TERMS) + " the equation of state holds");
-    // Gaussian terms are entries 0..N1-1 of the N2 critical-part entries.
-    const CriticalPartCoefficients& cp = set.CriticalPart;
-    if (cp.N2 > 0 ? (cp.N1 < 0 || cp.N1 > cp.N2) : cp.N1 > 0)
-        refuse(path + ".CriticalPart.N1", "(" + std::to_string(cp.N1) + ") lies outside 0.." +
-                                              std::to_string(std::max(cp.N2, 0)) + ", the range N2 gives");
 }
 
 void readEquationsOfState(const Value& document, HelmholtzCoefficients& c) {
@@ -331,7 +418,6 @@ void readDocument(const Value& document, HelmholtzCoefficients& c) {
                 c.DefaultReferenceState = static_cast<ReferenceStates>(i + 1);
     }
     readFields(document, c, rootFieldsAfterReferenceState(), "");
-    if (!(c.MolarMass > 0)) refuse("MolarMass", "is not a positive molar mass");
     if (const Value* points = findMember(document, "numberOfSatTablePoints")) {
         if (!points->IsInt()) refuse("numberOfSatTablePoints", "is not a 32-bit integer");
         c.NumberOfSatTablePoints = points->GetInt();
@@ -353,6 +439,13 @@ void readDocument(const Value& document, HelmholtzCoefficients& c) {
                 readFields(*model, *record, fields, std::string("TransportProperties.") + name);
         });
     }
+
+    // The file is well formed; now its values must make sense.
+    checkFluidMeaning(c);
+    uint64_t i = 0;
+    const Value& sets = *findMember(document, "EOS");
+    for (Value::ConstMemberIterator it = sets.MemberBegin(); it != sets.MemberEnd(); ++it, ++i)
+        checkSetMeaning(*c.EOSArray[i], std::string("EOS.") + it->name.GetString());
 }
 
 // Zeroed record with every ancillary and transport slot allocated.

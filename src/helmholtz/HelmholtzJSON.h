@@ -20,10 +20,16 @@ void writeCoefficientsFromJSONFile(const char* fluidName, const HelmholtzCoeffic
                                    const CallbackFunctions* callbacks);
 
 // Builds a new tree from the coefficient file of fluidName; the caller
-// releases it with freeDynamicMemoryOfHelmholtzCoefficients. A file that
-// cannot be opened, or that is refused (reported with the file and the
-// member), gives the empty initial tree: every ancillary and transport slot
-// allocated and zeroed, EOSCount 0 and no SelectedEOS.
+// releases it with freeDynamicMemoryOfHelmholtzCoefficients. The file is
+// refused when it is no valid JSON, when a member has the wrong kind, when a
+// term count disagrees with its arrays or exceeds what the equation of state
+// holds, and when a value makes no sense: molar masses, gas constants,
+// critical and reducing values not positive, temperatures not ordered (triple
+// < critical < maximum), an ideal part of neither form, a point count other
+// than 0 or 11..9999. A file that cannot be opened, or that is refused
+// (reported once with the file, the member, its value and the allowed range),
+// gives the empty initial tree: every ancillary and transport slot allocated
+// and zeroed, EOSCount 0 and no SelectedEOS.
 HelmholtzCoefficients readCoefficientsFromJSONFile(const char* fluidName);
 
 // Array copies from a JSON array into a new allocation of its length. An

@@ -127,7 +127,9 @@ TEST(FreeAllMemory, ReleasesEverythingAndBuildsAnewOnRequest) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(gasBuilt.load(), 3);
     EXPECT_EQ(gasAlive.load(), 1);
-    EXPECT_FALSE(Vedur::allGasNames().empty());
+    std::vector<std::string> pairs, displayNames;
+    Vedur::allAdsorptionAndAbsorptionNames(pairs, displayNames);
+    EXPECT_FALSE(pairs.empty());
     EXPECT_EQ(Vedur_getDataPath(&path), -1);
 
     Vedur_freeAllMemory();

@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "framework/MediumServices.h"
+#include "framework/ModelTable.h"
 #include "framework/NameLists.h"
 #include "framework/StringUtils.h"
+#include "support/MessageCapture.h"
+#include "zelmo/global.h"
 #include "zelmo/lists.h"
+
+using zelmo_test::MessageCapture;
 
 namespace {
 
@@ -87,8 +92,46 @@ TEST(MembershipTests, HeatAtlasNamesAndIndicesRoundTrip) {
     EXPECT_GE(Gb_peldVDIWAMediumExists("WATER"), 0);
 }
 
+// The lists offer only media that the library can compute: every listed name
+// gives a model. (A kind of media without models offers no names at all.)
+TEST(NameLists, EveryListedNameIsAMediumTheLibraryComputes) {
+    MessageCapture capture;
+    const std::vector<std::string> gas = exported(&Vedur_getAllGasNames, &Vedur_getAllGasNames_freeMemory);
+    const std::vector<std::string> condensing =
+        exported(&Vedur_getAllCondensingGasNames, &Vedur_getAllCondensingGasNames_freeMemory);
+    const std::vector<std::string> liquid = exported(&Vedur_getAllLiquidNames, &Vedur_getAllLiquidNames_freeMemory);
+    // Long lists are checked at a stride, always with their first and last names.
+    auto sample = [](const std::vector<std::string>& list) {
+        std::vector<std::string> picked;
+        const size_t stride = list.size() / 200 + 1;
+        for (size_t i = 0; i < list.size(); i += stride) picked.push_back(list[i]);
+        if (!list.empty() && picked.back() != list.back()) picked.push_back(list.back());
+        return picked;
+    };
+    for (const std::string& name : sample(gas)) EXPECT_NE(getGasModel(name.c_str(), 7, nullptr, 1, 0, nullptr), nullptr) << name;
+    for (const std::string& name : sample(condensing))
+        EXPECT_NE(getGasModel(name.c_str(), 7, nullptr, 1, 0, nullptr), nullptr) << name;
+    for (const std::string& name : sample(liquid))
+        EXPECT_NE(getLiquidModel(name.c_str(), 7, nullptr, 1, nullptr, nullptr, nullptr), nullptr) << name;
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+    // Without models, nothing is offered, placeholder rows included.
+    if (!Vedur::gasMediaInLibrary()) {
+        EXPECT_TRUE(gas.empty());
+        EXPECT_TRUE(condensing.empty());
+    }
+    if (!Vedur::concentrationMediaInLibrary())
+        for (const std::string& name : liquid) EXPECT_EQ(name.find("_20"), std::string::npos) << name;
+    for (const auto* list : {&gas, &condensing, &liquid})
+        for (const std::string& name : *list) EXPECT_EQ(name.find("STUB"), std::string::npos) << name;
+    Vedur_freeAllMemory();
+}
+
 TEST(NameLists, GasNames) {
     const std::vector<std::string> gas = exported(&Vedur_getAllGasNames, &Vedur_getAllGasNames_freeMemory);
+    if (!Vedur::gasMediaInLibrary()) {
+        EXPECT_TRUE(gas.empty());
+        return;
+    }
     const std::vector<std::string> fixed{"Vedur.ASH",          "Vedur.DRYAIR",       "Vedur.SIMPLEDRYAIR",
                                          "Vedur.SIMPLEWATER",  "Vedur.SIMPLEWATER2", "Vedur.EXHAUSTGAS_LAMBDA_1",
                                          "Vedur.DIESELEXHAUSTGAS_1.5"};
@@ -106,6 +149,10 @@ TEST(NameLists, GasNames) {
 TEST(NameLists, CondensingGasNames) {
     const std::vector<std::string> names =
         exported(&Vedur_getAllCondensingGasNames, &Vedur_getAllCondensingGasNames_freeMemory);
+    if (!Vedur::gasMediaInLibrary()) {
+        EXPECT_TRUE(names.empty());
+        return;
+    }
     ASSERT_GE(names.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
               (std::vector<std::string>{"Vedur.SIMPLEWATER", "Vedur.SIMPLEWATER2", "VOVODEZO.WATER", "VDI4670.WATER"}));
@@ -122,42 +169,63 @@ TEST(NameLists, CondensingGasNames) {
 
 TEST(NameLists, LiquidNames) {
     const std::vector<std::string> names = exported(&Vedur_getAllLiquidNames, &Vedur_getAllLiquidNames_freeMemory);
+    ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "Vedur.ADDINOLXW15");
-    EXPECT_TRUE(contains(names, "Vedur.WATER"));
-    EXPECT_TRUE(contains(names, "Vedur.NOVEC7500"));
+    // Built-in rows only with data, and never the compressor oil SPA2.
+    for (int i = 0; i < VedurLiquid_NumberOfMediums; ++i) {
+        const std::string name = VedurLiquid_mediumName(i);
+        EXPECT_EQ(contains(names, "Vedur." + name), VedurLiquid_hasData(i) && name != "SPA2") << name;
+    }
     EXPECT_FALSE(contains(names, "Vedur.SPA2"));
-    EXPECT_TRUE(contains(names, "VOVODEZO.WATER"));
-    EXPECT_TRUE(contains(names, "Vedur.GLYSANTIN_30"));
-    EXPECT_TRUE(contains(names, "Vedur.PROPYLENGLYKOL_30"));
+    EXPECT_EQ(contains(names, "VOVODEZO.WATER"), Vedur::gasMediaInLibrary());
+    // Concentration mixtures only with their models.
+    const bool mixtures = Vedur::concentrationMediaInLibrary();
+    EXPECT_EQ(contains(names, "Vedur.GLYSANTIN_30"), mixtures);
+    EXPECT_EQ(contains(names, "Vedur.PROPYLENGLYKOL_30"), mixtures);
     EXPECT_FALSE(contains(names, "Vedur._30"));
-    EXPECT_TRUE(contains(names, "IIR_SWF.AMMONIA-WATER_20"));
-    EXPECT_TRUE(contains(names, "IIR_SWF.PROPYLENEGLYCOL-WATER_20"));
+    EXPECT_EQ(contains(names, "IIR_SWF.AMMONIA-WATER_20"), mixtures);
+    EXPECT_EQ(contains(names, "IIR_SWF.PROPYLENEGLYCOL-WATER_20"), mixtures);
     EXPECT_TRUE(contains(names, "IIR_SWF.D_LIMONENE"));
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]), A_density_liq[i] != 0);
+        EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]),
+                  A_density_liq[i] != 0 && Vedur::gasMediaInLibrary());
     for (const std::string& name : names) EXPECT_EQ(name.find("VedurXTR"), std::string::npos) << name;
     expectUsableNames(names);
 }
 
-// The cached list is handed out as a fresh copy at every call.
+// The cached list is handed out as a fresh copy at every call (shown on the
+// sorbent list, which always holds a pair); an empty list is null and 0.
 TEST(NameLists, ExportsHandOutIndependentCopies) {
     char** first = nullptr;
     char** second = nullptr;
+    char** display1 = nullptr;
+    char** display2 = nullptr;
     int n1 = 0, n2 = 0;
-    Vedur_getAllGasNames(&first, &n1);
+    Vedur_getAllAdsorptionAndAbsorptionNames(&first, &display1, &n1);
     ASSERT_GT(n1, 0);
     const std::string original = first[0];
     first[0][0] = '#';  // the caller owns its copy
-    Vedur_getAllGasNames(&second, &n2);
+    display1[0][0] = '#';
+    Vedur_getAllAdsorptionAndAbsorptionNames(&second, &display2, &n2);
     ASSERT_EQ(n1, n2);
     EXPECT_NE(first, second);
     EXPECT_EQ(std::string(second[0]), original);
+    EXPECT_STREQ(display2[0], "Water & Ammonia");
     for (int i = 1; i < n1; ++i) {
         EXPECT_NE(first[i], second[i]);
         EXPECT_STREQ(first[i], second[i]);
     }
-    Vedur_getAllGasNames_freeMemory(&first, &n1);
-    Vedur_getAllGasNames_freeMemory(&second, &n2);
+    Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(&first, &display1, &n1);
+    Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(&second, &display2, &n2);
+
+    if (!Vedur::gasMediaInLibrary()) {
+        char* before[1] = {nullptr};
+        char** names = before;  // overwritten
+        int count = 5;
+        Vedur_getAllGasNames(&names, &count);
+        EXPECT_EQ(names, nullptr);
+        EXPECT_EQ(count, 0);
+    }
     // Releasing an empty result or null pointers does nothing.
     Vedur_getAllGasNames_freeMemory(&first, &n1);
     Vedur_getAllGasNames_freeMemory(nullptr, nullptr);

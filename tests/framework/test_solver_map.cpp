@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -61,6 +62,17 @@ bool mixTest(std::vector<std::string>& library, std::vector<std::string>&, std::
 }
 FluidSolver* mixFactory(const SolverConstruction& c) { return new FakeSolver(c, "mix"); }
 
+// Models one component more than the name gives (as a class that adds a
+// component of its own would).
+bool wideTest(std::vector<std::string>& library, std::vector<std::string>&, std::vector<std::string>&, int& n,
+              int& ncOut, std::vector<double>&, int& fixed, const CallbackFunctions*) {
+    if (library[0] != "WIDE") return false;
+    ncOut = n + 1;
+    fixed = 0;
+    return true;
+}
+FluidSolver* wideFactory(const SolverConstruction& c) { return new FakeSolver(c, "wide"); }
+
 bool interpolationTest(std::vector<std::string>&, std::vector<std::string>& medium, std::vector<std::string>&,
                        int&, int& ncOut, std::vector<double>&, int&, const CallbackFunctions*) {
     ++interpolationAsked;
@@ -97,6 +109,7 @@ struct Registry : ::testing::Test {
             {"interpolation", &interpolationTest, &interpolationFactory, true, false},
             {"removable", &removableTest, &removableFactory, false, false},
             {"mix", &mixTest, &mixFactory, false, true},
+            {"wide", &wideTest, &wideFactory, false, true},
         });
         constructed = 0;
         constructedKept = 0;
@@ -179,6 +192,26 @@ TEST_F(Registry, FixedMixingRatiosAreKeyedByComposition) {
     EXPECT_TRUE(hasKey("MIX.A()MIX.B(),220"));
 }
 
+// With nc = 1 the caller gives one fraction per component of the name but
+// the last: exactly those are read, for the key and for a model of more
+// components (fractions on the heap, so that a read beyond them is caught).
+TEST_F(Registry, FixedMixturesReadOnlyTheFractionsOfTheirName) {
+    std::unique_ptr<double[]> xi(new double[2]{0.2, 0.3});
+    SolverRef wide = get("WIDE.A|WIDE.B|WIDE.C", 7, xi.get(), 1);
+    ASSERT_TRUE(wide);
+    EXPECT_TRUE(hasKey("WIDE.A()WIDE.B()WIDE.C(),130,+2.000000000000000e-01,+3.000000000000000e-01"));
+    const std::vector<double>& composition = static_cast<FakeSolver*>(wide.get())->composition;
+    ASSERT_GE(composition.size(), 4u);
+    EXPECT_EQ(composition[0], 0.2);
+    EXPECT_EQ(composition[1], 0.3);
+    EXPECT_EQ(composition[2], 0.0);
+    EXPECT_DOUBLE_EQ(composition[3], 0.5);
+    // The same request again is found without the parse and keys on the same fractions.
+    EXPECT_EQ(get("WIDE.A|WIDE.B|WIDE.C", 7, xi.get(), 1).get(), wide.get());
+    xi[1] = 0.4;
+    EXPECT_NE(get("WIDE.A|WIDE.B|WIDE.C", 7, xi.get(), 1).get(), wide.get());
+}
+
 TEST_F(Registry, ErrorsAndTheirMessages) {
     MessageCapture capture;
     EXPECT_FALSE(get("MIX.A|MIX.B", 7, nullptr, 1));
@@ -212,6 +245,12 @@ TEST_F(Registry, ErrorsAndTheirMessages) {
     EXPECT_FALSE(get("WATER", 7, nullptr, 2));
     EXPECT_EQ(capture.count("outside 1 to 128"), 2);
     EXPECT_EQ(capture.count("Please provide a xi vector"), 1);
+    // A name too long for a message line is cut in the messages, whose ends arrive.
+    capture.clear();
+    const std::string longName = "A" + std::string(5000, '|');
+    EXPECT_FALSE(get(longName.c_str()));
+    EXPECT_EQ(capture.count("\" is not valid.\n"), 1);
+    EXPECT_EQ(capture.count("... (5001 characters)\" could not be instantiated\n"), 1);
 }
 
 TEST_F(Registry, InterpolationNamesAskOnlyTheInterpolationClasses) {

@@ -155,22 +155,16 @@ TEST(NASAGases, ReferenceStatesWithAbsoluteEntropy) {
     EXPECT_TRUE(capture.texts().empty());
 }
 
-// The gas name list offers every NASA species, and each of them builds.
-TEST(NASAGases, EverySpeciesOfTheNameListBuilds) {
+// Every species of the table builds as a gas.
+TEST(NASAGases, EverySpeciesBuilds) {
     MessageCapture capture;
-    char** names = nullptr;
-    int count = 0;
-    Vedur_getAllGasNames(&names, &count);
-    int nasa = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::string name = names[i];
-        if (name.compare(0, 5, "NASA.") != 0) continue;
-        ++nasa;
-        GasPtr gas = nasaGas(name.c_str() + 5);
+    ASSERT_EQ(NASA_numMediums(), 2024);
+    for (int i = 0; i < NASA_numMediums(); ++i) {
+        const char* name = NASA_mediumName(i);
+        ASSERT_NE(name, nullptr);
+        GasPtr gas = nasaGas(name);
         ASSERT_TRUE(gas) << name;
         EXPECT_LE(gas->T_min, gas->T_max) << name;
     }
-    Vedur_getAllGasNames_freeMemory(&names, &count);
-    EXPECT_EQ(nasa, 2024);
     EXPECT_TRUE(capture.texts().empty());
 }

@@ -86,19 +86,26 @@ void expectEmptyTree(const HelmholtzCoefficients& c) {
 // A small valid file: two sets (CPP "FEQ", PH0 "FES"), one ancillary and two
 // transport models.
 const char* const miniFile = R"({
-  "fluidName": "MINI", "MolarMass": 20, "DefaultReferenceState": "NBP",
+  "fluidName": "MINI", "MolarMass": 20, "DefaultReferenceState": "NBP", "TripleTemperature": 100,
+  "CriticalTemperatureCalc": 300, "CriticalPressureCalc": 4000, "CriticalDensityCalc": 10,
   "EOS": {
     "FEQ": {
-      "IdealPart": {"BaseModel": "CPP", "NPOLY": 1, "a": [0, 0, 4], "n": [0, 0, 0]},
-      "RealPart": {"BaseModel": "FEQ", "CriticalTemperature": 300, "CriticalTemperatureCalcBugfixOffset": 0.5,
-                   "CriticalTemperatureCalcComment": "shifted", "N1": 1, "N2": 2,
-                   "a": [1.5, -2.5], "t": [0.5, 1], "d": [1, 2], "e": [0, 1]},
+      "IdealPart": {"BaseModel": "CPP", "NPOLY": 1, "a": [0, 0, 4], "n": [0, 0, 0],
+                    "CPP_ReducingParameterForTemperature": 300, "CPP_ReducingParameterForCP0": 8.314},
+      "RealPart": {"BaseModel": "FEQ", "TemperatureMax": 500, "MolarMass": 20, "TripleTemperature": 100,
+                   "CriticalTemperature": 300, "CriticalTemperatureCalcBugfixOffset": 0.5,
+                   "CriticalTemperatureCalcComment": "shifted", "CriticalPressure": 4000, "CriticalDensity": 10,
+                   "ReducingParameterForTemperature": 300, "ReducingParameterForDensity": 10, "GasConstant": 8.314,
+                   "N1": 1, "N2": 2, "a": [1.5, -2.5], "t": [0.5, 1], "d": [1, 2], "e": [0, 1]},
       "CriticalPart": {"N1": 1, "N2": 1, "n": [0.1], "t": [1], "d": [2], "XA": [0], "XB": [0], "Alpha": [-1],
                        "Beta": [-1], "Gamma": [1], "Epsilon": [1], "D": [0], "B": [0], "a": [0], "Eta": [0]}
     },
     "FES": {
       "IdealPart": {"BaseModel": "PH0", "NLOG": 1, "NTAU": 2, "a": [1, 2, 3], "n": [1, 0, 1]},
-      "RealPart": {"BaseModel": "FES", "N2": 0},
+      "RealPart": {"BaseModel": "FES", "TemperatureMax": 600, "MolarMass": 20, "TripleTemperature": 90,
+                   "CriticalTemperature": 301, "CriticalPressure": 4001, "CriticalDensity": 10.5,
+                   "ReducingParameterForTemperature": 301, "ReducingParameterForDensity": 10.5,
+                   "GasConstant": 8.3145, "N2": 0},
       "CriticalPart": {}
     }
   },
@@ -759,17 +766,19 @@ TEST_F(CoefficientFile, ReaderRulesForOptionalAndUnknownMembers) {
              EXPECT_EQ(c.TransportProperties->CriticalEnhancement->BaseModel, nullptr);
              EXPECT_EQ(c.TransportProperties->ExtendedCorrespondingStates->BaseModel, nullptr);
          }},
-        {"unknown ideal-part and viscosity codes",
-         [](auto& d) {
-             setText(d, "/EOS/FEQ/IdealPart/BaseModel", "cpp");
-             setText(d, "/TransportProperties/Viscosity/BaseModel", "VS0");
-         },
+        {"viscosity code VS0",
+         [](auto& d) { setText(d, "/TransportProperties/Viscosity/BaseModel", "VS0"); },
          [](const HelmholtzCoefficients& c) {
-             EXPECT_EQ(c.EOSArray[0]->IdealPart.BaseModel, 0);
              EXPECT_EQ(c.TransportProperties->Viscosity->BaseModel, VISCOSITY_VS0);
          }},
         {"point count given", [](auto& d) { setMember(d, "/numberOfSatTablePoints", rapidjson::Value(250)); },
          [](const HelmholtzCoefficients& c) { EXPECT_EQ(c.NumberOfSatTablePoints, 250); }},
+        {"smallest point count", [](auto& d) { setMember(d, "/numberOfSatTablePoints", rapidjson::Value(11)); },
+         [](const HelmholtzCoefficients& c) { EXPECT_EQ(c.NumberOfSatTablePoints, 11); }},
+        {"largest point count", [](auto& d) { setMember(d, "/numberOfSatTablePoints", rapidjson::Value(9999)); },
+         [](const HelmholtzCoefficients& c) { EXPECT_EQ(c.NumberOfSatTablePoints, 9999); }},
+        {"point count 0", [](auto& d) { setMember(d, "/numberOfSatTablePoints", rapidjson::Value(0)); },
+         [](const HelmholtzCoefficients& c) { EXPECT_EQ(c.NumberOfSatTablePoints, 0); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -801,10 +810,10 @@ TEST_F(CoefficientFile, DamagedFilesAreRefusedNamingFileAndMember) {
         {"[1, 2]", "the root is not an object"},
         {"\"MINI\"", "the root is not an object"},
         {changed([](auto& d) { setMember(d, "/MolarMass", rapidjson::Value(0)); }),
-         "member \"MolarMass\" is not a positive molar mass"},
-        {changed([](auto& d) { erase(d, "/MolarMass"); }), "member \"MolarMass\" is not a positive molar mass"},
+         "member \"MolarMass\" (0) lies outside the allowed range: a positive finite number"},
+        {changed([](auto& d) { erase(d, "/MolarMass"); }), "member \"MolarMass\" (0) lies outside the allowed range: a positive finite number"},
         {changed([](auto& d) { setMember(d, "/MolarMass", rapidjson::Value(-18.0)); }),
-         "member \"MolarMass\" is not a positive molar mass"},
+         "member \"MolarMass\" (-18) lies outside the allowed range: a positive finite number"},
         {changed([](auto& d) { setText(d, "/MolarMass", "20"); }), "member \"MolarMass\" is not a number"},
         {changed([](auto& d) { setMember(d, "/fluidName", rapidjson::Value(5)); }),
          "member \"fluidName\" is not a string"},
@@ -837,6 +846,38 @@ TEST_F(CoefficientFile, DamagedFilesAreRefusedNamingFileAndMember) {
          "member \"EOS.FEQ.IdealPart.a\" holds 3 entries, fewer than the 4 that BaseModel and NPOLY..NSINH announce"},
         {changed([](auto& d) { setMember(d, "/EOS/FEQ/IdealPart/BaseModel", rapidjson::Value(2)); }),
          "member \"EOS.FEQ.IdealPart.BaseModel\" is not a string"},
+        // An ideal part the equation of state cannot evaluate.
+        {changed([](auto& d) { setText(d, "/EOS/FEQ/IdealPart/BaseModel", "cpp"); }),
+         "member \"EOS.FEQ.IdealPart.BaseModel\" (\"cpp\") lies outside the allowed values: \"PH0\" or \"CPP\""},
+        {changed([](auto& d) { erase(d, "/EOS/FES/IdealPart/BaseModel"); }),
+         "member \"EOS.FES.IdealPart.BaseModel\" is missing; the allowed values are \"PH0\" and \"CPP\""},
+        {changed([&](auto& d) {
+             setMember(d, "/EOS/FEQ/IdealPart/NLOG", rapidjson::Value(1));
+             setMember(d, "/EOS/FEQ/IdealPart/a", parsed(d, "[0, 0, 4, 1]"));
+             setMember(d, "/EOS/FEQ/IdealPart/n", parsed(d, "[0, 0, 0, 1]"));
+         }),
+         "member \"EOS.FEQ.IdealPart.NLOG\" (1) lies outside the allowed range: 0 or below, a CPP ideal part has no "
+         "such terms"},
+        {changed([&](auto& d) {
+             setMember(d, "/EOS/FES/IdealPart/NPOLY", rapidjson::Value(1));
+             setMember(d, "/EOS/FES/IdealPart/a", parsed(d, "[1, 2, 3, 4]"));
+             setMember(d, "/EOS/FES/IdealPart/n", parsed(d, "[1, 0, 1, 2]"));
+         }),
+         "member \"EOS.FES.IdealPart.NPOLY\" (1) lies outside the allowed range: 0 or below, a PH0 ideal part has "
+         "no such terms"},
+        {changed([](auto& d) { setMember(d, "/EOS/FEQ/RealPart/e", parsed(d, "[0, 1, 2]")); }),
+         "member \"EOS.FEQ.RealPart.e\" holds 3 entries, more than the 2 that N2 announce"},
+        {changed([](auto& d) { setMember(d, "/EOS/FES/RealPart/GasConstant", rapidjson::Value(0)); }),
+         "member \"EOS.FES.RealPart.GasConstant\" (0) lies outside the allowed range: a positive finite number"},
+        {changed([](auto& d) { erase(d, "/EOS/FES/RealPart/CriticalPressure"); }),
+         "member \"EOS.FES.RealPart.CriticalPressure\" (0) lies outside the allowed range: a positive finite number"},
+        {changed([](auto& d) { setMember(d, "/EOS/FEQ/RealPart/TripleTemperature", rapidjson::Value(300)); }),
+         "member \"EOS.FEQ.RealPart.TripleTemperature\" (300) lies outside the allowed range: above 0 and below "
+         "CriticalTemperature (300)"},
+        {changed([](auto& d) { setMember(d, "/CriticalDensityCalc", rapidjson::Value(-1)); }),
+         "member \"CriticalDensityCalc\" (-1) lies outside the allowed range: a positive finite number"},
+        {changed([](auto& d) { setMember(d, "/numberOfSatTablePoints", rapidjson::Value(10)); }),
+         "member \"numberOfSatTablePoints\" (10) lies outside the allowed range: 0 (the solver's default) or 11..9999"},
         {changed([&](auto& d) {
              // 2 constants + 17 terms + the 2 reference-state terms.
              setMember(d, "/EOS/FEQ/IdealPart/NPOLY", rapidjson::Value(17));
@@ -853,11 +894,11 @@ TEST_F(CoefficientFile, DamagedFilesAreRefusedNamingFileAndMember) {
          }),
          "member \"EOS.FEQ\" has 61 residual terms, more than the 60"},
         {changed([](auto& d) { setMember(d, "/EOS/FEQ/CriticalPart/N1", rapidjson::Value(2)); }),
-         "member \"EOS.FEQ.CriticalPart.N1\" (2) lies outside 0..1"},
+         "member \"EOS.FEQ.CriticalPart.N1\" (2) lies outside the allowed range: 0..1"},
         {changed([](auto& d) { setMember(d, "/EOS/FEQ/CriticalPart/N1", rapidjson::Value(-1)); }),
-         "member \"EOS.FEQ.CriticalPart.N1\" (-1) lies outside 0..1"},
+         "member \"EOS.FEQ.CriticalPart.N1\" (-1) lies outside the allowed range: 0..1"},
         {changed([](auto& d) { setMember(d, "/EOS/FES/CriticalPart/N1", rapidjson::Value(1)); }),
-         "member \"EOS.FES.CriticalPart.N1\" (1) lies outside 0..0"},
+         "member \"EOS.FES.CriticalPart.N1\" (1) lies outside the allowed range: 0..0"},
         {changed([](auto& d) { setMember(d, "/Ancillaries", rapidjson::Value(rapidjson::kArrayType)); }),
          "member \"Ancillaries\" is not an object"},
         {changed([](auto& d) { setText(d, "/Ancillaries/DewDensity", "DV3"); }),

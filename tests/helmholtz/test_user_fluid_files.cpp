@@ -199,11 +199,61 @@ TEST_F(UserFluidFiles, DamagedFilesGiveAMessageAndNoSolver) {
         d.Accept(writer);
         return std::string(buffer.GetString());
     };
+    auto set = [&](const char* pointer, rapidjson::Value value) {
+        return edited([&](rapidjson::Document& d) { rapidjson::Pointer(pointer).Set(d, value); });
+    };
+    // The reader's refusal: the file, the member, its value and what is allowed.
+    auto refused = [&](const char* stem, const std::string& member) {
+        return "Vedur-Error(readCoefficientsFromJSONFile): Failed to read file \"" + pathOf(stem) + "\": member " +
+               member + ".\n";
+    };
+    const std::string pointRange = "lies outside the allowed range: 0 (the solver's default) or 11..9999";
+    const std::string positive = "lies outside the allowed range: a positive finite number";
     struct Case {
-        const char* stem;
+        std::string stem;
         std::string content;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
+        // Constants the equation of state divides by or scales with.
+        {"GasConstant0", set("/EOS/FEQ/RealPart/GasConstant", rapidjson::Value(0)),
+         refused("GasConstant0", "\"EOS.FEQ.RealPart.GasConstant\" (0) " + positive)},
+        {"GasConstantNeg", set("/EOS/FE2/RealPart/GasConstant", rapidjson::Value(-8.314)),
+         refused("GasConstantNeg", "\"EOS.FE2.RealPart.GasConstant\" (-8.314) " + positive)},
+        {"MolarMass0", set("/EOS/FEQ/RealPart/MolarMass", rapidjson::Value(0)),
+         refused("MolarMass0", "\"EOS.FEQ.RealPart.MolarMass\" (0) " + positive)},
+        {"CriticalDensity0", set("/EOS/FEQ/RealPart/CriticalDensity", rapidjson::Value(0.0)),
+         refused("CriticalDensity0", "\"EOS.FEQ.RealPart.CriticalDensity\" (0) " + positive)},
+        {"ReducingT0", set("/EOS/FEQ/RealPart/ReducingParameterForTemperature", rapidjson::Value(0)),
+         refused("ReducingT0", "\"EOS.FEQ.RealPart.ReducingParameterForTemperature\" (0) " + positive)},
+        {"ReducingD", set("/EOS/FEQ/RealPart/ReducingParameterForDensity", rapidjson::Value(-5.0)),
+         refused("ReducingD", "\"EOS.FEQ.RealPart.ReducingParameterForDensity\" (-5) " + positive)},
+        {"PressureCalc", set("/CriticalPressureCalc", rapidjson::Value(0)),
+         refused("PressureCalc", "\"CriticalPressureCalc\" (0) " + positive)},
+        {"CpReducing", set("/EOS/FEQ/IdealPart/CPP_ReducingParameterForCP0", rapidjson::Value(0)),
+         refused("CpReducing", "\"EOS.FEQ.IdealPart.CPP_ReducingParameterForCP0\" (0) " + positive)},
+        // Temperatures out of order.
+        {"TripleAbove", set("/EOS/FEQ/RealPart/TripleTemperature", rapidjson::Value(400.0)),
+         refused("TripleAbove",
+                 "\"EOS.FEQ.RealPart.TripleTemperature\" (400) lies outside the allowed range: above 0 and below "
+                 "CriticalTemperature (374.18)")},
+        {"MaxBelow", set("/EOS/FEQ/RealPart/TemperatureMax", rapidjson::Value(300.0)),
+         refused("MaxBelow",
+                 "\"EOS.FEQ.RealPart.TemperatureMax\" (300) lies outside the allowed range: above "
+                 "CriticalTemperature (374.18)")},
+        {"FluidTriple", set("/TripleTemperature", rapidjson::Value(0.0)),
+         refused("FluidTriple",
+                 "\"TripleTemperature\" (0) lies outside the allowed range: above 0 and below "
+                 "CriticalTemperatureCalc (374.2119666)")},
+        // Term counts: leading polynomial terms within N2, arrays as long as announced.
+        {"N1Large", set("/EOS/FEQ/RealPart/N1", rapidjson::Value(1000)),
+         refused("N1Large", "\"EOS.FEQ.RealPart.N1\" (1000) lies outside the allowed range: 0..21, the range N2 gives")},
+        {"N1Negative", set("/EOS/FEQ/RealPart/N1", rapidjson::Value(-5)),
+         refused("N1Negative", "\"EOS.FEQ.RealPart.N1\" (-5) lies outside the allowed range: 0..21, the range N2 gives")},
+        {"N2Small", set("/EOS/FEQ/RealPart/N2", rapidjson::Value(20)),
+         refused("N2Small", "\"EOS.FEQ.RealPart.a\" holds 21 entries, more than the 20 that N2 announce")},
+        {"IdealForm", set("/EOS/FEQ/IdealPart/BaseModel", rapidjson::Value("CP0")),
+         refused("IdealForm", "\"EOS.FEQ.IdealPart.BaseModel\" (\"CP0\") lies outside the allowed values: \"PH0\" or \"CPP\"")},
         {"Truncated", text.substr(0, text.size() / 2), "not valid JSON"},
         {"Empty", "", "not valid JSON"},
         {"BadCount",
@@ -220,10 +270,17 @@ TEST_F(UserFluidFiles, DamagedFilesGiveAMessageAndNoSolver) {
          }),
          "The saturation table of USER_IDEALGAS could not be computed.\n"},
     };
-    for (const Case& c : cases) dir.writeFile(std::string("VLEFluid_") + c.stem + ".json", c.content);
+    // Point counts of the saturation table: only what RECALCULATE_EXACTLY= allows.
+    for (int points : {-7, -1, 1, 2, 3, 5, 10, 10000, 2000000000}) {
+        const std::string stem = "Points" + std::to_string(points);
+        cases.push_back({stem, set("/numberOfSatTablePoints", rapidjson::Value(points)),
+                         refused(stem.c_str(), "\"numberOfSatTablePoints\" (" + std::to_string(points) + ") " +
+                                                   pointRange)});
+    }
+    for (const Case& c : cases) dir.writeFile("VLEFluid_" + c.stem + ".json", c.content);
     reload();
     for (const Case& c : cases) {
-        std::string medium = std::string("VEDUR.USER_") + c.stem;
+        std::string medium = "VEDUR.USER_" + c.stem;
         for (char& ch : medium) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
         SCOPED_TRACE(medium);
         MessageCapture capture;
@@ -233,8 +290,12 @@ TEST_F(UserFluidFiles, DamagedFilesGiveAMessageAndNoSolver) {
         EXPECT_EQ(capture.count("The medium \"" + medium + "\" could not be instantiated\n"), 1);
         EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, medium.c_str(), 1), -1);
         EXPECT_EQ(Vedur_VLEFluidFunctions_criticalTemperature_xi(nullptr, medium.c_str(), 1), -1);
+        int nc = 5;
+        EXPECT_EQ(Vedur_VLEFluid_isValid(medium.c_str(), &nc), 0);
+        EXPECT_EQ(nc, 0);
     }
     // The good fluids of the same folder are unaffected.
     FluidObject fine("VEDUR.USER_R134A");
     EXPECT_TRUE(fine);
 }
+

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -81,63 +82,141 @@ bool recorderTest(std::vector<std::string>&, std::vector<std::string>& medium, s
 }
 FluidSolver* recorderFactory(const Vedur::SolverConstruction&) { return recorder = new Recorder(); }
 
+// Every member of the two families, written out from the interface
+// description (not from the library's property table): the exported name
+// (word and suffix), the solver operation it must call, the arguments that
+// operation must receive, and the registry flags of the name-based member.
 struct Member {
+    std::string name;
     std::string op, args;
+    int flags;
     std::function<double(void*)> onObject;
     std::function<double(const char*)> byName;
 };
 
+// Two state values 1.5 and 2.5, and component index 1 where the word takes one.
+#define TWO(SUF, word, stem)                                                                   \
+    {#word "_" #SUF, #stem "_" #SUF, "1.5,2.5,xi", 7,                                         \
+     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF(1.5, 2.5, kXi, o); }, \
+     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF(1.5, 2.5, kXi, m, 1); }},
+#define TWO_N(SUF, word, stem)                                                                        \
+    {#word "_" #SUF "n", #stem "_" #SUF "n", "1.5,2.5,xi,1", 7,                                       \
+     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 1, o); },   \
+     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 1, m, 1); }},
+// One saturation value 1.5.
+#define SAT(SUF, word, stem)                                                              \
+    {#word "_" #SUF, #stem "_" #SUF, "1.5,xi", 7,                                        \
+     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF(1.5, kXi, o); }, \
+     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF(1.5, kXi, m, 1); }},
+#define SAT_N(SUF, word, stem)                                                                   \
+    {#word "_" #SUF "n", #stem "_" #SUF "n", "1.5,xi,1", 7,                                      \
+     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, kXi, 1, o); },   \
+     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, kXi, 1, m, 1); }},
+// Composition only, registry flags 1.
+#define COMPOSITION(word, op)                                                            \
+    {#word "_xi", #op, "xi", 1, [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_xi(kXi, o); }, \
+     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_xi(kXi, m, 1); }},
+
+// The 31 words common to the four two-input suffixes.
+#define TWO_INPUT_COMMON(SUF)                                          \
+    TWO_N(SUF, moleFraction, x)                                        \
+    TWO(SUF, steamMassFraction, q)                                     \
+    TWO(SUF, specificIsobaricHeatCapacity, cp)                         \
+    TWO(SUF, specificIsochoricHeatCapacity, cv)                        \
+    TWO(SUF, isobaricThermalExpansionCoefficient, beta)                \
+    TWO(SUF, isothermalCompressibility, kappa)                         \
+    TWO(SUF, speedOfSound, w)                                          \
+    TWO(SUF, densityDerivativeWRTspecificEnthalpy, drhodh_pxi)         \
+    TWO(SUF, densityDerivativeWRTpressure, drhodp_hxi)                 \
+    TWO_N(SUF, densityDerivativeWRTmassFraction, drhodxi_ph)           \
+    TWO(SUF, heatCapacityRatio, gamma)                                 \
+    TWO(SUF, prandtlNumber, Pr)                                        \
+    TWO(SUF, thermalConductivity, lambda)                              \
+    TWO(SUF, dynamicViscosity, eta)                                    \
+    TWO(SUF, surfaceTension, sigma)                                    \
+    TWO(SUF, liquidDensity, d_l)                                       \
+    TWO(SUF, vapourDensity, d_v)                                       \
+    TWO(SUF, liquidSpecificEnthalpy, h_l)                              \
+    TWO(SUF, vapourSpecificEnthalpy, h_v)                              \
+    TWO(SUF, liquidSpecificEntropy, s_l)                               \
+    TWO(SUF, vapourSpecificEntropy, s_v)                               \
+    TWO(SUF, liquidTemperature, T_l)                                   \
+    TWO(SUF, vapourTemperature, T_v)                                   \
+    TWO_N(SUF, liquidMassFraction, xi_l)                               \
+    TWO_N(SUF, vapourMassFraction, xi_v)                               \
+    TWO(SUF, liquidSpecificHeatCapacity, cp_l)                         \
+    TWO(SUF, vapourSpecificHeatCapacity, cp_v)                         \
+    TWO(SUF, liquidIsobaricThermalExpansionCoefficient, beta_l)        \
+    TWO(SUF, vapourIsobaricThermalExpansionCoefficient, beta_v)        \
+    TWO(SUF, liquidIsothermalCompressibility, kappa_l)                 \
+    TWO(SUF, vapourIsothermalCompressibility, kappa_v)
+
+// The 16 words common to the two saturation suffixes.
+#define SATURATION_COMMON(SUF)                                      \
+    SAT(SUF, dewDensity, d_dew)                                     \
+    SAT(SUF, bubbleDensity, d_bubble)                               \
+    SAT(SUF, dewSpecificEnthalpy, h_dew)                            \
+    SAT(SUF, bubbleSpecificEnthalpy, h_bubble)                      \
+    SAT(SUF, dewSpecificEntropy, s_dew)                             \
+    SAT(SUF, bubbleSpecificEntropy, s_bubble)                       \
+    SAT_N(SUF, dewLiquidMassFraction, xi_ldew)                      \
+    SAT_N(SUF, bubbleVapourMassFraction, xi_vbubble)                \
+    SAT(SUF, dewSpecificIsobaricHeatCapacity, cp_dew)               \
+    SAT(SUF, bubbleSpecificIsobaricHeatCapacity, cp_bubble)         \
+    SAT(SUF, dewIsobaricThermalExpansionCoefficient, beta_dew)      \
+    SAT(SUF, bubbleIsobaricThermalExpansionCoefficient, beta_bubble) \
+    SAT(SUF, dewIsothermalCompressibility, kappa_dew)               \
+    SAT(SUF, bubbleIsothermalCompressibility, kappa_bubble)         \
+    SAT(SUF, dewSpeedOfSound, w_dew)                                \
+    SAT(SUF, bubbleSpeedOfSound, w_bubble)
+
 std::vector<Member> allMembers() {
-    std::vector<Member> m;
-#define M_TWO_S(stem, word, kind, exp, SUF)                                                         \
-    VEDUR_WHEN_EXPORTED(exp, SUF,                                                                   \
-                        m.push_back({#stem "_" #SUF, "1.5,2.5,xi",                                  \
-                                     [](void* o) {                                                  \
-                                         return Vedur_VLEFluidObjectFunctions_##word##_##SUF(1.5, 2.5, kXi, o); \
-                                     },                                                             \
-                                     [](const char* name) {                                         \
-                                         return Vedur_VLEFluidFunctions_##word##_##SUF(1.5, 2.5, kXi, name, 1); \
-                                     }});)
-#define M_TWO_N(stem, word, kind, exp, SUF)                                                                  \
-    VEDUR_WHEN_EXPORTED(exp, SUF,                                                                            \
-                        m.push_back({#stem "_" #SUF "n", "1.5,2.5,xi,1",                                     \
-                                     [](void* o) {                                                           \
-                                         return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 1, o); \
-                                     },                                                                      \
-                                     [](const char* name) {                                                  \
-                                         return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 1, name, 1); \
-                                     }});)
-#define M_TWO(stem, word, kind, exp, SUF) M_TWO_##kind(stem, word, kind, exp, SUF)
-#define M_PAIR(SUF) VEDUR_STATE_ACCESSORS(M_TWO, SUF) VEDUR_PHASE_ACCESSORS(M_TWO, SUF)
-    VEDUR_TWO_INPUT_SUFFIXES(M_PAIR)
-#define M_ONE_S(stem, word, kind, exp, SUF)                                                         \
-    VEDUR_WHEN_EXPORTED(exp, SUF,                                                                   \
-                        m.push_back({#stem "_" #SUF, "1.5,xi",                                      \
-                                     [](void* o) {                                                  \
-                                         return Vedur_VLEFluidObjectFunctions_##word##_##SUF(1.5, kXi, o); \
-                                     },                                                             \
-                                     [](const char* name) {                                         \
-                                         return Vedur_VLEFluidFunctions_##word##_##SUF(1.5, kXi, name, 1); \
-                                     }});)
-#define M_ONE_N(stem, word, kind, exp, SUF)                                                               \
-    VEDUR_WHEN_EXPORTED(exp, SUF,                                                                         \
-                        m.push_back({#stem "_" #SUF "n", "1.5,xi,1",                                      \
-                                     [](void* o) {                                                        \
-                                         return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, kXi, 1, o); \
-                                     },                                                                   \
-                                     [](const char* name) {                                               \
-                                         return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, kXi, 1, name, 1); \
-                                     }});)
-#define M_ONE(stem, word, kind, exp, SUF) M_ONE_##kind(stem, word, kind, exp, SUF)
-#define M_SAT(SUF) VEDUR_SATURATION_ACCESSORS(M_ONE, SUF)
-    VEDUR_SATURATION_SUFFIXES(M_SAT)
-#define M_COMPOSITION(op, word, ...)                                                                   \
-    m.push_back({#op, "xi", [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_xi(kXi, o); }, \
-                 [](const char* name) { return Vedur_VLEFluidFunctions_##word##_xi(kXi, name, 1); }});
-    VEDUR_COMPOSITION_MEMBERS(M_COMPOSITION)
-    m.push_back({"M_i_n", "1", [](void* o) { return Vedur_VLEFluidObjectFunctions_molarMass_n(1, o); },
-                 [](const char* name) { return Vedur_VLEFluidFunctions_molarMass_n(1, name, 1); }});
-    return m;
+    return {
+        // dTxi, 36 members.
+        TWO(dTxi, specificEnthalpy, h) TWO(dTxi, pressure, p) TWO(dTxi, specificEntropy, s)
+        TWO_INPUT_COMMON(dTxi)
+        TWO(dTxi, liquidPressure, p_l) TWO(dTxi, vapourPressure, p_v)
+        // phxi, psxi and pTxi, 34 members each.
+        TWO(phxi, density, d) TWO(phxi, specificEntropy, s) TWO(phxi, temperature, T)
+        TWO_INPUT_COMMON(phxi)
+        TWO(psxi, density, d) TWO(psxi, specificEnthalpy, h) TWO(psxi, temperature, T)
+        TWO_INPUT_COMMON(psxi)
+        TWO(pTxi, density, d) TWO(pTxi, specificEnthalpy, h) TWO(pTxi, specificEntropy, s)
+        TWO_INPUT_COMMON(pTxi)
+        // Txi and pxi, 18 members each.
+        SATURATION_COMMON(Txi)
+        SAT(Txi, dewPressure, p_dew) SAT(Txi, bubblePressure, p_bubble)
+        SATURATION_COMMON(pxi)
+        SAT(pxi, dewTemperature, T_dew) SAT(pxi, bubbleTemperature, T_bubble)
+        // xi, 16 members, and n.
+        COMPOSITION(averageMolarMass, M_xi)
+        COMPOSITION(criticalDensity, dc_xi)
+        COMPOSITION(criticalSpecificEnthalpy, hc_xi)
+        COMPOSITION(criticalPressure, pc_xi)
+        COMPOSITION(criticalSpecificEntropy, sc_xi)
+        COMPOSITION(criticalTemperature, Tc_xi)
+        COMPOSITION(criticalSpecificIsobaricHeatCapacity, cpc_xi)
+        COMPOSITION(criticalIsobaricThermalExpansionCoefficient, betac_xi)
+        COMPOSITION(criticalIsothermalCompressibility, kappac_xi)
+        COMPOSITION(criticalThermalConductivity, lambdac_xi)
+        COMPOSITION(criticalDynamicViscosity, etac_xi)
+        COMPOSITION(criticalSurfaceTension, sigmac_xi)
+        COMPOSITION(cricondenbarTemperature, T_ccb_xi)
+        COMPOSITION(cricondenthermTemperature, T_cct_xi)
+        COMPOSITION(cricondenbarPressure, p_ccb_xi)
+        COMPOSITION(cricondenthermPressure, p_cct_xi)
+        {"molarMass_n", "M_i_n", "1", 1, [](void* o) { return Vedur_VLEFluidObjectFunctions_molarMass_n(1, o); },
+         [](const char* m) { return Vedur_VLEFluidFunctions_molarMass_n(1, m, 1); }},
+    };
+}
+
+// Names of the exported members of one family in the expected export list.
+std::set<std::string> exportedFamily(const std::string& prefix) {
+    std::ifstream list(std::string(ZELMO_SOURCE_DIR) + "/tests/exports/vle.txt");
+    std::set<std::string> names;
+    for (std::string line; std::getline(list, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0) names.insert(line.substr(prefix.size()));
+    return names;
 }
 
 struct Families : ::testing::Test {
@@ -153,74 +232,63 @@ struct Families : ::testing::Test {
 
 }  // namespace
 
+// The table holds exactly the exported members of both families.
+TEST(VleFamilies, TableCoversEveryExportedMember) {
+    const std::vector<Member> members = allMembers();
+    std::set<std::string> names;
+    for (const Member& m : members) names.insert(m.name);
+    EXPECT_EQ(members.size(), 191u);
+    EXPECT_EQ(names.size(), 191u);
+    EXPECT_EQ(exportedFamily("Vedur_VLEFluidObjectFunctions_"), names);
+    names.insert("isValid_nc");
+    EXPECT_EQ(exportedFamily("Vedur_VLEFluidFunctions_"), names);
+}
+
 TEST(VleFamilies, EveryObjectMemberGivenNoObjectReturnsMinusOne) {
     MessageCapture capture;
-    const std::vector<Member> members = allMembers();
-    EXPECT_EQ(members.size(), 191u);
-    for (const Member& m : members) {
-        EXPECT_EQ(m.onObject(nullptr), -1.0) << m.op;
-        EXPECT_EQ(m.byName(nullptr), 0.0) << m.op;
+    for (const Member& m : allMembers()) {
+        EXPECT_EQ(m.onObject(nullptr), -1.0) << m.name;
+        EXPECT_EQ(m.byName(nullptr), 0.0) << m.name;
     }
     EXPECT_TRUE(capture.messages().empty());
 }
 
+// Each member, by object and by name, calls exactly its operation with its
+// arguments, once, between the hooks, on the right record, and returns what
+// the operation returns; a name-based member asks the registry with its flags.
 TEST_F(Families, EachMemberCallsExactlyItsOperationInsideTheHooks) {
     void* object = Vedur_VLEFluid_createExternalObject("REC", 7, nullptr, 1, nullptr);
     ASSERT_NE(object, nullptr);
     ASSERT_NE(recorder, nullptr);
     std::set<std::string> operations;
     for (const Member& m : allMembers()) {
+        SCOPED_TRACE(m.name);
         operations.insert(m.op);
         for (int byName = 0; byName < 2; ++byName) {
             recorder->log.clear();
             const double before = recorder->next;
             const double value = byName ? m.byName("REC") : m.onObject(object);
-            ASSERT_EQ(recorder->log.size(), 3u) << m.op;
+            ASSERT_EQ(recorder->log.size(), 3u);
             EXPECT_EQ(recorder->log[0], "enter");
             EXPECT_EQ(recorder->log[1], m.op + "(" + m.args + ")");
             EXPECT_EQ(recorder->log[2], "leave");
-            EXPECT_EQ(value, before + 1) << m.op;
+            EXPECT_EQ(value, before + 1);
             EXPECT_EQ(recorder->lastRecord, byName ? recorder->defaultProperties
                                                    : static_cast<RefrigerantProperties*>(object));
+            if (byName) {
+                const RefrigerantProperties* r = recorder->defaultProperties;
+                EXPECT_EQ(r->computeTransportProperties, (m.flags & 1) != 0);
+                EXPECT_EQ(r->interpolateTransportProperties, (m.flags & 2) != 0);
+                EXPECT_EQ(r->computeSurfaceTension, (m.flags & 4) != 0);
+            }
         }
     }
     EXPECT_EQ(operations.size(), 191u);  // every member a different operation
     Vedur_VLEFluid_destroyExternalObject(object);
 }
 
-TEST_F(Families, MembersReachTheOperationsOfTheirWords) {
+TEST_F(Families, TwoInputMembersShareTheCallbackType) {
     void* object = Vedur_VLEFluid_createExternalObject("REC", 7, nullptr, 1, nullptr);
-    struct Case {
-        std::function<void()> call;
-        const char* op;
-    } cases[] = {
-        {[&] { Vedur_VLEFluidObjectFunctions_densityDerivativeWRTpressure_psxi(1, 2, kXi, object); }, "drhodp_hxi_psxi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_densityDerivativeWRTspecificEnthalpy_phxi(1, 2, kXi, object); }, "drhodh_pxi_phxi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(1, 2, kXi, 0, object); }, "xi_l_pTxin"},
-        {[&] { Vedur_VLEFluidObjectFunctions_moleFraction_dTxin(1, 2, kXi, 0, object); }, "x_dTxin"},
-        {[&] { Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(1, 2, kXi, object); }, "q_phxi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_heatCapacityRatio_pTxi(1, 2, kXi, object); }, "gamma_pTxi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_liquidPressure_dTxi(1, 2, kXi, object); }, "p_l_dTxi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_vapourIsothermalCompressibility_psxi(1, 2, kXi, object); }, "kappa_v_psxi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(1, kXi, object); }, "T_dew_pxi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(1, kXi, object); }, "p_bubble_Txi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_dewLiquidMassFraction_pxin(1, kXi, 0, object); }, "xi_ldew_pxin"},
-        {[&] { Vedur_VLEFluidObjectFunctions_bubbleSpeedOfSound_Txi(1, kXi, object); }, "w_bubble_Txi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_averageMolarMass_xi(kXi, object); }, "M_xi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(kXi, object); }, "p_ccb_xi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_cricondenthermTemperature_xi(kXi, object); }, "T_cct_xi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_criticalSurfaceTension_xi(kXi, object); }, "sigmac_xi"},
-        {[&] { Vedur_VLEFluidObjectFunctions_molarMass_n(0, object); }, "M_i_n"},
-        {[&] { Vedur_VLEFluidFunctions_specificEntropy_pTxi(1, 2, kXi, "REC", 1); }, "s_pTxi"},
-        {[&] { Vedur_VLEFluidFunctions_surfaceTension_dTxi(1, 2, kXi, "REC", 1); }, "sigma_dTxi"},
-    };
-    for (const Case& c : cases) {
-        recorder->log.clear();
-        c.call();
-        ASSERT_EQ(recorder->log.size(), 3u) << c.op;
-        EXPECT_EQ(recorder->log[1].substr(0, recorder->log[1].find('(')), c.op);
-    }
-    // A two-input member called through the shared callback type.
     using Callback = double (*)(double, double, const double*, void*);
     Callback f = &Vedur_VLEFluidObjectFunctions_temperature_phxi;
     recorder->log.clear();

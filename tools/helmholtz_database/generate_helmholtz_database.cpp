@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedSources.h"
 #include "framework/Globals.h"
 #include "framework/Messages.h"
 #include "helmholtz/HelmholtzCoefficientFields.h"
@@ -51,34 +52,11 @@ void printSink(const char* format, ...) {
     messageSeen = true;
 }
 
-[[noreturn]] void fail(const std::string& text) { throw std::runtime_error(text); }
-
-std::string number(double v) {
-    if (!std::isfinite(v)) fail("a coefficient is not a finite number");
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".en") == std::string::npos) text += ".0";
-    return text;
-}
-
-std::string literal(const char* text) {
-    if (!text) return "nullptr";
-    std::string out = "\"";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (*p == '"' || *p == '\\') {
-            out += '\\';
-            out += static_cast<char>(*p);
-        } else if (*p < 0x20 || *p >= 0x7f) {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", *p);
-            out += octal;
-        } else {
-            out += static_cast<char>(*p);
-        }
-    }
-    return out + "\"";
-}
+using zelmo_tools::fail;
+using zelmo_tools::fileText;
+using zelmo_tools::literal;
+using zelmo_tools::number;
+using zelmo_tools::writeFile;
 
 // A text that may be absent: empty texts become null pointers.
 std::string optionalLiteral(const char* text) { return text && *text ? literal(text) : "nullptr"; }
@@ -603,20 +581,6 @@ std::map<std::string, std::string> generate(const fs::path& jsonFolder) {
     return files;
 }
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::string("\x01missing");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) fail("cannot write " + path.string());
-}
-
 // Text the JSON writer gives a coefficient file.
 std::string canonicalJSON(const fs::path& jsonFolder, const std::string& name, const fs::path& scratch) {
     Gb_setDataPathCandidates({jsonFolder.string()});
@@ -655,24 +619,10 @@ int run(int argc, char** argv) {
     fs::path json = args[0], sources = args[1];
     std::map<std::string, std::string> files = generate(json);
     if (!check) {
-        fs::create_directories(sources);
-        for (const auto& [name, text] : files)
-            if (fileText(sources / name) != text) writeFile(sources / name, text);
-        for (const fs::directory_entry& e : fs::directory_iterator(sources))
-            if (!files.count(e.path().filename().string())) fs::remove(e.path());
+        zelmo_tools::writeGeneratedSources(files, sources);
         return 0;
     }
-    int differences = 0;
-    for (const auto& [name, text] : files)
-        if (fileText(sources / name) != text) {
-            std::fprintf(stderr, "%s differs from the generated source\n", (sources / name).c_str());
-            ++differences;
-        }
-    for (const fs::directory_entry& e : fs::directory_iterator(sources))
-        if (!files.count(e.path().filename().string())) {
-            std::fprintf(stderr, "%s is not a generated source\n", e.path().c_str());
-            ++differences;
-        }
+    int differences = zelmo_tools::countSourceDifferences(files, sources);
     fs::path scratch = fs::temp_directory_path() / ("zelmo_helmholtz_check_" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     for (const std::string& name : fluidNames(json))

@@ -1,0 +1,401 @@
+#include "cubic/PRSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "framework/MediumServices.h"
+#include "framework/NameLists.h"
+#include "framework/StringUtils.h"
+
+namespace Vedur {
+
+namespace {
+
+// Index of a NASA species name, -1 when absent.
+int nasaSpecies(const std::string& name) {
+    for (int i = 0; i < NASA_numMediums(); ++i) {
+        const char* entry = NASA_mediumName(i);
+        if (entry && name == entry) return i;
+    }
+    return -1;
+}
+
+// Corrections that replace the data set's values of some components: the
+// acentric factors of four heat-atlas media (by name, whatever the library)
+// and the full data of two NASA species.
+struct AcentricCorrection {
+    const char* name;
+    double omega;
+};
+constexpr AcentricCorrection kAcentricCorrections[] = {
+    {"ARGON", -0.00219}, {"CARBON DIOXIDE", 0.22394}, {"NITROGEN", 0.0372}, {"OXYGEN", 0.0222}};
+
+struct SpeciesCorrection {
+    const char* name;
+    double Tc, pc, TTriple, pTriple, omega, M;
+};
+constexpr SpeciesCorrection kSpeciesCorrections[] = {
+    {"CO2", 304.1282, 7377300, 216.592, 520000, 0.22394, 0.0440098},
+    {"C4H10_ISOBUTANE", 407.81, 3629000, 113.73, 0.10633, 0.184, 0.0581222}};
+
+void applyFixedCorrections(CubicComponentData& c) {
+    for (const AcentricCorrection& k : kAcentricCorrections)
+        if (c.name == k.name) c.omega = k.omega;
+    for (const SpeciesCorrection& k : kSpeciesCorrections)
+        if (c.name == k.name) {
+            c.Tc = k.Tc;
+            c.pc = k.pc;
+            c.TTriple = k.TTriple;
+            c.pTriple = k.pTriple;
+            c.omega = k.omega;
+            c.M = k.M;
+        }
+}
+
+bool usable(double v) { return std::isfinite(v) && v > -1e299; }
+
+}  // namespace
+
+PRProperties::PRProperties(int uniqueID, FluidSolver* solver, int ncIn) : RefrigerantProperties(uniqueID, solver, ncIn) {}
+
+// ---------------------------------------------------------------- registry test and construction
+
+bool PRSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                           std::vector<std::string>&, int& n, int& ncOut, std::vector<double>&,
+                                           int& fixedComposition, const CallbackFunctions* callbacks) {
+    if (n < 1 || static_cast<size_t>(n) > library.size() || static_cast<size_t>(n) > medium.size()) return false;
+    for (int i = 0; i < n; ++i) {
+        const std::string& lib = library[static_cast<size_t>(i)];
+        const std::string& med = medium[static_cast<size_t>(i)];
+        const bool known = (lib == "VOVODEZO" && Gb_XTRExixts(med.c_str()) >= 0) ||
+                           ((lib == "VDIWA" || lib == "VDIWA2006") && Gb_peldVDIWAMediumExists(med.c_str()) >= 0);
+        if (!known) return false;
+    }
+    if (n > kCubicMaxComponents) {
+        terrInstanceClassID_c(callbacks, 1, nullptr, "PRSolver::ThisSolverMightBeApplicable", -2,
+                              "The cubic equation of state takes at most %d components, the medium has %d.\n",
+                              kCubicMaxComponents, n);
+        return false;
+    }
+    ncOut = n;
+    fixedComposition = 0;
+    return true;
+}
+
+namespace {
+
+// The texts as C strings, one per component (missing ones empty).
+std::vector<const char*> pointersOf(const std::vector<std::string>& texts, size_t components) {
+    std::vector<const char*> out(components, "");
+    for (size_t i = 0; i < components && i < texts.size(); ++i) out[i] = texts[i].c_str();
+    return out;
+}
+
+}  // namespace
+
+PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& libraries,
+                   const std::vector<std::string>& media, const std::vector<std::string>& options, const double* xi,
+                   const std::vector<CubicComponentData>& components, const CallbackFunctions* callbacks)
+    : SplineMixtureSolver(std::move(fullName), pointersOf(libraries, components.size()).data(),
+                          pointersOf(media, components.size()).data(), pointersOf(options, components.size()).data(),
+                          xi, static_cast<int>(components.size()),
+                          static_cast<int>(components.size()), 0) {
+    const int n = nc;
+    if (n < 1 || n > kCubicMaxComponents) {
+        terrInstanceClassID_c(callbacks, 1, nullptr, "PRSolver::PRSolver", -2,
+                              "The cubic equation of state takes 1 to %d components, not %d.\n", kCubicMaxComponents, n);
+        return;
+    }
+    xiDefault.assign(static_cast<size_t>(n), 0.0);
+    double sum = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        xiDefault[static_cast<size_t>(i)] = xi ? xi[i] : 0;
+        sum += xiDefault[static_cast<size_t>(i)];
+    }
+    xiDefault[static_cast<size_t>(n - 1)] = 1 - sum;
+
+    componentId.assign(static_cast<size_t>(n), -1);
+    componentPressures = new double[static_cast<size_t>(n)];
+    componentTemperatures = new double[static_cast<size_t>(n)];
+    pT = new double[static_cast<size_t>(n)];
+    TT = new double[static_cast<size_t>(n)];
+    std::vector<CubicComponent> table;
+    for (int i = 0; i < n; ++i) {
+        CubicComponentData c = components[static_cast<size_t>(i)];
+        // Data-set index: the heat-atlas row of the name, else its NASA species.
+        componentId[static_cast<size_t>(i)] = Gb_peldVDIWAMediumExists(c.name.c_str());
+        componentIdIsNASA[i] = 0;
+        if (componentId[static_cast<size_t>(i)] < 0) {
+            componentId[static_cast<size_t>(i)] = nasaSpecies(c.name);
+            componentIdIsNASA[i] = 1;
+        }
+        TMax = std::min(TMax, c.TMax);
+        TMin = std::max(TMin, c.TMin);
+        applyFixedCorrections(c);
+        molarMasses[static_cast<size_t>(i)] = c.M;
+        componentTemperatures[i] = c.Tc;
+        componentPressures[i] = c.pc;
+        TT[i] = std::max(TMin, c.TTriple);
+        pT[i] = c.pTriple == 0 ? 1e-4 : c.pTriple;
+        table.push_back(c);
+    }
+
+    // Options of the first component.
+    EOSType type = EOS_PR;
+    bool spinodals = false;
+    for (const std::string& item : componentOptions.empty() ? std::vector<std::string>{} : componentOptions[0]) {
+        const std::vector<std::string> keyValue = splitStr(item, '=', 1);
+        const std::string& key = keyValue[0];
+        const std::string value = keyValue.size() > 1 ? keyValue[1] : "";
+        if (key == "EOS") {
+            if (value == "PR") type = EOS_PR;
+            if (value == "SRK") type = EOS_SRK;
+            if (value == "RK") type = EOS_RK;
+            if (value == "VDW") type = EOS_VDW;
+        } else if (key == "SPINODALS") {
+            spinodals = true;
+        }
+    }
+    R = 8.314;
+    setComponents(table, type);
+    hRefOffset = sRefOffset = 0;
+
+    PRProperties* record = asCubicRecord(ConstructProperties(0, n));
+    defaultProperties = record;
+    record->setMessageFunctions_Class(callbacks);
+    prepareProperties(record);
+    Mole(xiDefault.data(), record->x.data());
+    Mole(xiDefault.data(), record->x_vbubble.data());
+    setCriticalPoint_p_xi(xiDefault.data(), record);
+
+    const std::string& firstOptions = firstComponentOptions();
+    if (firstOptions.find("REF") == std::string::npos) {
+        if (!setRefPoint("REF=IIR") && !setRefPoint("REF=NBP")) setRefPoint("REF=SATP");
+    } else {
+        setRefPoint(firstOptions);
+    }
+    useSpinodals = spinodals;
+    prepareProperties(record);
+    record->validityLevel = 0;
+    enthalpyScratchProperties = asCubicRecord(ConstructProperties(0, n));
+    prepareProperties(enthalpyScratchProperties);
+    entropyScratchProperties = asCubicRecord(ConstructProperties(0, n));
+    prepareProperties(entropyScratchProperties);
+    valid_ = true;
+}
+
+PRSolver::~PRSolver() {
+    DestroyProperties(defaultProperties);
+    DestroyProperties(enthalpyScratchProperties);
+    DestroyProperties(entropyScratchProperties);
+    defaultProperties = nullptr;
+    delete[] componentPressures;
+    delete[] componentTemperatures;
+    delete[] pT;
+    delete[] TT;
+    componentPressures = componentTemperatures = pT = TT = nullptr;
+}
+
+bool PRSolver::setRefPoint(const std::string&) { return false; }
+
+// ---------------------------------------------------------------- records
+
+PRProperties* PRSolver::asCubicRecord(RefrigerantProperties* record) { return static_cast<PRProperties*>(record); }
+
+RefrigerantProperties* PRSolver::ConstructProperties(int uniqueID, int ncRecord) {
+    if (ncRecord < 0 || ncRecord > kCubicMaxComponents) {
+        terrInstanceClassID_c(nullptr, 1, nullptr, "PRSolver::ConstructProperties", uniqueID,
+                              "invalid number of components %d (allowed 0 to %d)\n", ncRecord, kCubicMaxComponents);
+        return nullptr;
+    }
+    const int n = std::max(nc, ncRecord);
+    const auto make = [&] {
+        PRProperties* r = new PRProperties(uniqueID, this, n);
+        r->nc = ncRecord;
+        return r;
+    };
+    PRProperties* main = make();
+    main->pressureStepRecord = make();
+    main->temperatureStepRecord = make();
+    for (int i = 0; i < n; ++i) {
+        main->compositionStepRecord[i] = make();
+        prepareProperties(main->compositionStepRecord[i]);
+    }
+    prepareProperties(main->pressureStepRecord);
+    prepareProperties(main->temperatureStepRecord);
+    return main;
+}
+
+void PRSolver::DestroyProperties(RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    if (!r) return;
+    delete r->pressureStepRecord;
+    delete r->temperatureStepRecord;
+    for (PRProperties*& step : r->compositionStepRecord) {
+        delete step;
+        step = nullptr;
+    }
+    delete r;
+}
+
+void PRSolver::prepareProperties(RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    FluidSolver::prepareProperties(r);
+    PR_EOS_cache& c = r->cache;
+    double cp = 0, beta = 0, kappa = 0;
+    if (nc == 1) {
+        for (std::vector<double>* v : {&r->x, &r->xi, &r->x_l, &r->x_v, &r->xi_l, &r->xi_v, &r->xi_vbubble,
+                                       &r->xi_ldew})
+            if (!v->empty()) (*v)[0] = 1;
+        r->M = M_c[0];
+        r->T_cct = componentTemperatures[0];
+        r->p_cct = componentPressures[0];
+        double T = r->T_cct;
+        const double one[1] = {1};
+        double x[1];
+        calc_values(T, one, false, x, &c);
+        rhov(r->T_cct, r->p_cct, &r->dc, false, &c);
+        r->T_ccb() = r->T_cct;
+        r->p_ccb() = r->p_cct;
+        cp_h_s_beta_kappa(r->p_cct, r->T_cct, one, x, r->dc, &c, cp, r->hc, r->sc, beta, kappa);
+    } else {
+        for (int i = 0; i < nc && static_cast<size_t>(i) < r->xi.size(); ++i) r->xi[static_cast<size_t>(i)] = xiDefault[static_cast<size_t>(i)];
+        r->hc = r->sc = r->T_cct = r->dc = 0;
+        double p = 0, T = 0;
+        for (int i = 0; i < nc; ++i) {
+            p += r->xi[static_cast<size_t>(i)] * componentPressures[i];
+            T += r->xi[static_cast<size_t>(i)] * componentTemperatures[i];
+        }
+        r->p_cct = r->p_ccb() = p;
+        r->T_cct = r->T_ccb() = T;
+        calc_values(T, r->xi.data(), true, r->x.data(), &c);
+        r->M = c.M;
+        rhov(T, p, &r->dc, true, &c);
+        cp_h_s_beta_kappa(p, T, r->xi.data(), r->x.data(), r->dc, &c, cp, r->hc, r->sc, beta, kappa);
+    }
+    // Values the cubic cannot give at its own critical point (infinite
+    // derivatives there) are reported as not available.
+    r->cpc = usable(cp) ? cp : -1;
+    r->betac = usable(beta) ? beta : -1;
+    r->kappac = usable(kappa) ? kappa : -1;
+}
+
+double PRSolver::M_xi(const double* xi, RefrigerantProperties* record) {
+    double inverse = 0;
+    if (record->nc < 2 || !xi) {
+        for (int i = 0; i < nc && static_cast<size_t>(i) < record->xi.size(); ++i)
+            inverse += record->xi[static_cast<size_t>(i)] / M_c[static_cast<size_t>(i)];
+    } else {
+        double sum = 0;
+        for (int i = 0; i + 1 < nc; ++i) {
+            inverse += xi[i] / M_c[static_cast<size_t>(i)];
+            sum += xi[i];
+        }
+        inverse += (1 - sum) / M_c[static_cast<size_t>(nc - 1)];
+    }
+    return 1 / inverse;
+}
+
+// ---------------------------------------------------------------- molar-mass helpers
+
+double PRSolver::_M_xi(const double* xi) const {
+    double inverse = 0;
+    for (int i = 0; i < nc; ++i) inverse += xi[i] / M_c[static_cast<size_t>(i)];
+    return 1 / inverse;
+}
+
+double PRSolver::_M_x(const double* x) const {
+    double M = 0;
+    for (int i = 0; i < nc; ++i) M += x[i] * M_c[static_cast<size_t>(i)];
+    return M;
+}
+
+void PRSolver::Mole(const double* xi, double* x) const {
+    const double M = _M_xi(xi);
+    for (int i = 0; i < nc; ++i) x[i] = xi[i] * M / M_c[static_cast<size_t>(i)];
+}
+
+void PRSolver::Mass(const double* x, double* xi) const {
+    const double M = _M_x(x);
+    for (int i = 0; i < nc; ++i) xi[i] = x[i] * M_c[static_cast<size_t>(i)] / M;
+}
+
+double PRSolver::M_withCachedValues_xi(const double*, RefrigerantProperties* record) {
+    if (nc < 1) return HUGE_VAL;
+    const double M = _M_xi(record->xi.data());
+    Mole(record->xi.data(), record->x.data());
+    record->M = M;
+    return M;
+}
+
+// ---------------------------------------------------------------- one-phase states
+
+void PRSolver::finishOnePhase(double p, double T, PRProperties* r) {
+    cp_h_s_beta_kappa_derivatives(p, T, r->xi.data(), r->x.data(), r->d, &r->cache, r->cp, r->h, r->s, r->beta,
+                                  r->kappa, r->drhodh_pxi, r->drhodp_hxi, r->drhodxi_ph.data());
+    r->cv = r->w = r->mu_JT = r->gamma = -1;
+    if (nc >= 2)
+        for (int i = 0; i + 1 < nc; ++i) r->drhodxi_ph[static_cast<size_t>(i)] = -1;
+    if (nc == 1 || !r->isTwoPhase) {
+        r->w = std::sqrt(1 / (r->drhodh_pxi / r->d + r->drhodp_hxi));
+        r->gamma = r->kappa * r->d * r->d / (r->d * r->drhodp_hxi + r->drhodh_pxi);
+    }
+}
+
+void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    r->p = p;
+    r->T = std::min(T, TMax);
+    if (T > TMax) tlog_c("PRSolver::compute1PProperties_pTxi: T=%g K above the upper limit, computed at %g K\n", T, TMax);
+    r->q = xOnePhase_pTxi(r);
+    double Tc = r->T;
+    calc_values(Tc, r->xi.data(), true, r->x.data(), &r->cache);
+    if (usable(r->M) && r->M > 0 && r->M < 1e299)
+        r->cache.M = r->M;
+    else
+        r->M = r->cache.M;
+    if (r->T < 0.5 * (r->T_bubble + r->T_dew))
+        rhol(r->T, p, R / r->cache.M, &r->d, true, &r->cache);
+    else
+        rhov(r->T, p, &r->d, true, &r->cache);
+    finishOnePhase(p, r->T, r);
+    r->p = p;
+    r->T = T;
+}
+
+void PRSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    r->T = T;
+    r->d = d;
+    r->q = xOnePhase_dTxi(r);
+    double Tc = T;
+    calc_values(Tc, r->xi.data(), true, r->x.data(), &r->cache);
+    if (usable(r->M) && r->M > 0 && r->M < 1e299)
+        r->cache.M = r->M;
+    else
+        r->M = r->cache.M;
+    const double p = pressure(T, r->cache.M / d, &r->cache);
+    r->p = p;
+    // The root on the side of the given density: by the mean of the
+    // saturated densities when the record has them, else the nearer root.
+    bool liquid;
+    if (r->d_bubble > 0 && r->d_dew > 0) {
+        liquid = d > 0.5 * (r->d_bubble + r->d_dew);
+    } else {
+        PR_EOS_cache probe = r->cache;
+        double dLiquid, dVapour;
+        rhol(T, p, R / r->cache.M, &dLiquid, false, &probe);
+        rhov(T, p, &dVapour, false, &probe);
+        liquid = std::fabs(dLiquid - d) < std::fabs(dVapour - d);
+    }
+    if (liquid)
+        rhol(T, p, R / r->cache.M, &r->d, true, &r->cache);
+    else
+        rhov(T, p, &r->d, true, &r->cache);
+    finishOnePhase(p, T, r);
+    r->d = d;
+    r->T = T;
+}
+
+}  // namespace Vedur

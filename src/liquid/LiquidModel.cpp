@@ -1,0 +1,277 @@
+#include "liquid/LiquidModel.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "framework/Globals.h"
+#include "framework/InputCompare.h"
+#include "framework/ModelTable.h"
+
+namespace {
+
+const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
+
+double* newArray(int n, double value) {
+    auto* a = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(n > 0 ? n : 1)));
+    if (a)
+        for (int i = 0; i < n; ++i) a[i] = value;
+    return a;
+}
+
+PureLiquids componentsOf(const LiquidModel* model) { return static_cast<PureLiquids>(model->components); }
+
+// The composition is unchanged: fixed, or equal over the object's count.
+bool sameComposition(const double* xi, const LiquidBasePropertyCache* object) {
+    return object->fixedMixingRatio || Gb_inputsAreEqual_xi(xi, object->xi, object->nc);
+}
+
+// Pressure correction of the entropy of a state just computed.
+void correctEntropy(LiquidBasePropertyCache* object, const LiquidModel* model, double p) {
+    object->p = p;
+    object->s -= object->beta / object->d * (p - model->p_ref);
+}
+
+void computeTransportWhenAsked(LiquidBasePropertyCache* object, LiquidModel* model) {
+    if (object->computeTransportProperties && model->computeTransportProperties)
+        model->computeTransportProperties(object, model);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Model table entry points.
+
+int LM_isValidMixture(char** medium, char** library, char**, const double* xi, int n, int nc, int* a, int* fixedOut,
+                      double** xiOut, int*, char** buffer, const CallbackFunctions* callbacks) {
+    if (n < 1 || !medium || !library) return 0;
+    auto* kinds = static_cast<PureLiquidKind*>(std::malloc(sizeof(PureLiquidKind) * static_cast<size_t>(n)));
+    if (!kinds) return 0;
+    for (int i = 0; i < n; ++i)
+        if (!isValidPureLiquid(library[i], medium[i], &kinds[i])) {
+            std::free(kinds);
+            return 0;
+        }
+    if (n != nc && !xi) {
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), "LM_isValidMixture", -2,
+                              "Concentration was not provided.\n");
+        std::free(kinds);
+        return 0;
+    }
+    if (a) *a = n;
+    const bool fixed = n != nc;
+    if (fixedOut) *fixedOut = fixed ? 1 : 0;
+    if (buffer) {
+        std::free(*buffer);
+        *buffer = reinterpret_cast<char*>(kinds);
+    } else {
+        std::free(kinds);
+    }
+    if (fixed && xiOut) {
+        double* completed = newArray(n, 0.0);
+        if (completed) {
+            double sum = 0.0;
+            for (int i = 0; i < n - 1; ++i) sum += completed[i] = xi[i];
+            completed[n - 1] = 1.0 - sum;
+        }
+        std::free(*xiOut);
+        *xiOut = completed;
+    }
+    return 1;
+}
+
+LiquidModel* LiquidModel_Constructor(char** medium, char** library, char** options, int n, int nc, int* a,
+                                     int* fixedOut, double** xiOut, int* b, char** buffer,
+                                     const CallbackFunctions* callbacks) {
+    if (n < 1 || !buffer || !*buffer) return nullptr;
+    const auto* kinds = reinterpret_cast<const PureLiquidKind*>(*buffer);
+    auto* model = static_cast<LiquidModel*>(std::calloc(1, sizeof(LiquidModel)));
+    if (!model) return nullptr;
+    model->nc = n;
+    model->T_min = 1e-20;
+    model->T_max = 1e30;
+    model->fixedXi[0] = model->fixedXi[1] = LIQUID_UNSET;
+    model->fixedConcentration = 0;
+    model->createCache = LiquidPropertyCache_Constructor;
+    PureLiquids liquids = PureLiquids_Constructor(medium, library, options, xiOut ? *xiOut : nullptr, n, nc, a,
+                                                  fixedOut, xiOut, b, kinds, callbacks);
+    if (!liquids) {
+        std::free(model);
+        return nullptr;
+    }
+    model->components = liquids;
+    for (int i = 0; i < n; ++i) {
+        if (liquids[i]->T_min > model->T_min) model->T_min = liquids[i]->T_min;
+        if (liquids[i]->T_max < model->T_max) model->T_max = liquids[i]->T_max;
+    }
+    model->getInfoStruct = n == 1 && liquids[0]->getInfoStruct ? LiquidModel_getInfoStruct : nullptr;
+    model->destructor = LiquidModel_Destructor;
+    model->p_ref = LIQUID_MIXTURE_P_REF;
+    model->setState_pTxi = LiquidBase_setState_pTxi;
+    model->setState_phxi = LiquidBase_setState_phxi;
+    model->setState_hxi = LiquidBase_setState_hxi;
+    model->setState_Txi = LiquidBase_setState_Txi;
+    model->computeSpecificEnthalpyResiduum_T = LM_computeSpecificEnthalpyResiduum_T;
+    model->computeState_hxi = LM_computeState_hxi;
+    model->computeState_Txi = LM_computeState_Txi;
+    model->computeTransportProperties = LM_computeTransportProperties;
+    const int fixed = n != nc ? 1 : 0;
+    model->defaultObject =
+        model->createCache(callbacks, Gb_takeMediumPointerID(), xiOut ? *xiOut : nullptr, fixed, model);
+    if (!model->defaultObject) {
+        LiquidModel_Destructor(model);
+        return nullptr;
+    }
+    return model;
+}
+
+void removeLiquidSolver(void* model) {
+    auto* m = static_cast<LiquidModel*>(model);
+    if (m && m->destructor) m->destructor(m);
+}
+
+LiquidModelComposition LiquidModel_composition(const LiquidModel* model) {
+    if (!model) return {1, 0, {LIQUID_UNSET, LIQUID_UNSET}};
+    return {model->nc, model->fixedConcentration, {model->fixedXi[0], model->fixedXi[1]}};
+}
+
+void LiquidModel_Destructor(LiquidModel* model) {
+    if (!model) return;
+    PureLiquids_Release(componentsOf(model), model->nc);
+    if (model->defaultObject && model->defaultObject->destructor) model->defaultObject->destructor(model->defaultObject);
+    std::free(model);
+}
+
+void LiquidModel_getInfoStruct(LiquidInfoStruct* info, LiquidModel* model, LiquidBasePropertyCache*) {
+    if (!info) return;
+    *info = LiquidInfoStruct_default();
+    if (!model || model->nc != 1 || !model->components) return;
+    PureLiquidCalculation* liquid = componentsOf(model)[0];
+    if (liquid && liquid->getInfoStruct) liquid->getInfoStruct(info, liquid);
+}
+
+int isLiquidBaseModelValid(const char* name) {
+    CallbackFunctions callbacks;
+    resetCallbackFunctions(&callbacks);
+    return getLiquidModel(name, 5, nullptr, 1, nullptr, nullptr, &callbacks) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Objects.
+
+bool LiquidBasePropertyCache_Initialization(LiquidBasePropertyCache* o, const CallbackFunctions* callbacks,
+                                            int mediumPointerID, int fixedMixingRatio, LiquidModel* model) {
+    o->state = -1;
+    o->computeTransportProperties = 1;
+    o->computeDerivatives = 0;
+    for (double* v : {&o->d, &o->h, &o->p, &o->s, &o->T, &o->cp, &o->beta, &o->eta, &o->nu, &o->lambda, &o->Pr,
+                      &o->M, &o->h_Tmin, &o->h_Tmax, &o->T_min, &o->T_max, &o->dcpdT, &o->drhodT, &o->d2rhodT2,
+                      &o->detadT, &o->dlambdadT})
+        *v = LIQUID_UNSET;
+    o->mediumPointerID = mediumPointerID;
+    o->fixedMixingRatio = fixedMixingRatio ? 1 : 0;
+    o->nc = fixedMixingRatio ? 1 : model->nc;
+    o->model = model;
+    o->destructor = nullptr;
+    resetCallbackFunctions(&o->callbacks);
+    copyCallbackFunctions(&o->callbacks, callbacks);
+    o->xi = newArray(model->nc, LIQUID_UNSET);
+    o->newton = new (std::nothrow) Vedur::CNewton2{};
+    return o->xi && o->newton;
+}
+
+void LiquidBasePropertyCache_ReleaseHead(LiquidBasePropertyCache* o) {
+    destroyCallbackFunctions(&o->callbacks);
+    delete o->newton;
+    o->newton = nullptr;
+    std::free(o->xi);
+    o->xi = nullptr;
+}
+
+void LiquidBasePropertyCache_Destructor(LiquidBasePropertyCache* object) {
+    if (!object) return;
+    LiquidBasePropertyCache_ReleaseHead(object);
+    std::free(object);
+}
+
+namespace {
+
+void enthalpyResidual(double T, void* data, double* h, double* dhdT) {
+    auto* object = static_cast<LiquidBasePropertyCache*>(data);
+    object->model->computeSpecificEnthalpyResiduum_T(object, h, dhdT, T);
+}
+
+}  // namespace
+
+LiquidBasePropertyCache* LiquidPropertyCache_Constructor(const CallbackFunctions* callbacks, int mediumPointerID,
+                                                         const double* xi, int fixedMixingRatio, LiquidModel* model) {
+    if (!model) return nullptr;
+    auto* o = static_cast<LiquidPropertyCache*>(std::calloc(1, sizeof(LiquidPropertyCache)));
+    if (!o) return nullptr;
+    const int n = model->nc;
+    bool ok = LiquidBasePropertyCache_Initialization(o, callbacks, mediumPointerID, fixedMixingRatio, model);
+    for (double** a : {&o->x_i, &o->M_i, &o->rho_i, &o->drhodT_i, &o->eta_i, &o->phi_i, &o->v_i}) {
+        *a = newArray(n, LIQUID_UNSET);
+        ok = ok && *a;
+    }
+    o->destructor = LiquidPropertyCache_Destructor;
+    if (!ok) {
+        LiquidPropertyCache_Destructor(o);
+        return nullptr;
+    }
+    o->rangeState = 0;
+    if ((fixedMixingRatio && xi) || n == 1) LM_copyXiVector(xi, n, o, model);
+    Vedur::setupCNewton2Solver(o->newton, enthalpyResidual, 1e-13, 1e-13);
+    return o;
+}
+
+void LiquidPropertyCache_Destructor(LiquidBasePropertyCache* object) {
+    if (!object) return;
+    auto* o = static_cast<LiquidPropertyCache*>(object);
+    for (double* a : {o->x_i, o->M_i, o->rho_i, o->drhodT_i, o->eta_i, o->phi_i, o->v_i}) std::free(a);
+    LiquidBasePropertyCache_ReleaseHead(o);
+    std::free(o);
+}
+
+// ---------------------------------------------------------------------------
+// Setters.
+
+namespace {
+
+// Computes the state from value (T or h) with compute, then the transport
+// properties when asked, unless value, composition and (when a pressure is
+// given) the pressure are unchanged; a pressure that is not positive counts
+// as unchanged. After a state without pressure p is unset, with one it is
+// stored and the entropy corrected.
+void setState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double value, double cached,
+              LiquidComputeState compute, const double* p) {
+    if (!object || !model) return;
+    const bool newPressure = p && !Gb_inputIsEqual(*p, object->p) && *p > 0;
+    if (!newPressure && Gb_inputIsEqual(value, cached) && sameComposition(xi, object)) return;
+    compute(xi, object, model, value);
+    computeTransportWhenAsked(object, model);
+    if (p)
+        correctEntropy(object, model, *p);
+    else
+        object->p = LIQUID_UNSET;
+}
+
+}  // namespace
+
+void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double T) {
+    if (object && model) setState(xi, object, model, T, object->T, model->computeState_Txi, nullptr);
+}
+
+void LiquidBase_setState_hxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double h) {
+    if (object && model) setState(xi, object, model, h, object->h, model->computeState_hxi, nullptr);
+}
+
+void LiquidBase_setState_phxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double p,
+                              double h) {
+    if (object && model) setState(xi, object, model, h, object->h, model->computeState_hxi, &p);
+}
+
+void LiquidBase_setState_pTxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double p,
+                              double T) {
+    if (object && model) setState(xi, object, model, T, object->T, model->computeState_Txi, &p);
+}

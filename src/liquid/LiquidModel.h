@@ -1,0 +1,129 @@
+// Liquid models and their objects. A model (one per medium name, shared by all
+// callers through the framework's model table) holds the function slots of its
+// kind, the temperature limits and its components; an object holds the last
+// state, the composition and the caller's message route. The setters compare
+// their inputs with the object's last ones and compute only when one changed.
+//
+// This file has the mixture of pure liquids (a single pure liquid is its
+// one-component case): its test and constructor for the model table, its
+// objects, the four shared setters and the computation of a state by ideal
+// mixing on a mass basis, with linear extrapolation outside the range.
+#pragma once
+
+#include "framework/MediumServices.h"
+#include "framework/Messages.h"
+#include "liquid/LiquidInfoStruct.h"
+#include "liquid/PureLiquid.h"
+#include "numerics/Newton1D.h"
+
+struct LiquidBasePropertyCache;
+
+using LiquidSetState = void (*)(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double a,
+                                double b);
+using LiquidSetState1 = void (*)(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double a);
+using LiquidEnthalpyResidual = void (*)(LiquidBasePropertyCache* object, double* h, double* dhdT, double T);
+using LiquidComputeState = void (*)(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model,
+                                    double value);
+using LiquidComputeTransport = void (*)(LiquidBasePropertyCache* object, LiquidModel* model);
+using LiquidCreateCache = LiquidBasePropertyCache* (*)(const CallbackFunctions* callbacks, int mediumPointerID,
+                                                       const double* xi, int fixedMixingRatio, LiquidModel* model);
+using LiquidModelDestructor = void (*)(LiquidModel* model);
+using LiquidModelInfoFunction = void (*)(LiquidInfoStruct* info, LiquidModel* model, LiquidBasePropertyCache* object);
+
+// Reference pressure of the entropy correction of mixtures, Pa.
+constexpr double LIQUID_MIXTURE_P_REF = 500000.0;
+// Marker of a value not computed.
+constexpr double LIQUID_UNSET = -1e300;
+
+struct LiquidModel {
+    double T_min;  // K: the largest component limit
+    double T_max;  // K: the smallest component limit
+    double p_ref;  // Pa
+    LiquidSetState setState_pTxi;  // (xi, object, model, p, T)
+    LiquidSetState setState_phxi;  // (xi, object, model, p, h)
+    LiquidSetState1 setState_hxi;  // (xi, object, model, h)
+    LiquidSetState1 setState_Txi;  // (xi, object, model, T)
+    LiquidEnthalpyResidual computeSpecificEnthalpyResiduum_T;
+    LiquidComputeState computeState_hxi;
+    LiquidComputeState computeState_Txi;
+    LiquidComputeTransport computeTransportProperties;
+    LiquidBasePropertyCache* defaultObject;
+    int nc;  // components of the medium name
+    LiquidCreateCache createCache;
+    LiquidModelDestructor destructor;
+    LiquidModelInfoFunction getInfoStruct;  // or null
+    double fixedXi[2];       // {c, 1 - c} when the name fixes the concentration, else -1e300 twice
+    int fixedConcentration;  // 1 when fixedXi holds the composition
+    void* components;        // mixture: the PureLiquids array
+};
+
+// Head of every liquid object. State values start at -1e300.
+struct LiquidBasePropertyCache {
+    int state;  // -1 after creation
+    double d, h, p, s, T, cp, beta, eta, nu, lambda, Pr, M;
+    double h_Tmin, h_Tmax;  // enthalpy of the object's composition at its limits
+    double T_min, T_max;    // limits for the object's composition
+    double* xi;             // composition, the model's nc entries
+    double dcpdT, drhodT, d2rhodT2, detadT, dlambdadT;
+    int mediumPointerID;
+    int nc;  // 1 when the composition is fixed, else the model's nc
+    int fixedMixingRatio;
+    unsigned char computeTransportProperties;  // 1: every state also computes transport properties
+    unsigned char computeDerivatives;          // 1: every state also computes the derivative fields
+    Vedur::CNewton2* newton;
+    void (*destructor)(LiquidBasePropertyCache* object);
+    CallbackFunctions callbacks;  // own copy
+    LiquidModel* model;
+};
+
+// Object of a mixture of pure liquids.
+struct LiquidPropertyCache : LiquidBasePropertyCache {
+    double* x_i;       // mole fractions (-1: unknown)
+    double* M_i;       // component molar masses
+    double* rho_i;     // component densities of the last state
+    double* drhodT_i;  // their temperature derivatives
+    double* eta_i;     // component viscosities of the last transport computation
+    double* phi_i;     // volume fractions
+    double* v_i;       // xi_i / rho_i
+    int rangeState;    // 0 in range, -1 after a reported excursion below T_min, 1 above T_max
+    int compositionReported;  // 1 after "no composition" was reported
+};
+
+// The framework's model table entry points (MediumServices.h) for mixtures of
+// pure liquids: LM_isValidMixture, LiquidModel_Constructor, removeLiquidSolver
+// and LiquidModel_composition are declared there.
+
+// The four setters every model uses.
+void LiquidBase_setState_pTxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double p,
+                              double T);
+void LiquidBase_setState_phxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double p,
+                              double h);
+void LiquidBase_setState_hxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double h);
+void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double T);
+
+// Object head set-up shared by the object kinds; false when memory is short.
+bool LiquidBasePropertyCache_Initialization(LiquidBasePropertyCache* object, const CallbackFunctions* callbacks,
+                                            int mediumPointerID, int fixedMixingRatio, LiquidModel* model);
+void LiquidBasePropertyCache_Destructor(LiquidBasePropertyCache* object);
+// Frees the parts the head owns (callbacks' copy, newton, xi), not the record.
+void LiquidBasePropertyCache_ReleaseHead(LiquidBasePropertyCache* object);
+
+// Objects of a mixture model.
+LiquidBasePropertyCache* LiquidPropertyCache_Constructor(const CallbackFunctions* callbacks, int mediumPointerID,
+                                                         const double* xi, int fixedMixingRatio, LiquidModel* model);
+void LiquidPropertyCache_Destructor(LiquidBasePropertyCache* object);
+
+void LiquidModel_Destructor(LiquidModel* model);
+// A single component's own record; the default image otherwise.
+void LiquidModel_getInfoStruct(LiquidInfoStruct* info, LiquidModel* model, LiquidBasePropertyCache* object);
+
+// 1 when the framework's model table gives a model for the name (flags 5,
+// no composition, nc 1), else 0.
+int isLiquidBaseModelValid(const char* name);
+
+// The mixture computation (ideal mixing on a mass basis).
+void LM_copyXiVector(const double* xi, int nc, LiquidBasePropertyCache* object, LiquidModel* model);
+void LM_computeSpecificEnthalpyResiduum_T(LiquidBasePropertyCache* object, double* h, double* dhdT, double T);
+void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double T);
+void LM_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double h);
+void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel* model);

@@ -1,0 +1,123 @@
+// One pure liquid: a record of property functions and data filled by the data
+// set that the medium's library word selects, the mapping from library word
+// to data set, the construction of one liquid and of the component array of a
+// liquid mixture, and the shift of the enthalpy and entropy zero to one of
+// six reference states.
+//
+// Reference states (REFERENCESTATE=<n>), T_ref 273.15 K for 2 and 3, else
+// 298.15 K:
+//   1  liquid h = hf - dhv and s = s0 - dhv/T_ref (formation reference)
+//   2  liquid h = s = 0 at 273.15 K
+//   3  liquid h = -dhv and s = -dhv/T_ref (vapour zero at 273.15 K)
+//   4  liquid h = s = 0 at 298.15 K
+//   5  as 3 at 298.15 K
+//   6  liquid s = s0 - dhv/T_ref (absolute entropy), h unchanged
+// where dhv is the enthalpy of evaporation and s0 the absolute entropy of the
+// ideal gas at T_ref. 0 and every other number shift nothing.
+#pragma once
+
+#include "framework/Messages.h"
+#include "liquid/LiquidInfoStruct.h"
+
+struct PureLiquidCalculation;
+
+using PureLiquidProperty_T = double (*)(const PureLiquidCalculation* liquid, double T);
+using PureLiquidProperty_Trho = double (*)(const PureLiquidCalculation* liquid, double T, double rho);
+// (liquid, T, rho, drho/dT, eta) -> deta/dT
+using PureLiquidViscosityDerivative = double (*)(const PureLiquidCalculation* liquid, double T, double rho,
+                                                 double drhodT, double eta);
+using PureLiquidSetReferenceState = void (*)(int state, PureLiquidCalculation* liquid,
+                                             const CallbackFunctions* callbacks);
+using PureLiquidDestructor = void (*)(PureLiquidCalculation* liquid);
+using PureLiquidInfoFunction = void (*)(LiquidInfoStruct* info, const PureLiquidCalculation* liquid);
+
+// Number of doubles of the coefficient space a data set may use.
+constexpr int PURE_LIQUID_COEFFICIENTS = 140;
+
+// Markers.
+constexpr double PURE_LIQUID_UNSET = -1e300;  // value unknown or not computed
+
+struct PureLiquidCalculation {
+    PureLiquidProperty_T rho;            // density, kg/m3
+    PureLiquidProperty_T cp;             // J/(kg K)
+    PureLiquidProperty_T h;              // J/kg, hOffset included
+    PureLiquidProperty_T s;              // J/(kg K), sOffset included
+    PureLiquidProperty_Trho eta;         // dynamic viscosity, Pa s
+    PureLiquidViscosityDerivative detadT;
+    PureLiquidProperty_T lambda;         // W/(m K)
+    PureLiquidProperty_T dlambdadT;
+    PureLiquidProperty_Trho beta;        // isobaric expansion coefficient, 1/K
+    PureLiquidProperty_T drhodT;
+    PureLiquidProperty_T d2rhodT2;
+    PureLiquidProperty_T dcpdT;
+    PureLiquidProperty_T delta_hv;       // enthalpy of evaporation, or null; -1e300 when unknown
+    PureLiquidProperty_T s0_ref;         // absolute entropy of the ideal gas, or null; -1e300 when unknown
+    double T_max;                        // K; -1
+    double T_min;                        // K; -1
+    int index;                           // row or medium index in the data set; -1
+    double M;                            // kg/mol; -1 (no data set knows it)
+    double reserved1;                    // -1, read by nobody
+    double reserved2;                    // -1, read by nobody
+    double hOffset;                      // added to the data set's enthalpy
+    double sOffset;                      // added to the data set's entropy
+    const void* data;                    // the data set's row
+    const char* name;                    // medium name (not owned)
+    double hf;                           // enthalpy of formation at 298.15 K, J/kg; -1e300
+    double coefficients[PURE_LIQUID_COEFFICIENTS];
+    int referenceState;                  // last state applied
+    PureLiquidSetReferenceState SetReferenceState;
+    PureLiquidDestructor destructor;     // null: the record is released with free
+    PureLiquidInfoFunction getInfoStruct;
+};
+
+// One liquid per component, owned by the liquid model.
+using PureLiquids = PureLiquidCalculation**;
+
+// Data-set kinds.
+enum : int {
+    PURE_LIQUID_VDIWA = 18,      // heat atlas (VDIWA, VDIWA2006)
+    PURE_LIQUID_XTR = 19,        // VOVODEZO
+    PURE_LIQUID_TABLE = 20,      // built-in table LD (VEDUR)
+    PURE_LIQUID_USER = 21,       // user file (RERUDEDER)
+    PURE_LIQUID_SIMPLEOIL = 22,  // VEDUR.SIMPLEOIL
+    PURE_LIQUID_IIR = 23,        // pure IIR secondary fluid (IIR_SWF)
+};
+
+// The kind code and the row within that kind's table; {-1, -1} when unset.
+struct PureLiquidKind {
+    int kind;
+    int index;
+};
+
+// A new record with every slot empty, ranges, molar mass and reserved values
+// -1, the enthalpy of formation unknown and PLI_SetReferenceState as its
+// reference-state operation. Null when memory is short.
+PureLiquidCalculation* createPureLiquid();
+
+// The release every owner uses: the record's destructor when it has one,
+// else free. Null does nothing.
+void PureLiquidCalculation_Release(PureLiquidCalculation* liquid);
+// Releases the n liquids of the array (null entries skipped) and the array.
+void PureLiquids_Release(PureLiquids liquids, int n);
+
+// 1 when library and medium (upper case, compared exactly) name a pure liquid,
+// with *kind filled; else 0. *kind is {-1, -1} unless a liquid was found. An
+// unknown library is reported.
+int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* kind);
+
+// Builds the liquid of the kind, or reports "The pure liquid %s is not
+// available." and returns null.
+PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,
+                                                         const PureLiquidKind* kind,
+                                                         const CallbackFunctions* callbacks);
+
+// Builds the n liquids of a mixture and applies the option REFERENCESTATE=
+// (each component its own, or the single one given for all) and VERBOSELEVEL=.
+// Reads only medium, options, n, kinds and callbacks. Null when a component
+// cannot be built (nothing is kept).
+PureLiquids PureLiquids_Constructor(char** medium, char** library, char** options, const double* xi, int n, int nc,
+                                    int* a, int* fixedOut, double** xiOut, int* b, const PureLiquidKind* kinds,
+                                    const CallbackFunctions* callbacks);
+
+// Shifts hOffset and sOffset to the reference state (see above).
+void PLI_SetReferenceState(int state, PureLiquidCalculation* liquid, const CallbackFunctions* callbacks);

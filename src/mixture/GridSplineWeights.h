@@ -1,0 +1,45 @@
+// The natural cubic spline through values y[0..n-1] over a fixed ascending
+// grid x[0..n-1], written as weighted sums: f(xv) = sum w[j] y[j] and
+// f'(xv) = sum wp[j] y[j]. The weights depend on xv only, so one set serves
+// every quantity tabulated over the same grid. The tridiagonal system of the
+// natural spline is factorised once per grid; a set of weights then costs two
+// sweeps over the grid and no allocation. Outside the grid the end
+// interval's cubic continues, as NR_splint does.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace Vedur {
+
+class GridSplineWeights {
+public:
+    // Stores and factorises the grid (n >= 2, strictly ascending); the
+    // buffers are sized here once.
+    void setGrid(const double* x, int n);
+    int size() const { return n_; }
+
+    // Weights of value and first derivative at xv. Weights below 1e-17 of
+    // the largest of their kind are dropped; first() .. last() is the index
+    // range that remains.
+    void evaluateAt(double xv);
+    int first() const { return first_; }
+    int last() const { return last_; }
+    double value(int j) const { return w_[static_cast<std::size_t>(j)]; }
+    double slope(int j) const { return wp_[static_cast<std::size_t>(j)]; }
+
+private:
+    // Solves T z = r for the interior unknowns (r and z over grid indices,
+    // end entries 0); r is overwritten.
+    void solveInterior(std::vector<double>& r, std::vector<double>& z) const;
+    // w[j] += (D^T z)[j], D the difference operator of the spline system.
+    void addDifferenceTranspose(const std::vector<double>& z, std::vector<double>& w) const;
+
+    int n_ = 0;
+    std::vector<double> x_, h_;
+    std::vector<double> upper_, pivot_;  // Thomas factors of the interior system
+    std::vector<double> w_, wp_, z_, zp_, r_, rp_;
+    int first_ = 0, last_ = -1;
+};
+
+}  // namespace Vedur

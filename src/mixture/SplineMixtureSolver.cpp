@@ -1,0 +1,207 @@
+#include "mixture/SplineMixtureSolver.h"
+
+#include <cmath>
+#include <utility>
+
+#include "numerics/Spline1D.h"
+
+namespace Vedur {
+
+namespace {
+
+// End slope value that selects a natural spline end.
+constexpr double kNaturalEnd = 1e30;
+
+// Slope dT/dp at knot e of the fit ln p = A - K / (T + B) through the knots
+// i0, i0+1, i0+2 of a curve; kNaturalEnd when the fit is degenerate.
+double threeKnotSlope(const std::vector<double>& P, const std::vector<double>& T, size_t i0, size_t e) {
+    const double P0 = P[i0], P1 = P[i0 + 1], P2 = P[i0 + 2];
+    const double T0 = T[i0], T1 = T[i0 + 1], T2 = T[i0 + 2];
+    const double L0 = std::log(P0), L1 = std::log(P1), L2 = std::log(P2);
+    const double B = ((L0 * T0 - L1 * T1) / (T0 - T1) - (L1 * T1 - L2 * T2) / (T1 - T2)) /
+                     (std::log(P1 / P2) / (T1 - T2) - std::log(P0 / P1) / (T0 - T1));
+    const double A = (L0 * (B + T0) - L1 * (B + T1)) / (T0 - T1);
+    const double K = (A - L0) * (B + T0);
+    const double Pe = P[e];
+    const double slope = K / ((A - std::log(Pe)) * (A - std::log(Pe)) * Pe);
+    return std::isfinite(slope) ? slope : kNaturalEnd;
+}
+
+void curveSpline(const std::vector<double>& P, const std::vector<double>& T, std::vector<double>& T2,
+                 bool endSlopes) {
+    const int n = static_cast<int>(P.size());
+    T2.assign(P.size(), 0.0);
+    if (n < 2) return;
+    double first = kNaturalEnd, last = kNaturalEnd;
+    if (endSlopes && n >= 3) {
+        first = threeKnotSlope(P, T, 0, 0);
+        last = threeKnotSlope(P, T, P.size() - 3, P.size() - 1);
+    }
+    NR_spline(P.data(), T.data(), n, first, last, T2.data());
+}
+
+}  // namespace
+
+std::vector<double>& MixtureTableData::table(int k) {
+    std::vector<double>* tables[kTableCount] = {&xiL, &xiV, &dL, &dV, &hL, &hV, &sL, &sV, &tauL, &tauV};
+    return *tables[k];
+}
+
+const std::vector<double>& MixtureTableData::table(int k) const {
+    return const_cast<MixtureTableData*>(this)->table(k);
+}
+
+int MixtureTableData::axisOf(int k) {
+    switch (k) {
+        case TAU_L:
+            return XI_L;
+        case TAU_V:
+            return XI_V;
+        case XI_L:
+        case D_L:
+        case H_L:
+        case S_L:
+            return TAU_L;
+        default:
+            return TAU_V;
+    }
+}
+
+SplineMixtureSolver::SplineMixtureSolver(std::string fullMediumName, const char** libraryNames,
+                                         const char** mediumNames, const char** optionTexts, const double* xi,
+                                         int ncCaller, int ncIn, int fixedComposition)
+    : FluidSolver(std::move(fullMediumName), libraryNames, mediumNames, optionTexts, xi, ncCaller, ncIn,
+                  fixedComposition) {
+    if (optionTexts && optionTexts[0]) firstComponentOptions_ = optionTexts[0];
+}
+
+SplineMixtureSolver::~SplineMixtureSolver() = default;
+
+// ---------------------------------------------------------------- base versions of the added operations
+
+void SplineMixtureSolver::getOuterBounds(double* pMin, double* pMax, double* TMin, double* TMax, double* xiMin,
+                                         double* xiMax) {
+    double v[6] = {-1, -1, -1, -1, -1, -1};
+    if (hasTables()) {
+        v[0] = pGrid.front();
+        v[1] = pGrid.back();
+        v[2] = std::fmin(TSatMin_p(v[0]), TSatMax_p(v[0]));
+        v[3] = std::fmax(TSatMin_p(v[1]), TSatMax_p(v[1]));
+        v[4] = 0;
+        v[5] = 1;
+    }
+    double* out[6] = {pMin, pMax, TMin, TMax, xiMin, xiMax};
+    for (int i = 0; i < 6; ++i)
+        if (out[i]) *out[i] = v[i];
+}
+
+void SplineMixtureSolver::bubblePoint_pxi(double, const double*, double*, double*, double*, double*, double*,
+                                          double*, double*, double*, RefrigerantProperties*) {
+    baseOperationCalled_ = true;
+}
+
+void SplineMixtureSolver::xiBubbleMinMax_p(double, double* xiMin, double* xiMax, RefrigerantProperties*) {
+    if (xiMin) *xiMin = 0;
+    if (xiMax) *xiMax = 1;
+}
+
+void SplineMixtureSolver::Tsat_pn(double, int, double*) { baseOperationCalled_ = true; }
+
+// ---------------------------------------------------------------- curves and bounds
+
+double SplineMixtureSolver::curveTemperature(const std::vector<double>& P, const std::vector<double>& T,
+                                             const std::vector<double>& T2, int component, double p) const {
+    if (P.empty() || !(p > 0) || !std::isfinite(p)) return -1;
+    const int n = static_cast<int>(P.size());
+    // The curve ends at the component's critical pressure; without that
+    // value its last knot stands in.
+    double pcn = P.back();
+    if (componentPressures && component >= 0 && component < nc) {
+        const double given = componentPressures[component];
+        if (given > 0 && std::isfinite(given)) pcn = given;
+    }
+    double value;
+    if (p < pcn) {
+        NR_splint(P.data(), T.data(), T2.data(), n, p, &value);
+        return value;
+    }
+    double Tc, slope;
+    NR_splint_1st(P.data(), T.data(), T2.data(), n, pcn, &Tc, &slope);
+    return Tc + slope * pcn * std::log(p / pcn);
+}
+
+double SplineMixtureSolver::TSatMax_p(double p) {
+    return curveTemperature(satMaxP, satMaxT, satMaxT2, satMaxComponent, p);
+}
+
+double SplineMixtureSolver::TSatMin_p(double p) {
+    return curveTemperature(satMinP, satMinT, satMinT2, satMinComponent, p);
+}
+
+bool SplineMixtureSolver::tablePressureRange(double* first, double* last) const {
+    if (!hasTables()) return false;
+    if (first) *first = pGrid.front();
+    if (last) *last = pGrid.back();
+    return true;
+}
+
+// ---------------------------------------------------------------- splines of the tables
+
+void SplineMixtureSolver::buildCurveSplines(bool endSlopes) {
+    curveSpline(satMaxP, satMaxT, satMaxT2, endSlopes);
+    curveSpline(satMinP, satMinT, satMinT2, endSlopes);
+}
+
+void SplineMixtureSolver::clearTables() {
+    static_cast<MixtureTableData&>(*this) = MixtureTableData();
+    satMaxT2.clear();
+    satMinT2.clear();
+    for (std::vector<double>& s : second_) s.clear();
+    weights_.setGrid(nullptr, 0);
+}
+
+void SplineMixtureSolver::installTables(MixtureTableData&& data, bool endSlopes) {
+    static_cast<MixtureTableData&>(*this) = std::move(data);
+    buildCurveSplines(endSlopes);
+    const size_t cells = static_cast<size_t>(nP) * static_cast<size_t>(nXi);
+    for (int k = 0; k < kTableCount; ++k) {
+        std::vector<double>& y2 = second_[k];
+        y2.assign(cells, 0.0);
+        const std::vector<double>& axis = table(axisOf(k));
+        const std::vector<double>& values = table(k);
+        for (int i = 0; i < nP; ++i) {
+            const size_t row = static_cast<size_t>(i) * static_cast<size_t>(nXi);
+            NR_spline(axis.data() + row, values.data() + row, rowCount[static_cast<size_t>(i)], kNaturalEnd,
+                      kNaturalEnd, y2.data() + row);
+        }
+    }
+    weights_.setGrid(pGrid.data(), nP);
+}
+
+void SplineMixtureSolver::rowValue(int k, int i, double t, double* f, double* ft) const {
+    const size_t row = static_cast<size_t>(i) * static_cast<size_t>(nXi);
+    const int n = rowCount[static_cast<size_t>(i)];
+    const double* axis = table(axisOf(k)).data() + row;
+    const double* values = table(k).data() + row;
+    const double* y2 = second_[k].data() + row;
+    if (ft)
+        NR_splint_1st(axis, values, y2, n, t, f, ft);
+    else
+        NR_splint(axis, values, y2, n, t, f);
+}
+
+double SplineMixtureSolver::acrossGrid(int k, double t, double* dp, double* dt) const {
+    double value = 0, byP = 0, byT = 0;
+    for (int j = weights_.first(); j <= weights_.last(); ++j) {
+        double f, ft = 0;
+        rowValue(k, j, t, &f, dt ? &ft : nullptr);
+        value += weights_.value(j) * f;
+        byP += weights_.slope(j) * f;
+        byT += weights_.value(j) * ft;
+    }
+    if (dp) *dp = byP;
+    if (dt) *dt = byT;
+    return value;
+}
+
+}  // namespace Vedur

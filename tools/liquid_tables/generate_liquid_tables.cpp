@@ -1,0 +1,215 @@
+// Generator of the compiled-in polynomial liquid tables.
+//
+// Reads the row files data/liquid/<TABLE>.json (LD, IIRSWF_pureCoeffs) and
+// writes src/liquid/tables/VedurLiquidTables.cpp with one VedurLiquidRow
+// initialiser per row, in file order.
+//
+//   generate_liquid_tables <json folder> <source folder>
+//       writes the source;
+//   generate_liquid_tables --check <json folder> <source folder>
+//       fails when the committed source differs from what would be written.
+//
+// A row file is an object with the member "rows", an array of rows:
+//   name, code, description, reference   texts
+//   hasData                              false: only name, ranges, counts and
+//                                        form are known
+//   T_min, T_max, T_data_min, T_data_max, T0     K (-1: no data range)
+//   Ncp, Nrho, Neta, Nlambda             coefficient counts, 0 .. 6
+//   viscosityModel                       1 power, 3 exp-polynomial, else
+//                                        exp-inverse-polynomial
+//   dynamicViscosity                     true: dynamic, false: kinematic
+//   cp, rho, eta, lambda                 coefficients, lowest power first;
+//                                        exactly the count each, the power
+//                                        form's exponent after the viscosity
+//                                        coefficients; required with data
+//   hOffset, sOffset                     J/kg, J/(kg K); 0 without data
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include "GeneratedSources.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCapacity = 6;
+
+using zelmo_tools::fail;
+using zelmo_tools::fileText;
+using zelmo_tools::number;
+
+std::string literal(const std::string& text) { return zelmo_tools::literal(text.c_str()); }
+
+struct RowReader {
+    const rapidjson::Value& row;
+    std::string where;
+
+    const rapidjson::Value& member(const char* key) const {
+        auto it = row.FindMember(key);
+        if (it == row.MemberEnd()) fail(where + ": member \"" + key + "\" is missing");
+        return it->value;
+    }
+    bool has(const char* key) const { return row.HasMember(key); }
+    std::string text(const char* key) const {
+        const rapidjson::Value& v = member(key);
+        if (!v.IsString()) fail(where + ": \"" + key + "\" is not a text");
+        return std::string(v.GetString(), v.GetStringLength());
+    }
+    double real(const char* key) const {
+        const rapidjson::Value& v = member(key);
+        if (!v.IsNumber() || !std::isfinite(v.GetDouble())) fail(where + ": \"" + key + "\" is not a finite number");
+        return v.GetDouble();
+    }
+    bool flag(const char* key) const {
+        const rapidjson::Value& v = member(key);
+        if (!v.IsBool()) fail(where + ": \"" + key + "\" is not true or false");
+        return v.GetBool();
+    }
+    int count(const char* key) const {
+        const rapidjson::Value& v = member(key);
+        if (!v.IsInt()) fail(where + ": \"" + key + "\" is not an integer");
+        const int n = v.GetInt();
+        if (n < 0 || n > kCapacity)
+            fail(where + ": \"" + key + "\" = " + std::to_string(n) + " is outside 0 .. " +
+                 std::to_string(kCapacity));
+        return n;
+    }
+    // The coefficients of key: exactly `expected` numbers; absent (all zero)
+    // only when the row has no data.
+    std::vector<double> coefficients(const char* key, size_t expected, bool required) const {
+        if (!has(key)) {
+            if (required) fail(where + ": \"" + key + "\" is missing");
+            return {};
+        }
+        const rapidjson::Value& v = member(key);
+        if (!v.IsArray()) fail(where + ": \"" + key + "\" is not an array");
+        if (v.Size() != expected)
+            fail(where + ": \"" + key + "\" has " + std::to_string(v.Size()) + " numbers, the row needs " +
+                 std::to_string(expected));
+        std::vector<double> out;
+        for (const rapidjson::Value& x : v.GetArray()) {
+            if (!x.IsNumber() || !std::isfinite(x.GetDouble())) fail(where + ": \"" + key + "\" holds a non-number");
+            out.push_back(x.GetDouble());
+        }
+        return out;
+    }
+};
+
+std::string array(const std::vector<double>& values, size_t size) {
+    std::string out = "{";
+    for (size_t i = 0; i < size; ++i) {
+        if (i) out += ", ";
+        out += number(i < values.size() ? values[i] : 0.0);
+    }
+    return out + "}";
+}
+
+// The initialiser of one row.
+std::string rowSource(const rapidjson::Value& value, const std::string& where) {
+    if (!value.IsObject()) fail(where + " is not an object");
+    RowReader r{value, where};
+    const std::string name = r.text("name");
+    if (name.size() < 2) fail(where + ": the name is shorter than two characters");
+    r.where = where + " (" + name + ")";
+    const bool hasData = r.flag("hasData");
+    const double T_min = r.real("T_min"), T_max = r.real("T_max");
+    if (!(T_min > 0 && T_max > T_min)) fail(r.where + ": T_min and T_max are not 0 < T_min < T_max");
+    const int ncp = r.count("Ncp"), nrho = r.count("Nrho"), neta = r.count("Neta"), nlambda = r.count("Nlambda");
+    const int model = r.member("viscosityModel").IsInt() ? r.member("viscosityModel").GetInt() : -1;
+    if (model < 0) fail(r.where + ": \"viscosityModel\" is not a non-negative integer");
+    const bool power = model == 1;
+    const std::vector<double> cp = r.coefficients("cp", ncp, hasData);
+    const std::vector<double> rho = r.coefficients("rho", nrho, hasData);
+    const std::vector<double> eta = r.coefficients("eta", neta + (power ? 1 : 0), hasData);
+    const std::vector<double> lambda = r.coefficients("lambda", nlambda, hasData);
+    const double hOffset = hasData ? r.real("hOffset") : 0.0;
+    const double sOffset = hasData ? r.real("sOffset") : 0.0;
+
+    std::string s = "    {" + literal(name) + ",\n     " + literal(r.text("code")) + ",\n     " +
+                    literal(r.text("description")) + ",\n     " + literal(r.text("reference")) + ",\n     ";
+    s += std::string(hasData ? "1" : "0") + ", " + number(T_min) + ", " + number(T_max) + ", " +
+         number(r.real("T_data_min")) + ", " + number(r.real("T_data_max")) + ", " + number(r.real("T0")) + ",\n";
+    s += "     " + array(cp, kCapacity) + ",\n";
+    s += "     " + array(rho, kCapacity) + ",\n";
+    s += "     " + number(sOffset) + ", " + number(hOffset) + ",\n";
+    s += "     " + array(eta, kCapacity + 1) + ",\n";
+    s += "     " + array(lambda, kCapacity) + ",\n";
+    s += "     " + std::to_string(model) + ", " + std::to_string(ncp) + ", " + std::to_string(nrho) + ", " +
+         std::to_string(neta) + ", " + std::to_string(nlambda) + ", " +
+         (r.flag("dynamicViscosity") ? "1" : "0") + "},\n";
+    return s;
+}
+
+// The definitions of one table from its row file.
+std::string tableSource(const fs::path& file, const std::string& table, const std::string& countName) {
+    const std::string text = fileText(file);
+    if (text == "\x01missing") fail("cannot read " + file.string());
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
+    if (doc.HasParseError())
+        fail(file.string() + ": " + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
+             std::to_string(doc.GetErrorOffset()));
+    if (!doc.IsObject() || !doc.HasMember("rows") || !doc["rows"].IsArray())
+        fail(file.string() + ": no array \"rows\"");
+    std::string rows;
+    int n = 0;
+    for (const rapidjson::Value& row : doc["rows"].GetArray())
+        rows += rowSource(row, file.filename().string() + " row " + std::to_string(n++));
+    return "extern const VedurLiquidRow " + table + "[] = {\n" + rows + "};\n\nextern const int " + countName +
+           " = " + std::to_string(n) + ";\n";
+}
+
+std::map<std::string, std::string> generate(const fs::path& json) {
+    std::string source =
+        "// Generated by tools/liquid_tables/generate_liquid_tables from data/liquid/LD.json and\n"
+        "// data/liquid/IIRSWF_pureCoeffs.json; edit those files and run the build target\n"
+        "// regenerate_liquid_tables.\n"
+        "#include \"liquid/VedurLiquid.h\"\n\n"
+        "// Row layout: name, code, description, reference, hasData, T_min, T_max, T_data_min, T_data_max, T0,\n"
+        "// cp, rho, sOffset, hOffset, eta, lambda, viscosityModel, Ncp, Nrho, Neta, Nlambda, dynamicViscosity.\n\n";
+    source += tableSource(json / "LD.json", "LD", "VedurLiquid_NumberOfMediums") + "\n";
+    source += tableSource(json / "IIRSWF_pureCoeffs.json", "IIRSWF_pureCoeffs", "IIRSWF_NumberOfPureLiquids");
+    return {{"VedurLiquidTables.cpp", source}};
+}
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool check = !args.empty() && args[0] == "--check";
+    if (check) args.erase(args.begin());
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: generate_liquid_tables [--check] <json folder> <source folder>\n");
+        return 2;
+    }
+    const fs::path json = args[0], sources = args[1];
+    const std::map<std::string, std::string> files = generate(json);
+    if (!check) {
+        zelmo_tools::writeGeneratedSources(files, sources);
+        return 0;
+    }
+    const int differences = zelmo_tools::countSourceDifferences(files, sources);
+    if (differences)
+        std::fprintf(stderr, "run the build target regenerate_liquid_tables and commit the result\n");
+    return differences ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "generate_liquid_tables: %s\n", e.what());
+        return 1;
+    }
+}
