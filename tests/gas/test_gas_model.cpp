@@ -278,11 +278,12 @@ TEST(GasModel, TemperatureFromEnthalpyRoundTrips) {
         {"MOISTAIR", {0.05}},   // supersaturated up to about 315 K
         {"SIMPLEMOISTAIR", {0.03}},
         {"DRYAIR|SIMPLEWATER|ASH", {0.7, 0.2}},
+        {"NASA.H2O|NASA.N2", {0.03}},  // water with the VDI 4670 pressure, no critical point
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.xi.empty() ? "" : " " + std::to_string(c.xi[0])));
-        const int ci =
-            std::string(c.name) == "DRYAIR" ? 0 : (std::string(c.name).find("|") != std::string::npos ? 2 : 1);
+        const std::string name = c.name;
+        const int ci = name == "DRYAIR" ? 0 : (name.find("ASH") != std::string::npos ? 2 : 1);
         ModelPtr m = model(c.name, ci, c.xi);
         ASSERT_TRUE(m);
         // The ends themselves lie on the limits of the enthalpy range.
