@@ -9,5 +9,6 @@
 #include "zelmo/vle_functions.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/realtime.h"
+#include "zelmo/gas_data.h"
 
 #endif

@@ -29,8 +29,8 @@ void removeGasSolver(void* model);
 
 // Number of NASA species rows and the name of one row (not owned by the
 // caller; null outside 0 .. NASA_numMediums() - 1).
-int NASA_numMediums();
-const char* NASA_mediumName(int index);
+extern "C" int NASA_numMediums(void);
+extern "C" const char* NASA_mediumName(int index);
 
 // Rows of the XTR gas table and the (upper-case) medium name of one row.
 extern const int XTR_NumberOfMediums;

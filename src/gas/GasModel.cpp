@@ -1,0 +1,292 @@
+#include "gas/GasModel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/MediumServices.h"
+#include "framework/StringUtils.h"
+#include "gas/GasState.h"
+
+namespace {
+
+constexpr const char* kEvaluate = "evaluateGasMixtureName";
+constexpr const char* kConstructor = "GasModel_Constructor";
+
+// One component after the expansion of composite names.
+struct Component {
+    std::string library, medium;
+    std::string options;
+    bool hasOptions;
+};
+
+// Components of a composite name, or an empty list with the error text.
+struct Expansion {
+    std::vector<Component> components;
+    const char* error = nullptr;
+    bool exhaustGas = false;
+};
+
+Expansion expandMoistAir(const std::string& library) {
+    Expansion e;
+    if (library == "VOVODEZO")
+        e.components = {{"VOVODEZO", "WATER", "IAPWSHYLANDWEXLER,REFERENCESTATE=2", true},
+                        {"VOVODEZO", "DRYAIR", "REFERENCESTATE=5", true}};
+    else if (library == "VDI4670")
+        e.components = {{"VDI4670", "WATER", "", true}, {"VDI4670", "DRYAIR", "", true}};
+    else if (library == "VEDUR")
+        e.components = {{"VEDUR", "SIMPLEWATER", "", true}, {"VEDUR", "DRYAIR", "", true}};
+    else
+        e.error = "Unknown moist air model.\n";
+    return e;
+}
+
+void release(double*& array) {
+    delete[] array;
+    array = nullptr;
+}
+
+}  // namespace
+
+int evaluateGasMixtureName(const char* const* media, const char* const* libraries, const char* const* options,
+                           int count, int condensingIndex0, const double* xi, int* nc, PureGases* pureGases,
+                           double** xi_default, const CallbackFunctions* callbacks) {
+    *nc = 1;
+    *pureGases = nullptr;
+    auto fail = [&](const char* text) {
+        if (text) terrClass_c(kEvaluate, "%s", text);
+        *nc = 0;
+        release(*xi_default);
+        return 0;
+    };
+    if (count < 1 || !media || !libraries) return fail(nullptr);
+
+    Expansion expansion;
+    const std::string first = media[0] ? media[0] : "";
+    const std::string firstLibrary = libraries[0] ? libraries[0] : "";
+    if (count == 1 && (first == "MOISTAIR" || first == "SIMPLEMOISTAIR")) {
+        if (condensingIndex0 != 0) return fail("The condensing index of MoistAir must be set to '1'.\n");
+        if (first == "MOISTAIR") {
+            expansion = expandMoistAir(firstLibrary);
+        } else if (firstLibrary == "VEDUR") {
+            expansion.components = {{"VEDUR", "SIMPLEWATER2", "", false}, {"VEDUR", "SIMPLEDRYAIR", "", false}};
+        } else {
+            expansion.error = "Unknown moist air model.\n";
+        }
+    } else if (count == 1 && first == "EXHAUSTGAS") {
+        if (condensingIndex0 >= 0) return fail("Condensation is not supported by this exhaust gas model.\n");
+        // The exhaust-gas composition is not part of the library yet.
+        expansion.error = firstLibrary == "VOVODEZO" ? "Exhaust gas model could not be instantiated.\n"
+                                                     : "Unknown exhaust gas model.\n";
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const char* medium = media[i] ? media[i] : "";
+            if (count > 1 && std::strcmp(medium, "MOISTAIR") == 0)
+                return fail("MoistAir can not be part of a mixture. Please refer to pure components.\n");
+            const char* option = options ? options[i] : nullptr;
+            expansion.components.push_back(
+                {libraries[i] ? libraries[i] : "", medium, option ? option : "", option != nullptr});
+        }
+    }
+    if (expansion.error) return fail(expansion.error);
+
+    const int n = static_cast<int>(expansion.components.size());
+    release(*xi_default);
+    *xi_default = new double[n];
+    double sum = 0;
+    for (int i = 0; i < n - 1; ++i) sum += (*xi_default)[i] = xi ? xi[i] : 0;
+    (*xi_default)[n - 1] = 1 - sum;
+
+    if (condensingIndex0 >= n)
+        return fail(
+            "Condensing index larger than the number of components. To treat all components as ideal gases, the "
+            "condensing index must be set < 0.\n");
+    std::vector<const char*> l, m, o;
+    for (const Component& c : expansion.components) {
+        l.push_back(c.library.c_str());
+        m.push_back(c.medium.c_str());
+        o.push_back(c.hasOptions ? c.options.c_str() : nullptr);
+    }
+    *pureGases = PureGases_Constructor(l.data(), m.data(), o.data(), n, condensingIndex0, callbacks);
+    if (!*pureGases) return fail(nullptr);
+    *nc = n;
+    return 1;
+}
+
+int isValidGas(const char* name, int condensingIndex, int* nc, const CallbackFunctions* callbacks) {
+    if (nc) *nc = 0;
+    if (!name) return 0;
+    std::vector<std::string> media, libraries, options;
+    int n = 0;
+    if (!Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) return 0;
+    std::vector<const char*> m, l, o;
+    for (int i = 0; i < n; ++i) {
+        m.push_back(media[i].c_str());
+        l.push_back(libraries[i].c_str());
+        o.push_back(options[i].c_str());
+    }
+    int count = 0;
+    PureGases gases = nullptr;
+    double* xi_default = nullptr;
+    const int valid =
+        evaluateGasMixtureName(m.data(), l.data(), o.data(), n, condensingIndex >= 1 ? condensingIndex - 1 : -1,
+                               nullptr, &count, &gases, &xi_default, callbacks);
+    PureGases_Destructor(gases, count);
+    delete[] xi_default;
+    if (nc) *nc = count;
+    return valid;
+}
+
+GasInfoStruct* GasModel_getInfoStruct(GasInfoStruct* destination, GasModel* model) {
+    if (!destination) return destination;
+    *destination = GasInfoStruct{};
+    if (model && model->nc == 1 && model->pureGases[0]->getInfoStruct)
+        model->pureGases[0]->getInfoStruct(destination, model->pureGases[0]);
+    return destination;
+}
+
+void GasModel_Destructor(GasModel* model) {
+    if (!model) return;
+    PureGases_Destructor(model->pureGases, model->nc);
+    for (double* array : {model->xi_default, model->M_i, model->h_freeze_i, model->h_Tmin_i, model->h_Tmax_i})
+        delete[] array;
+    for (Vedur::CNewton2* solver : {model->newton_h, model->newton_s, model->newton_phiHumRatio, model->newton_Y,
+                                    model->newton_wetBulbLiq, model->newton_wetBulbSolid})
+        Vedur::destructCNewton2Solver(solver);
+    if (model->nasaMixingIndex) {
+        for (int i = 0; i < model->nc; ++i) delete[] model->nasaMixingIndex[i];
+        delete[] model->nasaMixingIndex;
+    }
+    GasCache_Destructor(model->defaultCache);
+    delete model;
+}
+
+void removeGasSolver(void* model) {
+    if (model) static_cast<GasModel*>(model)->destructor(static_cast<GasModel*>(model));
+}
+
+namespace {
+
+void fillSlots(GasModel* m) {
+    m->setMixtureProperties_xi = Gas_setMixtureProperties_xi;
+    m->setPureComponentProperties_T = Gas_setPureComponentProperties_T;
+    m->setPureComponentProperties_pT = Gas_setPureComponentProperties_pT;
+    m->setSimpleCondensingProperties_pTxi = Gas_setSimpleCondensingProperties_pTxi;
+    m->setSimpleCondensingProperties_phxi = Gas_setSimpleCondensingProperties_phxi;
+    m->specificEnthalpy_pTxi = Gas_specificEnthalpy_pTxi;
+    m->computeMixtureProperties_xi = Gas_computeMixtureProperties_xi;
+    m->computePureComponentProperties_T = Gas_computePureComponentProperties_T;
+    m->computePureComponentProperties_pT = Gas_computePureComponentProperties_pT;
+    m->computeSimpleCondensingProperties_pTxi = Gas_computeSimpleCondensingProperties_pTxi;
+    m->computeSimpleCondensingProperties_phxi = Gas_computeSimpleCondensingProperties_phxi;
+    m->destructor = GasModel_Destructor;
+}
+
+// Phase-change enthalpy of the condensing gas at T: sublimation below
+// T_freeze, evaporation above, 0 at it.
+double phaseChangeAt(const PureGasCalculation* g, double T, double T_freeze) {
+    if (T < T_freeze) return g->enthalpyOfDesublimation(g, T);
+    if (T > T_freeze) return g->enthalpyOfVaporization(g, T);
+    return 0;
+}
+
+void applyVerboseLevel(const char* options) {
+    if (!options) return;
+    for (const Vedur::KeyValueRecord& element : Gb_separateString(options, ",")) {
+        if (element.key != "VERBOSELEVEL") continue;
+        Gb_set_debug_level(static_cast<int>(std::strtol(element.value.c_str(), nullptr, 10)));
+    }
+}
+
+}  // namespace
+
+GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi, int,
+                               int condensingIndex, const CallbackFunctions* callbacks) {
+    const char* instance = callbacks ? callbacks->instanceName : nullptr;
+    auto* m = new (std::nothrow) GasModel();
+    if (!m) return nullptr;
+    fillSlots(m);
+    m->T_min = 0;
+    m->T_max = 1e5;
+    m->nonGaseousIndex = -1;
+    m->condensingIndex = condensingIndex >= 1 ? condensingIndex - 1 : -1;
+
+    int nc = 0;
+    if (!evaluateGasMixtureName(medium, library, options, n, m->condensingIndex, xi, &nc, &m->pureGases, &m->xi_default,
+                                callbacks)) {
+        terrInstanceClassID_c(callbacks, 2, instance, kConstructor, -2,
+                              "Could not construct the property model for a pure component\n");
+        GasModel_Destructor(m);
+        return nullptr;
+    }
+    m->nc = nc;
+    m->M_i = new double[nc];
+    m->h_freeze_i = new double[nc];
+    m->h_Tmin_i = new double[nc];
+    m->h_Tmax_i = new double[nc];
+    for (int i = 0; i < nc; ++i) {
+        const PureGasCalculation* g = m->pureGases[i];
+        if (g->condensationKind == PGI_CONDENSED_SOLID) m->nonGaseousIndex = i;
+        m->M_i[i] = g->molarMass;
+        if ((flags & 1) && !g->dynamicViscosity)
+            terrInstanceClassID_c(callbacks, 1, instance, kConstructor, -2,
+                                  "no transport properties available for \"%s\". Transport properties will be set "
+                                  "to -1.\n",
+                                  g->name ? g->name : "");
+        m->T_min = std::max(m->T_min, g->T_min);
+        m->T_max = std::min(m->T_max, g->T_max);
+        m->newtonTolX = std::max(m->newtonTolX, g->newtonToleranceX);
+        m->newtonTolF = std::max(m->newtonTolF, g->newtonToleranceF);
+    }
+    if (!(m->T_min < m->T_max)) {
+        terrInstanceClassID_c(callbacks, 2, instance, kConstructor, -2,
+                              "The temperature ranges of the components do not overlap (%g K to %g K).\n", m->T_min,
+                              m->T_max);
+        GasModel_Destructor(m);
+        return nullptr;
+    }
+
+    const int c = m->condensingIndex;
+    const PureGasCalculation* water = c >= 0 ? m->pureGases[c] : nullptr;
+    if (water && water->condensationKind == PGI_CAN_CONDENSE) {
+        m->T_freeze = water->T_freeze;
+        for (int i = 0; i < nc; ++i) m->h_freeze_i[i] = m->pureGases[i]->specificEnthalpy(m->pureGases[i], m->T_freeze);
+        m->dh_vap_Tfreeze = water->enthalpyOfVaporization(water, m->T_freeze);
+        m->dh_subl_Tfreeze = water->enthalpyOfDesublimation(water, m->T_freeze);
+        m->p_s_Tfreeze = water->vaporPressure(water, m->T_freeze);
+        m->dh_Tmin = phaseChangeAt(water, m->T_min, m->T_freeze);
+        m->dh_Tmax = phaseChangeAt(water, m->T_max, m->T_freeze);
+        m->p_s_Tmin = water->vaporPressure(water, m->T_min);
+        m->p_s_Tmax = water->vaporPressure(water, m->T_max);
+    } else {
+        m->condensingIndex = -1;
+        m->T_freeze = -1;
+        for (int i = 0; i < nc; ++i) m->h_freeze_i[i] = -1;
+        m->dh_vap_Tfreeze = m->dh_subl_Tfreeze = m->p_s_Tfreeze = -1;
+        m->dh_Tmin = m->p_s_Tmin = m->dh_Tmax = m->p_s_Tmax = -1;
+    }
+    for (int i = 0; i < nc; ++i) {
+        const PureGasCalculation* g = m->pureGases[i];
+        m->h_Tmin_i[i] = g->specificEnthalpy(g, m->T_min);
+        m->h_Tmax_i[i] = g->specificEnthalpy(g, m->T_max);
+    }
+    m->defaultCache = GasCache_Constructor(nc, m, callbacks);
+
+    // Residuals of the other searches come with the humid-gas and entropy states.
+    Vedur::CNewton2Function residuals[6] = {
+        Gas_specificEnthalpyResiduum_Newton2, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Vedur::CNewton2** solvers[6] = {&m->newton_h, &m->newton_s,          &m->newton_phiHumRatio,
+                                    &m->newton_Y, &m->newton_wetBulbLiq, &m->newton_wetBulbSolid};
+    for (int k = 0; k < 6; ++k) {
+        *solvers[k] = new Vedur::CNewton2();
+        Vedur::setupCNewton2Solver(*solvers[k], residuals[k], m->newtonTolX, m->newtonTolF);
+    }
+
+    for (int i = 0; i < n; ++i) applyVerboseLevel(options ? options[i] : nullptr);
+    if (nc == 1 && m->pureGases[0]->getInfoStruct) m->getInfoStruct = GasModel_getInfoStruct;
+    return m;
+}

@@ -1,0 +1,134 @@
+// The ideal-gas mixture model: its pure gases, the shared temperature range,
+// the condensing and the non-gaseous component, precomputed saturation data,
+// Newton solvers and the table of operation slots through which every state
+// computation on a gas object (GasCache) is reached.
+#pragma once
+
+#include <cstdint>
+
+#include "gas/GasCache.h"
+#include "gas/PureGasCalculation.h"
+#include "numerics/Newton1D.h"
+
+struct GasModel;
+
+// Slot forms: composition vector first where there is one, then the object,
+// the model and the doubles.
+using GasSlot_xi = void (*)(const double* xi, GasCache* object, GasModel* model);
+using GasSlot_a = void (*)(GasCache* object, GasModel* model, double a);
+using GasSlot_ab = void (*)(GasCache* object, GasModel* model, double a, double b);
+using GasSlot_xi_ab = void (*)(const double* xi, GasCache* object, GasModel* model, double a, double b);
+using GasSlot_xi_abc = void (*)(const double* xi, GasCache* object, GasModel* model, double a, double b, double c);
+using GasValue_a = double (*)(GasCache* object, GasModel* model, double a);
+using GasValue_xi_a = double (*)(const double* xi, GasCache* object, GasModel* model, double a);
+using GasValue_xi_ab = double (*)(const double* xi, GasCache* object, GasModel* model, double a, double b);
+using GasValue_xi_abc = double (*)(const double* xi, GasCache* object, GasModel* model, double a, double b, double c);
+using GasSlot_xi_out = void (*)(const double* xi, GasCache* object, GasModel* model, double* out);
+using GasSlot_object = void (*)(GasCache* object, GasModel* model);
+
+struct GasModel {
+    double* xi_default;  // nc: default composition
+    double* M_i;         // nc: molar masses, kg/mol
+    double T_min;        // largest T_min of the components
+    double T_max;        // smallest T_max of the components
+    double T_freeze;     // of the condensing component, -1 without one
+    double* h_freeze_i;  // nc: h_i(T_freeze), -1 without condensing component
+    double* h_Tmin_i;    // nc: h_i(T_min)
+    double* h_Tmax_i;    // nc: h_i(T_max)
+    int32_t nc;
+
+    // The 47 operation slots; null until the part of the model that fills
+    // them is built.
+    GasSlot_xi setMixtureProperties_xi;
+    GasSlot_a setPureComponentProperties_T;
+    GasSlot_ab setPureComponentProperties_pT;
+    GasSlot_xi_ab setSimpleCondensingProperties_pTxi;
+    GasSlot_xi_ab setSimpleCondensingProperties_phxi;
+    GasSlot_xi_ab setSaturationHumRatio_pTxidg;
+    GasSlot_xi_ab setSaturationWaterMassFraction_pTxidg;
+    GasSlot_a setYReference;
+    GasValue_xi_ab wetBulbTemperatureLiq_pTxi;
+    GasValue_xi_ab wetBulbTemperatureSolid_pTxi;
+    GasValue_xi_ab wetBulbTemperatureLiq_phxi;
+    GasValue_xi_ab wetBulbTemperatureSolid_phxi;
+    GasValue_xi_ab wetBulbTemperatureLiq_psxi;
+    GasValue_xi_ab wetBulbTemperatureSolid_psxi;
+    GasValue_xi_ab dewTemperature_phxi;
+    GasValue_xi_abc dewTemperature_pTphixidg;
+    GasValue_xi_abc computeY_pTwetBulbhumRatioxidg;
+    GasValue_a liquidDensity_T;
+    GasSlot_xi_ab setState_pdxi;
+    GasSlot_xi_ab setState_pTxi;
+    GasSlot_xi_ab setState_phxi;
+    GasSlot_xi_ab setState_psxi;
+    GasSlot_xi_abc setState_pTphixidg;
+    GasSlot_xi_abc setState_pYphixidg;
+    GasSlot_xi_abc setState_pYhumRatioxidg;
+    GasSlot_xi_abc setState_phumRatiophixidg;
+    GasSlot_xi_abc setState_pThumRatioxidg;
+    GasSlot_xi_abc setState_pTxiVaporxidg;
+    GasSlot_xi_abc setState_phxiVaporxidg;
+    GasValue_xi_ab specificEnthalpy_pTxi;
+    GasSlot_xi_out massFractionDryGas_xi;
+    GasValue_xi_abc computeHumidityRatio_pTphixidg;
+    GasValue_xi_ab computeSaturationHumRatio_pTxidg;
+    GasValue_xi_ab computeSaturationWaterMassFraction_pTxidg;
+    GasSlot_xi_abc computeMassFraction_pTphixidg;
+    GasValue_xi_a computeMassFraction_humRatioxidg;
+    GasSlot_xi_abc computeState_pYphixidg;
+    GasSlot_xi_abc computeState_phumRatiophixidg;
+    GasSlot_object computeTransportProperties;
+    GasSlot_xi computeMixtureProperties_xi;
+    GasSlot_a computePureComponentProperties_T;
+    GasSlot_ab computePureComponentProperties_pT;
+    GasSlot_xi_ab computeSimpleCondensingProperties_pTxi;
+    GasSlot_xi_ab computeSimpleCondensingProperties_phxi;
+    GasSlot_xi_ab computeState_pTxi;
+    GasSlot_xi_ab computeState_phxi;
+    GasSlot_xi_ab computeState_psxi;
+
+    PureGases pureGases;        // nc, owned
+    int32_t condensingIndex;    // 0-based, -1 for none
+    GasCache* defaultCache;     // owned; used by name-based calls
+    Vedur::CNewton2* newton_h;  // T(h)
+    Vedur::CNewton2* newton_s;  // T(s)
+    Vedur::CNewton2* newton_phiHumRatio;
+    Vedur::CNewton2* newton_Y;
+    Vedur::CNewton2* newton_wetBulbLiq;
+    Vedur::CNewton2* newton_wetBulbSolid;
+    double dh_vap_Tfreeze;  // the condensing component at T_freeze (fields -1 without one)
+    double dh_subl_Tfreeze;
+    double p_s_Tfreeze;
+    double dh_Tmin;  // phase change at T_min: sublimation below T_freeze, evaporation above, 0 at it
+    double p_s_Tmin;
+    double dh_Tmax;
+    double p_s_Tmax;
+    double newtonTolF;          // largest residual tolerance of the components
+    double newtonTolX;          // largest bracket tolerance of the components
+    int32_t nonGaseousIndex;    // component of condensation kind 3, -1 for none
+    int32_t** nasaMixingIndex;  // nc x nc pair rows of the NASA transport rule, or null
+    GasInfoStruct* (*getInfoStruct)(GasInfoStruct* destination, GasModel* model);
+    void (*destructor)(GasModel* model);
+};
+
+// Builds the model of a parsed medium name (parallel arrays of n components).
+// condensingIndex is 1-based (below 1: none); xi may be null; nc is not read.
+// Null after a message when no model can be made.
+GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi,
+                               int nc, int condensingIndex, const CallbackFunctions* callbacks);
+void GasModel_Destructor(GasModel* model);
+
+// Expands the composite names MOISTAIR, SIMPLEMOISTAIR and EXHAUSTGAS, builds
+// the pure gases and the default composition. condensingIndex0 is 0-based.
+// Returns 1, or 0 with *nc = 0, *pureGases null and *xi_default freed.
+int evaluateGasMixtureName(const char* const* media, const char* const* libraries, const char* const* options,
+                           int count, int condensingIndex0, const double* xi, int* nc, PureGases* pureGases,
+                           double** xi_default, const CallbackFunctions* callbacks);
+
+// Non-zero when a gas model can be assembled from the name with that 1-based
+// condensing index; writes the number of components.
+int isValidGas(const char* name, int condensingIndex, int* nc, const CallbackFunctions* callbacks);
+
+// Information record of a one-component model whose gas has one, else the
+// all-zero record.
+GasInfoStruct* GasModel_getInfoStruct(GasInfoStruct* destination, GasModel* model);

@@ -1,0 +1,377 @@
+// Gas state computation: mixture quantities, pure-gas data at T, saturation
+// of the condensing component, temperature from enthalpy, the enthalpy
+// residual of the Newton search, and the caching setters of these stages.
+#include "gas/GasState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "framework/InputCompare.h"
+
+namespace {
+
+constexpr double kRu = PGI_GAS_CONSTANT;
+
+inline bool hasCondensing(const GasModel* m) { return m->condensingIndex >= 0; }
+
+// Level-1 message of a slot through the object's callbacks.
+#define GAS_MESSAGE(object, function, ...)                                                     \
+    terrInstanceClassID_c(&(object)->callbacks, 1, (object)->callbacks.instanceName, function, \
+                          (object)->mediumPointerID, __VA_ARGS__)
+
+// Complete composition into xi and xi_gas_i: the object's fixed or the
+// model's default composition for objects with nc < 2 or a null vector.
+void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
+    const int nc = m->nc;
+    if (o->nc < 2 || !xi) {
+        const double* source = (o->nc < 2 && o->xi_fixed) ? o->xi_fixed : m->xi_default;
+        for (int i = 0; i < nc; ++i) o->xi[i] = o->xi_gas_i[i] = source[i];
+        return;
+    }
+    double sum = 0;
+    for (int i = 0; i < nc - 1; ++i) {
+        o->xi[i] = o->xi_gas_i[i] = xi[i];
+        sum += xi[i];
+    }
+    o->xi[nc - 1] = o->xi_gas_i[nc - 1] = 1 - sum;
+}
+
+// Phase-change enthalpy in use at T and its derivative: evaporation above
+// T_freeze, sublimation at and below.
+inline double phaseChange(const GasCache* o, const GasModel* m) { return o->T > m->T_freeze ? o->dh_vap : o->dh_subl; }
+inline double phaseChangeSlope(const GasCache* o, const GasModel* m) {
+    return o->T > m->T_freeze ? o->ddh_vapdT : o->ddh_subldT;
+}
+
+inline double condensingGasConstant(const GasModel* m) { return kRu / m->M_i[m->condensingIndex]; }
+
+// Saturation humidity ratio at p, p_s (p > p_s).
+inline double saturationRatio(double R_dry, double R_c, double p, double p_s) { return (R_dry / R_c) / (p / p_s - 1); }
+
+}  // namespace
+
+// Stage 1 ----------------------------------------------------------------------
+
+void Gas_computeMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m) {
+    fillComposition(xi, o, m);
+    const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
+    double molesPerKg = 0, S = 0;
+    for (int i = 0; i < nc; ++i) {
+        molesPerKg += o->xi[i] / m->M_i[i];
+        if (i != c && i != a) S += o->xi[i] / m->M_i[i];
+    }
+    S *= kRu;
+    o->M = 1 / molesPerKg;
+    for (int i = 0; i < nc; ++i) o->y_i[i] = o->xi[i] / m->M_i[i] * o->M;
+    const double xi_c = c >= 0 ? o->xi[c] : 0, xi_a = a >= 0 ? o->xi[a] : 0;
+    const double rest = 1 - xi_a - xi_c;
+    const double f = rest > 1e-20 ? 1 / rest : 1e20;
+    o->R_dry = S * f;
+    o->humRatio = c >= 0 ? xi_c * f : 0;
+    o->nonGaseousRatio = a >= 0 ? xi_a * f : 0;
+    o->psi = 1 - xi_a;
+}
+
+// Stage 2 ----------------------------------------------------------------------
+
+void Gas_computePureComponentProperties_T(GasCache* o, GasModel* m, double T) {
+    if (T < m->T_min) T = m->T_min;
+    if (T > m->T_max) T = m->T_max;
+    o->T = T;
+    const int c = m->condensingIndex;
+    const PureGasCalculation* condensing = c >= 0 ? m->pureGases[c] : nullptr;
+    if (condensing && condensing->condensationProperties_T) {
+        condensing->condensationProperties_T(&o->p_s, &o->dp_sdT, &o->dh_vap, &o->dh_subl, &o->ddh_vapdT,
+                                             &o->ddh_subldT, T, condensing);
+    } else {
+        o->dh_vap = o->dh_subl = o->ddh_vapdT = o->ddh_subldT = -1;
+        o->p_s = o->dp_sdT = -1e30;
+    }
+    const int a = m->nonGaseousIndex;
+    o->v_nonGaseous = a >= 0 ? 1 / m->pureGases[a]->densitySolid(m->pureGases[a], T) : 0;
+    for (int i = 0; i < m->nc; ++i) {
+        const PureGasCalculation* g = m->pureGases[i];
+        g->temperatureDependentProperties_T(&o->h_i[i], &o->cp_i[i], g, T);
+        if (!o->computeDerivatives) continue;
+        if (g->der_temperatureDependentProperties_T)
+            g->der_temperatureDependentProperties_T(&o->dcpdT_i[i], g, T);
+        else
+            terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, "Gas_computePureComponentProperties_T",
+                                  o->mediumPointerID, "Derivatives are not supported by this property model.\n");
+    }
+}
+
+void Gas_computePureComponentProperties_pT(GasCache* o, GasModel* m, double, double T) {
+    Gas_computePureComponentProperties_T(o, m, T);
+}
+
+// Stage 3 ----------------------------------------------------------------------
+
+void Gas_computeSimpleCondensingProperties_pTxi(const double*, GasCache* o, GasModel* m, double p, double T) {
+    const int nc = m->nc;
+    if (hasCondensing(m)) o->p = p;
+    double h = 0, cp = 0, dcpdT = 0;
+    for (int i = 0; i < nc; ++i) {
+        h += o->xi[i] * o->h_i[i];
+        cp += o->xi[i] * o->cp_i[i];
+        if (o->computeDerivatives) dcpdT += o->xi[i] * o->dcpdT_i[i];
+    }
+    o->h = h;
+    o->cp = cp;
+    if (o->computeDerivatives) o->dcpdT = dcpdT;
+    const double J = 1 + o->humRatio + o->nonGaseousRatio;
+    o->h1px = h * J;
+    if (!hasCondensing(m)) {
+        o->xi_s = 1;
+        o->humRatio_s = 1e300;
+        o->R = o->R_dry;
+    } else {
+        const double R_c = condensingGasConstant(m), x = o->humRatio;
+        if (p > o->p_s) {
+            const double x_s = saturationRatio(o->R_dry, R_c, p, o->p_s);
+            o->humRatio_s = x_s;
+            o->xi_s = x_s / (o->nonGaseousRatio + x_s + 1);
+            const double x_gas = std::min(x, x_s);
+            o->R = (o->R_dry + R_c * x_gas) / (1 + x_gas);
+            o->h1px -= std::max(x - x_s, 0.0) * phaseChange(o, m);
+            o->h = o->h1px / J;
+        } else {
+            o->xi_s = 1;
+            o->humRatio_s = 1e300;
+            o->R = (o->R_dry + x * R_c) / (1 + x);
+        }
+    }
+    o->beta = 1 / T;
+    o->dTdp_hxi = 0;
+    o->cv = o->cp - o->R;
+    o->w = std::sqrt(std::fabs(o->cp / (o->cp - o->R) * ((1 - o->psi) * o->v_nonGaseous + T * o->R * o->psi)));
+}
+
+// Stage 7 ----------------------------------------------------------------------
+
+double Gas_specificEnthalpy_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    Gas_computePureComponentProperties_T(o, m, T);
+    Gas_computeMixtureProperties_xi(xi, o, m);
+    T = o->T;
+    double h = 0, cp = 0;
+    for (int i = 0; i < m->nc; ++i) {
+        h += o->xi[i] * o->h_i[i];
+        cp += o->xi[i] * o->cp_i[i];
+    }
+    o->h = h;
+    o->cp = cp;
+    const double J = 1 + o->humRatio + o->nonGaseousRatio;
+    o->h1px = h * J;
+    o->dTdh_pxi = 1 / cp;
+    o->ddh_dT = -1e30;
+    const int c = m->condensingIndex;
+    if (c < 0) return o->h;
+    const double R_c = condensingGasConstant(m), xi_c = o->xi[c];
+    const double xi_a = m->nonGaseousIndex >= 0 ? o->xi[m->nonGaseousIndex] : 0;
+    o->p = p;
+    const double p_c = p * xi_c * R_c / (R_c * xi_c + o->R_dry * (1 - xi_c - xi_a));
+    o->p_i[c] = p_c;
+    const bool saturated = p_c > o->p_s;
+    const double x = o->humRatio;
+    const double x_s = p > o->p_s ? saturationRatio(o->R_dry, R_c, p, o->p_s) : 1e300;
+    o->humRatio_s = x_s;
+    const double dh = phaseChange(o, m);
+    o->ddh_dT = -phaseChangeSlope(o, m);
+    if (saturated) {
+        const double condensate = std::max(x - x_s, 0.0);
+        o->h1px -= condensate * dh;
+        o->h = o->h1px / J;
+        if (!(T > m->pureGases[c]->T_crit)) {
+            const double ratio = p / o->p_s - 1;
+            const double dxsdT = o->dp_sdT * (o->R_dry / R_c) / (ratio * ratio) * p / (o->p_s * o->p_s);
+            // d h / dT of h = (J sum xi_i h_i - (x - x_s) dh) / J.
+            o->dTdh_pxi = 1 / (cp + (dxsdT * dh + condensate * o->ddh_dT) / J);
+        }
+    }
+    return o->h;
+}
+
+void Gas_specificEnthalpyResiduum_Newton2(double T, void* data, double* f, double* dfdT) {
+    auto* o = static_cast<GasCache*>(data);
+    GasModel* m = o->model;
+    *f = Gas_specificEnthalpy_pTxi(o->xi, o, m, o->p, T);
+    *dfdT = 1 / o->dTdh_pxi;
+}
+
+// Stage 5 ----------------------------------------------------------------------
+
+namespace {
+
+// Saturation at one of the model's precomputed temperatures: whether the
+// mixture holds condensate there and how much (per kg of dry gas).
+struct SaturationAt {
+    bool saturated = false;
+    double condensate = 0;
+};
+
+SaturationAt saturationAt(double p_s, double p, double R_dry, double R_c, double x) {
+    SaturationAt s;
+    if (!(p_s < p)) return s;
+    const double x_s = (R_dry / R_c) * p_s / (p - p_s);
+    s.saturated = x >= x_s;
+    s.condensate = std::max(x - x_s, 0.0);
+    return s;
+}
+
+// Temperature whose enthalpy is h by bisection on [lower, upper] (the
+// enthalpy rises with T); the fallback of a Newton search that cycles at the
+// kink where condensate appears.
+double bisectEnthalpy(GasCache* o, double h, double lower, double upper) {
+    double f = 0, slope = 0;
+    for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
+        const double middle = 0.5 * (lower + upper);
+        Gas_specificEnthalpyResiduum_Newton2(middle, o, &f, &slope);
+        if (f < h)
+            lower = middle;
+        else
+            upper = middle;
+    }
+    return 0.5 * (lower + upper);
+}
+
+// Mass fractions "%g" joined by ", ", at most 20 of them.
+std::string massFractionList(const GasCache* o, const GasModel* m) {
+    std::string list;
+    char number[40];
+    for (int i = 0; i < m->nc; ++i) {
+        if (i == 20) {
+            list += ", ...";
+            break;
+        }
+        std::snprintf(number, sizeof number, "%s%g", i ? ", " : "", o->xi[i]);
+        list += number;
+    }
+    return list;
+}
+
+}  // namespace
+
+void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
+    const int nc = m->nc, c = m->condensingIndex;
+    if (c >= 0) o->p = p;
+    o->h = h;
+
+    // Dry-gas constant and humidity ratio as the mixture stage defines them
+    // (without the non-gaseous component), so that the limits and the band
+    // match the enthalpy of the Newton residual.
+    Gas_computeMixtureProperties_xi(xi, o, m);
+    const double J = 1 + o->humRatio + o->nonGaseousRatio;
+    double h_min = 0, h_max = 0, h_freeze = 0;
+    for (int i = 0; i < nc; ++i) {
+        h_min += o->xi[i] * m->h_Tmin_i[i];
+        h_max += o->xi[i] * m->h_Tmax_i[i];
+        if (c >= 0) h_freeze += o->xi[i] * m->h_freeze_i[i];
+    }
+    bool band = false;
+    double h_liquid = 0, h_ice = 0;
+    if (c >= 0) {
+        const double R_c = condensingGasConstant(m), x = o->humRatio;
+        const SaturationAt atMin = saturationAt(m->p_s_Tmin, p, o->R_dry, R_c, x);
+        const SaturationAt atMax = saturationAt(m->p_s_Tmax, p, o->R_dry, R_c, x);
+        const SaturationAt atFreeze = saturationAt(m->p_s_Tfreeze, p, o->R_dry, R_c, x);
+        if (atMin.saturated) h_min -= atMin.condensate / J * m->dh_Tmin;
+        if (atMax.saturated) h_max -= atMax.condensate / J * m->dh_Tmax;
+        if (atFreeze.saturated) {
+            const double condensate = atFreeze.condensate / J;
+            h_liquid = h_freeze - m->dh_vap_Tfreeze * condensate;
+            h_ice = h_freeze - m->dh_subl_Tfreeze * condensate;
+            band = true;
+        }
+    }
+
+    if (band && h_ice <= h && h <= h_liquid) {
+        o->T = m->T_freeze;
+        o->fractionSolid = (h - h_liquid) / std::min(-1e-20, h_ice - h_liquid);
+        Gas_computeMixtureProperties_xi(xi, o, m);
+        Gas_computePureComponentProperties_T(o, m, m->T_freeze);
+    } else if (h < h_min || h > h_max) {
+        const bool low = h < h_min;
+        const double limit = low ? m->T_min : m->T_max;
+        GAS_MESSAGE(o, "Gas_computeSimpleCondensingProperties_phxi",
+                    low ? "h (=%g J/kg) < h_min (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%s}\n"
+                        : "h (=%g J/kg) > h_max (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%s}\n",
+                    h, low ? h_min : h_max, limit, limit, p, massFractionList(o, m).c_str());
+        o->T = limit;
+        Gas_computeMixtureProperties_xi(xi, o, m);
+        Gas_computePureComponentProperties_T(o, m, limit);
+    } else {
+        o->p = p;
+        const double previous = o->T;
+        double T = (previous >= m->T_min && previous <= m->T_max && !Vedur_isInvalid(previous))
+                       ? previous
+                       : (m->T_min + m->T_max) / 2;
+        if (!Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
+            T = bisectEnthalpy(o, h, m->T_min, m->T_max);
+        o->fractionSolid = T > m->T_freeze ? 0 : 1;
+        Gas_computePureComponentProperties_T(o, m, T);
+    }
+    Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
+    o->h = h;
+}
+
+// Stage 8: cached setters ------------------------------------------------------
+
+void Gas_setMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m) {
+    Gas_computeMixtureProperties_xi(xi, o, m);
+    o->cacheLevel = GAS_CACHE_NOTHING;
+}
+
+void Gas_setPureComponentProperties_T(GasCache* o, GasModel* m, double T) {
+    if (Gb_inputIsEqual(T, o->T) && o->cacheLevel > GAS_CACHE_NOTHING) return;
+    Gas_computePureComponentProperties_T(o, m, T);
+    o->cacheLevel = GAS_CACHE_PURE;
+}
+
+void Gas_setPureComponentProperties_pT(GasCache* o, GasModel* m, double, double T) {
+    Gas_setPureComponentProperties_T(o, m, T);
+}
+
+void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    const bool condensing = hasCondensing(m);
+    if (condensing && p <= 0) {
+        GAS_MESSAGE(o, "Gas_setSimpleCondensingProperties_pTxi",
+                    "negative pressure (p=%f)! Stopping property calculation!\n", p);
+        return;
+    }
+    int level = o->cacheLevel;
+    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
+    if (!Gb_inputIsEqual(T, o->T)) {
+        level = GAS_CACHE_NOTHING;
+    } else if (condensing && !Gb_inputIsEqual(p, o->p)) {
+        level = std::min(level, static_cast<int>(GAS_CACHE_PURE));
+    } else if (!sameXi) {
+        level = std::min(level, static_cast<int>(GAS_CACHE_PURE));
+    } else if (level > GAS_CACHE_PURE) {
+        return;
+    }
+    Gas_computeMixtureProperties_xi(xi, o, m);
+    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
+    Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
+    o->cacheLevel = GAS_CACHE_SATURATION;
+}
+
+void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
+    const bool condensing = hasCondensing(m);
+    if (condensing && p <= 0) {
+        GAS_MESSAGE(o, "Gas_setSimpleCondensingProperties_phxi",
+                    "negative pressure (p=%f)! Stopping property calculation!\n", p);
+        return;
+    }
+    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
+    if (o->cacheLevel == GAS_CACHE_STATE && Gb_inputIsEqual(h, o->h) && sameXi &&
+        (!condensing || Gb_inputIsEqual(p, o->p))) {
+        o->cacheLevel = GAS_CACHE_SATURATION;
+        return;
+    }
+    o->cacheLevel = GAS_CACHE_NOTHING;
+    Gas_computeSimpleCondensingProperties_phxi(xi, o, m, p, h);
+    o->cacheLevel = GAS_CACHE_SATURATION;
+}
+
+#undef GAS_MESSAGE

@@ -1,0 +1,31 @@
+// Stages of the gas state computation on a GasCache of a GasModel, and the
+// caching setters that drive them.
+#pragma once
+
+#include "gas/GasModel.h"
+
+// Mixture quantities: composition, molar mass, mole fractions, R_dry,
+// humidity ratio, non-gaseous ratio, psi.
+void Gas_computeMixtureProperties_xi(const double* xi, GasCache* object, GasModel* model);
+// Pure-gas data and saturation data at T, clamped silently to the model's range.
+void Gas_computePureComponentProperties_T(GasCache* object, GasModel* model, double T);
+void Gas_computePureComponentProperties_pT(GasCache* object, GasModel* model, double p, double T);
+// Saturation, gas constant, enthalpy with the condensate, cv and speed of
+// sound at (p, T) for the object's composition (xi is not read).
+void Gas_computeSimpleCondensingProperties_pTxi(const double* xi, GasCache* object, GasModel* model, double p,
+                                                double T);
+// Temperature from (p, h) (freezing band, range limits with a message, Newton
+// search), then the saturation stage; h is kept.
+void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* object, GasModel* model, double p,
+                                                double h);
+// Enthalpy and dT/dh at (p, T), as the Newton search on h needs them.
+double Gas_specificEnthalpy_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
+// Residual of newton_h: the enthalpy at T of the object's p and xi and its slope.
+void Gas_specificEnthalpyResiduum_Newton2(double T, void* object, double* f, double* dfdT);
+
+// Cached drivers.
+void Gas_setMixtureProperties_xi(const double* xi, GasCache* object, GasModel* model);
+void Gas_setPureComponentProperties_T(GasCache* object, GasModel* model, double T);
+void Gas_setPureComponentProperties_pT(GasCache* object, GasModel* model, double p, double T);
+void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
+void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);

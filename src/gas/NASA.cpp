@@ -1,0 +1,243 @@
+// NASA species functions: table look-ups, the 9-coefficient polynomials of
+// cp, h and s, the transport fits and a moist-air model from the rows AIR and
+// H2O.
+#include "gas/NASA.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "framework/Export.h"
+#include "framework/Messages.h"
+
+namespace {
+
+constexpr double kUnset = -1e300;
+constexpr double R = NASA_GAS_CONSTANT;
+
+bool validRow(int id, const char* function) {
+    if (id >= 0 && id < NASA_SPECIES_COUNT) return true;
+    terrClass_c(function, "Row %d is not a NASA species (0 to %d).\n", id, NASA_SPECIES_COUNT - 1);
+    return false;
+}
+
+bool validTransportRow(int id, const char* function) {
+    if (id >= 0 && id < NASA_TRANSPORT_COUNT) return true;
+    terrClass_c(function, "Row %d has no NASA transport data (0 to %d).\n", id, NASA_TRANSPORT_COUNT - 1);
+    return false;
+}
+
+bool validInterval(int id, int interval, int count, const char* function) {
+    if (interval >= 0 && interval < count) return true;
+    terrClass_c(function, "Interval %d of row %d does not exist (0 to %d).\n", interval, id, count - 1);
+    return false;
+}
+
+// Molar properties in one interval.
+double molarCp(const NASAInterval& c, double T) {
+    const double* a = c.a;
+    return R * (a[0] / (T * T) + a[1] / T + a[2] + T * (a[3] + T * (a[4] + T * (a[5] + T * a[6]))));
+}
+
+double molarH(const NASAInterval& c, double T) {
+    const double* a = c.a;
+    return R * (-a[0] / T + a[1] * std::log(T) + c.b[0] +
+                T * (a[2] + T * (a[3] / 2 + T * (a[4] / 3 + T * (a[5] / 4 + T * (a[6] / 5))))));
+}
+
+double molarS(const NASAInterval& c, double T) {
+    const double* a = c.a;
+    return R * (-a[0] / (2 * T * T) - a[1] / T + a[2] * std::log(T) + c.b[1] +
+                T * (a[3] + T * (a[4] / 2 + T * (a[5] / 3 + T * (a[6] / 4)))));
+}
+
+// Molar value to specific value of a row.
+inline double perKilogram(int id, double molar) { return molar * 1000 / nasaData[id].molarMass; }
+
+double transportFit(const NASATransportInterval& c, double T) {
+    return std::exp(c.a * std::log(T) + c.b / T + c.c / (T * T) + c.d);
+}
+
+int rowOf(const char* identifier) { return identifier ? NASA_mediumID(identifier) : -1; }
+
+}  // namespace
+
+int NASA_displayNameID(const char* displayName) {
+    if (!displayName) return -1;
+    for (int i = 0; i < NASA_SPECIES_COUNT; ++i)
+        if (std::strcmp(nasaData[i].displayName, displayName) == 0) return i;
+    return -1;
+}
+
+// Table look-ups -----------------------------------------------------------------
+
+VEDUR_EXPORT int NASA_numMediums(void) { return NASA_SPECIES_COUNT; }
+
+VEDUR_EXPORT int NASA_mediumID(const char* identifier) {
+    if (!identifier) return -1;
+    for (int i = 0; i < NASA_SPECIES_COUNT; ++i)
+        if (std::strcmp(nasaData[i].identifier, identifier) == 0) return i;
+    return -1;
+}
+
+VEDUR_EXPORT const char* NASA_mediumName(int id) {
+    return validRow(id, "NASA_mediumName") ? nasaData[id].identifier : nullptr;
+}
+
+VEDUR_EXPORT int NASA_mediumIDTransp(const char* identifier) {
+    if (!identifier) return -1;
+    for (int i = 0; i < NASA_TRANSPORT_COUNT; ++i)
+        if (std::strcmp(nasaDataTransp[i].identifier, identifier) == 0) return i;
+    return -1;
+}
+
+// Row data: function name, expression of row id.
+#define NASA_ROW_DATA(X)                                                       \
+    X(NASA_molarMass, nasaData[id].molarMass)                                  \
+    X(NASA_heatOfFormation, nasaData[id].heatOfFormation)                      \
+    X(NASA_gas, static_cast<double>(nasaData[id].phase))                       \
+    X(NASA_numberOfIntervals, static_cast<double>(nasaData[id].intervalCount)) \
+    X(NASA_T_min, nasaData[id].intervals[0].T_low)                             \
+    X(NASA_T_max, nasaData[id].intervals[nasaData[id].intervalCount - 1].T_high)
+
+#define NASA_DEFINE_ROW_DATA(function, expression) \
+    VEDUR_EXPORT double function(int id) { return validRow(id, #function) ? (expression) : kUnset; }
+NASA_ROW_DATA(NASA_DEFINE_ROW_DATA)
+#undef NASA_DEFINE_ROW_DATA
+
+VEDUR_EXPORT double NASA_density(int id, double p, double T) {
+    if (!validRow(id, "NASA_density")) return kUnset;
+    return p * nasaData[id].molarMass * 0.001 / (R * T);
+}
+
+// Thermodynamic properties: name stem, molar kernel, specific (1) or molar (0).
+#define NASA_THERMO(X)                          \
+    X(isobaricMolarHeatCapacity, molarCp, 0)    \
+    X(isobaricSpecificHeatCapacity, molarCp, 1) \
+    X(molarEnthalpy, molarH, 0)                 \
+    X(specificEnthalpy, molarH, 1)              \
+    X(molarEntropy, molarS, 0)                  \
+    X(specificEntropy, molarS, 1)
+
+#define NASA_DEFINE_THERMO(stem, kernel, specific)                                                     \
+    VEDUR_EXPORT double NASA_##stem(int id, double T) {                                                \
+        if (!validRow(id, "NASA_" #stem)) return kUnset;                                               \
+        const NASASpecies& s = nasaData[id];                                                           \
+        const double value = kernel(s.intervals[NASA_intervalOf(s.intervals, s.intervalCount, T)], T); \
+        return specific ? perKilogram(id, value) : value;                                              \
+    }                                                                                                  \
+    VEDUR_EXPORT double NASA_##stem##_tI(int id, int interval, double T) {                             \
+        if (!validRow(id, "NASA_" #stem "_tI") ||                                                      \
+            !validInterval(id, interval, nasaData[id].intervalCount, "NASA_" #stem "_tI"))             \
+            return kUnset;                                                                             \
+        const double value = kernel(nasaData[id].intervals[interval], T);                              \
+        return specific ? perKilogram(id, value) : value;                                              \
+    }
+NASA_THERMO(NASA_DEFINE_THERMO)
+#undef NASA_DEFINE_THERMO
+
+// Transport: name, interval table of a row, unit of the fit.
+#define NASA_TRANSPORT(X)                 \
+    X(NASA_dynViscosity, viscosity, 1e-7) \
+    X(NASA_thermalConductivity, conductivity, 1e-4)
+
+#define NASA_DEFINE_TRANSPORT(function, table, unit)                                                           \
+    VEDUR_EXPORT double function(int transportId, double T) {                                                  \
+        if (!validTransportRow(transportId, #function)) return kUnset;                                         \
+        const NASATransport& r = nasaDataTransp[transportId];                                                  \
+        return unit * transportFit(r.table[NASA_intervalOf(r.table, r.intervalCount, T)], T);                  \
+    }                                                                                                          \
+    VEDUR_EXPORT double function##_tI(int transportId, int interval, double T) {                               \
+        if (!validTransportRow(transportId, #function "_tI") ||                                                \
+            !validInterval(transportId, interval, nasaDataTransp[transportId].intervalCount, #function "_tI")) \
+            return kUnset;                                                                                     \
+        return unit * transportFit(nasaDataTransp[transportId].table[interval], T);                            \
+    }
+NASA_TRANSPORT(NASA_DEFINE_TRANSPORT)
+#undef NASA_DEFINE_TRANSPORT
+
+// Moist air ---------------------------------------------------------------------
+
+namespace {
+
+constexpr double kWaterMolarMass = 0.01801528;  // kg/mol, of the enthalpy of phase change
+
+struct MoistAirRows {
+    int air, water;
+};
+
+const MoistAirRows& moistAirRows() {
+    static const MoistAirRows rows = {rowOf("AIR"), rowOf("H2O")};
+    return rows;
+}
+
+// Molar masses of the two rows, kg/mol.
+double airMolarMass() { return nasaData[moistAirRows().air].molarMass * 0.001; }
+double waterMolarMass() { return nasaData[moistAirRows().water].molarMass * 0.001; }
+
+// Molar enthalpy of evaporation above 273.15 K, of sublimation at and below,
+// J/mol.
+double phaseChangeEnthalpy(double T) {
+    const double t = T / 273.16 - 1;
+    return T > 273.15 ? 45058.09 - 11729.15 * t : 51650 - 1150 * t;
+}
+
+inline double xLogX(double x) { return x > 0 ? x * std::log(x) : 0; }
+
+}  // namespace
+
+VEDUR_EXPORT double NASA_MoistAir_density(double p, double T, double xi) {
+    const double molesPerKilogram = (1 - xi) / airMolarMass() + xi / waterMolarMass();
+    return p / (R * molesPerKilogram * T);
+}
+
+VEDUR_EXPORT double NASA_MoistAir_partialWaterPressure(double p, double xi) {
+    const double water = xi / waterMolarMass();
+    return p * water / ((1 - xi) / airMolarMass() + water);
+}
+
+VEDUR_EXPORT double NASA_MoistAir_saturationPartialWaterPressure(double T) {
+    return vdi4670_MoistAir_saturationPartialWaterPressure_T(T);
+}
+
+VEDUR_EXPORT double NASA_MoistAir_relativeHumidity(double p_w, double p_sat) {
+    return p_w > p_sat ? 100 : 100 * p_w / p_sat;
+}
+
+VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_Txixis(double T, double xi, double xis) {
+    const MoistAirRows& rows = moistAirRows();
+    const double h = (1 - xi) * NASA_specificEnthalpy(rows.air, T) + xi * NASA_specificEnthalpy(rows.water, T);
+    return h - std::max(xi - xis, 0.0) * phaseChangeEnthalpy(T) / kWaterMolarMass;
+}
+
+VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_pTxi(double p, double T, double xi) {
+    const double p_s = NASA_MoistAir_saturationPartialWaterPressure(T);
+    double xis = 1;  // no condensate when the saturation pressure reaches p
+    if (p_s < p) {
+        const double water = p_s * waterMolarMass();
+        xis = water / (water + (p - p_s) * airMolarMass());
+    }
+    return NASA_MoistAir_specificEnthalpy_Txixis(T, xi, xis);
+}
+
+VEDUR_EXPORT double NASA_MoistAir_isobaricSpecificHeatCapacity_Txi(double T, double xi) {
+    const MoistAirRows& rows = moistAirRows();
+    return (1 - xi) * NASA_isobaricSpecificHeatCapacity(rows.air, T) +
+           xi * NASA_isobaricSpecificHeatCapacity(rows.water, T);
+}
+
+VEDUR_EXPORT double NASA_MoistAir_specificEntropy_pTxixis(double, double T, double xi, double xis) {
+    const MoistAirRows& rows = moistAirRows();
+    double s = (1 - xi) * NASA_specificEntropy(rows.air, T) + xi * NASA_specificEntropy(rows.water, T);
+    if (xis <= xi) {
+        const double dry = 1 - xi;
+        const double nN2 = 0.78084 * dry, nO2 = 0.209476 * dry, nAr = 0.9365 / 100 * dry, nCO2 = 0.0319 / 100 * dry;
+        const double nTotal = dry + xis;
+        const double S1 =
+            (nN2 > 0 ? nN2 * std::log(0.781109 * dry) : 0) + xLogX(nO2) + xLogX(nAr) + xLogX(nCO2) + xLogX(xi);
+        auto part = [nTotal](double n) { return n > 0 ? n * std::log(n / nTotal) : 0; };
+        const double S2 = (part(nN2) + part(nO2) + part(nAr) + part(nCO2) + part(xis)) / nTotal;
+        s += (8.314472 * (S1 - S2) - (xi - xis) * phaseChangeEnthalpy(T) / T) / kWaterMolarMass;
+    }
+    return s;
+}

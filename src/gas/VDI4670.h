@@ -1,0 +1,27 @@
+// Tables of the VDI 4670 ideal gases (functions in zelmo/gas_data.h).
+#pragma once
+
+#include <array>
+
+constexpr int VDI4670_MEDIA = 9;
+constexpr int VDI4670_TERMS = 11;  // place 0, then the ten terms of the series
+
+using VDI4670Row = std::array<double, VDI4670_TERMS>;
+using VDI4670Table = std::array<VDI4670Row, VDI4670_MEDIA>;
+
+extern const int _vdi4670_n_mediumNames;
+extern const char* const _vdi4670_mediumNames[];
+extern const char* const _vdi4670NASA_mediumNames[VDI4670_MEDIA];
+extern const double _vdi4670_molarMass[VDI4670_MEDIA];            // kg/mol
+extern const double _vdi4670_specificGasConstant[VDI4670_MEDIA];  // J/(kg K)
+extern const double _vdi4670_gasConstant;                         // J/(mol K)
+extern const double _vdi4670_MA_molarMass;                        // dry air, kg/mol
+extern const double _vdi4670_b[VDI4670_TERMS];                    // exponents of theta in cp
+extern const VDI4670Table _vdi4670_a;                             // cp, J/(mol K)
+extern const VDI4670Table _vdi4670_c;                             // h, J/mol (place 0: constant)
+extern const VDI4670Table _vdi4670_d;                             // s, J/(mol K) (place 0: constant)
+extern const VDI4670Row _vdi4670_MA_a;                            // dry air per kg
+extern const VDI4670Row _vdi4670_MA_c;
+extern const VDI4670Row _vdi4670_MA_d;
+extern const double _vdi4670_mass_dryAir[3];  // nitrogen, oxygen, argon
+extern const double _vdi4670_molar_dryAir[3];

@@ -1,0 +1,44 @@
+#include "GasTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace gas_test {
+
+GasArray::GasArray(const std::vector<Component>& components, int condensingIndex, const CallbackFunctions* callbacks)
+    : nc_(static_cast<int>(components.size())) {
+    std::vector<const char*> libraries, media, options;
+    for (const Component& c : components) {
+        libraries.push_back(c.library.c_str());
+        media.push_back(c.medium.c_str());
+        options.push_back(c.options);
+    }
+    gases_ = PureGases_Constructor(libraries.data(), media.data(), options.data(), nc_, condensingIndex, callbacks);
+}
+
+GasPtr pureGas(const char* library, const char* medium, const char* options, const CallbackFunctions* callbacks) {
+    PureGases gases = PureGases_Constructor(&library, &medium, &options, 1, -1, callbacks);
+    if (!gases) return nullptr;
+    GasPtr record(gases[0]);
+    gases[0] = nullptr;
+    PureGases_Destructor(gases, 1);
+    return record;
+}
+
+void expectCondensationOfMembers(const PureGasCalculation* r, double T) {
+    double ps = 0, dps = 0, dhv = 0, dhs = 0, ddhv = 0, ddhs = 0;
+    r->condensationProperties_T(&ps, &dps, &dhv, &dhs, &ddhv, &ddhs, T, r);
+    EXPECT_DOUBLE_EQ(ps, r->vaporPressure(r, T));
+    EXPECT_DOUBLE_EQ(dps, r->dVaporPressuredT(r, T));
+    EXPECT_EQ(dhv, r->enthalpyOfVaporization(r, T));
+    EXPECT_EQ(dhs, r->enthalpyOfDesublimation(r, T));
+    EXPECT_EQ(ddhv, r->dEnthalpyOfVaporizationdT(r, T));
+    EXPECT_EQ(ddhs, r->dEnthalpyOfDesublimationdT(r, T));
+}
+
+const std::vector<std::string>& builtInNames() {
+    static const std::vector<std::string> names = {
+        "ASH", "DRYAIR", "SIMPLEDRYAIR", "SIMPLEWATER", "SIMPLEWATER2", "EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1.4"};
+    return names;
+}
+
+}  // namespace gas_test

@@ -1,0 +1,56 @@
+// Helpers of the gas tests: owning handles of pure-gas records and arrays.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gas/PureGasCalculation.h"
+
+namespace gas_test {
+
+struct ReleaseRecord {
+    void operator()(PureGasCalculation* record) const { PureGasCalculation_Release(record); }
+};
+using GasPtr = std::unique_ptr<PureGasCalculation, ReleaseRecord>;
+
+// One component of a mixture as PureGases_Constructor takes it.
+struct Component {
+    std::string library, medium;
+    const char* options;  // may be null
+};
+
+// The array PureGases_Constructor returned, released at the end of scope.
+class GasArray {
+public:
+    GasArray(const std::vector<Component>& components, int condensingIndex = -1,
+             const CallbackFunctions* callbacks = nullptr);
+    ~GasArray() { PureGases_Destructor(gases_, nc_); }
+    GasArray(const GasArray&) = delete;
+    GasArray& operator=(const GasArray&) = delete;
+
+    bool ok() const { return gases_ != nullptr; }
+    PureGasCalculation* operator[](int i) const { return gases_[i]; }
+
+private:
+    PureGases gases_ = nullptr;
+    int nc_ = 0;
+};
+
+// One record built through the selection, or null.
+GasPtr pureGas(const char* library, const char* medium, const char* options = nullptr,
+               const CallbackFunctions* callbacks = nullptr);
+// The same of library VEDUR.
+inline GasPtr vedurGas(const char* medium, const char* options = nullptr,
+                       const CallbackFunctions* callbacks = nullptr) {
+    return pureGas("VEDUR", medium, options, callbacks);
+}
+
+// Checks that the one-call saturation data at T equal the single members'
+// (the pressure and its slope to rounding when computed by another path).
+void expectCondensationOfMembers(const PureGasCalculation* r, double T);
+
+// The medium names of the seven built-ins (the diesel exhaust gas with air ratio 1.4).
+const std::vector<std::string>& builtInNames();
+
+}  // namespace gas_test

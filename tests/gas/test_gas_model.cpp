@@ -1,0 +1,510 @@
+// Gas models: construction from medium names, composite names, the shared
+// range and saturation data, and the state stages up to temperature from
+// enthalpy with their cache levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/ModelTable.h"
+#include "framework/StringUtils.h"
+#include "gas/GasState.h"
+#include "libzelmo.h"
+#include "support/MessageCapture.h"
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+struct DestroyModel {
+    void operator()(GasModel* m) const { GasModel_Destructor(m); }
+};
+using ModelPtr = std::unique_ptr<GasModel, DestroyModel>;
+struct DestroyObject {
+    void operator()(GasCache* o) const { GasCache_Destructor(o); }
+};
+using ObjectPtr = std::unique_ptr<GasCache, DestroyObject>;
+
+// A model of a medium name as the registry builds it.
+ModelPtr model(const char* name, int condensingIndex, const std::vector<double>& xi = {}, int flags = 0) {
+    std::vector<std::string> media, libraries, options;
+    int n = 0;
+    if (!Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) return nullptr;
+    std::vector<char*> m, l, o;
+    for (int i = 0; i < n; ++i) {
+        m.push_back(&media[i][0]);
+        l.push_back(&libraries[i][0]);
+        o.push_back(&options[i][0]);
+    }
+    return ModelPtr(GasModel_Constructor(m.data(), l.data(), o.data(), n, flags, xi.empty() ? nullptr : xi.data(),
+                                         static_cast<int>(xi.size()) + 1, condensingIndex, nullptr));
+}
+
+ObjectPtr object(GasModel* m) { return ObjectPtr(GasCache_Constructor(m->nc, m, nullptr)); }
+
+constexpr double kP = 101325;
+
+// Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
+// over ice at and below).
+double simpleWaterPressure(double T) {
+    if (T > 273.15) return 1e5 * std::pow(10.0, 5.118194735940314 - 1687.537 / (T - 273.15 + 230.17));
+    return std::exp(28.93448 - 6150.4605 / (T - 0.01877));
+}
+
+}  // namespace
+
+TEST(GasModel, CompositeNames) {
+    MessageCapture capture;
+    ModelPtr moist = model("MOISTAIR", 1, {0.01});
+    ASSERT_TRUE(moist);
+    EXPECT_EQ(moist->nc, 2);
+    EXPECT_STREQ(moist->pureGases[0]->name, "SIMPLEWATER");
+    EXPECT_STREQ(moist->pureGases[1]->name, "DRYAIR");
+    EXPECT_EQ(moist->xi_default[0], 0.01);
+    EXPECT_EQ(moist->xi_default[1], 0.99);
+    EXPECT_EQ(moist->condensingIndex, 0);
+    EXPECT_EQ(moist->nonGaseousIndex, -1);
+    EXPECT_EQ(moist->T_min, 213.13);
+    EXPECT_EQ(moist->T_max, 473.15);
+    EXPECT_EQ(moist->T_freeze, 273.15);
+    EXPECT_EQ(moist->M_i[0], 0.0180153);
+    // Saturation data of the water at the limits.
+    EXPECT_EQ(moist->p_s_Tfreeze, simpleWaterPressure(273.15));
+    EXPECT_EQ(moist->p_s_Tmin, simpleWaterPressure(213.13));
+    EXPECT_EQ(moist->dh_vap_Tfreeze, 2500000);
+    EXPECT_EQ(moist->dh_subl_Tfreeze, 2834500);
+    EXPECT_EQ(moist->dh_Tmin, 2834500 - 180 * (213.13 - 273.15));
+    EXPECT_EQ(moist->dh_Tmax, 2500000 - 2262 * (473.15 - 273.15));
+    EXPECT_EQ(moist->h_freeze_i[0], 2500000);
+    EXPECT_EQ(moist->h_freeze_i[1], 0);
+    EXPECT_EQ(moist->newtonTolF, 1e-13);
+    EXPECT_NE(moist->defaultCache, nullptr);
+    EXPECT_EQ(moist->getInfoStruct, nullptr);  // two components
+
+    ModelPtr simple = model("SIMPLEMOISTAIR", 1);
+    ASSERT_TRUE(simple);
+    EXPECT_STREQ(simple->pureGases[0]->name, "SimpleWater2");
+    EXPECT_STREQ(simple->pureGases[1]->name, "SIMPLEDRYAIR");
+    EXPECT_EQ(simple->T_min, 1);
+    EXPECT_EQ(simple->T_max, 4000);
+    EXPECT_EQ(simple->xi_default[1], 1);  // no composition given
+    EXPECT_EQ(simple->pureGases[0]->referenceState, 2);
+    EXPECT_TRUE(capture.texts().empty());
+}
+
+TEST(GasModel, RefusedNames) {
+    struct Case {
+        const char* name;
+        int condensingIndex;
+        const char* message;  // of evaluateGasMixtureName, or of the pure-gas selection
+    } cases[] = {
+        {"MOISTAIR", 2, "Vedur-Error(evaluateGasMixtureName): The condensing index of MoistAir must be set to '1'.\n"},
+        {"MOISTAIR", 0, "Vedur-Error(evaluateGasMixtureName): The condensing index of MoistAir must be set to '1'.\n"},
+        {"SIMPLEMOISTAIR", 2,
+         "Vedur-Error(evaluateGasMixtureName): The condensing index of MoistAir must be set to '1'.\n"},
+        {"MOISTAIR|NASA.N2", 1,
+         "Vedur-Error(evaluateGasMixtureName): MoistAir can not be part of a mixture. Please refer to pure "
+         "components.\n"},
+        {"DRYAIR|SIMPLEDRYAIR|ASH", 4,
+         "Vedur-Error(evaluateGasMixtureName): Condensing index larger than the number of components. To treat all "
+         "components as ideal gases, the condensing index must be set < 0.\n"},
+        {"EXHAUSTGAS", 1,
+         "Vedur-Error(evaluateGasMixtureName): Condensation is not supported by this exhaust gas model.\n"},
+        {"VOVODEZO.EXHAUSTGAS", 0,
+         "Vedur-Error(evaluateGasMixtureName): Exhaust gas model could not be instantiated.\n"},
+        {"EXHAUSTGAS", 0, "Vedur-Error(evaluateGasMixtureName): Unknown exhaust gas model.\n"},
+        {"NASA.MOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
+        {"NASA.SIMPLEMOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
+        {"VOVODEZO.MOISTAIR", 1, "Gas name \"VOVODEZO.WATER\" is not valid\n"},
+        {"VDI4670.MOISTAIR", 1, "Gas name \"VDI4670.WATER\" is not valid\n"},
+        {"DRYAIR|SIMPLEWATER", 1, "describe the condensation of \"VEDUR.DRYAIR\""},
+        {"NOSUCHGAS", 0, "Gas name \"VEDUR.NOSUCHGAS\" is not valid\n"},
+        // Components without a common temperature range.
+        {"DRYAIR|NASA.AL2O3[L]", 0, "The temperature ranges of the components do not overlap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCapture capture;
+        EXPECT_FALSE(model(c.name, c.condensingIndex, {0.5, 0.2}));
+        EXPECT_TRUE(capture.contains(c.message)) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        const bool overlap = std::string(c.message).find("overlap") != std::string::npos;
+        if (!overlap) {
+            EXPECT_TRUE(capture.contains("Could not construct the property model for a pure component\n"));
+        }
+        int nc = -1;
+        EXPECT_EQ(isValidGas(c.name, c.condensingIndex, &nc, nullptr), overlap ? 1 : 0);
+        if (!overlap) {
+            EXPECT_EQ(nc, 0);
+        }
+    }
+    MessageCapture capture;
+    int nc = 0;
+    EXPECT_EQ(isValidGas(nullptr, 0, &nc, nullptr), 0);
+    EXPECT_EQ(isValidGas("A||B", 0, &nc, nullptr), 0);
+    EXPECT_EQ(isValidGas("MOISTAIR", 1, &nc, nullptr), 1);
+    EXPECT_EQ(nc, 2);
+    EXPECT_EQ(isValidGas("NASA.N2|NASA.O2|DRYAIR", 0, &nc, nullptr), 1);
+    EXPECT_EQ(nc, 3);
+}
+
+TEST(GasModel, IdealGasMixturesAndOptions) {
+    MessageCapture capture;
+    // No condensing component: the saturation fields stay -1.
+    for (int ci : {0, -3}) {
+        ModelPtr m = model("DRYAIR|NASA.N2|ASH", ci, {0.5, 0.3});
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->condensingIndex, -1);
+        EXPECT_EQ(m->nonGaseousIndex, 2);
+        EXPECT_EQ(m->T_freeze, -1);
+        for (double v :
+             {m->dh_vap_Tfreeze, m->dh_subl_Tfreeze, m->p_s_Tfreeze, m->dh_Tmin, m->p_s_Tmin, m->dh_Tmax, m->p_s_Tmax})
+            EXPECT_EQ(v, -1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(m->h_freeze_i[i], -1);
+        EXPECT_EQ(m->T_min, 213.13);
+        EXPECT_EQ(m->T_max, 473.15);
+        EXPECT_NEAR(m->xi_default[2], 0.2, 1e-15);
+    }
+    // The verbose level of the caller's option text; a one-component model
+    // whose gas has an information record gives it.
+    ModelPtr air = model("DRYAIR(VERBOSELEVEL=3)", 0);
+    ASSERT_TRUE(air);
+    EXPECT_EQ(Gb_get_debug_level(0xff), 3);
+    Gb_set_debug_level(11);
+    ASSERT_NE(air->getInfoStruct, nullptr);
+    GasInfoStruct info;
+    air->getInfoStruct(&info, air.get());
+    EXPECT_STREQ(info.name, "DRYAIR");
+    GasInfoStruct none;
+    GasModel_getInfoStruct(&none, model("DRYAIR|SIMPLEDRYAIR", 0).get());
+    EXPECT_EQ(none.name[0], 0);
+    EXPECT_EQ(none.T_max, 0);
+
+    // Transport asked for, a gas without it: a warning, still a model.
+    capture.clear();
+    EXPECT_TRUE(model("NASA.CH4", 0, {}, 1));
+    EXPECT_TRUE(
+        capture.contains("no transport properties available for \"CH4\". Transport properties will be set to -1.\n"));
+}
+
+// A new object: level -1, default composition, nothing computed.
+TEST(GasModel, NewObjects) {
+    ModelPtr m = model("MOISTAIR", 1, {0.02});
+    ASSERT_TRUE(m);
+    ObjectPtr o = object(m.get());
+    EXPECT_EQ(o->cacheLevel, -1);
+    EXPECT_EQ(o->T, -1e300);
+    EXPECT_EQ(o->d, -1e300);
+    EXPECT_EQ(o->xi[0], 0.02);
+    EXPECT_EQ(o->xi[1], 0.98);
+    EXPECT_NEAR(o->humRatio, 0.02 / 0.98, 1e-15);
+    EXPECT_EQ(o->Y_reference, 2500000);
+    EXPECT_EQ(o->xi_s, 0);
+    EXPECT_EQ(o->computeTransport, 1);
+    // An object of one component takes a fixed composition instead of the model's.
+    const double fixed[] = {0.005};
+    ObjectPtr single(GasCache_Constructor(1, m.get(), nullptr, fixed));
+    EXPECT_EQ(single->xi[0], 0.005);
+    Gas_setMixtureProperties_xi(nullptr, single.get(), m.get());
+    EXPECT_EQ(single->xi[1], 0.995);
+    GasCache_Destructor(nullptr);
+}
+
+// Enthalpy of supersaturated moist air: the condensate counts with the
+// enthalpy of evaporation above 273.15 K, of sublimation below.
+TEST(GasModel, EnthalpyWithCondensate) {
+    ModelPtr m = model("MOISTAIR", 1, {0.05});
+    ASSERT_TRUE(m);
+    ObjectPtr o = object(m.get());
+    const PureGasCalculation* water = m->pureGases[0];
+    const PureGasCalculation* air = m->pureGases[1];
+    const double Rw = 8.314472 / 0.0180153, Ra = 8.314472 / 0.028960195053988155;
+    struct Case {
+        double T, xi, dh;
+    } cases[] = {
+        {300, 0.05, 2500000 - 2262 * (300 - 273.15)},
+        {260, 0.01, 2834500 - 180 * (260 - 273.15)},
+        {273.15, 0.01, 2834500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.T);
+        const double xi[] = {c.xi};
+        const double h = Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, c.T);
+        const double ps = simpleWaterPressure(c.T);
+        const double x = c.xi / (1 - c.xi), x_s = (Ra / Rw) * ps / (kP - ps);
+        ASSERT_GT(x, x_s);
+        const double mixed = c.xi * water->specificEnthalpy(water, c.T) + (1 - c.xi) * air->specificEnthalpy(air, c.T);
+        EXPECT_NEAR(h, mixed - (x - x_s) * c.dh / (1 + x), 1e-6);
+        EXPECT_NEAR(o->humRatio_s, x_s, 1e-12);
+    }
+    // Unsaturated: the plain mixture.
+    const double dry[] = {0.001};
+    EXPECT_NEAR(Gas_specificEnthalpy_pTxi(dry, o.get(), m.get(), kP, 300),
+                0.001 * water->specificEnthalpy(water, 300) + 0.999 * air->specificEnthalpy(air, 300), 1e-9);
+}
+
+TEST(GasModel, HeatCapacitySlopeAgainstDifferences) {
+    ModelPtr m = model("MOISTAIR", 1, {0.05});
+    ASSERT_TRUE(m);
+    ObjectPtr o = object(m.get());
+    for (double xi0 : {0.0, 0.003, 0.05}) {
+        for (double T : {230.0, 265.0, 290.0, 320.0, 400.0}) {
+            SCOPED_TRACE(std::to_string(xi0) + " " + std::to_string(T));
+            const double xi[] = {xi0};
+            Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, T);
+            const double dTdh = o->dTdh_pxi;
+            const double d = 1e-3;
+            const double slope = (Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, T + d) -
+                                  Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, T - d)) /
+                                 (2 * d);
+            EXPECT_NEAR(dTdh * slope, 1, 1e-6);
+        }
+    }
+}
+
+// T -> h -> T over the range, in shuffled order on one object and on fresh objects.
+TEST(GasModel, TemperatureFromEnthalpyRoundTrips) {
+    MessageCapture capture;
+    struct Case {
+        const char* name;
+        std::vector<double> xi;
+    } cases[] = {
+        {"DRYAIR", {}},
+        {"MOISTAIR", {0.002}},  // unsaturated above about 265 K
+        {"MOISTAIR", {0.05}},   // supersaturated up to about 315 K
+        {"SIMPLEMOISTAIR", {0.03}},
+        {"DRYAIR|SIMPLEWATER|ASH", {0.7, 0.2}},
+        {"NASA.H2O|NASA.N2", {0.03}},  // water with the VDI 4670 pressure, no critical point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.xi.empty() ? "" : " " + std::to_string(c.xi[0])));
+        const std::string name = c.name;
+        const int ci = name == "DRYAIR" ? 0 : (name.find("ASH") != std::string::npos ? 2 : 1);
+        ModelPtr m = model(c.name, ci, c.xi);
+        ASSERT_TRUE(m);
+        // The ends themselves lie on the limits of the enthalpy range.
+        const double high = std::min(m->T_max, 700.0) - 1e-6, low = std::max(m->T_min, 200.0) + 1e-6;
+        std::vector<double> temperatures;
+        for (int k = 0; k <= 60; ++k) temperatures.push_back(low + (high - low) * k / 60);
+        for (double t : {272.9, 273.1, 273.15, 273.2, 273.4, m->T_min + 1e-6, m->T_max - 1e-6})
+            temperatures.push_back(t);
+        std::shuffle(temperatures.begin(), temperatures.end(), std::mt19937(3));
+        ObjectPtr shared = object(m.get());
+        for (double T : temperatures) {
+            if (T < m->T_min || T > m->T_max) continue;
+            SCOPED_TRACE(T);
+            ObjectPtr fresh = object(m.get());
+            const double* xi = c.xi.empty() ? nullptr : c.xi.data();
+            const double h = Gas_specificEnthalpy_pTxi(xi, fresh.get(), m.get(), kP, T);
+            for (GasCache* o : {shared.get(), fresh.get()}) {
+                Gas_setSimpleCondensingProperties_phxi(xi, o, m.get(), kP, h);
+                if (T == m->T_freeze) {
+                    EXPECT_EQ(o->T, T);  // the ice end of the freezing band
+                    EXPECT_NEAR(o->fractionSolid, 1, 1e-9);
+                } else {
+                    EXPECT_NEAR(o->T, T, 1e-9 * T);
+                }
+                EXPECT_EQ(o->h, h);
+                EXPECT_EQ(o->cacheLevel, 2);
+            }
+        }
+    }
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+}
+
+TEST(GasModel, FreezingBand) {
+    ModelPtr m = model("MOISTAIR", 1, {0.02});
+    ASSERT_TRUE(m);
+    ObjectPtr o = object(m.get());
+    const double xi[] = {0.02};
+    const double h_ice = Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, 273.15);
+    const double h_liquid = Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, std::nextafter(273.15, 300.0));
+    ASSERT_LT(h_ice, h_liquid - 1000);
+    for (double share : {0.001, 0.25, 0.5, 0.75, 0.999}) {
+        SCOPED_TRACE(share);
+        const double h = h_liquid + share * (h_ice - h_liquid);
+        Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h);
+        EXPECT_EQ(o->T, 273.15);
+        EXPECT_NEAR(o->fractionSolid, share, 1e-9);
+    }
+    // Just outside the band the temperature leaves the freezing point.
+    Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h_liquid + 10);
+    EXPECT_GT(o->T, 273.15);
+    EXPECT_EQ(o->fractionSolid, 0);
+    Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h_ice - 10);
+    EXPECT_LT(o->T, 273.15);
+    EXPECT_EQ(o->fractionSolid, 1);
+}
+
+TEST(GasModel, EnthalpyBeyondTheRange) {
+    ModelPtr m = model("MOISTAIR", 1, {0.05});
+    ASSERT_TRUE(m);
+    ObjectPtr o = object(m.get());
+    const double xi[] = {0.05};
+    const double h_min = Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, m->T_min);
+    const double h_max = Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, m->T_max);
+    for (const bool low : {true, false}) {
+        MessageCapture capture;
+        const double h = low ? h_min - 5000 : h_max + 5000, T = low ? m->T_min : m->T_max;
+        Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h);
+        EXPECT_EQ(o->T, T);
+        EXPECT_EQ(o->h, h);
+        char expected[300];
+        if (low)
+            std::snprintf(expected, sizeof expected,
+                          "h (=%g J/kg) < h_min (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%g, %g}\n", h,
+                          h_min, T, T, kP, 0.05, 0.95);
+        else
+            std::snprintf(expected, sizeof expected,
+                          "h (=%g J/kg) > h_max (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%g, %g}\n", h,
+                          h_max, T, T, kP, 0.05, 0.95);
+        ASSERT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.texts()[0], std::string("Vedur-Error(Gas_computeSimpleCondensingProperties_phxi, "
+                                                  "mediumPointerID=") +
+                                          std::to_string(o->mediumPointerID) + "): " + expected);
+    }
+}
+
+namespace {
+
+// A model whose dry air counts its evaluations.
+int gAirCalls = 0, gWaterCalls = 0;
+void (*gAirProperties)(double*, double*, const PureGasCalculation*, double) = nullptr;
+void (*gWaterCondensation)(double*, double*, double*, double*, double*, double*, double,
+                           const PureGasCalculation*) = nullptr;
+void countingAir(double* h, double* cp, const PureGasCalculation* r, double T) {
+    ++gAirCalls;
+    gAirProperties(h, cp, r, T);
+}
+void countingWater(double* a, double* b, double* c, double* d, double* e, double* f, double T,
+                   const PureGasCalculation* r) {
+    ++gWaterCalls;
+    gWaterCondensation(a, b, c, d, e, f, T, r);
+}
+
+}  // namespace
+
+TEST(GasModel, CacheLevels) {
+    ModelPtr m = model("MOISTAIR", 1, {0.01});
+    ASSERT_TRUE(m);
+    gAirProperties = m->pureGases[1]->temperatureDependentProperties_T;
+    gWaterCondensation = m->pureGases[0]->condensationProperties_T;
+    m->pureGases[1]->temperatureDependentProperties_T = countingAir;
+    m->pureGases[0]->condensationProperties_T = countingWater;
+    ObjectPtr o = object(m.get());
+    GasModel* model = m.get();
+    gAirCalls = gWaterCalls = 0;
+    auto set = [&](double p, double T, double x) {
+        const double xi[] = {x};
+        model->setSimpleCondensingProperties_pTxi(xi, o.get(), model, p, T);
+    };
+
+    set(kP, 300, 0.05);
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_EQ(o->cacheLevel, 2);
+    const double h = o->h, x_s = o->humRatio_s;
+    set(kP, 300, 0.05);  // equal inputs: nothing evaluated
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_EQ(gWaterCalls, 1);
+    EXPECT_EQ(o->h, h);
+
+    set(2 * kP, 300, 0.05);  // new pressure: the pure-gas data are kept, the saturation recomputed
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_NEAR(o->humRatio_s, x_s / 2 * (kP - o->p_s) / (2 * kP - o->p_s) * 2, 1e-12);
+    EXPECT_NE(o->h, h);
+
+    set(2 * kP, 300, 0.001);  // new composition at equal T: pure-gas data kept
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_EQ(o->xi[0], 0.001);
+    EXPECT_EQ(o->cacheLevel, 2);
+
+    set(2 * kP, 310, 0.001);  // new temperature: everything
+    EXPECT_EQ(gAirCalls, 2);
+    EXPECT_EQ(gWaterCalls, 2);
+
+    // NaN inputs never equal the stored ones.
+    set(2 * kP, std::nan(""), 0.001);
+    set(2 * kP, std::nan(""), 0.001);
+    EXPECT_EQ(gAirCalls, 4);
+
+    // A non-positive pressure: message and nothing else.
+    set(2 * kP, 320, 0.001);
+    const int calls = gAirCalls;
+    const double T = o->T;
+    MessageCapture capture;
+    set(0, 330, 0.002);
+    set(-5, 330, 0.002);
+    EXPECT_EQ(gAirCalls, calls);
+    EXPECT_EQ(o->T, T);
+    EXPECT_EQ(capture.count("Gas_setSimpleCondensingProperties_pTxi"), 2);
+    EXPECT_TRUE(capture.contains("negative pressure (p=0.000000)! Stopping property calculation!\n"));
+    const double xi[] = {0.002};
+    model->setSimpleCondensingProperties_phxi(xi, o.get(), model, 0, 1e5);
+    EXPECT_TRUE(capture.contains("Vedur-Error(Gas_setSimpleCondensingProperties_phxi"));
+    EXPECT_EQ(o->T, T);
+
+    // Pure-gas data alone, cached by T.
+    gAirCalls = 0;
+    model->setPureComponentProperties_T(o.get(), model, 280);
+    model->setPureComponentProperties_pT(o.get(), model, 1e5, 280);
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_EQ(o->cacheLevel, 1);
+    model->setMixtureProperties_xi(xi, o.get(), model);
+    EXPECT_EQ(o->cacheLevel, 0);
+    model->setPureComponentProperties_T(o.get(), model, 280);
+    EXPECT_EQ(gAirCalls, 2);
+    // A temperature beyond the range is stored clamped, so it recomputes every time.
+    model->setPureComponentProperties_T(o.get(), model, 900);
+    model->setPureComponentProperties_T(o.get(), model, 900);
+    EXPECT_EQ(o->T, m->T_max);
+    EXPECT_EQ(gAirCalls, 4);
+}
+
+// From 225 K the Newton steps on simple moist air alternate between the two
+// sides of the kink where condensate appears; the search still ends at 300 K.
+TEST(GasModel, SearchAcrossTheSaturationKink) {
+    ModelPtr m = model("SIMPLEMOISTAIR", 1, {0.03});
+    ASSERT_TRUE(m);
+    ObjectPtr probe = object(m.get()), o = object(m.get());
+    const double xi[] = {0.03};
+    const double h = Gas_specificEnthalpy_pTxi(xi, probe.get(), m.get(), kP, 300);
+    Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, 0);  // leaves T near 225 K
+    o->T = 225;
+    Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h);
+    EXPECT_NEAR(o->T, 300, 1e-9 * 300);
+}
+
+// The mass-fraction list of the range message stops after 20 entries.
+TEST(GasModel, LongCompositionListsAreCut) {
+    std::string name = "DRYAIR";
+    for (int i = 1; i < 25; ++i) name += "|DRYAIR";
+    ModelPtr m = model(name.c_str(), 0, std::vector<double>(24, 0.04));
+    ASSERT_TRUE(m);
+    ObjectPtr o = object(m.get());
+    MessageCapture capture;
+    m->setSimpleCondensingProperties_phxi(nullptr, o.get(), m.get(), kP, -1e7);
+    ASSERT_EQ(capture.texts().size(), 1u);
+    const std::string text = capture.texts()[0];
+    EXPECT_NE(text.find("xi={0.04, 0.04"), std::string::npos) << text;
+    EXPECT_NE(text.find(", ...}"), std::string::npos) << text;
+    EXPECT_EQ(o->T, m->T_min);
+}
+
+// The registry builds and keeps gas models through the constructor and
+// frees them through the model's own destructor.
+TEST(GasModel, ThroughTheRegistry) {
+    MessageCapture capture;
+    const double xi[] = {0.01};
+    GasModel* first = getGasModel("MOISTAIR", 0, xi, 2, 1, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(getGasModel("MOISTAIR", 0, xi, 2, 1, nullptr), first);
+    EXPECT_EQ(first->xi_default[0], 0.01);
+    EXPECT_EQ(getGasModel("MOISTAIR", 0, xi, 2, 2, nullptr), nullptr);
+    EXPECT_TRUE(capture.contains("The condensing index of MoistAir must be set to '1'.\n"));
+    EXPECT_TRUE(capture.contains("Failed to instantiate the required gas model.\n"));
+    Vedur_freeAllMemory();
+}
