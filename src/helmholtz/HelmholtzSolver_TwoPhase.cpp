@@ -50,10 +50,31 @@ enum Pair { DT, PH, PS, PT, PD };
 // ---------------------------------------------------------------- saturation
 
 void HelmholtzSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* r) {
+    const char* tag = "HelmholtzSolver::computeSaturationProperties_Txi";
+    if (!(std::isfinite(T) && T > 0)) {
+        clearSaturationState(r);
+        r->error_Class(tag, std::isfinite(T) ? "Temperature T=%g <= 0" : "Temperature T=%g is not a finite number", T);
+        return;
+    }
     r->T_bubble = r->T_dew = T;
     if (T < saturationTable->CricondenthermState.T) {
         StatePointData bubble, dew;
         saturationTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+        const double T0 = saturationTable->at(0, 0);
+        if (T < T0) {
+            // The table's end cubic below its first point is kept only while
+            // it stays physical: pressures falling with the temperature and
+            // densities inside the equation's range.
+            const double p0 = std::min(saturationTable->at(1, 0), saturationTable->at(2, 0));
+            const bool physical = bubble.p > 0 && dew.p > 0 && bubble.p <= p0 && dew.p <= p0 && dew.d > 0 &&
+                                  dew.d <= saturationTable->at(6, 0) && dew.d < bubble.d &&
+                                  bubble.d <= densityLimit();
+            if (!physical) {
+                clearSaturationState(r);
+                r->error_Class(tag, "Temperature T=%g below the lowest saturation temperature T_min=%g", T, T0);
+                return;
+            }
+        }
         copyBubble(bubble, r);
         copyDew(dew, r);
     } else {
@@ -65,6 +86,20 @@ void HelmholtzSolver::computeSaturationProperties_Txi(double T, const double*, R
 }
 
 void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* r) {
+    const char* tag = "HelmholtzSolver::computeSaturationProperties_pxi";
+    if (!(std::isfinite(p) && p > 0)) {
+        clearSaturationState(r);
+        r->error_Class(tag, std::isfinite(p) ? "Pressure p=%g <= 0" : "Pressure p=%g is not a finite number", p);
+        return;
+    }
+    // Below the table's first point the table has no saturation state (its
+    // extension there would give temperatures rising as the pressure falls).
+    const double p0 = std::min(saturationTable->at(1, 0), saturationTable->at(2, 0));
+    if (p < p0) {
+        clearSaturationState(r);
+        r->error_Class(tag, "Pressure p=%g below the lowest saturation pressure p_min=%g", p, p0);
+        return;
+    }
     r->p_bubble = r->p_dew = p;
     if (p < r->pc) {
         StatePointData bubble, dew;
@@ -82,6 +117,41 @@ void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, R
     copyDew(critical, r);
     r->p_bubble = r->p_dew = p;
 }
+
+void HelmholtzSolver::clearSaturationState(RefrigerantProperties* r) const {
+    for (const SaturatedSide& side : {kBubble, kDew})
+        for (Field f : {side.d, side.h, side.p, side.s, side.T, side.cp, side.cv, side.beta, side.kappa, side.w,
+                        side.eta, side.lambda, side.dddp, side.dhdp})
+            r->*f = -1;
+    for (double* f : {&r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v,
+                      &r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v})
+        *f = -1;
+}
+
+// A one-phase pair whose saturation input has no saturation state in the
+// table: the record holds none (so the state counts as one phase, vapour
+// below the table), and the one-phase step refuses invalid inputs itself.
+namespace {
+bool belowTable(double v, double first) { return !(std::isfinite(v) && v >= first); }
+}  // namespace
+
+#define VEDUR_HELMHOLTZ_SET_VLE(SUF, A, B, SATURATION_INPUT, FIRST)                                             \
+    void HelmholtzSolver::setVLE_##SUF(double A, double B, const double* xi, RefrigerantProperties* r) {        \
+        if (belowTable(SATURATION_INPUT, FIRST)) {                                                               \
+            clearSaturationState(r);                                                                             \
+            r->isTwoPhase = false;                                                                               \
+            return;                                                                                              \
+        }                                                                                                        \
+        FluidSolver::setVLE_##SUF(A, B, xi, r);                                                                  \
+    }
+#define VEDUR_FIRST_PRESSURE std::min(saturationTable->at(1, 0), saturationTable->at(2, 0))
+VEDUR_HELMHOLTZ_SET_VLE(dTxi, d, T, T, saturationTable->at(0, 0))
+VEDUR_HELMHOLTZ_SET_VLE(phxi, p, h, p, VEDUR_FIRST_PRESSURE)
+VEDUR_HELMHOLTZ_SET_VLE(psxi, p, s, p, VEDUR_FIRST_PRESSURE)
+VEDUR_HELMHOLTZ_SET_VLE(pTxi, p, T, p, VEDUR_FIRST_PRESSURE)
+VEDUR_HELMHOLTZ_SET_VLE(pdxi, p, d, p, VEDUR_FIRST_PRESSURE)
+#undef VEDUR_FIRST_PRESSURE
+#undef VEDUR_HELMHOLTZ_SET_VLE
 
 // ---------------------------------------------------------------- two phase
 
@@ -151,6 +221,11 @@ void HelmholtzSolver::compute2PProperties_pdxi(double p, double d, const double*
 // ---------------------------------------------------------------- transport
 
 void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
+    if (!(r->d > 0) || !(r->T > 0) || !(r->cp > 0)) {
+        // No state was found: the failure marker, as for the state itself.
+        r->eta = r->nu = r->lambda = r->Pr = r->sigma = -1;
+        return;
+    }
     if (!transportPropertiesAvailable || !transportModel) {
         r->eta = r->nu = r->lambda = r->Pr = r->sigma = 1e-20;
         return;
