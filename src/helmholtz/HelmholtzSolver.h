@@ -137,12 +137,20 @@ private:
     // solve are at rounding level (the finder's pressure scale is absolute);
     // false when they do not get there.
     bool polish(bool enthalpy, double* x, BroydenUserData& u);
+    // The lowest pressure of the table's saturation line.
+    double lowestSaturationPressure() const;
     // The saturation line below the table's first point, extended by the
     // Clausius-Clapeyron form through the first column.
     double saturationPressureBelowTable(double T) const;
     double saturationTemperatureBelowTable(double p) const;
+    // True when (T, d) lies well inside the saturation dome of T (a coarse
+    // test on the table's saturated densities).
+    bool insideSaturationDome(double T, double d) const;
     // Upper density limit of the equation (kg/m3).
     double densityLimit() const;
+    // The saturated states at a low pressure p from the table's splines over
+    // temperature (replaces those of the splines over pressure).
+    void saturationAtLowPressure(double p, StatePointData* bubble, StatePointData* dew, RefrigerantProperties* r);
     // Marks the record as holding no saturation state (all values -1).
     void clearSaturationState(RefrigerantProperties* r) const;
     // The coefficient record of the equation of state.

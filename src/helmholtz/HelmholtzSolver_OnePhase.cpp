@@ -188,7 +188,28 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     }
     PdSearch search{&u, this};
     double x = start;
-    const int found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
+    int found = 0;
+    if (r->d_l > 0 && d > r->d_l && p < saturationTable->CricondenbarState.p) {
+        // A liquid at d lies above the temperature at which the saturated
+        // liquid has the density d: searched first above the last table
+        // column still that dense, so that the search cannot end on a second
+        // root of the isochore inside the two-phase region.
+        const SplineInterpolationForSaturationProperties& table = *saturationTable;
+        int column = -1;
+        for (int i = table.IndexOfCricondentherm; i >= 0 && column < 0; --i)
+            if (table.at(5, i) >= d) column = i;
+        if (column >= 0 && table.at(0, column) > lo && table.at(0, column) < hi) {
+            found = GetRoot2(&temperatureFinder_pd, &search, &x, p, table.at(0, column), hi, start);
+            if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
+                evaluate(u, d, x);
+                if (!(u.dpdd_T > 0)) found = 0;
+            }
+        }
+    }
+    if (found != 1) {
+        x = start;
+        found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
+    }
     *T = x;
     if (found != 1) {
         double fLo, fHi, slope;
@@ -283,7 +304,7 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
         }
         // The bubble pressure of a pure fluid equals the dew pressure, which
         // the table holds more precisely at very low pressures.
-        if (p >= std::max(bubble.p, dew.p)) {
+        if (p >= (coefficients().PseudoPureFluid ? bubble.p : dew.p)) {
             lo = 0.99 * bubble.d;
             hi = rhoMax;
             if (unsetStart) start = 1.1 * bubble.d;
@@ -317,12 +338,12 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
     }
     // The finder's tolerance is absolute: at low densities Newton steps bring
     // the result to rounding level.
-    for (int i = 0; i < 8 && densityFinder_pT->tol > 1e-10 * *d; ++i) {
+    for (int i = 0; i < 20 && densityFinder_pT->tol > 1e-10 * *d; ++i) {
         double pd = 0, dpdd = 0;
         equationOfState->getState(*d, T, &pd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dpdd);
         const double step = (pd - p) / dpdd;
-        if (!(std::fabs(step) < 10 * *d)) break;
+        if (!std::isfinite(step)) break;
         *d = *d - step > 0 ? *d - step : 0.5 * *d;
         if (std::fabs(step) <= 1e-15 * *d) break;
     }
@@ -330,24 +351,50 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
 
 // ---------------------------------------------------------------- limits and the saturation line below the table
 
+bool HelmholtzSolver::insideSaturationDome(double T, double d) const {
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const int last = table.IndexOfCricondentherm;
+    const double* Tcol = table.ArraySaturation;
+    if (!(T > Tcol[0] && T < Tcol[last])) return false;
+    const int k = static_cast<int>(std::upper_bound(Tcol, Tcol + last + 1, T) - Tcol) - 1;
+    const double w = (T - Tcol[k]) / (Tcol[k + 1] - Tcol[k]);
+    const double bubble = table.at(5, k) + w * (table.at(5, k + 1) - table.at(5, k));
+    const double dew = table.at(6, k) + w * (table.at(6, k + 1) - table.at(6, k));
+    // Linear interpolation with a margin: a coarse test that never rejects a
+    // state near the saturated ones.
+    return d > 1.05 * dew && d < 0.95 * bubble;
+}
+
+
 double HelmholtzSolver::densityLimit() const {
     const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
-    return set.DensityMax_SI > 0             ? set.DensityMax_SI
-           : set.IdealPart.DensityMax_SI > 0 ? set.IdealPart.DensityMax_SI
-                                             : saturationTable->MaximumDensity;
+    const double stated = set.DensityMax_SI > 0             ? set.DensityMax_SI
+                          : set.IdealPart.DensityMax_SI > 0 ? set.IdealPart.DensityMax_SI
+                                                            : saturationTable->MaximumDensity;
+    // Never below the table's bound (1.2 times the saturated liquid at its
+    // lowest temperature): some records state a limit below the liquid
+    // densities of their own range.
+    return std::max(stated, saturationTable->MaximumDensity);
+}
+
+double HelmholtzSolver::lowestSaturationPressure() const {
+    // The bubble row of a pure fluid holds liquid pressures computed from
+    // densities, which lose their precision at the lowest pressures.
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    return coefficients().PseudoPureFluid ? std::min(table.at(1, 0), table.at(2, 0)) : table.at(2, 0);
 }
 
 double HelmholtzSolver::saturationPressureBelowTable(double T) const {
     const SplineInterpolationForSaturationProperties& table = *saturationTable;
-    const double T0 = table.at(0, 0), p0 = table.at(1, 0);
-    const double B = table.at(3, 0) * T0 * T0 / p0;  // ln p = A - B / T through the first column
+    const double T0 = table.at(0, 0), p0 = table.at(2, 0);
+    const double B = table.at(4, 0) * T0 * T0 / p0;  // ln p = A - B / T through the first dew point
     return p0 * std::exp(-B * (1 / T - 1 / T0));
 }
 
 double HelmholtzSolver::saturationTemperatureBelowTable(double p) const {
     const SplineInterpolationForSaturationProperties& table = *saturationTable;
-    const double T0 = table.at(0, 0), p0 = table.at(1, 0);
-    const double B = table.at(3, 0) * T0 * T0 / p0;
+    const double T0 = table.at(0, 0), p0 = table.at(2, 0);
+    const double B = table.at(4, 0) * T0 * T0 / p0;
     return 1 / (1 / T0 - std::log(p / p0) / B);
 }
 
@@ -506,6 +553,9 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
             const double share = 1.01 * (x[1] - r->d_dew) / (r->d_bubble - r->d_dew) - 0.005;
             if (share > 0 && share < 1) status += 55;
         }
+        // Nor is a state inside the saturation dome of its own temperature,
+        // where the equation has further roots also above the critical pressure.
+        if (insideSaturationDome(x[0], x[1])) status += 55;
         // Only mechanically and thermally stable states are accepted: (dp/dd)_T > 0
         // and cv > 0. (dp/dT)_d may be negative (water below its density
         // maximum). A result far above the equation's temperature range is left to
@@ -516,8 +566,10 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
             // result is refined, and refused when that does not converge.
             if (!polish(enthalpy, x, u)) continue;
             copyScratchToRecord(u, r);
-            *T = std::max(x[0], 1e-10);
-            *d = std::max(x[1], 1e-10);
+            // Accepted states have positive T and d (a floor of 1e-10 would
+            // cut the densities of gases below about 1e-5 Pa).
+            *T = x[0];
+            *d = x[1];
             return;
         }
     }
@@ -572,7 +624,7 @@ bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, Broyde
             lo = r->T_dew;
         else
             return false;
-    } else if (p < table.at(1, 0)) {
+    } else if (p < lowestSaturationPressure()) {
         lo = std::max(lo, saturationTemperatureBelowTable(p));
     }
     if (!(lo < hi)) return false;

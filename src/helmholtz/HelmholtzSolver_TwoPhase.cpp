@@ -65,7 +65,7 @@ void HelmholtzSolver::computeSaturationProperties_Txi(double T, const double*, R
             // The table's end cubic below its first point is kept only while
             // it stays physical: pressures falling with the temperature and
             // densities inside the equation's range.
-            const double p0 = std::min(saturationTable->at(1, 0), saturationTable->at(2, 0));
+            const double p0 = lowestSaturationPressure();
             const bool physical = bubble.p > 0 && dew.p > 0 && bubble.p <= p0 && dew.p <= p0 && dew.d > 0 &&
                                   dew.d <= saturationTable->at(6, 0) && dew.d < bubble.d &&
                                   bubble.d <= densityLimit();
@@ -94,7 +94,7 @@ void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, R
     }
     // Below the table's first point the table has no saturation state (its
     // extension there would give temperatures rising as the pressure falls).
-    const double p0 = std::min(saturationTable->at(1, 0), saturationTable->at(2, 0));
+    const double p0 = lowestSaturationPressure();
     if (p < p0) {
         clearSaturationState(r);
         r->error_Class(tag, "Pressure p=%g below the lowest saturation pressure p_min=%g", p, p0);
@@ -104,6 +104,7 @@ void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, R
     if (p < r->pc) {
         StatePointData bubble, dew;
         saturationTable->SetSaturationProperties_p(p, &bubble, &dew, r);
+        if (p < 1e-3 * r->pc) saturationAtLowPressure(p, &bubble, &dew, r);
         copyBubble(bubble, r);
         copyDew(dew, r);
         return;
@@ -116,6 +117,42 @@ void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, R
     copyBubble(critical, r);
     copyDew(critical, r);
     r->p_bubble = r->p_dew = p;
+}
+
+void HelmholtzSolver::saturationAtLowPressure(double p, StatePointData* bubble, StatePointData* dew,
+                                              RefrigerantProperties* r) {
+    // Where the pressures of the table span decades, the splines over
+    // pressure swing between their knots; the saturation temperature at p
+    // then comes from the splines over temperature, solved for p.
+    SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const int last = table.IndexOfCricondentherm;
+    const bool pseudoPure = coefficients().PseudoPureFluid;
+    for (int side = 0; side < 2; ++side) {
+        // The dew row is the precise one of a pure fluid (its bubble row holds
+        // liquid pressures computed from densities).
+        const int row = side == 0 && pseudoPure ? 1 : 2;
+        int k = -1;
+        for (int i = 0; i < last; ++i)
+            if (table.at(row, i) <= p && p < table.at(row, i + 1)) k = i;
+        if (k < 0 || !(table.at(row, k) > 0)) continue;
+        // ln p is nearly linear in 1/T inside an interval.
+        const double T0 = table.at(0, k), T1 = table.at(0, k + 1);
+        const double w = std::log(p / table.at(row, k)) / std::log(table.at(row, k + 1) / table.at(row, k));
+        double T = 1 / (1 / T0 + w * (1 / T1 - 1 / T0));
+        StatePointData b, d;
+        for (int i = 0; i < 4; ++i) {
+            table.SetSaturationProperties_T(T, &b, &d, r);
+            const StatePointData& st = row == 1 ? b : d;
+            const double step = (st.p - p) / st.dpdT;
+            if (!(std::fabs(step) < T1 - T0)) break;
+            T = std::min(T1, std::max(T0, T - step));
+            if (std::fabs(step) < 1e-13 * T) break;
+        }
+        table.SetSaturationProperties_T(T, &b, &d, r);
+        StatePointData& target = side == 0 ? *bubble : *dew;
+        target = side == 0 ? b : d;
+        target.p = p;
+    }
 }
 
 void HelmholtzSolver::clearSaturationState(RefrigerantProperties* r) const {
@@ -144,7 +181,7 @@ bool belowTable(double v, double first) { return !(std::isfinite(v) && v >= firs
         }                                                                                                        \
         FluidSolver::setVLE_##SUF(A, B, xi, r);                                                                  \
     }
-#define VEDUR_FIRST_PRESSURE std::min(saturationTable->at(1, 0), saturationTable->at(2, 0))
+#define VEDUR_FIRST_PRESSURE lowestSaturationPressure()
 VEDUR_HELMHOLTZ_SET_VLE(dTxi, d, T, T, saturationTable->at(0, 0))
 VEDUR_HELMHOLTZ_SET_VLE(phxi, p, h, p, VEDUR_FIRST_PRESSURE)
 VEDUR_HELMHOLTZ_SET_VLE(psxi, p, s, p, VEDUR_FIRST_PRESSURE)

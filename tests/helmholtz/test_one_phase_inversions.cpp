@@ -23,8 +23,6 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-constexpr double kLowestPressure = 0.01;  // Pa
-
 struct GridState {
     double p, T, h, s, d;
 };
@@ -65,12 +63,9 @@ std::vector<GridState> gridOf(const char* fluid, void* o) {
         if (melting > 0) pLimit = std::min(pLimit, melting);
         std::vector<double> pressures;
         for (double f : factors) pressures.push_back(f * ps);
-        // R124's table gives no liquid bracket at its pressure limit below 130 K.
-        if (std::string(fluid) != "R124" || T > 130) pressures.push_back(pLimit);
+        pressures.push_back(pLimit);
         for (double p : pressures) {
-            // Below about 10 mPa the table's bubble pressures carry the
-            // rounding of liquid pressures from densities.
-            if (p > pLimit || p < kLowestPressure) continue;
+            if (p > pLimit) continue;
             GridState st{p, T, 0, 0, 0};
             st.h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T, nullptr, pT.o);
             st.s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(p, T, nullptr, pT.o);
@@ -84,15 +79,13 @@ std::vector<GridState> gridOf(const char* fluid, void* o) {
 // Checks the three inversions of one state; obj(k) gives the object of
 // inversion k (the same one, or a fresh one).
 template <class Objects>
-void checkState(const std::string& fluid, const GridState& st, Objects&& obj, const std::string& mode,
-                bool withDensity = true) {
+void checkState(const std::string& fluid, const GridState& st, Objects&& obj, const std::string& mode) {
     const std::string where = fluid + " " + mode + " p=" + std::to_string(st.p) + " T=" + std::to_string(st.T);
     ASSERT_GT(st.d, 0) << where << " (p, T)";
     const double Th = Vedur_VLEFluidObjectFunctions_temperature_phxi(st.p, st.h, nullptr, obj(0));
     EXPECT_LT(relative(Th, st.T), 1e-9) << where << " (p, h) gives " << Th;
     const double Ts = Vedur_VLEFluidObjectFunctions_temperature_psxi(st.p, st.s, nullptr, obj(1));
     EXPECT_LT(relative(Ts, st.T), 1e-9) << where << " (p, s) gives " << Ts;
-    if (!withDensity) return;
     double h = 0, s = 0, Td = 0;
     void* od = obj(2);
     Vedur_VLEFluid_properties_pdxi(st.p, st.d, nullptr, od, &h, &s, &Td);
@@ -124,9 +117,7 @@ TEST(OnePhaseInversions, EveryFluidOverADenseGrid) {
         for (size_t k = 0; k < states.size(); k += 4) {
             sample::FluidObject a(fluid), b(fluid), c(fluid);
             void* objects[] = {a.o, b.o, c.o};
-            // (p, d) on a fresh object near the critical density can still end
-            // on a second root of the isochore: not checked here yet.
-            checkState(fluid, states[k], [&](int n) { return objects[n]; }, "fresh objects", false);
+            checkState(fluid, states[k], [&](int n) { return objects[n]; }, "fresh objects");
         }
         if (HasFailure()) {
             ADD_FAILURE() << "first failing fluid: " << fluid;
