@@ -50,7 +50,7 @@ std::vector<GridState> gridOf(const char* fluid, void* o) {
                                   solver->saturationTable->at(0, 0)});
     const double Thigh = std::min(1.3 * Tc, set.TemperatureMax);
     std::vector<double> temperatures = {Tlow + 0.01, Tlow + 1, 0.999 * Tc, 1.001 * Tc, 1.01 * Tc};
-    for (int i = 0; i <= 10; ++i) temperatures.push_back(Tlow + (Thigh - Tlow) * (0.03 + 0.97 * i / 10.0));
+    for (int i = 0; i <= 12; ++i) temperatures.push_back(Tlow + (Thigh - Tlow) * (0.03 + 0.97 * i / 12.0));
     const double dm = densityMaximumTemperature(fluid);
     if (dm > 0) temperatures.insert(temperatures.end(), {Tlow + 0.3, 0.5 * (Tlow + dm), dm - 0.3});
     const double factors[] = {0.01, 0.1, 0.5, 0.95, 1.05, 2, 10, 30};
@@ -114,7 +114,7 @@ TEST(OnePhaseInversions, EveryFluidOverADenseGrid) {
         for (const GridState& st : states) checkState(fluid, st, [&](int) { return one.o; }, "one object");
         // Fresh objects for a share of the states (each one starts without a
         // previous state).
-        for (size_t k = 0; k < states.size(); k += 4) {
+        for (size_t k = 0; k < states.size(); k += 3) {
             sample::FluidObject a(fluid), b(fluid), c(fluid);
             void* objects[] = {a.o, b.o, c.o};
             checkState(fluid, states[k], [&](int n) { return objects[n]; }, "fresh objects");
