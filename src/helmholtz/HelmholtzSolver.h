@@ -138,7 +138,7 @@ private:
     // false when they do not get there.
     bool polish(bool enthalpy, double* x, BroydenUserData& u);
     // The lowest pressure of the table's saturation line.
-    double lowestSaturationPressure() const;
+    double lowestSaturationPressure() const { return lowestSaturationPressure_; }
     // The saturation line below the table's first point, extended by the
     // Clausius-Clapeyron form through the first column.
     double saturationPressureBelowTable(double T) const;
@@ -159,7 +159,7 @@ private:
     // Writes the built-in saturation tables (test.cpp, test.h in the data path).
     void writePrecalculatedTables(const CallbackFunctions* callbacks);
 
-    double tripleTemperature_ = 0, triplePressure_ = 0;
+    double tripleTemperature_ = 0, triplePressure_ = 0, lowestSaturationPressure_ = 0;
     bool exportJSON_ = false;
 };
 

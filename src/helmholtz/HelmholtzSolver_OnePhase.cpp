@@ -377,13 +377,6 @@ double HelmholtzSolver::densityLimit() const {
     return std::max(stated, saturationTable->MaximumDensity);
 }
 
-double HelmholtzSolver::lowestSaturationPressure() const {
-    // The bubble row of a pure fluid holds liquid pressures computed from
-    // densities, which lose their precision at the lowest pressures.
-    const SplineInterpolationForSaturationProperties& table = *saturationTable;
-    return coefficients().PseudoPureFluid ? std::min(table.at(1, 0), table.at(2, 0)) : table.at(2, 0);
-}
-
 double HelmholtzSolver::saturationPressureBelowTable(double T) const {
     const SplineInterpolationForSaturationProperties& table = *saturationTable;
     const double T0 = table.at(0, 0), p0 = table.at(2, 0);

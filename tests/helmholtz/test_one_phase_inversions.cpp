@@ -169,6 +169,48 @@ TEST(OnePhaseInversions, OrdinaryStatesNeedNoIsobarSearch) {
     EXPECT_EQ(solver->isobarSearches.load(), before);
 }
 
+// (p, s) states whose Newton-Broyden start values (fresh objects) lead the
+// finder astray: the search along the isobar finds them, exactly.
+TEST(OnePhaseInversions, SearchAlongTheIsobarFindsWhatTheFinderMisses) {
+    struct Case {
+        const char* fluid;
+        double p, T;
+    } cases[] = {{"WATER", 65429.810593051363, 320.49965}, {"WATER", 1661.5859226152545, 273.161},
+                 {"DEUTERIUM", 480.73860990561343, 21.318083074400416}, {"R23", 0.5805127709982888, 118.021},
+                 {"R12", 0.002426070619128212, 116.1}};
+    long searches = 0;
+    for (const Case& c : cases) {
+        const Vedur::SolverRef ref = sample::registeredSolver(c.fluid);
+        const Vedur::HelmholtzSolver* solver = sample::helmholtzSolverOf(ref);
+        sample::FluidObject pT(c.fluid), o(c.fluid);
+        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(c.p, c.T, nullptr, pT.o);
+        const long before = solver->isobarSearches.load();
+        EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_temperature_psxi(c.p, s, nullptr, o.o), c.T), 1e-9)
+            << c.fluid << " p=" << c.p;
+        searches += solver->isobarSearches.load() - before;
+    }
+    EXPECT_GT(searches, 0);
+}
+
+// At low pressures the saturation states at p agree with those at T (the
+// pressures of a table span many decades there).
+TEST(OnePhaseInversions, SaturationAtLowPressuresMatchesTheTemperatureLine) {
+    for (const char* fluid : {"P-XYLENE", "ISOPENTANE", "METHYLOLEATE", "R124", "WATER"}) {
+        sample::FluidObject o(fluid);
+        const Vedur::SolverRef ref = sample::registeredSolver(fluid);
+        const double T0 = sample::helmholtzSolverOf(ref)->saturationTable->at(0, 0);
+        for (double share : {0.02, 0.1, 0.3}) {
+            const double T = T0 + share * (Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, o.o) - T0);
+            const double p = Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, o.o);
+            const double sT = Vedur_VLEFluidObjectFunctions_dewSpecificEntropy_Txi(T, nullptr, o.o);
+            EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, o.o), T), 1e-6)
+                << fluid << " T=" << T << " p=" << p;
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_dewSpecificEntropy_pxi(p, nullptr, o.o), sT, 1e-3 * std::fabs(sT))
+                << fluid << " T=" << T << " p=" << p;
+        }
+    }
+}
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
