@@ -192,6 +192,28 @@ TEST(OnePhaseInversions, SearchAlongTheIsobarFindsWhatTheFinderMisses) {
     EXPECT_GT(searches, 0);
 }
 
+// A (p, h) inside the two-phase region given to the one-phase step directly:
+// no one-phase state exists, the isobar search refuses it too, and the
+// record holds -1 with one message.
+TEST(OnePhaseInversions, TwoPhaseInputToTheOnePhaseStepIsRefused) {
+    MessageCapture capture;
+    const Vedur::SolverRef ref = sample::registeredSolver("R134A");
+    auto* solver = dynamic_cast<Vedur::HelmholtzSolver*>(ref.get());
+    ASSERT_NE(solver, nullptr);
+    Vedur::RefrigerantProperties* r = solver->ConstructProperties(0, 1);
+    solver->prepareProperties(r);
+    const double p = 5e5;
+    solver->setSaturationProperties_pxi(p, nullptr, r);
+    const double h = 0.5 * (r->h_bubble + r->h_dew);
+    capture.clear();
+    solver->compute1PProperties_phxi(p, h, nullptr, r);
+    EXPECT_EQ(r->T, -1);
+    EXPECT_EQ(r->d, -1);
+    EXPECT_EQ(capture.count("Could not find T and rho. p=500000 h="), 1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    solver->DestroyProperties(r);
+}
+
 // At low pressures the saturation states at p agree with those at T (the
 // pressures of a table span many decades there).
 TEST(OnePhaseInversions, SaturationAtLowPressuresMatchesTheTemperatureLine) {
