@@ -2,9 +2,21 @@
 // (states stepping along a path, as a simulation does) and by name.
 #include <benchmark/benchmark.h>
 
+#include "framework/SolverMap.h"
+#include "helmholtz/HelmholtzSolver.h"
 #include "libzelmo.h"
 
 namespace {
+
+// The (p, h) states of a fluid so far that needed the search along the
+// isobar after the Newton-Broyden attempts (reported as a counter: 0 on
+// every state of this benchmark).
+long isobarSearches(const char* fluid) {
+    int ncOut = 0;
+    const Vedur::SolverRef ref = Vedur::SolverMap::getFluidSolver(fluid, 0, nullptr, 1, ncOut, nullptr);
+    const auto* solver = dynamic_cast<const Vedur::HelmholtzSolver*>(ref.get());
+    return solver ? solver->isobarSearches.load() : -1;
+}
 
 struct Region {
     const char* fluid;
@@ -15,6 +27,7 @@ void stepping(benchmark::State& state, Region region, bool byName) {
     void* o = Vedur_VLEFluid_createExternalObject(region.fluid, 0, nullptr, 1, "bench");
     const double h0 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(region.p, region.T, nullptr, o);
     double h = h0, step = 1e-5 * (h0 > 0 ? h0 : 1e5);
+    const long searches = isobarSearches(region.fluid);
     long i = 0;
     for (auto _ : state) {
         h = h0 + step * static_cast<double>(i++ % 200);
@@ -30,6 +43,7 @@ void stepping(benchmark::State& state, Region region, bool byName) {
         }
         benchmark::DoNotOptimize(T + d + s);
     }
+    state.counters["isobar_searches"] = static_cast<double>(isobarSearches(region.fluid) - searches);
     Vedur_VLEFluid_destroyExternalObject(o);
 }
 

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -281,6 +282,10 @@ void HelmholtzSolver::Initialize(RefrigerantProperties* properties) {
     triplePressure_ = saturationTable->TriplePointPressure;
     TT = &tripleTemperature_;
     pT = &triplePressure_;
+    // The bubble row of a pure fluid holds liquid pressures computed from
+    // densities, which lose their precision at the lowest pressures.
+    lowestSaturationPressure_ = c.PseudoPureFluid ? std::min(saturationTable->at(1, 0), saturationTable->at(2, 0))
+                                                  : saturationTable->at(2, 0);
 }
 
 void HelmholtzSolver::prepareProperties(RefrigerantProperties* r) {

@@ -3,6 +3,7 @@
 // "VLEFluid_<name>.json" in the data path (medium "USER_<NAME>").
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,15 @@ public:
     void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* properties) override;
     void compute2PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* properties) override;
     void computeTransportProperties(RefrigerantProperties* properties) override;
+    // The phase-split steps of the one-phase pairs skip the saturation table
+    // where it has no saturation state: for a pressure (or, for (d, T), a
+    // temperature) below the table's first point, and for invalid inputs,
+    // which the one-phase step then refuses.
+    void setVLE_dTxi(double d, double T, const double* xi, RefrigerantProperties* properties) override;
+    void setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* properties) override;
+    void setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* properties) override;
+    void setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* properties) override;
+    void setVLE_pdxi(double p, double d, const double* xi, RefrigerantProperties* properties) override;
 
     // One-phase inversions; the result pointers hold the start value on entry
     // (-1e300: none) and the result on return (-1 on failure).
@@ -96,6 +106,9 @@ public:
     int numberOfSatTablePoints = 150;
     std::string eosName;
     bool rebuildPrecalculatedTables = false;
+    // Number of (p, h) and (p, s) states that needed the search along the
+    // isobar after the three Newton-Broyden attempts (for tests and benchmarks).
+    std::atomic<long> isobarSearches{0};
 
 private:
     // State of the equation of state at (d, T) into a scratch record's cache.
@@ -114,13 +127,39 @@ private:
     // The Broyden solve of (p, h) (enthalpy true) or (p, s) with its retries.
     void solveTemperatureAndDensity(bool enthalpy, double p, double value, double* T, double* d,
                                     RefrigerantProperties* r);
+    // Last resort of the (p, h) and (p, s) solves: along the isobar h (s) is
+    // monotone in T; brackets T and searches it, with the density from
+    // rho_pT. True when found; u then holds the state.
+    bool isobarSearch(bool enthalpy, double p, double value, BroydenUserData& u, RefrigerantProperties* r);
+    // Density at (p, T) as rho_pT; messages only when report is set.
+    void densityAt(double p, double T, double* d, RefrigerantProperties* r, bool report);
+    // Newton steps on (T, d) until the residuals of the (p, h) or (p, s)
+    // solve are at rounding level (the finder's pressure scale is absolute);
+    // false when they do not get there.
+    bool polish(bool enthalpy, double* x, BroydenUserData& u);
+    // The lowest pressure of the table's saturation line.
+    double lowestSaturationPressure() const { return lowestSaturationPressure_; }
+    // The saturation line below the table's first point, extended by the
+    // Clausius-Clapeyron form through the first column.
+    double saturationPressureBelowTable(double T) const;
+    double saturationTemperatureBelowTable(double p) const;
+    // True when (T, d) lies well inside the saturation dome of T (a coarse
+    // test on the table's saturated densities).
+    bool insideSaturationDome(double T, double d) const;
+    // Upper density limit of the equation (kg/m3).
+    double densityLimit() const;
+    // The saturated states at a low pressure p from the table's splines over
+    // temperature (replaces those of the splines over pressure).
+    void saturationAtLowPressure(double p, StatePointData* bubble, StatePointData* dew, RefrigerantProperties* r);
+    // Marks the record as holding no saturation state (all values -1).
+    void clearSaturationState(RefrigerantProperties* r) const;
     // The coefficient record of the equation of state.
     const Helmholtz::HelmholtzCoefficients& coefficients() const { return equationOfState->coefficients; }
 
     // Writes the built-in saturation tables (test.cpp, test.h in the data path).
     void writePrecalculatedTables(const CallbackFunctions* callbacks);
 
-    double tripleTemperature_ = 0, triplePressure_ = 0;
+    double tripleTemperature_ = 0, triplePressure_ = 0, lowestSaturationPressure_ = 0;
     bool exportJSON_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/InputCompare.h"
+#include "numerics/Brent.h"
 #include "helmholtz/HelmholtzSolver.h"
 
 namespace Vedur {
@@ -24,6 +25,17 @@ struct PdSearch {
 // A residual far from zero for iterates outside the equation's domain, so a
 // Broyden step there is never accepted.
 constexpr double kOutOfDomain = 1e100;
+
+// Sends a message and returns true when v is not a finite positive number;
+// what names the input ("Pressure p").
+bool refused(RefrigerantProperties* r, const char* tag, const char* what, double v) {
+    if (std::isfinite(v) && v > 0) return false;
+    if (std::isfinite(v))
+        r->error_Class(tag, "%s=%g <= 0", what, v);
+    else
+        r->error_Class(tag, "%s=%g is not a finite number", what, v);
+    return true;
+}
 
 }  // namespace
 
@@ -141,13 +153,13 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     fillScratch(u, r);
     u.d_target = d;
     if (isUnset(r->dpdT_d) || std::fabs(r->d - d) / d > 0.01) u.T = -1;
-    if (!(d > 0)) {
-        r->error_Class("HelmholtzSolver::T_pd", "Density rho=%g <= 0", d);
+    if (refused(r, "HelmholtzSolver::T_pd", "Density rho", d) || refused(r, "HelmholtzSolver::T_pd", "Pressure p", p)) {
         *T = -1;
         return;
     }
-    if (!(p > 0)) {
-        r->error_Class("HelmholtzSolver::T_pd", "Pressure p=%g <= 0", p);
+    if (d > densityLimit()) {
+        r->error_Class("HelmholtzSolver::T_pd", "Density rho=%g above the limit rho_max=%g of the equation", d,
+                       densityLimit());
         *T = -1;
         return;
     }
@@ -156,12 +168,15 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     const bool unsetStart = isUnset(*T);
     double lo, hi, start = *T;
     if (p >= saturationTable->CricondenbarState.p) {
-        // The limit is tested only where the data give one.
-        if (set.DensityMax_SI > 0 && d > 10 * set.DensityMax_SI)
-            r->error_Class("HelmholtzSolver::rho", "Temperature rho=%g above rho_max=%g", d, 10 * set.DensityMax_SI);
         lo = 0.9 * Tmin;
         hi = 10 * Tmax;
         if (unsetStart) start = saturationTable->CricondenbarState.T;
+    } else if (!(r->d_l > 0)) {
+        // No saturation state at this pressure (below the table): vapour.
+        const double Tsat = saturationTemperatureBelowTable(p);
+        lo = 0.99 * Tsat;
+        hi = 10 * Tmax;
+        if (unsetStart) start = 1.1 * Tsat;
     } else if (d <= r->d_l) {
         lo = 0.99 * r->T_l;
         hi = 10 * Tmax;
@@ -173,7 +188,28 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     }
     PdSearch search{&u, this};
     double x = start;
-    const int found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
+    int found = 0;
+    if (r->d_l > 0 && d > r->d_l && p < saturationTable->CricondenbarState.p) {
+        // A liquid at d lies above the temperature at which the saturated
+        // liquid has the density d: searched first above the last table
+        // column still that dense, so that the search cannot end on a second
+        // root of the isochore inside the two-phase region.
+        const SplineInterpolationForSaturationProperties& table = *saturationTable;
+        int column = -1;
+        for (int i = table.IndexOfCricondentherm; i >= 0 && column < 0; --i)
+            if (table.at(5, i) >= d) column = i;
+        if (column >= 0 && table.at(0, column) > lo && table.at(0, column) < hi) {
+            found = GetRoot2(&temperatureFinder_pd, &search, &x, p, table.at(0, column), hi, start);
+            if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
+                evaluate(u, d, x);
+                if (!(u.dpdd_T > 0)) found = 0;
+            }
+        }
+    }
+    if (found != 1) {
+        x = start;
+        found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
+    }
     *T = x;
     if (found != 1) {
         double fLo, fHi, slope;
@@ -192,44 +228,83 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
                            "is T=%g",
                            lo, hi, *T);
         *T = -1;
-    } else if (u.T != x) {
-        evaluate(u, d, x);
+    } else {
+        // The state of the result (the search may have stopped on the
+        // first-order estimate of the cached state), refined by Newton steps
+        // where the search's tolerance leaves more than rounding error.
+        if (u.T != x || u.d != d) evaluate(u, d, x);
+        // Pressure errors count against the larger of p and d (dp/dd)_T: a
+        // liquid's pressure is not defined more finely than its density.
+        auto pressureScale = [&] { return std::max(p, d * u.dpdd_T); };
+        for (int i = 0; i < 20 && std::fabs(u.p - p) > 1e-12 * pressureScale(); ++i) {
+            const double step = (u.p - p) / u.dpdT_d;
+            if (!(std::fabs(step) < 0.5 * x)) break;
+            x -= step;
+            evaluate(u, d, x);
+        }
+        if (std::fabs(u.p - p) > 1e-6 * pressureScale()) {
+            r->error_Class("HelmholtzSolver::T_pd",
+                           "Result could not be found. The limits are T_min=%g, T_max=%g, and the closest result "
+                           "is T=%g",
+                           lo, hi, x);
+            x = -1;
+        }
+        *T = x;
     }
     copyScratchToRecord(u, r);
 }
 
 // ---------------------------------------------------------------- density at (p, T)
 
-void HelmholtzSolver::rho_pT(double p, double T, double* d, RefrigerantProperties* r) {
+void HelmholtzSolver::rho_pT(double p, double T, double* d, RefrigerantProperties* r) { densityAt(p, T, d, r, true); }
+
+void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProperties* r, bool report) {
     BroydenUserData u;
     u.T = T;
     u.p_target = p;
-    if (!(p > 0)) {
-        r->error_Class("HelmholtzSolver::rho", "Pressure p=%g <= 0", p);
+    if (!(std::isfinite(T) && T > 0) || !(std::isfinite(p) && p > 0)) {
+        if (report) {
+            if (!refused(r, "HelmholtzSolver::rho", "Pressure p", p)) refused(r, "HelmholtzSolver::rho", "Temperature T", T);
+        }
         *d = -1;
         return;
     }
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
     const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
     const double Tmin = set.TemperatureMin, Tmax = set.TemperatureMax;
-    const double rhoMax = set.DensityMax_SI > 0             ? set.DensityMax_SI
-                          : set.IdealPart.DensityMax_SI > 0 ? set.IdealPart.DensityMax_SI
-                                                            : saturationTable->MaximumDensity;
-    const double dVapourMin = 0.05 * saturationTable->at(6, 0);
+    const double rhoMax = densityLimit();
+    // The vapour end of the bracket reaches below the ideal-gas density, also
+    // at pressures far below the table's first point.
+    double dVapourMin = 0.05 * table.at(6, 0);
+    const double R = coefficients().SpecificGasConstant;
+    if (R > 0) dVapourMin = std::min(dVapourMin, 0.5 * p / (R * T));
     const bool unsetStart = isUnset(*d);
     double lo, hi, start = *d;
-    if (T >= saturationTable->CricondenthermState.T) {
-        if (T > 10 * Tmax) r->error_Class("HelmholtzSolver::rho", "Temperature T=%g above Tmax=%g", T, 10 * Tmax);
+    if (T >= table.CricondenthermState.T) {
+        if (T > 10 * Tmax && report)
+            r->error_Class("HelmholtzSolver::rho", "Temperature T=%g above Tmax=%g", T, 10 * Tmax);
         lo = dVapourMin;
         hi = rhoMax;
-        if (unsetStart) start = saturationTable->CricondenthermState.d;
+        if (unsetStart) start = table.CricondenthermState.d;
     } else if (T < 0.5 * Tmin) {
-        r->error_Class("HelmholtzSolver::rho", "Temperature T=%g below minimum Tmin=%g", T, 0.5 * Tmin);
+        if (report)
+            r->error_Class("HelmholtzSolver::rho", "Temperature T=%g below minimum Tmin=%g", T, 0.5 * Tmin);
         *d = -1;
         return;
     } else {
         StatePointData bubble, dew;
-        saturationTable->SetSaturationProperties_T(T, &bubble, &dew, r);
-        if (p >= bubble.p) {
+        if (T < table.at(0, 0)) {
+            // Below the table: the saturation line extended, the densities of
+            // its first column as bounds.
+            bubble.p = dew.p = saturationPressureBelowTable(T);
+            bubble.d = table.at(5, 0);
+            dew.d = table.at(6, 0);
+        } else {
+            saturationTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+        }
+        // The bubble pressure of a pure fluid equals the dew pressure, which
+        // the table holds more precisely at very low pressures.
+        if (p >= (coefficients().PseudoPureFluid ? bubble.p : dew.p)) {
             lo = 0.99 * bubble.d;
             hi = rhoMax;
             if (unsetStart) start = 1.1 * bubble.d;
@@ -242,23 +317,78 @@ void HelmholtzSolver::rho_pT(double p, double T, double* d, RefrigerantPropertie
     const double fLo = ResidualPressure_pT(&u, lo), fHi = ResidualPressure_pT(&u, hi);
     const double slope = (fHi - fLo) / (hi - lo);
     if (fLo * slope > 0 && fHi * slope > 0) {
-        r->error_Class("HelmholtzSolver::rho_pT", "Result is below rho_min=%g", lo);
+        if (report) r->error_Class("HelmholtzSolver::rho_pT", "Result is below rho_min=%g", lo);
         *d = -1;
         return;
     }
     if (fLo * slope < 0 && fHi * slope < 0) {
-        r->error_Class("HelmholtzSolver::rho_pT", "Result is above rho_max=%g", hi);
+        if (report) r->error_Class("HelmholtzSolver::rho_pT", "Result is above rho_max=%g", hi);
         *d = -1;
         return;
     }
     const double f0 = ResidualPressure_pT(&u, start);
     if (densityFinder_pT->zbrentStart(&u, start, f0, lo, fLo, hi, fHi, d) != 0) {
-        r->error_Class("HelmholtzSolver::rho_pT",
-                       "Result could not be found. The limits are rho_min=%g, rho_max=%g, and the closest result is "
-                       "rho=%g",
-                       lo, hi, *d);
+        if (report)
+            r->error_Class("HelmholtzSolver::rho_pT",
+                           "Result could not be found. The limits are rho_min=%g, rho_max=%g, and the closest "
+                           "result is rho=%g",
+                           lo, hi, *d);
         *d = -1;
+        return;
     }
+    // The finder's tolerance is absolute: at low densities Newton steps bring
+    // the result to rounding level.
+    for (int i = 0; i < 20 && densityFinder_pT->tol > 1e-10 * *d; ++i) {
+        double pd = 0, dpdd = 0;
+        equationOfState->getState(*d, T, &pd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dpdd);
+        const double step = (pd - p) / dpdd;
+        if (!std::isfinite(step)) break;
+        *d = *d - step > 0 ? *d - step : 0.5 * *d;
+        if (std::fabs(step) <= 1e-15 * *d) break;
+    }
+}
+
+// ---------------------------------------------------------------- limits and the saturation line below the table
+
+bool HelmholtzSolver::insideSaturationDome(double T, double d) const {
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const int last = table.IndexOfCricondentherm;
+    const double* Tcol = table.ArraySaturation;
+    if (!(T > Tcol[0] && T < Tcol[last])) return false;
+    const int k = static_cast<int>(std::upper_bound(Tcol, Tcol + last + 1, T) - Tcol) - 1;
+    const double w = (T - Tcol[k]) / (Tcol[k + 1] - Tcol[k]);
+    const double bubble = table.at(5, k) + w * (table.at(5, k + 1) - table.at(5, k));
+    const double dew = table.at(6, k) + w * (table.at(6, k + 1) - table.at(6, k));
+    // Linear interpolation with a margin: a coarse test that never rejects a
+    // state near the saturated ones.
+    return d > 1.05 * dew && d < 0.95 * bubble;
+}
+
+
+double HelmholtzSolver::densityLimit() const {
+    const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
+    const double stated = set.DensityMax_SI > 0             ? set.DensityMax_SI
+                          : set.IdealPart.DensityMax_SI > 0 ? set.IdealPart.DensityMax_SI
+                                                            : saturationTable->MaximumDensity;
+    // Never below the table's bound (1.2 times the saturated liquid at its
+    // lowest temperature): some records state a limit below the liquid
+    // densities of their own range.
+    return std::max(stated, saturationTable->MaximumDensity);
+}
+
+double HelmholtzSolver::saturationPressureBelowTable(double T) const {
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const double T0 = table.at(0, 0), p0 = table.at(2, 0);
+    const double B = table.at(4, 0) * T0 * T0 / p0;  // ln p = A - B / T through the first dew point
+    return p0 * std::exp(-B * (1 / T - 1 / T0));
+}
+
+double HelmholtzSolver::saturationTemperatureBelowTable(double p) const {
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const double T0 = table.at(0, 0), p0 = table.at(2, 0);
+    const double B = table.at(4, 0) * T0 * T0 / p0;
+    return 1 / (1 / T0 - std::log(p / p0) / B);
 }
 
 // ---------------------------------------------------------------- start values of the (p, h) and (p, s) solves
@@ -367,45 +497,161 @@ void HelmholtzSolver::Trho_ps(double p, double s, double* T, double* d, Refriger
 void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double value, double* T, double* d,
                                                  RefrigerantProperties* r) {
     CBroyden<HelmholtzSolver, 2>& finder = enthalpy ? *broyden_ph : *broyden_ps;
+    const char* tag = enthalpy ? "HelmholtzSolver::Trho(p,h)" : "HelmholtzSolver::Trho(p,s)";
+    auto fail = [&] {
+        for (double* f : {&r->T, &r->d, &r->p, &r->h, &r->s, &r->cp, &r->beta, &r->kappa, &r->mu_JT, &r->drhodh_pxi,
+                          &r->drhodp_hxi, &r->cv, &r->cp0_R, &r->dhdT_d, &r->dhdd_T, &r->dsdT_d, &r->dsdd_T,
+                          &r->dpdT_d, &r->dpdd_T})
+            *f = -1;
+        *T = *d = -1;
+    };
+    if (refused(r, tag, "Pressure p", p)) return fail();
+    if (!std::isfinite(value)) {
+        r->error_Class(tag, enthalpy ? "Specific enthalpy h=%g is not a finite number"
+                                     : "Specific entropy s=%g is not a finite number",
+                       value);
+        return fail();
+    }
     BroydenUserData u;
     fillScratch(u, r);
     u.p_target = p;
     (enthalpy ? u.h_target : u.s_target) = value;
     if (isUnset(r->dpdT_d)) u.d = -1;
+    // The saturated states of this pressure for the start values; below the
+    // table (no saturation state) those of its first column.
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    double Tb = r->T_bubble, Td = r->T_dew, db = r->d_bubble, dd = r->d_dew;
+    double vb = enthalpy ? r->h_bubble : r->s_bubble, vd = enthalpy ? r->h_dew : r->s_dew;
+    if (!(db > 0) || !(dd > 0)) {
+        Tb = Td = table.at(0, 0);
+        db = table.at(5, 0);
+        dd = table.at(6, 0);
+        vb = table.at(enthalpy ? 7 : 9, 0);
+        vd = table.at(enthalpy ? 8 : 10, 0);
+    }
+    const double Tmax = coefficients().SelectedEOS->TemperatureMax;
     const double Tbefore = *T;
     double x[2] = {*T, *d};
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (attempt > 1) x[0] = x[1] = kUnset;
         const bool retry = attempt == 3;
         if (enthalpy)
-            reset_dTforph(p, value, r->T_bubble, r->T_dew, r->d_bubble, r->d_dew, r->h_bubble, r->h_dew, x, retry);
+            reset_dTforph(p, value, Tb, Td, db, dd, vb, vd, x, retry);
         else
-            reset_dTforps(p, value, r->T_bubble, r->T_dew, r->d_bubble, r->d_dew, r->s_bubble, r->s_dew, x, retry);
-        int status = p > 0 ? finder.GetRoot(&u, x) : -1;
+            reset_dTforps(p, value, Tb, Td, db, dd, vb, vd, x, retry);
+        int status = finder.GetRoot(&u, x);
         if (status == 0 && (u.T != x[0] || u.d != x[1])) evaluate(u, x[1], x[0]);
         // A density between the saturated ones of a subcritical pressure is no one-phase state.
         if (r->T_cct > Tbefore && r->p_cct > p && r->d_bubble != r->d_dew) {
             const double share = 1.01 * (x[1] - r->d_dew) / (r->d_bubble - r->d_dew) - 0.005;
             if (share > 0 && share < 1) status += 55;
         }
-        // Mechanically unstable states are rejected as well.
-        if (u.cp < u.cv || u.dpdT_d < 0) status += 55;
+        // Nor is a state inside the saturation dome of its own temperature,
+        // where the equation has further roots also above the critical pressure.
+        if (insideSaturationDome(x[0], x[1])) status += 55;
+        // Only mechanically and thermally stable states are accepted: (dp/dd)_T > 0
+        // and cv > 0. (dp/dT)_d may be negative (water below its density
+        // maximum). A result far above the equation's temperature range is left to
+        // the search along the isobar, which finds the state of that branch.
+        if (!(u.dpdd_T > 0) || !(u.cv > 0) || !(x[0] <= 1.5 * Tmax)) status += 55;
         if (status == 0) {
+            // The finder's pressure scale is absolute: at low pressures its
+            // result is refined, and refused when that does not converge.
+            if (!polish(enthalpy, x, u)) continue;
             copyScratchToRecord(u, r);
-            *T = std::max(x[0], 1e-10);
-            *d = std::max(x[1], 1e-10);
+            // Accepted states have positive T and d (a floor of 1e-10 would
+            // cut the densities of gases below about 1e-5 Pa).
+            *T = x[0];
+            *d = x[1];
             return;
         }
     }
+    if (isobarSearch(enthalpy, p, value, u, r)) {
+        ++isobarSearches;
+        copyScratchToRecord(u, r);
+        *T = u.T;
+        *d = u.d;
+        return;
+    }
     if (enthalpy)
-        r->error_Class("HelmholtzSolver::Trho(p,h)", "Could not find T and rho. p=%g h=%g\n", p, value);
+        r->error_Class(tag, "Could not find T and rho. p=%g h=%g\n", p, value);
     else
-        r->error_Class("HelmholtzSolver::Trho(p,s)", "Could not find T and rho. p=%g s=%g\n", p, value);
-    for (double* f : {&r->T, &r->d, &r->p, &r->h, &r->s, &r->cp, &r->beta, &r->kappa, &r->mu_JT, &r->drhodh_pxi,
-                      &r->drhodp_hxi, &r->cv, &r->cp0_R, &r->dhdT_d, &r->dhdd_T, &r->dsdT_d, &r->dsdd_T,
-                      &r->dpdT_d, &r->dpdd_T})
-        *f = -1;
-    *T = *d = -1;
+        r->error_Class(tag, "Could not find T and rho. p=%g s=%g\n", p, value);
+    fail();
+}
+
+bool HelmholtzSolver::polish(bool enthalpy, double* x, BroydenUserData& u) {
+    const double target = enthalpy ? u.h_target : u.s_target;
+    for (int i = 0; i < 20; ++i) {
+        const double f1 = (enthalpy ? u.h : u.s) - target, f2 = u.p - u.p_target;
+        // The value scales of the finder are far below what a temperature
+        // error of 1e-12 would make; only the pressure needs refining.
+        // Pressure errors count against the larger of p and d (dp/dd)_T.
+        const double scale = std::max(u.p_target, u.d * u.dpdd_T);
+        if (!(std::fabs(f2) > 1e-11 * scale)) return true;
+        const double a = enthalpy ? u.dhdT_d : u.dsdT_d, b = enthalpy ? u.dhdd_T : u.dsdd_T;
+        const double c = u.dpdT_d, e = u.dpdd_T;
+        const double det = a * e - b * c;
+        const double dT = (f1 * e - b * f2) / det, dd = (a * f2 - c * f1) / det;
+        if (!(std::fabs(dT) < 0.5 * x[0] && std::fabs(dd) < 0.9 * x[1])) break;
+        x[0] -= dT;
+        x[1] -= dd;
+        evaluate(u, x[1], x[0]);
+    }
+    return std::fabs(u.p - u.p_target) <= 1e-9 * std::max(u.p_target, u.d * u.dpdd_T);
+}
+
+bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, BroydenUserData& u,
+                                   RefrigerantProperties* r) {
+    const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
+    const double Tmin = set.TemperatureMin, Tmax = set.TemperatureMax;
+    const double Tfloor = 0.5 * Tmin * (1 + 1e-12);  // the density search refuses lower temperatures
+    double lo = std::max(Tfloor, std::min(Tmin, table.at(0, 0))), hi = Tmax;
+    if (r->d_bubble > 0 && r->d_dew > 0 && r->d_bubble != r->d_dew) {
+        // Subcritical: liquid below the bubble temperature, vapour above the dew temperature.
+        const double vb = enthalpy ? r->h_bubble : r->s_bubble, vd = enthalpy ? r->h_dew : r->s_dew;
+        if (value <= vb)
+            hi = r->T_bubble;
+        else if (value >= vd)
+            lo = r->T_dew;
+        else
+            return false;
+    } else if (p < lowestSaturationPressure()) {
+        lo = std::max(lo, saturationTemperatureBelowTable(p));
+    }
+    if (!(lo < hi)) return false;
+    double dLast = kUnset;
+    auto residual = [&](double T) {
+        double d = dLast;
+        densityAt(p, T, &d, r, false);
+        if (!(d > 0)) return std::nan("");
+        dLast = d;
+        evaluate(u, d, T);
+        return (enthalpy ? u.h : u.s) - value;
+    };
+    double fLo = residual(lo);
+    if (fLo > 0 && lo > Tfloor) {
+        // A liquid below the table (metastable): down to the lowest temperature.
+        hi = lo;
+        lo = Tfloor;
+        fLo = residual(lo);
+    }
+    if (!(fLo <= 0)) return false;
+    double fHi = residual(hi);
+    while (fHi < 0 && hi < 10 * Tmax) {
+        lo = hi;
+        fLo = fHi;
+        hi = std::min(2 * hi, 10 * Tmax);
+        fHi = residual(hi);
+    }
+    if (!(fHi >= 0)) return false;
+    BrentState start{lo, fLo, hi, fHi, hi, fHi, hi - lo, hi - lo};
+    double T = 0;
+    if (brentIterate(start, residual, 1e-15, 0.0, 200, BrentSignTest::product, &T) != BrentOutcome::converged)
+        return false;
+    if (!std::isfinite(residual(T))) return false;
+    return u.dpdd_T > 0 && u.cv > 0;
 }
 
 // ---------------------------------------------------------------- one-phase computation steps
@@ -413,11 +659,16 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
 void HelmholtzSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
     r->T = T;
     r->d = d;
-    if (!(d > 0) || !(T > 0)) {
+    const char* tag = "HelmholtzSolver::compute1PProperties_dTxi";
+    bool bad = refused(r, tag, "Density rho", d) || refused(r, tag, "Temperature T", T);
+    if (!bad && d > densityLimit()) {
+        r->error_Class(tag, "Density rho=%g above the limit rho_max=%g of the equation", d, densityLimit());
+        bad = true;
+    }
+    if (bad) {
         invalidateStateValues(r);
         r->T = T;
         r->d = d;
-        r->error_Class("HelmholtzSolver::compute1PProperties_dTxi", "Density rho=%g or temperature T=%g <= 0", d, T);
         return;
     }
     equationOfState->getState(d, T, &r->p, &r->h, &r->s, &r->cp, &r->beta, &r->kappa, &r->mu_JT, &r->drhodh_pxi,

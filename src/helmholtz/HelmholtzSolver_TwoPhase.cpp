@@ -50,10 +50,31 @@ enum Pair { DT, PH, PS, PT, PD };
 // ---------------------------------------------------------------- saturation
 
 void HelmholtzSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* r) {
+    const char* tag = "HelmholtzSolver::computeSaturationProperties_Txi";
+    if (!(std::isfinite(T) && T > 0)) {
+        clearSaturationState(r);
+        r->error_Class(tag, std::isfinite(T) ? "Temperature T=%g <= 0" : "Temperature T=%g is not a finite number", T);
+        return;
+    }
     r->T_bubble = r->T_dew = T;
     if (T < saturationTable->CricondenthermState.T) {
         StatePointData bubble, dew;
         saturationTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+        const double T0 = saturationTable->at(0, 0);
+        if (T < T0) {
+            // The table's end cubic below its first point is kept only while
+            // it stays physical: pressures falling with the temperature and
+            // densities inside the equation's range.
+            const double p0 = lowestSaturationPressure();
+            const bool physical = bubble.p > 0 && dew.p > 0 && bubble.p <= p0 && dew.p <= p0 && dew.d > 0 &&
+                                  dew.d <= saturationTable->at(6, 0) && dew.d < bubble.d &&
+                                  bubble.d <= densityLimit();
+            if (!physical) {
+                clearSaturationState(r);
+                r->error_Class(tag, "Temperature T=%g below the lowest saturation temperature T_min=%g", T, T0);
+                return;
+            }
+        }
         copyBubble(bubble, r);
         copyDew(dew, r);
     } else {
@@ -65,10 +86,25 @@ void HelmholtzSolver::computeSaturationProperties_Txi(double T, const double*, R
 }
 
 void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* r) {
+    const char* tag = "HelmholtzSolver::computeSaturationProperties_pxi";
+    if (!(std::isfinite(p) && p > 0)) {
+        clearSaturationState(r);
+        r->error_Class(tag, std::isfinite(p) ? "Pressure p=%g <= 0" : "Pressure p=%g is not a finite number", p);
+        return;
+    }
+    // Below the table's first point the table has no saturation state (its
+    // extension there would give temperatures rising as the pressure falls).
+    const double p0 = lowestSaturationPressure();
+    if (p < p0) {
+        clearSaturationState(r);
+        r->error_Class(tag, "Pressure p=%g below the lowest saturation pressure p_min=%g", p, p0);
+        return;
+    }
     r->p_bubble = r->p_dew = p;
     if (p < r->pc) {
         StatePointData bubble, dew;
         saturationTable->SetSaturationProperties_p(p, &bubble, &dew, r);
+        if (p < 1e-3 * r->pc) saturationAtLowPressure(p, &bubble, &dew, r);
         copyBubble(bubble, r);
         copyDew(dew, r);
         return;
@@ -82,6 +118,77 @@ void HelmholtzSolver::computeSaturationProperties_pxi(double p, const double*, R
     copyDew(critical, r);
     r->p_bubble = r->p_dew = p;
 }
+
+void HelmholtzSolver::saturationAtLowPressure(double p, StatePointData* bubble, StatePointData* dew,
+                                              RefrigerantProperties* r) {
+    // Where the pressures of the table span decades, the splines over
+    // pressure swing between their knots; the saturation temperature at p
+    // then comes from the splines over temperature, solved for p.
+    SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const int last = table.IndexOfCricondentherm;
+    const bool pseudoPure = coefficients().PseudoPureFluid;
+    for (int side = 0; side < 2; ++side) {
+        // The dew row is the precise one of a pure fluid (its bubble row holds
+        // liquid pressures computed from densities).
+        const int row = side == 0 && pseudoPure ? 1 : 2;
+        int k = -1;
+        for (int i = 0; i < last; ++i)
+            if (table.at(row, i) <= p && p < table.at(row, i + 1)) k = i;
+        if (k < 0 || !(table.at(row, k) > 0)) continue;
+        // ln p is nearly linear in 1/T inside an interval.
+        const double T0 = table.at(0, k), T1 = table.at(0, k + 1);
+        const double w = std::log(p / table.at(row, k)) / std::log(table.at(row, k + 1) / table.at(row, k));
+        double T = 1 / (1 / T0 + w * (1 / T1 - 1 / T0));
+        StatePointData b, d;
+        for (int i = 0; i < 4; ++i) {
+            table.SetSaturationProperties_T(T, &b, &d, r);
+            const StatePointData& st = row == 1 ? b : d;
+            const double step = (st.p - p) / st.dpdT;
+            if (!(std::fabs(step) < T1 - T0)) break;
+            T = std::min(T1, std::max(T0, T - step));
+            if (std::fabs(step) < 1e-13 * T) break;
+        }
+        table.SetSaturationProperties_T(T, &b, &d, r);
+        StatePointData& target = side == 0 ? *bubble : *dew;
+        target = side == 0 ? b : d;
+        target.p = p;
+    }
+}
+
+void HelmholtzSolver::clearSaturationState(RefrigerantProperties* r) const {
+    for (const SaturatedSide& side : {kBubble, kDew})
+        for (Field f : {side.d, side.h, side.p, side.s, side.T, side.cp, side.cv, side.beta, side.kappa, side.w,
+                        side.eta, side.lambda, side.dddp, side.dhdp})
+            r->*f = -1;
+    for (double* f : {&r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v,
+                      &r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v})
+        *f = -1;
+}
+
+// A one-phase pair whose saturation input has no saturation state in the
+// table: the record holds none (so the state counts as one phase, vapour
+// below the table), and the one-phase step refuses invalid inputs itself.
+namespace {
+bool belowTable(double v, double first) { return !(std::isfinite(v) && v >= first); }
+}  // namespace
+
+#define VEDUR_HELMHOLTZ_SET_VLE(SUF, A, B, SATURATION_INPUT, FIRST)                                             \
+    void HelmholtzSolver::setVLE_##SUF(double A, double B, const double* xi, RefrigerantProperties* r) {        \
+        if (belowTable(SATURATION_INPUT, FIRST)) {                                                               \
+            clearSaturationState(r);                                                                             \
+            r->isTwoPhase = false;                                                                               \
+            return;                                                                                              \
+        }                                                                                                        \
+        FluidSolver::setVLE_##SUF(A, B, xi, r);                                                                  \
+    }
+#define VEDUR_FIRST_PRESSURE lowestSaturationPressure()
+VEDUR_HELMHOLTZ_SET_VLE(dTxi, d, T, T, saturationTable->at(0, 0))
+VEDUR_HELMHOLTZ_SET_VLE(phxi, p, h, p, VEDUR_FIRST_PRESSURE)
+VEDUR_HELMHOLTZ_SET_VLE(psxi, p, s, p, VEDUR_FIRST_PRESSURE)
+VEDUR_HELMHOLTZ_SET_VLE(pTxi, p, T, p, VEDUR_FIRST_PRESSURE)
+VEDUR_HELMHOLTZ_SET_VLE(pdxi, p, d, p, VEDUR_FIRST_PRESSURE)
+#undef VEDUR_FIRST_PRESSURE
+#undef VEDUR_HELMHOLTZ_SET_VLE
 
 // ---------------------------------------------------------------- two phase
 
@@ -151,6 +258,11 @@ void HelmholtzSolver::compute2PProperties_pdxi(double p, double d, const double*
 // ---------------------------------------------------------------- transport
 
 void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
+    if (!(r->d > 0) || !(r->T > 0) || !(r->cp > 0)) {
+        // No state was found: the failure marker, as for the state itself.
+        r->eta = r->nu = r->lambda = r->Pr = r->sigma = -1;
+        return;
+    }
     if (!transportPropertiesAvailable || !transportModel) {
         r->eta = r->nu = r->lambda = r->Pr = r->sigma = 1e-20;
         return;
