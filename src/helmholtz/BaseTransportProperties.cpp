@@ -82,30 +82,32 @@ double BaseTransportProperties::kappaAt(double d, double T) const {
 
 void BaseTransportProperties::TransportProperties(double d, double T, double cp, double beta, double kappa, double cv,
                                                   double cp0R, double* etaOut, double* lambdaOut) const {
+    // Viscosity and conductivity are computed independently: a fluid without
+    // a model of one still gets the other.
     double etaValue = TRANSPORT_NOT_AVAILABLE, lambdaValue = TRANSPORT_NOT_AVAILABLE;
     double eta0 = 0, deta = 0, B = 0;
     switch (etaModel) {
         case TRANSPORT_MODEL_VS0:
             eta0 = VS0_diluteGas_HardCoded(T);
             deta = VS0_residualViscosity(d, T, kappa);
+            etaValue = (deta + eta0) * 1e-6;
             break;
-        case TRANSPORT_MODEL_VS1:
+        case TRANSPORT_MODEL_VS1: {
             eta0 = VS1_diluteGas_frictionTheoryAndComposite(T);
             B = VS1_initialDensityDependence(T);
             deta = VS1_residualViscosity(d, T);
+            const double M = 1000 * equationOfState->coefficients.MolarMass_SI;
+            etaValue = (deta + eta0 * (1 + B * d / M)) * 1e-6;
             break;
+        }
         case TRANSPORT_MODEL_ECS:
             ExtendedCorrespondingStates(T, d, &etaValue, &lambdaValue);
             break;
         default:
-            if (etaOut) *etaOut = TRANSPORT_NOT_AVAILABLE;
-            if (lambdaOut) *lambdaOut = TRANSPORT_NOT_AVAILABLE;
-            return;
+            break;
     }
-    if (etaModel != TRANSPORT_MODEL_ECS) {
-        const double M = 1000 * equationOfState->coefficients.MolarMass_SI;
-        etaValue = (deta + eta0 * (1 + B * d / M)) * 1e-6;
-    }
+    const bool withViscosity = etaModel == TRANSPORT_MODEL_VS0 || etaModel == TRANSPORT_MODEL_VS1 ||
+                               etaModel == TRANSPORT_MODEL_ECS;
 
     double lambda0 = 0, lambdaB = 0;
     switch (tcxModel) {
@@ -130,13 +132,16 @@ void BaseTransportProperties::TransportProperties(double d, double T, double cp,
             break;
     }
     if (tcxModel == TRANSPORT_MODEL_TC0 || tcxModel == TRANSPORT_MODEL_TC1) {
-        const double lambdaC =
-            criticalEnhancementModel == CRITICAL_ENHANCEMENT_NH3
-                ? NH3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv)
-                : TK3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv);
+        // The critical enhancement needs the viscosity; without a viscosity
+        // model the conductivity is its background and dilute-gas part.
+        double lambdaC = 0;
+        if (withViscosity && etaValue > TRANSPORT_NOT_AVAILABLE)
+            lambdaC = criticalEnhancementModel == CRITICAL_ENHANCEMENT_NH3
+                          ? NH3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv)
+                          : TK3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv);
         lambdaValue = lambdaC + (lambda0 + lambdaB);
     }
-    if (etaOut) *etaOut = etaValue;
+    if (etaOut) *etaOut = withViscosity ? etaValue : TRANSPORT_NOT_AVAILABLE;
     if (lambdaOut) *lambdaOut = lambdaValue;
 }
 

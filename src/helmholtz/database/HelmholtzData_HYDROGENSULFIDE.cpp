@@ -351,12 +351,12 @@ TK3_Coefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Critica
     0,  // cutoff
 };
 
-double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
-    0.00132,
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_fint[3] = {
+    0.00015603, 1.78874e-06, -6.75136e-10,
 };
 
-double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_e_fint[1] = {
-    0.0,
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_e_fint[3] = {
+    0.0, 1.0, 2.0,
 };
 
 double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_psi[1] = {
@@ -385,8 +385,8 @@ double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespon
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, predictive (psi = chi = 1, fint = 1.32e-3); Lennard-Jones parameters from Huber (2018)",  // ModelName
-        "Klein, S.A., McLinden, M.O., Laesecke, A.: An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20 (1997) 208-217; McLinden, M.O., Klein, S.A., Perkins, R.A.: An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23 (2000) 43-63",  // LiteratureReference
+        "Extended corresponding states, reference fluid PROPANE, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
         187.7,  // TemperatureMin
@@ -395,13 +395,13 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_Tran
         -1.0,  // DensityMax
     },
     "FEQ",  // eosModel
-    "R134A",  // mediumName
+    "PROPANE",  // mediumName
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
     0.3732,  // LJ_sigma
     296.28,  // LJ_epskappa
-    1,  // N_fint
+    3,  // N_fint
     Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
     Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
     1,  // N_psi
