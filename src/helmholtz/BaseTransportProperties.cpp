@@ -28,6 +28,24 @@ double omega22(double x) {
     return 1.16145 * std::pow(x, -0.14874) + 0.52487 * std::exp(-0.7732 * x) + 2.16178 * std::exp(-2.43787 * x);
 }
 
+// x^e for the exponents of the correlation terms: small integer exponents
+// (most of them) by repeated squaring, which is several times faster than
+// std::pow and agrees with it to a few units of the last digit; 1 for e = 0.
+double termPower(double x, double e) {
+    if (e == 0) return 1;
+    if (e == std::trunc(e) && std::fabs(e) <= 32) {
+        unsigned n = static_cast<unsigned>(std::fabs(e));
+        double result = 1, base = x;
+        while (n) {
+            if (n & 1u) result *= base;
+            base *= base;
+            n >>= 1;
+        }
+        return e > 0 ? result : 1 / result;
+    }
+    return std::pow(x, e);
+}
+
 // A critical-enhancement record that can be evaluated.
 bool usable(const TK3_Coefficients* r) {
     return r && r->BaseModel && *r->BaseModel && r->gam0 > 0 && r->gamma > 0 && r->qdinvers > 0 && r->xi0 >= 0 &&
@@ -257,7 +275,7 @@ double BaseTransportProperties::residualTerm(int n, const double* c, const doubl
                                              double delta0) const {
     double sum = 0;
     for (int i = 0; i < n; ++i) {
-        double term = c[i] * std::pow(theta, et[i]) * std::pow(delta, ed[i]) * std::pow(delta0, ed0[i]);
+        double term = c[i] * termPower(theta, et[i]) * termPower(delta, ed[i]) * termPower(delta0, ed0[i]);
         if (eexp[i] >= 1) term *= std::exp(-std::pow(delta, eexp[i]));
         sum += term;
     }
@@ -368,7 +386,7 @@ double BaseTransportProperties::TCX1_backgroundContribution(double d, double T, 
             }
             continue;
         }
-        double term = k->c_bn[i] * std::pow(dr, k->ed_bn[i]) * std::pow(Tr, k->et_bn[i]);
+        double term = k->c_bn[i] * termPower(dr, k->ed_bn[i]) * termPower(Tr, k->et_bn[i]);
         if (eexp != 0) term *= std::exp(-std::pow(dr, eexp));
         sum += term;
     }

@@ -51,7 +51,7 @@ const Selection selections[] = {
     {"ETHANOL", V1, T1, OWN},
     {"ETHYLBENZENE", EC, T1, OWN},
     {"ETHYLENE", EC, EC, DEFAULTS},
-    {"HEAVYWATER", EC, EC, DEFAULTS},
+    {"HEAVYWATER", V1, T1, OWN},
     {"HELIUM", EC, EC, DEFAULTS},
     {"HYDROGEN", EC, T1, OWN},
     {"HYDROGENSULFIDE", EC, EC, OWN},

@@ -2,7 +2,9 @@
 // values their publications print for checking implementations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -475,6 +477,67 @@ TEST(PublishedTransport, MethaneBackgroundDividesBySaturatedVapourDensity) {
         EXPECT_EQ(a.TCX1_backgroundContribution(state[1], state[0], 0, 0),
                   b.TCX1_backgroundContribution(state[1], state[0], 0, 0));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Heavy water: the IAPWS 2020 viscosity and 2021 conductivity releases are
+// products the record forms cannot hold; the records are fitted to them
+// (the dilute-gas conductivity and the critical enhancement exactly). Every
+// check value of the releases is met within 0.5 % but those at 644.1 K, 0.6
+// to 1.3 times the critical density: there the release multiplies the
+// viscosity by a critical factor (up to 1.1) that the record form has not,
+// and the conductivity's critical term divides by that viscosity; both stay
+// within 10 %.
+TEST(PublishedTransport, HeavyWaterReleases) {
+    const rapidjson::Document data = transport_test::publishedData("transport-coded.json");
+    Fluid fluid("HEAVYWATER");
+    int compared = 0;
+    for (const auto& c : {std::make_pair("VS_IAPWS2020", true), std::make_pair("TC_IAPWS2021", false)}) {
+        const rapidjson::Value& rows = data["correlations"]["HEAVYWATER"][c.first]["check"]["rows"];
+        for (const auto& row : rows.GetArray()) {
+            const double T = row["T_K"].GetDouble(), d = row["rho_kg_per_m3"].GetDouble();
+            const transport_test::Transport t = evaluate(fluid.model, fluid.eos, d, T);
+            const double value = c.second ? t.eta * 1e6 : t.lambda * 1e3;
+            const double published = row[c.second ? "published_uPas" : "published_mW_per_mK"].GetDouble();
+            const bool nearCritical = std::fabs(T - 644.1) < 0.1 && d > 200 && d < 460;
+            EXPECT_LT(relative(value, published), nearCritical ? 0.1 : 5e-3)
+                << c.first << " " << T << " K, " << d << " kg/m3";
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 25);
+}
+
+// The fitted records against the reference values the fitting tool wrote
+// for states between the fitted ones (vapour, liquid and supercritical,
+// 277-825 K up to 400 MPa), computed there from the releases' formulas
+// (viscosity without its critical factor, conductivity without its critical
+// part, which the record's TK3 term holds exactly): within 0.2 % for the
+// viscosity and 0.02 % for the conductivity (the fits' 0.14 % and 0.013 %).
+TEST(PublishedTransport, HeavyWaterFitsOverTheirRange) {
+    const rapidjson::Document fits = transport_test::repositoryData("helmholtz/transport-fits.json");
+    Fluid fluid("HEAVYWATER");
+    double worstEta = 0, worstLambda = 0;
+    int states = 0;
+    for (const auto& row : fits["fluids"]["HEAVYWATER"]["check_states"].GetArray()) {
+        const double T = row["T_K"].GetDouble(), d = row["rho_kg_per_m3"].GetDouble();
+        double cp0R = 0;
+        fluid.eos.getState(d, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, &cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        const double eta = evaluate(fluid.model, fluid.eos, d, T).eta * 1e6;
+        const double lambda = (fluid.model.TCX1_diluteGasContribution(d, T, cp0R) +
+                               fluid.model.TCX1_backgroundContribution(d, T, 0, 0)) *
+                              1e3;
+        worstEta = std::max(worstEta, relative(eta, row["viscosity_uPas"].GetDouble()));
+        worstLambda = std::max(worstLambda, relative(lambda, row["conductivity_mW_per_mK"].GetDouble()));
+        ++states;
+    }
+    EXPECT_GE(states, 500);
+    EXPECT_LT(worstEta, 2e-3);
+    EXPECT_LT(worstLambda, 2e-4);
 }
 
 }  // namespace

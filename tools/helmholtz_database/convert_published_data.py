@@ -49,6 +49,12 @@ class Source:
         self.ecs = self._load("ecs.json")
         self.extra = self._load("transport-extra.json")["correlations"]
         self.coded = self._load("transport-coded.json")["correlations"]
+        # Records fitted to published correlations by fit_transport_records.py.
+        fits = os.path.join(REPO, "data", "helmholtz", "transport-fits.json")
+        self.fits = {}
+        if os.path.exists(fits):
+            with open(fits, encoding="utf-8") as f:
+                self.fits = json.load(f)["fluids"]
         self.water = self._load("water-transport.json")
         self.coolprop = {f: self._load(os.path.join("coolprop-fluids", f + ".json")) for f in L.FLUIDS}
 
@@ -1677,8 +1683,23 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
     records = {}
     tk3_sources = []  # (values, reference, model name) in order of preference
 
+    fits = src.fits.get(fluid, {})
     if "Viscosity" in models:
-        if (fluid, "Viscosity") in GAPS:
+        if "Viscosity" in fits:
+            fit = fits["Viscosity"]
+            entry = src.coded[fluid][fit["correlation"]]
+            ref = entry["reference"]
+            note = "fit to %s: largest deviation %.2g %% over %s; not represented: %s" % (
+                short_of(ref), 100 * fit["largest_deviation"], fit["range"], fit["not_represented"])
+            rec = ordered_record(header("Viscosity of %s (%s)" % (short_of(ref), note), reference_of(ref), "VS1",
+                                        fluid_T[0], fluid_T[1]), fit["record"], VISCOSITY_KEYS)
+            records["Viscosity"] = rec
+            ci = fit["collision_integral_record"]
+            records["ViscosityReducedCrossSection"] = dict(
+                header("Reduced collision integral of the dilute-gas viscosity of %s (fit to the published "
+                       "dilute-gas term)" % short_of(ref), reference_of(ref), "CI1", fluid_T[0], fluid_T[1]),
+                N=int(ci["N"]), c=[float(x) for x in ci["c"]], p=[float(x) for x in ci["p"]])
+        elif (fluid, "Viscosity") in GAPS:
             log.gap("Viscosity", "VS1 viscosity and its CI1 collision integral: " + GAPS[(fluid, "Viscosity")])
         elif (fluid, "Viscosity") in EXTRA_CHOICE or (fluid, "Viscosity") in CODED_CHOICE:
             if (fluid, "Viscosity") in EXTRA_CHOICE:
@@ -1715,7 +1736,17 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
 
     if "ThermalConductivity" in models:
         tk3 = None
-        if (fluid, "ThermalConductivity") in GAPS:
+        if "ThermalConductivity" in fits:
+            fit = fits["ThermalConductivity"]
+            entry = src.coded[fluid][fit["correlation"]]
+            ref = entry["reference"]
+            note = "dilute gas exact, background fit to %s: largest deviation %.2g %% over %s" % (
+                short_of(ref), 100 * fit["largest_deviation"], fit["range"])
+            records["ThermalConductivity"] = ordered_record(
+                header("Thermal conductivity of %s (%s)" % (short_of(ref), note), reference_of(ref), "TC1",
+                       fluid_T[0], fluid_T[1]), fit["record"], CONDUCTIVITY_KEYS)
+            tk3 = (fit["critical_enhancement_record"], reference_of(ref), short_of(ref))
+        elif (fluid, "ThermalConductivity") in GAPS:
             log.gap("ThermalConductivity", "TC1 conductivity: " + GAPS[(fluid, "ThermalConductivity")])
         elif (fluid, "ThermalConductivity") in CODED_CHOICE:
             entry = src.coded[fluid][CODED_CHOICE[(fluid, "ThermalConductivity")]]
@@ -2024,7 +2055,7 @@ def transport_summary(fluid, doc):
         if "fit" in ci_name:
             detail = ci_name.split("(not published: ")[-1].split(": fit to ")[-1].rstrip(")")
             kind = "exact but for a fitted dilute-gas collision integral (%s)" % detail
-        viscosity = "%s, %s" % (v["ModelName"], kind)
+        viscosity = v["ModelName"] if "fit to" in v["ModelName"] else "%s, %s" % (v["ModelName"], kind)
     elif ecs_usable and ecs["CriticalEnhancement"] in ("TK3", "NUL"):
         viscosity = ecs_text("viscosity")
     else:
@@ -2040,7 +2071,7 @@ def transport_summary(fluid, doc):
             enh = "critical term: " + ce["ModelName"]
         else:
             enh = "no critical-enhancement parameters"
-        conductivity = "%s, exact; %s" % (k["ModelName"], enh)
+        conductivity = "%s%s; %s" % (k["ModelName"], "" if "fit to" in k["ModelName"] else ", exact", enh)
     elif ecs_usable:
         conductivity = ecs_text("conductivity")
     else:

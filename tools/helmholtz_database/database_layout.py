@@ -119,8 +119,8 @@ NO_TRANSPORT = {"SES36"}
 VISCOSITY_VS1 = {"AMMONIA", "ARGON", "CO2", "DIMETHYLETHER", "ETHANOL", "ISOBUTANE", "N-BUTANE", "N-DODECANE",
                  "N-NONANE", "NITROGEN", "OXYGEN", "PROPANE", "R113", "R116", "R134A", "TOLUENE",
                  # published correlations that fit the record form
-                 "CYCLOPENTANE", "ETHANE", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE", "R125", "R404APPF",
-                 "R407CPPF", "R410APPF", "R507APPF"}
+                 "CYCLOPENTANE", "ETHANE", "HEAVYWATER", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE", "R125",
+                 "R404APPF", "R407CPPF", "R410APPF", "R507APPF"}
 CONDUCTIVITY_TC1 = {"AMMONIA": "NH3"}
 CONDUCTIVITY_TC1.update({f: "TK3" for f in (
     "ARGON", "CO2", "DEUTERIUM", "ETHANE", "ETHANOL", "HYDROGEN", "HYDROGENSULFIDE", "ISOBUTANE", "ISOPENTANE",
@@ -128,7 +128,7 @@ CONDUCTIVITY_TC1.update({f: "TK3" for f in (
     "NITROGEN", "OXYGEN", "PARAHYDROGEN", "PROPANE", "R113", "R116", "R1233ZDE", "R1234YF", "R1234ZEE", "R125",
     "R134A", "R245FA", "R32", "SULFURHEXAFLUORIDE", "TOLUENE",
     # published correlations that fit the record form
-    "CYCLOPENTANE", "ETHYLBENZENE", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE")})
+    "CYCLOPENTANE", "ETHYLBENZENE", "HEAVYWATER", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE")})
 # The refrigerant blends' correlations have no critical enhancement.
 CONDUCTIVITY_TC1.update({f: "NUL" for f in BLENDS})
 CRITICAL_ENHANCEMENT_TK3 = {
@@ -139,8 +139,8 @@ CRITICAL_ENHANCEMENT_TK3 = {
     "R1234ZEE", "R1234ZEZ", "R124", "R125", "R134A", "R141B", "R161", "R227EA", "R245FA", "R32", "R365MFC",
     "SULFURHEXAFLUORIDE", "TOLUENE", "WATER",
     # published parameters of the conductivity or the ECS model
-    "ETHYLBENZENE", "M-XYLENE", "O-XYLENE", "P-XYLENE", "R142B", "R218", "RC318", "R1336MZZ"}
-assert len(CRITICAL_ENHANCEMENT_TK3) == 57
+    "ETHYLBENZENE", "HEAVYWATER", "M-XYLENE", "O-XYLENE", "P-XYLENE", "R142B", "R218", "RC318", "R1336MZZ"}
+assert len(CRITICAL_ENHANCEMENT_TK3) == 58
 
 # Extended corresponding states: (reference fluid, critical-enhancement code, LJ_flag).
 ECS = {}
