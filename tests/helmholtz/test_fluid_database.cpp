@@ -434,20 +434,19 @@ bool has(const R* r) {
 TEST(FluidDatabaseLayout, TransportRecords) {
     const Names none = names("SES36");
     const Names viscosity = names(
-        "AMMONIA ARGON CO2 CYCLOPENTANE DIMETHYLETHER ETHANE ETHANOL HEAVYWATER ISOBUTANE M-XYLENE METHANE N-BUTANE "
-        "N-DODECANE "
-        "N-NONANE NITROGEN O-XYLENE OXYGEN P-XYLENE PROPANE R113 R116 R125 R134A R404APPF R407CPPF R410APPF R507APPF "
-        "TOLUENE");
+        "AMMONIA ARGON CO2 CYCLOPENTANE DIMETHYLETHER ETHANE ETHANOL HEAVYWATER HELIUM HYDROGEN HYDROGENSULFIDE ISOBUTANE "
+        "M-XYLENE METHANE N-BUTANE N-DODECANE N-NONANE NITROGEN O-XYLENE OXYGEN P-XYLENE PARAHYDROGEN PROPANE R113 R116 "
+        "R125 R134A R23 R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE TOLUENE");
     // Dilute-gas viscosities that are power series in temperature (no
     // collision integral).
-    const Names powerSeries = names("ETHANE METHANE R404APPF R407CPPF R410APPF R507APPF");
-    const Names blends = names("R404APPF R407CPPF R410APPF R507APPF");
+    const Names powerSeries = names("ETHANE METHANE R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE");
+    const Names noCriticalTerm = names("R23 R404APPF R407CPPF R410APPF R507APPF");
     const Names conductivity = names(
         "AMMONIA ARGON CO2 CYCLOPENTANE DEUTERIUM ETHANE ETHANOL ETHYLBENZENE HEAVYWATER HYDROGEN HYDROGENSULFIDE "
         "ISOBUTANE "
         "ISOPENTANE M-XYLENE METHANE METHYLLINOLEATE METHYLOLEATE METHYLPALMITATE METHYLSTEARATE N-BUTANE N-DODECANE "
         "N-NONANE NITROGEN O-XYLENE OXYGEN P-XYLENE PARAHYDROGEN PROPANE R113 R116 R1233ZDE R1234YF R1234ZEE R125 "
-        "R134A R245FA R32 R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE TOLUENE");
+        "R134A R23 R245FA R32 R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE TOLUENE");
     const Names enhancement = names(
         "ACETONE ARGON CO2 CYCLOPENTANE D4 D5 DEUTERIUM DIMETHYLCARBONATE DIMETHYLETHER ETHANE ETHANOL ETHYLENE "
         "HYDROGEN HYDROGENSULFIDE ISOBUTANE ISOPENTANE MD4M METHANE METHYLLINOLEATE METHYLOLEATE METHYLPALMITATE "
@@ -458,8 +457,8 @@ TEST(FluidDatabaseLayout, TransportRecords) {
         allBut(names("CYCLOPENTANE D4 D5 DIMETHYLCARBONATE ETHYLBENZENE MD4M METHYLLINOLEATE METHYLOLEATE "
                      "METHYLPALMITATE METHYLSTEARATE MM NEOPENTANE O-XYLENE P-XYLENE SES36 R1336MZZ"));
     const std::map<std::string, EcsLayout> ecs = expectedEcs();
-    ASSERT_EQ(viscosity.size(), 28u);
-    ASSERT_EQ(conductivity.size(), 43u);
+    ASSERT_EQ(viscosity.size(), 34u);
+    ASSERT_EQ(conductivity.size(), 44u);
     ASSERT_EQ(enhancement.size(), 58u);
     ASSERT_EQ(ecs.size(), 67u);
     ASSERT_EQ(surfaceTension.size(), 59u);
@@ -488,7 +487,7 @@ TEST(FluidDatabaseLayout, TransportRecords) {
         if (has(t->ThermalConductivity)) {
             EXPECT_EQ(t->ThermalConductivity->BaseModel, CONDUCTIVITY_TC1);
             EXPECT_STREQ(t->ThermalConductivity->CriticalEnhancement,
-                         f == "AMMONIA" ? "NH3" : blends.count(f) ? "NUL" : "TK3");
+                         f == "AMMONIA" ? "NH3" : noCriticalTerm.count(f) ? "NUL" : "TK3");
         }
         EXPECT_EQ(has(t->CriticalEnhancement), listed(enhancement, "CriticalEnhancement"));
         if (has(t->CriticalEnhancement)) {

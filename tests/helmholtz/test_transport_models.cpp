@@ -32,7 +32,7 @@ constexpr int N0 = TRANSPORT_MODEL_NONE, V1 = TRANSPORT_MODEL_VS1, T1 = TRANSPOR
 // correlation of their own (extended corresponding states instead);
 // DEUTERIUM and ETHYLENE have no critical-enhancement record (defaults),
 // R161 none although its ECS record names one; the refrigerant blends'
-// correlations have no critical term; ETHYLBENZENE takes its viscosity from corresponding states
+// correlations have no critical term, R23's one the record cannot hold; ETHYLBENZENE takes its viscosity from corresponding states
 // and has a conductivity correlation. WATER has its own formulations.
 const Selection selections[] = {
     {"1-BUTENE", EC, EC, DEFAULTS},
@@ -52,9 +52,9 @@ const Selection selections[] = {
     {"ETHYLBENZENE", EC, T1, OWN},
     {"ETHYLENE", EC, EC, DEFAULTS},
     {"HEAVYWATER", V1, T1, OWN},
-    {"HELIUM", EC, EC, DEFAULTS},
-    {"HYDROGEN", EC, T1, OWN},
-    {"HYDROGENSULFIDE", EC, EC, OWN},
+    {"HELIUM", V1, EC, DEFAULTS},
+    {"HYDROGEN", V1, T1, OWN},
+    {"HYDROGENSULFIDE", V1, EC, OWN},
     {"ISOBUTANE", V1, T1, OWN},
     {"ISOPENTANE", EC, T1, OWN},
     {"KRYPTON", EC, EC, DEFAULTS},
@@ -76,7 +76,7 @@ const Selection selections[] = {
     {"O-XYLENE", V1, T1, OWN},
     {"OXYGEN", V1, T1, OWN},
     {"P-XYLENE", V1, T1, OWN},
-    {"PARAHYDROGEN", EC, T1, OWN},
+    {"PARAHYDROGEN", V1, T1, OWN},
     {"PROPANE", V1, T1, OWN},
     {"PROPYLENE", EC, EC, OWN},
     {"R113", EC, T1, OWN},
@@ -96,7 +96,7 @@ const Selection selections[] = {
     {"R161", EC, EC, NONE},
     {"R218", EC, EC, OWN},
     {"R227EA", EC, EC, OWN},
-    {"R23", EC, EC, DEFAULTS},
+    {"R23", V1, T1, NONE},
     {"R245FA", EC, T1, OWN},
     {"R32", EC, EC, OWN},
     {"R365MFC", EC, EC, OWN},
@@ -106,7 +106,7 @@ const Selection selections[] = {
     {"R507APPF", V1, T1, NONE},
     {"RC318", EC, EC, OWN},
     {"SES36", N0, N0, NONE},
-    {"SULFURHEXAFLUORIDE", EC, T1, OWN},
+    {"SULFURHEXAFLUORIDE", V1, T1, OWN},
     {"TOLUENE", V1, T1, OWN},
     {"WATER", TRANSPORT_MODEL_VS0, TRANSPORT_MODEL_TC0, OWN},
     {"XENON", EC, EC, DEFAULTS},
@@ -135,7 +135,8 @@ TEST(TransportModelChoice, EveryFluidOfTheDatabase) {
         }
         // A conductivity record that names no critical term ("NUL") gives 0;
         // the dispatcher then adds the TK3 term of the record the fluid has.
-        const bool named = s.tcx == T1 && std::string(s.fluid).find("PPF") == std::string::npos;
+        const bool named = s.tcx == T1 && std::string(s.fluid).find("PPF") == std::string::npos &&
+                           std::strcmp(s.fluid, "R23") != 0;
         EXPECT_EQ(model->criticalEnhancementModel, std::strcmp(s.fluid, "AMMONIA") == 0 ? CRITICAL_ENHANCEMENT_NH3
                                                    : named                              ? CRITICAL_ENHANCEMENT_TK3
                                                                                         : CRITICAL_ENHANCEMENT_NONE);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 #include <cmath>
 #include <cstdio>
@@ -512,32 +513,83 @@ TEST(PublishedTransport, HeavyWaterReleases) {
 }
 
 // The fitted records against the reference values the fitting tool wrote
-// for states between the fitted ones (vapour, liquid and supercritical,
-// 277-825 K up to 400 MPa), computed there from the releases' formulas
-// (viscosity without its critical factor, conductivity without its critical
-// part, which the record's TK3 term holds exactly): within 0.2 % for the
-// viscosity and 0.02 % for the conductivity (the fits' 0.14 % and 0.013 %).
-TEST(PublishedTransport, HeavyWaterFitsOverTheirRange) {
+// for states between the fitted ones (vapour, liquid and supercritical over
+// each correlation's range, up to 400 MPa for heavy water and 100 MPa for
+// the others), computed there from the published formulas (heavy water's
+// viscosity without its critical factor and conductivity without its
+// critical part, which the record's TK3 term holds exactly; R23 away from its
+// critical bumps). The conductivity is compared without the critical term.
+// Largest deviations the tool reports: HEAVYWATER 0.14 % and 0.013 %,
+// HYDROGEN 0.071 %, PARAHYDROGEN 0.062 %, R23 0.080 % and 0.10 %,
+// SULFURHEXAFLUORIDE 0.21 %, HYDROGENSULFIDE 0.039 %, HELIUM 1.1 % (next to
+// the published correlation's step of 0.7 % at 100 K; 0.7 % elsewhere).
+TEST(PublishedTransport, FittedRecordsOverTheirRange) {
     const rapidjson::Document fits = transport_test::repositoryData("helmholtz/transport-fits.json");
-    Fluid fluid("HEAVYWATER");
-    double worstEta = 0, worstLambda = 0;
-    int states = 0;
-    for (const auto& row : fits["fluids"]["HEAVYWATER"]["check_states"].GetArray()) {
-        const double T = row["T_K"].GetDouble(), d = row["rho_kg_per_m3"].GetDouble();
-        double cp0R = 0;
-        fluid.eos.getState(d, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, &cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        const double eta = evaluate(fluid.model, fluid.eos, d, T).eta * 1e6;
-        const double lambda = (fluid.model.TCX1_diluteGasContribution(d, T, cp0R) +
-                               fluid.model.TCX1_backgroundContribution(d, T, 0, 0)) *
-                              1e3;
-        worstEta = std::max(worstEta, relative(eta, row["viscosity_uPas"].GetDouble()));
-        worstLambda = std::max(worstLambda, relative(lambda, row["conductivity_mW_per_mK"].GetDouble()));
-        ++states;
+    const struct {
+        const char* fluid;
+        double eta, lambda;  // largest relative deviations allowed
+    } limits[] = {{"HEAVYWATER", 2e-3, 2e-4}, {"HYDROGEN", 1e-3, 0},           {"PARAHYDROGEN", 1e-3, 0},
+                  {"R23", 1e-3, 1.5e-3},       {"SULFURHEXAFLUORIDE", 3e-3, 0}, {"HYDROGENSULFIDE", 1e-3, 0},
+                  {"HELIUM", 1.2e-2, 0}};
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.fluid);
+        Fluid fluid(limit.fluid);
+        double worstEta = 0, worstLambda = 0;
+        int states = 0;
+        for (const auto& row : fits["fluids"][limit.fluid]["check_states"].GetArray()) {
+            const double T = row["T_K"].GetDouble(), d = row["rho_kg_per_m3"].GetDouble();
+            const double eta = evaluate(fluid.model, fluid.eos, d, T).eta * 1e6;
+            worstEta = std::max(worstEta, relative(eta, row["viscosity_uPas"].GetDouble()));
+            if (limit.lambda > 0) {
+                double cp0R = 0;
+                fluid.eos.getState(d, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, &cp0R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                const double lambda = (fluid.model.TCX1_diluteGasContribution(d, T, cp0R) +
+                                       fluid.model.TCX1_backgroundContribution(d, T, 0, 0)) *
+                                      1e3;
+                worstLambda = std::max(worstLambda, relative(lambda, row["conductivity_mW_per_mK"].GetDouble()));
+            }
+            ++states;
+        }
+        EXPECT_GE(states, 500);
+        EXPECT_LT(worstEta, limit.eta);
+        EXPECT_LT(worstLambda, limit.lambda > 0 ? limit.lambda : 1e-300);
     }
-    EXPECT_GE(states, 500);
-    EXPECT_LT(worstEta, 2e-3);
-    EXPECT_LT(worstLambda, 2e-4);
+}
+
+// Published check values of the fitted hydrogen, R23 and friction-theory
+// correlations (at given temperature and density), within 0.5 %: Muzny et
+// al. (2013, with the 2022 erratum), Shan et al. (2000), Quinones-Cisneros
+// et al. (2012) for SF6 and H2S.
+TEST(PublishedTransport, FittedCorrelationsCheckValues) {
+    const rapidjson::Document data = transport_test::publishedData("transport-coded.json");
+    int compared = 0;
+    for (const auto& c : {std::make_tuple("HYDROGEN", "VS_Muzny2013", true), std::make_tuple("R23", "VS_Shan2000", true),
+                          std::make_tuple("R23", "TC_Shan2000", false),
+                          std::make_tuple("SULFURHEXAFLUORIDE", "VS_QuinonesCisneros2012", true),
+                          std::make_tuple("HYDROGENSULFIDE", "VS_QuinonesCisneros2012", true)}) {
+        Fluid fluid(std::get<0>(c));
+        for (const auto& row : data["correlations"][std::get<0>(c)][std::get<1>(c)]["check"]["rows"].GetArray()) {
+            const double T = row["T_K"].GetDouble();
+            const double d = row.HasMember("rho_kg_per_m3") ? row["rho_kg_per_m3"].GetDouble()
+                                                             : row["rho_mol_per_L"].GetDouble() * fluid.molarMass();
+            const transport_test::Transport t = evaluate(fluid.model, fluid.eos, d, T);
+            const double value = std::get<2>(c) ? t.eta * 1e6 : t.lambda * 1e3;
+            const double published = row[std::get<2>(c) ? "published_uPas" : "published_mW_per_mK"].GetDouble();
+            EXPECT_LT(relative(value, published), 5e-3) << std::get<1>(c) << " " << T << " K, " << d << " kg/m3";
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 20);
+    // Helium, Arp, McCarty and Friend (1998): the gas states within 0.5 %; the
+    // liquid at 3.6 K was tabulated with another equation of state's density
+    // (-0.54 % with the database's, data file) and is met within 1.5 %.
+    Fluid helium("HELIUM");
+    for (const auto& row : data["correlations"]["HELIUM"]["VS_Arp1998"]["check"]["rows"].GetArray()) {
+        const double T = row["T_K"].GetDouble(), d = row["rho_kg_per_m3"].GetDouble();
+        const double value = evaluate(helium.model, helium.eos, d, T).eta * 1e6;
+        EXPECT_LT(relative(value, row["published_uPas"].GetDouble()), T < 4 ? 1.5e-2 : 5e-3) << T << " K";
+    }
 }
 
 }  // namespace

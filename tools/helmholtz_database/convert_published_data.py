@@ -83,7 +83,8 @@ def short_of(ref):
     year = ""
     for token in ref.get("journal", "").replace("(", " ").replace(")", " ").replace(",", " ").split():
         if token.isdigit() and len(token) == 4 and 1900 < int(token) < 2100:
-            year = token
+            year = token  # the publication's year comes first (errata and adoptions follow)
+            break
     if len(names) == 1:
         who = names[0]
     elif len(names) == 2:
@@ -1687,7 +1688,7 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
     if "Viscosity" in models:
         if "Viscosity" in fits:
             fit = fits["Viscosity"]
-            entry = src.coded[fluid][fit["correlation"]]
+            entry = src.coded[fit.get("source_fluid", fluid)][fit["correlation"]]
             ref = entry["reference"]
             note = "fit to %s: largest deviation %.2g %% over %s; not represented: %s" % (
                 short_of(ref), 100 * fit["largest_deviation"], fit["range"], fit["not_represented"])
@@ -1738,14 +1739,15 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
         tk3 = None
         if "ThermalConductivity" in fits:
             fit = fits["ThermalConductivity"]
-            entry = src.coded[fluid][fit["correlation"]]
+            entry = src.coded[fit.get("source_fluid", fluid)][fit["correlation"]]
             ref = entry["reference"]
-            note = "dilute gas exact, background fit to %s: largest deviation %.2g %% over %s" % (
-                short_of(ref), 100 * fit["largest_deviation"], fit["range"])
+            note = "dilute gas exact, background fit to %s: largest deviation %.2g %% over %s; not represented: %s" % (
+                short_of(ref), 100 * fit["largest_deviation"], fit["range"], fit["not_represented"])
             records["ThermalConductivity"] = ordered_record(
                 header("Thermal conductivity of %s (%s)" % (short_of(ref), note), reference_of(ref), "TC1",
                        fluid_T[0], fluid_T[1]), fit["record"], CONDUCTIVITY_KEYS)
-            tk3 = (fit["critical_enhancement_record"], reference_of(ref), short_of(ref))
+            if fit["critical_enhancement_record"]:
+                tk3 = (fit["critical_enhancement_record"], reference_of(ref), short_of(ref))
         elif (fluid, "ThermalConductivity") in GAPS:
             log.gap("ThermalConductivity", "TC1 conductivity: " + GAPS[(fluid, "ThermalConductivity")])
         elif (fluid, "ThermalConductivity") in CODED_CHOICE:

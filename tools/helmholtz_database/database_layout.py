@@ -119,8 +119,9 @@ NO_TRANSPORT = {"SES36"}
 VISCOSITY_VS1 = {"AMMONIA", "ARGON", "CO2", "DIMETHYLETHER", "ETHANOL", "ISOBUTANE", "N-BUTANE", "N-DODECANE",
                  "N-NONANE", "NITROGEN", "OXYGEN", "PROPANE", "R113", "R116", "R134A", "TOLUENE",
                  # published correlations that fit the record form
-                 "CYCLOPENTANE", "ETHANE", "HEAVYWATER", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE", "R125",
-                 "R404APPF", "R407CPPF", "R410APPF", "R507APPF"}
+                 "CYCLOPENTANE", "ETHANE", "HEAVYWATER", "HYDROGEN", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE",
+                 "PARAHYDROGEN", "R125", "R23", "R404APPF", "R407CPPF", "R410APPF", "R507APPF", "HYDROGENSULFIDE",
+                 "SULFURHEXAFLUORIDE", "HELIUM"}
 CONDUCTIVITY_TC1 = {"AMMONIA": "NH3"}
 CONDUCTIVITY_TC1.update({f: "TK3" for f in (
     "ARGON", "CO2", "DEUTERIUM", "ETHANE", "ETHANOL", "HYDROGEN", "HYDROGENSULFIDE", "ISOBUTANE", "ISOPENTANE",
@@ -129,8 +130,9 @@ CONDUCTIVITY_TC1.update({f: "TK3" for f in (
     "R134A", "R245FA", "R32", "SULFURHEXAFLUORIDE", "TOLUENE",
     # published correlations that fit the record form
     "CYCLOPENTANE", "ETHYLBENZENE", "HEAVYWATER", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE")})
-# The refrigerant blends' correlations have no critical enhancement.
-CONDUCTIVITY_TC1.update({f: "NUL" for f in BLENDS})
+# The refrigerant blends' correlations have no critical enhancement, R23's a
+# critical term of its own that the record form cannot hold.
+CONDUCTIVITY_TC1.update({f: "NUL" for f in BLENDS | {"R23"}})
 CRITICAL_ENHANCEMENT_TK3 = {
     "ACETONE", "ARGON", "CO2", "CYCLOPENTANE", "D4", "D5", "DEUTERIUM", "DIMETHYLCARBONATE", "DIMETHYLETHER",
     "ETHANE", "ETHANOL", "ETHYLENE", "HYDROGEN", "HYDROGENSULFIDE", "ISOBUTANE", "ISOPENTANE", "MD4M", "METHANE",

@@ -416,7 +416,7 @@ double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_eexp_sp[80] 
 
 ViscosityCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity = {
     {
-        "Viscosity of Assael et al. (2020) (fit to Assael et al. (2020): largest deviation 0.14 % over 277-825 K, up to 400 MPa: vapour, liquid and supercritical states; not represented: the critical factor mu2 (up to 1.1; above 1 only within about 0.99-1.02 Tc and 0.6-1.4 rhoc))",  // ModelName
+        "Viscosity of Assael et al. (2021) (fit to Assael et al. (2021): largest deviation 0.14 % over 277-825 K, up to 400 MPa: vapour, liquid and supercritical states; not represented: the critical factor mu2 (up to 1.1; above 1 only within about 0.99-1.02 Tc and 0.6-1.4 rhoc))",  // ModelName
         "Assael, M.J., Monogenidou, S.A., Huber, M.L., Perkins, R.A., Sengers, J.V.: New International Formulation for the Viscosity of Heavy Water. J. Phys. Chem. Ref. Data 50(3) (2021) 033102; adopted as IAPWS R17-20 (Release on the IAPWS Formulation 2020 for the Viscosity of Heavy Water)",  // LiteratureReference
         2,  // BaseModel
         "",  // PrecisionComment
@@ -579,7 +579,7 @@ double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_ee
 
 ThermalConductivityCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity = {
     {
-        "Thermal conductivity of Huber et al. (2021) (dilute gas exact, background fit to Huber et al. (2021): largest deviation 0.013 % over 277-825 K, up to 400 MPa: vapour, liquid and supercritical states)",  // ModelName
+        "Thermal conductivity of Huber et al. (2022) (dilute gas exact, background fit to Huber et al. (2022): largest deviation 0.013 % over 277-825 K, up to 400 MPa: vapour, liquid and supercritical states; not represented: nothing: the critical part is the TK3 term (exact with the fluid's viscosity))",  // ModelName
         "Huber, M.L., Perkins, R.A., Assael, M.J., Monogenidou, S.A., Hellmann, R., Sengers, J.V.: New International Formulation for the Thermal Conductivity of Heavy Water. J. Phys. Chem. Ref. Data 51(1) (2022) 013102; adopted as IAPWS R18-21 (Release on the IAPWS Formulation 2021 for the Thermal Conductivity of Heavy Water)",  // LiteratureReference
         2,  // BaseModel
         "",  // PrecisionComment
@@ -626,7 +626,7 @@ double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossS
 
 CollisionIntegralCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossSection = {
     {
-        "Reduced collision integral of the dilute-gas viscosity of Assael et al. (2020) (fit to the published dilute-gas term)",  // ModelName
+        "Reduced collision integral of the dilute-gas viscosity of Assael et al. (2021) (fit to the published dilute-gas term)",  // ModelName
         "Assael, M.J., Monogenidou, S.A., Huber, M.L., Perkins, R.A., Sengers, J.V.: New International Formulation for the Viscosity of Heavy Water. J. Phys. Chem. Ref. Data 50(3) (2021) 033102; adopted as IAPWS R17-20 (Release on the IAPWS Formulation 2020 for the Viscosity of Heavy Water)",  // LiteratureReference
         "CI1",  // BaseModel
         "",  // PrecisionComment
@@ -642,7 +642,7 @@ CollisionIntegralCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties
 
 TK3_Coefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_CriticalEnhancement = {
     {
-        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber et al. (2021)",  // ModelName
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber et al. (2022)",  // ModelName
         "Huber, M.L., Perkins, R.A., Assael, M.J., Monogenidou, S.A., Hellmann, R., Sengers, J.V.: New International Formulation for the Thermal Conductivity of Heavy Water. J. Phys. Chem. Ref. Data 51(1) (2022) 013102; adopted as IAPWS R18-21 (Release on the IAPWS Formulation 2021 for the Thermal Conductivity of Heavy Water)",  // LiteratureReference
         "TK3",  // BaseModel
         "",  // PrecisionComment
