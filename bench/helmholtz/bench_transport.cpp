@@ -38,4 +38,16 @@ BENCHMARK_CAPTURE(transport, PROPANE_liquid_VS1_TC1, "PROPANE", 495.0, 300.0);
 BENCHMARK_CAPTURE(transport, R134A_vapour_VS1_TC1, "R134A", 14.0, 300.0);
 BENCHMARK_CAPTURE(transport, R12_liquid_ECS, "R12", 1300.0, 300.0);
 BENCHMARK_CAPTURE(transport, R12_vapour_ECS, "R12", 10.0, 300.0);
-BENCHMARK_CAPTURE(transport, METHANE_liquid_ECS, "METHANE", 400.0, 150.0);
+BENCHMARK_CAPTURE(transport, XENON_liquid_ECS, "XENON", 2600.0, 200.0);
+// Correlations of the published data: the 25-term dilute numerator and the
+// saturated-vapour code of methane, fitted collision integrals (R125), the
+// blends' power series, ECS viscosity beside a conductivity correlation, and
+// heavy water's fitted 80-term residual and background.
+BENCHMARK_CAPTURE(transport, METHANE_liquid_VS1_TC1, "METHANE", 400.0, 150.0);
+BENCHMARK_CAPTURE(transport, METHANE_vapour_VS1_TC1, "METHANE", 20.0, 150.0);
+BENCHMARK_CAPTURE(transport, R125_liquid_VS1_TC1, "R125", 1200.0, 290.0);
+BENCHMARK_CAPTURE(transport, R410APPF_liquid_VS1_TC1, "R410APPF", 1050.0, 300.0);
+BENCHMARK_CAPTURE(transport, ETHYLBENZENE_liquid_ECS_TC1, "ETHYLBENZENE", 850.0, 350.0);
+BENCHMARK_CAPTURE(transport, HEAVYWATER_liquid_fitted_VS1_TC1, "HEAVYWATER", 1100.0, 320.0);
+BENCHMARK_CAPTURE(transport, SULFURHEXAFLUORIDE_liquid_fitted_VS1, "SULFURHEXAFLUORIDE", 1400.0, 280.0);
+BENCHMARK_CAPTURE(transport, R142B_liquid_ECS, "R142B", 1100.0, 300.0);

@@ -28,6 +28,24 @@ double omega22(double x) {
     return 1.16145 * std::pow(x, -0.14874) + 0.52487 * std::exp(-0.7732 * x) + 2.16178 * std::exp(-2.43787 * x);
 }
 
+// x^e for the exponents of the correlation terms: small integer exponents
+// (most of them) by repeated squaring, which is several times faster than
+// std::pow and agrees with it to a few units of the last digit; 1 for e = 0.
+double termPower(double x, double e) {
+    if (e == 0) return 1;
+    if (e == std::trunc(e) && std::fabs(e) <= 32) {
+        unsigned n = static_cast<unsigned>(std::fabs(e));
+        double result = 1, base = x;
+        while (n) {
+            if (n & 1u) result *= base;
+            base *= base;
+            n >>= 1;
+        }
+        return e > 0 ? result : 1 / result;
+    }
+    return std::pow(x, e);
+}
+
 // A critical-enhancement record that can be evaluated.
 bool usable(const TK3_Coefficients* r) {
     return r && r->BaseModel && *r->BaseModel && r->gam0 > 0 && r->gamma > 0 && r->qdinvers > 0 && r->xi0 >= 0 &&
@@ -82,30 +100,32 @@ double BaseTransportProperties::kappaAt(double d, double T) const {
 
 void BaseTransportProperties::TransportProperties(double d, double T, double cp, double beta, double kappa, double cv,
                                                   double cp0R, double* etaOut, double* lambdaOut) const {
+    // Viscosity and conductivity are computed independently: a fluid without
+    // a model of one still gets the other.
     double etaValue = TRANSPORT_NOT_AVAILABLE, lambdaValue = TRANSPORT_NOT_AVAILABLE;
     double eta0 = 0, deta = 0, B = 0;
     switch (etaModel) {
         case TRANSPORT_MODEL_VS0:
             eta0 = VS0_diluteGas_HardCoded(T);
             deta = VS0_residualViscosity(d, T, kappa);
+            etaValue = (deta + eta0) * 1e-6;
             break;
-        case TRANSPORT_MODEL_VS1:
+        case TRANSPORT_MODEL_VS1: {
             eta0 = VS1_diluteGas_frictionTheoryAndComposite(T);
             B = VS1_initialDensityDependence(T);
             deta = VS1_residualViscosity(d, T);
+            const double M = 1000 * equationOfState->coefficients.MolarMass_SI;
+            etaValue = (deta + eta0 * (1 + B * d / M)) * 1e-6;
             break;
+        }
         case TRANSPORT_MODEL_ECS:
             ExtendedCorrespondingStates(T, d, &etaValue, &lambdaValue);
             break;
         default:
-            if (etaOut) *etaOut = TRANSPORT_NOT_AVAILABLE;
-            if (lambdaOut) *lambdaOut = TRANSPORT_NOT_AVAILABLE;
-            return;
+            break;
     }
-    if (etaModel != TRANSPORT_MODEL_ECS) {
-        const double M = 1000 * equationOfState->coefficients.MolarMass_SI;
-        etaValue = (deta + eta0 * (1 + B * d / M)) * 1e-6;
-    }
+    const bool withViscosity = etaModel == TRANSPORT_MODEL_VS0 || etaModel == TRANSPORT_MODEL_VS1 ||
+                               etaModel == TRANSPORT_MODEL_ECS;
 
     double lambda0 = 0, lambdaB = 0;
     switch (tcxModel) {
@@ -130,13 +150,16 @@ void BaseTransportProperties::TransportProperties(double d, double T, double cp,
             break;
     }
     if (tcxModel == TRANSPORT_MODEL_TC0 || tcxModel == TRANSPORT_MODEL_TC1) {
-        const double lambdaC =
-            criticalEnhancementModel == CRITICAL_ENHANCEMENT_NH3
-                ? NH3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv)
-                : TK3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv);
+        // The critical enhancement needs the viscosity; without a viscosity
+        // model the conductivity is its background and dilute-gas part.
+        double lambdaC = 0;
+        if (withViscosity && etaValue > TRANSPORT_NOT_AVAILABLE)
+            lambdaC = criticalEnhancementModel == CRITICAL_ENHANCEMENT_NH3
+                          ? NH3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv)
+                          : TK3_CriticalEnhancementConductivity(criticalEnhancement_, d, T, etaValue, cp, kappa, cv);
         lambdaValue = lambdaC + (lambda0 + lambdaB);
     }
-    if (etaOut) *etaOut = etaValue;
+    if (etaOut) *etaOut = withViscosity ? etaValue : TRANSPORT_NOT_AVAILABLE;
     if (lambdaOut) *lambdaOut = lambdaValue;
 }
 
@@ -252,7 +275,7 @@ double BaseTransportProperties::residualTerm(int n, const double* c, const doubl
                                              double delta0) const {
     double sum = 0;
     for (int i = 0; i < n; ++i) {
-        double term = c[i] * std::pow(theta, et[i]) * std::pow(delta, ed[i]) * std::pow(delta0, ed0[i]);
+        double term = c[i] * termPower(theta, et[i]) * termPower(delta, ed[i]) * termPower(delta0, ed0[i]);
         if (eexp[i] >= 1) term *= std::exp(-std::pow(delta, eexp[i]));
         sum += term;
     }
@@ -363,7 +386,7 @@ double BaseTransportProperties::TCX1_backgroundContribution(double d, double T, 
             }
             continue;
         }
-        double term = k->c_bn[i] * std::pow(dr, k->ed_bn[i]) * std::pow(Tr, k->et_bn[i]);
+        double term = k->c_bn[i] * termPower(dr, k->ed_bn[i]) * termPower(Tr, k->et_bn[i]);
         if (eexp != 0) term *= std::exp(-std::pow(dr, eexp));
         sum += term;
     }

@@ -102,9 +102,10 @@ public:
     BaseTransportProperties(const BaseTransportProperties&) = delete;
     BaseTransportProperties& operator=(const BaseTransportProperties&) = delete;
 
-    // Viscosity (Pa s) and thermal conductivity (W/(m K)) at (d, T); both are
-    // TRANSPORT_NOT_AVAILABLE when the fluid has no usable viscosity model,
-    // the conductivity alone when it has no conductivity model.
+    // Viscosity (Pa s) and thermal conductivity (W/(m K)) at (d, T), each
+    // from its own model: each is TRANSPORT_NOT_AVAILABLE when the fluid has
+    // no usable model of it. Without a viscosity the conductivity has no
+    // critical enhancement.
     void TransportProperties(double d, double T, double cp, double beta, double kappa, double cv, double cp0R,
                              double* eta, double* lambda) const;
     // Surface tension in units of 1e-6 N/m; 0 at and above the correlation's

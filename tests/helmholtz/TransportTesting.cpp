@@ -52,7 +52,11 @@ double densityAt(const HelmholtzEquationOfState& eos, double T, double p, double
 }
 
 rapidjson::Document publishedData(const std::string& fileName) {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR "/data/published/helmholtz/") + fileName);
+    return repositoryData("published/helmholtz/" + fileName);
+}
+
+rapidjson::Document repositoryData(const std::string& fileName) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR "/data/") + fileName);
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document document;

@@ -47,6 +47,8 @@ double densityAt(const Vedur::Helmholtz::HelmholtzEquationOfState& eos, double T
 
 // A JSON file below data/published/helmholtz.
 rapidjson::Document publishedData(const std::string& fileName);
+// A JSON file below data.
+rapidjson::Document repositoryData(const std::string& fileName);
 
 using sample::relative;
 

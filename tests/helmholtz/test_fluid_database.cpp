@@ -80,7 +80,7 @@ const Names gaps = {
     "R113/Viscosity", "R116/Viscosity", "R113/ViscosityReducedCrossSection", "R116/ViscosityReducedCrossSection",
     "DEUTERIUM/ThermalConductivity", "HYDROGENSULFIDE/ThermalConductivity", "R116/ThermalConductivity",
     "R32/ThermalConductivity", "DEUTERIUM/CriticalEnhancement", "ETHYLENE/CriticalEnhancement",
-    "METHANE/CriticalEnhancement", "R161/CriticalEnhancement", "R1233ZDE/SurfaceTension"};
+    "R161/CriticalEnhancement", "R1233ZDE/SurfaceTension"};
 
 // Stored in another form than the database lists (documented).
 const std::map<std::string, std::string> otherForms = {{"OXYGEN/MeltingPressure", "ML1"}};
@@ -403,20 +403,24 @@ std::map<std::string, EcsLayout> expectedEcs() {
     add("PROPANE", "TK3",
         "ACETONE CYCLOPENTANE DIMETHYLETHER METHYLLINOLEATE METHYLOLEATE METHYLPALMITATE METHYLSTEARATE PROPYLENE "
         "R124 R141B R227EA R245FA R32 SULFURHEXAFLUORIDE TOLUENE");
-    add("PROPANE", "TK6", "R125 R142B R218 RC318");
+    // "TK6" (a critical model the library does not have) is replaced by "TK3"
+    // with the published parameters where the fluid needs its ECS record.
+    add("PROPANE", "TK6", "R125");
+    add("PROPANE", "TK3", "R142B R218 RC318 ETHYLBENZENE");
     add("R134A", "NUL", "AMMONIA CO2 HEAVYWATER HYDROGENSULFIDE PROPANE R113 R12 R134A R143A R23 WATER");
     add("R134A", "TK3", "DIMETHYLCARBONATE R116 R1234YF R1234ZEE R1234ZEZ R365MFC R1233ZDE");
-    add("R134A", "TK6", "R1336MZZ");
+    add("R134A", "TK3", "R1336MZZ");
     add("NITROGEN", "NUL",
         "ARGON DEUTERIUM ETHANE ETHYLENE HELIUM HYDROGEN ISOBUTANE ISOPENTANE KRYPTON N-BUTANE N-NONANE NEON NITROGEN "
         "NITROUSOXIDE OXYGEN PARAHYDROGEN XENON");
     add("NITROGEN", "TK3", "METHANE MM R161");
     add("NITROGEN", "TK6", "N-DODECANE");
-    // "C12" is n-dodecane, held as N-DODECANE.
-    add("N-DODECANE", "NUL", "D4");
-    add("N-DODECANE", "TK3", "D5 MD4M");
-    out["R1233ZDE"].ljFlag = 0;
-    out["R1336MZZ"].ljFlag = 0;
+    // Published shape factors come with the reference fluid they were fitted
+    // for, which the records name.
+    add("NITROGEN", "NUL", "D4");
+    add("NITROGEN", "TK3", "D5 MD4M");
+    for (const char* f : {"DIMETHYLCARBONATE", "R116"}) out[f].reference = "PROPANE";
+    for (const char* f : {"HYDROGENSULFIDE", "ISOPENTANE"}) out[f].reference = "PROPANE";
     return out;
 }
 
@@ -428,27 +432,35 @@ bool has(const R* r) {
 }  // namespace
 
 TEST(FluidDatabaseLayout, TransportRecords) {
-    const Names none = names("ETHYLBENZENE O-XYLENE P-XYLENE SES36");
-    const Names viscosity = names("AMMONIA ARGON CO2 DIMETHYLETHER ETHANOL ISOBUTANE N-BUTANE N-DODECANE N-NONANE "
-                                  "NITROGEN OXYGEN PROPANE R113 R116 R134A TOLUENE");
+    const Names none = names("SES36");
+    const Names viscosity = names(
+        "AMMONIA ARGON CO2 CYCLOPENTANE DIMETHYLETHER ETHANE ETHANOL HEAVYWATER HELIUM HYDROGEN HYDROGENSULFIDE ISOBUTANE "
+        "M-XYLENE METHANE N-BUTANE N-DODECANE N-NONANE NITROGEN O-XYLENE OXYGEN P-XYLENE PARAHYDROGEN PROPANE R113 R116 "
+        "R125 R134A R23 R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE TOLUENE");
+    // Dilute-gas viscosities that are power series in temperature (no
+    // collision integral).
+    const Names powerSeries = names("ETHANE METHANE R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE");
+    const Names noCriticalTerm = names("R23 R404APPF R407CPPF R410APPF R507APPF");
     const Names conductivity = names(
-        "AMMONIA ARGON CO2 DEUTERIUM ETHANE ETHANOL HYDROGEN HYDROGENSULFIDE ISOBUTANE ISOPENTANE METHYLLINOLEATE "
-        "METHYLOLEATE METHYLPALMITATE METHYLSTEARATE N-BUTANE N-DODECANE N-NONANE NITROGEN OXYGEN PARAHYDROGEN PROPANE "
-        "R113 R116 R1233ZDE R1234YF R1234ZEE R125 R134A R245FA R32 SULFURHEXAFLUORIDE TOLUENE");
+        "AMMONIA ARGON CO2 CYCLOPENTANE DEUTERIUM ETHANE ETHANOL ETHYLBENZENE HEAVYWATER HYDROGEN HYDROGENSULFIDE "
+        "ISOBUTANE "
+        "ISOPENTANE M-XYLENE METHANE METHYLLINOLEATE METHYLOLEATE METHYLPALMITATE METHYLSTEARATE N-BUTANE N-DODECANE "
+        "N-NONANE NITROGEN O-XYLENE OXYGEN P-XYLENE PARAHYDROGEN PROPANE R113 R116 R1233ZDE R1234YF R1234ZEE R125 "
+        "R134A R23 R245FA R32 R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE TOLUENE");
     const Names enhancement = names(
         "ACETONE ARGON CO2 CYCLOPENTANE D4 D5 DEUTERIUM DIMETHYLCARBONATE DIMETHYLETHER ETHANE ETHANOL ETHYLENE "
         "HYDROGEN HYDROGENSULFIDE ISOBUTANE ISOPENTANE MD4M METHANE METHYLLINOLEATE METHYLOLEATE METHYLPALMITATE "
         "METHYLSTEARATE MM N-BUTANE N-DODECANE N-NONANE NITROGEN OXYGEN PARAHYDROGEN PROPANE PROPYLENE R113 R116 "
         "R1233ZDE R1234YF R1234ZEE R1234ZEZ R124 R125 R134A R141B R161 R227EA R245FA R32 R365MFC SULFURHEXAFLUORIDE "
-        "TOLUENE WATER");
+        "TOLUENE WATER ETHYLBENZENE HEAVYWATER M-XYLENE O-XYLENE P-XYLENE R142B R218 RC318 R1336MZZ");
     const Names surfaceTension =
         allBut(names("CYCLOPENTANE D4 D5 DIMETHYLCARBONATE ETHYLBENZENE MD4M METHYLLINOLEATE METHYLOLEATE "
                      "METHYLPALMITATE METHYLSTEARATE MM NEOPENTANE O-XYLENE P-XYLENE SES36 R1336MZZ"));
     const std::map<std::string, EcsLayout> ecs = expectedEcs();
-    ASSERT_EQ(viscosity.size(), 16u);
-    ASSERT_EQ(conductivity.size(), 32u);
-    ASSERT_EQ(enhancement.size(), 49u);
-    ASSERT_EQ(ecs.size(), 66u);
+    ASSERT_EQ(viscosity.size(), 34u);
+    ASSERT_EQ(conductivity.size(), 44u);
+    ASSERT_EQ(enhancement.size(), 58u);
+    ASSERT_EQ(ecs.size(), 67u);
     ASSERT_EQ(surfaceTension.size(), 59u);
 
     for (const char* name : allFluids) {
@@ -467,14 +479,15 @@ TEST(FluidDatabaseLayout, TransportRecords) {
         EXPECT_EQ(has(t->ViscosityReducedCrossSection), listed(viscosity, "ViscosityReducedCrossSection"));
         if (has(t->Viscosity)) {
             EXPECT_EQ(t->Viscosity->BaseModel, VISCOSITY_VS1);
-            EXPECT_STREQ(t->Viscosity->ECM, "CI1");
+            EXPECT_STREQ(t->Viscosity->ECM, powerSeries.count(f) ? "NUL" : "CI1");
             EXPECT_STREQ(t->Viscosity->CriticalEnhancement, "NUL");
             EXPECT_STREQ(t->ViscosityReducedCrossSection->BaseModel, "CI1");
         }
         EXPECT_EQ(has(t->ThermalConductivity), listed(conductivity, "ThermalConductivity"));
         if (has(t->ThermalConductivity)) {
             EXPECT_EQ(t->ThermalConductivity->BaseModel, CONDUCTIVITY_TC1);
-            EXPECT_STREQ(t->ThermalConductivity->CriticalEnhancement, f == "AMMONIA" ? "NH3" : "TK3");
+            EXPECT_STREQ(t->ThermalConductivity->CriticalEnhancement,
+                         f == "AMMONIA" ? "NH3" : noCriticalTerm.count(f) ? "NUL" : "TK3");
         }
         EXPECT_EQ(has(t->CriticalEnhancement), listed(enhancement, "CriticalEnhancement"));
         if (has(t->CriticalEnhancement)) {
@@ -741,5 +754,5 @@ TEST(FluidDatabaseObjects, RowMembersAreTheNamedObjects) {
     EXPECT_EQ(row("CO2").EOSArray[3], &Vedur_HelmholtzData_CO2_EOS_VENTALIBREFERENCEPROPERTIES);
     EXPECT_EQ(row("CO2").EOSArray[4], &Vedur_HelmholtzData_CO2_EOS_VENTALIBTECHNICAL);
     EXPECT_EQ(row("WATER").Ancillaries->MeltingPressure, &Vedur_HelmholtzData_WATER_Ancillaries_MeltingPressure);
-    EXPECT_EQ(row("ETHYLBENZENE").TransportProperties, nullptr);
+    EXPECT_EQ(row("SES36").TransportProperties, nullptr);
 }

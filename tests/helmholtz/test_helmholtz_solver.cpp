@@ -175,9 +175,9 @@ TEST(HelmholtzSolver, FluidsWithoutTransportGiveTheMarker) {
     MessageCapture capture;
     const double p = 1e5, T = 300;
     {
-        // R218 has neither a viscosity nor a conductivity model.
-        Object o("R218");
-        EXPECT_EQ(capture.count("Transport properties are not available for R218"), 1);
+        // SES36 has neither a viscosity nor a conductivity model.
+        Object o("SES36");
+        EXPECT_EQ(capture.count("Transport properties are not available for SES36"), 1);
         EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(p, T, nullptr, o.o), 1e-20);
         EXPECT_EQ(Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(p, T, nullptr, o.o), 1e-20);
         EXPECT_EQ(Vedur_VLEFluidObjectFunctions_prandtlNumber_pTxi(p, T, nullptr, o.o), 1e-20);
@@ -185,15 +185,17 @@ TEST(HelmholtzSolver, FluidsWithoutTransportGiveTheMarker) {
         double Pr = 0, lambda = 0, eta = 0, sigma = 0;
         Vedur_VLEFluid_transportProperties_pTxi(p, T, nullptr, o.o, &Pr, &lambda, &eta, &sigma);
         for (double v : {Pr, lambda, eta, sigma}) EXPECT_EQ(v, 1e-20);
-        EXPECT_EQ(capture.count("Transport properties are not available"), 1);
+        EXPECT_EQ(capture.count("Transport properties are not available for"), 1);
     }
     {
-        // R125 has a conductivity correlation but no viscosity model: both are
-        // unavailable, and so is their Prandtl number.
+        // R125 (once without transport) has both correlations and their
+        // Prandtl number.
         Object o("R125");
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(p, T, nullptr, o.o), 1e-20);
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(p, T, nullptr, o.o), 1e-20);
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_prandtlNumber_pTxi(p, T, nullptr, o.o), 1e-20);
+        const double eta = Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(p, T, nullptr, o.o);
+        const double lambda = Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(p, T, nullptr, o.o);
+        EXPECT_GT(eta, 1e-6);
+        EXPECT_GT(lambda, 1e-3);
+        EXPECT_GT(Vedur_VLEFluidObjectFunctions_prandtlNumber_pTxi(p, T, nullptr, o.o), 0.1);
         EXPECT_GT(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, o.o), 1e-3);
     }
     {

@@ -97,6 +97,7 @@ TEST(ExtendedCorrespondingStates, DiluteGasesAgainstHandbookValues) {
     };
     for (const auto& row : rows) {
         EditedFluid fluid(row.fluid);
+        fluid.withoutOwnCorrelations();  // methane has correlations of its own
         TransportPropertiesCData model(&fluid.eos, nullptr);
         ASSERT_EQ(model.etaModel, TRANSPORT_MODEL_ECS) << row.fluid;
         const transport_test::Transport t = evaluate(model, fluid.eos, row.d, 300);
@@ -145,7 +146,7 @@ TEST(ExtendedCorrespondingStates, CriticalEnhancementIsCappedAtTheBackground) {
 // published sigma = 0.524 nm and epsilon/k = 349.1 K (Huber et al. 2003).
 TEST(ExtendedCorrespondingStates, LennardJonesParameterChoices) {
     EditedFluid estimated("R1233ZDE"), given("R12"), unsupported("R12");
-    EXPECT_EQ(estimated.ecs.LJ_flag, 0);
+    estimated.ecs.LJ_flag = 0;  // the database holds the published values
     unsupported.ecs.LJ_flag = 2;
     TransportPropertiesCData e(&estimated.eos, nullptr), g(&given.eos, nullptr), u(&unsupported.eos, nullptr);
     EXPECT_LT(relative(e.hardCodedViscosity->sigma, 0.524), 0.02);  // with mass densities: 9 % low

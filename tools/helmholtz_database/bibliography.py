@@ -325,6 +325,26 @@ REFERENCES = {
     "Friend-JPCRD-1991": ("Friend, Ingham and Ely (1991)",
                           "Friend, D.G., Ingham, H., Ely, J.F.: Thermophysical Properties of Ethane. J. Phys. Chem. "
                           "Ref. Data 20 (1991) 275-347"),
+    "Huber-IECR-2006": ("Huber and Laesecke (2006)",
+                        "Huber, M.L., Laesecke, A.: Correlation for the Viscosity of Pentafluoroethane (R125) from "
+                        "Data in the Literature. Ind. Eng. Chem. Res. 45 (2006) 4447-4453"),
+    "Geller-PURDUE-2000": ("Geller (2000)",
+                           "Geller, V.Z.: Viscosity of Mixed Refrigerants, R404A, R407C, R410A, and R507A. Proc. "
+                           "8th Int. Refrigeration Conference, Purdue University, West Lafayette (2000) 227-233"),
+    "Geller-IJT-2001": ("Geller, Nemzer and Cheremnykh (2001)",
+                        "Geller, V.Z., Nemzer, B.V., Cheremnykh, U.V.: Thermal Conductivity of the Refrigerant "
+                        "Mixtures R404A, R407C, R410A, and R507A. Int. J. Thermophys. 22 (2001) 1035-1043"),
+    "Mylona-JPCRD-2014-xylenes": ("Mylona et al. (2014)",
+                                  "Mylona, S.K., Antoniadis, K.D., Assael, M.J., Huber, M.L., Perkins, R.A.: "
+                                  "Reference Correlations of the Thermal Conductivity of o-Xylene, m-Xylene, "
+                                  "p-Xylene, and Ethylbenzene from the Triple Point to 700 K and Moderate Pressures. "
+                                  "J. Phys. Chem. Ref. Data 43 (2014) 043104"),
+    "Huber-RP912": ("Huber (2013), REFPROP 9.1",
+                    "Huber, M.L.: extended corresponding-states viscosity parameters of ethylbenzene, "
+                    "REFPROP 9.1 fluid file (NIST, 2013)"),
+    "Friend-JPCRD-1989": ("Friend, Ely and Ingham (1989)",
+                          "Friend, D.G., Ely, J.F., Ingham, H.: Thermophysical Properties of Methane. J. Phys. "
+                          "Chem. Ref. Data 18 (1989) 583-638"),
     # Tools and methods
     "CoolProp": ("Bell et al. (2014)",
                  "Bell, I.H., Wronski, J., Quoilin, S., Lemort, V.: Pure and Pseudo-pure Fluid Thermophysical "

@@ -35,7 +35,7 @@ DEFAULT_SOURCE = os.path.join(REPO, "data", "published", "helmholtz")
 AVOGADRO_SIGMA3 = 0.602214076  # N_A sigma^3 in L/mol for sigma in nm
 # Keeps the reference fluid of the ECS records as the database names it; with
 # True the records name the fluid the published shape factors were fitted for.
-ECS_USE_PUBLISHED_REFERENCE = False
+ECS_USE_PUBLISHED_REFERENCE = True
 
 
 def fail(message):
@@ -48,6 +48,13 @@ class Source:
         self.alternatives = self._load("alternatives.json")["sets"]
         self.ecs = self._load("ecs.json")
         self.extra = self._load("transport-extra.json")["correlations"]
+        self.coded = self._load("transport-coded.json")["correlations"]
+        # Records fitted to published correlations by fit_transport_records.py.
+        fits = os.path.join(REPO, "data", "helmholtz", "transport-fits.json")
+        self.fits = {}
+        if os.path.exists(fits):
+            with open(fits, encoding="utf-8") as f:
+                self.fits = json.load(f)["fluids"]
         self.water = self._load("water-transport.json")
         self.coolprop = {f: self._load(os.path.join("coolprop-fluids", f + ".json")) for f in L.FLUIDS}
 
@@ -76,7 +83,8 @@ def short_of(ref):
     year = ""
     for token in ref.get("journal", "").replace("(", " ").replace(")", " ").replace(",", " ").split():
         if token.isdigit() and len(token) == 4 and 1900 < int(token) < 2100:
-            year = token
+            year = token  # the publication's year comes first (errata and adoptions follow)
+            break
     if len(names) == 1:
         who = names[0]
     elif len(names) == 2:
@@ -839,16 +847,56 @@ def ordered_record(head, values, keys):
     return rec
 
 
+def neufeld_omega22(x):
+    """Neufeld's three-term reduced collision integral Omega(2,2) at x = T/(epsilon/k)."""
+    return 1.16145 * x ** -0.14874 + 0.52487 * math.exp(-0.7732 * x) + 2.16178 * math.exp(-2.43787 * x)
+
+
+CI1_FIT_DEGREE = 6
+
+
+def fit_collision_integral(eps, T_min, T_max):
+    """CI1 coefficients (ln Omega as a polynomial in ln(T/eps)) fitted to
+    Neufeld's Omega(2,2) over [T_min, T_max]; returns (c, p, largest relative
+    deviation of Omega)."""
+    n = 400
+    xs = [math.log(T_min / eps) + (math.log(T_max / eps) - math.log(T_min / eps)) * i / (n - 1) for i in range(n)]
+    rows = [[x ** k for k in range(CI1_FIT_DEGREE + 1)] for x in xs]
+    values = [math.log(neufeld_omega22(math.exp(x))) for x in xs]
+    c = H.least_squares(rows, values)
+    worst = max(abs(math.exp(sum(ck * x ** k for k, ck in enumerate(c))) / neufeld_omega22(math.exp(x)) - 1.0)
+                for x in xs)
+    return c, [float(k) for k in range(CI1_FIT_DEGREE + 1)], worst
+
+
 def viscosity_from_coolprop(v, fluid, feq, fluid_T):
     """VS1 record and collision integral (CI1) of a CoolProp viscosity entry."""
     out = {"ECM": "CI1", "CriticalEnhancement": "NUL"}
     sigma = v["sigma_eta"] * 1e9
     eps = v["epsilon_over_k"]
+    dil = v["dilute"]
+    placeholder = sigma > 1e10 or eps > 1e10
+    if placeholder:
+        # A power series in T needs no Lennard-Jones values (the source
+        # carries placeholders): no collision integral, sigma 1.
+        if dil.get("type") != "powers_of_T" or v.get("initial_density"):
+            fail("%s: placeholder Lennard-Jones values with a dilute term that needs them" % fluid)
+        sigma, eps = 1.0, 1.0
+        out["ECM"] = "NUL"
     out["LJ_sigma"] = sigma
     out["LJ_epskappa"] = eps
-    dil = v["dilute"]
     ci = None
-    if dil.get("type") == "collision_integral":
+    ci_fit = None
+    if dil.get("type") == "kinetic_theory":
+        # Chapman-Enskog with Neufeld's Omega(2,2), which the CI1 form holds
+        # only as a fit (ln Omega polynomial in ln T*).
+        M = feq.M * 1000.0
+        c, p, worst = fit_collision_integral(eps, fluid_T[0], max(fluid_T[1], 1000.0))
+        out.update({"N_dilute": 1, "DiluteReducingParameterForTemperature": 1.0,
+                    "DiluteReducingParameterForViscosity": 1.0, "c_d": [0.026692 * math.sqrt(M)], "e_d": [0.5]})
+        ci = {"N": len(c), "c": c, "p": p}
+        ci_fit = (worst, fluid_T[0], max(fluid_T[1], 1000.0))
+    elif dil.get("type") == "collision_integral":
         M = dil["molar_mass"] * 1000.0
         out.update({"N_dilute": 1, "DiluteReducingParameterForTemperature": 1.0,
                     "DiluteReducingParameterForViscosity": 1.0, "c_d": [dil["C"] * 1e6 * math.sqrt(M)],
@@ -913,11 +961,17 @@ def viscosity_from_coolprop(v, fluid, feq, fluid_T):
     key = v["BibTeX"]
     head = header("Viscosity of %s" % B.short(key), B.full(key), "VS1", fluid_T[0], fluid_T[1])
     rec = ordered_record(head, out, VISCOSITY_KEYS)
-    ci_head = header("Reduced collision integral of the dilute-gas viscosity of %s" % B.short(key) if ci["N"] else
-                     "No collision integral (Omega = 1): the dilute-gas viscosity of %s is a power series in "
-                     "temperature" % B.short(key), B.full(key), "CI1", fluid_T[0], fluid_T[1])
+    if ci_fit:
+        ci_name = ("Reduced collision integral of the dilute-gas viscosity of %s: fit to Neufeld's Omega(2,2) "
+                   "(largest deviation %.1e, %g-%g K)" % (B.short(key), ci_fit[0], ci_fit[1], ci_fit[2]))
+    elif ci["N"]:
+        ci_name = "Reduced collision integral of the dilute-gas viscosity of %s" % B.short(key)
+    else:
+        ci_name = ("No collision integral (Omega = 1): the dilute-gas viscosity of %s is a power series in "
+                   "temperature" % B.short(key))
+    ci_head = header(ci_name, B.full(key), "CI1", fluid_T[0], fluid_T[1])
     ci_rec = dict(ci_head, N=ci["N"], c=[float(x) for x in ci["c"]], p=[float(x) for x in ci["p"]])
-    check_viscosity(fluid, v, rec, ci_rec, feq)
+    check_viscosity(fluid, v, rec, ci_rec, feq, 1e-9 if not ci_fit else 2 * ci_fit[0])
     return rec, ci_rec, key
 
 
@@ -974,7 +1028,10 @@ def coolprop_viscosity_value(v, T, rho_molar):
     dil = v["dilute"]
     sigma = v["sigma_eta"]
     eps = v["epsilon_over_k"]
-    if dil["type"] == "collision_integral":
+    if dil["type"] == "kinetic_theory":
+        eta0 = 0.026692e-6 * math.sqrt(v["molar_mass_g_per_mol"] * T) / ((sigma * 1e9) ** 2 *
+                                                                       neufeld_omega22(T / eps))
+    elif dil["type"] == "collision_integral":
         Ts = T / eps
         omega = math.exp(sum(a * math.log(Ts) ** t for a, t in zip(dil["a"], dil["t"])))
         eta0 = dil["C"] * math.sqrt(dil["molar_mass"] * 1000.0 * T) / ((sigma * 1e9) ** 2 * omega)
@@ -1000,13 +1057,14 @@ def coolprop_viscosity_value(v, T, rho_molar):
     return eta0 + eta1 + res
 
 
-def check_viscosity(fluid, v, rec, ci, feq):
+def check_viscosity(fluid, v, rec, ci, feq, tolerance=1e-9):
     Tc, rhoc = feq.T_red, feq.rho_red
+    v = dict(v, molar_mass_g_per_mol=feq.M * 1000.0)
     for T in (0.8 * Tc, 1.2 * Tc, 2.0 * Tc):
         for rho in (0.0, 0.3 * rhoc, 1.0 * rhoc, 2.0 * rhoc):
             ref = coolprop_viscosity_value(v, T, rho)
             got = vs1_value(rec, ci, T, rho / 1000.0, feq.M * 1000.0) * 1e-6
-            if abs(got - ref) > 1e-9 * abs(ref):
+            if abs(got - ref) > tolerance * abs(ref):
                 fail("%s: stored viscosity differs from its source (%r vs %r)" % (fluid, got, ref))
 
 
@@ -1032,8 +1090,11 @@ def conductivity_from_coolprop(c, fluid, feq, fluid_T):
     out = {"N_backgroundDenominator": 0}
     dil = c["dilute"]
     if dil.get("type") == "ratio_of_polynomials":
+        # Some sources list more exponents than coefficients; the extra ones
+        # are unused.
         out.update({"N_diluteNumerator": len(dil["A"]), "c_dn": list(dil["A"]),
-                    "e_dn": [float(x) for x in dil["n"]], "DiluteReducingParameterForTemperature": dil["T_reducing"],
+                    "e_dn": [float(x) for x in dil["n"][:len(dil["A"])]],
+                    "DiluteReducingParameterForTemperature": dil["T_reducing"],
                     "DiluteReducingParameterForThermalConductivity": 1.0})
         if not (dil["B"] == [1.0] or dil["B"] == [1]) or dil["m"] != [0]:
             out.update({"N_diluteDenominator": len(dil["B"]), "c_dd": list(dil["B"]),
@@ -1074,6 +1135,9 @@ def conductivity_from_coolprop(c, fluid, feq, fluid_T):
     elif isinstance(crit, dict) and crit.get("type") == "simplified_Olchowy_Sengers":
         out["CriticalEnhancement"] = "TK3"
         tk3 = tk3_from_coolprop(crit, feq)
+    elif isinstance(crit, dict) and crit.get("hardcoded") == "None":
+        out["CriticalEnhancement"] = "NUL"
+        tk3 = None
     else:
         fail("%s: conductivity critical enhancement" % fluid)
     key = c["BibTeX"]
@@ -1090,7 +1154,7 @@ def check_conductivity(fluid, c, rec, feq):
     for T in (0.7 * feq.T_red, 1.3 * feq.T_red, 2.5 * feq.T_red):
         if dil["type"] == "ratio_of_polynomials":
             Tr = T / dil["T_reducing"]
-            ref = sum(a * Tr ** n for a, n in zip(dil["A"], dil["n"])) / sum(
+            ref = sum(a * Tr ** n for a, n in zip(dil["A"], dil["n"][:len(dil["A"])])) / sum(
                 b * Tr ** m for b, m in zip(dil["B"], dil["m"]))
             num = sum(cc * (T / rec["DiluteReducingParameterForTemperature"]) ** e
                       for cc, e in zip(rec["c_dn"], rec["e_dn"]))
@@ -1162,14 +1226,56 @@ def lennard_jones(fluid, src, entry, feq, crit):
     return 0.0809 * Vc ** (1.0 / 3.0), Tc / 1.2593, "estimated from the critical point, " + B.short("Chung-1988")
 
 
-def ecs_record(fluid, src, feq, crit, fluid_T, log):
-    ref, code, lj_flag = L.ECS[fluid]
+def added_ecs_record(fluid, src, feq, layout, fluid_T, log):
+    """ECS record of a fluid whose viscosity is the CoolProp file's ECS entry."""
+    ref, code, lj_flag = layout
+    v = src.coolprop[fluid]["TRANSPORT"]["viscosity"]
+    if v.get("type") != "ECS" or v["reference_fluid"].upper() != ref:
+        fail("%s: no ECS viscosity entry with reference %s" % (fluid, ref))
+    psi = v["psi"]
+    # psi is a polynomial in rho/rho_r; the record's in rho/rho_c with the
+    # fluid's critical density: the coefficients are rescaled.
+    scale = feq.critical[1] / psi["rhomolar_reducing"]
+    c = [a * scale ** t for a, t in zip(psi["a"], psi["t"])]
+    e_dr = [float(t) for t in psi["t"][:len(c)]]
+    key = v["BibTeX"]
+    name = ("Extended corresponding states (viscosity), reference fluid %s, parameters of %s; conductivity "
+            "predictive" % (ref, B.short(key)))
+    rec = dict(header(name, B.full(key), "ECS", fluid_T[0], fluid_T[1]))
+    values = {"eosModel": "FEQ", "mediumName": ref, "etaModel": "VS1", "tcxModel": "TC1", "LJ_flag": lj_flag,
+              "LJ_sigma": v["sigma_eta"] * 1e9, "LJ_epskappa": v["epsilon_over_k"], "N_fint": 1,
+              "c_fint": [0.00132], "e_fint": [0.0], "N_psi": len(c), "c_psi": c, "e_Tr_psi": [0.0] * len(c),
+              "e_dr_psi": e_dr, "N_chi": 1, "c_chi": [1.0], "e_Tr_chi": [0.0], "e_dr_chi": [0.0],
+              "CriticalEnhancement": code}
+    for k in ECS_KEYS:
+        x = values[k]
+        if isinstance(x, list):
+            x = [float(y) for y in x]
+        elif k == "LJ_flag" or k.startswith("N_"):
+            x = int(x)
+        elif not isinstance(x, str):
+            x = float(x)
+        rec[k] = x
+    log.model("ExtendedCorrespondingStates", name, B.full(key))
+    return rec, None
+
+
+def ecs_record(fluid, src, feq, crit, fluid_T, log, layout):
+    if fluid in L.ECS_ADDED:
+        return added_ecs_record(fluid, src, feq, layout, fluid_T, log)
+    ref, code, lj_flag = layout
+    db_ref, db_code, _ = L.ECS[fluid]
     entry = src.ecs["fluids"][fluid]
-    if entry["database_record"]["reference_fluid"] != ref or \
-            entry["database_record"]["critical_enhancement_code"] != code:
+    if entry["database_record"]["reference_fluid"] != db_ref or \
+            entry["database_record"]["critical_enhancement_code"] != db_code:
         fail("%s: ECS layout differs from the data" % fluid)
     medium = L.ECS_REFERENCE_NAME.get(ref, ref)
     pub = entry.get("published")
+    if code != db_code:
+        if not (pub and pub.get("critical_enhancement")):
+            fail("%s: critical-enhancement code %s replaced without published parameters" % (fluid, db_code))
+        log.note("ExtendedCorrespondingStates", "critical-enhancement code %s (a model the library does not have) "
+                                                "replaced by %s with the published parameters" % (db_code, code))
     sigma, eps, lj_source = lennard_jones(fluid, src, entry, feq, crit)
     predictive = {"psi": ([1.0], [0.0], [0.0]), "chi": ([1.0], [0.0], [0.0]), "fint": ([0.00132], [0.0])}
     parts = {}
@@ -1181,7 +1287,21 @@ def ecs_record(fluid, src, feq, crit, fluid_T, log):
                  "published shape factors (%s) belong to reference fluid %s, not %s; the predictive form is "
                  "stored" % (pub["literature"]["name"], pub["reference_fluid"], medium))
     if use_published:
+        if medium != pub_ref:
+            log.note("ExtendedCorrespondingStates", "reference fluid %s (the one the published parameters were "
+                                                    "fitted with) instead of %s" % (pub_ref, medium))
         medium = pub_ref
+        if lj_flag == 0:
+            lj_flag = 1
+            log.note("ExtendedCorrespondingStates", "published Lennard-Jones parameters used (LJ_flag 1) instead "
+                                                    "of their estimate from the reference fluid")
+        fc = pub.get("dilute_gas_factor_Fc") or entry.get("dilute_gas_factor_Fc")
+        if fc and fc != 1:
+            # The published dilute-gas viscosity carries a factor Fc; the
+            # Chapman-Enskog term goes with 1/sigma^2, so sigma/sqrt(Fc)
+            # gives the same dilute gas.
+            sigma = sigma / math.sqrt(fc)
+            lj_source += " (sigma divided by sqrt(%g), the published dilute-gas factor)" % fc
         for name in ("psi", "chi"):
             if pub.get(name):
                 parts[name] = (pub[name]["c"], pub[name]["e_Tr"], pub[name]["e_dr"])
@@ -1494,6 +1614,7 @@ def formula_text(formula):
 
 
 EXTRA_CHOICE = {("CO2", "Viscosity"): "VS1_Fenghour1998", ("TOLUENE", "Viscosity"): "VS1_Avgeri2015",
+                ("ETHANE", "Viscosity"): "VS1_Friend1991",
                 ("CO2", "ThermalConductivity"): "TC1_Huber2016", ("ETHANE", "ThermalConductivity"): "TC1_Friend1991",
                 ("R113", "ThermalConductivity"): "TC1_KraussStephan1989",
                 ("METHYLLINOLEATE", "ThermalConductivity"): "TC1_PerkinsHuber2011",
@@ -1502,6 +1623,26 @@ EXTRA_CHOICE = {("CO2", "Viscosity"): "VS1_Fenghour1998", ("TOLUENE", "Viscosity
                 ("METHYLSTEARATE", "ThermalConductivity"): "TC1_oleate_correlation_transferred",
                 ("R1233ZDE", "ThermalConductivity"): "TC1_PerkinsHuber2017",
                 ("R245FA", "ThermalConductivity"): "TC1_Perkins2016"}
+# Correlations of transport-coded.json whose record form is exact (or exact
+# but for a fitted collision integral of the dilute gas).
+CODED_CHOICE = {("METHANE", "Viscosity"): "VS1_Friend1989", ("CYCLOPENTANE", "Viscosity"): "VS1_Tasidou2019",
+                ("O-XYLENE", "Viscosity"): "VS_Cao2016", ("M-XYLENE", "Viscosity"): "VS_Cao2016",
+                ("P-XYLENE", "Viscosity"): "VS_Balogun2015", ("METHANE", "ThermalConductivity"): "TC_Friend1989"}
+# TK3 parameters standing in for a publication's own critical term of the
+# conductivity (crit_T_ref as a multiple of the reducing temperature), chosen
+# by comparison with the publication's check values near the critical point.
+CODED_CRITICAL_ENHANCEMENT = {
+    "METHANE": ({"gnu": 0.63, "gamma": 1.239, "r0": 1.03, "xi0": 1.94e-10, "gam0": 0.0496, "qdinvers": 4.5e-10,
+                 "crit_T_ref": 2.5},
+                "within 0.3 % at the check states below 175 K and above 200 K, 1 % at 200 K and 2 MPa, 3 % in "
+                "the saturated liquid at 182 K and 8 % at 190 K")}
+# Corrections of single published coefficients: (fluid, record array, index) ->
+# (value, reason).
+COEFFICIENT_CORRECTIONS = {
+    ("ETHANE", "c_rpn", 8): (-0.030435255, "the last numerator coefficient of the residual viscosity is "
+                                           "-0.030435255 (not -0.030425255): with it the saturated liquid at 200 K "
+                                           "meets the published 138.23 micro-Pa s and the test values at given "
+                                           "density come closer")}
 GAPS = {("R113", "Viscosity"): "no viscosity correlation in data form (only an unpublished set that misses the "
                                "published values by up to 30 %)",
         ("R116", "Viscosity"): "no viscosity correlation of its own in the data (ECS is used instead)",
@@ -1516,6 +1657,23 @@ WATER_TK3 = {"gnu": 0.63, "gamma": 1.239, "r0": 1.01, "xi0": 1.3e-10, "gam0": 0.
              "crit_T_ref": 970.644}
 
 
+def correct_coefficients(fluid, rec, log):
+    for (f, array, index), (value, reason) in COEFFICIENT_CORRECTIONS.items():
+        if f == fluid and array in rec:
+            rec[array][index] = float(value)
+            log.note(title_of_record(rec), reason)
+
+
+def title_of_record(rec):
+    return {"VS1": "Viscosity", "TC1": "ThermalConductivity"}.get(rec["BaseModel"], rec["BaseModel"])
+
+
+def fitted_collision_integral_note(entry):
+    text = entry.get("representability", "")
+    i = text.find("max error")
+    return text[i:].split(";")[0].split(")")[0] if i >= 0 else "see the data file"
+
+
 def transport_records(fluid, src, feq, crit, fluid_T, log):
     models = L.transport_models(fluid)
     if not models:
@@ -1526,17 +1684,47 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
     records = {}
     tk3_sources = []  # (values, reference, model name) in order of preference
 
+    fits = src.fits.get(fluid, {})
     if "Viscosity" in models:
-        if (fluid, "Viscosity") in GAPS:
-            log.gap("Viscosity", "VS1 viscosity and its CI1 collision integral: " + GAPS[(fluid, "Viscosity")])
-        elif (fluid, "Viscosity") in EXTRA_CHOICE:
-            entry = extra[EXTRA_CHOICE[(fluid, "Viscosity")]]
-            records["Viscosity"] = extra_record(entry, VISCOSITY_KEYS, "VS1", fluid_T)
-            ci = entry["collision_integral_record"]
+        if "Viscosity" in fits:
+            fit = fits["Viscosity"]
+            entry = src.coded[fit.get("source_fluid", fluid)][fit["correlation"]]
             ref = entry["reference"]
+            note = "fit to %s: largest deviation %.2g %% over %s; not represented: %s" % (
+                short_of(ref), 100 * fit["largest_deviation"], fit["range"], fit["not_represented"])
+            rec = ordered_record(header("Viscosity of %s (%s)" % (short_of(ref), note), reference_of(ref), "VS1",
+                                        fluid_T[0], fluid_T[1]), fit["record"], VISCOSITY_KEYS)
+            records["Viscosity"] = rec
+            ci = fit["collision_integral_record"]
             records["ViscosityReducedCrossSection"] = dict(
-                header("Reduced collision integral of the dilute-gas viscosity of %s" % short_of(ref),
-                       reference_of(ref), "CI1", fluid_T[0], fluid_T[1]),
+                header("Reduced collision integral of the dilute-gas viscosity of %s (fit to the published "
+                       "dilute-gas term)" % short_of(ref), reference_of(ref), "CI1", fluid_T[0], fluid_T[1]),
+                N=int(ci["N"]), c=[float(x) for x in ci["c"]], p=[float(x) for x in ci["p"]])
+        elif (fluid, "Viscosity") in GAPS:
+            log.gap("Viscosity", "VS1 viscosity and its CI1 collision integral: " + GAPS[(fluid, "Viscosity")])
+        elif (fluid, "Viscosity") in EXTRA_CHOICE or (fluid, "Viscosity") in CODED_CHOICE:
+            if (fluid, "Viscosity") in EXTRA_CHOICE:
+                entry = extra[EXTRA_CHOICE[(fluid, "Viscosity")]]
+            else:
+                entry = src.coded[fluid][CODED_CHOICE[(fluid, "Viscosity")]]
+            rec = extra_record(entry, VISCOSITY_KEYS, "VS1", fluid_T)
+            correct_coefficients(fluid, rec, log)
+            records["Viscosity"] = rec
+            ref = entry["reference"]
+            ci = entry.get("collision_integral_record")
+            ci_name = "Reduced collision integral of the dilute-gas viscosity of %s" % short_of(ref)
+            if ci is None and entry.get("collision_integral_record_fitted"):
+                ci = entry["collision_integral_record_fitted"]
+                ci_name += (" (not published: fitted to the published dilute-gas term, %s)" %
+                            fitted_collision_integral_note(entry))
+            if ci is None:
+                if rec["ECM"] != "NUL":
+                    fail("%s: viscosity record without its collision integral" % fluid)
+                ci = {"N": 0, "c": [], "p": []}
+                ci_name = ("No collision integral (Omega = 1): the dilute-gas viscosity of %s is a power series in "
+                           "temperature" % short_of(ref))
+            records["ViscosityReducedCrossSection"] = dict(
+                header(ci_name, reference_of(ref), "CI1", fluid_T[0], fluid_T[1]),
                 N=int(ci["N"]), c=[float(x) for x in ci["c"]], p=[float(x) for x in ci["p"]])
         else:
             v = cp_t["viscosity"]
@@ -1549,8 +1737,30 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
 
     if "ThermalConductivity" in models:
         tk3 = None
-        if (fluid, "ThermalConductivity") in GAPS:
+        if "ThermalConductivity" in fits:
+            fit = fits["ThermalConductivity"]
+            entry = src.coded[fit.get("source_fluid", fluid)][fit["correlation"]]
+            ref = entry["reference"]
+            note = "dilute gas exact, background fit to %s: largest deviation %.2g %% over %s; not represented: %s" % (
+                short_of(ref), 100 * fit["largest_deviation"], fit["range"], fit["not_represented"])
+            records["ThermalConductivity"] = ordered_record(
+                header("Thermal conductivity of %s (%s)" % (short_of(ref), note), reference_of(ref), "TC1",
+                       fluid_T[0], fluid_T[1]), fit["record"], CONDUCTIVITY_KEYS)
+            if fit["critical_enhancement_record"]:
+                tk3 = (fit["critical_enhancement_record"], reference_of(ref), short_of(ref))
+        elif (fluid, "ThermalConductivity") in GAPS:
             log.gap("ThermalConductivity", "TC1 conductivity: " + GAPS[(fluid, "ThermalConductivity")])
+        elif (fluid, "ThermalConductivity") in CODED_CHOICE:
+            entry = src.coded[fluid][CODED_CHOICE[(fluid, "ThermalConductivity")]]
+            records["ThermalConductivity"] = extra_record(entry, CONDUCTIVITY_KEYS, "TC1", fluid_T)
+            log.note("ThermalConductivity", "dilute-gas and background terms exactly as published; the "
+                                            "publication's own critical enhancement is replaced by the TK3 term")
+            if fluid in CODED_CRITICAL_ENHANCEMENT:
+                values, comment = CODED_CRITICAL_ENHANCEMENT[fluid]
+                values = dict(values, crit_T_ref=values["crit_T_ref"] * feq.T_red)
+                tk3 = (values, reference_of(entry["reference"]),
+                       "%s (parameters chosen to follow the publication's own critical term: %s)" %
+                       (short_of(entry["reference"]), comment))
         elif (fluid, "ThermalConductivity") in EXTRA_CHOICE:
             entry = extra[EXTRA_CHOICE[(fluid, "ThermalConductivity")]]
             records["ThermalConductivity"] = extra_record(entry, CONDUCTIVITY_KEYS, "TC1", fluid_T)
@@ -1576,7 +1786,7 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
 
     ecs_tk3 = None
     if "ExtendedCorrespondingStates" in models:
-        ecs, ecs_tk3 = ecs_record(fluid, src, feq, crit, fluid_T, log)
+        ecs, ecs_tk3 = ecs_record(fluid, src, feq, crit, fluid_T, log, models["ExtendedCorrespondingStates"])
         records["ExtendedCorrespondingStates"] = ecs
 
     if "CriticalEnhancement" in models:
@@ -1817,8 +2027,72 @@ Known limitations:
 """
 
 
+def transport_summary(fluid, doc):
+    """(viscosity, conductivity) descriptions of the models the library
+    evaluates for a fluid: model, publication, exact / fit / estimate."""
+    if fluid == "WATER":
+        return ("IAPWS 2008 viscosity formulation, exact (built-in tables)",
+                "IAPWS 2011 conductivity formulation, exact (built-in tables)")
+    t = doc.get("TransportProperties") or {}
+    ecs = t.get("ExtendedCorrespondingStates")
+    ecs_usable = ecs is not None and ecs["CriticalEnhancement"] in ("TK3", "NUL", "NH3")
+
+    def ecs_text(what):
+        name = ecs["ModelName"]
+        desc = name.split(", ", 2)[-1].split("; Lennard-Jones")[0]
+        predictive = desc.startswith("predictive") or (
+            what == "conductivity" and ("chi" in desc.split(";")[-1] and "predictive" in desc.split(";")[-1]
+                                        or "conductivity predictive" in desc))
+        if predictive:
+            return "estimate: extended corresponding states, predictive, reference fluid %s" % ecs["mediumName"]
+        publication = desc.replace("parameters of ", "").split(";")[0]
+        return "extended corresponding states with the published parameters of %s, reference fluid %s" % (
+            publication, ecs["mediumName"])
+
+    v = t.get("Viscosity")
+    if v:
+        ci = t.get("ViscosityReducedCrossSection", {})
+        kind = "exact"
+        ci_name = ci.get("ModelName", "")
+        if "fit" in ci_name:
+            detail = ci_name.split("(not published: ")[-1].split(": fit to ")[-1].rstrip(")")
+            kind = "exact but for a fitted dilute-gas collision integral (%s)" % detail
+        viscosity = v["ModelName"] if "fit to" in v["ModelName"] else "%s, %s" % (v["ModelName"], kind)
+    elif ecs_usable and ecs["CriticalEnhancement"] in ("TK3", "NUL"):
+        viscosity = ecs_text("viscosity")
+    else:
+        viscosity = "none (no published model in the data)"
+    k = t.get("ThermalConductivity")
+    if k:
+        ce = t.get("CriticalEnhancement")
+        if k["CriticalEnhancement"] == "NUL" and not ce:
+            enh = "no critical term"
+        elif k["CriticalEnhancement"] == "NH3":
+            enh = "ammonia critical term"
+        elif ce:
+            enh = "critical term: " + ce["ModelName"]
+        else:
+            enh = "no critical-enhancement parameters"
+        conductivity = "%s%s; %s" % (k["ModelName"], "" if "fit to" in k["ModelName"] else ", exact", enh)
+    elif ecs_usable:
+        conductivity = ecs_text("conductivity")
+    else:
+        conductivity = "none (no published model in the data)"
+    return viscosity, conductivity
+
+
 def write_docs(path, logs, docs):
     lines = [DOC_HEAD]
+    lines.append("## Transport properties per fluid\n")
+    lines.append("The viscosity and thermal-conductivity model the library evaluates for each fluid, its "
+                 "publication, and whether the stored record is exact, a fit (with its largest deviation from the "
+                 "publication) or a predictive estimate.\n")
+    lines.append("| fluid | viscosity | thermal conductivity |")
+    lines.append("|---|---|---|")
+    for fluid in L.FLUIDS:
+        viscosity, conductivity = transport_summary(fluid, docs[fluid])
+        lines.append("| %s | %s | %s |" % (fluid, viscosity.replace("|", "/"), conductivity.replace("|", "/")))
+    lines.append("")
     for fluid in L.FLUIDS:
         log = logs[fluid]
         doc = docs[fluid]
@@ -1858,7 +2132,22 @@ every gap.
 
 Sources: the CoolProp fluid files (Bell, Wronski, Quoilin, Lemort; MIT licence,
 see `LICENSE-CoolProp`), and published coefficients as collected from teqp
-(Bell, Deiters, Leal; MIT licence) and pychemqt (coefficient values only).
+(Bell, Deiters, Leal; MIT licence), pychemqt and iapws (coefficient and check
+values only).
+
+Decisions on the published transport data:
+
+- ETHANE viscosity (Friend, Ingham and Ely 1991): the two sources differ in
+  the last numerator coefficient of the residual term (-0.030425255 and
+  -0.030435255). The files hold -0.030435255: with it the saturated liquid at
+  200 K gives 138.224 micro-Pa s against the published 138.23 (the other
+  value gives 138.27), and the test values given at temperature and density
+  come closer.
+- Correlations whose dilute-gas collision integral is not of the record's
+  form (R125, the xylenes) carry a fitted collision integral, named as a fit
+  with its largest deviation; everything else of them is exact.
+- The table "Transport properties per fluid" in `docs/helmholtz-database.md`
+  says per fluid which model is used, exact, fit or estimate.
 """
 
 

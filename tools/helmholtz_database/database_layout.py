@@ -115,23 +115,34 @@ def ancillary_forms(fluid):
 
 # ------------------------------------------------------------------ transport
 
-NO_TRANSPORT = {"ETHYLBENZENE", "O-XYLENE", "P-XYLENE", "SES36"}
+NO_TRANSPORT = {"SES36"}
 VISCOSITY_VS1 = {"AMMONIA", "ARGON", "CO2", "DIMETHYLETHER", "ETHANOL", "ISOBUTANE", "N-BUTANE", "N-DODECANE",
-                 "N-NONANE", "NITROGEN", "OXYGEN", "PROPANE", "R113", "R116", "R134A", "TOLUENE"}
+                 "N-NONANE", "NITROGEN", "OXYGEN", "PROPANE", "R113", "R116", "R134A", "TOLUENE",
+                 # published correlations that fit the record form
+                 "CYCLOPENTANE", "ETHANE", "HEAVYWATER", "HYDROGEN", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE",
+                 "PARAHYDROGEN", "R125", "R23", "R404APPF", "R407CPPF", "R410APPF", "R507APPF", "HYDROGENSULFIDE",
+                 "SULFURHEXAFLUORIDE", "HELIUM"}
 CONDUCTIVITY_TC1 = {"AMMONIA": "NH3"}
 CONDUCTIVITY_TC1.update({f: "TK3" for f in (
     "ARGON", "CO2", "DEUTERIUM", "ETHANE", "ETHANOL", "HYDROGEN", "HYDROGENSULFIDE", "ISOBUTANE", "ISOPENTANE",
     "METHYLLINOLEATE", "METHYLOLEATE", "METHYLPALMITATE", "METHYLSTEARATE", "N-BUTANE", "N-DODECANE", "N-NONANE",
     "NITROGEN", "OXYGEN", "PARAHYDROGEN", "PROPANE", "R113", "R116", "R1233ZDE", "R1234YF", "R1234ZEE", "R125",
-    "R134A", "R245FA", "R32", "SULFURHEXAFLUORIDE", "TOLUENE")})
+    "R134A", "R245FA", "R32", "SULFURHEXAFLUORIDE", "TOLUENE",
+    # published correlations that fit the record form
+    "CYCLOPENTANE", "ETHYLBENZENE", "HEAVYWATER", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE")})
+# The refrigerant blends' correlations have no critical enhancement, R23's a
+# critical term of its own that the record form cannot hold.
+CONDUCTIVITY_TC1.update({f: "NUL" for f in BLENDS | {"R23"}})
 CRITICAL_ENHANCEMENT_TK3 = {
     "ACETONE", "ARGON", "CO2", "CYCLOPENTANE", "D4", "D5", "DEUTERIUM", "DIMETHYLCARBONATE", "DIMETHYLETHER",
     "ETHANE", "ETHANOL", "ETHYLENE", "HYDROGEN", "HYDROGENSULFIDE", "ISOBUTANE", "ISOPENTANE", "MD4M", "METHANE",
     "METHYLLINOLEATE", "METHYLOLEATE", "METHYLPALMITATE", "METHYLSTEARATE", "MM", "N-BUTANE", "N-DODECANE",
     "N-NONANE", "NITROGEN", "OXYGEN", "PARAHYDROGEN", "PROPANE", "PROPYLENE", "R113", "R116", "R1233ZDE", "R1234YF",
     "R1234ZEE", "R1234ZEZ", "R124", "R125", "R134A", "R141B", "R161", "R227EA", "R245FA", "R32", "R365MFC",
-    "SULFURHEXAFLUORIDE", "TOLUENE", "WATER"}
-assert len(CRITICAL_ENHANCEMENT_TK3) == 49
+    "SULFURHEXAFLUORIDE", "TOLUENE", "WATER",
+    # published parameters of the conductivity or the ECS model
+    "ETHYLBENZENE", "HEAVYWATER", "M-XYLENE", "O-XYLENE", "P-XYLENE", "R142B", "R218", "RC318", "R1336MZZ"}
+assert len(CRITICAL_ENHANCEMENT_TK3) == 58
 
 # Extended corresponding states: (reference fluid, critical-enhancement code, LJ_flag).
 ECS = {}
@@ -152,6 +163,13 @@ for _ref, _code, _members in (
     for _f in _members.split():
         ECS[_f] = (_ref, _code, 0 if _f in ("R1233ZDE", "R1336MZZ") else 1)
 assert len(ECS) == 66
+
+# ECS records whose critical-enhancement code "TK6" (a model this library does
+# not have) is replaced by "TK3" with the published parameters, so that the
+# published shape factors are used. ETHYLBENZENE gets an ECS record for its
+# viscosity (its conductivity has a correlation of its own).
+ECS_CODE_REPLACED = {"R142B": "TK3", "R218": "TK3", "RC318": "TK3", "R1336MZZ": "TK3"}
+ECS_ADDED = {"ETHYLBENZENE": ("PROPANE", "TK3", 1)}
 
 # The ECS reference fluid "C12" is n-dodecane, held as N-DODECANE.
 ECS_REFERENCE_NAME = {"C12": "N-DODECANE"}
@@ -175,7 +193,10 @@ def transport_models(fluid):
     if fluid in CRITICAL_ENHANCEMENT_TK3:
         models["CriticalEnhancement"] = "TK3"
     if fluid in ECS:
-        models["ExtendedCorrespondingStates"] = ECS[fluid]
+        reference, code, lj_flag = ECS[fluid]
+        models["ExtendedCorrespondingStates"] = (reference, ECS_CODE_REPLACED.get(fluid, code), lj_flag)
+    elif fluid in ECS_ADDED:
+        models["ExtendedCorrespondingStates"] = ECS_ADDED[fluid]
     if fluid not in NO_SURFACE_TENSION:
         models["SurfaceTension"] = "ST1"
     return models

@@ -284,6 +284,255 @@ AncillaryEquations Vedur_HelmholtzData_CYCLOPENTANE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_d[1] = {
+    0.17885502500788764,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_dd[9] = {
+    -19.572881, 219.73999, -1015.3226, 2471.01251,
+    -3375.1717, 2491.6597, -787.26086, 14.085455,
+    -0.34664158,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_e_dd[9] = {
+    0.0, -0.25, -0.5, -0.75,
+    -1.0, -1.25, -1.5, -2.5,
+    -5.5,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_sp[5] = {
+    -2.99929507, -67.94935626, 37.3688216, 2.99929507,
+    -44.337653,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_et_sp[5] = {
+    0.5, 0.5, -2.5, -1.5,
+    -1.5,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed_sp[5] = {
+    0.6666666666666666, 1.6666666666666667, 1.6666666666666667, 0.6666666666666666,
+    2.6666666666666665,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed0_sp[5] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_eexp_sp[5] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_rpn[6] = {
+    -301.6898187, 0.01091642623391884, 0.00017522369568298646, 0.00014290920238499582,
+    -2.816914446e-05, 2.816914446e-05,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_et_rpn[6] = {
+    0.5, 0.5, 0.5, 1.5,
+    1.5, 2.5,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed_rpn[6] = {
+    2.6666666666666665, 1.6666666666666667, 0.6666666666666666, 0.6666666666666666,
+    1.6666666666666667, 0.6666666666666666,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed0_rpn[6] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_eexp_rpn[6] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_rpd[5] = {
+    1.0, -2.99933144791924, -1.0, 0.00010910811383339014,
+    3.637791924e-05,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_et_rpd[5] = {
+    0.0, 0.0, 1.0, 0.0,
+    1.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed_rpd[5] = {
+    2.0, 1.0, 1.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed0_rpd[5] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_eexp_rpd[5] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Tasidou et al. (2019)",  // ModelName
+        "Tasidou, K.A., Huber, M.L., Assael, M.J.: Reference Correlation for the Viscosity of Cyclopentane from the Triple Point to 460 K and up to 380 MPa. J. Phys. Chem. Ref. Data 48(4) (2019) 043101",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        179.7,  // TemperatureMin
+        550.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    0.5131,  // LJ_sigma
+    406.3,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_e_d,  // e_d
+    9,  // N_initialDensityDependence
+    406.3,  // InitialDensityReducingParameterForTemperature
+    0.08134983477328454,  // InitialDensityReducingParameterForViscosity
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_dd,  // c_dd
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_e_dd,  // e_dd
+    0,  // N_res_closepacked
+    5,  // N_res_simplepoly
+    6,  // N_res_numRationalPoly
+    5,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    511.72,  // BackgroundReducingParameterForTemperature
+    3.92,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_rpn,  // c_rpn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_et_rpn,  // et_rpn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed_rpn,  // ed_rpn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed0_rpn,  // ed0_rpn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_eexp_rpn,  // eexp_rpn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_c_rpd,  // c_rpd
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_et_rpd,  // et_rpd
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed_rpd,  // ed_rpd
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_ed0_rpd,  // ed0_rpd
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity_eexp_rpd,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_c_dn[4] = {
+    -0.0082523346, 0.07633654, -0.2176154, 0.31229877,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_e_dn[4] = {
+    0.0, 1.0, 2.0, 3.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_c_dd[4] = {
+    1.0, 0.28341479, 2.7890541, 0.32645005,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_e_dd[4] = {
+    0.0, 1.0, 2.0, 3.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_c_bn[10] = {
+    0.0920536, -0.0435129, -0.172699, 0.112636,
+    0.126557, -0.0908663, -0.0362296, 0.028095,
+    0.00388718, -0.00280368,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_et_bn[10] = {
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_ed_bn[10] = {
+    1.0, 1.0, 2.0, 2.0,
+    3.0, 3.0, 4.0, 4.0,
+    5.0, 5.0,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_eexp_bn[10] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Vassiliou et al. (2015)",  // ModelName
+        "Vassiliou, C.-M., Assael, M.J., Huber, M.L., Perkins, R.A.: Reference Correlation of the Thermal Conductivity of Cyclopentane, iso-Pentane, and n-Pentane. J. Phys. Chem. Ref. Data 44 (2015) 033102",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        179.7,  // TemperatureMin
+        550.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    4,  // N_diluteNumerator
+    4,  // N_diluteDenominator
+    511.72,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_c_dd,  // c_dd
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_e_dd,  // e_dd
+    10,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    511.72,  // BackgroundReducingParameterForTemperature
+    3.920000456276583,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "TK3",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ViscosityReducedCrossSection_c[2] = {
+    0.31504, -0.33671,
+};
+
+double Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ViscosityReducedCrossSection_p[2] = {
+    0.0, 1.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Tasidou et al. (2019)",  // ModelName
+        "Tasidou, K.A., Huber, M.L., Assael, M.J.: Reference Correlation for the Viscosity of Cyclopentane from the Triple Point to 460 K and up to 380 MPa. J. Phys. Chem. Ref. Data 48(4) (2019) 043101",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        179.7,  // TemperatureMin
+        550.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    2,  // N
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ViscosityReducedCrossSection_p,  // p
+};
+
 TK3_Coefficients Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_CriticalEnhancement = {
     {
         "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Vassiliou et al. (2015)",  // ModelName
@@ -376,9 +625,9 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_CYCLOPENTANE_Transpo
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties = {
-    nullptr,  // Viscosity
-    nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_Viscosity,  // Viscosity
+    &Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    &Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     &Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_CYCLOPENTANE_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     nullptr,  // SurfaceTension

@@ -315,34 +315,34 @@ double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_
     0.0,
 };
 
-double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_c_psi[1] = {
-    1.0,
+double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_c_psi[4] = {
+    -2.49055, 4.63356, -1.89292, 0.247782,
 };
 
-double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[4] = {
+    0.0, 0.0, 0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[4] = {
+    0.0, 1.0, 2.0, 3.0,
 };
 
-double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_c_chi[1] = {
-    1.0,
+double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_c_chi[2] = {
+    1.40287, 0.0940128,
 };
 
-double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[1] = {
-    0.0,
+double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[2] = {
+    0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_dr_chi[1] = {
-    0.0,
+double Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_dr_chi[2] = {
+    0.0, 1.0,
 };
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid N-DODECANE, predictive (psi = chi = 1, fint = 1.32e-3); Lennard-Jones parameters from Huber (2018)",  // ModelName
-        "Klein, S.A., McLinden, M.O., Laesecke, A.: An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20 (1997) 208-217; McLinden, M.O., Klein, S.A., Perkins, R.A.: An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23 (2000) 43-63",  // LiteratureReference
+        "Extended corresponding states, reference fluid NITROGEN, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
         226.0,  // TemperatureMin
@@ -351,7 +351,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_D5_TransportProperti
         -1.0,  // DensityMax
     },
     "FEQ",  // eosModel
-    "N-DODECANE",  // mediumName
+    "NITROGEN",  // mediumName
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
@@ -360,11 +360,11 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_D5_TransportProperti
     1,  // N_fint
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
-    1,  // N_psi
+    4,  // N_psi
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_c_psi,  // c_psi
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi,  // e_Tr_psi
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_dr_psi,  // e_dr_psi
-    1,  // N_chi
+    2,  // N_chi
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
     Vedur_HelmholtzData_D5_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi

@@ -317,34 +317,34 @@ double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorresp
     0.0,
 };
 
-double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_c_psi[1] = {
-    1.0,
+double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_c_psi[2] = {
+    0.811428, 0.0616704,
 };
 
-double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[2] = {
+    0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[2] = {
+    0.0, 1.0,
 };
 
-double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_c_chi[1] = {
-    1.0,
+double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_c_chi[2] = {
+    1.1238, -0.0154353,
 };
 
-double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[1] = {
-    0.0,
+double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[2] = {
+    0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_dr_chi[1] = {
-    0.0,
+double Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_dr_chi[2] = {
+    0.0, 1.0,
 };
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, predictive (psi = chi = 1, fint = 1.32e-3); Lennard-Jones parameters from Huber (2018)",  // ModelName
-        "Klein, S.A., McLinden, M.O., Laesecke, A.: An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20 (1997) 208-217; McLinden, M.O., Klein, S.A., Perkins, R.A.: An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23 (2000) 43-63",  // LiteratureReference
+        "Extended corresponding states, reference fluid PROPANE, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
         277.06,  // TemperatureMin
@@ -353,7 +353,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_DIMETHYLCARBONATE_Tr
         -1.0,  // DensityMax
     },
     "FEQ",  // eosModel
-    "R134A",  // mediumName
+    "PROPANE",  // mediumName
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
@@ -362,11 +362,11 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_DIMETHYLCARBONATE_Tr
     1,  // N_fint
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
-    1,  // N_psi
+    2,  // N_psi
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_c_psi,  // c_psi
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi,  // e_Tr_psi
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi,  // e_dr_psi
-    1,  // N_chi
+    2,  // N_chi
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
     Vedur_HelmholtzData_DIMETHYLCARBONATE_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi

@@ -444,6 +444,123 @@ AncillaryEquations Vedur_HelmholtzData_ETHANE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_c_d[9] = {
+    -6.94927571856133, 203.170371512731, -446.58848860579445, 495.81729762179293,
+    -295.60028900969, 107.46218231711514, -22.5030224086857, 2.51771428541815,
+    -0.1159666093603129,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_e_d[9] = {
+    -0.5, -0.16666666666666663, 0.16666666666666669, 0.5,
+    0.8333333333333333, 1.1666666666666665, 1.5, 1.8333333333333333,
+    2.166666666666667,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_c_rpn[9] = {
+    0.47177003, -0.23950311, 0.39808301, -0.27343335,
+    0.3519226, -0.21101308, -0.00478579, 0.07378129,
+    -0.030435255,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_et_rpn[9] = {
+    0.0, -1.0, 0.0, -1.0,
+    -1.5, 0.0, -2.0, 0.0,
+    -1.0,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed_rpn[9] = {
+    1.0, 1.0, 2.0, 2.0,
+    2.0, 3.0, 3.0, 4.0,
+    4.0,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed0_rpn[9] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_eexp_rpn[9] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_c_rpd[3] = {
+    1.0, -0.30435286, 0.001215675,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_et_rpd[3] = {
+    0.0, 0.0, -1.0,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed_rpd[3] = {
+    0.0, 1.0, 1.0,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed0_rpd[3] = {
+    0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_eexp_rpd[3] = {
+    0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Friend et al. (1991)",  // ModelName
+        "Friend, D.G., Ingham, H., Ely, J.F.: Thermophysical Properties of Ethane. J. Phys. Chem. Ref. Data 20(2) (1991) 275-347",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        90.368,  // TemperatureMin
+        675.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    9,  // N_dilute
+    "NUL",  // ECM
+    0.43682,  // LJ_sigma
+    245.0,  // LJ_epskappa
+    245.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    1.0,  // InitialDensityReducingParameterForTemperature
+    1.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    0,  // N_res_simplepoly
+    9,  // N_res_numRationalPoly
+    3,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    305.33,  // BackgroundReducingParameterForTemperature
+    6.87,  // BackgroundReducingParameterForDensity
+    15.977,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    nullptr,  // c_sp
+    nullptr,  // et_sp
+    nullptr,  // ed_sp
+    nullptr,  // ed0_sp
+    nullptr,  // eexp_sp
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_c_rpn,  // c_rpn
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_et_rpn,  // et_rpn
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed_rpn,  // ed_rpn
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed0_rpn,  // ed0_rpn
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_eexp_rpn,  // eexp_rpn
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_c_rpd,  // c_rpd
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_et_rpd,  // et_rpd
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed_rpd,  // ed_rpd
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_ed0_rpd,  // ed0_rpd
+    Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity_eexp_rpd,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
 double Vedur_HelmholtzData_ETHANE_TransportProperties_ThermalConductivity_c_dn[25] = {
     6985.361559289823, -38968.59526422656, 85656.81074738479, -112323.69724463146,
     152786.6045774677, -231826.17988598792, 238813.63147417048, -140287.48011956757,
@@ -517,6 +634,22 @@ ThermalConductivityCoefficients Vedur_HelmholtzData_ETHANE_TransportProperties_T
     nullptr,  // ed_bd
     nullptr,  // eexp_bd
     "TK3",  // CriticalEnhancement
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_ETHANE_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "No collision integral (Omega = 1): the dilute-gas viscosity of Friend et al. (1991) is a power series in temperature",  // ModelName
+        "Friend, D.G., Ingham, H., Ely, J.F.: Thermophysical Properties of Ethane. J. Phys. Chem. Ref. Data 20(2) (1991) 275-347",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        90.368,  // TemperatureMin
+        675.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    nullptr,  // c
+    nullptr,  // p
 };
 
 TK3_Coefficients Vedur_HelmholtzData_ETHANE_TransportProperties_CriticalEnhancement = {
@@ -636,9 +769,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_ETHANE_TransportProperties_Surfac
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_ETHANE_TransportProperties = {
-    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_ETHANE_TransportProperties_Viscosity,  // Viscosity
     &Vedur_HelmholtzData_ETHANE_TransportProperties_ThermalConductivity,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_ETHANE_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     &Vedur_HelmholtzData_ETHANE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_ETHANE_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_ETHANE_TransportProperties_SurfaceTension,  // SurfaceTension

@@ -271,5 +271,182 @@ AncillaryEquations Vedur_HelmholtzData_ETHYLBENZENE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_c_dn[6] = {
+    -0.00110708, 0.0108026, -0.0289015, 0.0419227,
+    0.0209133, -0.00401492,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_e_dn[6] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_c_dd[3] = {
+    0.259475, -0.343879, 1.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_e_dd[3] = {
+    0.0, 1.0, 2.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_c_bn[10] = {
+    -0.0497837, 0.0663073, 0.106739, -0.146279,
+    -0.0685137, 0.12143899999999999, 0.0226133, -0.0462245,
+    -0.0027945500000000002, 0.00658554,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_et_bn[10] = {
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_ed_bn[10] = {
+    1.0, 1.0, 2.0, 2.0,
+    3.0, 3.0, 4.0, 4.0,
+    5.0, 5.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_eexp_bn[10] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Mylona et al. (2014)",  // ModelName
+        "Mylona, S.K., Antoniadis, K.D., Assael, M.J., Huber, M.L., Perkins, R.A.: Reference Correlations of the Thermal Conductivity of o-Xylene, m-Xylene, p-Xylene, and Ethylbenzene from the Triple Point to 700 K and Moderate Pressures. J. Phys. Chem. Ref. Data 43 (2014) 043104",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        178.2,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    6,  // N_diluteNumerator
+    3,  // N_diluteDenominator
+    617.12,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_c_dd,  // c_dd
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_e_dd,  // e_dd
+    10,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    617.12,  // BackgroundReducingParameterForTemperature
+    2.7410163424857537,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "TK3",  // CriticalEnhancement
+};
+
+TK3_Coefficients Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Mylona et al. (2014)",  // ModelName
+        "Mylona, S.K., Antoniadis, K.D., Assael, M.J., Huber, M.L., Perkins, R.A.: Reference Correlations of the Thermal Conductivity of o-Xylene, m-Xylene, p-Xylene, and Ethylbenzene from the Triple Point to 700 K and Moderate Pressures. J. Phys. Chem. Ref. Data 43 (2014) 043104",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        178.2,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    617.12,  // ReducingParameterForTemperature
+    2.741016,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.03,  // r0
+    0.063,  // z
+    1.0,  // c
+    2.35e-10,  // xi0
+    0.056,  // gam0
+    7.06e-10,  // qdinvers
+    925.6800000000001,  // crit_T_ref
+    0,  // cutoff
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
+    0.00132,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_fint[1] = {
+    0.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_c_psi[2] = {
+    0.846125588, 0.046896066291437145,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[2] = {
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[2] = {
+    0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_c_chi[1] = {
+    1.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[1] = {
+    0.0,
+};
+
+double Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_dr_chi[1] = {
+    0.0,
+};
+
+ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates = {
+    {
+        "Extended corresponding states (viscosity), reference fluid PROPANE, parameters of Huber (2013), REFPROP 9.1; conductivity predictive",  // ModelName
+        "Huber, M.L.: extended corresponding-states viscosity parameters of ethylbenzene, REFPROP 9.1 fluid file (NIST, 2013)",  // LiteratureReference
+        "ECS",  // BaseModel
+        "",  // PrecisionComment
+        178.2,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    "FEQ",  // eosModel
+    "PROPANE",  // mediumName
+    2,  // etaModel
+    2,  // tcxModel
+    1,  // LJ_flag
+    0.5781,  // LJ_sigma
+    490.05,  // LJ_epskappa
+    1,  // N_fint
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
+    2,  // N_psi
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_c_psi,  // c_psi
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi,  // e_Tr_psi
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi,  // e_dr_psi
+    1,  // N_chi
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
+    Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi
+    "TK3",  // CriticalEnhancement
+};
+
+TransportPropertiesCoefficients Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties = {
+    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
+    &Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
+    nullptr,  // SurfaceTension
+};
+
 }  // namespace Helmholtz
 }  // namespace Vedur

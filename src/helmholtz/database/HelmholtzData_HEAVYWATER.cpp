@@ -291,6 +291,382 @@ AncillaryEquations Vedur_HelmholtzData_HEAVYWATER_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_c_d[1] = {
+    1.0,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_c_sp[80] = {
+    -211.39154203634524, 756.8644464256213, -810.4274912405145, -116.53249920255318,
+    919.7182682577284, -782.7949928753358, 282.23706276294524, -39.09249778914037,
+    1094.2047120839447, -2199.268479306453, -126.80235401536038, 2309.1163829665934,
+    -460.6187614782666, -979.8774627343004, 353.5368423010045, 31.159562200458947,
+    -1421.5075503220764, 3023.4065125220977, -1084.9643881492084, -317.40469393247616,
+    -821.523606755799, 1534.2420959485876, -1753.474566318868, 834.8598823968382,
+    318.7442360789799, 125.35789988167096, -1078.3050532873526, 9.386036526592505,
+    -2108.240564438153, 3419.6148668548176, 758.3235243421105, -1444.807452911885,
+    398.1404469768918, -1881.982169623917, 1777.339613688805, 3089.486875131824,
+    -3129.858342176868, 208.57910691751368, -2022.3869188098158, 1568.2279280718471,
+    36.89973070305314, 38.2495936524366, -1036.7559710714681, 805.6348602152376,
+    -1258.0004958499567, 1426.0184937449346, 798.0650818853208, -819.2798405581195,
+    -471.90146755114336, 2136.856331339036, -2392.282598706485, 201.99736756942764,
+    2157.26539172026, -2157.347905468461, 352.27953004052665, 178.58438542198925,
+    306.4910667810964, -1584.4965708407565, 2468.9101652525424, -1459.1404362733751,
+    -216.6919045278068, 732.6778478444693, -244.6270347112727, -5.00271783541757,
+    -73.6386559046664, 432.35311273715797, -792.8600919893092, 645.8042927294218,
+    -190.8627508564017, -57.4638594181322, 40.04417677973379, -3.0155411521820383,
+    5.431759497956591, -38.682640890711355, 80.75106616220896, -77.22793322943062,
+    35.11230430069481, -4.186692008986483, -1.4741620720322999, 0.24682896941942545,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_et_sp[80] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_ed_sp[80] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 1.0, 1.0, 1.0,
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 2.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 6.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 10.0,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_ed0_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_eexp_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Assael et al. (2021) (fit to Assael et al. (2021): largest deviation 0.14 % over 277-825 K, up to 400 MPa: vapour, liquid and supercritical states; not represented: the critical factor mu2 (up to 1.1; above 1 only within about 0.99-1.02 Tc and 0.6-1.4 rhoc))",  // ModelName
+        "Assael, M.J., Monogenidou, S.A., Huber, M.L., Perkins, R.A., Sengers, J.V.: New International Formulation for the Viscosity of Heavy Water. J. Phys. Chem. Ref. Data 50(3) (2021) 033102; adopted as IAPWS R17-20 (Release on the IAPWS Formulation 2020 for the Viscosity of Heavy Water)",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        276.969,  // TemperatureMin
+        825.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    1.0,  // LJ_sigma
+    643.847,  // LJ_epskappa
+    643.847,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    0.0,  // InitialDensityReducingParameterForTemperature
+    0.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    80,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    643.847,  // BackgroundReducingParameterForTemperature
+    17.775551506458015,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_c_dn[4] = {
+    1.0, 3.3620798, -1.0191198, 2.8518117,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_e_dn[4] = {
+    0.5, 1.5, 2.5, 3.5,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_c_dd[4] = {
+    0.10779213, -0.034637234, 0.036603464, 0.0091018912,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_e_dd[4] = {
+    0.0, 1.0, 2.0, 3.0,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_c_bn[80] = {
+    0.3355009050859627, -0.9038052237690674, 0.6598886222742013, 0.3716048410490054,
+    -0.48762186526461576, 0.09505649783450394, 0.05327479411996048, -0.016743191845023663,
+    0.7421976059635881, -0.7039262115983219, -0.5760956843718886, 0.25626469513136696,
+    0.6460222836094253, 0.1553071932240883, -0.8289339289399617, 0.4197481924287424,
+    -0.6733668613423952, 0.7966176163392713, 0.3113828010369623, -0.13368789703564615,
+    -0.32603929473515725, -0.16352575211975112, -0.15985302586205935, 0.3224006827284811,
+    0.22070734809677078, 0.1039743130760731, -0.3399336194540351, -0.17265025992044497,
+    0.04798115119082842, 0.4699880759307955, 0.1823005658839769, -0.41470192899934083,
+    -0.11161190422133094, -0.15574338839867363, -0.1478000292500748, 0.09382749535535984,
+    -0.09753158853941415, 0.25308086227252913, 0.14394780385368222, -0.2370101111819192,
+    -0.026055742508210022, 0.16627536312664165, 0.369771064028265, 0.28089150532227547,
+    -0.5254941317310525, -0.33154593316307884, -0.10583680281118447, 0.4109098916805458,
+    0.18815910009437709, -0.411866664177215, -0.21147101828181433, 0.18071490271695156,
+    0.10763308256929639, 0.2604513694669741, -0.028699937799014974, -0.19509405612454508,
+    -0.148638265936465, 0.3674301236592624, -0.08502334040482908, -0.1748448018919713,
+    0.13335266848355154, -0.14988671525167016, 0.04193987508337571, 0.04352981983323151,
+    0.04557409517007127, -0.12804647904616084, 0.08339199187108925, 0.019650503273440312,
+    -0.04551239050664235, 0.037902573595409716, -0.012067908737277339, -0.004558584669470012,
+    -0.0049738170382365166, 0.015412449435543984, -0.014282816104325469, 0.0027833773219667624,
+    0.0031306584473401178, -0.0031232478485341275, 0.0010764114982607098, 0.00017016137654346508,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_et_bn[80] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_ed_bn[80] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 1.0, 1.0, 1.0,
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 2.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 6.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 10.0,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_eexp_bn[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Huber et al. (2022) (dilute gas exact, background fit to Huber et al. (2022): largest deviation 0.013 % over 277-825 K, up to 400 MPa: vapour, liquid and supercritical states; not represented: nothing: the critical part is the TK3 term (exact with the fluid's viscosity))",  // ModelName
+        "Huber, M.L., Perkins, R.A., Assael, M.J., Monogenidou, S.A., Hellmann, R., Sengers, J.V.: New International Formulation for the Thermal Conductivity of Heavy Water. J. Phys. Chem. Ref. Data 51(1) (2022) 013102; adopted as IAPWS R18-21 (Release on the IAPWS Formulation 2021 for the Thermal Conductivity of Heavy Water)",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        276.969,  // TemperatureMin
+        825.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    4,  // N_diluteNumerator
+    4,  // N_diluteDenominator
+    643.847,  // DiluteReducingParameterForTemperature
+    0.001,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_c_dd,  // c_dd
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_e_dd,  // e_dd
+    80,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    643.847,  // BackgroundReducingParameterForTemperature
+    17.775551506458015,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "TK3",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossSection_c[9] = {
+    -3.178512849058025, -0.657340293250708, 0.08780231783276307, 0.1771735284299923,
+    -0.0465960846835454, -0.10461115484361509, 0.03179605286023621, 0.06830294983851096,
+    0.020691538042917068,
+};
+
+double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossSection_p[9] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0, 7.0,
+    8.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Assael et al. (2021) (fit to the published dilute-gas term)",  // ModelName
+        "Assael, M.J., Monogenidou, S.A., Huber, M.L., Perkins, R.A., Sengers, J.V.: New International Formulation for the Viscosity of Heavy Water. J. Phys. Chem. Ref. Data 50(3) (2021) 033102; adopted as IAPWS R17-20 (Release on the IAPWS Formulation 2020 for the Viscosity of Heavy Water)",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        276.969,  // TemperatureMin
+        825.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    9,  // N
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossSection_p,  // p
+};
+
+TK3_Coefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber et al. (2022)",  // ModelName
+        "Huber, M.L., Perkins, R.A., Assael, M.J., Monogenidou, S.A., Hellmann, R., Sengers, J.V.: New International Formulation for the Thermal Conductivity of Heavy Water. J. Phys. Chem. Ref. Data 51(1) (2022) 013102; adopted as IAPWS R18-21 (Release on the IAPWS Formulation 2021 for the Thermal Conductivity of Heavy Water)",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        276.969,  // TemperatureMin
+        825.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    643.847,  // ReducingParameterForTemperature
+    17.77555,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    0.9089939,  // r0
+    0.063,  // z
+    1.0,  // c
+    1.3000000000000002e-10,  // xi0
+    0.06,  // gam0
+    3.6e-10,  // qdinvers
+    965.7705,  // crit_T_ref
+    0,  // cutoff
+};
+
 double Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
     0.00132,
 };
@@ -381,10 +757,10 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Su
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_HEAVYWATER_TransportProperties = {
-    nullptr,  // Viscosity
-    nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
-    nullptr,  // CriticalEnhancement
+    &Vedur_HelmholtzData_HEAVYWATER_TransportProperties_Viscosity,  // Viscosity
+    &Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    &Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_HEAVYWATER_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_HEAVYWATER_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_HEAVYWATER_TransportProperties_SurfaceTension,  // SurfaceTension
 };

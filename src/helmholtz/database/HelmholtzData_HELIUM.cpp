@@ -425,6 +425,212 @@ AncillaryEquations Vedur_HelmholtzData_HELIUM_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_c_d[1] = {
+    1.0,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_c_sp[80] = {
+    1.9083256217542266, -5.962992801989928, 17.71727546406174, -25.20473962306471,
+    15.686949174924901, -2.659915669311721, -1.0349268517051606, 0.3215403280132517,
+    9.319120687478037, -159.928589783983, 845.5264637864298, -2032.4232193077596,
+    2523.659011558253, -1658.651300345871, 542.7926271313155, -69.05653162979512,
+    -36.017592894636124, 689.1969656797518, -3528.2501068252923, 7554.973756256727,
+    -7588.8703445920355, 3348.7875297022956, -370.25420338922476, -77.20934948933055,
+    22.68040293107337, -1060.6055731489469, 5972.470005428422, -11871.151486924677,
+    8946.944120677004, -511.802010440558, -2103.065978886723, 625.9400411096034,
+    97.76072220009885, 330.50178263763144, -4240.2107608245105, 8411.548832990004,
+    -2783.9221598496015, -5786.564328147459, 5037.608043214603, -1099.910848120057,
+    -220.65997470542823, 923.7903941894646, -322.1152207952223, -405.7392775208242,
+    -4403.77781332279, 8763.410972317197, -5317.176234208546, 1013.139834624385,
+    200.0638892802142, -1243.0525032697133, 2564.635653082189, -3588.0893035527715,
+    5718.550418713054, -6311.941894670141, 3200.284091711256, -558.0490324863435,
+    -92.04861344616262, 671.2251762515452, -1698.1156026971255, 2505.356281120906,
+    -2972.4908981408585, 2545.1293431618237, -1138.5477739103712, 185.52608060162675,
+    20.933198492647534, -170.88883756107612, 474.62733119917425, -714.5128765385848,
+    751.3286130763379, -551.9956968161505, 223.8445444751651, -34.47929291105265,
+    -1.835370677435094, 16.771495233414043, -49.80026608786466, 76.3531516844564,
+    -75.50251084407728, 50.133717070687, -18.785046914191298, 2.7569240612359636,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_et_sp[80] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_ed_sp[80] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 1.0, 1.0, 1.0,
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 2.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 6.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 10.0,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_ed0_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_eexp_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Arp et al. (1998) (fit to Arp et al. (1998): largest deviation 1.1 % over 2.2-1000 K, up to 2.5 MPa: vapour, liquid and supercritical states; not represented: the step of the published dilute-gas term at 100 K (0.7 %): largest deviation 0.71 % outside 85-115 K)",  // ModelName
+        "Arp, V.D., McCarty, R.D., Friend, D.G.: Thermophysical Properties of Helium-4 from 0.8 to 1500 K with Pressures to 2000 MPa. NIST Technical Note 1334 (revised), National Institute of Standards and Technology, Boulder (1998); the viscosity equations go back to McCarty, R.D., Thermophysical Properties of Helium-4 from 2 to 1500 K with Pressures to 1000 MPa, NBS Technical Note 631 (1972)",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        2.1768,  // TemperatureMin
+        2000.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    1.0,  // LJ_sigma
+    10.0,  // LJ_epskappa
+    10.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    0.0,  // InitialDensityReducingParameterForTemperature
+    0.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    80,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    5.195300013635763,  // BackgroundReducingParameterForTemperature
+    17.384922905017447,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ViscosityReducedCrossSection_c[11] = {
+    -0.7802497680423295, -0.2388625534180519, 0.07516348531027964, -0.02669440443339349,
+    0.0021267208191218198, 0.005288305315542668, -0.0011167621836636302, -0.0012747714849991655,
+    0.0006580913173694861, -0.0001151750881545413, 7.056240252739654e-06,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ViscosityReducedCrossSection_p[11] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0, 7.0,
+    8.0, 9.0, 10.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Arp et al. (1998) (fit to the published dilute-gas term)",  // ModelName
+        "Arp, V.D., McCarty, R.D., Friend, D.G.: Thermophysical Properties of Helium-4 from 0.8 to 1500 K with Pressures to 2000 MPa. NIST Technical Note 1334 (revised), National Institute of Standards and Technology, Boulder (1998); the viscosity equations go back to McCarty, R.D., Thermophysical Properties of Helium-4 from 2 to 1500 K with Pressures to 1000 MPa, NBS Technical Note 631 (1972)",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        2.1768,  // TemperatureMin
+        2000.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    11,  // N
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ViscosityReducedCrossSection_p,  // p
+};
+
 double Vedur_HelmholtzData_HELIUM_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
     0.00132,
 };
@@ -515,9 +721,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties_Surfac
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties = {
-    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity,  // Viscosity
     nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_HELIUM_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     nullptr,  // CriticalEnhancement
     &Vedur_HelmholtzData_HELIUM_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_HELIUM_TransportProperties_SurfaceTension,  // SurfaceTension

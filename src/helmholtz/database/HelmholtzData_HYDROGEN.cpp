@@ -535,6 +535,184 @@ AncillaryEquations Vedur_HelmholtzData_HYDROGEN_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_c_d[1] = {
+    0.0303230293112367,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_c_dd[7] = {
+    -0.187, 2.4871, 3.7151, -11.0972,
+    9.0965, -3.8292, 0.5166,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_e_dd[7] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_c_sp[70] = {
+    2.0365668175221296, -10.500420771308601, 16.52281286394982, -9.798570512113145,
+    10.170256872091512, -0.18395104924603167, 0.022989348909027818, 180.47100385896803,
+    -424.8224223350283, 321.36055838260023, -44.721027469853034, -29.700948394269496,
+    6.630411093307616, -0.15457420341444372, -1118.5139025653727, 2277.598349863895,
+    -1133.939771269444, -678.2428113603202, 603.3550447084563, -95.05906611824149,
+    1.8100224053132512, 2648.9176640630653, -1237.2338138053008, -6213.4346116513825,
+    10162.415598938254, -4804.190702430856, 629.4752940876896, -8.69111743752675,
+    -2770.0183525077946, -17437.963383915463, 44867.46970288973, -45841.56813356637,
+    18399.825861921323, -2150.176577654811, 13.18585546772374, 285.08524653995573,
+    57873.44052966016, -116834.24035478584, 106001.76867847919, -39531.02034770061,
+    4152.724927321022, 23.669501742254397, 2414.6329727097354, -87264.76105467565,
+    162935.37340803567, -141178.92622439686, 50262.43494270822, -4624.874490774026,
+    -116.9709953112988, -2614.375203333635, 71901.76746954217, -128907.12932998345,
+    109454.82251538007, -37418.579846931636, 2822.576640218691, 175.22819190927112,
+    1167.3316500619476, -31333.876953239684, 54513.50534603956, -45879.963044601354,
+    14978.793518088925, -788.0295156398611, -119.6690474346633, -195.247815529347,
+    5657.362819628918, -9559.368785401912, 8025.027859449769, -2461.2368065967676,
+    47.40447589083851, 31.56000446676262,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_et_sp[70] = {
+    -4.0, -3.0, -2.0, -1.0,
+    0.0, 1.0, 2.0, -4.0,
+    -3.0, -2.0, -1.0, 0.0,
+    1.0, 2.0, -4.0, -3.0,
+    -2.0, -1.0, 0.0, 1.0,
+    2.0, -4.0, -3.0, -2.0,
+    -1.0, 0.0, 1.0, 2.0,
+    -4.0, -3.0, -2.0, -1.0,
+    0.0, 1.0, 2.0, -4.0,
+    -3.0, -2.0, -1.0, 0.0,
+    1.0, 2.0, -4.0, -3.0,
+    -2.0, -1.0, 0.0, 1.0,
+    2.0, -4.0, -3.0, -2.0,
+    -1.0, 0.0, 1.0, 2.0,
+    -4.0, -3.0, -2.0, -1.0,
+    0.0, 1.0, 2.0, -4.0,
+    -3.0, -2.0, -1.0, 0.0,
+    1.0, 2.0,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_ed_sp[70] = {
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 11.0,
+    11.0, 11.0, 11.0, 11.0,
+    11.0, 11.0,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_ed0_sp[70] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_eexp_sp[70] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Muzny et al. (2013) (fit to Muzny et al. (2013): largest deviation 0.071 % over 14-1000 K, up to 100 MPa: vapour, liquid and supercritical states; not represented: nothing (dilute and initial-density terms exact))",  // ModelName
+        "Muzny, C.D., Huber, M.L., Kazakov, A.F.: Correlation for the Viscosity of Normal Hydrogen Obtained from Symbolic Regression. J. Chem. Eng. Data 58(4) (2013) 969-979; erratum J. Chem. Eng. Data 67(9) (2022) 2855",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        13.957,  // TemperatureMin
+        1000.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    0.297,  // LJ_sigma
+    30.41,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_e_d,  // e_d
+    7,  // N_initialDensityDependence
+    30.41,  // InitialDensityReducingParameterForTemperature
+    0.015776838474200097,  // InitialDensityReducingParameterForViscosity
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_c_dd,  // c_dd
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_e_dd,  // e_dd
+    0,  // N_res_closepacked
+    70,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    33.145,  // BackgroundReducingParameterForTemperature
+    45.096479408000484,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
 double Vedur_HelmholtzData_HYDROGEN_TransportProperties_ThermalConductivity_c_dn[7] = {
     -0.340976, 4.5882, -1.4508, 0.326394,
     0.00316939, 0.000190592, -1.139e-06,
@@ -610,6 +788,32 @@ ThermalConductivityCoefficients Vedur_HelmholtzData_HYDROGEN_TransportProperties
     nullptr,  // ed_bd
     nullptr,  // eexp_bd
     "TK3",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_ViscosityReducedCrossSection_c[5] = {
+    0.20963, -0.455274, 0.143602, -0.0335325,
+    0.00276981,
+};
+
+double Vedur_HelmholtzData_HYDROGEN_TransportProperties_ViscosityReducedCrossSection_p[5] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_HYDROGEN_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Muzny et al. (2013) (fit to the published dilute-gas term)",  // ModelName
+        "Muzny, C.D., Huber, M.L., Kazakov, A.F.: Correlation for the Viscosity of Normal Hydrogen Obtained from Symbolic Regression. J. Chem. Eng. Data 58(4) (2013) 969-979; erratum J. Chem. Eng. Data 67(9) (2022) 2855",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        13.957,  // TemperatureMin
+        1000.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    5,  // N
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_HYDROGEN_TransportProperties_ViscosityReducedCrossSection_p,  // p
 };
 
 TK3_Coefficients Vedur_HelmholtzData_HYDROGEN_TransportProperties_CriticalEnhancement = {
@@ -729,9 +933,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_HYDROGEN_TransportProperties_Surf
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_HYDROGEN_TransportProperties = {
-    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_HYDROGEN_TransportProperties_Viscosity,  // Viscosity
     &Vedur_HelmholtzData_HYDROGEN_TransportProperties_ThermalConductivity,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_HYDROGEN_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     &Vedur_HelmholtzData_HYDROGEN_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_HYDROGEN_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_HYDROGEN_TransportProperties_SurfaceTension,  // SurfaceTension

@@ -324,6 +324,224 @@ AncillaryEquations Vedur_HelmholtzData_HYDROGENSULFIDE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_c_d[1] = {
+    14.57330703758073,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_c_dd[9] = {
+    -19.572881, 219.73999, -1015.3226, 2471.01251,
+    -3375.1717, 2491.6597, -787.26086, 14.085455,
+    -0.34664158,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_e_dd[9] = {
+    0.0, -0.25, -0.5, -0.75,
+    -1.0, -1.25, -1.5, -2.5,
+    -5.5,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_c_sp[80] = {
+    -82.3634560183184, 614.0478168939601, -1870.036608604814, 3014.6897088168744,
+    -2779.7635801264537, 1468.9187559753789, -413.090401855323, 47.84608302834603,
+    67.49520431144609, 16.5658275724593, -1522.6786674497976, 4545.954178012685,
+    -5121.11589213172, 2042.9623912253792, 276.46916809508684, -282.1855585390936,
+    -208.11829669264358, 633.0968740626863, 67.84194971393248, -668.7774792359417,
+    -1678.7817297688764, 2261.1458588705646, 503.2208978755579, -870.1563410409776,
+    421.89657937099145, -1429.8620017135786, 873.793923857557, -944.8822906873992,
+    2916.9946171124666, 2393.7848033464807, -8155.882173086621, 3749.2652646399783,
+    -628.705831732932, 2010.2408560300191, 241.29921157514104, -2522.1056380455434,
+    -1761.012132807281, 200.72385971053973, 4792.733049277356, -1963.846029860101,
+    768.5509783324435, -2955.3205063420137, 740.6060978865438, 4068.6130682987755,
+    451.8172626947824, -4854.8762073567, 2421.3519797303015, -1089.845540724571,
+    -629.0100105903132, 3062.5371105460003, -2621.616853418004, -2706.7082108667846,
+    2670.561774392463, 1611.588609597831, -2309.8511803011306, 1240.7419594983135,
+    295.82889493862876, -1889.5522095809483, 2982.9321262896865, -802.1509348260661,
+    -959.1614319701032, 103.90239418265185, 550.1117162901617, -411.26373514357056,
+    -54.38958441182524, 506.08727462091906, -1120.3798828848007, 884.3218736639715,
+    -197.60870852504877, 8.170294306083179, -59.010857733311695, 60.83574875596776,
+    0.17177477085760984, -37.22117583298268, 116.8602872785458, -130.90567395846938,
+    63.15623543809345, -15.42147263712377, 4.455647738711377, -3.608998997022127,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_et_sp[80] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_ed_sp[80] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 1.0, 1.0, 1.0,
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 2.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 6.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 10.0,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_ed0_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_eexp_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Quinones-Cisneros et al. (2012) (fit to Quinones-Cisneros et al. (2012): largest deviation 0.039 % over 187.7-760 K, up to 100 MPa: vapour, liquid and supercritical states; not represented: nothing (the friction term, which takes the pressures of the equation of state, is fitted))",  // ModelName
+        "Quinones-Cisneros, S.E., Schmidt, K.A.G., Giri, B.R., Blais, P., Marriott, R.A.: Reference Correlation for the Viscosity Surface of Hydrogen Sulfide. J. Chem. Eng. Data 57(11) (2012) 3014-3018",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        187.7,  // TemperatureMin
+        760.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    1.0,  // LJ_sigma
+    276.0,  // LJ_epskappa
+    276.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_e_d,  // e_d
+    9,  // N_initialDensityDependence
+    355.8,  // InitialDensityReducingParameterForTemperature
+    0.027285331451578607,  // InitialDensityReducingParameterForViscosity
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_c_dd,  // c_dd
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_e_dd,  // e_dd
+    0,  // N_res_closepacked
+    80,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    373.1008747131942,  // BackgroundReducingParameterForTemperature
+    10.188086423476676,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ViscosityReducedCrossSection_c[9] = {
+    0.26448800145290435, -0.5365128418413221, -0.031886660745412354, 0.2125112510576038,
+    -0.030028512871679652, -0.3562511566779109, 0.6008422827416644, -0.4264509136493967,
+    0.11369268381640901,
+};
+
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ViscosityReducedCrossSection_p[9] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0, 7.0,
+    8.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Quinones-Cisneros et al. (2012) (fit to the published dilute-gas term)",  // ModelName
+        "Quinones-Cisneros, S.E., Schmidt, K.A.G., Giri, B.R., Blais, P., Marriott, R.A.: Reference Correlation for the Viscosity Surface of Hydrogen Sulfide. J. Chem. Eng. Data 57(11) (2012) 3014-3018",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        187.7,  // TemperatureMin
+        760.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    9,  // N
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ViscosityReducedCrossSection_p,  // p
+};
+
 TK3_Coefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_CriticalEnhancement = {
     {
         "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber (2018)",  // ModelName
@@ -351,12 +569,12 @@ TK3_Coefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Critica
     0,  // cutoff
 };
 
-double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
-    0.00132,
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_fint[3] = {
+    0.00015603, 1.78874e-06, -6.75136e-10,
 };
 
-double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_e_fint[1] = {
-    0.0,
+double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_e_fint[3] = {
+    0.0, 1.0, 2.0,
 };
 
 double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_psi[1] = {
@@ -385,8 +603,8 @@ double Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespon
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, predictive (psi = chi = 1, fint = 1.32e-3); Lennard-Jones parameters from Huber (2018)",  // ModelName
-        "Klein, S.A., McLinden, M.O., Laesecke, A.: An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20 (1997) 208-217; McLinden, M.O., Klein, S.A., Perkins, R.A.: An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23 (2000) 43-63",  // LiteratureReference
+        "Extended corresponding states, reference fluid PROPANE, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
         187.7,  // TemperatureMin
@@ -395,13 +613,13 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_Tran
         -1.0,  // DensityMax
     },
     "FEQ",  // eosModel
-    "R134A",  // mediumName
+    "PROPANE",  // mediumName
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
     0.3732,  // LJ_sigma
     296.28,  // LJ_epskappa
-    1,  // N_fint
+    3,  // N_fint
     Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
     Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
     1,  // N_psi
@@ -441,9 +659,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperti
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties = {
-    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_Viscosity,  // Viscosity
     nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     &Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_HYDROGENSULFIDE_TransportProperties_SurfaceTension,  // SurfaceTension

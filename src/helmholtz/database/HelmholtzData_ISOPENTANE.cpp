@@ -469,16 +469,16 @@ double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingS
     0.0,
 };
 
-double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_c_psi[1] = {
-    1.0,
+double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_c_psi[4] = {
+    0.939665, 0.0093105, 0.0135256, -0.00262931,
 };
 
-double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[4] = {
+    0.0, 0.0, 0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[4] = {
+    0.0, 1.0, 2.0, 3.0,
 };
 
 double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_c_chi[1] = {
@@ -495,8 +495,8 @@ double Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingS
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid NITROGEN, predictive (psi = chi = 1, fint = 1.32e-3); Lennard-Jones parameters from Huber (2018)",  // ModelName
-        "Klein, S.A., McLinden, M.O., Laesecke, A.: An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20 (1997) 208-217; McLinden, M.O., Klein, S.A., Perkins, R.A.: An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23 (2000) 43-63",  // LiteratureReference
+        "Extended corresponding states, reference fluid PROPANE, parameters of Huber (2018); chi and fint predictive; Lennard-Jones parameters from Huber (2018) (sigma divided by sqrt(0.95), the published dilute-gas factor)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
         112.65,  // TemperatureMin
@@ -505,16 +505,16 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_ISOPENTANE_Transport
         -1.0,  // DensityMax
     },
     "FEQ",  // eosModel
-    "NITROGEN",  // mediumName
+    "PROPANE",  // mediumName
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
-    0.545,  // LJ_sigma
+    0.5591582018864091,  // LJ_sigma
     365.56,  // LJ_epskappa
     1,  // N_fint
     Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
     Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
-    1,  // N_psi
+    4,  // N_psi
     Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_c_psi,  // c_psi
     Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi,  // e_Tr_psi
     Vedur_HelmholtzData_ISOPENTANE_TransportProperties_ExtendedCorrespondingStates_e_dr_psi,  // e_dr_psi

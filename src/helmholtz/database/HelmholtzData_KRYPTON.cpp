@@ -282,7 +282,7 @@ double Vedur_HelmholtzData_KRYPTON_TransportProperties_ExtendedCorrespondingStat
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_KRYPTON_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid NITROGEN, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Extended corresponding states, reference fluid NITROGEN, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018) (sigma divided by sqrt(1.00829), the published dilute-gas factor)",  // ModelName
         "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
@@ -296,7 +296,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_KRYPTON_TransportPro
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
-    0.3655,  // LJ_sigma
+    0.3639941768917671,  // LJ_sigma
     178.9,  // LJ_epskappa
     1,  // N_fint
     Vedur_HelmholtzData_KRYPTON_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint

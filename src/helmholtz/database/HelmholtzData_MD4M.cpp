@@ -315,20 +315,20 @@ double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_
     0.0,
 };
 
-double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_c_psi[1] = {
-    1.0,
+double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_c_psi[2] = {
+    1.45542, -0.154807,
 };
 
-double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[2] = {
+    0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[2] = {
+    0.0, 1.0,
 };
 
 double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_c_chi[1] = {
-    1.0,
+    1.91993,
 };
 
 double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[1] = {
@@ -341,8 +341,8 @@ double Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid N-DODECANE, predictive (psi = chi = 1, fint = 1.32e-3); Lennard-Jones parameters from Huber (2018)",  // ModelName
-        "Klein, S.A., McLinden, M.O., Laesecke, A.: An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20 (1997) 208-217; McLinden, M.O., Klein, S.A., Perkins, R.A.: An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23 (2000) 43-63",  // LiteratureReference
+        "Extended corresponding states, reference fluid NITROGEN, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
         214.5,  // TemperatureMin
@@ -351,7 +351,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_MD4M_TransportProper
         -1.0,  // DensityMax
     },
     "FEQ",  // eosModel
-    "N-DODECANE",  // mediumName
+    "NITROGEN",  // mediumName
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
@@ -360,7 +360,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_MD4M_TransportProper
     1,  // N_fint
     Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
     Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
-    1,  // N_psi
+    2,  // N_psi
     Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_c_psi,  // c_psi
     Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi,  // e_Tr_psi
     Vedur_HelmholtzData_MD4M_TransportProperties_ExtendedCorrespondingStates_e_dr_psi,  // e_dr_psi

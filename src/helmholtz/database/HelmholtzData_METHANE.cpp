@@ -536,6 +536,241 @@ AncillaryEquations Vedur_HelmholtzData_METHANE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_c_d[9] = {
+    -31.844545195050003, 177.64824090300002, -390.48833162849996, 433.53304950899997,
+    -258.46717197000004, 93.96285250694999, -19.6762072941, 2.20144064595,
+    -0.1013989589277,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_e_d[9] = {
+    -0.5, -0.16666666666666669, 0.16666666666666663, 0.5,
+    0.8333333333333333, 1.1666666666666667, 1.5, 1.8333333333333335,
+    2.1666666666666665,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_c_rpn[9] = {
+    0.41250137, -0.14390912, 0.10366993, 0.40287464,
+    -0.24903524, -0.12953131, 0.06575776, 0.02566628,
+    -0.03716526,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_et_rpn[9] = {
+    0.0, -1.0, 0.0, -1.0,
+    -1.5, 0.0, -2.0, 0.0,
+    -1.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed_rpn[9] = {
+    1.0, 1.0, 2.0, 2.0,
+    2.0, 3.0, 3.0, 4.0,
+    4.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed0_rpn[9] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_eexp_rpn[9] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_c_rpd[3] = {
+    1.0, -0.38798341, 0.03533815,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_et_rpd[3] = {
+    0.0, 0.0, -1.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed_rpd[3] = {
+    0.0, 1.0, 1.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed0_rpd[3] = {
+    0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_eexp_rpd[3] = {
+    0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Friend et al. (1989)",  // ModelName
+        "Friend, D.G., Ely, J.F., Ingham, H.: Thermophysical Properties of Methane. J. Phys. Chem. Ref. Data 18(2) (1989) 583-638",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        90.6941,  // TemperatureMin
+        625.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    9,  // N_dilute
+    "NUL",  // ECM
+    1.0,  // LJ_sigma
+    1.0,  // LJ_epskappa
+    174.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    1.0,  // InitialDensityReducingParameterForTemperature
+    1.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    0,  // N_res_simplepoly
+    9,  // N_res_numRationalPoly
+    3,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    190.551,  // BackgroundReducingParameterForTemperature
+    10.139,  // BackgroundReducingParameterForDensity
+    12.149,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    nullptr,  // c_sp
+    nullptr,  // et_sp
+    nullptr,  // ed_sp
+    nullptr,  // ed0_sp
+    nullptr,  // eexp_sp
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_c_rpn,  // c_rpn
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_et_rpn,  // et_rpn
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed_rpn,  // ed_rpn
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed0_rpn,  // ed0_rpn
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_eexp_rpn,  // eexp_rpn
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_c_rpd,  // c_rpd
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_et_rpd,  // et_rpd
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed_rpd,  // ed_rpd
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_ed0_rpd,  // ed0_rpd
+    Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity_eexp_rpd,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_c_dn[25] = {
+    7224.239260923654, -40301.20036900282, 88586.00802757533, -122428.54408843795,
+    192954.2988461352, -316561.7780747255, 332254.9433325459, -195924.57991559527,
+    71067.63750319347, -14877.038233499932, 1664.4933735984498, -76.66702054195258,
+    0.12027166964739955, -7224.239260923654, 40301.20036900282, -88586.00802757533,
+    60537.07827459852, 152313.93976089044, -442371.8188618456, 510338.21504067094,
+    -306419.29216669826, 111553.86448668917, -23364.654452948125, 2614.1165938376726,
+    -120.40692608197875,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_e_dn[25] = {
+    -1.5, -1.1666666666666667, -0.8333333333333334, -0.5,
+    -0.16666666666666666, 0.16666666666666666, 0.5, 0.8333333333333334,
+    1.1666666666666667, 1.5, 1.8333333333333333, 2.1666666666666665,
+    -99.0, -1.5, -1.1666666666666667, -0.8333333333333334,
+    -0.5, -0.16666666666666666, 0.16666666666666666, 0.5,
+    0.8333333333333334, 1.1666666666666667, 1.5, 1.8333333333333333,
+    2.1666666666666665,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_c_bn[8] = {
+    1.5554612, 0.0, 2.4149207, 0.55166331,
+    -0.52837734, 0.073809553, 0.24465507, -0.047613626,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_et_bn[8] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, -1.0, 0.0, -1.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_ed_bn[8] = {
+    2.0, 0.0, 1.0, 3.0,
+    4.0, 4.0, 5.0, 5.0,
+};
+
+double Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_eexp_bn[8] = {
+    0.0, -99.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Friend et al. (1989)",  // ModelName
+        "Friend, D.G., Ely, J.F., Ingham, H.: Thermophysical Properties of Methane. J. Phys. Chem. Ref. Data 18(2) (1989) 583-638",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        90.6941,  // TemperatureMin
+        625.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    25,  // N_diluteNumerator
+    0,  // N_diluteDenominator
+    174.0,  // DiluteReducingParameterForTemperature
+    1e-06,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    8,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    190.551,  // BackgroundReducingParameterForTemperature
+    10.139,  // BackgroundReducingParameterForDensity
+    0.00629638,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "TK3",  // CriticalEnhancement
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_METHANE_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "No collision integral (Omega = 1): the dilute-gas viscosity of Friend et al. (1989) is a power series in temperature",  // ModelName
+        "Friend, D.G., Ely, J.F., Ingham, H.: Thermophysical Properties of Methane. J. Phys. Chem. Ref. Data 18(2) (1989) 583-638",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        90.6941,  // TemperatureMin
+        625.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    nullptr,  // c
+    nullptr,  // p
+};
+
+TK3_Coefficients Vedur_HelmholtzData_METHANE_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Friend et al. (1989) (parameters chosen to follow the publication's own critical term: within 0.3 % at the check states below 175 K and above 200 K, 1 % at 200 K and 2 MPa, 3 % in the saturated liquid at 182 K and 8 % at 190 K)",  // ModelName
+        "Friend, D.G., Ely, J.F., Ingham, H.: Thermophysical Properties of Methane. J. Phys. Chem. Ref. Data 18(2) (1989) 583-638",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        90.6941,  // TemperatureMin
+        625.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    190.564,  // ReducingParameterForTemperature
+    10.139128000000001,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.03,  // r0
+    0.063,  // z
+    1.0,  // c
+    1.94e-10,  // xi0
+    0.0496,  // gam0
+    4.5e-10,  // qdinvers
+    476.40999999999997,  // crit_T_ref
+    0,  // cutoff
+};
+
 double Vedur_HelmholtzData_METHANE_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
     0.00132,
 };
@@ -626,10 +861,10 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_METHANE_TransportProperties_Surfa
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_METHANE_TransportProperties = {
-    nullptr,  // Viscosity
-    nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
-    nullptr,  // CriticalEnhancement
+    &Vedur_HelmholtzData_METHANE_TransportProperties_Viscosity,  // Viscosity
+    &Vedur_HelmholtzData_METHANE_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    &Vedur_HelmholtzData_METHANE_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_METHANE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_METHANE_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_METHANE_TransportProperties_SurfaceTension,  // SurfaceTension
 };

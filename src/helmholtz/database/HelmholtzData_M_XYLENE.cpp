@@ -271,6 +271,229 @@ AncillaryEquations Vedur_HelmholtzData_M_XYLENE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_c_d[1] = {
+    0.22115,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_c_sp[10] = {
+    35.394931, -46.92618781306229, 11.653348493176708, -0.26895,
+    0.320971, -0.0290018, 1.72866e-10, 14.7728,
+    -18.9852, 17.1128,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_et_sp[10] = {
+    0.0, -1.0, -2.0, 0.5,
+    0.2, 0.5, -2.7, 0.5,
+    1.5, 0.5,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_ed_sp[10] = {
+    1.0, 1.0, 1.0, 7.466666666666667,
+    7.466666666666667, 3.9666666666666663, 22.666666666666668, 2.2666666666666666,
+    1.2666666666666666, 1.0666666666666667,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_ed0_sp[10] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_eexp_sp[10] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Cao et al. (2016)",  // ModelName
+        "Cao, F.L., Meng, X.Y., Wu, J.T., Vesovic, V.: Reference Correlation of the Viscosity of meta-Xylene from 273 to 673 K and up to 200 MPa. J. Phys. Chem. Ref. Data 45(1) (2016) 013103",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        225.3,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    1.0,  // LJ_sigma
+    400.0,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    1.0,  // InitialDensityReducingParameterForTemperature
+    1.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    10,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    616.89,  // BackgroundReducingParameterForTemperature
+    2.665,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_c_dn[7] = {
+    0.00024210699999999998, 0.013522000000000001, -0.123168, 0.296882,
+    -0.107973, 0.018686, -0.0012916700000000002,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_e_dn[7] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_c_dd[3] = {
+    -0.850118, 3.11646, 1e-04,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_e_dd[3] = {
+    0.0, 1.0, 2.0,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_c_bn[10] = {
+    -0.0679314, 0.0592537, 0.22577799999999998, -0.162626,
+    -0.18569300000000002, 0.133036, 0.0619006, -0.044905099999999996,
+    -0.0071166400000000005, 0.0056186,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_et_bn[10] = {
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_ed_bn[10] = {
+    1.0, 1.0, 2.0, 2.0,
+    3.0, 3.0, 4.0, 4.0,
+    5.0, 5.0,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_eexp_bn[10] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Mylona et al. (2014)",  // ModelName
+        "Mylona, S.K., Antoniadis, K.D., Assael, M.J., Huber, M.L., Perkins, R.A.: Reference Correlations of the Thermal Conductivity of o-Xylene, m-Xylene, p-Xylene, and Ethylbenzene from the Triple Point to 700 K and Moderate Pressures. J. Phys. Chem. Ref. Data 43 (2014) 043104",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        225.3,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    7,  // N_diluteNumerator
+    3,  // N_diluteDenominator
+    616.89,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_c_dd,  // c_dd
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_e_dd,  // e_dd
+    10,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    616.89,  // BackgroundReducingParameterForTemperature
+    2.6649997645174968,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "TK3",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ViscosityReducedCrossSection_c[8] = {
+    -0.6667555588936648, -0.47008823278987194, -0.12146388688315293, 0.27813053899400564,
+    -0.18776320224549073, 0.08501804088882448, -0.03211393230839993, 0.009342241163312979,
+};
+
+double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ViscosityReducedCrossSection_p[8] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0, 7.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_M_XYLENE_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Cao et al. (2016) (not published: fitted to the published dilute-gas term, max error 2.5e-6 in ln S_eta)",  // ModelName
+        "Cao, F.L., Meng, X.Y., Wu, J.T., Vesovic, V.: Reference Correlation of the Viscosity of meta-Xylene from 273 to 673 K and up to 200 MPa. J. Phys. Chem. Ref. Data 45(1) (2016) 013103",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        225.3,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    8,  // N
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_M_XYLENE_TransportProperties_ViscosityReducedCrossSection_p,  // p
+};
+
+TK3_Coefficients Vedur_HelmholtzData_M_XYLENE_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Mylona et al. (2014)",  // ModelName
+        "Mylona, S.K., Antoniadis, K.D., Assael, M.J., Huber, M.L., Perkins, R.A.: Reference Correlations of the Thermal Conductivity of o-Xylene, m-Xylene, p-Xylene, and Ethylbenzene from the Triple Point to 700 K and Moderate Pressures. J. Phys. Chem. Ref. Data 43 (2014) 043104",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        225.3,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    616.89,  // ReducingParameterForTemperature
+    2.665,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.03,  // r0
+    0.063,  // z
+    1.0,  // c
+    2.35e-10,  // xi0
+    0.057,  // gam0
+    7.130000000000001e-10,  // qdinvers
+    925.335,  // crit_T_ref
+    0,  // cutoff
+};
+
 double Vedur_HelmholtzData_M_XYLENE_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
     0.00132,
 };
@@ -361,10 +584,10 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_M_XYLENE_TransportProperties_Surf
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_M_XYLENE_TransportProperties = {
-    nullptr,  // Viscosity
-    nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
-    nullptr,  // CriticalEnhancement
+    &Vedur_HelmholtzData_M_XYLENE_TransportProperties_Viscosity,  // Viscosity
+    &Vedur_HelmholtzData_M_XYLENE_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    &Vedur_HelmholtzData_M_XYLENE_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_M_XYLENE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_M_XYLENE_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_M_XYLENE_TransportProperties_SurfaceTension,  // SurfaceTension
 };

@@ -345,7 +345,7 @@ double Vedur_HelmholtzData_NEON_TransportProperties_ExtendedCorrespondingStates_
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_NEON_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid NITROGEN, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Extended corresponding states, reference fluid NITROGEN, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018) (sigma divided by sqrt(0.989544), the published dilute-gas factor)",  // ModelName
         "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
@@ -359,7 +359,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_NEON_TransportProper
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
-    0.2707,  // LJ_sigma
+    0.2721264153471337,  // LJ_sigma
     45.58,  // LJ_epskappa
     1,  // N_fint
     Vedur_HelmholtzData_NEON_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint

@@ -313,6 +313,184 @@ AncillaryEquations Vedur_HelmholtzData_PARAHYDROGEN_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_c_d[1] = {
+    0.0303230293112367,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_c_dd[7] = {
+    -0.187, 2.4871, 3.7151, -11.0972,
+    9.0965, -3.8292, 0.5166,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_e_dd[7] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_c_sp[70] = {
+    2.659631639550442, -12.697807042690197, 18.70904872164152, -10.563831441737742,
+    10.257769322719485, -0.18804965078278624, 0.023033225838681393, 186.50718535878073,
+    -423.0199249759335, 313.8001811875491, -43.403434308606016, -29.179437443183772,
+    6.5890775510897726, -0.15273090430696, -1368.5811682394174, 2719.134606245718,
+    -1451.301284839361, -551.052180533664, 578.4678956307356, -93.69762721675353,
+    1.76745948586189, 4450.873691167202, -4775.232645688078, -3493.2377336157665,
+    9125.491052479623, -4625.6065778879265, 620.2289781431678, -8.350866463499456,
+    -8798.305503623516, -5218.117320466342, 35258.43211199859, -42200.08586919488,
+    17791.107311668024, -2117.8544500090047, 11.62279264101926, 11656.758254228123,
+    34479.43850125484, -98085.87157225313, 98782.23401072319, -38304.49440015011,
+    4080.296588505418, 28.16764779334244, -10468.235178571007, -60481.87601677954,
+    140945.8582793429, -132419.23146792484, 48701.991730821195, -4517.796883961124,
+    -124.92010514094727, 6117.649035545889, 53545.399562725834, -113345.04905107133,
+    102952.66856315613, -36182.905171292754, 2723.688114624503, 183.55149919907126,
+    -2108.4933211508232, -24350.64023569091, 48351.10158495485, -43156.52074550251,
+    14423.827869572491, -736.9514644105793, -124.4241086744023, 329.48927007856037,
+    4518.607480590481, -8506.280479129899, 7531.221841751874, -2353.577154894185,
+    36.1609448562358, 32.7078615061655,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_et_sp[70] = {
+    -4.0, -3.0, -2.0, -1.0,
+    0.0, 1.0, 2.0, -4.0,
+    -3.0, -2.0, -1.0, 0.0,
+    1.0, 2.0, -4.0, -3.0,
+    -2.0, -1.0, 0.0, 1.0,
+    2.0, -4.0, -3.0, -2.0,
+    -1.0, 0.0, 1.0, 2.0,
+    -4.0, -3.0, -2.0, -1.0,
+    0.0, 1.0, 2.0, -4.0,
+    -3.0, -2.0, -1.0, 0.0,
+    1.0, 2.0, -4.0, -3.0,
+    -2.0, -1.0, 0.0, 1.0,
+    2.0, -4.0, -3.0, -2.0,
+    -1.0, 0.0, 1.0, 2.0,
+    -4.0, -3.0, -2.0, -1.0,
+    0.0, 1.0, 2.0, -4.0,
+    -3.0, -2.0, -1.0, 0.0,
+    1.0, 2.0,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_ed_sp[70] = {
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 11.0,
+    11.0, 11.0, 11.0, 11.0,
+    11.0, 11.0,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_ed0_sp[70] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_eexp_sp[70] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Muzny et al. (2013) (fit to Muzny et al. (2013): largest deviation 0.062 % over 13.9-1000 K, up to 100 MPa: vapour, liquid and supercritical states; not represented: nothing (dilute and initial-density terms exact))",  // ModelName
+        "Muzny, C.D., Huber, M.L., Kazakov, A.F.: Correlation for the Viscosity of Normal Hydrogen Obtained from Symbolic Regression. J. Chem. Eng. Data 58(4) (2013) 969-979; erratum J. Chem. Eng. Data 67(9) (2022) 2855",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        13.8033,  // TemperatureMin
+        1000.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    0.297,  // LJ_sigma
+    30.41,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_e_d,  // e_d
+    7,  // N_initialDensityDependence
+    30.41,  // InitialDensityReducingParameterForTemperature
+    0.015776838474200097,  // InitialDensityReducingParameterForViscosity
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_c_dd,  // c_dd
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_e_dd,  // e_dd
+    0,  // N_res_closepacked
+    70,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    33.145,  // BackgroundReducingParameterForTemperature
+    45.096479408000484,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
 double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ThermalConductivity_c_dn[8] = {
     -1.245, 310.212, -331.004, 246.016,
     -65.781, 10.826, -0.519659, 0.0143979,
@@ -390,6 +568,32 @@ ThermalConductivityCoefficients Vedur_HelmholtzData_PARAHYDROGEN_TransportProper
     nullptr,  // ed_bd
     nullptr,  // eexp_bd
     "TK3",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ViscosityReducedCrossSection_c[5] = {
+    0.20963, -0.455274, 0.143602, -0.0335325,
+    0.00276981,
+};
+
+double Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ViscosityReducedCrossSection_p[5] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Muzny et al. (2013) (fit to the published dilute-gas term)",  // ModelName
+        "Muzny, C.D., Huber, M.L., Kazakov, A.F.: Correlation for the Viscosity of Normal Hydrogen Obtained from Symbolic Regression. J. Chem. Eng. Data 58(4) (2013) 969-979; erratum J. Chem. Eng. Data 67(9) (2022) 2855",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        13.8033,  // TemperatureMin
+        1000.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    5,  // N
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ViscosityReducedCrossSection_p,  // p
 };
 
 TK3_Coefficients Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_CriticalEnhancement = {
@@ -509,9 +713,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties = {
-    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_Viscosity,  // Viscosity
     &Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ThermalConductivity,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     &Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_PARAHYDROGEN_TransportProperties_SurfaceTension,  // SurfaceTension

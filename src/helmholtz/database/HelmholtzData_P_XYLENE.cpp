@@ -271,5 +271,237 @@ AncillaryEquations Vedur_HelmholtzData_P_XYLENE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_c_d[1] = {
+    0.22005,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_c_sp[12] = {
+    35.779029087999994, -47.491003440620084, 11.807430445751661, 122.919,
+    -282.329, 279.348, -146.776, 28.361,
+    -0.004585, 15.337, -0.0004382, 2.307e-05,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_et_sp[12] = {
+    0.0, -1.0, -2.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, -0.5, -0.5, -0.5,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_ed_sp[12] = {
+    1.0, 1.0, 1.0, 2.1666666666666665,
+    2.6666666666666665, 3.6666666666666665, 4.666666666666667, 5.666666666666667,
+    11.666666666666666, 2.1666666666666665, 11.666666666666666, 15.666666666666666,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_ed0_sp[12] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_eexp_sp[12] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Balogun et al. (2015)",  // ModelName
+        "Balogun, B., Riesco, N., Vesovic, V.: Reference Correlation of the Viscosity of para-Xylene from the Triple Point to 673 K and up to 110 MPa. J. Phys. Chem. Ref. Data 44(1) (2015) 013103",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        286.4,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    1.0,  // LJ_sigma
+    400.0,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    1.0,  // InitialDensityReducingParameterForTemperature
+    1.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    12,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    616.168,  // BackgroundReducingParameterForTemperature
+    2.69392,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_c_dn[7] = {
+    -0.00388568, 0.0294648, -0.0815299, 0.07715340000000001,
+    0.00755487, -0.0038897, 0.00040689199999999995,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_e_dn[7] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_c_dd[3] = {
+    0.00404188, -0.424893, 1.0,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_e_dd[3] = {
+    0.0, 1.0, 2.0,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_c_bn[10] = {
+    -0.101022, 0.107531, 0.224828, -0.205499,
+    -0.1591, 0.150348, 0.049949, -0.0502584,
+    -0.00562422, 0.00644051,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_et_bn[10] = {
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0, -0.0, 1.0,
+    -0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_ed_bn[10] = {
+    1.0, 1.0, 2.0, 2.0,
+    3.0, 3.0, 4.0, 4.0,
+    5.0, 5.0,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_eexp_bn[10] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Mylona et al. (2014)",  // ModelName
+        "Mylona, S.K., Antoniadis, K.D., Assael, M.J., Huber, M.L., Perkins, R.A.: Reference Correlations of the Thermal Conductivity of o-Xylene, m-Xylene, p-Xylene, and Ethylbenzene from the Triple Point to 700 K and Moderate Pressures. J. Phys. Chem. Ref. Data 43 (2014) 043104",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        286.4,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    7,  // N_diluteNumerator
+    3,  // N_diluteDenominator
+    616.168,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_c_dd,  // c_dd
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_e_dd,  // e_dd
+    10,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    616.168,  // BackgroundReducingParameterForTemperature
+    2.6939198417557577,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "TK3",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ViscosityReducedCrossSection_c[8] = {
+    -0.6667555588936648, -0.47008823278987194, -0.12146388688315293, 0.27813053899400564,
+    -0.18776320224549073, 0.08501804088882448, -0.03211393230839993, 0.009342241163312979,
+};
+
+double Vedur_HelmholtzData_P_XYLENE_TransportProperties_ViscosityReducedCrossSection_p[8] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0, 7.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_P_XYLENE_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Balogun et al. (2015) (not published: fitted to the published dilute-gas term, max error 2.5e-6 in ln S_eta)",  // ModelName
+        "Balogun, B., Riesco, N., Vesovic, V.: Reference Correlation of the Viscosity of para-Xylene from the Triple Point to 673 K and up to 110 MPa. J. Phys. Chem. Ref. Data 44(1) (2015) 013103",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        286.4,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    8,  // N
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_P_XYLENE_TransportProperties_ViscosityReducedCrossSection_p,  // p
+};
+
+TK3_Coefficients Vedur_HelmholtzData_P_XYLENE_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Mylona et al. (2014)",  // ModelName
+        "Mylona, S.K., Antoniadis, K.D., Assael, M.J., Huber, M.L., Perkins, R.A.: Reference Correlations of the Thermal Conductivity of o-Xylene, m-Xylene, p-Xylene, and Ethylbenzene from the Triple Point to 700 K and Moderate Pressures. J. Phys. Chem. Ref. Data 43 (2014) 043104",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        286.4,  // TemperatureMin
+        700.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    616.168,  // ReducingParameterForTemperature
+    2.69392,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.03,  // r0
+    0.063,  // z
+    1.0,  // c
+    2.35e-10,  // xi0
+    0.056,  // gam0
+    7.1e-10,  // qdinvers
+    924.252,  // crit_T_ref
+    0,  // cutoff
+};
+
+TransportPropertiesCoefficients Vedur_HelmholtzData_P_XYLENE_TransportProperties = {
+    &Vedur_HelmholtzData_P_XYLENE_TransportProperties_Viscosity,  // Viscosity
+    &Vedur_HelmholtzData_P_XYLENE_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    &Vedur_HelmholtzData_P_XYLENE_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_P_XYLENE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
+    nullptr,  // ExtendedCorrespondingStates
+    nullptr,  // SurfaceTension
+};
+
 }  // namespace Helmholtz
 }  // namespace Vedur

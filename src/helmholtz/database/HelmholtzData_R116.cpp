@@ -256,34 +256,34 @@ double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_
     0.0,
 };
 
-double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_c_psi[1] = {
-    1.0,
+double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_c_psi[2] = {
+    1.21996, -0.0647835,
 };
 
-double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi[2] = {
+    0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[1] = {
-    0.0,
+double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_dr_psi[2] = {
+    0.0, 1.0,
 };
 
-double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_c_chi[1] = {
-    1.0,
+double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_c_chi[2] = {
+    1.1804, -0.0539975,
 };
 
-double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[1] = {
-    0.0,
+double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi[2] = {
+    0.0, 0.0,
 };
 
-double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_dr_chi[1] = {
-    0.0,
+double Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_dr_chi[2] = {
+    0.0, 1.0,
 };
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, predictive (psi = chi = 1, fint = 1.32e-3); Lennard-Jones parameters from Huber (2003)",  // ModelName
-        "Klein, S.A., McLinden, M.O., Laesecke, A.: An improved extended corresponding states method for estimation of viscosity of pure refrigerants and mixtures. Int. J. Refrig. 20 (1997) 208-217; McLinden, M.O., Klein, S.A., Perkins, R.A.: An extended corresponding states model for the thermal conductivity of refrigerants and refrigerant mixtures. Int. J. Refrig. 23 (2000) 43-63",  // LiteratureReference
+        "Extended corresponding states, reference fluid PROPANE, parameters of Huber (2003); Lennard-Jones parameters from Huber (2003)",  // ModelName
+        "Huber, M.L., Laesecke, A., Perkins, R.A.: Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. Ind. Eng. Chem. Res., 42(13) (2003) 3163-3178",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
         173.1,  // TemperatureMin
@@ -292,7 +292,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R116_TransportProper
         -1.0,  // DensityMax
     },
     "FEQ",  // eosModel
-    "R134A",  // mediumName
+    "PROPANE",  // mediumName
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
@@ -301,11 +301,11 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R116_TransportProper
     1,  // N_fint
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_fint,  // e_fint
-    1,  // N_psi
+    2,  // N_psi
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_c_psi,  // c_psi
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_Tr_psi,  // e_Tr_psi
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_dr_psi,  // e_dr_psi
-    1,  // N_chi
+    2,  // N_chi
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
     Vedur_HelmholtzData_R116_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi

@@ -408,7 +408,7 @@ double Vedur_HelmholtzData_R1233ZDE_TransportProperties_ExtendedCorrespondingSta
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R1233ZDE_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, parameters of Huber (2003); chi and fint predictive; Lennard-Jones parameters from Huber (2003)",  // ModelName
+        "Extended corresponding states, reference fluid R134A, parameters of Huber (2003); chi and fint predictive; Lennard-Jones parameters from Huber (2003) (sigma divided by sqrt(0.93), the published dilute-gas factor)",  // ModelName
         "Huber, M.L., Laesecke, A., Perkins, R.A.: Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. Ind. Eng. Chem. Res., 42(13) (2003) 3163-3178",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
@@ -421,8 +421,8 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R1233ZDE_TransportPr
     "R134A",  // mediumName
     2,  // etaModel
     2,  // tcxModel
-    0,  // LJ_flag
-    0.524,  // LJ_sigma
+    1,  // LJ_flag
+    0.5433626880387429,  // LJ_sigma
     349.1,  // LJ_epskappa
     1,  // N_fint
     Vedur_HelmholtzData_R1233ZDE_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint

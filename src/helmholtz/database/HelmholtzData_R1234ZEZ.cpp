@@ -343,7 +343,7 @@ double Vedur_HelmholtzData_R1234ZEZ_TransportProperties_ExtendedCorrespondingSta
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R1234ZEZ_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Extended corresponding states, reference fluid R134A, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018) (sigma divided by sqrt(0.85), the published dilute-gas factor)",  // ModelName
         "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
@@ -357,7 +357,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R1234ZEZ_TransportPr
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
-    0.5096,  // LJ_sigma
+    0.552738806521936,  // LJ_sigma
     336.11,  // LJ_epskappa
     1,  // N_fint
     Vedur_HelmholtzData_R1234ZEZ_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint

@@ -336,6 +336,157 @@ AncillaryEquations Vedur_HelmholtzData_R125_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_d[1] = {
+    0.29242228093168554,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_dd[9] = {
+    -19.572881, 219.73999, -1015.3226, 2471.01251,
+    -3375.1717, 2491.6597, -787.26086, 14.085455,
+    -0.34664158,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_e_dd[9] = {
+    0.0, -0.25, -0.5, -0.75,
+    -1.0, -1.25, -1.5, -2.5,
+    -5.5,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_cp[2] = {
+    3.033797, 0.2992464,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_cp[2] = {
+    -0.0, 0.5,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_cp[2] = {
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_cp[2] = {
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_sp[2] = {
+    5.677448, -5.096662,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_sp[2] = {
+    -2.0, -1.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_sp[2] = {
+    2.0, 3.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_sp[2] = {
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_eexp_sp[2] = {
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_rpn[1] = {
+    141.2564,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_rpn[1] = {
+    -0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_rpn[1] = {
+    2.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_rpn[1] = {
+    0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_eexp_rpn[1] = {
+    0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_rpd[2] = {
+    1.0, -1.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_rpd[2] = {
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_rpd[2] = {
+    0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_rpd[2] = {
+    2.0, 1.0,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_Viscosity_eexp_rpd[2] = {
+    0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_R125_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Huber and Laesecke (2006)",  // ModelName
+        "Huber, M.L., Laesecke, A.: Correlation for the Viscosity of Pentafluoroethane (R125) from Data in the Literature. Ind. Eng. Chem. Res. 45 (2006) 4447-4453",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        172.52,  // TemperatureMin
+        500.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    0.5235,  // LJ_sigma
+    237.077,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_e_d,  // e_d
+    9,  // N_initialDensityDependence
+    237.077,  // InitialDensityReducingParameterForTemperature
+    0.08639745713370806,  // InitialDensityReducingParameterForViscosity
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_dd,  // c_dd
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_e_dd,  // e_dd
+    2,  // N_res_closepacked
+    2,  // N_res_simplepoly
+    1,  // N_res_numRationalPoly
+    2,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    339.173,  // BackgroundReducingParameterForTemperature
+    4.779,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_cp,  // c_cp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_cp,  // et_cp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_cp,  // ed_cp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_cp,  // ed0_cp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_rpn,  // c_rpn
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_rpn,  // et_rpn
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_rpn,  // ed_rpn
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_rpn,  // ed0_rpn
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_eexp_rpn,  // eexp_rpn
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_c_rpd,  // c_rpd
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_et_rpd,  // et_rpd
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed_rpd,  // ed_rpd
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_ed0_rpd,  // ed0_rpd
+    Vedur_HelmholtzData_R125_TransportProperties_Viscosity_eexp_rpd,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
 double Vedur_HelmholtzData_R125_TransportProperties_ThermalConductivity_c_dn[3] = {
     -0.0046082, 0.0168688, 0.00488345,
 };
@@ -401,6 +552,32 @@ ThermalConductivityCoefficients Vedur_HelmholtzData_R125_TransportProperties_The
     nullptr,  // ed_bd
     nullptr,  // eexp_bd
     "TK3",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_ViscosityReducedCrossSection_c[7] = {
+    0.4652801052332542, -0.5154701822228241, 0.07231308359853918, 0.09333438761385199,
+    -0.048370045266906254, -0.009140488576905087, 0.007832860001793984,
+};
+
+double Vedur_HelmholtzData_R125_TransportProperties_ViscosityReducedCrossSection_p[7] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0, 5.0, 6.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_R125_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Huber and Laesecke (2006): fit to Neufeld's Omega(2,2) (largest deviation 1.5e-04, 172.52-1000 K)",  // ModelName
+        "Huber, M.L., Laesecke, A.: Correlation for the Viscosity of Pentafluoroethane (R125) from Data in the Literature. Ind. Eng. Chem. Res. 45 (2006) 4447-4453",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        172.52,  // TemperatureMin
+        500.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    7,  // N
+    Vedur_HelmholtzData_R125_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_R125_TransportProperties_ViscosityReducedCrossSection_p,  // p
 };
 
 TK3_Coefficients Vedur_HelmholtzData_R125_TransportProperties_CriticalEnhancement = {
@@ -520,9 +697,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_R125_TransportProperties_SurfaceT
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_R125_TransportProperties = {
-    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_R125_TransportProperties_Viscosity,  // Viscosity
     &Vedur_HelmholtzData_R125_TransportProperties_ThermalConductivity,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_R125_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     &Vedur_HelmholtzData_R125_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_R125_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_R125_TransportProperties_SurfaceTension,  // SurfaceTension

@@ -276,6 +276,33 @@ AncillaryEquations Vedur_HelmholtzData_R1336MZZ_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+TK3_Coefficients Vedur_HelmholtzData_R1336MZZ_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        182.65,  // TemperatureMin
+        500.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    444.5,  // ReducingParameterForTemperature
+    3.044,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.02,  // r0
+    0.063,  // z
+    1.0,  // c
+    2.21e-10,  // xi0
+    0.058,  // gam0
+    6.81e-10,  // qdinvers
+    666.75,  // crit_T_ref
+    0,  // cutoff
+};
+
 double Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingStates_c_fint[2] = {
     0.00109396, 6.75562e-07,
 };
@@ -310,7 +337,7 @@ double Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingSta
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Extended corresponding states, reference fluid R134A, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018) (sigma divided by sqrt(0.94), the published dilute-gas factor)",  // ModelName
         "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
@@ -323,8 +350,8 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R1336MZZ_TransportPr
     "R134A",  // mediumName
     2,  // etaModel
     2,  // tcxModel
-    0,  // LJ_flag
-    0.5582,  // LJ_sigma
+    1,  // LJ_flag
+    0.5757393396616586,  // LJ_sigma
     352.97,  // LJ_epskappa
     2,  // N_fint
     Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
@@ -337,14 +364,14 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R1336MZZ_TransportPr
     Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
     Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
     Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi
-    "TK6",  // CriticalEnhancement
+    "TK3",  // CriticalEnhancement
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_R1336MZZ_TransportProperties = {
     nullptr,  // Viscosity
     nullptr,  // ThermalConductivity
     nullptr,  // ViscosityReducedCrossSection
-    nullptr,  // CriticalEnhancement
+    &Vedur_HelmholtzData_R1336MZZ_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_R1336MZZ_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     nullptr,  // SurfaceTension
 };

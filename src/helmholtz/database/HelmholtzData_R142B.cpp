@@ -221,6 +221,33 @@ AncillaryEquations Vedur_HelmholtzData_R142B_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+TK3_Coefficients Vedur_HelmholtzData_R142B_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber (2003)",  // ModelName
+        "Huber, M.L., Laesecke, A., Perkins, R.A.: Model for the Viscosity and Thermal Conductivity of Refrigerants, Including a New Correlation for the Viscosity of R134a. Ind. Eng. Chem. Res., 42(13) (2003) 3163-3178",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        142.72,  // TemperatureMin
+        470.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    410.26,  // ReducingParameterForTemperature
+    4.438,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.03,  // r0
+    0.063,  // z
+    1.0,  // c
+    1.94e-10,  // xi0
+    0.0496,  // gam0
+    6.15654e-10,  // qdinvers
+    615.39,  // crit_T_ref
+    0,  // cutoff
+};
+
 double Vedur_HelmholtzData_R142B_TransportProperties_ExtendedCorrespondingStates_c_fint[2] = {
     0.000940725, 9.88196e-07,
 };
@@ -282,7 +309,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R142B_TransportPrope
     Vedur_HelmholtzData_R142B_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
     Vedur_HelmholtzData_R142B_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
     Vedur_HelmholtzData_R142B_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi
-    "TK6",  // CriticalEnhancement
+    "TK3",  // CriticalEnhancement
 };
 
 double Vedur_HelmholtzData_R142B_TransportProperties_SurfaceTension_a[1] = {
@@ -314,7 +341,7 @@ TransportPropertiesCoefficients Vedur_HelmholtzData_R142B_TransportProperties = 
     nullptr,  // Viscosity
     nullptr,  // ThermalConductivity
     nullptr,  // ViscosityReducedCrossSection
-    nullptr,  // CriticalEnhancement
+    &Vedur_HelmholtzData_R142B_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_R142B_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_R142B_TransportProperties_SurfaceTension,  // SurfaceTension
 };

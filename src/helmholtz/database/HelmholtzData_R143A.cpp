@@ -366,7 +366,7 @@ double Vedur_HelmholtzData_R143A_TransportProperties_ExtendedCorrespondingStates
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R143A_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid R134A, parameters of Huber (2018); chi and fint predictive; Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Extended corresponding states, reference fluid R134A, parameters of Huber (2018); chi and fint predictive; Lennard-Jones parameters from Huber (2018) (sigma divided by sqrt(0.992), the published dilute-gas factor)",  // ModelName
         "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
@@ -380,7 +380,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R143A_TransportPrope
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
-    0.4827,  // LJ_sigma
+    0.48464246257654525,  // LJ_sigma
     301.76,  // LJ_epskappa
     1,  // N_fint
     Vedur_HelmholtzData_R143A_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint

@@ -219,6 +219,33 @@ AncillaryEquations Vedur_HelmholtzData_R218_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+TK3_Coefficients Vedur_HelmholtzData_R218_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        125.45,  // TemperatureMin
+        440.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    345.02,  // ReducingParameterForTemperature
+    3.3400000000000007,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.03,  // r0
+    0.063,  // z
+    1.0,  // c
+    2.19e-10,  // xi0
+    0.061,  // gam0
+    6.59e-10,  // qdinvers
+    517.53,  // crit_T_ref
+    0,  // cutoff
+};
+
 double Vedur_HelmholtzData_R218_TransportProperties_ExtendedCorrespondingStates_c_fint[3] = {
     0.000599446, 2.29822e-06, -9.77006e-10,
 };
@@ -280,7 +307,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_R218_TransportProper
     Vedur_HelmholtzData_R218_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
     Vedur_HelmholtzData_R218_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
     Vedur_HelmholtzData_R218_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi
-    "TK6",  // CriticalEnhancement
+    "TK3",  // CriticalEnhancement
 };
 
 double Vedur_HelmholtzData_R218_TransportProperties_SurfaceTension_a[1] = {
@@ -312,7 +339,7 @@ TransportPropertiesCoefficients Vedur_HelmholtzData_R218_TransportProperties = {
     nullptr,  // Viscosity
     nullptr,  // ThermalConductivity
     nullptr,  // ViscosityReducedCrossSection
-    nullptr,  // CriticalEnhancement
+    &Vedur_HelmholtzData_R218_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_R218_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_R218_TransportProperties_SurfaceTension,  // SurfaceTension
 };

@@ -225,6 +225,345 @@ AncillaryEquations Vedur_HelmholtzData_R23_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_R23_TransportProperties_Viscosity_c_d[1] = {
+    0.2233791869021639,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_Viscosity_e_d[1] = {
+    0.5,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_Viscosity_c_sp[80] = {
+    224.99419943968954, -1442.2543104242181, 3754.1294001689944, -5177.450536018019,
+    4104.867118992774, -1879.2087727233024, 461.5705302364164, -47.05196575230543,
+    -205.7001740924238, 1040.2071983420324, -1148.7153011333637, -162.1247731622243,
+    313.94364286078974, 924.6604988525014, -983.6773679892364, 262.56578804817354,
+    89.2767280836174, -421.54943195821505, -597.5454809140174, 1825.7256910205545,
+    -411.3707730344481, -795.1727656550066, 187.63515383371737, 18.98473421139522,
+    148.9277157755473, 269.3100796805797, -532.4749254621319, 779.9296117899153,
+    -931.7235842858138, 286.8456233318477, -772.5734595723629, 976.8995639756009,
+    -517.4771172792165, 558.5127752936911, 288.33360018452095, -649.3500701988937,
+    -1695.9391282624324, 2574.9559487729257, 1464.4757616698125, -2321.9917712419583,
+    717.9264819933524, -1470.3436068511949, 639.0075694248429, 1315.5636071518732,
+    -352.1609962014355, -1024.2580101644694, -1689.6563937201286, 2114.220759122265,
+    -540.7188251724012, 1464.8583998317922, -1421.8532134717016, -388.7330142468963,
+    1270.9699737568378, -598.7872455329056, 1088.265685605052, -1006.0016776944522,
+    223.35839519407114, -691.1542721864491, 909.2476948687771, -284.99520993564215,
+    -417.9010346364498, 398.2482455632892, -359.95896122370755, 265.71208800537266,
+    -48.395831139569964, 156.51884141699955, -235.05289260038057, 142.77160156794525,
+    28.661101839785715, -72.59766072498792, 57.32867827500968, -36.89814895665995,
+    4.458305941819731, -14.326867270917319, 22.40574395254248, -17.21580911109004,
+    2.6437034936936925, 3.99208867838081, -3.4649283367425596, 2.100960907176159,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_Viscosity_et_sp[80] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_Viscosity_ed_sp[80] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 1.0, 1.0, 1.0,
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 2.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 6.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 10.0,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_Viscosity_ed0_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_Viscosity_eexp_sp[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_R23_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Shan et al. (2000) (fit to Shan et al. (2000): largest deviation 0.08 % over 118.1-475 K, up to 100 MPa: vapour, liquid and supercritical states, except within 8 K of the critical temperature; not represented: the published critical bump (a term of width 1 K and 1 mol/L around the critical point, up to 3.97 micro-Pa s))",  // ModelName
+        "Shan, Z., Penoncello, S.G., Jacobsen, R.T.: A Generalized Model for Viscosity and Thermal Conductivity of Trifluoromethane (R-23). ASHRAE Transactions 106(1) (2000) 757-767",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        118.02,  // TemperatureMin
+        475.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    1,  // N_dilute
+    "CI1",  // ECM
+    0.4278,  // LJ_sigma
+    243.91,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_R23_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_R23_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    0.0,  // InitialDensityReducingParameterForTemperature
+    0.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    80,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    299.2793,  // BackgroundReducingParameterForTemperature
+    7.5114,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_R23_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_R23_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_R23_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_R23_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_R23_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_c_dn[2] = {
+    -2.537, 0.05366,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_e_dn[2] = {
+    0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_c_bn[80] = {
+    77.49555793736076, -136.479022402736, 126.01434530214549, -36.493785584338774,
+    -7.994186171567647, 0.4379978268542246, 4.132512445440888, -1.1099403500650284,
+    -45.39443605558902, -58.92480922524162, 208.65232661505175, 63.30818328041955,
+    -230.47259904146034, -176.7216603115801, 324.53443255457086, -110.3357602319379,
+    180.06010854060972, -31.85679098506995, -266.18279354417666, -45.73885835954411,
+    165.05487857442276, 77.68663636935348, 14.629826969298115, 17.855401222555265,
+    -354.1612097016347, 236.0589416140977, 96.87788708654939, 82.30444296680133,
+    95.36776297813687, -67.88817487158832, -5.5684528981909125, -332.5111664370822,
+    384.1066068454405, -154.60500657878282, -126.4840328536967, -117.39764491303882,
+    -126.87074202399322, -295.21859097486146, 210.77353174328744, 565.3136562167459,
+    -253.57351002543118, -81.21138659345127, 198.6484541949692, 210.7612950055513,
+    307.4713928851946, -110.75399283097728, -145.2346450214011, -411.54164322575775,
+    105.40246897420744, 186.4337528134983, -210.96674619881748, -360.8376616755244,
+    113.57392313184981, 109.56464452584005, 43.844456300379136, 162.355778882926,
+    -29.609318827059383, -120.42570658687865, 191.33498210727043, 94.82025757275187,
+    -131.33977282764369, -3.35435466131036, -13.00903173335253, -35.81559328541579,
+    6.792934792791975, 27.688170314166825, -62.856280949604624, 9.613400081080648,
+    24.998989637368425, -4.949969214194141, 2.93544776458441, 4.127586448207779,
+    -0.8608370804771823, -1.7018150282889906, 6.124410346624529, -3.2499873573488856,
+    -0.9725846639990721, 0.4753120000015656, -0.24826969649052444, -0.1930395753692551,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_et_bn[80] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_ed_bn[80] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 1.0, 1.0, 1.0,
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 2.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 6.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 10.0,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_eexp_bn[80] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Shan et al. (2000) (dilute gas exact, background fit to Shan et al. (2000): largest deviation 0.1 % over 118.1-475 K, up to 100 MPa: vapour, liquid and supercritical states, except within 8 K of the critical temperature; not represented: the published critical bump (a term of width 1 K and 1 mol/L around the critical point, up to 25 mW/(m K)))",  // ModelName
+        "Shan, Z., Penoncello, S.G., Jacobsen, R.T.: A Generalized Model for Viscosity and Thermal Conductivity of Trifluoromethane (R-23). ASHRAE Transactions 106(1) (2000) 757-767",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        118.02,  // TemperatureMin
+        475.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    2,  // N_diluteNumerator
+    0,  // N_diluteDenominator
+    1.0,  // DiluteReducingParameterForTemperature
+    0.001,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    80,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    299.2793,  // BackgroundReducingParameterForTemperature
+    7.5114,  // BackgroundReducingParameterForDensity
+    0.001,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ViscosityReducedCrossSection_c[5] = {
+    0.4425728, -0.5138403, 0.1547566, -0.02821844,
+    0.001578286,
+};
+
+double Vedur_HelmholtzData_R23_TransportProperties_ViscosityReducedCrossSection_p[5] = {
+    0.0, 1.0, 2.0, 3.0,
+    4.0,
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_R23_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Shan et al. (2000) (fit to the published dilute-gas term)",  // ModelName
+        "Shan, Z., Penoncello, S.G., Jacobsen, R.T.: A Generalized Model for Viscosity and Thermal Conductivity of Trifluoromethane (R-23). ASHRAE Transactions 106(1) (2000) 757-767",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        118.02,  // TemperatureMin
+        475.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    5,  // N
+    Vedur_HelmholtzData_R23_TransportProperties_ViscosityReducedCrossSection_c,  // c
+    Vedur_HelmholtzData_R23_TransportProperties_ViscosityReducedCrossSection_p,  // p
+};
+
 double Vedur_HelmholtzData_R23_TransportProperties_ExtendedCorrespondingStates_c_fint[1] = {
     0.00132,
 };
@@ -315,9 +654,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_R23_TransportProperties_SurfaceTe
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_R23_TransportProperties = {
-    nullptr,  // Viscosity
-    nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_R23_TransportProperties_Viscosity,  // Viscosity
+    &Vedur_HelmholtzData_R23_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    &Vedur_HelmholtzData_R23_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     nullptr,  // CriticalEnhancement
     &Vedur_HelmholtzData_R23_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_R23_TransportProperties_SurfaceTension,  // SurfaceTension

@@ -190,6 +190,169 @@ AncillaryEquations Vedur_HelmholtzData_R507APPF_Ancillaries = {
     &Vedur_HelmholtzData_R507APPF_Ancillaries_LiquidPressure,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_c_d[3] = {
+    -2.53, 0.056260000000000004, -2.323e-05,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_e_d[3] = {
+    0.0, 1.0, 2.0,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_c_sp[6] = {
+    0.26048479199999997, 53.80047201384, -79.67886221772443, 81.83382443771656,
+    -39.50451724616318, 7.366291094257731,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_et_sp[6] = {
+    -0.0, -0.0, -0.0, -0.0,
+    -0.0, -0.0,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_ed_sp[6] = {
+    1.0, 2.0, 3.0, 4.0,
+    5.0, 6.0,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_ed0_sp[6] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_eexp_sp[6] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Geller (2000)",  // ModelName
+        "Geller, V.Z.: Viscosity of Mixed Refrigerants, R404A, R407C, R410A, and R507A. Proc. 8th Int. Refrigeration Conference, Purdue University, West Lafayette (2000) 227-233",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        200.0,  // TemperatureMin
+        500.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    3,  // N_dilute
+    "NUL",  // ECM
+    1.0,  // LJ_sigma
+    1.0,  // LJ_epskappa
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    0.0,  // InitialDensityReducingParameterForTemperature
+    0.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    6,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    343.765,  // BackgroundReducingParameterForTemperature
+    4.964029650250053,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_c_dn[2] = {
+    -0.008656, 7.383e-05,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_e_dn[2] = {
+    0.0, 1.0,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_c_bn[4] = {
+    0.013735812600000001, 0.00738130916394, -0.004306582229626043, 0.0015131427920482105,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_et_bn[4] = {
+    -0.0, -0.0, -0.0, -0.0,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_ed_bn[4] = {
+    1.0, 2.0, 3.0, 4.0,
+};
+
+double Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_eexp_bn[4] = {
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Geller, Nemzer and Cheremnykh (2001)",  // ModelName
+        "Geller, V.Z., Nemzer, B.V., Cheremnykh, U.V.: Thermal Conductivity of the Refrigerant Mixtures R404A, R407C, R410A, and R507A. Int. J. Thermophys. 22 (2001) 1035-1043",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        200.0,  // TemperatureMin
+        500.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    2,  // N_diluteNumerator
+    0,  // N_diluteDenominator
+    1.0,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    4,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    343.765,  // BackgroundReducingParameterForTemperature
+    4.964029650250053,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
+    "NUL",  // CriticalEnhancement
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_R507APPF_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "No collision integral (Omega = 1): the dilute-gas viscosity of Geller (2000) is a power series in temperature",  // ModelName
+        "Geller, V.Z.: Viscosity of Mixed Refrigerants, R404A, R407C, R410A, and R507A. Proc. 8th Int. Refrigeration Conference, Purdue University, West Lafayette (2000) 227-233",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        200.0,  // TemperatureMin
+        500.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    nullptr,  // c
+    nullptr,  // p
+};
+
 double Vedur_HelmholtzData_R507APPF_TransportProperties_SurfaceTension_a[1] = {
     0.05344,
 };
@@ -216,9 +379,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_R507APPF_TransportProperties_Surf
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_R507APPF_TransportProperties = {
-    nullptr,  // Viscosity
-    nullptr,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_R507APPF_TransportProperties_Viscosity,  // Viscosity
+    &Vedur_HelmholtzData_R507APPF_TransportProperties_ThermalConductivity,  // ThermalConductivity
+    &Vedur_HelmholtzData_R507APPF_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     nullptr,  // CriticalEnhancement
     nullptr,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_R507APPF_TransportProperties_SurfaceTension,  // SurfaceTension

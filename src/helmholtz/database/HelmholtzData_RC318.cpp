@@ -229,6 +229,33 @@ AncillaryEquations Vedur_HelmholtzData_RC318_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+TK3_Coefficients Vedur_HelmholtzData_RC318_TransportProperties_CriticalEnhancement = {
+    {
+        "Critical enhancement of the thermal conductivity (simplified Olchowy-Sengers model) of Huber (2018)",  // ModelName
+        "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
+        "TK3",  // BaseModel
+        "",  // PrecisionComment
+        233.35,  // TemperatureMin
+        623.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    388.38,  // ReducingParameterForTemperature
+    3.1002481910572657,  // ReducingParameterForDensity
+    1.0,  // ReducingParameterForThermalConductivity
+    0.63,  // gnu
+    1.239,  // gamma
+    1.02,  // r0
+    0.063,  // z
+    1.0,  // c
+    2.22e-10,  // xi0
+    0.062,  // gam0
+    6.77e-10,  // qdinvers
+    582.5699999999999,  // crit_T_ref
+    0,  // cutoff
+};
+
 double Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates_c_fint[2] = {
     0.00124931, 6.94039e-08,
 };
@@ -263,7 +290,7 @@ double Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates
 
 ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates = {
     {
-        "Extended corresponding states, reference fluid PROPANE, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018)",  // ModelName
+        "Extended corresponding states, reference fluid PROPANE, parameters of Huber (2018); Lennard-Jones parameters from Huber (2018) (sigma divided by sqrt(0.9), the published dilute-gas factor)",  // ModelName
         "Huber, M.L.: Models for Viscosity, Thermal Conductivity, and Surface Tension of Selected Pure Fluids as Implemented in REFPROP v10.0. NISTIR 8209",  // LiteratureReference
         "ECS",  // BaseModel
         "",  // PrecisionComment
@@ -277,7 +304,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_RC318_TransportPrope
     2,  // etaModel
     2,  // tcxModel
     1,  // LJ_flag
-    0.5549,  // LJ_sigma
+    0.5849159578758112,  // LJ_sigma
     308.41,  // LJ_epskappa
     2,  // N_fint
     Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates_c_fint,  // c_fint
@@ -290,7 +317,7 @@ ExtendedCorrespondingStatesCoefficients Vedur_HelmholtzData_RC318_TransportPrope
     Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates_c_chi,  // c_chi
     Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates_e_Tr_chi,  // e_Tr_chi
     Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates_e_dr_chi,  // e_dr_chi
-    "TK6",  // CriticalEnhancement
+    "TK3",  // CriticalEnhancement
 };
 
 double Vedur_HelmholtzData_RC318_TransportProperties_SurfaceTension_a[1] = {
@@ -322,7 +349,7 @@ TransportPropertiesCoefficients Vedur_HelmholtzData_RC318_TransportProperties = 
     nullptr,  // Viscosity
     nullptr,  // ThermalConductivity
     nullptr,  // ViscosityReducedCrossSection
-    nullptr,  // CriticalEnhancement
+    &Vedur_HelmholtzData_RC318_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_RC318_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_RC318_TransportProperties_SurfaceTension,  // SurfaceTension
 };

@@ -419,6 +419,206 @@ AncillaryEquations Vedur_HelmholtzData_SULFURHEXAFLUORIDE_Ancillaries = {
     nullptr,  // LiquidPressure
 };
 
+double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_c_d[5] = {
+    118.561, -378.103, 416.428, -165.295,
+    24.5381,
+};
+
+double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_e_d[5] = {
+    0.0, 0.25, 0.5, 0.75,
+    1.0,
+};
+
+double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_c_sp[96] = {
+    -918.3888370295535, 7398.42232652326, -24609.97700649306, 44219.96803133303,
+    -46461.1817716735, 28600.295256779336, -9570.863548730164, 1344.9310213204164,
+    4132.619193060525, -28046.338079904315, 72988.24153049618, -87641.97540043041,
+    39153.37683231431, 13411.320303329003, -19226.88182498354, 5234.622854403946,
+    -5446.757575558297, 28077.94611653511, -40010.3648605759, -7854.56423629868,
+    51956.99426960967, -19694.623047850957, -15493.75448524623, 8593.622739400109,
+    3657.3276026193175, -13226.525465778344, -7627.436345945419, 51044.26394009574,
+    634.1118711884727, -90210.23112093186, 69230.79884552096, -14140.146169071362,
+    -540.2457367051926, 5807.075267265914, 5720.085947173089, -26733.15043417167,
+    3376.3101069498844, -19203.68792014555, 61413.525391294555, -27977.70549919085,
+    -3817.733345823795, -1156.7077473046625, 20519.608196973004, -35715.650680611776,
+    41121.34475205606, 8844.62105689172, -35690.17183890399, 2657.4634731022243,
+    8614.806581651057, -14518.20468019872, 1356.6225531732798, -7626.404186647699,
+    25035.045849521695, -7809.997337688728, -47826.76203763157, 46240.1767721354,
+    -9595.55168011957, 20585.965525144755, -5652.673504141549, 3971.0609684561095,
+    -34348.196720744345, 22118.161028539434, 43773.855037570494, -43183.02558032145,
+    6734.615161154656, -16053.575931564388, -754.1890564075861, 28246.39430454238,
+    -22563.840749705752, 7862.76064199915, -21404.636657835945, 18915.558144953055,
+    -3059.7591797008145, 8807.46956786695, -2522.417576668221, -16902.667239681457,
+    24529.619448434507, -14896.648973047291, 8742.153438393572, -4949.035357568355,
+    801.2682363626209, -2826.348494793703, 2546.4371084100494, 2219.819927290482,
+    -5993.585830949294, 4613.366589686361, -2096.0254778183917, 770.4378947201749,
+    -89.44128522733081, 370.11346412163766, -521.9063224780148, 153.42267136945156,
+    347.5770225157903, -393.38894095105206, 185.08005610412965, -53.54360023521804,
+};
+
+double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_et_sp[96] = {
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+    0.0, -1.0, -2.0, -3.0,
+    -4.0, -5.0, -6.0, -7.0,
+};
+
+double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_ed_sp[96] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 1.0, 1.0, 1.0,
+    2.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 2.0, 2.0,
+    3.0, 3.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 3.0,
+    4.0, 4.0, 4.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 5.0, 5.0, 5.0,
+    6.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 6.0, 6.0,
+    7.0, 7.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 7.0,
+    8.0, 8.0, 8.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 9.0, 9.0, 9.0,
+    10.0, 10.0, 10.0, 10.0,
+    10.0, 10.0, 10.0, 10.0,
+    11.0, 11.0, 11.0, 11.0,
+    11.0, 11.0, 11.0, 11.0,
+    12.0, 12.0, 12.0, 12.0,
+    12.0, 12.0, 12.0, 12.0,
+};
+
+double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_ed0_sp[96] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_eexp_sp[96] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+};
+
+ViscosityCoefficients Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity = {
+    {
+        "Viscosity of Quinones-Cisneros et al. (2012) (fit to Quinones-Cisneros et al. (2012): largest deviation 0.21 % over 223.6-625 K, up to 100 MPa: vapour, liquid and supercritical states; not represented: nothing (the friction term, which takes the pressures of the equation of state, is fitted))",  // ModelName
+        "Quinones-Cisneros, S.E., Huber, M.L., Deiters, U.K.: Correlation for the Viscosity of Sulfur Hexafluoride (SF6) from the Triple Point to 1000 K and Pressures to 50 MPa. J. Phys. Chem. Ref. Data 41(2) (2012) 023102",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        223.555,  // TemperatureMin
+        625.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    5,  // N_dilute
+    "NUL",  // ECM
+    1.0,  // LJ_sigma
+    1.0,  // LJ_epskappa
+    318.7232,  // DiluteReducingParameterForTemperature
+    1.0,  // DiluteReducingParameterForViscosity
+    Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_c_d,  // c_d
+    Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_e_d,  // e_d
+    0,  // N_initialDensityDependence
+    0.0,  // InitialDensityReducingParameterForTemperature
+    0.0,  // InitialDensityReducingParameterForViscosity
+    nullptr,  // c_dd
+    nullptr,  // e_dd
+    0,  // N_res_closepacked
+    96,  // N_res_simplepoly
+    0,  // N_res_numRationalPoly
+    0,  // N_res_denomRationalPoly
+    0,  // N_res_numRationalExp
+    0,  // N_res_denomRationalExp
+    318.72319999998564,  // BackgroundReducingParameterForTemperature
+    5.082317411129083,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForViscosity
+    nullptr,  // c_cp
+    nullptr,  // et_cp
+    nullptr,  // ed_cp
+    nullptr,  // ed0_cp
+    Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_c_sp,  // c_sp
+    Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_et_sp,  // et_sp
+    Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_ed_sp,  // ed_sp
+    Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_ed0_sp,  // ed0_sp
+    Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity_eexp_sp,  // eexp_sp
+    nullptr,  // c_rpn
+    nullptr,  // et_rpn
+    nullptr,  // ed_rpn
+    nullptr,  // ed0_rpn
+    nullptr,  // eexp_rpn
+    nullptr,  // c_rpd
+    nullptr,  // et_rpd
+    nullptr,  // ed_rpd
+    nullptr,  // ed0_rpd
+    nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
 double Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_ThermalConductivity_c_dn[4] = {
     1461.86, -18.5394, 0.0777891, 2.41059e-05,
 };
@@ -492,6 +692,22 @@ ThermalConductivityCoefficients Vedur_HelmholtzData_SULFURHEXAFLUORIDE_Transport
     nullptr,  // ed_bd
     nullptr,  // eexp_bd
     "TK3",  // CriticalEnhancement
+};
+
+CollisionIntegralCoefficients Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_ViscosityReducedCrossSection = {
+    {
+        "Reduced collision integral of the dilute-gas viscosity of Quinones-Cisneros et al. (2012) (fit to the published dilute-gas term)",  // ModelName
+        "Quinones-Cisneros, S.E., Huber, M.L., Deiters, U.K.: Correlation for the Viscosity of Sulfur Hexafluoride (SF6) from the Triple Point to 1000 K and Pressures to 50 MPa. J. Phys. Chem. Ref. Data 41(2) (2012) 023102",  // LiteratureReference
+        "CI1",  // BaseModel
+        "",  // PrecisionComment
+        223.555,  // TemperatureMin
+        625.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    0,  // N
+    nullptr,  // c
+    nullptr,  // p
 };
 
 TK3_Coefficients Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_CriticalEnhancement = {
@@ -611,9 +827,9 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportPrope
 };
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties = {
-    nullptr,  // Viscosity
+    &Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_Viscosity,  // Viscosity
     &Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_ThermalConductivity,  // ThermalConductivity
-    nullptr,  // ViscosityReducedCrossSection
+    &Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     &Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_CriticalEnhancement,  // CriticalEnhancement
     &Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
     &Vedur_HelmholtzData_SULFURHEXAFLUORIDE_TransportProperties_SurfaceTension,  // SurfaceTension

@@ -560,7 +560,7 @@ const HelmholtzCoefficients helmholtzDatabase[] = {
         1,  // EOSCount
         Vedur_HelmholtzData_ETHYLBENZENE_EOSArray,  // EOSArray
         &Vedur_HelmholtzData_ETHYLBENZENE_Ancillaries,  // Ancillaries
-        nullptr,  // TransportProperties
+        &Vedur_HelmholtzData_ETHYLBENZENE_TransportProperties,  // TransportProperties
         0,  // NumberOfSatTablePoints
         false,  // PseudoPureFluid
     },
@@ -1448,7 +1448,7 @@ const HelmholtzCoefficients helmholtzDatabase[] = {
         1,  // EOSCount
         Vedur_HelmholtzData_O_XYLENE_EOSArray,  // EOSArray
         &Vedur_HelmholtzData_O_XYLENE_Ancillaries,  // Ancillaries
-        nullptr,  // TransportProperties
+        &Vedur_HelmholtzData_O_XYLENE_TransportProperties,  // TransportProperties
         0,  // NumberOfSatTablePoints
         false,  // PseudoPureFluid
     },
@@ -1522,7 +1522,7 @@ const HelmholtzCoefficients helmholtzDatabase[] = {
         1,  // EOSCount
         Vedur_HelmholtzData_P_XYLENE_EOSArray,  // EOSArray
         &Vedur_HelmholtzData_P_XYLENE_Ancillaries,  // Ancillaries
-        nullptr,  // TransportProperties
+        &Vedur_HelmholtzData_P_XYLENE_TransportProperties,  // TransportProperties
         0,  // NumberOfSatTablePoints
         false,  // PseudoPureFluid
     },
