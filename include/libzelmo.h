@@ -8,5 +8,6 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 #include "zelmo/vle_blocks.h"
+#include "zelmo/liquid.h"
 
 #endif

@@ -1,5 +1,6 @@
 #include "framework/ModelTable.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -194,12 +195,19 @@ void createSolverMap() {
     if (!gTable) gTable = new Table();
 }
 
+namespace {
+std::atomic<unsigned> gGeneration{1};
+}  // namespace
+
+unsigned modelTableGeneration() { return gGeneration.load(std::memory_order_acquire); }
+
 void free_C_SolverMap() {
     Table* old = nullptr;
     {
         std::lock_guard<LibraryMutex> guard(lock_solvermap);
         old = gTable;
         gTable = nullptr;
+        gGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     if (!old) return;
     // The removal functions run without the lock: they may report, and a

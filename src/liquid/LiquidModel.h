@@ -55,6 +55,9 @@ struct LiquidModel {
     double fixedXi[2];       // {c, 1 - c} when the name fixes the concentration, else -1e300 twice
     int fixedConcentration;  // 1 when fixedXi holds the composition
     void* components;        // mixture: the PureLiquids array
+    // 1 after the name-based functions reported fractions that differ from a
+    // default object's composition fixed at its first use.
+    int compositionConflictReported;
 };
 
 // Head of every liquid object. State values start at -1e300.
