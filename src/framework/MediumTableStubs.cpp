@@ -51,21 +51,13 @@ extern const char* const _vdi4670_mediumNames[] = {"DRYAIR", "NITROGEN",       "
 
 // Liquid media ----------------------------------------------------------------
 
-// No concentration-mixture or nanofluid model exists yet: the name lists leave
-// these tables out.
+// The IIR concentration mixtures and the nanofluids have no model yet: the
+// name lists leave the concentration tables out.
 extern const bool concentrationMediaArePlaceholders = true;
 
-int isValidLiquidConcentrationMedium(char**, char**, char**, const double*, int, int, int*, int*, double**, int*,
-                                     char**, const CallbackFunctions*) {
-    return 0;
-}
 int LN_isValidNanoMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
                           const CallbackFunctions*) {
     return 0;
-}
-LiquidModel* LiquidConcentrationMixtureModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*,
-                                                         char**, const CallbackFunctions*) {
-    return nullptr;
 }
 LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*, char**,
                                          const CallbackFunctions*) {
@@ -73,16 +65,12 @@ LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*,
 }
 
 namespace {
-const char* const kConcentrationNames[] = {"GLYSANTIN", "PROPYLENGLYKOL", ""};
 const char* const kIIRMixtureNames[] = {
     "AMMONIA-WATER",         "CALCIUMCHLORIDE-WATER",    "ETHYLALCOHOL-WATER",     "ETHYLENEGLYCOL-WATER",
     "GLYCEROL-WATER",        "POTASSIUMACETATE-WATER",   "POTASSIUMCARBONATE-WATER", "POTASSIUMFORMATE-WATER",
     "LITHIUMCHLORIDE-WATER", "METHYLALCOHOL-WATER",      "MAGNESIUMCHLORIDE-WATER", "SODIUMCHLORIDE-WATER",
     "PROPYLENEGLYCOL-WATER"};
 }  // namespace
-
-extern const int LCD_NumberOfRows = 3;
-const char* LCD_mediumName(int index) { return row(kConcentrationNames, index); }
 
 extern const int IIRSWF_NumberOfMixtures = 13;
 const char* IIRSWF_mixtureName(int index) { return row(kIIRMixtureNames, index); }

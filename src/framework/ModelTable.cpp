@@ -236,7 +236,7 @@ LiquidModel* createLiquidModel(char** medium, char** library, char** options, co
         const ModelServices::LiquidKind& k = s.liquidKinds[kind];
         if (!k.test || !k.test(medium, library, options, xi, n, nc, a, fixedOut, xiOut, b, &buffer, callbacks))
             continue;
-        if (kind == 0 && !xi && !fixedOut) {
+        if (kind == 0 && !xi && !fixedOut && !(b && *b)) {  // unless the name gives it
             terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), "CSolverMap::createLiquidModel", -2,
                                   "The concentration was not given by the medium name or the xi vector\n");
             break;

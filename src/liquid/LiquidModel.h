@@ -104,6 +104,12 @@ void LiquidBase_setState_phxi(const double* xi, LiquidBasePropertyCache* object,
 void LiquidBase_setState_hxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double h);
 void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double T);
 
+// Temperature of the object's composition at h: linear with the heat capacity
+// of the nearest limit outside [h_Tmin, h_Tmax], else the Newton search of the
+// model's enthalpy residual from the last temperature (from the midpoint when
+// that is outside or unset); NaN for a NaN h.
+double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* object, double h);
+
 // Object head set-up shared by the object kinds; false when memory is short.
 bool LiquidBasePropertyCache_Initialization(LiquidBasePropertyCache* object, const CallbackFunctions* callbacks,
                                             int mediumPointerID, int fixedMixingRatio, LiquidModel* model);
