@@ -1,7 +1,8 @@
 // Exported liquid functions: object temperature_hxi with a varying enthalpy
 // (one built-in liquid, a two-liquid mixture), the repeated-input path, and
 // the name-based density_Txi with a varying temperature (model table request,
-// lock and state) beside the object figure.
+// lock and state) beside the object figure, and an IIR aqueous mixture whose
+// concentration changes with every call.
 #include <benchmark/benchmark.h>
 
 #include "zelmo/liquid.h"
@@ -54,8 +55,27 @@ void nameBasedDensity(benchmark::State& state) {
     }
 }
 
+// An IIR aqueous mixture with the concentration changing every call.
+void mixtureDensityVaryingConcentration(benchmark::State& state) {
+    double xi[] = {0.3, 0.7};
+    void* object = Vedur_Liquid_createExternalObject("IIR_SWF.ETHYLENEGLYCOL-WATER", 0, xi, 2, "bench");
+    if (!object) {
+        state.SkipWithError("no object");
+        return;
+    }
+    double T = 290;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Vedur_LiquidObjectFunctions_density_Txi(T, xi, object));
+        xi[0] = xi[0] < 0.5 ? xi[0] + 0.0013 : 0.3;
+        xi[1] = 1 - xi[0];
+        T = T < 340 ? T + 0.011 : 290;
+    }
+    Vedur_Liquid_destroyExternalObject(object);
+}
+
 }  // namespace
 
+BENCHMARK(mixtureDensityVaryingConcentration);
 BENCHMARK_CAPTURE(objectTemperatureFromEnthalpy, pure, "ADDINOLXW15", 1);
 BENCHMARK_CAPTURE(objectTemperatureFromEnthalpy, mixture, "THERMINOL66|ADDINOLXW15", 2);
 BENCHMARK(objectRepeatedInput);

@@ -51,10 +51,7 @@ extern const char* const _vdi4670_mediumNames[] = {"DRYAIR", "NITROGEN",       "
 
 // Liquid media ----------------------------------------------------------------
 
-// The IIR concentration mixtures and the nanofluids have no model yet: the
-// name lists leave the concentration tables out.
-extern const bool concentrationMediaArePlaceholders = true;
-
+// No nanofluid model exists yet.
 int LN_isValidNanoMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
                           const CallbackFunctions*) {
     return 0;
@@ -63,17 +60,6 @@ LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*,
                                          const CallbackFunctions*) {
     return nullptr;
 }
-
-namespace {
-const char* const kIIRMixtureNames[] = {
-    "AMMONIA-WATER",         "CALCIUMCHLORIDE-WATER",    "ETHYLALCOHOL-WATER",     "ETHYLENEGLYCOL-WATER",
-    "GLYCEROL-WATER",        "POTASSIUMACETATE-WATER",   "POTASSIUMCARBONATE-WATER", "POTASSIUMFORMATE-WATER",
-    "LITHIUMCHLORIDE-WATER", "METHYLALCOHOL-WATER",      "MAGNESIUMCHLORIDE-WATER", "SODIUMCHLORIDE-WATER",
-    "PROPYLENEGLYCOL-WATER"};
-}  // namespace
-
-extern const int IIRSWF_NumberOfMixtures = 13;
-const char* IIRSWF_mixtureName(int index) { return row(kIIRMixtureNames, index); }
 
 // Sorbents --------------------------------------------------------------------
 

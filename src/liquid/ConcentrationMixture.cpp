@@ -140,6 +140,141 @@ double conductivity(const NodeSet& set, const double w[4], double T, double* dla
     return lambda;
 }
 
+// IIR aqueous mixtures ------------------------------------------------------------
+
+constexpr int kIIRTerms = 18;
+constexpr int kTermI[kIIRTerms] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 5};
+constexpr int kTermJ[kIIRTerms] = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 0, 1, 0};
+enum : int { kCMin = 0, kCMax, kTMinData, kTMaxData, kTm, kCm, kFreeze = 6, kDensity = 24, kHeat = 42,
+             kConductivity = 60, kViscosity = 78 };
+
+const IIRSWFMixtureRow& mixtureOf(const LiquidModel* m) {
+    return IIRSWF_mixCoeffs[static_cast<const LiquidConcentrationMixtureModel*>(m)->rowIndex];
+}
+
+// Powers 0..5 of X = 100 (c - c_m) and y = T - T_m, computed once per call.
+struct Powers {
+    double X[6], y[6];
+    Powers(const IIRSWFMixtureRow& r, double c, double T) {
+        X[0] = y[0] = 1;
+        const double x = 100 * (c - r.values[kCm]), t = T - r.values[kTm];
+        for (int k = 1; k < 6; ++k) {
+            X[k] = X[k - 1] * x;
+            y[k] = y[k - 1] * t;
+        }
+    }
+};
+
+double termSum(const double* block, const Powers& p) {
+    double sum = 0;
+    for (int k = 0; k < kIIRTerms; ++k) sum += block[k] * p.X[kTermI[k]] * p.y[kTermJ[k]];
+    return sum;
+}
+
+NodeState iirValues(const IIRSWFMixtureRow& r, double c, double T) {
+    const Powers p(r, c, T);
+    const double Tm = r.values[kTm];
+    // Integral of y^j / T from T_m to T (T = y + T_m) for j = 0..3: the
+    // quotient's powers of y and the logarithmic remainder, from powers of
+    // -T_m and one logarithm.
+    double negTm[5] = {1, 0, 0, 0, 0};
+    for (int k = 1; k < 5; ++k) negTm[k] = negTm[k - 1] * -Tm;
+    const double L = std::log(T / Tm);
+    double overT[4];
+    for (int j = 0; j < 4; ++j) {
+        double sum = negTm[j] * L;
+        for (int m = 0; m < j; ++m) sum += negTm[j - 1 - m] * p.y[m + 1] / (m + 1);
+        overT[j] = sum;
+    }
+    const double lnTm = std::log(Tm);
+    const double* R = r.values + kDensity;
+    const double* C = r.values + kHeat;
+    NodeState v{};
+    double dRho = 0;
+    for (int k = 0; k < kIIRTerms; ++k) {
+        const int i = kTermI[k], j = kTermJ[k];
+        v.d += R[k] * p.X[i] * p.y[j];
+        if (j > 0) dRho += j * R[k] * p.X[i] * p.y[j - 1];
+        v.cp += C[k] * p.X[i] * p.y[j];
+        v.h += C[k] * p.X[i] * p.y[j] * p.y[1] / (j + 1);
+        // Entropy: its value at T_m plus the exact integral of cp/T from T_m.
+        v.s += C[k] * p.X[i] * ((j == 0 ? lnTm : 0.0) + overT[j]);
+    }
+    v.drhodT = dRho;
+    return v;
+}
+
+double IIR_getTMin(LiquidBasePropertyCache* o, LiquidModel* m) {
+    const IIRSWFMixtureRow& r = mixtureOf(m);
+    const Powers p(r, concentrationOf(o), r.values[kTm]);
+    double sum = 0;
+    for (int k = 0; k < kIIRTerms; ++k)
+        if (kTermJ[k] == 0) sum += r.values[kFreeze + k] * p.X[kTermI[k]];
+    return 273.15 + sum;
+}
+
+double IIR_getTMax(LiquidBasePropertyCache*, LiquidModel* m) { return mixtureOf(m).values[kTMaxData]; }
+
+double IIR_computeSpecificEnthalpy_T(LiquidBasePropertyCache* o, LiquidModel* m, double T) {
+    return iirValues(mixtureOf(m), concentrationOf(o), T).h;
+}
+
+void IIR_computeSpecificEnthalpyResiduum_T(LiquidBasePropertyCache* o, double* h, double* dhdT, double T) {
+    const NodeState v = iirValues(mixtureOf(o->model), concentrationOf(o), T);
+    if (h) *h = v.h;
+    if (dhdT) *dhdT = v.cp;
+}
+
+void IIR_computeTransportProperties(LiquidBasePropertyCache* o, LiquidModel* m) {
+    const IIRSWFMixtureRow& r = mixtureOf(m);
+    const double Tc = std::fmin(std::fmax(o->T, o->T_min), o->T_max);
+    const Powers p(r, concentrationOf(o), Tc);
+    o->lambda = termSum(r.values + kConductivity, p);
+    o->eta = 0.001 * std::exp(termSum(r.values + kViscosity, p));
+    o->nu = o->eta / o->d;
+    o->Pr = o->eta * o->cp / o->lambda;
+}
+
+void IIR_Constructor(LiquidConcentrationMixtureModel*) {}
+
+void IIR_getInfoStruct(LiquidInfoStruct* info, LiquidModel* m, LiquidBasePropertyCache*) {
+    *info = LiquidInfoStruct_default();
+    const IIRSWFMixtureRow& r = mixtureOf(m);
+    LiquidInfoStruct_setText(info->name, r.name);
+    LiquidInfoStruct_setText(info->code, r.code);
+    LiquidInfoStruct_setText(info->library, "IIRSWF");
+    LiquidInfoStruct_setText(info->reference,
+                             "A. Melinder, Properties of Secondary Working Fluids for Indirect Systems, "
+                             "International Institute of Refrigeration (IIR), 2010");
+    LiquidInfoStruct_setText(info->description, r.description);
+    LiquidInfoStruct_setText(info->note, r.reference);
+    info->T_min = r.values[kTMinData];
+    info->T_max = r.values[kTMaxData];
+    info->T_data_min = info->T_data_max = -1;
+    info->xi_min = r.values[kCMin];
+    info->xi_max = r.values[kCMax];
+}
+
+// The state values of the model's data set at T (the object's concentration).
+NodeState rowValues(LiquidBasePropertyCache* o, LiquidModel* m, double T) {
+    if (rowOf(m).id == 2) return iirValues(mixtureOf(m), concentrationOf(o), T);
+    const NodeSet& set = setOf(m);
+    double w[4];
+    weights(set, concentrationOf(o), w);
+    return nodeState(set, modelOf(m)->coefficients, w, T);
+}
+
+// Admissible concentration range of the model.
+void concentrationRange(const LiquidModel* m, double& cMin, double& cMax) {
+    if (rowOf(m).id == 2) {
+        cMin = mixtureOf(m).values[kCMin];
+        cMax = mixtureOf(m).values[kCMax];
+    } else {
+        cMin = rowOf(m).c_min;
+        cMax = rowOf(m).c_max;
+    }
+}
+
 // Row functions shared by the node data sets ---------------------------------
 
 double NS_getTMin(LiquidBasePropertyCache* o, LiquidModel* m) {
@@ -179,12 +314,13 @@ void takeConcentration(LiquidBasePropertyCache* o, LiquidModel* m, double c) {
 }
 
 int NS_checkConcentrationRange(const double* xi, LiquidBasePropertyCache* o, LiquidModel* m) {
-    const LiquidConcentrationRow& row = rowOf(m);
+    double cMin = 0, cMax = 0;
+    concentrationRange(m, cMin, cMax);
     const double c = o->nc == 1 || !xi ? o->xi[0] : xi[0];
-    if (!(c >= row.c_min && c <= row.c_max)) {
+    if (!(c >= cMin && c <= cMax)) {
         terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, "checkConcentrationRange",
                               o->mediumPointerID, "Concentration out of range (c=%g; cmin=%g, cmax=%g)!\n", c,
-                              row.c_min, row.c_max);
+                              cMin, cMax);
         return 0;
     }
     if (c == o->xi[0]) return 1;
@@ -195,21 +331,21 @@ int NS_checkConcentrationRange(const double* xi, LiquidBasePropertyCache* o, Liq
 void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* m, double T) {
     LiquidConcentrationMixturePropertyCache* o = cacheOf(object);
     const LiquidConcentrationRow& row = rowOf(m);
-    const NodeSet& set = setOf(m);
-    const bool glysantin = row.id == 0;
-    const char* function = glysantin ? "GL_computeState_Txi" : "PR_computeState_Txi";
+    const bool glysantin = row.id == 0, iir = row.id == 2;
+    const char* function = glysantin ? "GL_computeState_Txi" : iir ? "IIRSWF_computeState_Txi" : "PR_computeState_Txi";
     if (!o->fixedMixingRatio) row.checkConcentrationRange(xi, o, m);
-    double w[4];
-    weights(set, concentrationOf(o), w);
     const double Tc = std::fmin(std::fmax(T, o->T_min), o->T_max);
-    const NodeState r = nodeState(set, modelOf(m)->coefficients, w, Tc);
+    const NodeState r = rowValues(o, m, Tc);
     o->h = r.h;
     o->s = r.s;
     o->cp = r.cp;
     o->d = r.d;
     o->drhodT = r.drhodT;
     o->beta = -r.drhodT / r.d;
-    const bool derivatives = o->computeDerivatives != 0;
+    const bool derivatives = o->computeDerivatives != 0 && !iir;
+    if (o->computeDerivatives && iir)
+        terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, function, o->mediumPointerID,
+                              "Derivatives are not available for IIR_SWF mediums.\n");
     if (derivatives) {
         const bool inside = T > o->T_min && T < o->T_max;
         o->dcpdT = inside ? r.dcpdT : 0;
@@ -248,7 +384,7 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
         }
         const double dT = T - limit;
         o->h = r.h + dT * r.cp;
-        o->s = r.s + r.cp * std::log(below ? std::fmax(T, 1.0) / limit : T / limit);
+        o->s = r.s + r.cp * std::log(below ? std::fmax(T, 1.0) / limit : std::fmin(T, 1e20) / limit);
         const double beta0 = -r.drhodT / r.d;
         const bool densityLinear = below ? beta0 > 0 : beta0 <= 0;
         if (densityLinear) {
@@ -408,64 +544,82 @@ extern const LiquidConcentrationRow LCD[] = {
     {1, "PROPYLENGLYKOL", 1, 1, NS_computeSpecificEnthalpyResiduum_T, NS_computeSpecificEnthalpy_T,
      NS_computeState_Txi, NS_computeState_hxi, NS_computeTransportProperties, NS_getTMin, NS_getTMax,
      NS_checkConcentrationRange, NS_Constructor, NS_getInfoStruct, 0.3, 0.6},
+    {2, "", 1, 1, IIR_computeSpecificEnthalpyResiduum_T, IIR_computeSpecificEnthalpy_T, NS_computeState_Txi,
+     NS_computeState_hxi, IIR_computeTransportProperties, IIR_getTMin, IIR_getTMax, NS_checkConcentrationRange,
+     IIR_Constructor, IIR_getInfoStruct, 0, 0},
 };
 
-extern const int LCD_NumberOfRows = 2;
+extern const int LCD_NumberOfRows = 3;
 const char* LCD_mediumName(int index) { return index >= 0 && index < LCD_NumberOfRows ? LCD[index].name : nullptr; }
+
+const char* IIRSWF_mixtureName(int index) {
+    return index >= 0 && index < IIRSWF_NumberOfMixtures ? IIRSWF_mixCoeffs[index].name : nullptr;
+}
 
 // Model table entry points ------------------------------------------------------
 
-int isValidLiquidConcentrationMedium(char** medium, char**, char**, const double* xi, int n, int nc, int* a,
+int isValidLiquidConcentrationMedium(char** medium, char** library, char**, const double* xi, int n, int nc, int* a,
                                      int* fixedOut, double** xiOut, int* b, char** buffer,
                                      const CallbackFunctions* callbacks) {
     if (n < 1 || !medium || !medium[0]) return 0;
     const std::string name = medium[0];
-    int row = -1;
-    for (int i = 0; i < LCD_NumberOfRows; ++i)
-        if (name.compare(0, std::strlen(LCD[i].name), LCD[i].name) == 0) {
-            row = i;
-            break;
+    const auto startsWith = [&name](const char* prefix) { return name.compare(0, std::strlen(prefix), prefix) == 0; };
+    int row = -1, iirRow = -1;
+    size_t matched = 0;
+    if (library && library[0] && std::strcmp(library[0], "IIR_SWF") == 0)
+        for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i)
+            if (startsWith(IIRSWF_mixCoeffs[i].name)) {
+                row = 2;
+                iirRow = i;
+                matched = std::strlen(IIRSWF_mixCoeffs[i].name);
+                break;
+            }
+    const auto accept = [&](double c, int fixed, int given) {
+        if (a) *a = 2;
+        if (fixedOut) *fixedOut = fixed;
+        if (b) *b = given;
+        if (xiOut) {
+            double* completed = newDoubles(2, 0.0);
+            if (completed) {
+                completed[0] = c;
+                completed[1] = 1 - c;
+            }
+            std::free(*xiOut);
+            *xiOut = completed;
         }
+        if (buffer) {
+            auto* kind = static_cast<Kind*>(std::malloc(sizeof(Kind)));
+            if (kind) *kind = {row, iirRow};
+            std::free(*buffer);
+            *buffer = reinterpret_cast<char*>(kind);
+        }
+        return 1;
+    };
+    // A variable concentration from each call's vector; a suffix is not read.
+    if (row == 2 && nc == 2) return accept(xi ? xi[0] : IIRSWF_mixCoeffs[iirRow].values[5], 0, 0);
+    if (row < 0)
+        for (int i = 0; i < 2; ++i)
+            if (startsWith(LCD[i].name)) {
+                row = i;
+                matched = std::strlen(LCD[i].name);
+                break;
+            }
     if (row < 0) return 0;
-    const std::string rest = name.substr(std::strlen(LCD[row].name));
+    const std::string rest = name.substr(matched);
     if (!rest.empty() && rest[0] != '_') return 0;
     const char* instance = callbacks ? callbacks->instanceName : nullptr;
     const auto refuse = [&](const char* text) {
         terrInstanceClassID_c(callbacks, 2, instance, "isValidLiquidConcentrationMedium", -2, "%s", text);
         return 0;
     };
-    double c = 0;
-    int fixed = 0, given = 0;
     if (!rest.empty()) {
         if (rest.size() < 2) return refuse("Concentration length must be >=2 chars!\n");
         double v = 0;
         if (Gb_readDecimal(rest.substr(1), v) == 0 || v == 0) return refuse("Could not read concentration.\n");
-        c = v / 100;
-        fixed = given = 1;
-    } else {
-        if (!xi) return refuse("Concentration was not provided.\n");
-        c = xi[0];
-        fixed = nc != 2 ? 1 : 0;
+        return accept(v / 100, 1, 1);
     }
-    if (a) *a = 2;
-    if (fixedOut) *fixedOut = fixed;
-    if (b) *b = given;
-    if (xiOut) {
-        double* completed = newDoubles(2, 0.0);
-        if (completed) {
-            completed[0] = c;
-            completed[1] = 1 - c;
-        }
-        std::free(*xiOut);
-        *xiOut = completed;
-    }
-    if (buffer) {
-        auto* kind = static_cast<Kind*>(std::malloc(sizeof(Kind)));
-        if (kind) *kind = {row, -1};
-        std::free(*buffer);
-        *buffer = reinterpret_cast<char*>(kind);
-    }
-    return 1;
+    if (!xi) return refuse("Concentration was not provided.\n");
+    return accept(xi[0], nc != 2 ? 1 : 0, 0);
 }
 
 LiquidModel* LiquidConcentrationMixtureModel_Constructor(char** medium, char**, char**, int, int, int*,
@@ -541,7 +695,9 @@ LiquidBasePropertyCache* LiquidConcentrationMixturePropertyCache_Constructor(con
     Vedur::setupCNewton2Solver(o->newton, enthalpyResidual, 1e-13, 1e-13);
     // Limits from the creation composition when it is admissible, else from
     // the lowest admissible concentration: an object never runs without them.
-    const double c = xi && xi[0] >= row.c_min && xi[0] <= row.c_max ? xi[0] : row.c_min;
+    double cMin = 0, cMax = 0;
+    concentrationRange(model, cMin, cMax);
+    const double c = xi && xi[0] >= cMin && xi[0] <= cMax ? xi[0] : cMin;
     takeConcentration(o, model, c);
     if (fixedMixingRatio && xi) {
         o->xi[0] = xi[0];

@@ -46,6 +46,21 @@ struct LiquidConcentrationMixturePropertyCache : LiquidBasePropertyCache {
 extern const double gysantin_data[101];
 extern const double propylenGycol_data[101];
 
+// One IIR aqueous mixture (968 bytes): texts, then c_min, c_max, T_min,
+// T_max, T_m, c_m and five blocks of 18 term coefficients (freezing
+// temperature in C, density, heat capacity, conductivity, ln of the viscosity
+// in mPa s).
+struct IIRSWFMixtureRow {
+    char name[50];
+    char code[50];
+    char description[50];
+    char reference[50];
+    double values[96];
+};
+static_assert(sizeof(IIRSWFMixtureRow) == 968, "IIR mixture rows are 121 doubles");
+extern const IIRSWFMixtureRow IIRSWF_mixCoeffs[];
+extern const int IIRSWF_NumberOfMixtures;
+
 LiquidBasePropertyCache* LiquidConcentrationMixturePropertyCache_Constructor(const CallbackFunctions* callbacks,
                                                                              int mediumPointerID, const double* xi,
                                                                              int fixedMixingRatio, LiquidModel* model);

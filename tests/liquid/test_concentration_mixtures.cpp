@@ -200,3 +200,112 @@ TEST(ConcentrationMixtures, DefaultConcentrationOutOfRangeBuildsNoModel) {
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, nullptr, "GLYSANTIN_70", 1), -1.0);
     EXPECT_TRUE(capture.contains("Concentration out of range (c=0.7; cmin=0.3, cmax=0.6)!"));
 }
+
+// ---------------------------------------------------------------------------
+// IIR aqueous mixtures.
+
+namespace {
+
+struct MixtureRow {
+    const char* name;
+    double cMax, TMax;
+};
+// Names, upper concentration and temperature limits of the 13 mixtures as the
+// publication gives them (lower limits 0 and 173.15 K for all).
+const MixtureRow kMixtureRows[] = {
+    {"AMMONIA-WATER", 0.3, 303.15},           {"CALCIUMCHLORIDE-WATER", 0.3, 313.15},
+    {"ETHYLALCOHOL-WATER", 0.6, 313.15},      {"ETHYLENEGLYCOL-WATER", 0.6, 373.15},
+    {"GLYCEROL-WATER", 0.6, 313.15},          {"POTASSIUMACETATE-WATER", 0.45, 313.15},
+    {"POTASSIUMCARBONATE-WATER", 0.4, 313.15}, {"POTASSIUMFORMATE-WATER", 0.48, 313.15},
+    {"LITHIUMCHLORIDE-WATER", 0.24, 313.15},  {"METHYLALCOHOL-WATER", 0.6, 313.15},
+    {"MAGNESIUMCHLORIDE-WATER", 0.3, 313.15}, {"SODIUMCHLORIDE-WATER", 0.23, 313.15},
+    {"PROPYLENEGLYCOL-WATER", 0.6, 373.15},
+};
+
+}  // namespace
+
+TEST(IIRMixtures, NamesFixOrTakeTheConcentration) {
+    std::string m = "ETHYLENEGLYCOL-WATER_30", l = "IIR_SWF", o;
+    char* media[] = {&m[0]};
+    char* libraries[] = {&l[0]};
+    char* options[] = {&o[0]};
+    const double xi[] = {0.45, 0.55};
+    for (int nc : {1, 2}) {
+        int count = 0, fixed = -1, given = -1;
+        double* completed = nullptr;
+        char* buffer = nullptr;
+        EXPECT_EQ(isValidLiquidConcentrationMedium(media, libraries, options, xi, 1, nc, &count, &fixed, &completed,
+                                                   &given, &buffer, nullptr),
+                  1);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(fixed, nc == 1 ? 1 : 0);
+        EXPECT_EQ(given, nc == 1 ? 1 : 0);
+        ASSERT_NE(completed, nullptr);
+        EXPECT_DOUBLE_EQ(completed[0], nc == 1 ? 0.3 : 0.45);  // with nc 2 the suffix is not read
+        std::free(completed);
+        std::free(buffer);
+    }
+    // Another library word is no IIR mixture.
+    l = "VEDUR";
+    EXPECT_EQ(isValidLiquidConcentrationMedium(media, libraries, options, xi, 1, 1, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr),
+              0);
+}
+
+TEST(IIRMixtures, EthyleneGlycolAtThirtyPercentMatchesThePublishedTable) {
+    const double xi[] = {0.30, 0.70};
+    const char* name = "IIR_SWF.ETHYLENEGLYCOL-WATER";
+    void* object = Vedur_Liquid_createExternalObject(name, 1, xi, 2, "meg");
+    ASSERT_NE(object, nullptr);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_density_Txi(293.15, xi, object), 1038.0, 0.05);
+    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(object), 258.57, 0.005);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(293.15, xi, object), 3718, 0.5);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_thermalConductivity_Txi(293.15, xi, object), 0.4649, 0.00005);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(293.15, xi, object), 2.17e-3, 0.005e-3);
+    // Name-based results are the object's.
+    for (double T : {270.0, 293.15, 350.0})
+        for (const double* f : {xi}) {
+            EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, f, name, 2), Vedur_LiquidObjectFunctions_density_Txi(T, f, object));
+            EXPECT_EQ(Vedur_LiquidFunctions_dynamicViscosity_Txi(T, f, name, 2),
+                      Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, f, object));
+        }
+    Vedur_Liquid_destroyExternalObject(object);
+}
+
+TEST(IIRMixtures, EveryRowIsThermodynamicallyConsistentAndDescribed) {
+    for (const MixtureRow& row : kMixtureRows) {
+        const std::string name = std::string("IIR_SWF.") + row.name;
+        SCOPED_TRACE(name);
+        LiquidInfoRecord info;
+        Vedur_getLiquidInformation_name(&info, (name + "_10").c_str());
+        EXPECT_STREQ(info.name, row.name);
+        EXPECT_STREQ(info.library, "IIRSWF");
+        EXPECT_EQ(info.T_min, 173.15);
+        EXPECT_EQ(info.T_max, row.TMax);
+        EXPECT_EQ(info.xi_min, 0.0);
+        EXPECT_EQ(info.xi_max, row.cMax);
+        const double xi0[] = {0.5 * row.cMax, 0.5};
+        void* object = Vedur_Liquid_createExternalObject(name.c_str(), 0, xi0, 2, "grid");
+        ASSERT_NE(object, nullptr);
+        for (double f : {0.1, 0.5, 0.9}) {
+            const double c = f * row.cMax;
+            const double xi[] = {c, 1 - c};
+            Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
+            const double Tmin = Vedur_Liquid_minimalTemperature(object);
+            for (double T = Tmin + 1; T < row.TMax - 1; T += (row.TMax - Tmin) / 5.3) {
+                const double dT = 1e-3;
+                const double cp = Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(T, xi, object);
+                const double h1 = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T + dT, xi, object);
+                const double s1 = Vedur_LiquidObjectFunctions_specificEntropy_pTxi(101300, T + dT, xi, object);
+                const double h0 = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T - dT, xi, object);
+                const double s0 = Vedur_LiquidObjectFunctions_specificEntropy_pTxi(101300, T - dT, xi, object);
+                EXPECT_NEAR((h1 - h0) / (2 * dT), cp, 1e-5 * cp) << c << " " << T;
+                EXPECT_NEAR((s1 - s0) / (2 * dT), cp / T, 1e-5 * cp / T) << c << " " << T;
+                // Temperature from enthalpy returns T.
+                const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, xi, object);
+                EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object), T, 1e-7) << c << " " << T;
+            }
+        }
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+}
