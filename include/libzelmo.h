@@ -10,5 +10,6 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/realtime.h"
 #include "zelmo/gas_data.h"
+#include "zelmo/liquid.h"
 
 #endif

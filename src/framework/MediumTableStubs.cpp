@@ -38,41 +38,15 @@ extern const double A_density_liq[] = {1, 1, 0};
 
 // Liquid media ----------------------------------------------------------------
 
-// No concentration-mixture or nanofluid model exists yet: the name lists leave
-// these tables out.
-extern const bool concentrationMediaArePlaceholders = true;
-
-int isValidLiquidConcentrationMedium(char**, char**, char**, const double*, int, int, int*, int*, double**, int*,
-                                     char**, const CallbackFunctions*) {
-    return 0;
-}
+// No nanofluid model exists yet.
 int LN_isValidNanoMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
                           const CallbackFunctions*) {
     return 0;
-}
-LiquidModel* LiquidConcentrationMixtureModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*,
-                                                         char**, const CallbackFunctions*) {
-    return nullptr;
 }
 LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*, char**,
                                          const CallbackFunctions*) {
     return nullptr;
 }
-
-namespace {
-const char* const kConcentrationNames[] = {"GLYSANTIN", "PROPYLENGLYKOL", ""};
-const char* const kIIRMixtureNames[] = {
-    "AMMONIA-WATER",         "CALCIUMCHLORIDE-WATER",    "ETHYLALCOHOL-WATER",     "ETHYLENEGLYCOL-WATER",
-    "GLYCEROL-WATER",        "POTASSIUMACETATE-WATER",   "POTASSIUMCARBONATE-WATER", "POTASSIUMFORMATE-WATER",
-    "LITHIUMCHLORIDE-WATER", "METHYLALCOHOL-WATER",      "MAGNESIUMCHLORIDE-WATER", "SODIUMCHLORIDE-WATER",
-    "PROPYLENEGLYCOL-WATER"};
-}  // namespace
-
-extern const int LCD_NumberOfRows = 3;
-const char* LCD_mediumName(int index) { return row(kConcentrationNames, index); }
-
-extern const int IIRSWF_NumberOfMixtures = 13;
-const char* IIRSWF_mixtureName(int index) { return row(kIIRMixtureNames, index); }
 
 // Sorbents --------------------------------------------------------------------
 

@@ -102,6 +102,18 @@ void resetCallbackFunctions(CallbackFunctions* callbacks) {
     callbacks->instanceName = nullptr;
 }
 
+void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceName,
+                                  ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
+                                  ErrorLevelFunction errorLevelFunction) {
+    resetCallbackFunctions(callbacks);
+    if (messageFunction) Gb_setModelicaFormatMessage(messageFunction);
+    callbacks->messageFunction = Gb_getModelicaFormatMessage();
+    if (errorFunction) Gb_setModelicaFormatError(errorFunction);
+    callbacks->errorFunction = Gb_getModelicaFormatError();
+    callbacks->errorLevelFunction = errorLevelFunction ? errorLevelFunction : Gb_getDymosimErrorLevWrapper();
+    callbacks->instanceName = instanceName;
+}
+
 int copyCallbackFunctions(CallbackFunctions* destination, const CallbackFunctions* source) {
     if (!destination) return 0;
     if (!source) {

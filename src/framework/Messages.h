@@ -37,6 +37,13 @@ ErrorLevelFunction Gb_getDymosimErrorLevWrapper();
 void resetCallbackFunctions(CallbackFunctions* callbacks);
 int copyCallbackFunctions(CallbackFunctions* destination, const CallbackFunctions* source);
 void destroyCallbackFunctions(CallbackFunctions* callbacks);
+// The route of a new external object: a given message or error function is
+// used and also becomes the process-wide sink, otherwise the current sink is
+// used; the error-level function is the given one or the current wrapper. The
+// instance name is borrowed (the object copies it).
+void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceName,
+                                  ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
+                                  ErrorLevelFunction errorLevelFunction);
 
 void terrInstanceClassID_c(const CallbackFunctions* callbacks, int level, const char* instanceName,
                            const char* functionName, int mediumPointerID, const char* format, ...)

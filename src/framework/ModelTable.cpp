@@ -1,5 +1,6 @@
 #include "framework/ModelTable.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -194,12 +195,19 @@ void createSolverMap() {
     if (!gTable) gTable = new Table();
 }
 
+namespace {
+std::atomic<unsigned> gGeneration{1};
+}  // namespace
+
+unsigned modelTableGeneration() { return gGeneration.load(std::memory_order_acquire); }
+
 void free_C_SolverMap() {
     Table* old = nullptr;
     {
         std::lock_guard<LibraryMutex> guard(lock_solvermap);
         old = gTable;
         gTable = nullptr;
+        gGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     if (!old) return;
     // The removal functions run without the lock: they may report, and a
@@ -228,7 +236,7 @@ LiquidModel* createLiquidModel(char** medium, char** library, char** options, co
         const ModelServices::LiquidKind& k = s.liquidKinds[kind];
         if (!k.test || !k.test(medium, library, options, xi, n, nc, a, fixedOut, xiOut, b, &buffer, callbacks))
             continue;
-        if (kind == 0 && !xi && !fixedOut) {
+        if (kind == 0 && !xi && !fixedOut && !(b && *b)) {  // unless the name gives it
             terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), "CSolverMap::createLiquidModel", -2,
                                   "The concentration was not given by the medium name or the xi vector\n");
             break;

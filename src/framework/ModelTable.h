@@ -73,6 +73,9 @@ void createSolverMap();
 // Calls the removal function of every entry, last to first, and frees the
 // table; the next request creates a new one. For teardown only.
 void free_C_SolverMap();
+// Advances each time the table is freed: a model found under an earlier
+// value may be gone.
+unsigned modelTableGeneration();
 
 // The shared gas model of a medium name, built on first request; null after a
 // message when none can be made.

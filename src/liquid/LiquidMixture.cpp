@@ -216,29 +216,7 @@ void LM_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, Liqu
     LiquidPropertyCache* o = cacheOf(object);
     if (compositionMissing(xi, o, model)) return;
     updateComposition(xi, o, model);
-    PureLiquids liquids = componentsOf(model);
-    const auto heatCapacity = [o, model, liquids](double T) {
-        double cp = 0;
-        for (int i = 0; i < model->nc; ++i) cp += o->xi[i] * liquids[i]->cp(liquids[i], T);
-        return cp;
-    };
-    double T;
-    if (std::isnan(h)) {
-        T = h;  // no temperature: the state is not a number either
-    } else if (h < o->h_Tmin) {
-        T = o->T_min - (o->h_Tmin - h) / heatCapacity(o->T_min);
-    } else if (h > o->h_Tmax) {
-        T = o->T_max + (h - o->h_Tmax) / heatCapacity(o->T_max);
-    } else {
-        double start = o->T;
-        if (Vedur_isInvalid(start) || start < o->T_min || start > o->T_max) {
-            start = 0.5 * (o->T_min + o->T_max);
-            o->T = start;
-        }
-        T = start;
-        // The last iterate is used whatever the status.
-        Vedur::GetRoot2(o->newton, o, &T, h, o->T_min, o->T_max, start);
-    }
+    const double T = LiquidBase_temperatureFromEnthalpy(o, h);
     model->computeState_Txi(xi, o, model, T);
     o->h = h;
 }

@@ -1,5 +1,6 @@
 #include "liquid/LiquidModel.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -231,6 +232,26 @@ void LiquidPropertyCache_Destructor(LiquidBasePropertyCache* object) {
     for (double* a : {o->x_i, o->M_i, o->rho_i, o->drhodT_i, o->eta_i, o->phi_i, o->v_i}) std::free(a);
     LiquidBasePropertyCache_ReleaseHead(o);
     std::free(o);
+}
+
+double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* o, double h) {
+    const auto heatCapacity = [o](double T) {
+        double H = 0, cp = 0;
+        o->model->computeSpecificEnthalpyResiduum_T(o, &H, &cp, T);
+        return cp;
+    };
+    if (std::isnan(h)) return h;  // no temperature: the state is not a number either
+    if (h < o->h_Tmin) return o->T_min - (o->h_Tmin - h) / heatCapacity(o->T_min);
+    if (h > o->h_Tmax) return o->T_max + (h - o->h_Tmax) / heatCapacity(o->T_max);
+    double start = o->T;
+    if (Vedur_isInvalid(start) || start < o->T_min || start > o->T_max) {
+        start = 0.5 * (o->T_min + o->T_max);
+        o->T = start;
+    }
+    double T = start;
+    // The last iterate is used whatever the status.
+    Vedur::GetRoot2(o->newton, o, &T, h, o->T_min, o->T_max, start);
+    return T;
 }
 
 // ---------------------------------------------------------------------------

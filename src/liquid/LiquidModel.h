@@ -55,6 +55,9 @@ struct LiquidModel {
     double fixedXi[2];       // {c, 1 - c} when the name fixes the concentration, else -1e300 twice
     int fixedConcentration;  // 1 when fixedXi holds the composition
     void* components;        // mixture: the PureLiquids array
+    // 1 after the name-based functions reported fractions that differ from a
+    // default object's composition fixed at its first use.
+    int compositionConflictReported;
 };
 
 // Head of every liquid object. State values start at -1e300.
@@ -100,6 +103,12 @@ void LiquidBase_setState_phxi(const double* xi, LiquidBasePropertyCache* object,
                               double h);
 void LiquidBase_setState_hxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double h);
 void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double T);
+
+// Temperature of the object's composition at h: linear with the heat capacity
+// of the nearest limit outside [h_Tmin, h_Tmax], else the Newton search of the
+// model's enthalpy residual from the last temperature (from the midpoint when
+// that is outside or unset); NaN for a NaN h.
+double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* object, double h);
 
 // Object head set-up shared by the object kinds; false when memory is short.
 bool LiquidBasePropertyCache_Initialization(LiquidBasePropertyCache* object, const CallbackFunctions* callbacks,

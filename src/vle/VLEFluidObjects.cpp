@@ -53,16 +53,11 @@ void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string
 void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
                    ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                    ErrorLevelFunction errorLevelFunction) {
-    CallbackFunctions callbacks;
-    resetCallbackFunctions(&callbacks);
-    if (messageFunction) Gb_setModelicaFormatMessage(messageFunction);
-    callbacks.messageFunction = Gb_getModelicaFormatMessage();
-    if (errorFunction) Gb_setModelicaFormatError(errorFunction);
-    callbacks.errorFunction = Gb_getModelicaFormatError();
-    callbacks.errorLevelFunction = errorLevelFunction ? errorLevelFunction : Gb_getDymosimErrorLevWrapper();
     // The record copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
-    callbacks.instanceName = instanceName ? &name[0] : nullptr;
+    CallbackFunctions callbacks;
+    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                                 errorLevelFunction);
 
     int ncOut = 0;
     SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);

@@ -2,7 +2,9 @@
 //
 // Reads the row files data/liquid/<TABLE>.json (LD, IIRSWF_pureCoeffs) and
 // writes src/liquid/tables/VedurLiquidTables.cpp with one VedurLiquidRow
-// initialiser per row, in file order.
+// initialiser per row, in file order; reads the published IIR mixture file
+// data/published/liquid/iir-swf-melinder/mixtures.csv and writes
+// src/liquid/tables/IIRSWFMixtureTables.cpp.
 //
 //   generate_liquid_tables <json folder> <source folder>
 //       writes the source;
@@ -170,6 +172,98 @@ std::string tableSource(const fs::path& file, const std::string& table, const st
            " = " + std::to_string(n) + ";\n";
 }
 
+// The IIR aqueous mixtures: names, codes, descriptions and the six header
+// values (c_min, c_max, T_min, T_max, T_m, c_m) as the library names them;
+// the published coefficient file must agree with every header value.
+struct MixtureHeader {
+    const char* name;
+    const char* code;
+    const char* description;
+    double header[6];
+};
+const MixtureHeader kMixtures[] = {
+    {"AMMONIA-WATER", "MAM", "Ammonia (NH3) - aq", {0.0, 0.3, 173.15, 303.15, 268.501, 0.160784}},
+    {"CALCIUMCHLORIDE-WATER", "MCA", "Calcium Chloride (CaCl2) - aq", {0.0, 0.3, 173.15, 313.15, 280.6757, 0.187414}},
+    {"ETHYLALCOHOL-WATER", "MEA", "Ethyl Alcohol (Ethanol) - aq", {0.0, 0.6, 173.15, 313.15, 281.3078, 0.292361}},
+    {"ETHYLENEGLYCOL-WATER", "MEG", "Ethylene Glycol - aq", {0.0, 0.6, 173.15, 373.15, 304.878, 0.308462}},
+    {"GLYCEROL-WATER", "MGL", "Glycerol - aq", {0.0, 0.6, 173.15, 313.15, 282.061, 0.361905}},
+    {"POTASSIUMACETATE-WATER", "MKA", "Potassium Acetate (CH3CO2K) - aq", {0.0, 0.45, 173.15, 313.15, 279.9257, 0.256757}},
+    {"POTASSIUMCARBONATE-WATER", "MKC", "Potassium Carbonate (K2CO3) - aq", {0.0, 0.4, 173.15, 313.15, 284.3922, 0.220833}},
+    {"POTASSIUMFORMATE-WATER", "MKF", "Potassium Formate (CHKO2) - aq", {0.0, 0.48, 173.15, 313.15, 279.0408, 0.291447}},
+    {"LITHIUMCHLORIDE-WATER", "MLI", "Lithium Chloride (LiCl) - aq", {0.0, 0.24, 173.15, 313.15, 274.6395, 0.148}},
+    {"METHYLALCOHOL-WATER", "MMA", "Methyl Alcohol (Methanol) - aq", {0.0, 0.6, 173.15, 313.15, 276.6859, 0.305128}},
+    {"MAGNESIUMCHLORIDE-WATER", "MMG", "Magnesium Chloride (MgCl2) - aq", {0.0, 0.3, 173.15, 313.15, 282.4663, 0.141327}},
+    {"SODIUMCHLORIDE-WATER", "MNA", "Sodium Chloride (NaCl) - aq", {0.0, 0.23, 173.15, 313.15, 285.7679, 0.133897}},
+    {"PROPYLENEGLYCOL-WATER", "MPG", "Propylene Glycol - aq", {0.0, 0.6, 173.15, 373.15, 305.8583, 0.307031}},
+};
+// Exponents (i of X, j of y) of the 18 terms.
+const int kTermI[18] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 5};
+const int kTermJ[18] = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 0, 1, 0};
+
+std::vector<std::string> csvCells(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(line);
+    while (std::getline(in, cell, ',')) cells.push_back(cell);
+    return cells;
+}
+
+double csvNumber(const std::string& text, const std::string& where) {
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v))
+        fail(where + ": \"" + text + "\" is not a number");
+    return v;
+}
+
+// The IIR mixture table from the published coefficient file.
+std::string mixtureSource(const fs::path& csv) {
+    const std::string text = fileText(csv);
+    if (text == "\x01missing") fail("cannot read " + csv.string());
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    const std::string expected =
+        "code,description,c_min,c_max,T_min_K,T_max_K,T_m_K,c_m,k,i_conc,j_temp,F_Tfreeze_degC,R_density_kg_m3,"
+        "C_cp_J_kgK,K_lambda_W_mK,V_ln_eta_mPas";
+    if (csvCells(line) != csvCells(expected)) fail(csv.string() + ": the header line differs from the expected columns");
+    std::map<std::string, std::vector<std::vector<std::string>>> byCode;
+    int lineNumber = 1;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.empty() || line == "\r") continue;
+        std::vector<std::string> cells = csvCells(line);
+        if (cells.size() != 16) fail(csv.string() + " line " + std::to_string(lineNumber) + ": not 16 columns");
+        byCode[cells[0]].push_back(cells);
+    }
+    std::string rows;
+    for (const MixtureHeader& m : kMixtures) {
+        const std::string where = csv.string() + " (" + m.code + ")";
+        const auto& lines = byCode[m.code];
+        if (lines.size() != 18) fail(where + ": " + std::to_string(lines.size()) + " terms instead of 18");
+        double blocks[5][18];
+        for (int k = 0; k < 18; ++k) {
+            const std::vector<std::string>& c = lines[static_cast<size_t>(k)];
+            for (int h = 0; h < 6; ++h)
+                if (csvNumber(c[2 + static_cast<size_t>(h)], where) != m.header[h])
+                    fail(where + ": header value " + c[2 + static_cast<size_t>(h)] + " differs from " +
+                         number(m.header[h]));
+            if (c[8] != std::to_string(k + 1) || c[9] != std::to_string(kTermI[k]) ||
+                c[10] != std::to_string(kTermJ[k]))
+                fail(where + ": term " + std::to_string(k + 1) + " is not in the expected order");
+            for (int b = 0; b < 5; ++b) blocks[b][k] = csvNumber(c[11 + static_cast<size_t>(b)], where);
+        }
+        std::vector<double> values(m.header, m.header + 6);
+        for (int b = 0; b < 5; ++b) values.insert(values.end(), blocks[b], blocks[b] + 18);
+        rows += "    {" + literal(m.name) + ", " + literal(m.code) + ",\n     " + literal(m.description) +
+                ", \"IIR 2010\",\n     " + array(values, values.size()) + "},\n";
+    }
+    return "extern const IIRSWFMixtureRow IIRSWF_mixCoeffs[] = {\n" + rows +
+           "};\n\nextern const int IIRSWF_NumberOfMixtures = " + std::to_string(sizeof kMixtures / sizeof kMixtures[0]) +
+           ";\n";
+}
+
 std::map<std::string, std::string> generate(const fs::path& json) {
     std::string source =
         "// Generated by tools/liquid_tables/generate_liquid_tables from data/liquid/LD.json and\n"
@@ -180,7 +274,15 @@ std::map<std::string, std::string> generate(const fs::path& json) {
         "// cp, rho, sOffset, hOffset, eta, lambda, viscosityModel, Ncp, Nrho, Neta, Nlambda, dynamicViscosity.\n\n";
     source += tableSource(json / "LD.json", "LD", "VedurLiquid_NumberOfMediums") + "\n";
     source += tableSource(json / "IIRSWF_pureCoeffs.json", "IIRSWF_pureCoeffs", "IIRSWF_NumberOfPureLiquids");
-    return {{"VedurLiquidTables.cpp", source}};
+    std::string mixtures =
+        "// Generated by tools/liquid_tables/generate_liquid_tables from\n"
+        "// data/published/liquid/iir-swf-melinder/mixtures.csv; run the build target regenerate_liquid_tables.\n"
+        "#include \"liquid/ConcentrationMixture.h\"\n\n"
+        "// Row layout: name, code, description, reference tag; c_min, c_max, T_min, T_max, T_m, c_m, then\n"
+        "// 18 terms each of the freezing temperature (C), density, heat capacity, conductivity and\n"
+        "// ln of the viscosity (mPa s).\n\n";
+    mixtures += mixtureSource(json / ".." / "published" / "liquid" / "iir-swf-melinder" / "mixtures.csv");
+    return {{"VedurLiquidTables.cpp", source}, {"IIRSWFMixtureTables.cpp", mixtures}};
 }
 
 int run(int argc, char** argv) {

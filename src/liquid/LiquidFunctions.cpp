@@ -1,0 +1,179 @@
+// The exported single-property liquid families (name-based and object),
+// expanded from the liquid function table, and the derivative, block and
+// scalar functions on objects.
+#include "liquid/LiquidFunctionTable.h"
+#include "liquid/LiquidInterface.h"
+#include "zelmo/liquid.h"
+
+using namespace Vedur;
+
+#define VEDUR_LIQUID_FAMILY_MEMBERS(word, SUF, field)                                                          \
+    VEDUR_EXPORT double Vedur_LiquidFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,     \
+                                                             const char* mediumName, int nc) {                 \
+        return onLiquidDefaultObject("Vedur_LiquidFunctions_" #word "_" #SUF, mediumName, xi, nc,             \
+                                     {VEDUR_LIQUID_ARGS_##SUF},                                                \
+                                     [&](LiquidBasePropertyCache* o, LiquidModel* m) {                         \
+                                         m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                 \
+                                         return o->field;                                                      \
+                                     });                                                                       \
+    }                                                                                                          \
+    VEDUR_EXPORT double Vedur_LiquidObjectFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi, \
+                                                                   void* object) {                             \
+        return onLiquidObject("Vedur_LiquidObjectFunctions_" #word "_" #SUF, object, xi,                      \
+                              {VEDUR_LIQUID_ARGS_##SUF}, [&](LiquidBasePropertyCache* o, LiquidModel* m) {     \
+                                  m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                        \
+                                  return o->field;                                                             \
+                              });                                                                              \
+    }
+
+VEDUR_LIQUID_MEMBERS(VEDUR_LIQUID_FAMILY_MEMBERS)
+
+VEDUR_EXPORT double Vedur_LiquidObjectFunctions_der_specificEnthalpy_Txi(double T, double der_T, const double* xi,
+                                                                       const double*, void* object) {
+    return onLiquidObject("Vedur_LiquidObjectFunctions_der_specificEnthalpy_Txi", object, xi, {T},
+                          [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                              switchOnLiquidDerivatives(o, 'T');
+                              m->setState_Txi(xi, o, m, T);
+                              return o->cp * der_T;
+                          });
+}
+
+VEDUR_EXPORT double Vedur_LiquidObjectFunctions_der_temperature_hxi(double h, double der_h, const double* xi,
+                                                                  const double*, void* object) {
+    return onLiquidObject("Vedur_LiquidObjectFunctions_der_temperature_hxi", object, xi, {h},
+                          [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                              switchOnLiquidDerivatives(o, 'h');
+                              m->setState_hxi(xi, o, m, h);
+                              return der_h / o->cp;
+                          });
+}
+
+namespace {
+
+// Writes value to every non-null output.
+void fill(std::initializer_list<double*> outputs, double value) {
+    for (double* out : outputs)
+        if (out) *out = value;
+}
+
+void put(double* out, double value) {
+    if (out) *out = value;
+}
+
+// Runs body(object, model) on a usable object; otherwise every output is -1.
+template <class Body>
+void onLiquidObjectBlock(const char* functionName, void* object, const double* xi,
+                         std::initializer_list<double> inputs, std::initializer_list<double*> outputs, Body&& body) {
+    fill(outputs, kLiquidNoResult);
+    if (!object) return;
+    guardedCall(functionName, [&] {
+        LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
+        if (o) body(o, o->model);
+    });
+}
+
+// The isobaric expansion coefficient's rate of change per unit of the
+// object's last temperature change: d(beta)/dT = (drho/dT)^2/rho^2 - (d2rho/dT2)/rho.
+double betaSlope(const LiquidBasePropertyCache* o) {
+    return o->drhodT * o->drhodT / (o->d * o->d) - o->d2rhodT2 / o->d;
+}
+
+}  // namespace
+
+VEDUR_EXPORT void Vedur_Liquid_properties_Txi(double T, const double* xi, void* object, double* d, double* cp,
+                                              double* beta) {
+    onLiquidObjectBlock("Vedur_Liquid_properties_Txi", object, xi, {T}, {d, cp, beta},
+                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                            m->setState_Txi(xi, o, m, T);
+                            put(d, o->d);
+                            put(cp, o->cp);
+                            put(beta, o->beta);
+                        });
+}
+
+VEDUR_EXPORT void Vedur_Liquid_properties_hxi(double h, const double* xi, void* object, double* d, double* cp,
+                                              double* beta) {
+    onLiquidObjectBlock("Vedur_Liquid_properties_hxi", object, xi, {h}, {d, cp, beta},
+                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                            m->setState_hxi(xi, o, m, h);
+                            put(d, o->d);
+                            put(cp, o->cp);
+                            put(beta, o->beta);
+                        });
+}
+
+VEDUR_EXPORT double Vedur_Liquid_specificEntropy_pTxi(double p, double T, const double* xi, void* object) {
+    return onLiquidObject("Vedur_Liquid_specificEntropy_pTxi", object, xi, {p, T},
+                          [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                              m->setState_pTxi(xi, o, m, p, T);
+                              return o->s;
+                          });
+}
+
+VEDUR_EXPORT void Vedur_Liquid_transportProperties_Txi(double T, const double* xi, void* object, double* Pr,
+                                                       double* lambda, double* eta, double* sigma) {
+    onLiquidObjectBlock("Vedur_Liquid_transportProperties_Txi", object, xi, {T}, {Pr, lambda, eta, sigma},
+                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                            switchOnLiquidTransport(o);
+                            m->setState_Txi(xi, o, m, T);
+                            put(Pr, o->Pr);
+                            put(lambda, o->lambda);
+                            put(eta, o->eta);
+                            put(sigma, 0.0);
+                        });
+}
+
+VEDUR_EXPORT void Vedur_Liquid_der_properties_Txi(double T, double der_T, const double* xi, void* object,
+                                                  const double*, double* der_d, double* der_cp, double* der_beta) {
+    onLiquidObjectBlock("Vedur_Liquid_der_properties_Txi", object, xi, {T}, {der_d, der_cp, der_beta},
+                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                            switchOnLiquidDerivatives(o, 'T');
+                            m->setState_Txi(xi, o, m, T);
+                            put(der_d, o->drhodT * der_T);
+                            put(der_cp, o->dcpdT * der_T);
+                            put(der_beta, betaSlope(o) * der_T);
+                        });
+}
+
+VEDUR_EXPORT void Vedur_Liquid_der_properties_hxi(double h, double der_h, const double* xi, void* object,
+                                                  const double*, double* der_d, double* der_cp, double* der_beta) {
+    onLiquidObjectBlock("Vedur_Liquid_der_properties_hxi", object, xi, {h}, {der_d, der_cp, der_beta},
+                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                            switchOnLiquidDerivatives(o, 'h');
+                            m->setState_hxi(xi, o, m, h);
+                            const double der_T = der_h / o->cp;  // dT = dh / cp
+                            put(der_d, o->drhodT * der_T);
+                            put(der_cp, o->dcpdT * der_T);
+                            put(der_beta, betaSlope(o) * der_T);
+                        });
+}
+
+VEDUR_EXPORT void Vedur_Liquid_der_transportProperties_Txi(double T, double der_T, const double* xi, void* object,
+                                                           const double*, double* der_Pr, double* der_lambda,
+                                                           double* der_eta, double* der_sigma) {
+    onLiquidObjectBlock("Vedur_Liquid_der_transportProperties_Txi", object, xi, {T},
+                        {der_Pr, der_lambda, der_eta, der_sigma}, [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+                            switchOnLiquidTransport(o);
+                            switchOnLiquidDerivatives(o, 'T');
+                            m->setState_Txi(xi, o, m, T);
+                            // Pr = eta cp / lambda.
+                            const double dPr = o->eta * o->dcpdT / o->lambda + o->cp * o->detadT / o->lambda -
+                                               o->eta * o->cp * o->dlambdadT / (o->lambda * o->lambda);
+                            put(der_Pr, dPr * der_T);
+                            put(der_lambda, o->dlambdadT * der_T);
+                            put(der_eta, o->detadT * der_T);
+                            put(der_sigma, 0.0);
+                        });
+}
+
+VEDUR_EXPORT double Vedur_Liquid_minimalTemperature(void* object) {
+    return object ? static_cast<LiquidBasePropertyCache*>(object)->T_min : kLiquidNoResult;
+}
+
+VEDUR_EXPORT double Vedur_Liquid_maximalTemperature(void* object) {
+    return object ? static_cast<LiquidBasePropertyCache*>(object)->T_max : kLiquidNoResult;
+}
+
+VEDUR_EXPORT double Vedur_Liquid_molarMass_xi(const double*, void* object) {
+    return object ? static_cast<LiquidBasePropertyCache*>(object)->M : kLiquidNoResult;
+}

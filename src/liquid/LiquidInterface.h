@@ -1,0 +1,102 @@
+// Common steps of the exported liquid functions: the name-based bracket
+// (model table request, input and composition checks, lock_liq around the
+// state set and read on the model's default object) and the object bracket.
+#pragma once
+
+#include <initializer_list>
+
+#include "framework/Export.h"
+#include "framework/LibraryLock.h"
+#include "framework/ModelTable.h"
+#include "liquid/LiquidModel.h"
+
+namespace Vedur {
+
+// The lock of the name-based liquid functions and of object creation. Messages
+// raised under it are delivered after its release.
+extern LibraryMutex lock_liq;
+
+// Flags of the model requests of the name-based functions, the medium check
+// and the information function (separate model instances of one medium).
+constexpr int kLiquidNameBasedFlags = 1;
+constexpr int kLiquidValidityFlags = 5;
+constexpr int kLiquidInformationFlags = 7;
+
+// Sentinel of every result when there is no model or object, or the input is
+// refused.
+constexpr double kLiquidNoResult = -1.0;
+
+// Live external objects: the medium name and component count they were
+// created with (for messages). Guarded by lock_liq.
+void registerLiquidObject(LiquidBasePropertyCache* object, const char* mediumName, int nc);
+// Forgets the object; false when it is not a live object of this library.
+bool unregisterLiquidObject(LiquidBasePropertyCache* object);
+
+// Checks the inputs of a call on an external object: false after one message
+// when an input is not finite, or when a variable composition gets no xi.
+bool liquidObjectInputsUsable(const char* functionName, LiquidBasePropertyCache* object, const double* xi,
+                              std::initializer_list<double> inputs);
+
+// Checks the inputs of a name-based call before lock_liq is taken: false after
+// one message when an input is not finite.
+bool liquidNameInputsFinite(const char* functionName, const char* mediumName, const CallbackFunctions* callbacks,
+                            std::initializer_list<double> inputs);
+
+// Checks the composition of a name-based call on the default object, under
+// lock_liq: false after one message when a variable composition gets no xi or
+// fewer components than the model has; a default object whose composition was
+// fixed at its first use keeps it, and different fractions are reported once
+// per model.
+bool liquidDefaultCompositionUsable(const char* functionName, const char* mediumName, LiquidModel* model,
+                                    const double* xi, int nc, const CallbackFunctions* callbacks);
+
+// The model of the name-based functions (flags 1) for a medium name: from a
+// small per-thread memory of the last names while the model table has not
+// been freed since, else from the model table.
+LiquidModel* nameBasedLiquidModel(const char* mediumName, const double* xi, int nc,
+                                  const CallbackFunctions* callbacks);
+
+// Runs op(object, model) on the default object of the medium's model under
+// lock_liq; -1 without a model or default object, or when the inputs are
+// refused.
+template <class Op>
+double onLiquidDefaultObject(const char* functionName, const char* mediumName, const double* xi, int nc,
+                             std::initializer_list<double> inputs, Op&& op) {
+    return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
+        CallbackFunctions callbacks;
+        resetCallbackFunctions(&callbacks);
+        LiquidModel* model = nameBasedLiquidModel(mediumName, xi, nc, &callbacks);
+        if (!model || !model->defaultObject) return kLiquidNoResult;
+        if (!liquidNameInputsFinite(functionName, mediumName, &callbacks, inputs)) return kLiquidNoResult;
+        std::lock_guard<LibraryMutex> guard(lock_liq);
+        if (!liquidDefaultCompositionUsable(functionName, mediumName, model, xi, nc, &callbacks))
+            return kLiquidNoResult;
+        return op(model->defaultObject, model);
+    });
+}
+
+// The object of an exported call with its model, or null (no object, no
+// model, or inputs refused after a message).
+LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi,
+                                            std::initializer_list<double> inputs);
+
+// Runs op(object, model) on an external object (no lock: an object belongs to
+// one caller); -1 when usableLiquidObject refuses.
+template <class Op>
+double onLiquidObject(const char* functionName, void* object, const double* xi, std::initializer_list<double> inputs,
+                      Op&& op) {
+    if (!object) return kLiquidNoResult;
+    return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
+        LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
+        return o ? op(o, o->model) : kLiquidNoResult;
+    });
+}
+
+// Mode switches of the block functions. Transport: from now on every state
+// also computes the transport properties (the cached T is dropped so the
+// next Txi state is computed anew). Derivatives: likewise for the derivative
+// fields; the cached T (byInput 'T') or h ('h') is dropped.
+void switchOnLiquidTransport(LiquidBasePropertyCache* object);
+void switchOnLiquidDerivatives(LiquidBasePropertyCache* object, char byInput);
+
+}  // namespace Vedur

@@ -1,0 +1,311 @@
+// Concentration mixtures GLYSANTIN and PROPYLENGLYKOL: the name grammar, the
+// node interpolation against the published node polynomials, the zero of h and
+// s, thermodynamic consistency, the concentration range and round trips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/MediumServices.h"
+#include "libzelmo.h"
+#include "liquid/LiquidModel.h"
+#include "support/MessageCapture.h"
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+struct TestResult {
+    int accepted = 0, count = 0, fixed = -1, given = -1;
+    double c = -1;
+};
+
+TestResult runTest(const char* medium, const double* xi, int nc) {
+    std::string m = medium, l = "VEDUR", o;
+    char* media[] = {&m[0]};
+    char* libraries[] = {&l[0]};
+    char* options[] = {&o[0]};
+    TestResult r;
+    double* completed = nullptr;
+    char* buffer = nullptr;
+    r.accepted = isValidLiquidConcentrationMedium(media, libraries, options, xi, 1, nc, &r.count, &r.fixed, &completed,
+                                                  &r.given, &buffer, nullptr);
+    if (completed) r.c = completed[0];
+    std::free(completed);
+    std::free(buffer);
+    return r;
+}
+
+// The published node polynomials of propylene glycol-water at 0.4 and 0.5,
+// x = T - 273.15.
+double pgDensity(int node, double x) {
+    return node == 4 ? 1047.5 - 0.38277 * x - 0.0030134 * x * x : 1055.1 - 0.46759 * x - 0.002433 * x * x;
+}
+double pgHeatCapacity(int node, double x) { return node == 4 ? 3666.0 + 2.8 * x : 3465.6 + 3.36 * x + 0.004 * x * x; }
+double pgViscosity(int node, double x) {  // m2/s
+    return 1e-6 * (node == 4 ? std::exp(2.532 - 0.05507 * x + 0.00030005 * x * x)
+                             : std::exp(3.0784 - 0.06087 * x + 0.0002958 * x * x));
+}
+
+}  // namespace
+
+TEST(ConcentrationNames, GrammarOfTheConcentrationSuffix) {
+    const double xi[] = {0.45, 0.55};
+    struct Row {
+        const char* name;
+        const double* xi;
+        int nc;
+        int accepted, fixed, given;
+        double c;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"GLYSANTIN_30", nullptr, 1, 1, 1, 1, 0.3, nullptr},
+        {"GLYSANTIN_45.5", nullptr, 1, 1, 1, 1, 0.455, nullptr},
+        {"PROPYLENGLYKOL_60", xi, 2, 1, 1, 1, 0.6, nullptr},
+        {"GLYSANTIN_", nullptr, 1, 0, -1, -1, -1, "Concentration length must be >=2 chars!"},
+        {"GLYSANTIN_X", nullptr, 1, 0, -1, -1, -1, "Could not read concentration."},
+        {"GLYSANTIN_0", nullptr, 1, 0, -1, -1, -1, "Could not read concentration."},
+        {"GLYSANTINX", nullptr, 1, 0, -1, -1, -1, nullptr},
+        {"WATER", nullptr, 1, 0, -1, -1, -1, nullptr},
+        {"PROPYLENGLYKOL", nullptr, 1, 0, -1, -1, -1, "Concentration was not provided."},
+        {"PROPYLENGLYKOL", xi, 2, 1, 0, 0, 0.45, nullptr},
+        {"PROPYLENGLYKOL", xi, 1, 1, 1, 0, 0.45, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " nc " + std::to_string(row.nc));
+        MessageCapture capture;
+        const TestResult r = runTest(row.name, row.xi, row.nc);
+        EXPECT_EQ(r.accepted, row.accepted);
+        if (row.accepted) {
+            EXPECT_EQ(r.count, 2);
+            EXPECT_EQ(r.fixed, row.fixed);
+            EXPECT_EQ(r.given, row.given);
+            EXPECT_DOUBLE_EQ(r.c, row.c);
+        }
+        if (row.message)
+            EXPECT_EQ(capture.count(row.message), 1);
+        else
+            EXPECT_TRUE(capture.texts().empty());
+    }
+}
+
+TEST(ConcentrationMixtures, PropyleneGlycolInterpolatesLinearlyBetweenNodes) {
+    const double at40[] = {0.4, 0.6}, at45[] = {0.45, 0.55};
+    for (double T : {263.15, 293.15, 340.0}) {
+        const double x = T - 273.15;
+        EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, at40, "PROPYLENGLYKOL", 2), pgDensity(4, x), 1e-9);
+        EXPECT_NEAR(Vedur_LiquidFunctions_specificIsobaricHeatCapacity_Txi(T, at40, "PROPYLENGLYKOL", 2),
+                    pgHeatCapacity(4, x), 1e-9);
+        const double d45 = Vedur_LiquidFunctions_density_Txi(T, at45, "PROPYLENGLYKOL", 2);
+        EXPECT_NEAR(d45, 0.5 * (pgDensity(4, x) + pgDensity(5, x)), 1e-9);
+        EXPECT_NEAR(Vedur_LiquidFunctions_specificIsobaricHeatCapacity_Txi(T, at45, "PROPYLENGLYKOL", 2),
+                    0.5 * (pgHeatCapacity(4, x) + pgHeatCapacity(5, x)), 1e-9);
+        const double nu = 0.5 * (pgViscosity(4, x) + pgViscosity(5, x));
+        EXPECT_NEAR(Vedur_LiquidFunctions_dynamicViscosity_Txi(T, at45, "PROPYLENGLYKOL", 2), nu * d45, 1e-12 * nu * d45);
+    }
+}
+
+TEST(ConcentrationMixtures, LimitsAndZeroOfEnthalpyAndEntropy) {
+    void* g30 = Vedur_Liquid_createExternalObject("GLYSANTIN_30", 1, nullptr, 1, "g");
+    void* g60 = Vedur_Liquid_createExternalObject("GLYSANTIN_60", 1, nullptr, 1, "g");
+    ASSERT_NE(g30, nullptr);
+    Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, g30);
+    Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, g60);
+    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(g30), 259.15, 1e-9);
+    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(g60), 233.15, 1e-9);
+    EXPECT_NEAR(Vedur_Liquid_maximalTemperature(g30), 393.15, 1e-9);
+    Vedur_Liquid_destroyExternalObject(g30);
+    Vedur_Liquid_destroyExternalObject(g60);
+    for (const char* name : {"GLYSANTIN", "PROPYLENGLYKOL"})
+        for (double c : {0.3, 0.45, 0.6}) {
+            const double xi[] = {c, 1 - c};
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c));
+            EXPECT_NEAR(Vedur_LiquidFunctions_specificEnthalpy_Txi(273.15, xi, name, 2), 0, 1e-9);
+            EXPECT_NEAR(Vedur_LiquidFunctions_specificEntropy_pTxi(101300, 273.15, xi, name, 2), 0, 1e-9);
+        }
+}
+
+TEST(ConcentrationMixtures, EnthalpyAndEntropyAreIntegralsOfTheHeatCapacity) {
+    for (const char* name : {"GLYSANTIN", "PROPYLENGLYKOL"})
+        for (double c : {0.3, 0.37, 0.5, 0.58}) {
+            const double xi[] = {c, 1 - c};
+            for (double T = 275; T < 370; T += 9.5) {
+                SCOPED_TRACE(std::string(name) + " c " + std::to_string(c) + " T " + std::to_string(T));
+                const double dT = 1e-3;
+                const double cp = Vedur_LiquidFunctions_specificIsobaricHeatCapacity_Txi(T, xi, name, 2);
+                const double dh = (Vedur_LiquidFunctions_specificEnthalpy_Txi(T + dT, xi, name, 2) -
+                                   Vedur_LiquidFunctions_specificEnthalpy_Txi(T - dT, xi, name, 2)) /
+                                  (2 * dT);
+                const double ds = (Vedur_LiquidFunctions_specificEntropy_pTxi(101300, T + dT, xi, name, 2) -
+                                   Vedur_LiquidFunctions_specificEntropy_pTxi(101300, T - dT, xi, name, 2)) /
+                                  (2 * dT);
+                EXPECT_NEAR(dh, cp, 1e-6 * cp);
+                EXPECT_NEAR(ds, cp / T, 1e-6 * cp / T);
+            }
+        }
+}
+
+TEST(ConcentrationMixtures, ConcentrationOutOfRangeKeepsThePreviousOne) {
+    MessageCapture capture;
+    const double good[] = {0.45, 0.55}, bad[] = {0.65, 0.35};
+    void* object = Vedur_Liquid_createExternalObject("PROPYLENGLYKOL", 1, good, 2, "range");
+    ASSERT_NE(object, nullptr);
+    const double d = Vedur_LiquidObjectFunctions_density_Txi(300, good, object);
+    capture.clear();
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(310, bad, object),
+              Vedur_LiquidFunctions_density_Txi(310, good, "PROPYLENGLYKOL", 2));
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, bad, object), d);
+    EXPECT_EQ(capture.count("Concentration out of range (c=0.65; cmin=0.3, cmax=0.6)!"), 2);
+    Vedur_Liquid_destroyExternalObject(object);
+}
+
+TEST(ConcentrationMixtures, TemperatureFromEnthalpyRoundTrips) {
+    for (const char* name : {"GLYSANTIN_40", "PROPYLENGLYKOL_55"}) {
+        void* object = Vedur_Liquid_createExternalObject(name, 1, nullptr, 1, "trip");
+        ASSERT_NE(object, nullptr) << name;
+        // Inside the range and in both extrapolated regions.
+        for (double T : {300.0, 340.0, 262.0, 200.0, 390.0, 420.0}) {
+            const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, nullptr, object);
+            EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, nullptr, object), T, 1e-8) << name << T;
+            EXPECT_NEAR(Vedur_LiquidFunctions_temperature_hxi(h, nullptr, name, 1), T, 1e-8) << name << T;
+            EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(T, nullptr, object),
+                      Vedur_LiquidFunctions_density_Txi(T, nullptr, name, 1));
+        }
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+}
+
+TEST(ConcentrationMixtures, InformationRecords) {
+    LiquidInfoRecord record;
+    Vedur_getLiquidInformation_name(&record, "GLYSANTIN_30");
+    EXPECT_STREQ(record.name, "GLYSANTIN");
+    EXPECT_STREQ(record.description, "BASF Glysantin G 48");
+    EXPECT_EQ(record.T_min, 233.15);
+    EXPECT_EQ(record.T_max, 393.15);
+    EXPECT_EQ(record.xi_min, 0.3);
+    EXPECT_EQ(record.xi_max, 0.6);
+    Vedur_getLiquidInformation_name(&record, "PROPYLENGLYKOL_40");
+    EXPECT_STREQ(record.name, "PROPYLENGLYKOL");
+    EXPECT_STREQ(record.library, "Vedur");
+    EXPECT_EQ(record.T_max, 373.1499);
+    EXPECT_EQ(record.T_data_min, -1.0);
+    EXPECT_EQ(Vedur_Liquid_isValid("GLYSANTIN_30"), 1);
+}
+
+TEST(ConcentrationMixtures, DefaultConcentrationOutOfRangeBuildsNoModel) {
+    MessageCapture capture;
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, nullptr, "GLYSANTIN_70", 1), -1.0);
+    EXPECT_TRUE(capture.contains("Concentration out of range (c=0.7; cmin=0.3, cmax=0.6)!"));
+}
+
+// ---------------------------------------------------------------------------
+// IIR aqueous mixtures.
+
+namespace {
+
+struct MixtureRow {
+    const char* name;
+    double cMax, TMax;
+};
+// Names, upper concentration and temperature limits of the 13 mixtures as the
+// publication gives them (lower limits 0 and 173.15 K for all).
+const MixtureRow kMixtureRows[] = {
+    {"AMMONIA-WATER", 0.3, 303.15},           {"CALCIUMCHLORIDE-WATER", 0.3, 313.15},
+    {"ETHYLALCOHOL-WATER", 0.6, 313.15},      {"ETHYLENEGLYCOL-WATER", 0.6, 373.15},
+    {"GLYCEROL-WATER", 0.6, 313.15},          {"POTASSIUMACETATE-WATER", 0.45, 313.15},
+    {"POTASSIUMCARBONATE-WATER", 0.4, 313.15}, {"POTASSIUMFORMATE-WATER", 0.48, 313.15},
+    {"LITHIUMCHLORIDE-WATER", 0.24, 313.15},  {"METHYLALCOHOL-WATER", 0.6, 313.15},
+    {"MAGNESIUMCHLORIDE-WATER", 0.3, 313.15}, {"SODIUMCHLORIDE-WATER", 0.23, 313.15},
+    {"PROPYLENEGLYCOL-WATER", 0.6, 373.15},
+};
+
+}  // namespace
+
+TEST(IIRMixtures, NamesFixOrTakeTheConcentration) {
+    std::string m = "ETHYLENEGLYCOL-WATER_30", l = "IIR_SWF", o;
+    char* media[] = {&m[0]};
+    char* libraries[] = {&l[0]};
+    char* options[] = {&o[0]};
+    const double xi[] = {0.45, 0.55};
+    for (int nc : {1, 2}) {
+        int count = 0, fixed = -1, given = -1;
+        double* completed = nullptr;
+        char* buffer = nullptr;
+        EXPECT_EQ(isValidLiquidConcentrationMedium(media, libraries, options, xi, 1, nc, &count, &fixed, &completed,
+                                                   &given, &buffer, nullptr),
+                  1);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(fixed, nc == 1 ? 1 : 0);
+        EXPECT_EQ(given, nc == 1 ? 1 : 0);
+        ASSERT_NE(completed, nullptr);
+        EXPECT_DOUBLE_EQ(completed[0], nc == 1 ? 0.3 : 0.45);  // with nc 2 the suffix is not read
+        std::free(completed);
+        std::free(buffer);
+    }
+    // Another library word is no IIR mixture.
+    l = "VEDUR";
+    EXPECT_EQ(isValidLiquidConcentrationMedium(media, libraries, options, xi, 1, 1, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr),
+              0);
+}
+
+TEST(IIRMixtures, EthyleneGlycolAtThirtyPercentMatchesThePublishedTable) {
+    const double xi[] = {0.30, 0.70};
+    const char* name = "IIR_SWF.ETHYLENEGLYCOL-WATER";
+    void* object = Vedur_Liquid_createExternalObject(name, 1, xi, 2, "meg");
+    ASSERT_NE(object, nullptr);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_density_Txi(293.15, xi, object), 1038.0, 0.05);
+    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(object), 258.57, 0.005);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(293.15, xi, object), 3718, 0.5);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_thermalConductivity_Txi(293.15, xi, object), 0.4649, 0.00005);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(293.15, xi, object), 2.17e-3, 0.005e-3);
+    // Name-based results are the object's.
+    for (double T : {270.0, 293.15, 350.0})
+        for (const double* f : {xi}) {
+            EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, f, name, 2), Vedur_LiquidObjectFunctions_density_Txi(T, f, object));
+            EXPECT_EQ(Vedur_LiquidFunctions_dynamicViscosity_Txi(T, f, name, 2),
+                      Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, f, object));
+        }
+    Vedur_Liquid_destroyExternalObject(object);
+}
+
+TEST(IIRMixtures, EveryRowIsThermodynamicallyConsistentAndDescribed) {
+    for (const MixtureRow& row : kMixtureRows) {
+        const std::string name = std::string("IIR_SWF.") + row.name;
+        SCOPED_TRACE(name);
+        LiquidInfoRecord info;
+        Vedur_getLiquidInformation_name(&info, (name + "_10").c_str());
+        EXPECT_STREQ(info.name, row.name);
+        EXPECT_STREQ(info.library, "IIRSWF");
+        EXPECT_EQ(info.T_min, 173.15);
+        EXPECT_EQ(info.T_max, row.TMax);
+        EXPECT_EQ(info.xi_min, 0.0);
+        EXPECT_EQ(info.xi_max, row.cMax);
+        const double xi0[] = {0.5 * row.cMax, 0.5};
+        void* object = Vedur_Liquid_createExternalObject(name.c_str(), 0, xi0, 2, "grid");
+        ASSERT_NE(object, nullptr);
+        for (double f : {0.1, 0.5, 0.9}) {
+            const double c = f * row.cMax;
+            const double xi[] = {c, 1 - c};
+            Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
+            const double Tmin = Vedur_Liquid_minimalTemperature(object);
+            for (double T = Tmin + 1; T < row.TMax - 1; T += (row.TMax - Tmin) / 5.3) {
+                const double dT = 1e-3;
+                const double cp = Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(T, xi, object);
+                const double h1 = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T + dT, xi, object);
+                const double s1 = Vedur_LiquidObjectFunctions_specificEntropy_pTxi(101300, T + dT, xi, object);
+                const double h0 = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T - dT, xi, object);
+                const double s0 = Vedur_LiquidObjectFunctions_specificEntropy_pTxi(101300, T - dT, xi, object);
+                EXPECT_NEAR((h1 - h0) / (2 * dT), cp, 1e-5 * cp) << c << " " << T;
+                EXPECT_NEAR((s1 - s0) / (2 * dT), cp / T, 1e-5 * cp / T) << c << " " << T;
+                // Temperature from enthalpy returns T.
+                const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, xi, object);
+                EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object), T, 1e-7) << c << " " << T;
+            }
+        }
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+}
