@@ -440,10 +440,10 @@ TEST(FluidDatabaseLayout, TransportRecords) {
     // Dilute-gas viscosities that are power series in temperature (no
     // collision integral).
     const Names powerSeries = names("ETHANE METHANE R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE");
-    const Names noCriticalTerm = names("R23 R404APPF R407CPPF R410APPF R507APPF");
+    const Names noCriticalTerm = names("HELIUM R23 R404APPF R407CPPF R410APPF R507APPF");
     const Names conductivity = names(
-        "AMMONIA ARGON CO2 CYCLOPENTANE DEUTERIUM ETHANE ETHANOL ETHYLBENZENE HEAVYWATER HYDROGEN HYDROGENSULFIDE "
-        "ISOBUTANE "
+        "AMMONIA ARGON CO2 CYCLOPENTANE DEUTERIUM ETHANE ETHANOL ETHYLBENZENE HEAVYWATER HELIUM HYDROGEN "
+        "HYDROGENSULFIDE ISOBUTANE "
         "ISOPENTANE M-XYLENE METHANE METHYLLINOLEATE METHYLOLEATE METHYLPALMITATE METHYLSTEARATE N-BUTANE N-DODECANE "
         "N-NONANE NITROGEN O-XYLENE OXYGEN P-XYLENE PARAHYDROGEN PROPANE R113 R116 R1233ZDE R1234YF R1234ZEE R125 "
         "R134A R23 R245FA R32 R404APPF R407CPPF R410APPF R507APPF SULFURHEXAFLUORIDE TOLUENE");
@@ -458,7 +458,7 @@ TEST(FluidDatabaseLayout, TransportRecords) {
                      "METHYLPALMITATE METHYLSTEARATE MM NEOPENTANE O-XYLENE P-XYLENE SES36 R1336MZZ"));
     const std::map<std::string, EcsLayout> ecs = expectedEcs();
     ASSERT_EQ(viscosity.size(), 34u);
-    ASSERT_EQ(conductivity.size(), 44u);
+    ASSERT_EQ(conductivity.size(), 45u);
     ASSERT_EQ(enhancement.size(), 58u);
     ASSERT_EQ(ecs.size(), 67u);
     ASSERT_EQ(surfaceTension.size(), 59u);

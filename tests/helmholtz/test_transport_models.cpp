@@ -32,7 +32,7 @@ constexpr int N0 = TRANSPORT_MODEL_NONE, V1 = TRANSPORT_MODEL_VS1, T1 = TRANSPOR
 // correlation of their own (extended corresponding states instead);
 // DEUTERIUM and ETHYLENE have no critical-enhancement record (defaults),
 // R161 none although its ECS record names one; the refrigerant blends'
-// correlations have no critical term, R23's one the record cannot hold; ETHYLBENZENE takes its viscosity from corresponding states
+// correlations have no critical term, R23's and HELIUM's one the record cannot hold; ETHYLBENZENE takes its viscosity from corresponding states
 // and has a conductivity correlation. WATER has its own formulations.
 const Selection selections[] = {
     {"1-BUTENE", EC, EC, DEFAULTS},
@@ -52,7 +52,7 @@ const Selection selections[] = {
     {"ETHYLBENZENE", EC, T1, OWN},
     {"ETHYLENE", EC, EC, DEFAULTS},
     {"HEAVYWATER", V1, T1, OWN},
-    {"HELIUM", V1, EC, DEFAULTS},
+    {"HELIUM", V1, T1, NONE},
     {"HYDROGEN", V1, T1, OWN},
     {"HYDROGENSULFIDE", V1, EC, OWN},
     {"ISOBUTANE", V1, T1, OWN},
@@ -136,7 +136,7 @@ TEST(TransportModelChoice, EveryFluidOfTheDatabase) {
         // A conductivity record that names no critical term ("NUL") gives 0;
         // the dispatcher then adds the TK3 term of the record the fluid has.
         const bool named = s.tcx == T1 && std::string(s.fluid).find("PPF") == std::string::npos &&
-                           std::strcmp(s.fluid, "R23") != 0;
+                           std::strcmp(s.fluid, "R23") != 0 && std::strcmp(s.fluid, "HELIUM") != 0;
         EXPECT_EQ(model->criticalEnhancementModel, std::strcmp(s.fluid, "AMMONIA") == 0 ? CRITICAL_ENHANCEMENT_NH3
                                                    : named                              ? CRITICAL_ENHANCEMENT_TK3
                                                                                         : CRITICAL_ENHANCEMENT_NONE);

@@ -6,6 +6,7 @@
 #include <array>
 #include <tuple>
 #include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -522,7 +523,8 @@ TEST(PublishedTransport, HeavyWaterReleases) {
 // Largest deviations the tool reports: HEAVYWATER 0.14 % and 0.013 %,
 // HYDROGEN 0.071 %, PARAHYDROGEN 0.062 %, R23 0.080 % and 0.10 %,
 // SULFURHEXAFLUORIDE 0.21 %, HYDROGENSULFIDE 0.039 %, HELIUM 1.1 % (next to
-// the published correlation's step of 0.7 % at 100 K; 0.7 % elsewhere).
+// the published correlation's step of 2 % at 100 K; 0.66 % elsewhere) and
+// 0.12 % (conductivity, also over its own wider range, up to 100 MPa).
 TEST(PublishedTransport, FittedRecordsOverTheirRange) {
     const rapidjson::Document fits = transport_test::repositoryData("helmholtz/transport-fits.json");
     const struct {
@@ -530,16 +532,24 @@ TEST(PublishedTransport, FittedRecordsOverTheirRange) {
         double eta, lambda;  // largest relative deviations allowed
     } limits[] = {{"HEAVYWATER", 2e-3, 2e-4}, {"HYDROGEN", 1e-3, 0},           {"PARAHYDROGEN", 1e-3, 0},
                   {"R23", 1e-3, 1.5e-3},       {"SULFURHEXAFLUORIDE", 3e-3, 0}, {"HYDROGENSULFIDE", 1e-3, 0},
-                  {"HELIUM", 1.2e-2, 0}};
+                  {"HELIUM", 1.2e-2, 1.5e-3}};
     for (const auto& limit : limits) {
         SCOPED_TRACE(limit.fluid);
         Fluid fluid(limit.fluid);
         double worstEta = 0, worstLambda = 0;
         int states = 0;
-        for (const auto& row : fits["fluids"][limit.fluid]["check_states"].GetArray()) {
+        const rapidjson::Value& entry = fits["fluids"][limit.fluid];
+        std::vector<const rapidjson::Value*> rows;
+        for (const auto& row : entry["check_states"].GetArray()) rows.push_back(&row);
+        if (entry.HasMember("conductivity_check_states"))  // a conductivity range of its own
+            for (const auto& row : entry["conductivity_check_states"].GetArray()) rows.push_back(&row);
+        for (const rapidjson::Value* r : rows) {
+            const rapidjson::Value& row = *r;
             const double T = row["T_K"].GetDouble(), d = row["rho_kg_per_m3"].GetDouble();
-            const double eta = evaluate(fluid.model, fluid.eos, d, T).eta * 1e6;
-            worstEta = std::max(worstEta, relative(eta, row["viscosity_uPas"].GetDouble()));
+            if (row.HasMember("viscosity_uPas")) {
+                const double eta = evaluate(fluid.model, fluid.eos, d, T).eta * 1e6;
+                worstEta = std::max(worstEta, relative(eta, row["viscosity_uPas"].GetDouble()));
+            }
             if (limit.lambda > 0) {
                 double cp0R = 0;
                 fluid.eos.getState(d, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -590,6 +600,23 @@ TEST(PublishedTransport, FittedCorrelationsCheckValues) {
         const double value = evaluate(helium.model, helium.eos, d, T).eta * 1e6;
         EXPECT_LT(relative(value, row["published_uPas"].GetDouble()), T < 4 ? 1.5e-2 : 5e-3) << T << " K";
     }
+    // Helium conductivity, Hands and Arp (1981): the table states the data
+    // file meets to their printed digits (gas-like states from 4 to 800 K)
+    // within 0.5 %; the record leaves out the published critical term, which
+    // is below 0.1 % at all of them. The other states were tabulated with
+    // another equation of state's density; away from the critical point
+    // (5.1-5.4 K) they are met within 2.5 %, as the data file's own values.
+    int conductivities = 0;
+    for (const auto& row : data["correlations"]["HELIUM"]["TC_HandsArp1981"]["check"]["rows"].GetArray()) {
+        const double T = row["T_K"].GetDouble(), d = row["rho_kg_per_m3"].GetDouble();
+        if (std::fabs(T - 5.25) < 0.15) continue;
+        const double value = evaluate(helium.model, helium.eos, d, T).lambda;
+        EXPECT_LT(relative(value, row["published_W_per_mK"].GetDouble()),
+                  row["printed_digits_met"].GetBool() ? 5e-3 : 2.5e-2)
+            << T << " K, " << d << " kg/m3";
+        ++conductivities;
+    }
+    EXPECT_EQ(conductivities, 12);
 }
 
 }  // namespace

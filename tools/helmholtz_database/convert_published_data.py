@@ -1741,8 +1741,9 @@ def transport_records(fluid, src, feq, crit, fluid_T, log):
             fit = fits["ThermalConductivity"]
             entry = src.coded[fit.get("source_fluid", fluid)][fit["correlation"]]
             ref = entry["reference"]
-            note = "dilute gas exact, background fit to %s: largest deviation %.2g %% over %s; not represented: %s" % (
-                short_of(ref), 100 * fit["largest_deviation"], fit["range"], fit["not_represented"])
+            note = "%s, background fit to %s: largest deviation %.2g %% over %s; not represented: %s" % (
+                fit.get("dilute", "dilute gas exact"), short_of(ref), 100 * fit["largest_deviation"], fit["range"],
+                fit["not_represented"])
             records["ThermalConductivity"] = ordered_record(
                 header("Thermal conductivity of %s (%s)" % (short_of(ref), note), reference_of(ref), "TC1",
                        fluid_T[0], fluid_T[1]), fit["record"], CONDUCTIVITY_KEYS)

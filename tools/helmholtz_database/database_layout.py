@@ -130,9 +130,9 @@ CONDUCTIVITY_TC1.update({f: "TK3" for f in (
     "R134A", "R245FA", "R32", "SULFURHEXAFLUORIDE", "TOLUENE",
     # published correlations that fit the record form
     "CYCLOPENTANE", "ETHYLBENZENE", "HEAVYWATER", "METHANE", "M-XYLENE", "O-XYLENE", "P-XYLENE")})
-# The refrigerant blends' correlations have no critical enhancement, R23's a
-# critical term of its own that the record form cannot hold.
-CONDUCTIVITY_TC1.update({f: "NUL" for f in BLENDS | {"R23"}})
+# The refrigerant blends' correlations have no critical enhancement, R23's and
+# HELIUM's a critical term of their own that the record form cannot hold.
+CONDUCTIVITY_TC1.update({f: "NUL" for f in BLENDS | {"R23", "HELIUM"}})
 CRITICAL_ENHANCEMENT_TK3 = {
     "ACETONE", "ARGON", "CO2", "CYCLOPENTANE", "D4", "D5", "DEUTERIUM", "DIMETHYLCARBONATE", "DIMETHYLETHER",
     "ETHANE", "ETHANOL", "ETHYLENE", "HYDROGEN", "HYDROGENSULFIDE", "ISOBUTANE", "ISOPENTANE", "MD4M", "METHANE",

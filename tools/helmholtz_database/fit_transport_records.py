@@ -23,7 +23,7 @@ conductivity (Shan et al. 2000) without their critical bumps; the
 friction-theory viscosities of SULFURHEXAFLUORIDE and HYDROGENSULFIDE
 (Quinones-Cisneros et al. 2012), whose friction term takes the pressures of
 the fluid's equation of state; the HELIUM viscosity (Arp, McCarty and Friend
-1998).
+1998) and conductivity (Hands and Arp 1981) without its critical term.
 
 Usage: tools/helmholtz_database/fit_transport_records.py
 Needs numpy (run by hand; neither the build nor the tests run it). The
@@ -98,7 +98,8 @@ def state_grid(fluid, T_min, T_max, p_max, between=False, skip=None, logarithmic
     """(T, rho) states: vapour up to the saturated vapour, liquid from the
     saturated liquid to p_max, supercritical from 0 to p_max; rho in kg/m3.
     With between, the temperatures and densities lie between those of the
-    plain grid (the states that check a fit)."""
+    plain grid (the states that check a fit). p_max may be a function of
+    the temperature (below a melting line)."""
     states = []
     nT = 48
     shift = 0.5 if between else 0.0
@@ -108,10 +109,11 @@ def state_grid(fluid, T_min, T_max, p_max, between=False, skip=None, logarithmic
         else:
             T = T_min + (T_max - T_min) * (1 - math.cos(math.pi * (k + shift) / (nT - 1))) / 2
         T = min(max(T, T_min), T_max)
-        rho_top = fluid.density(T, p_max, 1.3 * fluid.saturated("BubbleDensity", min(T, 0.99 * fluid.Tc))
+        p_top = p_max(T) if callable(p_max) else p_max
+        rho_top = fluid.density(T, p_top, 1.3 * fluid.saturated("BubbleDensity", min(T, 0.99 * fluid.Tc))
                                 if T < fluid.Tc else 3.0 * fluid.rhoc)
         if rho_top is None:
-            fail("no density at %g K, %g Pa" % (T, p_max))
+            fail("no density at %g K, %g Pa" % (T, p_top))
         if skip and skip(T):
             continue
         if T < 0.995 * fluid.Tc:
@@ -571,37 +573,122 @@ def fit_friction_theory(coded, name):
                              for (T, rho), r in zip(checks, ref_checks)]}
 
 
+class Helium:
+    """Arp, McCarty and Friend (1998) viscosity and Hands and Arp (1981)
+    conductivity of helium, from their formulas and coefficients as
+    published; the states (density, compressibility, dp/dT) come from the
+    database's equation of state."""
+
+    def __init__(self, coded):
+        self.vis = coded["HELIUM"]["VS_Arp1998"]
+        self.tc = coded["HELIUM"]["TC_HandsArp1981"]
+        self.fluid = Fluid("HELIUM")
+
+    @staticmethod
+    def _poly(c, x):
+        return c[0] / x + c[1] + c[2] * x + c[3] * x * x + c[4] * x ** 3
+
+    def viscosity(self, T, rho):
+        """micro-Pa s; rho in kg/m3."""
+        v = self.vis["as_published"]
+        x = math.log(min(T, 300.0))
+        r = rho / 1000.0  # g/cm3
+        e0 = self._poly(v["e"], x)
+        value = math.exp(e0 + self._poly(v["b"], x) * r + self._poly(v["c"], x) * r * r +
+                         self._poly(v["d"], x) * r ** 3)
+        if T > 100:
+            value += -math.exp(e0) + 196 * T ** 0.71938 * math.exp(12.451 / T - 295.67 / T ** 2 - 4.1249)
+        return value / 10
+
+    def dilute_conductivity(self, T):
+        """mW/(m K)."""
+        C = self.tc["as_published"]["C"]
+        return 2.7870034 * T ** 0.7034007057 * math.exp(sum(c * T ** -(k + 1) for k, c in enumerate(C)))
+
+    def excess_conductivity(self, T, rho):
+        """mW/(m K); rho in kg/m3."""
+        c = self.tc["as_published"]["c"]
+        t1, t2 = T ** (1 / 3), T ** (2 / 3)
+        value = (c[0] + c[1] * T + c[2] * t1 + c[3] * t2) * rho + (c[4] + c[5] * t1 + c[6] * t2) * rho ** 3
+        if rho > 0:
+            value += (c[7] + c[8] * t1 + c[9] * t2 + c[10] / T) * rho * rho * math.log(rho / 68.0)
+        return 1e3 * value
+
+    def conductivity(self, T, rho):
+        """mW/(m K) without the critical term."""
+        return self.dilute_conductivity(T) + self.excess_conductivity(T, rho)
+
+    def critical_conductivity(self, T, rho):
+        """mW/(m K), the published critical term where its compressibility
+        is the equation of state's (outside the scaled region around the
+        critical point); None inside that region."""
+        cr = self.tc["as_published"]["critical"]
+        if not cr["T_range_K"][0] < T < cr["T_range_K"][1]:
+            return 0.0
+        DT, Dr = abs(1 - T / cr["Tc_K"]), abs(1 - rho / cr["rhoc_kg_per_m3"])
+        if (DT / 0.2) ** 2 + (Dr / 0.25) ** 2 <= 1:
+            return None
+        h = 1e-5 * rho
+        dp_drho = (self.fluid.pressures(T, rho + h)[0] - self.fluid.pressures(T, rho - h)[0]) / (2 * h)
+        kappa = 1 / (rho * dp_drho)
+        dp_dT = self.fluid.pressures(T, rho)[1] / T
+        eta = self.viscosity(T, rho) * 1e-6
+        f = cr["factor"][0] * cr["factor"][1]
+        return 1e3 * f * math.sqrt(kappa) * T * T / (rho * eta) * dp_dT ** 2 * math.exp(
+            cr["damping"][0] * DT ** 2 + cr["damping"][1] * Dr ** 4)
+
+    def check(self):
+        """Hands and Arp's table at the published densities: the evaluator
+        against the values the data file computed with the same equation of
+        state (1e-4), and against the published values where the data file
+        meets their printed digits; states inside the scaled region are left
+        out. Returns the number of states compared."""
+        n = 0
+        for row in self.tc["check"]["rows"]:
+            T, rho = row["T_K"], row["rho_kg_per_m3"]
+            crit = self.critical_conductivity(T, rho)
+            if crit is None:
+                continue
+            got = (self.conductivity(T, rho) + crit) * 1e-3
+            if abs(got / row["computed_W_per_mK"] - 1) > 1e-4 or (
+                    row["printed_digits_met"] and abs(got / row["published_W_per_mK"] - 1) > 2e-3):
+                fail("helium conductivity reference at %g K, %g kg/m3: %r, published %r" % (
+                    T, rho, got, row["published_W_per_mK"]))
+            n += 1
+        return n
+
+
+def helium_pressure_limit(fluid, p_max):
+    """Highest pressure of a fitted helium state at T: p_max, or 95 % of the
+    melting pressure where that is lower (the correlations are not meant for
+    the solid)."""
+    m = fluid.anc["MeltingPressure"]
+    T_r, p_r = m["ReducingParameterForTemperature"], m["ReducingParameterForPressure"] * 1e3
+
+    def limit(T):
+        return min(p_max, 0.95 * p_r * sum(a * (T / T_r) ** e for a, e in zip(m["a"], m["p"])))
+    return limit
+
+
 def fit_helium(coded):
     """Arp, McCarty and Friend (1998): the dilute gas as a VS1 term with a
     fitted collision integral, the density dependence fitted."""
-    e = coded["HELIUM"]["VS_Arp1998"]
-    v = e["as_published"]
-    fluid = Fluid("HELIUM")
-
-    def poly(c, x):
-        return c[0] / x + c[1] + c[2] * x + c[3] * x * x + c[4] * x ** 3
-
-    def eta(T, rho):
-        """micro-Pa s; rho in kg/m3."""
-        x = math.log(min(T, 300.0))
-        r = rho / 1000.0  # g/cm3
-        value = math.exp(poly(v["e"], x) + poly(v["b"], x) * r + poly(v["c"], x) * r * r + poly(v["d"], x) * r ** 3)
-        if T > 100:
-            value += -math.exp(poly(v["e"], x)) + 196 * T ** 0.71938 * math.exp(
-                12.451 / T - 295.67 / T ** 2 - 4.1249)
-        return value / 10
-
+    he = Helium(coded)
+    e = he.vis
+    fluid = he.fluid
+    eta = he.viscosity
     for row in e["check"]["rows"]:
         got = eta(row["T_K"], row["rho_kg_per_m3"])
         # the 3.6 K liquid row was tabulated with another equation of state
         tolerance = 1e-2 if row["T_K"] < 4 else 5e-4
         if abs(got / row["published_uPas"] - 1) > tolerance:
             fail("helium reference at %g K: %r, published %r" % (row["T_K"], got, row["published_uPas"]))
-    # up to 2.5 MPa: at higher pressures the coldest states lie beyond the
-    # melting line, where the density polynomial is not meant to be used
-    T_min, T_max, p_max = 2.2, 1000.0, 2.5e6
-    states = state_grid(fluid, T_min, T_max, p_max, logarithmic=True)
-    checks = state_grid(fluid, T_min, T_max, p_max, between=True, logarithmic=True)
+    # Up to 10 MPa, below the melting line. At 100 MPa the fit reaches only
+    # 1.6 % (the density polynomial of the publication grows steeply there).
+    T_min, T_max, p_max = 2.2, 1000.0, 10e6
+    limit = helium_pressure_limit(fluid, p_max)
+    states = state_grid(fluid, T_min, T_max, limit, logarithmic=True)
+    checks = state_grid(fluid, T_min, T_max, limit, between=True, logarithmic=True)
     # Dilute gas: c sqrt(T/T_d) / Omega with Omega fitted to sqrt(T/T_d)/eta0.
     T_d = 10.0
     ci_c, ci_p, ci_worst = collision_fit(lambda T: math.sqrt(T / T_d) / eta(T, 0.0), 0.9 * T_min, 1.1 * T_max, T_d,
@@ -614,7 +701,11 @@ def fit_helium(coded):
     basis = [(-t, d) for d in range(1, 11) for t in range(0, 8)]
     coeff, dev, ref_checks = viscosity_fit(fluid, states, checks, eta, exact, T_b, rho_b, basis)
     # The published correlation changes its dilute-gas term at 100 K (a step
-    # of 0.7 %), which a smooth record cannot follow.
+    # of 2.0 % at zero density), which a smooth record cannot follow: half
+    # the step is the least any smooth record deviates there. Below 100 K the
+    # published term holds 1/ln(T/K), whose pole at 1 K keeps a polynomial
+    # in ln T (the collision integral) 0.7 % off even at degree 12.
+    step = eta(100 * (1 + 1e-9), 0.0) / eta(100 * (1 - 1e-9), 0.0) - 1
     dev_away = max(abs((exact(T, rho) + sum(c * (T / T_b) ** t * (rho / rho_b) ** d
                                              for c, (t, d) in zip(coeff, basis))) / r - 1)
                    for (T, rho), r in zip(checks, ref_checks) if abs(T - 100) > 15)
@@ -625,18 +716,104 @@ def fit_helium(coded):
               "BackgroundReducingParameterForDensity": rho_b / (fluid.M * 1000.0),
               "BackgroundReducingParameterForViscosity": 1.0, "CriticalEnhancement": "NUL"}
     record.update(simple_terms(basis, coeff))
-    rng = "%g-%g K, up to %g MPa: vapour, liquid and supercritical states" % (T_min, T_max, p_max / 1e6)
+    rng = ("%g-%g K, up to %g MPa or 95 %% of the melting pressure: vapour, liquid and supercritical states" %
+           (T_min, T_max, p_max / 1e6))
     print("HELIUM: check values met; viscosity fit %.2e at %d states between the %d fitted, %.2e away from "
-          "85-115 K (dilute gas %.1e)" % (dev, len(checks), len(states), dev_away, ci_worst))
+          "85-115 K (dilute gas %.1e, step at 100 K %.2e)" % (dev, len(checks), len(states), dev_away, ci_worst,
+                                                               step))
     if dev > 0.015 or dev_away > 0.01:
         fail("helium viscosity fit above 1.5 %, or above 1 % away from 100 K")
+    conductivity, ref_lambda = fit_helium_conductivity(he, T_min, 1500.0, 100e6, checks)
+    lam_by_state = dict(zip(checks, [he.conductivity(T, rho) for T, rho in checks]))
     return {"Viscosity": {"correlation": "VS_Arp1998", "record": record,
                           "collision_integral_record": {"N": len(ci_c), "c": ci_c, "p": ci_p},
                           "largest_deviation": dev, "range": rng,
-                          "not_represented": "the step of the published dilute-gas term at 100 K (0.7 %%): "
-                                             "largest deviation %.2g %% outside 85-115 K" % (100 * dev_away)},
-            "check_states": [{"T_K": T, "rho_kg_per_m3": rho, "viscosity_uPas": r}
-                             for (T, rho), r in zip(checks, ref_checks)]}
+                          "not_represented": "the step of the published dilute-gas term at 100 K (%.2g %% at zero "
+                                             "density; a smooth record deviates by at least half of it there): "
+                                             "largest deviation %.2g %% outside 85-115 K" % (
+                                                 100 * abs(step), 100 * dev_away)},
+            "ThermalConductivity": conductivity,
+            "check_states": [{"T_K": T, "rho_kg_per_m3": rho, "viscosity_uPas": r,
+                              "conductivity_mW_per_mK": lam_by_state[(T, rho)]}
+                             for (T, rho), r in zip(checks, ref_checks)],
+            "conductivity_check_states": ref_lambda}
+
+
+def fit_helium_conductivity(he, T_min, T_max, p_max, more_checks):
+    """Hands and Arp (1981): the dilute gas T^a exp(sum C_k T^-k) as TC1's
+    ratio T^a N(10 K/T) / D(10 K/T), fitted (Sanathanan-Koerner iterations);
+    the excess part, whose temperature functions are T^(1/3), T^(2/3), T and
+    1/T, as background terms with those exponents and density powers 1-10
+    (the rho^2 ln rho term is the one that needs the higher powers). The
+    critical term (3.5-12 K only) is not represented. The largest deviation
+    is taken over the states between the fitted ones and more_checks."""
+    checked = he.check()
+    fluid = he.fluid
+    a = 0.7034007057  # the published exponent of the dilute term
+    T_y = 10.0
+    Ts = np.exp(np.linspace(math.log(0.9 * T_min), math.log(1.1 * T_max), 600))
+    y = T_y / Ts
+    g = np.array([he.dilute_conductivity(T) for T in Ts]) * Ts ** -a
+    n_num, n_den = 5, 4
+    A = np.hstack([np.array([y ** k for k in range(n_num)]).T, np.array([-g * y ** k for k in range(1, n_den + 1)]).T])
+    w = 1 / g
+    for _ in range(6):
+        c, *_ = np.linalg.lstsq(A * w[:, None], g * w, rcond=None)
+        den = 1 + sum(c[n_num + k - 1] * y ** k for k in range(1, n_den + 1))
+        w = 1 / (g * den)
+    num = sum(c[k] * y ** k for k in range(n_num))
+    dilute_dev = float(np.max(np.abs(num / den / g - 1)))
+    if np.min(den) <= 0:
+        fail("helium dilute-gas conductivity: denominator not positive")
+    c_dn, c_dd = [float(x) for x in c[:n_num]], [1.0] + [float(x) for x in c[n_num:]]
+    # (T/T_y)^(a-k) = T^a T^-k T_y^(k-a): the record's numerator is in T/T_y
+    scale = T_y ** a
+
+    def dilute(T):
+        x = T_y / T
+        return (T ** a * sum(cn * x ** k for k, cn in enumerate(c_dn)) /
+                sum(cd * x ** k for k, cd in enumerate(c_dd)))
+
+    limit = helium_pressure_limit(fluid, p_max)
+    states = state_grid(fluid, T_min, T_max, limit, logarithmic=True)
+    checks = state_grid(fluid, T_min, T_max, limit, between=True, logarithmic=True)
+    T_b, rho_b = fluid.Tc, fluid.rhoc
+    basis = [(t, d) for d in range(1, 11) for t in (-1.0, 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0)]
+    ref = [he.conductivity(T, rho) for T, rho in states]
+    coeff = fit_terms(states, [(r - dilute(T)) * 1e-3 for r, (T, rho) in zip(ref, states)], [1e3 / r for r in ref],
+                      T_b, rho_b, basis)
+    ref_checks = [he.conductivity(T, rho) for T, rho in checks]
+    every = checks + list(more_checks)
+    fitted = [dilute(T) + 1e3 * sum(cc * (T / T_b) ** t * (rho / rho_b) ** d for cc, (t, d) in zip(coeff, basis))
+              for T, rho in every]
+    dev = max(abs(f / he.conductivity(T, rho) - 1) for f, (T, rho) in zip(fitted, every))
+    # the share of the critical term outside the scaled region, for the note
+    crit = [he.critical_conductivity(T, rho) for T, rho in checks]
+    crit_share = max(cr / r for cr, r in zip(crit, ref_checks) if cr is not None)
+    print("HELIUM: %d conductivity check values met; conductivity fit %.2e at %d states between the %d fitted and "
+          "the viscosity's (dilute gas %.1e); critical term up to %.2g of the rest" % (
+              checked, dev, len(checks), len(states), dilute_dev, crit_share))
+    if dev > 0.005:
+        fail("helium conductivity fit above 0.5 %")
+    M = fluid.M * 1000.0
+    record = {
+        "N_diluteNumerator": n_num, "N_diluteDenominator": n_den + 1,
+        "DiluteReducingParameterForTemperature": T_y, "DiluteReducingParameterForThermalConductivity": 1e-3,
+        "c_dn": [cn * scale for cn in c_dn], "e_dn": [a - k for k in range(n_num)],
+        "c_dd": c_dd, "e_dd": [-float(k) for k in range(n_den + 1)],
+        "BackgroundReducingParameterForTemperature": T_b, "BackgroundReducingParameterForDensity": rho_b / M,
+        "BackgroundReducingParameterForThermalConductivity": 1.0, "CriticalEnhancement": "NUL"}
+    record.update(background_terms(basis, coeff))
+    rng = ("%g-%g K, up to %g MPa or 95 %% of the melting pressure: vapour, liquid and supercritical states" %
+           (T_min, T_max, p_max / 1e6))
+    entry = {"correlation": "TC_HandsArp1981", "record": record, "largest_deviation": dev, "range": rng,
+             "dilute": "dilute gas fitted (largest deviation %.1g %%)" % (100 * dilute_dev),
+             "critical_enhancement_record": None,
+             "not_represented": "the published critical term (only at 3.5-12 K; up to %.0f %% of the rest at the "
+                                "fitted states, more within 20 %% of the critical temperature and 25 %% of the "
+                                "critical density)" % (100 * crit_share)}
+    return entry, [{"T_K": T, "rho_kg_per_m3": rho, "conductivity_mW_per_mK": r}
+                   for (T, rho), r in zip(checks, ref_checks)]
 
 
 def main():

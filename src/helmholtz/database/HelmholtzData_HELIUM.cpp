@@ -434,26 +434,26 @@ double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_e_d[1] = {
 };
 
 double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_c_sp[80] = {
-    1.9083256217542266, -5.962992801989928, 17.71727546406174, -25.20473962306471,
-    15.686949174924901, -2.659915669311721, -1.0349268517051606, 0.3215403280132517,
-    9.319120687478037, -159.928589783983, 845.5264637864298, -2032.4232193077596,
-    2523.659011558253, -1658.651300345871, 542.7926271313155, -69.05653162979512,
-    -36.017592894636124, 689.1969656797518, -3528.2501068252923, 7554.973756256727,
-    -7588.8703445920355, 3348.7875297022956, -370.25420338922476, -77.20934948933055,
-    22.68040293107337, -1060.6055731489469, 5972.470005428422, -11871.151486924677,
-    8946.944120677004, -511.802010440558, -2103.065978886723, 625.9400411096034,
-    97.76072220009885, 330.50178263763144, -4240.2107608245105, 8411.548832990004,
-    -2783.9221598496015, -5786.564328147459, 5037.608043214603, -1099.910848120057,
-    -220.65997470542823, 923.7903941894646, -322.1152207952223, -405.7392775208242,
-    -4403.77781332279, 8763.410972317197, -5317.176234208546, 1013.139834624385,
-    200.0638892802142, -1243.0525032697133, 2564.635653082189, -3588.0893035527715,
-    5718.550418713054, -6311.941894670141, 3200.284091711256, -558.0490324863435,
-    -92.04861344616262, 671.2251762515452, -1698.1156026971255, 2505.356281120906,
-    -2972.4908981408585, 2545.1293431618237, -1138.5477739103712, 185.52608060162675,
-    20.933198492647534, -170.88883756107612, 474.62733119917425, -714.5128765385848,
-    751.3286130763379, -551.9956968161505, 223.8445444751651, -34.47929291105265,
-    -1.835370677435094, 16.771495233414043, -49.80026608786466, 76.3531516844564,
-    -75.50251084407728, 50.133717070687, -18.785046914191298, 2.7569240612359636,
+    1.544711972040335, -1.1964433169122197, -0.7950745416949717, 4.594287257621264,
+    -6.047324262306194, 3.759236559874041, -1.1651151037482272, 0.14347591639717414,
+    6.004327165499975, -76.36078702459804, 316.86806890679173, -618.2052532492637,
+    646.4424817929512, -369.9053798991962, 107.66137949714395, -12.177700817838572,
+    -16.15032544357769, 110.97651536261677, -19.379099483422426, -1104.072501221131,
+    2744.412834522426, -2798.046974546933, 1313.7990510484096, -234.17308509168654,
+    36.42867671964709, -152.02863354822435, -513.4574469603242, 3385.27099815838,
+    -6091.283085633592, 4807.761606298849, -1649.6955714515602, 184.14105784421156,
+    -61.30831031242706, 303.25158863773026, 52.04155306822929, -1899.7775051924739,
+    2441.8021229215115, -44.110167328719285, -1289.2884561956114, 487.29158001339306,
+    65.10829324058042, -391.6136696969909, 742.0911735850739, -1025.2474455153258,
+    2775.4480622794185, -4773.214288427096, 3502.6373933232644, -886.707478347472,
+    -42.20329754394828, 284.42054922448165, -792.1352006576992, 1720.3643832649223,
+    -3416.9727097750497, 4298.7574431627245, -2678.1971930503064, 621.5914163100894,
+    16.28018493573711, -116.95119762438958, 372.48206500891456, -860.5782844215629,
+    1552.561075532712, -1752.715558938356, 1015.8791713940706, -225.59631814246677,
+    -3.4417354680772405, 25.657366556557463, -86.50280119543595, 200.17709714234343,
+    -337.96134284468576, 356.0871456655491, -196.55058608338686, 42.29862356101387,
+    0.3073847560864067, -2.343045826564321, 8.099858782029969, -18.437817358267694,
+    29.4392564109221, -29.342802453484722, 15.553627774786264, -3.258700674961233,
 };
 
 double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_et_sp[80] = {
@@ -550,7 +550,7 @@ double Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity_eexp_sp[80] = {
 
 ViscosityCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity = {
     {
-        "Viscosity of Arp et al. (1998) (fit to Arp et al. (1998): largest deviation 1.1 % over 2.2-1000 K, up to 2.5 MPa: vapour, liquid and supercritical states; not represented: the step of the published dilute-gas term at 100 K (0.7 %): largest deviation 0.71 % outside 85-115 K)",  // ModelName
+        "Viscosity of Arp et al. (1998) (fit to Arp et al. (1998): largest deviation 1.1 % over 2.2-1000 K, up to 10 MPa or 95 % of the melting pressure: vapour, liquid and supercritical states; not represented: the step of the published dilute-gas term at 100 K (2 % at zero density; a smooth record deviates by at least half of it there): largest deviation 0.66 % outside 85-115 K)",  // ModelName
         "Arp, V.D., McCarty, R.D., Friend, D.G.: Thermophysical Properties of Helium-4 from 0.8 to 1500 K with Pressures to 2000 MPa. NIST Technical Note 1334 (revised), National Institute of Standards and Technology, Boulder (1998); the viscosity equations go back to McCarty, R.D., Thermophysical Properties of Helium-4 from 2 to 1500 K with Pressures to 1000 MPa, NBS Technical Note 631 (1972)",  // LiteratureReference
         2,  // BaseModel
         "",  // PrecisionComment
@@ -600,6 +600,125 @@ ViscosityCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity =
     nullptr,  // ed_rpd
     nullptr,  // ed0_rpd
     nullptr,  // eexp_rpd
+    "NUL",  // CriticalEnhancement
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_c_dn[5] = {
+    14.077789968627025, 2.671314200754238, -1.9168494792615642, 0.4275612620065908,
+    -0.03354513349605562,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_e_dn[5] = {
+    0.7034007057, -0.2965992943, -1.2965992943, -2.2965992943,
+    -3.2965992943,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_c_dd[5] = {
+    1.0, -0.18453750854081746, 0.12757804604896184, -0.03026549949309186,
+    0.0026339458184244657,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_e_dd[5] = {
+    -0.0, -1.0, -2.0, -3.0,
+    -4.0,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_c_bn[50] = {
+    0.0006073241004922651, 0.0054219557146566845, -0.007205415189891577, 0.0039773262701288704,
+    -7.141049790417558e-05, -0.006005477373560161, -0.02352114746278868, 0.0431162936102688,
+    -0.004618839008056436, -0.0017938628634226927, 0.018424875017434672, -0.004471763340380803,
+    -0.018282883183628532, -0.015520051775444871, 0.00650152458542286, -0.02929612579946608,
+    0.07523824342803971, -0.07255531693449437, 0.054700856508371185, -0.01221765733563925,
+    0.027829891940359983, -0.10885672783137992, 0.12704341213217846, -0.07127254454093632,
+    0.013337380569284947, -0.016390279247933882, 0.07791287683981181, -0.09717971628009822,
+    0.050624275406775554, -0.008884091414862528, 0.006032510350391173, -0.03250761126158787,
+    0.04217995382027502, -0.021389133156188803, 0.003647648382268645, -0.0013469250120071903,
+    0.00796710206408968, -0.010631806634518988, 0.005336037370606483, -0.0008975481698774662,
+    0.0001663807922433864, -0.0010609071788406017, 0.001446662791630826, -0.000723758462913367,
+    0.00012092730793903555, -8.695660920306734e-06, 5.911475398214742e-05, -8.202511585401724e-05,
+    4.104239253939013e-05, -6.83616187278956e-06,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_et_bn[50] = {
+    -1.0, 0.0, 0.3333333333333333, 0.6666666666666666,
+    1.0, -1.0, 0.0, 0.3333333333333333,
+    0.6666666666666666, 1.0, -1.0, 0.0,
+    0.3333333333333333, 0.6666666666666666, 1.0, -1.0,
+    0.0, 0.3333333333333333, 0.6666666666666666, 1.0,
+    -1.0, 0.0, 0.3333333333333333, 0.6666666666666666,
+    1.0, -1.0, 0.0, 0.3333333333333333,
+    0.6666666666666666, 1.0, -1.0, 0.0,
+    0.3333333333333333, 0.6666666666666666, 1.0, -1.0,
+    0.0, 0.3333333333333333, 0.6666666666666666, 1.0,
+    -1.0, 0.0, 0.3333333333333333, 0.6666666666666666,
+    1.0, -1.0, 0.0, 0.3333333333333333,
+    0.6666666666666666, 1.0,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_ed_bn[50] = {
+    1.0, 1.0, 1.0, 1.0,
+    1.0, 2.0, 2.0, 2.0,
+    2.0, 2.0, 3.0, 3.0,
+    3.0, 3.0, 3.0, 4.0,
+    4.0, 4.0, 4.0, 4.0,
+    5.0, 5.0, 5.0, 5.0,
+    5.0, 6.0, 6.0, 6.0,
+    6.0, 6.0, 7.0, 7.0,
+    7.0, 7.0, 7.0, 8.0,
+    8.0, 8.0, 8.0, 8.0,
+    9.0, 9.0, 9.0, 9.0,
+    9.0, 10.0, 10.0, 10.0,
+    10.0, 10.0,
+};
+
+double Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_eexp_bn[50] = {
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0, 0.0, 0.0,
+    0.0, 0.0,
+};
+
+ThermalConductivityCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity = {
+    {
+        "Thermal conductivity of Hands and Arp (1981) (dilute gas fitted (largest deviation 0.002 %), background fit to Hands and Arp (1981): largest deviation 0.12 % over 2.2-1500 K, up to 100 MPa or 95 % of the melting pressure: vapour, liquid and supercritical states; not represented: the published critical term (only at 3.5-12 K; up to 18 % of the rest at the fitted states, more within 20 % of the critical temperature and 25 % of the critical density))",  // ModelName
+        "Hands, B.A., Arp, V.D.: A Correlation of Thermal Conductivity Data for Helium. Cryogenics 21(12) (1981) 697-703",  // LiteratureReference
+        2,  // BaseModel
+        "",  // PrecisionComment
+        2.1768,  // TemperatureMin
+        2000.0,  // TemperatureMax
+        -1.0,  // PressureMax
+        -1.0,  // DensityMax
+    },
+    5,  // N_diluteNumerator
+    5,  // N_diluteDenominator
+    10.0,  // DiluteReducingParameterForTemperature
+    0.001,  // DiluteReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_c_dn,  // c_dn
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_e_dn,  // e_dn
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_c_dd,  // c_dd
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_e_dd,  // e_dd
+    50,  // N_backgroundNumerator
+    0,  // N_backgroundDenominator
+    5.195300013635763,  // BackgroundReducingParameterForTemperature
+    17.384922905017447,  // BackgroundReducingParameterForDensity
+    1.0,  // BackgroundReducingParameterForThermalConductivity
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_c_bn,  // c_bn
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_et_bn,  // et_bn
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_ed_bn,  // ed_bn
+    Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity_eexp_bn,  // eexp_bn
+    nullptr,  // c_bd
+    nullptr,  // et_bd
+    nullptr,  // ed_bd
+    nullptr,  // eexp_bd
     "NUL",  // CriticalEnhancement
 };
 
@@ -722,7 +841,7 @@ SurfaceTensionCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties_Surfac
 
 TransportPropertiesCoefficients Vedur_HelmholtzData_HELIUM_TransportProperties = {
     &Vedur_HelmholtzData_HELIUM_TransportProperties_Viscosity,  // Viscosity
-    nullptr,  // ThermalConductivity
+    &Vedur_HelmholtzData_HELIUM_TransportProperties_ThermalConductivity,  // ThermalConductivity
     &Vedur_HelmholtzData_HELIUM_TransportProperties_ViscosityReducedCrossSection,  // ViscosityReducedCrossSection
     nullptr,  // CriticalEnhancement
     &Vedur_HelmholtzData_HELIUM_TransportProperties_ExtendedCorrespondingStates,  // ExtendedCorrespondingStates
