@@ -178,6 +178,13 @@ void fillSlots(GasModel* m) {
     m->setSimpleCondensingProperties_pTxi = Gas_setSimpleCondensingProperties_pTxi;
     m->setSimpleCondensingProperties_phxi = Gas_setSimpleCondensingProperties_phxi;
     m->specificEnthalpy_pTxi = Gas_specificEnthalpy_pTxi;
+    m->setState_pTxi = Gas_setState_pTxi;
+    m->setState_pdxi = Gas_setState_pdxi;
+    m->setState_phxi = Gas_setState_phxi;
+    m->setState_psxi = Gas_setState_psxi;
+    m->computeState_pTxi = Gas_computeState_pTxi;
+    m->computeState_phxi = Gas_computeState_phxi;
+    m->computeState_psxi = Gas_computeState_psxi;
     m->computeMixtureProperties_xi = Gas_computeMixtureProperties_xi;
     m->computePureComponentProperties_T = Gas_computePureComponentProperties_T;
     m->computePureComponentProperties_pT = Gas_computePureComponentProperties_pT;
@@ -278,7 +285,7 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
 
     // Residuals of the other searches come with the humid-gas and entropy states.
     Vedur::CNewton2Function residuals[6] = {
-        Gas_specificEnthalpyResiduum_Newton2, nullptr, nullptr, nullptr, nullptr, nullptr};
+        Gas_specificEnthalpyResiduum_Newton2, Gas_specificEntropyResiduum_Newton2, nullptr, nullptr, nullptr, nullptr};
     Vedur::CNewton2** solvers[6] = {&m->newton_h, &m->newton_s,          &m->newton_phiHumRatio,
                                     &m->newton_Y, &m->newton_wetBulbLiq, &m->newton_wetBulbSolid};
     for (int k = 0; k < 6; ++k) {
