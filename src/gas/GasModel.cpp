@@ -11,6 +11,7 @@
 #include "framework/MediumServices.h"
 #include "framework/StringUtils.h"
 #include "gas/GasState.h"
+#include "gas/GasTransport.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ void fillSlots(GasModel* m) {
     m->setSimpleCondensingProperties_pTxi = Gas_setSimpleCondensingProperties_pTxi;
     m->setSimpleCondensingProperties_phxi = Gas_setSimpleCondensingProperties_phxi;
     m->specificEnthalpy_pTxi = Gas_specificEnthalpy_pTxi;
+    m->computeTransportProperties = Gas_computeTransportProperties;
     m->setState_pTxi = Gas_setState_pTxi;
     m->setState_pdxi = Gas_setState_pdxi;
     m->setState_phxi = Gas_setState_phxi;
@@ -293,7 +295,19 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
         Vedur::setupCNewton2Solver(*solvers[k], residuals[k], m->newtonTolX, m->newtonTolF);
     }
 
-    for (int i = 0; i < n; ++i) applyVerboseLevel(options ? options[i] : nullptr);
+    // Options of the caller's components: VERBOSELEVEL, and MIX=NASA as the whole option text.
+    for (int i = 0; i < n; ++i) {
+        const char* option = options ? options[i] : nullptr;
+        applyVerboseLevel(option);
+        if (!option || std::strcmp(option, "MIX=NASA") != 0) continue;
+        if (Gas_setupTransportPropertiesNASA(m)) {
+            m->computeTransportProperties = Gas_computeTransportPropertiesNASA;
+            break;
+        }
+        terrInstanceClassID_c(callbacks, 1, instance, kConstructor, -2,
+                              "Unable to use specific NASA mixing-rule for transport properites, switching to "
+                              "generic mixing-rule.\n");
+    }
     if (nc == 1 && m->pureGases[0]->getInfoStruct) m->getInfoStruct = GasModel_getInfoStruct;
     return m;
 }
