@@ -11,6 +11,7 @@
 #include "framework/MediumServices.h"
 #include "framework/StringUtils.h"
 #include "gas/GasState.h"
+#include "gas/GasTransport.h"
 
 namespace {
 
@@ -178,6 +179,14 @@ void fillSlots(GasModel* m) {
     m->setSimpleCondensingProperties_pTxi = Gas_setSimpleCondensingProperties_pTxi;
     m->setSimpleCondensingProperties_phxi = Gas_setSimpleCondensingProperties_phxi;
     m->specificEnthalpy_pTxi = Gas_specificEnthalpy_pTxi;
+    m->computeTransportProperties = Gas_computeTransportProperties;
+    m->setState_pTxi = Gas_setState_pTxi;
+    m->setState_pdxi = Gas_setState_pdxi;
+    m->setState_phxi = Gas_setState_phxi;
+    m->setState_psxi = Gas_setState_psxi;
+    m->computeState_pTxi = Gas_computeState_pTxi;
+    m->computeState_phxi = Gas_computeState_phxi;
+    m->computeState_psxi = Gas_computeState_psxi;
     m->computeMixtureProperties_xi = Gas_computeMixtureProperties_xi;
     m->computePureComponentProperties_T = Gas_computePureComponentProperties_T;
     m->computePureComponentProperties_pT = Gas_computePureComponentProperties_pT;
@@ -278,7 +287,7 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
 
     // Residuals of the other searches come with the humid-gas and entropy states.
     Vedur::CNewton2Function residuals[6] = {
-        Gas_specificEnthalpyResiduum_Newton2, nullptr, nullptr, nullptr, nullptr, nullptr};
+        Gas_specificEnthalpyResiduum_Newton2, Gas_specificEntropyResiduum_Newton2, nullptr, nullptr, nullptr, nullptr};
     Vedur::CNewton2** solvers[6] = {&m->newton_h, &m->newton_s,          &m->newton_phiHumRatio,
                                     &m->newton_Y, &m->newton_wetBulbLiq, &m->newton_wetBulbSolid};
     for (int k = 0; k < 6; ++k) {
@@ -286,7 +295,19 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
         Vedur::setupCNewton2Solver(*solvers[k], residuals[k], m->newtonTolX, m->newtonTolF);
     }
 
-    for (int i = 0; i < n; ++i) applyVerboseLevel(options ? options[i] : nullptr);
+    // Options of the caller's components: VERBOSELEVEL, and MIX=NASA as the whole option text.
+    for (int i = 0; i < n; ++i) {
+        const char* option = options ? options[i] : nullptr;
+        applyVerboseLevel(option);
+        if (!option || std::strcmp(option, "MIX=NASA") != 0) continue;
+        if (Gas_setupTransportPropertiesNASA(m)) {
+            m->computeTransportProperties = Gas_computeTransportPropertiesNASA;
+            break;
+        }
+        terrInstanceClassID_c(callbacks, 1, instance, kConstructor, -2,
+                              "Unable to use specific NASA mixing-rule for transport properites, switching to "
+                              "generic mixing-rule.\n");
+    }
     if (nc == 1 && m->pureGases[0]->getInfoStruct) m->getInfoStruct = GasModel_getInfoStruct;
     return m;
 }

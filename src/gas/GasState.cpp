@@ -374,4 +374,404 @@ void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasMo
     o->cacheLevel = GAS_CACHE_SATURATION;
 }
 
+// Stage 4: full state at (p, T) ---------------------------------------------
+
+namespace {
+
+// Stores the density derivatives of v(p, T, xi) given dv/dT, dv/dp and
+// dv/dxi_i at constant p, T; dT/dh and dh/dp of the state are set.
+void storeVolumeDerivatives(GasCache* o, const GasModel* m, double v, double dvdT, double dvdp) {
+    const int nc = m->nc;
+    const double d = 1 / v, d2 = d * d;
+    const double dTdp_h = -o->dhdp_Txi * o->dTdh_pxi;
+    const double v_h = dvdT * o->dTdh_pxi, v_p = dvdp + dvdT * dTdp_h;
+    o->drhodT_pxi = -d2 * dvdT;
+    o->drhodp_Txi = -d2 * dvdp;
+    o->drhodh_pxi = -d2 * v_h;
+    o->drhodp_hxi = -d2 * v_p;
+    for (int i = 0; i < nc; ++i) {
+        o->dTdxi_phxi[i] = -o->dhdxi_pTxi[i] * o->dTdh_pxi;
+        o->dvdxi_ph[i] = o->dvdxi_pT[i] + dvdT * o->dTdxi_phxi[i];
+    }
+    // Entries below the last: the last component takes up the change.
+    const double lastT = o->dvdxi_pT[nc - 1], lastH = o->dvdxi_ph[nc - 1];
+    for (int i = 0; i < nc - 1; ++i) {
+        o->dvdxi_pT[i] -= lastT;
+        o->dvdxi_ph[i] -= lastH;
+    }
+    for (int i = 0; i < nc; ++i) {
+        o->drhodxi_pTxi[i] = -d2 * o->dvdxi_pT[i];
+        o->drhodxi_phxi[i] = -d2 * o->dvdxi_ph[i];
+    }
+    if (o->computeDerivatives) {
+        const double cp = o->cp, p = o->p, R = o->R;
+        o->d2rhodh2_pxi = d2 * (2 * d * v_h * v_h + R / p * o->dcpdT / (cp * cp * cp));
+        o->d2rhodhdp_xi = d2 * (2 * d * v_h * v_p + R / (p * p * cp));
+        o->d2rhodp2_hxi = d2 * (2 * d * v_p * v_p - 2 * R * o->T / (p * p * p));
+    }
+}
+
+}  // namespace
+
+void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, double T) {
+    const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
+    if (p < 1e-20 || Vedur_isInvalid(p)) {
+        GAS_MESSAGE(o, "Gas_computeState_pTxi", "p(=%g) <= 1e-20, limiting to 1e-20\n", p);
+        p = 1e-20;
+    }
+    o->p = p;
+    if (T > m->T_max)
+        GAS_MESSAGE(o, "Gas_computeState_pTxi", "T(=%g) > Tmax(=%g)\n", T, m->T_max);
+    else if (T < m->T_min)
+        GAS_MESSAGE(o, "Gas_computeState_pTxi", "T(=%g) < TMin(=%g)\n", T, m->T_min);
+    o->s = 0;
+    if (T > m->T_freeze)
+        o->fractionSolid = 0;
+    else if (T < m->T_freeze)
+        o->fractionSolid = 1;
+    else if (!(o->fractionSolid >= 0 && o->fractionSolid <= 1))
+        o->fractionSolid = 1;  // no band fraction set: all ice, as the enthalpy counts it
+
+    // Partial pressures.
+    double S = 0;  // sum of xi_i R_i over the gaseous components other than c
+    for (int i = 0; i < nc; ++i)
+        if (i != c && i != a) S += o->xi[i] * kRu / m->M_i[i];
+    const double xi_c = c >= 0 ? o->xi[c] : 0, xi_a = a >= 0 ? o->xi[a] : 0;
+    const double R_c = c >= 0 ? condensingGasConstant(m) : 0;
+    double G = S + xi_c * R_c, remaining = p, p_c = 0;
+    bool saturated = false;
+    if (c >= 0) {
+        o->xi_vapour = xi_c;
+        p_c = p * xi_c * R_c / G;
+        if (p_c > o->p_s) {
+            saturated = true;
+            p_c = o->p_s;
+            remaining = p - o->p_s;
+            G = S;
+        }
+        o->phi = p_c / o->p_s * 100;
+        if (o->xi_vapour >= 1)
+            GAS_MESSAGE(o, "Gas_computeState_pTxi",
+                        "only condensing component in mixture is not allowed (xi[condensingIndex]=%g]).\n",
+                        o->xi_vapour);
+    } else {
+        o->phi = 0;
+        o->dp_sdT = 0;
+    }
+    for (int i = 0; i < nc; ++i) {
+        if (i == c)
+            o->p_i[i] = p_c;
+        else if (i == a)
+            o->p_i[i] = 0;
+        else
+            o->p_i[i] = o->xi[i] * remaining * kRu / m->M_i[i] / G;
+    }
+
+    // Gaseous parts and entropy with the mixing term.
+    o->xi_gas = 0;
+    for (int i = 0; i < nc; ++i) {
+        if (i == c && saturated)
+            o->xi_gas_i[i] = p_c / R_c * S / (p - o->p_s);
+        else if (i == a)
+            o->xi_gas_i[i] = 0;
+        else
+            o->xi_gas_i[i] = o->xi[i];
+        o->xi_gas += o->xi_gas_i[i];
+        const PureGasCalculation* g = m->pureGases[i];
+        o->s_i[i] = g->specificEntropy ? g->specificEntropy(g, p, T) : 0;
+        o->s += o->xi[i] * o->s_i[i];
+        if (o->xi[i] > 0 && i != a) o->s -= o->R * o->y_i[i] * std::log(o->y_i[i]);
+    }
+    o->dTdh_pxi = 1 / o->cp;
+
+    // Condensate: per kg of mixture, and its volume.
+    const double J = 1 + o->humRatio + o->nonGaseousRatio;
+    const double x = o->humRatio, x_s = o->humRatio_s;
+    double xi_cond = 0, u_l = 0, du_ldT = 0, dxi_conddT = 0, dxi_conddp = 0, dh = 0;
+    const double q = saturated ? o->p_s / (p - o->p_s) : 0;  // condensate term: xi_cond = xi_c - S q / R_c
+    if (c >= 0) {
+        o->xi_vapour = o->xi_gas_i[c];
+        dh = phaseChange(o, m);
+        o->ddh_dT = phaseChangeSlope(o, m);
+        if (saturated) {
+            o->s -= (o->dh_vap + (o->dh_subl - o->dh_vap) * o->fractionSolid) / T * std::max(x - x_s, 0.0) / J;
+            const double ratio = p / o->p_s - 1;
+            o->dhumRatio_sdT = o->dp_sdT * (o->R_dry / R_c) / (ratio * ratio) * p / (o->p_s * o->p_s);
+            o->dhumRatio_sdp = -(o->R_dry / R_c) / (ratio * ratio) / o->p_s;
+            o->dTdh_pxi = J / (o->dhumRatio_sdT * dh + J * o->cp - (x - x_s) * o->ddh_dT);
+            if (T == m->T_freeze) o->dTdh_pxi = 0;
+            const PureGasCalculation* w = m->pureGases[c];
+            const double rho_l = w->densityLiquid(w, T);
+            u_l = 1 / rho_l;
+            du_ldT = w->ddensityLiquiddT ? -w->ddensityLiquiddT(w, T) / (rho_l * rho_l) : 0;
+            xi_cond = std::max(x - x_s, 0.0) / J;
+            const double dqdT = o->dp_sdT * p / ((p - o->p_s) * (p - o->p_s));
+            const double dqdp = -o->p_s / ((p - o->p_s) * (p - o->p_s));
+            dxi_conddT = -S / R_c * dqdT;
+            dxi_conddp = -S / R_c * dqdp;
+            const double dRdx_s = (R_c - o->R_dry) / ((1 + x_s) * (1 + x_s));
+            o->dRdT = dRdx_s * o->dhumRatio_sdT;
+            o->dRdp = dRdx_s * o->dhumRatio_sdp;
+        } else {
+            o->dhumRatio_sdT = o->dhumRatio_sdp = o->dRdT = o->dRdp = 0;
+        }
+    } else {
+        o->ddh_dT = -1e30;
+        o->dhumRatio_sdT = o->dhumRatio_sdp = o->dRdT = o->dRdp = 0;
+    }
+    o->v_condensate = u_l;
+    o->dv_condensatedT = du_ldT;
+    o->dxi_conddT = dxi_conddT;
+    o->dxi_conddp = dxi_conddp;
+    for (int i = 0; i < nc; ++i)
+        o->y_gas_i[i] = (o->xi_gas_i[i] / o->xi_gas) * kRu / o->R / m->M_i[i];
+
+    const double psi = o->psi;
+    const double v = (T * o->R / p) * (psi - xi_cond) + u_l * xi_cond + (1 - psi) * o->v_nonGaseous;
+    o->d = 1 / v;
+
+    // Enthalpy derivatives.
+    o->dhdp_Txi = saturated ? -dxi_conddp * dh : 0;
+    for (int i = 0; i < nc; ++i) {
+        const double R_i = kRu / m->M_i[i];
+        if (saturated && i == c)
+            o->dhdxi_pTxi[i] = o->h_i[i] - dh;
+        else if (saturated && i != a)
+            o->dhdxi_pTxi[i] = o->h_i[i] + R_i / R_c * q * dh;
+        else
+            o->dhdxi_pTxi[i] = o->h_i[i];
+    }
+
+    // Volume derivatives: with G = S + xi_c R_c the gas part is T G / p
+    // unsaturated and T S / (p - p_s) saturated.
+    const PureGasCalculation* ash = a >= 0 ? m->pureGases[a] : nullptr;
+    double dv_ngdT = 0;
+    if (ash && ash->ddensitySoliddT) dv_ngdT = -ash->ddensitySoliddT(ash, T) * o->v_nonGaseous * o->v_nonGaseous;
+    double dvdT, dvdp;
+    if (saturated) {
+        const double pd = p - o->p_s;
+        dvdT = S / pd + T * S * o->dp_sdT / (pd * pd) + du_ldT * xi_cond + u_l * dxi_conddT + xi_a * dv_ngdT;
+        dvdp = -T * S / (pd * pd) + u_l * dxi_conddp;
+    } else {
+        const double Gs = S + xi_c * R_c;
+        dvdT = Gs / p + xi_a * dv_ngdT;
+        dvdp = -T * Gs / (p * p);
+    }
+    for (int i = 0; i < nc; ++i) {
+        const double R_i = kRu / m->M_i[i];
+        if (i == a)
+            o->dvdxi_pT[i] = o->v_nonGaseous;
+        else if (saturated && i == c)
+            o->dvdxi_pT[i] = u_l;
+        else if (saturated)
+            o->dvdxi_pT[i] = T * R_i / (p - o->p_s) - u_l * R_i / R_c * q;
+        else
+            o->dvdxi_pT[i] = T * R_i / p;
+    }
+    storeVolumeDerivatives(o, m, v, dvdT, dvdp);
+
+    o->kappa = 1 / p;
+    o->dTdp_hxi = 0;
+    if (c >= 0) o->Y = (o->h - xi_c * o->Y_reference) / (1 - xi_c);
+    if (Vedur_isInvalid(o->d)) {
+        GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is NAN! Inputs, p=%g, T=%g\n", p, T);
+        o->d = 1e-20;
+    } else if (o->d < 0) {
+        GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is negative! Inputs, p=%g, T=%g\n", p, T);
+        o->d = 1e-20;
+    }
+}
+
+void Gas_computeState_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
+    Gas_computeSimpleCondensingProperties_phxi(xi, o, m, p, h);
+    Gas_computeState_pTxi(xi, o, m, p, o->T);
+    o->h = h;
+}
+
+// Full state at (p, T) on the object's composition: stages 2, 3 and 4.
+static void fullStateAt(GasCache* o, GasModel* m, double p, double T) {
+    Gas_computePureComponentProperties_T(o, m, T);
+    Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
+    Gas_computeState_pTxi(o->xi, o, m, p, o->T);
+}
+
+void Gas_specificEntropyResiduum_Newton2(double T, void* data, double* f, double* dfdT) {
+    auto* o = static_cast<GasCache*>(data);
+    fullStateAt(o, o->model, o->p, T);
+    *f = o->s;
+    *dfdT = o->cp / o->T;
+}
+
+// Stage 6 ----------------------------------------------------------------------
+
+void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
+    o->p = p;
+    o->s = s;
+    Gas_computeMixtureProperties_xi(xi, o, m);
+    const double previous = o->T;
+    const int c = m->condensingIndex;
+
+    fullStateAt(o, m, p, m->T_min);
+    const double s_min = o->s;
+
+    double s_ice = 1, s_liquid = 0, h_ice = 0, h_liquid = 0;
+    const PureGasCalculation* w = c >= 0 ? m->pureGases[c] : nullptr;
+    if (m->T_freeze > 0 && w && w->enthalpyOfDesublimation && w->enthalpyOfDesublimation != w->enthalpyOfVaporization) {
+        o->fractionSolid = 1;
+        fullStateAt(o, m, p, m->T_freeze);
+        o->fractionSolid = 1;
+        s_ice = o->s;
+        h_ice = o->h;
+        const double J = 1 + o->humRatio + o->nonGaseousRatio;
+        const double condensate = std::max(o->humRatio - o->humRatio_s, 0.0);
+        const double difference = o->dh_vap - o->dh_subl;
+        s_liquid = s_ice - difference / m->T_freeze * condensate / J;
+        h_liquid = h_ice - condensate * difference / J;
+    }
+
+    fullStateAt(o, m, p, m->T_max);
+    const double s_max = o->s;
+
+    double T;
+    bool inBand = false;
+    if (s > s_max) {
+        GAS_MESSAGE(o, "Gas_computeState_psxi", "s(=%g) > sMax(=%g)\n", s, s_max);
+        T = m->T_max;
+    } else if (s_ice < s && s < s_liquid) {
+        T = m->T_freeze;
+        o->fractionSolid = (s - s_liquid) / (s_ice - s_liquid);
+        inBand = true;
+    } else if (s < s_min) {
+        GAS_MESSAGE(o, "Gas_computeState_psxi", "s=(=%g) < sMin(=%g)\n", s, s_min);
+        T = m->T_min;
+    } else {
+        const double start = (previous >= m->T_min && previous <= m->T_max && !Vedur_isInvalid(previous))
+                                 ? previous
+                                 : (m->T_min + m->T_max) / 2;
+        T = start;
+        o->p = p;
+        if (!Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
+            // The entropy rises with T: bisection as the fallback.
+            double lower = m->T_min, upper = m->T_max, f = 0, slope = 0;
+            for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
+                const double middle = 0.5 * (lower + upper);
+                Gas_specificEntropyResiduum_Newton2(middle, o, &f, &slope);
+                (f < s ? lower : upper) = middle;
+            }
+            T = 0.5 * (lower + upper);
+        }
+    }
+    const double fraction = o->fractionSolid;
+    fullStateAt(o, m, p, T);
+    if (inBand) {
+        o->fractionSolid = fraction;
+        o->h = h_liquid + (h_ice - h_liquid) * fraction;
+    }
+    o->s = s;
+}
+
+// Stage 8: full-state setters ---------------------------------------------------
+
+namespace {
+
+// Non-finite temperatures, enthalpies, entropies and densities are refused
+// with a message; the results stay unset.
+bool refuseNonFinite(GasCache* o, const char* function, const char* name, double value) {
+    if (std::isfinite(value)) return false;
+    GAS_MESSAGE(o, function, "%s(=%g) is not a finite number! Stopping property calculation!\n", name, value);
+    const double unset = -1e300;
+    o->T = o->d = o->h = o->s = o->cp = o->cv = o->w = o->R = unset;
+    o->cacheLevel = GAS_CACHE_NOTHING;
+    return true;
+}
+
+// Cache level from which a (p, a, xi) setter recomputes: 0 for a new a, 1
+// for a new composition or, with a condensing component, a new p, 2 for a
+// new p otherwise; the stored level when nothing changed.
+int levelToRecompute(const double* xi, const GasCache* o, const GasModel* m, double p, double a, double storedA) {
+    int level = o->cacheLevel;
+    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
+    if (!Gb_inputIsEqual(a, storedA))
+        level = GAS_CACHE_NOTHING;
+    else if (!sameXi)
+        level = std::min(level, static_cast<int>(GAS_CACHE_PURE));
+    if (!Gb_inputIsEqual(p, o->p))
+        level = std::min(level, static_cast<int>(hasCondensing(m) ? GAS_CACHE_PURE : GAS_CACHE_SATURATION));
+    return level;
+}
+
+void transport(GasCache* o, GasModel* m) {
+    if (o->computeTransport && m->computeTransportProperties) m->computeTransportProperties(o, m);
+}
+
+}  // namespace
+
+void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    if (p <= 0) {
+        GAS_MESSAGE(o, "Gas_setState_pTxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
+        return;
+    }
+    if (refuseNonFinite(o, "Gas_setState_pTxi", "T", T)) return;
+    const int level = levelToRecompute(xi, o, m, p, T, o->T);
+    if (level == GAS_CACHE_STATE) return;
+    Gas_computeMixtureProperties_xi(xi, o, m);
+    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
+    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
+    Gas_computeState_pTxi(xi, o, m, p, o->T);
+    transport(o, m);
+    o->cacheLevel = GAS_CACHE_STATE;
+}
+
+void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
+    if (p <= 0) {
+        GAS_MESSAGE(o, "Gas_setState_pdxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
+        return;
+    }
+    if (refuseNonFinite(o, "Gas_setState_pdxi", "d", d)) return;
+    const int level = levelToRecompute(xi, o, m, p, d, o->d);
+    if (level == GAS_CACHE_STATE) return;
+    Gas_computeMixtureProperties_xi(xi, o, m);
+    o->d = d;
+    const double T = p * o->M / (kRu * d);
+    o->T = T;
+    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
+    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
+    Gas_computeState_pTxi(xi, o, m, p, o->T);
+    if (o->humRatio > o->humRatio_s) {
+        GAS_MESSAGE(o, "Gas_setState_pdxi",
+                    "inputChoice pdxi is not available for saturated states! Stopping property calculation!\n");
+        o->T = o->d = o->p = o->s = -1e30;
+    }
+    transport(o, m);
+    o->cacheLevel = GAS_CACHE_STATE;
+}
+
+namespace {
+
+// A setter of (p, a, xi) whose inversion computes the full state: nothing
+// when an unchanged level-3 object is asked again.
+void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, double a, double storedA,
+                         const char* function, const char* name, GasSlot_xi_ab compute) {
+    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
+    if (o->cacheLevel == GAS_CACHE_STATE && Gb_inputIsEqual(p, o->p) && Gb_inputIsEqual(a, storedA) && sameXi) return;
+    if (p <= 0) {
+        GAS_MESSAGE(o, function, "negative pressure (p=%f)! Stopping property calculation!\n", p);
+        return;
+    }
+    if (refuseNonFinite(o, function, name, a)) return;
+    compute(xi, o, m, p, a);
+    transport(o, m);
+    o->cacheLevel = GAS_CACHE_STATE;
+}
+
+}  // namespace
+
+void Gas_setState_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
+    setStateByInversion(xi, o, m, p, h, o->h, "Gas_setState_phxi", "h", Gas_computeState_phxi);
+}
+
+void Gas_setState_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
+    setStateByInversion(xi, o, m, p, s, o->s, "Gas_setState_psxi", "s", Gas_computeState_psxi);
+}
+
 #undef GAS_MESSAGE

@@ -23,9 +23,22 @@ double Gas_specificEnthalpy_pTxi(const double* xi, GasCache* object, GasModel* m
 // Residual of newton_h: the enthalpy at T of the object's p and xi and its slope.
 void Gas_specificEnthalpyResiduum_Newton2(double T, void* object, double* f, double* dfdT);
 
+// Full state at (p, T) after the pure-gas and saturation stages at the same
+// p and T: partial pressures, mist or ice, entropy, density and derivatives.
+void Gas_computeState_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
+void Gas_computeState_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
+// Temperature from (p, s) with the freezing band and range limits, then the full state; s is kept.
+void Gas_computeState_psxi(const double* xi, GasCache* object, GasModel* model, double p, double s);
+// Residual of newton_s: the entropy of the full state at T and cp / T.
+void Gas_specificEntropyResiduum_Newton2(double T, void* object, double* f, double* dfdT);
+
 // Cached drivers.
 void Gas_setMixtureProperties_xi(const double* xi, GasCache* object, GasModel* model);
 void Gas_setPureComponentProperties_T(GasCache* object, GasModel* model, double T);
 void Gas_setPureComponentProperties_pT(GasCache* object, GasModel* model, double p, double T);
 void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
 void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
+void Gas_setState_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
+void Gas_setState_pdxi(const double* xi, GasCache* object, GasModel* model, double p, double d);
+void Gas_setState_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
+void Gas_setState_psxi(const double* xi, GasCache* object, GasModel* model, double p, double s);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "framework/StringUtils.h"
+
 namespace gas_test {
 
 GasArray::GasArray(const std::vector<Component>& components, int condensingIndex, const CallbackFunctions* callbacks)
@@ -39,6 +43,31 @@ const std::vector<std::string>& builtInNames() {
     static const std::vector<std::string> names = {
         "ASH", "DRYAIR", "SIMPLEDRYAIR", "SIMPLEWATER", "SIMPLEWATER2", "EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1.4"};
     return names;
+}
+
+}  // namespace gas_test
+
+namespace gas_test {
+
+ModelPtr model(const char* name, int condensingIndex, const std::vector<double>& xi, int flags) {
+    std::vector<std::string> media, libraries, options;
+    int n = 0;
+    if (!Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) return nullptr;
+    std::vector<char*> m, l, o;
+    for (int i = 0; i < n; ++i) {
+        m.push_back(&media[i][0]);
+        l.push_back(&libraries[i][0]);
+        o.push_back(&options[i][0]);
+    }
+    return ModelPtr(GasModel_Constructor(m.data(), l.data(), o.data(), n, flags, xi.empty() ? nullptr : xi.data(),
+                                         static_cast<int>(xi.size()) + 1, condensingIndex, nullptr));
+}
+
+ObjectPtr object(GasModel* m) { return ObjectPtr(GasCache_Constructor(m->nc, m, nullptr)); }
+
+double simpleWaterPressure(double T) {
+    if (T > 273.15) return 1e5 * std::pow(10.0, 5.118194735940314 - 1687.537 / (T - 273.15 + 230.17));
+    return std::exp(28.93448 - 6150.4605 / (T - 0.01877));
 }
 
 }  // namespace gas_test

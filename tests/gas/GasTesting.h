@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gas/GasModel.h"
 #include "gas/PureGasCalculation.h"
 
 namespace gas_test {
@@ -52,5 +53,26 @@ void expectCondensationOfMembers(const PureGasCalculation* r, double T);
 
 // The medium names of the seven built-ins (the diesel exhaust gas with air ratio 1.4).
 const std::vector<std::string>& builtInNames();
+
+struct DestroyModel {
+    void operator()(GasModel* m) const { GasModel_Destructor(m); }
+};
+using ModelPtr = std::unique_ptr<GasModel, DestroyModel>;
+struct DestroyObject {
+    void operator()(GasCache* o) const { GasCache_Destructor(o); }
+};
+using ObjectPtr = std::unique_ptr<GasCache, DestroyObject>;
+
+// A model of a medium name as the registry builds it (condensingIndex
+// 1-based, xi the first nc-1 mass fractions or empty), or null.
+ModelPtr model(const char* name, int condensingIndex, const std::vector<double>& xi = {}, int flags = 0);
+// A new object of the model with the default composition.
+ObjectPtr object(GasModel* m);
+
+constexpr double kP = 101325;
+
+// Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
+// over ice at and below).
+double simpleWaterPressure(double T);
 
 }  // namespace gas_test

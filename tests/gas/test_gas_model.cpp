@@ -15,46 +15,14 @@
 #include "framework/StringUtils.h"
 #include "gas/GasState.h"
 #include "libzelmo.h"
+#include "GasTesting.h"
 #include "support/MessageCapture.h"
 
 using zelmo_test::MessageCapture;
 
 namespace {
 
-struct DestroyModel {
-    void operator()(GasModel* m) const { GasModel_Destructor(m); }
-};
-using ModelPtr = std::unique_ptr<GasModel, DestroyModel>;
-struct DestroyObject {
-    void operator()(GasCache* o) const { GasCache_Destructor(o); }
-};
-using ObjectPtr = std::unique_ptr<GasCache, DestroyObject>;
-
-// A model of a medium name as the registry builds it.
-ModelPtr model(const char* name, int condensingIndex, const std::vector<double>& xi = {}, int flags = 0) {
-    std::vector<std::string> media, libraries, options;
-    int n = 0;
-    if (!Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) return nullptr;
-    std::vector<char*> m, l, o;
-    for (int i = 0; i < n; ++i) {
-        m.push_back(&media[i][0]);
-        l.push_back(&libraries[i][0]);
-        o.push_back(&options[i][0]);
-    }
-    return ModelPtr(GasModel_Constructor(m.data(), l.data(), o.data(), n, flags, xi.empty() ? nullptr : xi.data(),
-                                         static_cast<int>(xi.size()) + 1, condensingIndex, nullptr));
-}
-
-ObjectPtr object(GasModel* m) { return ObjectPtr(GasCache_Constructor(m->nc, m, nullptr)); }
-
-constexpr double kP = 101325;
-
-// Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
-// over ice at and below).
-double simpleWaterPressure(double T) {
-    if (T > 273.15) return 1e5 * std::pow(10.0, 5.118194735940314 - 1687.537 / (T - 273.15 + 230.17));
-    return std::exp(28.93448 - 6150.4605 / (T - 0.01877));
-}
+using namespace gas_test;
 
 }  // namespace
 
@@ -386,15 +354,20 @@ void countingWater(double* a, double* b, double* c, double* d, double* e, double
     gWaterCondensation(a, b, c, d, e, f, T, r);
 }
 
+// Puts the counters in front of the dry air's and water's functions.
+void installCounters(GasModel* m) {
+    gAirProperties = m->pureGases[1]->temperatureDependentProperties_T;
+    gWaterCondensation = m->pureGases[0]->condensationProperties_T;
+    m->pureGases[1]->temperatureDependentProperties_T = countingAir;
+    m->pureGases[0]->condensationProperties_T = countingWater;
+}
+
 }  // namespace
 
 TEST(GasModel, CacheLevels) {
     ModelPtr m = model("MOISTAIR", 1, {0.01});
     ASSERT_TRUE(m);
-    gAirProperties = m->pureGases[1]->temperatureDependentProperties_T;
-    gWaterCondensation = m->pureGases[0]->condensationProperties_T;
-    m->pureGases[1]->temperatureDependentProperties_T = countingAir;
-    m->pureGases[0]->condensationProperties_T = countingWater;
+    installCounters(m.get());
     ObjectPtr o = object(m.get());
     GasModel* model = m.get();
     gAirCalls = gWaterCalls = 0;
@@ -462,6 +435,80 @@ TEST(GasModel, CacheLevels) {
     model->setPureComponentProperties_T(o.get(), model, 900);
     EXPECT_EQ(o->T, m->T_max);
     EXPECT_EQ(gAirCalls, 4);
+}
+
+// The full-state setter and the (p, h) saturation setter skip what their
+// unchanged inputs allow, seen through the counting model.
+TEST(GasModel, FullStateCacheLevels) {
+    ModelPtr m = model("MOISTAIR", 1, {0.01});
+    ASSERT_TRUE(m);
+    installCounters(m.get());
+    ObjectPtr o = object(m.get());
+    GasModel* model = m.get();
+    auto state = [&](double p, double T, double x) {
+        const double xi[] = {x};
+        model->setState_pTxi(xi, o.get(), model, p, T);
+    };
+    auto reference = [&](double p, double T, double x) {
+        ObjectPtr r = object(model);
+        const double xi[] = {x};
+        model->setState_pTxi(xi, r.get(), model, p, T);
+        return r;
+    };
+    gAirCalls = gWaterCalls = 0;
+    state(kP, 300, 0.05);
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_EQ(o->cacheLevel, 3);
+    const double d = o->d;
+    state(kP, 300, 0.05);  // equal inputs at level 3: nothing
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_EQ(o->d, d);
+
+    // New pressure on a condensing model: pure-gas data kept, saturation and state recomputed.
+    ObjectPtr r = reference(2 * kP, 300, 0.05);
+    gAirCalls = gWaterCalls = 0;
+    state(2 * kP, 300, 0.05);
+    EXPECT_EQ(gAirCalls, 0);
+    EXPECT_EQ(gWaterCalls, 0);
+    EXPECT_EQ(o->d, r->d);
+    EXPECT_EQ(o->h, r->h);
+    // New composition at equal T: pure-gas data kept.
+    r = reference(2 * kP, 300, 0.002);
+    gAirCalls = 0;
+    state(2 * kP, 300, 0.002);
+    EXPECT_EQ(gAirCalls, 0);
+    EXPECT_EQ(o->d, r->d);
+    EXPECT_EQ(o->s, r->s);
+    // New temperature: everything.
+    gAirCalls = gWaterCalls = 0;
+    state(2 * kP, 310, 0.002);
+    EXPECT_EQ(gAirCalls, 1);
+    EXPECT_EQ(gWaterCalls, 1);
+
+    // The (p, h) saturation setter on a level-3 object.
+    const double h = o->h;
+    const double xi[] = {0.002};
+    gAirCalls = 0;
+    model->setSimpleCondensingProperties_phxi(xi, o.get(), model, 2 * kP, h);  // equal: level 2, nothing
+    EXPECT_EQ(gAirCalls, 0);
+    EXPECT_EQ(o->cacheLevel, 2);
+    model->setSimpleCondensingProperties_phxi(xi, o.get(), model, 2 * kP, h);  // level 2: searched again
+    EXPECT_GT(gAirCalls, 0);
+    EXPECT_NEAR(o->T, 310, 1e-9 * 310);
+    state(2 * kP, 310, 0.002);
+    gAirCalls = 0;
+    model->setSimpleCondensingProperties_phxi(xi, o.get(), model, kP, h);  // new p
+    EXPECT_GT(gAirCalls, 0);
+    EXPECT_EQ(o->p, kP);
+    EXPECT_NEAR(o->T, 310, 1e-6);  // unsaturated: h does not depend on p
+    state(2 * kP, 310, 0.002);
+    gAirCalls = 0;
+    const double wetter[] = {0.004};
+    model->setSimpleCondensingProperties_phxi(wetter, o.get(), model, 2 * kP, h);  // new xi
+    EXPECT_GT(gAirCalls, 0);
+    EXPECT_EQ(o->xi[0], 0.004);
+    EXPECT_EQ(o->cacheLevel, 2);
+    EXPECT_EQ(o->h, h);
 }
 
 // From 225 K the Newton steps on simple moist air alternate between the two

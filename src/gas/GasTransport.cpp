@@ -1,0 +1,165 @@
+// Gas-phase transport properties: the generic mixing rule and the NASA pair
+// rule with its pair table.
+#include "gas/GasTransport.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "gas/NASAData.h"
+#include "zelmo/numerics.h"
+
+namespace {
+
+bool hasTransportFunctions(const GasModel* m) {
+    for (int k = 0; k < m->nc; ++k)
+        if (!m->pureGases[k]->dynamicViscosity || !m->pureGases[k]->thermalConductivity) return false;
+    return true;
+}
+
+// Pure-gas viscosity and conductivity at the object's T, times the unit
+// factors, limited below by 1e-15 (reported for components above 1e-5).
+void pureTransport(GasCache* o, const GasModel* m, double etaFactor, double lambdaFactor, const char* function,
+                   std::vector<double>& eta, std::vector<double>& lambda) {
+    const double T = o->T;
+    for (int k = 0; k < m->nc; ++k) {
+        const PureGasCalculation* g = m->pureGases[k];
+        eta[k] = etaFactor * g->dynamicViscosity(g, T);
+        lambda[k] = lambdaFactor * g->thermalConductivity(g, T);
+        const char* name = g->name ? g->name : "";
+        if (!(eta[k] >= 1e-15)) {
+            eta[k] = 1e-15;
+            if (o->xi[k] > 1e-5)
+                terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
+                                      "Dynamic viscosity eta of %s is <1e-15 at T=%fK, has been limited to 1e-15\n",
+                                      name, T);
+        }
+        if (!(lambda[k] >= 1e-15)) {
+            lambda[k] = 1e-15;
+            if (o->xi[k] > 1e-5)
+                terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
+                                      "Thermal conductivity lambda of %s <1e-15 at T=%fK, has been limited to 1e-15\n",
+                                      name, T);
+        }
+    }
+}
+
+void derivedTransport(GasCache* o) {
+    o->nu = kinematicViscosity(o->eta, o->d);
+    o->Pr = prandtl(o->eta, o->cp, o->lambda);
+}
+
+// NASA species name of a component name.
+const char* nasaName(const char* name) {
+    static const char* const table[][2] = {{"OXYGEN", "O2"}, {"NITROGEN", "N2"}, {"HYDROGEN", "H2"}, {"WATER", "H2O"}};
+    for (const auto& row : table)
+        if (std::strcmp(name, row[0]) == 0) return row[1];
+    return name;
+}
+
+int pairRow(const char* a, const char* b) {
+    for (int r = 0; r < NASA_MIX_COUNT; ++r) {
+        const NASAMixRecord& row = nasaMixData[r];
+        if ((std::strcmp(row.species1, a) == 0 && std::strcmp(row.species2, b) == 0) ||
+            (std::strcmp(row.species1, b) == 0 && std::strcmp(row.species2, a) == 0))
+            return r;
+    }
+    return -1;
+}
+
+// Interaction viscosity of a pair row at T, micropoise.
+double pairViscosity(const NASAMixRecord& row, double T) {
+    int n = 0;
+    if (!(T < row.viscosity[0].T_high)) {
+        for (int i = 0; i < row.intervalCount && i < 6; ++i)
+            if (T > row.viscosity[i].T_low) n = i;
+    }
+    const NASATransportInterval& c = row.viscosity[n];
+    return std::exp(c.a * std::log(T) + c.b / T + c.c / (T * T) + c.d);
+}
+
+}  // namespace
+
+void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
+    if (!o->computeTransport) return;
+    if (!hasTransportFunctions(m)) {
+        o->eta = o->lambda = o->nu = o->Pr = -1;
+        return;
+    }
+    const int nc = m->nc;
+    std::vector<double> eta(nc), lambda(nc);
+    pureTransport(o, m, 1, 1, "Gas_computeTransportProperties", eta, lambda);
+    double etaMix = 0, lambdaMix = 0;
+    for (int j = 0; j < nc; ++j) {
+        const double y_j = o->y_gas_i[j];
+        if (!(y_j > 0)) continue;
+        double denominator = 0;
+        for (int k = 0; k < nc; ++k) {
+            const double ratio = m->M_i[k] / m->M_i[j];
+            const double root = 1 + std::sqrt(eta[j] / eta[k]) * std::pow(ratio, 0.25);
+            denominator += o->y_gas_i[k] * root * root / std::sqrt(8 * (1 + 1 / ratio));
+        }
+        etaMix += y_j * eta[j] / denominator;
+        lambdaMix += y_j * lambda[j] / denominator;
+    }
+    o->eta = etaMix;
+    o->lambda = lambdaMix;
+    derivedTransport(o);
+}
+
+void Gas_computeTransportPropertiesNASA(GasCache* o, GasModel* m) {
+    if (!o->computeTransport) return;
+    const int nc = m->nc;
+    std::vector<double> eta(nc), lambda(nc);
+    pureTransport(o, m, 1e7, 1e4, "Gas_computeTransportPropertiesNASA", eta, lambda);
+    const double T = o->T;
+    double etaMix = 0, lambdaMix = 0;
+    for (int k = 0; k < nc; ++k) {
+        const double y_k = o->y_gas_i[k];
+        double phiSum = 0, psiSum = 0;
+        for (int l = 0; l < nc; ++l) {
+            if (l == k) continue;
+            const double M_k = m->M_i[k], M_l = m->M_i[l];
+            const double phi = eta[k] / pairViscosity(nasaMixData[m->nasaMixingIndex[k][l]], T) * 2 * M_l / (M_k + M_l);
+            const double psi = phi * (1 + 2.41 * (M_k - M_l) * (M_k - 0.142 * M_l) / ((M_k + M_l) * (M_k + M_l)));
+            phiSum += o->y_gas_i[l] * phi;
+            psiSum += o->y_gas_i[l] * psi;
+        }
+        if (!(y_k > 0)) continue;
+        etaMix += y_k * eta[k] / (y_k + phiSum);
+        lambdaMix += y_k * lambda[k] / (y_k + psiSum);
+    }
+    o->eta = 1e-7 * etaMix;
+    o->lambda = 1e-4 * lambdaMix;
+    derivedTransport(o);
+}
+
+int Gas_setupTransportPropertiesNASA(GasModel* m) {
+    if (!hasTransportFunctions(m)) return 0;
+    const int nc = m->nc;
+    auto** table = new (std::nothrow) int32_t*[nc]();
+    if (!table) return 0;
+    bool complete = true;
+    for (int k = 0; k < nc && complete; ++k) {
+        table[k] = new (std::nothrow) int32_t[nc];
+        if (!table[k]) complete = false;
+    }
+    for (int k = 0; k < nc && complete; ++k) {
+        table[k][k] = -2;
+        for (int l = k + 1; l < nc; ++l) {
+            const char* a = m->pureGases[k]->name ? m->pureGases[k]->name : "";
+            const char* b = m->pureGases[l]->name ? m->pureGases[l]->name : "";
+            const int row = pairRow(nasaName(a), nasaName(b));
+            table[k][l] = table[l][k] = row;
+            if (row < 0) complete = false;
+        }
+    }
+    if (!complete) {
+        for (int k = 0; k < nc; ++k) delete[] table[k];
+        delete[] table;
+        return 0;
+    }
+    m->nasaMixingIndex = table;
+    return 1;
+}
