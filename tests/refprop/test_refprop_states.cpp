@@ -388,3 +388,105 @@ TEST_F(RefpropMedia, TwoMediaOnEightThreadsGiveTheOneThreadResults) {
         for (size_t k = 0; k < r.size(); ++k) EXPECT_LT(rel(r[k], reference[k]), 1e-9) << k;
     }
 }
+
+TEST_F(RefpropMedia, StartValuesAreResetOnlyWhenTheInputsJump) {
+    void* object = create("REFPROP.R134A");
+    ASSERT_NE(object, nullptr);
+    RefrigerantProperties* r = record(object);
+    const auto text = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.17g", v);
+        return std::string(b);
+    };
+    const double p = 1e5, h0 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, 300, nullptr, object);
+    struct Step {
+        double pFactor, dh;
+        bool reset;
+    };
+    // Just inside and just outside the pressure and enthalpy thresholds.
+    for (const Step step : {Step{1.029, 0, false}, Step{1.031, 0, true}, Step{1, 49000, false},
+                            Step{1, 51000, true}, Step{1, -51000, true}}) {
+        Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h0, nullptr, object);
+        const double T = r->T;
+        const double pNew = p * step.pFactor, h = h0 + step.dh;
+        Vedur_VLEFluidObjectFunctions_temperature_phxi(pNew, h, nullptr, object);
+        const std::string start = lib->lastArguments("PHFL1Qrndll");
+        // A reset starts from the dew point (these states are vapour).
+        const double expected = step.reset ? r->T_dew : T;
+        EXPECT_EQ(start.substr(0, start.find(' ')), "T=" + text(expected)) << step.pFactor << " " << step.dh;
+    }
+
+    // Density pairs: 3 % in pressure, 1 % in density, against 1e-5 kg/m3 for tiny densities.
+    struct DensityStep {
+        double p0, d0, p1, d1;
+        bool reset;
+    };
+    for (const DensityStep step : {DensityStep{1e5, 4.0, 1.02e5, 4.0 * 1.009, false},
+                                   DensityStep{1e5, 4.0, 1.02e5, 4.0 * 1.011, true},
+                                   DensityStep{1e5, 4.0, 1.031e5, 4.0, true},
+                                   DensityStep{1, 4e-8, 1, 1.2e-7, false},  // 0.8 % of 1e-5
+                                   DensityStep{1, 4e-8, 1, 1.5e-7, true}}) {
+        temperature_pd(step.p0, step.d0, object);
+        const double T = r->T;
+        temperature_pd(step.p1, step.d1, object);
+        const double expected = step.reset ? (step.d1 > r->d_bubble ? r->T_bubble : r->T_dew) : T;
+        EXPECT_EQ(std::string(lib->lastArguments("PDFL1dll")), "T=" + text(expected)) << step.d1;
+    }
+}
+
+TEST_F(RefpropMedia, RetriesOfTheOtherFlashes) {
+    void* object = create("REFPROP.R134A");
+    ASSERT_NE(object, nullptr);
+    Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, object);
+    lib->failNext("TPRHOdll", 1, 2, "density");
+    const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 310, nullptr, object);
+    EXPECT_EQ(std::string(lib->lastArguments("TPRHOdll")), "kguess=1 D=-1");
+    EXPECT_LT(rel(record(object)->d, 1e5 * kR134A.M / (R * 310)), 1e-9);
+    (void)h;
+
+    lib->failNext("PDFL1dll", 1, 2, "pd");
+    temperature_pd(1e5, 3.9, object);
+    EXPECT_EQ(std::string(lib->lastArguments("PDFL1dll")), "T=-1");
+
+    capture.clear();
+    lib->failNext("PSFL1dll", 1, 2, "ps one-phase");
+    lib->failNext("PSFLSHdll", 1, 2, "ps flash failed");
+    Vedur_VLEFluidObjectFunctions_temperature_psxi(1e5, record(object)->s + 1, nullptr, object);
+    EXPECT_TRUE(capture.contains("Refprop Error Message (p=100000, s="));
+    EXPECT_TRUE(capture.contains("ps flash failed"));
+    EXPECT_FALSE(capture.contains("ps one-phase"));
+}
+
+TEST_F(RefpropMedia, AMixtureRecordKeepsItsCompositionAcrossASwitch) {
+    void* mixture = create("REFPROP.PROPANE|REFPROP.ISOBUTAN", {0.4}, 2);
+    void* pure = create("REFPROP.R134A");
+    ASSERT_NE(mixture, nullptr);
+    ASSERT_NE(pure, nullptr);
+    const double xi[] = {0.25};
+    const double d1 = Vedur_VLEFluidObjectFunctions_density_phxi(1e5, 4e5, xi, mixture);
+    const double M1 = record(mixture)->M;
+    Vedur_VLEFluidObjectFunctions_density_phxi(1e5, 4e5, nullptr, pure);
+    const double d2 = Vedur_VLEFluidObjectFunctions_density_phxi(1e5, 4.1e5, xi, mixture);
+    EXPECT_EQ(record(mixture)->M, M1);
+    EXPECT_LT(rel(M1, 1 / (0.25 / 0.044096 + 0.75 / 0.058122)), 1e-12);
+    EXPECT_NE(d1, d2);
+    EXPECT_LT(rel(Vedur_VLEFluidObjectFunctions_density_phxi(1e5, 4e5, xi, mixture), d1), 1e-9);
+}
+
+TEST_F(RefpropMedia, TinyConductivityIsReportedNotClamped) {
+    void* object = create("REFPROP.R134A", {}, 1, 1);
+    ASSERT_NE(object, nullptr);
+    RefrigerantProperties* r = record(object);
+    Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, object);
+    r->isTwoPhase = true;
+    r->interpolateTransportProperties = true;
+    r->q = 0;
+    r->d = r->d_l = 1200;
+    r->eta_l = 2e-4;
+    r->lambda_l = 5e-21;
+    capture.clear();
+    solverOf(object)->computeTransportProperties(r);
+    EXPECT_EQ(r->lambda, 5e-21);
+    EXPECT_TRUE(capture.contains("RefpropSolver::computeTransportProperties: lambda=5e-21"));
+    r->isTwoPhase = false;
+}
