@@ -490,3 +490,18 @@ TEST_F(RefpropMedia, TinyConductivityIsReportedNotClamped) {
     EXPECT_TRUE(capture.contains("RefpropSolver::computeTransportProperties: lambda=5e-21"));
     r->isTwoPhase = false;
 }
+
+TEST_F(RefpropMedia, TwoPhaseStatesOfAPureFluidMixTheSaturatedPhases) {
+    void* object = create("REFPROP.R134A");
+    ASSERT_NE(object, nullptr);
+    RefrigerantProperties* r = record(object);
+    for (double p : {2e5, 1e6}) {
+        const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, object);
+        const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, object);
+        const double dl = r->d_bubble, dv = r->d_dew;
+        const double h = 0.7 * hl + 0.3 * hv;
+        EXPECT_LT(rel(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, object), kR134A.Tsat(p)), 1e-9);
+        EXPECT_NEAR(r->q, 0.3, 1e-9);
+        EXPECT_LT(rel(r->d, 1 / (0.7 / dl + 0.3 / dv)), 1e-9);
+    }
+}
