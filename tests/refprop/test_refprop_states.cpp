@@ -505,3 +505,46 @@ TEST_F(RefpropMedia, TwoPhaseStatesOfAPureFluidMixTheSaturatedPhases) {
         EXPECT_LT(rel(r->d, 1 / (0.7 / dl + 0.3 / dv)), 1e-9);
     }
 }
+
+TEST_F(RefpropMedia, SaturationSplinesGiveCricondenthermAndCricondenbar) {
+    void* object = create("REFPROP.R134A(REFPROPSATSPLINE=TRUE)", {}, 1, 1);
+    ASSERT_NE(object, nullptr);
+    RefrigerantProperties* r = record(object);
+    EXPECT_EQ(lib->callCount("SATSPLNdll"), 2);  // the default record and the object
+    EXPECT_EQ(lib->callCount("CRITPdll"), 0);
+    // The stand-in puts the cricondentherm 0.1 % above the critical temperature.
+    EXPECT_NEAR(r->T_cct, 1.001 * kR134A.Tc, 1e-9);
+    EXPECT_NEAR(r->T_ccb(), kR134A.Tc, 1e-9);
+
+    // A failed MAXT is reported right after the call.
+    capture.clear();
+    lib->failNext("MAXTdll", 1, 9, "no cricondentherm");
+    void* second = create("REFPROP.R134A(REFPROPSATSPLINE=TRUE)");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(capture.contains("Refprop Error Message:\nno cricondentherm"));
+}
+
+TEST_F(RefpropMedia, TransportIsEvaluatedInsideTheModelRange) {
+    void* object = create("REFPROP.R134A", {}, 1, 1);
+    ASSERT_NE(object, nullptr);
+    RefrigerantProperties* r = record(object);
+    RefpropSolver* solver = solverOf(object);
+    Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, object);
+    // A state colder than the models' lower limits (the stand-in's
+    // conductivity model starts 10 K above the triple point): the call is
+    // made 0.001 K above the highest limit; without model limits, above the
+    // triple point.
+    const double D = r->d / r->M / 1000;
+    for (double limit : {169.85 + 10, 169.85}) {
+        if (limit == 169.85) solver->minTemperatureViscosity = solver->minTemperatureThermalConductivity = 0;
+        r->T = 150;
+        solver->computeTransportProperties(r);
+        EXPECT_EQ(r->T, 150);
+        double T = limit + 0.001, Dk = D, eta = 0, tcx = 0, x[20] = {1};
+        int ierr = 0;
+        char herr[256] = {};
+        REFPROP_ROUTINE(lib->table, TRNPRPdll)(&T, &Dk, x, &eta, &tcx, &ierr, herr, 255);
+        EXPECT_LT(rel(r->eta, eta / 1e6), 1e-12) << limit;
+        EXPECT_LT(rel(r->lambda, tcx), 1e-12) << limit;
+    }
+}
