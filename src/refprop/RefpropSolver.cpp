@@ -275,6 +275,7 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
     defaultProperties->setComputeTransportProperties(transportPropertiesAvailable);
     defaultProperties->setComputeSurfaceTension(surfaceTensionAvailable);
     if (callbacks) defaultProperties->setMessageFunctions_Class(callbacks);
+    prepareProperties(defaultProperties);
     if (defaultProperties->nc == 1) molarMasses[0] = defaultProperties->M;
     vleFromTwoPhaseEnabled = true;
     usable_ = true;
@@ -325,6 +326,20 @@ void RefpropSolver::DestroyProperties(RefrigerantProperties* props) {
     delete props->auxRecord1;
     delete props->auxRecord2;
     delete props;
+}
+
+double RefpropSolver::componentLowerLimit(int i) {
+    auto& t = RefpropEntryPoints;
+    double wmm, Ttrp = 0, Tnbp, Tc, pc, Dc, Zc, acf, dip, Rgas;
+    REFPROP_ROUTINE(t, INFOdll)(&i, &wmm, &Ttrp, &Tnbp, &Tc, &pc, &Dc, &Zc, &acf, &dip, &Rgas);
+    double Tmin = 0, Tmax, Dmax, pmax, unused;
+    char eos[4] = "EOS", eta[4] = "ETA", tcx[4] = "TCX", stn[4] = "STN";
+    REFPROP_ROUTINE(t, LIMITSdll)(eos, moleFractions, &Tmin, &Tmax, &Dmax, &pmax, 3);
+    REFPROP_ROUTINE(t, LIMITSdll)(eta, moleFractions, &minTemperatureViscosity, &Tmax, &maxDensityViscosity, &pmax, 3);
+    REFPROP_ROUTINE(t, LIMITSdll)(tcx, moleFractions, &minTemperatureThermalConductivity, &Tmax,
+                                  &maxDensityThermalConductivity, &pmax, 3);
+    REFPROP_ROUTINE(t, LIMITSdll)(stn, moleFractions, &minTemperatureSurfaceTension, &Tmax, &unused, &pmax, 3);
+    return std::max(Ttrp, Tmin);
 }
 
 void RefpropSolver::checkCurrentMedium(RefrigerantProperties* props) {
@@ -447,18 +462,7 @@ void RefpropSolver::setupDynamicMixture(RefrigerantProperties* props) {
     if (props->nc == 1) {
         TT[0] = pT[0] = 0;
         for (int i = 1; i <= count; ++i) {
-            double wmm, Ttrp = 0, Tnbp, Tc, pc, Dc, Zc, acf, dip, Rgas;
-            REFPROP_ROUTINE(t, INFOdll)(&i, &wmm, &Ttrp, &Tnbp, &Tc, &pc, &Dc, &Zc, &acf, &dip, &Rgas);
-            double Tmin = 0, Tmax, Dmax, pmax, unused;
-            char eos[4] = "EOS", eta[4] = "ETA", tcx[4] = "TCX", stn[4] = "STN";
-            REFPROP_ROUTINE(t, LIMITSdll)(eos, moleFractions, &Tmin, &Tmax, &Dmax, &pmax, 3);
-            REFPROP_ROUTINE(t, LIMITSdll)(eta, moleFractions, &minTemperatureViscosity, &Tmax, &maxDensityViscosity,
-                                          &pmax, 3);
-            REFPROP_ROUTINE(t, LIMITSdll)(tcx, moleFractions, &minTemperatureThermalConductivity, &Tmax,
-                                          &maxDensityThermalConductivity, &pmax, 3);
-            REFPROP_ROUTINE(t, LIMITSdll)(stn, moleFractions, &minTemperatureSurfaceTension, &Tmax, &unused, &pmax,
-                                          3);
-            double Ti = std::max(Ttrp, Tmin), pi = 0;
+            double Ti = componentLowerLimit(i), pi = 0;
             REFPROP_ROUTINE(t, PSATKdll)(&i, &Ti, &pi, &ierr, herr, REFPROP_MESSAGE_LENGTH);
             ierr = 0;
             const double x = moleFractions[i - 1];

@@ -78,6 +78,26 @@ public:
     void setCalculateMixtureDensityDerivative(bool value) { calculateMixtureDensityDerivative = value; }
     void setUseRefpropInternalSplines(bool value) { useRefpropInternalSplines = value; }
 
+    // Record operations; each one holds lock_refprop and first sets REFPROP
+    // up for this solver when another one is active.
+    void prepareProperties(RefrigerantProperties* props) override;
+    double M_xi(const double* xi, RefrigerantProperties* props) override;
+    void computeCriticalPoint_T_xi(const double* xi, RefrigerantProperties* props) override;
+    void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_Thxi(double T, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_Tsxi(double T, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
+    void computeTransportProperties(RefrigerantProperties* props) override;
+    // Mole-fraction weighted max(triple point, lower limit of the equation of
+    // state) of the components, K; also refreshes the transport model limits.
+    double guessForTripleTemperature();
+
     bool usable() const { return usable_; }
 
     void* libraryHandle = nullptr;
@@ -97,6 +117,29 @@ public:
     double maxDensityViscosity = 999999, maxDensityThermalConductivity = 999999;
 
 private:
+    // Which inputs of a one-phase pair keep their given values.
+    struct KeptInputs {
+        bool p, h, s;
+    };
+    // Sets REFPROP up for this solver on behalf of props when another
+    // solver is active; the caller holds lock_refprop.
+    void activate(RefrigerantProperties* props);
+    // Component i (from 1): max(triple point, lower limit of the equation of
+    // state), K; stores the transport models' limits.
+    double componentLowerLimit(int i);
+    // The critical block of props from its mole fractions x.
+    void criticalCore(RefrigerantProperties* props, const char* context, bool transport);
+    // The critical block of a mixture record from its mass fractions.
+    void criticalPointOfComposition(RefrigerantProperties* props, const char* context);
+    // The (T, h) or (T, s) state.
+    void temperatureFlash(double T, double value, bool entropy, RefrigerantProperties* props);
+    // Saturation at T (temperatureGiven) or p.
+    void saturation(double value, bool temperatureGiven, RefrigerantProperties* props);
+    // Properties of props at T (K) and D (mol/L) in SI units.
+    void completeState(RefrigerantProperties* props, double T, double D, KeptInputs kept);
+    // The composition derivative of the density at (p, h) after a state.
+    void densityDerivative_ph(RefrigerantProperties* props, double p, double h, int kph, double D);
+
     bool usable_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "framework/SolverMap.h"
 #include "libzelmo.h"
 #include "refprop/RefpropSolver.h"
+#include "refprop/RefpropMediaFixture.h"
 #include "refprop/RefpropTestLibrary.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
@@ -22,48 +23,8 @@
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
+using zelmo_test::RefpropMedia;
 
-namespace {
-
-class RefpropMedia : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Gb_initialize();
-        Gb_setDataPathCandidates({dir.path()});
-        library = zelmo_test::installStandIn(dir, "full");
-        for (const char* file : {"R134A.FLD", "PROPANE.FLD", "ISOBUTAN.FLD", "NOTCX.FLD", "R404A.PPF"})
-            dir.writeFile(std::string("Refprop/") + file, "");
-        lib = std::make_unique<zelmo_test::StandIn>(library);
-    }
-    void TearDown() override {
-        for (void* object : objects) Vedur_VLEFluid_destroyExternalObject(object);
-        lib.reset();
-    }
-
-    void* create(const std::string& name, const std::vector<double>& xi = {}, int nc = 1) {
-        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, xi.empty() ? nullptr : xi.data(), nc,
-                                                           "test");
-        if (object) objects.push_back(object);
-        return object;
-    }
-    void destroy(void* object) {
-        objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
-        Vedur_VLEFluid_destroyExternalObject(object);
-    }
-    static RefrigerantProperties* record(void* object) { return static_cast<RefrigerantProperties*>(object); }
-    static RefpropSolver* solverOf(void* object) {
-        return dynamic_cast<RefpropSolver*>(record(object)->vleFluidSolver());
-    }
-    std::string folder() const { return dir.path() + "/Refprop"; }
-
-    TempDir dir;
-    MessageCapture capture;
-    std::string library;
-    std::unique_ptr<zelmo_test::StandIn> lib;
-    std::vector<void*> objects;
-};
-
-}  // namespace
 
 TEST_F(RefpropMedia, AcceptedAndRefusedNames) {
     struct Case {
