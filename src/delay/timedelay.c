@@ -144,13 +144,42 @@ double interpolateDelayValue(double t1, double y1, double t2, double y2, double 
     return y;
 }
 
+/* The highest slot j, 1 <= j <= start, whose time is at or below t, or 0 when
+   there is none: the slot a walk down from start would stop at. Searches back
+   from start in doubling steps, then halves the bracket, so a request far
+   back costs a few dozen comparisons instead of one per sample. */
+static int slotAtOrBelow(const VornDelay* delay, double t, int start) {
+    int hi = start, lo, step = 1;
+    if (start < 1) return 0;
+    if (t >= delay->times[start]) return start;
+    /* From here on times[hi] > t, and lo is 0 or a slot with times[lo] <= t. */
+    for (;;) {
+        lo = hi - step;
+        if (lo < 1) {
+            lo = 0;
+            break;
+        }
+        if (t >= delay->times[lo]) break;
+        hi = lo;
+        step *= 2;
+    }
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (t >= delay->times[mid])
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 /* The signal at requested time t after the store of (time, value); *prev is
    the slot found for the previous request of the same call (-1 for none).
    Returns 0 when an error was reported. */
 static int valueAt(const VornDelay* delay, double time, double value, double t, int* prev,
                    double* result) {
     const int last = delay->lastIndex;
-    int start, j, k = 0;
+    int start, k;
     double rightTime, rightValue;
     if (sameTime(t, time) || t > time) {
         *result = value;
@@ -163,12 +192,7 @@ static int valueAt(const VornDelay* delay, double time, double value, double t, 
     start = *prev > 0 ? *prev : last;
     /* A request above the interval of the previous one walks from the top. */
     if (start < last && t > delay->times[start + 1]) start = last;
-    for (j = start; j >= 1; --j) {
-        if (t >= delay->times[j]) {
-            k = j;
-            break;
-        }
-    }
+    k = slotAtOrBelow(delay, t, start);
     *prev = k;
     if (k == last) {
         rightTime = time;
