@@ -2,20 +2,22 @@
 # Set-up commands of the project (see README.md):
 #   ./build.sh example   install missing Debian packages, build everything in
 #                        Release and run the example program
-#   ./build.sh test      install missing Debian packages, build with the
-#                        address and undefined-behaviour sanitizers, run all tests
+#   ./build.sh test      install missing Debian packages (with the mingw-w64
+#                        cross compiler and Wine), build with the address and
+#                        undefined-behaviour sanitizers, run all tests
 set -eu
 cd "$(dirname "$0")"
-sh tools/install-deps.sh
+sh tools/install-deps.sh "${1:-}"
 jobs=$(nproc 2>/dev/null || echo 2)
 case "${1:-}" in
 example)
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZELMO_TIMEDELAY_WINDOWS=OFF
     cmake --build build/release -j "$jobs"
     build/release/examples/zelmo_example
     ;;
 test)
-    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZELMO_SANITIZE=ON -DZELMO_BENCH=OFF
+    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZELMO_SANITIZE=ON -DZELMO_BENCH=OFF \
+        -DZELMO_TIMEDELAY_WINDOWS=ON
     cmake --build build/test -j "$jobs"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
     ;;
