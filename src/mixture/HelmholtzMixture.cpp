@@ -381,7 +381,7 @@ double CHelmholtzMixture::rhoBubble(double T, double p_, const double* x, double
 void CHelmholtzMixture::GetTSat(double p_, double* T, RefrigerantProperties* record) {
     for (int j = 1; j <= 2; ++j) {
         StatePointData bubble, dew;
-        table_[j]->SetSaturationProperties_p(p_, &bubble, &dew, record);
+        pureSaturation_p(p_, j, &bubble, &dew, record);
         T[j - 1] = bubble.T;
     }
 }
@@ -394,14 +394,23 @@ void CHelmholtzMixture::GetpSat(double T, double* p_, RefrigerantProperties* rec
     }
 }
 
+void CHelmholtzMixture::pureSaturation_p(double p_, int j, StatePointData* bubble, StatePointData* dew,
+                                         RefrigerantProperties* record) {
+    table_[j]->SetSaturationProperties_p(p_, bubble, dew, record);
+}
+
 void CHelmholtzMixture::GetTc(double* out) const {
     out[0] = Tci[1];
     out[1] = Tci[2];
 }
 
 void CHelmholtzMixture::Getpc(double* out) const {
-    out[0] = table_[1]->CriticalPointPressure;
-    out[1] = table_[2]->CriticalPointPressure;
+    // The last (critical) entry of each saturation table.
+    for (int j = 1; j <= 2; ++j) {
+        StatePointData bubble, dew;
+        table_[j]->SetSaturationProperties(table_[j]->IndexOfLastEntry, &bubble, &dew);
+        out[j - 1] = bubble.p;
+    }
 }
 
 void CHelmholtzMixture::GetTmin(double* out) const {

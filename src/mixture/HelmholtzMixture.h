@@ -78,6 +78,9 @@ public:
     // ------------------------------------------------ pure components
     void GetTSat(double p, double* T, RefrigerantProperties* record);
     void GetpSat(double T, double* p, RefrigerantProperties* record);
+    // Saturated liquid and vapour of pure component j (1 water, 2 ammonia) at p.
+    void pureSaturation_p(double p, int j, StatePointData* bubble, StatePointData* dew,
+                          RefrigerantProperties* record);
     void GetTc(double* out) const;
     void Getpc(double* out) const;
     void GetTmin(double* out) const;
@@ -97,6 +100,11 @@ public:
     // phase densities on return; xiV receives the incipient vapour.
     double TBubble_xi(double p, const double* xi, double* dL, double* dV, double* xiV,
                       RefrigerantProperties* record);
+    // Newton search in T with successive substitution of the vapour from a
+    // nearby bubble point (T, dL, dV, xV on entry) of the liquid xL at p, to
+    // equal fugacities within rounding; false when it fails.
+    bool refineBubblePoint(double p, const double* xL, double* T, double* dL, double* dV, double* xV,
+                           RefrigerantProperties* record);
     // Dew temperature of the vapour xi at p; xiL the incipient liquid.
     double TDew_xi(double p, const double* xi, double* dL, double* dV, double* xiL, RefrigerantProperties* record);
     // Bubble and dew pressures at T.
@@ -125,6 +133,10 @@ public:
 
 private:
     double polishDensity(double T, double p, const double* x, double d);
+    double temperatureSearch(bool bubble, double p, const double* xi, double* dL, double* dV, double* xiOther,
+                             RefrigerantProperties* record);
+    double pressureSearch(bool bubble, double T, const double* xi, double* dL, double* dV, double* xiOther,
+                          RefrigerantProperties* record);
     // Converts mass fractions: M, Rs, y; then Tn and Vn.
     void convert(const double* x);
     void reducing();

@@ -266,5 +266,40 @@ TEST(HelmholtzMixtureModel, BubblePointsFromEqualFugacities) {
         double dL2 = -1e300, dV2 = -1e300, xV2[3];
         const double p = m.pBubble_xi(T, x, &dL2, &dV2, xV2, nullptr);
         EXPECT_LT(rel(p, r[0]), 1e-5);
+
+    }
+}
+
+TEST(HelmholtzMixtureModel, SaturatedDensitySearchesStartAndStayWithinThePureFluidBounds) {
+    CHelmholtzMixture& m = model();
+    const double p = 1e6;
+    double Tsat[2];
+    m.GetTSat(p, Tsat, nullptr);
+    EXPECT_NEAR(Tsat[0], 453.03, 0.05);  // water at 1 MPa
+    EXPECT_NEAR(Tsat[1], 298.05, 0.05);  // ammonia at 1 MPa
+    const double x[3] = {0, 0.5, 0.5};
+    // Ordinary roots from the pure-fluid start values.
+    double dL = -1e300;
+    m.rhoBubble(335.7, p, x, &dL, nullptr);
+    EXPECT_LT(rel(m.p(335.7, dL, x), p), 1e-6);
+    EXPECT_GT(dL, 700);
+    double dV = -1e300;
+    const double xv[3] = {0, 0.01, 0.99};
+    m.rhoDew(335.7, p, xv, &dV, nullptr);
+    EXPECT_LT(rel(m.p(335.7, dV, xv), p), 1e-6);
+    EXPECT_LT(dV, 10);
+    // A hot gas has no liquid root: the liquid search ends on its lower
+    // bound, 0.7 times the smaller pure liquid density (ammonia, ~600).
+    double dLgas = -1e300;
+    m.rhoBubble(700, p, x, &dLgas, nullptr);
+    EXPECT_GT(dLgas, 0.7 * 590);
+    EXPECT_LT(dLgas, 0.7 * 620);
+    // A cold liquid: the vapour search never leaves its bounds, at most 1.2
+    // times the larger pure vapour density (water ~5.1, ammonia ~7.8).
+    for (double T : {250.0, 280.0, 300.0}) {
+        double dVliq = -1e300;
+        m.rhoDew(T, p, x, &dVliq, nullptr);
+        EXPECT_LE(dVliq, 1.2 * 8.0);
+        EXPECT_GE(dVliq, 0.1);
     }
 }
