@@ -133,6 +133,12 @@ public:
 
 private:
     double polishDensity(double T, double p, const double* x, double d);
+    // Newton search in T (searchT) or p with successive substitution of the
+    // other phase's composition; xFixed is the liquid of a bubble point or
+    // the vapour of a dew point. False, with the state handed in unchanged,
+    // when it does not converge.
+    bool refineEquilibrium(bool bubble, bool searchT, double* p, double* T, const double* xFixed, double* dL,
+                           double* dV, double* xOther, RefrigerantProperties* record);
     double temperatureSearch(bool bubble, double p, const double* xi, double* dL, double* dV, double* xiOther,
                              RefrigerantProperties* record);
     double pressureSearch(bool bubble, double T, const double* xi, double* dL, double* dV, double* xiOther,

@@ -79,6 +79,9 @@ double CHelmholtzMixture::temperatureSearch(bool bubble, double p_, const double
         T = bubble ? T / f : T * f;
         Sprev = S;
     }
+    // The loop above stops on S = 1 alone and may end short of equilibrium
+    // (or far from it for some starts): finish with the Newton search.
+    refineEquilibrium(bubble, true, &p_, &T, xi, dL, dV, xOther, record);
     xiOther[1] = xOther[1];
     xiOther[2] = xOther[2];
     return T;
@@ -124,26 +127,31 @@ double CHelmholtzMixture::pressureSearch(bool bubble, double T, const double* xi
         fPrev = f;
         if (std::fabs(f - 1) / a <= 1e-6) break;
     }
+    refineEquilibrium(bubble, false, &p_, &T, xi, dL, dV, xOther, record);
     xiOther[1] = xOther[1];
     xiOther[2] = xOther[2];
     return p_;
 }
 
-bool CHelmholtzMixture::refineBubblePoint(double p_, const double* xL, double* T, double* dL, double* dV,
-                                          double* xV, RefrigerantProperties* record) {
-    double yL[3], yV[3];
-    Mole(xL, yL);
-    Mole(xV, yV);
-    // ln S of the liquid xL against the vapour yV at temperature t.
-    auto lnS = [&](double t, double* dl, double* dv, double* yNew) {
-        *dl = polishDensity(t, p_, xL, rhoBubble(t, p_, xL, dl, record));
-        *dv = polishDensity(t, p_, xV, rhoDew(t, p_, xV, dv, record));
+bool CHelmholtzMixture::refineEquilibrium(bool bubble, bool searchT, double* p_, double* T, const double* xFixed,
+                                          double* dL, double* dV, double* xOther, RefrigerantProperties* record) {
+    const double start[6] = {*p_, *T, *dL, *dV, xOther[1], xOther[2]};
+    double yFixed[3], yOther[3];
+    Mole(xFixed, yFixed);
+    Mole(xOther, yOther);
+    // ln S of the fixed phase against the other one at (pp, t), and the
+    // other phase that equal fugacities ask for.
+    auto lnS = [&](double pp, double t, double* dl, double* dv, double* yNew) {
+        const double* xL = bubble ? xFixed : xOther;
+        const double* xV = bubble ? xOther : xFixed;
+        *dl = polishDensity(t, pp, xL, rhoBubble(t, pp, xL, dl, record));
+        *dv = polishDensity(t, pp, xV, rhoDew(t, pp, xV, dv, record));
         double phiL[3], phiV[3];
         Fugacity(t, *dl, xL, phiL);
         Fugacity(t, *dv, xV, phiV);
         double S = 0;
         for (int i = 1; i <= 2; ++i) {
-            yNew[i] = yL[i] * phiL[i] / phiV[i];
+            yNew[i] = yFixed[i] * (bubble ? phiL[i] / phiV[i] : phiV[i] / phiL[i]);
             S += yNew[i];
         }
         for (int i = 1; i <= 2; ++i) yNew[i] /= S;
@@ -151,28 +159,46 @@ bool CHelmholtzMixture::refineBubblePoint(double p_, const double* xL, double* T
     };
     for (int it = 0; it < 200; ++it) {
         double yNew[3], yShift[3];
-        const double g = lnS(*T, dL, dV, yNew);
-        if (!std::isfinite(g)) return false;
+        const double g = lnS(*p_, *T, dL, dV, yNew);
+        if (!std::isfinite(g)) break;
         double change = 0;
         for (int i = 1; i <= 2; ++i)
-            if (yV[i] > 0) change = std::max(change, std::fabs(yNew[i] / yV[i] - 1));
+            if (yOther[i] > 0) change = std::max(change, std::fabs(yNew[i] / yOther[i] - 1));
         // The liquid's ln Z carries a rounding noise of about 1e-10 at low
         // pressure (Z ~ 1e-4 from 1 + delta Fr_delta): the search stops there.
-        if (std::fabs(g) <= 1e-11 && change <= 1e-11) return true;
-        const double dT = 1e-6 * *T;
+        // After 20 steps that noise is accepted.
+        const double tolerance = it < 20 ? 1e-11 : 3e-10;
+        if (std::fabs(g) <= tolerance && change <= tolerance) return true;
+        // Newton step in T, or in ln p, from a forward difference.
         double dl = *dL, dv = *dV;
-        const double slope = (lnS(*T + dT, &dl, &dv, yShift) - g) / dT;
-        double step = std::isfinite(slope) && slope != 0 ? -g / slope : 0;
-        step = std::max(-5.0, std::min(5.0, step));
-        *T += step;
-        yV[1] = yNew[1];
-        yV[2] = yNew[2];
-        Mass(yV, xV);
+        if (searchT) {
+            const double h = 1e-6 * *T;
+            const double slope = (lnS(*p_, *T + h, &dl, &dv, yShift) - g) / h;
+            const double step = std::isfinite(slope) && slope != 0 ? -g / slope : 0;
+            *T += std::max(-5.0, std::min(5.0, step));
+        } else {
+            const double h = 1e-6;
+            const double slope = (lnS(*p_ * (1 + h), *T, &dl, &dv, yShift) - g) / std::log1p(h);
+            const double step = std::isfinite(slope) && slope != 0 ? -g / slope : 0;
+            *p_ *= std::exp(std::max(-0.1, std::min(0.1, step)));
+        }
+        yOther[1] = yNew[1];
+        yOther[2] = yNew[2];
+        Mass(yOther, xOther);
     }
-    // Densities of the final temperature and vapour.
-    double yLast[3];
-    lnS(*T, dL, dV, yLast);
+    // Not converged: the state handed in is kept.
+    *p_ = start[0];
+    *T = start[1];
+    *dL = start[2];
+    *dV = start[3];
+    xOther[1] = start[4];
+    xOther[2] = start[5];
     return false;
+}
+
+bool CHelmholtzMixture::refineBubblePoint(double p_, const double* xL, double* T, double* dL, double* dV,
+                                          double* xV, RefrigerantProperties* record) {
+    return refineEquilibrium(true, true, &p_, T, xL, dL, dV, xV, record);
 }
 
 double CHelmholtzMixture::TBubble_xi(double p_, const double* xi, double* dL, double* dV, double* xiV,

@@ -86,8 +86,8 @@ void WaterAmmoniaTableBuilder::bubblePoint_pxi(double p, const double* xi, doubl
             *T = lastT_;
             xV[1] = lastXV_[0];
             xV[2] = lastXV_[1];
-            done = m.refineBubblePoint(p, xL, T, &dL, &dV, xV, record) &&
-                   equilibriumError(p, *T, dL, dV, xL, xV) <= kTolerance;
+            m.refineBubblePoint(p, xL, T, &dL, &dV, xV, record);
+            done = equilibriumError(p, *T, dL, dV, xL, xV) <= kTolerance;
         }
         if (!done) {
             dL = dV = -1e300;

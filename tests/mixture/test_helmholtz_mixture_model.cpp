@@ -303,3 +303,4 @@ TEST(HelmholtzMixtureModel, SaturatedDensitySearchesStartAndStayWithinThePureFlu
         EXPECT_GE(dVliq, 0.1);
     }
 }
+
