@@ -1,0 +1,427 @@
+#include "mixture/HelmholtzMixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Messages.h"
+
+namespace Vedur {
+namespace HelmholtzMixture {
+
+namespace {
+
+// Departure function of Tillner-Roth and Friend (1998).
+constexpr int kTerms = 14;
+const double a_AMWA[kTerms] = {-0.01855822,   0.0525801,     3.552874e-10, 5.451379e-06, -5.998546e-13,
+                               -3.687808e-06, 0.2586192,     -1.368072e-08, 0.01226146,  -0.07181443,
+                               0.09970849,    0.0010584086,  -0.1963687,   -0.7777897};
+const double t_AMWA[kTerms] = {1.5, 0.5, 6.5, 1.75, 15, 6, -1, 4, 3.5, 0, -1, 8, 7.5, 4};
+const double d_AMWA[kTerms] = {4, 5, 15, 12, 12, 15, 4, 15, 4, 5, 6, 10, 6, 2};
+const int e_AMWA[kTerms] = {0, 1, 1, 1, 1, 2, 1, 1, 1, 1, 2, 2, 2, 2};
+
+}  // namespace
+
+CHelmholtzMixture::CHelmholtzMixture(const char* name_, RefrigerantProperties* record) : name(name_) {
+    InitializeHelmholtzMixture(record);
+    densitySolver_.reset(new CNewNewton<CHelmholtzMixture>());
+}
+
+CHelmholtzMixture::~CHelmholtzMixture() = default;
+
+void CHelmholtzMixture::InitializeHelmholtzMixture(RefrigerantProperties* record) {
+    cachedX_[1] = cachedX_[2] = -1;
+    cachedT_ = cachedRho_ = 1e-9;
+    R = 8.314471;
+    const CallbackFunctions* callbacks = record ? &record->functions : nullptr;
+    const char* names[3] = {nullptr, "WATER", "AMMONIA"};
+    for (int j = 1; j <= 2; ++j) {
+        eos_[j].reset(new Helmholtz::HelmholtzEquationOfStateVLE(names[j], "", false, 300, callbacks));
+        if (!eos_[j]->valid()) continue;
+        const Helmholtz::EquationOfStateCoefficients* set = eos_[j]->coefficients.SelectedEOS;
+        Mi[j] = set->MolarMass_SI;
+        Tci[j] = set->ReducingParameterForTemperature;
+        rhoci[j] = set->ReducingParameterForDensity_SI;
+        Vci[j] = Mi[j] / rhoci[j];
+        table_[j].reset(new HelmholtzSplineInterpolationForSaturationProperties(eos_[j].get(), nullptr));
+    }
+    if (!valid()) {
+        if (record) record->error_Class("CHelmholtzMixture", "The water or ammonia equation is not available.\n");
+        return;
+    }
+    table_[1]->LinkSaturationData("WATER");
+    if (!table_[1]->ArraySaturation || table_[1]->DimArraySaturation <= 0) table_[1]->TableSaturationProperties2(2, record);
+    table_[2]->TableSaturationProperties2(2, record);
+    table_[1]->PrepareSaturationSplines();
+    table_[2]->PrepareSaturationSplines();
+}
+
+bool CHelmholtzMixture::valid() const {
+    for (int j = 1; j <= 2; ++j)
+        if (!eos_[j] || !eos_[j]->valid()) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- composition
+
+void CHelmholtzMixture::convert(const double* x) {
+    M = 1.0 / (x[1] / Mi[1] + x[2] / Mi[2]);
+    Rs = R / M;
+    y[1] = M * x[1] / Mi[1];
+    y[2] = M * x[2] / Mi[2];
+    reducing();
+}
+
+void CHelmholtzMixture::reducing() {
+    const double y1 = y[1], y2 = y[2];
+    Tn = y1 * Tci[1] + y2 * Tci[2] - y1 * y2 * (Tci[1] + Tci[2]) +
+         kT * y2 * (1 - std::pow(y2, alphaT)) * (Tci[1] + Tci[2]);
+    Vn = y1 * Vci[1] + y2 * Vci[2] - y1 * y2 * (Vci[1] + Vci[2]) +
+         kV * y2 * (1 - std::pow(y2, alphaV)) * (Vci[1] + Vci[2]);
+}
+
+double CHelmholtzMixture::MM(const double* x) {
+    convert(x);
+    return M;
+}
+
+double CHelmholtzMixture::MV(double rho) {
+    v = M / rho;
+    return v;
+}
+
+void CHelmholtzMixture::Mole(const double* x, double* yOut) {
+    convert(x);
+    yOut[1] = y[1];
+    yOut[2] = y[2];
+}
+
+void CHelmholtzMixture::Mass(double* yIn, double* x) {
+    const double m = Mi[1] * yIn[1] + Mi[2] * yIn[2];
+    x[1] = Mi[1] * yIn[1] / m;
+    x[2] = Mi[2] * yIn[2] / m;
+}
+
+double CHelmholtzMixture::Tcn(const double* x) {
+    convert(x);
+    return Tn;
+}
+
+double CHelmholtzMixture::Vcn(const double* x) {
+    convert(x);
+    return Vn;
+}
+
+double CHelmholtzMixture::rhoc(const double* x) {
+    convert(x);
+    return M / Vn;
+}
+
+// ---------------------------------------------------------------- free energy
+
+void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* x) {
+    if (T == cachedT_ && rho == cachedRho_ && x[1] == cachedX_[1] && x[2] == cachedX_[2]) return;
+    ++evaluations_;
+    convert(x);
+    tau = Tn / T;
+    v = M / rho;
+    delta = Vn / v;
+
+    F0_ = tauF0tau_ = tau2F0tautau_ = 0;
+    for (int j = 1; j <= 2; ++j) {
+        if (y[j] == 0) continue;
+        const double dj = rho * Mi[j] / (M * rhoci[j]);
+        const double tj = Tci[j] / T;
+        Helmholtz::FreeEnergyPart f = eos_[j]->idealPart(dj, tj);
+        F0_ += y[j] * std::log(y[j]) + y[j] * f.a;
+        tauF0tau_ += y[j] * tj * f.a_tau;
+        tau2F0tautau_ += y[j] * tj * tj * f.a_tautau;
+    }
+
+    const double yy = y[2];
+    B_ = Btau_ = Bdelta_ = Btautau_ = Bdeltadelta_ = Bdeltatau_ = By_ = 0;
+    for (int i = 0; i < kTerms; ++i) {
+        const double di = d_AMWA[i], ti = t_AMWA[i];
+        const int ei = e_AMWA[i];
+        const double u = i == 0 ? 0.0 : std::pow(delta, ei);
+        const double E = i == 0 ? 1.0 : std::exp(-u);
+        const double base = a_AMWA[i] * std::pow(delta, di) * std::pow(tau, ti) * E;
+        double c = 1.0;
+        if (i >= 6 && i <= 12) {
+            c = yy;
+            By_ += base;
+        } else if (i == 13) {
+            c = yy * yy;
+            By_ += 2 * yy * base;
+        }
+        const double G = c * base;
+        const double dd = di - ei * u;
+        B_ += G;
+        Btau_ += ti * G / tau;
+        Btautau_ += ti * (ti - 1) * G / (tau * tau);
+        Bdelta_ += dd * G / delta;
+        Bdeltadelta_ += (di * di - di - ei * u * (ei + 2 * di - 1 - ei * u)) * G / (delta * delta);
+        Bdeltatau_ += ti * dd * G / (tau * delta);
+    }
+
+    Fr_ = Frtau_ = Frdelta_ = Frtautau_ = Frdeltadelta_ = Frdeltatau_ = 0;
+    double pureFr[3] = {0, 0, 0};
+    for (int j = 1; j <= 2; ++j) {
+        Helmholtz::FreeEnergyPart f = eos_[j]->residualPart(delta, tau);
+        pureFr[j] = f.a;
+        Fr_ += y[j] * f.a;
+        Frtau_ += y[j] * f.a_tau;
+        Frdelta_ += y[j] * f.a_delta;
+        Frtautau_ += y[j] * f.a_tautau;
+        Frdeltadelta_ += y[j] * f.a_deltadelta;
+        Frdeltatau_ += y[j] * f.a_deltatau;
+    }
+    FrDiff_ = pureFr[2] - pureFr[1];
+    const double P = yy * (1 - std::pow(yy, gammaDeparture));
+    Fr_ += P * B_;
+    Frtau_ += P * Btau_;
+    Frdelta_ += P * Bdelta_;
+    Frtautau_ += P * Btautau_;
+    Frdeltadelta_ += P * Bdeltadelta_;
+    Frdeltatau_ += P * Bdeltatau_;
+    departurePrefactorY_ = P;
+    yEvaluated_ = yy;
+
+    dFIdealTau_ = tauF0tau_;
+    dFRealTau_ = Frtau_;
+    dFRealDelta_ = Frdelta_;
+
+    cachedT_ = T;
+    cachedRho_ = rho;
+    cachedX_[1] = x[1];
+    cachedX_[2] = x[2];
+}
+
+// Every property first re-establishes the reduced variables of its own
+// arguments, then takes the sums (possibly cached).
+#define MIXTURE_STATE(T, rho, x)  \
+    convert(x);                   \
+    tau = Tn / (T);               \
+    v = M / (rho);                \
+    delta = Vn / v;               \
+    CalculateFreeEnergy(T, rho, x);
+
+double CHelmholtzMixture::p(double T, double rho, const double* x) {
+    MIXTURE_STATE(T, rho, x)
+    return rho * Rs * T * (1 + delta * Frdelta_);
+}
+
+double CHelmholtzMixture::h(double T, double rho, const double* x) {
+    MIXTURE_STATE(T, rho, x)
+    return Rs * T * (1 + tauF0tau_ + tau * Frtau_ + delta * Frdelta_);
+}
+
+double CHelmholtzMixture::s(double T, double rho, const double* x) {
+    MIXTURE_STATE(T, rho, x)
+    return Rs * (tauF0tau_ + tau * Frtau_ - F0_ - Fr_);
+}
+
+double CHelmholtzMixture::cv(double T, double rho, const double* x) {
+    MIXTURE_STATE(T, rho, x)
+    return Rs * (-tau * tau * Frtautau_ - tau2F0tautau_);
+}
+
+double CHelmholtzMixture::cp(double T, double rho, const double* x) {
+    MIXTURE_STATE(T, rho, x)
+    const double A = 1 + delta * Frdelta_ - delta * tau * Frdeltatau_;
+    const double D = 1 + 2 * delta * Frdelta_ + delta * delta * Frdeltadelta_;
+    return Rs * (A * A / D - tau * tau * Frtautau_ - tau2F0tautau_);
+}
+
+double CHelmholtzMixture::beta(double T, double rho, const double* x) {
+    MIXTURE_STATE(T, rho, x)
+    const double A = 1 + delta * Frdelta_ - delta * tau * Frdeltatau_;
+    const double D = 1 + 2 * delta * Frdelta_ + delta * delta * Frdeltadelta_;
+    return A / (D * T);
+}
+
+double CHelmholtzMixture::kappa(double T, double rho, const double* x) {
+    if (T <= 0) return 0;
+    MIXTURE_STATE(T, rho, x)
+    const double D = 1 + 2 * delta * Frdelta_ + delta * delta * Frdeltadelta_;
+    return 1 / (D * Rs * T * rho);
+}
+
+#undef MIXTURE_STATE
+
+double CHelmholtzMixture::JouleThomsonCoefficient(double T, double rho, const double* x) {
+    if (T <= 0) return 0;
+    const double b = beta(T, rho, x);
+    return (T * b - 1) / (rho * cp(T, rho, x));
+}
+
+double CHelmholtzMixture::speedOfSound(double T, double rho, const double* x) {
+    if (T <= 0) return 0;
+    const double c = cp(T, rho, x);
+    const double b = beta(T, rho, x);
+    const double k = kappa(T, rho, x);
+    return std::sqrt(c / (rho * k * c - T * b * b));
+}
+
+// ---------------------------------------------------------------- fugacities
+
+double CHelmholtzMixture::CalculateFreeEnergy_X(double, double, const double*) {
+    const double yy = yEvaluated_;
+    const double yg = std::pow(yy, gammaDeparture);
+    return FrDiff_ + (1 - (1 + gammaDeparture) * yg) * B_ + yy * (1 - yg) * By_;
+}
+
+void CHelmholtzMixture::dz(double, double, const double*) {}
+
+double CHelmholtzMixture::residualFreeEnergy(double T, double rho, const double* x) {
+    CalculateFreeEnergy(T, rho, x);
+    return Fr_;
+}
+
+double CHelmholtzMixture::FugAux(double T, double rho, const double* x) {
+    convert(x);
+    tau = Tn / T;
+    v = M / rho;
+    delta = Vn / v;
+    const double yy = y[2];
+    const double Tn_y = (2 * yy - 2) * Tci[1] + 2 * yy * Tci[2] +
+                        kT * (Tci[1] + Tci[2]) * (1 - (alphaT + 1) * std::pow(yy, alphaT));
+    const double Vn_y = (2 * yy - 2) * Vci[1] + 2 * yy * Vci[2] +
+                        kV * (Vci[1] + Vci[2]) * (1 - (alphaV + 1) * std::pow(yy, alphaV));
+    return Tn_y * tau * Frtau_ / Tn + Vn_y * delta * Frdelta_ / Vn + CalculateFreeEnergy_X(T, rho, x);
+}
+
+void CHelmholtzMixture::fugacityTerms(double T, double rho, const double* x, double* A, double* Z) {
+    CalculateFreeEnergy(T, rho, x);
+    const double aux = FugAux(T, rho, x);  // also converts x
+    const double Q = Fr_ + delta * Frdelta_;
+    A[1] = Q - y[2] * aux;
+    A[2] = Q + y[1] * aux;
+    *Z = 1 + delta * Frdelta_;
+}
+
+void CHelmholtzMixture::Fugacity(double T, double rho, const double* x, double* phi) {
+    double A[3], Z;
+    fugacityTerms(T, rho, x, A, &Z);
+    phi[0] = 0;
+    phi[1] = std::exp(A[1]) / Z;
+    phi[2] = std::exp(A[2]) / Z;
+}
+
+void CHelmholtzMixture::Fugacity_(double T, double rho1, double rho2, const double* x1, const double* x2,
+                                  double* K) {
+    double A1[3], Z1, A2[3], Z2;
+    fugacityTerms(T, rho1, x1, A1, &Z1);
+    fugacityTerms(T, rho2, x2, A2, &Z2);
+    K[0] = 0;
+    K[1] = std::exp(A1[1] - A2[1]) * Z2 / Z1;
+    K[2] = std::exp(A1[2] - A2[2]) * Z2 / Z1;
+}
+
+// ---------------------------------------------------------------- densities
+
+double CHelmholtzMixture::ResidualDensity(CNewNewton<CHelmholtzMixture>* solver, double rho) {
+    return solver->target - p(solver->parameter, rho, static_cast<const double*>(solver->data));
+}
+
+double CHelmholtzMixture::ResidualDensity_der(CNewNewton<CHelmholtzMixture>* solver, double rho) {
+    return -1 / (kappa(solver->parameter, rho, static_cast<const double*>(solver->data)) * rho);
+}
+
+namespace {
+
+double runDensitySearch(CNewNewton<CHelmholtzMixture>* solver, CHelmholtzMixture* owner, double T, double p,
+                        const double* x, double start, double lower, double upper, double tolF, double tolX) {
+    solver->owner = owner;
+    solver->residual = &CHelmholtzMixture::ResidualDensity;
+    solver->derivative = &CHelmholtzMixture::ResidualDensity_der;
+    solver->target = p;
+    solver->parameter = T;
+    solver->data = const_cast<double*>(x);
+    solver->lower = lower;
+    solver->upper = upper;
+    solver->tolF = tolF;
+    solver->tolX = tolX;
+    solver->residualScale = p;
+    solver->xStart = start;
+    return solver->GetRoot();
+}
+
+}  // namespace
+
+double CHelmholtzMixture::rho(double T, double p_, const double* x, double* d) {
+    *d = runDensitySearch(densitySolver_.get(), this, T, p_, x, *d, 0.1, 1050.0, 1e-9, 1e-8);
+    return *d;
+}
+
+double CHelmholtzMixture::rhoDew(double T, double p_, const double* x, double* d, RefrigerantProperties* record) {
+    StatePointData b1, v1, b2, v2;
+    table_[1]->SetSaturationProperties_p(p_, &b1, &v1, record);
+    table_[2]->SetSaturationProperties_p(p_, &b2, &v2, record);
+    const double dMax = std::max(v1.d, v2.d);
+    if (*d == -1e300) *d = std::min(v1.d, v2.d);
+    *d = runDensitySearch(densitySolver_.get(), this, T, p_, x, *d, 0.1, 1.2 * dMax, 1e-6, 1e-12);
+    if (*d > 1.1 * dMax) tlog_c("RHODEW:%f\n", *d);
+    return *d;
+}
+
+double CHelmholtzMixture::rhoBubble(double T, double p_, const double* x, double* d,
+                                    RefrigerantProperties* record) {
+    StatePointData b1, v1, b2, v2;
+    table_[1]->SetSaturationProperties_p(p_, &b1, &v1, record);
+    table_[2]->SetSaturationProperties_p(p_, &b2, &v2, record);
+    const double dMin = std::min(b1.d, b2.d);
+    if (*d == -1e300) *d = std::max(b1.d, b2.d);
+    *d = runDensitySearch(densitySolver_.get(), this, T, p_, x, *d, 0.7 * dMin, 1050.0, 1e-6, 1e-9);
+    if (*d < 0.8 * dMin) tlog_c("RHOBUBBBL:%f\n", *d);
+    return *d;
+}
+
+// ---------------------------------------------------------------- pure components
+
+void CHelmholtzMixture::GetTSat(double p_, double* T, RefrigerantProperties* record) {
+    for (int j = 1; j <= 2; ++j) {
+        StatePointData bubble, dew;
+        pureSaturation_p(p_, j, &bubble, &dew, record);
+        T[j - 1] = bubble.T;
+    }
+}
+
+void CHelmholtzMixture::GetpSat(double T, double* p_, RefrigerantProperties* record) {
+    for (int j = 1; j <= 2; ++j) {
+        StatePointData bubble, dew;
+        table_[j]->SetSaturationProperties_T(T, &bubble, &dew, record);
+        p_[j - 1] = bubble.p;
+    }
+}
+
+void CHelmholtzMixture::pureSaturation_p(double p_, int j, StatePointData* bubble, StatePointData* dew,
+                                         RefrigerantProperties* record) {
+    table_[j]->SetSaturationProperties_p(p_, bubble, dew, record);
+}
+
+void CHelmholtzMixture::GetTc(double* out) const {
+    out[0] = Tci[1];
+    out[1] = Tci[2];
+}
+
+void CHelmholtzMixture::Getpc(double* out) const {
+    // The last (critical) entry of each saturation table.
+    for (int j = 1; j <= 2; ++j) {
+        StatePointData bubble, dew;
+        table_[j]->SetSaturationProperties(table_[j]->IndexOfLastEntry, &bubble, &dew);
+        out[j - 1] = bubble.p;
+    }
+}
+
+void CHelmholtzMixture::GetTmin(double* out) const {
+    out[0] = eos_[1]->coefficients.SelectedEOS->TemperatureMin;
+    out[1] = eos_[2]->coefficients.SelectedEOS->TemperatureMin;
+}
+
+void CHelmholtzMixture::GetTmax(double* out) const {
+    out[0] = eos_[1]->coefficients.SelectedEOS->TemperatureMax;
+    out[1] = eos_[2]->coefficients.SelectedEOS->TemperatureMax;
+}
+
+}  // namespace HelmholtzMixture
+}  // namespace Vedur

@@ -1,0 +1,306 @@
+// Free-energy model of the water-ammonia mixture: published check values,
+// the pure-fluid limits, the evaluation cache, thermodynamic identities by
+// central differences, fugacities and the fugacity-based bubble points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "helmholtz/HelmholtzEquationOfState.h"
+#include "mixture/HelmholtzMixture.h"
+
+using Vedur::HelmholtzMixture::CHelmholtzMixture;
+
+namespace {
+
+constexpr double kMw = 18.015268e-3;  // kg/mol
+constexpr double kMa = 17.03026e-3;
+
+// One model for the whole program: building it computes the ammonia
+// saturation table.
+CHelmholtzMixture& model() {
+    static std::unique_ptr<CHelmholtzMixture> m(new CHelmholtzMixture("WATERAMMONIA", nullptr));
+    return *m;
+}
+
+// Mass fractions (entry 1 water, entry 2 ammonia) from the ammonia mole fraction.
+struct Composition {
+    double x[3];
+    explicit Composition(double yAmmonia) {
+        const double mw = (1 - yAmmonia) * kMw, ma = yAmmonia * kMa;
+        x[0] = 0;
+        x[1] = mw / (mw + ma);
+        x[2] = ma / (mw + ma);
+    }
+};
+
+double rel(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
+
+}  // namespace
+
+TEST(HelmholtzMixtureModel, ChecksFromTheIapwsGuideline) {
+    // IAPWS G4-01 (2001), Table 6: T/K, ammonia mole fraction, rho/(mol/dm3),
+    // p/MPa, cv/(J/(mol K)), w/(m/s).
+    const double rows[][6] = {
+        {600, 0.1, 35.0, 32.1221333, 53.3159544, 883.925596}, {600, 0.1, 4.0, 12.7721090, 52.7644553, 471.762394},
+        {500, 0.5, 32.0, 21.3208159, 58.0077346, 830.295833}, {500, 0.5, 1.0, 3.6423080, 36.8228098, 510.258362},
+        {400, 0.9, 30.0, 22.2830797, 51.8072415, 895.748711}, {400, 0.9, 0.5, 1.5499708, 32.9703870, 478.608147},
+    };
+    CHelmholtzMixture& m = model();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "T " << r[0] << " x " << r[1] << " rho " << r[2]);
+        Composition c(r[1]);
+        const double M = (1 - r[1]) * kMw + r[1] * kMa;
+        const double rho = r[2] * 1e3 * M;
+        EXPECT_LT(rel(m.p(r[0], rho, c.x) / 1e6, r[3]), 1e-7);
+        EXPECT_LT(rel(m.cv(r[0], rho, c.x) * M, r[4]), 1e-6);
+        EXPECT_LT(rel(m.speedOfSound(r[0], rho, c.x), r[5]), 1e-7);
+    }
+}
+
+TEST(HelmholtzMixtureModel, PureWaterFollowsIapws95WithTheMixtureGasConstant) {
+    // IAPWS R6-95(2018) Table 7: T/K, rho/(kg/m3), p/MPa, cv/(kJ/(kg K)), w/(m/s).
+    const double rows[][5] = {
+        {300, 996.556, 0.0992418352, 4.13018112, 1501.51914}, {300, 1005.308, 20.0022515, 4.06798347, 1534.92501},
+        {300, 1188.202, 700.004704, 3.4613558, 2443.57992},   {500, 0.435, 0.0999679423, 1.50817541, 548.314253},
+        {500, 4.532, 0.999938125, 1.66991025, 535.739001},    {500, 838.025, 10.0003858, 3.22106219, 1271.28441},
+        {500, 1084.564, 700.000405, 3.07437693, 2412.00877},  {647, 358.0, 22.0384756, 6.18315728, 252.145078},
+        {900, 0.241, 0.100062559, 1.75890657, 724.027147},    {900, 52.615, 20.000069, 1.93510526, 698.445674},
+        {900, 870.769, 700.000006, 2.6642235, 2019.33608},
+    };
+    const double scale = 8.314471 / 8.314371357587;
+    const double water[3] = {0, 1, 0};
+    CHelmholtzMixture& m = model();
+    EXPECT_DOUBLE_EQ(m.Tcn(water), 647.096);
+    EXPECT_NEAR(m.rhoc(water), 322.0, 1e-9);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "T " << r[0] << " rho " << r[1]);
+        EXPECT_LT(rel(m.p(r[0], r[1], water) / 1e6, r[2] * scale), 1e-8);
+        EXPECT_LT(rel(m.cv(r[0], r[1], water) / 1e3, r[3] * scale), 1e-8);
+        const double w = m.speedOfSound(r[0], r[1], water);
+        EXPECT_LT(rel(w * w, r[4] * r[4] * scale), 2e-8);
+    }
+}
+
+TEST(HelmholtzMixtureModel, PureAmmoniaFollowsTheDatabaseEquation) {
+    Vedur::Helmholtz::HelmholtzEquationOfState eos("AMMONIA", "", false, 300, nullptr);
+    ASSERT_TRUE(eos.valid());
+    const double ammonia[3] = {0, 0, 1};
+    CHelmholtzMixture& m = model();
+    EXPECT_DOUBLE_EQ(m.Tcn(ammonia), eos.coefficients.SelectedEOS->ReducingParameterForTemperature);
+    for (double T : {220.0, 300.0, 405.0, 500.0, 650.0})
+        for (double d : {0.05, 3.0, 60.0, 235.0, 500.0, 690.0}) {
+            SCOPED_TRACE(testing::Message() << "T " << T << " d " << d);
+            double p, h, s, cp, cv, beta, kappa;
+            eos.getState(d, T, &p, &h, &s, &cp, &beta, &kappa, nullptr, nullptr, nullptr, &cv, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr);
+            EXPECT_LT(rel(m.p(T, d, ammonia), p), 1e-12);
+            EXPECT_LT(std::fabs(m.h(T, d, ammonia) - h), 1e-9 * (std::fabs(h) + 1e3));
+            EXPECT_LT(std::fabs(m.s(T, d, ammonia) - s), 1e-9 * (std::fabs(s) + 10));
+            EXPECT_LT(rel(m.cp(T, d, ammonia), cp), 1e-11);
+            EXPECT_LT(rel(m.cv(T, d, ammonia), cv), 1e-11);
+            EXPECT_LT(rel(m.beta(T, d, ammonia), beta), 1e-11);
+            EXPECT_LT(rel(m.kappa(T, d, ammonia), kappa), 1e-11);
+        }
+}
+
+TEST(HelmholtzMixtureModel, EvaluatesOncePerStateAndAgainForANewComposition) {
+    CHelmholtzMixture& m = model();
+    double x[3] = {0, 0.4, 0.6};
+    m.p(350, 500, x);
+    const long n = m.evaluationCount();
+    m.h(350, 500, x);
+    m.s(350, 500, x);
+    m.cp(350, 500, x);
+    m.speedOfSound(350, 500, x);
+    EXPECT_EQ(m.evaluationCount(), n);
+    const double p1 = m.p(350, 500, x);
+    double y[3] = {0, 0.45, 0.55};
+    const double p2 = m.p(350, 500, y);
+    EXPECT_EQ(m.evaluationCount(), n + 1);
+    EXPECT_NE(p1, p2);
+    // Back to the first composition: recomputed, same value.
+    EXPECT_EQ(m.p(350, 500, x), p1);
+    EXPECT_EQ(m.evaluationCount(), n + 2);
+}
+
+TEST(HelmholtzMixtureModel, MassFractionsNotSummingToOneGiveMoleFractionsSummingToOne) {
+    CHelmholtzMixture& m = model();
+    double x[3] = {0, 0.3, 0.5}, y[3];
+    m.Mole(x, y);
+    EXPECT_NEAR(y[1] + y[2], 1.0, 1e-15);
+    double back[3];
+    m.Mass(y, back);
+    EXPECT_NEAR(back[1] / back[2], 0.3 / 0.5, 1e-14);
+}
+
+TEST(HelmholtzMixtureModel, DerivedPropertiesAgreeWithCentralDifferences) {
+    CHelmholtzMixture& m = model();
+    struct State {
+        double T, d, xw;
+    } states[] = {{300, 850, 0.5}, {450, 15, 0.2}, {550, 500, 0.8}, {380, 3, 0.95}, {600, 200, 0.5}};
+    for (const State& st : states) {
+        SCOPED_TRACE(testing::Message() << "T " << st.T << " d " << st.d << " xi " << st.xw);
+        const double x[3] = {0, st.xw, 1 - st.xw};
+        const double T = st.T, d = st.d, dT = 1e-3 * T * 1e-2, dd = 1e-5 * d;
+        auto P = [&](double t, double r) { return m.p(t, r, x); };
+        auto H = [&](double t, double r) { return m.h(t, r, x); };
+        const double pT = (P(T + dT, d) - P(T - dT, d)) / (2 * dT);
+        const double pd = (P(T, d + dd) - P(T, d - dd)) / (2 * dd);
+        const double hT = (H(T + dT, d) - H(T - dT, d)) / (2 * dT);
+        const double hd = (H(T, d + dd) - H(T, d - dd)) / (2 * dd);
+        const double cp = hT - hd * pT / pd;
+        const double kappa = 1 / (d * pd);
+        const double beta = pT / (d * pd);
+        const double cv = hT - pT / d;  // du/dT at constant density
+        const double w2 = pd + T * pT * pT / (d * d * cv);
+        EXPECT_LT(rel(m.cp(T, d, x), cp), 1e-6);
+        EXPECT_LT(rel(m.cv(T, d, x), cv), 1e-6);
+        EXPECT_LT(rel(m.kappa(T, d, x), kappa), 1e-6);
+        EXPECT_LT(rel(m.beta(T, d, x), beta), 1e-6);
+        const double w = m.speedOfSound(T, d, x);
+        EXPECT_LT(rel(w * w, w2), 1e-6);
+        EXPECT_LT(rel(m.JouleThomsonCoefficient(T, d, x), (T * beta - 1) / (d * cp)), 1e-6);
+        // s from the Gibbs relation: T ds = dh - dp / d along an isochore.
+        const double sT = (m.s(T + dT, d, x) - m.s(T - dT, d, x)) / (2 * dT);
+        EXPECT_LT(rel(T * sT, cv), 1e-6);
+    }
+}
+
+TEST(HelmholtzMixtureModel, ZeroTemperatureGivesZeroCompressibilityJouleThomsonAndSpeedOfSound) {
+    CHelmholtzMixture& m = model();
+    const double x[3] = {0, 0.5, 0.5};
+    EXPECT_EQ(m.kappa(0, 500, x), 0.0);
+    EXPECT_EQ(m.JouleThomsonCoefficient(0, 500, x), 0.0);
+    EXPECT_EQ(m.speedOfSound(0, 500, x), 0.0);
+}
+
+TEST(HelmholtzMixtureModel, FugacityCoefficientsAreMoleNumberDerivativesOfTheResidualEnergy) {
+    CHelmholtzMixture& m = model();
+    const double R = 8.314471;
+    struct State {
+        double T, d, xw;
+    } states[] = {{330, 820, 0.5}, {330, 6.5, 0.01}, {400, 600, 0.3}, {450, 20, 0.7}, {500, 300, 0.5}};
+    for (const State& st : states) {
+        SCOPED_TRACE(testing::Message() << "T " << st.T << " d " << st.d << " xi " << st.xw);
+        const double x[3] = {0, st.xw, 1 - st.xw};
+        double phi[3];
+        m.Fugacity(st.T, st.d, x, phi);
+        const double Z = m.p(st.T, st.d, x) / (st.d * m.Rs * st.T);
+        // n Fr(T, V, n1, n2) with V the volume of one mole of the state.
+        double y[3];
+        m.Mole(x, y);
+        const double V = m.MM(x) / st.d;
+        auto nFr = [&](double n1, double n2) {
+            double yy[3] = {0, n1 / (n1 + n2), n2 / (n1 + n2)}, xx[3];
+            m.Mass(yy, xx);
+            const double M = n1 * kMw + n2 * kMa;
+            return (n1 + n2) * m.residualFreeEnergy(st.T, M / V, xx);
+        };
+        (void)R;
+        const double e = 1e-6;
+        const double d1 = (nFr(y[1] + e, y[2]) - nFr(y[1] - e, y[2])) / (2 * e);
+        const double d2 = (nFr(y[1], y[2] + e) - nFr(y[1], y[2] - e)) / (2 * e);
+        EXPECT_NEAR(std::log(phi[1]) + std::log(Z), d1, 1e-7 * (1 + std::fabs(d1)));
+        EXPECT_NEAR(std::log(phi[2]) + std::log(Z), d2, 1e-7 * (1 + std::fabs(d2)));
+    }
+}
+
+TEST(HelmholtzMixtureModel, FugacityCoefficientsSatisfyGibbsDuhemAtConstantTemperatureAndPressure) {
+    CHelmholtzMixture& m = model();
+    for (double T : {350.0, 450.0})
+        for (double p : {2e5, 5e6})
+            for (double xw : {0.2, 0.5, 0.8}) {
+                SCOPED_TRACE(testing::Message() << "T " << T << " p " << p << " xi " << xw);
+                const double h = 1e-5;
+                double lnphi[2][3], y[2][3];
+                for (int k = 0; k < 2; ++k) {
+                    const double xk = xw + (k == 0 ? -h : h);
+                    const double x[3] = {0, xk, 1 - xk};
+                    double d = p > 1e6 ? 700.0 : 1.0;
+                    m.rho(T, p, x, &d);
+                    ASSERT_LT(rel(m.p(T, d, x), p), 1e-8);
+                    double phi[3];
+                    m.Fugacity(T, d, x, phi);
+                    m.Mole(x, y[k]);
+                    lnphi[k][1] = std::log(phi[1]);
+                    lnphi[k][2] = std::log(phi[2]);
+                }
+                const double y1 = 0.5 * (y[0][1] + y[1][1]), y2 = 0.5 * (y[0][2] + y[1][2]);
+                const double g1 = lnphi[1][1] - lnphi[0][1], g2 = lnphi[1][2] - lnphi[0][2];
+                EXPECT_NEAR(y1 * g1 + y2 * g2, 0.0, 1e-4 * (std::fabs(g1) + std::fabs(g2)) + 1e-13);
+            }
+}
+
+TEST(HelmholtzMixtureModel, BubblePointsFromEqualFugacities) {
+    // Reference values from an independent extended-precision evaluation of
+    // the same model: p/Pa, water mass fraction of the liquid, T/K, liquid
+    // and incipient-vapour density (kg/m3), water mass fraction of the vapour.
+    const double rows[][6] = {
+        {1e6, 0.5, 335.71374, 785.9408, 6.567182, 0.0081442},
+        {1e5, 0.7, 300.47495, 889.3185, 0.6897640, 0.0210995},
+        {5e6, 0.3, 385.37554, 624.4459, 35.12991, 0.0125419},
+    };
+    CHelmholtzMixture& m = model();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "p " << r[0] << " xi " << r[1]);
+        const double x[3] = {0, r[1], 1 - r[1]};
+        double dL = -1e300, dV = std::nan(""), xV[3];
+        const double T = m.TBubble_xi(r[0], x, &dL, &dV, xV, nullptr);
+        EXPECT_LT(rel(T, r[2]), 1e-6);
+        EXPECT_LT(rel(dL, r[3]), 1e-6);
+        EXPECT_LT(rel(dV, r[4]), 1e-6);
+        EXPECT_LT(rel(xV[1], r[5]), 1e-5);
+        // The result is an equilibrium: equal pressures and fugacities.
+        EXPECT_LT(rel(m.p(T, dL, x), r[0]), 1e-6);
+        EXPECT_LT(rel(m.p(T, dV, xV), r[0]), 1e-6);
+        double K[3];
+        m.Fugacity_(T, dL, dV, x, xV, K);
+        double yL[3], yV[3];
+        m.Mole(x, yL);
+        m.Mole(xV, yV);
+        EXPECT_NEAR(yL[1] * K[1], yV[1], 1e-8);
+        EXPECT_NEAR(yL[2] * K[2], yV[2], 1e-8);
+
+        // The bubble pressure at that temperature is the pressure again.
+        double dL2 = -1e300, dV2 = -1e300, xV2[3];
+        const double p = m.pBubble_xi(T, x, &dL2, &dV2, xV2, nullptr);
+        EXPECT_LT(rel(p, r[0]), 1e-5);
+
+    }
+}
+
+TEST(HelmholtzMixtureModel, SaturatedDensitySearchesStartAndStayWithinThePureFluidBounds) {
+    CHelmholtzMixture& m = model();
+    const double p = 1e6;
+    double Tsat[2];
+    m.GetTSat(p, Tsat, nullptr);
+    EXPECT_NEAR(Tsat[0], 453.03, 0.05);  // water at 1 MPa
+    EXPECT_NEAR(Tsat[1], 298.05, 0.05);  // ammonia at 1 MPa
+    const double x[3] = {0, 0.5, 0.5};
+    // Ordinary roots from the pure-fluid start values.
+    double dL = -1e300;
+    m.rhoBubble(335.7, p, x, &dL, nullptr);
+    EXPECT_LT(rel(m.p(335.7, dL, x), p), 1e-6);
+    EXPECT_GT(dL, 700);
+    double dV = -1e300;
+    const double xv[3] = {0, 0.01, 0.99};
+    m.rhoDew(335.7, p, xv, &dV, nullptr);
+    EXPECT_LT(rel(m.p(335.7, dV, xv), p), 1e-6);
+    EXPECT_LT(dV, 10);
+    // A hot gas has no liquid root: the liquid search ends on its lower
+    // bound, 0.7 times the smaller pure liquid density (ammonia, ~600).
+    double dLgas = -1e300;
+    m.rhoBubble(700, p, x, &dLgas, nullptr);
+    EXPECT_GT(dLgas, 0.7 * 590);
+    EXPECT_LT(dLgas, 0.7 * 620);
+    // A cold liquid: the vapour search never leaves its bounds, at most 1.2
+    // times the larger pure vapour density (water ~5.1, ammonia ~7.8).
+    for (double T : {250.0, 280.0, 300.0}) {
+        double dVliq = -1e300;
+        m.rhoDew(T, p, x, &dVliq, nullptr);
+        EXPECT_LE(dVliq, 1.2 * 8.0);
+        EXPECT_GE(dVliq, 0.1);
+    }
+}
+
