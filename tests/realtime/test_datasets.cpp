@@ -34,17 +34,21 @@ struct SetCase {
     int nuRows;
     double pLow, pHigh;
     Bounds bounds;
+    // Transport values are compared from this temperature up (the source's
+    // R1234YF viscosity, by corresponding states with R134A, is out of range
+    // below it).
+    double transportTmin;
 };
 
 const SetCase kSets[] = {
     {"RARAZIRIR_CO2", "VEDUR.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
-     {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.04}},
+     {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.04}, 0},
     {"RARAZIRIR_R134A", "VEDUR.R134A", 50, 70, false, 10, 389.607494987506, 9859280,
-     {0.35, 0.012, 3.5, 0.35, 0.065, 0.06, 0.55}},
+     {0.35, 0.02, 3.5, 0.33, 0.06, 0.06, 0.55}, 0},
     {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
-     {0.8, 0.04, 1, 0.5, 0.055, 0.025, 1.05}},
+     {0.7, 0.035, 1, 0.45, 0.045, 0.02, 0.26}, 170},
     {"RARAZIRIR_WATER", "VEDUR.WATER", 96, 160, true, 6, 611.654771006898, 34649000,
-     {0.2, 0.005, 7.5, 0.055, 0.03, 0.12, 0.65}},
+     {0.18, 0.005, 7.5, 0.055, 0.03, 0.12, 0.65}, 0},
 };
 
 const RTDataSet* setOf(const char* name) {
@@ -223,7 +227,8 @@ TEST(RTDataSets, ForwardFamiliesFollowTheSource) {
                                            rel(rkappa, kappa),          rel(rlambda, lambda),
                                            rel(rnu, eta / d)};
                     double* out = &worst.T;
-                    for (int f = 0; f < 7; ++f)
+                    const int families = T < c.transportTmin ? 5 : 7;
+                    for (int f = 0; f < families; ++f)
                         if (!(dev[f] <= out[f])) out[f] = dev[f], whereP[f] = p, whereH[f] = h;
                 }
         }

@@ -44,27 +44,28 @@ struct SetSpec {
     double pLow, pHigh;
     int anchorIndex;  // isobar held at anchorPressure (-1: none)
     double anchorPressure;
+    double transportTmin;  // lowest temperature of the transport fits (0: T_low)
 };
 
 const SetSpec sets[] = {
     {"RARAZIRIR_R407C", "R407C", "R407C", "rtDataSetR407C", "VEDUR.R407CPPF", 98, 136, false, 6, "Kappa",
      {97, 136, 0.0862036, 0.006535947712418301, 500000, 0, 700000, 0, 700000, 0, 2, 0.5, 2, 105000},
-     103664.496764116, 8914402.1181847, -1, 0},
+     103664.496764116, 8914402.1181847, -1, 0, 0},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546},
+     518031.917298395, 20000000, 40, 4918229.27866546, 0},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0},
+     389.607494987506, 9859280, -1, 0, 0},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0},
+     31507.5588478004, 9182200, -1, 0, 170},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0},
+     29160.3353747603, 7869425.66072085, -1, 0, 0},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0},
+     611.654771006898, 34649000, -1, 0, 0},
 };
 
 struct Failure : std::runtime_error {
@@ -188,7 +189,9 @@ ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, 
         u[i] = (h[i] - x0) / width;
         weight[i] = relative ? 1 / std::fabs(y[i]) : 1;
     }
-    auto solve = [&](double g, std::vector<double>* coef) {
+    // Least squares at scale g; with lawson > 0, that many reweighting steps
+    // towards the smallest largest deviation (the best coefficients kept).
+    auto solve = [&](double g, std::vector<double>* coef, int lawson = 0) {
         std::vector<std::vector<long double>> cols(5, std::vector<long double>(m));
         for (size_t i = 0; i < m; ++i) {
             cols[0][i] = 1;
@@ -197,14 +200,23 @@ ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, 
             cols[3][i] = u[i] * u[i] * u[i];
             cols[4][i] = std::atan(g * u[i]);
         }
-        *coef = leastSquares(cols, y, weight);
-        double worst = 0;
-        for (size_t i = 0; i < m; ++i) {
-            const std::vector<double>& c = *coef;
-            double v = c[0] + u[i] * (c[1] + u[i] * (c[2] + u[i] * c[3])) + c[4] * std::atan(g * u[i]);
-            worst = std::max(worst, std::fabs(v - y[i]) * weight[i]);
+        std::vector<double> extra(m, 1.0), w(weight), residual(m);
+        double best = INFINITY;
+        for (int step = 0; step <= lawson; ++step) {
+            for (size_t i = 0; i < m; ++i) w[i] = weight[i] * std::sqrt(extra[i]);
+            std::vector<double> c = leastSquares(cols, y, w);
+            double worst = 0, sum = 0;
+            for (size_t i = 0; i < m; ++i) {
+                double v = c[0] + u[i] * (c[1] + u[i] * (c[2] + u[i] * c[3])) + c[4] * std::atan(g * u[i]);
+                residual[i] = std::fabs(v - y[i]) * weight[i];
+                worst = std::max(worst, residual[i]);
+                sum += extra[i] * residual[i];
+            }
+            if (worst < best) best = worst, *coef = c;
+            if (!(sum > 0)) break;
+            for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * residual[i] / sum * m, 1e-12);
         }
-        return worst;
+        return best;
     };
     // Scan of the scale, then golden section in log g around the best.
     double bestG = 1, bestErr = INFINITY;
@@ -235,7 +247,7 @@ ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, 
     double g = fc < fd ? std::exp(c) : std::exp(d);
     if (std::min(fc, fd) > bestErr) g = bestG;
     ArctanFit fit;
-    fit.maxError = solve(g, &coef);
+    fit.maxError = solve(g, &coef, 40);
     fit.coefficient[0] = x0;
     fit.coefficient[1] = coef[0];
     fit.coefficient[2] = coef[1] / width;
@@ -522,7 +534,12 @@ FittedSet fitSet(const SetSpec& spec) {
                 out.worst[family][r] = std::max(out.worst[family][r], fit.maxError);
                 for (int k = 0; k < 7; ++k) out.curves[family][r][k * np + j] = fit.coefficient[k];
             }
-            Samples st = sample(src, p, tr[r].lo, tr[r].hi, n);
+            // Below transportTmin the source's transport model is out of its
+            // range (R1234YF: corresponding states beyond the triple point of
+            // the reference fluid); the curves continue there.
+            double trLo = tr[r].lo;
+            if (spec.transportTmin > 0) trLo = std::max(trLo, std::min(src.enthalpy(p, spec.transportTmin), tr[r].hi - minWidth));
+            Samples st = sample(src, p, trLo, tr[r].hi, n);
             if (!allFinite(st)) throw Failure(where(3) + ": the source gives no state");
             for (int family : {3, 5}) {
                 for (int i = 0; i < n; ++i)
