@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <thread>
 #include <cmath>
 #include <string>
 
 #include "framework/Globals.h"
+#include "framework/SolverClassTable.h"
+#include "framework/SolverMap.h"
 #include "interpolation/SplineTesting.h"
 #include "support/MessageCapture.h"
+#include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
@@ -133,6 +141,9 @@ TEST(SplineGeneration, UnsuitableRangesGiveAnEmptySolverAndOneReport) {
         {"P=[1E5:3E7:12],H=[2E5:2.8E6:24]", "too close to the two phase region at the lowest pressure (h_dew="},
         // The critical pressure inside the first pressure cell.
         {"P=[1E7:1E9:5],H=[5E4:3.4E6:24]", "lies below the second pressure knot"},
+        // The critical pressure below pMin (the lowest-pressure checks
+        // would be skipped, and no critical row could be placed).
+        {"P=[3E7:6E7:6],H=[1.9E6:2.3E6:30]", "lies below the second pressure knot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -147,17 +158,33 @@ TEST(SplineGeneration, UnsuitableRangesGiveAnEmptySolverAndOneReport) {
     }
 }
 
-TEST(SplineGeneration, RangeThatMissesOneSideOfTheDomeIsAnError) {
-    // Critical pressure at or below pMin: the lowest-pressure checks are
-    // skipped, but the range must still reach past both saturation enthalpies.
+TEST(SplineGeneration, CriticalEnthalpyExactlyOnTheMarginPasses) {
+    SourceObject src("VEDUR.WATER");
+    double dc, hc, pc, sc, Tc;
+    Vedur_VLEFluid_criticalDataRecord_xi(nullptr, src.object, &dc, &hc, &pc, &sc, &Tc);
+    const double hMax = 3.4e6;
+    const int n = 30;
+    // A lower limit whose margin of three cells ends exactly at hc.
+    double hMin = (hc - 3 * hMax / n) / (1 - 3.0 / n);
+    bool exact = false;
+    for (int step = 0; step < 200 && !exact; ++step) {
+        const double candidate = std::nextafter(hMin, step % 2 ? 0.0 : 1e7);
+        for (double h : {hMin, candidate})
+            if (h + 3 * (hMax - h) / n == hc) {
+                hMin = h;
+                exact = true;
+            }
+        if (!exact) hMin = step % 2 ? std::nextafter(hMin, 0.0) : std::nextafter(hMin, 1e7);
+    }
+    ASSERT_TRUE(exact);
+    char options[200];
+    std::snprintf(options, sizeof options, "P=[1E5:5E7:10],H=[%.17g:%.17g:%d],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER",
+                  hMin, hMax, n);
     MessageCapture capture;
-    auto solver = create("P=[3E7:6E7:6],H=[1.9E6:2.3E6:30],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER");
-    EXPECT_FALSE(solver->hasTables());
-    EXPECT_EQ(capture.count("doesn't cover both, the liquid and the vapour region"), 0);
-    // Below the critical pressure, an upper limit short of the dew line.
-    MessageCapture second;
-    auto partial = create("P=[1E5:3E7:12],H=[2E5:2.3E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER");
-    EXPECT_FALSE(partial->hasTables());
+    auto solver = create(options);
+    // The enthalpy range passes; the lowest-pressure check then refuses it.
+    EXPECT_EQ(capture.count("don't enclose the critical point"), 0);
+    EXPECT_EQ(capture.count("too close to the two phase region at the lowest pressure (h_bubble="), 1);
 }
 
 TEST(SplineGeneration, SurfaceTensionAndTransportOptions) {
@@ -186,6 +213,19 @@ TEST(SplineGeneration, CriticalPressureAbovePMaxKeepsEverySaturationSample) {
     EXPECT_EQ(solver->pCrit, solver->Knotsp.back());
     EXPECT_EQ(solver->nStepSat, 25);
     EXPECT_TRUE(relNear(solver->KnotspSat.back(), solver->pCrit, 1e-14));
+}
+
+TEST(SplineGeneration, CriticalPressureInTheLastCellStaysBelowTheCriticalKnot) {
+    // 22.064 MPa lies in the last cell of this axis, where the state
+    // limitation would move it.
+    auto solver = create("P=[1E5:3E7:15],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER");
+    ASSERT_TRUE(solver->hasTables());
+    SourceObject src("VEDUR.WATER");
+    double dc, hc, pc, sc, Tc;
+    Vedur_VLEFluid_criticalDataRecord_xi(nullptr, src.object, &dc, &hc, &pc, &sc, &Tc);
+    EXPECT_EQ(solver->iPcrit, solver->nStepp - 3);
+    EXPECT_GE(solver->pCrit, pc);
+    EXPECT_LT(solver->Knotsp[solver->iPcrit], pc);
 }
 
 // Largest mid-cell error of T and v against the source in one-phase cells
@@ -251,3 +291,94 @@ TEST(SplineGeneration, SavedTablesLoadWithTheSameProperties) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- registry and locking
+
+namespace registry_source {
+
+using zelmo_test::Registered;
+using zelmo_test::ToyPureSolver;
+
+std::atomic<int> splinesBuilt{0};
+
+bool toyTest(std::vector<std::string>& library, std::vector<std::string>& medium, std::vector<std::string>&, int& n,
+             int& ncOut, std::vector<double>&, int&, const CallbackFunctions*) {
+    if (n != 1 || library[0] != "VEDUR" || medium[0] != "TOY") return false;
+    ncOut = 1;
+    return true;
+}
+Vedur::FluidSolver* toyFactory(const Vedur::SolverConstruction& c) { return new Registered<ToyPureSolver>(c); }
+Vedur::FluidSolver* countedSpline(const Vedur::SolverConstruction& c) {
+    ++splinesBuilt;
+    return SplineInterpolationSolver::construct(c);
+}
+
+// Spline media over a toy source whose solver is deleted with its last object.
+struct RemovableSourceTable {
+    std::vector<Vedur::SolverClassEntry> previous;
+    RemovableSourceTable() {
+        previous = Vedur::replaceSolverClassTable(
+            {{"SplineInterpolationSolver", &SplineInterpolationSolver::ThisSolverMightBeApplicable, &countedSpline,
+              true, false},
+             {"toy", &toyTest, &toyFactory, false, false}});
+        Registered<ToyPureSolver>::removable = true;
+        splinesBuilt = 0;
+    }
+    ~RemovableSourceTable() {
+        Vedur::freeSolverMap();
+        Vedur::replaceSolverClassTable(previous);
+        Registered<ToyPureSolver>::removable = false;
+    }
+};
+
+// A spline medium name over the toy whose enthalpy range encloses its dome.
+std::string toySplineName() {
+    SourceObject toy("VEDUR.TOY");
+    double hB, hD, dc, hc, pc, sc, Tc;
+    toy.saturation(1e5, &hB, &hD);
+    Vedur_VLEFluid_criticalDataRecord_xi(nullptr, toy.object, &dc, &hc, &pc, &sc, &Tc);
+    const double width = hD - hB;
+    const double low = std::min(hB, hc) - 0.3 * width, high = std::max(hD, hc) + 0.3 * width;
+    char name[300];
+    std::snprintf(name, sizeof name,
+                  "INTERPOLATION.CREATESPLINE(P=[1E5:2E7:10],H=[%.9g:%.9g:30],NSTEPSAT=20,MEDIUMNAME=VEDUR.TOY)", low,
+                  high);
+    return name;
+}
+
+// Runs f on a thread; a run longer than a minute fails the program instead
+// of hanging it.
+template <class F>
+void withWatchdog(F f) {
+    auto done = std::async(std::launch::async, f);
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "table generation did not end within a minute\n");
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+TEST(SplineGenerationRegistry, RemovableSourceIsReleasedAndEachMediumIsBuiltOnce) {
+    RemovableSourceTable table;
+    const std::string name = toySplineName();
+    EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 0);  // the probe's source went with its object
+    void* objects[2] = {nullptr, nullptr};
+    withWatchdog([&] {
+        std::thread other([&] { objects[1] = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "b"); });
+        objects[0] = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "a");
+        other.join();
+    });
+    ASSERT_NE(objects[0], nullptr);
+    ASSERT_NE(objects[1], nullptr);
+    EXPECT_EQ(splinesBuilt.load(), 1);
+    // The generation released its source: the toy solver is gone.
+    EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 0);
+    const auto* solver = dynamic_cast<const SplineInterpolationSolver*>(
+        static_cast<Vedur::RefrigerantProperties*>(objects[0])->vleFluidSolver());
+    ASSERT_NE(solver, nullptr);
+    EXPECT_TRUE(solver->hasTables());
+    EXPECT_EQ(static_cast<Vedur::RefrigerantProperties*>(objects[1])->vleFluidSolver(), solver);
+    for (void* o : objects) Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+}  // namespace registry_source
