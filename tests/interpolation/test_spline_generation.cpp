@@ -129,6 +129,54 @@ TEST(SplineGeneration, OnePhaseNodesHoldTheSourceValuesAndSaturationSamplesMatch
     }
 }
 
+TEST(SplineGeneration, RowAndCrossingDataLieOnTheSourceSaturationLines) {
+    for (const Medium& m : {Medium{"VEDUR.WATER", kWater}, Medium{"VEDUR.CO2", kCO2}}) {
+        SCOPED_TRACE(m.source);
+        auto solver = create(m.options);
+        ASSERT_TRUE(solver->hasTables());
+        SourceObject src(m.source);
+        double dc, hcS, pcS, sc, Tc;
+        Vedur_VLEFluid_criticalDataRecord_xi(nullptr, src.object, &dc, &hcS, &pcS, &sc, &Tc);
+        // A pure source: the row fields are its saturation enthalpies unwidened.
+        for (int i = 0; i < solver->nStepp && solver->Knotsp[i] < pcS; ++i) {
+            double hB, hD;
+            src.saturation(solver->Knotsp[i], &hB, &hD);
+            EXPECT_TRUE(relNear(solver->bubbleEnthalpy_2DSpline[i], hB, 1e-12)) << i;
+            EXPECT_TRUE(relNear(solver->dewEnthalpy_2DSpline[i], hD, 1e-12)) << i;
+        }
+        // The dew enthalpy rises up to the gap row limit and falls after it.
+        const int g = solver->gapRowLimit;
+        ASSERT_GT(g, 0);
+        EXPECT_GT(solver->dewEnthalpy_2DSpline[g], solver->dewEnthalpy_2DSpline[g - 1]);
+        EXPECT_LE(solver->dewEnthalpy_2DSpline[g + 1], solver->dewEnthalpy_2DSpline[g]);
+        // A column entered by the rising dew branch meets the dew line at the
+        // stored pressure, below the peak; the columns left by the bubble line
+        // or the falling dew branch lie on one of the two lines.
+        int rising = 0, leaving = 0;
+        for (int j = 0; j < solver->nSteph; ++j) {
+            const double h = solver->Knotsh[j];
+            const double pD = solver->columnDewPressure[j], pB = solver->columnBubblePressure[j];
+            if (pD > 0) {
+                double hB, hD;
+                src.saturation(pD, &hB, &hD);
+                EXPECT_NEAR(hD, h, 1e-6 * std::fabs(h) + 1e-3) << j;
+                EXPECT_LE(pD, solver->Knotsp[g + 1]);
+                ++rising;
+            }
+            // Roots between rows below the critical row come from the source.
+            if (pB > 0 && pB <= solver->Knotsp[solver->iPcrit] && j != solver->iHcrit) {
+                double hB, hD;
+                src.saturation(pB, &hB, &hD);
+                // The root itself, before any snapping.
+                EXPECT_LT(std::min(std::fabs(hB - h), std::fabs(hD - h)), 1e-6 * std::fabs(h) + 1e-3) << j;
+                ++leaving;
+            }
+        }
+        EXPECT_GT(rising, 0);
+        EXPECT_GT(leaving, 0);
+    }
+}
+
 TEST(SplineGeneration, UnsuitableRangesGiveAnEmptySolverAndOneReport) {
     // Water: hc about 2.087e6 J/kg, at 1e5 Pa h' about 4.17e5 and h'' about 2.675e6.
     struct Case {
