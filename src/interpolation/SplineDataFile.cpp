@@ -90,17 +90,6 @@ bool putArray(FILE* file, const std::vector<T>& values, int n) {
     return writeData(file, reinterpret_cast<const char*>(values.data()), bytes) == bytes;
 }
 
-// Reports through a record with lock_solvermap released when this thread holds it.
-template <class Report>
-void outsideRegistryLock(Report report) {
-    if (lock_solvermap.heldByCurrentThread()) {
-        UnlockGuard<LibraryMutex> unlocked(lock_solvermap);
-        report();
-    } else {
-        report();
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- writing

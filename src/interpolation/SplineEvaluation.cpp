@@ -142,9 +142,12 @@ double SplineInterpolationSolver::adaptPressureCurveGrid(double pc) {
     pKnotFirst = pMin;
     pKnotLast = pMax;
     setupPressureCurve();
-    double a = pc;
+    // The index searches work on copies: the state limitation would move a
+    // critical pressure of the last cell, and the stretched axis would then
+    // put the critical knot below the critical pressure.
+    double a = pc, probe = pc;
     if (pc < pMax) {
-        getPressureIndex(&a, &iPcrit);
+        getPressureIndex(&probe, &iPcrit);
         // A critical pressure in the first cell is put just below knot 1
         // (the stretch divides by the knot number).
         const int m = std::max(iPcrit, 1);
@@ -155,7 +158,8 @@ double SplineInterpolationSolver::adaptPressureCurveGrid(double pc) {
         iPcrit = nStepp - 2;
     }
     setupPressureCurve();
-    getPressureIndex(&a, &iPcrit);
+    probe = a;
+    getPressureIndex(&probe, &iPcrit);
     pCrit = inversePressureCurve((iPcrit + 1) * pressureCurveStep + pressureCurveFirst);
     if (pc >= pMax) {
         iPcrit = nStepp - 2;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/FluidSolver.h"
+#include "framework/SolverMap.h"
 #include "framework/SolverCapabilities.h"
 #include "framework/SolverClassTable.h"
 #include "interpolation/SplineTables.h"
@@ -62,6 +63,25 @@ struct SplinePointValues {
     double d2rhodpdh, d2rhodh2, d2rhodp2, d2rhodhdp, dwdp, dwdh, detadp, detadh, dlambdadp, dlambdadh;
 };
 
+// Data block of the saturation-enthalpy residuals: composition and target.
+struct EnthalpyResidualData {
+    int nc;
+    const double* xi;
+    double target;
+};
+
+// Runs f with lock_solvermap released when this thread holds it.
+template <class F>
+void outsideRegistryLock(F f) {
+    if (lock_solvermap.heldByCurrentThread()) {
+        UnlockGuard<LibraryMutex> unlocked(lock_solvermap);
+        f();
+    } else {
+        f();
+    }
+}
+
+class SplineTableBuilder;
 struct SplineTwoPhaseSplit;
 struct SplineTwoPhaseMixing;
 
@@ -195,6 +215,12 @@ public:
     double adaptPressureCurveGrid(double pc);
     void adaptEnthalpyCurveGrid(double hc);
 
+    // ------------------------------------------------------------ generation
+    // Builds every table from the source medium sourceName; false (and an
+    // empty grid) on every failure. optionText is not read.
+    bool tabulateData(const std::string& sourceName, const std::string& optionText,
+                      RefrigerantProperties* messageRecord);
+
     // ------------------------------------------------------------ data file
     void saveData(const std::string& fileName);
     void loadData(std::string fileName);
@@ -208,9 +234,12 @@ public:
 
     // External object of the source medium (table generation and fit only).
     void* sourceObject = nullptr;
+    // Composition handed to every call on the source object.
+    double sourceXi[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     std::unique_ptr<CBrent<SplineInterpolationSolver>> brentDew, brentSplineDew, brentBubble, brentSplineBubble;
 
 private:
+    friend class SplineTableBuilder;
     double saturationEnthalpy(bool dew, double p, SplineVLEFluidCache* r) const;
     double criticalKnotValue(const CellGrid& surface) const;
     double saturatedProperty(bool dew, int property, double p, const double* xi, RefrigerantProperties* props);

@@ -51,13 +51,6 @@ const SideFields kDew{&RP::T_dew,        &RP::d_dew,       &RP::s_dew,        &R
                       &SC::d2rhodhdp_dew, &SC::d2rhodh2_dew, &SC::d2rhodp2_dew, &SC::d2rhodpdh_dew, &SC::dwdp_dew,
                       &SC::dwdh_dew,     &SC::detadp_dew,  &SC::detadh_dew,   &SC::dlambdadp_dew, &SC::dlambdadh_dew};
 
-// Data block of the enthalpy residuals.
-struct EnthalpyResidualData {
-    int nc;
-    const double* xi;
-    double target;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- saturation enthalpies

@@ -25,7 +25,6 @@ TEST(SplineSolverOptions, RefusalsComeInTheirOrderAndLeaveAnEmptySolver) {
         std::string options;
         const char* message;  // null: no message at all
     } cases[] = {
-        {"P=[1E5:2E7:50]" + H + S + M, nullptr},  // complete (no table generation in this library yet)
         {"P=[1E5:2E7:50]" + H + M, nullptr},      // no NSTEPSAT: incomplete, silent
         {"P=[1E5:2E7]" + H + S + M, nullptr},     // P without three values
         {"P=[1E5:2E7:50]" + H + S, nullptr},      // no MEDIUMNAME
