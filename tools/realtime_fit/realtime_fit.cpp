@@ -456,6 +456,7 @@ FittedSet fitSet(const SetSpec& spec) {
     const double margin = 0.03 * span, minWidth = 0.02 * span;
     const int n = 48;
     std::vector<int> copied[4];
+    std::vector<int> collapsed;  // isobars without a liquid range
     for (int j = 0; j < np; ++j) {
         const double p = P[j];
         double h_l = h_c, h_v = h_c;
@@ -468,10 +469,17 @@ FittedSet fitSet(const SetSpec& spec) {
         Vedur::RTRegion liq = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, bL - tiny, true);
         const double hR1 = vap.first, hR2 = vap.second, hL1 = liq.first, hL2 = liq.second;
         // At the lowest isobars the liquid range may shrink to nothing: the
-        // curves then reach a little into the subcooled liquid.
-        const double hLow = std::min(src.enthalpy(p, out.T_low), bL - 0.005 * (g.h_max - g.h_min));
-        if (!std::isfinite(hLow))
+        // curves then reach a little into the subcooled liquid. Where the source's liquid range at one of the lowest isobars is
+        // narrower than the smallest fit width (the isobar meets the bubble
+        // line at T_low or below it), the liquid slots take the curves of the
+        // next isobar that has a range.
+        const double hSubcooled = src.enthalpy(p, out.T_low);
+        const double hLow = std::min(hSubcooled, bL - 0.005 * (g.h_max - g.h_min));
+        bool noLiquid = !std::isfinite(hLow) || !(hSubcooled < bL);
+        if (!std::isfinite(hLow) && j > 2)
             throw Failure(std::string(spec.name) + ": isobar " + std::to_string(j) + ": no liquid range");
+        if (noLiquid && j > 2) noLiquid = false;
+        if (noLiquid) collapsed.push_back(j);
 
         // Fit ranges [lo, hi] per slot for the arctan and the transport families,
         // and the origin of the transport argument.
@@ -506,6 +514,10 @@ FittedSet fitSet(const SetSpec& spec) {
         }
         const int slots = spec.ownL2 ? 4 : 3;
         for (int r = 0; r < slots; ++r) {
+            if (noLiquid && r >= 2) {
+                copied[r].push_back(j);
+                continue;
+            }
             auto where = [&](int family) {
                 return std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
                        ", family " + familyName[family];
@@ -566,7 +578,9 @@ FittedSet fitSet(const SetSpec& spec) {
                 for (int k = 0; k < rows; ++k) out.curves[f][r][k * np + j] = out.curves[f][r][k * np + from];
             }
             out.notes += "// Isobar " + std::to_string(j) + ", region " + regionName[r] +
-                         ": no liquid states in the source; curves of isobar " + std::to_string(from) + ".\n";
+                         (std::find(collapsed.begin(), collapsed.end(), j) != collapsed.end()
+                                        ? ": the source's liquid range collapses at the lowest fit temperature; curves of isobar "
+                                        : ": no liquid states in the source; curves of isobar ") + std::to_string(from) + ".\n";
         }
     return out;
 }
