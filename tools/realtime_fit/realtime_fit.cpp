@@ -469,16 +469,15 @@ FittedSet fitSet(const SetSpec& spec) {
         Vedur::RTRegion liq = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, bL - tiny, true);
         const double hR1 = vap.first, hR2 = vap.second, hL1 = liq.first, hL2 = liq.second;
         // At the lowest isobars the liquid range may shrink to nothing: the
-        // curves then reach a little into the subcooled liquid. Where the source's liquid range at one of the lowest isobars is
-        // narrower than the smallest fit width (the isobar meets the bubble
-        // line at T_low or below it), the liquid slots take the curves of the
-        // next isobar that has a range.
+        // curves then reach a little into the subcooled liquid. Where one of
+        // the three lowest isobars has no liquid at all (no state at T_low,
+        // or it meets the bubble line at T_low or below), its liquid slots
+        // take the curves of the next isobar that has them.
         const double hSubcooled = src.enthalpy(p, out.T_low);
         const double hLow = std::min(hSubcooled, bL - 0.005 * (g.h_max - g.h_min));
-        bool noLiquid = !std::isfinite(hLow) || !(hSubcooled < bL);
         if (!std::isfinite(hLow) && j > 2)
             throw Failure(std::string(spec.name) + ": isobar " + std::to_string(j) + ": no liquid range");
-        if (noLiquid && j > 2) noLiquid = false;
+        const bool noLiquid = j <= 2 && !(hSubcooled < bL);
         if (noLiquid) collapsed.push_back(j);
 
         // Fit ranges [lo, hi] per slot for the arctan and the transport families,
@@ -577,10 +576,11 @@ FittedSet fitSet(const SetSpec& spec) {
                 const int rows = static_cast<int>(out.curves[f][r].size()) / np;
                 for (int k = 0; k < rows; ++k) out.curves[f][r][k * np + j] = out.curves[f][r][k * np + from];
             }
+            const bool collapses = std::find(collapsed.begin(), collapsed.end(), j) != collapsed.end();
             out.notes += "// Isobar " + std::to_string(j) + ", region " + regionName[r] +
-                         (std::find(collapsed.begin(), collapsed.end(), j) != collapsed.end()
-                                        ? ": the source's liquid range collapses at the lowest fit temperature; curves of isobar "
-                                        : ": no liquid states in the source; curves of isobar ") + std::to_string(from) + ".\n";
+                         (collapses ? ": the source's liquid range collapses at the lowest fit temperature"
+                                    : ": no liquid states in the source") +
+                         "; curves of isobar " + std::to_string(from) + ".\n";
         }
     return out;
 }
