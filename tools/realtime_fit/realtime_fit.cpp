@@ -45,27 +45,31 @@ struct SetSpec {
     int anchorIndex;  // isobar held at anchorPressure (-1: none)
     double anchorPressure;
     double transportTmin;  // lowest temperature of the transport fits (0: T_low)
+    // The lowest isobars whose liquid range is narrower than the smallest fit
+    // width take the next isobar's liquid curves (polynomials fitted over a
+    // few kJ/kg extrapolate badly to the neighbouring isobar's range).
+    bool copyNarrowLiquid;
 };
 
 const SetSpec sets[] = {
     {"RARAZIRIR_R407C", "R407C", "R407C", "rtDataSetR407C", "VEDUR.R407CPPF", 98, 136, false, 6, "Kappa",
      {97, 136, 0.0862036, 0.006535947712418301, 500000, 0, 700000, 0, 700000, 0, 2, 0.5, 2, 105000},
-     103664.496764116, 8914402.1181847, -1, 0, 0},
+     103664.496764116, 8914402.1181847, -1, 0, 0, false},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546, 0},
+     518031.917298395, 20000000, 40, 4918229.27866546, 0, false},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0},
+     389.607494987506, 9859280, -1, 0, 0, false},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0, 170},
+     31507.5588478004, 9182200, -1, 0, 170, false},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0, 0},
+     29160.3353747603, 7869425.66072085, -1, 0, 0, true},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0},
+     611.654771006898, 34649000, -1, 0, 0, false},
 };
 
 struct Failure : std::runtime_error {
@@ -471,13 +475,14 @@ FittedSet fitSet(const SetSpec& spec) {
         // At the lowest isobars the liquid range may shrink to nothing: the
         // curves then reach a little into the subcooled liquid. Where one of
         // the three lowest isobars has no liquid at all (no state at T_low,
-        // or it meets the bubble line at T_low or below), its liquid slots
+        // or it meets the bubble line at T_low or below; with
+        // copyNarrowLiquid, a range narrower than minWidth), its liquid slots
         // take the curves of the next isobar that has them.
         const double hSubcooled = src.enthalpy(p, out.T_low);
         const double hLow = std::min(hSubcooled, bL - 0.005 * (g.h_max - g.h_min));
         if (!std::isfinite(hLow) && j > 2)
             throw Failure(std::string(spec.name) + ": isobar " + std::to_string(j) + ": no liquid range");
-        const bool noLiquid = j <= 2 && !(hSubcooled < bL);
+        const bool noLiquid = j <= 2 && !(hSubcooled < bL - (spec.copyNarrowLiquid ? minWidth : 0.0));
         if (noLiquid) collapsed.push_back(j);
 
         // Fit ranges [lo, hi] per slot for the arctan and the transport families,
@@ -578,7 +583,7 @@ FittedSet fitSet(const SetSpec& spec) {
             }
             const bool collapses = std::find(collapsed.begin(), collapsed.end(), j) != collapsed.end();
             out.notes += "// Isobar " + std::to_string(j) + ", region " + regionName[r] +
-                         (collapses ? ": the source's liquid range collapses at the lowest fit temperature"
+                         (collapses ? ": the source's liquid range collapses or is narrower than the smallest fit width"
                                     : ": no liquid states in the source") +
                          "; curves of isobar " + std::to_string(from) + ".\n";
         }
