@@ -119,8 +119,9 @@ TEST(NameLists, EveryListedNameIsAMediumTheLibraryComputes) {
         EXPECT_TRUE(gas.empty());
         EXPECT_TRUE(condensing.empty());
     }
-    if (!Vedur::concentrationMediaInLibrary())
+    if (!Vedur::concentrationMediaInLibrary()) {
         for (const std::string& name : liquid) EXPECT_EQ(name.find("_20"), std::string::npos) << name;
+    }
     for (const auto* list : {&gas, &condensing, &liquid})
         for (const std::string& name : *list) EXPECT_EQ(name.find("STUB"), std::string::npos) << name;
     Vedur_freeAllMemory();

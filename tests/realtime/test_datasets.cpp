@@ -49,6 +49,10 @@ const SetCase kSets[] = {
      {0.7, 0.035, 1, 0.45, 0.045, 0.02, 0.26}, 170},
     {"RARAZIRIR_WATER", "VEDUR.WATER", 96, 160, true, 6, 611.654771006898, 34649000,
      {0.18, 0.005, 7.5, 0.055, 0.03, 0.12, 0.65}, 0},
+    {"RARAZIRIR_R407C", "VEDUR.R407CPPF", 98, 136, false, 6, 103664.496764116, 8914402.1181847,
+     {0.25, 0.015, 1, 0.3, 0.045, 0.04, 0.08}, 0},
+    {"RARAZIRIR_R410A", "VEDUR.R410APPF", 53, 73, false, 10, 29160.3353747603, 7869425.66072085,
+     {0.25, 0.013, 1.5, 0.33, 0.05, 0.055, 0.055}, 0},
 };
 
 const RTDataSet* setOf(const char* name) {
@@ -146,8 +150,21 @@ TEST(RTDataSets, PrintedCheckValues) {
     EXPECT_LT(rel(h_l, 235875.656004149), 1e-5);
     EXPECT_LT(rel(h_v, 418585.653308929), 1e-5);
     EXPECT_LT(rel(T_l, 286.753253763493), 1e-5);
+    // R407C: the triple temperature is the dew temperature of the lowest
+    // isobar; the bubble temperature there is 230 K.
+    Record r407c("RARAZIRIR_R407C");
+    ASSERT_NE(r407c.r, nullptr);
+    double p_t, T_t;
+    RT_triplePoint_(&p_t, &T_t, r407c.r);
+    const double pLow = setOf("RARAZIRIR_R407C")->pressureData[0];
+    EXPECT_EQ(p_t, pLow);
+    RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r407c.r, pLow);
+    EXPECT_LT(rel(T_t, 236.987063593), 1e-5) << T_t;
+    EXPECT_EQ(T_t, T_v);
+    EXPECT_LT(rel(T_l, 230.000000126), 1e-5) << T_l;
     // Names in any letter case; the table prefix is no name.
-    for (const char* name : {"RARAZIRIR_CO2", "rarazirir_co2", "RaRaZiRiR_R134a", "rarazirir_r1234yf", "Rarazirir_Water"}) {
+    for (const char* name : {"RARAZIRIR_CO2", "rarazirir_co2", "RaRaZiRiR_R134a", "rarazirir_r1234yf", "Rarazirir_Water",
+                             "rarazirir_r407c", "RARAZIRIR_r410a"}) {
         Record any(name);
         EXPECT_NE(any.r, nullptr) << name;
     }
@@ -162,6 +179,7 @@ TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
         Fluid fluid(c.medium);
         ASSERT_NE(r.r, nullptr);
         const int E = c.nSat - 1;
+        const bool blend = std::strstr(c.medium, "PPF") != nullptr;
         for (int i = 0; i < E; ++i) {
             const double p = set->pressureData[i];
             double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
@@ -173,6 +191,11 @@ TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
             const double want[] = {rT_l, rT_v, rd_l, rd_v, rh_l, rh_v, rs_l, rs_v};
             for (int k = 0; k < 8; ++k)
                 EXPECT_NEAR(got[k], want[k], 1e-9 * std::max(1.0, std::fabs(want[k]))) << "row " << i << " value " << k;
+            // The blends keep their glide: at one pressure the dew point is
+            // warmer than the bubble point.
+            if (blend) {
+                EXPECT_GT(T_v, T_l) << "row " << i;
+            }
         }
     }
 }

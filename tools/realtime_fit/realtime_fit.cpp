@@ -45,27 +45,31 @@ struct SetSpec {
     int anchorIndex;  // isobar held at anchorPressure (-1: none)
     double anchorPressure;
     double transportTmin;  // lowest temperature of the transport fits (0: T_low)
+    // The lowest isobars whose liquid range is narrower than the smallest fit
+    // width take the next isobar's liquid curves (polynomials fitted over a
+    // few kJ/kg extrapolate badly to the neighbouring isobar's range).
+    bool copyNarrowLiquid;
 };
 
 const SetSpec sets[] = {
     {"RARAZIRIR_R407C", "R407C", "R407C", "rtDataSetR407C", "VEDUR.R407CPPF", 98, 136, false, 6, "Kappa",
      {97, 136, 0.0862036, 0.006535947712418301, 500000, 0, 700000, 0, 700000, 0, 2, 0.5, 2, 105000},
-     103664.496764116, 8914402.1181847, -1, 0, 0},
+     103664.496764116, 8914402.1181847, -1, 0, 0, false},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546, 0},
+     518031.917298395, 20000000, 40, 4918229.27866546, 0, false},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0},
+     389.607494987506, 9859280, -1, 0, 0, false},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0, 170},
+     31507.5588478004, 9182200, -1, 0, 170, false},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0, 0},
+     29160.3353747603, 7869425.66072085, -1, 0, 0, true},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0},
+     611.654771006898, 34649000, -1, 0, 0, false},
 };
 
 struct Failure : std::runtime_error {
@@ -456,6 +460,7 @@ FittedSet fitSet(const SetSpec& spec) {
     const double margin = 0.03 * span, minWidth = 0.02 * span;
     const int n = 48;
     std::vector<int> copied[4];
+    std::vector<int> collapsed;  // isobars without a liquid range
     for (int j = 0; j < np; ++j) {
         const double p = P[j];
         double h_l = h_c, h_v = h_c;
@@ -468,10 +473,17 @@ FittedSet fitSet(const SetSpec& spec) {
         Vedur::RTRegion liq = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, bL - tiny, true);
         const double hR1 = vap.first, hR2 = vap.second, hL1 = liq.first, hL2 = liq.second;
         // At the lowest isobars the liquid range may shrink to nothing: the
-        // curves then reach a little into the subcooled liquid.
-        const double hLow = std::min(src.enthalpy(p, out.T_low), bL - 0.005 * (g.h_max - g.h_min));
-        if (!std::isfinite(hLow))
+        // curves then reach a little into the subcooled liquid. Where one of
+        // the three lowest isobars has no liquid at all (no state at T_low,
+        // or it meets the bubble line at T_low or below; with
+        // copyNarrowLiquid, a range narrower than minWidth), its liquid slots
+        // take the curves of the next isobar that has them.
+        const double hSubcooled = src.enthalpy(p, out.T_low);
+        const double hLow = std::min(hSubcooled, bL - 0.005 * (g.h_max - g.h_min));
+        if (!std::isfinite(hLow) && j > 2)
             throw Failure(std::string(spec.name) + ": isobar " + std::to_string(j) + ": no liquid range");
+        const bool noLiquid = j <= 2 && !(hSubcooled < bL - (spec.copyNarrowLiquid ? minWidth : 0.0));
+        if (noLiquid) collapsed.push_back(j);
 
         // Fit ranges [lo, hi] per slot for the arctan and the transport families,
         // and the origin of the transport argument.
@@ -506,6 +518,10 @@ FittedSet fitSet(const SetSpec& spec) {
         }
         const int slots = spec.ownL2 ? 4 : 3;
         for (int r = 0; r < slots; ++r) {
+            if (noLiquid && r >= 2) {
+                copied[r].push_back(j);
+                continue;
+            }
             auto where = [&](int family) {
                 return std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
                        ", family " + familyName[family];
@@ -565,8 +581,11 @@ FittedSet fitSet(const SetSpec& spec) {
                 const int rows = static_cast<int>(out.curves[f][r].size()) / np;
                 for (int k = 0; k < rows; ++k) out.curves[f][r][k * np + j] = out.curves[f][r][k * np + from];
             }
+            const bool collapses = std::find(collapsed.begin(), collapsed.end(), j) != collapsed.end();
             out.notes += "// Isobar " + std::to_string(j) + ", region " + regionName[r] +
-                         ": no liquid states in the source; curves of isobar " + std::to_string(from) + ".\n";
+                         (collapses ? ": the source's liquid range collapses or is narrower than the smallest fit width"
+                                    : ": no liquid states in the source") +
+                         "; curves of isobar " + std::to_string(from) + ".\n";
         }
     return out;
 }
