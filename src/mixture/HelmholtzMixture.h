@@ -133,6 +133,12 @@ public:
 
 private:
     double polishDensity(double T, double p, const double* x, double d);
+    // One substitution step of a bubble or dew search at (T, p): the phase
+    // densities of the fixed composition xi and the other phase's xOther, the
+    // ratios r[1..2] of the fugacity coefficients (fixed phase over the other)
+    // and their sum weighted by the fixed mole fractions, which is returned.
+    double fugacityRatios(bool bubble, double T, double p, const double* xi, const double* xOther,
+                          const double* yFixed, double* dL, double* dV, double* r, RefrigerantProperties* record);
     // Newton search in T (searchT) or p with successive substitution of the
     // other phase's composition; xFixed is the liquid of a bubble point or
     // the vapour of a dew point. False, with the state handed in unchanged,

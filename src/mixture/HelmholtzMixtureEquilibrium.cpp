@@ -34,6 +34,24 @@ double CHelmholtzMixture::polishDensity(double T, double p_, const double* x, do
 // the ratios r_i = phiL_i / phiV_i for a bubble point and their inverses for
 // a dew point, equilibrium is y_searched,i = y_fixed,i r_i and S = sum of
 // y_fixed,i r_i = 1.
+double CHelmholtzMixture::fugacityRatios(bool bubble, double T, double p_, const double* xi, const double* xOther,
+                                         const double* yFixed, double* dL, double* dV, double* r,
+                                         RefrigerantProperties* record) {
+    const double* xL = bubble ? xi : xOther;
+    const double* xV = bubble ? xOther : xi;
+    *dL = polishDensity(T, p_, xL, rhoBubble(T, p_, xL, dL, record));
+    *dV = polishDensity(T, p_, xV, rhoDew(T, p_, xV, dV, record));
+    double phiL[3], phiV[3];
+    Fugacity(T, *dL, xL, phiL);
+    Fugacity(T, *dV, xV, phiV);
+    double S = 0;
+    for (int i = 1; i <= 2; ++i) {
+        r[i] = bubble ? phiL[i] / phiV[i] : phiV[i] / phiL[i];
+        S += yFixed[i] * r[i];
+    }
+    return S;
+}
+
 double CHelmholtzMixture::temperatureSearch(bool bubble, double p_, const double* xi, double* dL, double* dV,
                                             double* xiOther, RefrigerantProperties* record) {
     startDensities(dL, dV);
@@ -46,18 +64,8 @@ double CHelmholtzMixture::temperatureSearch(bool bubble, double p_, const double
     const double growth = bubble ? 1.5 : 1.2, floor = bubble ? 0.001 : 1e-5;
     double a = 0.25, Sprev = 1.0;
     for (int it = 0; it < kMaxIterations; ++it) {
-        const double* xL = bubble ? xi : xOther;
-        const double* xV = bubble ? xOther : xi;
-        *dL = polishDensity(T, p_, xL, rhoBubble(T, p_, xL, dL, record));
-        *dV = polishDensity(T, p_, xV, rhoDew(T, p_, xV, dV, record));
-        double phiL[3], phiV[3], r[3];
-        Fugacity(T, *dL, xL, phiL);
-        Fugacity(T, *dV, xV, phiV);
-        double S = 0;
-        for (int i = 1; i <= 2; ++i) {
-            r[i] = bubble ? phiL[i] / phiV[i] : phiV[i] / phiL[i];
-            S += yFixed[i] * r[i];
-        }
+        double r[3];
+        const double S = fugacityRatios(bubble, T, p_, xi, xOther, yFixed, dL, dV, r, record);
         if (!std::isfinite(S)) break;
         // Equilibrium needs the searched phase itself to match, not only S = 1.
         if (std::fabs(S - 1) <= 3e-11 && std::fabs(yFixed[1] * r[1] - yOther[1]) <= 1e-12) break;
@@ -98,18 +106,8 @@ double CHelmholtzMixture::pressureSearch(bool bubble, double T, const double* xi
     Mole(xi, yFixed);
     double a = bubble ? 0.5 : 0.25, fPrev = 0.0;
     for (int it = 0; it < kMaxIterations; ++it) {
-        const double* xL = bubble ? xi : xOther;
-        const double* xV = bubble ? xOther : xi;
-        *dL = polishDensity(T, p_, xL, rhoBubble(T, p_, xL, dL, record));
-        *dV = polishDensity(T, p_, xV, rhoDew(T, p_, xV, dV, record));
-        double phiL[3], phiV[3], r[3];
-        Fugacity(T, *dL, xL, phiL);
-        Fugacity(T, *dV, xV, phiV);
-        double S = 0;
-        for (int i = 1; i <= 2; ++i) {
-            r[i] = bubble ? phiL[i] / phiV[i] : phiV[i] / phiL[i];
-            S += yFixed[i] * r[i];
-        }
+        double r[3];
+        const double S = fugacityRatios(bubble, T, p_, xi, xOther, yFixed, dL, dV, r, record);
         if (!std::isfinite(S)) break;
         if ((S - 1) * (fPrev - 1) < 0)
             a = 0.5 * std::fabs((fPrev - 1) / (S - fPrev));
@@ -142,19 +140,9 @@ bool CHelmholtzMixture::refineEquilibrium(bool bubble, bool searchT, double* p_,
     // ln S of the fixed phase against the other one at (pp, t), and the
     // other phase that equal fugacities ask for.
     auto lnS = [&](double pp, double t, double* dl, double* dv, double* yNew) {
-        const double* xL = bubble ? xFixed : xOther;
-        const double* xV = bubble ? xOther : xFixed;
-        *dl = polishDensity(t, pp, xL, rhoBubble(t, pp, xL, dl, record));
-        *dv = polishDensity(t, pp, xV, rhoDew(t, pp, xV, dv, record));
-        double phiL[3], phiV[3];
-        Fugacity(t, *dl, xL, phiL);
-        Fugacity(t, *dv, xV, phiV);
-        double S = 0;
-        for (int i = 1; i <= 2; ++i) {
-            yNew[i] = yFixed[i] * (bubble ? phiL[i] / phiV[i] : phiV[i] / phiL[i]);
-            S += yNew[i];
-        }
-        for (int i = 1; i <= 2; ++i) yNew[i] /= S;
+        double r[3];
+        const double S = fugacityRatios(bubble, t, pp, xFixed, xOther, yFixed, dl, dv, r, record);
+        for (int i = 1; i <= 2; ++i) yNew[i] = yFixed[i] * r[i] / S;
         return std::log(S);
     };
     for (int it = 0; it < 200; ++it) {
