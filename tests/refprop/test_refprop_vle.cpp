@@ -184,6 +184,12 @@ TEST_F(RefpropMedia, OnePhaseStatesCarryTheIncipientPhase) {
     s->computeVLEProperties_pqxi(p, 1, xi, r);
     EXPECT_EQ(r->d_v, r->d_dew);
     EXPECT_EQ(r->x_l[0], r->x_ldew[0]);
+    // Through the phase-split step: a change of side is a new split.
+    RefrigerantProperties* f = record(create("REFPROP.PROPANE|REFPROP.ISOBUTAN", {0.4}, 2));
+    s->setVLE_pqxi(p, 0, xi, f);
+    EXPECT_EQ(f->x_v[0], f->x_vbubble[0]);
+    s->setVLE_pqxi(p, 1, xi, f);
+    EXPECT_EQ(f->x_l[0], f->x_ldew[0]);
     s->setSaturationProperties_Txi(300, xi, r);
     r->isTwoPhase = false;
     s->computeVLEProperties_Tqxi(300, 0, xi, r);
@@ -397,4 +403,19 @@ TEST_F(RefpropMedia, HybridModeWithInterpolationTakesTheSaturationSlopesFromTheT
     solverOf(table)->saturationTable->SetSaturationProperties_p(p, &bubble, &dew, nullptr);
     EXPECT_EQ(record(table)->dd_ldp_sat, bubble.dddp);
     EXPECT_EQ(record(table)->dh_vdp_sat, dew.dhdp);
+}
+
+TEST_F(RefpropMedia, EqualPhasesGiveTheCriticalStateInsteadOfADivisionByZero) {
+    void* object = create("REFPROP.PROPANE|REFPROP.ISOBUTAN", {0.4}, 2);
+    ASSERT_NE(object, nullptr);
+    RefrigerantProperties* r = record(object);
+    FluidSolver* s = r->vleFluidSolver();
+    const double xi[] = {0.4};
+    s->setVLE_phxi(3e5, 0, xi, r);
+    // Both phases the critical state (as the critical branch leaves them).
+    s->computeVLEProperties_phxi(r->p_ccb() + 1, 0, xi, r);
+    s->compute2PProperties_phxi(r->p_ccb(), r->hc, xi, r);
+    EXPECT_EQ(r->d, r->dc);
+    EXPECT_EQ(r->T, r->T_ccb());
+    for (double v : {r->q, r->cv, r->drhodh_pxi, r->drhodp_hxi, r->w, r->gamma}) EXPECT_TRUE(std::isfinite(v));
 }
