@@ -16,6 +16,14 @@
 
 namespace Vedur {
 
+// The input pair of a two-phase state.
+enum class TwoPhasePair { dT, ph, ps, pT, Th, Ts, pd };
+// How a two-phase state is mixed from its phase split.
+struct TwoPhaseMixing {
+    bool keepQuality = false;   // the record's q instead of the quality of the inputs
+    bool storedSlopes = false;  // saturation slopes from dd_ldp_sat, dd_vdp_sat, dh_ldp_sat, dh_vdp_sat
+};
+
 class FluidSolver {
 public:
     // General form: one medium with its library and option text.
@@ -135,6 +143,12 @@ public:
 
     // Two-phase speed of sound by the solver's model; writes the record's w.
     void computeTwoPhaseSpeedOfSound(RefrigerantProperties* props);
+
+    // Mixes the state from the phase split by the vapour quality: stores the
+    // inputs, mixes the other values and derives the density derivatives,
+    // cv, kappa, beta, w and gamma (Clausius-Clapeyron slopes unless stored).
+    void mixTwoPhaseProperties(TwoPhasePair given, double a, double b, RefrigerantProperties* props,
+                               TwoPhaseMixing how = TwoPhaseMixing());
 
     // ------------------------------------------------------------ searches
     // The last argument is the start value on entry and the result on return.

@@ -15,25 +15,26 @@ void notImplemented(RefrigerantProperties* r, const char* functionName, const ch
     r->error_Class(functionName, "Input choice %s is not implemented yet\n", suffix);
 }
 
-// Which state values a two-phase input pair gives and which are mixed.
-enum class Given { dT, ph, ps, pT, Th, Ts, pd };
+}  // namespace
 
-// Mixes the state from the phase split by the vapour quality of the given
-// pair and derives the density derivatives, cv, kappa, beta, w and gamma.
-void mixTwoPhase(FluidSolver* solver, Given given, double a, double b, RefrigerantProperties* r) {
+void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, RefrigerantProperties* r,
+                                        TwoPhaseMixing how) {
+    using Given = TwoPhasePair;
     const double vl = 1 / r->d_l, vv = 1 / r->d_v;
     const double dv = vv - vl, dh = r->h_v - r->h_l;
-    double q = 0;
-    switch (given) {
-    case Given::dT: case Given::pd: {
-        const double d = given == Given::dT ? a : b;
-        q = (d - r->d_l) * r->d_v / (d * (r->d_v - r->d_l));
-        break;
-    }
-    case Given::ph: q = (b - r->h_l) / dh; break;
-    case Given::Th: q = (b - r->h_l) / dh; break;
-    case Given::ps: case Given::Ts: q = (b - r->s_l) / (r->s_v - r->s_l); break;
-    case Given::pT: q = (b - r->T_l) / (r->T_v - r->T_l); break;
+    double q = r->q;
+    if (!how.keepQuality) {
+        switch (given) {
+        case Given::dT: case Given::pd: {
+            const double d = given == Given::dT ? a : b;
+            q = (d - r->d_l) * r->d_v / (d * (r->d_v - r->d_l));
+            break;
+        }
+        case Given::ph: q = (b - r->h_l) / dh; break;
+        case Given::Th: q = (b - r->h_l) / dh; break;
+        case Given::ps: case Given::Ts: q = (b - r->s_l) / (r->s_v - r->s_l); break;
+        case Given::pT: q = (b - r->T_l) / (r->T_v - r->T_l); break;
+        }
     }
     auto mix = [q](double l, double v) { return (1 - q) * l + q * v; };
     r->q = q;
@@ -49,21 +50,27 @@ void mixTwoPhase(FluidSolver* solver, Given given, double a, double b, Refrigera
     }
     r->cp = mix(r->cp_l, r->cp_v);
     double v;
-    if (given == Given::dT) {
+    if (given == Given::dT || given == Given::pd) {
+        // A given density: its volume, at least 1e-12.
         v = std::fmax(1 / r->d, 1e-12);
-    } else if (given == Given::pd) {
-        v = 1 / r->d;
     } else {
         v = (1 - q) * std::fmax(vl, 1e-12) + q * std::fmax(vv, 1e-12);
         r->d = v < 1e-12 ? 1e12 : 1 / v;
     }
-    // Slopes along the saturation line (Clausius-Clapeyron).
-    const double T = r->T, p = r->p, h = r->h;
-    const double dTdp = T * dv / dh;
-    const double dhldp = vl * (1 - r->T_l * r->beta_l) + r->cp_l * dTdp;
-    const double dhvdp = vv * (1 - r->T_v * r->beta_v) + r->cp_v * dTdp;
-    const double dvldp = vl * (r->beta_l * dTdp - r->kappa_l);
-    const double dvvdp = vv * (r->beta_v * dTdp - r->kappa_v);
+    // Slopes along the saturation line: Clausius-Clapeyron, or the stored
+    // slopes of the saturated densities and enthalpies.
+    const double p = r->p, h = r->h;
+    const double dTdp = r->T * dv / dh;
+    double dhldp = vl * (1 - r->T_l * r->beta_l) + r->cp_l * dTdp;
+    double dhvdp = vv * (1 - r->T_v * r->beta_v) + r->cp_v * dTdp;
+    double dvldp = vl * (r->beta_l * dTdp - r->kappa_l);
+    double dvvdp = vv * (r->beta_v * dTdp - r->kappa_v);
+    if (how.storedSlopes) {
+        dhldp = r->dh_ldp_sat;
+        dhvdp = r->dh_vdp_sat;
+        dvldp = -vl * vl * r->dd_ldp_sat;
+        dvvdp = -vv * vv * r->dd_vdp_sat;
+    }
     const double dqdp = (-dhldp * dh - (dhvdp - dhldp) * (h - r->h_l)) / (dh * dh);
     r->drhodp_hxi = -(dvldp + q * (dvvdp - dvldp) + dv * dqdp) / (v * v);
     r->drhodh_pxi = -dv / (dh * v * v);
@@ -74,12 +81,11 @@ void mixTwoPhase(FluidSolver* solver, Given given, double a, double b, Refrigera
     const double weight = (1 - q) * vl / r->kappa_l + q * vv / r->kappa_v;
     r->kappa = v / weight;
     r->beta = v * ((1 - q) * r->beta_l / r->kappa_l + q * r->beta_v / r->kappa_v) / weight;
-    solver->computeTwoPhaseSpeedOfSound(r);
+    r->w = 0;
+    computeTwoPhaseSpeedOfSound(r);
     r->gamma = r->kappa * r->d * r->d / (r->d * r->drhodp_hxi + r->drhodh_pxi);
     for (int i = 0; i + 1 < r->nc; ++i) r->drhodxi_ph[static_cast<size_t>(i)] = -1;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- critical point and saturation
 
@@ -181,13 +187,13 @@ void FluidSolver::compute1PProperties_Tsxi(double T, double s, const double* xi,
 
 // ---------------------------------------------------------------- two phase
 
-void FluidSolver::compute2PProperties_dTxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhase(this, Given::dT, a, b, r); }
-void FluidSolver::compute2PProperties_phxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhase(this, Given::ph, a, b, r); }
-void FluidSolver::compute2PProperties_psxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhase(this, Given::ps, a, b, r); }
-void FluidSolver::compute2PProperties_pTxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhase(this, Given::pT, a, b, r); }
-void FluidSolver::compute2PProperties_Thxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhase(this, Given::Th, a, b, r); }
-void FluidSolver::compute2PProperties_Tsxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhase(this, Given::Ts, a, b, r); }
-void FluidSolver::compute2PProperties_pdxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhase(this, Given::pd, a, b, r); }
+void FluidSolver::compute2PProperties_dTxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhaseProperties(TwoPhasePair::dT, a, b, r); }
+void FluidSolver::compute2PProperties_phxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhaseProperties(TwoPhasePair::ph, a, b, r); }
+void FluidSolver::compute2PProperties_psxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhaseProperties(TwoPhasePair::ps, a, b, r); }
+void FluidSolver::compute2PProperties_pTxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhaseProperties(TwoPhasePair::pT, a, b, r); }
+void FluidSolver::compute2PProperties_Thxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhaseProperties(TwoPhasePair::Th, a, b, r); }
+void FluidSolver::compute2PProperties_Tsxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhaseProperties(TwoPhasePair::Ts, a, b, r); }
+void FluidSolver::compute2PProperties_pdxi(double a, double b, const double*, RefrigerantProperties* r) { mixTwoPhaseProperties(TwoPhasePair::pd, a, b, r); }
 
 void FluidSolver::computeTransportProperties(RefrigerantProperties* r) {
     r->eta = r->nu = r->sigma = r->Pr = r->lambda = -1;

@@ -154,8 +154,10 @@ void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double*
         lowerLevel(r, 1);
     } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->*spec.zField)) {
         const double zOld = r->*spec.zField;
+        // A quality of 0 takes the liquid side, any other the vapour side.
         bool mayChange = (!quality && zOld == kUnset) || strictlyInside(spec, r, zOld) || strictlyInside(spec, r, Z) ||
-                         (!quality && (zOld - r->*spec.zBubble) * (Z - r->*spec.zBubble) < 0);
+                         (!quality && (zOld - r->*spec.zBubble) * (Z - r->*spec.zBubble) < 0) ||
+                         (quality && (zOld > 0) != (Z > 0));
         if (mayChange) lowerLevel(r, 2);
     }
     if (r->validityLevel >= 3) return;

@@ -239,12 +239,13 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
     }
     compositionInMoleFractions = moleFractionFlag != 0;
 
-    bool hasPath = false;
+    bool hasPath = false, hybridRequested = false;
     for (const std::vector<std::string>& list : componentOptions) {
         for (const std::string& option : list) {
             if (option == "REFPROPSATSPLINE=TRUE") useRefpropInternalSplines = true;
             else if (option == "MIXTUREDENSITYDERIVATIVE=FALSE") calculateMixtureDensityDerivative = false;
             else if (option == "INTERPOLATETWOPHASEPROPERTIES=TRUE") interpolateTwoPhaseProperties = true;
+            else if (option == "HYBRIDMODE=TRUE") hybridRequested = true;
             else if (pathOption(option, refpropPath)) hasPath = true;
         }
     }
@@ -279,6 +280,26 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
     if (defaultProperties->nc == 1) molarMasses[0] = defaultProperties->M;
     vleFromTwoPhaseEnabled = true;
     usable_ = true;
+
+    if (hybridRequested) {
+        // The saturation table from the critical block of the medium's own
+        // composition; afterwards every saturation state comes from it.
+        if (!hybridMode) setCriticalPoint_T_xi(massFractions, defaultProperties);
+        std::unique_ptr<RefpropSplineInterpolationForSaturationProperties> table(
+            new RefpropSplineInterpolationForSaturationProperties(this));
+        table->TableSaturationProperties(1400.0, 0.01, 2, 500, 1, defaultProperties);
+        table->PrepareSaturationSplines();
+        if (!table->splinesReady()) {
+            defaultProperties->error_Class("RefpropSolver::RefpropSolver",
+                                           "The saturation table of %s could not be computed; HYBRIDMODE is off.\n",
+                                           mediumName.c_str());
+            return;
+        }
+        saturationTable = table.release();
+        hybridMode = true;
+        if (callbacks) defaultProperties->setMessageFunctions_Class(callbacks);
+        prepareProperties(defaultProperties);
+    }
 }
 
 RefpropSolver::~RefpropSolver() {
@@ -290,6 +311,8 @@ RefpropSolver::~RefpropSolver() {
     if (ActiveRefpropSolver == this) ActiveRefpropSolver = nullptr;
     if (defaultProperties) DestroyProperties(defaultProperties);
     defaultProperties = nullptr;
+    delete saturationTable;
+    saturationTable = nullptr;
     delete[] pT;
     delete[] TT;
     pT = TT = nullptr;

@@ -18,6 +18,7 @@
 #include "framework/LibraryLock.h"
 #include "framework/SolverClassTable.h"
 #include "refprop/RefpropApi.h"
+#include "refprop/RefpropSaturationTable.h"
 
 namespace Vedur {
 
@@ -94,6 +95,15 @@ public:
     void compute1PProperties_Tsxi(double T, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
+#define VEDUR_REFPROP_PAIR(SUF)                                                                               \
+    void computeVLEProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) override; \
+    void compute2PProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) override;   \
+    void computeVLEAdditionalProperties_##SUF(double, double, const double*, RefrigerantProperties*) override {}  \
+    void computeVLETransportProperties_##SUF(double, double, const double*, RefrigerantProperties*) override {}
+    VEDUR_STATE_SUFFIXES(VEDUR_REFPROP_PAIR)
+#undef VEDUR_REFPROP_PAIR
+    void computeVLEProperties_pqxi(double p, double q, const double* xi, RefrigerantProperties* props) override;
+    void computeVLEProperties_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props) override;
     // Mole-fraction weighted max(triple point, lower limit of the equation of
     // state) of the components, K; also refreshes the transport model limits.
     double guessForTripleTemperature();
@@ -111,6 +121,8 @@ public:
     bool interpolateTwoPhaseProperties = false;
     double massFractions[REFPROP_MAX_COMPONENTS] = {};
     double moleFractions[REFPROP_MAX_COMPONENTS] = {};
+    // HYBRIDMODE: the saturation table (owned) and its use.
+    RefpropSplineInterpolationForSaturationProperties* saturationTable = nullptr;
     bool hybridMode = false;
     bool surfaceTensionAvailable = true;
     double minTemperatureSurfaceTension = 0, minTemperatureViscosity = 0, minTemperatureThermalConductivity = 0;
@@ -139,6 +151,20 @@ private:
     void completeState(RefrigerantProperties* props, double T, double D, KeptInputs kept);
     // The composition derivative of the density at (p, h) after a state.
     void densityDerivative_ph(RefrigerantProperties* props, double p, double h, int kph, double D);
+
+    // The VLE block of a state (member: index of the input pair in the
+    // table of the phase-split operations).
+    void vleState(int member, double a, double b, RefrigerantProperties* props);
+    void phaseSplit(int member, double a, double b, const double* xi, RefrigerantProperties* props);
+    // The two-phase state mixed from the VLE block of the same pair.
+    void twoPhaseState(int member, double a, double b, const double* xi, RefrigerantProperties* props);
+    // The density derivatives of a two-phase mixture state at (p, h) as
+    // difference quotients of neighbouring states.
+    void twoPhaseDifferenceQuotients(double p, double h, RefrigerantProperties* props);
+    // The critical block of props from the saturation table.
+    void copyTableCriticalData(RefrigerantProperties* props) const;
+    // Saturation at T (byT) or p from the HYBRIDMODE table.
+    void tableSaturation(double value, bool byT, RefrigerantProperties* props);
 
     bool usable_ = false;
 };

@@ -6,74 +6,12 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "refprop/RefpropCalls.h"
 #include "refprop/RefpropSolver.h"
 
 namespace Vedur {
 
 namespace {
-
-constexpr double kPlaceholder = 1e-20;
-
-// Conversions between REFPROP's molar units and the record's SI units, for
-// a composition of molar mass M (kg/mol).
-struct RefpropUnits {
-    double M;
-    static double kPa(double pa) { return pa / 1000; }
-    static double Pa(double kpa) { return kpa * 1000; }
-    double molPerL(double d) const { return d / M * 0.001; }
-    double kgPerM3(double D) const { return D * M * 1000; }
-    double perMol(double specific) const { return specific * M; }
-    double perKg(double molar) const { return molar / M; }
-    static double perPa(double perKPa) { return perKPa / 1000; }
-    static double KPerPa(double KPerKPa) { return KPerKPa * 0.001; }
-    static double PaS(double microPaS) { return microPaS / 1e6; }
-    static double kgPerMol(double gPerMol) { return gPerMol / 1000; }
-};
-
-// THERM2's outputs in REFPROP units.
-struct MolarState {
-    double p = 0, e = 0, h = 0, s = 0, cv = 0, cp = 0, w = 0, Z = 0, hjt = 0, A = 0, G = 0, kappa = 0, beta = 0;
-    double dpdD = 0, d2pdD2 = 0, dpdT = 0, dDdT = 0, dDdp = 0, d2pdT2 = 0, d2pdTD = 0, spare3 = 0, spare4 = 0;
-};
-
-MolarState therm2(const RefpropEntryPoints& t, double T, double D, double* x) {
-    MolarState m;
-    REFPROP_ROUTINE(t, THERM2dll)(&T, &D, x, &m.p, &m.e, &m.h, &m.s, &m.cv, &m.cp, &m.w, &m.Z, &m.hjt, &m.A, &m.G,
-                                  &m.kappa, &m.beta, &m.dpdD, &m.d2pdD2, &m.dpdT, &m.dDdT, &m.dDdp, &m.d2pdT2,
-                                  &m.d2pdTD, &m.spare3, &m.spare4);
-    return m;
-}
-
-// The error flag and message buffer of one operation.
-struct LibraryStatus {
-    int ierr = 0;
-    char herr[REFPROP_MESSAGE_LENGTH + 1] = {};
-
-    // Reports a failure through the record (the message text is the last
-    // argument of the format) and clears flag and buffer; true on failure.
-    bool report(const RefrigerantProperties* r, const char* context, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
-    void clear() {
-        ierr = 0;
-        std::memset(herr, 0, sizeof herr);
-    }
-    const char* text() {
-        herr[REFPROP_MESSAGE_LENGTH] = '\0';
-        return herr;
-    }
-};
-
-bool LibraryStatus::report(const RefrigerantProperties* r, const char* context, const char* format, ...) {
-    if (ierr == 0) return false;
-    if (Gb_get_debug_level(GB_DEBUG_ERROR)) {
-        va_list args;
-        va_start(args, format);
-        r->vreport(1, context, format, args);
-        va_end(args);
-    }
-    clear();
-    return true;
-}
 
 // Start values of a flash after a jump of the inputs: just inside the
 // liquid beside the bubble point or the vapour beside the dew point.
@@ -143,6 +81,10 @@ void RefpropSolver::criticalCore(RefrigerantProperties* r, const char* context, 
         r->dc = u.kgPerM3(D);
         r->T_cct = r->T_ccb() = T;
     }
+    if (hybridMode) {
+        copyTableCriticalData(r);
+        return;
+    }
     r->hc = u.perKg(m.h);
     r->sc = u.perKg(m.s);
     r->cpc = u.perKg(m.cp);
@@ -167,11 +109,17 @@ void RefpropSolver::prepareProperties(RefrigerantProperties* r) {
     if (r->computeTransportProperties && !transportPropertiesAvailable)
         r->error_Class(context, "Transport properties are not available for %s.\n", mediumName.c_str());
     if (r->nc == 1) {
+        double wmix = 0;
+        if (hybridMode) {
+            copyTableCriticalData(r);
+            REFPROP_ROUTINE(RefpropEntryPoints, XMOLEdll)(massFractions, r->x.data(), &wmix);
+            r->M = RefpropUnits::kgPerMol(wmix);
+            return;
+        }
         if (nc == 1) {
             r->xi[0] = 1;
             r->x[0] = 1;
         }
-        double wmix = 0;
         REFPROP_ROUTINE(RefpropEntryPoints, XMOLEdll)(massFractions, r->x.data(), &wmix);
         r->M = RefpropUnits::kgPerMol(wmix);
         criticalCore(r, context, true);
@@ -179,7 +127,7 @@ void RefpropSolver::prepareProperties(RefrigerantProperties* r) {
     if (!(r->computeTransportProperties && transportPropertiesAvailable)) {
         for (double* v : {&r->eta_l, &r->eta_v, &r->lambda_l, &r->lambda_v, &r->lambda, &r->eta, &r->sigma,
                           &r->lambdac, &r->etac, &r->sigmac})
-            *v = kPlaceholder;
+            *v = kRefpropPlaceholder;
     }
     const size_t n = std::min(static_cast<size_t>(std::max(nc, 0)), r->x.size());
     std::copy(r->x.begin(), r->x.begin() + static_cast<std::ptrdiff_t>(n), r->x_l.begin());
@@ -253,6 +201,11 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
     double* x = r->x.data();
     if (byT) r->T_bubble = r->T_dew = value;
     else r->p_bubble = r->p_dew = value;
+
+    if (hybridMode) {
+        tableSaturation(value, byT, r);
+        return;
+    }
 
     if (byT ? value >= r->T_cct : value >= r->p_ccb()) {
         // Both saturation states are the critical state.
@@ -371,6 +324,51 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
         r->eta_v = RefpropUnits::PaS(eta);
         r->lambda_v = tcx;
     }
+}
+
+void RefpropSolver::copyTableCriticalData(RefrigerantProperties* r) const {
+    const StatePointData& top = saturationTable->CricondenthermState;
+    const StatePointData& ccb = saturationTable->CricondenbarState;
+    r->T_cct = top.T;
+    r->p_cct = top.p;
+    r->T_ccb() = ccb.T;
+    r->p_ccb() = ccb.p;
+    r->dc = top.d;
+    r->hc = top.h;
+    r->sc = top.s;
+    r->cpc = top.cp;
+    r->betac = top.beta;
+    r->kappac = top.kappa;
+    r->lambdac = top.lambda;
+    r->etac = top.eta;
+    r->sigmac = 0;
+}
+
+void RefpropSolver::tableSaturation(double value, bool byT, RefrigerantProperties* r) {
+    StatePointData bubble, dew;
+    if (byT) saturationTable->SetSaturationProperties_T(value, &bubble, &dew, r);
+    else saturationTable->SetSaturationProperties_p(value, &bubble, &dew, r);
+    // cv and the speed of sound of a saturated state from its cp, beta and kappa.
+    const auto cv = [](const StatePointData& st) { return st.cp - st.T * st.beta * st.beta / (st.d * st.kappa); };
+    const auto w = [](const StatePointData& st) {
+        return 1 / std::sqrt(st.d * (st.kappa - st.T * st.beta * st.beta / (st.d * st.cp)));
+    };
+    r->T_bubble = bubble.T, r->d_bubble = bubble.d, r->h_bubble = bubble.h, r->s_bubble = bubble.s;
+    r->cp_bubble = bubble.cp, r->beta_bubble = bubble.beta, r->kappa_bubble = bubble.kappa, r->p_bubble = bubble.p;
+    r->cv_bubble = cv(bubble), r->w_bubble = w(bubble);
+    r->dd_ldp_sat = bubble.dddp, r->dh_ldp_sat = bubble.dhdp;
+    r->eta_l = std::max(bubble.eta, kRefpropPlaceholder), r->lambda_l = std::max(bubble.lambda, kRefpropPlaceholder);
+    r->T_dew = dew.T, r->d_dew = dew.d, r->h_dew = dew.h, r->s_dew = dew.s;
+    r->cp_dew = dew.cp, r->beta_dew = dew.beta, r->kappa_dew = dew.kappa, r->p_dew = dew.p;
+    r->cv_dew = cv(dew), r->w_dew = w(dew);
+    r->dd_vdp_sat = dew.dddp, r->dh_vdp_sat = dew.dhdp;
+    r->eta_v = std::max(dew.eta, kRefpropPlaceholder), r->lambda_v = std::max(dew.lambda, kRefpropPlaceholder);
+    // The incipient phases are not tabulated: each saturated phase stands
+    // for the phase in equilibrium with the other.
+    r->x_vbubble = r->x_ldew = r->x;
+    r->M_vbubble = r->M_ldew = r->M;
+    r->d_vbubble = r->d_dew;
+    r->d_ldew = r->d_bubble;
 }
 
 // ---------------------------------------------------------------- one-phase states
@@ -624,7 +622,7 @@ void RefpropSolver::computeTransportProperties(RefrigerantProperties* r) {
                              maxDensityThermalConductivity - 0.001});
         REFPROP_ROUTINE(t, TRNPRPdll)(&T, &D, x, &r->eta, &r->lambda, &st.ierr, st.herr, REFPROP_MESSAGE_LENGTH);
         if (st.report(r, context, "Refprop Error Message (p=%g, h=%g):\n%s\n", r->p, r->h, st.text())) {
-            r->eta = r->nu = r->lambda = kPlaceholder;
+            r->eta = r->nu = r->lambda = kRefpropPlaceholder;
         } else {
             r->eta = RefpropUnits::PaS(r->eta);
             r->nu = r->eta / r->d;

@@ -946,8 +946,14 @@ STANDIN_EXPORT void THFLSHdll(double* T, double* h, double* x, int* kr, double* 
     // region and does not depend on p in the vapour: kr 1 searches the
     // liquid, kr 2 the two-phase region.
     const Equilibrium bubble = bubbleAtT(*T, z);
+    // kr 1 without a liquid root up to the equation's pressure limit finds
+    // the two-phase state.
+    double pmax = P_HIGH;
+    for (int i = 0; i < nc(); ++i)
+        if (z.z[i] > 0) pmax = std::min(pmax, fluid(i).pmax);
+    const bool liquidRoot = *h <= props(*T, pmax, z, true).h;
     Equilibrium result;
-    if (*kr == 1) {
+    if (*kr == 1 && liquidRoot) {
         const double pl = bisectLog([&](double pp) { return props(*T, pp, z, true).h - *h; }, bubble.all.p, P_HIGH);
         result = onePhase(*T, pl, z, true);
     } else if (pure()) {
