@@ -930,6 +930,7 @@ static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, Refrigerant
 double HelmholtzMixtureSolver::flashInto(double p, double T, const double* xi, RefrigerantProperties* target) {
     double unused[7], dxi = -1;
     RefrigerantProperties* e = target;
+    ++tableFlashes;
     VellingscherFlash(p, T, xi, &e->q, e->xi_l.data(), e->xi_v.data(), &e->d_l, &e->d_v, &e->h_l, &e->h_v, &e->s_l,
                       &e->s_v, &e->drhodp_hxi, &e->drhodh_pxi, &dxi, &unused[0], &unused[1], &unused[2], &unused[3],
                       &unused[4], &unused[5], &unused[6]);

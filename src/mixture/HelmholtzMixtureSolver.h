@@ -132,6 +132,8 @@ public:
     std::unique_ptr<CBroyden<HelmholtzMixtureSolver, 2>> broydenPh;
     int trhoMode = 0;
     RefrigerantProperties* tabulationObject = nullptr;
+    // Number of table flashes of the two-phase operations so far.
+    long tableFlashes = 0;
 
 private:
     // Composition vector of the model (entries 1 water, 2 ammonia) of a record.

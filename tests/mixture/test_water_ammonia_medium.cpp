@@ -440,3 +440,35 @@ TEST_F(WaterAmmonia, TabulateRewritesTheTableFileOfTheDataPathFromTheLoadedOne) 
     std::printf("re-tabulation: largest differences tau %.1e, vapour xi %.1e, liquid density %.1e\n", worstT,
                 worstXi, worstD);
 }
+
+TEST_F(WaterAmmonia, OnePhaseVLEBlocksHoldTheIncipientPhase) {
+    const double xi = 0.5, x[1] = {xi}, p = 1e6;
+    void* o = object(xi);
+    RefrigerantProperties* r = record(o);
+    // Subcooled: the liquid is the feed, the vapour its incipient vapour.
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(p, 300, x, 0, o), xi);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_pTxin(p, 300, x, 0, o), r->xi_vbubble[0]);
+    EXPECT_LT(r->xi_vbubble[0], 0.05);
+    EXPECT_EQ(r->T_v, r->T_bubble);
+    // Superheated: the vapour is the feed, the liquid its incipient liquid.
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_pTxin(p, 480, x, 0, o), xi);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(p, 480, x, 0, o), r->xi_ldew[0]);
+    EXPECT_GT(r->xi_ldew[0], 0.9);
+    EXPECT_EQ(r->T_l, r->T_dew);
+}
+
+TEST_F(WaterAmmonia, SaturationPressureOutsideTheTablesGivesMinusOneForThatSide) {
+    const double xi = 0.5, x[1] = {xi};
+    void* o = object(xi);
+    RefrigerantProperties* r = record(o);
+    // At 250 K the bubble pressure lies below the lowest table pressure.
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(250, x, o), -1);
+    EXPECT_EQ(r->h_bubble, -1);
+    EXPECT_EQ(r->s_bubble, -1);
+    EXPECT_EQ(r->cp_bubble, -1);
+    EXPECT_EQ(r->h_dew, -1);
+    // Inside the tables both sides are model values.
+    EXPECT_GT(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(350, x, o), 1e5);
+    EXPECT_GT(r->cp_bubble, 1000);
+    EXPECT_LT(r->p_dew, r->p_bubble);
+}
