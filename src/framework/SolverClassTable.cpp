@@ -2,6 +2,7 @@
 
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "mixture/HelmholtzMixtureSolver.h"
 #include "refprop/RefpropSolver.h"
 
 namespace Vedur {
@@ -35,7 +36,8 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
         {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},
         {"HelmholtzCavestriSolver", &notAvailable, nullptr, false, true},
-        {"HelmholtzMixtureSolver", &notAvailable, nullptr, false, true},
+        {"HelmholtzMixtureSolver", &HelmholtzMixture::HelmholtzMixtureSolver::ThisSolverMightBeApplicable,
+         &HelmholtzMixture::HelmholtzMixtureSolver::construct, false, true},
     };
 }
 

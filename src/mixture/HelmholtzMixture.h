@@ -111,6 +111,24 @@ public:
     double pBubble_xi(double T, const double* xi, double* dL, double* dV, double* xiV,
                       RefrigerantProperties* record);
     double pDew_xi(double T, const double* xi, double* dL, double* dV, double* xiL, RefrigerantProperties* record);
+    // Isothermal flash of the feed xi (mass fractions) at (p, T): q the
+    // vapour mass fraction (0 for a liquid at or below the bubble
+    // temperature, 1 for a vapour at or above the dew temperature), xiL and
+    // xiV the phase compositions (both the feed in a one-phase state), dL
+    // and dV their densities (-1 for a phase that does not exist).
+    // Returns q; -1 in every output, with a message, for inputs that are not
+    // usable or when no split with equal fugacities is found.
+    double flash(double p, double T, const double* xi, double* q, double* xiL, double* xiV, double* dL, double* dV,
+                 RefrigerantProperties* record);
+
+    // The coexisting phases at (p, T): water mole fractions x1 of the liquid
+    // and y1 of the vapour (start values on entry when 0 < y1 < x1 < 1) and
+    // the densities; false when (p, T) has no two-phase split.
+    bool tieLine(double p, double T, double* x1, double* y1, double* dL, double* dV, RefrigerantProperties* record);
+    // Liquid or vapour density at (T, p) of the composition x, by Newton
+    // steps that approach the root from the side away from the other phase;
+    // -1 when that phase does not exist there.
+    double phaseDensity(bool liquid, double T, double p, const double* x);
 
     const char* name;
     double R = 8.314471;
@@ -145,6 +163,24 @@ private:
     // when it does not converge.
     bool refineEquilibrium(bool bubble, bool searchT, double* p, double* T, const double* xFixed, double* dL,
                            double* dV, double* xOther, RefrigerantProperties* record);
+    // ln(y_i phi_i) of a phase of water mole fraction y1 at (T, p), its
+    // density d and its mass fractions x.
+    void lnFugacities(bool liquid, double T, double p, double y1, double* d, double* x, double* lnf,
+                      RefrigerantProperties* record);
+    // Bubble or dew temperature by a search along the tie lines; -1 when
+    // none is found.
+    double tieLineTemperature(bool bubble, double p, const double* xi, double* dL, double* dV, double* xiOther,
+                              RefrigerantProperties* record);
+    double tieLineSearch(bool bubble, bool overPressure, double fixed, double lo, double hi, bool hiKnown,
+                         const double* xi, double* dL, double* dV, double* xiOther, RefrigerantProperties* record);
+    double tieLinePressure(bool bubble, double T, const double* xi, double* dL, double* dV, double* xiOther,
+                           RefrigerantProperties* record);
+    bool tieLineResult(bool found, bool bubble, double x1, double y1, double rl, double rv, double* dL, double* dV,
+                       double* xiOther);
+    double ammoniaVapourPressure(double T, RefrigerantProperties* record);
+    bool nextTieLine(double p, double T, double* x1, double* y1, double* dL, double* dV,
+                     RefrigerantProperties* record);
+    double tcAmmonia() const { return Tci[2]; }
     double temperatureSearch(bool bubble, double p, const double* xi, double* dL, double* dV, double* xiOther,
                              RefrigerantProperties* record);
     double pressureSearch(bool bubble, double T, const double* xi, double* dL, double* dV, double* xiOther,

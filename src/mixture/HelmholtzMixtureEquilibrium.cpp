@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/Messages.h"
 #include "mixture/HelmholtzMixture.h"
 
 namespace Vedur {
@@ -89,10 +90,122 @@ double CHelmholtzMixture::temperatureSearch(bool bubble, double p_, const double
     }
     // The loop above stops on S = 1 alone and may end short of equilibrium
     // (or far from it for some starts): finish with the Newton search.
-    refineEquilibrium(bubble, true, &p_, &T, xi, dL, dV, xOther, record);
+    const bool refined = refineEquilibrium(bubble, true, &p_, &T, xi, dL, dV, xOther, record);
+    // A mixture's point lies between the pure saturation temperatures, with
+    // two distinct phases; anything else sends the search along the tie
+    // lines of the binary instead.
+    const bool mixture = xi[1] > 0 && xi[1] < 1;
+    if (mixture && !(refined && T > Tsat[1] && T < Tsat[0] && *dL > *dV && std::fabs(xOther[1] - xi[1]) > 1e-9))
+        return tieLineTemperature(bubble, p_, xi, dL, dV, xiOther, record);
     xiOther[1] = xOther[1];
     xiOther[2] = xOther[2];
     return T;
+}
+
+// Vapour pressure of ammonia; above its critical temperature the curve goes
+// on in ln p against 1/T through the critical point and 0.8 Tc.
+double CHelmholtzMixture::ammoniaVapourPressure(double T, RefrigerantProperties* record) {
+    double psat[2];
+    GetpSat(T, psat, record);
+    if (T < tcAmmonia()) return psat[1];
+    double Tc[2], pc[2], p0[2];
+    GetTc(Tc);
+    Getpc(pc);
+    const double T0 = 0.8 * Tc[1];
+    GetpSat(T0, p0, record);
+    return pc[1] * std::exp(std::log(pc[1] / p0[1]) / (1 / T0 - 1 / Tc[1]) * (1 / Tc[1] - 1 / T));
+}
+
+// The tie line at (p, T) from the last one of a search, or from Raoult's law
+// when that start fails; the arguments keep their values when both fail.
+bool CHelmholtzMixture::nextTieLine(double p_, double T, double* x1, double* y1, double* dL, double* dV,
+                                    RefrigerantProperties* record) {
+    double x = *x1, y = *y1, l = *dL, v = *dV;
+    if (!tieLine(p_, T, &x, &y, &l, &v, record)) {
+        x = y = -1;
+        if (!tieLine(p_, T, &x, &y, &l, &v, record)) return false;
+    }
+    *x1 = x;
+    *y1 = y;
+    *dL = l;
+    *dV = v;
+    return true;
+}
+
+// Outputs of a search along the tie lines: the phase densities and the
+// composition of the other phase, or -1 in each when nothing was found.
+bool CHelmholtzMixture::tieLineResult(bool found, bool bubble, double x1, double y1, double rl, double rv, double* dL,
+                                      double* dV, double* xiOther) {
+    if (!found) {
+        *dL = *dV = -1;
+        xiOther[1] = xiOther[2] = -1;
+        return false;
+    }
+    double other[3] = {0, bubble ? y1 : x1, 1 - (bubble ? y1 : x1)}, xOther[3];
+    Mass(other, xOther);
+    xiOther[1] = xOther[1];
+    xiOther[2] = xOther[2];
+    *dL = rl;
+    *dV = rv;
+    return true;
+}
+
+// Along the tie lines at fixed p, liquid and vapour get richer in water with
+// T, from pure ammonia at its saturation temperature to pure water at its
+// own: the bubble (dew) temperature is where the liquid (vapour) of the tie
+// line has the given composition.
+double CHelmholtzMixture::tieLineTemperature(bool bubble, double p_, const double* xi, double* dL, double* dV,
+                                             double* xiOther, RefrigerantProperties* record) {
+    double Tsat[2];
+    GetTSat(p_, Tsat, record);
+    return tieLineSearch(bubble, false, p_, Tsat[1], Tsat[0], true, xi, dL, dV, xiOther, record);
+}
+
+// Regula falsi (Illinois) on the tie-line composition minus the given one,
+// over T at fixed p or over ln p at fixed T (where the composition falls
+// with p). An upper end whose value is not known (fixed T above the critical
+// temperature of ammonia, where the tie lines end at the critical point of
+// the mixture) and every point without tie line are handled by bisection.
+double CHelmholtzMixture::tieLineSearch(bool bubble, bool overPressure, double fixed, double lo, double hi,
+                                        bool hiKnown, const double* xi, double* dL, double* dV, double* xiOther,
+                                        RefrigerantProperties* record) {
+    double target[3];
+    Mole(xi, target);
+    const double sign = overPressure ? -1 : 1;
+    // g = sign (composition - target): negative at lo, positive at hi.
+    double a = lo, b = hi;
+    double ga = overPressure ? target[1] - 1 : -target[1], gb = overPressure ? target[1] : 1 - target[1];
+    double x1 = -1, y1 = -1, rl = -1e300, rv = -1e300, u = -1;
+    int side = 0;
+    bool found = false;
+    for (int it = 0; it < 200 && b - a > 1e-12 * std::max(1.0, std::fabs(b)); ++it) {
+        u = hiKnown ? (a * gb - b * ga) / (gb - ga) : 0.5 * (a + b);
+        if (!(u > a && u < b)) u = 0.5 * (a + b);
+        const double p_ = overPressure ? std::exp(u) : fixed, T = overPressure ? fixed : u;
+        if (!nextTieLine(p_, T, &x1, &y1, &rl, &rv, record)) {
+            b = u;
+            hiKnown = false;
+            side = 0;
+            continue;
+        }
+        const double g = sign * ((bubble ? x1 : y1) - target[1]);
+        found = std::fabs(g) <= 1e-9;
+        if (std::fabs(g) <= 1e-13) break;
+        if (g < 0) {
+            a = u;
+            ga = g;
+            if (side == -1 && hiKnown) gb *= 0.5;
+            side = -1;
+        } else {
+            b = u;
+            gb = g;
+            hiKnown = true;
+            if (side == 1) ga *= 0.5;
+            side = 1;
+        }
+    }
+    if (!tieLineResult(found, bubble, x1, y1, rl, rv, dL, dV, xiOther)) return -1;
+    return overPressure ? std::exp(u) : u;
 }
 
 double CHelmholtzMixture::pressureSearch(bool bubble, double T, const double* xi, double* dL, double* dV,
@@ -125,10 +238,25 @@ double CHelmholtzMixture::pressureSearch(bool bubble, double T, const double* xi
         fPrev = f;
         if (std::fabs(f - 1) / a <= 1e-6) break;
     }
-    refineEquilibrium(bubble, false, &p_, &T, xi, dL, dV, xOther, record);
+    const bool refined = refineEquilibrium(bubble, false, &p_, &T, xi, dL, dV, xOther, record);
+    const bool mixture = xi[1] > 0 && xi[1] < 1;
+    if (mixture && !(refined && std::isfinite(p_) && p_ > psat[0] && (T >= tcAmmonia() || p_ < psat[1]) &&
+                     *dL > *dV && std::fabs(xOther[1] - xi[1]) > 1e-9))
+        return tieLinePressure(bubble, T, xi, dL, dV, xiOther, record);
     xiOther[1] = xOther[1];
     xiOther[2] = xOther[2];
     return p_;
+}
+
+// At fixed T liquid and vapour of the tie lines get poorer in water as the
+// pressure rises from the vapour pressure of water to that of ammonia (or,
+// above its critical temperature, to the critical point of the mixture).
+double CHelmholtzMixture::tieLinePressure(bool bubble, double T, const double* xi, double* dL, double* dV,
+                                          double* xiOther, RefrigerantProperties* record) {
+    double psat[2];
+    GetpSat(T, psat, record);
+    return tieLineSearch(bubble, true, T, std::log(psat[0]), std::log(ammoniaVapourPressure(T, record)),
+                         T < tcAmmonia(), xi, dL, dV, xiOther, record);
 }
 
 bool CHelmholtzMixture::refineEquilibrium(bool bubble, bool searchT, double* p_, double* T, const double* xFixed,
@@ -207,6 +335,174 @@ double CHelmholtzMixture::pBubble_xi(double T, const double* xi, double* dL, dou
 double CHelmholtzMixture::pDew_xi(double T, const double* xi, double* dL, double* dV, double* xiL,
                                   RefrigerantProperties* record) {
     return pressureSearch(false, T, xi, dL, dV, xiL, record);
+}
+
+// Newton steps on p(T, d) = p: from a density above every liquid (1100 kg/m3)
+// down the convex liquid branch to the largest root, or from the ideal-gas
+// density up the concave vapour branch to the smallest root. Both approach
+// their root from one side; a step into the unstable region (dp/dd <= 0)
+// means that the phase does not exist at (T, p): -1.
+double CHelmholtzMixture::phaseDensity(bool liquid, double T, double p_, const double* x) {
+    convert(x);
+    double d = liquid ? 1100.0 : p_ / (Rs * T);
+    for (int it = 0; it < 100; ++it) {
+        const double slope = 1 / (d * kappa(T, d, x));
+        const double f = p(T, d, x) - p_;
+        if (!(std::isfinite(f) && std::isfinite(slope) && slope > 0)) return -1;
+        const double step = f / slope;
+        d -= step;
+        if (!(d > 0)) return -1;
+        if (std::fabs(step) <= 1e-13 * d) return d;
+    }
+    return -1;
+}
+
+void CHelmholtzMixture::lnFugacities(bool liquid, double T, double p_, double y1, double* d, double* x, double* lnf,
+                                     RefrigerantProperties* record) {
+    double yPhase[3] = {0, y1, 1 - y1};
+    Mass(yPhase, x);
+    (void)record;
+    *d = phaseDensity(liquid, T, p_, x);
+    double phi[3];
+    Fugacity(T, *d, x, phi);
+    for (int i = 1; i <= 2; ++i) lnf[i] = std::log(yPhase[i] * phi[i]);
+}
+
+namespace {
+
+void flashFailed(RefrigerantProperties* record, double* q, double* xiL, double* xiV, double* dL, double* dV,
+                 const char* reason, double p_, double T, double xi1) {
+#define FLASH_FAILED_FORMAT "No flash at p = %g Pa, T = %g K, water mass fraction %g: %s.\n"
+    if (record)
+        record->error_Class("CHelmholtzMixture::flash", FLASH_FAILED_FORMAT, p_, T, xi1, reason);
+    else
+        terrClass_c("CHelmholtzMixture::flash", FLASH_FAILED_FORMAT, p_, T, xi1, reason);
+#undef FLASH_FAILED_FORMAT
+    *q = *dL = *dV = -1;
+    for (int i = 1; i <= 2; ++i) xiL[i] = xiV[i] = -1;
+}
+
+}  // namespace
+
+// At fixed (p, T) the two coexisting phases of a binary do not depend on the
+// feed: they exist between the saturation temperatures of pure ammonia and
+// pure water at p, and their compositions follow from the K factors alone,
+// x1 = (1 - K2) / (K1 - K2), y1 = K1 x1. Successive substitution of
+// K = phiL / phiV from Raoult's law, then Newton on the equal fugacities in
+// (x1, y1).
+bool CHelmholtzMixture::tieLine(double p_, double T, double* x1Out, double* y1Out, double* dL, double* dV,
+                                RefrigerantProperties* record) {
+    double Tsat[2];
+    GetTSat(p_, Tsat, record);
+    if (!(T > Tsat[1] && T < Tsat[0])) return false;
+    double x1, y1;
+    if (*x1Out > 0 && *x1Out < 1 && *y1Out > 0 && *y1Out < *x1Out) {
+        x1 = *x1Out;
+        y1 = *y1Out;
+    } else {
+        // Raoult's law from the pure vapour pressures; above the critical
+        // temperature of ammonia its curve goes on in ln p against 1/T.
+        double psat[2];
+        GetpSat(T, psat, record);
+        const double K1 = psat[0] / p_, K2 = ammoniaVapourPressure(T, record) / p_;
+        x1 = (1 - K2) / (K1 - K2);
+        y1 = K1 * x1;
+        if (!(x1 > 0 && x1 < 1 && y1 > 0 && y1 < 1)) return false;
+    }
+    double rl = *dL, rv = *dV;
+    double massL[3], massV[3], lnfL[3], lnfV[3];
+    for (int it = 0; it < 300; ++it) {
+        lnFugacities(true, T, p_, x1, &rl, massL, lnfL, record);
+        lnFugacities(false, T, p_, y1, &rv, massV, lnfV, record);
+        // K_i = phiL_i / phiV_i = exp(lnfL_i - lnfV_i) y_i / x_i
+        const double K1 = std::exp(lnfL[1] - lnfV[1]) * y1 / x1;
+        const double K2 = std::exp(lnfL[2] - lnfV[2]) * (1 - y1) / (1 - x1);
+        if (!(std::isfinite(K1) && std::isfinite(K2)) || K1 == K2) break;
+        const double x1New = std::min(1 - 1e-12, std::max(1e-12, (1 - K2) / (K1 - K2)));
+        const double y1New = std::min(1 - 1e-12, std::max(1e-12, K1 * x1New));
+        const double change = std::max(std::fabs(x1New - x1), std::fabs(y1New - y1));
+        x1 = x1New;
+        y1 = y1New;
+        if (change <= 1e-9) break;
+    }
+    // Newton on g_i = ln(x_i phiL_i) - ln(y_i phiV_i).
+    for (int it = 0; it < 30; ++it) {
+        lnFugacities(true, T, p_, x1, &rl, massL, lnfL, record);
+        lnFugacities(false, T, p_, y1, &rv, massV, lnfV, record);
+        const double g1 = lnfL[1] - lnfV[1], g2 = lnfL[2] - lnfV[2];
+        if (!(std::isfinite(g1) && std::isfinite(g2))) return false;
+        // ln Z of the liquid carries a rounding noise of about 1e-10 at low
+        // pressure: after a few steps that noise is accepted.
+        const double tolerance = it < 4 ? 1e-11 : 5e-10;
+        if (std::fabs(g1) <= tolerance && std::fabs(g2) <= tolerance) {
+            // A trivial solution (one phase twice) is no split.
+            if (!(y1 < x1 - 1e-9 && rl > rv)) return false;
+            *x1Out = x1;
+            *y1Out = y1;
+            *dL = rl;
+            *dV = rv;
+            return true;
+        }
+        const double hx = 1e-7 * std::min(x1, 1 - x1), hy = 1e-7 * std::min(y1, 1 - y1);
+        double r = rl, mass[3], lnf[3];
+        lnFugacities(true, T, p_, x1 + hx, &r, mass, lnf, record);
+        const double a11 = (lnf[1] - lnfL[1]) / hx, a21 = (lnf[2] - lnfL[2]) / hx;
+        r = rv;
+        lnFugacities(false, T, p_, y1 + hy, &r, mass, lnf, record);
+        const double a12 = -(lnf[1] - lnfV[1]) / hy, a22 = -(lnf[2] - lnfV[2]) / hy;
+        const double det = a11 * a22 - a12 * a21;
+        if (!(std::isfinite(det) && det != 0)) return false;
+        const double sx = -(g1 * a22 - g2 * a12) / det, sy = -(a11 * g2 - a21 * g1) / det;
+        double scale = 1;  // keeps both phases inside (0, 1)
+        while ((x1 + scale * sx <= 0 || x1 + scale * sx >= 1 || y1 + scale * sy <= 0 || y1 + scale * sy >= 1) &&
+               scale > 1e-6)
+            scale *= 0.5;
+        x1 += scale * sx;
+        y1 += scale * sy;
+    }
+    return false;
+}
+
+double CHelmholtzMixture::flash(double p_, double T, const double* xi, double* q, double* xiL, double* xiV,
+                                double* dL, double* dV, RefrigerantProperties* record) {
+    if (!(std::isfinite(p_) && p_ > 0 && std::isfinite(T) && T > 0 && xi && std::isfinite(xi[1]) &&
+          xi[1] >= 0 && xi[1] <= 1) || !valid()) {
+        flashFailed(record, q, xiL, xiV, dL, dV, "input not usable", p_, T, xi ? xi[1] : NAN);
+        return -1;
+    }
+    const double feed[3] = {0, xi[1], 1 - xi[1]};
+    double z[3];
+    Mole(feed, z);
+    double Tsat[2];
+    GetTSat(p_, Tsat, record);
+    double x1 = -1, y1 = -1, rl = *dL, rv = *dV;
+    bool liquid = T <= Tsat[1], vapour = T >= Tsat[0];
+    if (!liquid && !vapour) {
+        if (!tieLine(p_, T, &x1, &y1, &rl, &rv, record)) {
+            flashFailed(record, q, xiL, xiV, dL, dV, "no split with equal fugacities", p_, T, xi[1]);
+            return -1;
+        }
+        liquid = z[1] >= x1;
+        vapour = z[1] <= y1;
+    }
+    if (liquid || vapour) {
+        *q = liquid ? 0 : 1;
+        for (int i = 1; i <= 2; ++i) xiL[i] = xiV[i] = feed[i];
+        const double d = phaseDensity(liquid, T, p_, feed);
+        *dL = liquid ? d : -1;
+        *dV = liquid ? -1 : d;
+        return *q;
+    }
+    const double beta = (z[1] - x1) / (y1 - x1);  // vapour mole fraction of the feed
+    const double yL[3] = {0, x1, 1 - x1}, yV[3] = {0, y1, 1 - y1};
+    double yLc[3] = {0, yL[1], yL[2]}, yVc[3] = {0, yV[1], yV[2]};
+    Mass(yLc, xiL);
+    Mass(yVc, xiV);
+    const double MV = y1 * Mi[1] + (1 - y1) * Mi[2], Mz = z[1] * Mi[1] + z[2] * Mi[2];
+    *q = std::min(1.0, std::max(0.0, beta * MV / Mz));
+    *dL = rl;
+    *dV = rv;
+    return *q;
 }
 
 }  // namespace HelmholtzMixture

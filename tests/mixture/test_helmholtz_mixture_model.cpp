@@ -304,3 +304,185 @@ TEST(HelmholtzMixtureModel, SaturatedDensitySearchesStartAndStayWithinThePureFlu
     }
 }
 
+
+namespace {
+
+// Water mole fraction of a composition given as mass fractions.
+double waterMole(CHelmholtzMixture& m, const double* x) {
+    double y[3];
+    m.Mole(x, y);
+    return y[1];
+}
+
+}  // namespace
+
+TEST(HelmholtzMixtureModel, FlashSplitsBalanceMassAndEqualiseFugacitiesAcrossTheDome) {
+    CHelmholtzMixture& m = model();
+    // The state of a first attempt that missed the split: 360 K, 1 MPa, 0.5.
+    struct Case {
+        double p, xi, t;  // t: position between bubble (0) and dew (1) temperature
+    };
+    const Case cases[] = {{1e6, 0.5, -1}, {1e5, 0.3, 0.1}, {1e5, 0.8, 0.5}, {1e6, 0.2, 0.9},
+                          {1e6, 0.8, 0.3}, {5e6, 0.5, 0.5}, {5e6, 0.9, 0.05}, {2e6, 0.05, 0.95}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "p " << c.p << " xi " << c.xi << " t " << c.t);
+        const double x[3] = {0, c.xi, 1 - c.xi};
+        double dL = -1e300, dV = -1e300, xo[3];
+        const double Tb = m.TBubble_xi(c.p, x, &dL, &dV, xo, nullptr);
+        dL = dV = -1e300;
+        const double Td = m.TDew_xi(c.p, x, &dL, &dV, xo, nullptr);
+        ASSERT_LT(Tb, Td);
+        const double T = c.t < 0 ? 360.0 : Tb + c.t * (Td - Tb);
+        ASSERT_GT(T, Tb);
+        ASSERT_LT(T, Td);
+        double q, xiL[3], xiV[3];
+        dL = dV = NAN;
+        ASSERT_EQ(m.flash(c.p, T, x, &q, xiL, xiV, &dL, &dV, nullptr), q);
+        EXPECT_GT(q, 0);
+        EXPECT_LT(q, 1);
+        // The liquid is richer in water than the feed, the vapour poorer.
+        EXPECT_GT(xiL[1], c.xi);
+        EXPECT_LT(xiV[1], c.xi);
+        EXPECT_NEAR(xiL[1] + xiL[2], 1, 1e-14);
+        // Mass balance of water.
+        EXPECT_NEAR((1 - q) * xiL[1] + q * xiV[1], c.xi, 1e-10);
+        // Both phases at p, with equal fugacities of both components.
+        EXPECT_LT(rel(m.p(T, dL, xiL), c.p), 1e-9);
+        EXPECT_LT(rel(m.p(T, dV, xiV), c.p), 1e-9);
+        EXPECT_GT(dL, 5 * dV);
+        double K[3], yL[3], yV[3];
+        m.Fugacity_(T, dL, dV, xiL, xiV, K);
+        m.Mole(xiL, yL);
+        m.Mole(xiV, yV);
+        for (int i = 1; i <= 2; ++i) EXPECT_LT(rel(yL[i] * K[i], yV[i]), 1e-9) << "component " << i;
+    }
+}
+
+TEST(HelmholtzMixtureModel, FlashEndsOnTheBubbleAndDewPointsOfTheSameModel) {
+    CHelmholtzMixture& m = model();
+    for (double xi : {0.3, 0.7}) {
+        for (double T : {330.0, 420.0}) {
+            SCOPED_TRACE(testing::Message() << "xi " << xi << " T " << T);
+            const double x[3] = {0, xi, 1 - xi};
+            double dL = -1e300, dV = -1e300, xVb[3], xLd[3];
+            const double pb = m.pBubble_xi(T, x, &dL, &dV, xVb, nullptr);
+            const double dVb = dV;
+            dL = dV = -1e300;
+            const double pd = m.pDew_xi(T, x, &dL, &dV, xLd, nullptr);
+            const double dLd = dL;
+            ASSERT_GT(pb, pd);
+            double q, xiL[3], xiV[3];
+            // Just inside the bubble line: almost no vapour, and that vapour
+            // is the incipient vapour of the bubble point.
+            dL = dV = -1e300;
+            m.flash(pb * (1 - 1e-7), T, x, &q, xiL, xiV, &dL, &dV, nullptr);
+            EXPECT_GE(q, 0);
+            EXPECT_LT(q, 1e-4);
+            EXPECT_NEAR(xiV[1], xVb[1], 1e-5);
+            EXPECT_LT(rel(dV, dVb), 1e-4);
+            // Just inside the dew line: almost all vapour.
+            dL = dV = -1e300;
+            m.flash(pd * (1 + 1e-7), T, x, &q, xiL, xiV, &dL, &dV, nullptr);
+            EXPECT_LE(q, 1);
+            EXPECT_GT(q, 1 - 1e-4);
+            EXPECT_NEAR(xiL[1], xLd[1], 1e-5);
+            EXPECT_LT(rel(dL, dLd), 1e-4);
+            // At the bubble and dew pressures themselves: vapour fraction 0 and 1.
+            dL = dV = -1e300;
+            EXPECT_NEAR(m.flash(pb, T, x, &q, xiL, xiV, &dL, &dV, nullptr), 0, 1e-6);
+            dL = dV = -1e300;
+            EXPECT_NEAR(m.flash(pd, T, x, &q, xiL, xiV, &dL, &dV, nullptr), 1, 1e-6);
+            // The vapour fraction falls with pressure across the dome.
+            double qPrev = 1.0 + 1e-12;
+            for (int k = 1; k < 6; ++k) {
+                const double p = pd * std::pow(pb / pd, k / 6.0);
+                dL = dV = -1e300;
+                m.flash(p, T, x, &q, xiL, xiV, &dL, &dV, nullptr);
+                EXPECT_LT(q, qPrev) << "p " << p;
+                qPrev = q;
+            }
+        }
+    }
+}
+
+TEST(HelmholtzMixtureModel, FlashOutsideTheDomeGivesOnePhaseAndRefusesBadInput) {
+    CHelmholtzMixture& m = model();
+    const double p = 1e6, x[3] = {0, 0.5, 0.5};
+    double q, xiL[3], xiV[3], dL = -1e300, dV = -1e300;
+    // Liquid well below the bubble temperature (335.7 K), vapour well above
+    // the dew temperature (about 440 K).
+    EXPECT_EQ(m.flash(p, 300, x, &q, xiL, xiV, &dL, &dV, nullptr), 0);
+    EXPECT_EQ(xiL[1], 0.5);
+    EXPECT_LT(rel(m.p(300, dL, x), p), 1e-9);
+    EXPECT_GT(dL, 700);
+    EXPECT_EQ(dV, -1);
+    dL = dV = -1e300;
+    EXPECT_EQ(m.flash(p, 480, x, &q, xiL, xiV, &dL, &dV, nullptr), 1);
+    EXPECT_EQ(xiV[1], 0.5);
+    EXPECT_LT(rel(m.p(480, dV, x), p), 1e-9);
+    EXPECT_LT(dV, 10);
+    EXPECT_EQ(dL, -1);
+    // Pure fluids have no dome: either side of the saturation temperature.
+    const double water[3] = {0, 1, 0};
+    EXPECT_EQ(m.flash(p, 450, water, &q, xiL, xiV, &dL, &dV, nullptr), 0);
+    EXPECT_EQ(m.flash(p, 456, water, &q, xiL, xiV, &dL, &dV, nullptr), 1);
+    EXPECT_NEAR(waterMole(m, xiV), 1, 0);
+    // Unusable input: -1 everywhere.
+    const double bad[][3] = {{NAN, 350, 0.5}, {-1e5, 350, 0.5}, {1e6, 0, 0.5}, {1e6, INFINITY, 0.5},
+                             {1e6, 350, 1.5}, {1e6, 350, NAN}};
+    for (const auto& b : bad) {
+        const double xb[3] = {0, b[2], 1 - b[2]};
+        EXPECT_EQ(m.flash(b[0], b[1], xb, &q, xiL, xiV, &dL, &dV, nullptr), -1);
+        EXPECT_EQ(q, -1);
+        EXPECT_EQ(xiL[1], -1);
+        EXPECT_EQ(dV, -1);
+    }
+}
+
+TEST(HelmholtzMixtureModel, DewPointsAreEquilibriaBetweenThePureSaturationTemperatures) {
+    CHelmholtzMixture& m = model();
+    // Dew temperatures and dew pressures over a grid, including states
+    // whose first searches ended below the bubble point (1 MPa, 0.5) or at a
+    // negative pressure (420 K, above the critical temperature of ammonia).
+    for (double p : {1e5, 1e6, 5e6}) {
+        double Tsat[2];
+        m.GetTSat(p, Tsat, nullptr);
+        for (double xi : {0.05, 0.5, 0.95}) {
+            SCOPED_TRACE(testing::Message() << "p " << p << " xi " << xi);
+            const double x[3] = {0, xi, 1 - xi};
+            double dL = -1e300, dV = -1e300, xL[3], xV[3];
+            const double Tb = m.TBubble_xi(p, x, &dL, &dV, xV, nullptr);
+            dL = dV = -1e300;
+            const double Td = m.TDew_xi(p, x, &dL, &dV, xL, nullptr);
+            EXPECT_GT(Tb, Tsat[1]);
+            EXPECT_GT(Td, Tb);
+            EXPECT_LT(Td, Tsat[0]);
+            EXPECT_GT(xL[1], xi);
+            EXPECT_LT(rel(m.p(Td, dL, xL), p), 1e-8);
+            EXPECT_LT(rel(m.p(Td, dV, x), p), 1e-8);
+            double K[3], yL[3], yV[3];
+            m.Fugacity_(Td, dL, dV, xL, x, K);
+            m.Mole(xL, yL);
+            m.Mole(x, yV);
+            for (int i = 1; i <= 2; ++i) EXPECT_LT(rel(yL[i] * K[i], yV[i]), 1e-8);
+        }
+    }
+    for (double T : {330.0, 420.0}) {
+        for (double xi : {0.3, 0.7}) {
+            SCOPED_TRACE(testing::Message() << "T " << T << " xi " << xi);
+            const double x[3] = {0, xi, 1 - xi};
+            double psat[2];
+            m.GetpSat(T, psat, nullptr);
+            double dL = -1e300, dV = -1e300, xo[3];
+            const double pb = m.pBubble_xi(T, x, &dL, &dV, xo, nullptr);
+            EXPECT_LT(rel(m.p(T, dL, x), pb), 1e-8);
+            EXPECT_LT(rel(m.p(T, dV, xo), pb), 1e-8);
+            dL = dV = -1e300;
+            const double pd = m.pDew_xi(T, x, &dL, &dV, xo, nullptr);
+            EXPECT_GT(pd, psat[0]);
+            EXPECT_GT(pb, pd);
+            EXPECT_LT(rel(m.p(T, dL, xo), pd), 1e-8);
+            EXPECT_LT(rel(m.p(T, dV, x), pd), 1e-8);
+        }
+    }
+}

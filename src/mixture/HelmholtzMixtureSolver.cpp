@@ -1,0 +1,1051 @@
+#include "mixture/HelmholtzMixtureSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "framework/Globals.h"
+#include "framework/LibraryLock.h"
+#include "framework/SolverMap.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
+#include "zelmo/vle_functions.h"
+
+namespace Vedur {
+namespace HelmholtzMixture {
+
+namespace {
+
+const char* const kClass = "HelmholtzMixtureSolver";
+const char* const kTableFile = "AmWa.dat";
+constexpr double kTablePMin = 1e5, kTablePMax = 1e7;
+constexpr int kTableNP = 110, kTableNSat = 100, kTableNXi = 100;
+
+bool unset(double v) { return !std::isfinite(v) || v == kUnset; }
+bool positive(double v) { return std::isfinite(v) && v > 0; }
+
+// Reports at level 2 through the callbacks with the registry lock released
+// when this thread holds it.
+void reportUnlocked(const CallbackFunctions* callbacks, const char* text, const std::string& argument) {
+    const auto report = [&] {
+        if (argument.empty())
+            terrInstanceClassID_c(callbacks, 2, nullptr, kClass, -2, "%s", text);
+        else
+            terrInstanceClassID_c(callbacks, 2, nullptr, kClass, -2, "%s not found.\n\n", argument.c_str());
+    };
+    if (lock_solvermap.heldByCurrentThread()) {
+        UnlockGuard<LibraryMutex> unlocked(lock_solvermap);
+        report();
+    } else {
+        report();
+    }
+}
+
+const char* const kLibraries[2] = {"VEDUR", "VEDUR"};
+const char* const kMedia[2] = {"WATER", "AMMONIA"};
+
+std::vector<const char*> optionPointers(const SolverConstruction& c) {
+    std::vector<const char*> out(2, "");
+    for (size_t i = 0; i < 2 && i < c.options.size(); ++i) out[i] = c.options[i].c_str();
+    return out;
+}
+
+// Work record of the (T, d) searches: the Broyden record with the target
+// pressure and h or s and the model composition in work[0..2].
+struct TrhoData : BroydenUserData {
+    TrhoData() : BroydenUserData(3) {}
+};
+
+// User data of the two-phase temperature searches.
+struct TwoPhaseSearch {
+    double p, Tlow, Thigh, h, s;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- registry test and construction
+
+bool HelmholtzMixtureSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library,
+                                                         std::vector<std::string>& medium, std::vector<std::string>&,
+                                                         int& n, int& ncOut, std::vector<double>&,
+                                                         int& fixedComposition, const CallbackFunctions* callbacks) {
+    if (n != 2 || library.size() < 2 || medium.size() < 2) return false;
+    if (library[0] != "VEDUR" || library[1] != "VEDUR" || medium[0] != "WATER" || medium[1] != "AMMONIA")
+        return false;
+    const char* folder = Gb_getDataPath();
+    if (!folder) {
+        reportUnlocked(callbacks, "Data path could not be found\n", "");
+        return false;
+    }
+    const std::string path = std::string(folder) + "/" + kTableFile;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        reportUnlocked(callbacks, nullptr, path);
+        return false;
+    }
+    // A file the loader refuses (damaged, truncated) makes no solver.
+    bool loadable;
+    if (lock_solvermap.heldByCurrentThread()) {
+        UnlockGuard<LibraryMutex> unlocked(lock_solvermap);
+        loadable = checkTableFile(kTableFile, callbacks);
+    } else {
+        loadable = checkTableFile(kTableFile, callbacks);
+    }
+    if (!loadable) return false;
+    ncOut = 2;
+    fixedComposition = 0;
+    return true;
+}
+
+FluidSolver* HelmholtzMixtureSolver::construct(const SolverConstruction& request) {
+    std::unique_ptr<HelmholtzMixtureSolver> solver(new HelmholtzMixtureSolver(request));
+    if (!solver->usable()) return nullptr;
+    return solver.release();
+}
+
+HelmholtzMixtureSolver::HelmholtzMixtureSolver(const SolverConstruction& c)
+    : SplineMixtureSolver(c.fullMediumName, const_cast<const char**>(kLibraries), const_cast<const char**>(kMedia),
+                          optionPointers(c).data(), c.xi.empty() ? nullptr : c.xi.data(), c.ncCaller, 2,
+                          c.fixedComposition) {
+    xiDefault[0] = c.xi.empty() ? 0.5 : std::min(1.0, std::max(0.0, c.xi[0]));
+    xiDefault[1] = 1 - xiDefault[0];
+    componentPressures = new double[2]{-1, -1};
+    componentTemperatures = new double[2]{-1, -1};
+    pT = new double[2]{-1, -1};
+    TT = new double[2]{-1, -1};
+
+    RefrigerantProperties* record = ConstructProperties(0, nc);
+    defaultProperties = record;
+    record->setMessageFunctions_Class(c.callbacks);
+    mixture.reset(new CHelmholtzMixture(mixtureName.c_str(), record));
+    if (!mixture->valid()) return;
+    enthalpyScratch = new RefrigerantProperties(0, this, nc);
+    entropyScratch = new RefrigerantProperties(0, this, nc);
+    enthalpyScratch->setMessageFunctions_Class(c.callbacks);
+    entropyScratch->setMessageFunctions_Class(c.callbacks);
+
+    mixture->Getpc(componentPressures);
+    mixture->GetTc(componentTemperatures);
+    molarMasses[0] = mixture->Mi[1];
+    molarMasses[1] = mixture->Mi[2];
+    // Triple points: the lowest temperature of each equation and the vapour
+    // pressure there.
+    mixture->GetTmin(TT);
+    for (int j = 0; j < 2; ++j) {
+        double psat[2];
+        mixture->GetpSat(TT[j], psat, record);
+        pT[j] = psat[j];
+    }
+    prepareProperties(record);
+
+    if (firstComponentOptions() == "TABULATE")
+        generateFromTabulationObject(c);
+    else
+        InitializeSplines(kTableFile, kTablePMin, kTablePMax, kTableNP, kTableNSat, kTableNXi, record, true,
+                          MixtureTableSource::load);
+    InitializeBroyden();
+}
+
+// Re-tabulation from the existing table file: the bubble points come from a
+// second object of this medium (without options), which loads that file.
+// Creating and destroying it re-enters the registry, so the registry lock is
+// released meanwhile; under the lock of the name-based functions it cannot be
+// created at all.
+void HelmholtzMixtureSolver::generateFromTabulationObject(const SolverConstruction& c) {
+    RefrigerantProperties* record = defaultProperties;
+    const double xi[1] = {xiDefault[0]};
+    const bool registryLocked = lock_solvermap.heldByCurrentThread();
+    std::unique_ptr<UnlockGuard<LibraryMutex>> unlocked;
+    if (registryLocked) unlocked.reset(new UnlockGuard<LibraryMutex>(lock_solvermap));
+    if (!lock_vle.heldByCurrentThread())
+        tabulationObject = static_cast<RefrigerantProperties*>(Vedur_VLEFluid_createExternalObject(
+            "Vedur.Water|Vedur.Ammonia", 6, xi, 2, "HelmholtzMixtureSolver table generation"));
+    if (tabulationObject) {
+        InitializeSplines(kTableFile, kTablePMin, kTablePMax, kTableNP, kTableNSat, kTableNXi, record, true,
+                          MixtureTableSource::generate);
+        Vedur_VLEFluid_destroyExternalObject(tabulationObject);
+        tabulationObject = nullptr;
+    } else {
+        terrInstanceClassID_c(c.callbacks, 1, nullptr, kClass, -2,
+                              "The tables cannot be generated without an object of the medium; the table file "
+                              "%s is loaded as it is.\n",
+                              kTableFile);
+        InitializeSplines(kTableFile, kTablePMin, kTablePMax, kTableNP, kTableNSat, kTableNXi, record, true,
+                          MixtureTableSource::load);
+    }
+}
+
+HelmholtzMixtureSolver::~HelmholtzMixtureSolver() {
+    mixture.reset();
+    broydenPh.reset();
+    broydenPs.reset();
+    DestroyProperties(defaultProperties);
+    defaultProperties = nullptr;
+    delete enthalpyScratch;
+    delete entropyScratch;
+    delete[] componentPressures;
+    delete[] componentTemperatures;
+    delete[] pT;
+    delete[] TT;
+    componentPressures = componentTemperatures = pT = TT = nullptr;
+}
+
+void HelmholtzMixtureSolver::InitializeBroyden() {
+    const double pcDefault = positive(defaultProperties->pc) ? defaultProperties->pc : 1e7;
+    broydenPs.reset(new CBroyden<HelmholtzMixtureSolver, 2>(2, &HelmholtzMixtureSolver::OAE_ps,
+                                                             &HelmholtzMixtureSolver::JacobiMatrix_ps, nullptr, 1e-9,
+                                                             1e-10 * pcDefault, this));
+    broydenPh.reset(new CBroyden<HelmholtzMixtureSolver, 2>(2, &HelmholtzMixtureSolver::OAE_ph,
+                                                             &HelmholtzMixtureSolver::JacobiMatrix_ph, nullptr, 1e-7,
+                                                             1e-10 * pcDefault, this));
+}
+
+void HelmholtzMixtureSolver::Initialize(RefrigerantProperties* record) {
+    mixture.reset(new CHelmholtzMixture(mixtureName.c_str(), record));
+}
+
+// ---------------------------------------------------------------- records, molar masses, critical point
+
+RefrigerantProperties* HelmholtzMixtureSolver::ConstructProperties(int uniqueID, int ncIn) {
+    const int size = std::max(nc, ncIn);
+    RefrigerantProperties* record = new RefrigerantProperties(uniqueID, this, size);
+    record->nc = ncIn;
+    record->auxRecord1 = new RefrigerantProperties(uniqueID, this, size);
+    record->auxRecord1->nc = ncIn;
+    return record;
+}
+
+void HelmholtzMixtureSolver::DestroyProperties(RefrigerantProperties* record) {
+    if (!record) return;
+    delete record->auxRecord1;
+    record->auxRecord1 = nullptr;
+    delete record;
+}
+
+void HelmholtzMixtureSolver::prepareProperties(RefrigerantProperties* record) {
+    copyMassFaction_xi(xiDefault, record);
+    if (record->auxRecord1) {
+        copyMassFaction_xi(xiDefault, record->auxRecord1);
+        record->auxRecord1->setMessageFunctions_Class(&record->functions);
+    }
+    if (record->nc > 1) computeCriticalPoint_p_xi(xiDefault, record);
+}
+
+double HelmholtzMixtureSolver::M_xi(const double* xi, RefrigerantProperties* record) {
+    const double w = xi ? xi[0] : xiDefault[0];
+    const double M = 1 / (w / molarMasses[0] + (1 - w) / molarMasses[1]);
+    if (record) record->M = M;
+    return M;
+}
+
+double HelmholtzMixtureSolver::M_i_n(int n, RefrigerantProperties* record) {
+    if (n < 0 || n > 1) {
+        if (record) record->error_Class("HelmholtzMixtureSolver::M_i_n", "No component %d.\n", n);
+        return -1;
+    }
+    return molarMasses[static_cast<size_t>(n)];
+}
+
+void HelmholtzMixtureSolver::modelComposition(const RefrigerantProperties* record, double* x) {
+    x[0] = 0;
+    x[1] = record->xi.empty() ? 1 : record->xi[0];
+    x[2] = 1 - x[1];
+}
+
+HelmholtzMixtureSolver::Caloric HelmholtzMixtureSolver::caloric(double T, double d, const double* x) {
+    CHelmholtzMixture& m = *mixture;
+    Caloric c;
+    c.h = m.h(T, d, x);
+    c.s = m.s(T, d, x);
+    c.cp = m.cp(T, d, x);
+    c.cv = m.cv(T, d, x);
+    c.beta = m.beta(T, d, x);
+    c.kappa = m.kappa(T, d, x);
+    return c;
+}
+
+// The critical point of a composition is the reducing point of the model;
+// the cricondenbar and cricondentherm equal it. The solver has no transport
+// properties: their critical values are -1.
+void HelmholtzMixtureSolver::computeCriticalPoint_T_xi(const double* xi, RefrigerantProperties* record) {
+    if (record->nc < 2) return;
+    if (xi) copyMassFaction_xi(xi, record);
+    double x[3];
+    modelComposition(record, x);
+    CHelmholtzMixture& m = *mixture;
+    const double dc = m.rhoc(x), Tc = m.Tcn(x), pc = m.p(Tc, dc, x);
+    record->Tc = record->T_cct = Tc;
+    record->pc = record->p_cct = pc;
+    record->dc = dc;
+    const Caloric c = caloric(Tc, dc, x);
+    record->hc = c.h;
+    record->sc = c.s;
+    record->cpc = c.cp;
+    record->betac = c.beta;
+    record->kappac = c.kappa;
+    record->cvc = c.cp - Tc * c.beta * c.beta / (c.kappa * dc);
+    record->etac = record->lambdac = -1;
+}
+
+void HelmholtzMixtureSolver::computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) {
+    if (record->nc < 2) return;
+    if (xi) copyMassFaction_xi(xi, record);
+    M_xi(record->xi.data(), record);
+    computeCriticalPoint_T_xi(nullptr, record);
+}
+
+// ---------------------------------------------------------------- table generation
+
+void HelmholtzMixtureSolver::Tsat_pn(double p, int n, double* T) {
+    StatePointData bubble, dew;
+    bubble.T = dew.T = -1;
+    mixture->pureSaturation_p(p, n == 0 ? 1 : 2, &bubble, &dew, defaultProperties);
+    *T = bubble.T;
+}
+
+void HelmholtzMixtureSolver::bubblePoint_pxi(double p, const double* xi, double* xiVapour, double* dLiquid,
+                                             double* hLiquid, double* sLiquid, double* dVapour, double* hVapour,
+                                             double* sVapour, double* T, RefrigerantProperties*) {
+    if (!tabulationObject) return;
+    double pb, pd, db, hb, sb, Tb, dd, hd, sd, Td;
+    Vedur_VLEFluid_saturationProperties_pxi(p, xi, tabulationObject, &db, &hb, &pb, &sb, &Tb, &dd, &hd, &pd, &sd,
+                                            &Td);
+    *dLiquid = db;
+    *hLiquid = hb;
+    *sLiquid = sb;
+    *T = Tb;
+    *dVapour = tabulationObject->d_vbubble;
+    const double w = tabulationObject->xi_vbubble.empty() ? 0 : tabulationObject->xi_vbubble[0];
+    *hVapour = Vedur_VLEFluidObjectFunctions_vapourSpecificEnthalpy_pTxi(p, Tb, xi, tabulationObject);
+    *sVapour = Vedur_VLEFluidObjectFunctions_vapourSpecificEntropy_pTxi(p, Tb, xi, tabulationObject);
+    xiVapour[0] = w;
+    xiVapour[1] = 1 - w;
+}
+
+// ---------------------------------------------------------------- one-phase states
+
+void HelmholtzMixtureSolver::finishOnePhase(RefrigerantProperties* r, const double* x) {
+    CHelmholtzMixture& m = *mixture;
+    const double T = r->T, d = r->d;
+    const double v = d > 1e-12 ? 1 / d : 1e12;
+    r->cv = r->cp - r->beta * r->beta * T / (r->kappa * d);
+    r->drhodp_hxi = -(T * r->beta * r->beta * v * v - r->beta * v * v - r->kappa * r->cp * v) * d * d / r->cp;
+    r->drhodh_pxi = -d * d * r->beta * v / r->cp;
+    r->w = m.speedOfSound(T, d, x);
+    r->mu_JT = m.JouleThomsonCoefficient(T, d, x);
+}
+
+void HelmholtzMixtureSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
+    double x[3];
+    modelComposition(r, x);
+    r->T = T;
+    r->d = d;
+    r->q = xOnePhase_dTxi(r);
+    CHelmholtzMixture& m = *mixture;
+    r->p = m.p(T, d, x);
+    const Caloric c = caloric(T, d, x);
+    r->h = c.h;
+    r->s = c.s;
+    r->cp = c.cp;
+    r->beta = c.beta;
+    r->kappa = c.kappa;
+    finishOnePhase(r, x);
+}
+
+double HelmholtzMixtureSolver::checkedDensity(bool liquid, double T, double p, const double* x, double d,
+                                              RefrigerantProperties* record) {
+    CHelmholtzMixture& m = *mixture;
+    d = liquid ? m.rhoBubble(T, p, x, &d, record) : m.rhoDew(T, p, x, &d, record);
+    // The bounded searches can end on a bound or on the unstable root
+    // between the phases: then the root from the phase's own side.
+    if (!(positive(d) && std::fabs(m.p(T, d, x) / p - 1) <= 1e-6 && m.kappa(T, d, x) > 0)) {
+        d = m.phaseDensity(liquid, T, p, x);
+        if (d < 0) d = m.phaseDensity(!liquid, T, p, x);
+        return d;
+    }
+    // The searches stop at 1e-6 in pressure: Newton steps to rounding.
+    for (int it = 0; it < 3; ++it) {
+        const double step = (p - m.p(T, d, x)) * d * m.kappa(T, d, x);
+        if (!(std::isfinite(step) && d + step > 0)) break;
+        d += step;
+        if (std::fabs(step) <= 1e-14 * d) break;
+    }
+    return d;
+}
+
+void HelmholtzMixtureSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    double x[3];
+    modelComposition(r, x);
+    r->p = p;
+    r->T = T;
+    r->q = xOnePhase_pTxi(r);
+    double d = r->d;
+    if (!unset(r->d_bubble) && !(d >= r->d_bubble)) d = r->d_bubble;
+    const bool liquid = T < r->T_bubble;
+    if (liquid) {
+        if (unset(d)) d = 1000;
+    } else if (unset(d) || d < 0.5) {
+        d = 0.5;
+    }
+    d = checkedDensity(liquid, T, p, x, d, r);
+    if (!positive(d)) {
+        r->error_Class("HelmholtzMixtureSolver::compute1PProperties_pTxi",
+                       "No density found at p = %g Pa, T = %g K.\n", p, T);
+        invalidateCache_properties(r);
+        r->p = p;
+        r->T = T;
+        return;
+    }
+    r->d = d;
+    const Caloric c = caloric(T, d, x);
+    r->h = c.h;
+    r->s = c.s;
+    r->cp = c.cp;
+    r->beta = c.beta;
+    r->kappa = c.kappa;
+    finishOnePhase(r, x);
+    if (!r->drhodxi_ph.empty()) r->drhodxi_ph[0] = -1;
+}
+
+// Residuals of the (T, d) searches: h or s minus its target, p minus its
+// target; v[1] = T, v[2] = d.
+void HelmholtzMixtureSolver::trhoResiduals(bool enthalpy, void* data, const double* v, double* f) {
+    const TrhoData* u = static_cast<const TrhoData*>(data);
+    const double* x = u->work.data();
+    if (!(v[1] > 0 && v[2] > 0)) {
+        f[1] = f[2] = 1e20;
+        return;
+    }
+    f[1] = enthalpy ? mixture->h(v[1], v[2], x) - u->h_target : mixture->s(v[1], v[2], x) - u->s_target;
+    f[2] = mixture->p(v[1], v[2], x) - u->p_target;
+}
+
+// Their Jacobian from cp, beta and kappa.
+void HelmholtzMixtureSolver::trhoJacobian(bool enthalpy, void* data, const double* v, double** J) {
+    const double T = v[1], d = v[2];
+    if (!(T >= 0 && d >= 0)) return;
+    const double* x = static_cast<const TrhoData*>(data)->work.data();
+    const double cp = mixture->cp(T, d, x), beta = mixture->beta(T, d, x), kappa = mixture->kappa(T, d, x);
+    if (enthalpy) {
+        J[1][1] = cp + beta * (1 - T * beta) / (d * kappa);
+        J[1][2] = (1 - T * beta) / (d * d * kappa);
+    } else {
+        J[1][1] = cp / T - beta * beta / (d * kappa);
+        J[1][2] = -beta / (d * d * kappa);
+    }
+    J[2][1] = beta / kappa;
+    J[2][2] = 1 / (d * kappa);
+}
+
+void HelmholtzMixtureSolver::OAE_ph(void* data, double* v, double* f) { trhoResiduals(true, data, v, f); }
+void HelmholtzMixtureSolver::OAE_ps(void* data, double* v, double* f) { trhoResiduals(false, data, v, f); }
+void HelmholtzMixtureSolver::JacobiMatrix_ph(void* data, double* v, double*, double** J) {
+    trhoJacobian(true, data, v, J);
+}
+void HelmholtzMixtureSolver::JacobiMatrix_ps(void* data, double* v, double*, double** J) {
+    trhoJacobian(false, data, v, J);
+}
+
+bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, double* T, double* d) {
+    TrhoData data;
+    data.p_target = p;
+    data.h_target = data.s_target = y;
+    for (int i = 0; i < 3; ++i) data.work[static_cast<size_t>(i)] = x[i];
+    double v[2] = {*T, *d};
+    CBroyden<HelmholtzMixtureSolver, 2>& solver = trhoMode == 1 ? *broydenPh : *broydenPs;
+    if (solver.GetRoot(&data, v) != 0 || !(positive(v[0]) && positive(v[1]))) return false;
+    *T = v[0];
+    *d = v[1];
+    return true;
+}
+
+int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_bubble, double T_dew,
+                                 double d_bubble, double d_dew, double h_bubble, double h_dew, double s_bubble,
+                                 double s_dew, double Tc, double pc, double* T, double* d,
+                                 RefrigerantProperties* record) {
+    const double x[3] = {0, xi[0], 1 - xi[0]};
+    const double yB = trhoMode == 1 ? h_bubble : s_bubble, yD = trhoMode == 1 ? h_dew : s_dew;
+    const bool supercritical = p >= 1.5 * pc;
+    const bool liquid = !supercritical && y <= yB;
+    if (!supercritical && !liquid && y < yD) {
+        record->error_Class("HelmholtzMixtureSolver::Trho",
+                            "State is in two phase region. This function is intended to calculation properties in "
+                            "one phase region only.\n");
+        return -1;
+    }
+    // The previous state as start, accepted only on the right side of the
+    // saturation line.
+    const double T0 = *T, d0 = *d;
+    if (positive(T0) && positive(d0)) {
+        double Tn = T0, dn = d0;
+        if (solveTrho(p, y, x, &Tn, &dn) &&
+            (supercritical || (liquid ? !(Tn > T_bubble + 1e-9) : !(Tn < T_dew - 1e-9)))) {
+            *T = Tn;
+            *d = dn;
+            return 1;
+        }
+    }
+    double Tm[2];
+    mixture->GetTmax(Tm);
+    const double Tmax = std::min(Tm[0], Tm[1]);
+    double Ts, ds;
+    if (supercritical) {
+        const bool keep = T0 > Tmax && d0 > 1e-5;
+        Ts = keep ? T0 : 1.03 * Tc;
+        ds = keep ? d0 : mixture->rhoc(x);
+    } else if (liquid) {
+        Ts = T0 > Tmax ? T0 : T_bubble + 3;
+        ds = d0 > d_bubble ? d0 : 1.1 * d_bubble;
+    } else {
+        Ts = T0 > T_dew ? T0 : T_dew + 10;
+        ds = d0 > 1e-5 && d0 < d_dew ? d0 : 0.9 * d_dew;
+    }
+    if (solveTrho(p, y, x, &Ts, &ds)) {
+        *T = Ts;
+        *d = ds;
+        return 1;
+    }
+    record->error_Class("HelmholtzMixtureSolver::Trho", "No one-phase state found at p = %g Pa, %s = %g.\n", p,
+                        trhoMode == 1 ? "h" : "s", y);
+    return -1;
+}
+
+// Trho in the given mode with the saturation block of sat, messages to r.
+int HelmholtzMixtureSolver::trhoWith(int mode, double p, double y, const double* xi,
+                                     const RefrigerantProperties* sat, double* T, double* d,
+                                     RefrigerantProperties* r) {
+    const int previous = trhoMode;
+    trhoMode = mode;
+    const int found = Trho(p, y, xi, sat->T_bubble, sat->T_dew, sat->d_bubble, sat->d_dew, sat->h_bubble,
+                           sat->h_dew, sat->s_bubble, sat->s_dew, sat->T_cct, sat->p_cct, T, d, r);
+    trhoMode = previous;
+    return found;
+}
+
+// The one-phase state at (p, h) (mode 1) or (p, s) (mode 0), started from the
+// record's (T, d) when the inputs are close to its previous ones; false with
+// the record invalidated when none is found.
+bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, const double* x,
+                                              RefrigerantProperties* r) {
+    double& yRecord = mode == 1 ? r->h : r->s;
+    const bool close = mode == 1 ? std::fabs(r->p - p) / p <= 0.03 && std::fabs(yRecord - y) <= 50000
+                                 : std::fabs(r->p - p) / p <= 0.05 && std::fabs(yRecord - y) <= 100;
+    if (!close) r->T = r->d = 0;
+    double T = r->T, d = r->d;
+    r->p = p;
+    yRecord = y;
+    if (trhoWith(mode, p, y, &x[1], r, &T, &d, r) != 1) {
+        invalidateCache_properties(r);
+        r->p = p;
+        yRecord = y;
+        return false;
+    }
+    r->T = T;
+    r->d = d;
+    const Caloric c = caloric(T, d, x);
+    if (mode == 1) {
+        r->s = c.s;
+        r->q = xOnePhase_phxi(r);
+    } else {
+        r->h = c.h;
+        r->q = xOnePhase_psxi(r);
+    }
+    r->cp = c.cp;
+    r->beta = c.beta;
+    r->kappa = c.kappa;
+    finishOnePhase(r, x);
+    return true;
+}
+
+void HelmholtzMixtureSolver::compute1PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    double x[3];
+    modelComposition(r, x);
+    if (onePhaseFromTrho(0, p, s, x, r) && !r->drhodxi_ph.empty()) r->drhodxi_ph[0] = -1;
+}
+
+void HelmholtzMixtureSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    double x[3];
+    modelComposition(r, x);
+    if (!onePhaseFromTrho(1, p, h, x, r)) return;
+    const double T = r->T, d = r->d;
+    int found;
+
+    // Composition derivative of the density at constant p and h by a
+    // one-sided difference on the auxiliary record.
+    RefrigerantProperties* aux = r->auxRecord1;
+    if (nc >= 2 && aux && !r->drhodxi_ph.empty()) {
+        double step = 1e-4;
+        xiScratch[0] = x[1] + step;
+        xiScratch[1] = 1 - xiScratch[0];
+        const double span = r->h_dew - r->h_bubble;
+        const bool nearDome = r->h_bubble - 0.01 * span < h && h < r->h_dew + 0.01 * span;
+        found = -1;
+        if (nearDome) {
+            setVLE_phxi(p, h, xiScratch, aux);
+            if (aux->isTwoPhase) {
+                step = -1e-4;
+                xiScratch[0] = x[1] + step;
+                xiScratch[1] = 1 - xiScratch[0];
+                setVLE_phxi(p, h, xiScratch, aux);
+            }
+            double Ta = positive(aux->T) ? aux->T : T, da = positive(aux->d) ? aux->d : d;
+            found = trhoWith(1, p, h, xiScratch, aux, &Ta, &da, r);
+            aux->T = Ta;
+            aux->d = da;
+        } else {
+            copyMassFaction_xi(xiScratch, aux);
+            double Ta = positive(aux->T) ? aux->T : T, da = positive(aux->d) ? aux->d : d;
+            found = trhoWith(1, p, h, xiScratch, r, &Ta, &da, r);
+            aux->T = Ta;
+            aux->d = da;
+        }
+        const double derivative = found == 1 ? (aux->d - d) / step : NAN;
+        r->drhodxi_ph[0] = derivative;
+        if (!(derivative <= 1e12 && derivative >= -1e12))
+            r->error_Class("HelmholtzMixtureSolver::compute1PProperties_phxi",
+                           "calculation of derivative of density w.r.t. mass fraction failed.\n");
+    }
+}
+
+// ---------------------------------------------------------------- saturation
+
+namespace {
+
+// An incipient composition outside [0, 1] is clipped to the pure component.
+void clipComposition(std::vector<double>& xi) {
+    if (xi.size() < 2) return;
+    if (xi[0] > 1) xi[0] = 1;
+    if (xi[0] < 0) xi[0] = 0;
+    xi[1] = 1 - xi[0];
+}
+
+}  // namespace
+
+// Caloric values of the bubble and dew sides from the model at their
+// temperature and density; -1 for a side that was not found.
+void HelmholtzMixtureSolver::saturationCaloric(RefrigerantProperties* r, bool bubbleFound, bool dewFound,
+                                               const double* x) {
+    const Caloric none{-1, -1, -1, -1, -1, -1};
+    const Caloric b = bubbleFound ? caloric(r->T_bubble, r->d_bubble, x) : none;
+    const Caloric v = dewFound ? caloric(r->T_dew, r->d_dew, x) : none;
+    r->h_bubble = b.h;
+    r->s_bubble = b.s;
+    r->cp_bubble = b.cp;
+    r->cv_bubble = b.cv;
+    r->beta_bubble = b.beta;
+    r->kappa_bubble = b.kappa;
+    r->h_dew = v.h;
+    r->s_dew = v.s;
+    r->cp_dew = v.cp;
+    r->cv_dew = v.cv;
+    r->beta_dew = v.beta;
+    r->kappa_dew = v.kappa;
+}
+
+// Both saturation sides at the critical state.
+void HelmholtzMixtureSolver::criticalCopy(RefrigerantProperties* r) {
+    r->d_bubble = r->d_dew = r->dc;
+    r->h_bubble = r->h_dew = r->hc;
+    r->s_bubble = r->s_dew = r->sc;
+    r->cp_bubble = r->cp_dew = r->cpc;
+    r->cv_bubble = r->cv_dew = r->cvc;
+    r->beta_bubble = r->beta_dew = r->betac;
+    r->kappa_bubble = r->kappa_dew = r->kappac;
+}
+
+void HelmholtzMixtureSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    if (xi) copyMassFaction_xi(xi, r);
+    double x[3];
+    modelComposition(r, x);
+    const double pClamped = std::min(pGrid.back(), std::max(pGrid.front(), p));
+    r->p_bubble = r->p_dew = pClamped;
+    const double* comp = r->xi.data();
+    r->T_bubble = VellingscherTBubble_pxi(pClamped, comp, &r->d_bubble, &r->d_vbubble, r->xi_vbubble.data(), r);
+    r->T_dew = VellingscherTDew_pxi(pClamped, comp, &r->d_ldew, &r->d_dew, r->xi_ldew.data(), r);
+    clipComposition(r->xi_vbubble);
+    clipComposition(r->xi_ldew);
+    if (p < r->pc) {
+        r->p_bubble = r->p_dew = p;
+        saturationCaloric(r, positive(r->T_bubble) && positive(r->d_bubble),
+                          positive(r->T_dew) && positive(r->d_dew), x);
+    } else {
+        criticalCopy(r);
+        r->p_bubble = r->p_dew = r->pc;
+        r->T_bubble = r->T_dew = r->Tc;
+        r->eta_l = r->eta_v = r->etac;
+        r->lambda_l = r->lambda_v = r->lambdac;
+    }
+}
+
+void HelmholtzMixtureSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
+    if (xi) copyMassFaction_xi(xi, r);
+    r->T_bubble = r->T_dew = T;
+    clipComposition(r->xi);
+    double x[3];
+    modelComposition(r, x);
+    const double* comp = r->xi.data();
+    r->p_bubble = VellingscherpBubble_Txi(T, comp, &r->d_bubble, &r->d_vbubble, r->xi_vbubble.data(), r);
+    r->p_dew = VellingscherpDew_Txi(T, comp, &r->d_ldew, &r->d_dew, r->xi_ldew.data(), r);
+    if (T < r->Tc) {
+        saturationCaloric(r, positive(r->p_bubble), positive(r->p_dew), x);
+    } else {
+        criticalCopy(r);
+        r->p_bubble = r->p_dew = r->p_cct;
+    }
+}
+
+void HelmholtzMixtureSolver::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    double unused[10];
+    VellingscherFlash(p, T, r->xi.data(), &r->q, r->xi_vbubble.data(), r->xi_ldew.data(), &r->d_bubble, &r->d_dew,
+                      &r->h_bubble, &r->h_dew, &r->s_bubble, &r->s_dew, &unused[0], &unused[1], &unused[2],
+                      &unused[3], &unused[4], &unused[5], &unused[6], &unused[7], &unused[8], &unused[9]);
+    r->T_bubble = r->T_dew = T;
+    r->p_bubble = r->p_dew = p;
+}
+
+// ---------------------------------------------------------------- two-phase states
+
+namespace {
+
+// Lever rule of the specific volume: vL, vV (each at least 1e-12), v and d.
+void mixedVolume(const RefrigerantProperties* r, double q, double* vL, double* vV, double* v, double* d) {
+    *vL = 1 / r->d_l;
+    *vV = 1 / r->d_v;
+    if (!(*vL >= 1e-12)) *vL = 1e-12;
+    if (!(*vV >= 1e-12)) *vV = 1e-12;
+    *v = (1 - q) * *vL + q * *vV;
+    *d = *v < 1e-12 ? 1e12 : 1 / *v;
+}
+
+// kappa and beta of the two-phase mixture from those of the phases.
+void mixedCompressibility(RefrigerantProperties* r, double q, double vL, double vV, double v) {
+    const double K = vL / r->kappa_l + q * (vV / r->kappa_v - vL / r->kappa_l);
+    const double B = r->beta_l / r->kappa_l + q * (r->beta_v / r->kappa_v - r->beta_l / r->kappa_l);
+    r->kappa = v / K;
+    r->beta = v * B / K;
+}
+
+}  // namespace
+
+void HelmholtzMixtureSolver::compute2PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
+    // Two-phase states at (d, T) are not available for the mixture (the VLE
+    // block says so): no stale values of an earlier state are left behind.
+    invalidateCache_properties(r);
+    r->d = d;
+    r->T = T;
+}
+
+void HelmholtzMixtureSolver::compute2PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    r->p = p;
+    r->T = T;
+    const double q = (r->xi[0] - r->xi_l[0]) / (r->xi_v[0] - r->xi_l[0]);
+    r->q = q;
+    double vL, vV, v;
+    mixedVolume(r, q, &vL, &vV, &v, &r->d);
+    r->h = (1 - q) * r->h_l + q * r->h_v;
+    r->s = (1 - q) * r->s_l + q * r->s_v;
+    r->cp = (1 - q) * r->cp_l + q * r->cp_v;
+}
+
+void HelmholtzMixtureSolver::compute2PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    const double q = r->q;
+    double vL, vV, v;
+    mixedVolume(r, q, &vL, &vV, &v, &r->d);
+    r->h = h;
+    r->p = p;
+    r->w = 0;
+    r->s = (1 - q) * r->s_l + q * r->s_v;
+    r->T = (1 - q) * r->T_l + q * r->T_v;
+    r->cp = (1 - q) * r->cp_l + q * r->cp_v;
+    mixedCompressibility(r, q, vL, vV, v);
+    // Density derivatives from a flash at the state's temperature, with the
+    // state's own composition.
+    RefrigerantProperties* e = enthalpyScratch;
+    copyMassFaction_xi(r->xi.data(), e);
+    const double dxi = flashInto(r->p_l, r->T, e->xi.data(), e);
+    r->drhodp_hxi = e->drhodp_hxi;
+    r->drhodh_pxi = e->drhodh_pxi;
+    if (!r->drhodxi_ph.empty()) r->drhodxi_ph[0] = dxi;
+}
+
+void HelmholtzMixtureSolver::compute2PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    const double q = r->q;
+    double vL, vV, v;
+    mixedVolume(r, q, &vL, &vV, &v, &r->d);
+    r->s = s;
+    const double h = (1 - q) * r->h_l + q * r->h_v;
+    r->h = h;
+    r->T = (1 - q) * r->T_l + q * r->T_v;
+    r->p = p;
+    r->cp = (1 - q) * r->cp_l + q * r->cp_v;
+    const double Dh = r->h_v - r->h_l, Dv = vV - vL, G = Dv * r->T_v / Dh;
+    const double dvLdp = vL * (r->beta_l * G - r->kappa_l), dvVdp = vV * (r->beta_v * G - r->kappa_v);
+    const double dhLdp = r->cp_l * G + (1 - r->T_l * r->beta_l) * vL;
+    const double dhVdp = r->cp_v * G + (1 - r->T_v * r->beta_v) * vV;
+    const double dqdp = (-dhLdp * Dh - (h - r->h_l) * (dhVdp - dhLdp)) / (Dh * Dh);
+    r->drhodp_hxi = -(Dv * dqdp + dvLdp + q * (dvVdp - dvLdp)) / (v * v);
+    r->drhodh_pxi = -(Dv / Dh) / (v * v);
+    r->w = 0;
+    const double uL = r->h_l - p * vL, uV = r->h_v - p * vV;
+    const double uLp = (dhLdp - p * dvLdp - vL) / G, uVp = (dhVdp - p * dvVdp - vV) / G;
+    r->cv = uLp + q * (uVp - uLp) - (dvLdp + q * (dvVdp - dvLdp)) / (Dv * G) * (uV - uL);
+    mixedCompressibility(r, q, vL, vV, v);
+    for (double& e : r->drhodxi_ph) e = -1;
+}
+
+void HelmholtzMixtureSolver::computeTransportProperties(RefrigerantProperties*) {}
+
+// ---------------------------------------------------------------- VLE blocks
+
+namespace {
+
+void setPhase(RefrigerantProperties* r, bool liquid, double d, double p, double T, const double* caloric6) {
+    (liquid ? r->d_l : r->d_v) = d;
+    (liquid ? r->p_l : r->p_v) = p;
+    (liquid ? r->T_l : r->T_v) = T;
+    (liquid ? r->h_l : r->h_v) = caloric6[0];
+    (liquid ? r->s_l : r->s_v) = caloric6[1];
+    (liquid ? r->cp_l : r->cp_v) = caloric6[2];
+    (liquid ? r->cv_l : r->cv_v) = caloric6[3];
+    (liquid ? r->beta_l : r->beta_v) = caloric6[4];
+    (liquid ? r->kappa_l : r->kappa_v) = caloric6[5];
+}
+
+void setComposition(std::vector<double>& to, const std::vector<double>& from) {
+    for (size_t i = 0; i < to.size() && i < from.size(); ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+// Outside the dome one side is the state's own saturation side, the other
+// the incipient phase in equilibrium with it.
+static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, RefrigerantProperties* r);
+
+void HelmholtzMixtureSolver::computeVLEProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    if (!r->isTwoPhase) {
+        oneSidedVLE(this, T <= r->T_bubble, r);
+        return;
+    }
+    const double dxi = flashInto(p, T, r->xi.data(), r);
+    if (!r->drhodxi_ph.empty()) r->drhodxi_ph[0] = dxi;
+    double xl[3] = {0, r->xi_l[0], 1 - r->xi_l[0]}, xv[3] = {0, r->xi_v[0], 1 - r->xi_v[0]};
+    const Caloric l = caloric(T, r->d_l, xl), v = caloric(T, r->d_v, xv);
+    const double cl[6] = {l.h, l.s, l.cp, l.cv, l.beta, l.kappa}, cv[6] = {v.h, v.s, v.cp, v.cv, v.beta, v.kappa};
+    setPhase(r, true, r->d_l, r->p_bubble, T, cl);
+    setPhase(r, false, r->d_v, r->p_dew, T, cv);
+}
+
+void HelmholtzMixtureSolver::computeVLEProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (!r->isTwoPhase) {
+        oneSidedVLE(this, h < r->h_bubble, r);
+        return;
+    }
+    const double pc = std::min(pGrid.back(), std::max(pGrid.front(), p));
+    r->p = pc;
+    r->h = h;
+    copyMassFaction_xi(r->xi.data(), enthalpyScratch);
+    double T = r->T, dV, hV, sV, dL, hL, sL;
+    dhs2p_phxi(pc, h, r->xi.data(), r->T_bubble, r->T_dew, r->h_bubble, r->h_dew, &dV, &hV, &sV, &dL, &hL, &sL, &T);
+    r->T = T;
+    setComposition(r->xi_l, enthalpyScratch->xi_l);
+    setComposition(r->xi_v, enthalpyScratch->xi_v);
+    double xl[3] = {0, r->xi_l[0], 1 - r->xi_l[0]}, xv[3] = {0, r->xi_v[0], 1 - r->xi_v[0]};
+    const Caloric l = caloric(T, dL, xl), v = caloric(T, dV, xv);
+    const double cl[6] = {hL, sL, l.cp, l.cv, l.beta, l.kappa}, cv[6] = {hV, sV, v.cp, v.cv, v.beta, v.kappa};
+    setPhase(r, true, dL, pc, T, cl);
+    setPhase(r, false, dV, pc, T, cv);
+    r->eta_l = r->eta_v = r->lambda_l = r->lambda_v = -1;
+    r->q = (h - r->h_l) / (r->h_v - r->h_l);
+}
+
+void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    if (!r->isTwoPhase) {
+        oneSidedVLE(this, s < r->s_bubble, r);
+        return;
+    }
+    if (!(r->T >= r->T_bubble && r->T <= r->T_dew)) r->T = 0.5 * (r->T_bubble + r->T_dew);
+    r->p = p;
+    r->s = s;
+    copyMassFaction_xi(r->xi.data(), entropyScratch);
+    TwoPhaseSearch data{p, r->T_bubble, r->T_dew, 0, s};
+    const double fStart = specificEntropyResiduum(&data, r->T);
+    double T = r->T;
+    if (brentEntropy.zbrentStart(&data, r->T, fStart, r->T_bubble, s - r->s_bubble, r->T_dew, s - r->s_dew, &T) !=
+        0)
+        T = r->T;
+    if (T != entropyScratch->T_l) specificEntropyResiduum(&data, T);
+    r->T = T;
+    RefrigerantProperties* e = entropyScratch;
+    setComposition(r->xi_l, e->xi_l);
+    setComposition(r->xi_v, e->xi_v);
+    double xl[3] = {0, e->xi_l[0], 1 - e->xi_l[0]}, xv[3] = {0, e->xi_v[0], 1 - e->xi_v[0]};
+    const Caloric l = caloric(T, e->d_l, xl), v = caloric(T, e->d_v, xv);
+    const double cl[6] = {l.h, l.s, l.cp, l.cv, l.beta, l.kappa}, cv[6] = {v.h, v.s, v.cp, v.cv, v.beta, v.kappa};
+    setPhase(r, true, e->d_l, p, T, cl);
+    setPhase(r, false, e->d_v, p, T, cv);
+    r->q = e->q;
+}
+
+void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {
+    if (r->nc > 1)
+        r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi", "Not implemented for mixtures\n");
+    const double none[6] = {-1, -1, -1, -1, -1, -1};
+    setPhase(r, true, -1, -1, -1, none);
+    setPhase(r, false, -1, -1, -1, none);
+}
+
+static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, RefrigerantProperties* r) {
+    double x[3];
+    const double bubble[6] = {r->h_bubble, r->s_bubble, r->cp_bubble, r->cv_bubble, r->beta_bubble, r->kappa_bubble};
+    const double dew[6] = {r->h_dew, r->s_dew, r->cp_dew, r->cv_dew, r->beta_dew, r->kappa_dew};
+    const std::vector<double>& other = liquid ? r->xi_vbubble : r->xi_ldew;
+    const double Ts = liquid ? r->T_bubble : r->T_dew, ps = liquid ? r->p_bubble : r->p_dew;
+    const double dOther = liquid ? r->d_vbubble : r->d_ldew;
+    setPhase(r, liquid, liquid ? r->d_bubble : r->d_dew, ps, Ts, liquid ? bubble : dew);
+    setComposition(liquid ? r->xi_l : r->xi_v, r->xi);
+    setComposition(liquid ? r->xi_v : r->xi_l, other);
+    x[0] = 0;
+    x[1] = other.empty() ? 0 : other[0];
+    x[2] = 1 - x[1];
+    double values[6] = {-1, -1, -1, -1, -1, -1};
+    if (positive(Ts) && positive(dOther)) {
+        CHelmholtzMixture& m = *solver->mixture;
+        values[0] = m.h(Ts, dOther, x);
+        values[1] = m.s(Ts, dOther, x);
+        values[2] = m.cp(Ts, dOther, x);
+        values[3] = m.cv(Ts, dOther, x);
+        values[4] = m.beta(Ts, dOther, x);
+        values[5] = m.kappa(Ts, dOther, x);
+    }
+    setPhase(r, !liquid, dOther, ps, Ts, values);
+}
+
+// ---------------------------------------------------------------- temperature searches of the two-phase states
+
+// Table flash at (p, T) of the composition xi into the two-phase fields of
+// target (q, phase compositions, densities, enthalpies, entropies, the
+// density derivatives); T, T_l and T_v = T. Returns d(rho)/d(xi) at (p, h).
+double HelmholtzMixtureSolver::flashInto(double p, double T, const double* xi, RefrigerantProperties* target) {
+    double unused[7], dxi = -1;
+    RefrigerantProperties* e = target;
+    ++tableFlashes;
+    VellingscherFlash(p, T, xi, &e->q, e->xi_l.data(), e->xi_v.data(), &e->d_l, &e->d_v, &e->h_l, &e->h_v, &e->s_l,
+                      &e->s_v, &e->drhodp_hxi, &e->drhodh_pxi, &dxi, &unused[0], &unused[1], &unused[2], &unused[3],
+                      &unused[4], &unused[5], &unused[6]);
+    e->T = e->T_l = e->T_v = T;
+    return dxi;
+}
+
+double HelmholtzMixtureSolver::specificEnthalpyResiduum(void* data, double T) {
+    const TwoPhaseSearch* u = static_cast<const TwoPhaseSearch*>(data);
+    RefrigerantProperties* e = enthalpyScratch;
+    flashInto(u->p, T, e->xi.data(), e);
+    if (u->Thigh - u->Tlow <= 1e-12) return 0;
+    return u->h - ((1 - e->q) * e->h_l + e->q * e->h_v);
+}
+
+double HelmholtzMixtureSolver::specificEntropyResiduum(void* data, double T) {
+    const TwoPhaseSearch* u = static_cast<const TwoPhaseSearch*>(data);
+    RefrigerantProperties* e = entropyScratch;
+    flashInto(u->p, T, e->xi.data(), e);
+    if (u->Thigh - u->Tlow <= 1e-12) return 0;
+    return u->s - ((1 - e->q) * e->s_l + e->q * e->s_v);
+}
+
+void HelmholtzMixtureSolver::dhs2p_phxi(double p, double h, const double* xi, double Tlow, double Thigh,
+                                        double hLow, double hHigh, double* dV, double* hV, double* sV, double* dL,
+                                        double* hL, double* sL, double* T) {
+    if (xi) copyMassFaction_xi(xi, enthalpyScratch);
+    if (!(*T >= Tlow && *T <= Thigh)) *T = 0.5 * (Tlow + Thigh);
+    TwoPhaseSearch data{p, Tlow, Thigh, h, 0};
+    const double fStart = specificEnthalpyResiduum(&data, *T);
+    double root = *T;
+    if (brentEnthalpy.zbrentStart(&data, *T, fStart, Tlow, h - hLow, Thigh, h - hHigh, &root) == 0) *T = root;
+    if (enthalpyScratch->T_l != *T) specificEnthalpyResiduum(&data, *T);
+    const RefrigerantProperties* e = enthalpyScratch;
+    *dV = e->d_v;
+    *hV = e->h_v;
+    *sV = e->s_v;
+    *dL = e->d_l;
+    *hL = e->h_l;
+    *sL = e->s_l;
+}
+
+// ---------------------------------------------------------------- offered operations
+
+double HelmholtzMixtureSolver::computeVLEhs_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    flashInto(p, T, r->xi.data(), r);
+    return T;
+}
+
+double HelmholtzMixtureSolver::specificEnthalpy_pTxi(double p, double T) {
+    TwoPhaseSearch data{p, 0, 1, 0, 0};
+    specificEnthalpyResiduum(&data, T);
+    const RefrigerantProperties* e = enthalpyScratch;
+    return (1 - e->q) * e->h_l + e->q * e->h_v;
+}
+
+double HelmholtzMixtureSolver::specificEntropy_pTxi(double p, double T) {
+    TwoPhaseSearch data{p, 0, 1, 0, 0};
+    specificEntropyResiduum(&data, T);
+    const RefrigerantProperties* e = entropyScratch;
+    return (1 - e->q) * e->s_l + e->q * e->s_v;
+}
+
+double HelmholtzMixtureSolver::Tmax() const {
+    double T[2];
+    mixture->GetTmax(T);
+    return std::max(T[0], T[1]);
+}
+
+double HelmholtzMixtureSolver::Tmin() const {
+    double T[2];
+    mixture->GetTmax(T);
+    return std::min(T[0], T[1]);
+}
+
+double HelmholtzMixtureSolver::rhol(double T, double p, const double* x, double* d) {
+    if (*d == kUnset) *d = 1000;
+    return mixture->rhoBubble(T, p, x, d, defaultProperties);
+}
+
+double HelmholtzMixtureSolver::rhov(double T, double p, const double* x, double* d) {
+    if (*d == kUnset || *d < 0.5) *d = 0.5;
+    return mixture->rhoDew(T, p, x, d, defaultProperties);
+}
+
+int HelmholtzMixtureSolver::Trho_ph(double p, double h, const double* xi, RefrigerantProperties* r, double* T,
+                                    double* d) {
+    return trhoWith(1, p, h, xi, r, T, d, r);
+}
+
+int HelmholtzMixtureSolver::Trho_ps(double p, double s, const double* xi, RefrigerantProperties* r, double* T,
+                                    double* d) {
+    return trhoWith(0, p, s, xi, r, T, d, r);
+}
+
+double HelmholtzMixtureSolver::TBubble_xi(double p, const double* x, double* dL, double* dV, double* xV) {
+    return mixture->TBubble_xi(p, x, dL, dV, xV, defaultProperties);
+}
+
+double HelmholtzMixtureSolver::TDew_xi(double p, const double* x, double* dL, double* dV, double* xL) {
+    return mixture->TDew_xi(p, x, dL, dV, xL, defaultProperties);
+}
+
+double HelmholtzMixtureSolver::pBubble_xi(double T, const double* x, double* dL, double* dV, double* xV) {
+    return mixture->pBubble_xi(T, x, dL, dV, xV, defaultProperties);
+}
+
+double HelmholtzMixtureSolver::pDew_xi(double T, const double* x, double* dL, double* dV, double* xL) {
+    return mixture->pDew_xi(T, x, dL, dV, xL, defaultProperties);
+}
+
+double HelmholtzMixtureSolver::flash(double p, double T, const double* x, double* q, double* xL, double* xV,
+                                     double* dL, double* dV) {
+    return mixture->flash(p, T, x, q, xL, xV, dL, dV, defaultProperties);
+}
+
+}  // namespace HelmholtzMixture
+}  // namespace Vedur
