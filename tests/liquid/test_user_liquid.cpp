@@ -475,6 +475,7 @@ std::vector<Broken> brokenJSON() {
     }
     add("syntax", replaced(good, "]", ""), "JSON parse error: ");
     add("empty", "", "JSON parse error: The document is empty. (0)");
+    add("deep nesting", std::string(200000, '['), "JSON parse error: ");
     add("too large number", replaced(good, "[1010", "[1e400"), "JSON parse error: Number too big");
     // The new refusals.
     add("root", "[1, 2]", "The file does not hold a JSON object.");
@@ -697,6 +698,14 @@ TEST_F(UserLiquid, ExportedFunctionsByName) {
     const double rhoBuiltIn = Vedur_LiquidFunctions_density_Txi(300, xi, "VEDUR.ADDINOLXW15", 1);
     ASSERT_GT(rhoBuiltIn, 0);
     EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(300, x, mixture, 2), 1 / (0.3 / 985 + 0.7 / rhoBuiltIn), 1e-9);
+
+    // The explicit file through the medium name (the path keeps its case in
+    // quotes), and a reference state.
+    const std::string path = dir.writeFile("Other Place/oil.v2.json", tableJSON(t));
+    const std::string named = "RERUDEDER.PATH(FILENAME=\"" + path + "\")";
+    EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(300, xi, named.c_str(), 1), 985, 1e-9);
+    EXPECT_NEAR(Vedur_LiquidFunctions_specificEnthalpy_Txi(298.15, xi, "RERUDEDER.MYOIL(REFERENCESTATE=4)", 1), 0,
+                1e-7);
 
     // An unknown user liquid is refused with the sentinel.
     MessageCapture capture;
