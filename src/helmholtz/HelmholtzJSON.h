@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "framework/Messages.h"
 #include "helmholtz/HelmholtzCoefficients.h"
@@ -46,6 +47,10 @@ rapidjson::Value& writeFloatTypeArray(const double* source, int n, rapidjson::Do
                                       rapidjson::Value& out);
 rapidjson::Value& writeIntegerArray(const int32_t* source, int n, rapidjson::Document::AllocatorType& allocator,
                                     rapidjson::Value& out);
+
+// Parses a whole JSON file into the document (strict JSON, read
+// iteratively, numbers to the nearest double) and closes the file.
+void parseJSONFile(FILE* file, rapidjson::Document& document);
 
 // True when a fluid name may be part of a file name in the data path: not
 // null and without "/", "\" or "..".

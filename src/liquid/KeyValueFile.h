@@ -93,6 +93,9 @@ public:
     void GatherPathDevices(std::vector<std::string>& names) const;
 
     void GetFlagLink(short& flag) const { flag = static_cast<short>(linkFlag); }
+    // The formula parser's check flag: 1 when the last formula read was
+    // evaluated, 0 after a failed one (or before any).
+    int GetCheckFlag() const { return parser ? parser->GetCheckFlag() : 0; }
     // New copies (delete[]) of the comment and value text last read; null
     // when there is none.
     void GetActualComment(char*& out) const;

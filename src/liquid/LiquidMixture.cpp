@@ -231,9 +231,14 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
     const double Tc = std::fmin(std::fmax(T, o->T_min), o->T_max);
     const bool inRange = o->T_min < T && T < o->T_max;
     const bool derivatives = o->computeDerivatives != 0;
-    if (derivatives && !liquids[0]->detadT)
+    // Every component needs both transport derivatives (a polynomial user
+    // liquid has none, and it need not be the first component).
+    bool transportDerivatives = true;
+    for (int i = 0; i < n; ++i)
+        transportDerivatives = transportDerivatives && liquids[i]->detadT && liquids[i]->dlambdadT;
+    if (derivatives && !transportDerivatives)
         LM_REPORT(o, 2, "Derivatives of transport properties are not supported by this property model.\n");
-    const bool withDerivatives = derivatives && liquids[0]->detadT;
+    const bool withDerivatives = derivatives && transportDerivatives;
 
     if (n == 1) {
         PureLiquidCalculation* l = liquids[0];

@@ -9,6 +9,7 @@
 #include "framework/NameLists.h"
 #include "framework/OptionParser.h"
 #include "framework/StringUtils.h"
+#include "liquid/Liquid_UserLiquid.h"
 #include "liquid/VedurLiquid.h"
 
 namespace {
@@ -122,7 +123,8 @@ int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* k
     return 1;
 }
 
-PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char*, const PureLiquidKind* kind,
+PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,
+                                                         const PureLiquidKind* kind,
                                                          const CallbackFunctions* callbacks) {
     PureLiquidCalculation* liquid = nullptr;
     if (kind) {
@@ -132,6 +134,8 @@ PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, con
         else if (kind->kind == PURE_LIQUID_IIR && row >= 0 && row < IIRSWF_NumberOfPureLiquids &&
                  IIRSWF_pureCoeffs[row].hasData)
             liquid = VedurLiquid_Constructor(IIRSWF_pureCoeffs, row);
+        else if (kind->kind == PURE_LIQUID_USER)  // reports its own failures
+            return reinterpret_cast<PureLiquidCalculation*>(UserLiquid_Constructor(medium, options, callbacks));
     }
     if (!liquid)
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "PureLiquidCalculation_Constructor", -2,

@@ -1,0 +1,843 @@
+#include "liquid/Liquid_UserLiquid.h"
+
+#include <dirent.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Globals.h"
+#include "helmholtz/HelmholtzJSON.h"
+#include "liquid/KeyValueFile.h"
+#include "numerics/PolynomialForms.h"
+#include "numerics/Spline1D.h"
+
+namespace {
+
+using Record = PureLiquidCalculation_USERLIQUID;
+using rapidjson::Value;
+namespace poly = Vedur::poly;
+using poly::Fixed;
+
+constexpr double kNaturalEnd = 1e30;  // end slope that selects a natural spline end
+constexpr double kCelsiusOffset = 273.15;
+constexpr double kDefaultReference = 273.15;
+constexpr int kPolynomialChecks = 50;  // points across [T_min, T_max] where rho and cp are checked
+
+inline const Record& recordOf(const PureLiquidCalculation* liquid) {
+    return *reinterpret_cast<const Record*>(liquid);
+}
+
+bool positiveFinite(double x) { return std::isfinite(x) && x > 0; }
+
+// ---------------------------------------------------------------------------
+// Table mode.
+
+double splineValue(const double* x, const double* y, const double* y2, int n, double T) {
+    double f = 0;
+    NR_splint(x, y, y2, n, T, &f);
+    return f;
+}
+
+double splineSlope(const double* x, const double* y, const double* y2, int n, double T) {
+    double f = 0, fx = 0;
+    NR_splint_1st(x, y, y2, n, T, &f, &fx);
+    return fx;
+}
+
+// Interval k of T among the ascending knots x[0..n-1]; the end intervals
+// outside.
+int intervalOf(const double* x, int n, double T) {
+    int lo = 0, hi = n - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (T >= x[mid])
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+double UserLiquid_rho(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return splineValue(r.rhoT, r.rho, r.rhoSpline, r.nRho, T);
+}
+
+double UserLiquid_drhodT(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return splineSlope(r.rhoT, r.rho, r.rhoSpline, r.nRho, T);
+}
+
+double UserLiquid_d2rhodT2(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    double f = 0, fx = 0, fxx = 0;
+    NR_splint_1st_and_2nd(r.rhoT, r.rho, r.rhoSpline, r.nRho, T, &f, &fx, &fxx);
+    return fxx;
+}
+
+double UserLiquid_beta(const PureLiquidCalculation* l, double T, double rho) { return -UserLiquid_drhodT(l, T) / rho; }
+
+double UserLiquid_cp(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return splineValue(r.cpT, r.cp, r.cpSpline, r.nCp, T);
+}
+
+double UserLiquid_dcpdT(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return splineSlope(r.cpT, r.cp, r.cpSpline, r.nCp, T);
+}
+
+double UserLiquid_h(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    double h = 0;
+    NR_splint_h_index(r.cpT, r.cp, r.cpSpline, r.hConstant, intervalOf(r.cpT, r.nCp, T), &h, T);
+    return h + l->hOffset;
+}
+
+double UserLiquid_s(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    double s = 0;
+    NR_splint_s_index(r.cpT, r.cp, r.cpSpline, r.sConstant, intervalOf(r.cpT, r.nCp, T), &s, T);
+    return s + l->sOffset;
+}
+
+double UserLiquid_eta(const PureLiquidCalculation* l, double T, double) {
+    const Record& r = recordOf(l);
+    return splineValue(r.etaT, r.eta, r.etaSpline, r.nEta, T);
+}
+
+double UserLiquid_detadT(const PureLiquidCalculation* l, double T, double, double, double) {
+    const Record& r = recordOf(l);
+    return splineSlope(r.etaT, r.eta, r.etaSpline, r.nEta, T);
+}
+
+double UserLiquid_lambda(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return splineValue(r.lambdaT, r.lambda, r.lambdaSpline, r.nLambda, T);
+}
+
+double UserLiquid_dlambdadT(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return splineSlope(r.lambdaT, r.lambda, r.lambdaSpline, r.nLambda, T);
+}
+
+// ---------------------------------------------------------------------------
+// Polynomial mode: P(T) = sum c_i (T - T_base)^i.
+
+double UserLiquid_poly_rho(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialValue(r.rho, r.nRho, T, r.T_base);
+}
+
+double UserLiquid_poly_drhodT(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialDer(r.rho, r.nRho, Fixed<1>{}, T, r.T_base);
+}
+
+double UserLiquid_poly_d2rhodT2(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialDer(r.rho, r.nRho, Fixed<2>{}, T, r.T_base);
+}
+
+double UserLiquid_poly_beta(const PureLiquidCalculation* l, double T, double rho) {
+    return -UserLiquid_poly_drhodT(l, T) / rho;
+}
+
+double UserLiquid_poly_cp(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialValue(r.cp, r.nCp, T, r.T_base);
+}
+
+double UserLiquid_poly_dcpdT(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialDer(r.cp, r.nCp, Fixed<1>{}, T, r.T_base);
+}
+
+double UserLiquid_poly_h(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialInt(r.cp, r.nCp, T, r.T_base, r.hConstant[0]) + l->hOffset;
+}
+
+// sConstant + b_0 ln T + sum over i >= 1 of (b_i / i) T^i, b the heat-capacity
+// coefficients in powers of T.
+double UserLiquid_poly_s(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialIntDivXPrecalc(r.sCoefficients, r.nCp, T, r.sConstant[0]) + l->sOffset;
+}
+
+double UserLiquid_poly_eta(const PureLiquidCalculation* l, double T, double) {
+    const Record& r = recordOf(l);
+    return poly::polynomialValue(r.eta, r.nEta, T, r.T_base);
+}
+
+double UserLiquid_expPoly_eta(const PureLiquidCalculation* l, double T, double) {
+    const Record& r = recordOf(l);
+    return std::exp(poly::polynomialValue(r.eta, r.nEta, T, r.T_base));
+}
+
+double UserLiquid_poly_lambda(const PureLiquidCalculation* l, double T) {
+    const Record& r = recordOf(l);
+    return poly::polynomialValue(r.lambda, r.nLambda, T, r.T_base);
+}
+
+// ---------------------------------------------------------------------------
+// Checks shared by both file kinds. Each reports the broken rule and gives
+// false.
+
+// The properties of a file in checking order, with the record's arrays.
+struct Property {
+    const char* key;       // "rho"
+    const char* tableKey;  // "rho_T"
+    const char* factorKey;
+    int Record::*count;
+    double* Record::*T;
+    double* Record::*values;
+    double* Record::*spline;
+};
+
+const Property kProperties[] = {
+    {"rho", "rho_T", "DensityFactorToSIUnit", &Record::nRho, &Record::rhoT, &Record::rho, &Record::rhoSpline},
+    {"cp", "cp_T", "HeatCapacityFactorToSIUnit", &Record::nCp, &Record::cpT, &Record::cp, &Record::cpSpline},
+    {"eta", "eta_T", "ViscosityFactorToSIUnit", &Record::nEta, &Record::etaT, &Record::eta, &Record::etaSpline},
+    {"lambda", "lambda_T", "ConductivityFactorToSIUnit", &Record::nLambda, &Record::lambdaT, &Record::lambda,
+     &Record::lambdaSpline},
+};
+enum { RHO, CP, ETA, LAMBDA };
+
+bool checkPointCount(const char* key, long n) {
+    if (n >= 2 && n <= USER_LIQUID_MAX_POINTS) return true;
+    terr_c("The table \"%s\" has %ld points; a table needs at least 2 and at most %d points.\n", key, n,
+           USER_LIQUID_MAX_POINTS);
+    return false;
+}
+
+bool checkCoefficientCount(const char* key, long n) {
+    if (n >= 1 && n <= USER_LIQUID_MAX_POINTS) return true;
+    terr_c("The polynomial \"%s\" has %ld coefficients; it needs at least 1 and at most %d.\n", key, n,
+           USER_LIQUID_MAX_POINTS);
+    return false;
+}
+
+bool checkFactor(const char* key, double factor) {
+    if (positiveFinite(factor)) return true;
+    terr_c("The value of \"%s\" must be a positive finite number.\n", key);
+    return false;
+}
+
+bool checkReference(double T_reference) {
+    if (positiveFinite(T_reference)) return true;
+    terr_c("The value of \"T_reference\" must be a positive finite temperature in K.\n");
+    return false;
+}
+
+// Temperatures positive, finite and strictly ascending; values positive and
+// finite.
+bool checkTable(const Record& r, const Property& p) {
+    const int n = r.*p.count;
+    if (!checkPointCount(p.key, n)) return false;
+    const double* T = r.*p.T;
+    const double* v = r.*p.values;
+    for (int i = 0; i < n; ++i) {
+        if (!positiveFinite(T[i])) {
+            terr_c("The temperatures of the table \"%s\" must be positive and finite in K.\n", p.key);
+            return false;
+        }
+        if (i > 0 && !(T[i] > T[i - 1])) {
+            terr_c("The temperatures of the table \"%s\" are not strictly ascending.\n", p.key);
+            return false;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        if (!positiveFinite(v[i])) {
+            terr_c("The values of the table \"%s\" must be positive and finite.\n", p.key);
+            return false;
+        }
+    return true;
+}
+
+bool checkTables(const Record& r) {
+    for (const Property& p : kProperties)
+        if (!checkTable(r, p)) return false;
+    return true;
+}
+
+// Density and heat capacity positive and finite across the validity range.
+bool checkPolynomials(const Record& r) {
+    if (!(std::isfinite(r.T_minPoly) && std::isfinite(r.T_maxPoly) && r.T_minPoly > 0 && r.T_minPoly < r.T_maxPoly)) {
+        terr_c("The range \"T_min\" = %g K to \"T_max\" = %g K is not valid: 0 < T_min < T_max is required.\n",
+               r.T_minPoly, r.T_maxPoly);
+        return false;
+    }
+    if (!std::isfinite(r.T_base)) {
+        terr_c("The value of \"T_base\" must be a finite number.\n");
+        return false;
+    }
+    for (int i = 0; i < kPolynomialChecks; ++i) {
+        const double T = r.T_minPoly + (r.T_maxPoly - r.T_minPoly) * i / (kPolynomialChecks - 1);
+        const PureLiquidCalculation* l = &r.base;
+        if (!positiveFinite(UserLiquid_poly_rho(l, T))) {
+            terr_c("The polynomial \"rho\" is not positive and finite at %g K.\n", T);
+            return false;
+        }
+        if (!positiveFinite(UserLiquid_poly_cp(l, T))) {
+            terr_c("The polynomial \"cp\" is not positive and finite at %g K.\n", T);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file that opens for reading, is a regular file and not larger than the
+// limit.
+bool checkFile(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
+        terr_c("The file %s is not a readable regular file.\n", path);
+        return false;
+    }
+    if (info.st_size > Vedur::CBuilderStructure::MAX_FILE_SIZE) {
+        terr_c("The file %s is larger than 16 MiB and is not read.\n", path);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// JSON file.
+
+const Value* member(const Value& object, const char* key) {
+    const Value::ConstMemberIterator it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+// An optional number member: the default when absent, false after a report
+// when it is not a number.
+bool optionalNumber(const Value& root, const char* key, double& value, double defaultValue) {
+    const Value* v = member(root, key);
+    if (!v) {
+        value = defaultValue;
+        return true;
+    }
+    if (!v->IsNumber()) {
+        terr_c("The value of \"%s\" is not a number.\n", key);
+        return false;
+    }
+    value = v->GetDouble();
+    return true;
+}
+
+// An optional string member; false after a report when it is not a string.
+bool optionalString(const Value& root, const char* key, std::string& value) {
+    const Value* v = member(root, key);
+    value.clear();
+    if (!v) return true;
+    if (!v->IsString()) {
+        terr_c("The value of \"%s\" is not a string.\n", key);
+        return false;
+    }
+    value.assign(v->GetString(), v->GetStringLength());
+    return true;
+}
+
+// Copies a JSON array of numbers into a new array.
+bool copyNumbers(const Value& array, const char* key, double*& destination) {
+    if (!Vedur::Helmholtz::copyFloatTypeArray(destination, array.GetArray())) {
+        terr_c("The array \"%s\" holds an element that is not a number.\n", key);
+        return false;
+    }
+    return true;
+}
+
+// The checks of the required members and of the temperature arrays of the
+// table mode, in the order and with the texts users know.
+bool checkRequiredMembers(const Value& root, bool polynomial) {
+    static const char* const required[] = {"rho", "T", "cp", "eta", "lambda"};
+    for (const char* key : required)
+        if (!member(root, key)) {
+            terr_c("The key \"%s\" is missing", key);
+            return false;
+        }
+    static const char* const arrays[] = {"T", "rho", "cp", "eta", "lambda"};
+    for (const char* key : arrays)
+        if (!root[key].IsArray()) {
+            terr_c("The value of \"%s\" is not an array", key);
+            return false;
+        }
+    if (polynomial) return true;
+    const rapidjson::SizeType nT = root["T"].Size();
+    for (const Property& p : kProperties) {
+        const Value* table = member(root, p.tableKey);
+        const rapidjson::SizeType n = root[p.key].Size();
+        if (n == nT && !table) continue;
+        if (!table) {
+            terr_c("The lenght of the \"%s\" array must be equal to the length of the \"T\" array or a separate "
+                   "\"%s\" array must be provided.",
+                   p.key, p.tableKey);
+            return false;
+        }
+        if (!table->IsArray()) {
+            terr_c("The lenght of the \"%s\" array is not equal to the length of the \"T\" array and the \"%s\" is "
+                   "not an array.",
+                   p.key, p.tableKey);
+            return false;
+        }
+        if (table->Size() != n) {
+            terr_c("The length of \"%s\" is not equal to the length of \"%s\"", p.tableKey, p.key);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool loadJSONTables(const Value& root, Record& r, const double (&factors)[4]) {
+    std::string unit, viscosity;
+    if (!optionalString(root, "TemperatureUnit", unit) || !optionalString(root, "Viscosity", viscosity)) return false;
+    const double offset = unit == "degC" ? kCelsiusOffset : 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const Property& p = kProperties[k];
+        const Value& values = root[p.key];
+        if (!checkPointCount(p.key, static_cast<long>(values.Size()))) return false;
+        const Value* table = member(root, p.tableKey);
+        if (!copyNumbers(values, p.key, r.*p.values) ||
+            !copyNumbers(table ? *table : root["T"], table ? p.tableKey : "T", r.*p.T))
+            return false;
+        const int n = static_cast<int>(values.Size());
+        r.*p.count = n;
+        for (int i = 0; i < n; ++i) {
+            (r.*p.T)[i] += offset;
+            (r.*p.values)[i] *= factors[k];
+        }
+    }
+    // Kinematic viscosity: the points are taken to coincide with the density
+    // points when both tables have the same length.
+    if (viscosity == "Kinematic" && r.nRho == r.nEta)
+        for (int i = 0; i < r.nEta; ++i) r.eta[i] *= r.rho[i];
+    return checkTables(r);
+}
+
+bool loadJSONPolynomials(const Value& root, Record& r, const double (&factors)[4]) {
+    std::string equation;
+    if (!optionalString(root, "ViscosityEquation", equation) ||
+        !optionalNumber(root, "T_min", r.T_minPoly, 1.0) || !optionalNumber(root, "T_max", r.T_maxPoly, 800.0) ||
+        !optionalNumber(root, "T_base", r.T_base, 0.0))
+        return false;
+    r.viscosityEquation = equation == "expPoly" ? 1 : 0;
+    for (int k = 0; k < 4; ++k) {
+        const Property& p = kProperties[k];
+        const Value& values = root[p.key];
+        if (!checkCoefficientCount(p.key, static_cast<long>(values.Size())) || !copyNumbers(values, p.key, r.*p.values))
+            return false;
+        const int n = static_cast<int>(values.Size());
+        r.*p.count = n;
+        double* c = r.*p.values;
+        if (k == ETA && r.viscosityEquation == 1) {
+            c[0] += std::log(factors[k]);
+        } else {
+            for (int i = 0; i < n; ++i) c[i] *= factors[k];
+        }
+    }
+    r.hConstant = new double[1]();
+    r.sConstant = new double[1]();
+    return checkPolynomials(r);
+}
+
+// ---------------------------------------------------------------------------
+// Key-value file.
+
+bool linked(const Vedur::CBuilderStructure& file) {
+    short flag = 0;
+    file.GetFlagLink(flag);
+    return flag != 0;
+}
+
+// A required value: false after a report when it is missing, empty, linked
+// or no formula that evaluates.
+bool readRequired(Vedur::CBuilderStructure& file, const char* name, int index, double& value) {
+    file.errorFlag = 0;
+    const bool found = index < 0 ? file.SetFloat(name, value) : file.SetFloat(name, index, value);
+    if (found && !file.errorFlag && !linked(file) && file.GetCheckFlag()) return true;
+    if (index < 0)
+        terr_c("The key \"%s\" is missing or its value cannot be read.\n", name);
+    else
+        terr_c("The key \"%s%d\" is missing or its value cannot be read.\n", name, index);
+    return false;
+}
+
+bool present(Vedur::CBuilderStructure& file, const char* name, int index) {
+    return (index < 0 ? file.CheckString(name) : file.CheckString(name, index)) != 0;
+}
+
+bool readCount(Vedur::CBuilderStructure& file, const char* key, const char* table, int& n) {
+    file.errorFlag = 0;
+    n = 0;
+    if (!file.SetInteger(key, n) || file.errorFlag || linked(file)) {
+        terr_c("The key \"%s\" is missing or its value cannot be read.\n", key);
+        return false;
+    }
+    return checkPointCount(table, n);
+}
+
+// A unit factor: 1 when the key is missing or its value is 0.
+bool readFactor(Vedur::CBuilderStructure& file, const char* key, double& factor) {
+    factor = 1;
+    if (!present(file, key, -1)) return true;
+    double value = 0;
+    if (!readRequired(file, key, -1, value)) return false;
+    if (value != 0) factor = value;
+    return checkFactor(key, factor);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void NR_splint_h_index(const double* xa, const double* ya, const double* y2a, const double* c, int k, double* out,
+                       double x) {
+    const double xl = xa[k], xh = xa[k + 1], d = xh - xl;
+    const double a = (xh * x - 0.5 * x * x) / d;  // antiderivative of (xh - x)/d
+    const double b = (0.5 * x * x - xl * x) / d;  // antiderivative of (x - xl)/d
+    const double d3 = 4 * d * d * d;
+    const double up = xh - x, down = x - xl;
+    *out = (c ? c[k] : 0.0) + ya[k] * a + ya[k + 1] * b +
+           d * d / 6 * (y2a[k] * (-up * up * up * up / d3 - a) + y2a[k + 1] * (down * down * down * down / d3 - b));
+}
+
+void NR_splint_s_index(const double* xa, const double* ya, const double* y2a, const double* c, int k, double* out,
+                       double x) {
+    const double xl = xa[k], xh = xa[k + 1], d = xh - xl;
+    const double lx = std::log(x);
+    const double a = (xh * lx - x) / d;  // antiderivative of (xh - x)/(d x)
+    const double b = (x - xl * lx) / d;  // antiderivative of (x - xl)/(d x)
+    const double d3 = d * d * d;
+    const double a3 = (xh * xh * xh * lx - 3 * xh * xh * x + 1.5 * xh * x * x - x * x * x / 3) / d3;
+    const double b3 = (3 * xl * xl * x - xl * xl * xl * lx - 1.5 * xl * x * x + x * x * x / 3) / d3;
+    *out = (c ? c[k] : 0.0) + ya[k] * a + ya[k + 1] * b + d * d / 6 * (y2a[k] * (a3 - a) + y2a[k + 1] * (b3 - b));
+}
+
+bool UserLiquid_loadJSON(const char* path, Record* record) {
+    if (!path || !record || !checkFile(path)) return false;
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        terr_c("The file %s is not a readable regular file.\n", path);
+        return false;
+    }
+    rapidjson::Document document;
+    Vedur::Helmholtz::parseJSONFile(file, document);
+    if (document.HasParseError()) {
+        terr_c("JSON parse error: %s (%u)", rapidjson::GetParseError_En(document.GetParseError()),
+               static_cast<unsigned>(document.GetErrorOffset()));
+        return false;
+    }
+    if (!document.IsObject()) {
+        terr_c("The file does not hold a JSON object.\n");
+        return false;
+    }
+    const Value& root = document;
+    const Value* mode = member(root, "Mode");
+    const bool polynomial = mode && mode->IsString() && std::strcmp(mode->GetString(), "Polynomial") == 0;
+    if (!checkRequiredMembers(root, polynomial)) return false;
+
+    Record& r = *record;
+    std::string modeText;
+    if (!optionalString(root, "Mode", modeText) ||
+        !optionalNumber(root, "T_reference", r.T_reference, kDefaultReference) || !checkReference(r.T_reference))
+        return false;
+    double factors[4];
+    for (int k = 0; k < 4; ++k)
+        if (!optionalNumber(root, kProperties[k].factorKey, factors[k], 1.0) ||
+            !checkFactor(kProperties[k].factorKey, factors[k]))
+            return false;
+    r.polynomialMode = polynomial ? 1 : 0;
+    return polynomial ? loadJSONPolynomials(root, r, factors) : loadJSONTables(root, r, factors);
+}
+
+bool UserLiquid_loadCFG(const char* path, Record* record) {
+    if (!path || !record || !checkFile(path)) return false;
+    Vedur::CBuilderStructure file(path);
+    if (file.errorFlag) return false;  // too large, reported by the reader
+    Record& r = *record;
+    static const char* const countKeys[] = {"NumberOfPointsForDensity", "NumberOfPointsForHeatCapacity",
+                                            "NumberOfPointsForViscosity", "NumberOfPointsForConductivity"};
+    int counts[4];
+    for (int k = 0; k < 4; ++k)
+        if (!readCount(file, countKeys[k], kProperties[k].key, counts[k])) return false;
+
+    double offset = 0;
+    bool kinematic = false;
+    char* text = nullptr;
+    if (file.SetString("TemperatureUnit", text)) offset = std::strcmp(text, "degC") == 0 ? kCelsiusOffset : 0.0;
+    if (file.SetString("Viscosity", text)) kinematic = std::strcmp(text, "Kinematic") == 0;
+    delete[] text;
+
+    double factors[4];
+    for (int k = 0; k < 4; ++k)
+        if (!readFactor(file, kProperties[k].factorKey, factors[k])) return false;
+
+    bool ownTemperatures[4] = {false, false, false, false};
+    for (int k = 0; k < 4; ++k) {
+        const Property& p = kProperties[k];
+        const int n = counts[k];
+        r.*p.count = n;
+        r.*p.values = new double[n]();
+        r.*p.T = new double[n]();
+        for (int i = 1; i <= n; ++i) {
+            double value = 0, T = 0;
+            if (!readRequired(file, p.key, i, value)) return false;
+            if (present(file, p.tableKey, i) && !readRequired(file, p.tableKey, i, T)) return false;
+            if (T == 0) {
+                if (!readRequired(file, "T", i, T)) return false;
+            } else {
+                ownTemperatures[k] = true;
+            }
+            (r.*p.values)[i - 1] = value * factors[k];
+            (r.*p.T)[i - 1] = T + offset;
+        }
+    }
+    if (kinematic && r.nRho == r.nEta && !ownTemperatures[RHO] && !ownTemperatures[ETA])
+        for (int i = 0; i < r.nEta; ++i) r.eta[i] *= r.rho[i];
+    r.T_reference = kDefaultReference;
+    return checkTables(r);
+}
+
+void UserLiquid_Destructor(PureLiquidCalculation* liquid) {
+    if (!liquid) return;
+    Record* r = reinterpret_cast<Record*>(liquid);
+    for (const Property& p : kProperties) {
+        delete[] (r->*p.T);
+        delete[] (r->*p.values);
+        delete[] (r->*p.spline);
+    }
+    delete[] r->hConstant;
+    delete[] r->sConstant;
+    delete[] r->sCoefficients;
+    std::free(r);
+}
+
+namespace {
+
+struct RecordRelease {
+    void operator()(Record* r) const { UserLiquid_Destructor(&r->base); }
+};
+using RecordPtr = std::unique_ptr<Record, RecordRelease>;
+
+// A zeroed record with the pure-liquid defaults, named "UserLiquid".
+RecordPtr createRecord() {
+    RecordPtr r(static_cast<Record*>(std::calloc(1, sizeof(Record))));
+    if (!r) throw std::bad_alloc();
+    PureLiquidCalculation* defaults = createPureLiquid();
+    if (!defaults) throw std::bad_alloc();
+    r->base = *defaults;
+    std::free(defaults);
+    r->base.name = "UserLiquid";
+    r->base.index = -1;
+    r->base.reserved2 = -1;
+    r->base.hf = 0;
+    r->base.M = 0;
+    r->base.reserved1 = 0;
+    r->base.T_min = r->base.T_max = 0;
+    r->base.destructor = UserLiquid_Destructor;
+    return r;
+}
+
+// Splines and integration constants of the table mode; h and s are zero at
+// T_reference. False after a report when they cannot be computed.
+bool finishTables(Record& r) {
+    for (const Property& p : kProperties) {
+        const int n = r.*p.count;
+        r.*p.spline = new double[n]();
+        NR_spline(r.*p.T, r.*p.values, n, kNaturalEnd, kNaturalEnd, r.*p.spline);
+    }
+    const int n = r.nCp;
+    r.hConstant = new double[n]();
+    r.sConstant = new double[n]();
+    for (int k = 0; k + 1 < n; ++k) {
+        double hHere = 0, sHere = 0;
+        NR_splint_h_index(r.cpT, r.cp, r.cpSpline, nullptr, k, &hHere, r.cpT[k]);
+        NR_splint_s_index(r.cpT, r.cp, r.cpSpline, nullptr, k, &sHere, r.cpT[k]);
+        if (k == 0) {
+            r.hConstant[0] = -hHere;
+            r.sConstant[0] = -sHere;
+        } else {
+            double hBelow = 0, sBelow = 0;
+            NR_splint_h_index(r.cpT, r.cp, r.cpSpline, r.hConstant, k - 1, &hBelow, r.cpT[k]);
+            NR_splint_s_index(r.cpT, r.cp, r.cpSpline, r.sConstant, k - 1, &sBelow, r.cpT[k]);
+            r.hConstant[k] = hBelow - hHere;
+            r.sConstant[k] = sBelow - sHere;
+        }
+    }
+    const int k = intervalOf(r.cpT, n, r.T_reference);
+    double hRef = 0, sRef = 0;
+    NR_splint_h_index(r.cpT, r.cp, r.cpSpline, r.hConstant, k, &hRef, r.T_reference);
+    NR_splint_s_index(r.cpT, r.cp, r.cpSpline, r.sConstant, k, &sRef, r.T_reference);
+    bool finite = true;
+    for (int i = 0; i + 1 < n; ++i) {
+        r.hConstant[i] -= hRef;
+        r.sConstant[i] -= sRef;
+        finite = finite && std::isfinite(r.hConstant[i]) && std::isfinite(r.sConstant[i]);
+    }
+    if (!finite) {
+        terr_c("The enthalpy and entropy of the table \"cp\" cannot be computed at \"T_reference\" = %g K.\n",
+               r.T_reference);
+        return false;
+    }
+    r.base.T_min = r.cpT[0];
+    r.base.T_max = r.cpT[n - 1];
+
+    PureLiquidCalculation& l = r.base;
+    l.rho = UserLiquid_rho;
+    l.cp = UserLiquid_cp;
+    l.dcpdT = UserLiquid_dcpdT;
+    l.h = UserLiquid_h;
+    l.s = UserLiquid_s;
+    l.eta = UserLiquid_eta;
+    l.detadT = UserLiquid_detadT;
+    l.lambda = UserLiquid_lambda;
+    l.dlambdadT = UserLiquid_dlambdadT;
+    l.beta = UserLiquid_beta;
+    l.drhodT = UserLiquid_drhodT;
+    l.d2rhodT2 = UserLiquid_d2rhodT2;
+    return true;
+}
+
+// Entropy coefficients and constants of the polynomial mode; h and s are
+// zero at T_reference. False after a report when they cannot be computed.
+bool finishPolynomials(Record& r) {
+    r.sCoefficients = new double[r.nCp]();
+    poly::polynomialIntDivXBaseCoefficients(r.cp, r.sCoefficients, r.nCp, r.T_base);
+    PureLiquidCalculation& l = r.base;
+    l.T_min = r.T_minPoly;
+    l.T_max = r.T_maxPoly;
+    const double hRef = UserLiquid_poly_h(&l, r.T_reference);
+    const double sRef = UserLiquid_poly_s(&l, r.T_reference);
+    if (!std::isfinite(hRef) || !std::isfinite(sRef)) {
+        terr_c("The enthalpy and entropy of the polynomial \"cp\" cannot be computed at \"T_reference\" = %g K.\n",
+               r.T_reference);
+        return false;
+    }
+    r.hConstant[0] -= hRef;
+    r.sConstant[0] -= sRef;
+    for (double T : {l.T_min, l.T_max})
+        if (!std::isfinite(UserLiquid_poly_h(&l, T)) || !std::isfinite(UserLiquid_poly_s(&l, T))) {
+            terr_c("The enthalpy and entropy of the polynomial \"cp\" cannot be computed at %g K.\n", T);
+            return false;
+        }
+
+    l.rho = UserLiquid_poly_rho;
+    l.cp = UserLiquid_poly_cp;
+    l.dcpdT = UserLiquid_poly_dcpdT;
+    l.h = UserLiquid_poly_h;
+    l.s = UserLiquid_poly_s;
+    l.eta = r.viscosityEquation == 1 ? UserLiquid_expPoly_eta : UserLiquid_poly_eta;
+    l.lambda = UserLiquid_poly_lambda;
+    l.beta = UserLiquid_poly_beta;
+    l.drhodT = UserLiquid_poly_drhodT;
+    l.d2rhodT2 = UserLiquid_poly_d2rhodT2;
+    return true;
+}
+
+const char* const kConstructor = "UserLiquid_Constructor";
+
+// The regular file in dir named (without regard to case) "Liquid_" + medium
+// + suffix; the first in name order when several match. Empty when none.
+std::string findInDirectory(const std::string& dir, const std::string& medium, const char* suffix) {
+    const std::string wanted = "Liquid_" + medium + suffix;
+    std::vector<std::string> matches;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(d))
+            if (strcasecmp(entry->d_name, wanted.c_str()) == 0) matches.emplace_back(entry->d_name);
+        closedir(d);
+    }
+    std::sort(matches.begin(), matches.end());
+    for (const std::string& name : matches) {
+        const std::string path = dir + "/" + name;
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
+    }
+    return std::string();
+}
+
+bool opens(const std::string& path, const char* mode) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+Record* construct(const char* medium, const char* options, const CallbackFunctions* callbacks) {
+    const auto report = [callbacks](const char* text) {
+        terrInstanceClassID_c(callbacks, 2, callbacks ? callbacks->instanceName : nullptr, kConstructor, -2, "%s",
+                              text);
+    };
+    const char* const fileKey = "FILENAME=";
+    const std::string optionText = options ? options : "";
+    std::string path;
+    bool keyValueFile = false;
+    if (optionText.size() > 11 && optionText.compare(0, std::strlen(fileKey), fileKey) == 0) {
+        // The user's explicit path, on the medium PATH only.
+        if (!medium || std::strcmp(medium, "PATH") != 0) {
+            report("File can't be opened\n");
+            return nullptr;
+        }
+        path = optionText.substr(std::strlen(fileKey));
+        if (path[0] == '"') path = path.size() >= 2 ? path.substr(1, path.size() - 2) : std::string();
+        if (path.empty() || !opens(path, "rb")) {
+            report("File can't be opened\n");
+            return nullptr;
+        }
+    } else {
+        // A file of the data directory; the medium is a name, never a path.
+        const char* dataPath = Gb_getDataPath();
+        if (!medium || !*medium || !Vedur::Helmholtz::isSafeCoefficientFileName(medium) || !dataPath) {
+            report("File can't be opened\n");
+            return nullptr;
+        }
+        const std::string dir = dataPath;
+        path = findInDirectory(dir, medium, ".json");
+        if (path.empty()) {
+            path = findInDirectory(dir, medium, ".cfg");
+            keyValueFile = !path.empty();
+        }
+        if (path.empty()) {
+            report("File can't be opened\n");
+            return nullptr;
+        }
+    }
+
+    RecordPtr record = createRecord();
+    if (keyValueFile) {
+        if (!UserLiquid_loadCFG(path.c_str(), record.get())) {
+            report("Failed to read the key-value file.\n");
+            return nullptr;
+        }
+    } else if (!UserLiquid_loadJSON(path.c_str(), record.get())) {
+        report("Failed to parse the json file.\n");
+        return nullptr;
+    }
+    if (!(record->polynomialMode ? finishPolynomials(*record) : finishTables(*record))) {
+        report(keyValueFile ? "Failed to read the key-value file.\n" : "Failed to parse the json file.\n");
+        return nullptr;
+    }
+    return record.release();
+}
+
+}  // namespace
+
+Record* UserLiquid_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks) {
+    try {
+        return construct(medium, options, callbacks);
+    } catch (...) {
+        terrInstanceClassID_c(callbacks, 2, callbacks ? callbacks->instanceName : nullptr, kConstructor, -2,
+                              "Failed to read the user liquid file.\n");
+        return nullptr;
+    }
+}
