@@ -12,6 +12,7 @@
 
 #include "cubic/CubicEquationOfState.h"
 #include "mixture/SplineMixtureSolver.h"
+#include "numerics/Newton1D.h"
 
 namespace Vedur {
 
@@ -37,6 +38,11 @@ struct CubicComponentData : CubicComponent {
     double TMax = 1e9;      // upper limit [K]
     double TTriple = 0;     // K
     double pTriple = 0;     // Pa
+    VapourPressureFunctions vapourPressure;  // empty: start values from a three-point Antoine curve
+    TransportFunctions transport;
+    // Information of a heat-atlas gas model (empty short name: none).
+    std::string shortName;
+    double normalBoilingPoint = -1;  // K
 };
 
 class PRSolver : public SplineMixtureSolver, public CubicEquationOfState {
@@ -67,9 +73,45 @@ public:
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
 
-    // Reference state; none can be established before the phase equilibrium
-    // of the cubic solver exists, so the offsets stay 0.
+    // Sets hRefOffset and sRefOffset from the first of "REF=IIR", "REF=NBP",
+    // "REF=SATP", "REF=STP" found in options; false (offsets 0) when none is
+    // found or the state cannot be established.
     bool setRefPoint(const std::string& options);
+    VLEFluidInfoStruct getVLEFluidInfoStruct() override;
+
+    // ------------------------------------------------------------ fugacities
+    // ln phi_i of one phase whose cache holds calc_values and the root with
+    // derivatives; the derivative arrays are written only when asked for
+    // (dlnPhidxi[k][i] = d ln phi_i / d xi_k). x is not read.
+    void lnFugacity(double p, double T, const double* x, bool withDp, bool withDT, bool withDxi, double* lnPhi,
+                    double* dlnPhidp, double* dlnPhidT, double (*dlnPhidxi)[kCubicMaxComponents],
+                    const PR_EOS_cache* cache) const;
+    void Fugacity(double p, double T, const double* x, double* phi, const PR_EOS_cache* cache) const;
+    // K_j = exp(lnPhiL_j - lnPhiV_j) from the work arrays.
+    void equilibriumRatios(double* K) const;
+    // Peng-Robinson coefficients from explicit inputs (kij 1-based) and the
+    // component a_i of the last parameter evaluation.
+    void Fugacity2(double p, double T, double Z, const double* x, double* lnPhi, double aMix, double bMix,
+                   const double* const* kij) const;
+
+    // ------------------------------------------------------------ saturation searches
+    bool TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, double& T, bool singleRootGuard, bool quiet,
+                    PRProperties* record);
+    bool TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double& T, bool singleRootGuard, bool quiet,
+                 PRProperties* record);
+    bool pBubble_xi(double T, double& d_l, double& d_v, double* xi_v, double& p, bool singleRootGuard, bool quiet,
+                    PRProperties* record);
+    void Tsat_pn(double p, int n, double* T) override;
+    // Newton callback of a component's saturation temperature (data: its
+    // CubicComponentData).
+    static void saturationPressureResiduum(double T, void* gas, double* f, double* dfdT);
+    // Start estimates of component i: saturation temperature at p, pressure at T.
+    double startTemperature(int i, double p);
+    double startPressure(int i, double T) const;
+
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
+    void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 
     // Molar-mass helpers over complete mass-fraction vectors.
     double M_withCachedValues_xi(const double* xi, RefrigerantProperties* record);
@@ -88,8 +130,29 @@ public:
     int componentIdIsNASA[kCubicMaxComponents] = {};
     PRProperties* enthalpyScratchProperties = nullptr;
     PRProperties* entropyScratchProperties = nullptr;
+    // Component data as the gas data give them (before the fixed corrections).
+    std::vector<CubicComponentData> componentData;
+    std::vector<CNewton2> saturationPressureNewton;
+
+    // Work arrays of the phase-equilibrium computations.
+    double kValues[kCubicMaxComponents] = {};
+    double lnPhiL[kCubicMaxComponents] = {}, lnPhiV[kCubicMaxComponents] = {};
+    double dlnPhiLdT[kCubicMaxComponents] = {}, dlnPhiVdT[kCubicMaxComponents] = {};
+    double dlnPhiLdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
+    double dlnPhiVdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
 
 private:
+    // Spinodal states of a pure fluid in place of the saturation states.
+    bool spinodalTemperature(bool liquidSide, double p, double X0, double& d_l, double& d_v, double& T,
+                             PRProperties* record);
+    bool spinodalPressure(double T, double X0, double& d_l, double& d_v, double& p, PRProperties* record);
+    // The composition list of the messages ("%g, " per mass fraction).
+    void compositionText(const PRProperties* record, char* buffer, size_t size) const;
+    // The failure messages of the three searches ("too many resets" when
+    // only manyResets holds).
+    void reportSearch(const PRProperties* record, const char* tag, bool failed, bool manyResets, const char* what,
+                      const char* input, double value, const char* slopeName, double D, double S, double slope,
+                      int counter) const;
     bool valid_ = false;
     // Steps 5 to 7 of both one-phase states at (p, T) with the cache set.
     void finishOnePhase(double p, double T, PRProperties* record);
