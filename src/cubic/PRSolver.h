@@ -29,6 +29,16 @@ public:
     PR_EOS_cache liquidCache, vapourCache;
     PR_EOS_cache bubbleLiquidCache, bubbleVapourCache;
     PR_EOS_cache dewLiquidCache, dewVapourCache;
+    // The missing liquid transport data have been reported for this record.
+    bool liquidTransportReported = false;
+};
+
+// User data of the temperature searches at (p, h) and (p, s).
+struct InversionData {
+    double p;
+    double T_bubble, T_dew;
+    double h_target;
+    double s_target;
 };
 
 // Data of one component as the gas data sets give it.
@@ -109,6 +119,38 @@ public:
     double startTemperature(int i, double p);
     double startPressure(int i, double T) const;
 
+    // ------------------------------------------------------------ flash and two-phase states
+    // Isothermal flash of the feed xi (nc mass fractions) at (T, p); q, the
+    // phase compositions and densities are start values in and results out
+    // (q out: vapour mass fraction).
+    void flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l, double& d_v,
+               bool flag, PRProperties* record);
+    // Two-phase density and enthalpy at (p, T) into the record's d and h.
+    void rho_h_pTxi(double p, double T, const double* xi, double* unused1, double* unused2, PRProperties* record);
+    // h(p, T) and s(p, T) of the composition held in the enthalpy (entropy)
+    // scratch record, one-phase or through the flash.
+    double specificEnthalpy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
+    double specificEntropy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
+    double specificEnthalpyResiduum(void* data, double T);
+    double specificEntropyResiduum(void* data, double T);
+
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+
+    // Passes of the last flash (for benchmarks and tests).
+    int lastFlashPasses = 0;
+
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
@@ -133,6 +175,8 @@ public:
     // Component data as the gas data give them (before the fixed corrections).
     std::vector<CubicComponentData> componentData;
     std::vector<CNewton2> saturationPressureNewton;
+    CBrent<PRSolver> enthalpyBrent{this, &PRSolver::specificEnthalpyResiduum, 1e-9};
+    CBrent<PRSolver> entropyBrent{this, &PRSolver::specificEntropyResiduum, 1e-9};
 
     // Work arrays of the phase-equilibrium computations.
     double kValues[kCubicMaxComponents] = {};
@@ -142,6 +186,14 @@ public:
     double dlnPhiVdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
 
 private:
+    enum class Input { pT, ph, ps, dT };
+    // h and s of the scratch record at (p, T).
+    void scratchState(PRProperties* scratch, double p, double T, double T_bubble, double T_dew);
+    void onePhaseInversion(bool enthalpy, double p, double value, PRProperties* record);
+    void vleBlock(Input input, double p, double second, const double* xi, PRProperties* record);
+    void twoPhaseState(Input input, double first, double second, PRProperties* record);
+    // Substitution passes with the exact split at fixed K after the flash.
+    void polishSplit(double T, double p, double& L, PRProperties* record, double* xi_l, double* xi_v);
     // Spinodal states of a pure fluid in place of the saturation states.
     bool spinodalTemperature(bool liquidSide, double p, double X0, double& d_l, double& d_v, double& T,
                              PRProperties* record);

@@ -383,8 +383,9 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
         if (std::isnan(S)) S = 1000;
         S = std::min(1000.0, std::max(0.001, S));
 
+        // A slope that is not a number gives no step: start afresh as well.
         if ((std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || d_v > d_l ||
-            (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0))) {
+            (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) || !std::isfinite(dSdT)) {
             ++i;
             if (i > 7 || j > 99) break;
             if (!haveEstimates) estimates();
@@ -432,7 +433,10 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
     }
     const bool solved = std::fabs(S - 1) <= 1e-12;
     const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
-    const bool failed = !solved && (!narrow || std::fabs(S - 1) > 0.001);
+    // Coinciding phases below the critical region are the trivial solution
+    // S = 1 (vapour = liquid), not a bubble point.
+    const bool trivial = std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc;
+    const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
     if (failed) T = TMin;
     if (!quiet) reportSearch(r, "PRSolver::TBubble", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Bubble temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -540,7 +544,8 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
         if (std::isnan(S)) S = 1000;
         S = std::min(1000.0, std::max(0.001, S));
 
-        if (std::fabs(d_l / d_v - 1) < 0.001 || (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0))) {
+        if (std::fabs(d_l / d_v - 1) < 0.001 || (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) ||
+            !std::isfinite(dSdT)) {
             ++i;
             if (i > 4 || j > 99) break;
             T = start();
@@ -573,7 +578,8 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
     }
     const bool solved = std::fabs(S - 1) <= 1e-12;
     const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
-    const bool failed = !solved && (!narrow || std::fabs(S - 1) > 0.001);
+    const bool trivial = std::fabs(d_l / d_v - 1) < 0.001;
+    const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
     // A failed search leaves no temperature, so that the saturation block
     // takes the bubble temperature in its place.
     if (failed) T = 0;
@@ -674,7 +680,7 @@ bool PRSolver::pBubble_xi(double T, double& d_l, double& d_v, double* xi_v, doub
         if (std::isnan(S)) S = 1000;
         S = std::min(1000.0, std::max(0.001, S));
 
-        if (std::fabs(d_v / d_l) > T / r->T_cct || d_v > d_l || j == 50) {
+        if (std::fabs(d_v / d_l) > T / r->T_cct || d_v > d_l || j == 50 || !std::isfinite(dSdp)) {
             ++i;
             if (!haveEstimates) estimates();
             int selected = 0;

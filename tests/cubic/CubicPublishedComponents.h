@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,22 @@ public:
 
 private:
     std::vector<Vedur::SolverClassEntry> previous_;
+};
+
+// A fresh record of a solver (prepared, with its molar mass and mole
+// fractions), destroyed with the solver's own operation.
+struct CubicRecord {
+    Vedur::PRSolver& solver;
+    Vedur::PRProperties* r;
+    explicit CubicRecord(Vedur::PRSolver& s)
+        : solver(s), r(static_cast<Vedur::PRProperties*>(s.ConstructProperties(1, s.nc))) {
+        s.prepareProperties(r);
+        s.M_withCachedValues_xi(nullptr, r);
+    }
+    ~CubicRecord() { solver.DestroyProperties(r); }
+    CubicRecord(const CubicRecord&) = delete;
+    CubicRecord& operator=(const CubicRecord&) = delete;
+    Vedur::PRProperties* operator->() { return r; }
 };
 
 // A solver made directly from table rows.

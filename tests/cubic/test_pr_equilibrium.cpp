@@ -21,22 +21,12 @@ using namespace Vedur;
 using zelmo_test::makePublishedSolver;
 using zelmo_test::MessageCapture;
 using zelmo_test::PublishedRegistry;
+using Record = zelmo_test::CubicRecord;
 
 namespace {
 
 constexpr int N = kCubicMaxComponents;
 
-// A fresh record of the solver for one computation.
-struct Record {
-    PRSolver& solver;
-    PRProperties* r;
-    explicit Record(PRSolver& s) : solver(s), r(static_cast<PRProperties*>(s.ConstructProperties(1, s.nc))) {
-        s.prepareProperties(r);
-        s.M_withCachedValues_xi(nullptr, r);
-    }
-    ~Record() { solver.DestroyProperties(r); }
-    PRProperties* operator->() { return r; }
-};
 
 // Phase state at (p, T, xi) on the liquid or vapour root with derivatives.
 void phase(PRSolver& s, double p, double Tin, const double* xi, bool liquid, PR_EOS_cache& c) {
