@@ -178,12 +178,15 @@ public:
     CBrent<PRSolver> enthalpyBrent{this, &PRSolver::specificEnthalpyResiduum, 1e-9};
     CBrent<PRSolver> entropyBrent{this, &PRSolver::specificEntropyResiduum, 1e-9};
 
-    // Work arrays of the phase-equilibrium computations.
-    double kValues[kCubicMaxComponents] = {};
-    double lnPhiL[kCubicMaxComponents] = {}, lnPhiV[kCubicMaxComponents] = {};
-    double dlnPhiLdT[kCubicMaxComponents] = {}, dlnPhiVdT[kCubicMaxComponents] = {};
-    double dlnPhiLdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
-    double dlnPhiVdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
+    // Work arrays of the phase-equilibrium computations (aligned for
+    // vectorised loops over their rows).
+    alignas(16) double kValues[kCubicMaxComponents] = {};
+    alignas(16) double lnPhiL[kCubicMaxComponents] = {};
+    alignas(16) double lnPhiV[kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiLdT[kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiVdT[kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiLdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiVdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
 
 private:
     enum class Input { pT, ph, ps, dT };

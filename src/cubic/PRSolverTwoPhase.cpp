@@ -193,8 +193,7 @@ void PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
                        p, T, text, cUp, cDown, 1, 1, cSlope, D, S, slope, pass);
     }
     if (converged) polishSplit(T, p, L, r, xi_l, xi_v);
-    calc_values(T, xi_l, false, scratch, &liquid);
-    q = L * liquid.M / r->M;
+    q = L * _M_xi(xi_l) / r->M;
     calc_values(T, xi_l, true, scratch, &liquid);
     calc_values(T, xi_v, true, scratch, &vapour);
     rhov(T, p, &d_v, true, &vapour);

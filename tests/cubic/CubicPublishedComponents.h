@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "cubic/CubicTestGases.h"
+#include "CubicTestGases.h"
 #include "cubic/PRSolver.h"
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
