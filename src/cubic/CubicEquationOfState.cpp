@@ -208,7 +208,7 @@ void CubicEquationOfState::calc_values(double& T, const double* xi, bool derivat
             if (!derivatives) continue;
             c->d2adT2 += x[i] * x[j] * k *
                          ((a_i[i] * d2adT2_i[j] + 2 * dadT_i[i] * dadT_i[j] + d2adT2_i[i] * a_i[j]) / (2 * s) -
-                          g * g / (4 * std::pow(a_i[i] * a_i[j], 1.5)));
+                          g * g / (4 * s * s * s));
             c->daSum_idT[i] += x[j] * g * k / (2 * s);
             c->dbdxi[i] += c->dxdxi[i][j] * b_i[j];
             for (int l = 0; l < n; ++l) {

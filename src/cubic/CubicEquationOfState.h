@@ -56,6 +56,29 @@ struct IdealGasFunctions {
     double (*s)(const void* model, double p, double T) = nullptr;
 };
 
+// Vapour pressure of one component [Pa] and its temperature derivative
+// [Pa/K], each taking the model first; absent when the gas data give none.
+struct VapourPressureFunctions {
+    const void* model = nullptr;
+    double (*pSat)(const void* model, double T) = nullptr;
+    double (*dpSatdT)(const void* model, double T) = nullptr;
+};
+
+// Transport functions of one component: the ideal gas's viscosity [Pa s] and
+// thermal conductivity [W/(m K)] at T, and the liquid's density [kg/m3] at
+// T, viscosity at (T, density) and conductivity at T; a missing function
+// means the component has no such model.
+struct TransportFunctions {
+    const void* gas = nullptr;
+    double (*etaGas)(const void* gas, double T) = nullptr;
+    double (*lambdaGas)(const void* gas, double T) = nullptr;
+    const void* liquid = nullptr;
+    double (*rhoLiquid)(const void* liquid, double T) = nullptr;
+    double (*etaLiquid)(const void* liquid, double T, double rho) = nullptr;
+    double (*lambdaLiquid)(const void* liquid, double T) = nullptr;
+    bool hasLiquid() const { return rhoLiquid && etaLiquid && lambdaLiquid; }
+};
+
 // Constants of one component.
 struct CubicComponent {
     std::string name;      // medium name, for the roles (e.g. "NITROGEN", "CARBON DIOXIDE")
@@ -120,6 +143,8 @@ public:
                    const double* b) const;
     // Equation-of-state pressure at (T, molar volume v) from a cache.
     double pressure(double T, double v, const PR_EOS_cache* cache) const;
+    // dp/dv at constant T.
+    double pressureSlope(double T, double v, const PR_EOS_cache* cache) const;
 
     // Residuals of the spinodal searches (data: SpinodalData).
     static void residual_spinodalTemperature(double T, void* data, double* f, double* dfdx);
@@ -148,8 +173,6 @@ private:
     // Closed-form root shared by rhov and rhol.
     void root(bool vapourSide, double T, double p, double specificGasConstant, double* d, bool derivatives,
               PR_EOS_cache* cache) const;
-    // dp/dv at constant T.
-    double pressureSlope(double T, double v, const PR_EOS_cache* cache) const;
     double binaryInteraction(int i, int j) const;
     // Ideal-gas h, s (with the mixing term) and cp of the composition.
     void idealGasSums(double p, double T, const double* xi, const double* x, double M, double* h, double* s,

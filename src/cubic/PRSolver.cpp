@@ -121,7 +121,11 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     pT = new double[static_cast<size_t>(n)];
     TT = new double[static_cast<size_t>(n)];
     std::vector<CubicComponent> table;
+    componentData.assign(components.begin(), components.begin() + n);
+    saturationPressureNewton.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
+        setupCNewton2Solver(&saturationPressureNewton[static_cast<size_t>(i)], &PRSolver::saturationPressureResiduum,
+                            1e-13, 1e-13);
         CubicComponentData c = components[static_cast<size_t>(i)];
         // Data-set index: the heat-atlas row of the name, else its NASA species.
         componentId[static_cast<size_t>(i)] = Gb_peldVDIWAMediumExists(c.name.c_str());
@@ -196,8 +200,6 @@ PRSolver::~PRSolver() {
     delete[] TT;
     componentPressures = componentTemperatures = pT = TT = nullptr;
 }
-
-bool PRSolver::setRefPoint(const std::string&) { return false; }
 
 // ---------------------------------------------------------------- records
 

@@ -12,6 +12,7 @@
 
 #include "cubic/CubicEquationOfState.h"
 #include "mixture/SplineMixtureSolver.h"
+#include "numerics/Newton1D.h"
 
 namespace Vedur {
 
@@ -28,6 +29,16 @@ public:
     PR_EOS_cache liquidCache, vapourCache;
     PR_EOS_cache bubbleLiquidCache, bubbleVapourCache;
     PR_EOS_cache dewLiquidCache, dewVapourCache;
+    // The missing liquid transport data have been reported for this record.
+    bool liquidTransportReported = false;
+};
+
+// User data of the temperature searches at (p, h) and (p, s).
+struct InversionData {
+    double p;
+    double T_bubble, T_dew;
+    double h_target;
+    double s_target;
 };
 
 // Data of one component as the gas data sets give it.
@@ -37,6 +48,11 @@ struct CubicComponentData : CubicComponent {
     double TMax = 1e9;      // upper limit [K]
     double TTriple = 0;     // K
     double pTriple = 0;     // Pa
+    VapourPressureFunctions vapourPressure;  // empty: start values from a three-point Antoine curve
+    TransportFunctions transport;
+    // Information of a heat-atlas gas model (empty short name: none).
+    std::string shortName;
+    double normalBoilingPoint = -1;  // K
 };
 
 class PRSolver : public SplineMixtureSolver, public CubicEquationOfState {
@@ -67,9 +83,77 @@ public:
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
 
-    // Reference state; none can be established before the phase equilibrium
-    // of the cubic solver exists, so the offsets stay 0.
+    // Sets hRefOffset and sRefOffset from the first of "REF=IIR", "REF=NBP",
+    // "REF=SATP", "REF=STP" found in options; false (offsets 0) when none is
+    // found or the state cannot be established.
     bool setRefPoint(const std::string& options);
+    VLEFluidInfoStruct getVLEFluidInfoStruct() override;
+
+    // ------------------------------------------------------------ fugacities
+    // ln phi_i of one phase whose cache holds calc_values and the root with
+    // derivatives; the derivative arrays are written only when asked for
+    // (dlnPhidxi[k][i] = d ln phi_i / d xi_k). x is not read.
+    void lnFugacity(double p, double T, const double* x, bool withDp, bool withDT, bool withDxi, double* lnPhi,
+                    double* dlnPhidp, double* dlnPhidT, double (*dlnPhidxi)[kCubicMaxComponents],
+                    const PR_EOS_cache* cache) const;
+    void Fugacity(double p, double T, const double* x, double* phi, const PR_EOS_cache* cache) const;
+    // K_j = exp(lnPhiL_j - lnPhiV_j) from the work arrays.
+    void equilibriumRatios(double* K) const;
+    // Peng-Robinson coefficients from explicit inputs (kij 1-based) and the
+    // component a_i of the last parameter evaluation.
+    void Fugacity2(double p, double T, double Z, const double* x, double* lnPhi, double aMix, double bMix,
+                   const double* const* kij) const;
+
+    // ------------------------------------------------------------ saturation searches
+    bool TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, double& T, bool singleRootGuard, bool quiet,
+                    PRProperties* record);
+    bool TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double& T, bool singleRootGuard, bool quiet,
+                 PRProperties* record);
+    bool pBubble_xi(double T, double& d_l, double& d_v, double* xi_v, double& p, bool singleRootGuard, bool quiet,
+                    PRProperties* record);
+    void Tsat_pn(double p, int n, double* T) override;
+    // Newton callback of a component's saturation temperature (data: its
+    // CubicComponentData).
+    static void saturationPressureResiduum(double T, void* gas, double* f, double* dfdT);
+    // Start estimates of component i: saturation temperature at p, pressure at T.
+    double startTemperature(int i, double p);
+    double startPressure(int i, double T) const;
+
+    // ------------------------------------------------------------ flash and two-phase states
+    // Isothermal flash of the feed xi (nc mass fractions) at (T, p); q, the
+    // phase compositions and densities are start values in and results out
+    // (q out: vapour mass fraction).
+    void flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l, double& d_v,
+               bool flag, PRProperties* record);
+    // Two-phase density and enthalpy at (p, T) into the record's d and h.
+    void rho_h_pTxi(double p, double T, const double* xi, double* unused1, double* unused2, PRProperties* record);
+    // h(p, T) and s(p, T) of the composition held in the enthalpy (entropy)
+    // scratch record, one-phase or through the flash.
+    double specificEnthalpy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
+    double specificEntropy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
+    double specificEnthalpyResiduum(void* data, double T);
+    double specificEntropyResiduum(void* data, double T);
+
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void computeVLETransportProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+
+    // Passes of the last flash (for benchmarks and tests).
+    int lastFlashPasses = 0;
+
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
+    void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 
     // Molar-mass helpers over complete mass-fraction vectors.
     double M_withCachedValues_xi(const double* xi, RefrigerantProperties* record);
@@ -88,8 +172,42 @@ public:
     int componentIdIsNASA[kCubicMaxComponents] = {};
     PRProperties* enthalpyScratchProperties = nullptr;
     PRProperties* entropyScratchProperties = nullptr;
+    // Component data as the gas data give them (before the fixed corrections).
+    std::vector<CubicComponentData> componentData;
+    std::vector<CNewton2> saturationPressureNewton;
+    CBrent<PRSolver> enthalpyBrent{this, &PRSolver::specificEnthalpyResiduum, 1e-9};
+    CBrent<PRSolver> entropyBrent{this, &PRSolver::specificEntropyResiduum, 1e-9};
+
+    // Work arrays of the phase-equilibrium computations (aligned for
+    // vectorised loops over their rows).
+    alignas(16) double kValues[kCubicMaxComponents] = {};
+    alignas(16) double lnPhiL[kCubicMaxComponents] = {};
+    alignas(16) double lnPhiV[kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiLdT[kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiVdT[kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiLdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
+    alignas(16) double dlnPhiVdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
 
 private:
+    enum class Input { pT, ph, ps, dT };
+    // h and s of the scratch record at (p, T).
+    void scratchState(PRProperties* scratch, double p, double T, double T_bubble, double T_dew);
+    void onePhaseInversion(bool enthalpy, double p, double value, PRProperties* record);
+    void vleBlock(Input input, double p, double second, const double* xi, PRProperties* record);
+    void twoPhaseState(Input input, double first, double second, PRProperties* record);
+    // Substitution passes with the exact split at fixed K after the flash.
+    void polishSplit(double T, double p, double& L, PRProperties* record, double* xi_l, double* xi_v);
+    // Spinodal states of a pure fluid in place of the saturation states.
+    bool spinodalTemperature(bool liquidSide, double p, double X0, double& d_l, double& d_v, double& T,
+                             PRProperties* record);
+    bool spinodalPressure(double T, double X0, double& d_l, double& d_v, double& p, PRProperties* record);
+    // The composition list of the messages ("%g, " per mass fraction).
+    void compositionText(const PRProperties* record, char* buffer, size_t size) const;
+    // The failure messages of the three searches ("too many resets" when
+    // only manyResets holds).
+    void reportSearch(const PRProperties* record, const char* tag, bool failed, bool manyResets, const char* what,
+                      const char* input, double value, const char* slopeName, double D, double S, double slope,
+                      int counter) const;
     bool valid_ = false;
     // Steps 5 to 7 of both one-phase states at (p, T) with the cache set.
     void finishOnePhase(double p, double T, PRProperties* record);

@@ -126,11 +126,11 @@ TEST_F(CubicInterface, ObjectsOfOneMediumFromSeveralThreadsAndNoTableBounds) {
 }
 
 TEST_F(CubicInterface, DiluteGasHasTheIdealGasEnthalpyWithoutReferenceOffsets) {
-    // Each component's ideal gas has h = 0 at 273.15 K; without a reference
-    // state (REF=NONE, and before reference states exist at all) the offsets
-    // stay 0, so a dilute mixture at 273.15 K has h close to 0.
+    // Each component's ideal gas has h = 0 at 273.15 K; an option REF
+    // without one of the known keys keeps the offsets 0 (and tries no
+    // default), so a dilute mixture at 273.15 K has h close to 0.
     const double xi[1] = {0.4};
-    for (const char* name : {"CUBICTEST.METHANE(REF=NONE)|CUBICTEST.NITROGEN", "CUBICTEST.METHANE|CUBICTEST.NITROGEN"}) {
+    for (const char* name : {"CUBICTEST.METHANE(REF=NONE)|CUBICTEST.NITROGEN", "CUBICTEST.METHANE(REF=XYZ)|CUBICTEST.NITROGEN"}) {
         SCOPED_TRACE(name);
         EXPECT_NEAR(Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1, 273.15, xi, name, 2), 0.0, 0.05);
         const double h100 = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1, 373.15, xi, name, 2);

@@ -191,7 +191,7 @@ TEST(PRSolver, OnePhaseStatesMatchDifferencesOfDensityAndEnthalpy) {
 }
 
 TEST(PRSolver, DiluteGasAndTemperaturesAboveTheLimit) {
-    auto solver = makeSolver({methane()}, {""});
+    auto solver = makeSolver({methane()}, {"REF=NONE"});  // offsets 0
     const double xi[1] = {1};
     Record dilute(*solver);
     solver->compute1PProperties_pTxi(1, 273.15, xi, dilute.r);

@@ -1,0 +1,967 @@
+// Phase equilibrium of the cubic solver: fugacity coefficients, the bubble
+// and dew point searches with their start estimates, the saturation and
+// critical blocks of a record, the reference state and the fluid information.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "cubic/PRSolver.h"
+
+namespace Vedur {
+
+namespace {
+
+constexpr int N = kCubicMaxComponents;
+
+// A composition array carries an estimate unless its first entry is unset.
+bool isEstimate(const double* xi) { return xi && !std::isnan(xi[0]) && xi[0] != kUnset; }
+
+void normalise(double* y, int n) {
+    double sum = 0;
+    for (int j = 0; j < n; ++j) sum += y[j];
+    if (sum == 0 || !std::isfinite(sum)) return;
+    for (int j = 0; j < n; ++j) y[j] /= sum;
+}
+
+// Missing in the sense of the cross-filling of the saturation blocks.
+bool missing(double v) { return !std::isfinite(v) || v == 0; }
+
+// ln p = alpha - beta / (T + gamma) through the triple point, the point
+// (0.7 Tc, pc 10^(-1-omega)) of the acentric factor and the critical point.
+struct Antoine {
+    double alpha, beta, gamma;
+};
+
+Antoine antoineOf(double Tc, double pc, double Tt, double pt, double omega) {
+    const double a = std::log(pc), t = std::log(pt);
+    const double r7 = 7 * a - (1 + omega) * 16.11809565;   // 7 ln p(0.7 Tc)
+    const double r10 = 10 * a - (1 + omega) * 23.02585093;  // 10 ln p(0.7 Tc)
+    const double num = (Tc - Tt) * r7 + 10 * Tt * a - 7 * Tc * a - 3 * Tt * t;
+    const double den = (Tc - Tt) * r10 + 10 * Tt * a - 7 * Tc * a - 3 * Tc * t;
+    Antoine k;
+    k.gamma = -Tc * num / den;
+    k.beta = (a - t) * (k.gamma + Tc) * (k.gamma + Tt) / (Tc - Tt);
+    k.alpha = t + k.beta / (Tt + k.gamma);
+    return k;
+}
+
+// Bracket of a search for S(X) = 1 with the step rules the three searches share.
+struct SearchBracket {
+    double lo, Slo, hi, Shi;
+    // A point below the root (dS/dX (S - 1) < 0) raises the lower end, one
+    // above it lowers the upper end; withSides also asks S < 1 and S > 1.
+    void update(double X, double S, double dSdX, bool withSides) {
+        if (dSdX * (S - 1) < 0 && (!withSides || S < 1)) {
+            lo = std::max(lo, X);
+            Slo = std::max(Slo, S);
+        }
+        if (dSdX * (S - 1) > 0 && (!withSides || S > 1)) {
+            hi = std::min(hi, X);
+            Shi = std::min(Shi, S);
+        }
+    }
+    // Step factor D for the Newton step delta from X: a step beyond the
+    // bracket goes to its regula-falsi point (once both ends exist, below
+    // hiLimit), a large residual limits the step, a useless D becomes 1.
+    double factor(double D, double X, double delta, int pass, double S, double hiLimit) const {
+        if (pass != 1 && lo > 0 && hi < hiLimit) {
+            const double falsi = lo + (1 - Slo) * (hi - lo) / (Shi - Slo);
+            if (X - D * delta > hi) D = (X - falsi) / delta;
+            if (X - D * delta < lo) D = (X - falsi) / delta;
+        }
+        const double e = std::fabs(S - 1);
+        if (e > 0.2)
+            D = ((e - 0.2) / 10 + 0.2) / e;
+        else
+            D = std::max(D, 0.001);
+        if (!std::isfinite(D) || D == 0) D = 1;
+        return D;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- fugacity coefficients
+
+void PRSolver::lnFugacity(double p, double T, const double*, bool withDp, bool withDT, bool withDxi, double* lnPhi,
+                          double* dlnPhidp, double* dlnPhidT, double (*dlnPhidxi)[N], const PR_EOS_cache* c) const {
+    const int n = ncCubic;
+    const double RT = R * T;
+    const double Z = c->Z, a = c->a, b = c->b;
+    const double B = b * p / RT, dBdp = b / RT, dBdT = -B / T, dBdb = p / RT;
+    const double L = std::log(Z - B);
+    const long double s = sqrtU2m4W;
+    const double uu = u();
+    double Q, dQdp = 0, dQdT = 0, dQdxi[N] = {};
+    double dZdxi[N] = {}, dBdxi[N] = {};
+    if (withDxi)
+        for (int k = 0; k < n; ++k) {
+            dZdxi[k] = c->dZda * c->dadxi[k] + c->dZdb * c->dbdxi[k];
+            dBdxi[k] = dBdb * c->dbdxi[k];
+        }
+    if (s != 0) {
+        const long double num = 2.0L * Z + (static_cast<long double>(uu) + s) * B;
+        const long double den = 2.0L * Z + (static_cast<long double>(uu) - s) * B;
+        const double lnRatio = static_cast<double>(std::log(num / den));
+        const double prefactor = a / (static_cast<double>(s) * b * RT);
+        Q = prefactor * lnRatio;
+        const double up = uu + static_cast<double>(s), um = uu - static_cast<double>(s);
+        const double Nd = static_cast<double>(num), Dd = static_cast<double>(den);
+        const auto dlnRatio = [&](double dZ, double dB) { return (2 * dZ + up * dB) / Nd - (2 * dZ + um * dB) / Dd; };
+        if (withDp) dQdp = prefactor * dlnRatio(c->dZdp, dBdp);
+        if (withDT) dQdT = Q * (c->dadT / a - 1 / T) + prefactor * dlnRatio(c->dZdT, dBdT);
+        if (withDxi)
+            for (int k = 0; k < n; ++k)
+                dQdxi[k] = Q * (c->dadxi[k] / a - c->dbdxi[k] / b) + prefactor * dlnRatio(dZdxi[k], dBdxi[k]);
+    } else {
+        // van der Waals: the limit of the logarithmic term for s -> 0 (u = 0).
+        Q = a * p / (Z * RT * RT);
+        if (withDp) dQdp = Q * (1 / p - c->dZdp / Z);
+        if (withDT) dQdT = Q * (c->dadT / a - c->dZdT / Z - 2 / T);
+        if (withDxi)
+            for (int k = 0; k < n; ++k) dQdxi[k] = Q * (c->dadxi[k] / a - dZdxi[k] / Z);
+    }
+    for (int i = 0; i < n; ++i) {
+        const double bi = b_i[static_cast<size_t>(i)];
+        const double psi = c->aSum_i[i];
+        const double eps = 2 * psi / a - bi / b;
+        lnPhi[i] = (Z - 1) * bi / b - L - eps * Q;
+        if (withDp) dlnPhidp[i] = bi * c->dZdp / b - (c->dZdp - dBdp) / (Z - B) - eps * dQdp;
+        if (withDT)
+            dlnPhidT[i] = bi * c->dZdT / b - (c->dZdT - dBdT) / (Z - B) - eps * dQdT -
+                          Q * (2 * c->daSum_idT[i] / a - 2 * psi * c->dadT / (a * a));
+        if (withDxi)
+            for (int k = 0; k < n; ++k)
+                dlnPhidxi[k][i] = bi * (dZdxi[k] / b - (Z - 1) * c->dbdxi[k] / (b * b)) -
+                                  (dZdxi[k] - dBdxi[k]) / (Z - B) - eps * dQdxi[k] -
+                                  Q * (2 * c->daSum_idxi[k][i] / a - 2 * psi * c->dadxi[k] / (a * a) +
+                                       bi * c->dbdxi[k] / (b * b));
+    }
+}
+
+void PRSolver::equilibriumRatios(double* K) const {
+    for (int j = 0; j < nc; ++j) K[j] = std::exp(lnPhiL[j] - lnPhiV[j]);
+}
+
+void PRSolver::Fugacity(double p, double T, const double* x, double* phi, const PR_EOS_cache* cache) const {
+    lnFugacity(p, T, x, false, false, false, phi, nullptr, nullptr, nullptr, cache);
+    for (int i = 0; i < ncCubic; ++i) phi[i] = std::exp(phi[i]);
+}
+
+void PRSolver::Fugacity2(double p, double T, double Z, const double* x, double* lnPhi, double aMix, double bMix,
+                         const double* const* kij) const {
+    const int n = ncCubic;
+    std::vector<double> psi(static_cast<size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            psi[static_cast<size_t>(i)] += 2 * x[j] * std::sqrt(a_i[static_cast<size_t>(i)] * a_i[static_cast<size_t>(j)]) *
+                                           (1 - kij[i + 1][j + 1]);
+    const double B = bMix * p / (R * T), A = aMix * p / (R * R * T * T);
+    const double lnRatio = std::log((Z + 2.414213562373095 * B) / (Z - 0.41421356237309515 * B));
+    for (int i = 0; i < n; ++i) {
+        const double bi = b_i[static_cast<size_t>(i)];
+        lnPhi[i] = (Z - 1) * bi / bMix - std::log(Z - B) -
+                   A / (2.8284271247461903 * B) * (psi[static_cast<size_t>(i)] / aMix - bi / bMix) * lnRatio;
+    }
+}
+
+// ---------------------------------------------------------------- start estimates
+
+void PRSolver::saturationPressureResiduum(double T, void* gas, double* f, double* dfdT) {
+    const CubicComponentData* c = static_cast<const CubicComponentData*>(gas);
+    *f = c->vapourPressure.pSat(c->vapourPressure.model, T);
+    *dfdT = c->vapourPressure.dpSatdT(c->vapourPressure.model, T);
+}
+
+double PRSolver::startTemperature(int i, double p) {
+    const size_t k = static_cast<size_t>(i);
+    const double Tc = componentTemperatures[i];
+    if (componentData[k].vapourPressure.pSat && componentData[k].vapourPressure.dpSatdT) {
+        double T = 0.5 * Tc;
+        GetRoot2(&saturationPressureNewton[k], &componentData[k], &T, p, TT[i] + 1e-9, Tc - 1e-9, 0.5 * Tc);
+        return T;
+    }
+    const Antoine c = antoineOf(Tc, componentPressures[i], TT[i], pT[i], omega[k]);
+    return c.beta / (c.alpha - std::log(p)) - c.gamma;
+}
+
+double PRSolver::startPressure(int i, double T) const {
+    const size_t k = static_cast<size_t>(i);
+    if (componentData[k].vapourPressure.pSat && componentData[k].vapourPressure.dpSatdT)
+        return componentData[k].vapourPressure.pSat(componentData[k].vapourPressure.model, T);
+    const Antoine c = antoineOf(componentTemperatures[i], componentPressures[i], TT[i], pT[i], omega[k]);
+    return std::exp(c.alpha - c.beta / (T + c.gamma));
+}
+
+void PRSolver::compositionText(const PRProperties* r, char* buffer, size_t size) const {
+    std::memset(buffer, 0, size);
+    size_t used = 0;
+    for (int i = 0; i < nc && static_cast<size_t>(i) < r->xi.size() && used + 1 < size; ++i) {
+        const int written = std::snprintf(buffer + used, size - used, "%g, ", r->xi[static_cast<size_t>(i)]);
+        if (written < 0) break;
+        used = std::min(size - 1, used + static_cast<size_t>(written));
+    }
+}
+
+void PRSolver::reportSearch(const PRProperties* r, const char* tag, bool failed, bool manyResets, const char* what,
+                            const char* input, double value, const char* slopeName, double D, double S, double slope,
+                            int counter) const {
+    if (!failed && !manyResets) return;
+    char text[200];
+    compositionText(r, text, sizeof text);
+    r->error_Class(tag, "%s calculation failed%s for %s=%g, xi={%s}, Debug info: {D=%g, S=%g, %s=%g, counter=%d}\n",
+                   what, failed ? "" : " (too many resets)", input, value, text, D, S, slopeName, slope, counter);
+}
+
+// ---------------------------------------------------------------- spinodal states of a pure fluid
+
+bool PRSolver::spinodalTemperature(bool liquidSide, double p, double X0, double& d_l, double& d_v, double& T,
+                                   PRProperties* r) {
+    PR_EOS_cache& liquid = liquidSide ? r->bubbleLiquidCache : r->dewLiquidCache;
+    PR_EOS_cache& vapour = liquidSide ? r->bubbleVapourCache : r->dewVapourCache;
+    const double one[1] = {1};
+    double x[1];
+    double T0 = X0;
+    calc_values(T0, one, true, x, &liquid);
+    rhol(T0, p, R / liquid.M, &d_l, true, &liquid);
+    calc_values(T0, one, true, x, &vapour);
+    rhov(T0, p, &d_v, true, &vapour);
+    SpinodalData data{};
+    data.solver = this;
+    data.cache = liquidSide ? &liquid : &vapour;
+    data.specificGasConstant = R / data.cache->M;
+    data.molarMass = data.cache->M;
+    data.T = X0;
+    data.p = p;
+    // The liquid spinodal lies above the saturation temperature, the vapour
+    // spinodal below it (down to 1 K, never at a negative temperature).
+    data.TLow = liquidSide ? X0 : 1.0;
+    data.THigh = liquidSide ? componentTemperatures[0] : X0;
+    CNewton2 newton;
+    setupCNewton2Solver(&newton, &CubicEquationOfState::residual_spinodalPressure_pconst, 1e-13, 1e-13);
+    double d = liquidSide ? d_l : d_v;
+    const double lower = liquidSide ? r->dc : d_v, upper = liquidSide ? d_l : r->dc;
+    GetRoot2(&newton, &data, &d, 0, lower, upper, d);
+    (liquidSide ? d_l : d_v) = d;
+    T = data.T;
+    return true;
+}
+
+bool PRSolver::spinodalPressure(double T, double X0, double& d_l, double& d_v, double& p, PRProperties* r) {
+    const double one[1] = {1};
+    double x[1];
+    double T0 = T;
+    calc_values(T0, one, true, x, &r->bubbleLiquidCache);
+    rhol(T, X0, R / r->bubbleLiquidCache.M, &d_l, true, &r->bubbleLiquidCache);
+    calc_values(T0, one, true, x, &r->bubbleVapourCache);
+    rhov(T, X0, &d_v, true, &r->bubbleVapourCache);
+    CNewton2 newton;
+    setupCNewton2Solver(&newton, &CubicEquationOfState::residual_spinodalPressure_Tconst, 1e-13, 1e-13);
+    for (int side = 0; side < 2; ++side) {
+        const bool liquidSide = side == 0;
+        SpinodalData data{};
+        data.solver = this;
+        data.cache = liquidSide ? &r->bubbleLiquidCache : &r->bubbleVapourCache;
+        data.specificGasConstant = R / data.cache->M;
+        data.molarMass = data.cache->M;
+        data.T = T;
+        data.p = X0;
+        double& d = liquidSide ? d_l : d_v;
+        GetRoot2(&newton, &data, &d, 0, liquidSide ? r->dc : d_v, liquidSide ? d_l : r->dc, d);
+        const double value = pressure(T, data.cache->M / d, data.cache);
+        if (liquidSide) {
+            p = value;
+        } else {
+            r->p_dew = value;
+            r->d_dew = d_v;
+            r->d_ldew = d_l;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- bubble temperature
+
+bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, double& T, bool singleRootGuard,
+                          bool quiet, PRProperties* r) {
+    const int n = nc;
+    double* x = r->x.data();
+    double* y = r->x_vbubble.data();
+    PR_EOS_cache& liquid = r->bubbleLiquidCache;
+    PR_EOS_cache& vapour = r->bubbleVapourCache;
+    double scratch[N], K[N], Ti[N];
+    bool haveEstimates = false;
+    const auto estimates = [&] {
+        for (int i = 0; i < n; ++i) Ti[i] = startTemperature(i, p);
+        haveEstimates = true;
+    };
+    const auto mostVolatile = [&] {
+        int m = 0;
+        double best = 1000;
+        for (int i = 0; i < n; ++i)
+            if (Ti[i] < best) {
+                best = Ti[i];
+                m = i;
+            }
+        return m;
+    };
+    const auto startComposition = [&](int m) {
+        for (int j = 0; j < n; ++j) y[j] = x[j] / 2;
+        y[m] = 1 - (1 - x[m]) / 2;
+        Mass(y, xi_v);
+    };
+    Mole(r->xi.data(), x);
+    const bool estimate = isEstimate(xi_v);
+    int m = 0;
+    if (n > 1 && r->T_bubble > TMin && !std::isnan(r->T_bubble) && estimate) {
+        T = r->T_bubble;
+    } else {
+        estimates();
+        T = 0;
+        for (int i = 0; i < n; ++i) T += x[i] * Ti[i];
+        m = mostVolatile();
+        if (n == 1 && useSpinodals) return spinodalTemperature(true, p, T, d_l, d_v, T, r);
+    }
+    if (estimate)
+        Mole(xi_v, y);
+    else
+        startComposition(m);
+
+    const auto liquidParameters = [&] { calc_values(T, r->xi.data(), true, x, &liquid); };
+    const auto liquidPhase = [&] {
+        rhol(T, p, R / liquid.M, &d_l, true, &liquid);
+        lnFugacity(p, T, x, false, true, false, lnPhiL, nullptr, dlnPhiLdT, nullptr, &liquid);
+    };
+    const auto vapourPhase = [&] {
+        Mass(y, xi_v);
+        calc_values(T, xi_v, true, scratch, &vapour);
+        rhov(T, p, &d_v, true, &vapour);
+        lnFugacity(p, T, scratch, false, true, false, lnPhiV, nullptr, dlnPhiVdT, nullptr, &vapour);
+    };
+    const auto kValuesNow = [&] { equilibriumRatios(K); };
+
+    double D = 1, Sprev = 0, S = 0, dSdT = 0;
+    SearchBracket bracket{-1, -1, 99999, 99999};
+    int i = 0, j = 0;
+    for (;;) {
+        ++j;
+        liquidParameters();
+        Mass(y, xi_v);
+        calc_values(T, xi_v, true, scratch, &vapour);
+        if (singleRootGuard || n == 1) {
+            const auto oneRoot = [&] {
+                return aboveCrit(T, p, 0, nullptr, nullptr, &liquid.a, &liquid.b) &&
+                       aboveCrit(T, p, 0, nullptr, nullptr, &vapour.a, &vapour.b);
+            };
+            int moves = 0;
+            for (; moves < 1000 && oneRoot(); ++moves) {
+                T = r->T_cct - 1.001 * (r->T_cct - T + 1e-7);
+                liquidParameters();
+            }
+            if (moves == 1000 && oneRoot())
+                for (moves = 0; moves < 1000 && oneRoot(); ++moves) {
+                    T = r->T_cct - 0.998 * (r->T_cct - T + 1e-7);
+                    liquidParameters();
+                }
+        }
+        liquidPhase();
+        vapourPhase();
+        if (j == 1 || std::fabs(Sprev - 1) > 0.4)
+            for (int pass = 0; pass < 4; ++pass) {
+                kValuesNow();
+                for (int k = 0; k < n; ++k) y[k] = K[k] * x[k];
+                normalise(y, n);
+                vapourPhase();
+            }
+        kValuesNow();
+        S = dSdT = 0;
+        for (int k = 0; k < n; ++k) {
+            S += K[k] * x[k];
+            dSdT += K[k] * x[k] * (dlnPhiLdT[k] - dlnPhiVdT[k]);
+        }
+        if (std::isnan(S)) S = 1000;
+        S = std::min(1000.0, std::max(0.001, S));
+
+        // A slope that is not a number gives no step: start afresh as well.
+        if ((std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || d_v > d_l ||
+            (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) || !std::isfinite(dSdT)) {
+            ++i;
+            if (i > 7 || j > 99) break;
+            if (!haveEstimates) estimates();
+            double weighted = 0, weights = 0, mean = 0;
+            for (int k = 0; k < n; ++k) {
+                weighted += omega[static_cast<size_t>(k)] * Ti[k];
+                weights += omega[static_cast<size_t>(k)];
+                mean += x[k] * Ti[k];
+            }
+            T = weighted / weights;
+            // Acentric factors that sum to 0 give no weighted mean.
+            if (!std::isfinite(T) || T <= 0) T = mean;
+            startComposition(i <= n ? i - 1 : mostVolatile());
+            vapourPhase();
+            liquidParameters();
+            liquidPhase();
+            kValuesNow();
+            for (int k = 0; k < n; ++k) y[k] = K[k] * x[k];
+            D = std::pow(10.0, -i);
+            bracket = SearchBracket{-1, -1, 99999, 99999};
+            Sprev = -1;
+            continue;
+        }
+        if (std::fabs(S - 1) <= 1e-12 || std::fabs(bracket.hi - bracket.lo) / T <= 1e-12) break;
+        if (j != 1 && S > 0) bracket.update(T, S, dSdT, true);
+        if (Sprev > 0) {
+            D = D * std::fabs(1 - Sprev) / (std::fabs(S - Sprev) + 1e-9);
+            if (D < 0.1) D = 0.1;
+            if (D > 10.95) D = 10;
+        }
+        const double delta = (S - 1) / dSdT;
+        D = bracket.factor(D, T, delta, j, S, 10000);
+        const double e = std::fabs(S - 1);
+        const double dT = -D * delta;
+        T += dT;
+        // The incipient vapour follows the equilibrium composition K x to
+        // first order in the step, so that it equals K x once S = 1.
+        for (int k = 0; k < n; ++k) {
+            y[k] = K[k] * x[k] * (1 + dT * (dlnPhiLdT[k] - dlnPhiVdT[k]));
+            if (e > 0.2) y[k] += K[k] * x[k];
+        }
+        normalise(y, n);
+        Sprev = S;
+        if (!(std::fabs(bracket.hi - bracket.lo) > 1e-12 * T && i <= 7 && j <= 99)) break;
+    }
+    const bool solved = std::fabs(S - 1) <= 1e-12;
+    const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
+    // Coinciding phases below the critical region are the trivial solution
+    // S = 1 (vapour = liquid), not a bubble point.
+    const bool trivial = std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc;
+    const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
+    if (failed) T = TMin;
+    if (!quiet) reportSearch(r, "PRSolver::TBubble", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Bubble temperature", "p", p, "dSdT", D, S, dSdT, j);
+    return !failed;
+}
+
+// ---------------------------------------------------------------- dew temperature
+
+bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double& T, bool singleRootGuard, bool quiet,
+                       PRProperties* r) {
+    const int n = nc;
+    double* y = r->x.data();
+    double* xl = r->x_ldew.data();
+    PR_EOS_cache& liquid = r->dewLiquidCache;
+    PR_EOS_cache& vapour = r->dewVapourCache;
+    double scratch[N], K[N], Ti[N];
+    int m = 0;
+    Mole(r->xi.data(), y);
+    // Start temperature: the mole-fraction mean of the estimates; a
+    // component without an estimate is left out of the mean and selected.
+    const auto start = [&] {
+        for (int i = 0; i < n; ++i) Ti[i] = startTemperature(i, p);
+        double sum = 0, best = 0;
+        bool skipped = false;
+        m = 0;
+        for (int i = 0; i < n; ++i) {
+            if (std::isnan(Ti[i])) {
+                sum /= (1 - y[i]);
+                m = i;
+                skipped = true;
+            } else {
+                sum += y[i] * Ti[i];
+            }
+        }
+        if (!skipped)
+            for (int i = 0; i < n; ++i)
+                if (Ti[i] >= best) {
+                    best = Ti[i];
+                    m = i;
+                }
+        return sum;
+    };
+    const auto startComposition = [&] {
+        for (int k = 0; k < n; ++k) xl[k] = y[k] / 2;
+        xl[m] = 1 - (1 - y[m]) / 2;
+        Mass(xl, xi_l);
+    };
+    const bool estimate = isEstimate(xi_l);
+    if (n > 1 && r->T_dew >= 2.0 && estimate) {
+        T = r->T_dew;
+    } else {
+        T = start();
+        if (n == 1 && useSpinodals) return spinodalTemperature(false, p, T, d_l, d_v, T, r);
+    }
+    if (estimate)
+        Mole(xi_l, xl);
+    else
+        startComposition();
+
+    const auto vapourParameters = [&] { calc_values(T, r->xi.data(), true, y, &vapour); };
+    const auto vapourPhase = [&] {
+        rhov(T, p, &d_v, true, &vapour);
+        lnFugacity(p, T, y, false, true, false, lnPhiV, nullptr, dlnPhiVdT, nullptr, &vapour);
+    };
+    const auto liquidPhase = [&] {
+        Mass(xl, xi_l);
+        calc_values(T, xi_l, true, scratch, &liquid);
+        rhol(T, p, R / liquid.M, &d_l, true, &liquid);
+        lnFugacity(p, T, scratch, false, true, false, lnPhiL, nullptr, dlnPhiLdT, nullptr, &liquid);
+    };
+    const auto kValuesNow = [&] { equilibriumRatios(K); };
+
+    double D = 1, Sprev = 0, S = 0, dSdT = 0;
+    SearchBracket bracket{-1, -1, 99999, 99999};
+    int i = 0, j = 0;
+    for (;;) {
+        ++j;
+        vapourParameters();
+        if (singleRootGuard || n == 1) {
+            const auto oneRoot = [&] { return aboveCrit(T, p, 0, nullptr, nullptr, &vapour.a, &vapour.b); };
+            int moves = 0;
+            for (; moves < 1000 && oneRoot(); ++moves) {
+                T = std::max(TMin, r->T_cct - 1.001 * (r->T_cct - T + 1e-7));
+                vapourParameters();
+            }
+            if (moves == 1000 && oneRoot())
+                for (moves = 0; moves < 1000 && oneRoot(); ++moves) {
+                    T = r->T_cct - 0.998 * (r->T_cct - T + 1e-7);
+                    vapourParameters();
+                }
+        }
+        vapourPhase();
+        liquidPhase();
+        if (j == 1 || std::fabs(Sprev - 1) > 0.4) {
+            kValuesNow();
+            for (int k = 0; k < n; ++k) xl[k] = y[k] / K[k];
+            normalise(xl, n);
+            liquidPhase();
+        }
+        kValuesNow();
+        S = dSdT = 0;
+        for (int k = 0; k < n; ++k) {
+            S += y[k] / K[k];
+            dSdT += y[k] / K[k] * (dlnPhiVdT[k] - dlnPhiLdT[k]);
+        }
+        if (std::isnan(S)) S = 1000;
+        S = std::min(1000.0, std::max(0.001, S));
+
+        if (std::fabs(d_l / d_v - 1) < 0.001 || (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) ||
+            !std::isfinite(dSdT)) {
+            ++i;
+            if (i > 4 || j > 99) break;
+            T = start();
+            vapourPhase();  // with the parameters of the previous temperature
+            startComposition();
+            liquidPhase();
+            bracket = SearchBracket{-1, -1, 99999, 99999};
+            Sprev = -1;
+            continue;
+        }
+        if (std::fabs(S - 1) <= 1e-12 || std::fabs(bracket.hi - bracket.lo) / T <= 1e-12) break;
+        if (j != 1 && S > 0) bracket.update(T, S, dSdT, false);
+        if (Sprev > 0) D = D * (1 - Sprev) / (S - Sprev);
+        if (!std::isfinite(D) || D == 0) {
+            D = 1;
+        } else {
+            if (D < 0.1) D = 0.1;
+            if (D > 10.95) D = 10;
+        }
+        const double delta = (S - 1) / dSdT;
+        D = bracket.factor(D, T, delta, j, S, 10000);
+        const double e = std::fabs(S - 1);
+        const double dT = -D * delta;
+        T += dT;
+        for (int k = 0; k < n; ++k)
+            xl[k] = e > 0.2 ? y[k] / K[k] : (y[k] / K[k]) * (1 + dT * (dlnPhiVdT[k] - dlnPhiLdT[k]));
+        normalise(xl, n);
+        Sprev = S;
+        if (!(std::fabs(bracket.hi - bracket.lo) > 1e-12 * T && i <= 4 && j <= 99)) break;
+    }
+    const bool solved = std::fabs(S - 1) <= 1e-12;
+    const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
+    const bool trivial = std::fabs(d_l / d_v - 1) < 0.001;
+    const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
+    // A failed search leaves no temperature, so that the saturation block
+    // takes the bubble temperature in its place.
+    if (failed) T = 0;
+    if (!quiet) reportSearch(r, "PRSolver::TDew", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Dew temperature", "p", p, "dSdT", D, S, dSdT, j);
+    return !failed;
+}
+
+// ---------------------------------------------------------------- bubble pressure
+
+bool PRSolver::pBubble_xi(double T, double& d_l, double& d_v, double* xi_v, double& p, bool singleRootGuard,
+                          bool quiet, PRProperties* r) {
+    const int n = nc;
+    double* x = r->x.data();
+    double* y = r->x_vbubble.data();
+    PR_EOS_cache& liquid = r->bubbleLiquidCache;
+    PR_EOS_cache& vapour = r->bubbleVapourCache;
+    double scratch[N], K[N], pi[N], dLdp[N], dVdp[N];
+    bool haveEstimates = false;
+    const auto estimates = [&] {
+        for (int i = 0; i < n; ++i) pi[i] = startPressure(i, T);
+        haveEstimates = true;
+    };
+    const auto startComposition = [&](int m) {
+        for (int k = 0; k < n; ++k) y[k] = x[k] / 2;
+        y[m] = 1 - (1 - x[m]) / 2;
+        Mass(y, xi_v);
+    };
+    Mole(r->xi.data(), x);
+    const bool estimate = isEstimate(xi_v);
+    int m = 0;
+    if (n > 1 && r->p_bubble >= 0 && !std::isnan(r->p_bubble) && estimate) {
+        p = r->p_bubble;
+    } else {
+        estimates();
+        p = 0;
+        for (int i = 0; i < n; ++i) {
+            if (pi[i] >= 1e299) {
+                p /= (1 - x[i]);
+            } else {
+                p += x[i] * pi[i];
+                m = i;
+            }
+        }
+        if (n == 1) p = std::max(r->pc / 1000, pi[0]);
+        if (n == 1 && useSpinodals) return spinodalPressure(T, p, d_l, d_v, p, r);
+    }
+    if (estimate)
+        Mole(xi_v, y);
+    else
+        startComposition(m);
+
+    double Tp = T;
+    const auto parameters = [&] {
+        calc_values(Tp, r->xi.data(), true, x, &liquid);
+        Mass(y, xi_v);
+        calc_values(Tp, xi_v, true, scratch, &vapour);
+    };
+    const auto liquidPhase = [&] {
+        rhol(T, p, R / liquid.M, &d_l, true, &liquid);
+        lnFugacity(p, T, x, true, false, false, lnPhiL, dLdp, nullptr, nullptr, &liquid);
+    };
+    const auto vapourPhase = [&] {
+        Mass(y, xi_v);
+        calc_values(Tp, xi_v, true, scratch, &vapour);
+        rhov(T, p, &d_v, true, &vapour);
+        lnFugacity(p, T, scratch, true, false, false, lnPhiV, dVdp, nullptr, nullptr, &vapour);
+    };
+    const auto kValuesNow = [&] { equilibriumRatios(K); };
+
+    double D = 0.5, Sprev = 0, S = 0, dSdp = 0;
+    SearchBracket bracket{-1, -1, 1e10, 1e10};
+    int i = 0, j = 0;
+    do {
+        ++j;
+        parameters();
+        if (singleRootGuard || n == 1) {
+            const auto oneRoot = [&] { return aboveCrit(T, p, 0, nullptr, nullptr, &liquid.a, &liquid.b); };
+            int moves = 0;
+            for (; moves < 1000 && oneRoot(); ++moves) p = r->pc - 1.001 * (r->pc - p + 1e-7);
+            if (moves == 1000 && oneRoot())
+                for (moves = 0; moves < 1000 && oneRoot(); ++moves) p = r->pc - 0.998 * (r->pc - p + 1e-7);
+        }
+        liquidPhase();
+        vapourPhase();
+        if (j == 1 || std::fabs(Sprev - 1) > 0.4)
+            for (int pass = 0; pass < 3; ++pass) {
+                kValuesNow();
+                for (int k = 0; k < n; ++k) y[k] = K[k] * x[k];
+                normalise(y, n);
+                vapourPhase();
+            }
+        kValuesNow();
+        S = dSdp = 0;
+        for (int k = 0; k < n; ++k) {
+            S += K[k] * x[k];
+            dSdp += K[k] * x[k] * (dLdp[k] - dVdp[k]);
+        }
+        if (std::isnan(S)) S = 1000;
+        S = std::min(1000.0, std::max(0.001, S));
+
+        if (std::fabs(d_v / d_l) > T / r->T_cct || d_v > d_l || j == 50 || !std::isfinite(dSdp)) {
+            ++i;
+            if (!haveEstimates) estimates();
+            int selected = 0;
+            double smallest = 1e9, weighted = 0, weights = 0;
+            for (int k = 0; k < n; ++k) {
+                if ((i < n && pi[k] < smallest) || i == k + 1) {
+                    selected = k;
+                    smallest = std::min(smallest, pi[k]);
+                }
+                weighted += omega[static_cast<size_t>(k)] * pi[k];
+                weights += omega[static_cast<size_t>(k)];
+            }
+            p = i > n ? weighted / weights : pi[selected];
+            if (weighted > 1e20) {
+                selected = 0;
+                for (int k = 1; k < n; ++k)
+                    if (componentPressures[k] < componentPressures[selected]) selected = k;
+                if (i <= n) selected = i - 1;
+                p = i > n ? componentPressures[selected] : componentPressures[selected] / 3;
+            }
+            // Acentric factors that sum to 0 give no weighted mean.
+            if (!std::isfinite(p) || p <= 0) p = pi[selected];
+            startComposition(selected);
+            parameters();
+            liquidPhase();
+            vapourPhase();
+            kValuesNow();
+            for (int k = 0; k < n; ++k) y[k] = K[k] * x[k];
+            normalise(y, n);
+            Sprev = -1;
+            continue;
+        }
+        if (std::fabs(S - 1) <= 1e-12) break;
+        if (j != 1 && S > 0) bracket.update(p, S, dSdp, false);
+        if (Sprev > 0) {
+            D = D * std::fabs(1 - Sprev) / (std::fabs(S - Sprev) + 1e-9);
+            if (D < 0.1) D = 0.1;
+            if (D > 10.95) D = 10;
+        }
+        const double delta = (S - 1) / dSdp;
+        D = bracket.factor(D, p, delta, j, S, 1e9);
+        const double e = std::fabs(S - 1);
+        const double dp = -D * delta;
+        p += dp;
+        for (int k = 0; k < n; ++k) {
+            y[k] = K[k] * x[k] * (1 + (n > 1 ? dp * (dLdp[k] - dVdp[k]) : 0));
+            if (e > 0.2) y[k] += K[k] * x[k];
+        }
+        normalise(y, n);
+        Sprev = S;
+    } while (std::fabs(S - 1) > 1e-12 && i <= 7 && j <= 99);
+    // Both phases once more at the final pressure (with derivatives, so that
+    // the caches serve the caloric values of the saturation block).
+    parameters();
+    rhol(T, p, R / liquid.M, &d_l, true, &liquid);
+    rhov(T, p, &d_v, true, &vapour);
+    if (!quiet) reportSearch(r, "PRSolver::pBubble", j > 50, i > 4, "Bubble pressure", "T", T, "dSdp", D, S, dSdp, j);
+    return std::fabs(S - 1) <= 1e-12;
+}
+
+void PRSolver::Tsat_pn(double p, int, double* T) {
+    PRProperties* r = static_cast<PRProperties*>(defaultProperties);
+    double xi[N] = {};
+    xi[0] = 1;
+    setCriticalPoint_p_xi(xi, r);
+    double dLiquid = 0;
+    TBubble_xi(p, dLiquid, r->d_vbubble, r->xi_vbubble.data(), *T, false, false, r);
+}
+
+// ---------------------------------------------------------------- saturation and critical blocks
+
+namespace {
+
+// Both saturation blocks take the critical values.
+void criticalCopy(RefrigerantProperties* r, double T, double p) {
+    r->d_bubble = r->d_dew = r->dc;
+    r->h_bubble = r->h_dew = r->hc;
+    r->s_bubble = r->s_dew = r->sc;
+    r->cp_bubble = r->cp_dew = r->cpc;
+    r->cv_bubble = r->cv_dew = r->cvc;
+    r->beta_bubble = r->beta_dew = r->betac;
+    r->kappa_bubble = r->kappa_dew = r->kappac;
+    r->T_bubble = r->T_dew = T;
+    r->p_bubble = r->p_dew = p;
+    r->eta_l = r->eta_v = r->etac;
+    r->lambda_l = r->lambda_v = r->lambdac;
+}
+
+void isochoricHeatCapacities(RefrigerantProperties* r) {
+    r->cv_dew = r->cp_dew - r->T_dew * r->beta_dew * r->beta_dew / (r->kappa_dew * r->d_dew);
+    r->cv_bubble = r->cp_bubble - r->T_bubble * r->beta_bubble * r->beta_bubble / (r->kappa_bubble * r->d_bubble);
+}
+
+}  // namespace
+
+void PRSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    r->p_bubble = r->p_dew = p;
+    if (p >= r->pc) {
+        criticalCopy(r, r->Tc, r->pc);
+        return;
+    }
+    TDew_xi(p, r->d_ldew, r->d_dew, r->xi_ldew.data(), r->T_dew, false, false, r);
+    if (nc == 1 && !useSpinodals) {
+        r->d_bubble = r->d_ldew;
+        r->d_vbubble = r->d_dew;
+        r->T_bubble = r->T_dew;
+    } else {
+        TBubble_xi(p, r->d_bubble, r->d_vbubble, r->xi_vbubble.data(), r->T_bubble, false, false, r);
+    }
+    if (missing(r->T_dew)) r->T_dew = r->T_bubble;
+    if (missing(r->T_bubble)) r->T_bubble = r->T_dew;
+    if (missing(r->d_vbubble)) r->d_vbubble = r->d_dew;
+    if (missing(r->d_bubble)) r->d_bubble = r->d_ldew;
+    cp_h_s_beta_kappa(p, r->T_dew, r->xi.data(), r->x.data(), r->d_dew, &r->dewVapourCache, r->cp_dew, r->h_dew,
+                      r->s_dew, r->beta_dew, r->kappa_dew);
+    r->eta_l = r->lambda_l = r->eta_v = r->lambda_v = -1;
+    if (nc == 1) r->bubbleLiquidCache = r->dewLiquidCache;
+    cp_h_s_beta_kappa(p, r->T_bubble, r->xi.data(), r->x.data(), r->d_bubble, &r->bubbleLiquidCache, r->cp_bubble,
+                      r->h_bubble, r->s_bubble, r->beta_bubble, r->kappa_bubble);
+    isochoricHeatCapacities(r);
+}
+
+void PRSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    r->T_bubble = r->T_dew = T;
+    if (nc > 1) return;
+    if (T >= r->T_cct) {
+        criticalCopy(r, r->T_cct, r->p_cct);
+        return;
+    }
+    pBubble_xi(T, r->d_bubble, r->d_vbubble, r->xi_vbubble.data(), r->p_bubble, false, false, r);
+    if (!useSpinodals) {
+        r->d_ldew = r->d_bubble;
+        r->d_dew = r->d_vbubble;
+        r->p_dew = r->p_bubble;
+    }
+    cp_h_s_beta_kappa(r->p_bubble, T, r->xi.data(), r->x.data(), r->d_bubble, &r->bubbleLiquidCache, r->cp_bubble,
+                      r->h_bubble, r->s_bubble, r->beta_bubble, r->kappa_bubble);
+    r->eta_l = r->lambda_l = r->eta_v = r->lambda_v = -1;
+    r->dewVapourCache = r->bubbleVapourCache;
+    r->dewLiquidCache = r->bubbleLiquidCache;
+    cp_h_s_beta_kappa(r->p_dew, T, r->xi.data(), r->x.data(), r->d_dew, &r->dewVapourCache, r->cp_dew, r->h_dew,
+                      r->s_dew, r->beta_dew, r->kappa_dew);
+    isochoricHeatCapacities(r);
+}
+
+void PRSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    if (nc == 1) return;
+    double p = 0, T = 0, inverse = 0;
+    for (int i = 0; i < nc; ++i) {
+        const double xi = r->xi[static_cast<size_t>(i)];
+        p += xi * componentPressures[i];
+        T += xi * componentTemperatures[i];
+        inverse += xi / M_c[static_cast<size_t>(i)];
+    }
+    r->p_cct = r->pc = p;
+    r->T_cct = r->Tc = T;
+    r->M = 1 / inverse;
+    for (int i = 0; i < nc; ++i)
+        r->x[static_cast<size_t>(i)] = r->xi[static_cast<size_t>(i)] * r->M / M_c[static_cast<size_t>(i)];
+    calc_values(T, r->xi.data(), true, r->x.data(), &r->cache);
+    rhov(T, p, &r->dc, true, &r->cache);
+    double cp, beta, kappa;
+    cp_h_s_beta_kappa(p, T, r->xi.data(), r->x.data(), r->dc, &r->cache, cp, r->hc, r->sc, beta, kappa);
+    r->cpc = cp;
+    r->betac = beta;
+    r->kappac = kappa;
+}
+
+// ---------------------------------------------------------------- reference state and information
+
+bool PRSolver::setRefPoint(const std::string& options) {
+    hRefOffset = sRefOffset = 0;
+    PRProperties* r = asCubicRecord(defaultProperties);
+    if (!r) return false;
+    enum Rule { IIR, NBP, SATP, STP, NONE } rule = NONE;
+    if (options.find("REF=IIR") != std::string::npos)
+        rule = IIR;
+    else if (options.find("REF=NBP") != std::string::npos)
+        rule = NBP;
+    else if (options.find("REF=SATP") != std::string::npos)
+        rule = SATP;
+    else if (options.find("REF=STP") != std::string::npos)
+        rule = STP;
+    if (rule == NONE) return false;
+
+    double p = 0, T = 0, d = 0, hTarget = 0, sTarget = 0;
+    PR_EOS_cache cache;
+    double dl = 0, dv = 0;
+    switch (rule) {
+        case IIR:
+            if (!(r->T_cct > 273.15)) return false;
+            T = 273.15;
+            if (!pBubble_xi(T, dl, dv, r->xi_vbubble.data(), p, false, true, r) || !(dl > 0) || !(dv > 0))
+                return false;
+            d = dl;
+            cache = r->bubbleLiquidCache;
+            hTarget = 200000;
+            sTarget = 1000;
+            break;
+        case NBP:
+            if (!(r->p_cct > 101300)) return false;
+            p = 101300;
+            if (!TBubble_xi(p, dl, dv, r->xi_vbubble.data(), T, true, true, r) || !(dl > 0) || !(dv > 0)) return false;
+            d = dl;
+            cache = r->bubbleLiquidCache;
+            break;
+        case SATP:
+        case STP: {
+            p = rule == SATP ? 101300 : 100000;
+            if (!(r->p_cct > p)) return false;
+            double TBubble = 0;
+            if (!TBubble_xi(p, dl, dv, r->xi_vbubble.data(), TBubble, true, true, r)) return false;
+            T = rule == SATP ? 298.15 : 273.15;
+            calc_values(T, xiDefault.data(), true, r->x.data(), &cache);
+            if (TBubble > T)
+                rhol(T, p, R / cache.M, &d, true, &cache);
+            else
+                rhov(T, p, &d, true, &cache);
+            break;
+        }
+        case NONE:
+            return false;
+    }
+    double cp, h, s, beta, kappa;
+    cp_h_s_beta_kappa(p, T, xiDefault.data(), r->x.data(), d, &cache, cp, h, s, beta, kappa);
+    hRefOffset = hTarget - h;
+    cp_h_s_beta_kappa(p, T, xiDefault.data(), r->x.data(), d, &cache, cp, h, s, beta, kappa);
+    sRefOffset = sTarget - s;
+    cp_h_s_beta_kappa(p, T, xiDefault.data(), r->x.data(), d, &cache, r->cp, r->h, r->s, r->beta, r->kappa);
+    if (!std::isfinite(hRefOffset) || !std::isfinite(sRefOffset) || hRefOffset == 0 || sRefOffset == 0) {
+        hRefOffset = sRefOffset = 0;
+        return false;
+    }
+    return true;
+}
+
+VLEFluidInfoStruct PRSolver::getVLEFluidInfoStruct() {
+    VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
+    copyInfoText(info.ModelName, "Vedur Cubic Equation Of State Model 1.2.0");
+    copyInfoText(info.LiteratureReference, "unpublished");
+    if (nc != 1) return info;
+    static const char* const kDescriptions[] = {
+        "Peng-Robinson equation of state (cubic equation of state)",
+        "Soave-Redlich-Kwong equation of state (cubic equation of state)",
+        "Redlich-Kwong equation of state (cubic equation of state)",
+        "Van-der-Waals equation of state (cubic equation of state)"};
+    copyInfoText(info.Fullname, componentNames.empty() ? mediumName.c_str() : componentNames[0].c_str());
+    copyInfoText(info.Description, kDescriptions[static_cast<int>(eosType) & 3]);
+    copyInfoText(info.EOSVariants, "PR, RK, SRK, VDW");
+    const CubicComponentData& c = componentData[0];
+    if (c.shortName.empty()) return info;
+    static const char* const kHeatAtlas =
+        "VDI Waermeatlas 2006, Dca, Stoffwerte von sonstigen chemisch einheitlichen Fluessigkeiten und Gasen";
+    copyInfoText(info.ShortName, c.shortName.c_str());
+    info.MolarMass = c.M;
+    info.CriticalTemperatureCalc = c.Tc;
+    info.CriticalPressureCalc = c.pc;
+    info.AcentricFactor = c.omega;
+    info.TripleTemperature = c.TTriple;
+    info.NormalBoilingPoint = c.normalBoilingPoint;
+    copyInfoText(info.IdealGasHeatCapacity.ModelName, "ideal gas heat capacity");
+    copyInfoText(info.IdealGasHeatCapacity.LiteratureReference, kHeatAtlas);
+    info.IdealGasHeatCapacity.TemperatureMin = c.TMin;
+    info.IdealGasHeatCapacity.TemperatureMax = c.TMax;
+    copyInfoText(info.EquationOfState.ModelName, "Real gas correction calculated from cubic equation of state");
+    copyInfoText(info.EquationOfState.LiteratureReference,
+                 "VDI Waermeatlas 2006, chapter Da 17, real-gas corrections of the caloric properties; "
+                 "The Properties of Gases and Liquids, 4th edition, McGraw-Hill, New York, 1988");
+    info.EquationOfState.TemperatureMin = c.TMin;
+    info.EquationOfState.TemperatureMax = c.TMax;
+    copyInfoText(info.ThermalConductivity.ModelName, "Liquid and vapor thermal conductivity");
+    copyInfoText(info.ThermalConductivity.LiteratureReference, kHeatAtlas);
+    copyInfoText(info.ThermalConductivity.PrecisionComment,
+                 "Only the thermal conductivity of saturated liquid and vapour are implemented");
+    copyInfoText(info.Viscosity.ModelName, "Liquid and vapor dynamic viscosity");
+    copyInfoText(info.Viscosity.LiteratureReference, kHeatAtlas);
+    copyInfoText(info.Viscosity.PrecisionComment, "Only the viscosity of saturated liquid and vapour are implemented");
+    return info;
+}
+
+}  // namespace Vedur
