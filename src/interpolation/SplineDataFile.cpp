@@ -296,19 +296,21 @@ void SplineInterpolationSolver::deriveAfterLoad() {
     naturalSpline(KnotsTSat, bubblePressure, bubblePressure_2);
     naturalSpline(KnotsTSat, dewPressure, dewPressure_2);
 
-    if (twoPhaseRegionFix) {
-        knotsTwoPhase.assign(static_cast<size_t>(nSteph2p), 0.0);
-        for (int k = 0; k < nSteph2p; ++k) knotsTwoPhase[static_cast<size_t>(k)] = k / double(nSteph2p - 1);
-        const int rows = iPcrit + 2;
-        const auto build = [&](const NodeGrid& table, CellGrid& cells) {
-            CMatrix G = nullptr;
-            NR_GetCoefficientsForData(Knotsp.data(), knotsTwoPhase.data(), &G, rows, nSteph2p, table.get());
-            cells = CellGrid(G, rows, nSteph2p);
-        };
-        build(twoPhaseQuality, twoPhaseQualityCMatrix);
-        build(twoPhaseTemperature, twoPhaseTemperatureCMatrix);
-        build(twoPhaseVolume, twoPhaseVolumeCMatrix);
-    }
+    if (twoPhaseRegionFix) buildGlideCoefficients();
+}
+
+void SplineInterpolationSolver::buildGlideCoefficients() {
+    knotsTwoPhase.assign(static_cast<size_t>(nSteph2p), 0.0);
+    for (int k = 0; k < nSteph2p; ++k) knotsTwoPhase[static_cast<size_t>(k)] = k / double(nSteph2p - 1);
+    const int rows = iPcrit + 2;
+    const auto build = [&](const NodeGrid& table, CellGrid& cells) {
+        CMatrix G = nullptr;
+        NR_GetCoefficientsForData(Knotsp.data(), knotsTwoPhase.data(), &G, rows, nSteph2p, table.get());
+        cells = CellGrid(G, rows, nSteph2p);
+    };
+    build(twoPhaseQuality, twoPhaseQualityCMatrix);
+    build(twoPhaseTemperature, twoPhaseTemperatureCMatrix);
+    build(twoPhaseVolume, twoPhaseVolumeCMatrix);
 }
 
 }  // namespace Vedur

@@ -274,6 +274,8 @@ private:
     void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
     void deriveAfterLoad();
+    // Knots and bicubic coefficients of the three glide-fix tables.
+    void buildGlideCoefficients();
     void copyCriticalDataToDefaultRecord();
 
     double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
