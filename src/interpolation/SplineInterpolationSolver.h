@@ -223,7 +223,21 @@ public:
 
     // ------------------------------------------------------------ data file
     void saveData(const std::string& fileName);
+    // Reads a data file. Right after a successful regeneration (LOADSPLINE
+    // with REBUILD_ or OPTIMIZE_ options) the surfaces named by REBUILD_
+    // keys stay the generated ones, provided their grid is the file's.
     void loadData(std::string fileName);
+
+    // ------------------------------------------------------------ C export
+    // Writes the tables as a C header into directory. Not available yet:
+    // reports that and writes nothing.
+    void export_code_C(const std::string& directory, const std::string& tableName, int kind);
+
+    // ------------------------------------------------------------ fit
+    // Least-squares refinement of the tables against their source (OPTIMIZE_
+    // options). Not available yet: reports that and leaves the tables as
+    // they are.
+    void OptimizeSplines();
 
     // ------------------------------------------------------------ options
     std::string sourceMediumName;  // option MEDIUMNAME
@@ -274,11 +288,14 @@ private:
     void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
     void deriveAfterLoad();
+    // True when other has this set's pressure and enthalpy knots.
+    bool sameGridAs(const SplineTableSet& other) const;
     // Knots and bicubic coefficients of the three glide-fix tables.
     void buildGlideCoefficients();
     void copyCriticalDataToDefaultRecord();
 
-    double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
+    double tripleData_[2] = {0, 0};
+    bool generatedForRebuild_ = false;  // the current surfaces come from a regeneration  // pT and TT of the base class point here
 };
 
 }  // namespace Vedur
