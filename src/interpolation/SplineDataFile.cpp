@@ -266,6 +266,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
 }
 
 void SplineInterpolationSolver::deriveAfterLoad() {
+    dropPackedSurfaces();  // it belongs to the tables replaced just now
     const size_t N = static_cast<size_t>(nStepSat);
     molarMasses[0] = molarMass;
     pCrit = Knotsp[static_cast<size_t>(iPcrit) + 1];
@@ -303,6 +304,7 @@ void SplineInterpolationSolver::deriveAfterLoad() {
     naturalSpline(KnotsTSat, dewPressure, dewPressure_2);
 
     if (twoPhaseRegionFix) buildGlideCoefficients();
+    packSurfaces();
 }
 
 bool SplineInterpolationSolver::sameGridAs(const SplineTableSet& other) const {

@@ -196,6 +196,14 @@ public:
     // The derivative outputs are written only with withDerivatives.
     void Values(double p, double h, SplinePointValues* out, int* ip, int* ih, bool withDerivatives) const;
 
+    // Packed copy of the nine surfaces: per cell their 9 x 16 coefficients
+    // side by side, so one lookup serves all of them. Made once after the
+    // tables were generated or loaded; evaluation falls back to the
+    // surfaces themselves where the copy is missing.
+    void packSurfaces();
+    void dropPackedSurfaces();
+    bool hasPackedSurfaces() const { return !packedCells_.empty(); }
+
     // ------------------------------------------------------------ grid
     static double pressureCurve(double p);
     static double inversePressureCurve(double x);
@@ -295,7 +303,9 @@ private:
     void copyCriticalDataToDefaultRecord();
 
     double tripleData_[2] = {0, 0};
-    bool generatedForRebuild_ = false;  // the current surfaces come from a regeneration  // pT and TT of the base class point here
+    bool generatedForRebuild_ = false;
+    std::vector<double> packedCells_;           // (nStepp - 1) x (nSteph - 1) blocks of 9 x 16
+    std::vector<unsigned char> packedComplete_;  // per cell: all nine surfaces present  // the current surfaces come from a regeneration  // pT and TT of the base class point here
 };
 
 }  // namespace Vedur

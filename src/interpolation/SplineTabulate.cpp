@@ -527,6 +527,7 @@ void SplineTableBuilder::tabulateSpline() {
 }
 
 bool SplineTableBuilder::run(const std::string& sourceName) {
+    s.dropPackedSurfaces();
     const auto& options = s.textOptions;
     int flags = 5;
     const char* instance = "SplineInterpolationSolver table generation";
@@ -712,6 +713,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     saturationLinesOverTemperature(requestedSat);
     if (s.twoPhaseRegionFix) s.buildGlideCoefficients();
     tabulateSpline();
+    s.packSurfaces();
 
     releaseSource();
     tlog_c("Finished caching\n");

@@ -11,6 +11,8 @@
 #include <future>
 #include <thread>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "framework/Globals.h"
@@ -24,6 +26,7 @@
 #include "zelmo/vle_functions.h"
 
 using namespace zelmo_test;
+using Vedur::SplinePointValues;
 
 namespace {
 
@@ -336,6 +339,40 @@ TEST(SplineGeneration, SavedTablesLoadWithTheSameProperties) {
     EXPECT_TRUE(relNear(loaded->TCrit, made->TCrit, 1e-6));
     EXPECT_TRUE(relNear(loaded->hCrit, made->hCrit, 1e-6));
     Gb_setDataPathCandidates({});
+}
+
+TEST(SplineGeneration, PackedCellsGiveTheSurfacesValuesBitForBit) {
+    auto solver = create(kWater);
+    ASSERT_TRUE(solver->hasTables());
+    ASSERT_TRUE(solver->hasPackedSurfaces());
+    std::mt19937_64 random(7);
+    const double pLow = solver->Knotsp.front(), pHigh = solver->Knotsp.back();
+    std::uniform_real_distribution<double> lnp(std::log(pLow), std::log(pHigh));
+    std::uniform_real_distribution<double> hs(solver->Knotsh.front(), solver->Knotsh[solver->nSteph - 1]);
+    std::vector<std::pair<double, double>> points;
+    for (int k = 0; k < 2000; ++k) points.emplace_back(std::exp(lnp(random)), hs(random));
+    // Packed, with the cells of the previous point as hints (as a record
+    // stepping through states does) ...
+    std::vector<SplinePointValues> packed;
+    int ip = -1, ih = -1;
+    for (const auto& x : points) {
+        SplinePointValues v{};
+        solver->Values(x.first, x.second, &v, &ip, &ih, false);
+        packed.push_back(v);
+    }
+    // ... and from the surfaces themselves, each search from scratch.
+    solver->dropPackedSurfaces();
+    for (size_t k = 0; k < points.size(); ++k) {
+        SplinePointValues v{};
+        int i = -1, j = -1;
+        solver->Values(points[k].first, points[k].second, &v, &i, &j, false);
+        const SplinePointValues& w = packed[k];
+        for (auto f : {&SplinePointValues::T, &SplinePointValues::d, &SplinePointValues::s, &SplinePointValues::cp,
+                       &SplinePointValues::beta, &SplinePointValues::kappa, &SplinePointValues::w,
+                       &SplinePointValues::eta, &SplinePointValues::lambda, &SplinePointValues::drhodp,
+                       &SplinePointValues::drhodh})
+            ASSERT_EQ(std::memcmp(&(v.*f), &(w.*f), sizeof(double)), 0) << points[k].first << " " << points[k].second;
+    }
 }
 
 TEST(SplineGeneration, CodeExportNeedsATableNameAndIsReportedAsUnavailable) {
