@@ -219,7 +219,7 @@ void SplineInterpolationSolver::evaluateCell(int i, int j, double p, double h, S
                 if (k == kV)
                     NR_bcu_evaluate2(block + 16 * k, &y[k], &yp[k], &yh[k], d1, d2, u, t);
                 else
-                    y[k] = NR_bcu_evaluate_simple2(block + 16 * k, t, u);
+                    y[k] = bicubicCellValue(block + 16 * k, t, u);
             }
         } else {
             for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
