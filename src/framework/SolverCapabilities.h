@@ -66,4 +66,19 @@ public:
                              RefrigerantProperties* record) = 0;
 };
 
+// A mixture solver of one fixed composition that a table builder may
+// tabulate like a pure medium.
+class FixedCompositionMixture {
+public:
+    virtual ~FixedCompositionMixture() = default;
+    // The solver's mass fractions: the first n values (n at most its
+    // component count) into xi.
+    virtual void fixedMassFractions(double* xi, int n) const = 0;
+    // Whether a state also computes the composition derivative of density.
+    virtual void setCalculateMixtureDensityDerivative(bool) {}
+    // Whether saturation states may come from the solver's own saturation
+    // splines instead of full phase-equilibrium searches.
+    virtual void setUseRefpropInternalSplines(bool) {}
+};
+
 }  // namespace Vedur

@@ -3,6 +3,7 @@
 // d2/dpdh) and the glide-fix tables. The reader checks every count, index
 // and knot of the file before it allocates, reads into a staging set and
 // installs it only when the whole file was valid.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -226,9 +227,14 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             NodeGrid y, y1, y2, y12;
             if (!(in.matrix(y, P, H) && in.matrix(y1, P, H) && in.matrix(y2, P, H) && in.matrix(y12, P, H)))
                 return false;
-            if (textOptions.count(splineStoredProperties[k].rebuildKey)) {
-                keepCurrent[k] = true;
-                continue;
+            if (generatedForRebuild_ && textOptions.count(splineStoredProperties[k].rebuildKey)) {
+                if (sameGridAs(s)) {
+                    keepCurrent[k] = true;
+                    continue;
+                }
+                defaultProperties->error_Class(
+                    function, "The regenerated %s table does not lie on the grid of file %s; the file's table is used.\n",
+                    splineStoredProperties[k].logWord, fileName.c_str());
             }
             CMatrix cells = nullptr;
             NR_generateCoefficients(s.Knotsp.data(), s.Knotsh.data(), &cells, P, H, y.get(), y1.get(), y2.get(),
@@ -260,6 +266,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
 }
 
 void SplineInterpolationSolver::deriveAfterLoad() {
+    dropPackedSurfaces();  // it belongs to the tables replaced just now
     const size_t N = static_cast<size_t>(nStepSat);
     molarMasses[0] = molarMass;
     pCrit = Knotsp[static_cast<size_t>(iPcrit) + 1];
@@ -296,19 +303,33 @@ void SplineInterpolationSolver::deriveAfterLoad() {
     naturalSpline(KnotsTSat, bubblePressure, bubblePressure_2);
     naturalSpline(KnotsTSat, dewPressure, dewPressure_2);
 
-    if (twoPhaseRegionFix) {
-        knotsTwoPhase.assign(static_cast<size_t>(nSteph2p), 0.0);
-        for (int k = 0; k < nSteph2p; ++k) knotsTwoPhase[static_cast<size_t>(k)] = k / double(nSteph2p - 1);
-        const int rows = iPcrit + 2;
-        const auto build = [&](const NodeGrid& table, CellGrid& cells) {
-            CMatrix G = nullptr;
-            NR_GetCoefficientsForData(Knotsp.data(), knotsTwoPhase.data(), &G, rows, nSteph2p, table.get());
-            cells = CellGrid(G, rows, nSteph2p);
-        };
-        build(twoPhaseQuality, twoPhaseQualityCMatrix);
-        build(twoPhaseTemperature, twoPhaseTemperatureCMatrix);
-        build(twoPhaseVolume, twoPhaseVolumeCMatrix);
-    }
+    if (twoPhaseRegionFix) buildGlideCoefficients();
+    packSurfaces();
+}
+
+bool SplineInterpolationSolver::sameGridAs(const SplineTableSet& other) const {
+    if (nStepp != other.nStepp || nSteph != other.nSteph) return false;
+    const auto same = [](const std::vector<double>& a, const std::vector<double>& b, int n) {
+        if (static_cast<int>(a.size()) < n || static_cast<int>(b.size()) < n) return false;
+        for (size_t k = 0; k < static_cast<size_t>(n); ++k)
+            if (!(std::fabs(a[k] - b[k]) <= 1e-9 * std::max(std::fabs(a[k]), std::fabs(b[k])))) return false;
+        return true;
+    };
+    return same(Knotsp, other.Knotsp, nStepp) && same(Knotsh, other.Knotsh, nSteph);
+}
+
+void SplineInterpolationSolver::buildGlideCoefficients() {
+    knotsTwoPhase.assign(static_cast<size_t>(nSteph2p), 0.0);
+    for (int k = 0; k < nSteph2p; ++k) knotsTwoPhase[static_cast<size_t>(k)] = k / double(nSteph2p - 1);
+    const int rows = iPcrit + 2;
+    const auto build = [&](const NodeGrid& table, CellGrid& cells) {
+        CMatrix G = nullptr;
+        NR_GetCoefficientsForData(Knotsp.data(), knotsTwoPhase.data(), &G, rows, nSteph2p, table.get());
+        cells = CellGrid(G, rows, nSteph2p);
+    };
+    build(twoPhaseQuality, twoPhaseQualityCMatrix);
+    build(twoPhaseTemperature, twoPhaseTemperatureCMatrix);
+    build(twoPhaseVolume, twoPhaseVolumeCMatrix);
 }
 
 }  // namespace Vedur

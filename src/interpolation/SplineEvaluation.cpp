@@ -37,6 +37,8 @@ namespace {
 
 // Positions of the surfaces in splineStoredProperties.
 enum Surface { kT = 0, kV, kS, kCpInv, kBetaInv, kKappaInv, kW, kEta, kLambdaInv };
+// Doubles of one cell of the packed copy: 16 coefficients per surface.
+constexpr size_t kPackedBlock = 16 * kSplineStoredPropertyCount;
 
 constexpr double kLn15 = 0.4054651081081644;
 constexpr double kHalfPi = 1.5707963267948966;
@@ -210,13 +212,24 @@ void SplineInterpolationSolver::evaluateCell(int i, int j, double p, double h, S
         // One cell position for all surfaces.
         const double d1 = kp[i + 1] - kp[i], d2 = kh[j + 1] - kh[j];
         const double t = (p - kp[i]) / d1, u = (h - kh[j]) / d2;
-        for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
-            const CellGrid& g = this->*splineStoredProperties[k].surface;
-            const double* cell = g ? g.cell(i, j) : nullptr;
-            if (k == kV)
-                NR_bcu_evaluate2(cell, &y[k], &yp[k], &yh[k], d1, d2, u, t);
-            else
-                y[k] = NR_bcu_evaluate_simple2(cell, t, u);
+        const size_t cell = static_cast<size_t>(i) * static_cast<size_t>(nSteph - 1) + static_cast<size_t>(j);
+        if (cell < packedComplete_.size() && packedComplete_[cell]) {
+            const double* block = packedCells_.data() + cell * kPackedBlock;
+            for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+                if (k == kV)
+                    NR_bcu_evaluate2(block + 16 * k, &y[k], &yp[k], &yh[k], d1, d2, u, t);
+                else
+                    y[k] = bicubicCellValue(block + 16 * k, t, u);
+            }
+        } else {
+            for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+                const CellGrid& g = this->*splineStoredProperties[k].surface;
+                const double* coefficients = g ? g.cell(i, j) : nullptr;
+                if (k == kV)
+                    NR_bcu_evaluate2(coefficients, &y[k], &yp[k], &yh[k], d1, d2, u, t);
+                else
+                    y[k] = NR_bcu_evaluate_simple2(coefficients, t, u);
+            }
         }
     }
     const double d = Vedur_PropertyPreconditioning_inversion(y[kV], PRECONDITIONING_DENSITY);
@@ -320,6 +333,36 @@ void SplineInterpolationSolver::Values(double p, double h, SplinePointValues* ou
     evaluateCell(*ip, *ih, p, h, out, withDerivatives, &vpp, &vhh, &vph);
 }
 
+void SplineInterpolationSolver::packSurfaces() {
+    dropPackedSurfaces();
+    if (nStepp < 3 || nSteph < 3 || sphFundamental) return;
+    for (const SplineStoredProperty& property : splineStoredProperties)
+        if (!(this->*property.surface)) return;
+    const size_t rows = static_cast<size_t>(nStepp - 1), columns = static_cast<size_t>(nSteph - 1);
+    packedCells_.assign(rows * columns * kPackedBlock, 0.0);
+    packedComplete_.assign(rows * columns, 0);
+    for (size_t i = 0; i < rows; ++i)
+        for (size_t j = 0; j < columns; ++j) {
+            const size_t cell = i * columns + j;
+            bool complete = true;
+            for (int k = 0; k < kSplineStoredPropertyCount && complete; ++k) {
+                const CMatrix G = (this->*splineStoredProperties[k].surface).get();
+                const double* coefficients = G[i][j] ? G[i][j][0] : nullptr;
+                if (!coefficients) {
+                    complete = false;
+                    break;
+                }
+                std::copy(coefficients, coefficients + 16, packedCells_.begin() + static_cast<long>(cell * kPackedBlock + 16 * k));
+            }
+            packedComplete_[cell] = complete ? 1 : 0;
+        }
+}
+
+void SplineInterpolationSolver::dropPackedSurfaces() {
+    std::vector<double>().swap(packedCells_);
+    std::vector<unsigned char>().swap(packedComplete_);
+}
+
 // ---------------------------------------------------------------- single phase
 
 void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*,
@@ -333,9 +376,12 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
         return;
     }
     double pl = finitePressure(p), hl = finiteValue(h);
-    int i = -1, j = -1;
+    // The cells of the record's last state are the search hints.
+    int i = r->ip, j = r->ih;
     getPressureIndex(&pl, &i);
     getEnthalpyIndex(&hl, &j);
+    r->ip = i;
+    r->ih = j;
     SplinePointValues v;
     if (sphFundamental) {
         evaluateSPH(i, j, pl, hl, &v);

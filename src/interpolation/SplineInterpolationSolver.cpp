@@ -174,6 +174,7 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
             return;
         }
         tabulateData(sourceMediumName, options, defaultProperties);
+        if (nStepp > 0 && options.find("OPTIMIZE_") != std::string::npos) OptimizeSplines();
     } else if (mediumName == "LOADSPLINE") {
         ParseString2(options, numericOptions, vectorOptions, textOptions);
         auto file = textOptions.find("FILENAME");
@@ -200,7 +201,18 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
             if (target != textOptions.end()) saveFileName = target->second;
         }
         auto source = textOptions.find("MEDIUMNAME");
-        if (source != textOptions.end()) sourceMediumName = source->second;
+        if (source != textOptions.end()) {
+            sourceMediumName = source->second;
+            // Regenerate from the source, then read the file again: it keeps
+            // the fresh tables named by REBUILD_ options.
+            if (!path.empty() && (options.find("OPTIMIZE_") != std::string::npos ||
+                                  options.find("REBUILD_") != std::string::npos)) {
+                generatedForRebuild_ = tabulateData(sourceMediumName, options, defaultProperties);
+                loadData(path);
+                generatedForRebuild_ = false;
+                OptimizeSplines();
+            }
+        }
     }
 
     // Save and export.
@@ -219,9 +231,13 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
             else
                 saveData(target);
         }
-        if (textOptions.count("EXPORT_CODE") && !textOptions.count("TABLENAME"))
-            reportConstructionError(
-                callbacks, "To export source code, a table name (TableName=...) has to be given as parameter.\n\n");
+        if (textOptions.count("EXPORT_CODE")) {
+            if (!textOptions.count("TABLENAME"))
+                reportConstructionError(
+                    callbacks, "To export source code, a table name (TableName=...) has to be given as parameter.\n\n");
+            else
+                export_code_C(dataPath, textOptions["TABLENAME"], 5);
+        }
     }
     if (textOptions.count("NOSTATELIMITATION")) stateLimitation = false;
     copyCriticalDataToDefaultRecord();

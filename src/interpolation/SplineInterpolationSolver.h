@@ -196,6 +196,14 @@ public:
     // The derivative outputs are written only with withDerivatives.
     void Values(double p, double h, SplinePointValues* out, int* ip, int* ih, bool withDerivatives) const;
 
+    // Packed copy of the nine surfaces: per cell their 9 x 16 coefficients
+    // side by side, so one lookup serves all of them. Made once after the
+    // tables were generated or loaded; evaluation falls back to the
+    // surfaces themselves where the copy is missing.
+    void packSurfaces();
+    void dropPackedSurfaces();
+    bool hasPackedSurfaces() const { return !packedCells_.empty(); }
+
     // ------------------------------------------------------------ grid
     static double pressureCurve(double p);
     static double inversePressureCurve(double x);
@@ -223,7 +231,21 @@ public:
 
     // ------------------------------------------------------------ data file
     void saveData(const std::string& fileName);
+    // Reads a data file. Right after a successful regeneration (LOADSPLINE
+    // with REBUILD_ or OPTIMIZE_ options) the surfaces named by REBUILD_
+    // keys stay the generated ones, provided their grid is the file's.
     void loadData(std::string fileName);
+
+    // ------------------------------------------------------------ C export
+    // Writes the tables as a C header into directory. Not available yet:
+    // reports that and writes nothing.
+    void export_code_C(const std::string& directory, const std::string& tableName, int kind);
+
+    // ------------------------------------------------------------ fit
+    // Least-squares refinement of the tables against their source (OPTIMIZE_
+    // options). Not available yet: reports that and leaves the tables as
+    // they are.
+    void OptimizeSplines();
 
     // ------------------------------------------------------------ options
     std::string sourceMediumName;  // option MEDIUMNAME
@@ -274,9 +296,16 @@ private:
     void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
     void deriveAfterLoad();
+    // True when other has this set's pressure and enthalpy knots.
+    bool sameGridAs(const SplineTableSet& other) const;
+    // Knots and bicubic coefficients of the three glide-fix tables.
+    void buildGlideCoefficients();
     void copyCriticalDataToDefaultRecord();
 
-    double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
+    double tripleData_[2] = {0, 0};
+    bool generatedForRebuild_ = false;
+    std::vector<double> packedCells_;           // (nStepp - 1) x (nSteph - 1) blocks of 9 x 16
+    std::vector<unsigned char> packedComplete_;  // per cell: all nine surfaces present  // the current surfaces come from a regeneration  // pT and TT of the base class point here
 };
 
 }  // namespace Vedur

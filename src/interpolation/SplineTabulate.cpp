@@ -2,12 +2,14 @@
 // source object, critical point, limits, axes, saturation lines, the
 // property values at the rows and where saturation lines cross the enthalpy
 // columns, critical values and the bicubic coefficients.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "framework/SolverCapabilities.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "numerics/Spline1D.h"
 #include "numerics/TwoPhaseGap.h"
@@ -21,6 +23,10 @@ namespace {
 
 const char* const kGenerationName = "SplineInterpolationSolver::tabulateData";
 constexpr double kNoDerivative = 1e30;
+// The composition handed to the source has room for this many components.
+constexpr int kMaxSourceComponents = 10;
+// Columns of the glide-fix tables across the dome.
+constexpr int kGlideColumns = 20;
 
 // The properties of the source at one state.
 struct SourceState {
@@ -104,6 +110,7 @@ private:
     RefrigerantProperties* msg;
     void* firstObject = nullptr;  // the first object of a mixture source
     bool transport = true, sampleSurfaceTension = true;
+    int nc = 1;
     double delta = 1, widening = 0;
     double pcSource = 0, TcSource = 0;
     BoundaryTable tables[kSplineStoredPropertyCount];
@@ -172,6 +179,7 @@ private:
     }
 
     void saturationLinesOverPressure();
+    void glideRow(int i, const SaturationPair& sat);
     void rowStep(int i, const SaturationPair& sat, const SaturationPair& below);
     void crossingStep(int r);
     void crossing(int r, int W, bool bubbleLine, bool risingDew, bool* twoPhaseFlag);
@@ -219,6 +227,43 @@ void SplineTableBuilder::saturationLinesOverPressure() {
     s.dewEnthalpy_2.assign(n, 0.0);
     NR_spline(s.KnotspSat.data(), bubble.data(), n, 1e30, 1e30, s.bubbleEnthalpy_2.data());
     NR_spline(s.KnotspSat.data(), dew.data(), n, 1e30, 1e30, s.dewEnthalpy_2.data());
+}
+
+// Row i of the glide-fix tables: quality, temperature fraction and volume
+// fraction of the source's two-phase states across the dome at p_i.
+void SplineTableBuilder::glideRow(int i, const SaturationPair& sat) {
+    const int n = s.nSteph2p;
+    double** Q = s.twoPhaseQuality.get();
+    double** T = s.twoPhaseTemperature.get();
+    double** V = s.twoPhaseVolume.get();
+    for (double** table : {Q, T, V}) {
+        table[i][0] = 0;
+        table[i][n - 1] = 1;
+    }
+    if (i > s.iPcrit) {
+        for (double** table : {Q, T, V})
+            for (int k = 1; k < n - 1; ++k) table[i][k] = table[i - 1][k];
+        return;
+    }
+    const double p = pressureKnot(i);
+    const double vBubble = 1 / sat.dBubble, vDew = 1 / sat.dDew;
+    for (int k = 1; k < n - 1; ++k) {
+        const double fraction = static_cast<double>(k) / (n - 1);
+        const double h = sat.hBubble + fraction * (sat.hDew - sat.hBubble);
+        double d, entropy, temperature, q, cp, cv, beta, kappa, drhodp, drhodh, w, gamma;
+        Vedur_VLEFluid_properties_phxi(p, h, xi(), object(), &d, &entropy, &temperature);
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, xi(), object(), &q, &cp, &cv, &beta, &kappa, &drhodp, &drhodh,
+                                                 nullptr, &w, &gamma);
+        // Without a glide (or a volume change) the fraction has no meaning:
+        // the enthalpy fraction stands in, never a quotient by zero.
+        const auto share = [fraction](double x, double x0, double x1) {
+            const double r = (x - x0) / (x1 - x0);
+            return std::isfinite(r) ? r : fraction;
+        };
+        Q[i][k] = std::isfinite(q) ? q : fraction;
+        T[i][k] = share(temperature, sat.TBubble, sat.TDew);
+        V[i][k] = share(1 / d, vBubble, vDew);
+    }
 }
 
 void SplineTableBuilder::rowStep(int i, const SaturationPair& sat, const SaturationPair& below) {
@@ -276,7 +321,7 @@ void SplineTableBuilder::rowStep(int i, const SaturationPair& sat, const Saturat
 // branch.
 void SplineTableBuilder::crossing(int r, int W, bool bubbleLine, bool risingDew, bool* twoPhaseFlag) {
     const bool fromSource = r - 1 < s.iPcrit;
-    EnthalpyResidualData data{1, xi(), s.Knotsh[W]};
+    EnthalpyResidualData data{nc, xi(), s.Knotsh[W]};
     CBrent<SplineInterpolationSolver>* finder =
         bubbleLine ? (fromSource ? s.brentBubble.get() : s.brentSplineBubble.get())
                    : (fromSource ? s.brentDew.get() : s.brentSplineDew.get());
@@ -482,6 +527,7 @@ void SplineTableBuilder::tabulateSpline() {
 }
 
 bool SplineTableBuilder::run(const std::string& sourceName) {
+    s.dropPackedSurfaces();
     const auto& options = s.textOptions;
     int flags = 5;
     const char* instance = "SplineInterpolationSolver table generation";
@@ -501,17 +547,65 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     // Critical point and composition.
     double dc, sc;
     Vedur_VLEFluid_criticalDataRecord_xi(xi(), object(), &dc, &s.hCrit, &pcSource, &sc, &TcSource);
-    const FluidSolver* source = static_cast<RefrigerantProperties*>(object())->vleFluidSolver();
-    const int nc = source ? source->nc : 1;
-    if (nc != 1)
-        return fatal("Failed to calculate the data field because the source medium has %d components; only pure "
-                     "source media are supported",
-                     nc);
+    FluidSolver* source = static_cast<RefrigerantProperties*>(object())->vleFluidSolver();
+    nc = source ? source->nc : 1;
+    std::fill(std::begin(s.sourceXi), std::end(s.sourceXi), 0.0);
     s.sourceXi[0] = 1;
-    const double triplePressure = Vedur_VLEFluid_Cached_triplePressure_n(0, object());
-    s.twoPhaseRegionFix = false;
-    delta = 1;
-    widening = 0;
+    double triplePressure;
+    if (nc <= 1) {
+        nc = 1;
+        triplePressure = Vedur_VLEFluid_Cached_triplePressure_n(0, object());
+        s.twoPhaseRegionFix = false;
+        s.nSteph2p = 0;
+        delta = 1;
+        widening = 0;
+    } else {
+        if (nc > kMaxSourceComponents)
+            return fatal("Failed to calculate the data field because the source medium has %d components; at most %d "
+                         "are supported",
+                         nc, kMaxSourceComponents);
+        const auto* mixture = dynamic_cast<const FixedCompositionMixture*>(source);
+        if (!mixture)
+            return fatal("Failed to calculate the data field because the source medium is a mixture of %d components "
+                         "without a fixed composition",
+                         nc);
+        double fractions[kMaxSourceComponents] = {};
+        mixture->fixedMassFractions(fractions, nc - 1);
+        double sum = 0;
+        bool valid = true;
+        for (int i = 0; i < nc - 1; ++i) {
+            valid = valid && fractions[i] >= 0 && fractions[i] <= 1;
+            s.sourceXi[i] = fractions[i];
+            sum += fractions[i];
+        }
+        if (!valid || !(sum <= 1))
+            return fatal("Failed to calculate the data field because the mass fractions of the source medium are not "
+                         "a composition (their sum is %g)",
+                         sum);
+        s.sourceXi[nc - 1] = 1 - sum;
+        triplePressure = Vedur_VLEFluid_Cached_triplePressure_n(0, object());
+        for (int i = 1; i < nc; ++i)
+            triplePressure = std::min(triplePressure, Vedur_VLEFluid_Cached_triplePressure_n(i, object()));
+        // The tables are generated on a second object of the source; the
+        // first stays open until the end.
+        firstObject = s.sourceObject;
+        s.sourceObject = nullptr;
+        outsideRegistryLock([&] {
+            s.sourceObject = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), flags, nullptr, 1, instance);
+        });
+        if (!s.sourceObject) return fail();
+        auto* record = static_cast<RefrigerantProperties*>(object());
+        if (auto* second = dynamic_cast<FixedCompositionMixture*>(record->vleFluidSolver())) {
+            second->setCalculateMixtureDensityDerivative(false);
+            second->setUseRefpropInternalSplines(true);
+        }
+        record->validityLevel = 0;
+        Vedur_VLEFluid_criticalDataRecord_xi(xi(), object(), &dc, &s.hCrit, &pcSource, &sc, &TcSource);
+        s.twoPhaseRegionFix = s.textOptions.count("NOTWOPHASEREGIONFIX") == 0;
+        s.nSteph2p = s.twoPhaseRegionFix ? kGlideColumns : 0;
+        delta = 3;
+        widening = 1;
+    }
 
     // Limits.
     s.pMin = std::max(s.pMin, triplePressure);
@@ -590,6 +684,13 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     }
     s.columnBubblePressure.assign(H, -1.0);
     s.columnDewPressure.assign(H, -1.0);
+    for (NodeGrid* table : {&s.twoPhaseQuality, &s.twoPhaseTemperature, &s.twoPhaseVolume}) {
+        *table = NodeGrid();
+        if (s.twoPhaseRegionFix) table->ref() = NR_NewMatrix2D(s.iPcrit + 2, s.nSteph2p);
+    }
+    for (CellGrid* cells : {&s.twoPhaseQualityCMatrix, &s.twoPhaseTemperatureCMatrix, &s.twoPhaseVolumeCMatrix})
+        cells->reset();
+    s.knotsTwoPhase.clear();
 
     const int requestedSat = s.nStepSat;
     saturationLinesOverPressure();
@@ -598,6 +699,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
         const double p = pressureKnot(i);
         const SaturationPair below = saturation(p - delta);
         const SaturationPair at = saturation(p);
+        if (s.twoPhaseRegionFix && i <= s.iPcrit + 1) glideRow(i, at);
         rowStep(i, at, below);
     }
 
@@ -609,7 +711,9 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
 
     criticalValues();
     saturationLinesOverTemperature(requestedSat);
+    if (s.twoPhaseRegionFix) s.buildGlideCoefficients();
     tabulateSpline();
+    s.packSurfaces();
 
     releaseSource();
     tlog_c("Finished caching\n");

@@ -66,12 +66,7 @@ struct Derivatives {
 // Nested Horner forms (the row polynomials in u, then t): the value only,
 // with the first derivatives, with the second derivatives.
 inline Derivatives hornerValue(const double* c, double t, double u) {
-    double f = 0.0;
-    for (int k = 3; k >= 0; --k) {
-        const double* r = c + 4 * k;
-        f = f * t + (((r[3] * u + r[2]) * u + r[1]) * u + r[0]);
-    }
-    return {f, 0.0, 0.0, 0.0, 0.0, 0.0};
+    return {Vedur::bicubicCellValue(c, t, u), 0.0, 0.0, 0.0, 0.0, 0.0};
 }
 
 inline Derivatives hornerFirst(const double* c, double t, double u) {

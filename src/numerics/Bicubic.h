@@ -35,6 +35,18 @@ extern const int (&bicubicWeights)[16][16];
 // (i, j), (i+1, j), (i, j+1), (i+1, j+1).
 extern const int (&bicubicWeightsGridOrder)[16][16];
 
+// Value of one cell's polynomial (16 coefficients, row k = power k of t) at
+// the cell coordinates (t, u), in Horner form. Inline so that a caller that
+// evaluates several surfaces of one cell lets them overlap.
+inline double bicubicCellValue(const double* c, double t, double u) {
+    double f = 0.0;
+    for (int k = 3; k >= 0; --k) {
+        const double* r = c + 4 * k;
+        f = f * t + (((r[3] * u + r[2]) * u + r[1]) * u + r[0]);
+    }
+    return f;
+}
+
 }  // namespace Vedur
 
 extern "C" {

@@ -11,6 +11,8 @@
 #include <future>
 #include <thread>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "framework/Globals.h"
@@ -24,6 +26,7 @@
 #include "zelmo/vle_functions.h"
 
 using namespace zelmo_test;
+using Vedur::SplinePointValues;
 
 namespace {
 
@@ -335,6 +338,119 @@ TEST(SplineGeneration, SavedTablesLoadWithTheSameProperties) {
     EXPECT_TRUE(relNear(loaded->pCrit, made->pCrit, 1e-12));
     EXPECT_TRUE(relNear(loaded->TCrit, made->TCrit, 1e-6));
     EXPECT_TRUE(relNear(loaded->hCrit, made->hCrit, 1e-6));
+    Gb_setDataPathCandidates({});
+}
+
+TEST(SplineGeneration, PackedCellsGiveTheSurfacesValuesBitForBit) {
+    auto solver = create(kWater);
+    ASSERT_TRUE(solver->hasTables());
+    ASSERT_TRUE(solver->hasPackedSurfaces());
+    std::mt19937_64 random(7);
+    const double pLow = solver->Knotsp.front(), pHigh = solver->Knotsp.back();
+    std::uniform_real_distribution<double> lnp(std::log(pLow), std::log(pHigh));
+    std::uniform_real_distribution<double> hs(solver->Knotsh.front(), solver->Knotsh[solver->nSteph - 1]);
+    std::vector<std::pair<double, double>> points;
+    for (int k = 0; k < 2000; ++k) points.emplace_back(std::exp(lnp(random)), hs(random));
+    // Packed, with the cells of the previous point as hints (as a record
+    // stepping through states does) ...
+    std::vector<SplinePointValues> packed;
+    int ip = -1, ih = -1;
+    for (const auto& x : points) {
+        SplinePointValues v{};
+        solver->Values(x.first, x.second, &v, &ip, &ih, false);
+        packed.push_back(v);
+    }
+    // ... and from the surfaces themselves, each search from scratch.
+    solver->dropPackedSurfaces();
+    for (size_t k = 0; k < points.size(); ++k) {
+        SplinePointValues v{};
+        int i = -1, j = -1;
+        solver->Values(points[k].first, points[k].second, &v, &i, &j, false);
+        const SplinePointValues& w = packed[k];
+        for (auto f : {&SplinePointValues::T, &SplinePointValues::d, &SplinePointValues::s, &SplinePointValues::cp,
+                       &SplinePointValues::beta, &SplinePointValues::kappa, &SplinePointValues::w,
+                       &SplinePointValues::eta, &SplinePointValues::lambda, &SplinePointValues::drhodp,
+                       &SplinePointValues::drhodh})
+            ASSERT_EQ(std::memcmp(&(v.*f), &(w.*f), sizeof(double)), 0) << points[k].first << " " << points[k].second;
+    }
+}
+
+TEST(SplineGeneration, CodeExportNeedsATableNameAndIsReportedAsUnavailable) {
+    TempDir dir;
+    Gb_initialize();
+    Gb_setDataPathCandidates({dir.path()});
+    const std::string base = "P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,EXPORT_CODE";
+    {
+        MessageCapture capture;
+        EXPECT_TRUE(create(base)->hasTables());
+        EXPECT_EQ(capture.count("To export source code, a table name (TableName=...) has to be given as parameter."), 1);
+    }
+    {
+        MessageCapture capture;
+        EXPECT_TRUE(create(base + ",TABLENAME=WATER8")->hasTables());
+        EXPECT_EQ(capture.count("no code was written for table WATER8"), 1);
+        EXPECT_EQ(capture.count("To export source code"), 0);
+    }
+    Gb_setDataPathCandidates({});
+}
+
+TEST(SplineGeneration, LoadWithRebuildKeepsOnlyTheNamedGeneratedTables) {
+    TempDir dir;
+    Gb_initialize();
+    Gb_setDataPathCandidates({dir.path()});
+    const std::string grid = "P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,";
+    // The file holds the source's transport values.
+    ASSERT_TRUE(create(grid + "MEDIUMNAME=VEDUR.WATER,FILENAME=water.spl")->hasTables());
+    const double p = 3e6, h = 3.1e6;  // superheated vapour
+    const auto at = [&](SplineInterpolationSolver& s, PredefinedPropertyPreconditioning kind) {
+        return s.Value(p, h, 1, kind);
+    };
+    auto file = loadSpline("water.spl");
+    ASSERT_TRUE(file->hasTables());
+    const double eta = at(*file, PRECONDITIONING_DYNAMIC_VISCOSITY);
+    const double lambdaInv = at(*file, PRECONDITIONING_THERMAL_CONDUCTIVITY);
+    ASSERT_GT(eta, 1e-6);
+
+    // Regenerated without transport properties: the viscosity table named
+    // by REBUILD_ETA is the fresh one (the mark 1e-20), conductivity and
+    // temperature stay the file's.
+    {
+        MessageCapture capture;
+        auto rebuilt = loadSpline("water.spl", ",MEDIUMNAME=VEDUR.WATER,NOTRANSPORTPROPERTIES,REBUILD_ETA");
+        ASSERT_TRUE(rebuilt->hasTables());
+        EXPECT_EQ(rebuilt->sourceObject, nullptr);
+        EXPECT_EQ(at(*rebuilt, PRECONDITIONING_DYNAMIC_VISCOSITY), 1e-20);
+        EXPECT_EQ(at(*rebuilt, PRECONDITIONING_THERMAL_CONDUCTIVITY), lambdaInv);
+        EXPECT_EQ(at(*rebuilt, PRECONDITIONING_TEMPERATURE), at(*file, PRECONDITIONING_TEMPERATURE));
+        EXPECT_EQ(capture.count("not available"), 1);  // the refinement that would follow
+    }
+    // OPTIMIZE_ alone regenerates but keeps every table of the file.
+    {
+        MessageCapture capture;
+        auto optimized = loadSpline("water.spl", ",MEDIUMNAME=VEDUR.WATER,NOTRANSPORTPROPERTIES,OPTIMIZE_ETA");
+        ASSERT_TRUE(optimized->hasTables());
+        EXPECT_EQ(at(*optimized, PRECONDITIONING_DYNAMIC_VISCOSITY), eta);
+        EXPECT_EQ(capture.count("The refinement of spline tables (OPTIMIZE_ options) is not available"), 1);
+    }
+    // A REBUILD_ key without MEDIUMNAME loads the file's table.
+    EXPECT_EQ(at(*loadSpline("water.spl", ",REBUILD_ETA"), PRECONDITIONING_DYNAMIC_VISCOSITY), eta);
+    // A source whose grid differs from the file's: its tables are not taken.
+    {
+        MessageCapture capture;
+        auto other = loadSpline("water.spl", ",MEDIUMNAME=VEDUR.HEAVYWATER,REBUILD_T");
+        ASSERT_TRUE(other->hasTables());
+        EXPECT_EQ(at(*other, PRECONDITIONING_TEMPERATURE), at(*file, PRECONDITIONING_TEMPERATURE));
+        EXPECT_EQ(capture.count("does not lie on the grid of file"), 1);
+    }
+    // A source the file's range does not suit: generation is refused, and
+    // the file's tables stay complete.
+    {
+        MessageCapture capture;
+        auto refused = loadSpline("water.spl", ",MEDIUMNAME=VEDUR.CO2,REBUILD_T");
+        ASSERT_TRUE(refused->hasTables());
+        EXPECT_EQ(at(*refused, PRECONDITIONING_TEMPERATURE), at(*file, PRECONDITIONING_TEMPERATURE));
+        EXPECT_EQ(capture.count("don't enclose the critical point"), 1);
+    }
     Gb_setDataPathCandidates({});
 }
 
