@@ -167,7 +167,7 @@ int LN_isValidNanoMixture(char** medium, char** library, char** options, const d
         else if (!isValidPureLiquid(library[i], medium[i], &kinds[static_cast<size_t>(i)]))
             return 0;
     }
-    if (particle < 0) return 0;
+    if (particle < 0 || n < 2) return 0;  // particles alone are no liquid
     if (nc != 1)
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LN_isValidNanoMixture", -2,
                               "Concentration cannot be varied dynamically, please use the fixedMixingRatio flag.\n");

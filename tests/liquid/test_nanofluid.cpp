@@ -481,3 +481,37 @@ TEST(Nanofluid, ExportedFunctions) {
     Vedur_Liquid_destroyExternalObject(object);
     EXPECT_TRUE(capture.texts().empty());
 }
+
+// Random particle options and component lists: a model with finite states, or
+// none; never a crash.
+TEST(Nanofluid, NameFuzz) {
+    MessageCapture capture;
+    std::mt19937 rng(4141);
+    const std::vector<std::string> pieces = {"TYPE=", "D=", "RHO=", "CP=", "LAMBDA=", "C=", "XI=", "ETAMETHOD=",
+                                             "LAMBDAFCN=", "VAJJHA", "KOO-KLEINSTREUER", "HAMILTON-CROSSER",
+                                             "AL2O3", "CUO", ",", "=", "-", "0", "1", "5", "100", "150", "3970",
+                                             "1e308", "1e-400", "0.5", "%s%n", "NAN"};
+    const std::vector<std::string> bases = {"|VEDUR.WATER", "|VEDUR.ADDINOLXW15", "|IIR_SWF.DOWTHERM_J",
+                                            "|VEDUR.NANO", "|SIMPLEOIL", "", "|VDIWA.X"};
+    int built = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        std::string options = "D=3970,CP=765,LAMBDA=40,C=5";
+        for (int n = static_cast<int>(rng() % 6); n > 0; --n) options += pieces[rng() % pieces.size()];
+        std::string name = "VEDUR.NANO(" + options + ")";
+        for (int n = static_cast<int>(rng() % 3); n > 0; --n) name += bases[rng() % bases.size()];
+        const double xi[] = {0.1, 0.3, 0.6};
+        capture.clear();
+        ModelPtr model = build(name, rng() % 2 ? xi : nullptr, 1);
+        if (!model) continue;  // the model table reports names no kind accepts
+        ++built;
+        ObjectPtr o = objectOf(model.get());
+        LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 300);
+        EXPECT_TRUE(std::isfinite(o->d) && o->d > 0) << name;
+        EXPECT_TRUE(std::isfinite(o->h) && std::isfinite(o->s) && std::isfinite(o->beta)) << name;
+        const double h = o->h;
+        ObjectPtr back = objectOf(model.get());
+        LiquidBase_setState_hxi(nullptr, back.get(), model.get(), h);
+        EXPECT_NEAR(back->T, 300, 1e-6) << name;
+    }
+    EXPECT_GT(built, 100);
+}
