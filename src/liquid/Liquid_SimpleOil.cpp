@@ -96,22 +96,9 @@ void apply(PureLiquidCalculation* oil, const Parameters& p) {
     c[SIMPLEOIL_LAMBDA_1] = p.lambda[1];
 }
 
-// The number after key anywhere in the options, read up to the next "," (no
-// number: 0); false when the key does not occur.
-bool option(const std::string& options, const char* key, double& value) {
-    const size_t at = options.find(key);
-    if (at == std::string::npos) return false;
-    const size_t start = at + std::strlen(key);
-    const size_t end = options.find(',', start);
-    value = 0.0;
-    if (Gb_readDecimal(options.substr(start, end == std::string::npos ? std::string::npos : end - start), value) == 0)
-        value = 0.0;
-    return true;
-}
-
 void readOption(const std::string& options, const char* key, double& target, double add = 0.0) {
     double value = 0.0;
-    if (option(options, key, value)) target = value + add;
+    if (Gb_numberBehindKey(options, key, value)) target = value + add;
 }
 
 // First reason why the correlations are undefined, reported; true when none.
@@ -205,7 +192,7 @@ PureLiquidCalculation* SimpleOil_Constructor(const char*, const char* optionText
     const char* const kinematic[] = {"ETA_NU0=", "ETA_NU1=", "ETA_NU2="};
     for (int i = 0; i < 3; ++i) {
         double nu = 0.0;
-        if (option(options, kinematic[i], nu))
+        if (Gb_numberBehindKey(options, kinematic[i], nu))
             c[SIMPLEOIL_ETA_Y0 + i] = nu * SimpleOil_rho(oil, c[SIMPLEOIL_ETA_T0 + i]);
     }
     readOption(options, "ETA_ETA0=", c[SIMPLEOIL_ETA_Y0]);
