@@ -171,8 +171,8 @@ int LN_isValidNanoMixture(char** medium, char** library, char** options, const d
     if (nc != 1)
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LN_isValidNanoMixture", -2,
                               "Concentration cannot be varied dynamically, please use the fixedMixingRatio flag.\n");
-    // Without a vector (the validity check) only a single base liquid needs
-    // no composition.
+    // Only a base of several liquids reads the vector (for their ratio); the
+    // validity check gives none.
     if (!xi && n > 2) {
         terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), "LN_isValidNanoMixture", -2,
                               "Concentration was not provided.\n");
@@ -191,17 +191,16 @@ int LN_isValidNanoMixture(char** medium, char** library, char** options, const d
     }
     if (xiOut) {
         auto* completed = static_cast<double*>(std::calloc(static_cast<size_t>(n), sizeof(double)));
-        if (completed) {
+        if (completed && xi && n > 2) {
             double sum = 0;
-            if (xi) {
-                for (int i = 0; i < n - 1; ++i) sum += completed[i] = xi[i];
-            } else if (n > 1) {
-                // The particle fraction of the options (0 when it is not usable).
-                const Particle p = parseParticle(options ? options[particle] : nullptr);
-                completed[particle] = !p.above100 && p.c >= 0 ? p.c : 0;
-                for (int i = 0; i < n - 1; ++i) sum += completed[i];
-            }
+            for (int i = 0; i < n - 1; ++i) sum += completed[i] = xi[i];
             completed[n - 1] = 1 - sum;
+        } else if (completed) {
+            // One base liquid (n is 2) needs no vector: the particle fraction
+            // of the options (0 when it is not usable) and the rest.
+            const Particle p = parseParticle(options ? options[particle] : nullptr);
+            completed[particle] = !p.above100 && p.c >= 0 ? p.c : 0;
+            completed[1 - particle] = 1 - completed[particle];
         }
         std::free(*xiOut);
         *xiOut = completed;

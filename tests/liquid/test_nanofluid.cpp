@@ -203,6 +203,18 @@ TEST(Nanofluid, CompositionAndValidity) {
             capture.contains("Concentration cannot be varied dynamically, please use the fixedMixingRatio "
                              "flag.\n"));
     }
+    {
+        // One base liquid reads no vector: the composition is the particles' and the rest.
+        const double xi[] = {0.3};
+        ModelPtr m = build(alumina("5"), xi, 1);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->defaultObject->xi[0], 0.05);
+        EXPECT_EQ(m->defaultObject->xi[1], 0.95);
+        ModelPtr p = build("VEDUR.WATER|" + alumina("5").substr(0, alumina("5").find('|')), nullptr, 1);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->defaultObject->xi[0], 0.95);  // the particle second
+        EXPECT_NEAR(p->defaultObject->xi[1], 0.05, 1e-15);
+    }
     MessageCapture capture;
     EXPECT_EQ(Vedur_Liquid_isValid(alumina("5").c_str()), 1);
     EXPECT_EQ(Vedur_Liquid_isValid((alumina("1") + "|VEDUR.ADDINOLXW15").c_str()), 0);
