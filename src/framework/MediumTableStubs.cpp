@@ -36,18 +36,6 @@ extern const char* const capitalVDIWAMediumNames[] = {"WATER", "NITROGEN", "STUB
 extern const double A_enthalpyOfVaporization[] = {1, 1, 0};
 extern const double A_density_liq[] = {1, 1, 0};
 
-// Liquid media ----------------------------------------------------------------
-
-// No nanofluid model exists yet.
-int LN_isValidNanoMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
-                          const CallbackFunctions*) {
-    return 0;
-}
-LiquidModel* LiquidNanoModel_Constructor(char**, char**, char**, int, int, int*, int*, double**, int*, char**,
-                                         const CallbackFunctions*) {
-    return nullptr;
-}
-
 // Sorbents --------------------------------------------------------------------
 
 void appendAdsorptionNamesToGlobalList() {}

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdarg>
+#include <cstring>
 
 #include "framework/StringUtils.h"
 
@@ -104,6 +105,16 @@ size_t Gb_readDecimal(const std::string& text, double& value) {
 }
 
 size_t Gb_readDecimal(const std::string& text, int& value) { return readNumber(text, value); }
+
+bool Gb_numberBehindKey(const std::string& options, const char* key, double& value) {
+    const size_t at = key ? options.find(key) : std::string::npos;
+    if (at == std::string::npos) return false;
+    const size_t start = at + std::strlen(key);
+    const size_t end = options.find(',', start);
+    if (Gb_readDecimal(options.substr(start, end == std::string::npos ? std::string::npos : end - start), value) == 0)
+        value = 0.0;
+    return true;
+}
 
 int ParseString(std::string options, double* pLow, double* pHigh, int* nP, double* hLow, double* hHigh, int* nH,
                 std::string* fileName, std::string* mediumName, int* nStepSat, int* sph, int* exportCode,

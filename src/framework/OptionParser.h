@@ -35,3 +35,8 @@ int ParseString2(std::string options, std::map<std::string, double>& numbers,
 size_t Gb_readDecimal(const std::string& text, double& value);
 // Same for a decimal integer in the range of int.
 size_t Gb_readDecimal(const std::string& text, int& value);
+
+// The number written behind the first occurrence of key anywhere in the
+// option text, read up to the next "," (0 when the text there is no
+// number); false, value untouched, when key does not occur.
+bool Gb_numberBehindKey(const std::string& options, const char* key, double& value);

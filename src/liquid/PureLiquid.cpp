@@ -9,6 +9,7 @@
 #include "framework/NameLists.h"
 #include "framework/OptionParser.h"
 #include "framework/StringUtils.h"
+#include "liquid/Liquid_SimpleOil.h"
 #include "liquid/Liquid_UserLiquid.h"
 #include "liquid/VedurLiquid.h"
 
@@ -127,6 +128,8 @@ PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, con
                                                          const PureLiquidKind* kind,
                                                          const CallbackFunctions* callbacks) {
     PureLiquidCalculation* liquid = nullptr;
+    // The oil reports its own refusal.
+    if (kind && kind->kind == PURE_LIQUID_SIMPLEOIL) return SimpleOil_Constructor(medium, options, callbacks);
     if (kind) {
         const int row = kind->index;
         if (kind->kind == PURE_LIQUID_TABLE && VedurLiquid_hasData(row))

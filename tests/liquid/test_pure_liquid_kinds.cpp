@@ -131,7 +131,7 @@ TEST(PureLiquidKinds, KindsWithoutLiquidAreNotAvailable) {
     };
     const std::string vdiwa = heatAtlasMediumWithLiquid();
     const std::vector<Case> cases = {
-        {"VDIWA2006", vdiwa.c_str()}, {"VOVODEZO", "WATER"},  {"VEDUR", "SIMPLEOIL"},
+        {"VDIWA2006", vdiwa.c_str()}, {"VOVODEZO", "WATER"},
         {"VEDUR", "NO_SUCH_LIQUID"},  {"VEDUR", "NOVEC7500"}, {"VEDUR", "SPA2"},          {"VEDUR", "OIL_15W40"},
     };
     for (const Case& c : cases) {
