@@ -11,5 +11,6 @@
 #include "zelmo/realtime.h"
 #include "zelmo/gas_data.h"
 #include "zelmo/liquid.h"
+#include "zelmo/gas.h"
 
 #endif

@@ -27,6 +27,10 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
 // Calls the destructor function that the gas model record carries.
 void removeGasSolver(void* model);
 
+// 1 when the gas data set of a library word ("VEDUR", "NASA", "VOVODEZO", ...)
+// is part of the library, so that its names give gas models; else 0.
+int PGI_dataSetAvailable(const char* library);
+
 // Number of NASA species rows and the name of one row (not owned by the
 // caller; null outside 0 .. NASA_numMediums() - 1).
 extern "C" int NASA_numMediums(void);

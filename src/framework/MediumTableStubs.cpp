@@ -17,11 +17,6 @@ const char* row(const char* const (&names)[N], int index) {
 
 // Gas media -------------------------------------------------------------------
 
-// Gas models exist, but no exported gas function and not every data set whose
-// names the lists would offer (XTR, VDI 4670, heat atlas): the name lists
-// leave the gases out until then.
-extern const bool gasMediaArePlaceholders = true;
-
 namespace {
 const char* const kXTRNames[] = {"NITROGEN", "OXYGEN", "ARGON",  "CARBON_MONOXIDE", "CARBON_DIOXIDE", "NITROUS_OXIDE",
                                  "SULFUR_DIOXIDE", "WATER", "AMMONIA", "DRYAIR", "HYDROGEN", "METHANE"};

@@ -179,6 +179,7 @@ void fillSlots(GasModel* m) {
     m->setSimpleCondensingProperties_pTxi = Gas_setSimpleCondensingProperties_pTxi;
     m->setSimpleCondensingProperties_phxi = Gas_setSimpleCondensingProperties_phxi;
     m->specificEnthalpy_pTxi = Gas_specificEnthalpy_pTxi;
+    m->liquidDensity_T = Gas_liquidDensity_T;
     m->computeTransportProperties = Gas_computeTransportProperties;
     m->setState_pTxi = Gas_setState_pTxi;
     m->setState_pdxi = Gas_setState_pdxi;

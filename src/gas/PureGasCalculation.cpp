@@ -259,6 +259,18 @@ PureGasCalculation* constructComponent(const char* library, const char* medium, 
     return nullptr;
 }
 
+}  // namespace
+
+int PGI_dataSetAvailable(const char* library) {
+    if (!library) return 0;
+    if (std::strcmp(library, "VEDUR") == 0) return 1;
+    for (const LibraryEntry& entry : kLibraries)
+        if (std::strcmp(library, entry.word) == 0) return entry.construct != nullptr;
+    return 0;
+}
+
+namespace {
+
 // Where the value of the first "REFERENCESTATE=" that a decimal digit follows
 // begins, or npos.
 size_t referenceStateValue(std::string_view options) {
