@@ -123,6 +123,11 @@ inline std::string gasHeader() {
            "double* xi_gas);\n"
            "void Vedur_Gas_transportProperties_pTxi(double p, double T, const double* xi, void* object, "
            "double* Pr, double* lambda, double* eta, double* sigma);\n"
+           "double Vedur_Gas_saturationMassFraction_pTxidg(double p, double T, const double* xi_dg, void* object);\n"
+           "double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T, const double* xi_dg, "
+           "void* object);\n"
+           "void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg);\n"
+           "void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi);\n"
            "\n/* Name-based functions: medium name, component count and condensing index\n"
            "   on every call. */\n" +
            gasStateDeclarations(false) + gasOtherDeclarations(false) +

@@ -54,6 +54,10 @@ void Vedur_Gas_simpleCondensingProperties_phxi(double p, double h, const double*
 void Vedur_Gas_simpleCondensingProperties_pTxi(double p, double T, const double* xi, void* object, double* cp, double* cv, double* beta, double* w);
 void Vedur_Gas_additionalProperties_pTxi(double p, double T, const double* xi, void* object, double* d, double* kappa, double* drhodp, double* drhodh, double* drhodxi, double* p_i, double* xi_gas);
 void Vedur_Gas_transportProperties_pTxi(double p, double T, const double* xi, void* object, double* Pr, double* lambda, double* eta, double* sigma);
+double Vedur_Gas_saturationMassFraction_pTxidg(double p, double T, const double* xi_dg, void* object);
+double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T, const double* xi_dg, void* object);
+void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg);
+void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi);
 
 /* Name-based functions: medium name, component count and condensing index
    on every call. */

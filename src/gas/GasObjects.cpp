@@ -282,3 +282,48 @@ VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const d
         put(sigma, 0.0);
     });
 }
+
+// Humidity -------------------------------------------------------------------------
+
+VEDUR_EXPORT double Vedur_Gas_saturationMassFraction_pTxidg(double p, double T, const double* xi_dg, void* object) {
+    return onGasObject("Vedur_Gas_saturationMassFraction_pTxidg", object, [&](GasCache* o, GasModel* m) {
+        m->setSaturationWaterMassFraction_pTxidg(xi_dg, o, m, p, T);
+        return o->xi_s;
+    });
+}
+
+VEDUR_EXPORT double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T, const double* xi_dg,
+                                                            void* object) {
+    return onGasObject("Vedur_Gas_saturationHumidityRatio_pTxidg", object, [&](GasCache* o, GasModel* m) {
+        m->setSaturationHumRatio_pTxidg(xi_dg, o, m, p, T);
+        return o->humRatio_s;
+    });
+}
+
+// The two conversions compute on the model's default object under lock_gas;
+// the given object only selects the model and keeps its state.
+VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg) {
+    onGasObjectBlock("Vedur_Gas_humRatioxidg_xi", object, {}, 0, [&](GasCache*, GasModel* m) {
+        if (!humRatioxidg || !m->defaultCache) return;
+        std::lock_guard<LibraryMutex> guard(lock_gas);
+        GasCache* d = m->defaultCache;
+        m->setMixtureProperties_xi(xi, d, m);
+        humRatioxidg[0] = d->humRatio;
+        const int c = m->condensingIndex;
+        const double xi_c = c >= 0 ? d->xi[c] : 0;
+        int k = 1;
+        for (int i = 0; i < m->nc && k < m->nc - 1; ++i)
+            if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
+    });
+}
+
+VEDUR_EXPORT void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi) {
+    onGasObjectBlock("Vedur_Gas_xi_humRatioxidg", object, {}, 0, [&](GasCache*, GasModel* m) {
+        if (!humRatioxidg || !xi || !m->defaultCache) return;
+        std::lock_guard<LibraryMutex> guard(lock_gas);
+        GasCache* d = m->defaultCache;
+        d->cacheLevel = GAS_CACHE_NOTHING;
+        if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
+        for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
+    });
+}
