@@ -9,6 +9,7 @@
 
 #include "framework/InputCompare.h"
 #include "gas/GasState.h"
+#include "gas/GasTransport.h"
 
 namespace {
 
@@ -194,4 +195,85 @@ void Gas_setYReference(GasCache* o, GasModel* m, double T) {
     if (c < 0) return;
     const PureGasCalculation* g = m->pureGases[c];
     o->Y_reference = g->specificEnthalpy(g, T);
+}
+
+// Humid-gas setters -----------------------------------------------------------------
+
+namespace {
+
+// Nothing to do: a level-3 object asked with a non-positive p, or with its
+// stored inputs and dry composition.
+// A non-positive p is refused with a message at any level.
+bool humidStateCached(const double* xi_dg, const GasCache* o, const GasModel* m, double p, double a, double storedA,
+                      double b, double storedB, const char* function) {
+    if (p <= 0) {
+        if (o->cacheLevel != GAS_CACHE_STATE)
+            terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
+                                  "negative pressure (p=%f)! Stopping property calculation!\n", p);
+        return true;
+    }
+    return o->cacheLevel == GAS_CACHE_STATE && Gb_inputsAreEqual_abc(p, o->p, a, storedA, b, storedB) &&
+           Gb_inputsAreEqual_xidg(xi_dg, o->xi, m->nc, m->condensingIndex);
+}
+
+// Full state at (p, T) of the composition the object holds.
+void stateOfComposition(GasCache* o, GasModel* m, double p, double T) {
+    Gas_computeMixtureProperties_xi(o->xi, o, m);
+    Gas_computePureComponentProperties_T(o, m, T);
+    Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
+    Gas_computeState_pTxi(o->xi, o, m, p, o->T);
+}
+
+void finish(GasCache* o, GasModel* m) {
+    if (o->computeTransport && m->computeTransportProperties) m->computeTransportProperties(o, m);
+    o->cacheLevel = GAS_CACHE_STATE;
+}
+
+// Humidity ratio of a vapour mass fraction, -1 from 1 on.
+double ratioOfVapour(double xi_v) { return xi_v < 1 ? xi_v / (1 - xi_v) : -1; }
+
+// The (p, T) state of humidity ratio x.
+void stateOfHumidityRatio(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double x,
+                          const char* function) {
+    if (humidStateCached(xi_dg, o, m, p, T, o->T, x, o->humRatio, function)) return;
+    if (Gas_computeMassFraction_humRatioxidg(xi_dg, o, m, x) == -1) return;
+    stateOfComposition(o, m, p, T);
+    finish(o, m);
+}
+
+}  // namespace
+
+void Gas_setState_pTphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double phi) {
+    if (humidStateCached(xi_dg, o, m, p, T, o->T, phi, o->phi, "Gas_setState_pTphixidg")) return;
+    if (m->condensingIndex < 0) {
+        misuse(o, "Gas_setState_pTphixidg", "No condensing component has been defined.\n");
+        return;
+    }
+    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
+    stateOfComposition(o, m, p, T);
+    finish(o, m);
+}
+
+void Gas_setState_pThumRatioxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double x) {
+    stateOfHumidityRatio(xi_dg, o, m, p, T, x, "Gas_setState_pThumRatioxidg");
+}
+
+void Gas_setState_pTxiVaporxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double xi_v) {
+    stateOfHumidityRatio(xi_dg, o, m, p, T, ratioOfVapour(xi_v), "Gas_setState_pTxiVaporxidg");
+}
+
+void Gas_setState_phxiVaporxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double h, double xi_v) {
+    const double x = ratioOfVapour(xi_v);
+    if (humidStateCached(xi_dg, o, m, p, h, o->h, x, o->humRatio, "Gas_setState_phxiVaporxidg")) return;
+    if (Gas_computeMassFraction_humRatioxidg(xi_dg, o, m, x) == -1) return;
+    Gas_computeState_phxi(o->xi, o, m, p, h);
+    finish(o, m);
+}
+
+void Gas_setState_pYhumRatioxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double Y, double x) {
+    if (humidStateCached(xi_dg, o, m, p, Y, o->Y, x, o->humRatio, "Gas_setState_pYhumRatioxidg")) return;
+    if (Gas_computeMassFraction_humRatioxidg(xi_dg, o, m, x) == -1) return;
+    Gas_computeState_phxi(o->xi, o, m, p, (o->Y_reference * x + Y) / (x + 1));
+    o->Y = Y;
+    finish(o, m);
 }

@@ -32,3 +32,16 @@ void Gas_setSaturationWaterMassFraction_pTxidg(const double* xi_dg, GasCache* ob
                                                double T);
 // Reference enthalpy of the Mollier ordinate: the condensing gas's enthalpy at T.
 void Gas_setYReference(GasCache* object, GasModel* model, double T);
+
+// Full states of a humid gas (level 3, with transport when switched on) from
+// (p, T, phi), (p, T, x), (p, T, vapour mass fraction), (p, h, vapour mass
+// fraction) and (p, Y, x); nothing when the object holds that state.
+void Gas_setState_pTphixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T, double phi);
+void Gas_setState_pThumRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T,
+                                 double x);
+void Gas_setState_pTxiVaporxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T,
+                                double xi_v);
+void Gas_setState_phxiVaporxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double h,
+                                double xi_v);
+void Gas_setState_pYhumRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double Y,
+                                 double x);

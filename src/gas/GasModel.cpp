@@ -190,6 +190,11 @@ void fillSlots(GasModel* m) {
     m->setSaturationHumRatio_pTxidg = Gas_setSaturationHumRatio_pTxidg;
     m->setSaturationWaterMassFraction_pTxidg = Gas_setSaturationWaterMassFraction_pTxidg;
     m->setYReference = Gas_setYReference;
+    m->setState_pTphixidg = Gas_setState_pTphixidg;
+    m->setState_pThumRatioxidg = Gas_setState_pThumRatioxidg;
+    m->setState_pTxiVaporxidg = Gas_setState_pTxiVaporxidg;
+    m->setState_phxiVaporxidg = Gas_setState_phxiVaporxidg;
+    m->setState_pYhumRatioxidg = Gas_setState_pYhumRatioxidg;
     m->computeTransportProperties = Gas_computeTransportProperties;
     m->setState_pTxi = Gas_setState_pTxi;
     m->setState_pdxi = Gas_setState_pdxi;
