@@ -29,8 +29,10 @@ void hAndCp(double* hOut, double* cpOut, const PureGasCalculation* r, double T) 
     const double theta = T / kTheta0;
     const double theta25 = std::sqrt(std::sqrt(theta));
     const double thetaMinus25 = 1 / theta25;
-    *cpOut = vdi4670_isobaricMolarHeatCapacity_Tr25(r->index, T, theta, theta25, thetaMinus25) / molarMass(r);
-    *hOut = vdi4670_molarEnthalpy_Tr25(r->index, T, theta, theta25, thetaMinus25) / molarMass(r) + r->h_offset;
+    double h = 0, cp = 0;
+    vdi4670_molarEnthalpyAndHeatCapacity_Tr25(r->index, theta, theta25, thetaMinus25, &h, &cp);
+    *cpOut = cp / molarMass(r);
+    *hOut = h / molarMass(r) + r->h_offset;
 }
 double eta(const PureGasCalculation* r, double T) { return VDIWA_dynViscosity_gas(r->transportIndex, T); }
 double lambda(const PureGasCalculation* r, double T) { return VDIWA_thermalConductivity_gas(r->transportIndex, T); }

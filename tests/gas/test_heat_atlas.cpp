@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -642,7 +643,8 @@ TEST(VDI4670Gas, AllNineBuild) {
         for (double T : {200.0, 273.16, 450.0, 1500.0, 3000.0}) {
             double h = 0, cp = 0;
             r->temperatureDependentProperties_T(&h, &cp, r, T);
-            EXPECT_NEAR(h, r->specificEnthalpy(r, T), 1e-9 * (std::fabs(h) + 1e3));
+            // The series' terms reach 1e10 J/kg and cancel: the summation order moves h by 1e-5 J/kg.
+            EXPECT_NEAR(h, r->specificEnthalpy(r, T), 1e-3);
             EXPECT_NEAR(cp, r->specificIsobaricHeatCapacity(r, T), 1e-10 * cp);
             // The stored entropy coefficients are rounded (about 3e-5 of cp/T).
             EXPECT_NEAR(central([&](double x) { return r->specificEntropy(r, 2e5, x); }, T, 1e-3), cp / T,
@@ -704,4 +706,33 @@ TEST(VDI4670Gas, MoistAirSaturationHumidityRatio) {
     const double ps = water->vaporPressure(water, 293.15);
     const double x = water->molarMass / air->molarMass * ps / (101325 - ps);
     EXPECT_NEAR(x / 0.014758, 1, 0.006);
+}
+
+TEST(HeatAtlasGas, NameAndOptionFuzz) {
+    // Names and option texts from outside: mutated valid names and random
+    // bytes never crash; a record comes back only for an exact name.
+    std::mt19937 random(44);
+    const std::vector<std::string> seeds = {"WATER", "CARBON DIOXIDE", "1,2-DICHLOROETHANE", "SULPHUR_DIOXIDE",
+                                            "DRYAIR", "USELIQUIDMODEL", ""};
+    MessageCapture capture;
+    for (int k = 0; k < 3000; ++k) {
+        std::string name = seeds[random() % seeds.size()];
+        const int edits = static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = name.empty() ? 0 : random() % (name.size() + 1);
+            const char c = static_cast<char>(random() % 256);
+            if (random() % 2 && at < name.size())
+                name[at] = c;
+            else
+                name.insert(at, 1, c);
+        }
+        const std::string options = seeds[random() % seeds.size()] + name;
+        for (auto construct : {PGI_VDIWA_Constructor, PGI_VDI4670_Constructor}) {
+            const GasPtr g(construct(name.c_str(), options.c_str(), nullptr));
+            if (g) {
+                EXPECT_TRUE(Gb_peldVDIWAMediumExists(name.c_str()) >= 0 || vdi4670_mediumID(name.c_str()) >= 0);
+                EXPECT_GT(g->specificIsobaricHeatCapacity(g.get(), 400), 0);
+            }
+        }
+    }
 }
