@@ -3,7 +3,8 @@
 correlations of the library's 275 substances, built from the published
 compilations in data/published/gas/chemicals (VDI Heat Atlas 2nd ed. 2010,
 chapter D3.1 coefficient tables; Perry's 8th ed. DIPPR tables; the Poling
-databank; TRC gas heat capacities; the ChemSep v8.3 database) as mapped row by
+databank; TRC gas heat capacities; Zabransky liquid heat capacities; the
+ChemSep v8.3 database) as mapped row by
 row in data/published/gas/heat-atlas-map.csv, and from the NASA Glenn table
 (data/published/gas/thermo.inp) for enthalpies of formation and absolute
 entropies.
@@ -41,6 +42,7 @@ COUNT = 275
 R_TABLE = 8.3143  # J/(mol K), gas constant of the tables (specific gas constant 8314.3 / M)
 R_POLING = 8.314  # J/(mol K), of the Poling databank's cp/R
 R_TRC = 8.31451  # J/(mol K), of the TRC gas-state cp/R
+R_ZABRANSKY = 8.31451  # J/(mol K), of the Zabransky cp/R
 UNSET = -1e300
 GRID = 40
 
@@ -406,6 +408,27 @@ def trc_cp(p, T):
     return R_TRC * (a[0] + a[1] / T ** 2 * math.exp(-a[2] / T) + a[3] * y * y + extra)
 
 
+def read_zabransky(top):
+    """Per CAS number the widest spline segment of the saturated liquid (else
+    of the liquid at constant pressure): Cp/R = A1 + A2 t + A3 t^2 + A4 t^3,
+    t = T / 100 K."""
+    best = {}
+    with open(os.path.join(top, CHEMICALS, "Heat Capacity", "Zabransky.tsv"), encoding="utf-8") as f:
+        rows = list(csv.reader(f, delimiter="\t"))
+    for r in rows[1:]:
+        if len(r) < 10:
+            continue
+        a = [float(x) for x in r[6:10]]
+        if not any(a):
+            continue
+        seg = {"a": a, "Tmin": float(r[4]), "Tmax": float(r[5]), "kind": r[2]}
+        rank = (seg["kind"] == "sat", seg["Tmax"] - seg["Tmin"])
+        old = best.get(r[0])
+        if old is None or rank > (old["kind"] == "sat", old["Tmax"] - old["Tmin"]):
+            best[r[0]] = seg
+    return best
+
+
 def chemsep16(c, T):
     return c[0] + math.exp(c[1] / T + c[2] + c[3] * T + c[4] * T * T)
 
@@ -590,8 +613,13 @@ def build_row(i, m, src, nasa):
                 e = chemsep_eq(cs, "LiquidHeatCapacityCp")
                 source = lambda T, e=e: chemsep16(e["c"], T) / M  # noqa: E731
                 lo, hi, name = e["Tmin"], e["Tmax"], "ChemSep eq. 16"
+            elif s == "Zab" and src["zab"].get(cas):
+                seg = src["zab"][cas]
+                source = lambda T, a=seg["a"]: R_ZABRANSKY * sum(  # noqa: E731
+                    a[k] * (T / 100) ** k for k in range(4)) / (M / 1000)
+                lo, hi, name = seg["Tmin"], seg["Tmax"], "Zabransky et al. liquid heat capacities (spline)"
             else:
-                none(key, "first source %s not converted" % s)
+                none(key, "first source %s not converted" % (s if s != "Zab" else "Zab (no spline)"))
                 continue
             c, lo, hi, dev = fit_cp(source, lo, hi, what(key))
             put(key, c, name + ", refitted", lo, hi, dev)
@@ -730,6 +758,7 @@ def generate(top):
         "trc": read_tsv(top, "Heat Capacity/TRC Thermodynamics of Organic Compounds in the Gas State.tsv"),
         "perry153": read_tsv(top, "Heat Capacity/Perry_Table_2-153_DIPPR_100.tsv"),
         "chemsep": read_chemsep(top),
+        "zab": read_zabransky(top),
         "formula": {k: v["Formula"] for k, v in vis_l.items()},
         "mw": {},
     }
@@ -751,6 +780,7 @@ def generate(top):
                 "Perry": "Perry's Chemical Engineers' Handbook, 8th ed., DIPPR tables 2-153, 2-315",
                 "Poling": "Poling, Prausnitz, O'Connell, The Properties of Gases and Liquids, 5th ed., databank",
                 "TRC": "Frenkel et al., TRC Thermodynamics of Organic Compounds in the Gas State, 1994",
+                "Zabransky": "Zabransky et al., Heat Capacity of Liquids, J. Phys. Chem. Ref. Data 1996, 2001",
                 "ChemSep": "ChemSep v8.3 pure-component database (Kooijman, Taylor), Artistic License 2.0",
                 "NASA": "McBride, Zehe, Gordon, NASA/TP-2002-211556 (thermo.inp)"},
             "rows": rows}
@@ -808,7 +838,7 @@ def generate(top):
 
 
 SHORT_SOURCE = [("VDI 2010", "VDI"), ("Perry", "Perry"), ("Poling", "Poling"), ("TRC", "TRC"),
-                ("ChemSep eq. 16", "ChemSep16"), ("ChemSep eq. 100", "ChemSep100"), ("library", "own"),
+                ("ChemSep eq. 16", "ChemSep16"), ("ChemSep eq. 100", "ChemSep100"), ("Zabransky", "Zab"), ("library", "own"),
                 ("none", "-")]
 DOC_BEGIN = "<!-- heat-atlas rows: written by tools/gas/convert_heat_atlas.py -->"
 DOC_END = "<!-- end of heat-atlas rows -->"
