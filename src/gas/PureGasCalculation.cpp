@@ -8,6 +8,8 @@
 
 #include "framework/OptionParser.h"
 #include "gas/Gas_NASA.h"
+#include "gas/Gas_VDI4670.h"
+#include "gas/Gas_VDIWA.h"
 #include "gas/Gas_Vedur.h"
 
 // Record ----------------------------------------------------------------------
@@ -196,10 +198,10 @@ struct LibraryEntry {
 };
 // clang-format off
 const LibraryEntry kLibraries[] = {
-    {"VDIWA", nullptr},       // heat atlas
-    {"VDIWA2006", nullptr},   // heat atlas
+    {"VDIWA", PGI_VDIWA_Constructor},       // heat atlas
+    {"VDIWA2006", PGI_VDIWA_Constructor},   // heat atlas
     {"NASA", PGI_NASA_Constructor},
-    {"VDI4670", nullptr},
+    {"VDI4670", PGI_VDI4670_Constructor},
     {"VOVODEZO", nullptr},    // XTR
 };
 // clang-format on
