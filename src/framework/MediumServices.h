@@ -16,6 +16,8 @@ struct LiquidModel;  // model record of the liquid media
 // absent means "the models exist".
 extern const bool gasMediaArePlaceholders __attribute__((weak));
 extern const bool concentrationMediaArePlaceholders __attribute__((weak));
+// The liquids of the gas data sets (heat-atlas and XTR liquids).
+extern const bool gasDataSetLiquidsArePlaceholders __attribute__((weak));
 
 // Gas media -------------------------------------------------------------------
 
@@ -41,10 +43,11 @@ extern const int XTR_NumberOfMediums;
 const char* XTR_mediumName(int row);
 
 // Heat-atlas media: upper-case names and, per medium, the first coefficient of
-// the enthalpy-of-vaporization and of the liquid-density correlation (0: the
-// medium has no such correlation).
+// the ideal-gas heat-capacity, enthalpy-of-vaporization and liquid-density
+// correlation (0: the medium has no such correlation).
 extern const int numberOfVDIWAMediumNames;
 extern const char* const capitalVDIWAMediumNames[];
+extern const double A_isobaricSpecificHeatCapacity_gas[];
 extern const double A_enthalpyOfVaporization[];
 extern const double A_density_liq[];
 

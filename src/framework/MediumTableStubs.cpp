@@ -27,6 +27,9 @@ const char* XTR_mediumName(int index) { return row(kXTRNames, index); }
 
 // Liquid media ----------------------------------------------------------------
 
+// The heat-atlas and XTR liquids are not built yet.
+extern const bool gasDataSetLiquidsArePlaceholders = true;
+
 // No nanofluid model exists yet.
 int LN_isValidNanoMixture(char**, char**, char**, const double*, int, int, int*, int*, double**, int*, char**,
                           const CallbackFunctions*) {

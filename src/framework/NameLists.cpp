@@ -81,6 +81,11 @@ bool gasDataSet(const char* prefix) {
     return PGI_dataSetAvailable(word == "Vedur" ? "VEDUR" : word.c_str()) != 0;
 }
 
+// Whether the liquids of a gas data set are part of the library.
+bool gasDataSetLiquids(const char* prefix) {
+    return modelsExist(&gasDataSetLiquidsArePlaceholders) && gasDataSet(prefix);
+}
+
 void addGasNames(std::vector<std::string>& list) {
     static const char* const builtIn[] = {"ASH",          "DRYAIR",       "SIMPLEDRYAIR",         "SIMPLEWATER",
                                           "SIMPLEWATER2", "EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1.5"};
@@ -90,8 +95,10 @@ void addGasNames(std::vector<std::string>& list) {
         for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
     if (gasDataSet(kVDI4670))
         for (int i = 0; i < _vdi4670_n_mediumNames; ++i) add(list, kVDI4670, _vdi4670_mediumNames[i]);
+    // Heat-atlas substances without ideal-gas heat capacity have no gas model.
     if (gasDataSet(kVDIWA))
-        for (int i = 0; i < numberOfVDIWAMediumNames; ++i) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
+        for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
+            if (A_isobaricSpecificHeatCapacity_gas[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
     if (gasDataSet(kNASA))
         for (int i = 0, nasa = NASA_numMediums(); i < nasa; ++i) add(list, kNASA, NASA_mediumName(i));
 }
@@ -105,7 +112,8 @@ void addCondensingGasNames(std::vector<std::string>& list) {
     if (gasDataSet(kVDI4670)) add(list, kVDI4670, "WATER");
     if (gasDataSet(kVDIWA))
         for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-            if (A_enthalpyOfVaporization[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
+            if (A_enthalpyOfVaporization[i] != 0 && A_isobaricSpecificHeatCapacity_gas[i] != 0)
+                add(list, kVDIWA, capitalVDIWAMediumNames[i]);
 }
 
 void addLiquidNames(std::vector<std::string>& list) {
@@ -116,14 +124,14 @@ void addLiquidNames(std::vector<std::string>& list) {
         if (name && strcmp(name, "SPA2") != 0 && VedurLiquid_hasData(i)) add(list, kVedur, name);
     }
     // The XTR and heat-atlas liquids evaluate correlations of the gas data sets.
-    if (gasDataSet(kXTR))
+    if (gasDataSetLiquids(kXTR))
         for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
     if (concentrationModelsExist()) {
         for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");
         for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
     }
     for (int i = 0; i < IIRSWF_NumberOfPureLiquids; ++i) add(list, kIIR, IIRSWF_pureLiquidName(i));
-    if (gasDataSet(kVDIWA))
+    if (gasDataSetLiquids(kVDIWA))
         for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
             if (A_density_liq[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
 }
@@ -199,6 +207,7 @@ namespace Vedur {
 
 bool gasMediaInLibrary() { return gasModelsExist(); }
 bool concentrationMediaInLibrary() { return concentrationModelsExist(); }
+bool gasDataSetLiquidsInLibrary() { return modelsExist(&gasDataSetLiquidsArePlaceholders); }
 
 std::vector<std::string> allGasNames() { return cached(&NameListState::gas, &addGasNames); }
 std::vector<std::string> allCondensingGasNames() {

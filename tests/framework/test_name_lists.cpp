@@ -147,9 +147,12 @@ TEST(NameLists, GasNames) {
     const bool xtr = PGI_dataSetAvailable("VOVODEZO"), vdi4670 = PGI_dataSetAvailable("VDI4670");
     const bool heatAtlas = PGI_dataSetAvailable("VDIWA2006");
     ASSERT_TRUE(PGI_dataSetAvailable("NASA"));
+    // Heat-atlas substances with an ideal-gas heat capacity only.
+    int heatAtlasGases = 0;
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i) heatAtlasGases += A_isobaricSpecificHeatCapacity_gas[i] != 0;
     EXPECT_EQ(gas.size(), 7u + static_cast<size_t>((xtr ? XTR_NumberOfMediums : 0) +
                                                     (vdi4670 ? _vdi4670_n_mediumNames : 0) +
-                                                    (heatAtlas ? numberOfVDIWAMediumNames : 0) + NASA_numMediums()));
+                                                    (heatAtlas ? heatAtlasGases : 0) + NASA_numMediums()));
     EXPECT_EQ(gas[7], xtr       ? std::string("VOVODEZO.NITROGEN")
                       : vdi4670 ? std::string("VDI4670.") + _vdi4670_mediumNames[0]
                                 : std::string("NASA.") + NASA_mediumName(0));
@@ -176,7 +179,8 @@ TEST(NameLists, CondensingGasNames) {
     size_t heatAtlas = 0;
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
         const bool listed = contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]);
-        EXPECT_EQ(listed, A_enthalpyOfVaporization[i] != 0 && PGI_dataSetAvailable("VDIWA2006"))
+        EXPECT_EQ(listed, A_enthalpyOfVaporization[i] != 0 && A_isobaricSpecificHeatCapacity_gas[i] != 0 &&
+                              PGI_dataSetAvailable("VDIWA2006"))
             << capitalVDIWAMediumNames[i];
         heatAtlas += listed;
     }
@@ -194,7 +198,8 @@ TEST(NameLists, LiquidNames) {
         EXPECT_EQ(contains(names, "Vedur." + name), VedurLiquid_hasData(i) && name != "SPA2") << name;
     }
     EXPECT_FALSE(contains(names, "Vedur.SPA2"));
-    EXPECT_EQ(contains(names, "VOVODEZO.WATER"), PGI_dataSetAvailable("VOVODEZO") != 0);
+    EXPECT_EQ(contains(names, "VOVODEZO.WATER"),
+              PGI_dataSetAvailable("VOVODEZO") != 0 && Vedur::gasDataSetLiquidsInLibrary());
     // Concentration mixtures only with their models.
     const bool mixtures = Vedur::concentrationMediaInLibrary();
     EXPECT_EQ(contains(names, "Vedur.GLYSANTIN_30"), mixtures);
@@ -205,7 +210,7 @@ TEST(NameLists, LiquidNames) {
     EXPECT_TRUE(contains(names, "IIR_SWF.D_LIMONENE"));
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
         EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]),
-                  A_density_liq[i] != 0 && PGI_dataSetAvailable("VDIWA2006"));
+                  A_density_liq[i] != 0 && PGI_dataSetAvailable("VDIWA2006") && Vedur::gasDataSetLiquidsInLibrary());
     for (const std::string& name : names) EXPECT_EQ(name.find("VedurXTR"), std::string::npos) << name;
     expectUsableNames(names);
 }
