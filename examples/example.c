@@ -20,6 +20,43 @@ static void fill(struct State* st, void* fluid) {
     st->q = Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(st->p, st->h, NULL, fluid);
 }
 
+/* Gases: dry air compressed from 1 to 3 bar through an object, and moist air
+   heated at 1 bar through the name-based functions. */
+static int gasExample(void) {
+    const double p1 = 1e5, p2 = 3e5, T1 = 293.15, efficiency = 0.8;
+    const double xi[1] = {0.005}; /* water mass fraction of the moist air */
+    const double Ta = 283.15, Tb = 313.15;
+    double h1, s1, h2s, h2, T2, ha, hb, phia, phib;
+    void* air = Vedur_Gas_createExternalObject("DRYAIR", 1, NULL, 1, 0, "example.compressor");
+    if (!air) {
+        printf("dry air is not available\n");
+        return 1;
+    }
+    h1 = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(p1, T1, NULL, air);
+    s1 = Vedur_GasObjectFunctions_specificEntropy_pTxi(p1, T1, NULL, air);
+    h2s = Vedur_GasObjectFunctions_specificEnthalpy_psxi(p2, s1, NULL, air);
+    h2 = h1 + (h2s - h1) / efficiency;
+    T2 = Vedur_GasObjectFunctions_temperature_phxi(p2, h2, NULL, air);
+    printf("\nDRYAIR compression %.1f to %.1f bar from %.2f C, isentropic efficiency %.2f:\n", p1 / 1e5, p2 / 1e5,
+           T1 - 273.15, efficiency);
+    printf("  outlet %.2f C, density %.4f kg/m3, work %.2f kJ/kg, cp %.2f J/(kg K), viscosity %.3e Pa s\n",
+           T2 - 273.15, Vedur_GasObjectFunctions_density_phxi(p2, h2, NULL, air), (h2 - h1) / 1e3,
+           Vedur_GasObjectFunctions_specificIsobaricHeatCapacity_phxi(p2, h2, NULL, air),
+           Vedur_GasObjectFunctions_dynamicViscosity_phxi(p2, h2, NULL, air));
+    Vedur_Gas_destroyExternalObject(air);
+
+    ha = Vedur_GasFunctions_specificEnthalpy_pTxi(p1, Ta, xi, "MOISTAIR", 2, 1);
+    hb = Vedur_GasFunctions_specificEnthalpy_pTxi(p1, Tb, xi, "MOISTAIR", 2, 1);
+    phia = Vedur_GasFunctions_relativeHumidity_pTxi(p1, Ta, xi, "MOISTAIR", 2, 1);
+    phib = Vedur_GasFunctions_relativeHumidity_pTxi(p1, Tb, xi, "MOISTAIR", 2, 1);
+    printf("\nMOISTAIR (water mass fraction %.3f) heated at %.1f bar from %.1f C to %.1f C:\n", xi[0], p1 / 1e5,
+           Ta - 273.15, Tb - 273.15);
+    printf("  relative humidity %.1f %% -> %.1f %%, density %.4f -> %.4f kg/m3, heat %.3f kJ/kg\n", phia, phib,
+           Vedur_GasFunctions_density_pTxi(p1, Ta, xi, "MOISTAIR", 2, 1),
+           Vedur_GasFunctions_density_pTxi(p1, Tb, xi, "MOISTAIR", 2, 1), (hb - ha) / 1e3);
+    return 0;
+}
+
 int main(void) {
     const char* medium = "R134A";
     const double T_evaporation = 263.15, superheating = 5.0, T_condensation = 313.15, efficiency = 0.7;
@@ -79,6 +116,7 @@ int main(void) {
            (st[1].h - st[0].h) / 1e3, cop);
 
     Vedur_VLEFluid_destroyExternalObject(fluid);
+    if (gasExample() != 0) return 1;
     Vedur_freeAllMemory();
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/realtime.h"
 #include "zelmo/gas_data.h"
+#include "zelmo/gas_vdiwa.h"
 #include "zelmo/liquid.h"
+#include "zelmo/gas.h"
 
 #endif

@@ -1,7 +1,8 @@
 // Cost of the gas model's main entry into a pure gas: enthalpy and heat
 // capacity in one call through the record's function pointer, at a new
 // temperature every call (built-in formulas; NASA polynomials with their
-// interval choice), and of the VDI 4670 series for comparison.
+// interval choice; heat-atlas correlations; the VDI 4670 series through the
+// record's _Tr25 forms), and of the VDI 4670 series for comparison.
 #include <benchmark/benchmark.h>
 
 #include "gas/PureGasCalculation.h"
@@ -32,6 +33,10 @@ BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VEDUR_DIESELEXHAUSTGAS_1_4, "VEDUR", 
 // Both intervals of the NASA fits.
 BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, NASA_N2, "NASA", "N2", 1900.0);
 BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, NASA_H2O, "NASA", "H2O", 1900.0);
+// Heat-atlas correlations, and the VDI 4670 series through its _Tr25 forms.
+BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VDIWA_WATER, "VDIWA", "WATER", 1900.0);
+BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VDIWA_METHANE, "VDIWA", "METHANE", 1000.0);
+BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VDI4670_NITROGEN, "VDI4670", "NITROGEN", 1900.0);
 
 static void vdi4670EnthalpyAndHeatCapacity(benchmark::State& state) {
     double T = 280;

@@ -16,6 +16,8 @@ struct LiquidModel;  // model record of the liquid media
 // absent means "the models exist".
 extern const bool gasMediaArePlaceholders __attribute__((weak));
 extern const bool concentrationMediaArePlaceholders __attribute__((weak));
+// The liquids of the gas data sets (heat-atlas and XTR liquids).
+extern const bool gasDataSetLiquidsArePlaceholders __attribute__((weak));
 
 // Gas media -------------------------------------------------------------------
 
@@ -27,6 +29,10 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
 // Calls the destructor function that the gas model record carries.
 void removeGasSolver(void* model);
 
+// 1 when the gas data set of a library word ("VEDUR", "NASA", "VOVODEZO", ...)
+// is part of the library, so that its names give gas models; else 0.
+int PGI_dataSetAvailable(const char* library);
+
 // Number of NASA species rows and the name of one row (not owned by the
 // caller; null outside 0 .. NASA_numMediums() - 1).
 extern "C" int NASA_numMediums(void);
@@ -37,10 +43,11 @@ extern const int XTR_NumberOfMediums;
 const char* XTR_mediumName(int row);
 
 // Heat-atlas media: upper-case names and, per medium, the first coefficient of
-// the enthalpy-of-vaporization and of the liquid-density correlation (0: the
-// medium has no such correlation).
+// the ideal-gas heat-capacity, enthalpy-of-vaporization and liquid-density
+// correlation (0: the medium has no such correlation).
 extern const int numberOfVDIWAMediumNames;
 extern const char* const capitalVDIWAMediumNames[];
+extern const double A_isobaricSpecificHeatCapacity_gas[];
 extern const double A_enthalpyOfVaporization[];
 extern const double A_density_liq[];
 

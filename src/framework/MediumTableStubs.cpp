@@ -1,7 +1,7 @@
 // Placeholders for the parts of the gas, liquid and sorbent media that the
 // model table and the name lists use (MediumServices.h), for as long as those
 // media are not part of the library. They build no models and hold the names
-// of the tables only (the heat-atlas table just a few rows), for the
+// of the tables only, for the
 // membership tests. Each medium subsystem deletes its section here when it
 // brings the real one.
 #include "framework/MediumServices.h"
@@ -17,11 +17,6 @@ const char* row(const char* const (&names)[N], int index) {
 
 // Gas media -------------------------------------------------------------------
 
-// Gas models exist, but no exported gas function and not every data set whose
-// names the lists would offer (XTR, VDI 4670, heat atlas): the name lists
-// leave the gases out until then.
-extern const bool gasMediaArePlaceholders = true;
-
 namespace {
 const char* const kXTRNames[] = {"NITROGEN", "OXYGEN", "ARGON",  "CARBON_MONOXIDE", "CARBON_DIOXIDE", "NITROUS_OXIDE",
                                  "SULFUR_DIOXIDE", "WATER", "AMMONIA", "DRYAIR", "HYDROGEN", "METHANE"};
@@ -30,11 +25,10 @@ const char* const kXTRNames[] = {"NITROGEN", "OXYGEN", "ARGON",  "CARBON_MONOXID
 extern const int XTR_NumberOfMediums = 12;
 const char* XTR_mediumName(int index) { return row(kXTRNames, index); }
 
-// Three heat-atlas rows; the coefficients only mark which correlations exist.
-extern const int numberOfVDIWAMediumNames = 3;
-extern const char* const capitalVDIWAMediumNames[] = {"WATER", "NITROGEN", "STUB_GAS_ONLY"};
-extern const double A_enthalpyOfVaporization[] = {1, 1, 0};
-extern const double A_density_liq[] = {1, 1, 0};
+// Liquid media ----------------------------------------------------------------
+
+// The heat-atlas and XTR liquids are not built yet.
+extern const bool gasDataSetLiquidsArePlaceholders = true;
 
 // Sorbents --------------------------------------------------------------------
 

@@ -74,26 +74,46 @@ bool modelsExist(const bool* placeholderMarker) { return !(placeholderMarker && 
 bool gasModelsExist() { return modelsExist(&gasMediaArePlaceholders); }
 bool concentrationModelsExist() { return modelsExist(&concentrationMediaArePlaceholders); }
 
+// Whether the gas data set of a list prefix ("NASA." ...) gives models.
+bool gasDataSet(const char* prefix) {
+    if (!gasModelsExist()) return false;
+    const std::string word(prefix, strlen(prefix) - 1);
+    return PGI_dataSetAvailable(word == "Vedur" ? "VEDUR" : word.c_str()) != 0;
+}
+
+// Whether the liquids of a gas data set are part of the library.
+bool gasDataSetLiquids(const char* prefix) {
+    return modelsExist(&gasDataSetLiquidsArePlaceholders) && gasDataSet(prefix);
+}
+
 void addGasNames(std::vector<std::string>& list) {
-    if (!gasModelsExist()) return;
     static const char* const builtIn[] = {"ASH",          "DRYAIR",       "SIMPLEDRYAIR",         "SIMPLEWATER",
                                           "SIMPLEWATER2", "EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1.5"};
-    for (const char* name : builtIn) add(list, kVedur, name);
-    for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
-    for (int i = 0; i < _vdi4670_n_mediumNames; ++i) add(list, kVDI4670, _vdi4670_mediumNames[i]);
-    for (int i = 0; i < numberOfVDIWAMediumNames; ++i) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
-    const int nasa = NASA_numMediums();
-    for (int i = 0; i < nasa; ++i) add(list, kNASA, NASA_mediumName(i));
+    if (gasDataSet(kVedur))
+        for (const char* name : builtIn) add(list, kVedur, name);
+    if (gasDataSet(kXTR))
+        for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
+    if (gasDataSet(kVDI4670))
+        for (int i = 0; i < _vdi4670_n_mediumNames; ++i) add(list, kVDI4670, _vdi4670_mediumNames[i]);
+    // Heat-atlas substances without ideal-gas heat capacity have no gas model.
+    if (gasDataSet(kVDIWA))
+        for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
+            if (A_isobaricSpecificHeatCapacity_gas[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
+    if (gasDataSet(kNASA))
+        for (int i = 0, nasa = NASA_numMediums(); i < nasa; ++i) add(list, kNASA, NASA_mediumName(i));
 }
 
 void addCondensingGasNames(std::vector<std::string>& list) {
-    if (!gasModelsExist()) return;
-    add(list, kVedur, "SIMPLEWATER");
-    add(list, kVedur, "SIMPLEWATER2");
-    add(list, kXTR, "WATER");
-    add(list, kVDI4670, "WATER");
-    for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        if (A_enthalpyOfVaporization[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
+    if (gasDataSet(kVedur)) {
+        add(list, kVedur, "SIMPLEWATER");
+        add(list, kVedur, "SIMPLEWATER2");
+    }
+    if (gasDataSet(kXTR)) add(list, kXTR, "WATER");
+    if (gasDataSet(kVDI4670)) add(list, kVDI4670, "WATER");
+    if (gasDataSet(kVDIWA))
+        for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
+            if (A_enthalpyOfVaporization[i] != 0 && A_isobaricSpecificHeatCapacity_gas[i] != 0)
+                add(list, kVDIWA, capitalVDIWAMediumNames[i]);
 }
 
 void addLiquidNames(std::vector<std::string>& list) {
@@ -104,14 +124,14 @@ void addLiquidNames(std::vector<std::string>& list) {
         if (name && strcmp(name, "SPA2") != 0 && VedurLiquid_hasData(i)) add(list, kVedur, name);
     }
     // The XTR and heat-atlas liquids evaluate correlations of the gas data sets.
-    if (gasModelsExist())
+    if (gasDataSetLiquids(kXTR))
         for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
     if (concentrationModelsExist()) {
         for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");
         for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
     }
     for (int i = 0; i < IIRSWF_NumberOfPureLiquids; ++i) add(list, kIIR, IIRSWF_pureLiquidName(i));
-    if (gasModelsExist())
+    if (gasDataSetLiquids(kVDIWA))
         for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
             if (A_density_liq[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
 }
@@ -187,6 +207,7 @@ namespace Vedur {
 
 bool gasMediaInLibrary() { return gasModelsExist(); }
 bool concentrationMediaInLibrary() { return concentrationModelsExist(); }
+bool gasDataSetLiquidsInLibrary() { return modelsExist(&gasDataSetLiquidsArePlaceholders); }
 
 std::vector<std::string> allGasNames() { return cached(&NameListState::gas, &addGasNames); }
 std::vector<std::string> allCondensingGasNames() {

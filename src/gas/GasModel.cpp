@@ -10,6 +10,7 @@
 
 #include "framework/MediumServices.h"
 #include "framework/StringUtils.h"
+#include "gas/GasHumidity.h"
 #include "gas/GasState.h"
 #include "gas/GasTransport.h"
 
@@ -179,6 +180,21 @@ void fillSlots(GasModel* m) {
     m->setSimpleCondensingProperties_pTxi = Gas_setSimpleCondensingProperties_pTxi;
     m->setSimpleCondensingProperties_phxi = Gas_setSimpleCondensingProperties_phxi;
     m->specificEnthalpy_pTxi = Gas_specificEnthalpy_pTxi;
+    m->liquidDensity_T = Gas_liquidDensity_T;
+    m->computeMassFraction_humRatioxidg = Gas_computeMassFraction_humRatioxidg;
+    m->massFractionDryGas_xi = Gas_massFractionDryGas_xi;
+    m->computeSaturationHumRatio_pTxidg = Gas_computeSaturationHumRatio_pTxidg;
+    m->computeSaturationWaterMassFraction_pTxidg = Gas_computeSaturationWaterMassFraction_pTxidg;
+    m->computeHumidityRatio_pTphixidg = Gas_computeHumidityRatio_pTphixidg;
+    m->computeMassFraction_pTphixidg = Gas_computeMassFraction_pTphixidg;
+    m->setSaturationHumRatio_pTxidg = Gas_setSaturationHumRatio_pTxidg;
+    m->setSaturationWaterMassFraction_pTxidg = Gas_setSaturationWaterMassFraction_pTxidg;
+    m->setYReference = Gas_setYReference;
+    m->setState_pTphixidg = Gas_setState_pTphixidg;
+    m->setState_pThumRatioxidg = Gas_setState_pThumRatioxidg;
+    m->setState_pTxiVaporxidg = Gas_setState_pTxiVaporxidg;
+    m->setState_phxiVaporxidg = Gas_setState_phxiVaporxidg;
+    m->setState_pYhumRatioxidg = Gas_setState_pYhumRatioxidg;
     m->computeTransportProperties = Gas_computeTransportProperties;
     m->setState_pTxi = Gas_setState_pTxi;
     m->setState_pdxi = Gas_setState_pdxi;

@@ -315,6 +315,11 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
     o->h = h;
 }
 
+double Gas_liquidDensity_T(GasCache*, GasModel* m, double T) {
+    const PureGasCalculation* c = hasCondensing(m) ? m->pureGases[m->condensingIndex] : nullptr;
+    return c && c->densityLiquid ? c->densityLiquid(c, T) : -1e30;
+}
+
 // Stage 8: cached setters ------------------------------------------------------
 
 void Gas_setMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m) {

@@ -32,6 +32,10 @@ void Gas_computeState_psxi(const double* xi, GasCache* object, GasModel* model, 
 // Residual of newton_s: the entropy of the full state at T and cp / T.
 void Gas_specificEntropyResiduum_Newton2(double T, void* object, double* f, double* dfdT);
 
+// Density of the condensed phase of the condensing component at T; -1e30
+// without a condensing component or liquid density.
+double Gas_liquidDensity_T(GasCache* object, GasModel* model, double T);
+
 // Cached drivers.
 void Gas_setMixtureProperties_xi(const double* xi, GasCache* object, GasModel* model);
 void Gas_setPureComponentProperties_T(GasCache* object, GasModel* model, double T);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "gas/Gas_VDI4670.h"
 #include "gas/NASA.h"
 
 namespace {
@@ -43,11 +44,6 @@ double rhoLiquid(const PureGasCalculation*, double) { return 1000; }
 double zero(const PureGasCalculation*, double) { return 0; }
 
 // Water: the VDI 4670 saturation pressure.
-double waterPSat(const PureGasCalculation*, double T) { return vdi4670_MoistAir_saturationPartialWaterPressure_T(T); }
-double waterDPSatdT(const PureGasCalculation*, double T) {
-    return der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS(
-        T, vdi4670_MoistAir_saturationPartialWaterPressure_T(T), 0, 1);
-}
 void waterPressure(double* p_sat, double* dp_satdT, double T, const PureGasCalculation*) {
     vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(p_sat, dp_satdT, T);
 }
@@ -138,8 +134,8 @@ PureGasCalculation* PGI_NASA_Constructor(const char* medium, const char*, const 
     const bool water = display == "H2O";
     r->liquidIndex = liquid;
     r->condensationKind = PGI_CAN_CONDENSE;
-    r->vaporPressure = water ? waterPSat : ownPSat;
-    r->dVaporPressuredT = water ? waterDPSatdT : ownDPSatdT;
+    r->vaporPressure = water ? PGI_VDI4670_waterVaporPressure : ownPSat;
+    r->dVaporPressuredT = water ? PGI_VDI4670_dWaterVaporPressuredT : ownDPSatdT;
     r->enthalpyOfVaporization = dhVap;
     r->dEnthalpyOfVaporizationdT = ddhVapdT;
     r->enthalpyOfDesublimation = dhVap;

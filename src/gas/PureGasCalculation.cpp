@@ -8,6 +8,8 @@
 
 #include "framework/OptionParser.h"
 #include "gas/Gas_NASA.h"
+#include "gas/Gas_VDI4670.h"
+#include "gas/Gas_VDIWA.h"
 #include "gas/Gas_Vedur.h"
 
 // Record ----------------------------------------------------------------------
@@ -196,10 +198,10 @@ struct LibraryEntry {
 };
 // clang-format off
 const LibraryEntry kLibraries[] = {
-    {"VDIWA", nullptr},       // heat atlas
-    {"VDIWA2006", nullptr},   // heat atlas
+    {"VDIWA", PGI_VDIWA_Constructor},       // heat atlas
+    {"VDIWA2006", PGI_VDIWA_Constructor},   // heat atlas
     {"NASA", PGI_NASA_Constructor},
-    {"VDI4670", nullptr},
+    {"VDI4670", PGI_VDI4670_Constructor},
     {"VOVODEZO", nullptr},    // XTR
 };
 // clang-format on
@@ -258,6 +260,18 @@ PureGasCalculation* constructComponent(const char* library, const char* medium, 
             return entry.construct ? entry.construct(medium, options, callbacks) : nullptr;
     return nullptr;
 }
+
+}  // namespace
+
+int PGI_dataSetAvailable(const char* library) {
+    if (!library) return 0;
+    if (std::strcmp(library, "VEDUR") == 0) return 1;
+    for (const LibraryEntry& entry : kLibraries)
+        if (std::strcmp(library, entry.word) == 0) return entry.construct != nullptr;
+    return 0;
+}
+
+namespace {
 
 // Where the value of the first "REFERENCESTATE=" that a decimal digit follows
 // begins, or npos.

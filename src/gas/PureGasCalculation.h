@@ -94,6 +94,10 @@ void PureGasCalculation_Release(PureGasCalculation* record);
 // array itself. A null array is ignored.
 void PureGases_Destructor(PureGases gases, int nc);
 
+// 1 when the data set of a library word is part of the library (its names can
+// be built), else 0.
+int PGI_dataSetAvailable(const char* library);
+
 // Builds one record per component: libraries, media and options are arrays of
 // nc texts (an option text may be null). condensingIndex is the 0-based
 // component that must be able to condense, -1 for none. Returns the array, an

@@ -210,6 +210,23 @@ VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity_Tr25(int index, double, do
     return cpSeries(kA[index].data(), powers(theta, theta25, thetaMinus25));
 }
 
+void vdi4670_molarEnthalpyAndHeatCapacity_Tr25(int index, double theta, double theta25, double thetaMinus25,
+                                               double* h, double* cp) {
+    const Powers p = powers(theta, theta25, thetaMinus25);
+    const double* a = kA[index].data();
+    const double* c = kC[index].data();
+    // Two partial sums each, so that the additions need not wait for one another.
+    double cpEven = 0, cpOdd = 0, hEven = c[0], hOdd = 0;
+    for (int i = 1; i + 1 < VDI4670_TERMS; i += 2) {
+        cpOdd += a[i] * p.b[i];
+        cpEven += a[i + 1] * p.b[i + 1];
+        hOdd += c[i] * p.b1[i];
+        hEven += c[i + 1] * p.b1[i + 1];
+    }
+    *cp = cpOdd + cpEven;
+    *h = hOdd + hEven;
+}
+
 VEDUR_EXPORT double vdi4670_molarEnthalpy(int index, double T) {
     if (!validIndex(index, "vdi4670_molarEnthalpy")) return kUnset;
     return hSeries(kC[index].data(), powersOfT(T));

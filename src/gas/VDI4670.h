@@ -25,3 +25,8 @@ extern const VDI4670Row _vdi4670_MA_c;
 extern const VDI4670Row _vdi4670_MA_d;
 extern const double _vdi4670_mass_dryAir[3];  // nitrogen, oxygen, argon
 extern const double _vdi4670_molar_dryAir[3];
+
+// Molar enthalpy and heat capacity of medium index (0..8, not checked) from
+// theta = T / 273.16 and its powers 0.25 and -0.25, in one pass.
+void vdi4670_molarEnthalpyAndHeatCapacity_Tr25(int index, double theta, double theta25, double thetaMinus25,
+                                               double* h, double* cp);

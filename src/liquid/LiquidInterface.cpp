@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "framework/RecentModels.h"
+
 namespace Vedur {
 
 LibraryMutex lock_liq;
@@ -40,26 +42,11 @@ const double* firstNonFinite(std::initializer_list<double> inputs) {
 
 LiquidModel* nameBasedLiquidModel(const char* mediumName, const double* xi, int nc,
                                   const CallbackFunctions* callbacks) {
-    struct Remembered {
-        std::string name;
-        unsigned generation = 0;
-        LiquidModel* model = nullptr;
-    };
-    constexpr int kRemembered = 4;
-    static thread_local Remembered remembered[kRemembered];
-    static thread_local int next = 0;
+    static thread_local RecentModels<LiquidModel> recent;
     if (!mediumName) return getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    const unsigned generation = modelTableGeneration();
-    for (const Remembered& r : remembered)
-        if (r.model && r.generation == generation && r.name == mediumName) return r.model;
+    if (LiquidModel* model = recent.find(mediumName, 0, 0)) return model;
     LiquidModel* model = getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (model) {
-        Remembered& r = remembered[next];
-        next = (next + 1) % kRemembered;
-        r.name = mediumName;
-        r.generation = generation;
-        r.model = model;
-    }
+    if (model) recent.remember(mediumName, 0, 0, model);
     return model;
 }
 

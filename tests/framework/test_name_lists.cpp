@@ -85,7 +85,10 @@ TEST(MembershipTests, HeatAtlasNamesAndIndicesRoundTrip) {
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
         const char* name = Gb_peldVDIWA_MediumName(i);
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(Gb_peldVDIWAMediumExists(name), i);
+        // A name that two rows share selects the first of them.
+        const int found = Gb_peldVDIWAMediumExists(name);
+        EXPECT_LE(found, i);
+        EXPECT_EQ(found == i, std::string(name) != "DICHLORODIFLUOROMETHANE" || i == 59) << i;
     }
     EXPECT_EQ(Gb_peldVDIWA_MediumName(-1), nullptr);
     EXPECT_EQ(Gb_peldVDIWA_MediumName(numberOfVDIWAMediumNames), nullptr);
@@ -108,9 +111,11 @@ TEST(NameLists, EveryListedNameIsAMediumTheLibraryComputes) {
         if (!list.empty() && picked.back() != list.back()) picked.push_back(list.back());
         return picked;
     };
-    for (const std::string& name : sample(gas)) EXPECT_NE(getGasModel(name.c_str(), 7, nullptr, 1, 0, nullptr), nullptr) << name;
+    // Gas models without transport (many species have no transport data,
+    // which a model asked for transport reports).
+    for (const std::string& name : sample(gas)) EXPECT_NE(getGasModel(name.c_str(), 6, nullptr, 1, 0, nullptr), nullptr) << name;
     for (const std::string& name : sample(condensing))
-        EXPECT_NE(getGasModel(name.c_str(), 7, nullptr, 1, 0, nullptr), nullptr) << name;
+        EXPECT_NE(getGasModel(name.c_str(), 6, nullptr, 1, 0, nullptr), nullptr) << name;
     for (const std::string& name : sample(liquid))
         EXPECT_NE(getLiquidModel(name.c_str(), 7, nullptr, 1, nullptr, nullptr, nullptr), nullptr) << name;
     EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
@@ -138,11 +143,22 @@ TEST(NameLists, GasNames) {
                                          "Vedur.DIESELEXHAUSTGAS_1.5"};
     ASSERT_GE(gas.size(), fixed.size());
     EXPECT_EQ(std::vector<std::string>(gas.begin(), gas.begin() + 7), fixed);
-    EXPECT_EQ(gas.size(), 7u + static_cast<size_t>(XTR_NumberOfMediums + _vdi4670_n_mediumNames +
-                                                    numberOfVDIWAMediumNames + NASA_numMediums()));
-    EXPECT_EQ(gas[7], "VOVODEZO.NITROGEN");
-    EXPECT_TRUE(contains(gas, "VDI4670.SULPHUR_DIOXIDE"));
-    EXPECT_TRUE(contains(gas, std::string("VDIWA2006.") + Gb_peldVDIWA_MediumName(0)));
+    // The data sets that are part of the library, each with all its names.
+    const bool xtr = PGI_dataSetAvailable("VOVODEZO"), vdi4670 = PGI_dataSetAvailable("VDI4670");
+    const bool heatAtlas = PGI_dataSetAvailable("VDIWA2006");
+    ASSERT_TRUE(PGI_dataSetAvailable("NASA"));
+    // Heat-atlas substances with an ideal-gas heat capacity only.
+    int heatAtlasGases = 0;
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i) heatAtlasGases += A_isobaricSpecificHeatCapacity_gas[i] != 0;
+    EXPECT_EQ(gas.size(), 7u + static_cast<size_t>((xtr ? XTR_NumberOfMediums : 0) +
+                                                    (vdi4670 ? _vdi4670_n_mediumNames : 0) +
+                                                    (heatAtlas ? heatAtlasGases : 0) + NASA_numMediums()));
+    EXPECT_EQ(gas[7], xtr       ? std::string("VOVODEZO.NITROGEN")
+                      : vdi4670 ? std::string("VDI4670.") + _vdi4670_mediumNames[0]
+                                : std::string("NASA.") + NASA_mediumName(0));
+    EXPECT_EQ(contains(gas, "VDI4670.SULPHUR_DIOXIDE"), vdi4670);
+    EXPECT_EQ(contains(gas, "VOVODEZO.WATER"), xtr);
+    EXPECT_EQ(contains(gas, std::string("VDIWA2006.") + Gb_peldVDIWA_MediumName(0)), heatAtlas);
     EXPECT_TRUE(contains(gas, std::string("NASA.") + NASA_mediumName(NASA_numMediums() - 1)));
     expectUsableNames(gas);
 }
@@ -154,17 +170,21 @@ TEST(NameLists, CondensingGasNames) {
         EXPECT_TRUE(names.empty());
         return;
     }
-    ASSERT_GE(names.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
-              (std::vector<std::string>{"Vedur.SIMPLEWATER", "Vedur.SIMPLEWATER2", "VOVODEZO.WATER", "VDI4670.WATER"}));
+    std::vector<std::string> waters{"Vedur.SIMPLEWATER", "Vedur.SIMPLEWATER2"};
+    if (PGI_dataSetAvailable("VOVODEZO")) waters.push_back("VOVODEZO.WATER");
+    if (PGI_dataSetAvailable("VDI4670")) waters.push_back("VDI4670.WATER");
+    ASSERT_GE(names.size(), waters.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(waters.size())), waters);
     // Heat-atlas media only with an enthalpy of vaporization.
     size_t heatAtlas = 0;
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
         const bool listed = contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]);
-        EXPECT_EQ(listed, A_enthalpyOfVaporization[i] != 0) << capitalVDIWAMediumNames[i];
+        EXPECT_EQ(listed, A_enthalpyOfVaporization[i] != 0 && A_isobaricSpecificHeatCapacity_gas[i] != 0 &&
+                              PGI_dataSetAvailable("VDIWA2006"))
+            << capitalVDIWAMediumNames[i];
         heatAtlas += listed;
     }
-    EXPECT_EQ(names.size(), 4 + heatAtlas);
+    EXPECT_EQ(names.size(), waters.size() + heatAtlas);
     expectUsableNames(names);
 }
 
@@ -178,7 +198,8 @@ TEST(NameLists, LiquidNames) {
         EXPECT_EQ(contains(names, "Vedur." + name), VedurLiquid_hasData(i) && name != "SPA2") << name;
     }
     EXPECT_FALSE(contains(names, "Vedur.SPA2"));
-    EXPECT_EQ(contains(names, "VOVODEZO.WATER"), Vedur::gasMediaInLibrary());
+    EXPECT_EQ(contains(names, "VOVODEZO.WATER"),
+              PGI_dataSetAvailable("VOVODEZO") != 0 && Vedur::gasDataSetLiquidsInLibrary());
     // Concentration mixtures only with their models.
     const bool mixtures = Vedur::concentrationMediaInLibrary();
     EXPECT_EQ(contains(names, "Vedur.GLYSANTIN_30"), mixtures);
@@ -189,7 +210,7 @@ TEST(NameLists, LiquidNames) {
     EXPECT_TRUE(contains(names, "IIR_SWF.D_LIMONENE"));
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
         EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]),
-                  A_density_liq[i] != 0 && Vedur::gasMediaInLibrary());
+                  A_density_liq[i] != 0 && PGI_dataSetAvailable("VDIWA2006") && Vedur::gasDataSetLiquidsInLibrary());
     for (const std::string& name : names) EXPECT_EQ(name.find("VedurXTR"), std::string::npos) << name;
     expectUsableNames(names);
 }

@@ -89,7 +89,6 @@ TEST(GasModel, RefusedNames) {
         {"NASA.MOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
         {"NASA.SIMPLEMOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
         {"VOVODEZO.MOISTAIR", 1, "Gas name \"VOVODEZO.WATER\" is not valid\n"},
-        {"VDI4670.MOISTAIR", 1, "Gas name \"VDI4670.WATER\" is not valid\n"},
         {"DRYAIR|SIMPLEWATER", 1, "describe the condensation of \"VEDUR.DRYAIR\""},
         {"NOSUCHGAS", 0, "Gas name \"VEDUR.NOSUCHGAS\" is not valid\n"},
         // Components without a common temperature range.

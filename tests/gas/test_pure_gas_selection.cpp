@@ -90,11 +90,11 @@ TEST(PureGasSelection, UnknownNamesAndLibraries) {
         {"", "DRYAIR"},
         {"NASA", "h2o"},
         {"NASA", "NOSUCHSPECIES"},
-        // Data sets that are not part of the library yet.
-        {"VDI4670", "WATER"},
+        // A data set that is not part of the library yet, and names the data sets do not have.
         {"VOVODEZO", "WATER"},
-        {"VDIWA", "WATER"},
-        {"VDIWA2006", "NITROGEN"},
+        {"VDI4670", "HELIUM"},
+        {"VDIWA", "water"},
+        {"VDIWA2006", "NO SUCH GAS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.library) + "." + c.medium);

@@ -1,0 +1,47 @@
+// Humid gases: conversions between the composition and the psychrometric
+// terms (humidity ratio, dry-gas vector, relative humidity), saturation
+// humidity ratio and mass fraction. xi_dg is the caller's dry-gas vector:
+// the mass fractions of the components other than the condensing one, in
+// component order, the last one left out (null: the single dry component, or
+// the object's current dry composition). Misuse (no condensing component, a
+// fixed composition) is reported at level 2 through the object's callbacks.
+#pragma once
+
+#include "gas/GasModel.h"
+
+// Fills the object's composition for humidity ratio x; returns the
+// condensing mass fraction, -1 without a condensing component.
+double Gas_computeMassFraction_humRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double x);
+// Writes the dry-gas vector (first ndg-1 entries) of a composition.
+void Gas_massFractionDryGas_xi(const double* xi, GasCache* object, GasModel* model, double* xi_dg);
+// Saturation humidity ratio at (p, T) (1e20 when p <= p_s), stored in humRatio_s.
+double Gas_computeSaturationHumRatio_pTxidg(const double* xi_dg, GasCache* object, GasModel* model, double p,
+                                           double T);
+// Saturation mass fraction at (p, T), stored in xi_s.
+double Gas_computeSaturationWaterMassFraction_pTxidg(const double* xi_dg, GasCache* object, GasModel* model, double p,
+                                                    double T);
+// Humidity ratio of relative humidity phi (percent) at (p, T).
+double Gas_computeHumidityRatio_pTphixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T,
+                                         double phi);
+// Fills the object's composition for relative humidity phi at (p, T).
+void Gas_computeMassFraction_pTphixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T,
+                                       double phi);
+// Cached forms of the two saturation computations.
+void Gas_setSaturationHumRatio_pTxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T);
+void Gas_setSaturationWaterMassFraction_pTxidg(const double* xi_dg, GasCache* object, GasModel* model, double p,
+                                               double T);
+// Reference enthalpy of the Mollier ordinate: the condensing gas's enthalpy at T.
+void Gas_setYReference(GasCache* object, GasModel* model, double T);
+
+// Full states of a humid gas (level 3, with transport when switched on) from
+// (p, T, phi), (p, T, x), (p, T, vapour mass fraction), (p, h, vapour mass
+// fraction) and (p, Y, x); nothing when the object holds that state.
+void Gas_setState_pTphixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T, double phi);
+void Gas_setState_pThumRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T,
+                                 double x);
+void Gas_setState_pTxiVaporxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T,
+                                double xi_v);
+void Gas_setState_phxiVaporxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double h,
+                                double xi_v);
+void Gas_setState_pYhumRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double Y,
+                                 double x);

@@ -1,0 +1,329 @@
+// Exported gas objects: creation and destruction, the medium check, the
+// information record and the block functions with several results.
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "framework/Globals.h"
+#include "framework/VLEFluidInfoStruct.h"
+#include "framework/ModelTable.h"
+#include "gas/GasInterface.h"
+#include "zelmo/gas.h"
+
+using namespace Vedur;
+
+static_assert(sizeof(GasInformation) == 3104, "GasInformation is 5 texts and 4 doubles");
+static_assert(offsetof(GasInformation, description) == 256, "GasInformation layout");
+static_assert(offsetof(GasInformation, literature) == 512, "GasInformation layout");
+static_assert(offsetof(GasInformation, shortName) == 2560, "GasInformation layout");
+static_assert(offsetof(GasInformation, reference) == 2816, "GasInformation layout");
+static_assert(offsetof(GasInformation, T_min) == 3072, "GasInformation layout");
+static_assert(offsetof(GasInformation, T_max) == 3080, "GasInformation layout");
+static_assert(offsetof(GasInformation, T_min_data) == 3088, "GasInformation layout");
+static_assert(offsetof(GasInformation, T_max_data) == 3096, "GasInformation layout");
+
+namespace {
+
+const char* const kCreateFunction = "Vedur_Gas_createExternalObject_errorInterface";
+
+void* createObject(const char* mediumName, int flags, const double* xi, int nc, int condensingIndex,
+                   const char* instanceName, ModelicaFormatFunction messageFunction,
+                   ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction) {
+    // The object copies the instance name; this one lives for the call only.
+    std::string name = instanceName ? instanceName : "";
+    CallbackFunctions callbacks;
+    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                                 errorLevelFunction);
+
+    GasModel* model = getGasModel(mediumName, flags, xi, nc, condensingIndex, &callbacks);
+    if (!model) {
+        terrInstanceClassID_c(&callbacks, 2, callbacks.instanceName, kCreateFunction, -2,
+                              "Could not create solver for %s.\n", mediumName ? mediumName : "(null)");
+        return nullptr;
+    }
+    if (!gasComponentCountUsable(kCreateFunction, mediumName, model, nc, &callbacks, -2)) return nullptr;
+    GasCache* object = nullptr;
+    {
+        std::lock_guard<LibraryMutex> guard(lock_gas);
+        // An object of one component keeps the composition given now (the
+        // model's default without one).
+        object = GasCache_Constructor(nc, model, &callbacks, nc == 1 ? xi : nullptr);
+        if (object) object->computeTransport = (flags & 1) ? 1 : 0;
+    }
+    if (object) registerGasObject(object);
+    return object;
+}
+
+// The default image: every text empty, the four numbers -1.
+GasInformation emptyInformation() {
+    GasInformation record;
+    std::memset(&record, 0, sizeof record);
+    record.T_min = record.T_max = record.T_min_data = record.T_max_data = -1;
+    return record;
+}
+
+GasInformation informationOf(GasCache* object) {
+    GasInformation record = emptyInformation();
+    GasModel* model = object ? object->model : nullptr;
+    if (!model || !model->getInfoStruct) return record;
+    GasInfoStruct info{};
+    model->getInfoStruct(&info, model);
+    copyInfoText(record.name, info.name);
+    copyInfoText(record.description, info.description);
+    copyInfoText(record.literature, info.literature);
+    copyInfoText(record.shortName, info.shortName);
+    copyInfoText(record.reference, info.remark);
+    record.T_min = info.T_min;
+    record.T_max = info.T_max;
+    record.T_min_data = info.T_min_data;
+    record.T_max_data = info.T_max_data;
+    return record;
+}
+
+void put(double* out, double value) {
+    if (out) *out = value;
+}
+
+// Writes the sentinel to every non-null output; runs body(object, model)
+// only on an object with a model.
+template <class Body>
+void onGasObjectBlock(const char* functionName, void* object, std::initializer_list<double*> sentinelOutputs,
+                      double sentinel, Body&& body) {
+    if (!object) {
+        for (double* out : sentinelOutputs) put(out, sentinel);
+        return;
+    }
+    guardedCall(functionName, [&] {
+        auto* o = static_cast<GasCache*>(object);
+        if (o->model) body(o, o->model);
+    });
+}
+
+}  // namespace
+
+// Objects ----------------------------------------------------------------------------
+
+VEDUR_EXPORT void* Vedur_Gas_createExternalObject_errorInterface(const char* mediumName, int flags, const double* xi,
+                                                                 int nc, int condensingIndex,
+                                                                 const char* instanceName,
+                                                                 VedurFormatFunction messageFunction,
+                                                                 VedurFormatFunction errorFunction,
+                                                                 VedurErrorLevelFunction errorLevelFunction) {
+    return guardedCall(kCreateFunction, static_cast<void*>(nullptr), [&] {
+        return createObject(mediumName, flags, xi, nc, condensingIndex, instanceName, messageFunction,
+                            errorFunction, errorLevelFunction);
+    });
+}
+
+VEDUR_EXPORT void* Vedur_Gas_createExternalObject(const char* mediumName, int flags, const double* xi, int nc,
+                                                  int condensingIndex, const char* instanceName) {
+    return guardedCall("Vedur_Gas_createExternalObject", static_cast<void*>(nullptr), [&] {
+        Gb_initialize();
+        return createObject(mediumName, flags, xi, nc, condensingIndex, instanceName, nullptr, nullptr, nullptr);
+    });
+}
+
+VEDUR_EXPORT void Vedur_Gas_destroyExternalObject(void* object) {
+    if (!object) {
+        twarn_c("mediumPointer = 0.\n");
+        return;
+    }
+    guardedCall("Vedur_Gas_destroyExternalObject", [&] {
+        auto* o = static_cast<GasCache*>(object);
+        // Only live objects of this library; a second destruction does nothing.
+        if (unregisterGasObject(o)) GasCache_Destructor(o);
+    });
+}
+
+VEDUR_EXPORT int Vedur_Gas_isValid(const char* mediumName, int condensingIndex, int* nc) {
+    return guardedCall("Vedur_Gas_isValid", 0, [&] {
+        CallbackFunctions callbacks;
+        resetCallbackFunctions(&callbacks);
+        return isValidGas(mediumName, condensingIndex, nc, &callbacks);
+    });
+}
+
+VEDUR_EXPORT GasInformation Vedur_getGasInformation_pointer(void* object) {
+    return guardedCall("Vedur_getGasInformation_pointer", emptyInformation(),
+                       [&] { return informationOf(static_cast<GasCache*>(object)); });
+}
+
+VEDUR_EXPORT GasInformation Vedur_getGasInformation_name(const char* mediumName) {
+    return guardedCall("Vedur_getGasInformation_name", emptyInformation(), [&] {
+        CallbackFunctions callbacks;
+        resetCallbackFunctions(&callbacks);
+        GasModel* model = getGasModel(mediumName, kGasInformationFlags, nullptr, 1, 0, &callbacks);
+        if (!model || !model->defaultCache) return emptyInformation();
+        std::lock_guard<LibraryMutex> guard(lock_gas);
+        return informationOf(model->defaultCache);
+    });
+}
+
+// Limits and molar masses ------------------------------------------------------------
+
+VEDUR_EXPORT double Vedur_Gas_minimalTemperature(void* object) {
+    return onGasObject("Vedur_Gas_minimalTemperature", object, [](GasCache*, GasModel* m) { return m->T_min; });
+}
+
+VEDUR_EXPORT double Vedur_Gas_maximalTemperature(void* object) {
+    return onGasObject("Vedur_Gas_maximalTemperature", object, [](GasCache*, GasModel* m) { return m->T_max; });
+}
+
+VEDUR_EXPORT void Vedur_Gas_molarMass(void* object, double* M) {
+    onGasObjectBlock("Vedur_Gas_molarMass", object, {}, 0, [&](GasCache* o, GasModel* m) {
+        if (!M) return;
+        if (o->nc == 1) {
+            M[0] = o->M;
+        } else if (o->nc > 1) {
+            for (int i = 0; i < o->nc && i < m->nc; ++i) M[i] = m->M_i[i];
+        }
+    });
+}
+
+// State blocks ------------------------------------------------------------------------
+
+VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, double* p_s, double* dh_v,
+                                                      double* dh_d, double* h_i) {
+    onGasObjectBlock("Vedur_Gas_pureComponentProperties_T", object, {p_s, dh_v, dh_d}, -1,
+                     [&](GasCache* o, GasModel* m) {
+                         m->setPureComponentProperties_T(o, m, T);
+                         if (o->nc > 1) {
+                             put(p_s, o->p_s);
+                             put(dh_v, o->dh_vap);
+                             put(dh_d, o->dh_subl);
+                             if (h_i)
+                                 for (int i = 0; i < o->nc && i < m->nc; ++i) h_i[i] = o->h_i[i];
+                             return;
+                         }
+                         // One component seen from outside: the enthalpy of the
+                         // object's composition, without condensation (no
+                         // pressure is given).
+                         if (h_i) {
+                             double h = 0;
+                             for (int i = 0; i < m->nc; ++i) h += o->xi[i] * o->h_i[i];
+                             h_i[0] = h;
+                         }
+                         put(p_s, -1);
+                         put(dh_v, -1);
+                         put(dh_d, -1);
+                     });
+}
+
+VEDUR_EXPORT double Vedur_Gas_liquidDensity_T(double T, void* object) {
+    if (!object) return -1e30;
+    return guardedCall("Vedur_Gas_liquidDensity_T", -1e30, [&] {
+        auto* o = static_cast<GasCache*>(object);
+        GasModel* m = o->model;
+        return m && m->liquidDensity_T ? m->liquidDensity_T(o, m, T) : -1e30;
+    });
+}
+
+namespace {
+
+void simpleCondensingOutputs(const GasCache* o, double* cp, double* cv, double* beta, double* w) {
+    put(cp, o->cp);
+    put(cv, o->cv);
+    put(beta, o->beta);
+    put(w, o->w);
+}
+
+}  // namespace
+
+VEDUR_EXPORT void Vedur_Gas_simpleCondensingProperties_phxi(double p, double h, const double* xi, void* object,
+                                                            double* cp, double* cv, double* beta, double* w) {
+    onGasObjectBlock("Vedur_Gas_simpleCondensingProperties_phxi", object, {cp, cv, beta, w}, -1,
+                     [&](GasCache* o, GasModel* m) {
+                         m->setSimpleCondensingProperties_phxi(xi, o, m, p, h);
+                         simpleCondensingOutputs(o, cp, cv, beta, w);
+                     });
+}
+
+VEDUR_EXPORT void Vedur_Gas_simpleCondensingProperties_pTxi(double p, double T, const double* xi, void* object,
+                                                            double* cp, double* cv, double* beta, double* w) {
+    onGasObjectBlock("Vedur_Gas_simpleCondensingProperties_pTxi", object, {cp, cv, beta, w}, -1,
+                     [&](GasCache* o, GasModel* m) {
+                         m->setSimpleCondensingProperties_pTxi(xi, o, m, p, T);
+                         simpleCondensingOutputs(o, cp, cv, beta, w);
+                     });
+}
+
+VEDUR_EXPORT void Vedur_Gas_additionalProperties_pTxi(double p, double T, const double* xi, void* object, double* d,
+                                                      double* kappa, double* drhodp, double* drhodh,
+                                                      double* drhodxi, double* p_i, double* xi_gas) {
+    onGasObjectBlock("Vedur_Gas_additionalProperties_pTxi", object, {d, kappa, drhodp, drhodh, xi_gas}, -1,
+                     [&](GasCache* o, GasModel* m) {
+                         m->setState_pTxi(xi, o, m, p, T);
+                         put(d, o->d);
+                         put(kappa, o->kappa);
+                         put(drhodp, o->drhodp_hxi);
+                         put(drhodh, o->drhodh_pxi);
+                         put(xi_gas, m->condensingIndex >= 0 ? o->xi_gas_i[m->condensingIndex] : 0.0);
+                         if (o->nc == 1) {
+                             put(p_i, o->p);
+                             return;
+                         }
+                         const int nc = o->nc < m->nc ? o->nc : m->nc;
+                         if (drhodxi)
+                             for (int i = 0; i < nc - 1; ++i) drhodxi[i] = o->drhodxi_phxi[i];
+                         if (p_i)
+                             for (int i = 0; i < nc; ++i) p_i[i] = o->p_i[i];
+                     });
+}
+
+VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const double* xi, void* object, double* Pr,
+                                                     double* lambda, double* eta, double* sigma) {
+    onGasObjectBlock("Vedur_Gas_transportProperties_pTxi", object, {}, -1, [&](GasCache* o, GasModel* m) {
+        switchOnGasTransport(o);
+        m->setState_pTxi(xi, o, m, p, T);
+        put(Pr, o->Pr);
+        put(lambda, o->lambda);
+        put(eta, o->eta);
+        put(sigma, 0.0);
+    });
+}
+
+// Humidity -------------------------------------------------------------------------
+
+VEDUR_EXPORT double Vedur_Gas_saturationMassFraction_pTxidg(double p, double T, const double* xi_dg, void* object) {
+    return onGasObject("Vedur_Gas_saturationMassFraction_pTxidg", object, [&](GasCache* o, GasModel* m) {
+        m->setSaturationWaterMassFraction_pTxidg(xi_dg, o, m, p, T);
+        return o->xi_s;
+    });
+}
+
+VEDUR_EXPORT double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T, const double* xi_dg,
+                                                            void* object) {
+    return onGasObject("Vedur_Gas_saturationHumidityRatio_pTxidg", object, [&](GasCache* o, GasModel* m) {
+        m->setSaturationHumRatio_pTxidg(xi_dg, o, m, p, T);
+        return o->humRatio_s;
+    });
+}
+
+// The two conversions compute on the model's default object under lock_gas;
+// the given object only selects the model and keeps its state.
+VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg) {
+    onGasObjectBlock("Vedur_Gas_humRatioxidg_xi", object, {}, 0, [&](GasCache*, GasModel* m) {
+        if (!humRatioxidg || !m->defaultCache) return;
+        std::lock_guard<LibraryMutex> guard(lock_gas);
+        GasCache* d = m->defaultCache;
+        m->setMixtureProperties_xi(xi, d, m);
+        humRatioxidg[0] = d->humRatio;
+        const int c = m->condensingIndex;
+        const double xi_c = c >= 0 ? d->xi[c] : 0;
+        int k = 1;
+        for (int i = 0; i < m->nc && k < m->nc - 1; ++i)
+            if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
+    });
+}
+
+VEDUR_EXPORT void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi) {
+    onGasObjectBlock("Vedur_Gas_xi_humRatioxidg", object, {}, 0, [&](GasCache*, GasModel* m) {
+        if (!humRatioxidg || !xi || !m->defaultCache) return;
+        std::lock_guard<LibraryMutex> guard(lock_gas);
+        GasCache* d = m->defaultCache;
+        d->cacheLevel = GAS_CACHE_NOTHING;
+        if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
+        for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
+    });
+}

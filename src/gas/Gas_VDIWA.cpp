@@ -1,0 +1,121 @@
+// Pure gases of libraries VDIWA and VDIWA2006: ideal gas with the heat-atlas
+// heat capacity, dilute-gas transport, and the vapour pressure, enthalpy of
+// vaporization and liquid density of the heat-atlas correlations.
+#include "gas/Gas_VDIWA.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "framework/NameLists.h"
+#include "gas/NASA.h"
+#include "gas/VDIWA.h"
+
+namespace {
+
+constexpr const char* kConstructor = "PGI_VDIWA_Constructor";
+
+double cp(const PureGasCalculation* r, double T) { return VDIWA_isobaricSpecificHeatCapacity_gas_ideal(r->index, T); }
+double h(const PureGasCalculation* r, double T) { return VDIWA_specificEnthalpy_gas_ideal(r->index, T) + r->h_offset; }
+double s(const PureGasCalculation* r, double p, double T) {
+    return VDIWA_specificEntropy_gas_ideal(r->index, p, T) + r->s_offset;
+}
+double eta(const PureGasCalculation* r, double T) { return VDIWA_dynViscosity_gas(r->index, T); }
+double lambda(const PureGasCalculation* r, double T) { return VDIWA_thermalConductivity_gas(r->index, T); }
+double s0(const PureGasCalculation* r, double T) {
+    const int id = NASA_mediumID(VDIWANASAMediumNames[r->index]);
+    return id < 0 ? PGI_UNSET : NASA_specificEntropy(id, T);
+}
+double pSat(const PureGasCalculation* r, double T) { return VDIWA_vaporPressure(r->index, T); }
+double dpSatdT(const PureGasCalculation* r, double T) { return der_VDIWA_vaporPressure(r->index, T, 1); }
+double rhoLiquid(const PureGasCalculation* r, double T) { return VDIWA_density_liq(r->index, T); }
+double drhoLiquiddT(const PureGasCalculation* r, double T) { return VDIWA_ddensitydT_liq(r->index, T); }
+double dhVap(const PureGasCalculation* r, double T) { return VDIWA_enthalpyOfVaporization(r->index, T); }
+double ddhVapdT(const PureGasCalculation* r, double T) {
+    return -VDIWA_enthalpyOfVaporization(r->index, T) * der_VDIWA_enthalpyOfVaporization(r->index, T, 1);
+}
+
+void condensation(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_subl, double* ddh_vapdT,
+                  double* ddh_subldT, double T, const PureGasCalculation* r) {
+    *dh_vap = *dh_subl = dhVap(r, T);
+    *ddh_vapdT = *ddh_subldT = ddhVapdT(r, T);
+    VDIWA_vaporPressurePlusDer(r->index, p_sat, dp_satdT, T);
+}
+
+}  // namespace
+
+void PGI_VDIWA_temperatureDependentProperties_T(double* hOut, double* cpOut, const PureGasCalculation* r, double T) {
+    *hOut = h(r, T);
+    *cpOut = cp(r, T);
+}
+
+GasInfoStruct* PGI_VDIWA_getInfoStruct(GasInfoStruct* out, const PureGasCalculation* r) {
+    if (!out) return out;
+    *out = GasInfoStruct{};
+    GasInfoStruct_setText(out->name, sizeof out->name, r->name);
+    GasInfoStruct_setText(out->description, sizeof out->description, "Ideal gas properties from VDIWA2006");
+    std::string literature =
+        "VDI Heat Atlas, 2nd ed., Springer 2010, chapter D3.1 (coefficients refitted to these forms); "
+        "ideal-gas heat capacity: ";
+    literature += VDIWA_cpGasSource[r->index];
+    GasInfoStruct_setText(out->literature, sizeof out->literature, literature.c_str());
+    GasInfoStruct_setText(out->shortName, sizeof out->shortName, VDIWAMediumNamesShort[r->index]);
+    out->T_min = r->T_min;
+    out->T_max = r->T_max;
+    out->T_min_data = VDIWA_Tmin_gas[r->index];
+    out->T_max_data = VDIWA_Tmax_gas[r->index];
+    return out;
+}
+
+PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* options, const CallbackFunctions*) {
+    const int i = medium ? Gb_peldVDIWAMediumExists(medium) : -1;
+    if (i < 0) return nullptr;
+    if (A_isobaricSpecificHeatCapacity_gas[i] == 0) {
+        terrClass_c(kConstructor, "%s has no ideal-gas heat capacity data, so it cannot be a gas.\n",
+                    capitalVDIWAMediumNames[i]);
+        return nullptr;
+    }
+    if (options && std::strstr(options, "USELIQUIDMODEL")) {
+        terrClass_c(kConstructor, "USELIQUIDMODEL: no heat-atlas liquid model can be built for %s.\n",
+                    capitalVDIWAMediumNames[i]);
+        return nullptr;
+    }
+    PureGasCalculation* r = PureGasCalculation_BaseConstructor();
+    if (!r) return nullptr;
+    PGI_setIdealGasKernels(r);
+    r->index = i;
+    r->T_min = std::max(VDIWA_Tmin_gas[i], 1e-10);
+    r->T_max = std::min(VDIWA_Tmax_gas[i], 1e10);
+    r->acentricFactor = _acentricFactor[i];
+    r->T_freeze = _meltingPoint[i];
+    // An unknown triple point: 1 K and no pressure (the correlation is not
+    // meant for temperatures that far below its range).
+    r->T_triple = VDIWA_TTriple[i] > 1 ? VDIWA_TTriple[i] : 1;
+    r->p_triple = VDIWA_TTriple[i] > 1 ? VDIWA_vaporPressure(i, r->T_triple) : 0;
+    r->p_crit = _criticalPressure[i];
+    r->T_crit = _criticalTemperature[i];
+    r->h_formation = VDIWA_h_F[i];
+    r->condensationKind = A_enthalpyOfVaporization[i] != 0 ? PGI_CAN_CONDENSE : PGI_IDEAL_GAS_ONLY;
+    r->molarMass = _molarMass[i] / 1000;
+    r->name = capitalVDIWAMediumNames[i];
+    r->gasConstant = PGI_GAS_CONSTANT / r->molarMass;
+
+    r->specificIsobaricHeatCapacity = cp;
+    r->specificEnthalpy = h;
+    r->specificEntropy = s;
+    r->temperatureDependentProperties_T = PGI_VDIWA_temperatureDependentProperties_T;
+    if (VDIWA_dynViscosity_gas(i, 300) != -1) r->dynamicViscosity = eta;
+    if (VDIWA_thermalConductivity_gas(i, 300) != -1) r->thermalConductivity = lambda;
+    r->s0_ref = s0;
+    r->vaporPressure = pSat;
+    r->dVaporPressuredT = dpSatdT;
+    r->densityLiquid = rhoLiquid;
+    r->ddensityLiquiddT = drhoLiquiddT;
+    r->getInfoStruct = PGI_VDIWA_getInfoStruct;
+    r->enthalpyOfVaporization = dhVap;
+    r->enthalpyOfDesublimation = dhVap;
+    r->dEnthalpyOfVaporizationdT = ddhVapdT;
+    r->dEnthalpyOfDesublimationdT = ddhVapdT;
+    r->condensationProperties_T = condensation;
+    return r;
+}

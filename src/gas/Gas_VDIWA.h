@@ -1,0 +1,16 @@
+// Pure gases of libraries VDIWA and VDIWA2006 (heat-atlas correlations).
+#pragma once
+
+#include "gas/PureGasCalculation.h"
+
+// Record of the heat-atlas substance with this name, null when the name is
+// none or the substance has no ideal-gas heat capacity (reported), and with
+// the option word USELIQUIDMODEL (reported: no liquid model can be built).
+PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks);
+
+// Enthalpy and heat capacity of a heat-atlas record at T; the cubic solver
+// recognises heat-atlas records by this member.
+void PGI_VDIWA_temperatureDependentProperties_T(double* h, double* cp, const PureGasCalculation* record, double T);
+
+// Information record of a heat-atlas gas.
+GasInfoStruct* PGI_VDIWA_getInfoStruct(GasInfoStruct* out, const PureGasCalculation* record);

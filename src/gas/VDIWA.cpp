@@ -1,0 +1,350 @@
+// Heat-atlas correlations: the value and rate functions of the tables in
+// VDIWAData.cpp, and the saturation temperature at a given pressure.
+#include "gas/VDIWA.h"
+
+#include <cmath>
+
+#include "framework/Export.h"
+#include "framework/Messages.h"
+
+namespace {
+
+constexpr double kUnset = -1e300;
+constexpr double kNoData = -1;
+
+bool validRow(int i, const char* function) {
+    if (i >= 0 && i < VDIWA_COUNT) return true;
+    terrClass_c(function, "Row %d is not a heat-atlas substance (0 to %d).\n", i, VDIWA_COUNT - 1);
+    return false;
+}
+
+bool validState(int i, double T, const char* function) {
+    if (!validRow(i, function)) return false;
+    if (T > 0 && std::isfinite(T)) return true;
+    terrClass_c(function, "The temperature %g K of %s is not a positive number.\n", T, capitalVDIWAMediumNames[i]);
+    return false;
+}
+
+bool validPressure(int i, double p, const char* function) {
+    if (p > 0 && std::isfinite(p)) return true;
+    terrClass_c(function, "The pressure %g Pa of %s is not a positive number.\n", p, capitalVDIWAMediumNames[i]);
+    return false;
+}
+
+// Coefficients A..E of one substance in one correlation.
+struct Coefficients {
+    double A, B, C, D, E;
+};
+
+#define VDIWA_ROW(stem, i) \
+    Coefficients { A_##stem[i], B_##stem[i], C_##stem[i], D_##stem[i], E_##stem[i] }
+
+Coefficients cpGas(int i) { return VDIWA_ROW(isobaricSpecificHeatCapacity_gas, i); }
+Coefficients cpLiquid(int i) { return VDIWA_ROW(isobaricSpecificHeatCapacity_liq, i); }
+
+// A + B T + C T^2 + D T^3 + E T^4 and its temperature derivative.
+double polynomial(const Coefficients& c, double T) { return c.A + T * (c.B + T * (c.C + T * (c.D + T * c.E))); }
+double dPolynomial(const Coefficients& c, double T) { return c.B + T * (2 * c.C + T * (3 * c.D + T * 4 * c.E)); }
+bool hasData(const Coefficients& c) { return c.A != 0 || c.B != 0 || c.C != 0 || c.D != 0 || c.E != 0; }
+
+// A + B T + C T^2 + D T^3 + E / T^2, its integral, the integral of cp/T and
+// its derivative.
+double cpForm(const Coefficients& c, double T) { return c.A + T * (c.B + T * (c.C + T * c.D)) + c.E / (T * T); }
+double hForm(const Coefficients& c, double T) {
+    return T * (c.A + T * (c.B / 2 + T * (c.C / 3 + T * c.D / 4))) - c.E / T;
+}
+double sForm(const Coefficients& c, double T) {
+    return c.A * std::log(T) + T * (c.B + T * (c.C / 2 + T * c.D / 3)) - c.E / (2 * T * T);
+}
+double dcpForm(const Coefficients& c, double T) { return c.B + T * (2 * c.C + T * 3 * c.D) - 2 * c.E / (T * T * T); }
+
+// A (1 - Tr)^(B + C Tr + D Tr^2 + E Tr^3), 0 for Tr >= 1.
+double form106(const Coefficients& c, double Tr) {
+    if (Tr >= 1) return 0;
+    return c.A * std::pow(1 - Tr, c.B + Tr * (c.C + Tr * (c.D + Tr * c.E)));
+}
+
+// Liquid density and its logarithmic temperature derivative g.
+struct Density {
+    double rho, g, x;
+};
+Density liquidDensity(int i, double T) {
+    const double A = A_density_liq[i], B = B_density_liq[i], C = C_density_liq[i], D = D_density_liq[i];
+    const double x = 1 - T / C;
+    if (A == 0 || !(x >= 0)) return {kNoData, 0, x};
+    const double rho = A / std::pow(B, 1 + std::pow(x, D));
+    const double g = std::log(B) * D * std::pow(x, D - 1) / C;
+    return {rho, g, x};
+}
+
+// Vapour pressure and its derivative.
+struct Pressure {
+    double p, dpdT;
+};
+Pressure vaporPressure(int i, double T) {
+    const double Tc = _criticalTemperature[i], pc = _criticalPressure[i];
+    const double tau = 1 - T / Tc;
+    if (!(tau > 0)) return {pc, 0};
+    const double A = A_vaporPressure[i], B = B_vaporPressure[i], C = C_vaporPressure[i], D = D_vaporPressure[i];
+    const double sq = std::sqrt(tau), t3 = tau * tau * tau;
+    const double F = Tc / T * (tau * (A + B * sq) + t3 * (C + D * t3));
+    const double p = pc * std::exp(F);
+    const double dP = A + 1.5 * B * sq + 3 * C * tau * tau + 6 * D * t3 * tau * tau;
+    return {p, p * (-F / T - dP / T)};
+}
+
+double alpha(int i, double T, double m0, double m1, double m2) {
+    const double w = _acentricFactor[i];
+    const double m = m0 + w * (m1 + w * m2);
+    const double f = 1 + m * (1 - std::sqrt(T / _criticalTemperature[i]));
+    return f * f;
+}
+
+}  // namespace
+
+// Values ----------------------------------------------------------------------
+
+VEDUR_EXPORT double VDIWA_density_liq(int i, double T) {
+    if (!validState(i, T, "VDIWA_density_liq")) return kUnset;
+    return liquidDensity(i, T).rho;
+}
+
+VEDUR_EXPORT double VDIWA_density_gas_ideal(int i, double p, double T) {
+    if (!validState(i, T, "VDIWA_density_gas_ideal")) return kUnset;
+    return p / (_specificGasConstant[i] * T);
+}
+
+VEDUR_EXPORT double VDIWA_density_gas_real(int i, double p, double T, double Z) {
+    if (!validState(i, T, "VDIWA_density_gas_real")) return kUnset;
+    return p / (Z * _specificGasConstant[i] * T);
+}
+
+VEDUR_EXPORT double VDIWA_alpha_SRK(int i, double T) {
+    if (!validState(i, T, "VDIWA_alpha_SRK")) return kUnset;
+    return alpha(i, T, 0.48, 1.574, -0.176);
+}
+
+VEDUR_EXPORT double VDIWA_alpha_PR(int i, double T) {
+    if (!validState(i, T, "VDIWA_alpha_PR")) return kUnset;
+    return alpha(i, T, 0.37464, 1.54226, -0.26992);
+}
+
+VEDUR_EXPORT double VDIWA_dynViscosity_liq(int i, double T) {
+    if (!validState(i, T, "VDIWA_dynViscosity_liq")) return kUnset;
+    const Coefficients c = VDIWA_ROW(dynViscosity_liq, i);
+    if (c.A == 0) return kNoData;
+    return std::exp(c.A + c.B / T + T * (c.C + T * (c.D + T * c.E)));
+}
+
+// Polynomial correlations: no data gives -1.
+#define VDIWA_POLYNOMIALS(X)                   \
+    X(dynViscosity_gas, dynViscosity_gas)      \
+    X(thermalConductivity_gas, thermalConductivity_gas) \
+    X(thermalConductivity_liq, thermalConductivity_liq)
+
+#define VDIWA_POLYNOMIAL_VALUE(name, stem)                                    \
+    VEDUR_EXPORT double VDIWA_##name(int i, double T) {                       \
+        if (!validState(i, T, "VDIWA_" #name)) return kUnset;                 \
+        const Coefficients c = VDIWA_ROW(stem, i);                            \
+        return hasData(c) ? polynomial(c, T) : kNoData;                       \
+    }                                                                         \
+    VEDUR_EXPORT double der_VDIWA_##name(int i, double T, double dTdt) {      \
+        if (!validState(i, T, "der_VDIWA_" #name)) return kUnset;             \
+        const Coefficients c = VDIWA_ROW(stem, i);                            \
+        return hasData(c) ? dPolynomial(c, T) * dTdt : 0;                     \
+    }
+VDIWA_POLYNOMIALS(VDIWA_POLYNOMIAL_VALUE)
+#undef VDIWA_POLYNOMIAL_VALUE
+
+VEDUR_EXPORT double VDIWA_surfaceTension(int i, double T) {
+    if (!validState(i, T, "VDIWA_surfaceTension")) return kUnset;
+    return form106(VDIWA_ROW(surfaceTension, i), T / _criticalTemperature[i]);
+}
+
+VEDUR_EXPORT double VDIWA_enthalpyOfVaporization(int i, double T) {
+    if (!validState(i, T, "VDIWA_enthalpyOfVaporization")) return kUnset;
+    return form106(VDIWA_ROW(enthalpyOfVaporization, i), T / _criticalTemperature[i]);
+}
+
+VEDUR_EXPORT double VDIWA_vaporPressure(int i, double T) {
+    if (!validState(i, T, "VDIWA_vaporPressure")) return kUnset;
+    return vaporPressure(i, T).p;
+}
+
+VEDUR_EXPORT double VDIWA_vaporPressurePlusDer(int i, double* p_sat, double* dp_satdT, double T) {
+    Pressure result{kUnset, kUnset};
+    if (validState(i, T, "VDIWA_vaporPressurePlusDer")) result = vaporPressure(i, T);
+    if (p_sat) *p_sat = result.p;
+    if (dp_satdT) *dp_satdT = result.dpdT;
+    return result.p;
+}
+
+// Heat capacity, enthalpy and entropy of gas and liquid: no data gives -1e300.
+#define VDIWA_PHASES(X) X(gas_ideal, cpGas, gas_ideal) X(liq, cpLiquid, liq)
+
+#define VDIWA_CALORIC(phase, row, offset)                                                          \
+    VEDUR_EXPORT double VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T) {              \
+        if (!validState(i, T, "VDIWA_isobaricSpecificHeatCapacity_" #phase)) return kUnset;        \
+        const Coefficients c = row(i);                                                             \
+        return c.A != 0 ? cpForm(c, T) : kUnset;                                                   \
+    }                                                                                              \
+    VEDUR_EXPORT double VDIWA_specificEnthalpy_##phase(int i, double T) {                          \
+        if (!validState(i, T, "VDIWA_specificEnthalpy_" #phase)) return kUnset;                    \
+        const Coefficients c = row(i);                                                             \
+        return c.A != 0 ? specificEnthalpy_##offset##_offset[i] + hForm(c, T) : kUnset;            \
+    }                                                                                              \
+    VEDUR_EXPORT double der_VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T, double dTdt) { \
+        if (!validState(i, T, "der_VDIWA_isobaricSpecificHeatCapacity_" #phase)) return kUnset;    \
+        const Coefficients c = row(i);                                                             \
+        return c.A != 0 ? dcpForm(c, T) * dTdt : kUnset;                                           \
+    }                                                                                              \
+    VEDUR_EXPORT double der_VDIWA_specificEnthalpy_##phase(int i, double T, double dTdt) {         \
+        if (!validState(i, T, "der_VDIWA_specificEnthalpy_" #phase)) return kUnset;                \
+        const Coefficients c = row(i);                                                             \
+        return c.A != 0 ? cpForm(c, T) * dTdt : kUnset;                                            \
+    }
+VDIWA_PHASES(VDIWA_CALORIC)
+#undef VDIWA_CALORIC
+
+VEDUR_EXPORT double VDIWA_specificEntropy_gas_ideal(int i, double p, double T) {
+    if (!validState(i, T, "VDIWA_specificEntropy_gas_ideal") ||
+        !validPressure(i, p, "VDIWA_specificEntropy_gas_ideal"))
+        return kUnset;
+    const Coefficients c = cpGas(i);
+    if (c.A == 0) return kUnset;
+    return specificEntropy_gas_ideal_offset[i] + sForm(c, T) - _specificGasConstant[i] * std::log(p / 100000);
+}
+
+VEDUR_EXPORT double VDIWA_specificEntropy_liq(int i, double T) {
+    if (!validState(i, T, "VDIWA_specificEntropy_liq")) return kUnset;
+    const Coefficients c = cpLiquid(i);
+    if (c.A == 0) return kUnset;
+    return specificEntropy_liq_offset[i] + sForm(c, T);
+}
+
+// Constants of a row.
+#define VDIWA_CONSTANTS(X)                          \
+    X(criticalTemperature, _criticalTemperature)    \
+    X(criticalPressure, _criticalPressure)          \
+    X(acentricFactor, _acentricFactor)              \
+    X(molarMass, _molarMass)                        \
+    X(normalBoilingPoint, _normalBoilingPoint)      \
+    X(tripleTemperature, VDIWA_TTriple)             \
+    X(specificEnthalpyOfFormation, VDIWA_h_F)       \
+    X(specificGasConstant, _specificGasConstant)
+
+#define VDIWA_CONSTANT(name, table) \
+    VEDUR_EXPORT double VDIWA_##name(int i) { return validRow(i, "VDIWA_" #name) ? table[i] : kUnset; }
+VDIWA_CONSTANTS(VDIWA_CONSTANT)
+#undef VDIWA_CONSTANT
+
+VEDUR_EXPORT double VDIWA_gasConstant(void) { return VDIWA_GAS_CONSTANT; }
+
+VEDUR_EXPORT double VDIWA_ddensitydT_liq(int i, double T) {
+    if (!validState(i, T, "VDIWA_ddensitydT_liq")) return kUnset;
+    const Density d = liquidDensity(i, T);
+    return d.rho == kNoData ? 0 : d.rho * d.g;
+}
+
+VEDUR_EXPORT double VDIWA_beta_liq(int i, double T) {
+    if (!validState(i, T, "VDIWA_beta_liq")) return kUnset;
+    const Density d = liquidDensity(i, T);
+    return d.rho == kNoData ? 0 : -d.g;
+}
+
+VEDUR_EXPORT double VDIWA_d2densitydT2_liq(int i, double T) {
+    if (!validState(i, T, "VDIWA_d2densitydT2_liq")) return kUnset;
+    const Density d = liquidDensity(i, T);
+    if (d.rho == kNoData) return 0;
+    return d.rho * (d.g * d.g - (D_density_liq[i] - 1) * d.g / (C_density_liq[i] * d.x));
+}
+
+// Rates -----------------------------------------------------------------------
+
+VEDUR_EXPORT double der_VDIWA_density_liq(int i, double T, double dTdt) {
+    if (!validState(i, T, "der_VDIWA_density_liq")) return kUnset;
+    const Density d = liquidDensity(i, T);
+    return d.rho == kNoData ? 0 : d.rho * d.g * dTdt;
+}
+
+VEDUR_EXPORT double der_VDIWA_density_liq_(int i, double T, double rho, double dTdt) {
+    if (!validState(i, T, "der_VDIWA_density_liq_")) return kUnset;
+    const Density d = liquidDensity(i, T);
+    return d.rho == kNoData ? 0 : rho * d.g * dTdt;
+}
+
+VEDUR_EXPORT double der_VDIWA_density_gas_ideal(int i, double p, double T, double dpdt, double dTdt) {
+    if (!validState(i, T, "der_VDIWA_density_gas_ideal")) return kUnset;
+    const double R = _specificGasConstant[i];
+    return (dpdt / R - p * dTdt / (R * T)) / T;
+}
+
+VEDUR_EXPORT double der_VDIWA_dynViscosity_liq(int i, double T, double dTdt) {
+    if (!validState(i, T, "der_VDIWA_dynViscosity_liq")) return kUnset;
+    const Coefficients c = VDIWA_ROW(dynViscosity_liq, i);
+    if (c.A == 0) return 0;
+    const double eta = VDIWA_dynViscosity_liq(i, T);
+    return eta * (-c.B / (T * T) + c.C + T * (2 * c.D + T * 3 * c.E)) * dTdt;
+}
+
+VEDUR_EXPORT double der_VDIWA_specificEntropy_gas_ideal(int i, double p, double T, double dpdt, double dTdt) {
+    if (!validState(i, T, "der_VDIWA_specificEntropy_gas_ideal") ||
+        !validPressure(i, p, "der_VDIWA_specificEntropy_gas_ideal"))
+        return kUnset;
+    const Coefficients c = cpGas(i);
+    if (c.A == 0) return kUnset;
+    return cpForm(c, T) / T * dTdt - _specificGasConstant[i] * dpdt / p;
+}
+
+VEDUR_EXPORT double der_VDIWA_vaporPressure(int i, double T, double dTdt) {
+    if (!validState(i, T, "der_VDIWA_vaporPressure")) return kUnset;
+    return vaporPressure(i, T).dpdT * dTdt;
+}
+
+VEDUR_EXPORT double der_VDIWA_enthalpyOfVaporization(int i, double T, double) {
+    if (!validState(i, T, "der_VDIWA_enthalpyOfVaporization")) return kUnset;
+    const Coefficients c = VDIWA_ROW(enthalpyOfVaporization, i);
+    const double Tc = _criticalTemperature[i];
+    const double Tr = T / Tc;
+    if (Tr >= 1 || c.A == 0) return 0;
+    const double exponent = c.B + Tr * (c.C + Tr * (c.D + Tr * c.E));
+    const double dExponent = c.C + Tr * (2 * c.D + Tr * 3 * c.E);
+    return (exponent / (1 - Tr) - dExponent * std::log(1 - Tr)) / Tc;
+}
+
+// Saturation temperature ------------------------------------------------------
+
+void VDIWA_residual_saturationpPressure_p(double T, void* data, double* p_sat, double* dp_satdT) {
+    const int i = *static_cast<const int*>(data);
+    const Pressure p = vaporPressure(i, T);
+    *p_sat = p.p;
+    *dp_satdT = p.dpdT;
+}
+
+double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, double T_lower, double T_upper,
+                                     double T_start) {
+    constexpr const char* kFunction = "VDIWA_saturationTemperature_p";
+    if (!i) {
+        terrClass_c(kFunction, "No heat-atlas row was given.\n");
+        return kUnset;
+    }
+    if (!validRow(*i, kFunction)) return kUnset;
+    if (!solver || !(p > 0)) {
+        terrClass_c(kFunction, "The saturation temperature of %s needs a solver and a positive pressure.\n",
+                    capitalVDIWAMediumNames[*i]);
+        return kUnset;
+    }
+    if (A_vaporPressure[*i] == 0) {
+        terrClass_c(kFunction, "%s has no vapour-pressure data.\n", capitalVDIWAMediumNames[*i]);
+        return kUnset;
+    }
+    const double Tc = _criticalTemperature[*i], pc = _criticalPressure[*i];
+    if (p > pc) {
+        // Beyond the critical point the curve goes on with its slope at Tc.
+        const double slope = vaporPressure(*i, Tc - 1e-9).dpdT;
+        return slope > 0 ? Tc + (p - pc) / slope : Tc;
+    }
+    double T = T_start;
+    Vedur::GetRoot2(solver, i, &T, p, T_lower, T_upper, T_start);
+    return T;
+}

@@ -1,0 +1,899 @@
+#!/usr/bin/env python3
+"""Writes data/gas/heat-atlas.json and src/gas/VDIWAData.cpp: the heat-atlas
+correlations of the library's 275 substances, built from the published
+compilations in data/published/gas/chemicals (VDI Heat Atlas 2nd ed. 2010,
+chapter D3.1 coefficient tables; Perry's 8th ed. DIPPR tables; the Poling
+databank; TRC gas heat capacities; Zabransky liquid heat capacities; the
+ChemSep v8.3 database) as mapped row by
+row in data/published/gas/heat-atlas-map.csv, and from the NASA Glenn table
+(data/published/gas/thermo.inp) for enthalpies of formation and absolute
+entropies.
+
+For each correlation the first source of the map is used. Coefficients are
+copied where the source has the library's form and units (surface tension,
+gas and liquid conductivity, gas viscosity of the 2010 tables; DIPPR 100
+liquid heat capacity without T^4 term), else the source is evaluated on a
+grid over its range and refitted by least squares in relative deviation:
+linear after logarithms for the vapour pressure (Tc, pc of the table fixed),
+the enthalpy of vaporization and the liquid viscosity, a scan of D with C = Tc
+for the liquid density. A fit that deviates from its source by more than
+1 % (heat capacities, liquid density, enthalpy of vaporization), 2 % (vapour
+pressure above 1 kPa) or 5 % (transport, surface tension) has its range
+narrowed from the top (the range is recorded); a fit that cannot be brought
+within the bound is an error.
+
+The WATER row is the library's own, written out below.
+
+Usage: convert_heat_atlas.py [--check] [repository top]
+With --check the generated texts are compared with the committed files.
+"""
+import csv
+import json
+import math
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import convert_nasa  # noqa: E402
+
+COUNT = 275
+R_TABLE = 8.3143  # J/(mol K), gas constant of the tables (specific gas constant 8314.3 / M)
+R_POLING = 8.314  # J/(mol K), of the Poling databank's cp/R
+R_TRC = 8.31451  # J/(mol K), of the TRC gas-state cp/R
+R_ZABRANSKY = 8.31451  # J/(mol K), of the Zabransky cp/R
+UNSET = -1e300
+GRID = 40
+
+BOUND = {"rho_l": 0.01, "p_sat": 0.02, "dh_v": 0.01, "cp_gas": 0.01, "cp_liq": 0.01, "eta_gas": 0.05,
+         "eta_liq": 0.05, "lambda_gas": 0.05, "lambda_liq": 0.05, "sigma": 0.05}
+
+# Correlations the library has no data for, whatever a compilation offers
+# (the substances the library's description names): A = 0.
+NO_DATA = {
+    "rho_l": {3, 4, 6}, "cp_liq": {3, 4, 6}, "lambda_liq": {3, 4, 6}, "sigma": {3, 4, 6},
+    "dh_v": {3, 4, 6, 14}, "eta_liq": {0, 3, 4, 6}, "p_sat": {30},
+}
+# Enthalpy of formation stored, but the gas enthalpy at 298.15 K stays 0.
+H_FORMATION_NOT_APPLIED = {14, 15, 20, 24, 25}
+H_FORMATION_ZERO = set(range(0, 9)) | {10, 11}
+
+# Formulas where the 2010 table's formula column is damaged or missing, and the
+# conventional written form of inorganic and small molecules (also the NASA
+# identifier in upper case).
+FORMULA = {
+    3: "Ne", 4: "He", 5: "DryAir", 6: "H2", 9: "S", 12: "Br2", 13: "I2", 14: "HF", 15: "HCl", 16: "HBr",
+    17: "HI", 18: "HCN", 21: "NH3", 27: "FCN", 28: "ClCN", 29: "BrCN", 30: "ICN", 32: "CO2", 35: "COCl2",
+    37: "SO2", 38: "SO3", 39: "SO2Cl2", 40: "SF6", 47: "CH2F2", 56: "CHBr3", 57: "CBr4", 61: "CCl2F2",
+    80: "C2ClF3", 183: "CH3OH", 184: "C2H5OH", 203: "HCOOH", 204: "CH3COOH", 252: "C4H11N", 255: "C4H11N",
+    258: "C5H5N",
+}
+ATOMIC = {"H": 1.008, "He": 4.0026, "C": 12.011, "N": 14.007, "O": 15.999, "F": 18.998, "Ne": 20.180,
+          "S": 32.06, "Cl": 35.45, "Ar": 39.948, "Br": 79.904, "Kr": 83.798, "I": 126.904, "Xe": 131.293}
+
+WATER = {
+    "rho_l": [1.5053957, 0.03642, 617.774, 0.05871],
+    "p_sat": [-7.71374, 1.31467, -2.51444, -1.72542],
+    "dh_v": [2872019, 0.28184, -0.10911, 0.147096, 0.044874],
+    "cp_gas": [1833.1, -0.035, 0.000696, -2.15e-07, -2.6e-08],
+    "cp_liq": [3092, 12.328, -0.044504, 5.226e-05, 0],
+    "eta_gas": [-1.0718e-06, 3.5248e-08, 3.575e-12, 0, 0],
+    "eta_liq": [-22.968, 3275.89, 0.017637, 6.93e-07, -1.2933e-08],
+    "lambda_gas": [0.00046, 4.6e-05, 5.115e-08, 0, 0],
+    "lambda_liq": [-0.3623, 0.0050659, -5.805e-06, -1.527e-09, 1.847e-12],
+    "sigma": [0.15488, 1.64129, -0.75986, -0.85291, 1.14113],
+    "Tc": 647.1, "pc": 22060000, "omega": 0.345, "M": 18.02, "Tm": 273.15, "Tnb": 373.15, "Tt": 273.16,
+    "R": 461.3929, "hF": -13419533.8512764, "gas": [1, 2569], "liq": [273.16, 617.156226],
+    "offsets": [-13970241.0758514, -10490.0008429773, -17036838.9438245, -18721.526142574],
+}
+CORRELATIONS = ["rho_l", "p_sat", "dh_v", "cp_gas", "cp_liq", "eta_gas", "eta_liq", "lambda_gas", "lambda_liq",
+                "sigma"]
+CP_LITERATURE = {
+    "Poling databank": "Poling, Prausnitz, O'Connell: The Properties of Gases and Liquids, 5th ed., 2001, "
+                       "databank (refitted)",
+    "TRC gas-state tables": "Frenkel et al.: TRC Thermodynamics of Organic Compounds in the Gas State, 1994 "
+                            "(refitted)",
+    "ChemSep eq. 16": "ChemSep v8.3 pure-component database, Kooijman and Taylor (refitted)",
+    "ChemSep eq. 100": "ChemSep v8.3 pure-component database, Kooijman and Taylor (refitted)",
+}
+CHEMICALS = os.path.join("data", "published", "gas", "chemicals")
+
+
+# ---- small numerics ---------------------------------------------------------
+
+def lstsq(rows, y):
+    """Least squares by Householder QR (columns scaled to unit length)."""
+    m, n = len(rows), len(rows[0])
+    scale = [math.sqrt(sum(r[j] ** 2 for r in rows)) or 1.0 for j in range(n)]
+    a = [[r[j] / scale[j] for j in range(n)] for r in rows]
+    b = list(y)
+    for k in range(n):
+        norm = math.sqrt(sum(a[i][k] ** 2 for i in range(k, m)))
+        if norm == 0:
+            continue
+        alpha = -norm if a[k][k] >= 0 else norm
+        v = [0.0] * m
+        v[k] = a[k][k] - alpha
+        for i in range(k + 1, m):
+            v[i] = a[i][k]
+        vv = sum(x * x for x in v[k:])
+        if vv == 0:
+            continue
+        for j in range(k, n):
+            f = 2 * sum(v[i] * a[i][j] for i in range(k, m)) / vv
+            for i in range(k, m):
+                a[i][j] -= f * v[i]
+        f = 2 * sum(v[i] * b[i] for i in range(k, m)) / vv
+        for i in range(k, m):
+            b[i] -= f * v[i]
+    x = [0.0] * n
+    for k in range(n - 1, -1, -1):
+        s = b[k] - sum(a[k][j] * x[j] for j in range(k + 1, n))
+        x[k] = s / a[k][k] if a[k][k] != 0 else 0.0
+    return [x[j] / scale[j] for j in range(n)]
+
+
+def grid(lo, hi, n=GRID):
+    return [lo + (hi - lo) * k / (n - 1) for k in range(n)]
+
+
+def sig(x):
+    """Coefficient rounded to 10 significant digits (the stored value)."""
+    return float("%.10g" % x)
+
+
+# ---- library forms ----------------------------------------------------------
+
+def f_rho(c, T):
+    A, B, C, D = c[:4]
+    x = 1 - T / C
+    if x < 0:
+        return -1.0
+    return A / B ** (1 + x ** D)
+
+
+def f_psat(c, T, Tc, pc):
+    tau = 1 - T / Tc
+    if tau <= 0:
+        return pc
+    return pc * math.exp(Tc / T * (c[0] * tau + c[1] * tau ** 1.5 + c[2] * tau ** 3 + c[3] * tau ** 6))
+
+
+def f_106(c, T, Tc):
+    Tr = T / Tc
+    if Tr >= 1:
+        return 0.0
+    return c[0] * (1 - Tr) ** (c[1] + c[2] * Tr + c[3] * Tr ** 2 + c[4] * Tr ** 3)
+
+
+def f_cp(c, T):
+    return c[0] + c[1] * T + c[2] * T ** 2 + c[3] * T ** 3 + c[4] / T ** 2
+
+
+def f_poly(c, T):
+    return c[0] + c[1] * T + c[2] * T ** 2 + c[3] * T ** 3 + c[4] * T ** 4
+
+
+def f_etaliq(c, T):
+    return math.exp(c[0] + c[1] / T + c[2] * T + c[3] * T ** 2 + c[4] * T ** 3)
+
+
+def h_cp(c, T):
+    return c[0] * T + c[1] * T ** 2 / 2 + c[2] * T ** 3 / 3 + c[3] * T ** 4 / 4 - c[4] / T
+
+
+def s_cp(c, T):
+    return c[0] * math.log(T) + c[1] * T + c[2] * T ** 2 / 2 + c[3] * T ** 3 / 3 - c[4] / (2 * T * T)
+
+
+# ---- fits -------------------------------------------------------------------
+
+def worst(model, source, Ts, floor=None):
+    d = 0.0
+    for T in Ts:
+        ref = source(T)
+        if floor is not None and ref < floor:
+            continue
+        if not ref > 0:
+            raise ValueError("source not positive")
+        d = max(d, abs(model(T) / ref - 1))
+    return d
+
+
+def narrowed(fit, lo, hi, bound, what):
+    """Fits over [lo, hi], narrowing the range in steps of 2 % (from the top,
+    from the bottom, or from both ends) until the deviation is within bound."""
+    best = None
+    for k in range(0, 45):
+        d = (hi - lo) * 0.02 * k
+        for a, b in ((lo, hi - d), (lo + d, hi), (lo + d / 2, hi - d / 2)):
+            try:
+                coeffs, dev = fit(a, b)
+            except (ValueError, TypeError, ZeroDivisionError, OverflowError):  # source not positive or not defined there
+                coeffs, dev = None, float("inf")
+            if best is None or dev < best[3]:
+                best = (coeffs, a, b, dev)
+            if dev <= bound:
+                return coeffs, a, b, dev
+            if k == 0:
+                break
+    raise ValueError("%s: no fit within %.3g (best %.3g over %s..%s)" % (what, bound, best[3], best[1], best[2]))
+
+
+def fit_linear(basis, target, source, model, lo, hi, bound, what, floor=None):
+    def fit(a, b):
+        Ts = grid(a, b)
+        rows = [basis(T) for T in Ts]
+        c = [sig(v) for v in lstsq(rows, [target(T) for T in Ts])]
+        dev = worst(lambda T: model(c, T), source, grid(a, b, 3 * GRID), floor)
+        return c, dev
+    return narrowed(fit, lo, hi, bound, what)
+
+
+def fit_cp(source, lo, hi, what):
+    # relative weighting: divide each row by the source value
+    return fit_linear(lambda T: [v / source(T) for v in (1, T, T * T, T ** 3, T ** -2)], lambda T: 1.0, source,
+                      f_cp, lo, hi, BOUND["cp_gas"], what)
+
+
+def fit_poly(source, lo, hi, bound, what):
+    return fit_linear(lambda T: [v / source(T) for v in (1, T, T * T, T ** 3, T ** 4)], lambda T: 1.0, source,
+                      f_poly, lo, hi, bound, what)
+
+
+def fit_psat(source, lo, hi, Tc, pc, what):
+    def basis(T):
+        tau = 1 - T / Tc
+        return [Tc / T * tau, Tc / T * tau ** 1.5, Tc / T * tau ** 3, Tc / T * tau ** 6]
+    hi = min(hi, Tc * (1 - 1e-6))
+    return fit_linear(basis, lambda T: math.log(source(T) / pc), source, lambda c, T: f_psat(c, T, Tc, pc), lo, hi,
+                      BOUND["p_sat"], what, floor=1000.0)
+
+
+def fit_106(source, lo, hi, Tc, what, bound):
+    hi = min(hi, Tc * (1 - 1e-4))
+
+    def fit(a, b):
+        Ts = grid(a, b)
+        rows = [[1, math.log(1 - T / Tc), T / Tc * math.log(1 - T / Tc), (T / Tc) ** 2 * math.log(1 - T / Tc),
+                 (T / Tc) ** 3 * math.log(1 - T / Tc)] for T in Ts]
+        x = lstsq(rows, [math.log(source(T)) for T in Ts])
+        c = [sig(math.exp(x[0]))] + [sig(v) for v in x[1:]]
+        return c, worst(lambda T: f_106(c, T, Tc), source, grid(a, b, 3 * GRID))
+    return narrowed(fit, lo, hi, bound, what)
+
+
+def fit_rho(source, lo, hi, Tc, what):
+    hi = min(hi, Tc * (1 - 1e-6))
+
+    def line(Ts, ys, D):
+        # ln rho = ln A - (1 + x^D) ln B: a straight line in u = 1 + x^D
+        us = [1 + (1 - T / Tc) ** D for T in Ts]
+        n, su, sy = len(us), sum(us), sum(ys)
+        suu, suy = sum(u * u for u in us), sum(u * y for u, y in zip(us, ys))
+        slope = (n * suy - su * sy) / (n * suu - su * su)
+        icept = (sy - slope * su) / n
+        res = max(abs(icept + slope * u - y) for u, y in zip(us, ys))
+        return res, icept, -slope
+
+    def fit(a, b):
+        Ts = grid(a, b)
+        ys = [math.log(source(T)) for T in Ts]
+        best = min((line(Ts, ys, k * 0.02) + (k * 0.02,) for k in range(1, 51)), key=lambda r: r[0])
+        centre = best[3]
+        best = min((line(Ts, ys, D) + (D,) for D in (centre + k * 0.0005 for k in range(-40, 41)) if D > 0),
+                   key=lambda r: r[0])
+        _, lnA, lnB, D = best
+        c = [sig(math.exp(lnA)), sig(math.exp(lnB)), Tc, sig(D)]
+        return c, worst(lambda T: f_rho(c, T), source, grid(a, b, 3 * GRID))
+    return narrowed(fit, lo, hi, BOUND["rho_l"], what)
+
+
+def fit_etaliq(source, lo, hi, what):
+    return fit_linear(lambda T: [1, 1 / T, T, T * T, T ** 3], lambda T: math.log(source(T)), source, f_etaliq, lo,
+                      hi, BOUND["eta_liq"], what)
+
+
+# ---- sources ----------------------------------------------------------------
+
+def read_tsv(top, name):
+    with open(os.path.join(top, CHEMICALS, name), encoding="utf-8") as f:
+        rows = list(csv.reader(f, delimiter="\t"))
+    head = rows[0]
+    return {r[0]: dict(zip(head, r)) for r in rows[1:] if r}
+
+
+def num(x):
+    return float(x) if x not in ("", None) else None
+
+
+def read_chemsep(top):
+    root = ET.parse(os.path.join(top, CHEMICALS, "Misc", "ChemSep8.32.xml")).getroot()
+    out = {}
+    for c in root.findall("compound"):
+        cas = c.find("CAS")
+        if cas is None:
+            continue
+        out[cas.get("value")] = c
+    return out
+
+
+def chemsep_value(c, tag):
+    e = c.find(tag) if c is not None else None
+    return float(e.get("value")) if e is not None and e.get("value") else None
+
+
+def chemsep_eq(c, tag):
+    e = c.find(tag)
+    if e is None:
+        return None
+    get = lambda k: float(e.find(k).get("value")) if e.find(k) is not None else 0.0  # noqa: E731
+    return {"eq": int(get("eqno")), "c": [get(k) for k in "ABCDE"], "Tmin": get("Tmin"), "Tmax": get("Tmax")}
+
+
+def parse_formula(text):
+    s, out, i = text.strip(), [], 0
+    while i < len(s):
+        c = s[i]
+        if c.isupper():
+            if i + 1 < len(s) and s[i + 1].islower() and s[i:i + 2] in ATOMIC:
+                sym, i = s[i:i + 2], i + 2
+            elif c in ATOMIC:
+                sym, i = c, i + 1
+            else:
+                return None
+        elif c.islower():
+            if i + 1 < len(s) and s[i + 1].isupper() and s[i + 1] + c in ATOMIC:
+                sym, i = s[i + 1] + c, i + 2
+            elif out and out[-1][0] + c in ATOMIC:
+                out[-1][0] += c
+                i += 1
+                continue
+            else:
+                return None
+        else:
+            return None
+        m = re.match(r"\d+", s[i:])
+        out.append([sym, int(m.group()) if m else 1])
+        i += len(m.group()) if m else 0
+    counts = {}
+    for sym, n in out:
+        counts[sym] = counts.get(sym, 0) + n
+    return counts
+
+
+def formula_mass(counts):
+    return sum(ATOMIC[k] * n for k, n in counts.items())
+
+
+def hill(counts):
+    keys = (["C", "H"] + sorted(k for k in counts if k not in ("C", "H"))) if "C" in counts else sorted(counts)
+    return "".join(k + (str(counts[k]) if counts[k] > 1 else "") for k in keys if k in counts)
+
+
+class Nasa:
+    def __init__(self, top):
+        self.species = convert_nasa.parse_thermo(os.path.join(top, "data", "published", "gas", "thermo.inp"))
+        self.index = {}
+        for k, s in enumerate(self.species):
+            self.index.setdefault(convert_nasa.identifier(s["display"]), k)
+
+    def find(self, identifier):
+        k = self.index.get(identifier)
+        if k is None or self.species[k]["phase"] != 0:
+            return None
+        return self.species[k]
+
+    @staticmethod
+    def entropy(s, T):
+        """Specific entropy at 1e5 Pa, J/(kg K), with the library's R."""
+        iv = [list(map(float, i)) for i in s["intervals"]]
+        use = iv[0]
+        for i in iv:
+            if i[0] <= T <= i[1]:
+                use = i
+                break
+        a = use[3:10]
+        b2 = use[11]
+        sr = (-a[0] / (2 * T * T) - a[1] / T + a[2] * math.log(T) + a[3] * T + a[4] * T * T / 2 + a[5] * T ** 3 / 3
+              + a[6] * T ** 4 / 4 + b2)
+        return sr * R_TABLE / (float(s["molarMass"]) / 1000)
+
+
+def trc_cp(p, T):
+    a = [float(p["a%d" % k]) for k in range(8)]
+    y = (T - a[7]) / (T + a[6]) if T > a[7] else 0.0
+    extra = (a[4] - a[5] / (T - a[7]) ** 2) * y ** 8 if T > a[7] else 0.0
+    return R_TRC * (a[0] + a[1] / T ** 2 * math.exp(-a[2] / T) + a[3] * y * y + extra)
+
+
+def read_zabransky(top):
+    """Per CAS number the widest spline segment of the saturated liquid (else
+    of the liquid at constant pressure): Cp/R = A1 + A2 t + A3 t^2 + A4 t^3,
+    t = T / 100 K."""
+    best = {}
+    with open(os.path.join(top, CHEMICALS, "Heat Capacity", "Zabransky.tsv"), encoding="utf-8") as f:
+        rows = list(csv.reader(f, delimiter="\t"))
+    for r in rows[1:]:
+        if len(r) < 10:
+            continue
+        a = [float(x) for x in r[6:10]]
+        if not any(a):
+            continue
+        seg = {"a": a, "Tmin": float(r[4]), "Tmax": float(r[5]), "kind": r[2]}
+        rank = (seg["kind"] == "sat", seg["Tmax"] - seg["Tmin"])
+        old = best.get(r[0])
+        if old is None or rank > (old["kind"] == "sat", old["Tmax"] - old["Tmin"]):
+            best[r[0]] = seg
+    return best
+
+
+def chemsep16(c, T):
+    return c[0] + math.exp(c[1] / T + c[2] + c[3] * T + c[4] * T * T)
+
+
+def cp_gas_source(s, cas, src, cs, M):
+    """Ideal-gas cp of one source in J/(kg K) with its range, or None when the
+    source has no coefficients for the substance."""
+    if s == "Poling":
+        p = src["poling"].get(cas)
+        if not p or num(p["a0"]) is None:
+            return None
+        a = [num(p["a%d" % k]) or 0.0 for k in range(5)]
+        lo, hi, name = num(p["Tmin"]), num(p["Tmax"]), "Poling databank"
+        if lo is None or hi is None:  # the databank's usual range where a row gives none
+            lo, hi, name = 200.0, 1000.0, "Poling databank (range not given, 200-1000 K taken)"
+        return (lambda T: R_POLING * sum(a[k] * T ** k for k in range(5)) / (M / 1000)), lo, hi, name
+    if s == "TRC":
+        p = src["trc"].get(cas)
+        if not p or num(p["a0"]) is None:
+            return None
+        return (lambda T: trc_cp(p, T) / (M / 1000)), num(p["Tmin"]), num(p["Tmax"]), "TRC gas-state tables"
+    if s.startswith("ChemSep"):
+        e = chemsep_eq(cs, "IdealGasHeatCapacityCp") if cs is not None else None
+        if not e:
+            return None
+        if e["eq"] == 16:
+            f = lambda T: chemsep16(e["c"], T) / M  # noqa: E731
+        elif e["eq"] == 100:
+            f = lambda T: sum(e["c"][k] * T ** k for k in range(5)) / M  # noqa: E731
+        else:
+            return None
+        return f, e["Tmin"], e["Tmax"], "ChemSep eq. %d" % e["eq"]
+    return None
+
+
+# ---- one row ----------------------------------------------------------------
+
+def build_row(i, m, src, nasa):
+    cas = m["CAS"]
+    vp, dens, hv = src["vp"].get(cas), src["dens"].get(cas), src["hv"].get(cas)
+    st, etag, etal = src["st"].get(cas), src["etag"].get(cas), src["etal"].get(cas)
+    lamg, laml = src["lamg"].get(cas), src["laml"].get(cas)
+    cs = src["chemsep"].get(cas)
+    row = {"index": i, "name": m["name"], "CAS": cas, "correlations": {}, "constants": {}}
+    con = row["constants"]
+
+    # formula, short name and molar mass
+    if i in FORMULA:
+        short = FORMULA[i]
+        counts = parse_formula(short) if short != "DryAir" else None
+    else:
+        counts = parse_formula(src["formula"][cas])
+        short = hill(counts)
+    M = None
+    for table in (dens, hv, src["mw"].get(cas)):
+        if table and num(table.get("MW")):
+            M = num(table["MW"])
+            break
+    mw_source = "VDI 2010"
+    if M is None:
+        M, mw_source = round(formula_mass(counts), 3), "formula"
+    if counts and abs(formula_mass(counts) - M) > 0.3:
+        raise ValueError("row %d: formula %s does not fit the molar mass %g" % (i, short, M))
+    con["M"] = {"value": M, "source": mw_source}
+
+    Tc = num(vp["Tc"]) if vp else 0.0
+    pc = num(vp["Pc"]) if vp else 0.0
+    Tm = num(vp["Tm"]) if vp else 0.0
+    if i in NO_DATA["p_sat"]:
+        Tm = 0.0
+    con["Tc"] = {"value": Tc, "source": "VDI 2010" if vp else "none"}
+    con["pc"] = {"value": pc, "source": "VDI 2010" if vp else "none"}
+    con["Tm"] = {"value": Tm, "source": "VDI 2010" if vp and Tm else "none"}
+
+    corr = row["correlations"]
+
+    def put(key, coeffs, source, lo=None, hi=None, dev=None):
+        n = 4 if key in ("rho_l", "p_sat") else 5
+        coeffs = list(coeffs) + [0.0] * (n - len(coeffs))
+        corr[key] = {"coefficients": coeffs[:n], "source": source, "range": [lo, hi] if lo is not None else None,
+                     "max_deviation": dev}
+
+    def none(key, why):
+        n = 4 if key in ("rho_l", "p_sat") else 5
+        corr[key] = {"coefficients": [0.0] * n, "source": "none", "range": None, "max_deviation": None,
+                     "note": why}
+
+    first = {k: (m[k].split("+")[0] if m[k] else "") for k in CORRELATIONS}
+    what = lambda k: "row %d %s %s" % (i, m["name"], k)  # noqa: E731
+    T_low = Tm if Tm else (num(vp["Tm"]) if vp else 0.0)
+
+    for key in CORRELATIONS:
+        s = first[key]
+        if i in NO_DATA.get(key, ()):
+            none(key, "no data in the library's table")
+            continue
+        if not s:
+            none(key, "no source")
+            continue
+        if key == "p_sat":
+            a = [num(vp[k]) for k in "ABCD"]
+
+            def source(T, a=a):
+                t = 1 - T / Tc
+                return pc * math.exp(Tc / T * (a[0] * t + a[1] * t ** 1.5 + a[2] * t ** 2.5 + a[3] * t ** 5))
+            c, lo, hi, dev = fit_psat(source, T_low, Tc, Tc, pc, what(key))
+            put(key, c, "VDI 2010 vapour pressure, refitted", lo, hi, dev)
+        elif key == "rho_l":
+            a = [num(dens[k]) for k in "ABCD"]
+            rc, tc = num(dens["rhoc"]), num(dens["Tc"])
+
+            def source(T, a=a, rc=rc, tc=tc):
+                t = 1 - T / tc
+                return rc + a[0] * t ** 0.35 + a[1] * t ** (2 / 3) + a[2] * t + a[3] * t ** (4 / 3)
+            c, lo, hi, dev = fit_rho(source, T_low, Tc, Tc, what(key))
+            put(key, c, "VDI 2010 saturated-liquid density, refitted", lo, hi, dev)
+        elif key == "dh_v":
+            a = [num(hv[k]) for k in "ABCDE"]
+            tc = num(hv["Tc"])
+
+            def source(T, a=a, tc=tc):
+                t = 1 - T / tc
+                return 8.314462618 * tc * (a[0] * t ** (1 / 3) + a[1] * t ** (2 / 3) + a[2] * t + a[3] * t * t
+                                            + a[4] * t ** 6) / (M / 1000)
+            c, lo, hi, dev = fit_106(source, T_low, Tc, Tc, what(key), BOUND["dh_v"])
+            put(key, c, "VDI 2010 enthalpy of vaporization, refitted", lo, hi, dev)
+        elif key == "sigma":
+            if s == "VDI":
+                put(key, [num(st[k]) for k in "ABCDE"], "VDI 2010 surface tension, copied")
+            else:
+                raise ValueError("%s: source %s not handled" % (what(key), s))
+        elif key in ("eta_gas", "lambda_gas", "lambda_liq") and s == "VDI":
+            table = {"eta_gas": etag, "lambda_gas": lamg, "lambda_liq": laml}[key]
+            put(key, [num(table[k]) for k in "ABCDE"], "VDI 2010 %s, copied" % key)
+        elif key == "lambda_liq" and s == "Perry":
+            p = src["perry315"][cas]
+            put(key, [num(p["C%d" % k]) for k in range(1, 6)], "Perry 8th ed. table 2-315, copied",
+                num(p["Tmin"]), num(p["Tmax"]), 0.0)
+        elif key == "lambda_liq" and s == "ChemSep16":
+            e = chemsep_eq(cs, "LiquidThermalConductivity")
+            c, lo, hi, dev = fit_poly(lambda T: chemsep16(e["c"], T), e["Tmin"], e["Tmax"], BOUND[key], what(key))
+            put(key, c, "ChemSep eq. 16, refitted", lo, hi, dev)
+        elif key == "eta_liq" and s == "VDI":
+            a = [num(etal[k]) for k in "ABCDE"]
+            lo = max(T_low, a[3] + 1.0)
+            hi = min(Tc, a[2]) * 0.999
+            if hi <= lo + 1:
+                none(key, "source coefficients unusable (no temperatures between D and C above the melting point)")
+                continue
+
+            def source(T, a=a):
+                x = (a[2] - T) / (T - a[3])
+                return a[4] * math.exp(a[0] * x ** (1 / 3) + a[1] * x ** (4 / 3))
+            c, lo, hi, dev = fit_etaliq(source, lo, hi, what(key))
+            put(key, c, "VDI 2010 liquid viscosity, refitted", lo, hi, dev)
+        elif key == "cp_gas":
+            found = None
+            for s in m[key].split("+"):
+                found = cp_gas_source(s, cas, src, cs, M)
+                if found:
+                    break
+            if not found:
+                none(key, "no source with coefficients")
+                continue
+            source, lo, hi, name = found
+            c, lo, hi, dev = fit_cp(source, lo, hi, what(key))
+            put(key, c, name + ", refitted", lo, hi, dev)
+        elif key == "cp_liq":
+            if s == "Perry":
+                p = src["perry153"][cas]
+                a = [num(p[k]) for k in "ABCDE"]
+                lo, hi = num(p["Tmin"]), num(p["Tmax"])
+                if a[4] == 0:
+                    c = [sig(v / M) for v in a[:4]] + [0.0]
+                    put(key, c, "Perry 8th ed. table 2-153 (DIPPR 100), per kg", lo, hi,
+                        worst(lambda T: f_cp(c, T), lambda T: sum(a[k] * T ** k for k in range(4)) / M,
+                              grid(lo, hi)))
+                    continue
+                source = lambda T, a=a: sum(a[k] * T ** k for k in range(5)) / M  # noqa: E731
+                name = "Perry 8th ed. table 2-153 (DIPPR 100)"
+            elif s == "ChemSep16":
+                e = chemsep_eq(cs, "LiquidHeatCapacityCp")
+                source = lambda T, e=e: chemsep16(e["c"], T) / M  # noqa: E731
+                lo, hi, name = e["Tmin"], e["Tmax"], "ChemSep eq. 16"
+            elif s == "Zab" and src["zab"].get(cas):
+                seg = src["zab"][cas]
+                source = lambda T, a=seg["a"]: R_ZABRANSKY * sum(  # noqa: E731
+                    a[k] * (T / 100) ** k for k in range(4)) / (M / 1000)
+                lo, hi, name = seg["Tmin"], seg["Tmax"], "Zabransky et al. liquid heat capacities (spline)"
+            else:
+                none(key, "first source %s not converted" % (s if s != "Zab" else "Zab (no spline)"))
+                continue
+            c, lo, hi, dev = fit_cp(source, lo, hi, what(key))
+            put(key, c, name + ", refitted", lo, hi, dev)
+        else:
+            raise ValueError("%s: source %s not handled" % (what(key), s))
+
+    # constants from ChemSep, else from the fitted vapour pressure
+    psat = corr["p_sat"]["coefficients"]
+    has_psat = psat[0] != 0
+
+    def p_of(T):
+        return f_psat(psat, T, Tc, pc)
+
+    omega, tnb, tt = chemsep_value(cs, "AcentricityFactor"), chemsep_value(cs, "NormalBoilingPointTemperature"), \
+        chemsep_value(cs, "TriplePointTemperature")
+    src_c = "ChemSep"
+    if omega is None:
+        omega = -math.log10(p_of(0.7 * Tc) / pc) - 1 if has_psat else 0.0
+        src_c = "derived from the vapour pressure" if has_psat else "none"
+    con["omega"] = {"value": sig(omega), "source": src_c}
+    src_t = "ChemSep" if tnb is not None else "none"
+    if has_psat and pc > 101325 and (tnb is None or abs(p_of(tnb) / 101325 - 1) > 0.02):
+        # No boiling point, or one the vapour pressure does not give (a
+        # sublimation point, another source's curve): where p_sat = 101325 Pa,
+        # below the melting point where the curve has to be continued.
+        a, b = 0.2 * Tc, Tc * (1 - 1e-9)
+        for _ in range(200):
+            mid = (a + b) / 2
+            if p_of(mid) < 101325:
+                a = mid
+            else:
+                b = mid
+        src_t = "derived from the vapour pressure" + ("" if tnb is None else " (ChemSep %g K not on it)" % tnb)
+        tnb = sig((a + b) / 2)
+    con["Tnb"] = {"value": tnb or 0.0, "source": src_t}
+    con["Tt"] = {"value": tt or 0.0, "source": "ChemSep" if tt else "none"}
+
+    # NASA species
+    species = nasa.find(short.upper()) if short != "DryAir" else None
+    if i in H_FORMATION_ZERO:
+        hF = 0.0
+    elif species is not None:
+        hF = float(species["formation"]) / (float(species["molarMass"]) / 1000)
+    else:
+        hF = UNSET
+    row["short"] = short
+    row["nasa"] = short.upper()
+    row["nasa_found"] = species is not None
+    con["hF"] = {"value": hF, "source": "NASA" if species is not None and i not in H_FORMATION_ZERO else
+                 ("element" if i in H_FORMATION_ZERO else "none")}
+
+    # ranges
+    cg = corr["cp_gas"]
+    row["gas_range"] = cg["range"] if cg["range"] else [0.0, 0.0]
+    rl = corr["rho_l"]
+    low_liq = tt if tt else Tm
+    row["liq_range"] = [low_liq, rl["range"][1]] if rl["range"] else [0.0, 0.0]
+
+    # offsets
+    R_i = R_TABLE * 1000 / M
+    cpg, cpl = cg["coefficients"], corr["cp_liq"]["coefficients"]
+    h_gas0 = 0.0
+    if cpg[0] != 0 and hF != UNSET and i not in H_FORMATION_NOT_APPLIED:
+        h_gas0 = hF - h_cp(cpg, 298.15)
+    elif cpg[0] != 0:
+        h_gas0 = -h_cp(cpg, 298.15)
+    s_gas0 = 0.0
+    if cpg[0] != 0:
+        s_target = Nasa.entropy(species, 298.15) if species is not None else 0.0
+        s_gas0 = s_target - s_cp(cpg, 298.15)
+    h_liq0 = s_liq0 = 0.0
+    dhv = corr["dh_v"]["coefficients"]
+    if dhv[0] != 0 and tnb and cpg[0] != 0:
+        dh = f_106(dhv, tnb, Tc)
+        h_liq0 = h_gas0 + h_cp(cpg, tnb) - dh - h_cp(cpl, tnb)
+        s_gas_nb = s_gas0 + s_cp(cpg, tnb) - R_i * math.log(101325 / 100000)
+        s_liq0 = s_gas_nb - dh / tnb - s_cp(cpl, tnb)
+    row["offsets"] = [h_gas0, s_gas0, h_liq0, s_liq0]
+    row["R"] = R_TABLE * 1000 / M
+    row["cp_gas_literature"] = CP_LITERATURE.get(cg["source"].split(",")[0].split(" (")[0], "no data")
+    return row
+
+
+def water_row(m, nasa):
+    w = WATER
+    row = {"index": 19, "name": m["name"], "CAS": m["CAS"], "short": "H2O", "nasa": "H2O",
+           "nasa_found": nasa.find("H2O") is not None, "correlations": {}, "constants": {}}
+    for key in CORRELATIONS:
+        row["correlations"][key] = {"coefficients": w[key], "source": "the library's own WATER row",
+                                    "range": None, "max_deviation": None}
+    for key, name in (("Tc", "Tc"), ("pc", "pc"), ("omega", "omega"), ("M", "M"), ("Tm", "Tm"), ("Tnb", "Tnb"),
+                      ("Tt", "Tt"), ("hF", "hF")):
+        row["constants"][key] = {"value": w[name], "source": "the library's own WATER row"}
+    row["gas_range"], row["liq_range"], row["offsets"], row["R"] = w["gas"], w["liq"], w["offsets"], w["R"]
+    row["cp_gas_literature"] = "VDI Heat Atlas (the library's own water row)"
+    return row
+
+
+# ---- output -----------------------------------------------------------------
+
+def c_double(x):
+    if x == UNSET:
+        return "-1e300"
+    text = repr(float(x))
+    return text
+
+
+def table(name, values, per_line=6):
+    out = ["extern const double %s[VDIWA_COUNT] = {" % name]
+    for k in range(0, len(values), per_line):
+        out.append("    " + ", ".join(c_double(v) for v in values[k:k + per_line]) + ",")
+    out.append("};")
+    return out
+
+
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def generate(top):
+    with open(os.path.join(top, "data", "published", "gas", "heat-atlas-map.csv"), encoding="utf-8") as f:
+        mapping = list(csv.DictReader(f))
+    if len(mapping) != COUNT:
+        raise ValueError("the map has %d rows" % len(mapping))
+    vis_l = read_tsv(top, "Viscosity/VDI PPDS Dynamic viscosity of saturated liquids polynomials.tsv")
+    src = {
+        "vp": read_tsv(top, "Vapor Pressure/VDI PPDS Boiling temperatures at different pressures.tsv"),
+        "dens": read_tsv(top, "Density/VDI PPDS Density of Saturated Liquids.tsv"),
+        "hv": read_tsv(top, "Phase Change/VDI PPDS Enthalpies of vaporization.tsv"),
+        "st": read_tsv(top, "Interface/VDI PPDS surface tensions.tsv"),
+        "etag": read_tsv(top, "Viscosity/VDI PPDS Dynamic viscosity of gases polynomials.tsv"),
+        "etal": vis_l,
+        "lamg": read_tsv(top, "Thermal Conductivity/VDI PPDS Thermal conductivity of gases.tsv"),
+        "laml": read_tsv(top, "Thermal Conductivity/VDI PPDS Thermal conductivity of saturated liquids.tsv"),
+        "poling": read_tsv(top, "Heat Capacity/PolingDatabank.tsv"),
+        "trc": read_tsv(top, "Heat Capacity/TRC Thermodynamics of Organic Compounds in the Gas State.tsv"),
+        "perry153": read_tsv(top, "Heat Capacity/Perry_Table_2-153_DIPPR_100.tsv"),
+        "chemsep": read_chemsep(top),
+        "zab": read_zabransky(top),
+        "formula": {k: v["Formula"] for k, v in vis_l.items()},
+        "mw": {},
+    }
+    nasa = Nasa(top)
+    rows = []
+    for k, m in enumerate(mapping):
+        if int(m["index"]) != k:
+            raise ValueError("map row %d out of order" % k)
+        try:
+            rows.append(water_row(m, nasa) if k == 19 else build_row(k, m, src, nasa))
+        except Exception as e:
+            raise ValueError("row %d (%s): %s" % (k, m["name"], e)) from e
+
+    data = {"description": "Heat-atlas correlations of the library, per row: coefficients with their source, "
+                           "fitted range and largest relative deviation from the source over that range; "
+                           "constants with their source. Generated by tools/gas/convert_heat_atlas.py.",
+            "sources": {
+                "VDI 2010": "VDI Heat Atlas, 2nd ed., Springer 2010, chapter D3.1 (PPDS coefficient tables)",
+                "Perry": "Perry's Chemical Engineers' Handbook, 8th ed., DIPPR tables 2-153, 2-315",
+                "Poling": "Poling, Prausnitz, O'Connell, The Properties of Gases and Liquids, 5th ed., databank",
+                "TRC": "Frenkel et al., TRC Thermodynamics of Organic Compounds in the Gas State, 1994",
+                "Zabransky": "Zabransky et al., Heat Capacity of Liquids, J. Phys. Chem. Ref. Data 1996, 2001",
+                "ChemSep": "ChemSep v8.3 pure-component database (Kooijman, Taylor), Artistic License 2.0",
+                "NASA": "McBride, Zehe, Gordon, NASA/TP-2002-211556 (thermo.inp)"},
+            "rows": rows}
+    head = {k: v for k, v in data.items() if k != "rows"}
+    json_text = (json.dumps(head, indent=1)[:-2] + ',\n "rows": [\n' +
+                 ",\n".join("  " + json.dumps(r) for r in rows) + "\n ]\n}\n")
+
+    def col(key, k):
+        return [r["correlations"][key]["coefficients"][k] for r in rows]
+
+    def const(key):
+        return [r["constants"][key]["value"] for r in rows]
+
+    out = ["// Generated by tools/gas/convert_heat_atlas.py from data/published/gas (heat-atlas-map.csv, the",
+           "// compilations in chemicals/, thermo.inp); sources and deviations per row in data/gas/heat-atlas.json.",
+           "// Do not edit.", '#include "gas/VDIWAData.h"', ""]
+    out.append("extern const int numberOfVDIWAMediumNames = VDIWA_COUNT;")
+    for name, values in (("capitalVDIWAMediumNames", [r["name"] for r in rows]),
+                         ("VDIWAMediumNamesShort", [r["short"] for r in rows]),
+                         ("VDIWANASAMediumNames", [r["nasa"] for r in rows])):
+        out.append("extern const char* const %s[VDIWA_COUNT] = {" % name)
+        for k in range(0, COUNT, 6):
+            out.append("    " + ", ".join(c_string(v) for v in values[k:k + 6]) + ",")
+        out.append("};")
+    out.append("extern const char* const VDIWA_cpGasSource[VDIWA_COUNT] = {")
+    for r in rows:
+        out.append("    %s," % c_string(r["cp_gas_literature"]))
+    out.append("};")
+    names = {"rho_l": "density_liq", "p_sat": "vaporPressure", "dh_v": "enthalpyOfVaporization",
+             "cp_gas": "isobaricSpecificHeatCapacity_gas", "cp_liq": "isobaricSpecificHeatCapacity_liq",
+             "eta_gas": "dynViscosity_gas", "eta_liq": "dynViscosity_liq", "lambda_gas": "thermalConductivity_gas",
+             "lambda_liq": "thermalConductivity_liq", "sigma": "surfaceTension"}
+    for key in CORRELATIONS:
+        n = 4 if key in ("rho_l", "p_sat") else 5
+        for k in range(n):
+            out.extend(table("%s_%s" % ("ABCDE"[k], names[key]), col(key, k)))
+    out.extend(table("_criticalTemperature", const("Tc")))
+    out.extend(table("_criticalPressure", const("pc")))
+    out.extend(table("_acentricFactor", const("omega")))
+    out.extend(table("_molarMass", const("M")))
+    out.extend(table("_meltingPoint", const("Tm")))
+    out.extend(table("_normalBoilingPoint", const("Tnb")))
+    out.extend(table("VDIWA_TTriple", const("Tt")))
+    out.extend(table("_specificGasConstant", [r["R"] for r in rows]))
+    out.extend(table("VDIWA_h_F", const("hF")))
+    out.extend(table("VDIWA_Tmin_gas", [r["gas_range"][0] for r in rows]))
+    out.extend(table("VDIWA_Tmax_gas", [r["gas_range"][1] for r in rows]))
+    out.extend(table("VDIWA_Tmin_liq", [r["liq_range"][0] for r in rows]))
+    out.extend(table("VDIWA_Tmax_liq", [r["liq_range"][1] for r in rows]))
+    for k, name in enumerate(("specificEnthalpy_gas_ideal_offset", "specificEntropy_gas_ideal_offset",
+                              "specificEnthalpy_liq_offset", "specificEntropy_liq_offset")):
+        out.extend(table(name, [r["offsets"][k] for r in rows]))
+    cpp_text = "\n".join(out) + "\n"
+    return json_text, cpp_text, rows_markdown(rows)
+
+
+SHORT_SOURCE = [("VDI 2010", "VDI"), ("Perry", "Perry"), ("Poling", "Poling"), ("TRC", "TRC"),
+                ("ChemSep eq. 16", "ChemSep16"), ("ChemSep eq. 100", "ChemSep100"), ("Zabransky", "Zab"), ("library", "own"),
+                ("none", "-")]
+DOC_BEGIN = "<!-- heat-atlas rows: written by tools/gas/convert_heat_atlas.py -->"
+DOC_END = "<!-- end of heat-atlas rows -->"
+
+
+def rows_markdown(rows):
+    """Table of each row's sources (fitted ones marked *) and gaps."""
+    def cell(c):
+        text = next((short for key, short in SHORT_SOURCE if key in c["source"]), c["source"])
+        return text + ("*" if "refitted" in c["source"] else "")
+    head = ["#", "name", "short", "NASA"] + CORRELATIONS + ["T_nb", "gaps"]
+    out = [DOC_BEGIN, "", "| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    for r in rows:
+        gaps = [k for k in CORRELATIONS if r["correlations"][k]["source"] == "none"]
+        notes = sorted({r["correlations"][k].get("note", "") for k in gaps} - {""})
+        tnb = r["constants"]["Tnb"]["source"]
+        tnb = {"ChemSep": "ChemSep", "none": "-"}.get(tnb, "own" if "library" in tnb else "p_sat")
+        out.append("| %d | %s | %s | %s | %s | %s | %s |" % (
+            r["index"], r["name"], r["short"], "yes" if r["nasa_found"] else "",
+            " | ".join(cell(r["correlations"][k]) for k in CORRELATIONS), tnb,
+            (" ".join(gaps) + (" (" + "; ".join(notes) + ")" if notes else "")) if gaps else ""))
+    out += ["", DOC_END]
+    return "\n".join(out)
+
+
+def with_rows(doc, table):
+    if DOC_BEGIN not in doc:
+        raise ValueError("docs/gas-data.md has no heat-atlas row section")
+    return doc[:doc.index(DOC_BEGIN)] + table + doc[doc.index(DOC_END) + len(DOC_END):]
+
+
+def main(argv):
+    check = "--check" in argv
+    args = [a for a in argv[1:] if a != "--check"]
+    top = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    json_text, cpp_text, table = generate(top)
+    doc_path = os.path.join(top, "docs", "gas-data.md")
+    with open(doc_path, encoding="utf-8") as f:
+        doc = with_rows(f.read(), table)
+    targets = [(os.path.join(top, "data", "gas", "heat-atlas.json"), json_text),
+               (os.path.join(top, "src", "gas", "VDIWAData.cpp"), cpp_text), (doc_path, doc)]
+    if check:
+        for path, text in targets:
+            with open(path, "r", encoding="utf-8") as f:
+                if f.read() != text:
+                    print("%s is not what the converter makes of the data files" % path)
+                    return 1
+        print("heat-atlas tables are up to date")
+        return 0
+    for path, text in targets:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
