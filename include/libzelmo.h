@@ -12,5 +12,6 @@
 #include "zelmo/gas_data.h"
 #include "zelmo/liquid.h"
 #include "zelmo/gas.h"
+#include "zelmo/ntu.h"
 
 #endif
