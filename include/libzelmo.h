@@ -13,5 +13,6 @@
 #include "zelmo/gas_vdiwa.h"
 #include "zelmo/liquid.h"
 #include "zelmo/gas.h"
+#include "zelmo/ntu.h"
 
 #endif

@@ -9,6 +9,7 @@
 #include "framework/ModelTable.h"
 #include "framework/NameLists.h"
 #include "framework/SolverMap.h"
+#include "ntu/NTU.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ VEDUR_EXPORT void Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(char*** na
 
 VEDUR_EXPORT void Vedur_freeAllMemory() {
     Vedur::guardedCall("Vedur_freeAllMemory", [] {
+        // NTU models hold gas and VLE objects: they go before the registries.
+        Vedur::free_SolverMap_NTU();
         freeMemoryGlobal();
         Vedur::freeSolverMap();
         free_C_SolverMap();

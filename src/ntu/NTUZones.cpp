@@ -1,0 +1,309 @@
+// Zone models of the NTU heat exchanger: the inlet analysis, counter and
+// parallel flow through up to three zones of the VLE stream (liquid,
+// two-phase, vapour), the arrangement chosen by the flow directions and the
+// search of the kA split that puts the zone boundaries at the phase changes.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/InputCompare.h"
+#include "numerics/Brent.h"
+#include "ntu/NTU.h"
+
+namespace Vedur {
+
+namespace {
+
+constexpr double kNegativeFlow = -1e20;
+constexpr double kNoSplit = -1e300;
+
+// Everything the zone models read of the two inlet states.
+struct Inlet {
+    double pc, hb, hd, Tb, Td, Tv, ctp, Tg, cg, hvg;
+    double cl, cs, csc, clo, cvo;  // effective VLE capacities
+    bool supercritical, liquid, twoPhase;
+    double inletCapacity;
+};
+
+Inlet analyse(NTUModel* model, const double* xiG, const double* xiV, double pG, double hG, double pV, double hV) {
+    const NTUMediaFunctions& m = ntuMedia();
+    void* vle = model->vle[0];
+    void* gas = model->gas[0];
+    Inlet in{};
+    in.pc = m.criticalPressure(xiV, vle);
+    in.hb = m.bubbleEnthalpy(pV, xiV, vle);
+    in.hd = m.dewEnthalpy(pV, xiV, vle);
+    in.Tb = m.bubbleTemperature(pV, xiV, vle);
+    in.Td = m.dewTemperature(pV, xiV, vle);
+    in.Tv = m.temperature_ph(pV, hV, xiV, vle);
+    in.ctp = std::fabs(in.Td - in.Tb) < 1e-4 ? 1e20 : (in.hd - in.hb) / (in.Td - in.Tb);
+    in.Tg = m.gasTemperature_ph(pG, hG, xiG, gas);
+    in.cg = m.gasCp_ph(pG, hG, xiG, gas);
+    in.hvg = m.enthalpy_pT(pV, in.Tg, xiV, vle);
+    in.cl = in.hb > in.hvg ? (hV - in.hvg) / (in.Tv - in.Tg) : (hV - in.hb) / (in.Tv - in.Tb);
+    in.cs = in.hvg <= in.hd ? (hV - in.hd) / (in.Tv - in.Td) : (hV - in.hvg) / (in.Tv - in.Tg);
+    in.csc = (hV - in.hvg) / (in.Tv - in.Tg);
+    in.clo = (in.hb - in.hvg) / (in.Tb - in.Tg);
+    in.cvo = (in.hd - in.hvg) / (in.Td - in.Tg);
+    in.supercritical = pV > in.pc;
+    in.liquid = hV < in.hb;
+    in.twoPhase = !in.liquid && hV < in.hd;
+    in.inletCapacity = in.supercritical ? in.csc : in.liquid ? in.cl : in.twoPhase ? in.ctp : in.cs;
+    return in;
+}
+
+// The gas as it enters the k-th zone it meets (k = 1, 2), after the gas
+// changes dh of the zones it passed: temperature and heat capacity from the
+// gas object of that zone.
+struct GasState {
+    double T, c;
+};
+GasState gasEntering(NTUModel* model, int k, const double* xiG, double pG, double h) {
+    const NTUMediaFunctions& m = ntuMedia();
+    return {m.gasTemperature_ph(pG, h, xiG, model->gas[k]), m.gasCp_ph(pG, h, xiG, model->gas[k])};
+}
+
+// The results of one evaluation, written into the object at the end.
+struct Zones {
+    double dhGas[3] = {0, 0, 0}, dhVLE[3] = {0, 0, 0};
+    double f1 = 1, f2 = 0;
+    int code = 0;
+    double residual = 0;
+};
+
+void store(NTUCache* c, const Zones& z) {
+    for (int k = 0; k < 3; ++k) {
+        c->dhGasZone[k] = z.dhGas[k];
+        c->dhVLEZone[k] = z.dhVLE[k];
+    }
+    c->dhGas = z.dhGas[0] + z.dhGas[1] + z.dhGas[2];
+    c->dhVLE = z.dhVLE[0] + z.dhVLE[1] + z.dhVLE[2];
+    c->kAFractionZone1 = z.f1;
+    c->kAFractionZone2 = z.f2;
+    c->zone = z.code;
+    c->splitMarker = (z.code == 1 || z.code == 5 || z.code == 7 || z.code == 10) ? 0 : kNoSplit;
+    c->result = z.residual;
+}
+
+// Codes 1, 5, 7 and 10 from the single-zone trial, else 0 (the inlet phase
+// changes: codes 2/3, 4, 6 or 8/9 decided by the caller).
+int singleZoneCode(const Inlet& in, double hV, double dhTrial) {
+    const double out = hV + dhTrial;
+    if (in.supercritical) return 10;
+    if (in.liquid) return out < in.hb ? 1 : 0;
+    if (in.twoPhase) return out < in.hb ? 4 : out >= in.hd ? 6 : 5;
+    return out > in.hd ? 7 : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- counter flow
+
+double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
+                                                    NTUModel* model, double kA, double phi, double pG, double hG,
+                                                    double mG, double pV, double hV, double mV) {
+    if (mG < 0 || mV < 0) return kNegativeFlow;
+    const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV);
+    const auto counter = [&](double Ta, double Tb, double ca, double cb, double kAz, double& dha, double& dhb) {
+        NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, kAz, &dha, &dhb);
+    };
+    const auto inverse = [&](double Ta, double Tb, double ca, double cb, double dhb, double& kAz, double& dha) {
+        NTU_HX_GeneralHX_Functions_inverseCounterFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, dhb, &kAz, &dha);
+    };
+    Zones z;
+    double dhgTrial, dhvTrial;
+    counter(in.Tg, in.Tv, in.cg, in.inletCapacity, kA, dhgTrial, dhvTrial);
+    int code = singleZoneCode(in, hV, dhvTrial);
+    if (code == 0 && in.liquid) {
+        // Complete evaporation with the gas at its inlet, then the liquid
+        // zone with the rest of kA.
+        double k, dhg, dhgl, dhvl;
+        inverse(in.Tg, in.Tb, in.cg, in.ctp, in.hd - in.hb, k, dhg);
+        const GasState g = gasEntering(model, 1, xiG, pG, hG + dhg);
+        counter(g.T, in.Tv, g.c, in.cl, kA - k, dhgl, dhvl);
+        code = in.hb - hV > dhvl ? 2 : 3;
+    } else if (code == 0) {
+        double k, dhg, dhgs, dhvs;
+        inverse(in.Tg, in.Td, in.cg, in.ctp, in.hb - in.hd, k, dhg);
+        const GasState g = gasEntering(model, 1, xiG, pG, hG + dhg);
+        counter(g.T, in.Tv, g.c, in.cs, kA - k, dhgs, dhvs);
+        code = dhvs > in.hd - hV ? 8 : 9;
+    }
+    z.code = code;
+    if (code == 1 || code == 5 || code == 7 || code == 10) {
+        z.dhGas[0] = dhgTrial;
+        z.dhVLE[0] = dhvTrial;
+        z.residual = 1 - phi;
+        store(cache, z);
+        return z.residual;
+    }
+
+    if (code == 3 || code == 9) {
+        // Zone 3 at the gas inlet, zone 2 the complete phase change, zone 1
+        // with the rest of kA.
+        const bool evaporating = code == 3;
+        counter(in.Tg, evaporating ? in.Td : in.Tb, in.cg, evaporating ? in.cvo : in.clo, kA * phi, z.dhGas[2],
+                z.dhVLE[2]);
+        const GasState g1 = gasEntering(model, 1, xiG, pG, hG + z.dhGas[2]);
+        double k2;
+        z.dhVLE[1] = evaporating ? in.hd - in.hb : in.hb - in.hd;
+        inverse(g1.T, evaporating ? in.Tb : in.Td, g1.c, in.ctp, z.dhVLE[1], k2, z.dhGas[1]);
+        const double sigma2 = k2 / kA;
+        const GasState g2 = gasEntering(model, 2, xiG, pG, hG + z.dhGas[2] + z.dhGas[1]);
+        counter(g2.T, in.Tv, g2.c, evaporating ? in.cl : in.cs, kA * (1 - sigma2 - phi), z.dhGas[0], z.dhVLE[0]);
+        z.residual = evaporating ? z.dhVLE[0] - (in.hb - hV) : z.dhVLE[0] - (in.hd - hV);
+        z.f1 = 1 - sigma2 - phi;
+        z.f2 = sigma2;
+    } else {
+        // Two zones: zone 2 at the gas inlet with kA (1 - phi), zone 1 with kA phi.
+        double T2 = in.Tb, c2 = in.ctp, c1 = in.cl;
+        switch (code) {
+        case 2: T2 = in.Tb, c2 = in.ctp, c1 = in.cl; break;
+        case 4: T2 = in.Tb, c2 = in.clo, c1 = in.ctp; break;
+        case 6: T2 = in.Td, c2 = in.cvo, c1 = in.ctp; break;
+        case 8: T2 = in.Td, c2 = in.ctp, c1 = in.cs; break;
+        }
+        counter(in.Tg, T2, in.cg, c2, kA * (1 - phi), z.dhGas[1], z.dhVLE[1]);
+        const GasState g = gasEntering(model, 1, xiG, pG, hG + z.dhGas[1]);
+        counter(g.T, in.Tv, g.c, c1, kA * phi, z.dhGas[0], z.dhVLE[0]);
+        const double dh1 = z.dhVLE[0];
+        switch (code) {
+        case 2: z.residual = (in.hb - hV) - dh1; break;
+        case 4: z.residual = dh1 - (in.hb - hV); break;
+        case 6: z.residual = (in.hd - hV) - dh1; break;
+        case 8: z.residual = dh1 - (in.hd - hV); break;
+        }
+        z.f1 = phi;
+        z.f2 = 1 - phi;
+        if (code == 4 || code == 6) {
+            // The stored change of zone 1 approaches 1.5 D smoothly.
+            const double D = code == 4 ? hV - in.hb : in.hd - hV;
+            double x = code == 4 ? -dh1 : dh1;
+            if (x >= 1.2 * D) {
+                const double span = 1.5 * D - 1.2 * D;
+                x = 1.2 * D + span * (1 - std::exp(-(x - 1.2 * D) / span));
+                z.dhVLE[0] = code == 4 ? -x : x;
+            }
+        }
+    }
+    store(cache, z);
+    return z.residual;
+}
+
+// ---------------------------------------------------------------- parallel flow
+
+double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
+                                                     NTUModel* model, double kA, double phi, double pG, double hG,
+                                                     double mG, double pV, double hV, double mV) {
+    if (mG < 0 || mV < 0) return kNegativeFlow;
+    const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV);
+    const auto parallel = [&](double Ta, double Tb, double ca, double cb, double kAz, double& dha, double& dhb) {
+        NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, kAz, &dha, &dhb);
+    };
+    const auto inverse = [&](double Ta, double Tb, double ca, double cb, double dhb, double& kAz, double& dha) {
+        NTU_HX_GeneralHX_Functions_inverseParallelFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, dhb, &kAz, &dha);
+    };
+    Zones z;
+    double dhgTrial, dhvTrial;
+    parallel(in.Tg, in.Tv, in.cg, in.inletCapacity, kA, dhgTrial, dhvTrial);
+    int code = singleZoneCode(in, hV, dhvTrial);
+    if (code == 1 || code == 5 || code == 7 || code == 10) {
+        z.code = code;
+        z.dhGas[0] = dhgTrial;
+        z.dhVLE[0] = dhvTrial;
+        z.residual = 1 - phi;
+        store(cache, z);
+        return z.residual;
+    }
+    // Zone 1 ends exactly at its phase boundary.
+    const bool fromLiquid = in.liquid || code == 4;
+    const double D1 = fromLiquid ? in.hb - hV : in.hd - hV;
+    double k1;
+    z.dhVLE[0] = D1;
+    inverse(in.Tg, in.Tv, in.cg, in.inletCapacity, D1, k1, z.dhGas[0]);
+    const double sigma1 = k1 / kA;
+    const GasState g1 = gasEntering(model, 1, xiG, pG, hG + z.dhGas[0]);
+    const double T2 = fromLiquid ? in.Tb : in.Td;
+    const double c2 = code == 4 ? in.clo : code == 6 ? in.cvo : in.ctp;
+    parallel(g1.T, T2, g1.c, c2, kA * (1 - sigma1), z.dhGas[1], z.dhVLE[1]);
+    if (code == 0 && in.liquid) code = in.hd <= in.hb + z.dhVLE[1] ? 3 : 2;
+    else if (code == 0) code = in.hd + z.dhVLE[1] <= in.hb ? 9 : 8;
+    z.code = code;
+    z.f1 = sigma1;
+    z.f2 = 1 - sigma1;
+    if (code == 3 || code == 9) {
+        const bool evaporating = code == 3;
+        double k2;
+        z.dhVLE[1] = evaporating ? in.hd - in.hb : in.hb - in.hd;
+        inverse(g1.T, T2, g1.c, in.ctp, z.dhVLE[1], k2, z.dhGas[1]);
+        const double sigma2 = k2 / kA;
+        const GasState g2 = gasEntering(model, 2, xiG, pG, hG + z.dhGas[0] + z.dhGas[1]);
+        parallel(g2.T, evaporating ? in.Td : in.Tb, g2.c, evaporating ? in.cvo : in.clo, kA * (1 - sigma1 - sigma2),
+                 z.dhGas[2], z.dhVLE[2]);
+        z.f2 = sigma2;
+    }
+    z.residual = sigma1 - phi;
+    store(cache, z);
+    return z.residual;
+}
+
+// ---------------------------------------------------------------- arrangement and split
+
+double NTU_HX_GeneralHX_Functions_combinedGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
+                                                 NTUModel* model, double kA, double phi, double pG, double hG,
+                                                 double mG, double pV, double hV, double mV) {
+    const NTUOperation operation = mG * mV < 0 ? model->counterFlowGasVLE : model->parallelFlowGasVLE;
+    return operation(xiG, xiV, cache, model, kA, phi, pG, hG, std::fabs(mG), pV, hV, std::fabs(mV));
+}
+
+double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double* xiV, NTUCache* c, NTUModel* model,
+                                                double kA, double phi, double pG, double hG, double mG, double pV,
+                                                double hV, double mV) {
+    if (kA == c->kA && pG == c->pGas && hG == c->hGas && mG == c->mGas && pV == c->pVLE && hV == c->hVLE &&
+        mV == c->mVLE && Gb_inputsAreEqual_xi(xiG, c->xiGas, c->ncGas) && Gb_inputsAreEqual_xi(xiV, c->xiVLE, c->ncVLE))
+        return c->result;
+    c->kA = kA, c->pGas = pG, c->hGas = hG, c->mGas = mG, c->pVLE = pV, c->hVLE = hV, c->mVLE = mV;
+    c->kAFraction = phi;
+    const auto copy = [](double* to, const double* from, int nc, int capacity) {
+        if (from)
+            for (int i = 0; i < std::min(nc - 1, capacity); ++i) to[i] = from[i];
+    };
+    copy(c->xiGas, xiG, c->ncGas, c->maxComponents);
+    copy(c->xiVLE, xiV, c->ncVLE, c->maxComponents);
+    const double* xg = xiG ? c->xiGas : nullptr;
+    const double* xv = xiV ? c->xiVLE : nullptr;
+
+    const auto r = [&](double x) {
+        return NTU_HX_GeneralHX_Functions_combinedGasVLE(xg, xv, c, model, kA, x, pG, hG, mG, pV, hV, mV);
+    };
+    c->result = r(phi);
+    if (c->splitMarker == 0) return 0;
+
+    // Brent's search of the split on [0, 1] (tolerance 6e-8 |x| + 5e-21, at
+    // most 100 iterations); a residual that is not finite ends it as a
+    // failure.
+    c->iterations = 0;
+    bool found = false;
+    const double fa = r(0), fb = r(1);
+    if (std::isfinite(fa) && std::isfinite(fb) && !((fa > 0 && fb > 0) || (fa < 0 && fb < 0))) {
+        int calls = 0;
+        bool finite = true;
+        const auto counted = [&](double x) {
+            ++calls;
+            const double v = finite ? r(x) : std::nan("");
+            finite = finite && std::isfinite(v);
+            return finite ? v : std::nan("");
+        };
+        double root = 0;
+        const BrentOutcome outcome = brentIterate(BrentState{0, fa, 1, fb, 1, fb, 1, 1}, counted, 3e-8, 1e-20, 100,
+                                                  BrentSignTest::bothSigns, &root);
+        found = outcome == BrentOutcome::converged && finite;
+        c->iterations = found ? calls + 1 : std::min(calls, 100);
+        if (found) c->kAFraction = root;
+    }
+    const double value =
+        NTU_HX_GeneralHX_Functions_combinedGasVLE(xiG, xiV, c, model, kA, c->kAFraction, pG, hG, mG, pV, hV, mV);
+    c->result = value;
+    return found ? value : kNoSplit;
+}
+
+}  // namespace Vedur

@@ -1,0 +1,450 @@
+// NTU heat exchanger: the single-phase relations against the textbook
+// effectiveness-NTU forms, the zone models on synthetic media whose phase
+// boundaries are known in closed form, the objects and their model table,
+// and real media.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "libzelmo.h"
+#include "ntu/NTU.h"
+#include "support/MessageCapture.h"
+
+using namespace Vedur;
+
+namespace {
+
+double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+
+// ---------------------------------------------------------------- textbook relations
+
+double counterEffectiveness(double NTU, double R) {
+    if (std::fabs(R - 1) < 1e-12) return NTU / (1 + NTU);
+    const double e = std::exp(-NTU * (1 - R));
+    return (1 - e) / (1 - R * e);
+}
+double parallelEffectiveness(double NTU, double R) { return (1 - std::exp(-NTU * (1 + R))) / (1 + R); }
+
+struct Streams {
+    double ca, cb, ma, mb;
+};
+
+TEST(NTURelations, MatchTheTextbookEffectivenessForms) {
+    const double Ta = 400, Tb = 300;
+    const Streams cases[] = {
+        {1000, 4000, 1.0, 0.1},   // R < 1, b the smaller capacity
+        {1000, 4000, 0.4, 0.1},   // R = 1
+        {1000, 4000, 0.05, 0.1},  // R < 1, a the smaller capacity
+        {1000, 1e20, 0.5, 0.2},   // two-phase stream b
+    };
+    for (const Streams& s : cases) {
+        const double Ca = s.ca * s.ma, Cb = s.cb * s.mb;
+        const double Cmin = std::min(Ca, Cb), R = Cmin / std::max(Ca, Cb);
+        for (double kA : {1.0, 50.0, 400.0, 5000.0}) {
+            SCOPED_TRACE(std::to_string(Ca) + " " + std::to_string(Cb) + " kA " + std::to_string(kA));
+            double dha, dhb;
+            NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(Ta, Tb, s.ca, s.cb, s.ma, s.mb, kA, &dha, &dhb);
+            const double Q = counterEffectiveness(kA / Cmin, R) * Cmin * (Ta - Tb);
+            EXPECT_LT(rel(dhb * s.mb, Q), 1e-12);
+            EXPECT_LT(rel(-dha * s.ma, Q), 1e-12);
+            // The inverse gives back kA and the change of a.
+            double kAi, dhai;
+            NTU_HX_GeneralHX_Functions_inverseCounterFlowSinglePhase(Ta, Tb, s.ca, s.cb, s.ma, s.mb, dhb, &kAi, &dhai);
+            if (Q < 0.999 * Cmin * (Ta - Tb)) {
+                EXPECT_LT(rel(kAi, kA), 1e-7);
+            }
+            EXPECT_LT(rel(dhai, dha), 1e-9);
+
+            NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(Ta, Tb, s.ca, s.cb, s.ma, s.mb, kA, &dha, &dhb);
+            const double Qp = parallelEffectiveness(kA / Cmin, R) * Cmin * (Ta - Tb);
+            EXPECT_LT(rel(dhb * s.mb, Qp), 1e-12);
+            EXPECT_LT(rel(-dha * s.ma, Qp), 1e-12);
+            NTU_HX_GeneralHX_Functions_inverseParallelFlowSinglePhase(Ta, Tb, s.ca, s.cb, s.ma, s.mb, dhb, &kAi, &dhai);
+            if (Qp < 0.999 * Cmin * (Ta - Tb) / (1 + R)) {
+                EXPECT_LT(rel(kAi, kA), 1e-7);
+            }
+        }
+    }
+}
+
+TEST(NTURelations, EdgesOfTheRelations) {
+    double dha, dhb, kA;
+    // A stream b without flow reaches the other's temperature.
+    NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(400, 300, 1000, 4000, 1.0, 0.0, 100, &dha, &dhb);
+    EXPECT_LT(rel(dhb, 4000 * 100.0), 1e-9);
+    EXPECT_LT(std::fabs(dha), 1e-6);
+    // kA 0 and negative: linear continuation.
+    NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(400, 300, 1000, 4000, 1.0, 0.5, 0, &dha, &dhb);
+    EXPECT_EQ(dha, 0);
+    EXPECT_EQ(dhb, 0);
+    NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(400, 300, 1000, 4000, 1.0, 0.5, -20, &dha, &dhb);
+    EXPECT_DOUBLE_EQ(dhb, -20 * 100 / 0.5);
+    EXPECT_DOUBLE_EQ(dha, 20 * 100 / 1.0);
+    NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(400, 300, 1000, 4000, 1.0, 0.5, -20, &dha, &dhb);
+    EXPECT_DOUBLE_EQ(dhb, -20 * 100 / 0.5);
+    // More than the largest transferable heat: 1e50.
+    NTU_HX_GeneralHX_Functions_inverseCounterFlowSinglePhase(400, 300, 1000, 4000, 1.0, 0.5, 4000 * 100.0, &kA, &dha);
+    EXPECT_EQ(kA, 1e50);
+    NTU_HX_GeneralHX_Functions_inverseParallelFlowSinglePhase(400, 300, 1000, 4000, 1.0, 0.5, 1.01 * 1000 * 100 / 0.5,
+                                                              &kA, &dha);
+    EXPECT_EQ(kA, 1e50);
+}
+
+// ---------------------------------------------------------------- synthetic media
+
+// Gas: h = cp (T - 200 K). VLE: liquid h = cl (T - 250 K) up to the bubble
+// point, the two-phase enthalpy linear in T over the glide, vapour
+// h = h_dew + cv (T - T_dew); critical pressure pc.
+struct Synthetic {
+    static inline double cpGas = 1000, cl = 2000, cv = 1000, hvap = 2e5, Tb = 280, glide = 5, pc = 5e6;
+    static inline std::atomic<int> queries{0};
+    static inline int objects = 0;
+    static inline bool failVLE = false;
+    static double hb() { return cl * (Tb - 250); }
+    static double hd() { return hb() + hvap; }
+    static double Td() { return Tb + glide; }
+    static double hOfT(double T) {
+        if (T <= Tb) return cl * (T - 250);
+        if (T < Td()) return hb() + hvap * (T - Tb) / glide;
+        return hd() + cv * (T - Td());
+    }
+    static double TOfh(double h) {
+        if (h <= hb()) return 250 + h / cl;
+        if (h < hd()) return Tb + glide * (h - hb()) / hvap;
+        return Td() + (h - hd()) / cv;
+    }
+    static void* create(const char*, int, const double*, int, int, const char*) {
+        ++objects;
+        return &objects;
+    }
+    static void* createVLE(const char* name, int, const double*, int, const char*) {
+        if (failVLE || std::string(name) == "BROKEN") return nullptr;
+        ++objects;
+        return &objects;
+    }
+    static void destroy(void*) { --objects; }
+    static NTUMediaFunctions table() {
+        return {create,
+                destroy,
+                createVLE,
+                destroy,
+                [](const double*, void*) { return ++queries, pc; },
+                [](double, const double*, void*) { return ++queries, hb(); },
+                [](double, const double*, void*) { return ++queries, hd(); },
+                [](double, const double*, void*) { return ++queries, Tb; },
+                [](double, const double*, void*) { return ++queries, Td(); },
+                [](double, double h, const double*, void*) { return ++queries, TOfh(h); },
+                [](double, double T, const double*, void*) { return ++queries, hOfT(T); },
+                [](double, double h, const double*, void*) { return ++queries, 200 + h / cpGas; },
+                [](double, double, const double*, void*) { return ++queries, cpGas; }};
+    }
+};
+
+class NTUSynthetic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ntuMedia() = Synthetic::table();
+        Synthetic::glide = 5;
+        Synthetic::failVLE = false;
+        // A fresh key per test: the name holds the test's name.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        object = static_cast<NTUCache*>(
+            Vedur_NTU_createExternalObject(("SYNTHGAS_" + name).c_str(), 0, nullptr, 1, 0, "SYNTHVLE", 0, nullptr, 1,
+                                           0, "ntu"));
+        ASSERT_NE(object, nullptr);
+    }
+    void TearDown() override {
+        Vedur_NTU_destroyExternalObject(object);
+        resetNTUMedia();
+    }
+
+    struct Outputs {
+        double dhGas, dhVLE, f1, f2;
+        int zone;
+        double zg[3], zv[3];
+        double value;
+    };
+    Outputs compute(double kA, double phi, double Tg, double mG, double hV, double mV, double pV = 1e6) {
+        Outputs o{};
+        o.value = Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, object, kA, phi, 1e5, Synthetic::cpGas * (Tg - 200),
+                                                         mG, pV, hV, mV, &o.dhGas, &o.dhVLE, &o.f1, &o.f2, &o.zone,
+                                                         &o.zg[0], &o.zg[1], &o.zg[2], &o.zv[0], &o.zv[1], &o.zv[2]);
+        return o;
+    }
+    double counter(double kA, double phi, double Tg, double mG, double hV, double mV, int* zone) {
+        double dhg, dhv, f1, f2;
+        return Vedur_NTUObjectFunctions_counterFlowGasVLE(nullptr, nullptr, object, kA, phi, 1e5,
+                                                          Synthetic::cpGas * (Tg - 200), mG, 1e6, hV, mV, &dhg, &dhv,
+                                                          &f1, &f2, zone);
+    }
+
+    NTUCache* object = nullptr;
+};
+
+struct ZoneCase {
+    const char* name;
+    int code;
+    double kA, Tg, mG, hV, mV, pV;
+};
+
+// Liquid inlet at 270 K, two-phase inlet at quality 0.3, vapour inlet at 320 K.
+const double kLiquidIn = Synthetic::cl * 20, kTwoPhaseIn = Synthetic::cl * 30 + 0.3 * 2e5,
+             kVapourIn = Synthetic::cl * 30 + 2e5 + Synthetic::cv * 35;
+
+const ZoneCase kZoneCases[] = {
+    {"liquid stays liquid", 1, 200, 276, 1.0, kLiquidIn, 0.05, 1e6},
+    {"liquid to two-phase", 2, 150, 350, 1.0, kLiquidIn, 0.05, 1e6},
+    {"liquid to vapour", 3, 2000, 400, 1.0, kLiquidIn, 0.05, 1e6},
+    {"two-phase to liquid", 4, 2000, 230, 1.0, kTwoPhaseIn, 0.05, 1e6},
+    {"two-phase stays", 5, 50, 350, 1.0, kTwoPhaseIn, 0.05, 1e6},
+    {"two-phase to vapour", 6, 2000, 400, 1.0, kTwoPhaseIn, 0.05, 1e6},
+    {"vapour stays", 7, 100, 400, 1.0, kVapourIn, 0.05, 1e6},
+    {"vapour to two-phase", 8, 100, 250, 1.0, kVapourIn, 0.05, 1e6},
+    {"vapour to liquid", 9, 3000, 230, 1.0, kVapourIn, 0.05, 1e6},
+    {"supercritical", 10, 500, 400, 1.0, kLiquidIn, 0.05, 6e6},
+};
+
+TEST_F(NTUSynthetic, EveryZoneCodeAndTheSplitPutsTheBoundariesOnThePhaseChanges) {
+    const double hb = Synthetic::hb(), hd = Synthetic::hd(), tol = 1e-6 * (hd - hb);
+    for (bool parallel : {false, true}) {
+        for (const ZoneCase& c : kZoneCases) {
+            SCOPED_TRACE(std::string(c.name) + (parallel ? " parallel" : " counter"));
+            const double mG = parallel ? c.mG : -c.mG;
+            const Outputs o = compute(c.kA, 0.5, c.Tg, mG, c.hV, c.mV, c.pV);
+            ASSERT_EQ(o.zone, c.code);
+            const bool single = c.code == 1 || c.code == 5 || c.code == 7 || c.code == 10;
+            if (single) {
+                EXPECT_EQ(o.value, 0);
+                EXPECT_EQ(o.f1, 1);
+                EXPECT_EQ(o.f2, 0);
+                EXPECT_EQ(o.zg[1], 0);
+                EXPECT_EQ(o.zv[2], 0);
+            } else {
+                EXPECT_NE(o.value, -1e300);
+                EXPECT_GT(object->iterations, 0);
+                // Zone 1 ends at the phase boundary it reaches.
+                const bool toBubble = c.code == 2 || c.code == 3 || c.code == 4;
+                EXPECT_NEAR(c.hV + o.zv[0], toBubble ? hb : hd, tol);
+                if (c.code == 3 || c.code == 9) {
+                    EXPECT_NEAR(c.hV + o.zv[0] + o.zv[1], c.code == 3 ? hd : hb, tol);
+                }
+                if (parallel) {
+                    EXPECT_NEAR(object->kAFraction, o.f1, 1e-6);
+                }
+            }
+            // Energy balance of the whole exchanger.
+            EXPECT_NEAR(c.mG * o.dhGas + c.mV * o.dhVLE, 0, 1e-9 * c.mV * std::fabs(o.dhVLE) + 1e-9);
+            EXPECT_NEAR(o.dhVLE, o.zv[0] + o.zv[1] + o.zv[2], 1e-9 * std::fabs(o.dhVLE));
+        }
+    }
+}
+
+TEST_F(NTUSynthetic, ResidualsOfTheTwoArrangements) {
+    const ZoneCase& c = kZoneCases[1];  // liquid to two-phase
+    int zone = 0;
+    for (double phi : {0.2, 0.7}) {
+        double dhg, dhv, f1, f2;
+        const double r = Vedur_NTUObjectFunctions_parallelFlowGasVLE(nullptr, nullptr, object, c.kA, phi, 1e5,
+                                                                     1000 * (c.Tg - 200), c.mG, 1e6, c.hV, c.mV, &dhg,
+                                                                     &dhv, &f1, &f2, &zone);
+        EXPECT_NEAR(r, f1 - phi, 1e-15);
+        EXPECT_EQ(zone, 2);
+        // Counter flow: the residual of code 2 is (h_b - h_v) minus the
+        // liquid zone's change, the liquid zone taking kA phi.
+        const double rc = counter(c.kA, phi, c.Tg, c.mG, c.hV, c.mV, &zone);
+        EXPECT_NEAR(rc, (Synthetic::hb() - c.hV) - object->dhVLEZone[0], 1e-9);
+        EXPECT_EQ(object->kAFractionZone1, phi);
+    }
+    // The flow directions choose the arrangement.
+    double a[5], b[5];
+    int za, zb;
+    Vedur_NTUObjectFunctions_combinedGasVLE(nullptr, nullptr, object, c.kA, 0.4, 1e5, 1000 * (c.Tg - 200), -c.mG, 1e6,
+                                            c.hV, c.mV, &a[0], &a[1], &a[2], &a[3], &za);
+    counter(c.kA, 0.4, c.Tg, c.mG, c.hV, c.mV, &zb);
+    b[0] = object->dhGas;
+    EXPECT_EQ(a[0], b[0]);
+    Vedur_NTUObjectFunctions_combinedGasVLE(nullptr, nullptr, object, c.kA, 0.4, 1e5, 1000 * (c.Tg - 200), 0, 1e6,
+                                            c.hV, c.mV, &a[0], &a[1], &a[2], &a[3], &za);
+    Vedur_NTUObjectFunctions_parallelFlowGasVLE(nullptr, nullptr, object, c.kA, 0.4, 1e5, 1000 * (c.Tg - 200), 0, 1e6,
+                                                c.hV, c.mV, &b[0], &b[1], &b[2], &b[3], &zb);
+    EXPECT_EQ(a[1], b[1]);
+    // A negative flow given to one arrangement directly.
+    EXPECT_EQ(counter(c.kA, 0.4, c.Tg, -1, c.hV, c.mV, &zb), -1e20);
+}
+
+TEST_F(NTUSynthetic, LimiterOfTheCondensingTwoPhaseZone) {
+    // Code 4 far from its split: the stored zone-1 change approaches 1.5 D.
+    const double D = kTwoPhaseIn - Synthetic::hb();
+    int zone = 0;
+    const double r = counter(5000, 1.0, 200, 1.0, kTwoPhaseIn, 0.05, &zone);
+    ASSERT_EQ(zone, 4);
+    const double x = -object->dhVLEZone[0];
+    EXPECT_GT(x, 1.2 * D);
+    EXPECT_LE(x, 1.5 * D);
+    // The residual uses the change before limiting.
+    EXPECT_LT(r, -(0.5 * D));
+}
+
+TEST_F(NTUSynthetic, UnchangedInputsCostNoQueryAndFailuresAreMarked) {
+    const ZoneCase& c = kZoneCases[2];
+    const Outputs first = compute(c.kA, 0.3, c.Tg, -c.mG, c.hV, c.mV);
+    const int queries = Synthetic::queries;
+    const Outputs again = compute(c.kA, 0.9, c.Tg, -c.mG, c.hV, c.mV);
+    EXPECT_EQ(Synthetic::queries, queries);
+    EXPECT_EQ(again.value, first.value);
+    EXPECT_EQ(again.dhVLE, first.dhVLE);
+    // A residual that is not finite (a NaN input) is a failure: -1e300.
+    const Outputs nan = compute(c.kA, 0.3, std::nan(""), -c.mG, c.hV, c.mV);
+    EXPECT_EQ(nan.value, -1e300);
+    EXPECT_EQ(object->iterations, 0);
+}
+
+// ---------------------------------------------------------------- objects and the table
+
+TEST_F(NTUSynthetic, ObjectsShareModelsByKey) {
+    void* a = Vedur_NTU_createExternalObject("SHAREDGAS", 0, nullptr, 1, 0, "SYNTHVLE", 0, nullptr, 1, 0, "a");
+    const double xi[] = {0.3};
+    void* b = Vedur_NTU_createExternalObject("SHAREDGAS", 0, xi, 1, 0, "SYNTHVLE", 0, nullptr, 1, 0, "b");
+    void* c = Vedur_NTU_createExternalObject("SHAREDGAS", 0, nullptr, 1, 2, "SYNTHVLE", 0, nullptr, 1, 0, "c");
+    ASSERT_TRUE(a && b && c);
+    auto* A = static_cast<NTUCache*>(a);
+    auto* B = static_cast<NTUCache*>(b);
+    auto* C = static_cast<NTUCache*>(c);
+    EXPECT_EQ(B->id, A->id + 1);
+    EXPECT_EQ(A->model, B->model);
+    EXPECT_NE(A->model, C->model);  // another condensing component
+    for (void* o : {a, b, c}) Vedur_NTU_destroyExternalObject(o);
+}
+
+TEST_F(NTUSynthetic, RefusalsAndMessages) {
+    zelmo_test::MessageCapture capture;
+    EXPECT_EQ(Vedur_NTU_createExternalObject(nullptr, 0, nullptr, 1, 0, nullptr, 0, nullptr, 1, 0, "x"), nullptr);
+    EXPECT_TRUE(capture.contains("The name -string- of medium A is empty!"));
+    EXPECT_FALSE(capture.contains("medium B"));
+    capture.clear();
+    EXPECT_EQ(Vedur_NTU_createExternalObject("G", 0, nullptr, 1, 0, nullptr, 0, nullptr, 1, 0, "x"), nullptr);
+    EXPECT_TRUE(capture.contains("The name -string- of medium B is empty!"));
+    capture.clear();
+    EXPECT_EQ(Vedur_NTU_createExternalObject("G", 0, nullptr, 22, 0, "V", 0, nullptr, 1, 0, "x"), nullptr);
+    EXPECT_TRUE(capture.contains("The number of components of an NTU medium is limited to 21."));
+    // A medium that cannot be created: nothing registered, nothing left.
+    capture.clear();
+    const int objects = Synthetic::objects;
+    EXPECT_EQ(Vedur_NTU_createExternalObject("G", 0, nullptr, 1, 0, "BROKEN", 0, nullptr, 1, 0, "x"), nullptr);
+    EXPECT_TRUE(capture.contains("The NTU solver cannot be created!"));
+    EXPECT_EQ(Synthetic::objects, objects);
+    // A full table refuses new keys; known keys still work.
+    setNTUMapCapacity(0);
+    capture.clear();
+    EXPECT_EQ(Vedur_NTU_createExternalObject("NEWGAS", 0, nullptr, 1, 0, "SYNTHVLE", 0, nullptr, 1, 0, "x"), nullptr);
+    EXPECT_TRUE(capture.contains("The maximum number of NTU model instances is reached."));
+    void* known = Vedur_NTU_createExternalObject(("SYNTHGAS_" + std::string("RefusalsAndMessages")).c_str(), 0,
+                                                 nullptr, 1, 0, "SYNTHVLE", 0, nullptr, 1, 0, "x");
+    EXPECT_NE(known, nullptr);
+    Vedur_NTU_destroyExternalObject(known);
+    setNTUMapCapacity(65535);
+    // The validity test and null objects.
+    EXPECT_EQ(Vedur_NTU_isValid(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(Vedur_NTU_isValid("SYNTHVLE", 3, object), 0);
+    capture.clear();
+    Vedur_NTU_destroyExternalObject(nullptr);
+    EXPECT_TRUE(capture.contains("ntuPointer = 0."));
+    double out[10];
+    int zone = 7;
+    EXPECT_EQ(Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, nullptr, 1, 0.5, 1e5, 1e5, 1, 1e6, 1e5, 1,
+                                                     &out[0], &out[1], &out[2], &out[3], &zone, &out[4], &out[5],
+                                                     &out[6], &out[7], &out[8], &out[9]),
+              -1);
+    for (double v : out) EXPECT_EQ(v, -1);
+    EXPECT_EQ(zone, -1);
+    for (auto f : {Vedur_NTUObjectFunctions_counterFlowGasVLE, Vedur_NTUObjectFunctions_parallelFlowGasVLE,
+                   Vedur_NTUObjectFunctions_combinedGasVLE}) {
+        zone = 7;
+        EXPECT_EQ(f(nullptr, nullptr, nullptr, 1, 0.5, 1e5, 1e5, 1, 1e6, 1e5, 1, &out[0], &out[1], &out[2], &out[3],
+                    &zone),
+                  -1);
+        EXPECT_EQ(zone, -1);
+    }
+}
+
+// ---------------------------------------------------------------- real media
+
+class NTUReal : public ::testing::Test {
+protected:
+    void SetUp() override { resetNTUMedia(); }
+};
+
+TEST_F(NTUReal, EvaporatorAndCondenserBalanceTheirEnergy) {
+    void* object =
+        Vedur_NTU_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, "VEDUR.R134A", 0, nullptr, 1, 0, "hx");
+    ASSERT_NE(object, nullptr);
+    void* air = Vedur_Gas_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, "air");
+    void* r134a = Vedur_VLEFluid_createExternalObject("VEDUR.R134A", 0, nullptr, 1, "r134a");
+    struct Case {
+        double Tg, pV, qIn, mG, mV, kA;
+    };
+    // Evaporator: air at 300 K over R134A at 3 bar entering at quality 0.25;
+    // condenser: air at 300 K over R134A at 12 bar entering superheated.
+    for (const Case& c : {Case{300, 3e5, 0.25, 0.3, -0.01, 400}, Case{300, 12e5, 1.2, 0.4, -0.012, 600}}) {
+        const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(c.pV, nullptr, r134a);
+        const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(c.pV, nullptr, r134a);
+        const double hV = hl + c.qIn * (hv - hl);
+        const double hG = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, c.Tg, nullptr, air);
+        double dhg, dhv, f1, f2, z[6];
+        int zone = 0;
+        const double r = Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, object, c.kA, 0.5, 1e5, hG, c.mG,
+                                                                c.pV, hV, c.mV, &dhg, &dhv, &f1, &f2, &zone, &z[0],
+                                                                &z[1], &z[2], &z[3], &z[4], &z[5]);
+        EXPECT_NE(r, -1e300);
+        EXPECT_GE(zone, 1);
+        EXPECT_NEAR(c.mG * dhg + std::fabs(c.mV) * dhv, 0, 1e-6 * std::fabs(c.mG * dhg));
+        // The outlet temperatures lie between the inlet temperatures.
+        const double TgOut = Vedur_GasObjectFunctions_temperature_phxi(1e5, hG + dhg, nullptr, air);
+        const double TvIn = Vedur_VLEFluidObjectFunctions_temperature_phxi(c.pV, hV, nullptr, r134a);
+        const double TvOut = Vedur_VLEFluidObjectFunctions_temperature_phxi(c.pV, hV + dhv, nullptr, r134a);
+        EXPECT_LE(std::min(TvIn, c.Tg) - 1e-6, TgOut);
+        EXPECT_LE(TvOut, std::max(TvIn, c.Tg) + 1e-6);
+    }
+    Vedur_Gas_destroyExternalObject(air);
+    Vedur_VLEFluid_destroyExternalObject(r134a);
+
+    // Eight threads on objects of one key give the one-thread results.
+    std::vector<void*> objects;
+    for (int i = 0; i < 8; ++i)
+        objects.push_back(Vedur_NTU_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, "VEDUR.R134A", 0,
+                                                         nullptr, 1, 0, "hx"));
+    const auto run = [](void* o, int k) {
+        double dhg, dhv, f1, f2;
+        int zone;
+        return Vedur_NTUObjectFunctions_counterFlowGasVLE(nullptr, nullptr, o, 300 + 10 * k, 0.5, 1e5, 3e5, 0.3, 3e5,
+                                                          2.4e5 + 1000 * k, 0.01, &dhg, &dhv, &f1, &f2, &zone);
+    };
+    std::vector<double> reference;
+    for (int k = 0; k < 20; ++k) reference.push_back(run(objects[0], k));
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round)
+                for (int k = 0; k < 20; ++k)
+                    if (rel(run(objects[static_cast<size_t>(t)], k), reference[static_cast<size_t>(k)]) > 1e-9) ++mismatches;
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches, 0);
+    for (void* o : objects) Vedur_NTU_destroyExternalObject(o);
+    Vedur_NTU_destroyExternalObject(object);
+
+    // After freeing all memory new objects work.
+    Vedur_freeAllMemory();
+    void* fresh =
+        Vedur_NTU_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, "VEDUR.R134A", 0, nullptr, 1, 0, "hx");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_LT(rel(run(fresh, 3), reference[3]), 1e-9);
+    Vedur_NTU_destroyExternalObject(fresh);
+}
+
+}  // namespace
