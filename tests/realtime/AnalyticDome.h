@@ -9,6 +9,8 @@
 // the default critical-point, VLE, two-phase and additional words.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "realtime/VLEFluidSolver.h"
@@ -85,5 +87,20 @@ enum { DT = 0, PH = 1, PS = 2, PT = 3 };
 Vedur::VLEFluidSolver* createTable();
 // A new prepared cache of the table with nc components (default 1).
 Vedur::VLEFluidCache* newCache(Vedur::VLEFluidSolver* table, int nc = 1);
+
+// A test with a table t of the fluid, a prepared cache c and zero counters.
+struct TableTest : ::testing::Test {
+    Vedur::VLEFluidSolver* t = nullptr;
+    Vedur::VLEFluidCache* c = nullptr;
+    void SetUp() override {
+        t = createTable();
+        c = newCache(t);
+        resetCounters();
+    }
+    void TearDown() override {
+        t->destroyProperties(c);
+        Vedur::freeMemoryVLEFluidSolver(t);
+    }
+};
 
 }  // namespace dome
