@@ -2,6 +2,7 @@
 
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "realtime/RTSolver.h"
 #include "refprop/RefpropSolver.h"
 
 namespace Vedur {
@@ -30,7 +31,7 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
          &SplineInterpolationSolver::construct, true, false},
         {"LinearInterpolationSolver", &notAvailable, nullptr, true, false},
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
-        {"RTSolver", &notAvailable, nullptr, false, false},
+        {"RTSolver", &RTSolver::ThisSolverMightBeApplicable, &RTSolver::construct, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
         {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},
