@@ -71,6 +71,23 @@ void RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(
     double* v, double* beta, double* T, double* cp, double* drhodp, double* kappa,
     RTRefrigerant* record, double p, double h);
 
+/* ---- Inverse functions ---- */
+
+/* Specific enthalpy at (p, T) and at (p, s) by a safeguarded Newton search
+   from the enthalpy of the record's last evaluation. */
+void RT_specificEnthalpy_pT(double* h, RTRefrigerant* record, double p, double T);
+void RT_specificEnthalpy_ps(double* h, RTRefrigerant* record, double p, double s);
+/* Specific enthalpy at (p, T) by Brent's method (returns h; 0 after a
+   message when the search fails). */
+double RT_Enthalpy(RTRefrigerant* record, double p, double T);
+/* Pressure at (density, h) by Brent's method in p (0 after a message when
+   the search fails). */
+void RT_pressure_rhoh(double* p, RTRefrigerant* record, double d, double h);
+/* Pressure and enthalpy at (v, T) by a damped Newton iteration; *h and *p
+   carry the start guess in (near 0 or negative: the function picks its own
+   start). */
+void RT_pressure_specificEnthalpy_vT(double* h, double* p, RTRefrigerant* record, double v, double T);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "mixture/HelmholtzMixtureSolver.h"
+#include "realtime/RTSolver.h"
 #include "refprop/RefpropSolver.h"
 
 namespace Vedur {
@@ -31,7 +32,7 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
          &SplineInterpolationSolver::construct, true, false},
         {"LinearInterpolationSolver", &notAvailable, nullptr, true, false},
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
-        {"RTSolver", &notAvailable, nullptr, false, false},
+        {"RTSolver", &RTSolver::ThisSolverMightBeApplicable, &RTSolver::construct, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
         {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},

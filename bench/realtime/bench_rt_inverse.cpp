@@ -1,0 +1,87 @@
+// Inverse functions of the real-time records on the compiled-in R134A set,
+// and the RUVEZOV medium against the Helmholtz fluid it was fitted from
+// through the object functions ((p, h) -> T, d, s) on a slowly moving state.
+#include <benchmark/benchmark.h>
+
+#include "zelmo/realtime.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
+
+namespace {
+
+struct Record {
+    RTRefrigerant* r = createRTRefrigerant("RARAZIRIR_R134A");
+    ~Record() { destroyRTRefrigerant(r); }
+};
+
+// Temperatures and pressures moving slowly over a vapour range.
+double moving(double base, double span, int i) { return base + span * ((i % 1000) / 1000.0); }
+
+void BM_EnthalpyFromPT_Newton(benchmark::State& state) {
+    Record rec;
+    int i = 0;
+    for (auto _ : state) {
+        double h;
+        RT_specificEnthalpy_pT(&h, rec.r, 1e6, moving(320, 40, i++));
+        benchmark::DoNotOptimize(h);
+    }
+}
+BENCHMARK(BM_EnthalpyFromPT_Newton);
+
+void BM_EnthalpyFromPS_Newton(benchmark::State& state) {
+    Record rec;
+    int i = 0;
+    for (auto _ : state) {
+        double h;
+        RT_specificEnthalpy_ps(&h, rec.r, 1e6, moving(1750, 100, i++));
+        benchmark::DoNotOptimize(h);
+    }
+}
+BENCHMARK(BM_EnthalpyFromPS_Newton);
+
+void BM_EnthalpyFromPT_Brent(benchmark::State& state) {
+    Record rec;
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(RT_Enthalpy(rec.r, 1e6, moving(320, 40, i++)));
+}
+BENCHMARK(BM_EnthalpyFromPT_Brent);
+
+void BM_PressureFromDensityEnthalpy(benchmark::State& state) {
+    Record rec;
+    int i = 0;
+    for (auto _ : state) {
+        double p;
+        RT_pressure_rhoh(&p, rec.r, moving(60, 20, i++), 4.2e5);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_PressureFromDensityEnthalpy);
+
+// The caller's last solution as start, as a record does.
+void BM_PressureEnthalpyFromVolumeTemperature(benchmark::State& state) {
+    Record rec;
+    double h = 4.2e5, p = 1e6;
+    int i = 0;
+    for (auto _ : state) {
+        RT_pressure_specificEnthalpy_vT(&h, &p, rec.r, 1 / moving(40, 10, i++), 330);
+        benchmark::DoNotOptimize(h);
+    }
+}
+BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature);
+
+void objectState(benchmark::State& state, const char* medium) {
+    void* o = Vedur_VLEFluid_createExternalObject(medium, 1, nullptr, 1, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        double d, s, T;
+        Vedur_VLEFluid_properties_phxi(1e6, moving(4.2e5, 3e4, i++), nullptr, o, &d, &s, &T);
+        benchmark::DoNotOptimize(T);
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+void BM_ObjectState_RUVEZOV(benchmark::State& state) { objectState(state, "RUVEZOV.R134A"); }
+void BM_ObjectState_Helmholtz(benchmark::State& state) { objectState(state, "VEDUR.R134A"); }
+BENCHMARK(BM_ObjectState_RUVEZOV);
+BENCHMARK(BM_ObjectState_Helmholtz);
+
+}  // namespace

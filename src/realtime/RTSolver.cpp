@@ -1,0 +1,298 @@
+#include "realtime/RTSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "framework/Messages.h"
+#include "realtime/RTProperties.h"
+#include "zelmo/realtime.h"
+
+namespace Vedur {
+
+namespace {
+
+const char* const kSetPrefix = "RARAZIRIR_";
+
+RTRefrigerant* dataOf(RefrigerantProperties* props) {
+    return static_cast<RTRefrigerant*>(static_cast<RTRefrigerantProperties*>(props)->solverData);
+}
+
+// The library's Helmholtz fluid each data set was fitted from, and the
+// publication of its equation of state.
+struct Source {
+    const char* medium;
+    const char* fluid;
+    const char* equation;
+};
+const Source kSources[] = {
+    {"CO2", "CO2",
+     "Span, R., Wagner, W.: A New Equation of State for Carbon Dioxide Covering the Fluid Region from the "
+     "Triple-Point Temperature to 1100 K at Pressures up to 800 MPa. J. Phys. Chem. Ref. Data 25 (1996) 1509-1596"},
+    {"R134A", "R134A",
+     "Tillner-Roth, R., Baehr, H.D.: An International Standard Formulation for the Thermodynamic Properties of "
+     "1,1,1,2-Tetrafluoroethane (HFC-134a) for Temperatures from 170 K to 455 K and Pressures up to 70 MPa. "
+     "J. Phys. Chem. Ref. Data 23 (1994) 657-729"},
+    {"R1234YF", "R1234YF",
+     "Lemmon, E.W., Akasaka, R.: An International Standard Formulation for 2,3,3,3-Tetrafluoroprop-1-ene (R1234yf) "
+     "Covering Temperatures from the Triple-Point Temperature to 410 K and Pressures up to 100 MPa. "
+     "Int. J. Thermophys. 43 (2022) 119"},
+    {"WATER", "WATER",
+     "Wagner, W., Pruss, A.: The IAPWS Formulation 1995 for the Thermodynamic Properties of Ordinary Water "
+     "Substance for General and Scientific Use. J. Phys. Chem. Ref. Data 31 (2002) 387-535"},
+    {"R407C", "R407CPPF",
+     "Lemmon, E.W.: Pseudo-Pure Fluid Equations of State for the Refrigerant Blends R-410A, R-404A, R-507A, and "
+     "R-407C. Int. J. Thermophys. 24 (2003) 991-1006"},
+    {"R410A", "R410APPF",
+     "Lemmon, E.W.: Pseudo-Pure Fluid Equations of State for the Refrigerant Blends R-410A, R-404A, R-507A, and "
+     "R-407C. Int. J. Thermophys. 24 (2003) 991-1006"},
+};
+
+const Source* sourceOf(const std::string& medium) {
+    std::string upper = medium;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const Source& s : kSources)
+        if (upper == s.medium) return &s;
+    return nullptr;
+}
+
+const char* const kMethod =
+    "Curve array: per isobar, the temperature, specific volume, entropy and reciprocal compressibility are "
+    "arctan polynomials and the reciprocal kinematic viscosity and thermal conductivity polynomials in the "
+    "specific enthalpy, in two liquid and two vapour regions; a property at (p, h) interpolates the curves of "
+    "the neighbouring isobars, saturation values come from cubics through a saturation table. The curves were "
+    "fitted to the library's Helmholtz fluid whose equation of state is ";
+
+// Density derivatives, heat capacity ratio and speed of sound from the
+// record's v, dvdh, dvdp, cp, beta, kappa and T.
+void derivedValues(RTRefrigerantProperties* r) {
+    double rho = 1 / r->v, factor;
+    if (rho > 1e-12) {
+        factor = -rho * rho;
+    } else {
+        rho = 1e-12;
+        factor = -1e-24;
+    }
+    r->d = rho;
+    r->cv = r->cp - r->beta * r->beta * r->T / (r->kappa * rho);
+    r->drhodh_pxi = factor * r->dvdh;
+    r->drhodp_hxi = factor * r->dvdp;
+    r->gamma = r->kappa * rho * rho / (rho * r->drhodp_hxi + r->drhodh_pxi);
+    r->w = std::sqrt(1 / (r->drhodp_hxi + r->drhodh_pxi / rho));
+}
+
+// Quality substitute of a one-phase state: the fit's quality limited to
+// [0, 1]; -1 above the critical pressure becomes 0.
+double limitedQuality(double q) { return q > 0 ? std::min(q, 1.0) : 0; }
+
+}  // namespace
+
+bool RTSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                           std::vector<std::string>&, int& n, int& ncOut, std::vector<double>&,
+                                           int& fixedComposition, const CallbackFunctions* callbacks) {
+    if (n != 1 || library.empty() || medium.empty() || library[0] != "RUVEZOV") return false;
+    RTRefrigerant* probe = createRTRefrigerant((kSetPrefix + medium[0]).c_str());
+    if (!probe) {
+        // Delivered after the registry's lock is released (message deferral).
+        terrInstanceClassID_c(callbacks, 2, callbacks ? callbacks->instanceName : nullptr, "RTSolver", -2,
+                              "The medium %s is unknown", medium[0].c_str());
+        return false;
+    }
+    destroyRTRefrigerant(probe);
+    ncOut = 1;
+    fixedComposition = 0;
+    return true;
+}
+
+FluidSolver* RTSolver::construct(const SolverConstruction& c) {
+    std::unique_ptr<RTSolver> solver(new RTSolver(c.medium[0], c.library[0], c.options[0], c.ncOut, c.callbacks));
+    if (!solver->defaultProperties || !dataOf(solver->defaultProperties)) return nullptr;
+    return solver.release();
+}
+
+RTSolver::RTSolver(std::string medium, std::string library, std::string optionText, int ncIn,
+                   const CallbackFunctions* callbacks)
+    : FluidSolver(std::move(medium), std::move(library), std::move(optionText), ncIn) {
+    defaultProperties = ConstructProperties(0, nc);
+    if (!defaultProperties) return;
+    defaultProperties->setMessageFunctions_Class(callbacks);
+    RTRefrigerant* rt = dataOf(defaultProperties);
+    if (!rt) return;
+    prepareProperties(defaultProperties);
+    if (!molarMasses.empty()) molarMasses[0] = RT_molarMass(rt);
+    RT_triplePoint_(&triplePressure_, &tripleTemperature_, rt);
+    pT = &triplePressure_;
+    TT = &tripleTemperature_;
+}
+
+RTSolver::~RTSolver() {
+    pT = nullptr;
+    TT = nullptr;
+    if (defaultProperties) DestroyProperties(defaultProperties);
+    defaultProperties = nullptr;
+}
+
+RefrigerantProperties* RTSolver::ConstructProperties(int uniqueID, int ncRecord) {
+    if (ncRecord < 0 || ncRecord > kMaxComponents) return FluidSolver::ConstructProperties(uniqueID, ncRecord);
+    auto* r = new RTRefrigerantProperties(uniqueID, this, ncRecord);
+    r->solverData = createRTRefrigerant((kSetPrefix + mediumName).c_str());
+    return r;
+}
+
+void RTSolver::DestroyProperties(RefrigerantProperties* props) {
+    if (!props) return;
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    destroyRTRefrigerant(static_cast<RTRefrigerant*>(r->solverData));
+    delete r;
+}
+
+void RTSolver::prepareProperties(RefrigerantProperties* props) {
+    RTRefrigerant* rt = dataOf(props);
+    if (!rt) return;
+    RT_criticalDataRecord_(&props->dc, &props->hc, &props->p_ccb(), &props->sc, &props->T_ccb(), rt);
+    props->p_cct = props->p_ccb();
+    props->T_cct = props->T_ccb();
+    props->M = RT_molarMass(rt);
+}
+
+namespace {
+
+using SaturationFunction = void (*)(double*, double*, double*, double*, double*, double*, double*, double*, double*,
+                                    double*, RTRefrigerant*, double);
+using AdditionalSaturationFunction = void (*)(double*, double*, double*, double*, double*, double*, double*,
+                                              double*, double*, double*, double*, double*, RTRefrigerant*, double);
+
+// Bubble and dew states and the saturated transport values at a pressure or
+// temperature x.
+void fillSaturation(RefrigerantProperties* r, double x, SaturationFunction saturation,
+                    AdditionalSaturationFunction additional) {
+    RTRefrigerant* rt = dataOf(r);
+    saturation(&r->p_bubble, &r->p_dew, &r->T_bubble, &r->T_dew, &r->d_bubble, &r->d_dew, &r->h_bubble, &r->h_dew,
+               &r->s_bubble, &r->s_dew, rt, x);
+    additional(&r->cp_bubble, &r->cp_dew, &r->cv_bubble, &r->cv_dew, &r->beta_bubble, &r->beta_dew,
+               &r->kappa_bubble, &r->kappa_dew, &r->lambda_l, &r->lambda_v, &r->nu_l, &r->nu_v, rt, x);
+    r->eta_l = r->nu_l * r->d_bubble;
+    r->eta_v = r->nu_v * r->d_dew;
+}
+
+}  // namespace
+
+void RTSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* r) {
+    fillSaturation(r, p, RT_saturationProperties_p, RT_additionalSaturationProperties_p);
+}
+
+void RTSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* r) {
+    fillSaturation(r, T, RT_saturationProperties_T, RT_additionalSaturationProperties_T);
+}
+
+double RTSolver::evaluateAt(RTRefrigerantProperties* r, bool evaluateEntropy, bool interpolatedBeta) {
+    RTRefrigerant* rt = static_cast<RTRefrigerant*>(r->solverData);
+    const double p = r->p, h = r->h;
+    double q;
+    RT_steamMassFraction(&q, rt, p, h);
+    r->isTwoPhase = q > 0 && q < 1;
+    RT_Temperature_specificHeatCapacity(&r->T, &r->cp, rt, p, h);
+    RT_specificVolume_dvdh_dvdp(&r->v, &r->dvdh, &r->dvdp, rt, p, h);
+    if (evaluateEntropy) RT_specificEntropy(&r->s, rt, p, h);
+    if (interpolatedBeta)
+        RT_beta_interpolation(&r->beta, rt, p, h);
+    else
+        r->beta = r->cp / r->v * r->dvdh;
+    RT_compressibility(&r->kappa, rt, p, h);
+    return q;
+}
+
+void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy) {
+    const double q = evaluateAt(r, evaluateEntropy, false);
+    derivedValues(r);
+    r->q = limitedQuality(q);
+}
+
+void RTSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* props) {
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    r->p = p;
+    r->h = h;
+    onePhaseAt(r, true);
+}
+
+void RTSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* props) {
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    r->p = p;
+    r->T = T;
+    RT_specificEnthalpy_pT(&r->h, dataOf(r), p, T);
+    onePhaseAt(r, true);
+}
+
+void RTSolver::compute1PProperties_psxi(double p, double s, const double*, RefrigerantProperties* props) {
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    r->s = s;
+    r->p = p;
+    RT_specificEnthalpy_ps(&r->h, dataOf(r), p, s);
+    onePhaseAt(r, false);
+}
+
+void RTSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* props) {
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    RTRefrigerant* rt = dataOf(r);
+    r->d = d;
+    r->T = T;
+    r->v = 1 / d;
+    // The record's last state is the start of the search.
+    RT_pressure_specificEnthalpy_vT(&r->h, &r->p, rt, r->v, T);
+    const double q = evaluateAt(r, true, true);
+    r->cv = r->cp - r->beta * r->beta * r->T / (r->kappa * d);
+    r->drhodh_pxi = -d * d * r->beta * r->v / r->cp;
+    r->drhodp_hxi = -d * d * r->dvdp;
+    r->gamma = r->kappa * d * d / (d * r->drhodp_hxi + r->drhodh_pxi);
+    r->w = std::sqrt(1 / (r->drhodp_hxi + r->drhodh_pxi / d));
+    r->q = limitedQuality(q);
+}
+
+void RTSolver::computeTransportProperties(RefrigerantProperties* r) {
+    if (r->isTwoPhase && r->interpolateTransportProperties) {
+        r->nu = 1 / ((1 - r->q) * r->d_l / r->eta_l + r->q * r->d_v / r->eta_v);
+        r->lambda = r->q * r->lambda_v + (1 - r->q) * r->lambda_l;
+    } else {
+        RTRefrigerant* rt = dataOf(r);
+        RT_thermalConductivity(&r->lambda, rt, r->p, r->h);
+        RT_kinematicViscosity(&r->nu, rt, r->p, r->h);
+    }
+    r->sigma = -1;  // no surface tension in the data sets
+    r->eta = r->nu * r->d;
+    r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
+}
+
+VLEFluidInfoStruct RTSolver::getVLEFluidInfoStruct() {
+    VLEFluidInfoStruct info = FluidSolver::getVLEFluidInfoStruct();
+    const Source* source = sourceOf(mediumName);
+    const std::string literature = std::string(kMethod) + (source ? source->equation : "not known") + ".";
+    copyInfoText(info.ModelName, "Vedur Curve Array Model v2.0.2");
+    copyInfoText(info.LiteratureReference, literature.c_str());
+    if (nc != 1 || !defaultProperties) return info;
+    RTRefrigerant* rt = dataOf(defaultProperties);
+    if (!rt) return info;
+    copyInfoText(info.ShortName, mediumName.c_str());
+    copyInfoText(info.Description, "Interpolation based method");
+    copyInfoText(info.EquationOfState.ModelName, "Interpolation based on a curve array");
+    copyInfoText(info.EquationOfState.LiteratureReference, literature.c_str());
+    const GeneralData& g = *rt->generalData;
+    char precision[sizeof info.EquationOfState.PrecisionComment];
+    snprintf(precision, sizeof precision,
+             "Fit region: p_min = %g, p_steps = %d, p_max = %g, h_min = %g, h_max = %g. The minimum specific "
+             "enthalpy is dependent on the pressure, h_min is only reached at p_min. Interpolated data was "
+             "calculated with the default models of the library's Helmholtz fluid %s.",
+             rt->pressureData[0], g.isobarCount, rt->pressureData[g.isobarCount - 1], g.h_min, g.h_max,
+             source ? source->fluid : mediumName.c_str());
+    copyInfoText(info.EquationOfState.PrecisionComment, precision);
+    info.EquationOfState.TemperatureMin = -1;
+    info.EquationOfState.TemperatureMax = -1;
+    info.MolarMass = RT_molarMass(rt);
+    info.TripleTemperature = rt->T_triple;
+    info.CriticalTemperatureCalc = rt->T_c;
+    info.CriticalPressureCalc = rt->p_c;
+    return info;
+}
+
+}  // namespace Vedur

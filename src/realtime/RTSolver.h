@@ -1,0 +1,64 @@
+// The real-time data sets as VLE media of the library "RUVEZOV" (for
+// example "RUVEZOV.R134A"): the framework's state setting drives the
+// overrides here, which fill the property records from the RT_* functions.
+// Every record carries its own RTRefrigerant and with it its own caches, so
+// records of one solver do not disturb each other; one record must not be
+// used by two threads at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "framework/SolverClassTable.h"
+#include "realtime/RTRefrigerant.h"
+
+namespace Vedur {
+
+// Property record of a real-time medium.
+class RTRefrigerantProperties : public RefrigerantProperties {
+public:
+    RTRefrigerantProperties(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
+
+    void* solverData = nullptr;  // the record's RTRefrigerant, set by the solver
+    // Specific volume and its derivatives at constant p and at constant h of
+    // the last one-phase evaluation.
+    double v = -1e300, dvdh = -1e300, dvdp = -1e300;
+};
+
+class RTSolver : public FluidSolver {
+public:
+    // Registry test: one component of the library "RUVEZOV" whose medium
+    // names a data set; reports an unknown medium.
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    static FluidSolver* construct(const SolverConstruction& request);
+
+    RTSolver(std::string medium, std::string library, std::string options, int nc,
+             const CallbackFunctions* callbacks);
+    ~RTSolver() override;
+
+    VLEFluidInfoStruct getVLEFluidInfoStruct() override;
+    RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
+    void DestroyProperties(RefrigerantProperties* props) override;
+    void prepareProperties(RefrigerantProperties* props) override;
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void computeTransportProperties(RefrigerantProperties* props) override;
+
+private:
+    // The fit's values at the record's p and h (entropy evaluated or kept,
+    // beta from dv/dh or interpolated); returns the unlimited quality.
+    double evaluateAt(RTRefrigerantProperties* r, bool evaluateEntropy, bool interpolatedBeta);
+    // The one-phase state at the record's p and h (entropy evaluated or kept).
+    void onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy);
+    double triplePressure_ = -1, tripleTemperature_ = -1;
+};
+
+}  // namespace Vedur

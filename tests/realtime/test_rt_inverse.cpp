@@ -1,0 +1,240 @@
+// Inverse functions of the real-time records: round trips through the forward
+// functions on the six compiled-in data sets, the search ranges, and the
+// start rules of the (v, T) iteration.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "realtime/RTInverse.h"
+#include "realtime/RTRefrigerant.h"
+#include "support/MessageCapture.h"
+#include "zelmo/realtime.h"
+
+namespace {
+
+const char* const kSetNames[] = {"RARAZIRIR_CO2",   "RARAZIRIR_R134A", "RARAZIRIR_R1234YF",
+                                 "RARAZIRIR_WATER", "RARAZIRIR_R407C", "RARAZIRIR_R410A"};
+
+struct Record {
+    RTRefrigerant* r;
+    explicit Record(const char* name) : r(createRTRefrigerant(name)) {}
+    ~Record() { destroyRTRefrigerant(r); }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+};
+
+struct Sat {
+    double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+};
+Sat saturation(RTRefrigerant* r, double p) {
+    Sat s;
+    RT_saturationProperties_p(&s.p_l, &s.p_v, &s.T_l, &s.T_v, &s.d_l, &s.d_v, &s.h_l, &s.h_v, &s.s_l, &s.s_v, r, p);
+    return s;
+}
+
+struct Critical {
+    double d, h, p, s, T;
+};
+Critical critical(RTRefrigerant* r) {
+    Critical c;
+    RT_criticalDataRecord_(&c.d, &c.h, &c.p, &c.s, &c.T, r);
+    return c;
+}
+
+double rel(double a, double b) { return std::fabs(a / b - 1); }
+
+struct State {
+    const char* kind;
+    double p, h;
+};
+
+// Liquid and vapour states at two subcritical pressures, two supercritical
+// states, each 5 % of the latent heat (or of the enthalpy range) away from
+// the dome.
+std::vector<State> statesOf(RTRefrigerant* r) {
+    const Critical c = critical(r);
+    const Vedur::GeneralData& g = *r->generalData;
+    std::vector<State> states;
+    for (double f : {0.3, 0.75}) {
+        const double p = f * c.p;
+        const Sat s = saturation(r, p);
+        const double latent = s.h_v - s.h_l;
+        states.push_back({"liquid", p, s.h_l - 0.05 * latent});
+        states.push_back({"vapour", p, s.h_v + 0.05 * latent});
+        states.push_back({"vapour", p, s.h_v + 0.4 * (g.h_max - s.h_v)});
+    }
+    const double pHighest = r->pressureData[g.isobarCount - 1];
+    for (double f : {1.3, 1.8}) {
+        const double p = std::min(f * c.p, 0.95 * pHighest);
+        states.push_back({"supercritical", p, c.h + 0.2 * (g.h_max - c.h)});
+        states.push_back({"supercritical liquid", p, c.h - 0.15 * (c.h - g.h_min)});
+    }
+    return states;
+}
+
+TEST(RTInverse, RoundTripsOnEverySet) {
+    for (const char* name : kSetNames) {
+        Record rec(name);
+        ASSERT_NE(rec.r, nullptr) << name;
+        RTRefrigerant* r = rec.r;
+        for (const State& st : statesOf(r)) {
+            SCOPED_TRACE(::testing::Message() << name << " " << st.kind << " p=" << st.p << " h=" << st.h);
+            double T0, cp0, v0, dvdh0, s0;
+            RT_Temperature_specificHeatCapacity(&T0, &cp0, r, st.p, st.h);
+            RT_specificVolume_dvdh(&v0, &dvdh0, r, st.p, st.h);
+            RT_specificEntropy(&s0, r, st.p, st.h);
+
+            // (p, T) -> h -> T, by Newton and by Brent.
+            double h = 0;
+            RT_specificEnthalpy_pT(&h, r, st.p, T0);
+            EXPECT_NEAR(RT_Temperature(r, st.p, h), T0, 1e-6);
+            // Brent stops within its tolerance of 2e-8 |h| (plus 1e-8).
+            const double hBrent = RT_Enthalpy(r, st.p, T0);
+            EXPECT_NEAR(hBrent, st.h, 4e-8 * std::fabs(st.h) + 1e-8);
+
+            // (p, s) -> h -> s.
+            RT_specificEnthalpy_ps(&h, r, st.p, s0);
+            double s = 0;
+            RT_specificEntropy(&s, r, st.p, h);
+            EXPECT_LT(rel(s, s0), 1e-9);
+
+            // (d, h) -> p -> d.
+            double p = 0;
+            RT_pressure_rhoh(&p, r, 1 / v0, st.h);
+            double v = 0, dvdh = 0;
+            RT_specificVolume_dvdh(&v, &dvdh, r, p, st.h);
+            EXPECT_LT(rel(v, v0), 1e-7);
+            EXPECT_LT(rel(p, st.p), 1e-6);
+
+            // (v, T) -> (p, h) -> (v, T): gas-like states from the function's
+            // own start, liquids from a guess 2 % off (as a record passes its
+            // last state).
+            const bool liquid = std::string(st.kind) == "liquid";
+            double hv = liquid ? 1.02 * st.h : 0, pv = liquid ? 0.98 * st.p : 0;
+            RT_pressure_specificEnthalpy_vT(&hv, &pv, r, v0, T0);
+            double T = 0, cp = 0;
+            RT_Temperature_specificHeatCapacity(&T, &cp, r, pv, hv);
+            RT_specificVolume_dvdh(&v, &dvdh, r, pv, hv);
+            EXPECT_LT(rel(v, v0), 1e-9);
+            EXPECT_LT(rel(T, T0), 1e-9);
+        }
+    }
+}
+
+// A (p, T) on the saturation line of a pure fluid lies in the two-phase
+// range; the search stays between the saturation enthalpies.
+TEST(RTInverse, SaturationTemperatureStaysInTheDome) {
+    for (const char* name : {"RARAZIRIR_CO2", "RARAZIRIR_R134A", "RARAZIRIR_WATER"}) {
+        Record rec(name);
+        const double p = 0.5 * critical(rec.r).p;
+        const Sat s = saturation(rec.r, p);
+        double h = 0;
+        RT_specificEnthalpy_pT(&h, rec.r, p, s.T_l);
+        EXPECT_GE(h, s.h_l) << name;
+        EXPECT_LE(h, s.h_v) << name;
+    }
+}
+
+// Above the critical pressure and below the critical temperature: the root
+// lies between the lowest enthalpy and the critical enthalpy.
+TEST(RTInverse, CompressedLiquidAboveTheCriticalPressure) {
+    Record rec("RARAZIRIR_CO2");
+    const Critical c = critical(rec.r);
+    const Vedur::GeneralData& g = *rec.r->generalData;
+    double h = 0;
+    RT_specificEnthalpy_pT(&h, rec.r, 10e6, 300);
+    EXPECT_GE(h, g.h_min - (g.h_max - g.h_min) / 10);
+    EXPECT_LE(h, c.h);
+    EXPECT_NEAR(RT_Temperature(rec.r, 10e6, h), 300, 1e-6);
+}
+
+// States whose enthalpy is near zero or negative (cold liquid water and
+// R1234YF) and pressures below 2 MPa: the wider ranges give the root.
+TEST(RTInverse, BrentSearchesOutsideTheFixedRanges) {
+    struct Case {
+        const char* name;
+        double p, T;
+    };
+    for (const Case& k : {Case{"RARAZIRIR_WATER", 1e5, 280}, Case{"RARAZIRIR_WATER", 5e6, 285},
+                          Case{"RARAZIRIR_R1234YF", 2e5, 200}, Case{"RARAZIRIR_R1234YF", 1e6, 230}}) {
+        Record rec(k.name);
+        const double h = RT_Enthalpy(rec.r, k.p, k.T);
+        EXPECT_NE(h, 0) << k.name << " " << k.T;
+        EXPECT_NEAR(RT_Temperature(rec.r, k.p, h), k.T, 1e-6) << k.name << " " << k.T;
+    }
+    for (const char* name : kSetNames) {
+        Record rec(name);
+        const double p = 0.1 * critical(rec.r).p;  // below 2 MPa for every set
+        const double h = saturation(rec.r, p).h_v + 20000;
+        double v, dvdh, found = 0;
+        RT_specificVolume_dvdh(&v, &dvdh, rec.r, p, h);
+        RT_pressure_rhoh(&found, rec.r, 1 / v, h);
+        EXPECT_LT(rel(found, p), 1e-6) << name;
+    }
+}
+
+// Start rules of the (v, T) iteration.
+TEST(RTInverse, VolumeTemperatureStartRules) {
+    Record rec("RARAZIRIR_R134A");
+    RTRefrigerant* r = rec.r;
+    const Critical c = critical(r);
+    double pl, pv, Tl, Tv, dl, dv, hl, hv, sl, sv;
+    const double T = 280;
+    RT_saturationProperties_T(&pl, &pv, &Tl, &Tv, &dl, &dv, &hl, &hv, &sl, &sv, r, T);
+    struct Case {
+        double p0, h0, v, T, p, h;
+    };
+    const Case cases[] = {
+        {0, 0, 0.01, T, 1.1 * c.p, 1.1 * c.h},            // no guess
+        {5e5, 50, 0.01, T, 1.1 * c.p, 1.1 * c.h},         // |h| below 100
+        {-1, 2e5, 0.01, 420, 1.1 * c.p, 1.1 * c.h},       // negative above T_c
+        {-1, 3e5, 0.95 / dl, T, 1.1 * c.p, 1.1 * c.h},   // |p| below 100 comes first
+        {-1e300, -1e300, 0.95 / dl, T, pl, hl - 10000},   // unset, liquid density below T_c
+        {-2e5, 3e5, 1.5 / dv, T, pl, hv + 10000},         // vapour density below T_c
+        {7e5, 3e5, 0.01, T, 7e5, 3e5},                    // a guess is kept
+    };
+    for (const Case& k : cases) {
+        double p = k.p0, h = k.h0;
+        Vedur::rtVolumeTemperatureStart(r, k.v, k.T, &p, &h);
+        EXPECT_EQ(p, k.p) << k.p0 << " " << k.h0 << " " << k.v;
+        EXPECT_EQ(h, k.h) << k.p0 << " " << k.h0 << " " << k.v;
+    }
+}
+
+// A liquid whose iteration runs to the lowest isobar is not returned as a
+// converged state: the iteration goes on and reports when it gives up.
+TEST(RTInverse, IterationHeldAtTheLowestIsobarIsNotConverged) {
+    zelmo_test::MessageCapture capture;
+    Record rec("RARAZIRIR_CO2");
+    const double p = 0.3 * critical(rec.r).p;
+    const double h = saturation(rec.r, p).h_l - 20000;
+    double T0, cp, v0, dvdh;
+    RT_Temperature_specificHeatCapacity(&T0, &cp, rec.r, p, h);
+    RT_specificVolume_dvdh(&v0, &dvdh, rec.r, p, h);
+    double hv = 0, pv = 0;
+    RT_pressure_specificEnthalpy_vT(&hv, &pv, rec.r, v0, T0);
+    double T, v;
+    RT_Temperature_specificHeatCapacity(&T, &cp, rec.r, pv, hv);
+    RT_specificVolume_dvdh(&v, &dvdh, rec.r, pv, hv);
+    const bool converged = rel(T, T0) < 1e-9 && rel(v, v0) < 1e-9;
+    EXPECT_TRUE(converged || capture.contains("maxIterations")) << "p " << pv << " h " << hv;
+}
+
+TEST(RTInverse, NoRecord) {
+    double h = 5, p = 5;
+    RT_specificEnthalpy_pT(&h, nullptr, 1e5, 300);
+    EXPECT_EQ(h, -1);
+    h = 5;
+    RT_specificEnthalpy_ps(&h, nullptr, 1e5, 300);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(RT_Enthalpy(nullptr, 1e5, 300), -1);
+    RT_pressure_rhoh(&p, nullptr, 1, 1e5);
+    EXPECT_EQ(p, -1);
+    h = p = 5;
+    RT_pressure_specificEnthalpy_vT(&h, &p, nullptr, 1, 300);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(p, -1);
+}
+
+}  // namespace
