@@ -231,6 +231,8 @@ public:
 
     // ------------------------------------------------------------ data file
     void saveData(const std::string& fileName);
+    // Writes version 5 for older readers (option SAVEFORMAT=V4).
+    void saveData_v4(const std::string& fileName);
     // Reads a data file. Right after a successful regeneration (LOADSPLINE
     // with REBUILD_ or OPTIMIZE_ options) the surfaces named by REBUILD_
     // keys stay the generated ones, provided their grid is the file's.
@@ -295,7 +297,9 @@ private:
                                double givenY);
     void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
-    void deriveAfterLoad();
+    void deriveAfterLoad(int fileVersion);
+    void saveDataVersion(const std::string& fileName, int version);
+    void completeTemperatureKnots(bool allKnots);
     // True when other has this set's pressure and enthalpy knots.
     bool sameGridAs(const SplineTableSet& other) const;
     // Knots and bicubic coefficients of the three glide-fix tables.
