@@ -5,6 +5,7 @@
 // ended; every per-state result lives in the caller's SplineVLEFluidCache.
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -239,9 +240,14 @@ public:
     void loadData(std::string fileName);
 
     // ------------------------------------------------------------ C export
-    // Writes the tables as a C header into directory. Not available yet:
-    // reports that and writes nothing.
-    void export_code_C(const std::string& directory, const std::string& tableName, int kind);
+    // Writes the tables as the C header "VedurSpline_<table>_<P>x<H>_SIDM.h"
+    // into directory. The table name must be letters, digits and
+    // underscores (one pair of enclosing quotes is removed); a bad name,
+    // SPH tables, rows with the liquid side beyond the vapour side and values
+    // that are not finite are refused with a report and nothing written.
+    // date: the banner's date (null: today, local time).
+    void export_code_C(const std::string& directory, const std::string& tableName, int kind,
+                       const std::tm* date = nullptr);
 
     // ------------------------------------------------------------ fit
     // Least-squares refinement of the tables against their source (OPTIMIZE_

@@ -375,7 +375,7 @@ TEST(SplineGeneration, PackedCellsGiveTheSurfacesValuesBitForBit) {
     }
 }
 
-TEST(SplineGeneration, CodeExportNeedsATableNameAndIsReportedAsUnavailable) {
+TEST(SplineGeneration, CodeExportNeedsATableName) {
     TempDir dir;
     Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
@@ -388,7 +388,8 @@ TEST(SplineGeneration, CodeExportNeedsATableNameAndIsReportedAsUnavailable) {
     {
         MessageCapture capture;
         EXPECT_TRUE(create(base + ",TABLENAME=WATER8")->hasTables());
-        EXPECT_EQ(capture.count("no code was written for table WATER8"), 1);
+        EXPECT_EQ(capture.count("No C source was written"), 0);
+        EXPECT_TRUE(Gb_FileExists((dir.path() + "/VedurSpline_WATER8_8x24_SIDM.h").c_str()));
         EXPECT_EQ(capture.count("To export source code"), 0);
     }
     Gb_setDataPathCandidates({});
