@@ -140,6 +140,13 @@ TEST(SplineExport, NamesBannerArraysAndCellCounts) {
         EXPECT_EQ(valueCount(body), 16 * cells) << cube;
         EXPECT_EQ(body.back(), ',') << cube;
     }
+    // A FILENAME or NEWFILENAME text comes before the loaded file's name.
+    solver->loadFileName = "LOADED.SPL";
+    solver->export_code_C(dir.path(), "R134a", 5, &date);
+    EXPECT_NE(readText(dir.path() + "/" + prefix + "_SIDM.h").find("= \"LOADED.SPL\";"), std::string::npos);
+    solver->saveFileName = "NEW.SPL";
+    solver->export_code_C(dir.path(), "R134a", 5, &date);
+    EXPECT_NE(readText(dir.path() + "/" + prefix + "_SIDM.h").find("= \"NEW.SPL\";"), std::string::npos);
 }
 
 TEST(SplineExport, BadNamesAndUnfitTablesAreRefusedWithoutAFile) {
