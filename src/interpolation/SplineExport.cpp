@@ -46,7 +46,8 @@ std::string cStringLiteral(const std::string& text) {
     return out;
 }
 
-// Text for a line of a block comment: no comment end, no line break.
+// Text for a line of a block comment: no comment end, no line break, no
+// trigraph.
 std::string commentText(const std::string& text) {
     std::string out;
     for (const unsigned char c : text) {
@@ -54,6 +55,8 @@ std::string commentText(const std::string& text) {
             out += '?';
         else if (c == '/' && !out.empty() && out.back() == '*')
             out += " /";
+        else if (c == '?' && !out.empty() && out.back() == '?')
+            out += " ?";  // no trigraph
         else
             out += static_cast<char>(c);
     }
