@@ -155,16 +155,20 @@ void writeD_2DCoeff_2File(FILE* file, const double* const* patch, int patchRows,
 
 void writeDMatrixCoeff_2File(FILE* file, const char* arrayName, const char* prefix, ConstCMatrix cells,
                              const int* lastLow, const int* firstHigh, int knotRows, int knotColumns, int patchRows,
-                             int patchColumns) {
+                             int patchColumns, bool commaAfterLowEnd) {
     if (!file) return;
     // Cells in the order they are written: the low run of every row, then
     // its high run; cells between the runs are left out.
     std::vector<std::pair<int, int>> written;
     const int lastCell = knotColumns - 2;
+    bool endsLow = false;
     for (int i = 0; i <= knotRows - 2; ++i) {
+        const size_t before = written.size();
         for (int j = 0; j <= std::min(lastLow[i], lastCell); ++j) written.emplace_back(i, j);
+        const size_t lowEnd = written.size();
         const int start = firstHigh[i] == lastLow[i] ? firstHigh[i] + 1 : firstHigh[i];
         for (int j = std::max(start, 0); j <= lastCell; ++j) written.emplace_back(i, j);
+        endsLow = lowEnd > before && written.size() == lowEnd;
     }
     if (written.empty()) {
         twarn_c("writeDMatrixCoeff_2File: array %s_%s has no cells and is not written.\n", orEmpty(prefix),
@@ -177,5 +181,6 @@ void writeDMatrixCoeff_2File(FILE* file, const char* arrayName, const char* pref
         const auto [i, j] = written[k];
         writeD_2DCoeff_2File(file, (cells && cells[i]) ? cells[i][j] : nullptr, patchRows, patchColumns);
     }
+    if (commaAfterLowEnd && endsLow) std::fputc(',', file);
     std::fputs("};\n", file);
 }

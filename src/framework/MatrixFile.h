@@ -57,7 +57,9 @@ void writeD_2DCoeff_2File(FILE* file, const double* const* patch, int patchRows,
 // array "static const double <prefix>_<arrayName>[]={...};": for every cell
 // row i (0 .. knotRows-2) the patches of cells 0 .. lastLow[i], then those of
 // firstHigh[i] .. knotColumns-2 (firstHigh[i] + 1 when it equals lastLow[i]).
-// When no cell qualifies nothing is written (and a warning says so).
+// When no cell qualifies nothing is written (and a warning says so). With
+// commaAfterLowEnd a comma also follows the final patch when the last row
+// has no high run (the layout of the spline C header).
 void writeDMatrixCoeff_2File(FILE* file, const char* arrayName, const char* prefix, ConstCMatrix cells,
                              const int* lastLow, const int* firstHigh, int knotRows, int knotColumns, int patchRows,
-                             int patchColumns);
+                             int patchColumns, bool commaAfterLowEnd = false);

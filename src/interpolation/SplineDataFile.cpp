@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/FileReplace.h"
 #include "framework/MatrixFile.h"
@@ -19,6 +20,8 @@ namespace Vedur {
 namespace {
 
 constexpr std::int32_t kCurrentVersion = 7;
+constexpr std::int32_t kOldestVersion = 3;
+constexpr std::int32_t kOlderWriterVersion = 5;  // written with SAVEFORMAT=V4
 constexpr int kMaxKnots = 10000;
 
 // Stream with the number of bytes the file still holds; every read is
@@ -91,23 +94,85 @@ bool putArray(FILE* file, const std::vector<T>& values, int n) {
     return writeData(file, reinterpret_cast<const char*>(values.data()), bytes) == bytes;
 }
 
+// Saturation knots of versions 4 to 6: the field keeps its 8 n bytes, but
+// the values stand one byte later (7 bytes without value, entries 0 to
+// n - 2, then the lowest byte of entry n - 1). The last entry is not in the
+// file and is left NaN here.
+bool getByteShifted(FileReader& in, std::vector<double>& values, int n) {
+    std::vector<unsigned char> raw;
+    if (!in.getArray(raw, 8 * n)) return false;
+    values.assign(static_cast<size_t>(n), std::nan(""));
+    for (int k = 0; k + 1 < n; ++k) std::memcpy(&values[static_cast<size_t>(k)], raw.data() + 7 + 8 * k, 8);
+    return true;
+}
+bool putByteShifted(FILE* file, const std::vector<double>& values, int n) {
+    if (n <= 0 || static_cast<int>(values.size()) < n) return false;
+    std::vector<unsigned char> raw(8 * static_cast<size_t>(n), 0);  // the 7 leading bytes stay zero
+    std::memcpy(raw.data() + 7, values.data(), 8 * static_cast<size_t>(n - 1));
+    unsigned char last[8];
+    std::memcpy(last, &values[static_cast<size_t>(n - 1)], 8);
+    raw.back() = last[0];  // the lowest byte on a little-endian machine
+    return writeData(file, reinterpret_cast<const char*>(raw.data()), static_cast<int>(raw.size())) ==
+           static_cast<int>(raw.size());
+}
+
+// Row indices of versions 3 to 6: an unused 0, then index + 1 of rows 0 to
+// n - 2.
+bool getOneBased(FileReader& in, std::vector<std::int32_t>& values, int n) {
+    std::vector<std::int32_t> raw;
+    if (!in.getArray(raw, n)) return false;
+    values.assign(static_cast<size_t>(n), 0);
+    for (int r = 0; r + 1 < n; ++r) values[static_cast<size_t>(r)] = raw[static_cast<size_t>(r) + 1] - 1;
+    return true;
+}
+bool putOneBased(FILE* file, const std::vector<int>& values, int n) {
+    if (n <= 0 || static_cast<int>(values.size()) < n) return false;
+    std::vector<std::int32_t> raw(static_cast<size_t>(n), 0);
+    for (int r = 0; r + 1 < n; ++r) raw[static_cast<size_t>(r) + 1] = values[static_cast<size_t>(r)] + 1;
+    return putArray(file, raw, n);
+}
+
+// Cosine-spaced knots from first to last (inclusive, exact ends).
+void cosineKnots(std::vector<double>& knots, int n, double first, double last) {
+    knots.assign(static_cast<size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k)
+        knots[static_cast<size_t>(k)] = first + (last - first) * (1 - std::cos(k * M_PI / (n - 1))) / 2;
+    knots.front() = first;
+    knots.back() = last;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- writing
 
-void SplineInterpolationSolver::saveData(const std::string& fileName) {
+void SplineInterpolationSolver::saveData(const std::string& fileName) { saveDataVersion(fileName, kCurrentVersion); }
+
+void SplineInterpolationSolver::saveData_v4(const std::string& fileName) {
+    saveDataVersion(fileName, kOlderWriterVersion);
+}
+
+// Version 7, or version 5 (older readers): one-based row indices, iPcrit + 1
+// at its place, byte-shifted saturation knots and iPcrit + 1 glide rows.
+void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int version) {
     if (nStepp == 0 || nSteph == 0 || nStepSat == 0 || Knotsp.empty() || KnotspSat.empty()) return;
     const int P = nStepp, H = nSteph, N = nStepSat;
+    const bool older = version != kCurrentVersion;
     const bool written = writeFileReplacing(fileName, [&](FILE* f) {
-        bool ok = put(f, kCurrentVersion) && put(f, molarMass) && put(f, std::int32_t(P)) && put(f, std::int32_t(H)) &&
-                  put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) && put(f, pCrit) &&
-                  put(f, std::int32_t(iPcrit)) && put(f, std::int32_t(iHcrit)) && put(f, hKnotFirst) &&
-                  put(f, hKnotLast) && put(f, dh) && put(f, std::int32_t(N)) && put(f, pKnotFirst) &&
-                  put(f, pKnotLast) && put(f, std::int32_t(twoPhaseRegionFix ? 1 : 0)) && putArray(f, KnotspSat, N) &&
-                  putArray(f, KnotsTSat, N);
+        const auto knots = [&](const std::vector<double>& values) {
+            return older ? putByteShifted(f, values, N) : putArray(f, values, N);
+        };
+        const auto rowIndices = [&](const std::vector<int>& values) {
+            return older ? putOneBased(f, values, P) : putArray(f, values, P);
+        };
+        bool ok = put(f, std::int32_t(version)) && put(f, molarMass) && put(f, std::int32_t(P)) &&
+                  put(f, std::int32_t(H)) && put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) &&
+                  put(f, pCrit) && put(f, std::int32_t(older ? iPcrit + 1 : iPcrit)) && put(f, std::int32_t(iHcrit)) &&
+                  put(f, hKnotFirst) && put(f, hKnotLast) && put(f, dh) && put(f, std::int32_t(N)) &&
+                  put(f, pKnotFirst) && put(f, pKnotLast) && put(f, std::int32_t(twoPhaseRegionFix ? 1 : 0)) &&
+                  knots(KnotspSat) && knots(KnotsTSat);
         if (ok && twoPhaseRegionFix) ok = put(f, std::int32_t(nSteph2p));
         ok = ok && put(f, std::int32_t(sphFundamental)) && putArray(f, bubbleEnthalpy, N) &&
-             putArray(f, dewEnthalpy, N) && putArray(f, iBubble, P) && putArray(f, iDew, P) &&
+             putArray(f, dewEnthalpy, N) && rowIndices(iBubble) && rowIndices(iDew) &&
              putArray(f, bubblePressure, N) && putArray(f, dewPressure, N) && putArray(f, sigmaBubble, N) &&
              put(f, TSatLow) && putArray(f, Knotsp, P) && putArray(f, Knotsh, H);
         NodeGrid y, y1, y2, y12;
@@ -125,8 +190,9 @@ void SplineInterpolationSolver::saveData(const std::string& fileName) {
             for (NodeGrid* m : {&y, &y1, &y2, &y12}) ok = ok && writeDoubleMatrix(f, m->ref(), P, H);
         }
         if (ok && twoPhaseRegionFix) {
+            const int rows = older ? iPcrit + 1 : iPcrit + 2;
             for (NodeGrid* m : {&twoPhaseQuality, &twoPhaseTemperature, &twoPhaseVolume})
-                ok = ok && *m && writeDoubleMatrix(f, m->ref(), iPcrit + 2, nSteph2p);
+                ok = ok && *m && writeDoubleMatrix(f, m->ref(), rows, nSteph2p);
         }
         return ok;
     });
@@ -153,7 +219,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         });
     };
     std::int32_t version = 0;
-    if (!in.get(version) || version != kCurrentVersion) {
+    if (!in.get(version) || version < kOldestVersion || version > kCurrentVersion) {
         refuse();
         if (version == 2) {
             tlog_c("It is an old Spline interpolation data file!\n");
@@ -177,12 +243,16 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     SplineTableSet s;
     bool keepCurrent[kSplineStoredPropertyCount] = {};
     const bool valid = [&] {
-        std::int32_t P, H, N, iPc, iHc, fix, sph, n2p = 0;
+        std::int32_t P, H, N, iPc, iHc, fix = 0, sph = 0, n2p = 0;
         if (!(in.get(s.molarMass) && in.get(P) && in.get(H) && in.get(s.pMin) && in.get(s.hMin) && in.get(s.pMax) &&
               in.get(s.hMax) && in.get(s.pCrit) && in.get(iPc) && in.get(iHc) && in.get(s.hKnotFirst) &&
-              in.get(s.hKnotLast) && in.get(s.dh) && in.get(N) && in.get(s.pKnotFirst) && in.get(s.pKnotLast) &&
-              in.get(fix)))
+              in.get(s.hKnotLast) && in.get(s.dh) && in.get(N) && in.get(s.pKnotFirst) && in.get(s.pKnotLast)))
             return false;
+        if (version >= 4 && !in.get(fix)) return false;
+        if (version < kCurrentVersion) {
+            if (iPc == INT32_MIN) return false;
+            --iPc;  // older files hold iPcrit + 1
+        }
         if (!inRange(P, 3, kMaxKnots) || !inRange(H, 3, kMaxKnots) || !inRange(N, 2, kMaxKnots)) return false;
         if (!inRange(iPc, 0, P - 2) || !inRange(iHc, 0, H - 1)) return false;
         if (!std::isfinite(s.hKnotFirst) || !std::isfinite(s.dh) || !(s.dh > 0)) return false;
@@ -192,9 +262,17 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         s.iPcrit = iPc;
         s.iHcrit = iHc;
         s.twoPhaseRegionFix = fix != 0;
-        if (!(in.getArray(s.KnotspSat, N) && in.getArray(s.KnotsTSat, N))) return false;
+        if (version == 3) {
+            // The knots are made after the critical point is known.
+            s.KnotspSat.assign(static_cast<size_t>(N), std::nan(""));
+            s.KnotsTSat.assign(static_cast<size_t>(N), std::nan(""));
+        } else if (version < kCurrentVersion) {
+            if (!(getByteShifted(in, s.KnotspSat, N) && getByteShifted(in, s.KnotsTSat, N))) return false;
+        } else if (!(in.getArray(s.KnotspSat, N) && in.getArray(s.KnotsTSat, N))) {
+            return false;
+        }
         if (s.twoPhaseRegionFix && !(in.get(n2p) && inRange(n2p, 2, kMaxKnots))) return false;
-        if (!in.get(sph)) return false;
+        if (version >= 5 && !in.get(sph)) return false;
         s.nSteph2p = s.twoPhaseRegionFix ? n2p : 0;
         s.sphFundamental = sph != 0 ? 1 : 0;
         // Everything the counts demand must still be in the file before the
@@ -202,10 +280,14 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         const std::int64_t tables = s.sphFundamental ? 1 : kSplineStoredPropertyCount;
         std::int64_t needed = 8 * (5 * std::int64_t(N) + 1 + P + H) + 4 * 2 * std::int64_t(P) +
                               tables * 4 * blockBytes(P, H);
-        if (s.twoPhaseRegionFix) needed += 3 * blockBytes(iPc + 2, n2p);
+        const int glideRows = version >= 6 ? iPc + 2 : iPc + 1;
+        if (s.twoPhaseRegionFix) needed += 3 * blockBytes(glideRows, n2p);
         if (in.remaining() < needed) return false;
-        if (!(in.getArray(s.bubbleEnthalpy, N) && in.getArray(s.dewEnthalpy, N) && in.getArray(s.iBubble, P) &&
-              in.getArray(s.iDew, P) && in.getArray(s.bubblePressure, N) && in.getArray(s.dewPressure, N) &&
+        const auto rowIndices = [&](std::vector<int>& values) {
+            return version < kCurrentVersion ? getOneBased(in, values, P) : in.getArray(values, P);
+        };
+        if (!(in.getArray(s.bubbleEnthalpy, N) && in.getArray(s.dewEnthalpy, N) && rowIndices(s.iBubble) &&
+              rowIndices(s.iDew) && in.getArray(s.bubblePressure, N) && in.getArray(s.dewPressure, N) &&
               in.getArray(s.sigmaBubble, N) && in.get(s.TSatLow) && in.getArray(s.Knotsp, P) &&
               in.getArray(s.Knotsh, H)))
             return false;
@@ -214,8 +296,21 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
                 return false;
         s.iBubble[static_cast<size_t>(P - 1)] = s.iBubble[static_cast<size_t>(P - 2)];
         s.iDew[static_cast<size_t>(P - 1)] = s.iDew[static_cast<size_t>(P - 2)];
-        if (!finiteAscending(s.Knotsp) || !finiteAscending(s.Knotsh) || !finiteAscending(s.KnotspSat) ||
-            !finiteAscending(s.KnotsTSat))
+        if (!finiteAscending(s.Knotsp) || !finiteAscending(s.Knotsh)) return false;
+        if (version == 3) {
+            // Cosine knots from the lowest saturation pressure to the
+            // critical knot; the temperatures follow the critical evaluation.
+            const double pc = s.Knotsp[static_cast<size_t>(iPc) + 1];
+            if (!(pc > s.pKnotFirst)) return false;
+            cosineKnots(s.KnotspSat, N, s.pKnotFirst, pc);
+        } else if (version < kCurrentVersion) {
+            // The last pressure knot is the critical knot; the last
+            // temperature knot follows the critical evaluation.
+            s.KnotspSat.back() = s.Knotsp[static_cast<size_t>(iPc) + 1];
+            std::vector<double> lowerT(s.KnotsTSat.begin(), s.KnotsTSat.end() - 1);
+            if (!finiteAscending(lowerT)) return false;
+        }
+        if (!finiteAscending(s.KnotspSat) || (version == kCurrentVersion && !finiteAscending(s.KnotsTSat)))
             return false;
         // The enthalpy cell is found from hKnotFirst and dh: they must
         // describe the stored knots.
@@ -242,10 +337,22 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             if (!cells) return false;
             s.*splineStoredProperties[k].surface = CellGrid(cells, P, H);
         }
-        if (s.twoPhaseRegionFix &&
-            !(in.matrix(s.twoPhaseQuality, iPc + 2, n2p) && in.matrix(s.twoPhaseTemperature, iPc + 2, n2p) &&
-              in.matrix(s.twoPhaseVolume, iPc + 2, n2p)))
-            return false;
+        if (s.twoPhaseRegionFix) {
+            for (NodeGrid* m : {&s.twoPhaseQuality, &s.twoPhaseTemperature, &s.twoPhaseVolume}) {
+                if (!in.matrix(*m, glideRows, n2p)) return false;
+                // Versions 4 and 5 lack the row of the critical knot; it
+                // repeats the row below, so the critical interval has cells.
+                if (glideRows < iPc + 2) {
+                    NodeGrid full;
+                    full.ref() = NR_NewMatrix2D(iPc + 2, n2p);
+                    if (!full) return false;
+                    for (int r = 0; r < iPc + 2; ++r)
+                        std::copy(m->get()[std::min(r, glideRows - 1)], m->get()[std::min(r, glideRows - 1)] + n2p,
+                                  full.get()[r]);
+                    *m = std::move(full);
+                }
+            }
+        }
         return true;
     }();
     closeFile(file);
@@ -257,7 +364,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         if (keepCurrent[k]) s.*splineStoredProperties[k].surface = std::move(this->*splineStoredProperties[k].surface);
     if (textOptions.count("NOTWOPHASEREGIONFIX")) s.twoPhaseRegionFix = false;
     static_cast<SplineTableSet&>(*this) = std::move(s);
-    deriveAfterLoad();
+    deriveAfterLoad(version);
     tlog_c("Interpolation file %s successfully loaded\n", fileName.c_str());
     tlog_c("Molar Mass: %f\n", molarMass);
     tlog_c("Critical Pressure: %f\n", pCrit);
@@ -265,7 +372,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     tlog_c("Enthalpy Interval: [%f:%f:%d]\n", hMin, hMax, nSteph);
 }
 
-void SplineInterpolationSolver::deriveAfterLoad() {
+void SplineInterpolationSolver::deriveAfterLoad(int fileVersion) {
     dropPackedSurfaces();  // it belongs to the tables replaced just now
     const size_t N = static_cast<size_t>(nStepSat);
     molarMasses[0] = molarMass;
@@ -291,6 +398,7 @@ void SplineInterpolationSolver::deriveAfterLoad() {
     auto* record = static_cast<SplineVLEFluidCache*>(defaultProperties);
     record->ip = ip;
     record->ih = ih;
+    if (fileVersion < kCurrentVersion) completeTemperatureKnots(fileVersion == 3);
 
     const auto naturalSpline = [this](const std::vector<double>& x, const std::vector<double>& y,
                                       std::vector<double>& y2) {
@@ -305,6 +413,27 @@ void SplineInterpolationSolver::deriveAfterLoad() {
 
     if (twoPhaseRegionFix) buildGlideCoefficients();
     packSurfaces();
+}
+
+// The temperature knots that older files lack end at the critical
+// temperature of the tables. A critical temperature that does not lie above
+// the knots before it is reported; the last knot then continues their step.
+void SplineInterpolationSolver::completeTemperatureKnots(bool allKnots) {
+    const int N = nStepSat;
+    const double low = allKnots ? TSatLow : KnotsTSat[static_cast<size_t>(N) - 2];
+    double last = TCrit;
+    if (!(std::isfinite(TCrit) && TCrit > low)) {
+        const double below = allKnots || N < 3 ? low - 1 : KnotsTSat[static_cast<size_t>(N) - 3];
+        last = low + std::max(low - below, 1e-3 * std::fabs(low) + 1e-3);
+        defaultProperties->error_Class("SplineInterpolationSolver::loadData",
+                                       "The critical temperature %g of the tables does not lie above the saturation "
+                                       "temperature %g; the last saturation knot is set to %g.\n",
+                                       TCrit, low, last);
+    }
+    if (allKnots)
+        cosineKnots(KnotsTSat, N, TSatLow, last);
+    else
+        KnotsTSat[static_cast<size_t>(N) - 1] = last;
 }
 
 bool SplineInterpolationSolver::sameGridAs(const SplineTableSet& other) const {

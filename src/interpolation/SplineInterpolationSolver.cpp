@@ -228,6 +228,8 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
                 defaultProperties->error_Class(
                     "SplineInterpolationSolver",
                     "Cannot save spline interpolation file, because the data path does not exist.");
+            else if (textOptions.count("SAVEFORMAT") && textOptions["SAVEFORMAT"] == "V4")
+                saveData_v4(target);
             else
                 saveData(target);
         }

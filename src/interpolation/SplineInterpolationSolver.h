@@ -5,6 +5,7 @@
 // ended; every per-state result lives in the caller's SplineVLEFluidCache.
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -231,15 +232,22 @@ public:
 
     // ------------------------------------------------------------ data file
     void saveData(const std::string& fileName);
+    // Writes version 5 for older readers (option SAVEFORMAT=V4).
+    void saveData_v4(const std::string& fileName);
     // Reads a data file. Right after a successful regeneration (LOADSPLINE
     // with REBUILD_ or OPTIMIZE_ options) the surfaces named by REBUILD_
     // keys stay the generated ones, provided their grid is the file's.
     void loadData(std::string fileName);
 
     // ------------------------------------------------------------ C export
-    // Writes the tables as a C header into directory. Not available yet:
-    // reports that and writes nothing.
-    void export_code_C(const std::string& directory, const std::string& tableName, int kind);
+    // Writes the tables as the C header "VedurSpline_<table>_<P>x<H>_SIDM.h"
+    // into directory. The table name must be letters, digits and
+    // underscores (one pair of enclosing quotes is removed); a bad name,
+    // SPH tables, rows with the liquid side beyond the vapour side and values
+    // that are not finite are refused with a report and nothing written.
+    // date: the banner's date (null: today, local time).
+    void export_code_C(const std::string& directory, const std::string& tableName, int kind,
+                       const std::tm* date = nullptr);
 
     // ------------------------------------------------------------ fit
     // Least-squares refinement of the tables against their source (OPTIMIZE_
@@ -295,7 +303,9 @@ private:
                                double givenY);
     void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
-    void deriveAfterLoad();
+    void deriveAfterLoad(int fileVersion);
+    void saveDataVersion(const std::string& fileName, int version);
+    void completeTemperatureKnots(bool allKnots);
     // True when other has this set's pressure and enthalpy knots.
     bool sameGridAs(const SplineTableSet& other) const;
     // Knots and bicubic coefficients of the three glide-fix tables.

@@ -285,6 +285,16 @@ TEST(CArrayExport, CoefficientGridLeavesOutTheGapCells) {
     const std::vector<double> cells = {0, 1, 3, 10, 11, 12, 13};
     ASSERT_EQ(numbers.size(), 16 * cells.size());
     for (std::size_t k = 0; k < cells.size(); ++k) EXPECT_EQ(numbers[16 * k], cells[k]);
+    // With commaAfterLowEnd a comma follows the final cell only when the
+    // last row has no high run.
+    const int lowOnly[2] = {1, 3}, noHigh[2] = {3, 4};
+    const auto ending = [&](const int* low, const int* high) {
+        const std::string t =
+            writtenText([&](FILE* f) { writeDMatrixCoeff_2File(f, "T", "w", G, low, high, 3, 5, 4, 4, true); });
+        return t.substr(t.size() - 4);
+    };
+    EXPECT_EQ(ending(lastLow, firstHigh), "\n};\n");
+    EXPECT_EQ(ending(lowOnly, noHigh), ",};\n");
     NR_FreeMatrix4D(G, 3, 5);
 }
 

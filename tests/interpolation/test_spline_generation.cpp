@@ -375,7 +375,7 @@ TEST(SplineGeneration, PackedCellsGiveTheSurfacesValuesBitForBit) {
     }
 }
 
-TEST(SplineGeneration, CodeExportNeedsATableNameAndIsReportedAsUnavailable) {
+TEST(SplineGeneration, CodeExportNeedsATableName) {
     TempDir dir;
     Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
@@ -388,7 +388,8 @@ TEST(SplineGeneration, CodeExportNeedsATableNameAndIsReportedAsUnavailable) {
     {
         MessageCapture capture;
         EXPECT_TRUE(create(base + ",TABLENAME=WATER8")->hasTables());
-        EXPECT_EQ(capture.count("no code was written for table WATER8"), 1);
+        EXPECT_EQ(capture.count("No C source was written"), 0);
+        EXPECT_TRUE(Gb_FileExists((dir.path() + "/VedurSpline_WATER8_8x24_SIDM.h").c_str()));
         EXPECT_EQ(capture.count("To export source code"), 0);
     }
     Gb_setDataPathCandidates({});
@@ -451,6 +452,48 @@ TEST(SplineGeneration, LoadWithRebuildKeepsOnlyTheNamedGeneratedTables) {
         EXPECT_EQ(at(*refused, PRECONDITIONING_TEMPERATURE), at(*file, PRECONDITIONING_TEMPERATURE));
         EXPECT_EQ(capture.count("don't enclose the critical point"), 1);
     }
+    Gb_setDataPathCandidates({});
+}
+
+TEST(SplineGeneration, RebuildOfTheFirstTableStillReadsTheTablesBehindIt) {
+    TempDir dir;
+    MessageCapture quiet;  // the coarse grid's generation notes
+    Gb_initialize();
+    Gb_setDataPathCandidates({dir.path()});
+    const int P = 8, H = 24, N = 20;
+    ASSERT_TRUE(create("P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,FILENAME=water.spl")
+                    ->hasTables());
+    // The file's temperature and entropy knot values raised by 1 (a
+    // constant keeps the derivative matrices right).
+    auto bytes = readFileBytes(dir.path() + "/water.spl");
+    const std::size_t head = 116 + 16 * N + 4 + 16 * N + 8 * P + 24 * N + 8 + 8 * P + 8 * H;
+    const std::size_t block = 4 + P * (4 + 8 * H);
+    for (std::size_t first : {head, head + 8 * block})  // T values; s values (after T's and v's four blocks)
+        for (int i = 0; i < P; ++i)
+            for (int j = 0; j < H; ++j) {
+                const std::size_t at = first + 4 + i * (4 + 8 * H) + 4 + 8 * j;
+                double v;
+                std::memcpy(&v, bytes.data() + at, 8);
+                v += 1;
+                std::memcpy(bytes.data() + at, &v, 8);
+            }
+    writeFileBytes(dir.path() + "/marked.spl", bytes);
+    auto original = loadSpline("water.spl");
+    auto marked = loadSpline("marked.spl");
+    auto rebuilt = loadSpline("marked.spl", ",MEDIUMNAME=VEDUR.WATER,REBUILD_T");
+    ASSERT_TRUE(rebuilt->hasTables());
+    EXPECT_EQ(rebuilt->Knotsp, marked->Knotsp);
+    EXPECT_EQ(rebuilt->bubbleEnthalpy, marked->bubbleEnthalpy);
+    for (double p : {2e5, 3e6, 2e7})
+        for (double h : {2e5, 3.1e6}) {
+            const double T = rebuilt->Value(p, h, 1, PRECONDITIONING_TEMPERATURE);
+            EXPECT_NEAR(T, original->Value(p, h, 1, PRECONDITIONING_TEMPERATURE), 1e-9 * T) << p << " " << h;
+            EXPECT_NEAR(marked->Value(p, h, 1, PRECONDITIONING_TEMPERATURE) - T, 1, 1e-6);
+            EXPECT_EQ(rebuilt->Value(p, h, 1, PRECONDITIONING_SPECIFIC_ENTROPY),
+                      marked->Value(p, h, 1, PRECONDITIONING_SPECIFIC_ENTROPY));
+            EXPECT_EQ(rebuilt->Value(p, h, 1, PRECONDITIONING_SPEED_OF_SOUND),
+                      marked->Value(p, h, 1, PRECONDITIONING_SPEED_OF_SOUND));
+        }
     Gb_setDataPathCandidates({});
 }
 
