@@ -1,6 +1,7 @@
 #include "framework/SolverClassTable.h"
 
 #include "helmholtz/HelmholtzSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "refprop/RefpropSolver.h"
 
@@ -28,7 +29,8 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"SplineInterpolationSolver_RT", &notAvailable, nullptr, true, false},
         {"SplineInterpolationSolver", &SplineInterpolationSolver::ThisSolverMightBeApplicable,
          &SplineInterpolationSolver::construct, true, false},
-        {"LinearInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"LinearInterpolationSolver", &LinearInterpolationSolver::ThisSolverMightBeApplicable,
+         &LinearInterpolationSolver::construct, true, false},
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
         {"RTSolver", &notAvailable, nullptr, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
