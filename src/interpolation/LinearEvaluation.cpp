@@ -61,9 +61,26 @@ void GetIndexes(int i, double u, double x, const double* o, const double* a, int
     const double X = sg * x, OL = sg * oL, AL = sg * aL, OU = sg * oU, AU = sg * aU, F = 1 - u;
     const auto clampColumn = [N](int k) { return std::min(N - 1, std::max(0, k)); };
     const auto edge = [&](int j, int k) { return (OL + j * AL) * F + (OU + k * AU) * u; };
-    const auto apexOfLower = [&](int j) { return clampColumn(floorToInt((OL + (j + 0.5) * AL - OU) / AU - 0.5) + 1); };
+    // Cell middles, computed in one way only, so that the two apex counts
+    // below use complementary tests on the same numbers.
+    const auto middleLow = [&](int j) { return OL + (j + 0.5) * AL; };
+    const auto middleUp = [&](int k) { return OU + (k + 0.5) * AU; };
+    // Number of row-(i+1) cells whose middle is not after the middle of
+    // row-i cell j (estimate, then corrected by the tests themselves).
+    const auto apexOfLower = [&](int j) {
+        const double mj = middleLow(j);
+        int k = clampColumn(floorToInt((mj - OU) / AU - 0.5) + 1);
+        while (k > 0 && !(middleUp(k - 1) <= mj)) --k;
+        while (k < N - 1 && middleUp(k) <= mj) ++k;
+        return k;
+    };
+    // Number of row-i cells whose middle is before the middle of row-(i+1) cell k.
     const auto apexOfUpper = [&](int k) {
-        return clampColumn(-floorToInt(-((OU + (k + 0.5) * AU - OL) / AL - 0.5)));
+        const double mk = middleUp(k);
+        int j = clampColumn(floorToInt((mk - OL) / AL - 0.5) + 1);
+        while (j > 0 && !(middleLow(j - 1) < mk)) --j;
+        while (j < N - 1 && middleLow(j) < mk) ++j;
+        return j;
     };
     const int guess = std::min(m, std::max(0, floorToInt((X - (OL * F + OU * u)) / (AL * F + AU * u))));
     // Lower triangle of row-i cell j: between the edges (j, apex) and (j + 1, apex).

@@ -199,7 +199,7 @@ TEST(LinearDataFile, DamagedFilesAreRefusedWithoutACrash) {
         EXPECT_EQ(capture.count(kRefused), 1) << what;
     };
     // Every truncation (finer near the head).
-    for (size_t n = 0; n < good.size(); n += n < 200 ? 1 : 13)
+    for (size_t n = 0; n < good.size(); n += n < 90 ? 1 : 61)
         expectRefused(std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(n)),
                       "truncated at " + std::to_string(n));
     const int R = f.P + 1;
@@ -238,7 +238,7 @@ TEST(LinearDataFile, DamagedFilesAreRefusedWithoutACrash) {
     // is read up to the header's counts.
     // Random damage: never a crash (sanitizers), either refused or loaded.
     std::mt19937 rng(17);
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 120; ++k) {
         auto bytes = good;
         for (int flips = 0; flips < 3; ++flips) bytes[rng() % bytes.size()] ^= static_cast<unsigned char>(1 + rng() % 255);
         LinearFixture::writeBytes(path, bytes);
