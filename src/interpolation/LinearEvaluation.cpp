@@ -311,80 +311,58 @@ double LinearInterpolationSolver::saturationRowValue(const std::vector<double>& 
 }
 
 namespace {
+double asStored(double x) { return x; }
 double inverse(double x) { return 1 / x; }
 double cpFromInverse(double x) { return x < 1e-20 ? 1e20 : 1 / x; }
 double atLeastTiny(double x) { return std::max(1e-20, x); }
 }  // namespace
 
+// The bubble and dew getters: getter, column-0 table, transform of the
+// stored value; -1 without the table.
+#define VEDUR_LINEAR_SATURATION_GETTERS(X) \
+    X(s_bubble_pxi, leftS, asStored)        \
+    X(s_dew_pxi, rightS, asStored)          \
+    X(d_bubble_pxi, leftV, inverse)         \
+    X(d_dew_pxi, rightV, inverse)           \
+    X(cp_bubble_pxi, leftCpInv, cpFromInverse) \
+    X(cp_dew_pxi, rightCpInv, cpFromInverse)   \
+    X(beta_bubble_pxi, leftBetaInv, inverse)   \
+    X(beta_dew_pxi, rightBetaInv, inverse)     \
+    X(kappa_bubble_pxi, leftKappaInv, inverse) \
+    X(kappa_dew_pxi, rightKappaInv, inverse)   \
+    X(w_bubble_pxi, leftW, asStored)           \
+    X(w_dew_pxi, rightW, asStored)             \
+    X(eta_bubble_pxi, leftEta, atLeastTiny)    \
+    X(eta_dew_pxi, rightEta, atLeastTiny)      \
+    X(lambda_bubble_pxi, leftLambda, atLeastTiny) \
+    X(lambda_dew_pxi, rightLambda, atLeastTiny)
+#define VEDUR_LINEAR_DEFINE_GETTER(getter, table, transform)                                   \
+    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
+        return table ? transform(saturationValue(table, p)) : -1;                               \
+    }
+VEDUR_LINEAR_SATURATION_GETTERS(VEDUR_LINEAR_DEFINE_GETTER)
+#undef VEDUR_LINEAR_DEFINE_GETTER
+#undef VEDUR_LINEAR_SATURATION_GETTERS
+
+// Row-array getters (enthalpy origins and surface tension).
+#define VEDUR_LINEAR_ROW_GETTER(getter, array)                                                  \
+    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
+        return saturationRowValue(array, p);                                                    \
+    }
+VEDUR_LINEAR_ROW_GETTER(h_bubble_pxi, leftEnthalpyOrigin)
+VEDUR_LINEAR_ROW_GETTER(h_dew_pxi, rightEnthalpyOrigin)
+VEDUR_LINEAR_ROW_GETTER(sigma_bubble_pxi, leftSigma)
+VEDUR_LINEAR_ROW_GETTER(sigma_dew_pxi, rightSigma)
+#undef VEDUR_LINEAR_ROW_GETTER
+
+// The saturation temperatures meet at the table's critical temperature.
 double LinearInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties*) {
     if (!leftT) return -1;
-    if (!std::isnan(p) && p >= pCrit) return TCritTable;
-    return saturationValue(leftT, p);
+    return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(leftT, p);
 }
 double LinearInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties*) {
     if (!rightT) return -1;
-    if (!std::isnan(p) && p >= pCrit) return TCritTable;
-    return saturationValue(rightT, p);
-}
-double LinearInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationRowValue(leftEnthalpyOrigin, p);
-}
-double LinearInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationRowValue(rightEnthalpyOrigin, p);
-}
-double LinearInterpolationSolver::s_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationValue(leftS, p);
-}
-double LinearInterpolationSolver::s_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationValue(rightS, p);
-}
-double LinearInterpolationSolver::d_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return leftV ? inverse(saturationValue(leftV, p)) : -1;
-}
-double LinearInterpolationSolver::d_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return rightV ? inverse(saturationValue(rightV, p)) : -1;
-}
-double LinearInterpolationSolver::cp_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return leftCpInv ? cpFromInverse(saturationValue(leftCpInv, p)) : -1;
-}
-double LinearInterpolationSolver::cp_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return rightCpInv ? cpFromInverse(saturationValue(rightCpInv, p)) : -1;
-}
-double LinearInterpolationSolver::beta_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return leftBetaInv ? inverse(saturationValue(leftBetaInv, p)) : -1;
-}
-double LinearInterpolationSolver::beta_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return rightBetaInv ? inverse(saturationValue(rightBetaInv, p)) : -1;
-}
-double LinearInterpolationSolver::kappa_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return leftKappaInv ? inverse(saturationValue(leftKappaInv, p)) : -1;
-}
-double LinearInterpolationSolver::kappa_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return rightKappaInv ? inverse(saturationValue(rightKappaInv, p)) : -1;
-}
-double LinearInterpolationSolver::w_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationValue(leftW, p);
-}
-double LinearInterpolationSolver::w_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationValue(rightW, p);
-}
-double LinearInterpolationSolver::eta_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return leftEta ? atLeastTiny(saturationValue(leftEta, p)) : -1;
-}
-double LinearInterpolationSolver::eta_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return rightEta ? atLeastTiny(saturationValue(rightEta, p)) : -1;
-}
-double LinearInterpolationSolver::lambda_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return leftLambda ? atLeastTiny(saturationValue(leftLambda, p)) : -1;
-}
-double LinearInterpolationSolver::lambda_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return rightLambda ? atLeastTiny(saturationValue(rightLambda, p)) : -1;
-}
-double LinearInterpolationSolver::sigma_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationRowValue(leftSigma, p);
-}
-double LinearInterpolationSolver::sigma_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return saturationRowValue(rightSigma, p);
+    return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(rightT, p);
 }
 
 void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {

@@ -10,6 +10,7 @@
 #include "framework/OptionParser.h"
 #include "framework/SolverMap.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 
 namespace Vedur {
 
@@ -42,10 +43,6 @@ namespace {
 const char* const kClassName = "LinearInterpolationSolver";
 const char* const kConstructorName = "LinearInterpolationSolver::LinearInterpolationSolver";
 
-bool isBareName(const std::string& name) {
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
-}
-
 const char* instanceNameOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
 
 }  // namespace
@@ -65,17 +62,7 @@ bool LinearInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::str
     };
     if (medium[0].find("CREATELINEAR") != std::string::npos) return accept();
     if (medium[0].find("LOADLINEAR") == std::string::npos) return false;
-    const std::string text = options.empty() ? std::string() : options[0];
-    std::string name;
-    if (text.compare(0, 10, "FILENAME=\"") == 0) {
-        const size_t end = text.find('"', 10);
-        name = text.substr(10, end == std::string::npos ? std::string::npos : end - 10);
-    } else if (text.compare(0, 9, "FILENAME=") == 0) {
-        const size_t comma = text.size() > 10 ? text.find(',', 10) : std::string::npos;
-        name = text.substr(9, comma == std::string::npos ? std::string::npos : comma - 9);
-    } else {
-        return false;
-    }
+    const std::string name = leadingFileName(options.empty() ? std::string() : options[0]);
     if (name.empty()) return false;
     std::string tested = name;
     bool found = false;
@@ -184,20 +171,8 @@ LinearInterpolationSolver::~LinearInterpolationSolver() {
 }
 
 void LinearInterpolationSolver::copyCriticalDataToDefaultRecord() {
-    RefrigerantProperties* r = defaultProperties;
     if (!molarMasses.empty()) molarMasses[0] = molarMass;
-    r->M = molarMass;
-    r->pc = r->p_cct = pCrit;
-    r->Tc = r->T_cct = Tc_xi(nullptr, r);
-    r->dc = dc_xi(nullptr, r);
-    r->hc = hc_xi(nullptr, r);
-    r->sc = sc_xi(nullptr, r);
-    r->cpc = cpc_xi(nullptr, r);
-    r->betac = betac_xi(nullptr, r);
-    r->kappac = kappac_xi(nullptr, r);
-    r->lambdac = lambdac_xi(nullptr, r);
-    r->etac = etac_xi(nullptr, r);
-    r->sigmac = sigmac_xi(nullptr, r);
+    prepareProperties(defaultProperties);
 }
 
 void LinearInterpolationSolver::prepareProperties(RefrigerantProperties* r) {
@@ -252,20 +227,8 @@ double LinearInterpolationSolver::sigmac_xi(const double*, RefrigerantProperties
 // ---------------------------------------------------------------- dT inputs
 
 void LinearInterpolationSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
-    r->d = d;
-    r->T = T;
-    if (r->messageReported) return;
-    const auto report = [r] {
-        r->fatalError_Class("LinearInterpolationSolver::compute1PProperties_dTxi",
-                            "InputChoice dT is not implemented in Knotlib\n");
-    };
-    if (lock_vle.heldByCurrentThread()) {
-        UnlockGuard<LibraryMutex> unlocked(lock_vle);
-        report();
-    } else {
-        report();
-    }
-    r->messageReported = 1;
+    refuseDensityTemperature(d, T, r, "LinearInterpolationSolver::compute1PProperties_dTxi",
+                             "InputChoice dT is not implemented in Knotlib\n");
 }
 
 // ---------------------------------------------------------------- information record

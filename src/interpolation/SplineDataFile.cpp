@@ -101,16 +101,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             tlog_c("It is an old Spline interpolation data file!\n");
         } else if (version == 1) {
             tlog_c("It is a linear interpolation data file!\n");
-            // The head of a linear file, read only for the log lines.
-            double M = 0, pLow = 0, hLow = 0, pHigh = 0, hHigh = 0, pc = 0;
-            std::int32_t P = 0, H = 0;
-            if (in.get(M) && in.get(P) && in.get(H) && in.get(pLow) && in.get(hLow) && in.get(pHigh) &&
-                in.get(hHigh) && in.get(pc)) {
-                tlog_c("Molar Mass: %f\n", M);
-                tlog_c("Critical Pressure: %f\n", pc);
-                tlog_c("Pressure Interval: [%f:%f:%d]\n", pLow, pHigh, static_cast<int>(P));
-                tlog_c("Enthalpy Interval: [%f:%f:%d]\n", hLow, hHigh, static_cast<int>(H));
-            }
+            logTableFileHead(in);
         }
         closeFile(file);
         return;

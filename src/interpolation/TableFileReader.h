@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/MatrixFile.h"
+#include "framework/Messages.h"
 #include "interpolation/SplineTables.h"
 
 namespace Vedur {
@@ -71,6 +72,21 @@ inline bool putArray(FILE* file, const std::vector<T>& values, int n) {
     if (static_cast<int>(values.size()) < n) return false;
     const int bytes = static_cast<int>(sizeof(T)) * n;
     return writeData(file, reinterpret_cast<const char*>(values.data()), bytes) == bytes;
+}
+
+// Reads the head that follows the kind word of a spline or linear table file
+// (molar mass, two step counts, four range values, critical pressure) and
+// logs it; nothing is logged when the file ends before.
+inline void logTableFileHead(TableFileReader& in) {
+    double M = 0, pLow = 0, hLow = 0, pHigh = 0, hHigh = 0, pc = 0;
+    std::int32_t P = 0, H = 0;
+    if (in.get(M) && in.get(P) && in.get(H) && in.get(pLow) && in.get(hLow) && in.get(pHigh) && in.get(hHigh) &&
+        in.get(pc)) {
+        tlog_c("Molar Mass: %f\n", M);
+        tlog_c("Critical Pressure: %f\n", pc);
+        tlog_c("Pressure Interval: [%f:%f:%d]\n", pLow, pHigh, static_cast<int>(P));
+        tlog_c("Enthalpy Interval: [%f:%f:%d]\n", hLow, hHigh, static_cast<int>(H));
+    }
 }
 
 }  // namespace Vedur
