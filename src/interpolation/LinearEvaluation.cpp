@@ -365,6 +365,21 @@ double LinearInterpolationSolver::T_dew_pxi(double p, const double*, Refrigerant
     return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(rightT, p);
 }
 
+namespace {
+// Both saturation blocks at the record's critical state (temperature and
+// pressure are set by the callers).
+void criticalSaturationBlocks(RefrigerantProperties* r) {
+    r->d_bubble = r->d_dew = r->dc;
+    r->h_bubble = r->h_dew = r->hc;
+    r->s_bubble = r->s_dew = r->sc;
+    r->cp_bubble = r->cp_dew = r->cpc;
+    r->beta_bubble = r->beta_dew = r->betac;
+    r->kappa_bubble = r->kappa_dew = r->kappac;
+    r->eta_l = r->eta_v = r->etac;
+    r->lambda_l = r->lambda_v = r->lambdac;
+}
+}  // namespace
+
 void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
     r->p_bubble = r->p_dew = p;
     if (r->pc > p) {
@@ -388,15 +403,8 @@ void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const 
         r->lambda_v = lambda_dew_pxi(p, xi, r);
         return;
     }
-    r->d_bubble = r->d_dew = r->dc;
-    r->h_bubble = r->h_dew = r->hc;
-    r->s_bubble = r->s_dew = r->sc;
-    r->cp_bubble = r->cp_dew = r->cpc;
-    r->beta_bubble = r->beta_dew = r->betac;
-    r->kappa_bubble = r->kappa_dew = r->kappac;
+    criticalSaturationBlocks(r);
     r->T_bubble = r->T_dew = r->Tc;
-    r->eta_l = r->eta_v = r->etac;
-    r->lambda_l = r->lambda_v = r->lambdac;
 }
 
 void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
@@ -423,15 +431,8 @@ void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const 
         }
         computeSaturationProperties_pxi(p, xi, r);
     } else {
-        r->d_bubble = r->d_dew = r->dc;
-        r->h_bubble = r->h_dew = r->hc;
-        r->s_bubble = r->s_dew = r->sc;
-        r->cp_bubble = r->cp_dew = r->cpc;
-        r->beta_bubble = r->beta_dew = r->betac;
-        r->kappa_bubble = r->kappa_dew = r->kappac;
+        criticalSaturationBlocks(r);
         r->p_bubble = r->p_dew = r->p_cct;
-        r->eta_l = r->eta_v = r->etac;
-        r->lambda_l = r->lambda_v = r->lambdac;
     }
     r->T_bubble = r->T_dew = T;
 }
