@@ -14,10 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "framework/Globals.h"
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "support/MessageCapture.h"
+#include "support/TempDir.h"
 #include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
@@ -147,6 +149,34 @@ TEST(LinearGeneration, RangeCases) {
     auto narrow = create("P=[1E5:1E7:6],H=[5E5:3.4E6:20],MEDIUMNAME=VEDUR.WATER");
     EXPECT_FALSE(narrow->hasTables());
     EXPECT_EQ(capture.count("don't enclose the two phase region at the lowest pressure"), 1);
+}
+
+TEST(LinearGeneration, SavingFollowsTheFileNameAndTheDataPath) {
+    zelmo_test::TempDir dir;
+    const auto previous = Gb_getDataPathCandidates();
+    const std::string base = "P=[1E5:1E7:6],H=[-2E5:3.4E6:20],MEDIUMNAME=VEDUR.WATER,FILENAME=";
+    const auto exists = [](const std::string& path) { return Gb_FileExists(path.c_str()) != 0; };
+    // A path with a folder is written only over an existing file.
+    auto fresh = create(base + "\"" + dir.path() + "/new.lin\"");
+    EXPECT_TRUE(fresh->hasTables());
+    EXPECT_FALSE(exists(dir.path() + "/new.lin"));
+    const std::string old = dir.writeFile("old.lin", "x");
+    auto over = create(base + "\"" + old + "\"");
+    ASSERT_TRUE(over->hasTables());
+    auto reloaded = std::make_unique<LinearInterpolationSolver>("LOADLINEAR", "INTERPOLATION", "FILENAME=" + old, 1,
+                                                                nullptr);
+    EXPECT_TRUE(reloaded->hasTables());
+    EXPECT_EQ(reloaded->pCrit, over->pCrit);
+    // A bare name goes to the data path, and is refused without one.
+    Gb_setDataPathCandidates({dir.path()});
+    auto bare = create(base + "\"bare.lin\"");
+    EXPECT_TRUE(exists(dir.path() + "/bare.lin"));
+    Gb_setDataPathCandidates({dir.path() + "/no such folder"});
+    MessageCapture capture;
+    auto nowhere = create(base + "\"lost.lin\"");
+    EXPECT_TRUE(nowhere->hasTables());
+    EXPECT_EQ(capture.count("Cannot save linear interpolation file, because the data path has not been found."), 1);
+    Gb_setDataPathCandidates(previous);
 }
 
 TEST(LinearGeneration, AccuracyOfALinearWaterTable) {
