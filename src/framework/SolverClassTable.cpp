@@ -1,6 +1,7 @@
 #include "framework/SolverClassTable.h"
 
 #include "helmholtz/HelmholtzSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "mixture/HelmholtzMixtureSolver.h"
 #include "realtime/RTSolver.h"
@@ -30,7 +31,8 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"SplineInterpolationSolver_RT", &notAvailable, nullptr, true, false},
         {"SplineInterpolationSolver", &SplineInterpolationSolver::ThisSolverMightBeApplicable,
          &SplineInterpolationSolver::construct, true, false},
-        {"LinearInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"LinearInterpolationSolver", &LinearInterpolationSolver::ThisSolverMightBeApplicable,
+         &LinearInterpolationSolver::construct, true, false},
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
         {"RTSolver", &RTSolver::ThisSolverMightBeApplicable, &RTSolver::construct, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},

@@ -7,6 +7,7 @@
 
 #include "framework/SolverMap.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
 #include "zelmo/vle_functions.h"
 
@@ -524,20 +525,8 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
 
 void SplineInterpolationSolver::compute1PProperties_dTxi(double d, double T, const double*,
                                                          RefrigerantProperties* r) {
-    r->d = d;
-    r->T = T;
-    if (r->messageReported) return;
-    const auto report = [r] {
-        r->fatalError_Class("SplineInterpolationSolver::compute1PProperties_dTxi",
-                            "InputChoice dT is not implemented in SplineInterpolationSolver\n");
-    };
-    if (lock_vle.heldByCurrentThread()) {
-        UnlockGuard<LibraryMutex> unlocked(lock_vle);
-        report();
-    } else {
-        report();
-    }
-    r->messageReported = 1;
+    refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi",
+                             "InputChoice dT is not implemented in SplineInterpolationSolver\n");
 }
 
 void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {

@@ -11,14 +11,13 @@
 #include "framework/Globals.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverMap.h"
+#include "interpolation/TableMediumShared.h"
 
 namespace Vedur {
 
 namespace {
 
 const char* const kConstructorName = "SplineInterpolationSolver::SplineInterpolationSolver";
-
-bool isBareName(const std::string& name) { return name.find('/') == std::string::npos && name.find('\\') == std::string::npos; }
 
 // A step count from an option value: truncated toward zero, and clamped
 // while it is a double so that no value reaches the int conversion unchecked.
@@ -56,17 +55,7 @@ bool SplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::str
     };
     if (medium[0].find("CREATESPLINE") != std::string::npos) return accept();
     if (medium[0].find("LOADSPLINE") == std::string::npos) return false;
-    const std::string text = options.empty() ? std::string() : options[0];
-    std::string name;
-    if (text.compare(0, 10, "FILENAME=\"") == 0) {
-        const size_t end = text.find('"', 10);
-        name = text.substr(10, end == std::string::npos ? std::string::npos : end - 10);
-    } else if (text.compare(0, 9, "FILENAME=") == 0) {
-        const size_t comma = text.size() > 10 ? text.find(',', 10) : std::string::npos;
-        name = text.substr(9, comma == std::string::npos ? std::string::npos : comma - 9);
-    } else {
-        return false;
-    }
+    std::string name = leadingFileName(options.empty() ? std::string() : options[0]);
     if (name.empty()) return false;
     if (isBareName(name)) {
         const char* dataPath = Gb_getDataPath();

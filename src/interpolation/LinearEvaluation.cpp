@@ -1,0 +1,458 @@
+// Evaluation of a linear table medium: pressure limitation and row lookup,
+// the closed-form triangle search in a sheared table, triangle
+// interpolation, single-phase states for (p,h), (p,s) and (p,T), the bubble
+// and dew getters, saturation blocks and transport properties. Nothing here
+// allocates, calls another medium or takes a lock; the only shared value
+// written is the row hint cachedRow.
+#include <algorithm>
+#include <cmath>
+
+#include "interpolation/LinearInterpolationSolver.h"
+
+namespace Vedur {
+
+namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+
+// floor of x as an int, clamped while still a double (NaN gives the low end).
+int floorToInt(double x) {
+    if (!(x > -1e9)) return -1000000000;
+    if (x > 1e9) return 1000000000;
+    return static_cast<int>(std::floor(x));
+}
+
+// Smooth limitation of x beyond limit: slope 1 at the limit, never reaching
+// limit + D (D may be negative).
+double softLimit(double x, double limit, double D) { return limit + D * std::atan((x - limit) / D * kHalfPi) / kHalfPi; }
+
+}  // namespace
+
+double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
+    if (p > pInnerHigh) return softLimit(p, pInnerHigh, pMax - pInnerHigh);
+    if (p < pInnerLow) return softLimit(p, pInnerLow, pInnerLow - pMin);
+    return p;
+}
+
+void GetIndexes(int i, double u, double x, const double* o, const double* a, int N, TriangleIndexes* t) {
+    t->row = i;
+    t->u = u;
+    const double oL = o[i], aL = a[i], oU = o[i + 1], aU = a[i + 1];
+    const int m = N - 2;
+    if (!(aL != 0) || !(aU != 0) || (aL > 0) != (aU > 0) || !std::isfinite(x) || !std::isfinite(oL) ||
+        !std::isfinite(oU) || !std::isfinite(aL) || !std::isfinite(aU) || m < 0) {
+        // A degenerate strip (no step, or rows running in opposite
+        // directions): the first node of row i.
+        t->kL = t->kU = 0;
+        t->lowerEdge = true;
+        t->v = 0;
+        return;
+    }
+    // Far-end limitation: beyond node m of row i the point is drawn back so
+    // that it stays before node m + 1.
+    if ((x - oL) / aL > m) x = softLimit(x, m * aL + oL, aL);
+
+    // The strip triangulation: the cells of both rows in the order of their
+    // middles (a tie puts the cell of row i + 1 first); each cell of row i
+    // is the base of a lower triangle whose apex in row i + 1 is the number
+    // of row-(i+1) cells before it, and the other way round. Mirrored so that
+    // the steps are positive.
+    const double sg = aL > 0 ? 1.0 : -1.0;
+    const double X = sg * x, OL = sg * oL, AL = sg * aL, OU = sg * oU, AU = sg * aU, F = 1 - u;
+    const auto clampColumn = [N](int k) { return std::min(N - 1, std::max(0, k)); };
+    const auto edge = [&](int j, int k) { return (OL + j * AL) * F + (OU + k * AU) * u; };
+    // Cell middles, computed in one way only, so that the two apex counts
+    // below use complementary tests on the same numbers.
+    const auto middleLow = [&](int j) { return OL + (j + 0.5) * AL; };
+    const auto middleUp = [&](int k) { return OU + (k + 0.5) * AU; };
+    // Number of row-(i+1) cells whose middle is not after the middle of
+    // row-i cell j (estimate, then corrected by the tests themselves).
+    const auto apexOfLower = [&](int j) {
+        const double mj = middleLow(j);
+        int k = clampColumn(floorToInt((mj - OU) / AU - 0.5) + 1);
+        while (k > 0 && !(middleUp(k - 1) <= mj)) --k;
+        while (k < N - 1 && middleUp(k) <= mj) ++k;
+        return k;
+    };
+    // Number of row-i cells whose middle is before the middle of row-(i+1) cell k.
+    const auto apexOfUpper = [&](int k) {
+        const double mk = middleUp(k);
+        int j = clampColumn(floorToInt((mk - OL) / AL - 0.5) + 1);
+        while (j > 0 && !(middleLow(j - 1) < mk)) --j;
+        while (j < N - 1 && middleLow(j) < mk) ++j;
+        return j;
+    };
+    const int guess = std::min(m, std::max(0, floorToInt((X - (OL * F + OU * u)) / (AL * F + AU * u))));
+    // Lower triangle of row-i cell j: between the edges (j, apex) and (j + 1, apex).
+    int j = guess;
+    while (j < m && edge(j + 1, apexOfLower(j + 1)) <= X) ++j;
+    while (j > 0 && edge(j, apexOfLower(j)) > X) --j;
+    const int kj = apexOfLower(j);
+    bool lower = edge(j, kj) <= X && X <= edge(j + 1, kj);
+    int kL = j, kU = kj;
+    if (!lower) {
+        int k = guess;
+        while (k < m && edge(apexOfUpper(k + 1), k + 1) <= X) ++k;
+        while (k > 0 && edge(apexOfUpper(k), k) > X) --k;
+        const int jk = apexOfUpper(k);
+        if (edge(jk, k) <= X && X <= edge(jk, k + 1)) {
+            kL = jk;
+            kU = k;
+        } else if (X < edge(0, 0)) {
+            // Before the strip: its first triangle, extended.
+            lower = apexOfLower(0) == 0;
+            kL = lower ? 0 : apexOfUpper(0);
+            kU = lower ? apexOfLower(0) : 0;
+        } else {
+            // Beyond the strip: its last triangle, extended.
+            lower = apexOfLower(m) == N - 1;
+            kL = lower ? m : apexOfUpper(m);
+            kU = lower ? apexOfLower(m) : m;
+        }
+    }
+    t->kL = kL;
+    t->kU = kU;
+    t->lowerEdge = lower;
+    t->v = (x - ((kU * aU + oU) * u + (kL * aL + oL) * F)) / (lower ? aL : aU);
+}
+
+double triangleValue(double** M, const TriangleIndexes& t) {
+    const int i = t.row;
+    if (t.lowerEdge) {
+        const double base = M[i][t.kL];
+        return base + (M[i][t.kL + 1] - base) * t.v + (M[i + 1][t.kU] - base) * t.u;
+    }
+    const double base = M[i + 1][t.kU];
+    return base + (M[i + 1][t.kU + 1] - base) * t.v + (M[i][t.kL] - base) * (1 - t.u);
+}
+
+// ---------------------------------------------------------------- pressure lookup
+
+void LinearInterpolationSolver::getPressureIndex(double p, int* row, double* weight) const {
+    if (std::isnan(p) || p == HUGE_VAL) p = 2 * pMax;
+    if (p == -HUGE_VAL) p = 0.5 * pMin;
+    p = limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh);
+    const double* rp = rowPressure.data();
+    const int last = pressureSteps - 1;
+    int i = cachedRow.load(std::memory_order_relaxed);
+    if (!(i >= 0 && i <= last && rp[i] < p && p < rp[i + 1])) {
+        double r = (std::log(p) - logPMin) / logPressureStep;
+        r = std::min(r, static_cast<double>(last));
+        i = r > 0 ? floorToInt(r) : 0;
+        // Rounding of the logarithm may miss by one row at a row pressure.
+        if (i > 0 && p < rp[i]) --i;
+        if (i < last && p > rp[i + 1]) ++i;
+        cachedRow.store(i, std::memory_order_relaxed);
+    }
+    *row = i;
+    *weight = (p - rp[i]) / (rp[i + 1] - rp[i]);
+}
+
+// ---------------------------------------------------------------- single phase
+
+int LinearInterpolationSolver::Values(double p, double h, LinearPointValues* o) const {
+    if (!leftT || leftEnthalpyOrigin.empty() || rightEnthalpyOrigin.empty()) {
+        *o = LinearPointValues{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        return -1;
+    }
+    if (std::isnan(h) || h == HUGE_VAL) h = 1e200;
+    if (h == -HUGE_VAL) h = -1e200;
+    int i = 0;
+    double u = 0;
+    getPressureIndex(p, &i, &u);
+    const double* hR = rightEnthalpyOrigin.data();
+    const double* hL = leftEnthalpyOrigin.data();
+    const double hMid = 0.5 * ((hR[i] + (hR[i + 1] - hR[i]) * u) + (hL[i] + (hL[i + 1] - hL[i]) * u));
+    const bool right = h > hMid;
+    TriangleIndexes t;
+    if (right)
+        GetIndexes(i, u, h, hR, rightEnthalpyStep.data(), rightColumnCount, &t);
+    else
+        GetIndexes(i, u, h, hL, leftEnthalpyStep.data(), leftColumnCount, &t);
+    const auto table = [&](int k) {
+        const LinearTablePair& pair = linearTablePairs[k];
+        return (this->*(right ? pair.right : pair.left)).get();
+    };
+    double** T = table(0);
+    double** V = table(1);
+    double** CpInv = table(3);
+    double** BetaInv = table(4);
+    double** KappaInv = table(5);
+    o->T = triangleValue(T, t);
+    o->s = triangleValue(table(2), t);
+    o->d = 1 / triangleValue(V, t);
+    const double cpInv = triangleValue(CpInv, t);
+    o->cp = cpInv < 1e-20 ? 1e20 : 1 / cpInv;
+    o->beta = 1 / triangleValue(BetaInv, t);
+    o->kappa = 1 / triangleValue(KappaInv, t);
+    o->w = triangleValue(table(6), t);
+    o->eta = std::max(1e-20, triangleValue(table(7), t));
+    o->lambda = std::max(1e-20, triangleValue(table(8), t));
+    // cv = cp - T v beta^2 / kappa at each node of the triangle, interpolated.
+    const int i2 = t.lowerEdge ? i : i + 1, j2 = t.lowerEdge ? t.kL : t.kU;
+    const int i3 = t.lowerEdge ? i + 1 : i, j3 = t.lowerEdge ? t.kU : t.kL;
+    const auto cvAt = [&](int r, int c) {
+        const double beta = 1 / BetaInv[r][c];
+        return 1 / CpInv[r][c] - beta * beta * T[r][c] / ((1 / KappaInv[r][c]) / V[r][c]);
+    };
+    const double c0 = cvAt(i2, j2);
+    o->cv = c0 + (cvAt(i2, j2 + 1) - c0) * t.v + (cvAt(i3, j3) - c0) * (t.lowerEdge ? t.u : 1 - t.u);
+    return 0;
+}
+
+void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    r->p = p;
+    r->h = h;
+    r->q = xOnePhase_phxi(r);
+    LinearPointValues x{};
+    double dhm = 0, dhp = 0, dpm = 0, dpp = 0;
+    if (numericDensityDerivatives) {
+        Values(p, h - 1000, &x);
+        dhm = x.d;
+        Values(p, h + 1000, &x);
+        dhp = x.d;
+        Values(p - 1000, h, &x);
+        dpm = x.d;
+        Values(p + 1000, h, &x);
+        dpp = x.d;
+    }
+    const bool tables = Values(p, h, &x) == 0;
+    r->d = x.d;
+    r->s = x.s;
+    r->T = x.T;
+    r->cp = x.cp;
+    r->cv = x.cv;
+    r->beta = x.beta;
+    r->kappa = x.kappa;
+    r->w = x.w;
+    r->eta = x.eta;
+    r->lambda = x.lambda;
+    if (!tables) {
+        // No tables: every interpolated field says so.
+        r->nu = r->drhodp_hxi = r->drhodh_pxi = r->gamma = -1;
+        return;
+    }
+    const double d = x.d, cp = x.cp, beta = x.beta, kappa = x.kappa, T = x.T;
+    r->nu = x.eta / d;
+    const double v = d > 1e-12 ? 1 / d : 1e12;
+    r->drhodp_hxi = (T * beta * beta * v * v - beta * v * v - v * kappa * cp) * d * d / (-cp);
+    r->drhodh_pxi = beta * v * (-d * d) / cp;
+    if (numericDensityDerivatives) {
+        r->drhodp_hxi = (dpp - dpm) * 0.0005;
+        r->drhodh_pxi = (dhp - dhm) * 0.0005;
+    }
+    r->gamma = kappa * d * d / (r->drhodp_hxi * d + r->drhodh_pxi);
+    if (leftLambda && r->computeTransportProperties && (r->nu < 0 || r->lambda < 0))
+        r->error_Class("LinearInterpolationSolver::compute1PProperties_phxi",
+                       "LinearInterpolationSolver::compute1PProperties_phxi:For inputs p=%g, h=%g: lambda=%g, nu=%g\n",
+                       p, h, r->lambda, r->nu);
+}
+
+double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool entropy) const {
+    const std::vector<double>& oL = entropy ? leftEntropyOrigin : leftTemperatureOrigin;
+    const std::vector<double>& oR = entropy ? rightEntropyOrigin : rightTemperatureOrigin;
+    const NodeGrid& hL = entropy ? leftHofS : leftHofT;
+    const NodeGrid& hR = entropy ? rightHofS : rightHofT;
+    if (oL.empty() || oR.empty() || !hL || !hR || rowPressure.empty()) return 0;
+    if (std::isnan(x) || x == HUGE_VAL) x = 1e200;
+    if (x == -HUGE_VAL) x = -1e200;
+    int i = 0;
+    double u = 0;
+    getPressureIndex(p, &i, &u);
+    const double xMid = 0.5 * ((oR[i] + (oR[i + 1] - oR[i]) * u) + (oL[i] + (oL[i + 1] - oL[i]) * u));
+    TriangleIndexes t;
+    if (x > xMid) {
+        GetIndexes(i, u, x, oR.data(), (entropy ? rightEntropyStep : rightTemperatureStep).data(),
+                   entropy ? rightEntropyColumnCount : rightTemperatureColumnCount, &t);
+        return triangleValue(hR.get(), t);
+    }
+    GetIndexes(i, u, x, oL.data(), (entropy ? leftEntropyStep : leftTemperatureStep).data(),
+               entropy ? leftEntropyColumnCount : leftTemperatureColumnCount, &t);
+    return triangleValue(hL.get(), t);
+}
+
+void LinearInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
+                                                         RefrigerantProperties* r) {
+    compute1PProperties_phxi(p, enthalpyFromInverse(p, s, true), xi, r);
+    r->p = p;
+    r->s = s;
+}
+
+void LinearInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
+                                                         RefrigerantProperties* r) {
+    compute1PProperties_phxi(p, enthalpyFromInverse(p, T, false), xi, r);
+    r->p = p;
+    r->T = T;
+}
+
+// ---------------------------------------------------------------- saturation
+
+double LinearInterpolationSolver::saturationValue(const NodeGrid& M, double p) const {
+    if (!M || rowPressure.empty()) return -1;
+    double** m = M.get();
+    if (!(p < pCrit)) {
+        if (std::isnan(p)) p = 2 * pMax;
+        if (!(p < pCrit)) return m[criticalRow][0];
+    }
+    int i = 0;
+    double u = 0;
+    getPressureIndex(p, &i, &u);
+    return m[i][0] + (m[i + 1][0] - m[i][0]) * u;
+}
+
+double LinearInterpolationSolver::saturationRowValue(const std::vector<double>& A, double p) const {
+    if (A.empty() || rowPressure.empty()) return -1;
+    if (std::isnan(p)) p = 2 * pMax;
+    if (!(p < pCrit)) return A[static_cast<size_t>(criticalRow)];
+    int i = 0;
+    double u = 0;
+    getPressureIndex(p, &i, &u);
+    return A[static_cast<size_t>(i)] + (A[static_cast<size_t>(i) + 1] - A[static_cast<size_t>(i)]) * u;
+}
+
+namespace {
+double asStored(double x) { return x; }
+double inverse(double x) { return 1 / x; }
+double cpFromInverse(double x) { return x < 1e-20 ? 1e20 : 1 / x; }
+double atLeastTiny(double x) { return std::max(1e-20, x); }
+}  // namespace
+
+// The bubble and dew getters: getter, column-0 table, transform of the
+// stored value; -1 without the table.
+#define VEDUR_LINEAR_SATURATION_GETTERS(X) \
+    X(s_bubble_pxi, leftS, asStored)        \
+    X(s_dew_pxi, rightS, asStored)          \
+    X(d_bubble_pxi, leftV, inverse)         \
+    X(d_dew_pxi, rightV, inverse)           \
+    X(cp_bubble_pxi, leftCpInv, cpFromInverse) \
+    X(cp_dew_pxi, rightCpInv, cpFromInverse)   \
+    X(beta_bubble_pxi, leftBetaInv, inverse)   \
+    X(beta_dew_pxi, rightBetaInv, inverse)     \
+    X(kappa_bubble_pxi, leftKappaInv, inverse) \
+    X(kappa_dew_pxi, rightKappaInv, inverse)   \
+    X(w_bubble_pxi, leftW, asStored)           \
+    X(w_dew_pxi, rightW, asStored)             \
+    X(eta_bubble_pxi, leftEta, atLeastTiny)    \
+    X(eta_dew_pxi, rightEta, atLeastTiny)      \
+    X(lambda_bubble_pxi, leftLambda, atLeastTiny) \
+    X(lambda_dew_pxi, rightLambda, atLeastTiny)
+#define VEDUR_LINEAR_DEFINE_GETTER(getter, table, transform)                                   \
+    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
+        return table ? transform(saturationValue(table, p)) : -1;                               \
+    }
+VEDUR_LINEAR_SATURATION_GETTERS(VEDUR_LINEAR_DEFINE_GETTER)
+#undef VEDUR_LINEAR_DEFINE_GETTER
+#undef VEDUR_LINEAR_SATURATION_GETTERS
+
+// Row-array getters (enthalpy origins and surface tension).
+#define VEDUR_LINEAR_ROW_GETTER(getter, array)                                                  \
+    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
+        return saturationRowValue(array, p);                                                    \
+    }
+VEDUR_LINEAR_ROW_GETTER(h_bubble_pxi, leftEnthalpyOrigin)
+VEDUR_LINEAR_ROW_GETTER(h_dew_pxi, rightEnthalpyOrigin)
+VEDUR_LINEAR_ROW_GETTER(sigma_bubble_pxi, leftSigma)
+VEDUR_LINEAR_ROW_GETTER(sigma_dew_pxi, rightSigma)
+#undef VEDUR_LINEAR_ROW_GETTER
+
+// The saturation temperatures meet at the table's critical temperature.
+double LinearInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties*) {
+    if (!leftT) return -1;
+    return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(leftT, p);
+}
+double LinearInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties*) {
+    if (!rightT) return -1;
+    return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(rightT, p);
+}
+
+namespace {
+// Both saturation blocks at the record's critical state (temperature and
+// pressure are set by the callers).
+void criticalSaturationBlocks(RefrigerantProperties* r) {
+    r->d_bubble = r->d_dew = r->dc;
+    r->h_bubble = r->h_dew = r->hc;
+    r->s_bubble = r->s_dew = r->sc;
+    r->cp_bubble = r->cp_dew = r->cpc;
+    r->beta_bubble = r->beta_dew = r->betac;
+    r->kappa_bubble = r->kappa_dew = r->kappac;
+    r->eta_l = r->eta_v = r->etac;
+    r->lambda_l = r->lambda_v = r->lambdac;
+}
+}  // namespace
+
+void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    r->p_bubble = r->p_dew = p;
+    if (r->pc > p) {
+        r->d_bubble = d_bubble_pxi(p, xi, r);
+        r->h_bubble = h_bubble_pxi(p, xi, r);
+        r->T_bubble = T_bubble_pxi(p, xi, r);
+        r->s_bubble = s_bubble_pxi(p, xi, r);
+        r->cp_bubble = cp_bubble_pxi(p, xi, r);
+        r->beta_bubble = beta_bubble_pxi(p, xi, r);
+        r->kappa_bubble = kappa_bubble_pxi(p, xi, r);
+        r->eta_l = eta_bubble_pxi(p, xi, r);
+        r->lambda_l = lambda_bubble_pxi(p, xi, r);
+        r->T_dew = T_dew_pxi(p, xi, r);
+        r->d_dew = d_dew_pxi(p, xi, r);
+        r->h_dew = h_dew_pxi(p, xi, r);
+        r->s_dew = s_dew_pxi(p, xi, r);
+        r->cp_dew = cp_dew_pxi(p, xi, r);
+        r->beta_dew = beta_dew_pxi(p, xi, r);
+        r->kappa_dew = kappa_dew_pxi(p, xi, r);
+        r->eta_v = eta_dew_pxi(p, xi, r);
+        r->lambda_v = lambda_dew_pxi(p, xi, r);
+        return;
+    }
+    criticalSaturationBlocks(r);
+    r->T_bubble = r->T_dew = r->Tc;
+}
+
+void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
+    if (T < r->T_cct) {
+        double p = -1;
+        if (leftT && rowPressure.size() > 1) {
+            double** t = leftT.get();
+            if (T >= TCritTable) {
+                p = pCrit;
+            } else {
+                int lo = 0, hi = pressureSteps - 1;
+                while (hi - lo > 1) {
+                    const int mid = (lo + hi) / 2;
+                    if (T - t[mid][0] >= 0)
+                        lo = mid;
+                    else
+                        hi = mid;
+                }
+                const double span = t[lo + 1][0] - t[lo][0];
+                const double w = span != 0 ? (T - t[lo][0]) / span : 0;
+                p = pMin * std::exp(lo * logPressureStep) *
+                    (1 + w * (std::exp((lo + 1) * logPressureStep - lo * logPressureStep) - 1));
+            }
+        }
+        computeSaturationProperties_pxi(p, xi, r);
+    } else {
+        criticalSaturationBlocks(r);
+        r->p_bubble = r->p_dew = r->p_cct;
+    }
+    r->T_bubble = r->T_dew = T;
+}
+
+void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
+    const double q = r->q;
+    const double sigmaL = sigma_bubble_pxi(r->p, nullptr, r), sigmaR = sigma_dew_pxi(r->p, nullptr, r);
+    if (r->isTwoPhase && r->interpolateTransportProperties) {
+        r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
+        r->lambda = (1 - q) * r->lambda_l + q * r->lambda_v;
+        r->eta = r->nu * r->d;
+        r->sigma = (1 - q) * sigmaL + q * sigmaR;
+    } else if (q <= 0) {
+        r->sigma = sigmaL;
+    } else if (q >= 1) {
+        r->sigma = sigmaR;
+    } else {
+        r->sigma = (1 - q) * sigmaL + q * sigmaR;
+    }
+    r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
+}
+
+}  // namespace Vedur

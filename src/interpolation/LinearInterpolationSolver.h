@@ -1,0 +1,182 @@
+// A VLE medium whose properties come from tables over pressure and specific
+// enthalpy that are interpolated linearly on triangles:
+// INTERPOLATION.CREATELINEAR(...) tabulates another medium,
+// INTERPOLATION.LOADLINEAR(FILENAME=...) reads a linear interpolation data
+// file. Every pressure row has its own enthalpy axes, starting on the
+// saturation lines (left: liquid side, running down to hMin; right: vapour
+// side, running up to hMax), so the grid is sheared and a point between two
+// rows lies in a triangle of a strip triangulation. Two further pairs of
+// tables give h over (p, s) and over (p, T).
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "framework/SolverClassTable.h"
+#include "interpolation/SplineTables.h"
+
+namespace Vedur {
+
+// Everything a linear table medium holds. Owns its tables and can be moved
+// as a whole, so that a file is read into a staging set and installed only
+// when it was read completely.
+struct LinearTableSet {
+    int pressureSteps = 0, enthalpySteps = 0, rowCount = 0;
+    int rightColumnCount = 0, leftColumnCount = 0;
+    double pMin = 0, hMin = 0, pMax = 0, hMax = 0;
+    double hcSource = 0;
+    double logPressureStep = 0, logPMin = 0, logPMax = 0;
+    double pInnerLow = 0, pInnerHigh = 0;
+    std::vector<double> leftEnthalpyStep, rightEnthalpyStep;
+    NodeGrid leftT;
+    std::vector<double> leftEnthalpyOrigin;
+    NodeGrid rightT;
+    std::vector<double> rightEnthalpyOrigin;
+    NodeGrid leftV, rightV, leftS, rightS, leftCpInv, rightCpInv, leftBetaInv, rightBetaInv;
+    NodeGrid leftKappaInv, rightKappaInv, leftW, rightW, leftEta, rightEta, leftLambda, rightLambda;
+    std::vector<double> leftSigma, rightSigma;
+    NodeGrid rightHofS, leftHofS;
+    std::vector<double> rightEntropyOrigin, leftEntropyOrigin, leftEntropyStep, rightEntropyStep;
+    double sSplit = 0, sAtPcHMin = 0, sAtPcHMax = 0;
+    int entropySteps = 0, rightEntropyColumnCount = 0, leftEntropyColumnCount = 0;
+    NodeGrid rightHofT, leftHofT;
+    std::vector<double> rightTemperatureOrigin, leftTemperatureOrigin, leftTemperatureStep, rightTemperatureStep;
+    double TSplit = 0, TAtPcHMin = 0, TAtPcHMax = 0;
+    int temperatureSteps = 0, rightTemperatureColumnCount = 0, leftTemperatureColumnCount = 0;
+    double pCrit = 0, TCritTable = 0, molarMass = 0;
+    int criticalRow = 0;
+    std::vector<double> rowPressure;
+
+    // Pressure axis from pMin, pMax and pressureSteps.
+    void derivePressureAxis();
+};
+
+// The nine property tables of each side, in the order of the data file:
+// temperature, specific volume, entropy, 1/cp, 1/beta, 1/kappa, speed of
+// sound, viscosity and conductivity (the last three as they are).
+struct LinearTablePair {
+    const char* name;
+    NodeGrid LinearTableSet::*left;
+    NodeGrid LinearTableSet::*right;
+};
+constexpr int kLinearTableCount = 9;
+extern const LinearTablePair linearTablePairs[kLinearTableCount];
+
+// Pressure limited smoothly into (pMin, pMax): unchanged between the inner
+// limits, slope 1 at them, and never reaching a table end.
+double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh);
+
+// The triangle of a sheared strip that holds a point: two neighbouring nodes
+// of one row and one node of the other row. kL is the column in row i, kU in
+// row i + 1; with lowerEdge the triangle is (i, kL), (i, kL + 1), (i + 1, kU),
+// otherwise (i + 1, kU), (i + 1, kU + 1), (i, kL). u is the pressure weight
+// of the strip and v the weight along the edge of the triangle's row.
+struct TriangleIndexes {
+    int row = 0;
+    double u = 0;
+    int kL = 0, kU = 0;
+    bool lowerEdge = true;
+    double v = 0;
+};
+
+// Triangle search of (row i, weight u, x) in a table with per-row origin and
+// step and N >= 2 columns per row. Every node of the triangle lies inside
+// its row: beyond the last triangle the value is extrapolated linearly.
+void GetIndexes(int i, double u, double x, const double* origin, const double* step, int N, TriangleIndexes* t);
+// Linear interpolation of the table M on the triangle t.
+double triangleValue(double** M, const TriangleIndexes& t);
+
+// The properties of one interpolation at (p, h).
+struct LinearPointValues {
+    double T, s, d, cp, cv, beta, kappa, w, eta, lambda;
+};
+
+class LinearInterpolationSolver : public FluidSolver, public LinearTableSet {
+public:
+    LinearInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
+                              const CallbackFunctions* callbacks);
+    ~LinearInterpolationSolver() override;
+
+    // Registry test: one component of library "INTERPOLATION" whose medium
+    // word contains CREATELINEAR, or LOADLINEAR with an existing FILENAME.
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    static FluidSolver* construct(const SolverConstruction& request);
+
+    bool hasTables() const { return static_cast<bool>(leftT); }
+
+    VLEFluidInfoStruct getVLEFluidInfoStruct() override;
+    void prepareProperties(RefrigerantProperties* props) override;
+
+    double dc_xi(const double* xi, RefrigerantProperties* props) override;
+    double hc_xi(const double* xi, RefrigerantProperties* props) override;
+    double pc_xi(const double* xi, RefrigerantProperties* props) override;
+    double sc_xi(const double* xi, RefrigerantProperties* props) override;
+    double Tc_xi(const double* xi, RefrigerantProperties* props) override;
+    double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    double betac_xi(const double* xi, RefrigerantProperties* props) override;
+    double kappac_xi(const double* xi, RefrigerantProperties* props) override;
+    double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
+    double etac_xi(const double* xi, RefrigerantProperties* props) override;
+    double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
+
+    double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double h_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double T_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double T_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double eta_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double eta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double sigma_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double sigma_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void computeTransportProperties(RefrigerantProperties* props) override;
+
+    // Row i and weight u of p after the non-finite replacement and the
+    // pressure limitation; tries cachedRow first. Tables must exist.
+    void getPressureIndex(double p, int* i, double* u) const;
+    // Every property at (p, h); -1 (and -1 in every field) without tables.
+    int Values(double p, double h, LinearPointValues* out) const;
+    // Specific enthalpy from the (p, s) or (p, T) tables; 0 without them.
+    double enthalpyFromInverse(double p, double x, bool entropy) const;
+
+    // Table generation from the source medium (the option text is not read).
+    void tabulateData(std::string sourceName, std::string optionText);
+    void saveData(std::string path);
+    void loadData(std::string path);
+
+    bool numericDensityDerivatives = false;
+    // Row hint of the pressure lookups, shared by every user of the solver.
+    mutable std::atomic<int> cachedRow{0};
+
+private:
+    double saturationValue(const NodeGrid& M, double p) const;
+    double saturationRowValue(const std::vector<double>& A, double p) const;
+    void copyCriticalDataToDefaultRecord();
+    double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
+};
+
+}  // namespace Vedur

@@ -1,0 +1,92 @@
+// Reading and writing the binary table files of the interpolation media:
+// a stream reader that knows how many bytes the file still holds, so that
+// every count of a damaged file can be checked before anything is
+// allocated, and the raw writers of single values and arrays.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "framework/MatrixFile.h"
+#include "framework/Messages.h"
+#include "interpolation/SplineTables.h"
+
+namespace Vedur {
+
+// Stream with the number of bytes the file still holds; every read is
+// checked against it and against the stream.
+class TableFileReader {
+public:
+    explicit TableFileReader(FILE* file) : file_(file) {
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file);
+            if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) remaining_ = size;
+        }
+    }
+    std::int64_t remaining() const { return remaining_; }
+
+    template <class T>
+    bool get(T& value) {
+        if (remaining_ < static_cast<std::int64_t>(sizeof value)) return false;
+        if (readData(file_, reinterpret_cast<char*>(&value), sizeof value) != static_cast<int>(sizeof value))
+            return false;
+        remaining_ -= static_cast<std::int64_t>(sizeof value);
+        return true;
+    }
+    template <class T>
+    bool getArray(std::vector<T>& values, int n) {
+        const std::int64_t bytes = static_cast<std::int64_t>(sizeof(T)) * n;
+        if (n < 0 || remaining_ < bytes) return false;
+        values.assign(static_cast<size_t>(n), T());
+        if (n > 0 && readData(file_, reinterpret_cast<char*>(values.data()), static_cast<int>(bytes)) != bytes)
+            return false;
+        remaining_ -= bytes;
+        return true;
+    }
+    // A matrix block of at least rows x columns values; a surplus is skipped.
+    bool matrix(NodeGrid& m, int rows, int columns) {
+        const long before = std::ftell(file_);
+        if (!readDoubleMatrixCovering(file_, m.ref(), rows, columns)) return false;
+        const long after = std::ftell(file_);
+        if (before < 0 || after < before) return false;
+        remaining_ -= after - before;
+        return remaining_ >= 0;
+    }
+
+private:
+    FILE* file_;
+    std::int64_t remaining_ = -1;
+};
+
+// Bytes of a matrix block of rows x columns.
+inline std::int64_t blockBytes(std::int64_t rows, std::int64_t columns) { return 4 + rows * (4 + 8 * columns); }
+
+template <class T>
+inline bool put(FILE* file, const T& value) {
+    return writeData(file, reinterpret_cast<const char*>(&value), sizeof value) == static_cast<int>(sizeof value);
+}
+template <class T>
+inline bool putArray(FILE* file, const std::vector<T>& values, int n) {
+    if (n <= 0) return true;
+    if (static_cast<int>(values.size()) < n) return false;
+    const int bytes = static_cast<int>(sizeof(T)) * n;
+    return writeData(file, reinterpret_cast<const char*>(values.data()), bytes) == bytes;
+}
+
+// Reads the head that follows the kind word of a spline or linear table file
+// (molar mass, two step counts, four range values, critical pressure) and
+// logs it; nothing is logged when the file ends before.
+inline void logTableFileHead(TableFileReader& in) {
+    double M = 0, pLow = 0, hLow = 0, pHigh = 0, hHigh = 0, pc = 0;
+    std::int32_t P = 0, H = 0;
+    if (in.get(M) && in.get(P) && in.get(H) && in.get(pLow) && in.get(hLow) && in.get(pHigh) && in.get(hHigh) &&
+        in.get(pc)) {
+        tlog_c("Molar Mass: %f\n", M);
+        tlog_c("Critical Pressure: %f\n", pc);
+        tlog_c("Pressure Interval: [%f:%f:%d]\n", pLow, pHigh, static_cast<int>(P));
+        tlog_c("Enthalpy Interval: [%f:%f:%d]\n", hLow, hHigh, static_cast<int>(H));
+    }
+}
+
+}  // namespace Vedur
