@@ -390,9 +390,12 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
         for (char& c : set.upperMediumName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         set.callbacks = callbacks;
         const std::map<std::string, PropertyModelInfo*> compatible = FLDCompatibleEquationsOfState(set);
-        if (compatible.empty()) {
+        const auto noneCompatible = [callbacks] {
             terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, kFunction, -2,
                                   "There is no compatible equation of state\n");
+        };
+        if (compatible.empty()) {
+            noneCompatible();
         } else {
             copyInfoText(refpropName, fileName.c_str());
             rapidjson::GenericStringBuffer<rapidjson::UTF8<>> buffer;
@@ -407,7 +410,10 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
             writer.StartObject();
             const std::vector<std::string> written = FLDWriteEquationsOfState(writer, set, compatible);
             writer.EndObject();
-            if (written.empty()) return;
+            if (written.empty()) {  // every one dropped
+                noneCompatible();
+                return;
+            }
             writer.Key("SelectedEOS");
             const std::string selected = selectedEOS ? selectedEOS->modelCode : written.front();
             writer.String(selected.c_str(), static_cast<rapidjson::SizeType>(selected.size()));

@@ -282,7 +282,8 @@ void writeAncillary(FLDWriter& writer, const FLDModelSet& set, const char* membe
     for (int k = 0; k < trailing; ++k) list.number("", FLDEntryTrailingDouble);
     for (size_t k = 0; k < (line ? 3u : 1u); ++k) list.table(static_cast<long>(n1 + k), static_cast<long>(n1), {"a", "p"});
     std::vector<FLDEntryPointer>& entries = list.finish();
-    if (!ModelReader(set, *model).read(entries)) return;
+    ModelReader reader(set, *model);
+    if (!reader.read(entries)) return;
     writer.Key(member);
     writer.StartObject();
     outputContentInJSONFormat(writer, header, 0);
@@ -346,7 +347,8 @@ bool FLDWriteTransportProperties(FLDWriter& writer, const FLDModelSet& set) {
         const size_t n = list.number("N1", FLDEntryInteger);
         list.number("ReducingParameterForTemperature");
         list.table(static_cast<long>(n), static_cast<long>(n), {"a", "p"});
-        if (ModelReader(set, *m).read(list.finish()))
+        ModelReader reader(set, *m);
+        if (reader.read(list.finish()))
             writeModel(writer, "SurfaceTension", headerOf(set, m, nullptr), list.finish());
     }
 
@@ -384,7 +386,8 @@ bool FLDWriteTransportProperties(FLDWriter& writer, const FLDModelSet& set) {
         std::vector<FLDEntryPointer>& entries = list.finish();
         entries[initial + 1].linkedEntry = &entries[initial];
         entries[initial + 2].linkedEntry = &entries[initial];
-        const bool read = ModelReader(set, *vs1).read(entries);
+        ModelReader reader(set, *vs1);
+        const bool read = reader.read(entries);
 
         PropertyModelInfo* ci1 = nullptr;
         for (PropertyModelInfo& r : *set.records)
@@ -398,7 +401,8 @@ bool FLDWriteTransportProperties(FLDWriter& writer, const FLDModelSet& set) {
             EntryList cross;
             const size_t n = cross.number("N", FLDEntryInteger);
             cross.table(static_cast<long>(n), static_cast<long>(n), {"c", "p"});
-            if (ModelReader(set, *ci1).read(cross.finish()))
+            ModelReader crossReader(set, *ci1);
+            if (crossReader.read(cross.finish()))
                 writeModel(writer, "ViscosityReducedCrossSection", headerOf(set, ci1, nullptr), cross.finish());
         }
         if (viscosityEnhancement[0] && hasAuxiliary(set, viscosityEnhancement)) {
@@ -429,7 +433,8 @@ bool FLDWriteTransportProperties(FLDWriter& writer, const FLDModelSet& set) {
                    {"c_bd", "et_bd", "ed_bd", "eexp_bd"});
         list.text(enhancement, "CriticalEnhancement");
         std::vector<FLDEntryPointer>& entries = list.finish();
-        if (ModelReader(set, *tc1).read(entries) && (std::strstr(enhancement, "TK3") || std::strstr(enhancement, "NH3")))
+        ModelReader reader(set, *tc1);
+        if (reader.read(entries) && (std::strstr(enhancement, "TK3") || std::strstr(enhancement, "NH3")))
             writeModel(writer, "ThermalConductivity", headerOf(set, tc1, nullptr), entries);
     }
 
@@ -442,7 +447,8 @@ bool FLDWriteTransportProperties(FLDWriter& writer, const FLDModelSet& set) {
                                 "ReducingParameterForThermalConductivity", "gnu", "gamma", "r0", "z", "c", "xi0",
                                 "gam0", "qdinvers", "crit_T_ref"})
             list.number(key);
-        if (ModelReader(set, *tk3).read(list.finish()))
+        ModelReader reader(set, *tk3);
+        if (reader.read(list.finish()))
             writeModel(writer, "CriticalEnhancement", headerOf(set, tk3, nullptr), list.finish());
     }
 
@@ -469,7 +475,8 @@ bool FLDWriteTransportProperties(FLDWriter& writer, const FLDModelSet& set) {
         group("N_chi", {"c_chi", "e_Tr_chi", "e_dr_chi"});
         list.text(enhancement, "CriticalEnhancement");
         std::vector<FLDEntryPointer>& entries = list.finish();
-        if (ModelReader(set, *ecs).read(entries)) {
+        ModelReader reader(set, *ecs);
+        if (reader.read(entries)) {
             // "code file.ext": the code, and the reference fluid's name.
             if (char* blank = std::strchr(eosModel, ' ')) {
                 *blank = '\0';
