@@ -355,12 +355,17 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
         takeTransportBlock(info.ThermalConductivity, *c);
 
     // 7. The ideal-gas model.
+    // The ideal-gas models of the file are known whatever the selected
+    // equation of state points to: every equation of state of the document
+    // finds its own.
     std::map<std::string, PropertyModelInfo*> idealGasModels;
+    for (PropertyModelInfo& r : records)
+        if (contains(r.sectionName, "AUX") && (contains(r.modelCode, "PH") || contains(r.modelCode, "CP")))
+            idealGasModels[r.modelCode] = &r;
     if (!idealGasPointer.empty()) {
         bool helmholtzForm = false;
         for (PropertyModelInfo& r : records) {
             if (!contains(r.sectionName, "AUX")) continue;
-            if (contains(r.modelCode, "PH") || contains(r.modelCode, "CP")) idealGasModels[r.modelCode] = &r;
             if (contains(r.modelCode, "PH0")) {
                 takeIdealGasBlock(info.IdealGasHeatCapacity, r);
                 helmholtzForm = true;
