@@ -4,7 +4,10 @@
 
 #include <rapidjson/document.h>
 
+#include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -375,6 +378,60 @@ TEST(FLDDocument, TransportProperties) {
     const rapidjson::Value& e3 = r3.document["TransportProperties"]["ExtendedCorrespondingStates"];
     EXPECT_STREQ(e3["eosModel"].GetString(), "FEQ");
     EXPECT_STREQ(e3["mediumName"].GetString(), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string fixtureText(const std::string& file) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/tests/refprop/fld/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Damaged fluid files with coefficients never crash the document's writers
+// (sanitizers); a document that is made is valid JSON.
+TEST(FLDDocument, FuzzedFilesGiveValidDocumentsOrNone) {
+    static const char* const pieces[] = {"\n", "\n\n", "!", "!pointer", "1e999", "-", "nan", "99999", "-7",
+                                         "#EOS\n", "#AUX\n", "CI1", "TK3", "NUL", "   ", "\\ ", "\xe9"};
+    const Models models = {{"EOS", "FEQ"}, {"TCX", "TC1"}, {"ETA", "VS1"}, {"STN", "ST1"},
+                           {"PS", "PS5"},  {"DL", "DL1"},  {"DV", "DV3"},  {"MLT", "ML1"}};
+    std::mt19937 rng(79);
+    TempDir dir;
+    MessageCapture quiet;
+    int documents = 0;
+    for (const char* file : {"R134A.FLD", "CO2.FLD"}) {
+        const std::string seed = fixtureText(file);
+        ASSERT_FALSE(seed.empty()) << file;
+        for (int trial = 0; trial < 150; ++trial) {
+            std::string text = seed;
+            const int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = rng() % text.size();
+                switch (rng() % 3) {
+                    case 0: text[at] = static_cast<char>(rng() % 256); break;
+                    case 1: text.erase(at, rng() % 80); break;
+                    default: text.insert(at, pieces[rng() % (sizeof pieces / sizeof *pieces)]);
+                }
+                if (text.empty()) text = "x";
+            }
+            dir.writeFile("F.FLD", text);
+            VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
+            std::string json;
+            CallbackFunctions callbacks;
+            resetCallbackFunctions(&callbacks);
+            parseFLD("F.FLD", models, info, &json, "", dir.path(), &callbacks);
+            if (json.empty()) continue;
+            ++documents;
+            rapidjson::Document document;
+            document.Parse(json.c_str());
+            EXPECT_FALSE(document.HasParseError()) << file << " trial " << trial;
+            quiet.clear();
+        }
+    }
+    EXPECT_GT(documents, 50);  // most damaged files still convert
 }
 
 }  // namespace
