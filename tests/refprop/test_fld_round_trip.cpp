@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -194,6 +195,30 @@ TEST_F(FLDRoundTrip, PseudoPureFluidGivesTheBuiltInBubbleAndDewPressures) {
     }
     expectSame(pressures, builtIn, user, 1e-9, "R407C");
 
+}
+
+}  // namespace
+
+namespace {
+
+// The fixtures are what tools/fld_fixtures/fill_fld_fixtures.py makes of
+// themselves and the built-in fluids' coefficient files.
+TEST(FLDFixtures, AreInStepWithTheirTool) {
+    if (std::system("python3 -c 0 > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    TempDir root;
+    const std::vector<std::string> fixtures = {"R134A.FLD", "CO2.FLD", "R407C.PPF"};
+    for (const std::string& f : fixtures)
+        root.writeFile("tests/refprop/fld/" + f, readFile(kSource + "/tests/refprop/fld/" + f));
+    for (const char* fluid : {"R134A", "CO2", "R407CPPF"}) {
+        const std::string file = std::string("data/helmholtz/VLEFluid_") + fluid + ".json";
+        root.writeFile(file, readFile(kSource + "/" + file));
+    }
+    const std::string command =
+        "python3 '" + kSource + "/tools/fld_fixtures/fill_fld_fixtures.py' '" + root.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const std::string& f : fixtures)
+        EXPECT_EQ(readFile(root.path() + "/tests/refprop/fld/" + f), readFile(kSource + "/tests/refprop/fld/" + f))
+            << f << " differs from what the tool makes; run the tool and commit its output";
 }
 
 }  // namespace
