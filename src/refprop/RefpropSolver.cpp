@@ -8,7 +8,9 @@
 
 #include "framework/Globals.h"
 #include "framework/StringUtils.h"
+#include "helmholtz/HelmholtzJSON.h"
 #include "refprop/RefpropLibrary.h"
+#include "refprop/fld/FLDParser.h"
 
 namespace Vedur {
 
@@ -281,6 +283,20 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
     vleFromTwoPhaseEnabled = true;
     usable_ = true;
 
+    // EXPORTJSONFORMAT: the fluid file as a JSON fluid description, named
+    // NAME= or after the fluid file.
+    bool exportJSON = false;
+    std::string exportName;
+    for (const std::vector<std::string>& list : componentOptions)
+        for (const std::string& option : list) {
+            if (option == "EXPORTJSONFORMAT") exportJSON = true;
+            else if (option.compare(0, 5, "NAME=") == 0) exportName = option.substr(5);
+        }
+    if (exportJSON && nc == 1 && !componentNames.empty()) {
+        if (exportName.empty()) exportName = componentNames[0].substr(0, componentNames[0].rfind('.'));
+        exportFLDToVedurFileFormat(true, exportName, callbacks);
+    }
+
     if (hybridRequested) {
         // The saturation table from the critical block of the medium's own
         // composition; afterwards every saturation state comes from it.
@@ -300,6 +316,56 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
         if (callbacks) defaultProperties->setMessageFunctions_Class(callbacks);
         prepareProperties(defaultProperties);
     }
+}
+
+std::map<std::string, std::string> RefpropSolver::modelCodes() {
+    std::map<std::string, std::string> models;
+    auto& t = RefpropEntryPoints;
+    for (const char* kind : {"EOS", "CP0", "TCX", "ETA", "MLT", "DL", "DV", "STN", "PS", "SBL"}) {
+        int component = 1;
+        char type[4] = "   ", model[4] = {}, reference[REFPROP_MESSAGE_LENGTH + 1] = {};
+        std::memcpy(type, kind, std::strlen(kind));
+        if (t[RefpropRoutine::GETMODdll]) REFPROP_ROUTINE(t, GETMODdll)(&component, type, model, reference, 3, 3, REFPROP_MESSAGE_LENGTH);
+        models[kind] = std::string(model, 3);
+    }
+    return models;
+}
+
+void RefpropSolver::exportFLDToVedurFileFormat(bool write, std::string name, const CallbackFunctions* callbacks) {
+    VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
+    const std::map<std::string, std::string> models = modelCodes();
+    const char* dataPath = Gb_getDataPath();
+    const std::string folder = dataPath ? dataPath : "";
+    if (nc > 1 || componentNames.empty()) return;
+    std::string json;
+    parseFLD(componentNames[0], models, info, &json, name, refpropPath, callbacks);
+    if (!write || json.empty() || folder.empty()) return;
+    const char* instance = callbacks ? callbacks->instanceName : nullptr;
+    if (name.empty() || !Helmholtz::isSafeCoefficientFileName(name.c_str())) {
+        terrInstanceClassID_c(callbacks, 1, instance, "exportFLDToVedurFileFormat", -2,
+                              "The fluid name \"%s\" is refused: a coefficient file name must not be empty or "
+                              "contain \"/\", \"\\\" or \"..\".\n",
+                              name.c_str());
+        return;
+    }
+    const std::string path = folder + "/VLEFluid_" + name + ".json";
+    FILE* file = std::fopen(path.c_str(), "w");
+    bool ok = file != nullptr;
+    if (file) {
+        ok = std::fwrite(json.data(), 1, json.size(), file) == json.size();
+        ok = std::fclose(file) == 0 && ok;
+    }
+    if (!ok)
+        terrInstanceClassID_c(callbacks, 1, instance, "exportFLDToVedurFileFormat", -2, "Could not write %s\n",
+                              path.c_str());
+}
+
+VLEFluidInfoStruct RefpropSolver::getVLEFluidInfoStruct(const CallbackFunctions* callbacks) {
+    VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
+    const std::map<std::string, std::string> models = modelCodes();
+    if (nc == 1 && !componentNames.empty())
+        parseFLD(componentNames[0], models, info, nullptr, std::string(), refpropPath, callbacks);
+    return info;
 }
 
 RefpropSolver::~RefpropSolver() {

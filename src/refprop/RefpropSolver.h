@@ -11,6 +11,7 @@
 // library lock and is not taken again by a thread that holds it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,16 @@ public:
 
     bool usable() const { return usable_; }
 
+    // Converts this pure fluid's REFPROP fluid file into the JSON fluid
+    // description "VLEFluid_<name>.json" in the data path (read as the
+    // medium USER_<name>); write false: converts without writing. Mixtures
+    // are not converted. Call while this solver is the active one.
+    void exportFLDToVedurFileFormat(bool write, std::string name, const CallbackFunctions* callbacks);
+    // The information record of this pure fluid from its fluid file; the
+    // default record for a mixture. Call while this solver is the active one.
+    using FluidSolver::getVLEFluidInfoStruct;
+    VLEFluidInfoStruct getVLEFluidInfoStruct(const CallbackFunctions* callbacks);
+
     void* libraryHandle = nullptr;
     ::Vedur::RefpropEntryPoints RefpropEntryPoints;  // the entry table
     std::string refpropPath;
@@ -136,6 +147,9 @@ private:
     // Sets REFPROP up for this solver on behalf of props when another
     // solver is active; the caller holds lock_refprop.
     void activate(RefrigerantProperties* props);
+    // The model codes REFPROP uses for component 1, by model type ("EOS",
+    // "CP0", "TCX", "ETA", "MLT", "DL", "DV", "STN", "PS", "SBL").
+    std::map<std::string, std::string> modelCodes();
     // Component i (from 1): max(triple point, lower limit of the equation of
     // state), K; stores the transport models' limits.
     double componentLowerLimit(int i);

@@ -1,6 +1,9 @@
 #include "refprop/fld/FLDParser.h"
 
+#include "refprop/fld/FLDSections.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -217,7 +220,7 @@ bool FLDParseBlockHeader(const FLDLines& block, PropertyModelInfo& m) {
 }
 
 void parseFLD(std::string fileName, std::map<std::string, std::string> models, VLEFluidInfoStruct& info,
-              std::string* /*json*/, std::string mediumName, std::string directory,
+              std::string* json, std::string mediumName, std::string directory,
               const CallbackFunctions* callbacks) {
     // 1. and 2.: the fluid's name and the fixed texts.
     const std::string fluidName = FLDFluidName(fileName, mediumName);
@@ -311,12 +314,15 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
     PropertyModelInfo* selectedConductivity = nullptr;
     PropertyModelInfo* selectedViscosity = nullptr;
     PropertyModelInfo* selectedECS = nullptr;
+    PropertyModelInfo* selectedEOS = nullptr;
+    FLDModelSet set;
     std::string idealGasPointer;
     for (PropertyModelInfo& r : records) {
         const std::string code = r.modelCode;
         if (contains(r.sectionName, "EOS")) {
             eosModels[code] = &r;
             if (code.find(models["EOS"]) != std::string::npos) {
+                selectedEOS = &r;
                 takeEOSBlock(info.EquationOfState, r);
                 idealGasPointer = r.modelPointer;
                 const auto description = modelDescriptions().find(code);
@@ -335,6 +341,13 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
             if (code.find(models["ETA"]) != std::string::npos) selectedViscosity = &r;
         }
         if (contains(r.sectionName, "TRN") && code == "ECS") selectedECS = &r;
+        if (contains(r.sectionName, "AUX") && code == "TK3") set.criticalEnhancement = &r;
+        const std::pair<const char*, PropertyModelInfo**> ancillaries[] = {
+            {"DL", &set.liquidDensity}, {"DV", &set.vapourDensity}, {"STN", &set.surfaceTension},
+            {"MLT", &set.meltingLine},  {"SBL", &set.sublimationLine}, {"PS", &set.vapourPressure}};
+        for (const auto& a : ancillaries)
+            if (contains(r.sectionName, a.first) && code == models[a.first]) *a.second = &r;
+        if (contains(r.sectionName, "PL")) set.liquidPressure = &r;
     }
     if (PropertyModelInfo* v = selectedViscosity ? selectedViscosity : selectedECS)
         takeTransportBlock(info.Viscosity, *v);
@@ -342,9 +355,16 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
         takeTransportBlock(info.ThermalConductivity, *c);
 
     // 7. The ideal-gas model.
+    // The ideal-gas models of the file are known whatever the selected
+    // equation of state points to: every equation of state of the document
+    // finds its own.
+    std::map<std::string, PropertyModelInfo*> idealGasModels;
+    for (PropertyModelInfo& r : records)
+        if (contains(r.sectionName, "AUX") && (contains(r.modelCode, "PH") || contains(r.modelCode, "CP")))
+            idealGasModels[r.modelCode] = &r;
     if (!idealGasPointer.empty()) {
         bool helmholtzForm = false;
-        for (const PropertyModelInfo& r : records) {
+        for (PropertyModelInfo& r : records) {
             if (!contains(r.sectionName, "AUX")) continue;
             if (contains(r.modelCode, "PH0")) {
                 takeIdealGasBlock(info.IdealGasHeatCapacity, r);
@@ -360,6 +380,59 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
         info.IdealGasHeatCapacity.LiteratureReference[0] = '\0';
         info.IdealGasHeatCapacity.PrecisionComment[0] = '\0';
         info.IdealGasHeatCapacity.TemperatureMin = info.IdealGasHeatCapacity.TemperatureMax = -1;
+    }
+
+    // 8. The JSON document.
+    if (json) {
+        set.records = &records;
+        set.blockByCode = &blockByCode;
+        set.eosModels = &eosModels;
+        set.idealGasModels = &idealGasModels;
+        set.conductivity = selectedConductivity;
+        set.viscosity = selectedViscosity;
+        set.correspondingStates = selectedECS;
+        set.upperMediumName = fluidName;
+        for (char& c : set.upperMediumName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        set.callbacks = callbacks;
+        const std::map<std::string, PropertyModelInfo*> compatible = FLDCompatibleEquationsOfState(set);
+        const auto noneCompatible = [callbacks] {
+            terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, kFunction, -2,
+                                  "There is no compatible equation of state\n");
+        };
+        if (compatible.empty()) {
+            noneCompatible();
+        } else {
+            copyInfoText(refpropName, fileName.c_str());
+            rapidjson::GenericStringBuffer<rapidjson::UTF8<>> buffer;
+            FLDWriter writer(buffer);
+            writer.StartObject();
+            outputContentInJSONFormat(writer, header, 0);
+            if (fileName.find(".PPF") != std::string::npos) {
+                writer.Key("PseudoPureFluid");
+                writer.Bool(true);
+            }
+            writer.Key("EOS");
+            writer.StartObject();
+            const std::vector<std::string> written = FLDWriteEquationsOfState(writer, set, compatible);
+            writer.EndObject();
+            if (written.empty()) {  // every one dropped
+                noneCompatible();
+                return;
+            }
+            writer.Key("SelectedEOS");
+            const std::string selected = selectedEOS ? selectedEOS->modelCode : written.front();
+            writer.String(selected.c_str(), static_cast<rapidjson::SizeType>(selected.size()));
+            writer.Key("Ancillaries");
+            writer.StartObject();
+            FLDWriteAncillaries(writer, set);
+            writer.EndObject();
+            writer.Key("TransportProperties");
+            writer.StartObject();
+            if (!FLDWriteTransportProperties(writer, set)) return;
+            writer.EndObject();
+            writer.EndObject();
+            json->assign(buffer.GetString(), buffer.GetSize());
+        }
     }
 
     // 9. SI units in the information record, and the model lists.

@@ -63,8 +63,11 @@ void FillVectorWithEmptyGeneralModelHeader(std::vector<FLDEntryPointer>& entries
 // "DL", "DV", "STN", "PS", "MLT", "SBL"; a missing key chooses the last model
 // of its section for EOS, TCX and ETA and none for the others) and the lists
 // of equation-of-state, conductivity and viscosity models when a file has
-// several. A file that cannot be opened reads as an empty file. json is
-// left as it is. Messages go to the callbacks (level 1, "parseFLD").
+// several. A file that cannot be opened reads as an empty file. When json is
+// not null it receives the JSON fluid description (header, "EOS",
+// "SelectedEOS", "Ancillaries", "TransportProperties"), numbers in the units
+// of the file; it keeps its content when no document can be made. Messages
+// go to the callbacks (level 1, "parseFLD").
 void parseFLD(std::string fileName, std::map<std::string, std::string> models, VLEFluidInfoStruct& info,
               std::string* json, std::string mediumName, std::string directory, const CallbackFunctions* callbacks);
 
