@@ -2,6 +2,7 @@
 
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "mixture/RefrigerantOilSolvers.h"
 #include "refprop/RefpropSolver.h"
 
 namespace Vedur {
@@ -33,8 +34,10 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"RTSolver", &notAvailable, nullptr, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
-        {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},
-        {"HelmholtzCavestriSolver", &notAvailable, nullptr, false, true},
+        {"HelmholtzOilSolver", &HelmholtzOilSolver::ThisSolverMightBeApplicable, &HelmholtzOilSolver::construct, false,
+         true},
+        {"HelmholtzCavestriSolver", &HelmholtzCavestriSolver::ThisSolverMightBeApplicable,
+         &HelmholtzCavestriSolver::construct, false, true},
         {"HelmholtzMixtureSolver", &notAvailable, nullptr, false, true},
     };
 }
