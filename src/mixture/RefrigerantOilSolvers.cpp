@@ -65,6 +65,8 @@ RefrigerantOilSolver::RefrigerantOilSolver(RefrigerantOilKind kind, std::string 
     xiFixed[1] = 1 - oilFraction;
     oilName = parsed.oil;
     oil = buildOilLiquid(oilName, callbacks);
+    brentPressureBroyden.reset(
+        new CBrent<RefrigerantOilSolver>(this, &RefrigerantOilSolver::ResidualPressure_Broyden, 1e-11));
 }
 
 RefrigerantOilSolver::~RefrigerantOilSolver() {
@@ -80,7 +82,9 @@ bool RefrigerantOilSolver::completeConstruction(const CallbackFunctions* callbac
     defaultProperties->setMessageFunctions_Class(callbacks);
     Initialize(defaultProperties);
     if (!eos || !eos->valid() || !satTable) return false;
-    // Oil reference state: 273.15 K at the refrigerant's bubble pressure.
+    // Oil reference state: 273.15 K at the refrigerant's bubble pressure (the
+    // critical pressure for a refrigerant whose critical temperature lies
+    // below 273.15 K: the table's lookup ends there).
     StatePointData bubble, dew;
     satTable->SetSaturationProperties_T(kOilReferenceTemperature, &bubble, &dew, defaultProperties);
     oilReferencePressure = bubble.p;
@@ -103,11 +107,12 @@ void RefrigerantOilSolver::Initialize(RefrigerantProperties* record) {
     const HelmholtzRefrigerant model{eos, transport, satTable, transportPropertiesAvailable};
     const bool built = buildHelmholtzRefrigerant(model, request, record, [this](ReferenceStates state) {
         prepareProperties(defaultProperties);
-        if (state == OTH) {
-            const HelmholtzCoefficients& c = eos->coefficients;
-            FluidSolver::setState_pTxi(c.p_reference_SI, c.T_reference, nullptr, defaultProperties);
-        }
-        return defaultProperties->d;
+        if (state != OTH) return defaultProperties->d;
+        // The refrigerant's density at the data set's reference point.
+        const HelmholtzCoefficients& c = eos->coefficients;
+        double d = kUnset;
+        rho_pT(c.T_reference, c.p_reference_SI, &d, defaultProperties);
+        return d;
     });
     if (!built) return;
     const double M = eos->coefficients.MolarMass_SI;
@@ -314,8 +319,6 @@ HelmholtzCavestriSolver::HelmholtzCavestriSolver(std::string refrigerantName, st
     mirrorExtrapolation = parsed.mirrorExtrapolation;
     spinodalReduction = parsed.spinodalReduction;
     criticalTransition = parsed.criticalTransition;
-    brentPressureBroyden.reset(new CBrent<HelmholtzCavestriSolver>(
-        this, &HelmholtzCavestriSolver::ResidualPressure_Broyden, 1e-11));
     defaultProperties = HelmholtzCavestriSolver::ConstructProperties(0, nc);
     if (!defaultProperties) return;
     refrigerantSupported = mediumName == "R1234YF";
@@ -401,7 +404,7 @@ void HelmholtzCavestriSolver::mirrorCriticalPoint(double w, RefrigerantPropertie
     r->cpc = w * cpOil + v * critical.cp;
 }
 
-double HelmholtzCavestriSolver::ResidualPressure_Broyden(void* data, double rho) {
+double RefrigerantOilSolver::ResidualPressure_Broyden(void* data, double rho) {
     CavestriSolverUserData& u = *static_cast<CavestriSolverUserData*>(data);
     double p = std::numeric_limits<double>::quiet_NaN();
     eos->getState(rho, u.TDensity, &p, &u.hDensity, &u.sDensity, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -409,7 +412,7 @@ double HelmholtzCavestriSolver::ResidualPressure_Broyden(void* data, double rho)
     return p - u.pTargetDensity;
 }
 
-void HelmholtzCavestriSolver::rho_pT(double T, double p, double* rho, RefrigerantProperties* r) {
+void RefrigerantOilSolver::rho_pT(double T, double p, double* rho, RefrigerantProperties* r) {
     if (!usable()) {
         *rho = -1;
         return;

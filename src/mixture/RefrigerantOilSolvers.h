@@ -57,6 +57,12 @@ public:
     // 10 kPa apart around p (kept inside the table); returns A (< 0).
     double setAB(double p, double* A, double* B, RefrigerantProperties* record) const;
 
+    // Refrigerant density at (T, p); *rho holds the start (-1e300: none) on
+    // entry and the density, or -1, on return.
+    void rho_pT(double T, double p, double* rho, RefrigerantProperties* record);
+    // p(rho, TDensity) - pTargetDensity; stores h and s (data: CavestriSolverUserData).
+    double ResidualPressure_Broyden(void* data, double rho);
+
     // Oil model, refrigerant model and the oil reference state.
     bool recalculate = false;
     std::unique_ptr<Helmholtz::HelmholtzEquationOfStateVLE> eos;
@@ -72,6 +78,7 @@ public:
     PureLiquidCalculation* oil = nullptr;
     OilMediumName oilName;
     double xiFixed[2] = {0, 1};
+    std::unique_ptr<CBrent<RefrigerantOilSolver>> brentPressureBroyden;
 
 protected:
     RefrigerantOilSolver(RefrigerantOilKind kind, std::string refrigerantName, std::string libraryName,
@@ -150,18 +157,11 @@ public:
     // Owns no Broyden solvers: nothing to build.
     void InitializeBroyden() {}
 
-    // Refrigerant density at (T, p); *rho holds the start (-1e300: none) on
-    // entry and the density, or -1, on return.
-    void rho_pT(double T, double p, double* rho, RefrigerantProperties* record);
-    // p(rho, TDensity) - pTargetDensity; stores h and s (data: CavestriSolverUserData).
-    double ResidualPressure_Broyden(void* data, double rho);
-
     bool mirrorExtrapolation = false;
     bool spinodalReduction = true;
     bool criticalTransition = true;
     // False when the refrigerant is another than R1234YF (no solver is made).
     bool refrigerantSupported = true;
-    std::unique_ptr<CBrent<HelmholtzCavestriSolver>> brentPressureBroyden;
 
 private:
     // The mixture's critical point at the refrigerant's critical temperature

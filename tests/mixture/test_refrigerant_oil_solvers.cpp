@@ -589,3 +589,36 @@ TEST(RefrigerantOilSolver, DamagedMediumNamesNeverCrash) {
         }
     }
 }
+
+TEST(RefrigerantOilSolver, RefrigerantsOfEveryKind) {
+    // Built-in and computed tables, the water transport model, fluids whose
+    // table ends below 273.15 K.
+    for (const char* fluid : {"WATER", "CO2", "PROPANE", "AMMONIA", "R32", "NITROGEN", "HELIUM"}) {
+        MessageCapture capture;
+        auto s = thome("", fluid);
+        ASSERT_TRUE(s->usable()) << fluid;
+        void* o = Vedur_VLEFluid_createExternalObject(fluid, 7, nullptr, 1, "test");
+        ASSERT_NE(o, nullptr) << fluid;
+        const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, o);
+        EXPECT_NEAR(s->defaultProperties->Tc, Tc, 1e-9 * Tc) << fluid;
+        EXPECT_EQ(s->molarMasses[1], s->defaultProperties->M) << fluid;
+        const double pRef = Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(273.15, nullptr, o);
+        if (pRef > 0) {
+            EXPECT_NEAR(s->oilReferencePressure, pRef, 1e-6 * pRef) << fluid;
+        }
+        EXPECT_NEAR(s->h_oil(273.15), 200000, 1e-6) << fluid;
+        EXPECT_NEAR(s->_s_oil(s->oilReferencePressure, 273.15, 900, -0.6), 1000, 1e-9) << fluid;
+        // The refrigerant's reference state is the pure fluid's.
+        for (double T : {0.5 * Tc, 0.8 * Tc, 0.95 * Tc}) {
+            const double hPure = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_Txi(T, nullptr, o);
+            const double sPure = Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_Txi(T, nullptr, o);
+            if (!(hPure > -1e300) || !(sPure > -1e300) || hPure == -1) continue;
+            StatePointData bubble, dew;
+            s->satTable->SetSaturationProperties_T(T, &bubble, &dew, s->defaultProperties);
+            EXPECT_NEAR(bubble.h, hPure, 1e-6 * std::max(1.0, std::fabs(hPure))) << fluid << " " << T;
+            EXPECT_NEAR(bubble.s, sPure, 1e-6 * std::max(1.0, std::fabs(sPure))) << fluid << " " << T;
+        }
+        EXPECT_TRUE(capture.texts().empty()) << fluid << ": " << capture.texts()[0];
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
