@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
+#include "framework/Globals.h"
 #include "framework/SolverMap.h"
 #include "helmholtz/HelmholtzSolver.h"
 #include "mixture/RefrigerantOilSolvers.h"
 #include "support/MessageCapture.h"
+#include "support/TempDir.h"
 #include "zelmo/vle.h"
 
 using namespace Vedur;
@@ -621,4 +626,32 @@ TEST(RefrigerantOilSolver, RefrigerantsOfEveryKind) {
         EXPECT_TRUE(capture.texts().empty()) << fluid << ": " << capture.texts()[0];
         Vedur_VLEFluid_destroyExternalObject(o);
     }
+}
+
+TEST(RefrigerantOilSolver, CoefficientExportWritesTheRefrigerantsFile) {
+    const std::vector<std::string> previous = Gb_getDataPathCandidates();
+    std::string oilExport, pureExport;
+    {
+        zelmo_test::TempDir dir;
+        const char* paths[] = {dir.path().c_str()};
+        Vedur_setDataPaths(paths, 1);
+        const std::string file = dir.path() + "/VLEFluid_R134A.json";
+        auto readFile = [&file] {
+            std::ifstream in(file);
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        };
+        {
+            auto s = thome("EXPORTJSONFORMAT");
+            ASSERT_TRUE(s->usable());
+        }
+        oilExport = readFile();
+        std::remove(file.c_str());
+        { HelmholtzSolver pure("R134A", "VEDUR", "EXPORTJSONFORMAT", 1, nullptr); }
+        pureExport = readFile();
+    }
+    Gb_setDataPathCandidates(previous);
+    EXPECT_FALSE(oilExport.empty());
+    EXPECT_EQ(oilExport, pureExport);
 }
