@@ -137,6 +137,10 @@ std::string HelmholtzSolver::userFileStem(const std::string& upperCaseName) {
     return "";
 }
 
+std::string HelmholtzSolver::equationOfStateMedium(const std::string& upperCaseName) {
+    return upperCaseName.compare(0, 5, "USER_") == 0 ? "USER_" + userFileStem(upperCaseName) : upperCaseName;
+}
+
 bool HelmholtzSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
                                                   std::vector<std::string>&, int& n, int& ncOut,
                                                   std::vector<double>&, int& fixedComposition,
@@ -205,7 +209,7 @@ HelmholtzSolver::~HelmholtzSolver() {
 void HelmholtzSolver::Initialize(RefrigerantProperties* properties) {
     HelmholtzRefrigerantRequest request;
     request.mediumName = mediumName;
-    request.eosMedium = mediumName.compare(0, 5, "USER_") == 0 ? "USER_" + userFileStem(mediumName) : mediumName;
+    request.eosMedium = equationOfStateMedium(mediumName);
     request.eosName = eosName;
     request.recalculate = recalculateSaturationTable;
     request.numberOfSatTablePoints = numberOfSatTablePoints;

@@ -98,7 +98,7 @@ bool RefrigerantOilSolver::completeConstruction(const CallbackFunctions* callbac
 void RefrigerantOilSolver::Initialize(RefrigerantProperties* record) {
     HelmholtzRefrigerantRequest request;
     request.mediumName = mediumName;
-    request.eosMedium = mediumName;
+    request.eosMedium = HelmholtzSolver::equationOfStateMedium(mediumName);
     request.eosName = eosName;
     request.recalculate = recalculate;
     request.numberOfSatTablePoints = numberOfSatTablePoints;

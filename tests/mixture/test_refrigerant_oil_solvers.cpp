@@ -18,6 +18,7 @@
 #include "mixture/RefrigerantOilSolvers.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
+#include "zelmo/lists.h"
 #include "zelmo/vle.h"
 
 using namespace Vedur;
@@ -650,6 +651,19 @@ TEST(RefrigerantOilSolver, CoefficientExportWritesTheRefrigerantsFile) {
         std::remove(file.c_str());
         { HelmholtzSolver pure("R134A", "VEDUR", "EXPORTJSONFORMAT", 1, nullptr); }
         pureExport = readFile();
+        // The file is now a user fluid, which an oil medium takes as refrigerant.
+        Vedur_freeAllMemory();
+        Vedur_setDataPaths(paths, 1);
+        {
+            MessageCapture capture;
+            auto user = thome("", "USER_R134A");
+            ASSERT_TRUE(user->usable());
+            auto builtIn = thome("");
+            EXPECT_NEAR(user->defaultProperties->Tc, builtIn->defaultProperties->Tc, 1e-6);
+            EXPECT_NEAR(user->oilReferencePressure, builtIn->oilReferencePressure, 1e-6 * builtIn->oilReferencePressure);
+            EXPECT_TRUE(capture.texts().empty());
+        }
+        Vedur_freeAllMemory();
     }
     Gb_setDataPathCandidates(previous);
     EXPECT_FALSE(oilExport.empty());
