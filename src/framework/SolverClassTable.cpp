@@ -4,6 +4,7 @@
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "mixture/HelmholtzMixtureSolver.h"
+#include "mixture/RefrigerantOilSolvers.h"
 #include "realtime/RTSolver.h"
 #include "refprop/RefpropSolver.h"
 
@@ -37,8 +38,10 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
         {"RTSolver", &RTSolver::ThisSolverMightBeApplicable, &RTSolver::construct, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
-        {"HelmholtzOilSolver", &notAvailable, nullptr, false, true},
-        {"HelmholtzCavestriSolver", &notAvailable, nullptr, false, true},
+        {"HelmholtzOilSolver", &HelmholtzOilSolver::ThisSolverMightBeApplicable, &HelmholtzOilSolver::construct, false,
+         true},
+        {"HelmholtzCavestriSolver", &HelmholtzCavestriSolver::ThisSolverMightBeApplicable,
+         &HelmholtzCavestriSolver::construct, false, true},
         {"HelmholtzMixtureSolver", &HelmholtzMixture::HelmholtzMixtureSolver::ThisSolverMightBeApplicable,
          &HelmholtzMixture::HelmholtzMixtureSolver::construct, false, true},
     };

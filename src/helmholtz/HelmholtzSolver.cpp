@@ -16,6 +16,7 @@
 #include "framework/NameLists.h"
 #include "framework/StringUtils.h"
 #include "helmholtz/HelmholtzDatabase.h"
+#include "helmholtz/HelmholtzRefrigerant.h"
 #include "helmholtz/HelmholtzJSON.h"
 
 char** Globals_visibleHelmholtzVLEFluidNames = nullptr;
@@ -27,10 +28,6 @@ namespace Vedur {
 using namespace Helmholtz;
 
 namespace {
-
-// The fluids with a built-in saturation table.
-const char* const preCalculatedMediums[] = {"CO2",      "ETHANOL",  "R134A",    "R1234YF", "R404APPF",
-                                            "R407CPPF", "R410APPF", "R507APPF", "WATER"};
 
 std::mutex& nameListMutex() {
     static std::mutex m;
@@ -140,6 +137,10 @@ std::string HelmholtzSolver::userFileStem(const std::string& upperCaseName) {
     return "";
 }
 
+std::string HelmholtzSolver::equationOfStateMedium(const std::string& upperCaseName) {
+    return upperCaseName.compare(0, 5, "USER_") == 0 ? "USER_" + userFileStem(upperCaseName) : upperCaseName;
+}
+
 bool HelmholtzSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
                                                   std::vector<std::string>&, int& n, int& ncOut,
                                                   std::vector<double>&, int& fixedComposition,
@@ -206,77 +207,24 @@ HelmholtzSolver::~HelmholtzSolver() {
 }
 
 void HelmholtzSolver::Initialize(RefrigerantProperties* properties) {
-    const std::string eosMedium =
-        mediumName.compare(0, 5, "USER_") == 0 ? "USER_" + userFileStem(mediumName) : mediumName;
-    equationOfState.reset(new HelmholtzEquationOfStateVLE(eosMedium, eosName, recalculateSaturationTable,
-                                                          numberOfSatTablePoints, &properties->functions));
-    if (!equationOfState->valid()) {
-        properties->error_Class("HelmholtzSolver::Initialize", "The coefficients of %s could not be used.\n",
-                                mediumName.c_str());
-        return;
-    }
-    transportPropertiesAvailable = true;
-    if (mediumName == "WATER")
-        transportModel.reset(new TransportProperties::TransportPropertiesWater(equationOfState.get()));
-    else
-        transportModel.reset(
-            new TransportProperties::TransportPropertiesCData(equationOfState.get(), &properties->functions));
-    if (transportModel->etaModel == 0 && transportModel->tcxModel == 0) {
-        transportPropertiesAvailable = false;
-        properties->setComputeTransportProperties(false);
-    }
-    saturationTable.reset(
-        new HelmholtzSplineInterpolationForSaturationProperties(equationOfState.get(), transportModel.get()));
-    HelmholtzCoefficients& c = equationOfState->coefficients;
-    if (!recalculateSaturationTable && eosName.empty()) saturationTable->LinkSaturationData(mediumName);
-    if (!saturationTable->ArraySaturation || saturationTable->DimArraySaturation <= 0) {
-        if (c.liquidDensityStart == 0) {
-            c.liquidDensityStart = equationOfState->BubbleDensity(saturationTable->LowestTemperature);
-            c.vaporDensityStart = equationOfState->DewDensity(saturationTable->LowestTemperature);
+    HelmholtzRefrigerantRequest request;
+    request.mediumName = mediumName;
+    request.eosMedium = equationOfStateMedium(mediumName);
+    request.eosName = eosName;
+    request.recalculate = recalculateSaturationTable;
+    request.numberOfSatTablePoints = numberOfSatTablePoints;
+    request.options = options;
+    const HelmholtzRefrigerant model{equationOfState, transportModel, saturationTable, transportPropertiesAvailable};
+    const bool built = buildHelmholtzRefrigerant(model, request, properties, [this](ReferenceStates state) {
+        prepareProperties(defaultProperties);
+        if (state == OTH) {
+            const HelmholtzCoefficients& c = coefficients();
+            FluidSolver::setState_pTxi(c.p_reference_SI, c.T_reference, nullptr, defaultProperties);
         }
-        saturationTable->TableSaturationProperties(c.liquidDensityStart, c.vaporDensityStart, 2,
-                                                   c.NumberOfSatTablePoints, 30, properties);
-    }
-    // A table of fewer than four columns cannot describe the saturation line.
-    if (saturationTable->DimArraySaturation < 4) {
-        properties->error_Class("HelmholtzSolver::Initialize",
-                                "The saturation table of %s could not be computed.\n", mediumName.c_str());
-        saturationTable.reset();
-        return;
-    }
-    saturationTable->PrepareSaturationSplines();
-
-    // Reference state, when the set leaves the integration constant open.
-    if (c.SelectedEOS->IdealPart.a && c.SelectedEOS->IdealPart.a[1] == 0) {
-        if (c.DefaultReferenceState != NoReferenceState) {
-            prepareProperties(defaultProperties);
-            if (c.DefaultReferenceState == OTH)
-                FluidSolver::setState_pTxi(c.p_reference_SI, c.T_reference, nullptr, defaultProperties);
-            saturationTable->ReferenceState(c.DefaultReferenceState, c.T_reference, defaultProperties->d,
-                                            c.h_reference_SI, c.s_reference_SI, defaultProperties);
-        } else {
-            const double Tlow = saturationTable->LowestTemperature;
-            ReferenceStates state = NoReferenceState;
-            if (saturationTable->CricondenthermState.T > 273.15 && Tlow < 273.15)
-                state = IIR;
-            else if (saturationTable->CricondenthermState.p > 1e5 && saturationTable->TriplePointPressure < 1e5)
-                state = NBP;
-            else if (Tlow > 0)
-                state = TRP;
-            if (state != NoReferenceState) saturationTable->ReferenceState(state, 0, 0, 0, 0, properties);
-        }
-        saturationTable->PrepareSaturationSplines();
-    }
-    struct Option {
-        const char* word;
-        ReferenceStates state;
-    } referenceOptions[] = {{"REF=IIR", IIR},       {"REF=NBP", NBP}, {"REF=TRP", TRP},
-                            {"REF=ASHRAE", ASHRAE}, {"REF=OT0", OT0}, {"REF=OTH", OTH}};
-    for (const Option& o : referenceOptions) {
-        if (options.find(o.word) == std::string::npos) continue;
-        saturationTable->ReferenceState(o.state, 0, 0, 0, 0, properties);
-        saturationTable->PrepareSaturationSplines();
-    }
+        return defaultProperties->d;
+    });
+    if (!built) return;
+    const HelmholtzCoefficients& c = coefficients();
     molarMasses[0] = c.MolarMass_SI;
     tripleTemperature_ = saturationTable->LowestTemperature;
     triplePressure_ = saturationTable->TriplePointPressure;
@@ -293,23 +241,7 @@ void HelmholtzSolver::prepareProperties(RefrigerantProperties* r) {
         FluidSolver::prepareProperties(r);
         return;
     }
-    const HelmholtzCoefficients& c = coefficients();
-    r->M = c.MolarMass_SI;
-    const StatePointData& ccb = saturationTable->CricondenbarState;
-    r->Tc = ccb.T;
-    r->pc = ccb.p;
-    r->dc = ccb.d;
-    r->hc = ccb.h;
-    r->sc = ccb.s;
-    r->cpc = ccb.cp;
-    r->betac = ccb.beta;
-    r->kappac = ccb.kappa;
-    auto capped = [](double v) { return (v < 0 || v > 1e20) ? 1e20 : v; };
-    r->lambdac = capped(ccb.lambda);
-    r->etac = capped(ccb.eta);
-    r->sigmac = 0;
-    r->T_cct = saturationTable->CricondenthermState.T;
-    r->p_cct = saturationTable->CricondenthermState.p;
+    copyRefrigerantCriticalBlock(*equationOfState, *saturationTable, r);
     if (r->computeTransportProperties && !transportPropertiesAvailable)
         r->error_Class("HelmholtzSolver::prepareProperties", "Transport properties are not available for %s.\n",
                        mediumName.c_str());
@@ -324,22 +256,7 @@ void HelmholtzSolver::InitializeBroyden() {
 }
 
 void HelmholtzSolver::writePrecalculatedTables(const CallbackFunctions* callbacks) {
-    const char* dataPath = Gb_getDataPath();
-    const std::string folder = dataPath ? dataPath : ".";
-    std::ofstream source(folder + "/test.cpp", std::ios::trunc), header(folder + "/test.h", std::ios::trunc);
-    if (!source || !header)
-        defaultProperties->error_Class("HelmholtzSolver::HelmholtzSolver",
-                                       "The table files test.cpp and test.h could not be opened in %s.\n",
-                                       folder.c_str());
-    source.precision(17);
-    header.precision(17);
-    for (const char* name : preCalculatedMediums) {
-        TM_printf("\n\nbuilding table for %s\n", name);
-        HelmholtzSolver table(name, "VEDUR", "RECALCULATE", 1, callbacks);
-        if (!table.usable()) continue;
-        table.saturationTable->TestTable(defaultProperties);
-        table.saturationTable->WriteSaturationTable(name, source, header);
-    }
+    writePrecalculatedSaturationTables(defaultProperties, callbacks);
 }
 
 }  // namespace Vedur

@@ -44,6 +44,9 @@ public:
     static int getdir(const std::string& dir, std::vector<std::string>& files);
     // The file stem of a user fluid ("USER_MYFLUID" -> "MyFluid"), or "".
     static std::string userFileStem(const std::string& upperCaseName);
+    // The name the equation of state is built from: a user fluid's file stem
+    // behind "USER_", else the name itself.
+    static std::string equationOfStateMedium(const std::string& upperCaseName);
 
     // False when the fluid could not be set up (no usable coefficients).
     bool usable() const { return equationOfState && equationOfState->valid() && saturationTable; }

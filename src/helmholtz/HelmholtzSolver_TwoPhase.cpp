@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "helmholtz/HelmholtzRefrigerant.h"
 #include "helmholtz/HelmholtzSolver.h"
 
 namespace Vedur {
@@ -290,105 +291,7 @@ void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
 // ---------------------------------------------------------------- information
 
 VLEFluidInfoStruct HelmholtzSolver::getVLEFluidInfoStruct() {
-    VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
-    copyInfoText(info.ShortName, mediumName.c_str());
-    copyInfoText(info.ModelName, "Vedur Helmholtz Equation Of State Model 3.0.1");
-    copyInfoText(info.LiteratureReference, "unpublished");
-    if (!equationOfState || !equationOfState->valid()) return info;
-    const HelmholtzCoefficients& c = coefficients();
-    copyInfoText(info.Description, "Helmholtz free energy model (fundamental equation of state)");
-    std::string codes;
-    for (uint64_t i = 0; i < c.EOSCount; ++i) {
-        if (!codes.empty()) codes += ", ";
-        codes += c.EOSArray[i]->BaseModel ? c.EOSArray[i]->BaseModel : "";
-    }
-    copyInfoText(info.EOSVariants, codes.c_str());
-    if (c.CASnumber) copyInfoText(info.CASnumber, c.CASnumber);
-    if (c.Fullname) copyInfoText(info.Fullname, c.Fullname);
-    if (c.ChemicalFormula) copyInfoText(info.ChemicalFormula, c.ChemicalFormula);
-    if (c.Synonym) copyInfoText(info.Synonym, c.Synonym);
-    info.MolarMass = c.MolarMass_SI;
-    info.TripleTemperature = c.TripleTemperature;
-    info.NormalBoilingPoint = c.NormalBoilingPoint;
-    info.CriticalTemperatureCalc = c.CriticalTemperatureCalc_SI;
-    info.CriticalPressureCalc = c.CriticalPressureCalc_SI;
-    info.CriticalDensityCalc = c.CriticalDensityCalc_SI;
-    info.AcentricFactor = c.AcentricFactor;
-    info.DipoleMoment = c.DipoleMoment;
-    const char* reference = "Undefined";
-    switch (c.DefaultReferenceState) {
-    case IIR: reference = "IIR"; break;
-    case NBP: reference = "NBP"; break;
-    case TRP: reference = "TriplePoint"; break;
-    case ASHRAE: reference = "ASH"; break;
-    default: break;
-    }
-    copyInfoText(info.DefaultReferenceState, reference);
-    if (c.UNNumber) copyInfoText(info.UNNumber, c.UNNumber);
-    if (c.Family) copyInfoText(info.Family, c.Family);
-    info.HeatingValue = c.HeatingValue_SI;
-    info.GWP = c.GWP;
-    info.ODP = c.ODP;
-    info.RCL = c.RCL;
-    if (c.SafetyGroup) copyInfoText(info.SafetyGroup, c.SafetyGroup);
-    const EquationOfStateCoefficients& set = *c.SelectedEOS;
-    const IdealPartCoefficients& ideal = set.IdealPart;
-    if (ideal.ModelName) copyInfoText(info.IdealGasHeatCapacity.ModelName, ideal.ModelName);
-    if (ideal.LiteratureReference)
-        copyInfoText(info.IdealGasHeatCapacity.LiteratureReference, ideal.LiteratureReference);
-    if (ideal.PrecisionComment) copyInfoText(info.IdealGasHeatCapacity.PrecisionComment, ideal.PrecisionComment);
-    info.IdealGasHeatCapacity.TemperatureMin = ideal.TemperatureMin;
-    info.IdealGasHeatCapacity.TemperatureMax = ideal.TemperatureMax;
-    if (set.ModelName) copyInfoText(info.EquationOfState.ModelName, set.ModelName);
-    if (set.LiteratureReference) copyInfoText(info.EquationOfState.LiteratureReference, set.LiteratureReference);
-    if (set.PrecisionComment) copyInfoText(info.EquationOfState.PrecisionComment, set.PrecisionComment);
-    info.EquationOfState.TemperatureMin = set.TemperatureMin;
-    info.EquationOfState.TemperatureMax = set.TemperatureMax;
-    info.EquationOfState.PressureMax = set.PressureMax_SI;
-    info.EquationOfState.DensityMax = set.DensityMax_SI;
-    if (transportModel) {
-        const TransportPropertiesCoefficients* tp = c.TransportProperties;
-        auto header = [](VLEFluidTransportBlock& block, const char* name, const char* literature) {
-            if (name) copyInfoText(block.ModelName, name);
-            if (literature) copyInfoText(block.LiteratureReference, literature);
-        };
-        using namespace TransportProperties;
-        switch (transportModel->etaModel) {
-        case TRANSPORT_MODEL_VS0:
-            if (transportModel->hardCodedViscosity)
-                header(info.Viscosity, transportModel->hardCodedViscosity->modelName.c_str(),
-                       transportModel->hardCodedViscosity->literatureReference.c_str());
-            break;
-        case TRANSPORT_MODEL_VS1:
-            if (tp && tp->Viscosity) header(info.Viscosity, tp->Viscosity->ModelName, tp->Viscosity->LiteratureReference);
-            break;
-        case TRANSPORT_MODEL_ECS:
-            if (tp && tp->ExtendedCorrespondingStates)
-                header(info.Viscosity, tp->ExtendedCorrespondingStates->ModelName,
-                       tp->ExtendedCorrespondingStates->LiteratureReference);
-            break;
-        default: break;
-        }
-        switch (transportModel->tcxModel) {
-        case TRANSPORT_MODEL_TC0:
-            if (transportModel->hardCodedConductivity)
-                header(info.ThermalConductivity, transportModel->hardCodedConductivity->modelName.c_str(),
-                       transportModel->hardCodedConductivity->literatureReference.c_str());
-            break;
-        case TRANSPORT_MODEL_TC1:
-            if (tp && tp->ThermalConductivity)
-                header(info.ThermalConductivity, tp->ThermalConductivity->ModelName,
-                       tp->ThermalConductivity->LiteratureReference);
-            break;
-        case TRANSPORT_MODEL_ECS:
-            if (tp && tp->ExtendedCorrespondingStates)
-                header(info.ThermalConductivity, "extended corresponding states (all fluids)",
-                       tp->ExtendedCorrespondingStates->LiteratureReference);
-            break;
-        default: break;
-        }
-    }
-    return info;
+    return helmholtzFluidInfo(mediumName, equationOfState.get(), transportModel.get());
 }
 
 }  // namespace Vedur

@@ -1,0 +1,172 @@
+// Solvers of a refrigerant dissolved in a compressor oil, one two-component
+// fluid: component 1 the oil (a non-volatile liquid model), component 2 the
+// refrigerant (Helmholtz equation of state, transport model and spline
+// saturation table, built as the pure-fluid solver builds them). xi holds
+// mass fractions, xi[0] the oil's.
+//
+// HelmholtzOilSolver serves VEDUR.OIL_THOME|VEDUR.<refrigerant> (bubble curve
+// after Thome); HelmholtzCavestriSolver serves VEDUR.OIL_CAVESTRI|VEDUR.R1234YF
+// with the oil SPA2 (Cavestri's solubility correlation). What both share lives
+// in RefrigerantOilSolver: construction, the refrigerant model, the oil's
+// reference state and caloric functions, the transport mixing, the bubble line
+// through two table points, the critical point, transport properties and the
+// information record. Calls on one solver are serialised (per-solver lock).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "framework/SolverClassTable.h"
+#include "helmholtz/HelmholtzEquationOfStateVLE.h"
+#include "helmholtz/HelmholtzSplineInterpolationForSaturationProperties.h"
+#include "helmholtz/TransportProperties.h"
+#include "liquid/PureLiquid.h"
+#include "mixture/RefrigerantOilOptions.h"
+#include "mixture/RefrigerantOilRecords.h"
+#include "mixture/SolverCallLock.h"
+
+namespace Vedur {
+
+class RefrigerantOilSolver : public FluidSolver {
+public:
+    ~RefrigerantOilSolver() override;
+
+    // False when the refrigerant or the oil could not be set up.
+    bool usable() const { return eos && eos->valid() && satTable && oil; }
+
+    VLEFluidInfoStruct getVLEFluidInfoStruct() override;
+    void computeTransportProperties(RefrigerantProperties* record) override;
+    void enterSolver() override { callLock_.enter(); }
+    void leaveSolver() override { callLock_.leave(); }
+
+    // Oil enthalpy (J/kg) and entropy (J/(kg K)); rho and drhodT are the oil
+    // density and its temperature derivative at T. The offsets make
+    // h_oil(273.15 K) = 200000 J/kg and the entropy at 273.15 K and the
+    // reference pressure 1000 J/(kg K).
+    double h_oil(double T) const;
+    double _s_oil(double p, double T, double rho, double drhodT) const;
+    // On entry eta and lambda hold the refrigerant's values, on return the
+    // liquid mixture's with the oil mass fraction w: viscosity mixed
+    // logarithmically by mole fraction, conductivity (only for r > 0) by
+    // Filippov's rule.
+    void oilTransportPropertiesTransformation(double T, double w, double MRefrigerant, double MOil, double r,
+                                              double* eta, double* lambda) const;
+    // The refrigerant's bubble line ln p = B + A / T through two table points
+    // 10 kPa apart around p (kept inside the table); returns A (< 0).
+    double setAB(double p, double* A, double* B, RefrigerantProperties* record) const;
+
+    // Refrigerant density at (T, p); *rho holds the start (-1e300: none) on
+    // entry and the density, or -1, on return.
+    void rho_pT(double T, double p, double* rho, RefrigerantProperties* record);
+    // p(rho, TDensity) - pTargetDensity; stores h and s (data: CavestriSolverUserData).
+    double ResidualPressure_Broyden(void* data, double rho);
+
+    // Oil model, refrigerant model and the oil reference state.
+    bool recalculate = false;
+    std::unique_ptr<Helmholtz::HelmholtzEquationOfStateVLE> eos;
+    std::unique_ptr<Helmholtz::TransportProperties::BaseTransportProperties> transport;
+    std::unique_ptr<HelmholtzSplineInterpolationForSaturationProperties> satTable;
+    int numberOfSatTablePoints = 150;
+    std::string eosName;
+    bool rebuildPrecalculatedTables = false;
+    bool exposeConcentration = false;
+    double oilEntropyOffset = 0;
+    double oilEnthalpyOffset = 0;
+    double oilReferencePressure = 0;
+    PureLiquidCalculation* oil = nullptr;
+    OilMediumName oilName;
+    double xiFixed[2] = {0, 1};
+    std::unique_ptr<CBrent<RefrigerantOilSolver>> brentPressureBroyden;
+
+protected:
+    RefrigerantOilSolver(RefrigerantOilKind kind, std::string refrigerantName, std::string libraryName,
+                         std::string options, int nc, const double* xi, const CallbackFunctions* callbacks);
+    // Steps after the default record exists: refrigerant model, oil reference
+    // state, preparation of the default record; false when unusable.
+    bool completeConstruction(const CallbackFunctions* callbacks);
+    // Builds the refrigerant model into the members (once, from the constructor).
+    void Initialize(RefrigerantProperties* record);
+    // What both prepareProperties share: molar mass, critical block of the
+    // refrigerant, transport warning.
+    void prepareRefrigerantBlock(RefrigerantProperties* record) const;
+    // The lowest pressure of the refrigerant's saturation table.
+    double lowestTablePressure() const;
+    // The record's hc mixed with the oil enthalpy at T (record's oil fraction).
+    void mixCriticalEnthalpy(double T, double hRefrigerant, RefrigerantProperties* record) const;
+
+    RefrigerantOilOptions parsed;
+    // Step 3 of the transport computation: the Cavestri solver evaluates the
+    // refrigerant model, the Thome solver keeps what its state wrote.
+    bool refrigerantTransportFromModel = false;
+
+private:
+    SolverCallLock callLock_;
+    double tripleTemperature_ = 0, triplePressure_ = 0;
+};
+
+class HelmholtzOilSolver : public RefrigerantOilSolver {
+public:
+    HelmholtzOilSolver(std::string refrigerantName, std::string libraryName, std::string options, int nc,
+                       const double* xi, const CallbackFunctions* callbacks);
+    ~HelmholtzOilSolver() override;
+
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    static FluidSolver* construct(const SolverConstruction& request);
+
+    RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
+    void DestroyProperties(RefrigerantProperties* record) override;
+    void prepareProperties(RefrigerantProperties* record) override;
+    void computeCriticalPoint_T_xi(const double* xi, RefrigerantProperties* record) override;
+    void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
+
+    // Temperature and pressure derivatives of the oil entropy; a is the
+    // square of drho/dT, b the second temperature derivative of rho.
+    double _dsdT_oil(double p, double T, double cp, double rho, double a, double b) const;
+    double _dsdp_oil(double p, double T, double rho, double drhodT) const;
+
+    double xiLiqMax = 0.99;
+    double satCurveFactorA[5] = {1, 1, 1, 1, 1};
+    double satCurveFactorB[5] = {1, 1, 1, 1, 1};
+    bool useOilLiquidDensity = true;
+    int satCurveTransferMethod = 3;  // 0 .. 3: transfer of the refrigerant's saturation curve
+    int reductionCurveType = 3;      // 0 .. 4: reduction function of the bubble curve
+};
+
+class HelmholtzCavestriSolver : public RefrigerantOilSolver {
+public:
+    HelmholtzCavestriSolver(std::string refrigerantName, std::string libraryName, std::string options, int nc,
+                            const double* xi, const CallbackFunctions* callbacks);
+    ~HelmholtzCavestriSolver() override;
+
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    static FluidSolver* construct(const SolverConstruction& request);
+
+    RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
+    void DestroyProperties(RefrigerantProperties* record) override;
+    void prepareProperties(RefrigerantProperties* record) override;
+    void computeCriticalPoint_T_xi(const double* xi, RefrigerantProperties* record) override;
+    void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
+    // Owns no Broyden solvers: nothing to build.
+    void InitializeBroyden() {}
+
+    bool mirrorExtrapolation = false;
+    bool spinodalReduction = true;
+    bool criticalTransition = true;
+    // False when the refrigerant is another than R1234YF (no solver is made).
+    bool refrigerantSupported = true;
+
+private:
+    // The mixture's critical point at the refrigerant's critical temperature
+    // for the oil fraction w (mirror extrapolation).
+    void mirrorCriticalPoint(double w, RefrigerantProperties* record);
+};
+
+}  // namespace Vedur
