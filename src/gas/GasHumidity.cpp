@@ -5,6 +5,7 @@
 #include "gas/GasHumidity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "framework/InputCompare.h"
@@ -277,3 +278,285 @@ void Gas_setState_pYhumRatioxidg(const double* xi_dg, GasCache* o, GasModel* m, 
     o->Y = Y;
     finish(o, m);
 }
+
+// Dew point, wet bulb, Mollier ordinate from the wet bulb and the inversions of
+// (p, Y, phi) and (p, x, phi) --------------------------------------------------
+
+namespace {
+
+constexpr const char* kNoCondensing = "This function can only be called if there is a condensing component (Vapour).\n";
+
+#define LEVEL_ONE(o, function, ...) \
+    terrInstanceClassID_c(&(o)->callbacks, 1, (o)->callbacks.instanceName, function, (o)->mediumPointerID, __VA_ARGS__)
+
+// Upper end of the dew-point search: the condensing gas's critical
+// temperature when it has one, the model's T_max otherwise.
+double dewSearchEnd(const GasModel* m) {
+    const double T_crit = m->pureGases[m->condensingIndex]->T_crit;
+    return T_crit > m->T_min && std::isfinite(T_crit) ? std::min(T_crit, m->T_max) : m->T_max;
+}
+
+// Start of a temperature search: the stored T when it lies in the range.
+double startTemperature(const GasCache* o, const GasModel* m) {
+    const double T = o->T;
+    return T >= m->T_min && T <= m->T_max && std::isfinite(T) ? T : (m->T_min + m->T_max) / 2;
+}
+
+// Enthalpy per kg of dry gas of the state's gas brought to saturation at T
+// by evaporating (x < x_s) or depositing water over liquid or ice.
+void wetBulbResiduum(double T, GasCache* o, double* f, double* dfdT, bool overIce) {
+    GasModel* m = o->model;
+    const int c = m->condensingIndex;
+    if (c < 0) {
+        misuse(o, overIce ? "Gas_wetBulbSolidResiduum" : "Gas_wetBulbLiqResiduum", kNoCondensing);
+        *f = *dfdT = std::nan("");
+        return;
+    }
+    Gas_computePureComponentProperties_T(o, m, T);
+    const double p = o->p, p_s = o->p_s, x = o->humRatio;
+    const double dh = overIce ? o->dh_subl : o->dh_vap, ddh = overIce ? o->ddh_subldT : o->ddh_vapdT;
+    const double x_s = p > p_s ? m->M_i[c] * o->R_dry / kRu / (p / p_s - 1) : (overIce ? -1e30 : 1e30);
+    const double w = x_s / (p / p_s - 1) * p / (p_s * p_s) * o->dp_sdT;
+    const double rest = 1 - o->xi[c];
+    double h = 0, cp = 0;
+    for (int i = 0; i < m->nc; ++i)
+        if (i != c) {
+            h += o->xi[i] / rest * o->h_i[i];
+            cp += o->xi[i] / rest * o->cp_i[i];
+        }
+    *f = h + x_s * o->h_i[c] + (x - x_s) * (o->h_i[c] - dh);
+    *dfdT = cp + x_s * o->cp_i[c] + w * dh - (x_s - x) * (o->cp_i[c] - ddh);
+}
+
+using StateSlot = void (*)(const double*, GasCache*, GasModel*, double, double);
+
+double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, StateSlot state, bool overIce,
+               const char* function) {
+    if (m->condensingIndex < 0) {
+        misuse(o, function, kNoCondensing);
+        return -1e30;
+    }
+    state(xi, o, m, p, a);
+    if (o->cacheLevel != GAS_CACHE_STATE) return -1e30;  // refused input, reported by the setter
+    const double T_state = o->T, prev = o->T_wetBulb;
+    double T = prev >= 0 && std::isfinite(prev) && prev != 0 ? prev : T_state;
+    const int ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, o->h1px, m->T_min,
+                                   m->T_max, T);
+    Gas_computePureComponentProperties_T(o, m, T_state);
+    if (!ok) {
+        LEVEL_ONE(o, function, "Failed to compute the wet-bulb temperature at p=%gPa, T=%gK, humRatio=%g; returning %g\n",
+                 p, T_state, o->humRatio, -1e30);
+        o->T_wetBulb = -1e30;
+        return -1e30;
+    }
+    o->T_wetBulb = T;
+    return T;
+}
+
+}  // namespace
+
+void Gas_wetBulbLiqResiduum(double T, void* data, double* f, double* dfdT) {
+    wetBulbResiduum(T, static_cast<GasCache*>(data), f, dfdT, false);
+}
+
+void Gas_wetBulbSolidResiduum(double T, void* data, double* f, double* dfdT) {
+    wetBulbResiduum(T, static_cast<GasCache*>(data), f, dfdT, true);
+}
+
+double Gas_wetBulbTemperatureLiq_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    return wetBulb(xi, o, m, p, T, m->setState_pTxi, false, "Gas_wetBulbTemperatureLiq_pTxi");
+}
+double Gas_wetBulbTemperatureSolid_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    return wetBulb(xi, o, m, p, T, m->setState_pTxi, true, "Gas_wetBulbTemperatureSolid_pTxi");
+}
+double Gas_wetBulbTemperatureLiq_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
+    return wetBulb(xi, o, m, p, h, m->setState_phxi, false, "Gas_wetBulbTemperatureLiq_phxi");
+}
+double Gas_wetBulbTemperatureSolid_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
+    return wetBulb(xi, o, m, p, h, m->setState_phxi, true, "Gas_wetBulbTemperatureSolid_phxi");
+}
+double Gas_wetBulbTemperatureLiq_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
+    return wetBulb(xi, o, m, p, s, m->setState_psxi, false, "Gas_wetBulbTemperatureLiq_psxi");
+}
+double Gas_wetBulbTemperatureSolid_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
+    return wetBulb(xi, o, m, p, s, m->setState_psxi, true, "Gas_wetBulbTemperatureSolid_psxi");
+}
+
+double Gas_computeY_pTwetBulbhumRatioxidg(const double*, GasCache* o, GasModel* m, double, double T_wb, double x) {
+    const int c = m->condensingIndex, a = m->nonGaseousIndex;
+    if (c < 0) {
+        misuse(o, "Gas_computeY_pTwetBulbhumRatioxidg", kNoCondensing);
+        return -1e30;
+    }
+    Gas_setPureComponentProperties_T(o, m, T_wb);
+    const double p = o->p, p_s = o->p_s;
+    if (!(p > p_s)) return -1e30;  // no saturation at the wet bulb
+    double S = 0;
+    for (int i = 0; i < m->nc; ++i)
+        if (i != c && i != a) S += o->xi[i] / m->M_i[i];
+    const double xi_a = a >= 0 ? o->xi[a] : 0, xi_c = o->xi[c];
+    const double R_dry = kRu * S / std::max(1 - xi_a - xi_c, 1e-20);
+    const double x_s = m->M_i[c] * R_dry / kRu / (p / p_s - 1);
+    double h = 0;
+    for (int i = 0; i < m->nc; ++i)
+        if (i != c) h += o->xi[i] / (1 - xi_c) * o->h_i[i];
+    return (x - x_s) * (o->h_i[c] - o->dh_vap) + h + x_s * o->h_i[c] - x * o->Y_reference;
+}
+
+void Gas_phihumRatioxidgResiduum(double T, void* data, double* f, double* dfdT) {
+    auto* o = static_cast<GasCache*>(data);
+    GasModel* m = o->model;
+    const int c = m->condensingIndex;
+    if (c < 0) {
+        misuse(o, "Gas_phihumRatioxidgResiduum",
+               "This function can only be called if the first component is the a condensing component (Vapour).\n");
+        *f = *dfdT = std::nan("");
+        return;
+    }
+    saturationOfDryGas(o->xi_dg, o, m, o->p, T, "Gas_phihumRatioxidgResiduum");
+    const double x = o->humRatio, M_dry = kRu / o->R_dry;
+    const double phi = x / (m->M_i[c] / M_dry + x) * o->p / (o->p_s / 100);
+    *f = std::log(phi);
+    *dfdT = -o->dp_sdT / o->p_s;
+}
+
+void Gas_YMollierxidgResiduum(double T, void* data, double* f, double* dfdT) {
+    auto* o = static_cast<GasCache*>(data);
+    GasModel* m = o->model;
+    const int c = m->condensingIndex;
+    if (c < 0) {
+        misuse(o, "Gas_YMollierxidgResiduum", kNoCondensing);
+        *f = *dfdT = std::nan("");
+        return;
+    }
+    const double p = o->p, phi = o->phi, Y_ref = o->Y_reference;
+    Gas_computeMassFraction_pTphixidg(o->xi_dg, o, m, p, T, phi);
+    Gas_computeMixtureProperties_xi(o->xi, o, m);
+    Gas_computePureComponentProperties_T(o, m, T);
+    Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
+    o->phi = phi;  // the solve's input, kept through the evaluations
+    const double x = o->humRatio, xi_c = o->xi[c];
+    *f = o->h1px - x * Y_ref;
+    double dxdT = 0;
+    const double p_c = o->p_s * phi / 100;
+    if (phi < 100.0001 && p - p_c > 1)
+        dxdT = m->M_i[c] * o->R_dry / kRu * (phi / 100 * o->dp_sdT) * p / ((p - p_c) * (p - p_c));
+    *dfdT = o->cp / (1 - xi_c) + dxdT * (o->h_i[c] - Y_ref);
+}
+
+namespace {
+
+// Bisection of ln(phi(T)) = target on [lower, upper] when Newton does not
+// converge (ln phi falls with T); false without a sign change.
+bool bisectRelativeHumidity(GasCache* o, double target, double lower, double upper, double* T) {
+    double f, slope;
+    Gas_phihumRatioxidgResiduum(lower, o, &f, &slope);
+    const double fLower = f - target;
+    Gas_phihumRatioxidgResiduum(upper, o, &f, &slope);
+    if (!(fLower * (f - target) <= 0)) return false;
+    for (int k = 0; k < 200 && upper - lower > 1e-12 * upper; ++k) {
+        const double middle = (lower + upper) / 2;
+        Gas_phihumRatioxidgResiduum(middle, o, &f, &slope);
+        if ((f - target) * fLower > 0)
+            lower = middle;
+        else
+            upper = middle;
+    }
+    *T = (lower + upper) / 2;
+    return true;
+}
+
+}  // namespace
+
+void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double Y, double phi) {
+    o->p = p;
+    o->Y = Y;
+    o->phi = phi;
+    o->xi_dg = xi_dg;
+    const double start = 300 >= m->T_min && 300 <= m->T_max ? 300 : (m->T_min + m->T_max) / 2;
+    double T = start;
+    if (!Vedur::GetRoot2(m->newton_Y, o, &T, Y, m->T_min, m->T_max, start))
+        LEVEL_ONE(o, "Gas_computeState_pYphixidg", "Failed to compute the temperature at p=%gPa, Y=%g, and phi=%g%%, T was set to %gK\n",
+                 p, Y, phi, T);
+    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
+    stateOfComposition(o, m, p, T);
+    o->xi_dg = nullptr;
+}
+
+void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double x,
+                                       double phi) {
+    static const char* const fn = "Gas_computeState_phumRatiophixidg";
+    if (m->condensingIndex < 0) {
+        misuse(o, fn, "No condensing component has been defined.\n");
+        return;
+    }
+    o->p = p;
+    o->xi_dg = xi_dg;
+    o->humRatio = x;
+    o->phi = phi;
+    double T = startTemperature(o, m);
+    const bool solvable = x > 0 && phi > 0 && std::isfinite(x) && std::isfinite(phi);
+    if (!solvable || (!Vedur::GetRoot2(m->newton_phiHumRatio, o, &T, std::log(phi), m->T_min, dewSearchEnd(m), T) &&
+                      !bisectRelativeHumidity(o, std::log(phi), m->T_min, dewSearchEnd(m), &T))) {
+        if (x < 1e-20 || phi < 1e-20) {
+            T = x > 1e-20 ? m->T_max : m->T_min;
+            LEVEL_ONE(o, fn,
+                      "Failed to compute the temperature at p=%gPa, humRatio=%g, and phi=%g%%. The dew temperature "
+                      "cannot be calculated if humRatio or phi is zero. T was set to %gK\n",
+                      p, x, phi, T);
+        } else {
+            T = 300;
+            LEVEL_ONE(o, fn, "Failed to compute the temperature at p=%gPa, humRatio=%g, and phi=%g%%, T was set to %gK\n",
+                      p, x, phi, T);
+        }
+    }
+    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
+    stateOfComposition(o, m, p, T);
+    o->xi_dg = nullptr;
+    finish(o, m);
+}
+
+void Gas_setState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double Y, double phi) {
+    if (humidStateCached(xi_dg, o, m, p, Y, o->Y, phi, o->phi, "Gas_setState_pYphixidg")) return;
+    if (m->condensingIndex < 0) {
+        misuse(o, "Gas_setState_pYphixidg", kNoCondensing);
+        return;
+    }
+    Gas_computeState_pYphixidg(xi_dg, o, m, p, Y, phi);
+    finish(o, m);
+}
+
+void Gas_setState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double x, double phi) {
+    if (humidStateCached(xi_dg, o, m, p, x, o->humRatio, phi, o->phi, "Gas_setState_phumRatiophixidg")) return;
+    Gas_computeState_phumRatiophixidg(xi_dg, o, m, p, x, phi);
+}
+
+double Gas_dewTemperature_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
+    const int c = m->condensingIndex, nc = m->nc;
+    if (c < 0 || nc > 40) return -1;
+    m->setState_phxi(xi, o, m, p, h);
+    if (o->cacheLevel != GAS_CACHE_STATE) return -1;
+    double dry[40];
+    const double rest = std::max(1 - o->xi[c], 1e-20);
+    int k = 0;
+    for (int j = 0; j < nc; ++j)
+        if (j != c) dry[k++] = o->xi[j] / rest;
+    const double x = std::max(o->humRatio, 1e-8);
+    // Always solved: a saturated state may hold the same (p, x, 100) inputs.
+    Gas_computeState_phumRatiophixidg(dry, o, m, p, x, 100);
+    return o->T;
+}
+
+double Gas_dewTemperature_pTphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double phi) {
+    if (m->condensingIndex < 0) return -1;
+    if (p <= 0) {
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, "Gas_dewTemperature_pTphixidg",
+                              o->mediumPointerID, "negative pressure (p=%f)! Stopping property calculation!\n", p);
+        return -1;
+    }
+    const double x = Gas_computeHumidityRatio_pTphixidg(xi_dg, o, m, p, T, phi);
+    Gas_computeState_phumRatiophixidg(xi_dg, o, m, p, x, 100);
+    return o->T;
+}
+
+#undef LEVEL_ONE

@@ -45,3 +45,38 @@ void Gas_setState_phxiVaporxidg(const double* xi_dg, GasCache* object, GasModel*
                                 double xi_v);
 void Gas_setState_pYhumRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double Y,
                                  double x);
+void Gas_setState_pYphixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double Y, double phi);
+void Gas_setState_phumRatiophixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double x,
+                                   double phi);
+// The two inversions behind them: T from the Mollier ordinate at relative
+// humidity phi, and T where humidity ratio x has relative humidity phi (the
+// dew point at phi = 100).
+void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double Y,
+                                double phi);
+void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double x,
+                                       double phi);
+
+// Dew temperature of the (p, h, xi) state and of (p, T, phi); -1 without a
+// condensing component (or above 40 components). The object ends at the dew point.
+double Gas_dewTemperature_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
+double Gas_dewTemperature_pTphixidg(const double* xi_dg, GasCache* object, GasModel* model, double p, double T,
+                                    double phi);
+// Thermodynamic wet-bulb temperature over liquid water or over ice of the
+// (p, T), (p, h) or (p, s) state; -1e30 without a condensing component.
+double Gas_wetBulbTemperatureLiq_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
+double Gas_wetBulbTemperatureSolid_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
+double Gas_wetBulbTemperatureLiq_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
+double Gas_wetBulbTemperatureSolid_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
+double Gas_wetBulbTemperatureLiq_psxi(const double* xi, GasCache* object, GasModel* model, double p, double s);
+double Gas_wetBulbTemperatureSolid_psxi(const double* xi, GasCache* object, GasModel* model, double p, double s);
+// Mollier ordinate of wet-bulb temperature T_wb and humidity ratio x, with the
+// object's pressure and composition (p and xi_dg are not read); -1e30 without
+// a condensing component or without saturation at T_wb.
+double Gas_computeY_pTwetBulbhumRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double p,
+                                         double T_wb, double x);
+
+// Newton residuals of the four humid-gas searches (object as data).
+void Gas_phihumRatioxidgResiduum(double T, void* data, double* f, double* dfdT);
+void Gas_YMollierxidgResiduum(double T, void* data, double* f, double* dfdT);
+void Gas_wetBulbLiqResiduum(double T, void* data, double* f, double* dfdT);
+void Gas_wetBulbSolidResiduum(double T, void* data, double* f, double* dfdT);

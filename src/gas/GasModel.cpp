@@ -195,6 +195,19 @@ void fillSlots(GasModel* m) {
     m->setState_pTxiVaporxidg = Gas_setState_pTxiVaporxidg;
     m->setState_phxiVaporxidg = Gas_setState_phxiVaporxidg;
     m->setState_pYhumRatioxidg = Gas_setState_pYhumRatioxidg;
+    m->setState_pYphixidg = Gas_setState_pYphixidg;
+    m->setState_phumRatiophixidg = Gas_setState_phumRatiophixidg;
+    m->computeState_pYphixidg = Gas_computeState_pYphixidg;
+    m->computeState_phumRatiophixidg = Gas_computeState_phumRatiophixidg;
+    m->dewTemperature_phxi = Gas_dewTemperature_phxi;
+    m->dewTemperature_pTphixidg = Gas_dewTemperature_pTphixidg;
+    m->wetBulbTemperatureLiq_pTxi = Gas_wetBulbTemperatureLiq_pTxi;
+    m->wetBulbTemperatureSolid_pTxi = Gas_wetBulbTemperatureSolid_pTxi;
+    m->wetBulbTemperatureLiq_phxi = Gas_wetBulbTemperatureLiq_phxi;
+    m->wetBulbTemperatureSolid_phxi = Gas_wetBulbTemperatureSolid_phxi;
+    m->wetBulbTemperatureLiq_psxi = Gas_wetBulbTemperatureLiq_psxi;
+    m->wetBulbTemperatureSolid_psxi = Gas_wetBulbTemperatureSolid_psxi;
+    m->computeY_pTwetBulbhumRatioxidg = Gas_computeY_pTwetBulbhumRatioxidg;
     m->computeTransportProperties = Gas_computeTransportProperties;
     m->setState_pTxi = Gas_setState_pTxi;
     m->setState_pdxi = Gas_setState_pdxi;
@@ -301,9 +314,9 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
     }
     m->defaultCache = GasCache_Constructor(nc, m, callbacks);
 
-    // Residuals of the other searches come with the humid-gas and entropy states.
-    Vedur::CNewton2Function residuals[6] = {
-        Gas_specificEnthalpyResiduum_Newton2, Gas_specificEntropyResiduum_Newton2, nullptr, nullptr, nullptr, nullptr};
+    Vedur::CNewton2Function residuals[6] = {Gas_specificEnthalpyResiduum_Newton2, Gas_specificEntropyResiduum_Newton2,
+                                            Gas_phihumRatioxidgResiduum,          Gas_YMollierxidgResiduum,
+                                            Gas_wetBulbLiqResiduum,               Gas_wetBulbSolidResiduum};
     Vedur::CNewton2** solvers[6] = {&m->newton_h, &m->newton_s,          &m->newton_phiHumRatio,
                                     &m->newton_Y, &m->newton_wetBulbLiq, &m->newton_wetBulbSolid};
     for (int k = 0; k < 6; ++k) {
