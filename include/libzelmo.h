@@ -11,6 +11,7 @@
 #include "zelmo/realtime.h"
 #include "zelmo/gas_data.h"
 #include "zelmo/gas_vdiwa.h"
+#include "zelmo/gas_xtr.h"
 #include "zelmo/liquid.h"
 #include "zelmo/gas.h"
 #include "zelmo/ntu.h"

@@ -41,6 +41,8 @@ extern "C" const char* NASA_mediumName(int index);
 // Rows of the XTR gas table and the (upper-case) medium name of one row.
 extern const int XTR_NumberOfMediums;
 const char* XTR_mediumName(int row);
+// Whether a row has its coefficient data (only such rows build models).
+bool XTR_rowHasBlocks(int row);
 
 // Heat-atlas media: upper-case names and, per medium, the first coefficient of
 // the ideal-gas heat-capacity, enthalpy-of-vaporization and liquid-density

@@ -6,25 +6,6 @@
 // brings the real one.
 #include "framework/MediumServices.h"
 
-namespace {
-
-template <int N>
-const char* row(const char* const (&names)[N], int index) {
-    return index >= 0 && index < N ? names[index] : nullptr;
-}
-
-}  // namespace
-
-// Gas media -------------------------------------------------------------------
-
-namespace {
-const char* const kXTRNames[] = {"NITROGEN", "OXYGEN", "ARGON",  "CARBON_MONOXIDE", "CARBON_DIOXIDE", "NITROUS_OXIDE",
-                                 "SULFUR_DIOXIDE", "WATER", "AMMONIA", "DRYAIR", "HYDROGEN", "METHANE"};
-}  // namespace
-
-extern const int XTR_NumberOfMediums = 12;
-const char* XTR_mediumName(int index) { return row(kXTRNames, index); }
-
 // Liquid media ----------------------------------------------------------------
 
 // The heat-atlas and XTR liquids are not built yet.

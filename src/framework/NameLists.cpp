@@ -91,8 +91,10 @@ void addGasNames(std::vector<std::string>& list) {
                                           "SIMPLEWATER2", "EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1.5"};
     if (gasDataSet(kVedur))
         for (const char* name : builtIn) add(list, kVedur, name);
+    // XTR rows without coefficient data build no model.
     if (gasDataSet(kXTR))
-        for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
+        for (int i = 0; i < XTR_NumberOfMediums; ++i)
+            if (XTR_rowHasBlocks(i)) add(list, kXTR, XTR_mediumName(i));
     if (gasDataSet(kVDI4670))
         for (int i = 0; i < _vdi4670_n_mediumNames; ++i) add(list, kVDI4670, _vdi4670_mediumNames[i]);
     // Heat-atlas substances without ideal-gas heat capacity have no gas model.

@@ -10,6 +10,7 @@
 #include "gas/Gas_NASA.h"
 #include "gas/Gas_VDI4670.h"
 #include "gas/Gas_VDIWA.h"
+#include "gas/Gas_XTR.h"
 #include "gas/Gas_Vedur.h"
 
 // Record ----------------------------------------------------------------------
@@ -202,7 +203,7 @@ const LibraryEntry kLibraries[] = {
     {"VDIWA2006", PGI_VDIWA_Constructor},   // heat atlas
     {"NASA", PGI_NASA_Constructor},
     {"VDI4670", PGI_VDI4670_Constructor},
-    {"VOVODEZO", nullptr},    // XTR
+    {"VOVODEZO", PGI_XTR_Constructor},    // XTR
 };
 // clang-format on
 

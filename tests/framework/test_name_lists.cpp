@@ -150,10 +150,13 @@ TEST(NameLists, GasNames) {
     // Heat-atlas substances with an ideal-gas heat capacity only.
     int heatAtlasGases = 0;
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) heatAtlasGases += A_isobaricSpecificHeatCapacity_gas[i] != 0;
-    EXPECT_EQ(gas.size(), 7u + static_cast<size_t>((xtr ? XTR_NumberOfMediums : 0) +
+    // XTR rows with their coefficient data only.
+    int xtrGases = 0;
+    for (int i = 0; i < XTR_NumberOfMediums; ++i) xtrGases += XTR_rowHasBlocks(i);
+    EXPECT_EQ(gas.size(), 7u + static_cast<size_t>((xtr ? xtrGases : 0) +
                                                     (vdi4670 ? _vdi4670_n_mediumNames : 0) +
                                                     (heatAtlas ? heatAtlasGases : 0) + NASA_numMediums()));
-    EXPECT_EQ(gas[7], xtr       ? std::string("VOVODEZO.NITROGEN")
+    EXPECT_EQ(gas[7], xtr       ? std::string("VOVODEZO.") + XTR_mediumName(XTR_rowHasBlocks(0) ? 0 : 7)
                       : vdi4670 ? std::string("VDI4670.") + _vdi4670_mediumNames[0]
                                 : std::string("NASA.") + NASA_mediumName(0));
     EXPECT_EQ(contains(gas, "VDI4670.SULPHUR_DIOXIDE"), vdi4670);

@@ -88,7 +88,8 @@ TEST(GasModel, RefusedNames) {
         {"EXHAUSTGAS", 0, "Vedur-Error(evaluateGasMixtureName): Unknown exhaust gas model.\n"},
         {"NASA.MOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
         {"NASA.SIMPLEMOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
-        {"VOVODEZO.MOISTAIR", 1, "Gas name \"VOVODEZO.WATER\" is not valid\n"},
+        // The dry air of the XTR data set has no coefficient data yet.
+        {"VOVODEZO.MOISTAIR", 1, "The XTR coefficient data of DRYAIR are not available"},
         {"DRYAIR|SIMPLEWATER", 1, "describe the condensation of \"VEDUR.DRYAIR\""},
         {"NOSUCHGAS", 0, "Gas name \"VEDUR.NOSUCHGAS\" is not valid\n"},
         // Components without a common temperature range.

@@ -90,8 +90,8 @@ TEST(PureGasSelection, UnknownNamesAndLibraries) {
         {"", "DRYAIR"},
         {"NASA", "h2o"},
         {"NASA", "NOSUCHSPECIES"},
-        // A data set that is not part of the library yet, and names the data sets do not have.
-        {"VOVODEZO", "WATER"},
+        // Names the data sets do not have.
+        {"VOVODEZO", "Water"},
         {"VDI4670", "HELIUM"},
         {"VDIWA", "water"},
         {"VDIWA2006", "NO SUCH GAS"},
