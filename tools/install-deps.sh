@@ -2,11 +2,12 @@
 # Installs the Debian packages the build needs, if any is missing.
 #   install-deps.sh        the packages of the Linux build
 #   install-deps.sh test   also the mingw-w64 cross compiler and 64-bit Wine
-#                          that build timedelay.dll and run its test
+#                          that build timedelay.dll and run its test, and
+#                          Python for the tests that rerun the data generators
 set -eu
 packages="g++ make cmake binutils rapidjson-dev libgtest-dev libbenchmark-dev"
 if [ "${1:-}" = test ]; then
-    packages="$packages gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64"
+    packages="$packages gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 python3"
 fi
 missing=""
 for p in $packages; do
