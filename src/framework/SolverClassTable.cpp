@@ -6,6 +6,7 @@
 #include "mixture/HelmholtzMixtureSolver.h"
 #include "mixture/RefrigerantOilSolvers.h"
 #include "realtime/RTSolver.h"
+#include "realtime/SplineInterpolationSolverRT.h"
 #include "refprop/RefpropSolver.h"
 
 namespace Vedur {
@@ -29,7 +30,8 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
     return {
         {"AdsorptionModel", &notAvailable, nullptr, false, false},
         {"HelmholtzSolver", &HelmholtzSolver::ThisSolverMightBeApplicable, &HelmholtzSolver::construct, false, false},
-        {"SplineInterpolationSolver_RT", &notAvailable, nullptr, true, false},
+        {"SplineInterpolationSolver_RT", &SplineInterpolationSolver_RT::ThisSolverMightBeApplicable,
+         &SplineInterpolationSolver_RT::construct, true, false},
         {"SplineInterpolationSolver", &SplineInterpolationSolver::ThisSolverMightBeApplicable,
          &SplineInterpolationSolver::construct, true, false},
         {"LinearInterpolationSolver", &LinearInterpolationSolver::ThisSolverMightBeApplicable,

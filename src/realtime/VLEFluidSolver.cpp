@@ -3,6 +3,8 @@
 // and the classification of medium names.
 #include "realtime/VLEFluidSolver.h"
 
+#include "realtime/SplineMediumRegistry.h"
+
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
@@ -58,7 +60,7 @@ std::atomic<int> SplineCacheCounter{0};
 
 namespace {
 
-std::atomic<SplineConfigRelease> gSplineConfigRelease{nullptr};
+std::atomic<SplineConfigRelease> gSplineConfigRelease{&removeSplineInterpolConfigStructure};
 
 // Reports through the cache's callbacks at level 1 without a medium-pointer id.
 #define VLEFLUID_REPORT(cache, functionName, ...)                                                          \

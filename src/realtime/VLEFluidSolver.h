@@ -12,6 +12,10 @@
 #include "framework/Messages.h"
 #include "realtime/VLEFluidGetterList.h"
 
+// Configuration of a compiled-in spline medium, owned by that medium's
+// registry and shared by every table made for the medium.
+struct SplineInterpolConfigStructure;
+
 namespace Vedur {
 
 // Marker of a double that was never computed.
@@ -22,9 +26,6 @@ constexpr double VLEFLUID_UNPROVIDED = -1e-30;
 constexpr double VLEFLUID_NO_CACHE = -1;
 
 struct VLEFluidSolver;
-// Configuration of a compiled-in spline medium, owned by that medium's
-// registry and shared by every table made for the medium.
-struct SplineInterpolConfigStructure;
 
 // Validity levels of a cache.
 enum VLEFluidLevel : int32_t {
@@ -149,7 +150,7 @@ struct VLEFluidSolver {
 extern std::atomic<int> SplineCacheCounter;
 
 // Releases the configuration of a compiled-in spline medium when its last
-// table goes; installed by that medium's registry (null: nothing to release).
+// table goes (the registry's cube release unless replaced; null: nothing).
 using SplineConfigRelease = void (*)(SplineInterpolConfigStructure* configStructure);
 // Installs the release function; returns the previous one.
 SplineConfigRelease setSplineConfigRelease(SplineConfigRelease release);

@@ -3,10 +3,11 @@
 // bubble and dew states into the VLE values, the density derivatives of the
 // saturated phases and the quality substitute of one-phase states. Closed
 // formulas only: no iteration, no allocation.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/InputCompare.h"
-#include "realtime/VLEFluidSolver.h"
+#include "realtime/VLEFluidTwoPhase.h"
 
 namespace Vedur {
 
@@ -17,99 +18,105 @@ constexpr double kSmallestVolume = 1e-12;
 // Specific volume of a phase, at least the smallest volume (also for NaN).
 double boundedVolume(double v) { return v > kSmallestVolume ? v : kSmallestVolume; }
 
-// Completes a two-phase state whose q, p, h, T and d are set; v is the mixed
-// specific volume. Slopes along the saturation line by Clausius-Clapeyron.
-void mixSaturatedPhases(VLEFluidCache* c, double v) {
-    const double q = c->q, p = c->p, T = c->T;
-    const double v_l = 1 / c->d_l, v_v = 1 / c->d_v;
-    const double dh = c->h_v - c->h_l, dv = v_v - v_l;
-    const double dTdp = T * dv / dh;
-    const double dhldp = (1 - c->beta_l * c->T_l) * v_l + c->cp_l * dTdp;
-    const double dhvdp = (1 - c->beta_v * c->T_v) * v_v + c->cp_v * dTdp;
-    const double dvldp = v_l * (c->beta_l * dTdp - c->kappa_l);
-    const double dvvdp = v_v * (c->beta_v * dTdp - c->kappa_v);
-    const double dqdp_h = (-dhldp * dh - (dhvdp - dhldp) * (c->h - c->h_l)) / (dh * dh);
-    const double factor = -1 / (v * v);
-    const double dvdp_q = dvldp + q * (dvvdp - dvldp);
-    c->drhodp_hxi = factor * (dvdp_q + dv * dqdp_h);
-    c->drhodh_pxi = factor * dv / dh;
-
-    const double u_l = c->h_l - p * v_l, u_v = c->h_v - p * v_v;
-    const double duldT = (dhldp - p * dvldp - v_l) / dTdp;
-    const double duvdT = (dhvdp - p * dvvdp - v_v) / dTdp;
-    c->cv = duldT + q * (duvdT - duldT) - dvdp_q / dTdp * (u_v - u_l) / dv;
-
-    const double K = Gb_linearInterpolation(q, v_l / c->kappa_l, v_v / c->kappa_v);
-    c->kappa = v / K;
-    c->beta = v * Gb_linearInterpolation(q, c->beta_l / c->kappa_l, c->beta_v / c->kappa_v) / K;
-    c->w = std::sqrt(std::fabs(1 / (c->drhodp_hxi + c->drhodh_pxi / c->d)));
-    c->gamma = c->kappa * c->d * c->d / (c->d * c->drhodp_hxi + c->drhodh_pxi);
-    if (c->nc > 1) c->drhodxi_ph[0] = -1;
-}
-
-// Density of a mixture at quality q from the (bounded) phase volumes; returns
-// the mixed specific volume.
-double mixedVolume(VLEFluidCache* c) {
-    const double v = Gb_linearInterpolation(c->q, boundedVolume(1 / c->d_l), boundedVolume(1 / c->d_v));
-    c->d = v > kSmallestVolume ? 1 / v : 1 / kSmallestVolume;
-    return v;
-}
-
 double lin(const VLEFluidCache* c, double liquid, double vapour) {
     return Gb_linearInterpolation(c->q, liquid, vapour);
 }
 
 }  // namespace
 
-void VLEFluidSolver_compute2PProperties_phxi(double p, double h, const double*, VLEFluidCache* c, VLEFluidSolver*) {
-    if (!c) return;
-    c->q = (h - c->h_l) / (c->h_v - c->h_l);
-    const double v = mixedVolume(c);
-    c->h = h;
-    c->p = p;
-    c->s = lin(c, c->s_l, c->s_v);
-    c->T = lin(c, c->T_l, c->T_v);
-    c->cp = lin(c, c->cp_l, c->cp_v);
-    mixSaturatedPhases(c, v);
+SaturationSlopes clausiusClapeyronSlopes(const VLEFluidCache* c) {
+    const double v_l = 1 / c->d_l, v_v = 1 / c->d_v;
+    const double dTdp = c->T * (v_v - v_l) / (c->h_v - c->h_l);
+    return {dTdp, (1 - c->beta_l * c->T_l) * v_l + c->cp_l * dTdp, (1 - c->beta_v * c->T_v) * v_v + c->cp_v * dTdp,
+            v_l * (c->beta_l * dTdp - c->kappa_l), v_v * (c->beta_v * dTdp - c->kappa_v)};
 }
 
-void VLEFluidSolver_compute2PProperties_psxi(double p, double s, const double*, VLEFluidCache* c, VLEFluidSolver*) {
-    if (!c) return;
-    c->q = (s - c->s_l) / (c->s_v - c->s_l);
-    const double v = mixedVolume(c);
-    c->h = lin(c, c->h_l, c->h_v);
-    c->p = p;
-    c->s = s;
-    c->T = lin(c, c->T_l, c->T_v);
-    c->cp = lin(c, c->cp_l, c->cp_v);
-    mixSaturatedPhases(c, v);
+void completeTwoPhaseState(VLEFluidCache* c, double v, const SaturationSlopes& s, const VolumeWeight& weight,
+                           bool boundedSpeed) {
+    const double q = c->q, p = c->p;
+    const double v_l = 1 / c->d_l, v_v = 1 / c->d_v;
+    const double dh = c->h_v - c->h_l, dv = v_v - v_l;
+    const double dqdp_h = (-s.dhldp * dh - (s.dhvdp - s.dhldp) * (c->h - c->h_l)) / (dh * dh);
+    const double factor = -1 / (v * v);
+    c->drhodp_hxi = factor * (s.dvldp + weight.q * (s.dvvdp - s.dvldp) + dv * (weight.dqdx * dqdp_h + weight.dqdp));
+    c->drhodh_pxi = factor * dv / dh * weight.dqdx;
+
+    const double dvdp_q = s.dvldp + q * (s.dvvdp - s.dvldp);
+    const double u_l = c->h_l - p * v_l, u_v = c->h_v - p * v_v;
+    const double duldT = (s.dhldp - p * s.dvldp - v_l) / s.dTdp;
+    const double duvdT = (s.dhvdp - p * s.dvvdp - v_v) / s.dTdp;
+    c->cv = duldT + q * (duvdT - duldT) - dvdp_q / s.dTdp * (u_v - u_l) / dv;
+
+    const double K = Gb_linearInterpolation(q, v_l / c->kappa_l, v_v / c->kappa_v);
+    c->kappa = v / K;
+    c->beta = v * Gb_linearInterpolation(q, c->beta_l / c->kappa_l, c->beta_v / c->kappa_v) / K;
+    const double w2 = 1 / (c->drhodp_hxi + c->drhodh_pxi / c->d);
+    c->w = boundedSpeed ? std::sqrt(std::max(1e-10, w2)) : std::sqrt(std::fabs(w2));
+    c->gamma = c->kappa * c->d * c->d / (c->d * c->drhodp_hxi + c->drhodh_pxi);
+    if (c->nc > 1) c->drhodxi_ph[0] = -1;
 }
 
-void VLEFluidSolver_compute2PProperties_pTxi(double p, double T, const double*, VLEFluidCache* c, VLEFluidSolver*) {
-    if (!c) return;
-    c->q = (T - c->T_l) / (c->T_v - c->T_l);
-    const double v = mixedVolume(c);
-    c->h = lin(c, c->h_l, c->h_v);
-    c->p = p;
-    c->s = lin(c, c->s_l, c->s_v);
-    c->T = T;
-    c->cp = lin(c, c->cp_l, c->cp_v);
-    mixSaturatedPhases(c, v);
+double mixedVolumeAt(VLEFluidCache* c, double w) {
+    const double v = Gb_linearInterpolation(w, boundedVolume(1 / c->d_l), boundedVolume(1 / c->d_v));
+    c->d = v > kSmallestVolume ? 1 / v : 1 / kSmallestVolume;
+    return v;
 }
 
-void VLEFluidSolver_compute2PProperties_dTxi(double d, double T, const double*, VLEFluidCache* c, VLEFluidSolver*) {
-    if (!c) return;
-    // Quality by specific volume.
-    c->q = (d - c->d_l) * c->d_v / (d * (c->d_v - c->d_l));
-    c->d = d;
-    const double v = 1 / d > kSmallestVolume ? 1 / d : kSmallestVolume;
-    c->h = lin(c, c->h_l, c->h_v);
-    c->p = lin(c, c->p_l, c->p_v);
-    c->s = lin(c, c->s_l, c->s_v);
-    c->T = T;
+double setTwoPhaseInputs(TwoPhaseInputs inputs, double a, double b, VLEFluidCache* c) {
+    double v;
+    switch (inputs) {
+        case TwoPhaseInputs::ph:
+            c->q = (b - c->h_l) / (c->h_v - c->h_l);
+            v = mixedVolumeAt(c, c->q);
+            c->h = b;
+            c->p = a;
+            c->s = lin(c, c->s_l, c->s_v);
+            c->T = lin(c, c->T_l, c->T_v);
+            break;
+        case TwoPhaseInputs::ps:
+            c->q = (b - c->s_l) / (c->s_v - c->s_l);
+            v = mixedVolumeAt(c, c->q);
+            c->h = lin(c, c->h_l, c->h_v);
+            c->p = a;
+            c->s = b;
+            c->T = lin(c, c->T_l, c->T_v);
+            break;
+        case TwoPhaseInputs::pT:
+            c->q = (b - c->T_l) / (c->T_v - c->T_l);
+            v = mixedVolumeAt(c, c->q);
+            c->h = lin(c, c->h_l, c->h_v);
+            c->p = a;
+            c->s = lin(c, c->s_l, c->s_v);
+            c->T = b;
+            break;
+        case TwoPhaseInputs::dT:
+        default:
+            // Quality by specific volume.
+            c->q = (a - c->d_l) * c->d_v / (a * (c->d_v - c->d_l));
+            c->d = a;
+            v = 1 / a > kSmallestVolume ? 1 / a : kSmallestVolume;
+            c->h = lin(c, c->h_l, c->h_v);
+            c->p = lin(c, c->p_l, c->p_v);
+            c->s = lin(c, c->s_l, c->s_v);
+            c->T = b;
+            break;
+    }
     c->cp = lin(c, c->cp_l, c->cp_v);
-    mixSaturatedPhases(c, v);
+    return v;
 }
+
+#define VLEFLUID_TWO_PHASE_DEFAULT(KIND)                                                                      \
+    void VLEFluidSolver_compute2PProperties_##KIND##xi(double a, double b, const double*, VLEFluidCache* c,         \
+                                                  VLEFluidSolver*) {                                          \
+        if (!c) return;                                                                                       \
+        const double v = setTwoPhaseInputs(TwoPhaseInputs::KIND, a, b, c);                                     \
+        completeTwoPhaseState(c, v, clausiusClapeyronSlopes(c), VolumeWeight{c->q}, false);                   \
+    }
+VLEFLUID_TWO_PHASE_DEFAULT(ph)
+VLEFLUID_TWO_PHASE_DEFAULT(ps)
+VLEFLUID_TWO_PHASE_DEFAULT(pT)
+VLEFLUID_TWO_PHASE_DEFAULT(dT)
+#undef VLEFLUID_TWO_PHASE_DEFAULT
 
 void VLEFluidSolver_computeVLEProperties(double, double, const double*, VLEFluidCache* c, VLEFluidSolver*) {
     if (!c) return;
