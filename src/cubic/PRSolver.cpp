@@ -7,6 +7,8 @@
 #include "framework/MediumServices.h"
 #include "framework/NameLists.h"
 #include "framework/StringUtils.h"
+#include "gas/PureGasCalculation.h"
+#include "liquid/PureLiquid.h"
 
 namespace Vedur {
 
@@ -199,6 +201,10 @@ PRSolver::~PRSolver() {
     delete[] pT;
     delete[] TT;
     componentPressures = componentTemperatures = pT = TT = nullptr;
+    PureGases_Destructor(gasModels_, nc);
+    gasModels_ = nullptr;
+    for (PureLiquidCalculation* liquid : liquidModels_) PureLiquidCalculation_Release(liquid);
+    liquidModels_.clear();
 }
 
 // ---------------------------------------------------------------- records

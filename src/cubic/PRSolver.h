@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "cubic/CubicEquationOfState.h"
+#include "framework/SolverClassTable.h"
 #include "mixture/SplineMixtureSolver.h"
 #include "numerics/Newton1D.h"
+
+struct PureGasCalculation;
+struct PureLiquidCalculation;
 
 namespace Vedur {
 
@@ -66,6 +70,13 @@ public:
     ~PRSolver() override;
     // False when the component table was empty or too long (nothing built).
     bool isValid() const { return valid_; }
+
+    // The registry's constructor: the components' gas models from their data
+    // sets (none made: a message and no solver) and their liquid models
+    // where the liquid data have the medium (else dataComplete is cleared).
+    static FluidSolver* construct(const SolverConstruction& request);
+    // Every component has a gas and a liquid model.
+    bool dataComplete = true;
 
     // Registry test: every component from "VOVODEZO" (a row of the XTR gas
     // table) or "VDIWA"/"VDIWA2006" (a heat-atlas row); at most 10
@@ -209,6 +220,9 @@ private:
                       const char* input, double value, const char* slopeName, double D, double S, double slope,
                       int counter) const;
     bool valid_ = false;
+    // Models of the data-set constructor, owned (null and empty otherwise).
+    PureGasCalculation** gasModels_ = nullptr;
+    std::vector<PureLiquidCalculation*> liquidModels_;
     // Steps 5 to 7 of both one-phase states at (p, T) with the cache set.
     void finishOnePhase(double p, double T, PRProperties* record);
     static PRProperties* asCubicRecord(RefrigerantProperties* record);

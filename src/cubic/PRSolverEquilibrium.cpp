@@ -24,6 +24,61 @@ void normalise(double* y, int n) {
     for (int j = 0; j < n; ++j) y[j] /= sum;
 }
 
+// The sum S of the incipient phase's fractions, bounded to 0.001 .. 1000
+// (1000 when it is not a number).
+double boundedSum(double S) {
+    if (std::isnan(S)) S = 1000;
+    return std::min(1000.0, std::max(0.001, S));
+}
+
+// Bubble-point sum S = sum K x with its slope from the derivatives of the
+// liquid's and the vapour's ln fugacity coefficients.
+double bubbleSum(const double* K, const double* x, const double* dLiquid, const double* dVapour, int n,
+                 double* dS) {
+    double S = 0;
+    *dS = 0;
+    for (int k = 0; k < n; ++k) {
+        S += K[k] * x[k];
+        *dS += K[k] * x[k] * (dLiquid[k] - dVapour[k]);
+    }
+    return boundedSum(S);
+}
+
+// The damping of the bubble-point searches from the last two sums.
+double dampedFactor(double D, double S, double Sprev) {
+    if (Sprev > 0) {
+        D = D * std::fabs(1 - Sprev) / (std::fabs(S - Sprev) + 1e-9);
+        if (D < 0.1) D = 0.1;
+        if (D > 10.95) D = 10;
+    }
+    return D;
+}
+
+// Successive substitution of the incipient vapour y = K x (normalised),
+// with the vapour's fugacities brought up to date after each pass.
+template <class KValues, class Vapour>
+void substituteVapour(int passes, double* y, const double* K, const double* x, int n, KValues kValues,
+                      Vapour vapour) {
+    for (int pass = 0; pass < passes; ++pass) {
+        kValues();
+        for (int k = 0; k < n; ++k) y[k] = K[k] * x[k];
+        normalise(y, n);
+        vapour();
+    }
+}
+
+// The incipient vapour after a step of the search variable: K x, with
+// firstOrder to first order in the step, so that it equals K x once S = 1 (a
+// large residual adds K x once more).
+void followVapour(double* y, const double* K, const double* x, double step, const double* dLiquid,
+                  const double* dVapour, int n, bool firstOrder, bool largeResidual) {
+    for (int k = 0; k < n; ++k) {
+        y[k] = K[k] * x[k] * (1 + (firstOrder ? step * (dLiquid[k] - dVapour[k]) : 0));
+        if (largeResidual) y[k] += K[k] * x[k];
+    }
+    normalise(y, n);
+}
+
 // Missing in the sense of the cross-filling of the saturation blocks.
 bool missing(double v) { return !std::isfinite(v) || v == 0; }
 
@@ -367,21 +422,9 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
         }
         liquidPhase();
         vapourPhase();
-        if (j == 1 || std::fabs(Sprev - 1) > 0.4)
-            for (int pass = 0; pass < 4; ++pass) {
-                kValuesNow();
-                for (int k = 0; k < n; ++k) y[k] = K[k] * x[k];
-                normalise(y, n);
-                vapourPhase();
-            }
+        if (j == 1 || std::fabs(Sprev - 1) > 0.4) substituteVapour(4, y, K, x, n, kValuesNow, vapourPhase);
         kValuesNow();
-        S = dSdT = 0;
-        for (int k = 0; k < n; ++k) {
-            S += K[k] * x[k];
-            dSdT += K[k] * x[k] * (dlnPhiLdT[k] - dlnPhiVdT[k]);
-        }
-        if (std::isnan(S)) S = 1000;
-        S = std::min(1000.0, std::max(0.001, S));
+        S = bubbleSum(K, x, dlnPhiLdT, dlnPhiVdT, n, &dSdT);
 
         // A slope that is not a number gives no step: start afresh as well.
         if ((std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || d_v > d_l ||
@@ -411,23 +454,12 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
         }
         if (std::fabs(S - 1) <= 1e-12 || std::fabs(bracket.hi - bracket.lo) / T <= 1e-12) break;
         if (j != 1 && S > 0) bracket.update(T, S, dSdT, true);
-        if (Sprev > 0) {
-            D = D * std::fabs(1 - Sprev) / (std::fabs(S - Sprev) + 1e-9);
-            if (D < 0.1) D = 0.1;
-            if (D > 10.95) D = 10;
-        }
+        D = dampedFactor(D, S, Sprev);
         const double delta = (S - 1) / dSdT;
         D = bracket.factor(D, T, delta, j, S, 10000);
-        const double e = std::fabs(S - 1);
         const double dT = -D * delta;
         T += dT;
-        // The incipient vapour follows the equilibrium composition K x to
-        // first order in the step, so that it equals K x once S = 1.
-        for (int k = 0; k < n; ++k) {
-            y[k] = K[k] * x[k] * (1 + dT * (dlnPhiLdT[k] - dlnPhiVdT[k]));
-            if (e > 0.2) y[k] += K[k] * x[k];
-        }
-        normalise(y, n);
+        followVapour(y, K, x, dT, dlnPhiLdT, dlnPhiVdT, n, true, std::fabs(S - 1) > 0.2);
         Sprev = S;
         if (!(std::fabs(bracket.hi - bracket.lo) > 1e-12 * T && i <= 7 && j <= 99)) break;
     }
@@ -541,8 +573,7 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
             S += y[k] / K[k];
             dSdT += y[k] / K[k] * (dlnPhiVdT[k] - dlnPhiLdT[k]);
         }
-        if (std::isnan(S)) S = 1000;
-        S = std::min(1000.0, std::max(0.001, S));
+        S = boundedSum(S);
 
         if (std::fabs(d_l / d_v - 1) < 0.001 || (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) ||
             !std::isfinite(dSdT)) {
@@ -664,21 +695,9 @@ bool PRSolver::pBubble_xi(double T, double& d_l, double& d_v, double* xi_v, doub
         }
         liquidPhase();
         vapourPhase();
-        if (j == 1 || std::fabs(Sprev - 1) > 0.4)
-            for (int pass = 0; pass < 3; ++pass) {
-                kValuesNow();
-                for (int k = 0; k < n; ++k) y[k] = K[k] * x[k];
-                normalise(y, n);
-                vapourPhase();
-            }
+        if (j == 1 || std::fabs(Sprev - 1) > 0.4) substituteVapour(3, y, K, x, n, kValuesNow, vapourPhase);
         kValuesNow();
-        S = dSdp = 0;
-        for (int k = 0; k < n; ++k) {
-            S += K[k] * x[k];
-            dSdp += K[k] * x[k] * (dLdp[k] - dVdp[k]);
-        }
-        if (std::isnan(S)) S = 1000;
-        S = std::min(1000.0, std::max(0.001, S));
+        S = bubbleSum(K, x, dLdp, dVdp, n, &dSdp);
 
         if (std::fabs(d_v / d_l) > T / r->T_cct || d_v > d_l || j == 50 || !std::isfinite(dSdp)) {
             ++i;
@@ -715,21 +734,12 @@ bool PRSolver::pBubble_xi(double T, double& d_l, double& d_v, double* xi_v, doub
         }
         if (std::fabs(S - 1) <= 1e-12) break;
         if (j != 1 && S > 0) bracket.update(p, S, dSdp, false);
-        if (Sprev > 0) {
-            D = D * std::fabs(1 - Sprev) / (std::fabs(S - Sprev) + 1e-9);
-            if (D < 0.1) D = 0.1;
-            if (D > 10.95) D = 10;
-        }
+        D = dampedFactor(D, S, Sprev);
         const double delta = (S - 1) / dSdp;
         D = bracket.factor(D, p, delta, j, S, 1e9);
-        const double e = std::fabs(S - 1);
         const double dp = -D * delta;
         p += dp;
-        for (int k = 0; k < n; ++k) {
-            y[k] = K[k] * x[k] * (1 + (n > 1 ? dp * (dLdp[k] - dVdp[k]) : 0));
-            if (e > 0.2) y[k] += K[k] * x[k];
-        }
-        normalise(y, n);
+        followVapour(y, K, x, dp, dLdp, dVdp, n, n > 1, std::fabs(S - 1) > 0.2);
         Sprev = S;
     } while (std::fabs(S - 1) > 1e-12 && i <= 7 && j <= 99);
     // Both phases once more at the final pressure (with derivatives, so that

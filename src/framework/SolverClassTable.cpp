@@ -1,5 +1,6 @@
 #include "framework/SolverClassTable.h"
 
+#include "cubic/PRSolver.h"
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
@@ -38,7 +39,7 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
          &LinearInterpolationSolver::construct, true, false},
         {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
         {"RTSolver", &RTSolver::ThisSolverMightBeApplicable, &RTSolver::construct, false, false},
-        {"PRSolver", &notAvailable, nullptr, false, true},
+        {"PRSolver", &PRSolver::ThisSolverMightBeApplicable, &PRSolver::construct, false, true},
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
         {"HelmholtzOilSolver", &HelmholtzOilSolver::ThisSolverMightBeApplicable, &HelmholtzOilSolver::construct, false,
          true},
