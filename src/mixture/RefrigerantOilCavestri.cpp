@@ -322,7 +322,9 @@ void HelmholtzCavestriSolver::computeVLEProperties_pTxi(double p, double T, cons
                             "\n Root finding was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g", p, T, z);
     r->xiOilLiquid = w;
     r->vapourMassFraction = 1 - z / w;
-    w = transitionBlend(T, w, z, r->Tc_Ref);
+    // Where the blend of the bubble line ends below the correlation's bubble
+    // temperature the root holds less oil than the mixture: no vapour yet.
+    w = transitionBlend(T, std::max(w, z), z, r->Tc_Ref);
     const double qm = 1 - z / w;
     setFirst(r->xi_l, w, 1 - w);
     setFirst(r->xi_v, 0, 1);
@@ -594,6 +596,14 @@ void HelmholtzCavestriSolver::compute1PProperties_psxi(double p, double s, const
 
 // ---------------------------------------------------------------- density derivatives
 
+double HelmholtzCavestriSolver::refrigerantHeatCapacity(const RefOilProperties& r) {
+    // (drho/dT)_p / (drho/dh)_p: the equation's cp for a state of the
+    // equation, the extension's own (dh/dT)_p for an extended liquid.
+    const double drhodT = -r.dpdT_rho_Ref / r.dpdrho_T_Ref;
+    const double cp = drhodT / r.drhodh_p_Ref;
+    return std::isfinite(cp) && cp > 0 ? cp : r.cp_Ref;
+}
+
 void HelmholtzCavestriSolver::onePhaseDerivatives(double z, RefOilProperties* r) const {
     const double vr = 1 / r->rho_Ref;
     const double dvrdT = r->dpdT_rho_Ref / r->dpdrho_T_Ref * vr * vr;
@@ -601,7 +611,8 @@ void HelmholtzCavestriSolver::onePhaseDerivatives(double z, RefOilProperties* r)
     const double dhrdp = r->dhdrho_T_Ref / r->dpdrho_T_Ref;
     const double vo = 1 / r->rho_Oil;
     const double dvodT = -r->drhodT_Oil * vo * vo;
-    const double cp = (r->cp_Oil - r->cp_Ref) * z + r->cp_Ref;
+    const double cpr = refrigerantHeatCapacity(*r);
+    const double cp = (r->cp_Oil - cpr) * z + cpr;
     const double d2 = r->d * r->d;
     if (z >= 1) {
         // The oil alone: its volume depends on T only.
@@ -617,7 +628,7 @@ void HelmholtzCavestriSolver::onePhaseDerivatives(double z, RefOilProperties* r)
 double HelmholtzCavestriSolver::blendedVapourFraction(double p, double T, double z, const RefOilProperties* r,
                                                       bool* ok) {
     const double w = liquidOilFraction(p, T, r, ok);
-    return 1 - z / transitionBlend(T, w, z, r->Tc_Ref);
+    return 1 - z / transitionBlend(T, std::max(w, z), z, r->Tc_Ref);
 }
 
 void HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, double T, const double* xi,
@@ -655,25 +666,29 @@ void HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, doub
     const double dpdT = u * ((1 + w * K) * dps + w * ps * dKdT);
     double qp = 1 / dpdqm;
     double qT = -dpdT / dpdqm;
+    // A liquid held at the mixture's oil fraction (no vapour yet) keeps it.
+    if (r->xiOilLiquid < z) qp = qT = 0;
     if (criticalTransition && T > r->Tc - 20) {
         bool ok = true;
-        const double qMinus = blendedVapourFraction(p, T - 1e-6, z, r, &ok);
+        // Steps well above the tolerance of the composition search.
+        const double dT = 1e-3, dp = 10;
+        const double qMinus = blendedVapourFraction(p, T - dT, z, r, &ok);
         if (!ok)
             r->fatalError_Class(tag, "\n Root finding for -Dq_DT_pz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
                                 p, T, z);
-        const double qPlus = blendedVapourFraction(p, T + 1e-6, z, r, &ok);
+        const double qPlus = blendedVapourFraction(p, T + dT, z, r, &ok);
         if (!ok)
             r->fatalError_Class(tag, "\n Root finding for +Dq_DT_pz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
                                 p, T, z);
-        const double qLowP = blendedVapourFraction(p - 0.001, T, z, r, &ok);
+        const double qLowP = blendedVapourFraction(p - dp, T, z, r, &ok);
         if (!ok)
             r->fatalError_Class(tag, "\n Root finding for Dq_Dp_Tz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
                                 p, T, z);
-        qT = (qPlus - qMinus) / ((T + 1e-6) - (T - 1e-6));
-        qp = (qLowP - qm) / ((p - 0.001) - p);
+        qT = (qPlus - qMinus) / ((T + dT) - (T - dT));
+        qp = (qLowP - qm) / ((p - dp) - p);
     }
     // Refrigerant liquid, oil and vapour: specific volumes and their slopes.
-    const double vr = 1 / r->rho_Ref, cpr = r->cp_Ref, hr = r->h_Ref;
+    const double vr = 1 / r->rho_Ref, cpr = refrigerantHeatCapacity(*r), hr = r->h_Ref;
     const double dvrdT = r->dpdT_rho_Ref / r->dpdrho_T_Ref * vr * vr;
     const double dvrdp = -vr * vr / r->dpdrho_T_Ref;
     const double dhrdp = r->dhdrho_T_Ref / r->dpdrho_T_Ref;

@@ -149,6 +149,7 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
             ResidualPressure(&u, rho);
         }
         refrigerantFromResidual(u, rho, r);
+        reducedLiquidDerivatives(p, T, bubble.dpdT, r);
         if (rho < 1e-12) r->fatalError_Class(tag, "rho_Ref < 1e-12! \n");
         return;
     }
@@ -215,6 +216,39 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
                         "= %g ; xi[0] = %g",
                         p, T, z);
     refrigerantFromEquation(*eos, rhoPrev, T, r);
+}
+
+void HelmholtzCavestriSolver::reducedLiquidDerivatives(double p, double T, double dpsdT, RefOilProperties* r) {
+    // The extended liquid solves P(rho, T) = p*(p, T): its derivatives at
+    // constant p or T include those of p*, which follows the saturation
+    // pressure p_s(T) and the spinodal pressure p_sp(T).
+    const double rho = r->rho_Ref;
+    double Prho = 0, PT = 0, Hrho = 0, HT = 0;
+    eos->getState(rho, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr, &HT, &Hrho, nullptr, nullptr, &PT, &Prho);
+    double rhoSp = 0, drhoSpdT = 0, PrhoSp = 0, PTSp = 0;
+    NR_splint_1st(r->spinodalT.data(), r->spinodalRho.data(), r->spinodalRho2.data(), r->nSpinodal, T, &rhoSp,
+                  &drhoSpdT);
+    eos->getState(r->lastSpinodalRho, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &PTSp, &PrhoSp);
+    StatePointData bubble, dew;
+    satTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+    const double ps = bubble.p;
+    const double delta = ps - r->lastSpinodalP;
+    const double dDelta = dpsdT - (PrhoSp * drhoSpdT + PTSp);
+    const double x = kHalfPi * (p - ps) / delta;
+    const double dxdT = kHalfPi * (-dpsdT * delta - (p - ps) * dDelta) / (delta * delta);
+    const double dpStar_dp = 1 / (1 + x * x);
+    const double dpStar_dT = dpsdT + dDelta * (2 / kPi) * std::atan(x) + delta * (2 / kPi) * dxdT / (1 + x * x);
+    const double rho_p = dpStar_dp / Prho;
+    const double rho_T = (dpStar_dT - PT) / Prho;
+    const double h_p = Hrho * rho_p;
+    const double h_T = HT + Hrho * rho_T;
+    r->dpdrho_T_Ref = 1 / rho_p;
+    r->dpdT_rho_Ref = -rho_T / rho_p;
+    r->dhdrho_T_Ref = h_p / rho_p;
+    r->drhodh_p_Ref = rho_T / h_T;
+    r->drhodp_h_Ref = rho_p - rho_T * h_p / h_T;
 }
 
 // ---------------------------------------------------------------- spinodal table

@@ -238,6 +238,11 @@ private:
     // Temperature of the state (p, s) in [220 K, 550 K] from 385 K; a
     // failure is reported as the one-phase or the phase-split search's.
     double temperatureFromEntropy(double p, double s, double z, RefrigerantProperties* record, bool onePhase);
+    // The five refrigerant derivative fields of a liquid extended by the
+    // spinodal reduction: derivatives of that extension at (p, T).
+    void reducedLiquidDerivatives(double p, double T, double dpsdT, RefOilProperties* record);
+    // Heat capacity (dh/dT)_p of the refrigerant part from its derivative fields.
+    static double refrigerantHeatCapacity(const RefOilProperties& record);
     // (drho/dp)_h and (drho/dh)_p of the ideal liquid mixture.
     void onePhaseDerivatives(double z, RefOilProperties* record) const;
     // The mixture's critical point at the refrigerant's critical temperature
