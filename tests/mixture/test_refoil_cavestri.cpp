@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mixture/R1234yfSpinodalTable.h"
+#include "CavestriFixture.h"
 #include "mixture/RefrigerantOilSolvers.h"
 #include "numerics/Spline1D.h"
 #include "support/MessageCapture.h"
@@ -23,36 +24,9 @@
 
 using namespace Vedur;
 using zelmo_test::MessageCapture;
+using namespace cavestri_test;
 
 namespace {
-
-std::unique_ptr<HelmholtzCavestriSolver> cavestri(const std::string& options, double z = 0.2) {
-    MessageCapture quiet;  // the oil is not SPA2
-    const double xi[2] = {z, 1 - z};
-    return std::unique_ptr<HelmholtzCavestriSolver>(new HelmholtzCavestriSolver("R1234YF", "VEDUR", options, 2, xi, nullptr));
-}
-
-struct RecordDeleter {
-    FluidSolver* solver;
-    void operator()(RefrigerantProperties* r) const { solver->DestroyProperties(r); }
-};
-using Record = std::unique_ptr<RefOilProperties, RecordDeleter>;
-Record record(FluidSolver& s) {
-    Record r(static_cast<RefOilProperties*>(s.ConstructProperties(1, 2)), RecordDeleter{&s});
-    s.prepareProperties(r.get());
-    return r;
-}
-
-// The pure R1234YF fluid of the library.
-struct PureFluid {
-    PureFluid() : object(Vedur_VLEFluid_createExternalObject("R1234YF", 7, nullptr, 1, "test")) {}
-    ~PureFluid() { Vedur_VLEFluid_destroyExternalObject(object); }
-    double pSat(double T) const { return Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(T, nullptr, object); }
-    double TSat(double p) const { return Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, object); }
-    double rhoBubble(double T) const { return Vedur_VLEFluidObjectFunctions_bubbleDensity_Txi(T, nullptr, object); }
-    double rho(double p, double T) const { return Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, nullptr, object); }
-    void* object;
-};
 
 double pressure(const HelmholtzCavestriSolver& s, double rho, double T, double* dpdd = nullptr) {
     double p = 0;

@@ -9,31 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "CavestriFixture.h"
 #include "mixture/RefrigerantOilSolvers.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
 
 using namespace Vedur;
 using zelmo_test::MessageCapture;
+using namespace cavestri_test;
 
 namespace {
-
-std::unique_ptr<HelmholtzCavestriSolver> cavestri(const std::string& options, double z) {
-    MessageCapture quiet;  // the oil is not SPA2
-    const double xi[2] = {z, 1 - z};
-    return std::unique_ptr<HelmholtzCavestriSolver>(new HelmholtzCavestriSolver("R1234YF", "VEDUR", options, 2, xi, nullptr));
-}
-
-struct RecordDeleter {
-    FluidSolver* solver;
-    void operator()(RefrigerantProperties* r) const { solver->DestroyProperties(r); }
-};
-using Record = std::unique_ptr<RefOilProperties, RecordDeleter>;
-Record record(FluidSolver& s) {
-    Record r(static_cast<RefOilProperties*>(s.ConstructProperties(1, 2)), RecordDeleter{&s});
-    s.prepareProperties(r.get());
-    return r;
-}
 
 double densityAt_ph(HelmholtzCavestriSolver& s, double p, double h, const double* xi) {
     Record r = record(s);
@@ -48,12 +33,6 @@ void centralDifferences(HelmholtzCavestriSolver& s, double p, double h, const do
     *drhodh = (densityAt_ph(s, p, h + dh, xi) - densityAt_ph(s, p, h - dh, xi)) / (2 * dh);
     *drhodp = (densityAt_ph(s, p + dp, h, xi) - densityAt_ph(s, p - dp, h, xi)) / (2 * dp);
 }
-
-struct PureFluid {
-    PureFluid() : object(Vedur_VLEFluid_createExternalObject("R1234YF", 7, nullptr, 1, "test")) {}
-    ~PureFluid() { Vedur_VLEFluid_destroyExternalObject(object); }
-    void* object;
-};
 
 }  // namespace
 
