@@ -156,6 +156,8 @@ void HelmholtzCavestriSolver::oilState(double p, double T, RefOilProperties* r) 
 }
 
 void HelmholtzCavestriSolver::refrigerantState(double p, double T, double start, RefOilProperties* r) {
+    // The refrigerant fields no longer hold the extension's cached state.
+    r->lastExtrapolationP = kUnset;
     double rho = start;
     rho_pT(T, p, &rho, r);
     r->rho_Ref = rho;
@@ -171,6 +173,7 @@ void HelmholtzCavestriSolver::refrigerantState(double p, double T, double start,
 void HelmholtzCavestriSolver::saturatedLiquidState(double p, double T, RefOilProperties* r) {
     // At the refrigerant's own saturation temperature the density search by
     // pressure may take the vapour side: search the liquid side.
+    r->lastExtrapolationP = kUnset;
     StatePointData bubble, dew;
     satTable->SetSaturationProperties_T(T, &bubble, &dew, r);
     CavestriSolverUserData u(2);

@@ -499,3 +499,77 @@ TEST(CavestriPhaseSplit, RepeatedSearchesReturnTheSameState) {
         EXPECT_NEAR(r->d, d, 1e-6 * d) << h;
     }
 }
+
+TEST(CavestriBubblePoint, NoBubbleTemperatureIsReportedAndTheStartKept) {
+    // Almost pure oil: the correlation's pressure stays below p up to 550 K.
+    const double z = 0.9999, p = 5e5;
+    const double xi[2] = {z, 1 - z};
+    auto s = cavestri("", z);
+    Record r = record(*s);
+    PureFluid pure;
+    MessageCapture capture;
+    s->setSaturationProperties_pxi(p, xi, r.get());
+    EXPECT_EQ(capture.count("Root finding (for bubble temperature of mixture) was unsuccessful!"), 1);
+    EXPECT_EQ(capture.count("p = 500000 ; xi[0] = 0.9999"), 1);
+    // The start temperature lies above the blend's start: the blend gives it.
+    EXPECT_GT(r->T_bubble, pure.TSat(p));
+    EXPECT_LE(r->T_bubble, r->Tc_Ref);
+    // Without refrigerant there is no bubble point and nothing to report.
+    capture.clear();
+    auto oil = cavestri("", 1.0);
+    Record ro = record(*oil);
+    const double pureOil[2] = {1, 0};
+    oil->setSaturationProperties_pxi(p, pureOil, ro.get());
+    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(ro->T_bubble, ro->T_dew);
+}
+
+TEST(CavestriStates, BadInputsGiveSentinelsNotCrashes) {
+    const double z = 0.2;
+    const double xi[2] = {z, 1 - z};
+    auto s = cavestri("", z);
+    const double nan = std::nan("");
+    const double pressures[] = {nan, -1e5, 0.0, 5e5};
+    const double others[] = {nan, -10.0, 0.0, 1e-3, 150.0, 300.0, 1e4};
+    MessageCapture quiet;
+    for (double p : pressures) {
+        for (double x : others) {
+            Record r = record(*s);
+            s->setState_pTxi(p, x, xi, r.get());
+            const bool valid = p > 0 && x > 0;
+            if (!valid) {
+                EXPECT_FALSE(r->d > 0) << p << " " << x;
+            }
+            Record rh = record(*s);
+            s->setState_phxi(p, x * 1e3, xi, rh.get());
+            if (!(p > 0) || std::isnan(x)) {
+                EXPECT_FALSE(rh->d > 0) << p << " " << x;
+            }
+            Record rs = record(*s);
+            s->setState_psxi(p, x, xi, rs.get());
+            if (!(p > 0) || std::isnan(x)) {
+                EXPECT_FALSE(rs->d > 0) << p << " " << x;
+            }
+        }
+    }
+}
+
+TEST(CavestriExtrapolation, CacheNeverReturnsAnotherStatesRefrigerant) {
+    // An extended liquid, a state with the refrigerant's own liquid on the
+    // same record, then the first state again.
+    const double z = 0.4, p = 3e5;
+    const double xi[2] = {z, 1 - z};
+    auto s = cavestri("", z);
+    PureFluid pure;
+    Record r = record(*s);
+    s->setSaturationProperties_pxi(p, xi, r.get());
+    const double T = (pure.TSat(p) + r->T_bubble) / 2;
+    s->setState_pTxi(p, T, xi, r.get());
+    const double d = r->d, rhoRef = r->rho_Ref;
+    s->setState_pTxi(p, 240, xi, r.get());
+    ASSERT_NE(r->rho_Ref, rhoRef);
+    s->setState_pTxi(p, T, xi, r.get());
+    // The same state again (its density search starts elsewhere).
+    EXPECT_NEAR(r->rho_Ref, rhoRef, 1e-7 * rhoRef);
+    EXPECT_NEAR(r->d, d, 1e-7 * d);
+}
