@@ -315,3 +315,24 @@ TEST(CavestriSearches, EvaporatorSweepThroughTheBubblePoint) {
         EXPECT_LT(T[i] - T[i - 1], 1.0) << i;
     }
 }
+
+TEST(CavestriSearches, ObjectFunctionsOfTheMedium) {
+    // The medium through the library's object functions (registry, per-solver
+    // lock, the state steps of the base class).
+    const double xi[1] = {0.2};
+    MessageCapture quiet;
+    void* o = Vedur_VLEFluid_createExternalObject("VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", 0, xi, 2, "test");
+    ASSERT_NE(o, nullptr);
+    quiet.clear();  // the oil message of a new solver
+    for (double p : {2e5, 7e5}) {
+        const double Tb = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi, o);
+        for (double T : {Tb - 15, Tb + 3, Tb + 25}) {
+            const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T, xi, o);
+            const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, xi, o);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, xi, o), T, 1e-6) << p << " " << T;
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_density_phxi(p, h, xi, o), d, 1e-6 * d) << p << " " << T;
+        }
+    }
+    for (const std::string& text : quiet.texts()) ADD_FAILURE() << text;
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
