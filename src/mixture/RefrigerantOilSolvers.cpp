@@ -10,6 +10,7 @@
 #include "helmholtz/HelmholtzJSON.h"
 #include "helmholtz/HelmholtzRefrigerant.h"
 #include "helmholtz/HelmholtzSolver.h"
+#include "mixture/R1234yfSpinodalTable.h"
 
 namespace Vedur {
 
@@ -316,6 +317,13 @@ HelmholtzCavestriSolver::HelmholtzCavestriSolver(std::string refrigerantName, st
     : RefrigerantOilSolver(RefrigerantOilKind::Cavestri, std::move(refrigerantName), std::move(libraryName),
                            std::move(optionText), ncIn, xi, callbacks) {
     refrigerantTransportFromModel = true;
+    using Self = HelmholtzCavestriSolver;
+    brentPressure.reset(new CBrent<Self>(this, &Self::ResidualPressure, 1e-7));
+    brentDpDd.reset(new CBrent<Self>(this, &Self::Residual_dp_dd_T, 1e-10));
+    brentCavestriPressureT.reset(new CBrent<Self>(this, &Self::CavestriResidualPressure_T, 1e-9));
+    brentCavestriPressureXi.reset(new CBrent<Self>(this, &Self::CavestriResidualPressure_xi, 1e-9));
+    brentCavestriEnthalpyT.reset(new CBrent<Self>(this, &Self::CavestriResidualEnthalpy_T, 1e-8));
+    brentCavestriEntropyT.reset(new CBrent<Self>(this, &Self::CavestriResidualEntropy_T, 1e-7));
     mirrorExtrapolation = parsed.mirrorExtrapolation;
     spinodalReduction = parsed.spinodalReduction;
     criticalTransition = parsed.criticalTransition;
@@ -359,6 +367,7 @@ void HelmholtzCavestriSolver::prepareProperties(RefrigerantProperties* r) {
     RefOilProperties* record = static_cast<RefOilProperties*>(r);
     record->Tc_Ref = r->Tc;
     record->pc_Ref = r->pc;
+    copyR1234yfSpinodalTable(record);
     if (mirrorExtrapolation) mirrorCriticalPoint(xiFixed[0], r);
 }
 

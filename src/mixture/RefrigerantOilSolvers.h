@@ -163,7 +163,88 @@ public:
     // False when the refrigerant is another than R1234YF (no solver is made).
     bool refrigerantSupported = true;
 
+    // States (RefrigerantOilCavestri*.cpp). z = xi[0] is the oil mass
+    // fraction of the whole mixture, w the oil mass fraction of the liquid.
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    void computeSaturationProperties_Txi(double, const double*, RefrigerantProperties*) override {}
+    void computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties*) override {}
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_dTxi(double, double, const double*, RefrigerantProperties*) override {}
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_dTxi(double, double, const double*, RefrigerantProperties*) override {}
+
+    // Density derivatives of a two-phase state whose VLE values are in the
+    // record: analytic, and two difference-quotient variants on the step records.
+    void compute2PAnalyticalDerivatives_pTxi(double p, double T, const double* xi, RefrigerantProperties* record);
+    void compute2PDerivatives_pTxi(double p, double T, const double* xi, RefrigerantProperties* record);
+    void compute2PDerivatives_phxi(double p, double h, const double* xi, RefrigerantProperties* record);
+
+    // K(T, w) of the solubility correlation and the bubble pressure
+    // p_s(T) (1 - w) (1 + w K) of a liquid of oil fraction w.
+    static double cavestriK(double T, double w);
+    double pCavestri(double T, double w, const CavestriSolverUserData& data);
+    // Refrigerant's bubble pressure: the table up to data.TLimit, exp(satA / T + satB) above.
+    double refrigerantSaturationPressure(double T, const CavestriSolverUserData& data);
+
+    // Residuals (data: CavestriSolverUserData).
+    double ResidualPressure(void* data, double rho);
+    double Residual_dp_dd_T(void* data, double rho);
+    double CavestriResidualPressure_T(void* data, double T);
+    double CavestriResidualPressure_xi(void* data, double w);
+    double CavestriResidualEnthalpy_T(void* data, double T);
+    double CavestriResidualEntropy_T(void* data, double T);
+
+    // Refrigerant liquid at (p, T) below its saturation pressure into
+    // rho_Ref, h_Ref, s_Ref, cp_Ref and the five derivative fields.
+    void extrapolateLiquidProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record);
+    // Liquid spinodal table of the refrigerant between its critical point
+    // and 220 K into the record's spinodal arrays.
+    void spinodalSplinePreparation(RefrigerantProperties* record);
+    // Spinodal on a linear grid with the temperatures where the spinodal
+    // appears and turns negative, and a quadratic fit of its density.
+    void spinodalCaclulation(RefrigerantProperties* record);
+    // Lower temperature of the spinodal table and of the temperature searches.
+    static constexpr double kLowestTemperature = 220.0;
+    static constexpr double kHighestTemperature = 550.0;
+
+    std::unique_ptr<CBrent<HelmholtzCavestriSolver>> brentPressure, brentDpDd, brentCavestriPressureT,
+        brentCavestriPressureXi, brentCavestriEnthalpyT, brentCavestriEntropyT;
+    // Evaluations of the composition and the enthalpy residuals (serialised
+    // by the solver lock); for tests and benchmarks.
+    long compositionResidualCount = 0, enthalpyResidualCount = 0;
+
 private:
+    // Oil at (p, T) into rho_Oil, cp_Oil, drhodT_Oil, h_Oil, s_Oil.
+    void oilState(double p, double T, RefOilProperties* record) const;
+    // Refrigerant at (p, T) from its equation (density search from start,
+    // -1e300: none) into rho_Ref, h_Ref, s_Ref, cp_Ref and the derivatives.
+    void refrigerantState(double p, double T, double start, RefOilProperties* record);
+    // Refrigerant liquid at (p, T) near its saturation line.
+    void saturatedLiquidState(double p, double T, RefOilProperties* record);
+    // Oil fraction w of the liquid with p_Cav(T, w) = p (0.5 when not found).
+    double liquidOilFraction(double p, double T, const RefOilProperties* record, bool* found);
+    // The liquid's oil fraction drawn towards 1 within 20 K below Tc.
+    double transitionBlend(double T, double w, double z, double Tc) const;
+    double blendedVapourFraction(double p, double T, double z, const RefOilProperties* record, bool* found);
+    // Density, h, s, cp of the two-phase state from the phase values.
+    void mixTwoPhase(double z, RefrigerantProperties* record) const;
+    // Temperature of the state (p, s) in [220 K, 550 K] from 385 K; a
+    // failure is reported as the one-phase or the phase-split search's.
+    double temperatureFromEntropy(double p, double s, double z, RefrigerantProperties* record, bool onePhase);
+    // The five refrigerant derivative fields of a liquid extended by the
+    // spinodal reduction: derivatives of that extension at (p, T).
+    void reducedLiquidDerivatives(double p, double T, double dpsdT, RefOilProperties* record);
+    // Heat capacity (dh/dT)_p of the refrigerant part from its derivative fields.
+    static double refrigerantHeatCapacity(const RefOilProperties& record);
+    // (drho/dp)_h and (drho/dh)_p of the ideal liquid mixture.
+    void onePhaseDerivatives(double z, RefOilProperties* record) const;
     // The mixture's critical point at the refrigerant's critical temperature
     // for the oil fraction w (mirror extrapolation).
     void mirrorCriticalPoint(double w, RefrigerantProperties* record);
