@@ -12,56 +12,21 @@
 #include <vector>
 
 #include "helmholtz/HelmholtzSolver.h"
-#include "mixture/RefrigerantOilSolvers.h"
+#include "mixture/ThomeTestSupport.h"
 #include "support/MessageCapture.h"
 
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
 namespace {
-
-struct RecordDeleter {
-    FluidSolver* solver;
-    void operator()(RefrigerantProperties* r) const { solver->DestroyProperties(r); }
-};
-using Record = std::unique_ptr<RefrigerantProperties, RecordDeleter>;
-
-Record newRecord(FluidSolver& s, int nc, double xi) {
-    Record r(s.ConstructProperties(1, nc), RecordDeleter{&s});
-    s.prepareProperties(r.get());
-    if (nc == 2) {
-        r->xi[0] = xi;
-        r->xi[1] = 1 - xi;
-    }
-    return r;
-}
-
+using Record = zelmo_test::OilTestRecord;
+using PT = zelmo_test::PressureTemperature;
+using zelmo_test::newRecord;
+using zelmo_test::onePhasePoints;
 std::unique_ptr<HelmholtzOilSolver> thome(double xi, const std::string& options = "") {
-    const double composition[2] = {xi, 1 - xi};
-    return std::unique_ptr<HelmholtzOilSolver>(
-        new HelmholtzOilSolver("R134A", "VEDUR", options, 2, composition, nullptr));
+    return zelmo_test::thomeR134a(xi, options);
 }
-
-double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
-
-struct PT {
-    double p, T;
-};
-
-// Liquid 10 K below the bubble point, vapour 15 K above the dew point and
-// supercritical states of the mixture.
-std::vector<PT> onePhasePoints(HelmholtzOilSolver& s, double xi0) {
-    std::vector<PT> points = {{5e6, 350}, {5e6, 420}, {8e6, 300}, {6e6, 390}};
-    const double xi[2] = {xi0, 1 - xi0};
-    auto r = newRecord(s, 2, xi0);
-    for (double p : {3e4, 2e5, 1e6, 2.5e6}) {
-        s.setSaturationProperties_pxi(p, xi, r.get());
-        points.push_back({p, r->T_bubble - 10});
-        points.push_back({p, std::max(r->T_bubble, r->T_dew) + 15});
-    }
-    return points;
-}
-
+double rel(double a, double b) { return zelmo_test::relativeDifference(a, b); }
 }  // namespace
 
 TEST(ThomeInverse, RoundTripsThroughPressureAndTemperature) {

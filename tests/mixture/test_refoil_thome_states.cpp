@@ -10,7 +10,7 @@
 
 #include "helmholtz/HelmholtzSolver.h"
 #include "mixture/RefrigerantOilBubbleCurve.h"
-#include "mixture/RefrigerantOilSolvers.h"
+#include "mixture/ThomeTestSupport.h"
 #include "support/MessageCapture.h"
 
 using namespace Vedur;
@@ -18,58 +18,24 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-struct RecordDeleter {
-    FluidSolver* solver;
-    void operator()(RefrigerantProperties* r) const { solver->DestroyProperties(r); }
-};
-using Record = std::unique_ptr<RefrigerantProperties, RecordDeleter>;
-
-Record record(FluidSolver& s, int nc = 2) {
-    Record r(s.ConstructProperties(1, nc), RecordDeleter{&s});
-    s.prepareProperties(r.get());
-    return r;
-}
-
-// A record of the oil solver holding the composition {xi, 1 - xi}.
-Record oilRecordWith(HelmholtzOilSolver& s, double xi) {
-    Record r = record(static_cast<FluidSolver&>(s), 2);
-    r->xi[0] = xi;
-    r->xi[1] = 1 - xi;
-    return r;
-}
-
+using Record = zelmo_test::OilTestRecord;
+using PT = zelmo_test::PressureTemperature;
+using zelmo_test::onePhasePoints;
 std::unique_ptr<HelmholtzOilSolver> thome(double xi, const std::string& options = "") {
-    const double composition[2] = {xi, 1 - xi};
-    return std::unique_ptr<HelmholtzOilSolver>(
-        new HelmholtzOilSolver("R134A", "VEDUR", options, 2, composition, nullptr));
+    return zelmo_test::thomeR134a(xi, options);
 }
+double rel(double a, double b) { return zelmo_test::relativeDifference(a, b); }
+
+Record record(FluidSolver& s, int nc = 2) { return zelmo_test::newRecord(s, nc, 0); }
+Record oilRecordWith(HelmholtzOilSolver& s, double xi) { return zelmo_test::newRecord(s, 2, xi); }
 
 RefrigerantOilProperties& oilRecord(const Record& r) { return *static_cast<RefrigerantOilProperties*>(r.get()); }
 
-double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
-
 // Refrigerant states of R134A on both sides of its saturation line and above
 // its critical point (Tc 374.21 K, pc 4.059 MPa).
-struct PT {
-    double p, T;
-};
 const PT kOnePhaseGrid[] = {{2e5, 230},  {2e5, 300},  {5e5, 270},   {5e5, 330}, {1e6, 290},  {1e6, 360},
                             {2e6, 320},  {2e6, 400},  {3.5e6, 360}, {3.5e6, 420}, {5e6, 380}, {6e6, 450},
                             {1e5, 250},  {3e4, 200},  {8e6, 300}};
-
-// One-phase states of the mixture: compressed liquid 10 K below the bubble
-// point, vapour 15 K above the dew point, supercritical states.
-std::vector<PT> onePhasePoints(HelmholtzOilSolver& s, double xi0) {
-    std::vector<PT> points = {{5e6, 350}, {5e6, 420}, {8e6, 300}, {8e6, 450}};
-    const double xi[2] = {xi0, 1 - xi0};
-    auto r = oilRecordWith(s, xi0);
-    for (double p : {3e4, 2e5, 1e6, 2.5e6}) {
-        s.setSaturationProperties_pxi(p, xi, r.get());
-        points.push_back({p, r->T_bubble - 10});
-        points.push_back({p, std::max(r->T_bubble, r->T_dew) + 15});
-    }
-    return points;
-}
 
 }  // namespace
 
