@@ -243,6 +243,11 @@ void HelmholtzOilSolver::compute1PProperties_dTxi(double d, double T, const doub
     r->T = T;
     const double xi = oilFractionOf(r);
     const bool transportWanted = r->computeTransportProperties;
+    if (!(T > 0) || !(d > 0)) {
+        r->error_Class("HelmholtzOilSolver::compute1PProperties_dTxi", "No state at d=%g, T=%g.\n", d, T);
+        invalidateCache_properties(r);
+        return;
+    }
     if (!getOilState(d, T, xi, &r->p, &r->h, &r->s, &r->cp, &r->beta, &r->kappa, &r->mu_JT, &r->drhodh_pxi,
                      &r->drhodp_hxi, &r->cv, &r->cp0_R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                      transportWanted ? &r->eta : nullptr, transportWanted ? &r->lambda : nullptr)) {
@@ -366,6 +371,12 @@ void HelmholtzOilSolver::saturationInterval(double p, double xi, RefrigerantProp
 
 void HelmholtzOilSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* record) {
     RefrigerantOilProperties* r = static_cast<RefrigerantOilProperties*>(record);
+    if (!(p > 0)) {  // no saturation state: every value not available
+        r->error_Class("HelmholtzOilSolver::computeSaturationProperties_pxi", "Pressure p=%g <= 0.\n", p);
+        clearSaturationFields(r);
+        r->T_bubble = r->T_dew = -1;
+        return;
+    }
     r->p_bubble = r->p_dew = p;
     if (p >= r->pc) {
         if (r->T_bubble != r->Tc) {
@@ -449,6 +460,12 @@ void HelmholtzOilSolver::computeSaturationProperties_pxi(double p, const double*
 
 void HelmholtzOilSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* record) {
     RefrigerantOilProperties* r = static_cast<RefrigerantOilProperties*>(record);
+    if (!(T > 0)) {
+        r->error_Class("HelmholtzOilSolver::computeSaturationProperties_Txi", "Temperature T=%g <= 0.\n", T);
+        clearSaturationFields(r);
+        r->T_bubble = r->T_dew = -1;
+        return;
+    }
     r->T_bubble = r->T_dew = T;
     if (T >= lastEntryBubble_.T) {
         const StatePointData& b = lastEntryBubble_;

@@ -255,6 +255,11 @@ void HelmholtzOilSolver::twoPhaseMixture(int kind, double p, double z, Refrigera
 }
 
 void HelmholtzOilSolver::compute2PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
+    if (!(T > 0) || !(d > 0)) {
+        r->error_Class("HelmholtzOilSolver::compute2PProperties_dTxi", "No state at d=%g, T=%g.\n", d, T);
+        invalidateCache_properties(r);
+        return;
+    }
     r->d = d;
     r->T = T;
     twoPhaseMixture(kByDensity, 0, d, r);

@@ -267,3 +267,52 @@ TEST(ThomeTwoPhase, EvaporatorSweepHasNoJumps) {
     }
     EXPECT_EQ(capture.count("Could not find"), 0);
 }
+
+TEST(ThomeTwoPhase, FixedCompositionRecordGivesTheSameStates) {
+    MessageCapture quiet;
+    auto oil = thome(0.05);  // the solver's fixed composition {0.05, 0.95}
+    const double xi[2] = {0.05, 0.95};
+    auto fixed = newRecord(*oil, 1, 0);
+    auto full = newRecord(*oil, 2, 0.05);
+    ASSERT_EQ(fixed->xi[0], 0.05);
+    auto sat = newRecord(*oil, 2, 0.05);
+    oil->setSaturationProperties_pxi(4e5, xi, sat.get());
+    for (double f : {-0.1, 0.1, 0.5, 0.9, 1.1}) {
+        const double h = sat->h_bubble + f * (sat->h_dew - sat->h_bubble);
+        oil->setState_phxi(4e5, h, nullptr, fixed.get());
+        oil->setState_phxi(4e5, h, xi, full.get());
+        EXPECT_LT(rel(fixed->T, full->T), 1e-10) << f;
+        EXPECT_LT(rel(fixed->d, full->d), 1e-9) << f;
+        EXPECT_LT(rel(fixed->s, full->s), 1e-9) << f;
+        oil->setState_psxi(4e5, full->s, nullptr, fixed.get());
+        EXPECT_LT(rel(fixed->h, h), 1e-8) << f;
+        oil->setState_pTxi(4e5, full->T, nullptr, fixed.get());
+        EXPECT_LT(rel(fixed->h, h), 1e-6) << f;
+    }
+}
+
+TEST(ThomeInverse, BadInputsNeverCrashOrHang) {
+    MessageCapture quiet;
+    auto oil = thome(0.05);
+    const double xi[2] = {0.05, 0.95};
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const double pressures[] = {nan, -inf, -1e5, 0, 1e-300, 1, 4e5, 1e9, inf};
+    const double second[] = {nan, -inf, -1e9, -1, 0, 300, 2e5, 1e9, inf};
+    auto r = newRecord(*oil, 2, 0.05);
+    for (double p : pressures)
+        for (double z : second) {
+            auto fresh = newRecord(*oil, 2, 0.05);
+            for (RefrigerantProperties* q : {r.get(), fresh.get()}) {
+                oil->setState_phxi(p, z, xi, q);
+                oil->setState_psxi(p, z, xi, q);
+                oil->setState_pTxi(p, z, xi, q);
+                oil->setState_dTxi(std::fabs(z), p, xi, q);
+                // Whatever the answer, it is no silent garbage: a valid state
+                // has a positive density and temperature.
+                EXPECT_TRUE(!(q->d > 0) || q->T > 0) << p << " " << z;
+            }
+        }
+    // The record is still usable afterwards.
+    oil->setState_pTxi(4e5, 250, xi, r.get());
+    EXPECT_GT(r->d, 1000);
+}
