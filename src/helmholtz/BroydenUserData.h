@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "framework/RefrigerantProperties.h"
+
 namespace Vedur {
 
 struct BroydenUserData {
@@ -29,6 +31,22 @@ struct BroydenUserData {
     double p = 0, h = 0, s = 0, T = 0, d = 0;
     std::vector<double> work;
     double beta = 0, kappa = 0, cp = 0, jouleThomson = 0, drhodh_p = 0, drhodp_h = 0, cv = 0, cp0R = 0;
+
+    // The cached state from a record (its T, d and state values) and back
+    // (the state values only).
+    void fillFrom(const RefrigerantProperties& r) {
+        T = r.T, d = r.d, p = r.p, h = r.h, s = r.s;
+        cp = r.cp, beta = r.beta, kappa = r.kappa, jouleThomson = r.mu_JT;
+        drhodh_p = r.drhodh_pxi, drhodp_h = r.drhodp_hxi, cv = r.cv, cp0R = r.cp0_R;
+        dhdT_d = r.dhdT_d, dhdd_T = r.dhdd_T, dsdT_d = r.dsdT_d, dsdd_T = r.dsdd_T;
+        dpdT_d = r.dpdT_d, dpdd_T = r.dpdd_T;
+    }
+    void copyTo(RefrigerantProperties& r) const {
+        r.p = p, r.h = h, r.s = s, r.cp = cp, r.beta = beta, r.kappa = kappa;
+        r.mu_JT = jouleThomson, r.drhodh_pxi = drhodh_p, r.drhodp_hxi = drhodp_h, r.cv = cv;
+        r.cp0_R = cp0R, r.dhdT_d = dhdT_d, r.dhdd_T = dhdd_T, r.dsdT_d = dsdT_d, r.dsdd_T = dsdd_T;
+        r.dpdT_d = dpdT_d, r.dpdd_T = dpdd_T;
+    }
 
 private:
     double jacobian_[3][3] = {};

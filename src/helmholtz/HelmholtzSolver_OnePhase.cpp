@@ -50,20 +50,9 @@ void HelmholtzSolver::evaluate(BroydenUserData& u, double d, double T) const {
     u.d = d;
 }
 
-void HelmholtzSolver::fillScratch(BroydenUserData& u, const RefrigerantProperties* r) const {
-    u.T = r->T, u.d = r->d, u.p = r->p, u.h = r->h, u.s = r->s;
-    u.cp = r->cp, u.beta = r->beta, u.kappa = r->kappa, u.jouleThomson = r->mu_JT;
-    u.drhodh_p = r->drhodh_pxi, u.drhodp_h = r->drhodp_hxi, u.cv = r->cv, u.cp0R = r->cp0_R;
-    u.dhdT_d = r->dhdT_d, u.dhdd_T = r->dhdd_T, u.dsdT_d = r->dsdT_d, u.dsdd_T = r->dsdd_T;
-    u.dpdT_d = r->dpdT_d, u.dpdd_T = r->dpdd_T;
-}
+void HelmholtzSolver::fillScratch(BroydenUserData& u, const RefrigerantProperties* r) const { u.fillFrom(*r); }
 
-void HelmholtzSolver::copyScratchToRecord(const BroydenUserData& u, RefrigerantProperties* r) const {
-    r->p = u.p, r->h = u.h, r->s = u.s, r->cp = u.cp, r->beta = u.beta, r->kappa = u.kappa;
-    r->mu_JT = u.jouleThomson, r->drhodh_pxi = u.drhodh_p, r->drhodp_hxi = u.drhodp_h, r->cv = u.cv;
-    r->cp0_R = u.cp0R, r->dhdT_d = u.dhdT_d, r->dhdd_T = u.dhdd_T, r->dsdT_d = u.dsdT_d, r->dsdd_T = u.dsdd_T;
-    r->dpdT_d = u.dpdT_d, r->dpdd_T = u.dpdd_T;
-}
+void HelmholtzSolver::copyScratchToRecord(const BroydenUserData& u, RefrigerantProperties* r) const { u.copyTo(*r); }
 
 void HelmholtzSolver::onePhaseTail(RefrigerantProperties* r, double q) const {
     r->q = q;

@@ -248,8 +248,11 @@ HelmholtzOilSolver::HelmholtzOilSolver(std::string refrigerantName, std::string 
     std::copy(parsed.satCurveFactorB, parsed.satCurveFactorB + 5, satCurveFactorB);
     satCurveTransferMethod = parsed.satCurveTransferMethod;
     reductionCurveType = parsed.reductionCurveType;
+    createRootFinders();
     defaultProperties = HelmholtzOilSolver::ConstructProperties(0, nc);
     if (!completeConstruction(callbacks)) return;
+    readTableEnds();
+    InitializeBroyden();
     if (parsed.exportJSON) writeCoefficientsFromJSONFile(mediumName.c_str(), eos->coefficients, callbacks);
 }
 

@@ -19,6 +19,7 @@
 
 #include "framework/FluidSolver.h"
 #include "framework/SolverClassTable.h"
+#include "helmholtz/BroydenUserData.h"
 #include "helmholtz/HelmholtzEquationOfStateVLE.h"
 #include "helmholtz/HelmholtzSplineInterpolationForSaturationProperties.h"
 #include "helmholtz/TransportProperties.h"
@@ -26,6 +27,7 @@
 #include "mixture/RefrigerantOilOptions.h"
 #include "mixture/RefrigerantOilRecords.h"
 #include "mixture/SolverCallLock.h"
+#include "numerics/Broyden.h"
 
 namespace Vedur {
 
@@ -135,6 +137,108 @@ public:
     bool useOilLiquidDensity = true;
     int satCurveTransferMethod = 3;  // 0 .. 3: transfer of the refrigerant's saturation curve
     int reductionCurveType = 3;      // 0 .. 4: reduction function of the bubble curve
+
+    // ---------------------------------------------------------------- states (RefrigerantOilThome*.cpp)
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+
+    // Brent residual over p: bubble temperature of the liquid of data.q at p
+    // minus data.T (writes data.reductionFactor, satLineA, satLineB).
+    double temperatureResiduum(void* data, double p);
+    // One-phase mixture at (mixture density rho, T, oil fraction xi): the
+    // refrigerant at its partial density, the oil from its liquid model. Null
+    // outputs are not written; the six derivatives are those of the mixture at
+    // constant mixture density. False (nothing written) when rho leaves no
+    // positive refrigerant density beside the oil.
+    bool getOilState(double rho, double T, double xi, double* p, double* h, double* s, double* cp, double* beta,
+                     double* kappa, double* jouleThomson, double* drhodh_p, double* drhodp_h, double* cv,
+                     double* cp0R, double* dhdT_d, double* dhdd_T, double* dsdT_d, double* dsdd_T, double* dpdT_d,
+                     double* dpdd_T, double* eta, double* lambda) const;
+    // Short form: h, s, cp, beta, kappa and cv only.
+    bool getOilState(double rho, double T, double xi, double* h, double* s, double* cp, double* beta,
+                     double* kappa, double* cv) const;
+    // The mixing step: refrigerant values at its partial density (p, its six
+    // derivatives, h, s, cp) and oil values (h, s, cp, density, its slope).
+    void oilTransformation(double rho, double T, double xi, double p, double hT, double hRho, double sT,
+                           double sRho, double pT, double pRho, double hR, double sR, double cpR, double hO,
+                           double sO, double cpO, double rhoO, double drhoO, double* h, double* s, double* cp,
+                           double* beta, double* kappa, double* drhodh_p, double* drhodp_h, double* HT, double* HRho,
+                           double* ST, double* SRho, double* PT, double* PRho) const;
+    // Refrigerant density at (T, p) on the branch the mixture's bubble
+    // temperature TBubble selects; *rhoR is the start (-1e300: none) and the
+    // result, -1 (after a message) for p <= 0 or a failed search.
+    double rho(double T, double p, double TBubble, double* rhoR);
+    // p(rho, data.T) - data.p (data: OilSolverUserData).
+    double ResidualPressure(void* data, double rho);
+    // The four refrigerant densities of a saturation interval: vapour at
+    // (p, TDew), saturated vapour and liquid at p, liquid at (p, TBubble).
+    void matchOnePhaseDensities(double p, double TBubble, double TDew, double xi, double r, double* m3, double* m2,
+                                double* m1, double* m0, RefrigerantProperties* record);
+    void matchOnePhaseDensities_T(double T, double pBubble, double pDew, double xi, double r, double* m3,
+                                  double* m2, double* m1, double* m0, RefrigerantProperties* record);
+    // Residuals over the vapour fraction q of a two-phase state.
+    double temperatureOffset(void* data, double q);
+    double specificEnthalpyOffset(void* data, double q);
+    double specificEntropyOffset(void* data, double q);
+    // (T, rho) searches from (p, h) and (p, s): residuals and Jacobians.
+    void OAE_ph(void* data, double* x, double* f);
+    void OAE_ps(void* data, double* x, double* f);
+    void JacobiMatrix_ph(void* data, double* x, double* f, double** J);
+    void JacobiMatrix_ps(void* data, double* x, double* f, double** J);
+    // Replace unusable start values x = (T, rho) of the searches.
+    int reset_dTforph(double p, double h, double TBubble, double TDew, double dBubble, double dDew, double hBubble,
+                      double hDew, double* x, bool reset);
+    int reset_dTforps(double p, double s, double TBubble, double TDew, double dBubble, double dDew, double sBubble,
+                      double sDew, double* x, bool reset);
+    // The searches alone from the caller's (T, rho); true when found.
+    bool Trho_ph(double p, double h, double* T, double* rho, RefrigerantProperties* record);
+    bool Trho_ps(double p, double s, double* T, double* rho, RefrigerantProperties* record);
+    void InitializeBroyden();
+
+    std::unique_ptr<CBrent<HelmholtzOilSolver>> brentPressure, brentTemperatureOffset, brentEnthalpyOffset,
+        brentEntropyOffset, brentTemperature;
+    std::unique_ptr<CBroyden<HelmholtzOilSolver, 2>> broydenPs, broydenPh;
+
+private:
+    struct SaturationInterval;
+    void createRootFinders();
+    void readTableEnds();
+    double oilFractionOf(const RefrigerantProperties* record) const;
+    double reductionAt(double p) const;
+    void saturationInterval(double p, double xi, RefrigerantProperties* record, SaturationInterval& out,
+                            bool withTransport);
+    void refrigerantTransport(double d, double T, double* eta, double* lambda) const;
+    bool evaluateSearchState(double T, double rho, BroydenUserData& u, double* derivatives) const;
+    int searchAttempt(bool entropy, double p, double target, double* x, double TBefore, RefrigerantProperties* r,
+                      BroydenUserData& u);
+    bool searchTrho(bool entropy, double p, double target, double* x, double TBefore, int attempts,
+                    RefrigerantProperties* r, BroydenUserData& u);
+    void fillSearchCache(const RefrigerantProperties* r, double p, double target, bool entropy, double xi,
+                         BroydenUserData& u) const;
+    void failedSearch(bool entropy, double p, double target, RefrigerantProperties* r) const;
+    void copySearchCache(const BroydenUserData& u, RefrigerantProperties* r) const;
+    double twoPhaseTemperature(const OilSolverUserData& u, double q) const;
+    double findVapourFraction(int kind, double p, double target, RefrigerantProperties* record, double* TFound);
+    void vapourLiquidSplit(int kind, double p, double value, RefrigerantProperties* record);
+    void twoPhaseMixture(int kind, double p, double value, RefrigerantProperties* record);
+    void copySaturationBlocksToPhases(RefrigerantProperties* record) const;
+
+    // Entries of the refrigerant's saturation table the states read.
+    double pTop_ = 0, pTriple_ = 0;              // highest and lowest table pressure
+    StatePointData lastEntryBubble_, lastEntryDew_;  // critical entry
+    StatePointData firstEntryBubble_, firstEntryDew_, middleEntryBubble_, middleEntryDew_;
 };
 
 class HelmholtzCavestriSolver : public RefrigerantOilSolver {
