@@ -161,7 +161,8 @@ PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* option
     }
     const bool withLiquid = options && std::strstr(options, "USELIQUIDMODEL");
     if (withLiquid && !Liq_VDIWA_hasLiquidData(i)) {
-        terrClass_c(kConstructor, "USELIQUIDMODEL: %s has no heat-atlas liquid data, so no liquid model can be built.\n",
+        terrClass_c(kConstructor,
+                    "USELIQUIDMODEL: %s has no heat-atlas liquid data, so no liquid model can be built.\n",
                     capitalVDIWAMediumNames[i]);
         return nullptr;
     }

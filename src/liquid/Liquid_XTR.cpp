@@ -19,7 +19,9 @@ bool blockPresent(const XTRBlock& block) {
 bool blockPresent(int row, int block) { return blockPresent(SKS[row].block[block]); }
 
 // Liquid transport needs the dilute-gas block and the residual block.
-bool hasConductivity(int row) { return blockPresent(row, XTR_BLOCK_LAMBDA_GAS) && blockPresent(row, XTR_BLOCK_LAMBDA_LIQ); }
+bool hasConductivity(int row) {
+    return blockPresent(row, XTR_BLOCK_LAMBDA_GAS) && blockPresent(row, XTR_BLOCK_LAMBDA_LIQ);
+}
 bool hasViscosity(int row) { return blockPresent(row, XTR_BLOCK_ETA_GAS) && blockPresent(row, XTR_BLOCK_ETA_LIQ); }
 
 // The liquid blocks that bound the range: density and heat capacity always,

@@ -256,6 +256,32 @@ TEST(GasDataSetLiquids, SweepOfEveryLiquid) {
     EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
 }
 
+// Through the exported name-based functions: the temperature of the enthalpy
+// of a temperature is that temperature, for every liquid over its range, the
+// temperatures shuffled so that the shared default object never starts from
+// its last state.
+TEST(GasDataSetLiquids, TemperatureFromEnthalpyRoundTrips) {
+    std::mt19937 random(4646);
+    MessageCapture capture;
+    for (const Medium& m : allGasDataSetLiquids()) {
+        const std::string name = m.library + "." + m.name;
+        SCOPED_TRACE(name);
+        const PureLiquidPtr l = build(m.library.c_str(), m.name.c_str());
+        ASSERT_TRUE(l);
+        const double hi = std::min(l->T_max, heatCapacityFaultFrom(m));
+        std::vector<double> grid;
+        // Just inside the ends: at an end the inversion may land a rounding
+        // step outside, which the liquid model reports.
+        for (int k = 0; k <= 6; ++k) grid.push_back(l->T_min + (hi - l->T_min) * (1e-4 + (1 - 2e-4) * k / 6.0));
+        std::shuffle(grid.begin(), grid.end(), random);
+        for (double T : grid) {
+            const double h = Vedur_LiquidFunctions_specificEnthalpy_Txi(T, nullptr, name.c_str(), 1);
+            EXPECT_NEAR(Vedur_LiquidFunctions_temperature_hxi(h, nullptr, name.c_str(), 1), T, 1e-6 * T) << T;
+        }
+    }
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+}
+
 // Which media are liquids, by the tables' own data, under both heat-atlas
 // words; the name list offers exactly those, and each listed name builds a
 // liquid model.
