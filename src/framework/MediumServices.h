@@ -16,8 +16,6 @@ struct LiquidModel;  // model record of the liquid media
 // absent means "the models exist".
 extern const bool gasMediaArePlaceholders __attribute__((weak));
 extern const bool concentrationMediaArePlaceholders __attribute__((weak));
-// The liquids of the gas data sets (heat-atlas and XTR liquids).
-extern const bool gasDataSetLiquidsArePlaceholders __attribute__((weak));
 
 // Gas media -------------------------------------------------------------------
 
@@ -52,6 +50,11 @@ extern const char* const capitalVDIWAMediumNames[];
 extern const double A_isobaricSpecificHeatCapacity_gas[];
 extern const double A_enthalpyOfVaporization[];
 extern const double A_density_liq[];
+
+// Whether a heat-atlas row or an XTR row is a pure liquid (it has liquid
+// density and liquid heat capacity data).
+bool Liq_VDIWA_hasLiquidData(int index);
+bool Liq_XTR_hasLiquidData(int row);
 
 // Media of the VDI 4670 data set.
 extern const int _vdi4670_n_mediumNames;

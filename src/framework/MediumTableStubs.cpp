@@ -6,11 +6,6 @@
 // brings the real one.
 #include "framework/MediumServices.h"
 
-// Liquid media ----------------------------------------------------------------
-
-// The heat-atlas and XTR liquids are not built yet.
-extern const bool gasDataSetLiquidsArePlaceholders = true;
-
 // Sorbents --------------------------------------------------------------------
 
 void appendAdsorptionNamesToGlobalList() {}

@@ -81,11 +81,6 @@ bool gasDataSet(const char* prefix) {
     return PGI_dataSetAvailable(word == "Vedur" ? "VEDUR" : word.c_str()) != 0;
 }
 
-// Whether the liquids of a gas data set are part of the library.
-bool gasDataSetLiquids(const char* prefix) {
-    return modelsExist(&gasDataSetLiquidsArePlaceholders) && gasDataSet(prefix);
-}
-
 void addGasNames(std::vector<std::string>& list) {
     static const char* const builtIn[] = {"ASH",          "DRYAIR",       "SIMPLEDRYAIR",         "SIMPLEWATER",
                                           "SIMPLEWATER2", "EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1.5"};
@@ -125,17 +120,19 @@ void addLiquidNames(std::vector<std::string>& list) {
         // rows without data name liquids that cannot be built.
         if (name && strcmp(name, "SPA2") != 0 && VedurLiquid_hasData(i)) add(list, kVedur, name);
     }
-    // The XTR and heat-atlas liquids evaluate correlations of the gas data sets.
-    if (gasDataSetLiquids(kXTR))
-        for (int i = 0; i < XTR_NumberOfMediums; ++i) add(list, kXTR, XTR_mediumName(i));
+    // The XTR and heat-atlas liquids evaluate correlations of the gas data
+    // sets: only rows with liquid density and heat capacity data are liquids.
+    for (int i = 0; i < XTR_NumberOfMediums; ++i)
+        if (Liq_XTR_hasLiquidData(i)) add(list, kXTR, XTR_mediumName(i));
     if (concentrationModelsExist()) {
         for (int i = 0; i < LCD_NumberOfRows; ++i) add(list, kVedur, LCD_mediumName(i), "_30");
         for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
     }
     for (int i = 0; i < IIRSWF_NumberOfPureLiquids; ++i) add(list, kIIR, IIRSWF_pureLiquidName(i));
-    if (gasDataSetLiquids(kVDIWA))
-        for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-            if (A_density_liq[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
+    // A name standing twice selects its first row.
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
+        if (Liq_VDIWA_hasLiquidData(i) && Gb_peldVDIWAMediumExists(capitalVDIWAMediumNames[i]) == i)
+            add(list, kVDIWA, capitalVDIWAMediumNames[i]);
 }
 
 std::vector<std::string> cached(CachedList NameListState::*member, void (*build)(std::vector<std::string>&)) {
@@ -209,7 +206,6 @@ namespace Vedur {
 
 bool gasMediaInLibrary() { return gasModelsExist(); }
 bool concentrationMediaInLibrary() { return concentrationModelsExist(); }
-bool gasDataSetLiquidsInLibrary() { return modelsExist(&gasDataSetLiquidsArePlaceholders); }
 
 std::vector<std::string> allGasNames() { return cached(&NameListState::gas, &addGasNames); }
 std::vector<std::string> allCondensingGasNames() {

@@ -31,7 +31,6 @@ namespace Vedur {
 // library; the lists offer the names of those media only then.
 bool gasMediaInLibrary();
 bool concentrationMediaInLibrary();
-bool gasDataSetLiquidsInLibrary();
 
 // The cached lists, built on first request (copies): only media the library
 // can compute.

@@ -10,6 +10,8 @@
 #include "framework/NameLists.h"
 #include "gas/NASA.h"
 #include "gas/VDIWA.h"
+#include "liquid/Liquid_VDIWA.h"
+#include "liquid/PureLiquid.h"
 
 namespace {
 
@@ -42,6 +44,88 @@ void condensation(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_su
     VDIWA_vaporPressurePlusDer(r->index, p_sat, dp_satdT, T);
 }
 
+// Condensate with a liquid model (USELIQUIDMODEL) ------------------------------
+
+const PureLiquidCalculation* liquidOf(const PureGasCalculation* r) { return r->liquidModel; }
+
+// Enthalpy of vaporization as the difference of the gas and liquid
+// enthalpies (both without their reference offsets), anchored to the
+// correlation's value at the melting point by parameters[4]; T is clamped
+// into the range both records share.
+double liquidModelDhVap(const PureGasCalculation* r, double T) {
+    const PureLiquidCalculation* l = liquidOf(r);
+    const double Tc = std::max(r->T_min, std::max(l->T_min, std::min(r->T_max, std::min(l->T_max, T))));
+    return VDIWA_specificEnthalpy_gas_ideal(r->index, Tc) - (Liq_VDIWA_h(l, Tc) - l->hOffset) + r->parameters[4];
+}
+
+double liquidModelDdhVapdT(const PureGasCalculation* r, double T) {
+    const PureLiquidCalculation* l = liquidOf(r);
+    if (!(T >= r->T_min && T <= r->T_max && T >= l->T_min && T <= l->T_max)) return 0;
+    return cp(r, T) - Liq_VDIWA_cp(l, T);
+}
+
+void liquidModelCondensation(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_subl, double* ddh_vapdT,
+                             double* ddh_subldT, double T, const PureGasCalculation* r) {
+    *dh_vap = *dh_subl = liquidModelDhVap(r, T);
+    *ddh_vapdT = *ddh_subldT = liquidModelDdhVapdT(r, T);
+    VDIWA_vaporPressurePlusDer(r->index, p_sat, dp_satdT, T);
+}
+
+void liquidModelDestructor(PureGasCalculation* r) {
+    PureLiquidCalculation_Release(r->liquidModel);
+    r->liquidModel = nullptr;
+}
+
+void liquidModelReferenceState(int state, PureGasCalculation* r, const CallbackFunctions* callbacks) {
+    PLI_SetReferenceState(state, r->liquidModel, callbacks);
+    PGI_SetReferenceState(state, r, callbacks);
+}
+
+// The heat-atlas liquid of the medium, built by the liquid media with the
+// record's option text (reference state and verbosity options apply to it),
+// or null.
+PureLiquidCalculation* buildLiquidModel(const char* medium, const char* options,
+                                        const CallbackFunctions* callbacks) {
+    PureLiquidKind kind;
+    if (!isValidPureLiquid("VDIWA2006", medium, &kind)) return nullptr;
+    char* media[] = {const_cast<char*>(medium)};
+    char* libraries[] = {const_cast<char*>("VDIWA2006")};
+    char* optionTexts[] = {const_cast<char*>(options ? options : "")};
+    PureLiquids liquids =
+        PureLiquids_Constructor(media, libraries, optionTexts, nullptr, 1, 1, nullptr, nullptr, nullptr, nullptr,
+                                &kind, callbacks);
+    if (!liquids) return nullptr;
+    PureLiquidCalculation* liquid = liquids[0];
+    liquids[0] = nullptr;
+    PureLiquids_Release(liquids, 1);
+    return liquid;
+}
+
+// Gives the record the liquid model of its condensate and the members that
+// use it; false (record unchanged) when the medium has no liquid data.
+bool useLiquidModel(PureGasCalculation* r, const char* medium, const char* options,
+                    const CallbackFunctions* callbacks) {
+    PureLiquidCalculation* liquid = buildLiquidModel(medium, options, callbacks);
+    if (!liquid) return false;
+    const int i = r->index;
+    r->liquidModel = liquid;
+    // The anchor: the melting point, or the liquid's lowest temperature when
+    // the melting point is not known.
+    const double Tf = r->T_freeze > 0 ? r->T_freeze : liquid->T_min;
+    const double hv0 = VDIWA_enthalpyOfVaporization(i, Tf);
+    const double hg = VDIWA_specificEnthalpy_gas_ideal(i, Tf);
+    const double hl = Liq_VDIWA_h(liquid, Tf) - liquid->hOffset;
+    r->parameters[4] = r->h_offset = hv0 - (hg - hl);
+    r->enthalpyOfVaporization = liquidModelDhVap;
+    r->enthalpyOfDesublimation = liquidModelDhVap;
+    r->dEnthalpyOfVaporizationdT = liquidModelDdhVapdT;
+    r->dEnthalpyOfDesublimationdT = liquidModelDdhVapdT;
+    r->condensationProperties_T = liquidModelCondensation;
+    r->Destructor = liquidModelDestructor;
+    r->SetReferenceState = liquidModelReferenceState;
+    return true;
+}
+
 }  // namespace
 
 void PGI_VDIWA_temperatureDependentProperties_T(double* hOut, double* cpOut, const PureGasCalculation* r, double T) {
@@ -67,7 +151,7 @@ GasInfoStruct* PGI_VDIWA_getInfoStruct(GasInfoStruct* out, const PureGasCalculat
     return out;
 }
 
-PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* options, const CallbackFunctions*) {
+PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks) {
     const int i = medium ? Gb_peldVDIWAMediumExists(medium) : -1;
     if (i < 0) return nullptr;
     if (A_isobaricSpecificHeatCapacity_gas[i] == 0) {
@@ -75,8 +159,10 @@ PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* option
                     capitalVDIWAMediumNames[i]);
         return nullptr;
     }
-    if (options && std::strstr(options, "USELIQUIDMODEL")) {
-        terrClass_c(kConstructor, "USELIQUIDMODEL: no heat-atlas liquid model can be built for %s.\n",
+    const bool withLiquid = options && std::strstr(options, "USELIQUIDMODEL");
+    if (withLiquid && !Liq_VDIWA_hasLiquidData(i)) {
+        terrClass_c(kConstructor,
+                    "USELIQUIDMODEL: %s has no heat-atlas liquid data, so no liquid model can be built.\n",
                     capitalVDIWAMediumNames[i]);
         return nullptr;
     }
@@ -117,5 +203,11 @@ PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* option
     r->dEnthalpyOfVaporizationdT = ddhVapdT;
     r->dEnthalpyOfDesublimationdT = ddhVapdT;
     r->condensationProperties_T = condensation;
+    if (withLiquid && !useLiquidModel(r, medium, options, callbacks)) {
+        terrClass_c(kConstructor, "USELIQUIDMODEL: the liquid model of %s could not be built.\n",
+                    capitalVDIWAMediumNames[i]);
+        PureGasCalculation_Release(r);
+        return nullptr;
+    }
     return r;
 }

@@ -4,8 +4,11 @@
 #include "gas/PureGasCalculation.h"
 
 // Record of the heat-atlas substance with this name, null when the name is
-// none or the substance has no ideal-gas heat capacity (reported), and with
-// the option word USELIQUIDMODEL (reported: no liquid model can be built).
+// none or the substance has no ideal-gas heat capacity (reported). With the
+// option word USELIQUIDMODEL the condensate is the substance's heat-atlas
+// liquid, and the enthalpy of vaporization is the difference of the gas and
+// liquid enthalpies, equal to the correlation's value at the melting point; a
+// substance without liquid data then gives null (reported).
 PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks);
 
 // Enthalpy and heat capacity of a heat-atlas record at T; the cubic solver

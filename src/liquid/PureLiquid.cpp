@@ -11,6 +11,8 @@
 #include "framework/StringUtils.h"
 #include "liquid/Liquid_SimpleOil.h"
 #include "liquid/Liquid_UserLiquid.h"
+#include "liquid/Liquid_VDIWA.h"
+#include "liquid/Liquid_XTR.h"
 #include "liquid/VedurLiquid.h"
 
 namespace {
@@ -96,11 +98,11 @@ int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* k
 
     const int vdiwa = Gb_peldVDIWAMediumExists(medium);
     if (isLibrary(library, "VDIWA2006") || isLibrary(library, "VDIWA")) {
-        if (vdiwa < 0 || A_density_liq[vdiwa] == 0) return 0;
+        if (!Liq_VDIWA_hasLiquidData(vdiwa)) return 0;
         found = {PURE_LIQUID_VDIWA, vdiwa};
     } else if (isLibrary(library, "VOVODEZO")) {
         const int xtr = Gb_XTRExixts(medium);
-        if (xtr < 0) return 0;
+        if (!Liq_XTR_hasLiquidData(xtr)) return 0;
         found = {PURE_LIQUID_XTR, xtr};
     } else if (isLibrary(library, "RERUDEDER")) {
         found = {PURE_LIQUID_USER, -1};
@@ -132,7 +134,12 @@ PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, con
     if (kind && kind->kind == PURE_LIQUID_SIMPLEOIL) return SimpleOil_Constructor(medium, options, callbacks);
     if (kind) {
         const int row = kind->index;
-        if (kind->kind == PURE_LIQUID_TABLE && VedurLiquid_hasData(row))
+        // The data sets check the row again: a bad one is no liquid.
+        if (kind->kind == PURE_LIQUID_VDIWA)
+            liquid = Liq_VDIWA_Constructor(row);
+        else if (kind->kind == PURE_LIQUID_XTR)
+            liquid = Liq_XTR_Constructor(row, medium, options, callbacks);
+        else if (kind->kind == PURE_LIQUID_TABLE && VedurLiquid_hasData(row))
             liquid = VedurLiquid_Constructor(LD, row);
         else if (kind->kind == PURE_LIQUID_IIR && row >= 0 && row < IIRSWF_NumberOfPureLiquids &&
                  IIRSWF_pureCoeffs[row].hasData)
@@ -198,19 +205,24 @@ PureLiquids PureLiquids_Constructor(char** medium, char**, char** options, const
 }
 
 void PLI_SetReferenceState(int state, PureLiquidCalculation* liquid, const CallbackFunctions* callbacks) {
+    PLI_SetReferenceStateAtLevel(state, liquid, callbacks, 2);
+}
+
+void PLI_SetReferenceStateAtLevel(int state, PureLiquidCalculation* liquid, const CallbackFunctions* callbacks,
+                                  int level) {
     if (!liquid) return;
     liquid->referenceState = state;
     if (state < 1 || state > 6 || !liquid->h || !liquid->s) return;
     const char* name = textOf(liquid->name);
     // Data the state needs: "The <what> of <name> is unknown."
-    const auto report = [callbacks, name](const char* what) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "PLI_SetReferenceState", -2,
+    const auto report = [callbacks, name, level](const char* what) {
+        terrInstanceClassID_c(callbacks, level, instanceOf(callbacks), "PLI_SetReferenceState", -2,
                               "The %s of %s is unknown.\n", what, name);
     };
 
     const double T = state == 2 || state == 3 ? 273.15 : 298.15;
     if (!(T >= liquid->T_min - 1 && T <= liquid->T_max + 1)) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "PLI_SetReferenceState", -2,
+        terrInstanceClassID_c(callbacks, level, instanceOf(callbacks), "PLI_SetReferenceState", -2,
                               "The reference point temperature of %s is not within the range of validity "
                               "[%f, %f].\n",
                               name, liquid->T_min, liquid->T_max);

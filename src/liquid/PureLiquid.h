@@ -121,3 +121,8 @@ PureLiquids PureLiquids_Constructor(char** medium, char** library, char** option
 
 // Shifts hOffset and sOffset to the reference state (see above).
 void PLI_SetReferenceState(int state, PureLiquidCalculation* liquid, const CallbackFunctions* callbacks);
+// The same, reporting a failure at the given message level: a data set that
+// applies a state nobody asked for reports at level 1, since a level-2 report
+// may end the simulation.
+void PLI_SetReferenceStateAtLevel(int state, PureLiquidCalculation* liquid, const CallbackFunctions* callbacks,
+                                  int level);

@@ -201,8 +201,11 @@ TEST(NameLists, LiquidNames) {
         EXPECT_EQ(contains(names, "Vedur." + name), VedurLiquid_hasData(i) && name != "SPA2") << name;
     }
     EXPECT_FALSE(contains(names, "Vedur.SPA2"));
-    EXPECT_EQ(contains(names, "VOVODEZO.WATER"),
-              PGI_dataSetAvailable("VOVODEZO") != 0 && Vedur::gasDataSetLiquidsInLibrary());
+    // XTR rows with their liquid density and heat-capacity blocks only.
+    for (int i = 0; i < XTR_NumberOfMediums; ++i)
+        EXPECT_EQ(contains(names, std::string("VOVODEZO.") + XTR_mediumName(i)), Liq_XTR_hasLiquidData(i))
+            << XTR_mediumName(i);
+    EXPECT_TRUE(contains(names, "VOVODEZO.WATER"));
     // Concentration mixtures only with their models.
     const bool mixtures = Vedur::concentrationMediaInLibrary();
     EXPECT_EQ(contains(names, "Vedur.GLYSANTIN_30"), mixtures);
@@ -211,9 +214,14 @@ TEST(NameLists, LiquidNames) {
     EXPECT_EQ(contains(names, "IIR_SWF.AMMONIA-WATER_20"), mixtures);
     EXPECT_EQ(contains(names, "IIR_SWF.PROPYLENEGLYCOL-WATER_20"), mixtures);
     EXPECT_TRUE(contains(names, "IIR_SWF.D_LIMONENE"));
-    for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]),
-                  A_density_liq[i] != 0 && PGI_dataSetAvailable("VDIWA2006") && Vedur::gasDataSetLiquidsInLibrary());
+    // Heat-atlas media with liquid density and heat capacity only (the first
+    // of two rows with one name).
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
+        if (Gb_peldVDIWAMediumExists(capitalVDIWAMediumNames[i]) != i) continue;
+        EXPECT_EQ(contains(names, std::string("VDIWA2006.") + capitalVDIWAMediumNames[i]), Liq_VDIWA_hasLiquidData(i))
+            << capitalVDIWAMediumNames[i];
+    }
+    EXPECT_TRUE(contains(names, "VDIWA2006.WATER"));
     for (const std::string& name : names) EXPECT_EQ(name.find("VedurXTR"), std::string::npos) << name;
     expectUsableNames(names);
 }

@@ -21,6 +21,7 @@
 #include "gas/Gas_VDIWA.h"
 #include "gas/NASA.h"
 #include "gas/VDIWA.h"
+#include "liquid/PureLiquid.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;
@@ -611,11 +612,44 @@ TEST(HeatAtlasGas, NeonDryAirAndRefusals) {
     EXPECT_FALSE(pureGas("VDIWA", "FLUOROCYANIDE"));
     EXPECT_TRUE(capture.contains("FLUOROCYANIDE has no ideal-gas heat capacity data"));
     capture.clear();
-    EXPECT_FALSE(pureGas("VDIWA", "WATER", "USELIQUIDMODEL"));
-    EXPECT_TRUE(capture.contains("USELIQUIDMODEL"));
+    // A condensate with a liquid model needs the substance's liquid data.
+    EXPECT_TRUE(pureGas("VDIWA", "WATER", "USELIQUIDMODEL"));
+    EXPECT_FALSE(capture.contains("USELIQUIDMODEL"));
+    EXPECT_FALSE(pureGas("VDIWA", "NEON", "USELIQUIDMODEL"));
+    EXPECT_TRUE(capture.contains("USELIQUIDMODEL: NEON has no heat-atlas liquid data"));
     EXPECT_FALSE(pureGas("VDIWA", "water"));
     EXPECT_FALSE(pureGas("VDIWA", "NO SUCH GAS"));
     EXPECT_EQ(PGI_VDIWA_Constructor(nullptr, nullptr, nullptr), nullptr);
+}
+
+// Humid nitrogen whose water condenses into the heat-atlas liquid: the
+// condensate's enthalpy is the liquid's, and the members agree with the
+// one-call saturation data.
+TEST(HeatAtlasGas, CondensateIsTheHeatAtlasLiquid) {
+    ModelPtr m = model("VDIWA2006.WATER(USELIQUIDMODEL)|VDIWA2006.NITROGEN", 1, {0.05});
+    ASSERT_TRUE(m);
+    const PureGasCalculation* water = m->pureGases[0];
+    const PureGasCalculation* nitrogen = m->pureGases[1];
+    ASSERT_NE(water->liquidModel, nullptr);
+    const PureLiquidCalculation* liquid = water->liquidModel;
+    for (double T : {285.0, 300.0, 315.0}) {
+        SCOPED_TRACE(T);
+        expectCondensationOfMembers(water, T);
+        const double xi = 0.08;
+        ObjectPtr o = object(m.get());
+        const double xiv[] = {xi};
+        m->setState_pTxi(xiv, o.get(), m.get(), kP, T);
+        ASSERT_LT(o->xi_vapour, xi);  // saturated: part of the water is liquid
+        const double condensate = xi - o->xi_vapour;
+        const double h = (1 - xi) * nitrogen->specificEnthalpy(nitrogen, T) +
+                         o->xi_vapour * water->specificEnthalpy(water, T) + condensate * liquid->h(liquid, T);
+        EXPECT_NEAR(o->h, h, 1e-6 * std::fabs(h) + 1e-6);
+        // T from (p, h) returns the temperature.
+        const double hState = o->h;
+        ObjectPtr back = object(m.get());
+        m->setState_phxi(xiv, back.get(), m.get(), kP, hState);
+        EXPECT_NEAR(back->T, T, 1e-7);
+    }
 }
 
 // VDI 4670 gases ---------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ModelicaStandIn.h"
 #include "framework/MediumServices.h"
 #include "framework/NameLists.h"
+#include "gas/VDIWAData.h"
 #include "liquid/PureLiquid.h"
 #include "liquid/VedurLiquid.h"
 #include "support/MessageCapture.h"
@@ -25,9 +26,17 @@ std::string heatAtlasMediumWithoutLiquid() {
     return "";
 }
 
+// A heat-atlas medium with liquid density and heat capacity data.
 std::string heatAtlasMediumWithLiquid() {
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        if (A_density_liq[i] != 0) return capitalVDIWAMediumNames[i];
+        if (A_density_liq[i] != 0 && A_isobaricSpecificHeatCapacity_liq[i] != 0) return capitalVDIWAMediumNames[i];
+    return "";
+}
+
+// The first XTR row without liquid data ("" when all have some).
+std::string xtrRowWithoutLiquid() {
+    for (int row = 0; row < XTR_NumberOfMediums; ++row)
+        if (!XTR_rowHasBlocks(row)) return XTR_mediumName(row);
     return "";
 }
 
@@ -61,7 +70,6 @@ TEST(PureLiquidKinds, LibraryAndMediumPairs) {
         {"VDIWA", vdiwaLiquid, 1, PURE_LIQUID_VDIWA, vdiwaIndex},
         {"VDIWA", "NO_SUCH_MEDIUM", 0, -1, -1},
         {"VOVODEZO", "WATER", 1, PURE_LIQUID_XTR, Gb_XTRExixts("WATER")},
-        {"VOVODEZO", "METHANE", 1, PURE_LIQUID_XTR, Gb_XTRExixts("METHANE")},
         {"VOVODEZO", "ADDINOLXW15", 0, -1, -1},
         {"RERUDEDER", "ANY_FILE_NAME", 1, PURE_LIQUID_USER, -1},
         {"VEDUR", "ADDINOLXW15", 1, PURE_LIQUID_TABLE, 0},
@@ -89,6 +97,16 @@ TEST(PureLiquidKinds, LibraryAndMediumPairs) {
         EXPECT_EQ(kind.index, c.index) << c.library << "." << c.medium;
         EXPECT_TRUE(capture.texts().empty()) << c.library << "." << c.medium;
     }
+}
+
+TEST(PureLiquidKinds, XtrRowWithoutBlocksIsNoLiquid) {
+    const std::string medium = xtrRowWithoutLiquid();
+    if (medium.empty()) GTEST_SKIP() << "every XTR row has its blocks";
+    MessageCapture capture;
+    PureLiquidKind kind = {5, 5};
+    EXPECT_EQ(isValidPureLiquid("VOVODEZO", medium.c_str(), &kind), 0);
+    EXPECT_EQ(kind.kind, -1);
+    EXPECT_EQ(kind.index, -1);
 }
 
 TEST(PureLiquidKinds, HeatAtlasMediumWithoutLiquidDensityIsNoLiquid) {
@@ -129,11 +147,12 @@ TEST(PureLiquidKinds, KindsWithoutLiquidAreNotAvailable) {
         const char* library;
         const char* medium;
     };
-    const std::string vdiwa = heatAtlasMediumWithLiquid();
-    const std::vector<Case> cases = {
-        {"VDIWA2006", vdiwa.c_str()}, {"VOVODEZO", "WATER"},
-        {"VEDUR", "NO_SUCH_LIQUID"},  {"VEDUR", "NOVEC7500"}, {"VEDUR", "SPA2"},          {"VEDUR", "OIL_15W40"},
+    const std::string vdiwa = heatAtlasMediumWithoutLiquid(), xtr = xtrRowWithoutLiquid();
+    std::vector<Case> cases = {
+        {"VDIWA2006", vdiwa.c_str()}, {"VEDUR", "NO_SUCH_LIQUID"}, {"VEDUR", "NOVEC7500"},
+        {"VEDUR", "SPA2"},            {"VEDUR", "OIL_15W40"},
     };
+    if (!xtr.empty()) cases.push_back({"VOVODEZO", xtr.c_str()});
     for (const Case& c : cases) {
         MessageCapture capture;
         PureLiquidKind kind;
