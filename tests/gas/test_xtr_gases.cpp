@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -450,6 +452,45 @@ TEST(XtrMoistAir, BuildsQuietlyAndSaturatesLikeAshrae) {
     EXPECT_EQ(m->pureGases[1]->referenceState, 5);
     EXPECT_NEAR(m->pureGases[1]->specificEnthalpy(m->pureGases[1], 298.15), 0, 1e-8);
     EXPECT_EQ(m->pureGases[0]->referenceState, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A mixture of refitted rows over its whole range: T(h(T)) = T in shuffled
+// order on one object (each search starts from the last temperature) and on
+// fresh objects; the information record names the refit.
+TEST(XtrGases, MixtureEnthalpyRoundTripsOverTheRange) {
+    ModelPtr m = model("VOVODEZO.NITROGEN|VOVODEZO.OXYGEN|VOVODEZO.ARGON|VOVODEZO.CARBON_DIOXIDE|VOVODEZO.METHANE",
+                       0, {0.6, 0.15, 0.1, 0.1});
+    ASSERT_TRUE(m);
+    EXPECT_DOUBLE_EQ(m->T_min, 0.1 * 304.1282);
+    EXPECT_EQ(m->T_max, 3000);
+    std::vector<double> temperatures;
+    for (double T = m->T_min; T <= 3000; T *= 1.07) temperatures.push_back(T);
+    temperatures.push_back(3000);
+    std::mt19937 random(45);
+    std::shuffle(temperatures.begin(), temperatures.end(), random);
+    ObjectPtr shared = object(m.get());
+    const double xi[] = {0.6, 0.15, 0.1, 0.1};
+    for (double T : temperatures) {
+        ObjectPtr fresh = object(m.get());
+        m->setState_pTxi(xi, fresh.get(), m.get(), 1e5, T);
+        const double h = fresh->h;
+        for (GasCache* o : {shared.get(), fresh.get()}) {
+            m->setState_phxi(xi, o, m.get(), 1e5, h);
+            EXPECT_EQ(o->cacheLevel, GAS_CACHE_STATE);
+            EXPECT_NEAR(o->T, T, 1e-7 * T);
+        }
+    }
+    GasInfoStruct info;
+    GasPtr n2 = pureGas("VOVODEZO", "NITROGEN");
+    ASSERT_TRUE(n2 && n2->getInfoStruct(&info, n2.get()));
+    EXPECT_NE(std::string(info.remark).find("Span"), std::string::npos);
+    EXPECT_NE(std::string(info.literature).find("refitted"), std::string::npos);
+    EXPECT_GT(info.T_min_data, 63);
+    EXPECT_LT(info.T_max_data, 3000);
 }
 
 }  // namespace
