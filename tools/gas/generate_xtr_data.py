@@ -23,7 +23,10 @@ Block 1 is the ideal-gas cp (above the temperature range of the equation,
 or from where it leaves the NASA table of the species by more than the cp
 bound, that of the NASA table), blocks 2, 3 the dilute-gas limit of the
 transport model, blocks 4, 5 the saturated-liquid density and cp, blocks 6, 7
-exp-polynomial fits of (saturated-liquid value - block 2 or 3).
+exp-polynomial fits of (saturated-liquid value - block 2 or 3). Where the
+transport data end below 3000 K, the gas transport fits also follow a power
+of T from the end of the data to 3000 K (exponent of the data's last tenth,
+held between 0.5 and 1); their deviation counts on the data only.
 
 Fits: block 1 by linear least squares in relative deviation; blocks 2-5 in
 the form c0 + c1 y + c2 y^2 + c3 y^3 + c4/(y + c5), y = T/Tc, linear in
@@ -178,6 +181,7 @@ T_GAS_END = 3000.0
 T_TRANSPORT_END = 2000.0  # published transport correlations end at or below this
 LIQUID_END = 0.9  # of Tc
 MIN_SLOPE = 0.3
+TAIL_POINTS = 10
 PSEUDO_PURE = {"USER_AIR"}  # liquid on the bubble line
 GRID_GAS = 60
 GRID_LIQUID = 40
@@ -281,12 +285,12 @@ def c5_candidates(block, y_hi):
     return out
 
 
-def fit_xtr(block, points, Tc, y_hi):
+def fit_xtr(block, points, Tc, y_hi, tail=()):
     """XTR form with its pole outside the validity range and positive over it;
     where no free fit stays positive up to the range end (data ending well
     before it), c3 and then c2 are held at 0."""
     for free in (4, 3, 2):
-        c = fit_xtr_terms(block, points, Tc, y_hi, free)
+        c = fit_xtr_terms(block, points, Tc, y_hi, free, list(tail))
         if c is not None:
             return c
     return None
@@ -304,10 +308,12 @@ def xtr_coefficients(x, c5, free):
     return rounded(x[:free] + [0.0] * (4 - free) + [x[free], c5])
 
 
-def fit_xtr_terms(block, points, Tc, y_hi, free):
+def fit_xtr_terms(block, points, Tc, y_hi, free, tail):
+    """The fit runs over points and tail; its deviation counts on points only."""
     best = None
+    fitted = points + tail
     for c5 in c5_candidates(block, y_hi):
-        c = xtr_coefficients(least_squares(xtr_rows(points, Tc, c5, free), [1.0] * len(points)), c5, free)
+        c = xtr_coefficients(least_squares(xtr_rows(fitted, Tc, c5, free), [1.0] * len(fitted)), c5, free)
         if not positive_over(lambda y: xtr(c, y), 0.1, y_hi):
             continue
         dev = max(abs(xtr(c, T / Tc) / v - 1.0) for T, v in points)
@@ -316,7 +322,7 @@ def fit_xtr_terms(block, points, Tc, y_hi, free):
     if best is None:
         return None
     c5 = best[1][5]
-    c = xtr_coefficients(minimax(xtr_rows(points, Tc, c5, free), [1.0] * len(points)), c5, free)
+    c = xtr_coefficients(minimax(xtr_rows(fitted, Tc, c5, free), [1.0] * len(fitted)), c5, free)
     if positive_over(lambda y: xtr(c, y), 0.1, y_hi) and \
             max(abs(xtr(c, T / Tc) / v - 1.0) for T, v in points) < best[0]:
         return c
@@ -350,6 +356,22 @@ def max_deviation(block, c, points, Tc, gas=None):
     return max(abs(value(block, c, T, Tc, gas) / v - 1.0) for T, v in points)
 
 
+def transport_tail(points):
+    """Points that continue a dilute-gas transport property from the end of
+    its data to T_GAS_END as a power of T, with the exponent of the last tenth
+    of the data held between 0.5 and 1 (kinetic theory: viscosity and
+    conductivity of a dilute gas rise about as T^0.5 to T^1 at high
+    temperature). Without them the form, extrapolated over up to three times
+    its data range, may fall or rise by orders of magnitude."""
+    T_end, v_end = points[-1]
+    if T_end >= 0.95 * T_GAS_END:
+        return []
+    T_ref, v_ref = points[max(0, len(points) - 1 - max(2, len(points) // 10))]
+    k = math.log(v_end / v_ref) / math.log(T_end / T_ref)
+    k = min(max(k, 0.5), 1.0)
+    return [(T, v_end * (T / T_end) ** k) for T in geometric(1.1 * T_end, T_GAS_END, TAIL_POINTS)]
+
+
 def fit_with_narrowing(block, points, Tc, y_hi, gas=None):
     """Fits a block; narrows its data range in steps of 1 % of the full range,
     at the end nearer the point of largest deviation, until the fit is within
@@ -365,7 +387,7 @@ def fit_with_narrowing(block, points, Tc, y_hi, gas=None):
         if block == 0:
             c = fit_block0(used, Tc)
         elif block <= 4:
-            c = fit_xtr(block, used, Tc, y_hi)
+            c = fit_xtr(block, used, Tc, y_hi, transport_tail(used) if block in (1, 2) else ())
         else:
             c = fit_residual(used, gas, Tc)
         if c is None or (block == 0 and not positive_over(lambda y: poly(c, y), 0.1, y_hi)):
