@@ -494,3 +494,32 @@ TEST(XtrGases, MixtureEnthalpyRoundTripsOverTheRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dilute-gas transport of every refitted row rises with T from the triple
+// point to 3000 K, beyond the end of its data about as kinetic theory has it
+// (between T^0.4 and T^1.2 from 2000 to 3000 K).
+TEST(XtrGases, GasTransportRisesOverTheWholeRange) {
+    for (int row : kRefittedRows) {
+        const XTRRow& x = SKS[row];
+        SCOPED_TRACE(x.name);
+        GasPtr g = pureGas("VOVODEZO", x.name);
+        ASSERT_TRUE(g);
+        const PureGasCalculation* r = g.get();
+        double lambda = 0, eta = 0;
+        for (double T = x.T_triple; T <= 3000; T *= 1.02) {
+            EXPECT_GT(r->thermalConductivity(r, T), lambda) << T;
+            EXPECT_GT(r->dynamicViscosity(r, T), eta) << T;
+            lambda = r->thermalConductivity(r, T);
+            eta = r->dynamicViscosity(r, T);
+        }
+        for (auto f : {r->thermalConductivity, r->dynamicViscosity}) {
+            const double exponent = std::log(f(r, 3000) / f(r, 2000)) / std::log(1.5);
+            EXPECT_GT(exponent, 0.4);
+            EXPECT_LT(exponent, 1.2);
+        }
+    }
+}
+
+}  // namespace
