@@ -2,7 +2,8 @@
 // capacity in one call through the record's function pointer, at a new
 // temperature every call (built-in formulas; NASA polynomials with their
 // interval choice; heat-atlas correlations; the VDI 4670 series through the
-// record's _Tr25 forms), and of the VDI 4670 series for comparison.
+// record's _Tr25 forms; the XTR polynomial in T/Tc), and of the VDI 4670
+// series for comparison.
 #include <benchmark/benchmark.h>
 
 #include "gas/PureGasCalculation.h"
@@ -37,6 +38,9 @@ BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, NASA_H2O, "NASA", "H2O", 1900.0);
 BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VDIWA_WATER, "VDIWA", "WATER", 1900.0);
 BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VDIWA_METHANE, "VDIWA", "METHANE", 1000.0);
 BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VDI4670_NITROGEN, "VDI4670", "NITROGEN", 1900.0);
+// XTR gases: the 8-term polynomial and its integral (target 30 ns per call).
+BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VOVODEZO_NITROGEN, "VOVODEZO", "NITROGEN", 2900.0);
+BENCHMARK_CAPTURE(enthalpyAndHeatCapacity, VOVODEZO_WATER, "VOVODEZO", "WATER", 2900.0);
 
 static void vdi4670EnthalpyAndHeatCapacity(benchmark::State& state) {
     double T = 280;

@@ -10,6 +10,7 @@
 
 #include "framework/MediumServices.h"
 #include "framework/StringUtils.h"
+#include "gas/ExhaustGas.h"
 #include "gas/GasHumidity.h"
 #include "gas/GasState.h"
 #include "gas/GasTransport.h"
@@ -81,9 +82,17 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
         }
     } else if (count == 1 && first == "EXHAUSTGAS") {
         if (condensingIndex0 >= 0) return fail("Condensation is not supported by this exhaust gas model.\n");
-        // The exhaust-gas composition is not part of the library yet.
-        expansion.error = firstLibrary == "VOVODEZO" ? "Exhaust gas model could not be instantiated.\n"
-                                                     : "Unknown exhaust gas model.\n";
+        if (firstLibrary != "VOVODEZO") {
+            expansion.error = "Unknown exhaust gas model.\n";
+        } else if (!ExhaustGasModel_getComposition(options, xi_default, callbacks)) {
+            expansion.error = "Exhaust gas model could not be instantiated.\n";
+        } else {
+            expansion.components = {{"VOVODEZO", "WATER", "", true},
+                                    {"VOVODEZO", "NITROGEN", "", true},
+                                    {"VOVODEZO", "OXYGEN", "", true},
+                                    {"VOVODEZO", "CARBON_DIOXIDE", "", true}};
+            expansion.exhaustGas = true;
+        }
     } else {
         for (int i = 0; i < count; ++i) {
             const char* medium = media[i] ? media[i] : "";
@@ -97,11 +106,13 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
     if (expansion.error) return fail(expansion.error);
 
     const int n = static_cast<int>(expansion.components.size());
-    release(*xi_default);
-    *xi_default = new double[n];
-    double sum = 0;
-    for (int i = 0; i < n - 1; ++i) sum += (*xi_default)[i] = xi ? xi[i] : 0;
-    (*xi_default)[n - 1] = 1 - sum;
+    if (!expansion.exhaustGas) {  // the exhaust gas has its composition already
+        release(*xi_default);
+        *xi_default = new double[n];
+        double sum = 0;
+        for (int i = 0; i < n - 1; ++i) sum += (*xi_default)[i] = xi ? xi[i] : 0;
+        (*xi_default)[n - 1] = 1 - sum;
+    }
 
     if (condensingIndex0 >= n)
         return fail(

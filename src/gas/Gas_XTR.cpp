@@ -48,15 +48,19 @@ double transportLDer(int row, int gasBlock, int residualBlock, double T) {
                Vedur::poly::relativeDer(f, Fixed<6>{}, 1, T, Tc(row));
 }
 
-// Exported row-based functions: a row without blocks or a temperature that
-// is not positive gives a message and -1e300.
+// Exported row-based functions: a row without blocks or a temperature outside
+// the validity range of the liquid density (0.1 Tc to Tc; beyond it the fit
+// has no meaning and may reach its pole) gives a message and -1e300.
 bool validRowState(int row, double T, const char* function) {
     if (!XTR_rowHasBlocks(row)) {
-        terrClass_c(function, "Row %d has no XTR liquid data (rows with data: 7, WATER).\n", row);
+        terrClass_c(function, "Row %d is not a row of the XTR table with coefficient data (rows 0 to %d).\n", row,
+                    XTR_NumberOfMediums - 1);
         return false;
     }
-    if (T > 0 && std::isfinite(T)) return true;
-    terrClass_c(function, "The temperature %g K of %s is not a positive number.\n", T, SKS[row].name);
+    const XTRBlock& b = SKS[row].block[XTR_BLOCK_RHO_LIQ];
+    if (T >= b.T_minValid && T <= b.T_maxValid) return true;
+    terrClass_c(function, "The temperature %g K is outside the liquid range of %s (%g K to %g K).\n", T,
+                SKS[row].name, b.T_minValid, b.T_maxValid);
     return false;
 }
 
@@ -334,10 +338,16 @@ GasInfoStruct* Gas_XTR_getInfoStruct(GasInfoStruct* out, const PureGasCalculatio
     GasInfoStruct_setText(out->description, sizeof out->description,
                           "VedurXTR for properties with eXtended Temperature Range (XTR)");
     GasInfoStruct_setText(out->literature, sizeof out->literature,
-                          "Unpublished fits of the data set; the WATER row keeps its original coefficient blocks.");
+                          "The data set's coefficient fits are unpublished. The rows other than WATER were refitted "
+                          "by this library to the equation of state the remark names; WATER keeps its original "
+                          "coefficient blocks.");
     GasInfoStruct_setText(out->shortName, sizeof out->shortName, row.displayName);
     const std::string remark =
-        std::string("Fitted by the data set's authors to REFPROP dew-line data; equation of state: ") + row.reference;
+        (r->index == kWaterRow ? std::string("Fitted by the data set's authors to REFPROP dew-line data; equation of "
+                                             "state: ")
+                               : std::string("Refitted by this library to the ideal gas, dilute gas and saturated "
+                                             "liquid of the reference equation of state: ")) +
+        row.reference;
     GasInfoStruct_setText(out->remark, sizeof out->remark, remark.c_str());
     out->T_min = r->T_min;
     out->T_max = r->T_max;
@@ -392,7 +402,88 @@ void PGI_XTR_Detailed_condensationProperties_T(double* p_sat, double* dp_satdT, 
     *dp_satdT = PGI_XTR_DetailedWater_dVaporPressuredT(r, T);
 }
 
+// Water with the liquid model of the liquid subsystem ----------------------------------
+
+namespace {
+// Temperature clamped into the liquid's range, then into the gas's.
+double liquidModelTemperature(const PureGasCalculation* r, double T) {
+    const PureLiquidCalculation* l = r->liquidModel;
+    T = std::min(T, l->T_max);
+    T = std::min(T, r->T_max);
+    T = std::max(T, l->T_min);
+    return std::max(T, r->T_min);
+}
+double liquidEnthalpyNoOffset(const PureLiquidCalculation* l, double T) { return l->h(l, T) - l->hOffset; }
+}  // namespace
+
+double PGI_XTR_LiquidModelWater_specificEnthalpyOfEvaporation(const PureGasCalculation* r, double T) {
+    const double t = liquidModelTemperature(r, T);
+    return gasEnthalpyNoOffset(r, t) - liquidEnthalpyNoOffset(r->liquidModel, t) + r->parameters[4];
+}
+
+double PGI_XTR_LiquidModelWater_dspecificEnthalpyOfEvaporationdT(const PureGasCalculation* r, double T) {
+    const PureLiquidCalculation* l = r->liquidModel;
+    if (T < l->T_min || T > l->T_max || T < r->T_min || T > r->T_max) return 0;
+    return r->specificIsobaricHeatCapacity(r, T) - l->cp(l, T);
+}
+
+void PGI_XTR_SetReferenceState(int state, PureGasCalculation* r, const CallbackFunctions* callbacks) {
+    if (PureLiquidCalculation* l = r->liquidModel) {
+        if (l->SetReferenceState)
+            l->SetReferenceState(state, l, callbacks);
+        else
+            PLI_SetReferenceState(state, l, callbacks);
+    }
+    PGI_SetReferenceState(state, r, callbacks);
+}
+
+void PGI_XTR_Destructor(PureGasCalculation* r) {
+    PureLiquidCalculation_Release(r->liquidModel);
+    r->liquidModel = nullptr;
+}
+
+void PGI_XTR_useLiquidModel(PureGasCalculation* r, PureLiquidCalculation* liquid) {
+    r->liquidModel = liquid;
+    r->T_freeze = 273.15;
+    r->condensationKind = PGI_CAN_CONDENSE;
+    // The enthalpy of vaporization of the table at 273.15 K; elsewhere the
+    // difference of the gas and liquid enthalpies.
+    const double T0 = 273.15;
+    r->parameters[4] = XTR_specificEnthalpyOfEvaporation_L(liquid, T0) -
+                       (gasEnthalpyNoOffset(r, T0) - liquidEnthalpyNoOffset(liquid, T0));
+    r->vaporPressure = PGI_XTR_Water_vaporPressure;
+    r->dVaporPressuredT = PGI_XTR_Water_dVaporPressuredT;
+    r->enthalpyOfVaporization = PGI_XTR_LiquidModelWater_specificEnthalpyOfEvaporation;
+    r->dEnthalpyOfVaporizationdT = PGI_XTR_LiquidModelWater_dspecificEnthalpyOfEvaporationdT;
+    r->enthalpyOfDesublimation = simpleDhSubl;
+    r->dEnthalpyOfDesublimationdT = simpleDdhSubldT;
+    r->densityLiquid = waterRhoL;
+    r->ddensityLiquiddT = waterDrhoLdT;
+    r->condensationProperties_T = PGI_XTR_condensationProperties_T;
+    r->Destructor = PGI_XTR_Destructor;
+    r->SetReferenceState = PGI_XTR_SetReferenceState;
+}
+
 // Construction ---------------------------------------------------------------------------
+
+namespace {
+// The liquid model of WATER through the liquid subsystem; null after a
+// message when it cannot be built.
+PureLiquidCalculation* waterLiquidModel(const char* options, const CallbackFunctions* callbacks) {
+    PureLiquidKind kind{-1, -1};
+    PureLiquidCalculation* liquid = nullptr;
+    if (isValidPureLiquid("VOVODEZO", "WATER", &kind))
+        liquid = PureLiquidCalculation_Constructor("WATER", options, &kind, callbacks);
+    if (!liquid || !liquid->h || !liquid->cp || liquid->index != kWaterRow) {
+        PureLiquidCalculation_Release(liquid);
+        terrInstanceClassID_c(callbacks, 2, callbacks ? callbacks->instanceName : nullptr, kConstructor, -2,
+                              "USELIQUIDMODEL: the liquid model of VOVODEZO.WATER cannot be built; no gas is "
+                              "built.\n");
+        return nullptr;
+    }
+    return liquid;
+}
+}  // namespace
 
 PureGasCalculation* PGI_XTR_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks) {
     int i = -1;
@@ -400,18 +491,19 @@ PureGasCalculation* PGI_XTR_Constructor(const char* medium, const char* options,
         if (std::strcmp(SKS[k].name, medium) == 0) i = k;
     if (i < 0) return nullptr;
     if (!XTR_rowHasBlocks(i)) {
-        terrClass_c(kConstructor, "The XTR coefficient data of %s are not available; only VOVODEZO.WATER can be built.\n",
-                    SKS[i].name);
+        terrClass_c(kConstructor, "The XTR coefficient data of %s are not available.\n", SKS[i].name);
         return nullptr;
     }
     const std::string opt = options ? options : "";
     const bool water = i == kWaterRow;
-    if (water && opt.find("USELIQUIDMODEL") != std::string::npos) {
-        terrClass_c(kConstructor, "USELIQUIDMODEL: no XTR liquid model can be built for %s.\n", SKS[i].name);
+    const bool useLiquidModel = water && opt.find("USELIQUIDMODEL") != std::string::npos;
+    PureLiquidCalculation* liquid = nullptr;
+    if (useLiquidModel && !(liquid = waterLiquidModel(options, callbacks))) return nullptr;
+    PureGasCalculation* r = PureGasCalculation_BaseConstructor();
+    if (!r) {
+        PureLiquidCalculation_Release(liquid);
         return nullptr;
     }
-    PureGasCalculation* r = PureGasCalculation_BaseConstructor();
-    if (!r) return nullptr;
     const XTRRow& row = SKS[i];
     r->index = i;
     r->name = row.displayName;
@@ -428,8 +520,8 @@ PureGasCalculation* PGI_XTR_Constructor(const char* medium, const char* options,
     r->condensationKind = PGI_IDEAL_GAS_ONLY;
     r->referenceState = 5;
 
-    const bool detailed = water && opt.find("IAPWSHYLANDWEXLER") != std::string::npos;
-    if (water) {
+    const bool detailed = water && !useLiquidModel && opt.find("IAPWSHYLANDWEXLER") != std::string::npos;
+    if (water && !useLiquidModel) {
         r->T_freeze = 273.15;
         r->condensationKind = PGI_CAN_CONDENSE;
         if (detailed) {
@@ -466,12 +558,23 @@ PureGasCalculation* PGI_XTR_Constructor(const char* medium, const char* options,
     r->thermalConductivity = XTR_thermalConductivity_G;
     r->dynamicViscosity = XTR_dynamicViscosity_G;
     r->s0_ref = PGI_XTR_s0_ref;
-    if (row.block[XTR_BLOCK_CP_GAS].c[0] == 0 || opt.find("REFPROPCPPMODEL") != std::string::npos) {
+    // A row without ideal-gas fit terms (METHANE) keeps its own cp: the fit
+    // would give cp = 0.
+    bool refprop = row.block[XTR_BLOCK_CP_GAS].c[0] == 0 || opt.find("REFPROPCPPMODEL") != std::string::npos;
+    if (refprop && REFPROPCPPModel_n_pol[i] + REFPROPCPPModel_n_exp[i] == 0) {
+        terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, kConstructor, -2,
+                              "REFPROPCPPMODEL is ignored for %s: the data set has no ideal-gas fit for it (its "
+                              "heat capacity would be 0).\n",
+                              row.name);
+        refprop = false;
+    }
+    if (refprop) {
         r->specificIsobaricHeatCapacity = REFPROPCPPModel_cp;
         r->specificEnthalpy = REFPROPCPPModel_h;
         r->specificEntropy = REFPROPCPPModel_s;
         r->temperatureDependentProperties_T = REFPROPCPPModel_h_cp;
     }
+    if (useLiquidModel) PGI_XTR_useLiquidModel(r, liquid);
     r->SetReferenceState(5, r, callbacks);
     if (detailed) {
         r->parameters[0] = kT0 * PGI_XTR_DetailedWater_dvapourPressuredTLiq(r, kT0) / detailedRhoL(kT0);

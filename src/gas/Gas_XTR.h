@@ -6,8 +6,9 @@
 #include "gas/PureGasCalculation.h"
 
 // Record of the row with this name; null for an unknown name (no message),
-// a row whose coefficient blocks are not in the table (reported) or the
-// option word USELIQUIDMODEL (reported: no liquid model can be built).
+// a row whose coefficient blocks are not in the table (reported), or WATER
+// with the option word USELIQUIDMODEL when the liquid subsystem cannot build
+// the liquid model of VOVODEZO.WATER (reported).
 PureGasCalculation* PGI_XTR_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks);
 
 // Gas correlations of a record (row = index).
@@ -54,6 +55,18 @@ double PGI_XTR_Water_dVaporPressuredT(const PureGasCalculation* record, double T
 double PGI_XTR_DetailedWater_vaporPressure(const PureGasCalculation* record, double T);
 double PGI_XTR_DetailedWater_dVaporPressuredT(const PureGasCalculation* record, double T);
 double PGI_XTR_DetailedWater_dvapourPressuredTLiq(const PureGasCalculation* record, double T);
+// Water with the liquid model of the liquid subsystem (option USELIQUIDMODEL):
+// the enthalpy of vaporization of the table at 273.15 K, elsewhere the
+// difference of the gas and liquid enthalpies at T clamped into both ranges
+// (its T-derivative 0 outside them); reference states move the liquid model
+// first; the destructor releases it. PGI_XTR_useLiquidModel gives a WATER
+// record its liquid model (owned from then on) and these members.
+double PGI_XTR_LiquidModelWater_specificEnthalpyOfEvaporation(const PureGasCalculation* record, double T);
+double PGI_XTR_LiquidModelWater_dspecificEnthalpyOfEvaporationdT(const PureGasCalculation* record, double T);
+void PGI_XTR_SetReferenceState(int state, PureGasCalculation* record, const CallbackFunctions* callbacks);
+void PGI_XTR_Destructor(PureGasCalculation* record);
+void PGI_XTR_useLiquidModel(PureGasCalculation* record, PureLiquidCalculation* liquid);
+
 void PGI_XTR_condensationProperties_T(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_subl,
                                       double* ddh_vapdT, double* ddh_subldT, double T,
                                       const PureGasCalculation* record);

@@ -83,13 +83,11 @@ TEST(GasModel, RefusedNames) {
          "components as ideal gases, the condensing index must be set < 0.\n"},
         {"EXHAUSTGAS", 1,
          "Vedur-Error(evaluateGasMixtureName): Condensation is not supported by this exhaust gas model.\n"},
-        {"VOVODEZO.EXHAUSTGAS", 0,
+        {"VOVODEZO.EXHAUSTGAS(LAMBDA=0.9)", 0,
          "Vedur-Error(evaluateGasMixtureName): Exhaust gas model could not be instantiated.\n"},
         {"EXHAUSTGAS", 0, "Vedur-Error(evaluateGasMixtureName): Unknown exhaust gas model.\n"},
         {"NASA.MOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
         {"NASA.SIMPLEMOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
-        // The dry air of the XTR data set has no coefficient data yet.
-        {"VOVODEZO.MOISTAIR", 1, "The XTR coefficient data of DRYAIR are not available"},
         {"DRYAIR|SIMPLEWATER", 1, "describe the condensation of \"VEDUR.DRYAIR\""},
         {"NOSUCHGAS", 0, "Gas name \"VEDUR.NOSUCHGAS\" is not valid\n"},
         // Components without a common temperature range.
