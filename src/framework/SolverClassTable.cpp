@@ -1,6 +1,7 @@
 #include "framework/SolverClassTable.h"
 
 #include "helmholtz/HelmholtzSolver.h"
+#include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "mixture/HelmholtzMixtureSolver.h"
@@ -34,7 +35,8 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
          &SplineInterpolationSolver::construct, true, false},
         {"LinearInterpolationSolver", &LinearInterpolationSolver::ThisSolverMightBeApplicable,
          &LinearInterpolationSolver::construct, true, false},
-        {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"BicubicSplineInterpolationSolver", &BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable,
+         &BicubicSplineInterpolationSolver::construct, true, false},
         {"RTSolver", &RTSolver::ThisSolverMightBeApplicable, &RTSolver::construct, false, false},
         {"PRSolver", &notAvailable, nullptr, false, true},
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},
