@@ -14,6 +14,7 @@
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/TableFileReader.h"
+#include "interpolation/TableMediumShared.h"
 
 namespace Vedur {
 
@@ -168,11 +169,7 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
         return;
     }
     s.TCritTable = s.leftT.get()[s.criticalRow][0];
-    s.logPMax = std::log(s.pMax);
-    s.logPMin = std::log(s.pMin);
-    s.logPressureStep = (s.logPMax - s.logPMin) / s.pressureSteps;
-    s.pInnerHigh = std::exp(s.logPMax - s.logPressureStep);
-    s.pInnerLow = std::exp(s.logPMin + s.logPressureStep);
+    splitTableLogAxis(s);
     static_cast<BicubicTableSet&>(*this) = std::move(s);
     if (!molarMasses.empty()) molarMasses[0] = molarMass;
     tabulateSpline();

@@ -31,14 +31,14 @@ double usableValue(double x) {
 // Fractional row of a pressure.
 double fractionalRow(const BicubicTableSet& s, double p) { return (std::log(p) - s.logPMin) / s.logPressureStep; }
 
-// Row of p: floor of the fractional row, clamped to 0 .. pressureSteps - 1
+// Row of a fractional row E: its floor, clamped to 0 .. pressureSteps - 1
 // while still a double.
-int rowOf(const BicubicTableSet& s, double p) {
-    const double E = fractionalRow(s, p);
+int rowOfFraction(const BicubicTableSet& s, double E) {
     if (!(E > 0)) return 0;
     if (E >= s.pressureSteps - 1) return s.pressureSteps - 1;
     return static_cast<int>(std::floor(E));
 }
+int rowOf(const BicubicTableSet& s, double p) { return rowOfFraction(s, fractionalRow(s, p)); }
 
 // Pressure weight t of p in the cell row.
 double rowWeight(const BicubicTableSet& s, int row, double p) {
@@ -46,10 +46,10 @@ double rowWeight(const BicubicTableSet& s, int row, double p) {
     return (p - rp[row]) / (rp[row + 1] - rp[row]);
 }
 
-// Mean of two row arrays interpolated at p: rows k, k + 1 and weight f of the
-// fractional row m = min(E(p), pressureSteps).
-double meanOrigin(const BicubicTableSet& s, const std::vector<double>& a, const std::vector<double>& b, double p) {
-    const double m = std::min(fractionalRow(s, p), static_cast<double>(s.pressureSteps));
+// Mean of two row arrays interpolated at the fractional row E of a pressure:
+// rows k, k + 1 and weight f of m = min(E, pressureSteps).
+double meanOrigin(const BicubicTableSet& s, const std::vector<double>& a, const std::vector<double>& b, double E) {
+    const double m = std::min(E, static_cast<double>(s.pressureSteps));
     size_t k = 0;
     double f = 0;
     if (m > 0) {
@@ -184,14 +184,16 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
         r->nu = r->drhodp_hxi = r->drhodh_pxi = r->gamma = -1;
         return;
     }
+    // The logarithm of the pressure is taken once for the split and the row.
     const double pe = usablePressure(p, pMin, pMax);
     const double he = usableValue(h);
-    const bool right = he > meanOrigin(*this, leftEnthalpyOrigin, rightEnthalpyOrigin, pe);
+    const double E = fractionalRow(*this, pe);
+    const bool right = he > meanOrigin(*this, leftEnthalpyOrigin, rightEnthalpyOrigin, E);
     const double h0 = right ? h_dew_pxi(pe, xi, r) : h_bubble_pxi(pe, xi, r);
     const int n = right ? rightColumnCount : leftColumnCount;
     const double c = columnCoordinate(he, h0, right ? hMax : hMin, n);
     const int col = cellColumn(c, n);
-    const int row = rowOf(*this, pe);
+    const int row = rowOfFraction(*this, E);
     const double t = rowWeight(*this, row, pe), u = c - col;
     double v[kBicubicTableCount];
     for (int k = 0; k < kBicubicTableCount; ++k) {
@@ -247,10 +249,11 @@ double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, doubl
     p = usablePressure(p, pMin, pMax);
     // The strip of rows m, m + 1 that holds p; a pressure on a row belongs to
     // the strip below it.
-    int m = rowOf(*this, p);
-    if (fractionalRow(*this, p) == m && m > 0) --m;
+    const double E = fractionalRow(*this, p);
+    int m = rowOfFraction(*this, E);
+    if (E == m && m > 0) --m;
     const double Y = (p / rowPressure[static_cast<size_t>(m)] - 1) / (std::exp(logPressureStep) - 1);
-    const bool right = T > meanOrigin(*this, leftTemperatureOrigin, rightTemperatureOrigin, p);
+    const bool right = T > meanOrigin(*this, leftTemperatureOrigin, rightTemperatureOrigin, E);
     TriangleIndexes tri;
     if (right) {
         GetIndexes(m, Y, T, rightTemperatureOrigin.data(), rightTemperatureStep.data(), rightTemperatureColumnCount,
@@ -273,7 +276,35 @@ void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi,
                                                                        RefrigerantProperties* r) {
-    splitTableSaturation_p(*this, p, xi, r);
+    const double pe = usablePressure(p, pMin, pMax);
+    if (!hasTables() || !(r->pc > p) || !(pe < pCrit)) {
+        splitTableSaturation_p(*this, p, xi, r);
+        return;
+    }
+    // Below the critical row: the values of the getters, with the row and
+    // the pressure weight found once for all column-0 edges.
+    r->p_bubble = r->p_dew = p;
+    const int row = rowOf(*this, limitLinearPressure(pe, pMin, pMax, pInnerLow, pInnerHigh));
+    const double t = rowWeight(*this, row, pe);
+    const auto edge = [&](const CellGrid& G) { return bicubicCellValue(G.cell(row, 0), t, 0.0); };
+    r->d_bubble = 1 / edge(leftVCMatrix);
+    r->h_bubble = originValue(leftEnthalpyOrigin, leftEnthalpyOrigin_2, pe);
+    r->T_bubble = edge(leftTCMatrix);
+    r->s_bubble = edge(leftSCMatrix);
+    r->cp_bubble = 1 / edge(leftCpInvCMatrix);
+    r->beta_bubble = edge(leftBetaCMatrix);
+    r->kappa_bubble = 1 / edge(leftKappaInvCMatrix);
+    r->eta_l = edge(leftEtaCMatrix);
+    r->lambda_l = edge(leftLambdaCMatrix);
+    r->T_dew = edge(rightTCMatrix);
+    r->d_dew = 1 / edge(rightVCMatrix);
+    r->h_dew = originValue(rightEnthalpyOrigin, rightEnthalpyOrigin_2, pe);
+    r->s_dew = edge(rightSCMatrix);
+    r->cp_dew = 1 / edge(rightCpInvCMatrix);
+    r->beta_dew = edge(rightBetaCMatrix);
+    r->kappa_dew = 1 / edge(rightKappaInvCMatrix);
+    r->eta_v = edge(rightEtaCMatrix);
+    r->lambda_v = edge(rightLambdaCMatrix);
 }
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,

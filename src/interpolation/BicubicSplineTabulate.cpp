@@ -12,6 +12,7 @@
 
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 #include "numerics/BicubicGrid.h"
 #include "numerics/LU.h"
 #include "numerics/Spline1D.h"
@@ -21,35 +22,14 @@
 
 namespace Vedur {
 
-void BicubicTableSet::derivePressureAxis() {
-    rowCount = pressureSteps + 1;
-    logPMax = std::log(pMax);
-    logPMin = std::log(pMin);
-    logPressureStep = (logPMax - logPMin) / pressureSteps;
-    pInnerHigh = std::exp(logPMax - logPressureStep);
-    pInnerLow = std::exp(logPMin + logPressureStep);
-    rowPressure.assign(static_cast<size_t>(rowCount), 0.0);
-    for (int i = 0; i < rowCount; ++i)
-        rowPressure[static_cast<size_t>(i)] = std::exp((i * logPMax + (pressureSteps - i) * logPMin) / pressureSteps);
-}
+void BicubicTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
 
 namespace {
 
 const char* const kGenerationName = "BicubicSplineInterpolationSolver::tabulateData";
 constexpr double kNaturalEnd = 1e30;
 
-struct Saturation {
-    double dB = -1, hB = -1, pB = -1, sB = -1, TB = -1, dD = -1, hD = -1, pD = -1, sD = -1, TD = -1;
-};
 
-// Column count ceil(steps * part / whole) + 1, kept between 2 and 20001 so
-// that no row divides by zero and no count overflows.
-int columnCount(double steps, double part, double whole) {
-    const double c = std::ceil(steps * part / whole);
-    if (!(c >= 1)) return 2;
-    if (c > 20000) return 20001;
-    return static_cast<int>(c) + 1;
-}
 
 std::vector<double> columnIndexes(int n) {
     std::vector<double> index(static_cast<size_t>(std::max(n, 0)));
@@ -86,12 +66,7 @@ private:
         outsideRegistryLock([&] { s.defaultProperties->fatalError_Class(kGenerationName, "%s", text); });
         return false;
     }
-    Saturation saturation(double p) {
-        Saturation r;
-        Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, object, &r.dB, &r.hB, &r.pB, &r.sB, &r.TB, &r.dD, &r.hD,
-                                                &r.pD, &r.sD, &r.TD);
-        return r;
-    }
+    SourceSaturation saturation(double p) const { return sourceSaturation(object, p); }
     // Stores T, v, s, 1/cp, beta, 1/kappa, w, eta, lambda in cell (i, j).
     static void store(double** M[kBicubicTableCount], int i, int j, double T, double d, double sEnt, double cp,
                       double beta, double kappa, double w, double eta, double lambda) {
@@ -130,7 +105,7 @@ void BicubicTableBuilder::phSide(bool right) {
     tlog_c(right ? "Caching right side\n" : "Caching left side\n");
     for (int i = 0; i < R; ++i) {
         const double p = t.rowPressure[static_cast<size_t>(i)];
-        const Saturation sat = saturation(p);
+        const SourceSaturation sat = saturation(p);
         const size_t r = static_cast<size_t>(i);
         origin[r] = right ? sat.hD : sat.hB;
         step[r] = ((right ? t.hMax : t.hMin) - origin[r]) / (C - 1);
@@ -187,7 +162,7 @@ void BicubicTableBuilder::inverseSide(bool entropy, bool right, int columns) {
     };
     for (int i = 0; i < R; ++i) {
         const double p = t.rowPressure[static_cast<size_t>(i)];
-        const Saturation sat = saturation(p);
+        const SourceSaturation sat = saturation(p);
         const size_t r = static_cast<size_t>(i);
         const double hSat = right ? sat.hD : sat.hB;
         double o;
@@ -228,14 +203,14 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     const int P = t.pressureSteps;
     const double nH = t.enthalpySteps;
 
-    t.rightColumnCount = columnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
+    t.rightColumnCount = splitTableColumnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
     phSide(true);
     if (t.criticalRow > P) {
         t.criticalRow = P;
         t.pCrit = t.pMax;
     }
     t.rightColumnIndex = columnIndexes(t.rightColumnCount);
-    t.leftColumnCount = columnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
+    t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
     phSide(false);
     t.leftColumnIndex = columnIndexes(t.leftColumnCount);
 
@@ -246,21 +221,21 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
 
     tlog_c("Caching invers Matrix for entropy\n");
     t.entropySteps = t.enthalpySteps;
-    t.rightEntropyColumnCount = columnCount(nH, t.sAtPcHMax - t.sSplit, t.sAtPcHMax - t.sAtPcHMin);
+    t.rightEntropyColumnCount = splitTableColumnCount(nH, t.sAtPcHMax - t.sSplit, t.sAtPcHMax - t.sAtPcHMin);
     tlog_c("XCaching right side\n");
     inverseSide(true, true, t.rightEntropyColumnCount);
-    t.leftEntropyColumnCount = columnCount(nH, t.sSplit - t.sAtPcHMin, t.sAtPcHMax - t.sAtPcHMin);
+    t.leftEntropyColumnCount = splitTableColumnCount(nH, t.sSplit - t.sAtPcHMin, t.sAtPcHMax - t.sAtPcHMin);
     tlog_c("Caching left side\n");
     inverseSide(true, false, t.leftEntropyColumnCount);
 
     tlog_c("Caching invers Matrix for temperature\n");
     t.temperatureSteps = 2 * t.enthalpySteps;
-    t.rightTemperatureColumnCount = columnCount(2 * nH, t.TAtPcHMax - t.TSplit, t.TAtPcHMax - t.TAtPcHMin);
+    t.rightTemperatureColumnCount = splitTableColumnCount(2 * nH, t.TAtPcHMax - t.TSplit, t.TAtPcHMax - t.TAtPcHMin);
     if (t.TAtPcHMax < t.TSplit || t.TSplit < t.TAtPcHMin)
         s.defaultProperties->error_Class(kGenerationName, "ERROR Tsplit not in valid region\n");
     tlog_c("Caching right side\n");
     inverseSide(false, true, t.rightTemperatureColumnCount);
-    t.leftTemperatureColumnCount = columnCount(2 * nH, t.TSplit - t.TAtPcHMin, t.TAtPcHMax - t.TAtPcHMin);
+    t.leftTemperatureColumnCount = splitTableColumnCount(2 * nH, t.TSplit - t.TAtPcHMin, t.TAtPcHMax - t.TAtPcHMin);
     tlog_c("Caching left side\n");
     inverseSide(false, false, t.leftTemperatureColumnCount);
 

@@ -10,6 +10,7 @@
 
 #include "framework/RefrigerantProperties.h"
 #include "framework/SolverMap.h"
+#include "zelmo/vle_blocks.h"
 
 namespace Vedur {
 
@@ -48,6 +49,50 @@ inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* 
         r->fatalError_Class(function, "%s", text);
     }
     r->messageReported = 1;
+}
+
+// Logarithmic pressure axis of a split-table set from its pMin, pMax and
+// pressureSteps: the logarithms, the row step and the inner limits of the
+// pressure limitation (the pressures of rows 1 and pressureSteps - 1).
+template <class Set>
+void splitTableLogAxis(Set& s) {
+    s.logPMax = std::log(s.pMax);
+    s.logPMin = std::log(s.pMin);
+    s.logPressureStep = (s.logPMax - s.logPMin) / s.pressureSteps;
+    s.pInnerHigh = std::exp(s.logPMax - s.logPressureStep);
+    s.pInnerLow = std::exp(s.logPMin + s.logPressureStep);
+}
+
+// The same, with the row count and the row pressures.
+template <class Set>
+void splitTablePressureAxis(Set& s) {
+    s.rowCount = s.pressureSteps + 1;
+    splitTableLogAxis(s);
+    s.rowPressure.assign(static_cast<size_t>(s.rowCount), 0.0);
+    for (int i = 0; i < s.rowCount; ++i)
+        s.rowPressure[static_cast<size_t>(i)] =
+            std::exp((i * s.logPMax + (s.pressureSteps - i) * s.logPMin) / s.pressureSteps);
+}
+
+// The bubble and dew states at pressure p of a source medium's external
+// object (-1 in every value the source does not write).
+struct SourceSaturation {
+    double dB = -1, hB = -1, pB = -1, sB = -1, TB = -1, dD = -1, hD = -1, pD = -1, sD = -1, TD = -1;
+};
+inline SourceSaturation sourceSaturation(void* object, double p) {
+    SourceSaturation r;
+    Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, object, &r.dB, &r.hB, &r.pB, &r.sB, &r.TB, &r.dD, &r.hD, &r.pD,
+                                            &r.sD, &r.TD);
+    return r;
+}
+
+// Column count ceil(steps * part / whole) + 1 of a split table, kept between
+// 2 and 20001 so that no row divides by zero and no count overflows.
+inline int splitTableColumnCount(double steps, double part, double whole) {
+    const double c = std::ceil(steps * part / whole);
+    if (!(c >= 1)) return 2;
+    if (c > 20000) return 20001;
+    return static_cast<int>(c) + 1;
 }
 
 // Both saturation blocks at the record's critical state (temperatures and

@@ -505,6 +505,25 @@ TEST(BicubicEvaluation, SaturationByPressureAndTemperature) {
     EXPECT_TRUE(close(r->d_dew, 1 / f.v(true, 2e6, f.hDew)));
     EXPECT_TRUE(close(r->eta_l, f.eta(false, 2e6, f.hBubble), 1e-8));
     EXPECT_EQ(r->h_dew, f.hDew);
+    // The saturation step gives the getters' numbers.
+    BicubicSplineInterpolationSolver& s = *t.solver;
+    for (double p : {0.3 * f.pMin, 1.7e5, f.rowPressure(2), 3.3e6, 0.99 * pc}) {
+        s.computeSaturationProperties_pxi(p, nullptr, r);
+        const double expected[] = {s.d_bubble_pxi(p, nullptr, r), s.h_bubble_pxi(p, nullptr, r),
+                                   s.T_bubble_pxi(p, nullptr, r), s.s_bubble_pxi(p, nullptr, r),
+                                   s.cp_bubble_pxi(p, nullptr, r), s.beta_bubble_pxi(p, nullptr, r),
+                                   s.kappa_bubble_pxi(p, nullptr, r), s.eta_bubble_pxi(p, nullptr, r),
+                                   s.lambda_bubble_pxi(p, nullptr, r), s.d_dew_pxi(p, nullptr, r),
+                                   s.h_dew_pxi(p, nullptr, r), s.T_dew_pxi(p, nullptr, r),
+                                   s.s_dew_pxi(p, nullptr, r), s.cp_dew_pxi(p, nullptr, r),
+                                   s.beta_dew_pxi(p, nullptr, r), s.kappa_dew_pxi(p, nullptr, r),
+                                   s.eta_dew_pxi(p, nullptr, r), s.lambda_dew_pxi(p, nullptr, r)};
+        const double actual[] = {r->d_bubble, r->h_bubble, r->T_bubble, r->s_bubble, r->cp_bubble, r->beta_bubble,
+                                 r->kappa_bubble, r->eta_l, r->lambda_l, r->d_dew, r->h_dew, r->T_dew,
+                                 r->s_dew, r->cp_dew, r->beta_dew, r->kappa_dew, r->eta_v, r->lambda_v};
+        for (size_t k = 0; k < 18; ++k) EXPECT_EQ(actual[k], expected[k]) << p << " " << k;
+        EXPECT_EQ(r->p_bubble, p);
+    }
     // The bubble temperature of the table is 490 K + 6 K/MPa p, so the
     // pressure of a temperature is exact, also just below the critical row's
     // temperature, where the search stops two rows below and extends.
