@@ -258,6 +258,7 @@ TEST(BicubicGeneration, CriticalPressureBeyondEitherEndOfTheRange) {
 
 TEST(BicubicGeneration, TablesAreSavedUnderTheDataPath) {
     zelmo_test::TempDir dir;
+    Gb_initialize();  // the standard paths first, so that they are not set over the test's
     const auto previous = Gb_getDataPathCandidates();
     Gb_setDataPathCandidates({dir.path()});
     auto made = create(std::string(kCO2.options) + ",FILENAME=CO2.BCS");

@@ -50,7 +50,7 @@ bool applicable(const std::string& library, const std::string& medium, const std
 // Data path set to a folder for the life of the object.
 class DataPath {
 public:
-    explicit DataPath(const std::string& folder) : previous_(Gb_getDataPathCandidates()) {
+    explicit DataPath(const std::string& folder) : previous_((Gb_initialize(), Gb_getDataPathCandidates())) {
         Gb_setDataPathCandidates({folder});
     }
     ~DataPath() { Gb_setDataPathCandidates(previous_); }
