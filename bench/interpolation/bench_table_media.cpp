@@ -3,7 +3,9 @@
 // and h stepping, (c) by name, (d) (p, s) and (p, T) inputs, (e) a
 // time-derivative block per step, (f) several threads with their own
 // objects on one medium. Building and loading the tables are one-off
-// figures (benchmark "OneOff", counters build_s and load_s).
+// figures (benchmark "OneOff", counters build_s and load_s). The bicubic
+// tables of the same ranges run (a), (b) and (f) as well (names with
+// "bicubic").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,6 +39,18 @@ Medium co2() {
             "FILENAME=CO2_REF.SPL)",
             "INTERPOLATION.LOADSPLINE(FILENAME=CO2_REF.SPL)"};
 }
+Medium bicubicWater() {
+    return {"VEDUR.WATER",
+            "INTERPOLATION.CREATEBICUBICSPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER,"
+            "FILENAME=WATER_REF.BCS)",
+            "INTERPOLATION.LOADBICUBICSPLINE(FILENAME=WATER_REF.BCS)"};
+}
+Medium bicubicCO2() {
+    return {"VEDUR.CO2",
+            "INTERPOLATION.CREATEBICUBICSPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],MEDIUMNAME=VEDUR.CO2,"
+            "FILENAME=CO2_REF.BCS)",
+            "INTERPOLATION.LOADBICUBICSPLINE(FILENAME=CO2_REF.BCS)"};
+}
 
 double seconds(void (*f)(const std::string&), const std::string& name) {
     const auto start = std::chrono::steady_clock::now();
@@ -51,6 +65,7 @@ void touch(const std::string& name) {
 // Builds (and saves) both tables once per run; the times are kept.
 struct Tables {
     double buildWater, buildCO2, loadWater, loadCO2;
+    double buildBicubicWater, buildBicubicCO2, loadBicubicWater, loadBicubicCO2;
     Tables() {
         std::string command = "mkdir -p " + kDir;
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot make %s\n", kDir.c_str());
@@ -60,6 +75,10 @@ struct Tables {
         buildCO2 = seconds(touch, co2().create);
         loadWater = seconds(touch, water().load);
         loadCO2 = seconds(touch, co2().load);
+        buildBicubicWater = seconds(touch, bicubicWater().create);
+        buildBicubicCO2 = seconds(touch, bicubicCO2().create);
+        loadBicubicWater = seconds(touch, bicubicWater().load);
+        loadBicubicCO2 = seconds(touch, bicubicCO2().load);
     }
 };
 const Tables& tables() {
@@ -74,6 +93,10 @@ void OneOff(benchmark::State& state) {
     state.counters["build_co2_s"] = t.buildCO2;
     state.counters["load_water_s"] = t.loadWater;
     state.counters["load_co2_s"] = t.loadCO2;
+    state.counters["build_bicubic_water_s"] = t.buildBicubicWater;
+    state.counters["build_bicubic_co2_s"] = t.buildBicubicCO2;
+    state.counters["load_bicubic_water_s"] = t.loadBicubicWater;
+    state.counters["load_bicubic_co2_s"] = t.loadBicubicCO2;
 }
 BENCHMARK(OneOff)->Iterations(1);
 
@@ -81,6 +104,7 @@ struct Region {
     bool co2;
     double p, T;     // a state of the region; h follows from the source
     double quality;  // >= 0: a two-phase state of this quality at p instead
+    bool bicubic = false;  // the bicubic table of the medium instead of the spline table
 };
 
 struct Setup {
@@ -91,7 +115,7 @@ struct Setup {
 
 Setup open(const Region& region) {
     tables();
-    const Medium m = region.co2 ? co2() : water();
+    const Medium m = region.bicubic ? (region.co2 ? bicubicCO2() : bicubicWater()) : (region.co2 ? co2() : water());
     Setup x{m.create, Vedur_VLEFluid_createExternalObject(m.create.c_str(), 0, nullptr, 1, "bench"), region.p, 0, 0,
             region.T};
     void* source = Vedur_VLEFluid_createExternalObject(m.source, 0, nullptr, 1, "bench source");
@@ -228,3 +252,23 @@ BENCHMARK_CAPTURE(derivativeSteps, e_WATER_superheated, kWaterSuperheated);
 BENCHMARK_CAPTURE(derivativeSteps, e_CO2_twophase, kCO2TwoPhase);
 BENCHMARK_CAPTURE(objectSteps, f_WATER_superheated, kWaterSuperheated, false)->Threads(1)->Threads(threadCount());
 BENCHMARK_CAPTURE(objectSteps, f_CO2_subcooled, kCO2Subcooled, false)->Threads(1)->Threads(threadCount());
+
+// The bicubic tables: a state of the region on the bicubic table.
+Region bicubic(Region r) {
+    r.bicubic = true;
+    return r;
+}
+#define BICUBIC_H_STEPS(NAME, REGION) BENCHMARK_CAPTURE(objectSteps, a_bicubic_##NAME, bicubic(REGION), false);
+TABLE_REGIONS(BICUBIC_H_STEPS)
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_subcooled, bicubic(kWaterSubcooled), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_superheated, bicubic(kWaterSuperheated), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_twophase, bicubic(kWaterTwoPhase), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_subcooled, bicubic(kCO2Subcooled), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_superheated, bicubic(kCO2Superheated), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_twophase, bicubic(kCO2TwoPhase), true);
+BENCHMARK_CAPTURE(objectSteps, f_bicubic_WATER_superheated, bicubic(kWaterSuperheated), false)
+    ->Threads(1)
+    ->Threads(threadCount());
+BENCHMARK_CAPTURE(objectSteps, f_bicubic_CO2_subcooled, bicubic(kCO2Subcooled), false)
+    ->Threads(1)
+    ->Threads(threadCount());

@@ -2,6 +2,7 @@
 
 #include "cubic/PRSolver.h"
 #include "helmholtz/HelmholtzSolver.h"
+#include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "mixture/HelmholtzMixtureSolver.h"
@@ -37,7 +38,8 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
          &SplineInterpolationSolver::construct, true, false},
         {"LinearInterpolationSolver", &LinearInterpolationSolver::ThisSolverMightBeApplicable,
          &LinearInterpolationSolver::construct, true, false},
-        {"BicubicSplineInterpolationSolver", &notAvailable, nullptr, true, false},
+        {"BicubicSplineInterpolationSolver", &BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable,
+         &BicubicSplineInterpolationSolver::construct, true, false},
         {"RTSolver", &RTSolver::ThisSolverMightBeApplicable, &RTSolver::construct, false, false},
         {"PRSolver", &PRSolver::ThisSolverMightBeApplicable, &PRSolver::construct, false, true},
         {"RefpropSolver", &RefpropSolver::ThisSolverMightBeApplicable, &RefpropSolver::construct, false, true},

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "interpolation/LinearInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 
 namespace Vedur {
 
@@ -34,7 +35,8 @@ double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow,
     return p;
 }
 
-void GetIndexes(int i, double u, double x, const double* o, const double* a, int N, TriangleIndexes* t) {
+void GetIndexes(int i, double u, double x, const double* o, const double* a, int N, TriangleIndexes* t,
+                bool limitFarEnd) {
     t->row = i;
     t->u = u;
     const double oL = o[i], aL = a[i], oU = o[i + 1], aU = a[i + 1];
@@ -50,7 +52,7 @@ void GetIndexes(int i, double u, double x, const double* o, const double* a, int
     }
     // Far-end limitation: beyond node m of row i the point is drawn back so
     // that it stays before node m + 1.
-    if ((x - oL) / aL > m) x = softLimit(x, m * aL + oL, aL);
+    if (limitFarEnd && (x - oL) / aL > m) x = softLimit(x, m * aL + oL, aL);
 
     // The strip triangulation: the cells of both rows in the order of their
     // middles (a tie puts the cell of row i + 1 first); each cell of row i
@@ -365,94 +367,14 @@ double LinearInterpolationSolver::T_dew_pxi(double p, const double*, Refrigerant
     return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(rightT, p);
 }
 
-namespace {
-// Both saturation blocks at the record's critical state (temperature and
-// pressure are set by the callers).
-void criticalSaturationBlocks(RefrigerantProperties* r) {
-    r->d_bubble = r->d_dew = r->dc;
-    r->h_bubble = r->h_dew = r->hc;
-    r->s_bubble = r->s_dew = r->sc;
-    r->cp_bubble = r->cp_dew = r->cpc;
-    r->beta_bubble = r->beta_dew = r->betac;
-    r->kappa_bubble = r->kappa_dew = r->kappac;
-    r->eta_l = r->eta_v = r->etac;
-    r->lambda_l = r->lambda_v = r->lambdac;
-}
-}  // namespace
-
 void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
-    r->p_bubble = r->p_dew = p;
-    if (r->pc > p) {
-        r->d_bubble = d_bubble_pxi(p, xi, r);
-        r->h_bubble = h_bubble_pxi(p, xi, r);
-        r->T_bubble = T_bubble_pxi(p, xi, r);
-        r->s_bubble = s_bubble_pxi(p, xi, r);
-        r->cp_bubble = cp_bubble_pxi(p, xi, r);
-        r->beta_bubble = beta_bubble_pxi(p, xi, r);
-        r->kappa_bubble = kappa_bubble_pxi(p, xi, r);
-        r->eta_l = eta_bubble_pxi(p, xi, r);
-        r->lambda_l = lambda_bubble_pxi(p, xi, r);
-        r->T_dew = T_dew_pxi(p, xi, r);
-        r->d_dew = d_dew_pxi(p, xi, r);
-        r->h_dew = h_dew_pxi(p, xi, r);
-        r->s_dew = s_dew_pxi(p, xi, r);
-        r->cp_dew = cp_dew_pxi(p, xi, r);
-        r->beta_dew = beta_dew_pxi(p, xi, r);
-        r->kappa_dew = kappa_dew_pxi(p, xi, r);
-        r->eta_v = eta_dew_pxi(p, xi, r);
-        r->lambda_v = lambda_dew_pxi(p, xi, r);
-        return;
-    }
-    criticalSaturationBlocks(r);
-    r->T_bubble = r->T_dew = r->Tc;
+    splitTableSaturation_p(*this, p, xi, r);
 }
 
 void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
-    if (T < r->T_cct) {
-        double p = -1;
-        if (leftT && rowPressure.size() > 1) {
-            double** t = leftT.get();
-            if (T >= TCritTable) {
-                p = pCrit;
-            } else {
-                int lo = 0, hi = pressureSteps - 1;
-                while (hi - lo > 1) {
-                    const int mid = (lo + hi) / 2;
-                    if (T - t[mid][0] >= 0)
-                        lo = mid;
-                    else
-                        hi = mid;
-                }
-                const double span = t[lo + 1][0] - t[lo][0];
-                const double w = span != 0 ? (T - t[lo][0]) / span : 0;
-                p = pMin * std::exp(lo * logPressureStep) *
-                    (1 + w * (std::exp((lo + 1) * logPressureStep - lo * logPressureStep) - 1));
-            }
-        }
-        computeSaturationProperties_pxi(p, xi, r);
-    } else {
-        criticalSaturationBlocks(r);
-        r->p_bubble = r->p_dew = r->p_cct;
-    }
-    r->T_bubble = r->T_dew = T;
+    splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
 }
 
-void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
-    const double q = r->q;
-    const double sigmaL = sigma_bubble_pxi(r->p, nullptr, r), sigmaR = sigma_dew_pxi(r->p, nullptr, r);
-    if (r->isTwoPhase && r->interpolateTransportProperties) {
-        r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
-        r->lambda = (1 - q) * r->lambda_l + q * r->lambda_v;
-        r->eta = r->nu * r->d;
-        r->sigma = (1 - q) * sigmaL + q * sigmaR;
-    } else if (q <= 0) {
-        r->sigma = sigmaL;
-    } else if (q >= 1) {
-        r->sigma = sigmaR;
-    } else {
-        r->sigma = (1 - q) * sigmaL + q * sigmaR;
-    }
-    r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
-}
+void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) { splitTableTransport(*this, r); }
 
 }  // namespace Vedur

@@ -26,17 +26,7 @@ const LinearTablePair linearTablePairs[kLinearTableCount] = {
     {"thermal conductivity", &LinearTableSet::leftLambda, &LinearTableSet::rightLambda},
 };
 
-void LinearTableSet::derivePressureAxis() {
-    rowCount = pressureSteps + 1;
-    logPMax = std::log(pMax);
-    logPMin = std::log(pMin);
-    logPressureStep = (logPMax - logPMin) / pressureSteps;
-    pInnerHigh = std::exp(logPMax - logPressureStep);
-    pInnerLow = std::exp(logPMin + logPressureStep);
-    rowPressure.assign(static_cast<size_t>(rowCount), 0.0);
-    for (int i = 0; i < rowCount; ++i)
-        rowPressure[static_cast<size_t>(i)] = std::exp((i * logPMax + (pressureSteps - i) * logPMin) / pressureSteps);
-}
+void LinearTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
 
 namespace {
 

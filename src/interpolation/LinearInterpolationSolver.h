@@ -83,8 +83,11 @@ struct TriangleIndexes {
 
 // Triangle search of (row i, weight u, x) in a table with per-row origin and
 // step and N >= 2 columns per row. Every node of the triangle lies inside
-// its row: beyond the last triangle the value is extrapolated linearly.
-void GetIndexes(int i, double u, double x, const double* origin, const double* step, int N, TriangleIndexes* t);
+// its row: beyond the last triangle the value is extrapolated linearly. With
+// limitFarEnd a point beyond the last node of row i is first drawn back
+// smoothly so that it stays before that node's successor.
+void GetIndexes(int i, double u, double x, const double* origin, const double* step, int N, TriangleIndexes* t,
+                bool limitFarEnd = true);
 // Linear interpolation of the table M on the triangle t.
 double triangleValue(double** M, const TriangleIndexes& t);
 

@@ -10,6 +10,7 @@
 
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
@@ -20,18 +21,7 @@ namespace {
 
 const char* const kGenerationName = "LinearInterpolationSolver::tabulateData";
 
-struct Saturation {
-    double dB = -1, hB = -1, pB = -1, sB = -1, TB = -1, dD = -1, hD = -1, pD = -1, sD = -1, TD = -1;
-};
 
-// Column count ceil(steps * part / whole) + 1, kept between 2 and 20001 so
-// that no row divides by zero and no count overflows.
-int columnCount(double steps, double part, double whole) {
-    const double c = std::ceil(steps * part / whole);
-    if (!(c >= 1)) return 2;
-    if (c > 20000) return 20001;
-    return static_cast<int>(c) + 1;
-}
 
 class LinearTableBuilder {
 public:
@@ -62,12 +52,7 @@ private:
         outsideRegistryLock([&] { s.defaultProperties->fatalError_Class(kGenerationName, "%s", text); });
         return false;
     }
-    Saturation saturation(double p) {
-        Saturation r;
-        Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, object, &r.dB, &r.hB, &r.pB, &r.sB, &r.TB, &r.dD, &r.hD,
-                                                &r.pD, &r.sD, &r.TD);
-        return r;
-    }
+    SourceSaturation saturation(double p) const { return sourceSaturation(object, p); }
     double rowPressure(int i) const {
         const int P = t.pressureSteps;
         return std::exp((i * t.logPMax + (P - i) * t.logPMin) / P);
@@ -118,7 +103,7 @@ void LinearTableBuilder::phSide(bool right) {
     tlog_c(right ? "Caching right side\n" : "Caching left side\n");
     for (int i = 0; i < R; ++i) {
         const double p = rowPressure(i);
-        const Saturation sat = saturation(p);
+        const SourceSaturation sat = saturation(p);
         const size_t r = static_cast<size_t>(i);
         origin[r] = right ? sat.hD : sat.hB;
         step[r] = ((right ? t.hMax : t.hMin) - origin[r]) / (C - 1);
@@ -167,7 +152,7 @@ void LinearTableBuilder::inverseSide(bool entropy, bool right, int columns) {
     tlog_c(right ? "Caching right side\n" : "Caching left side\n");
     for (int i = 0; i < R; ++i) {
         const double p = rowPressure(i);
-        const Saturation sat = saturation(p);
+        const SourceSaturation sat = saturation(p);
         const size_t r = static_cast<size_t>(i);
         const double hSat = right ? sat.hD : sat.hB;
         double o = entropy ? (right ? sat.sD : sat.sB) : (right ? sat.TD : sat.TB);
@@ -203,7 +188,7 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
         return fatal("Failed to calculate the data field because the upper limit and lower limit for the specific "
                      "enthalpy don't enclose the critical point");
     if (pcSource > t.pMin) {
-        const Saturation low = saturation(t.pMin);
+        const SourceSaturation low = saturation(t.pMin);
         if (t.hMin + 3 * dh > low.hB || low.hD > t.hMax - 3 * dh)
             return fatal("Failed to calculate the data field because the upper limit and lower limit for the "
                          "specific enthalpy don't enclose the two phase region at the lowest pressure");
@@ -213,8 +198,8 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
     t.derivePressureAxis();
     const int P = t.pressureSteps;
 
-    t.rightColumnCount = columnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
-    t.leftColumnCount = columnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
+    t.rightColumnCount = splitTableColumnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
+    t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
     phSide(true);
     if (t.criticalRow > P) {
         t.criticalRow = P;
@@ -229,15 +214,15 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
 
     tlog_c("Caching inverse Matrix for entropy\n");
     t.entropySteps = t.enthalpySteps;
-    t.rightEntropyColumnCount = columnCount(nH, t.sAtPcHMax - t.sSplit, t.sAtPcHMax - t.sAtPcHMin);
-    t.leftEntropyColumnCount = columnCount(nH, t.sSplit - t.sAtPcHMin, t.sAtPcHMax - t.sAtPcHMin);
+    t.rightEntropyColumnCount = splitTableColumnCount(nH, t.sAtPcHMax - t.sSplit, t.sAtPcHMax - t.sAtPcHMin);
+    t.leftEntropyColumnCount = splitTableColumnCount(nH, t.sSplit - t.sAtPcHMin, t.sAtPcHMax - t.sAtPcHMin);
     inverseSide(true, true, t.rightEntropyColumnCount);
     inverseSide(true, false, t.leftEntropyColumnCount);
 
     tlog_c("Caching inverse Matrix for temperature\n");
     t.temperatureSteps = 2 * t.enthalpySteps;
-    t.rightTemperatureColumnCount = columnCount(2 * nH, t.TAtPcHMax - t.TSplit, t.TAtPcHMax - t.TAtPcHMin);
-    t.leftTemperatureColumnCount = columnCount(2 * nH, t.TSplit - t.TAtPcHMin, t.TAtPcHMax - t.TAtPcHMin);
+    t.rightTemperatureColumnCount = splitTableColumnCount(2 * nH, t.TAtPcHMax - t.TSplit, t.TAtPcHMax - t.TAtPcHMin);
+    t.leftTemperatureColumnCount = splitTableColumnCount(2 * nH, t.TSplit - t.TAtPcHMin, t.TAtPcHMax - t.TAtPcHMin);
     if (t.TSplit > t.TAtPcHMax || t.TSplit < t.TAtPcHMin)
         s.defaultProperties->error_Class(kGenerationName, "ERROR Tsplit not in valid region\n");
     inverseSide(false, true, t.rightTemperatureColumnCount);

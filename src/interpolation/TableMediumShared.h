@@ -1,11 +1,16 @@
-// Pieces shared by the table media: file names of the options, and the
-// once-per-record refusal of density-temperature inputs.
+// Pieces shared by the table media: file names of the options, the
+// once-per-record refusal of density-temperature inputs, and the saturation
+// blocks and transport properties of the split-table media (linear and
+// bicubic), which read their saturation data through the solver's getters.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "framework/RefrigerantProperties.h"
 #include "framework/SolverMap.h"
+#include "zelmo/vle_blocks.h"
 
 namespace Vedur {
 
@@ -44,6 +49,150 @@ inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* 
         r->fatalError_Class(function, "%s", text);
     }
     r->messageReported = 1;
+}
+
+// Logarithmic pressure axis of a split-table set from its pMin, pMax and
+// pressureSteps: the logarithms, the row step and the inner limits of the
+// pressure limitation (the pressures of rows 1 and pressureSteps - 1).
+template <class Set>
+void splitTableLogAxis(Set& s) {
+    s.logPMax = std::log(s.pMax);
+    s.logPMin = std::log(s.pMin);
+    s.logPressureStep = (s.logPMax - s.logPMin) / s.pressureSteps;
+    s.pInnerHigh = std::exp(s.logPMax - s.logPressureStep);
+    s.pInnerLow = std::exp(s.logPMin + s.logPressureStep);
+}
+
+// The same, with the row count and the row pressures.
+template <class Set>
+void splitTablePressureAxis(Set& s) {
+    s.rowCount = s.pressureSteps + 1;
+    splitTableLogAxis(s);
+    s.rowPressure.assign(static_cast<size_t>(s.rowCount), 0.0);
+    for (int i = 0; i < s.rowCount; ++i)
+        s.rowPressure[static_cast<size_t>(i)] =
+            std::exp((i * s.logPMax + (s.pressureSteps - i) * s.logPMin) / s.pressureSteps);
+}
+
+// The bubble and dew states at pressure p of a source medium's external
+// object (-1 in every value the source does not write).
+struct SourceSaturation {
+    double dB = -1, hB = -1, pB = -1, sB = -1, TB = -1, dD = -1, hD = -1, pD = -1, sD = -1, TD = -1;
+};
+inline SourceSaturation sourceSaturation(void* object, double p) {
+    SourceSaturation r;
+    Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, object, &r.dB, &r.hB, &r.pB, &r.sB, &r.TB, &r.dD, &r.hD, &r.pD,
+                                            &r.sD, &r.TD);
+    return r;
+}
+
+// Column count ceil(steps * part / whole) + 1 of a split table, kept between
+// 2 and 20001 so that no row divides by zero and no count overflows.
+inline int splitTableColumnCount(double steps, double part, double whole) {
+    const double c = std::ceil(steps * part / whole);
+    if (!(c >= 1)) return 2;
+    if (c > 20000) return 20001;
+    return static_cast<int>(c) + 1;
+}
+
+// Both saturation blocks at the record's critical state (temperatures and
+// pressures are set by the callers).
+inline void criticalSaturationBlocks(RefrigerantProperties* r) {
+    r->d_bubble = r->d_dew = r->dc;
+    r->h_bubble = r->h_dew = r->hc;
+    r->s_bubble = r->s_dew = r->sc;
+    r->cp_bubble = r->cp_dew = r->cpc;
+    r->beta_bubble = r->beta_dew = r->betac;
+    r->kappa_bubble = r->kappa_dew = r->kappac;
+    r->eta_l = r->eta_v = r->etac;
+    r->lambda_l = r->lambda_v = r->lambdac;
+}
+
+// Bubble and dew blocks at pressure p from the solver's getters, or the
+// critical state at and above the record's critical pressure.
+template <class Solver>
+void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantProperties* r) {
+    r->p_bubble = r->p_dew = p;
+    if (r->pc > p) {
+        r->d_bubble = s.d_bubble_pxi(p, xi, r);
+        r->h_bubble = s.h_bubble_pxi(p, xi, r);
+        r->T_bubble = s.T_bubble_pxi(p, xi, r);
+        r->s_bubble = s.s_bubble_pxi(p, xi, r);
+        r->cp_bubble = s.cp_bubble_pxi(p, xi, r);
+        r->beta_bubble = s.beta_bubble_pxi(p, xi, r);
+        r->kappa_bubble = s.kappa_bubble_pxi(p, xi, r);
+        r->eta_l = s.eta_bubble_pxi(p, xi, r);
+        r->lambda_l = s.lambda_bubble_pxi(p, xi, r);
+        r->T_dew = s.T_dew_pxi(p, xi, r);
+        r->d_dew = s.d_dew_pxi(p, xi, r);
+        r->h_dew = s.h_dew_pxi(p, xi, r);
+        r->s_dew = s.s_dew_pxi(p, xi, r);
+        r->cp_dew = s.cp_dew_pxi(p, xi, r);
+        r->beta_dew = s.beta_dew_pxi(p, xi, r);
+        r->kappa_dew = s.kappa_dew_pxi(p, xi, r);
+        r->eta_v = s.eta_dew_pxi(p, xi, r);
+        r->lambda_v = s.lambda_dew_pxi(p, xi, r);
+        return;
+    }
+    criticalSaturationBlocks(r);
+    r->T_bubble = r->T_dew = r->Tc;
+}
+
+// Bubble and dew blocks at temperature T: below the record's cricondentherm
+// the pressure is interpolated linearly between the two rows whose bubble
+// temperatures (column 0 of leftT) bracket T, found by bisection over rows
+// 0 .. highestRow, and the blocks follow from that pressure; above, the
+// critical state at the cricondentherm pressure.
+template <class Solver>
+void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantProperties* r, int highestRow) {
+    if (T < r->T_cct) {
+        double p = -1;
+        if (s.leftT && s.rowPressure.size() > 1) {
+            double** t = s.leftT.get();
+            if (T >= s.TCritTable) {
+                p = s.pCrit;
+            } else {
+                int lo = 0, hi = std::max(highestRow, 1);
+                while (hi - lo > 1) {
+                    const int mid = (lo + hi) / 2;
+                    if (T - t[mid][0] >= 0)
+                        lo = mid;
+                    else
+                        hi = mid;
+                }
+                const double span = t[lo + 1][0] - t[lo][0];
+                const double w = span != 0 ? (T - t[lo][0]) / span : 0;
+                p = s.pMin * std::exp(lo * s.logPressureStep) *
+                    (1 + w * (std::exp((lo + 1) * s.logPressureStep - lo * s.logPressureStep) - 1));
+            }
+        }
+        s.computeSaturationProperties_pxi(p, xi, r);
+    } else {
+        criticalSaturationBlocks(r);
+        r->p_bubble = r->p_dew = r->p_cct;
+    }
+    r->T_bubble = r->T_dew = T;
+}
+
+// Surface tension by vapour quality, mixed transport values of two-phase
+// states whose transport properties are interpolated, and the Prandtl number.
+template <class Solver>
+void splitTableTransport(Solver& s, RefrigerantProperties* r) {
+    const double q = r->q;
+    const double sigmaL = s.sigma_bubble_pxi(r->p, nullptr, r), sigmaR = s.sigma_dew_pxi(r->p, nullptr, r);
+    if (r->isTwoPhase && r->interpolateTransportProperties) {
+        r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
+        r->lambda = (1 - q) * r->lambda_l + q * r->lambda_v;
+        r->eta = r->nu * r->d;
+        r->sigma = (1 - q) * sigmaL + q * sigmaR;
+    } else if (q <= 0) {
+        r->sigma = sigmaL;
+    } else if (q >= 1) {
+        r->sigma = sigmaR;
+    } else {
+        r->sigma = (1 - q) * sigmaL + q * sigmaR;
+    }
+    r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
 }
 
 }  // namespace Vedur

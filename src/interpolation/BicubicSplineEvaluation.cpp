@@ -1,0 +1,319 @@
+// Evaluation of a bicubic table medium: single-phase states for (p,h), (p,s)
+// and (p,T), the bubble and dew getters along the column-0 edges, saturation
+// blocks and transport properties. Nothing here allocates, calls another
+// medium, takes a lock or writes to the solver.
+#include <algorithm>
+#include <cmath>
+
+#include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
+#include "numerics/Spline1D.h"
+
+namespace Vedur {
+
+namespace {
+
+// Non-finite pressures replaced, and every pressure kept within [0, 10 pMax]
+// (the edge cells are extended up to there).
+double usablePressure(double p, double pMin, double pMax) {
+    if (std::isnan(p) || p == HUGE_VAL) return 2 * pMax;
+    if (p == -HUGE_VAL) return 0.5 * pMin;
+    return std::min(std::max(p, 0.0), 10 * pMax);
+}
+
+double usableValue(double x) {
+    if (std::isnan(x) || x == HUGE_VAL) return 1e200;
+    if (x == -HUGE_VAL) return -1e200;
+    return x;
+}
+
+// Fractional row of a pressure.
+double fractionalRow(const BicubicTableSet& s, double p) { return (std::log(p) - s.logPMin) / s.logPressureStep; }
+
+// Row of a fractional row E: its floor, clamped to 0 .. pressureSteps - 1
+// while still a double.
+int rowOfFraction(const BicubicTableSet& s, double E) {
+    if (!(E > 0)) return 0;
+    if (E >= s.pressureSteps - 1) return s.pressureSteps - 1;
+    return static_cast<int>(std::floor(E));
+}
+int rowOf(const BicubicTableSet& s, double p) { return rowOfFraction(s, fractionalRow(s, p)); }
+
+// Pressure weight t of p in the cell row.
+double rowWeight(const BicubicTableSet& s, int row, double p) {
+    const double* rp = s.rowPressure.data();
+    return (p - rp[row]) / (rp[row + 1] - rp[row]);
+}
+
+// Mean of two row arrays interpolated at the fractional row E of a pressure:
+// rows k, k + 1 and weight f of m = min(E, pressureSteps).
+double meanOrigin(const BicubicTableSet& s, const std::vector<double>& a, const std::vector<double>& b, double E) {
+    const double m = std::min(E, static_cast<double>(s.pressureSteps));
+    size_t k = 0;
+    double f = 0;
+    if (m > 0) {
+        k = static_cast<size_t>(std::max(std::ceil(m) - 1, 0.0));
+        f = m - static_cast<double>(k);
+    }
+    return 0.5 * ((a[k] + (a[k + 1] - a[k]) * f) + (b[k] + (b[k + 1] - b[k]) * f));
+}
+
+// Column coordinate of x on a row running from x0 (column 0) to xEnd
+// (column n - 1): never inside the dome (below 0), and extended beyond the
+// end by at most the table's width.
+double columnCoordinate(double x, double x0, double xEnd, int n) {
+    const double c = (x - x0) * (n - 1) / (xEnd - x0);
+    if (!(c > 0)) return 0;
+    return std::min(c, 2.0 * (n - 1));
+}
+
+int cellColumn(double c, int n) { return std::min(static_cast<int>(std::floor(c)), n - 2); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- bubble and dew getters
+
+double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, double p) const {
+    if (!M || !G) return -1;
+    p = usablePressure(p, pMin, pMax);
+    if (p >= pCrit) return M.get()[criticalRow][0];
+    const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh));
+    return bicubicCellValue(G.cell(row, 0), rowWeight(*this, row, p), 0.0);
+}
+
+double BicubicSplineInterpolationSolver::rowArrayValue(const std::vector<double>& A, double p) const {
+    if (A.empty() || rowPressure.empty()) return -1;
+    p = usablePressure(p, pMin, pMax);
+    if (p >= pCrit) return A[static_cast<size_t>(criticalRow)];
+    const size_t k = static_cast<size_t>(rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh)));
+    const double w = (p / rowPressure[k] - 1) / (std::exp(logPressureStep) - 1);
+    return A[k] + (A[k + 1] - A[k]) * w;
+}
+
+double BicubicSplineInterpolationSolver::originValue(const std::vector<double>& origin,
+                                                     const std::vector<double>& second, double p) const {
+    if (origin.empty() || second.empty()) return -1;
+    p = usablePressure(p, pMin, pMax);
+    if (p >= pCrit) return origin[static_cast<size_t>(criticalRow)];
+    double h = origin[static_cast<size_t>(criticalRow)];
+    if (criticalRow > 0) NR_splint(rowPressure.data(), origin.data(), second.data(), criticalRow + 1, p, &h);
+    return h;
+}
+
+namespace {
+double inverse(double x) { return 1 / x; }
+double asStored(double x) { return x; }
+}  // namespace
+
+// The getters along the column-0 edges: getter, table and grid, transform of
+// the stored value.
+#define VEDUR_BICUBIC_EDGE_GETTERS(X)                        \
+    X(d_bubble_pxi, leftV, leftVCMatrix, inverse)            \
+    X(d_dew_pxi, rightV, rightVCMatrix, inverse)             \
+    X(s_bubble_pxi, leftS, leftSCMatrix, asStored)           \
+    X(s_dew_pxi, rightS, rightSCMatrix, asStored)            \
+    X(cp_bubble_pxi, leftCpInv, leftCpInvCMatrix, inverse)   \
+    X(cp_dew_pxi, rightCpInv, rightCpInvCMatrix, inverse)    \
+    X(beta_bubble_pxi, leftBeta, leftBetaCMatrix, asStored)  \
+    X(beta_dew_pxi, rightBeta, rightBetaCMatrix, asStored)   \
+    X(kappa_bubble_pxi, leftKappaInv, leftKappaInvCMatrix, inverse) \
+    X(kappa_dew_pxi, rightKappaInv, rightKappaInvCMatrix, inverse)  \
+    X(w_bubble_pxi, leftW, leftWCMatrix, asStored)           \
+    X(w_dew_pxi, rightW, rightWCMatrix, asStored)            \
+    X(eta_bubble_pxi, leftEta, leftEtaCMatrix, asStored)     \
+    X(eta_dew_pxi, rightEta, rightEtaCMatrix, asStored)      \
+    X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, asStored) \
+    X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, asStored)
+#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, transform)                                   \
+    double BicubicSplineInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
+        return table && grid ? transform(edgeValue(table, grid, p)) : -1;                              \
+    }
+VEDUR_BICUBIC_EDGE_GETTERS(VEDUR_BICUBIC_DEFINE_GETTER)
+#undef VEDUR_BICUBIC_DEFINE_GETTER
+#undef VEDUR_BICUBIC_EDGE_GETTERS
+
+// The saturation temperatures meet at the table's critical temperature.
+double BicubicSplineInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties*) {
+    if (!leftT || !leftTCMatrix) return -1;
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, p);
+}
+double BicubicSplineInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties*) {
+    if (!rightT || !rightTCMatrix) return -1;
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, p);
+}
+
+double BicubicSplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties*) {
+    return originValue(leftEnthalpyOrigin, leftEnthalpyOrigin_2, p);
+}
+double BicubicSplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties*) {
+    return originValue(rightEnthalpyOrigin, rightEnthalpyOrigin_2, p);
+}
+double BicubicSplineInterpolationSolver::sigma_bubble_pxi(double p, const double*, RefrigerantProperties*) {
+    return rowArrayValue(leftSigma, p);
+}
+double BicubicSplineInterpolationSolver::sigma_dew_pxi(double p, const double*, RefrigerantProperties*) {
+    return rowArrayValue(rightSigma, p);
+}
+
+double BicubicSplineInterpolationSolver::s_LEnd_p(double p) const {
+    if (leftEntropyEnd.empty() || leftEntropyEnd_2.empty()) return -1;
+    double s = -1;
+    NR_splint(rowPressure.data(), leftEntropyEnd.data(), leftEntropyEnd_2.data(), rowCount,
+              usablePressure(p, pMin, pMax), &s);
+    return s;
+}
+double BicubicSplineInterpolationSolver::s_REnd_p(double p) const {
+    if (rightEntropyEnd.empty() || rightEntropyEnd_2.empty()) return -1;
+    double s = -1;
+    NR_splint(rowPressure.data(), rightEntropyEnd.data(), rightEntropyEnd_2.data(), rowCount,
+              usablePressure(p, pMin, pMax), &s);
+    return s;
+}
+
+// ---------------------------------------------------------------- single phase
+
+void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double* xi,
+                                                                RefrigerantProperties* r) {
+    r->p = p;
+    r->h = h;
+    r->q = xOnePhase_phxi(r);
+    if (!hasTables()) {
+        // No tables: every interpolated field says so.
+        r->T = r->d = r->s = r->cp = r->cv = r->beta = r->kappa = r->w = r->eta = r->lambda = -1;
+        r->nu = r->drhodp_hxi = r->drhodh_pxi = r->gamma = -1;
+        return;
+    }
+    // The logarithm of the pressure is taken once for the split and the row.
+    const double pe = usablePressure(p, pMin, pMax);
+    const double he = usableValue(h);
+    const double E = fractionalRow(*this, pe);
+    const bool right = he > meanOrigin(*this, leftEnthalpyOrigin, rightEnthalpyOrigin, E);
+    const double h0 = right ? h_dew_pxi(pe, xi, r) : h_bubble_pxi(pe, xi, r);
+    const int n = right ? rightColumnCount : leftColumnCount;
+    const double c = columnCoordinate(he, h0, right ? hMax : hMin, n);
+    const int col = cellColumn(c, n);
+    const int row = rowOfFraction(*this, E);
+    const double t = rowWeight(*this, row, pe), u = c - col;
+    double v[kBicubicTableCount];
+    for (int k = 0; k < kBicubicTableCount; ++k) {
+        const BicubicTablePair& pair = bicubicTablePairs[k];
+        v[k] = bicubicCellValue((this->*(right ? pair.rightGrid : pair.leftGrid)).cell(row, col), t, u);
+    }
+    const double T = v[0], d = 1 / v[1], cp = 1 / v[3], beta = v[4], kappa = 1 / v[5];
+    r->T = T;
+    r->d = d;
+    r->s = v[2];
+    r->cp = cp;
+    r->beta = beta;
+    r->kappa = kappa;
+    r->w = v[6];
+    r->eta = v[7];
+    r->lambda = v[8];
+    r->nu = r->eta / d;
+    const double vol = d > 1e-12 ? 1 / d : 1e12;
+    r->drhodp_hxi = d * d * (vol * kappa * cp + beta * vol * vol - T * beta * beta * vol * vol) / cp;
+    r->drhodh_pxi = -d * d * beta * vol / cp;
+    // cv = cp - T v beta^2 / kappa, and the ratio cp/cv from the density
+    // derivatives, so that no field keeps the previous state's value.
+    r->cv = cp - T * vol * beta * beta / kappa;
+    r->gamma = kappa * d * d / (r->drhodp_hxi * d + r->drhodh_pxi);
+    if (r->computeTransportProperties && (r->nu < 0 || r->lambda < 0))
+        r->error_Class("BicubicSplineInterpolationSolver::compute1PProperties_phxi",
+                       "For inputs p=%g, h=%g: lambda=%g, nu=%g\n", p, h, r->lambda, r->nu);
+}
+
+void BicubicSplineInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
+                                                                RefrigerantProperties* r) {
+    double h = 0;
+    if (!leftEntropyOrigin.empty() && leftHofSCMatrix && rightHofSCMatrix && leftS && rightS) {
+        const double pe = usablePressure(p, pMin, pMax);
+        const double se = usableValue(s);
+        const double sDew = s_dew_pxi(pe, xi, r), sBubble = s_bubble_pxi(pe, xi, r);
+        const bool right = se > 0.5 * (sDew + sBubble);
+        const int n = right ? rightEntropyColumnCount : leftEntropyColumnCount;
+        const double c = right ? columnCoordinate(se, sDew, s_REnd_p(pe), n)
+                               : columnCoordinate(se, sBubble, s_LEnd_p(pe), n);
+        const int col = cellColumn(c, n);
+        const int row = rowOf(*this, pe);
+        h = bicubicCellValue((right ? rightHofSCMatrix : leftHofSCMatrix).cell(row, col), rowWeight(*this, row, pe),
+                             c - col);
+    }
+    compute1PProperties_phxi(p, h, xi, r);
+    r->p = p;
+    r->s = s;
+}
+
+double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, double T) const {
+    if (leftTemperatureOrigin.empty() || rightTemperatureOrigin.empty() || !leftHofT || !rightHofT) return 0;
+    p = usablePressure(p, pMin, pMax);
+    // The strip of rows m, m + 1 that holds p; a pressure on a row belongs to
+    // the strip below it.
+    const double E = fractionalRow(*this, p);
+    int m = rowOfFraction(*this, E);
+    if (E == m && m > 0) --m;
+    const double Y = (p / rowPressure[static_cast<size_t>(m)] - 1) / (std::exp(logPressureStep) - 1);
+    const bool right = T > meanOrigin(*this, leftTemperatureOrigin, rightTemperatureOrigin, E);
+    TriangleIndexes tri;
+    if (right) {
+        GetIndexes(m, Y, T, rightTemperatureOrigin.data(), rightTemperatureStep.data(), rightTemperatureColumnCount,
+                   &tri, false);
+        return triangleValue(rightHofT.get(), tri);
+    }
+    GetIndexes(m, Y, T, leftTemperatureOrigin.data(), leftTemperatureStep.data(), leftTemperatureColumnCount, &tri,
+               false);
+    return triangleValue(leftHofT.get(), tri);
+}
+
+void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
+                                                                RefrigerantProperties* r) {
+    compute1PProperties_phxi(p, enthalpyFromTemperature(p, T), xi, r);
+    r->p = p;
+    r->T = T;
+}
+
+// ---------------------------------------------------------------- saturation and transport
+
+void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi,
+                                                                       RefrigerantProperties* r) {
+    const double pe = usablePressure(p, pMin, pMax);
+    if (!hasTables() || !(r->pc > p) || !(pe < pCrit)) {
+        splitTableSaturation_p(*this, p, xi, r);
+        return;
+    }
+    // Below the critical row: the values of the getters, with the row and
+    // the pressure weight found once for all column-0 edges.
+    r->p_bubble = r->p_dew = p;
+    const int row = rowOf(*this, limitLinearPressure(pe, pMin, pMax, pInnerLow, pInnerHigh));
+    const double t = rowWeight(*this, row, pe);
+    const auto edge = [&](const CellGrid& G) { return bicubicCellValue(G.cell(row, 0), t, 0.0); };
+    r->d_bubble = 1 / edge(leftVCMatrix);
+    r->h_bubble = originValue(leftEnthalpyOrigin, leftEnthalpyOrigin_2, pe);
+    r->T_bubble = edge(leftTCMatrix);
+    r->s_bubble = edge(leftSCMatrix);
+    r->cp_bubble = 1 / edge(leftCpInvCMatrix);
+    r->beta_bubble = edge(leftBetaCMatrix);
+    r->kappa_bubble = 1 / edge(leftKappaInvCMatrix);
+    r->eta_l = edge(leftEtaCMatrix);
+    r->lambda_l = edge(leftLambdaCMatrix);
+    r->T_dew = edge(rightTCMatrix);
+    r->d_dew = 1 / edge(rightVCMatrix);
+    r->h_dew = originValue(rightEnthalpyOrigin, rightEnthalpyOrigin_2, pe);
+    r->s_dew = edge(rightSCMatrix);
+    r->cp_dew = 1 / edge(rightCpInvCMatrix);
+    r->beta_dew = edge(rightBetaCMatrix);
+    r->kappa_dew = 1 / edge(rightKappaInvCMatrix);
+    r->eta_v = edge(rightEtaCMatrix);
+    r->lambda_v = edge(rightLambdaCMatrix);
+}
+
+void BicubicSplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,
+                                                                       RefrigerantProperties* r) {
+    splitTableSaturation_T(*this, T, xi, r, pressureSteps - 2);
+}
+
+void BicubicSplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
+    splitTableTransport(*this, r);
+}
+
+}  // namespace Vedur

@@ -1,0 +1,156 @@
+// A VLE medium whose properties come from tables over pressure and specific
+// enthalpy, each carried by a grid of bicubic cells:
+// INTERPOLATION.CREATEBICUBICSPLINE(...) tabulates another medium,
+// INTERPOLATION.LOADBICUBICSPLINE(FILENAME=...) reads a bicubic spline table
+// file. As in the linear media the tables are split at the two-phase dome:
+// every row has a liquid-side table from the bubble line down to hMin and a
+// vapour-side table from the dew line up to hMax, and the column coordinate
+// of every table is the column index. Two further pairs of tables give h over
+// (p, s) (with cells) and over (p, T) (interpolated on triangles).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "framework/SolverClassTable.h"
+#include "interpolation/SplineTables.h"
+
+namespace Vedur {
+
+// Everything a bicubic table medium holds. Owns its tables and grids and can
+// be moved as a whole, so that generation and file reading fill a staging
+// set that is installed only when it is complete.
+struct BicubicTableSet {
+    int pressureSteps = 0, enthalpySteps = 0, rowCount = 0;
+    int rightColumnCount = 0, leftColumnCount = 0;
+    double pMin = 0, hMin = 0, pMax = 0, hMax = 0;
+    double hcSource = 0;
+    double logPressureStep = 0, logPMin = 0, logPMax = 0;
+    double pInnerLow = 0, pInnerHigh = 0;
+    std::vector<double> rightColumnIndex, rowPressure, leftColumnIndex;
+    std::vector<double> leftEnthalpyStep, rightEnthalpyStep;
+    std::vector<double> leftEnthalpyOrigin, leftEnthalpyOrigin_2, rightEnthalpyOrigin, rightEnthalpyOrigin_2;
+    CellGrid rightTCMatrix, leftTCMatrix, rightVCMatrix, leftVCMatrix, rightSCMatrix, leftSCMatrix;
+    CellGrid rightCpInvCMatrix, leftCpInvCMatrix, rightBetaCMatrix, leftBetaCMatrix, rightKappaInvCMatrix,
+        leftKappaInvCMatrix;
+    CellGrid rightWCMatrix, leftWCMatrix, rightEtaCMatrix, leftEtaCMatrix, rightLambdaCMatrix, leftLambdaCMatrix;
+    CellGrid rightHofSCMatrix, leftHofSCMatrix;
+    NodeGrid leftT, rightT, leftV, rightV, leftS, rightS, leftCpInv, rightCpInv, leftBeta, rightBeta;
+    NodeGrid leftKappaInv, rightKappaInv, leftW, rightW, leftEta, rightEta, leftLambda, rightLambda;
+    std::vector<double> leftSigma, rightSigma;
+    NodeGrid rightHofS, leftHofS;
+    std::vector<double> rightEntropyOrigin, leftEntropyOrigin, rightEntropyEnd, leftEntropyEnd;
+    std::vector<double> rightEntropyEnd_2, leftEntropyEnd_2, leftEntropyStep, rightEntropyStep;
+    double sSplit = 0, sAtPcHMin = 0, sAtPcHMax = 0;
+    int entropySteps = 0, rightEntropyColumnCount = 0, leftEntropyColumnCount = 0;
+    NodeGrid rightHofT, leftHofT;
+    std::vector<double> rightTemperatureOrigin, leftTemperatureOrigin, leftTemperatureStep, rightTemperatureStep;
+    double TSplit = 0, TAtPcHMin = 0, TAtPcHMax = 0;
+    int temperatureSteps = 0, rightTemperatureColumnCount = 0, leftTemperatureColumnCount = 0;
+    double pCrit = 0, TCritTable = 0, molarMass = 0;
+    int criticalRow = 0;
+
+    // Pressure axis (rowCount, logarithms, inner limits, rowPressure) from
+    // pMin, pMax and pressureSteps.
+    void derivePressureAxis();
+    // The coefficient grids, the origin and end-entropy splines, from the
+    // value tables and row arrays.
+    void buildGrids();
+};
+
+// One of the nine property tables of each side with its grids, in the order
+// of the table file: temperature, specific volume, entropy, 1/cp, beta,
+// 1/kappa, speed of sound, viscosity, conductivity.
+struct BicubicTablePair {
+    const char* name;
+    NodeGrid BicubicTableSet::*left;
+    NodeGrid BicubicTableSet::*right;
+    CellGrid BicubicTableSet::*leftGrid;
+    CellGrid BicubicTableSet::*rightGrid;
+};
+constexpr int kBicubicTableCount = 9;
+extern const BicubicTablePair bicubicTablePairs[kBicubicTableCount];
+
+class BicubicSplineInterpolationSolver : public FluidSolver, public BicubicTableSet {
+public:
+    BicubicSplineInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
+                                     const CallbackFunctions* callbacks);
+    ~BicubicSplineInterpolationSolver() override;
+
+    // Registry test: one component of library "INTERPOLATION" whose medium
+    // word contains CREATEBICUBICSPLINE, or LOADBICUBICSPLINE with a file in
+    // the data path named after the ninth character of the option text.
+    static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                            std::vector<std::string>& options, int& n, int& ncOut,
+                                            std::vector<double>& xi, int& fixedComposition,
+                                            const CallbackFunctions* callbacks);
+    static FluidSolver* construct(const SolverConstruction& request);
+
+    bool hasTables() const { return static_cast<bool>(leftT) && static_cast<bool>(rightTCMatrix); }
+
+    void prepareProperties(RefrigerantProperties* props) override;
+
+    double dc_xi(const double* xi, RefrigerantProperties* props) override;
+    double hc_xi(const double* xi, RefrigerantProperties* props) override;
+    double pc_xi(const double* xi, RefrigerantProperties* props) override;
+    double sc_xi(const double* xi, RefrigerantProperties* props) override;
+    double Tc_xi(const double* xi, RefrigerantProperties* props) override;
+    double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    double betac_xi(const double* xi, RefrigerantProperties* props) override;
+    double kappac_xi(const double* xi, RefrigerantProperties* props) override;
+    double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
+    double etac_xi(const double* xi, RefrigerantProperties* props) override;
+    double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
+
+    double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double h_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double s_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double T_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double T_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double cp_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double beta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double kappa_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double w_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    double eta_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double eta_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double lambda_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double sigma_dew_pxi(double p, const double* xi, RefrigerantProperties* props);
+    double sigma_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
+    // End entropy of the left and right (p, s) rows at p; -1 without tables.
+    double s_LEnd_p(double p) const;
+    double s_REnd_p(double p) const;
+
+    void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void computeTransportProperties(RefrigerantProperties* props) override;
+
+    // Table generation from the source medium (the option text and the
+    // record are not read), the coefficient grids, and the table file.
+    void tabulateData(std::string sourceName, std::string optionText, RefrigerantProperties* props);
+    void tabulateSpline();
+    void saveData(std::string path);
+    void loadData(std::string path);
+
+private:
+    // Column-0 edge of grid G at p below pCrit, the critical-row value of M
+    // at or above; -1 without the table.
+    double edgeValue(const NodeGrid& M, const CellGrid& G, double p) const;
+    double rowArrayValue(const std::vector<double>& A, double p) const;
+    double originValue(const std::vector<double>& origin, const std::vector<double>& second, double p) const;
+    double enthalpyFromTemperature(double p, double T) const;
+};
+
+}  // namespace Vedur
