@@ -10,7 +10,3 @@
 
 // The heat-atlas and XTR liquids are not built yet.
 extern const bool gasDataSetLiquidsArePlaceholders = true;
-
-// Sorbents --------------------------------------------------------------------
-
-void appendAdsorptionNamesToGlobalList() {}
