@@ -310,7 +310,9 @@ int AdsorptionModel::pT_minmax_xi(double xi, double* pMin, double* pMax, double*
 // ---------------------------------------------------------------- equilibrium
 
 double AdsorptionModel::p_Txi(double T, double xi, RefrigerantProperties* record) {
-    if (!(T > 0) || !std::isfinite(T)) return -1;
+    // Outside the temperature range the water table holds no liquid (above
+    // the critical point) or only its extrapolation.
+    if (!(T >= T_low && T <= T_high)) return -1;
     const double a = xi_Aminline_T(T, record), b = xi_Amaxline_T(T, record);
     if (!(xi >= std::min(a, b) && xi <= std::max(a, b))) return -1;
     SearchData data;

@@ -97,7 +97,7 @@ public:
 
     // ---------------------------------------------------------------- equilibrium
     // Equilibrium pressure at (T, xi); -1 when xi lies outside the loadings
-    // of the bound lines at T.
+    // of the bound lines at T or T outside [T_low, T_high].
     double p_Txi(double T, double xi, RefrigerantProperties* record);
     // Equilibrium temperature at (p, xi); -1 when there is none.
     double T_pxi(double p, double xi, RefrigerantProperties* record);

@@ -401,13 +401,18 @@ TEST_F(Adsorption, SaturationOutsideTheValidRegionWritesPressureAndNoEnthalpy) {
         }
         EXPECT_EQ(m->T_pxi(c.p, c.xi, nullptr), -1);
     }
-    // The saturation pressure at T of an unreachable loading is -1.
-    for (double xi : {0.9, 1e-5, nan}) {
-        const double x[1] = {xi};
+    // The saturation pressure at T of an unreachable loading, or outside
+    // 263.16 to 647.3 K, is -1.
+    struct TCase {
+        double T, xi;
+    };
+    for (const TCase& c : {TCase{T, 0.9}, TCase{T, 1e-5}, TCase{T, nan}, TCase{263.0, good}, TCase{650.0, good},
+                           TCase{-5, good}, TCase{nan, good}}) {
+        const double x[1] = {c.xi};
         double v[10];
-        Vedur_VLEFluid_saturationProperties_Txi(T, x, o, v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7, v + 8,
-                                                v + 9);
-        EXPECT_EQ(v[2], -1) << xi;
+        Vedur_VLEFluid_saturationProperties_Txi(c.T, x, o, v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7,
+                                                v + 8, v + 9);
+        EXPECT_EQ(v[2], -1) << c.T << " " << c.xi;
     }
     // No single-phase model: the inputs come back, the rest is -1.
     RefrigerantProperties* r = static_cast<RefrigerantProperties*>(o);
