@@ -118,10 +118,7 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     xiDefault[static_cast<size_t>(n - 1)] = 1 - sum;
 
     componentId.assign(static_cast<size_t>(n), -1);
-    componentPressures = new double[static_cast<size_t>(n)];
-    componentTemperatures = new double[static_cast<size_t>(n)];
-    pT = new double[static_cast<size_t>(n)];
-    TT = new double[static_cast<size_t>(n)];
+    allocateComponentArrays(n);
     std::vector<CubicComponent> table;
     componentData.assign(components.begin(), components.begin() + n);
     saturationPressureNewton.resize(static_cast<size_t>(n));
@@ -196,11 +193,7 @@ PRSolver::~PRSolver() {
     DestroyProperties(enthalpyScratchProperties);
     DestroyProperties(entropyScratchProperties);
     defaultProperties = nullptr;
-    delete[] componentPressures;
-    delete[] componentTemperatures;
-    delete[] pT;
-    delete[] TT;
-    componentPressures = componentTemperatures = pT = TT = nullptr;
+    releaseComponentArrays();
     PureGases_Destructor(gasModels_, nc);
     gasModels_ = nullptr;
     for (PureLiquidCalculation* liquid : liquidModels_) PureLiquidCalculation_Release(liquid);

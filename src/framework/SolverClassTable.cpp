@@ -4,6 +4,7 @@
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
+#include "mixture/AdsorptionModel.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "mixture/HelmholtzMixtureSolver.h"
 #include "mixture/RefrigerantOilSolvers.h"
@@ -30,7 +31,7 @@ std::vector<SolverClassEntry>& table() {
 
 std::vector<SolverClassEntry> builtInSolverClassTable() {
     return {
-        {"AdsorptionModel", &notAvailable, nullptr, false, false},
+        {"AdsorptionModel", &AdsorptionModel::ThisSolverMightBeApplicable, &AdsorptionModel::construct, false, true},
         {"HelmholtzSolver", &HelmholtzSolver::ThisSolverMightBeApplicable, &HelmholtzSolver::construct, false, false},
         {"SplineInterpolationSolver_RT", &SplineInterpolationSolver_RT::ThisSolverMightBeApplicable,
          &SplineInterpolationSolver_RT::construct, true, false},

@@ -111,10 +111,7 @@ HelmholtzMixtureSolver::HelmholtzMixtureSolver(const SolverConstruction& c)
                           c.fixedComposition) {
     xiDefault[0] = c.xi.empty() ? 0.5 : std::min(1.0, std::max(0.0, c.xi[0]));
     xiDefault[1] = 1 - xiDefault[0];
-    componentPressures = new double[2]{-1, -1};
-    componentTemperatures = new double[2]{-1, -1};
-    pT = new double[2]{-1, -1};
-    TT = new double[2]{-1, -1};
+    allocateComponentArrays(2);
 
     RefrigerantProperties* record = ConstructProperties(0, nc);
     defaultProperties = record;
@@ -185,11 +182,7 @@ HelmholtzMixtureSolver::~HelmholtzMixtureSolver() {
     defaultProperties = nullptr;
     delete enthalpyScratch;
     delete entropyScratch;
-    delete[] componentPressures;
-    delete[] componentTemperatures;
-    delete[] pT;
-    delete[] TT;
-    componentPressures = componentTemperatures = pT = TT = nullptr;
+    releaseComponentArrays();
 }
 
 void HelmholtzMixtureSolver::InitializeBroyden() {

@@ -1,5 +1,6 @@
 #include "mixture/SplineMixtureSolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -76,6 +77,24 @@ SplineMixtureSolver::SplineMixtureSolver(std::string fullMediumName, const char*
 }
 
 SplineMixtureSolver::~SplineMixtureSolver() = default;
+
+void SplineMixtureSolver::allocateComponentArrays(int n) {
+    const size_t count = static_cast<size_t>(std::max(n, 1));
+    double** arrays[4] = {&componentPressures, &componentTemperatures, &pT, &TT};
+    for (double** a : arrays) {
+        delete[] *a;
+        *a = new double[count];
+        std::fill(*a, *a + count, -1.0);
+    }
+}
+
+void SplineMixtureSolver::releaseComponentArrays() {
+    double** arrays[4] = {&componentPressures, &componentTemperatures, &pT, &TT};
+    for (double** a : arrays) {
+        delete[] *a;
+        *a = nullptr;
+    }
+}
 
 // ---------------------------------------------------------------- base versions of the added operations
 

@@ -161,6 +161,11 @@ public:
 protected:
     // Option text of component 0 as the medium name gave it.
     const std::string& firstComponentOptions() const { return firstComponentOptions_; }
+    // The four per-component arrays a derived solver owns (critical pressures
+    // and temperatures, triple-point pressures and temperatures): n entries
+    // of -1 each; released (and set to null) by releaseComponentArrays.
+    void allocateComponentArrays(int n);
+    void releaseComponentArrays();
 
 private:
     // Tables of the generation run; false (with a message) when they cannot

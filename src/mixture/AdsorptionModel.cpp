@@ -1,0 +1,445 @@
+#include "mixture/AdsorptionModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gas/Gas_XTR.h"
+#include "mixture/SorbentData.h"
+
+namespace Vedur {
+
+namespace {
+
+constexpr int kWaterTablePoints = 300;
+// Distance (K) by which a temperature range that ends on a bound line is
+// kept inside the region where the loading is reached.
+constexpr double kLineOffset = 0.001;
+
+std::vector<const char*> pointers(const std::vector<std::string>& texts) {
+    std::vector<const char*> out(2, "");
+    for (size_t i = 0; i < 2 && i < texts.size(); ++i) out[i] = texts[i].c_str();
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- registry test and construction
+
+bool AdsorptionModel::ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
+                                                  std::vector<std::string>&, int& n, int& ncOut,
+                                                  std::vector<double>&, int&, const CallbackFunctions*) {
+    if (n != 2 || library.size() < 2 || medium.size() < 2) return false;
+    if (library[0] != "VEDUR" || library[1] != "VEDUR" || medium[0] != "WATER") return false;
+    if (sorbentIndex(medium[1].c_str()) < 0) return false;
+    ncOut = 2;
+    return true;
+}
+
+FluidSolver* AdsorptionModel::construct(const SolverConstruction& request) {
+    std::unique_ptr<AdsorptionModel> solver(new AdsorptionModel(request));
+    if (!solver->usable()) return nullptr;
+    return solver.release();
+}
+
+bool AdsorptionModel::usable() const {
+    return sorbent >= 0 && waterGas && waterGas->gasConstant > 0 && waterEquation && waterEquation->valid() &&
+           waterTable && waterTable->splinesReady();
+}
+
+AdsorptionModel::AdsorptionModel(const SolverConstruction& c)
+    : SplineMixtureSolver(c.fullMediumName, pointers(c.library).data(), pointers(c.medium).data(),
+                          pointers(c.options).data(), c.xi.empty() ? nullptr : c.xi.data(), c.ncCaller, 2,
+                          c.fixedComposition) {
+    brentPotential.maxIterations = 100;
+    brentTemperature.maxIterations = 100;
+    sorbent = c.medium.size() > 1 ? sorbentIndex(c.medium[1].c_str()) : -1;
+    waterGas = PGI_XTR_Constructor("WATER", "", c.callbacks);
+
+    defaultProperties = ConstructProperties(0, nc);
+    defaultProperties->setMessageFunctions_Class(c.callbacks);
+    prepareProperties(defaultProperties);
+
+    allocateComponentArrays(2);
+
+    const std::string water = c.medium.empty() ? std::string("WATER") : c.medium[0];
+    waterEquation.reset(new Helmholtz::HelmholtzEquationOfStateVLE(water, "", false, kWaterTablePoints, c.callbacks));
+    if (!waterEquation->valid()) return;
+    waterTable.reset(new HelmholtzSplineInterpolationForSaturationProperties(waterEquation.get(), nullptr));
+    waterTable->LinkSaturationData(water);
+    if (!waterTable->ArraySaturation) return;
+    waterTable->PrepareSaturationSplines();
+    if (!usable()) return;
+
+    RefrigerantProperties* r = defaultProperties;
+    p_Amin_Tlow = p_Aminline_T(T_low, r);
+    p_Amin_Thigh = p_Aminline_T(T_high, r);
+    p_Amax_Tlow = p_Amaxline_T(T_low, r);
+    p_Amax_Thigh = p_Amaxline_T(T_high, r);
+    componentPressures[0] = componentPressures[1] = p_Amax_Thigh - 0.001;
+    p_min = std::min(p_Amax_Tlow, p_Amin_Tlow);
+    p_max = std::max(p_Amax_Thigh, p_Amin_Thigh);
+
+    xi_Amin_Tlow = xi_Aminline_T(T_low, r);
+    xi_Amin_Thigh = xi_Aminline_T(T_high, r);
+    xi_Amax_Tlow = xi_Amaxline_T(T_low, r);
+    xi_Amax_Thigh = xi_Amaxline_T(T_high, r);
+
+    // Loadings 0 and 1 never lie in the valid region: both are -1.001.
+    componentTemperatures[0] = T_pxi(componentPressures[0], 0, r) - 0.001;
+    componentTemperatures[1] = T_pxi(componentPressures[1], 1, r) - 0.001;
+    pT[0] = pT[1] = p_min;
+    TT[0] = TT[1] = T_low;
+    molarMasses[0] = waterEquation->coefficients.MolarMass_SI;
+    molarMasses[1] = kSorbentMolarMass;
+}
+
+AdsorptionModel::~AdsorptionModel() {
+    DestroyProperties(defaultProperties);
+    defaultProperties = nullptr;
+    releaseComponentArrays();
+    // The table refers to the equation.
+    waterTable.reset();
+    waterEquation.reset();
+    PureGasCalculation_Release(waterGas);
+    waterGas = nullptr;
+}
+
+// ---------------------------------------------------------------- records and critical point
+
+void AdsorptionModel::prepareProperties(RefrigerantProperties* r) {
+    if (!r) return;
+    double* const unavailable[] = {
+        // one-phase state
+        &r->M, &r->d, &r->h, &r->p, &r->s, &r->cp, &r->cv, &r->kappa, &r->gamma, &r->drhodh_pxi, &r->drhodp_hxi,
+        // both phases of a two-phase state
+        &r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v, &r->cp_l,
+        &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v, &r->eta_l, &r->eta_v,
+        &r->lambda_l, &r->lambda_v, &r->nu_l, &r->nu_v, &r->Pr_l, &r->Pr_v, &r->M_l, &r->M_v, &r->drhodh_pxi_l,
+        &r->drhodh_pxi_v, &r->drhodp_hxi_l, &r->drhodp_hxi_v,
+        // saturation blocks except the pressures and speeds of sound
+        &r->d_bubble, &r->h_bubble, &r->s_bubble, &r->T_bubble, &r->cp_bubble, &r->cv_bubble, &r->beta_bubble,
+        &r->kappa_bubble, &r->d_vbubble, &r->d_dew, &r->h_dew, &r->s_dew, &r->T_dew, &r->cp_dew, &r->cv_dew,
+        &r->beta_dew, &r->kappa_dew, &r->d_ldew,
+        // critical data
+        &r->dc, &r->hc, &r->sc, &r->cpc, &r->cvc, &r->betac, &r->kappac, &r->lambdac, &r->etac, &r->sigmac,
+        &r->Tc, &r->pc, &r->T_cct, &r->p_cct};
+    for (double* v : unavailable) *v = -1;
+}
+
+void AdsorptionModel::computeCriticalPoint_T_xi(const double*, RefrigerantProperties* r) {
+    r->Tc = r->T_cct = waterGas->T_crit;
+    r->pc = r->p_cct = waterGas->p_crit;
+}
+
+void AdsorptionModel::computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* r) {
+    computeCriticalPoint_T_xi(xi, r);
+}
+
+// ---------------------------------------------------------------- water and the curve
+
+void AdsorptionModel::W_A(double A, double* W, double* S) const { sorbentCharacteristicCurve(sorbent, A, W, S); }
+
+void AdsorptionModel::state(double T, double* dLiquid, double* hLiquid, double* sLiquid, double* dVapour,
+                            double* hVapour, double* sVapour, double* pSat, RefrigerantProperties* record) {
+    StatePointData bubble, dew;
+    waterTable->SetSaturationProperties_T(T, &bubble, &dew, lookupRecord(record));
+    if (dLiquid) *dLiquid = bubble.d;
+    if (hLiquid) *hLiquid = bubble.h;
+    if (sLiquid) *sLiquid = bubble.s;
+    if (dVapour) *dVapour = dew.d + std::max(0.0, 0.02 - (bubble.d - dew.d) / bubble.d) * bubble.d;
+    if (hVapour) *hVapour = dew.h;
+    if (sVapour) *sVapour = dew.s;
+    if (pSat) *pSat = bubble.p;
+}
+
+double AdsorptionModel::p_Sat(double T, RefrigerantProperties* record) {
+    double p;
+    state(T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &p, record);
+    return p;
+}
+
+double AdsorptionModel::rho_liq(double T, double* rho, RefrigerantProperties* record) {
+    double d;
+    state(T, &d, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, record);
+    if (rho) *rho = d;
+    return d;
+}
+
+double AdsorptionModel::loading(double A, double rho) const {
+    double W;
+    W_A(A, &W, nullptr);
+    const double X = W * rho;
+    return X / (1 + X);
+}
+
+double AdsorptionModel::xi_pT(double p, double T, RefrigerantProperties* record) {
+    double rho, ps;
+    state(T, &rho, nullptr, nullptr, nullptr, nullptr, nullptr, &ps, record);
+    return loading(R_w() * T * std::log(ps / p), rho);
+}
+
+double AdsorptionModel::xi_A(double A, double T, RefrigerantProperties* record) {
+    return loading(A, rho_liq(T, nullptr, record));
+}
+
+double AdsorptionModel::p_Aminline_T(double T, RefrigerantProperties* record) {
+    return p_Sat(T, record) / std::exp(sorbent_Amin[sorbent] / (R_w() * T));
+}
+
+double AdsorptionModel::p_Amaxline_T(double T, RefrigerantProperties* record) {
+    return p_Sat(T, record) / std::exp(sorbent_Amax[sorbent] / (R_w() * T));
+}
+
+double AdsorptionModel::xi_Aminline_T(double T, RefrigerantProperties* record) {
+    return xi_A(sorbent_Amin[sorbent], T, record);
+}
+
+double AdsorptionModel::xi_Amaxline_T(double T, RefrigerantProperties* record) {
+    return xi_A(sorbent_Amax[sorbent], T, record);
+}
+
+double AdsorptionModel::xi_Aminline_p(double p, RefrigerantProperties* record) {
+    return xi_Aminline_T(T_Aminline_p(p), record);
+}
+
+double AdsorptionModel::xi_Amaxline_p(double p, RefrigerantProperties* record) {
+    const double T = T_Amaxline_p(p);
+    return T > 0 ? xi_Amaxline_T(T, record) : -1;
+}
+
+// ---------------------------------------------------------------- residuals
+
+double AdsorptionModel::residualXi_A(void* data, double A) {
+    const SearchData& s = *static_cast<SearchData*>(data);
+    // The loading is always formed from a pressure.
+    const double p = p_Sat(s.T, s.record) / std::exp(A / (R_w() * s.T));
+    return s.target - xi_pT(p, s.T, s.record);
+}
+
+double AdsorptionModel::residualp(void* data, double T) {
+    const SearchData& s = *static_cast<SearchData*>(data);
+    return s.target - p_Txi(T, s.xi[0], defaultProperties);
+}
+
+double AdsorptionModel::residual_p_Aminline(void* data, double T) {
+    return static_cast<SearchData*>(data)->target - p_Aminline_T(T, defaultProperties);
+}
+
+double AdsorptionModel::residual_p_Amaxline(void* data, double T) {
+    return static_cast<SearchData*>(data)->target - p_Amaxline_T(T, defaultProperties);
+}
+
+double AdsorptionModel::residual_xi_Aminline(void* data, double T) {
+    return static_cast<SearchData*>(data)->target - xi_Aminline_T(T, defaultProperties);
+}
+
+double AdsorptionModel::residual_xi_Amaxline(void* data, double T) {
+    return static_cast<SearchData*>(data)->target - xi_Amaxline_T(T, defaultProperties);
+}
+
+// ---------------------------------------------------------------- bound lines
+
+double AdsorptionModel::boundLineTemperature(CBrent<AdsorptionModel>& finder, double target) {
+    SearchData data;
+    data.target = target;
+    double T = -1;
+    if (std::isfinite(target)) finder.zbrent(&data, T_low, T_high, &T);
+    return T;
+}
+
+double AdsorptionModel::T_Aminline_p(double p) {
+    if (p < p_Amin_Tlow) return T_low;
+    if (p > p_Amin_Thigh) return T_high;
+    return boundLineTemperature(brentAminPressure, p);
+}
+
+double AdsorptionModel::T_Amaxline_p(double p) { return boundLineTemperature(brentAmaxPressure, p); }
+
+int AdsorptionModel::pT_minmax_xi(double xi, double* pMin, double* pMax, double* TMin, double* TMax,
+                                  RefrigerantProperties* record) {
+    double out[4] = {-1, -1, -1, -1};  // pMin, pMax, TMin, TMax
+    const double a1 = xi_Amin_Tlow, a2 = xi_Amin_Thigh, b1 = xi_Amax_Tlow, b2 = xi_Amax_Thigh;
+    double Tlo = -1, Thi = -1;
+    bool reached = true;
+    if (std::max(b1, b2) < xi && xi < std::min(a1, a2)) {
+        // Reached over the whole temperature range.
+        Tlo = T_low;
+        Thi = T_high;
+    } else if (std::min(a1, a2) < xi && xi < std::max(a1, a2)) {
+        // The Amin line crosses xi; the range ends 0.001 K inside the
+        // temperatures where xi is not above the line's loading.
+        const double Tstar = boundLineTemperature(brentAminLoading, xi);
+        if (Tstar < 0) {
+            reached = false;
+        } else if (a2 > a1) {
+            Tlo = std::max(Tstar + kLineOffset, T_low);
+            Thi = T_high;
+        } else {
+            Tlo = T_low;
+            Thi = std::min(Tstar - kLineOffset, T_high);
+        }
+    } else if (std::min(b1, b2) < xi && xi < std::max(b1, b2)) {
+        // The Amax line crosses xi; likewise inside the temperatures where xi
+        // is not below the line's loading.
+        const double Tstar = boundLineTemperature(brentAmaxLoading, xi);
+        if (Tstar < 0) {
+            reached = false;
+        } else if (b2 > b1) {
+            Tlo = T_low;
+            Thi = std::min(Tstar - kLineOffset, T_high);
+        } else {
+            Tlo = std::max(Tstar + kLineOffset, T_low);
+            Thi = T_high;
+        }
+    } else {
+        // Never reached, a corner loading or not a number.
+        reached = false;
+    }
+    if (reached) {
+        out[0] = p_Txi(Tlo, xi, record);
+        out[1] = p_Txi(Thi, xi, record);
+        out[2] = Tlo;
+        out[3] = Thi;
+    }
+    double* targets[4] = {pMin, pMax, TMin, TMax};
+    for (int i = 0; i < 4; ++i)
+        if (targets[i]) *targets[i] = out[i];
+    return reached && out[0] > 0 && out[1] > 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- equilibrium
+
+double AdsorptionModel::p_Txi(double T, double xi, RefrigerantProperties* record) {
+    // Outside the temperature range the water table holds no liquid (above
+    // the critical point) or only its extrapolation.
+    if (!(T >= T_low && T <= T_high)) return -1;
+    const double a = xi_Aminline_T(T, record), b = xi_Amaxline_T(T, record);
+    if (!(xi >= std::min(a, b) && xi <= std::max(a, b))) return -1;
+    SearchData data;
+    data.target = xi;
+    data.xi[0] = xi;
+    data.T = T;
+    data.record = record;
+    double A = -1;
+    if (brentPotential.zbrent(&data, sorbent_Amin[sorbent], sorbent_Amax[sorbent], &A) != 0) return -1;
+    return p_Sat(T, record) / std::exp(A / (R_w() * T));
+}
+
+double AdsorptionModel::T_pxi(double p, double xi, RefrigerantProperties* record) {
+    if (!(p >= p_min && p <= p_max)) return -1;
+    double pLo, pHi, TLo, THi;
+    if (!pT_minmax_xi(xi, &pLo, &pHi, &TLo, &THi, record)) return -1;
+    if (p < pLo || p > pHi) return -1;
+    SearchData data;
+    data.target = p;
+    data.xi[0] = xi;
+    double T = -1;
+    brentTemperature.zbrent(&data, TLo, THi, &T);
+    return T;
+}
+
+// ---------------------------------------------------------------- saturation and one-phase operations
+
+namespace {
+
+// The loading of the adsorbed phase of a saturation state: xi where the
+// equilibrium was found, else -1. The (p, T) operation stores the same field,
+// and a later (p, T) request at this state's pressure and temperature reuses
+// the record without recomputing it.
+void storeLoading(RefrigerantProperties* r, bool found, const double* xi) {
+    if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = found ? xi[0] : -1;
+}
+
+}  // namespace
+
+void AdsorptionModel::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    r->p_bubble = r->p_dew = p;
+    const double T = xi ? T_pxi(p, xi[0], r) : -1;
+    r->T_bubble = r->T_dew = T;
+    r->h_bubble = r->h_dew = -1;
+    storeLoading(r, T > 0, xi);
+    if (!(T > 0)) return;
+    double hLiquid, hVapour, ps;
+    state(T, nullptr, &hLiquid, nullptr, nullptr, &hVapour, nullptr, &ps, r);
+    const double A = R_w() * T * std::log(ps / p);
+    if (A >= sorbent_Amin[sorbent] && A <= sorbent_Amax[sorbent]) {
+        r->h_dew = hVapour;
+        // The adsorbed water: saturated liquid less the adsorption potential.
+        r->h_bubble = hLiquid - A;
+    }
+}
+
+void AdsorptionModel::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
+    r->T_bubble = r->T_dew = T;
+    r->p_bubble = r->p_dew = xi ? p_Txi(T, xi[0], r) : -1;
+    storeLoading(r, r->p_bubble > 0, xi);
+}
+
+void AdsorptionModel::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    double loadingAt = -1;
+    if (p > 0 && T > 0 && std::isfinite(p) && std::isfinite(T)) loadingAt = xi_pT(p, T, r);
+    if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = loadingAt;
+    r->T_bubble = r->T_dew = T;
+    r->p_bubble = r->p_dew = p;
+}
+
+void AdsorptionModel::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    r->p = p;
+    r->h = h;
+    r->d = r->s = r->T = -1;
+}
+
+#define VEDUR_ADSORPTION_DEFINE_2P(SUF)                                                                           \
+    void AdsorptionModel::compute2PProperties_##SUF(double, double, const double*, RefrigerantProperties* r) { \
+        clearSinglePhaseFields(r);                                                                            \
+    }
+VEDUR_ADSORPTION_DEFINE_2P(dTxi)
+VEDUR_ADSORPTION_DEFINE_2P(psxi)
+VEDUR_ADSORPTION_DEFINE_2P(pTxi)
+VEDUR_ADSORPTION_DEFINE_2P(Thxi)
+VEDUR_ADSORPTION_DEFINE_2P(Tsxi)
+VEDUR_ADSORPTION_DEFINE_2P(pdxi)
+#undef VEDUR_ADSORPTION_DEFINE_2P
+
+void AdsorptionModel::compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* r) {
+    clearSinglePhaseFields(r);
+    compute1PProperties_phxi(p, h, xi, r);
+}
+
+// ---------------------------------------------------------------- mixture operations
+
+void AdsorptionModel::getOuterBounds(double* pMin, double* pMax, double* TMin, double* TMax, double* xiMin,
+                                     double* xiMax) {
+    const double v[6] = {p_min,
+                         p_max,
+                         T_low,
+                         T_high,
+                         std::min(xi_Amax_Tlow, xi_Amax_Thigh),
+                         std::max(xi_Amin_Tlow, xi_Amin_Thigh)};
+    double* out[6] = {pMin, pMax, TMin, TMax, xiMin, xiMax};
+    for (int i = 0; i < 6; ++i)
+        if (out[i]) *out[i] = v[i];
+}
+
+void AdsorptionModel::bubblePoint_pxi(double p, const double* xi, double*, double* dLiquid, double* hLiquid,
+                                      double* sLiquid, double* dVapour, double* hVapour, double* sVapour, double* T,
+                                      RefrigerantProperties* record) {
+    const double Teq = xi ? T_pxi(p, xi[0], record) : -1;
+    double v[6] = {-1, -1, -1, -1, -1, -1};
+    if (Teq > 0) state(Teq, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], nullptr, record);
+    double* out[6] = {dLiquid, hLiquid, sLiquid, dVapour, hVapour, sVapour};
+    for (int i = 0; i < 6; ++i)
+        if (out[i]) *out[i] = v[i];
+    if (T) *T = Teq;
+}
+
+void AdsorptionModel::xiBubbleMinMax_p(double, double* xiMin, double* xiMax, RefrigerantProperties*) {
+    if (xiMin) *xiMin = 0;
+    if (xiMax) *xiMax = 1;
+}
+
+void AdsorptionModel::Tsat_pn(double p, int n, double* T) {
+    if (T) *T = n == 0 ? T_Aminline_p(p) : T_Amaxline_p(p);
+}
+
+}  // namespace Vedur
