@@ -9,11 +9,9 @@
 struct GasModel;     // model record of the gas media
 struct LiquidModel;  // model record of the liquid media
 
-// Markers of placeholder sections (MediumTableStubs.cpp). While a kind of
-// media has no models in the library, its section there defines the marker
-// and the name lists offer none of its names; the subsystem that brings the
-// models deletes the section, marker included, and its names appear. Weak:
-// absent means "the models exist".
+// Markers of kinds of media without models in the library: a build that
+// leaves a kind out defines its marker, and the name lists then offer none of
+// its names. Weak: absent (as in the full library) means "the models exist".
 extern const bool gasMediaArePlaceholders __attribute__((weak));
 extern const bool concentrationMediaArePlaceholders __attribute__((weak));
 
