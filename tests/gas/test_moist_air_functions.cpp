@@ -384,6 +384,32 @@ TEST(MoistAirFamilies, RefusedInputGivesMinusOneNotTheLastState) {
     }
 }
 
+// Damaged and random medium names give -1 from the name-based functions,
+// never a crash (run under the sanitizers), and register no model.
+TEST(MoistAirFamilies, DamagedNamesGiveMinusOne) {
+    MessageCapture capture;
+    std::mt19937 random(3535);
+    std::vector<std::string> names = {"", "MOISTAIR(", "MOISTAIR|", "|", "VEDUR.", ".MOISTAIR", "MOISTAIR((((",
+                                      "VEDUR.SIMPLEWATER|", std::string(5000, 'A'), "MOIST\tAIR", "%s%n%s"};
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.|;,()=%_ 019";
+    for (int k = 0; k < 300; ++k) {
+        std::string name;
+        const int length = static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i) name += alphabet[random() % alphabet.size()];
+        name += "\x01";  // never a valid name
+        names.push_back(name);
+    }
+    const int models = modelCount();
+    const double xi[] = {0.01};
+    for (const std::string& name : names) {
+        EXPECT_EQ(Vedur_MoistAirFunctions_density_pTphi(kP, 300, 50, name.c_str(), 2, 1), -1.0) << name;
+        EXPECT_EQ(Vedur_MoistAirFunctions_averageMolarMass_humRatio(0.01, name.c_str(), 2, 1), -1.0) << name;
+        EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureLiquid_pTxi(kP, 300, xi, name.c_str(), 2, 1), -1.0) << name;
+        EXPECT_EQ(Vedur_GasFunctions_dewTemperature_pTphixidg(kP, 300, 50, nullptr, name.c_str(), 2, 1), -1.0) << name;
+    }
+    EXPECT_EQ(modelCount(), models);
+}
+
 // A misuse error raised during a name-based call (phi of a gas without
 // condensing component) reaches the tool's error-level function after the
 // gas lock is released, and that function may call the gas functions again.
@@ -702,6 +728,12 @@ TEST(HumidGasFunctions, SentinelsAndMissingCondensingComponent) {
     EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureLiquid_pTxi(kP, 300, xi, "VEDUR.NOSUCHGAS", 2, 1), -1.0);
     EXPECT_EQ(Vedur_GasFunctions_dewTemperature_phxi(kP, 1e4, xi, nullptr, 2, 1), -1.0);
     EXPECT_FALSE(capture.texts().empty());
+    // A name of four components with the one fraction of nc = 2: the model is
+    // built from that fraction alone (nothing read beyond it), the call refused.
+    capture.clear();
+    EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureLiquid_pTxi(kP, 300, xi, "NASA.N2|NASA.O2|NASA.AR|NASA.CO2", 2, 0),
+              -1.0);
+    EXPECT_TRUE(capture.contains("has 4 components, but the call gives nc = 2"));
 
     // A gas without condensing component.
     Object dry(kDryMixture, 0, {0.77}, 2, 0);
