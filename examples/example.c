@@ -57,6 +57,37 @@ static int gasExample(void) {
     return 0;
 }
 
+/* A psychrometric table of MOISTAIR at 1 atm through the moist-air functions:
+   humidity ratio and enthalpy per kg of dry air of (T, phi), the dew point
+   and the wet bulb over liquid water (over ice below 0 C). */
+static int psychrometricTable(void) {
+    const double p = 101325;
+    const double T[] = {263.15, 283.15, 298.15, 313.15};
+    const double phi[] = {30, 60, 90};
+    int i, j;
+    printf("\nMOISTAIR psychrometric table at %.3f kPa:\n", p / 1e3);
+    printf("%7s %7s %12s %16s %9s %9s\n", "T [C]", "phi [%]", "x [g/kg]", "h [kJ/kg dry]", "dew [C]",
+           "wet [C]");
+    for (i = 0; i < 4; ++i) {
+        for (j = 0; j < 3; ++j) {
+            const double x = Vedur_MoistAirFunctions_humidityRatio_pTphi(p, T[i], phi[j], "MOISTAIR", 2, 1);
+            const double h = Vedur_MoistAirFunctions_specificEnthalpy1px_pTphi(p, T[i], phi[j], "MOISTAIR", 2, 1);
+            const double dew = Vedur_GasFunctions_dewTemperature_pTphixidg(p, T[i], phi[j], NULL, "MOISTAIR", 2, 1);
+            const double wet =
+                T[i] < 273.15
+                    ? Vedur_GasFunctions_wetBulbTemperatureSolid_pTphixidg(p, T[i], phi[j], NULL, "MOISTAIR", 2, 1)
+                    : Vedur_GasFunctions_wetBulbTemperatureLiquid_pTphixidg(p, T[i], phi[j], NULL, "MOISTAIR", 2, 1);
+            if (x < 0 || dew < 0 || wet < 0) {
+                printf("the psychrometric functions failed\n");
+                return 1;
+            }
+            printf("%7.1f %7.0f %12.3f %16.3f %9.2f %9.2f\n", T[i] - 273.15, phi[j], x * 1e3, h / 1e3, dew - 273.15,
+                   wet - 273.15);
+        }
+    }
+    return 0;
+}
+
 int main(void) {
     const char* medium = "R134A";
     const double T_evaporation = 263.15, superheating = 5.0, T_condensation = 313.15, efficiency = 0.7;
@@ -117,6 +148,7 @@ int main(void) {
 
     Vedur_VLEFluid_destroyExternalObject(fluid);
     if (gasExample() != 0) return 1;
+    if (psychrometricTable() != 0) return 1;
     Vedur_freeAllMemory();
     return 0;
 }

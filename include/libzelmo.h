@@ -14,6 +14,7 @@
 #include "zelmo/gas_xtr.h"
 #include "zelmo/liquid.h"
 #include "zelmo/gas.h"
+#include "zelmo/gas_moistair.h"
 #include "zelmo/ntu.h"
 
 #endif

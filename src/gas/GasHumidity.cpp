@@ -195,7 +195,12 @@ void Gas_setYReference(GasCache* o, GasModel* m, double T) {
     const int c = m->condensingIndex;
     if (c < 0) return;
     const PureGasCalculation* g = m->pureGases[c];
-    o->Y_reference = g->specificEnthalpy(g, T);
+    const double reference = g->specificEnthalpy(g, T);
+    if (reference == o->Y_reference) return;
+    o->Y_reference = reference;
+    // The stored Mollier ordinate belongs to the old reference: the next
+    // state computes it again.
+    o->cacheLevel = std::min(o->cacheLevel, static_cast<int32_t>(GAS_CACHE_SATURATION));
 }
 
 // Humid-gas setters -----------------------------------------------------------------
@@ -203,16 +208,19 @@ void Gas_setYReference(GasCache* o, GasModel* m, double T) {
 namespace {
 
 // Nothing to do: a level-3 object asked with a non-positive p, or with its
-// stored inputs and dry composition.
-// A non-positive p is refused with a message at any level.
+// stored inputs and dry composition. A non-positive p is refused with a
+// message at any level. The stored relative humidity is that of the state,
+// 100 for every state beyond saturation, so with phi among the inputs only a
+// stored phi below 100 identifies the state.
 bool humidStateCached(const double* xi_dg, const GasCache* o, const GasModel* m, double p, double a, double storedA,
-                      double b, double storedB, const char* function) {
+                      double b, double storedB, const char* function, bool phiCompared = false) {
     if (p <= 0) {
         if (o->cacheLevel != GAS_CACHE_STATE)
             terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
                                   "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return true;
     }
+    if (phiCompared && !(o->phi < 100)) return false;
     return o->cacheLevel == GAS_CACHE_STATE && Gb_inputsAreEqual_abc(p, o->p, a, storedA, b, storedB) &&
            Gb_inputsAreEqual_xidg(xi_dg, o->xi, m->nc, m->condensingIndex);
 }
@@ -245,7 +253,7 @@ void stateOfHumidityRatio(const double* xi_dg, GasCache* o, GasModel* m, double 
 }  // namespace
 
 void Gas_setState_pTphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double phi) {
-    if (humidStateCached(xi_dg, o, m, p, T, o->T, phi, o->phi, "Gas_setState_pTphixidg")) return;
+    if (humidStateCached(xi_dg, o, m, p, T, o->T, phi, o->phi, "Gas_setState_pTphixidg", true)) return;
     if (m->condensingIndex < 0) {
         misuse(o, "Gas_setState_pTphixidg", "No condensing component has been defined.\n");
         return;
@@ -302,6 +310,36 @@ double startTemperature(const GasCache* o, const GasModel* m) {
     return T >= m->T_min && T <= m->T_max && std::isfinite(T) ? T : (m->T_min + m->T_max) / 2;
 }
 
+using Residual = void (*)(double T, void* data, double* f, double* dfdT);
+
+// Bisection of residual(T) = target on [lower, upper] for when Newton does not
+// converge (the residuals are monotonic in T). An upper end where the
+// residual has no usable value (beyond saturation) is first moved down.
+// False without a sign change.
+bool bisect(Residual residual, GasCache* o, double target, double lower, double upper, double* T) {
+    double f, slope;
+    residual(lower, o, &f, &slope);
+    const double fLower = f - target;
+    double fUpper = std::nan("");
+    for (int k = 0; k < 80 && upper > lower; ++k) {
+        residual(upper, o, &f, &slope);
+        fUpper = f - target;
+        if (std::isfinite(fUpper) && std::fabs(f) < 1e29) break;
+        upper = (lower + upper) / 2;
+    }
+    if (!(fLower * fUpper <= 0)) return false;
+    for (int k = 0; k < 200 && upper - lower > 1e-12 * upper; ++k) {
+        const double middle = (lower + upper) / 2;
+        residual(middle, o, &f, &slope);
+        if ((f - target) * fLower > 0)
+            lower = middle;
+        else
+            upper = middle;
+    }
+    *T = (lower + upper) / 2;
+    return true;
+}
+
 // Enthalpy per kg of dry gas of the state's gas brought to saturation at T
 // by evaporating (x < x_s) or depositing water over liquid or ice.
 void wetBulbResiduum(double T, GasCache* o, double* f, double* dfdT, bool overIce) {
@@ -340,8 +378,11 @@ double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, S
     if (o->cacheLevel != GAS_CACHE_STATE) return -1e30;  // refused input, reported by the setter
     const double T_state = o->T, prev = o->T_wetBulb;
     double T = prev >= 0 && std::isfinite(prev) && prev != 0 ? prev : T_state;
-    const int ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, o->h1px, m->T_min,
-                                   m->T_max, T);
+    const double target = o->h1px;
+    const bool ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, target, m->T_min,
+                                    m->T_max, T) ||
+                    bisect(overIce ? Gas_wetBulbSolidResiduum : Gas_wetBulbLiqResiduum, o, target, m->T_min, m->T_max,
+                           &T);
     Gas_computePureComponentProperties_T(o, m, T_state);
     if (!ok) {
         LEVEL_ONE(o, function, "Failed to compute the wet-bulb temperature at p=%gPa, T=%gK, humRatio=%g; returning %g\n",
@@ -444,30 +485,6 @@ void Gas_YMollierxidgResiduum(double T, void* data, double* f, double* dfdT) {
     *dfdT = o->cp / (1 - xi_c) + dxdT * (o->h_i[c] - Y_ref);
 }
 
-namespace {
-
-// Bisection of ln(phi(T)) = target on [lower, upper] when Newton does not
-// converge (ln phi falls with T); false without a sign change.
-bool bisectRelativeHumidity(GasCache* o, double target, double lower, double upper, double* T) {
-    double f, slope;
-    Gas_phihumRatioxidgResiduum(lower, o, &f, &slope);
-    const double fLower = f - target;
-    Gas_phihumRatioxidgResiduum(upper, o, &f, &slope);
-    if (!(fLower * (f - target) <= 0)) return false;
-    for (int k = 0; k < 200 && upper - lower > 1e-12 * upper; ++k) {
-        const double middle = (lower + upper) / 2;
-        Gas_phihumRatioxidgResiduum(middle, o, &f, &slope);
-        if ((f - target) * fLower > 0)
-            lower = middle;
-        else
-            upper = middle;
-    }
-    *T = (lower + upper) / 2;
-    return true;
-}
-
-}  // namespace
-
 void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double Y, double phi) {
     o->p = p;
     o->Y = Y;
@@ -497,7 +514,7 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
     double T = startTemperature(o, m);
     const bool solvable = x > 0 && phi > 0 && std::isfinite(x) && std::isfinite(phi);
     if (!solvable || (!Vedur::GetRoot2(m->newton_phiHumRatio, o, &T, std::log(phi), m->T_min, dewSearchEnd(m), T) &&
-                      !bisectRelativeHumidity(o, std::log(phi), m->T_min, dewSearchEnd(m), &T))) {
+                      !bisect(Gas_phihumRatioxidgResiduum, o, std::log(phi), m->T_min, dewSearchEnd(m), &T))) {
         if (x < 1e-20 || phi < 1e-20) {
             T = x > 1e-20 ? m->T_max : m->T_min;
             LEVEL_ONE(o, fn,
@@ -517,7 +534,7 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
 }
 
 void Gas_setState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double Y, double phi) {
-    if (humidStateCached(xi_dg, o, m, p, Y, o->Y, phi, o->phi, "Gas_setState_pYphixidg")) return;
+    if (humidStateCached(xi_dg, o, m, p, Y, o->Y, phi, o->phi, "Gas_setState_pYphixidg", true)) return;
     if (m->condensingIndex < 0) {
         misuse(o, "Gas_setState_pYphixidg", kNoCondensing);
         return;
@@ -527,7 +544,7 @@ void Gas_setState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, doubl
 }
 
 void Gas_setState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double x, double phi) {
-    if (humidStateCached(xi_dg, o, m, p, x, o->humRatio, phi, o->phi, "Gas_setState_phumRatiophixidg")) return;
+    if (humidStateCached(xi_dg, o, m, p, x, o->humRatio, phi, o->phi, "Gas_setState_phumRatiophixidg", true)) return;
     Gas_computeState_phumRatiophixidg(xi_dg, o, m, p, x, phi);
 }
 

@@ -3,6 +3,7 @@
 // indices, and the brackets of name-based and object calls.
 #pragma once
 
+#include <initializer_list>
 #include <mutex>
 
 #include "framework/Export.h"
@@ -68,6 +69,27 @@ double onGasObject(const char* functionName, void* object, Op&& op) {
     return guardedCall(functionName, kGasNoResult, [&]() -> double {
         auto* o = static_cast<GasCache*>(object);
         return o->model ? op(o, o->model) : kGasNoResult;
+    });
+}
+
+// Writes value to a non-null output.
+inline void putGasOutput(double* out, double value) {
+    if (out) *out = value;
+}
+
+// Block function with outputs on an object: writes the sentinel to every
+// non-null output for a null object; runs body(object, model) only on an
+// object with a model.
+template <class Body>
+void onGasObjectBlock(const char* functionName, void* object, std::initializer_list<double*> sentinelOutputs,
+                      double sentinel, Body&& body) {
+    if (!object) {
+        for (double* out : sentinelOutputs) putGasOutput(out, sentinel);
+        return;
+    }
+    guardedCall(functionName, [&] {
+        auto* o = static_cast<GasCache*>(object);
+        if (o->model) body(o, o->model);
     });
 }
 

@@ -253,8 +253,20 @@ void applyVerboseLevel(const char* options) {
 
 }  // namespace
 
-GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi, int,
-                               int condensingIndex, const CallbackFunctions* callbacks) {
+GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi,
+                               int callerCount, int condensingIndex, const CallbackFunctions* callbacks) {
+    // A caller of nc >= 2 gives nc-1 fractions, which the name may not match:
+    // no more than those, and no more than the name's components (at most
+    // max(n, 2) after expansion) need, are read; missing ones count as 0 (the
+    // count check of the call refuses the mismatch). With nc = 1 the vector
+    // holds the fractions of all components of the name.
+    std::vector<double> given;
+    if (xi && callerCount >= 2) {
+        const int needed = std::max(n, 2) - 1;
+        given.assign(xi, xi + std::min(callerCount - 1, needed));
+        given.resize(static_cast<size_t>(needed) + 1, 0.0);
+        xi = given.data();
+    }
     const char* instance = callbacks ? callbacks->instanceName : nullptr;
     auto* m = new (std::nothrow) GasModel();
     if (!m) return nullptr;

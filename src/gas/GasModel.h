@@ -112,7 +112,8 @@ struct GasModel {
 };
 
 // Builds the model of a parsed medium name (parallel arrays of n components).
-// condensingIndex is 1-based (below 1: none); xi may be null; nc is not read.
+// condensingIndex is 1-based (below 1: none); xi may be null; of a caller with
+// nc >= 2 only the nc-1 given fractions are read.
 // Null after a message when no model can be made.
 GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi,
                                int nc, int condensingIndex, const CallbackFunctions* callbacks);

@@ -2,7 +2,6 @@
 // information record and the block functions with several results.
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "framework/Globals.h"
@@ -79,25 +78,6 @@ GasInformation informationOf(GasCache* object) {
     record.T_min_data = info.T_min_data;
     record.T_max_data = info.T_max_data;
     return record;
-}
-
-void put(double* out, double value) {
-    if (out) *out = value;
-}
-
-// Writes the sentinel to every non-null output; runs body(object, model)
-// only on an object with a model.
-template <class Body>
-void onGasObjectBlock(const char* functionName, void* object, std::initializer_list<double*> sentinelOutputs,
-                      double sentinel, Body&& body) {
-    if (!object) {
-        for (double* out : sentinelOutputs) put(out, sentinel);
-        return;
-    }
-    guardedCall(functionName, [&] {
-        auto* o = static_cast<GasCache*>(object);
-        if (o->model) body(o, o->model);
-    });
 }
 
 }  // namespace
@@ -189,9 +169,9 @@ VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, do
                      [&](GasCache* o, GasModel* m) {
                          m->setPureComponentProperties_T(o, m, T);
                          if (o->nc > 1) {
-                             put(p_s, o->p_s);
-                             put(dh_v, o->dh_vap);
-                             put(dh_d, o->dh_subl);
+                             putGasOutput(p_s, o->p_s);
+                             putGasOutput(dh_v, o->dh_vap);
+                             putGasOutput(dh_d, o->dh_subl);
                              if (h_i)
                                  for (int i = 0; i < o->nc && i < m->nc; ++i) h_i[i] = o->h_i[i];
                              return;
@@ -204,9 +184,9 @@ VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, do
                              for (int i = 0; i < m->nc; ++i) h += o->xi[i] * o->h_i[i];
                              h_i[0] = h;
                          }
-                         put(p_s, -1);
-                         put(dh_v, -1);
-                         put(dh_d, -1);
+                         putGasOutput(p_s, -1);
+                         putGasOutput(dh_v, -1);
+                         putGasOutput(dh_d, -1);
                      });
 }
 
@@ -222,10 +202,10 @@ VEDUR_EXPORT double Vedur_Gas_liquidDensity_T(double T, void* object) {
 namespace {
 
 void simpleCondensingOutputs(const GasCache* o, double* cp, double* cv, double* beta, double* w) {
-    put(cp, o->cp);
-    put(cv, o->cv);
-    put(beta, o->beta);
-    put(w, o->w);
+    putGasOutput(cp, o->cp);
+    putGasOutput(cv, o->cv);
+    putGasOutput(beta, o->beta);
+    putGasOutput(w, o->w);
 }
 
 }  // namespace
@@ -254,13 +234,13 @@ VEDUR_EXPORT void Vedur_Gas_additionalProperties_pTxi(double p, double T, const 
     onGasObjectBlock("Vedur_Gas_additionalProperties_pTxi", object, {d, kappa, drhodp, drhodh, xi_gas}, -1,
                      [&](GasCache* o, GasModel* m) {
                          m->setState_pTxi(xi, o, m, p, T);
-                         put(d, o->d);
-                         put(kappa, o->kappa);
-                         put(drhodp, o->drhodp_hxi);
-                         put(drhodh, o->drhodh_pxi);
-                         put(xi_gas, m->condensingIndex >= 0 ? o->xi_gas_i[m->condensingIndex] : 0.0);
+                         putGasOutput(d, o->d);
+                         putGasOutput(kappa, o->kappa);
+                         putGasOutput(drhodp, o->drhodp_hxi);
+                         putGasOutput(drhodh, o->drhodh_pxi);
+                         putGasOutput(xi_gas, m->condensingIndex >= 0 ? o->xi_gas_i[m->condensingIndex] : 0.0);
                          if (o->nc == 1) {
-                             put(p_i, o->p);
+                             putGasOutput(p_i, o->p);
                              return;
                          }
                          const int nc = o->nc < m->nc ? o->nc : m->nc;
@@ -276,10 +256,10 @@ VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const d
     onGasObjectBlock("Vedur_Gas_transportProperties_pTxi", object, {}, -1, [&](GasCache* o, GasModel* m) {
         switchOnGasTransport(o);
         m->setState_pTxi(xi, o, m, p, T);
-        put(Pr, o->Pr);
-        put(lambda, o->lambda);
-        put(eta, o->eta);
-        put(sigma, 0.0);
+        putGasOutput(Pr, o->Pr);
+        putGasOutput(lambda, o->lambda);
+        putGasOutput(eta, o->eta);
+        putGasOutput(sigma, 0.0);
     });
 }
 

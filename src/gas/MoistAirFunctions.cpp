@@ -1,0 +1,284 @@
+// The exported moist-air and humid-gas functions: the name-based and object
+// moist-air families of two-component gases (expanded from the moist-air
+// table), the humid-gas functions on objects, the name-based dew and wet-bulb
+// functions, the properties of Mollier and humidity-ratio states and the
+// freezing data of the condensing component. Each sets the state through
+// operations of the object's model and reads the object's fields.
+#include <cmath>
+#include <vector>
+
+#include "gas/GasInterface.h"
+#include "gas/MoistAirFunctionTable.h"
+#include "zelmo/gas_moistair.h"
+
+using namespace Vedur;
+
+namespace {
+
+constexpr double kHumidNoResult = -1e30;
+
+#define VEDUR_MOISTAIR_STR_(x) #x
+#define VEDUR_MOISTAIR_STR(x) VEDUR_MOISTAIR_STR_(x)
+
+// True for a model of two components; otherwise a message and false.
+bool twoComponents(const char* functionName, const GasCache* o, const GasModel* m) {
+    if (m->nc == 2) return true;
+    terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                          "This function needs a gas of two components (the medium has %d).\n", m->nc);
+    return false;
+}
+
+// True when the model has a condensing component whose mass fraction can be
+// read; otherwise a message and false.
+bool condensingEntryUsable(const char* functionName, const GasCache* o, const GasModel* m) {
+    if (m->condensingIndex >= 0) return true;
+    terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                          "No condensing component has been defined, therefore there is no water mass fraction.\n");
+    return false;
+}
+
+// Runs op(object, model) on the default object of a two-component medium
+// under lock_gas; -1 for nc other than 2 (no model is requested then).
+template <class Op>
+double onMoistAirDefaultObject(const char* functionName, const char* mediumName, int nc, int condensingIndex,
+                               Op&& op) {
+    if (nc != 2) return kGasNoResult;
+    return onGasDefaultObject(functionName, mediumName, nullptr, 2, condensingIndex, op);
+}
+
+// Runs op(object, model) on an object of a two-component model; -1 for a null
+// object or another model.
+template <class Op>
+double onMoistAirObject(const char* functionName, void* object, Op&& op) {
+    return onGasObject(functionName, object, [&](GasCache* o, GasModel* m) {
+        return twoComponents(functionName, o, m) ? op(o, m) : kGasNoResult;
+    });
+}
+
+// True for usable inputs (pressure positive, all finite, the humidity (phi
+// or humidity ratio, 0 when there is none) not negative); otherwise a
+// message and false.
+bool inputsUsable(const char* functionName, const GasCache* o, double p, double T, double humidity) {
+    if (p > 0 && std::isfinite(p) && std::isfinite(T) && humidity >= 0 && std::isfinite(humidity)) return true;
+    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                          "Invalid input (p=%g, T=%g, humidity=%g): the pressure must be positive, the inputs "
+                          "finite and the humidity not negative.\n",
+                          p, T, humidity);
+    return false;
+}
+
+// True for a usable humidity ratio (finite, not negative); otherwise a
+// message and false.
+bool humidityRatioUsable(const char* functionName, const GasCache* o, double x) {
+    if (x >= 0 && std::isfinite(x)) return true;
+    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                          "Invalid humidity ratio (humRatio=%g): it must be finite and not negative.\n", x);
+    return false;
+}
+
+// True when the humid setter left the object at a full state of pressure p
+// (it leaves it alone after a refusal, for example without a condensing
+// component).
+bool stateHolds(const GasCache* o, const GasModel* m, double p) {
+    return m->condensingIndex >= 0 && o->cacheLevel == GAS_CACHE_STATE && o->p == p;
+}
+
+// The object's composition of humidity ratio x, with the mixture quantities
+// brought in line; nothing cached stays valid, so the next state computes
+// everything. False without a condensing component (reported).
+bool compositionOfHumidityRatio(GasCache* o, GasModel* m, double x) {
+    o->cacheLevel = GAS_CACHE_NOTHING;
+    if (m->computeMassFraction_humRatioxidg(nullptr, o, m, x) == -1) return false;
+    const std::vector<double> xi(o->xi, o->xi + (m->nc > 1 ? m->nc - 1 : 1));
+    m->setMixtureProperties_xi(xi.data(), o, m);
+    return true;
+}
+
+// After a saturation setter: true when it computed at pressure p.
+bool saturationHolds(const GasCache* o, const GasModel* m, double p) {
+    return m->condensingIndex >= 0 && o->p == p;
+}
+
+// Dew temperature of (p, T, phi): the temperature at which the humidity ratio
+// of phi saturates the gas.
+double dewTemperatureOfRelativeHumidity(const double* xi_dg, GasCache* o, GasModel* m, double p, double T,
+                                        double phi) {
+    // Without a condensing component phi is not defined (reported there).
+    if (m->condensingIndex < 0) return m->computeHumidityRatio_pTphixidg(xi_dg, o, m, p, T, phi);
+    return m->dewTemperature_pTphixidg(xi_dg, o, m, p, T, phi);
+}
+
+// Wet-bulb temperature of the (p, T, phi) state over liquid water or ice.
+double wetBulbOfRelativeHumidity(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double phi,
+                                 bool overIce) {
+    m->setState_pTphixidg(xi_dg, o, m, p, T, phi);
+    const std::vector<double> xi(o->xi, o->xi + (m->nc > 1 ? m->nc - 1 : 1));
+    return overIce ? m->wetBulbTemperatureSolid_pTxi(xi.data(), o, m, p, T)
+                   : m->wetBulbTemperatureLiq_pTxi(xi.data(), o, m, p, T);
+}
+
+// Copies the object's composition (the object's nc entries) to the caller.
+void copyComposition(const GasCache* o, const GasModel* m, double* xi) {
+    if (!xi) return;
+    const int n = o->nc < m->nc ? o->nc : m->nc;
+    for (int i = 0; i < n; ++i) xi[i] = o->xi[i];
+}
+
+// Writes density, enthalpy, entropy and temperature of the object's state.
+void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
+    putGasOutput(d, o->d);
+    putGasOutput(h, o->h);
+    putGasOutput(s, o->s);
+    putGasOutput(T, o->T);
+}
+
+}  // namespace
+
+// Moist-air families ----------------------------------------------------------------
+
+// The step of each member's inputs: false when no valid state results.
+#define VEDUR_MOISTAIR_SLOT_PTPHI(o, m) \
+    (inputsUsable(fn, o, p, T, phi) && (m->setState_pTphixidg(nullptr, o, m, p, T, phi), stateHolds(o, m, p)))
+#define VEDUR_MOISTAIR_SLOT_PTX(o, m)             \
+    (inputsUsable(fn, o, p, T, humRatio) &&       \
+     (m->setState_pThumRatioxidg(nullptr, o, m, p, T, humRatio), stateHolds(o, m, p)))
+#define VEDUR_MOISTAIR_SLOT_HUMRATIO(o, m) \
+    (humidityRatioUsable(fn, o, humRatio) && compositionOfHumidityRatio(o, m, humRatio))
+#define VEDUR_MOISTAIR_SLOT_SATURATION_XI(o, m) \
+    (inputsUsable(fn, o, p, T, 0) &&            \
+     (m->setSaturationWaterMassFraction_pTxidg(nullptr, o, m, p, T), saturationHolds(o, m, p)))
+#define VEDUR_MOISTAIR_SLOT_SATURATION_X(o, m) \
+    (inputsUsable(fn, o, p, T, 0) && (m->setSaturationHumRatio_pTxidg(nullptr, o, m, p, T), saturationHolds(o, m, p)))
+
+#define VEDUR_MOISTAIR_CHECK_S(fn, o, m) true
+#define VEDUR_MOISTAIR_CHECK_N(fn, o, m) gasIndexUsable(fn, o, n, m->nc)
+#define VEDUR_MOISTAIR_CHECK_F(fn, o, m) gasIndexUsable(fn, o, n, m->nc - 1)
+#define VEDUR_MOISTAIR_CHECK_W(fn, o, m) condensingEntryUsable(fn, o, m)
+#define VEDUR_MOISTAIR_ENTRY_S
+#define VEDUR_MOISTAIR_ENTRY_N [n]
+#define VEDUR_MOISTAIR_ENTRY_F [n]
+#define VEDUR_MOISTAIR_ENTRY_W [m->condensingIndex]
+
+#define VEDUR_MOISTAIR_FAMILIES(word, field, kind, SUF, slot)                                                      \
+    VEDUR_EXPORT double VEDUR_MOISTAIR_NAME(Vedur_MoistAirFunctions_, word, kind, SUF)(                             \
+        VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind const char* mediumName, int nc,                     \
+        int condensingIndex) {                                                                                      \
+        static const char* const fn = VEDUR_MOISTAIR_STR(VEDUR_MOISTAIR_NAME(Vedur_MoistAirFunctions_, word, kind, SUF)); \
+        return onMoistAirDefaultObject(fn, mediumName, nc, condensingIndex, [&](GasCache* o, GasModel* m) -> double { \
+            if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
+            if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
+            return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
+        });                                                                                                         \
+    }                                                                                                               \
+    VEDUR_EXPORT double VEDUR_MOISTAIR_NAME(Vedur_MoistAirObjectFunctions_, word, kind, SUF)(                       \
+        VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind void* object) {                                     \
+        static const char* const fn =                                                                               \
+            VEDUR_MOISTAIR_STR(VEDUR_MOISTAIR_NAME(Vedur_MoistAirObjectFunctions_, word, kind, SUF));               \
+        return onMoistAirObject(fn, object, [&](GasCache* o, GasModel* m) -> double {                              \
+            if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
+            if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
+            return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
+        });                                                                                                         \
+    }
+
+VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
+
+// Humid-gas functions with one result ----------------------------------------------------
+
+#define VEDUR_HUMID_OBJECT_FUNCTIONS(prefix, name, inputs, null, family, result)                                  \
+    VEDUR_HUMID_IN_OBJECT_##family(                                                                               \
+        VEDUR_EXPORT double Vedur_##prefix##_##name(VEDUR_HUMID_PARAMS_##inputs void* object) {                   \
+            static const char* const fn = "Vedur_" #prefix "_" #name;                                             \
+            if (!object) return null;                                                                             \
+            return guardedCall(fn, static_cast<double>(null), [&]() -> double {                                   \
+                auto* o = static_cast<GasCache*>(object);                                                         \
+                GasModel* m = o->model;                                                                           \
+                if (!m) return null;                                                                              \
+                return result;                                                                                    \
+            });                                                                                                   \
+        })                                                                                                        \
+    VEDUR_HUMID_IN_NAME_##family(                                                                                 \
+        VEDUR_EXPORT double Vedur_GasFunctions_##name(VEDUR_HUMID_PARAMS_##inputs const char* mediumName, int nc, \
+                                                      int condensingIndex) {                                      \
+            static const char* const fn = "Vedur_GasFunctions_" #name;                                            \
+            if (VEDUR_HUMID_ONLY_TWO_##family && nc != 2) return kGasNoResult;                                    \
+            return onGasDefaultObject(fn, mediumName, VEDUR_HUMID_LOOKUP_XI_##family, nc, condensingIndex,        \
+                                      [&](GasCache* o, GasModel* m) -> double { return result; });                \
+        })
+
+VEDUR_HUMID_GAS_MEMBERS(VEDUR_HUMID_OBJECT_FUNCTIONS)
+
+#define VEDUR_HUMID_VECTOR_FUNCTIONS(name, inputs, slot)                                                       \
+    VEDUR_EXPORT void Vedur_MoistAir_##name(VEDUR_HUMID_PARAMS_##inputs void* object, double* xi) {             \
+        onGasObjectBlock("Vedur_MoistAir_" #name, object, {}, 0, [&](GasCache* o, GasModel* m) {               \
+            m->setState_##slot(xi_dg, o, m, VEDUR_HUMID_ARGS_##inputs);                                         \
+            copyComposition(o, m, xi);                                                                          \
+        });                                                                                                     \
+    }
+
+VEDUR_HUMID_GAS_VECTOR_MEMBERS(VEDUR_HUMID_VECTOR_FUNCTIONS)
+
+// Other humid-gas functions ---------------------------------------------------------------
+
+VEDUR_EXPORT int Vedur_MoistAir_numberOfComponents(void* object) {
+    if (!object) return -1;
+    return guardedCall("Vedur_MoistAir_numberOfComponents", -1, [&] {
+        const GasModel* m = static_cast<GasCache*>(object)->model;
+        return m ? static_cast<int>(m->nc) : -1;
+    });
+}
+
+VEDUR_EXPORT void Vedur_MoistAir_setYReference_T(double T, void* object) {
+    onGasObjectBlock("Vedur_MoistAir_setYReference_T", object, {}, 0,
+                     [&](GasCache* o, GasModel* m) { m->setYReference(o, m, T); });
+}
+
+VEDUR_EXPORT void Vedur_MoistAir_getMassFractionVector(void* object, double* xi) {
+    onGasObjectBlock("Vedur_MoistAir_getMassFractionVector", object, {}, 0,
+                     [&](GasCache* o, GasModel* m) { copyComposition(o, m, xi); });
+}
+
+VEDUR_EXPORT void Vedur_MoistAir_properties_pYhumRatioxidg(double p, double Y, double humRatio, const double* xi_dg,
+                                                           void* object, double* d, double* h, double* s,
+                                                           double* T) {
+    onGasObjectBlock("Vedur_MoistAir_properties_pYhumRatioxidg", object, {d, h, s, T}, kHumidNoResult,
+                     [&](GasCache* o, GasModel* m) {
+                         m->setState_pYhumRatioxidg(xi_dg, o, m, p, Y, humRatio);
+                         writeState(o, d, h, s, T);
+                     });
+}
+
+VEDUR_EXPORT void Vedur_MoistAir_properties_phumRatiophixidg(double p, double humRatio, double phi,
+                                                             const double* xi_dg, void* object, double* d, double* h,
+                                                             double* s, double* T, double* Y) {
+    onGasObjectBlock("Vedur_MoistAir_properties_phumRatiophixidg", object, {d, h, s, T, Y}, kHumidNoResult,
+                     [&](GasCache* o, GasModel* m) {
+                         m->setState_phumRatiophixidg(xi_dg, o, m, p, humRatio, phi);
+                         writeState(o, d, h, s, T);
+                         putGasOutput(Y, o->Y);
+                     });
+}
+
+VEDUR_EXPORT void Vedur_MoistAir_properties_pYphixidg(double p, double Y, double phi, const double* xi_dg,
+                                                      void* object, double* d, double* h, double* s, double* T,
+                                                      double* humRatio) {
+    onGasObjectBlock("Vedur_MoistAir_properties_pYphixidg", object, {d, h, s, T, humRatio}, kHumidNoResult,
+                     [&](GasCache* o, GasModel* m) {
+                         m->setState_pYphixidg(xi_dg, o, m, p, Y, phi);
+                         writeState(o, d, h, s, T);
+                         putGasOutput(humRatio, o->humRatio);
+                     });
+}
+
+// The freezing data of the condensing component; -1 for a null object (and
+// for the enthalpy, without a condensing component).
+VEDUR_EXPORT double Vedur_MoistAir_hFreeze_CondensingComponent(void* object) {
+    return onGasObject("Vedur_MoistAir_hFreeze_CondensingComponent", object, [](GasCache*, GasModel* m) {
+        return m->condensingIndex >= 0 ? m->h_freeze_i[m->condensingIndex] : kGasNoResult;
+    });
+}
+
+VEDUR_EXPORT double Vedur_MoistAir_TFreeze_CondensingComponent(void* object) {
+    return onGasObject("Vedur_MoistAir_TFreeze_CondensingComponent", object,
+                       [](GasCache*, GasModel* m) { return m->T_freeze; });
+}
