@@ -4,6 +4,7 @@
 // states against the gas model's own ideal gas at low pressure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -44,6 +45,25 @@ TEST(CubicDataSets, HeatAtlasComponentsWithTheirCorrections) {
         // The critical point of the pure component is the data set's.
         EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, m.o), s->componentData[0].Tc, 1e-9);
     }
+}
+
+// VOVODEZO nitrogen takes the fixed acentric factor like the heat atlas;
+// VOVODEZO carbon dioxide has neither a heat-atlas row nor a NASA species
+// name and keeps the gas data (critical pressure 7377298.373 Pa, triple
+// point 216.59 K, not the corrections 7377300 Pa and 216.592 K).
+TEST(CubicDataSets, VovodezoComponents) {
+    Gb_initialize();
+    {
+        Object m("VOVODEZO.NITROGEN");
+        ASSERT_NE(m.solver(), nullptr);
+        EXPECT_EQ(m.solver()->omega[0], 0.0372);
+    }
+    Object m("VOVODEZO.CARBON_DIOXIDE");
+    PRSolver* s = m.solver();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pc_c[0], 7377298.373);
+    EXPECT_EQ(s->TT[0], std::max(216.59, s->TMin));
+    EXPECT_EQ(s->componentId[0], -1);
 }
 
 TEST(CubicDataSets, OptionsOfTheFirstComponentOnly) {

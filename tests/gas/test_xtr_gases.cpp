@@ -417,15 +417,11 @@ TEST(XtrWater, LiquidModelVariantMembers) {
     // The record releases its liquid (the leak checker sees it otherwise).
 }
 
-// Through the constructor: the liquid model of the liquid subsystem, or,
-// where the liquid subsystem cannot build it, no record and a message.
-TEST(XtrWater, LiquidModelOptionBuildsOrRefusesCleanly) {
+// Through the constructor: the liquid model of the liquid subsystem.
+TEST(XtrWater, LiquidModelOptionBuildsTheXtrLiquid) {
     MessageCapture capture;
     GasPtr w = pureGas("VOVODEZO", "WATER", "USELIQUIDMODEL");
-    if (!w) {
-        EXPECT_TRUE(capture.contains("USELIQUIDMODEL"));
-        return;
-    }
+    ASSERT_TRUE(w) << (capture.texts().empty() ? "" : capture.texts()[0]);
     ASSERT_TRUE(w->liquidModel);
     EXPECT_NEAR(w->enthalpyOfVaporization(w.get(), 273.15), 2500938.432, 1);
     EXPECT_NEAR(w->specificEnthalpy(w.get(), 298.15), 0, 1e-8);
