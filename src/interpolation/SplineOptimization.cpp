@@ -32,7 +32,11 @@ int myCResidualFunction(double* x1, double* x2, int nData, double* a, int* tag, 
 
 double splineFitParameterStep(double entry, int nParameters, bool entropyKnotValue) {
     if (entropyKnotValue) return 1000.0 * nParameters / 100000;
-    return entry == 0 ? 1e-10 : entry * nParameters / 100000;
+    // A step below 1e-10 (an entry of 0 or nearly 0) would leave nothing but
+    // rounding noise in the difference quotient.
+    const double step = entry * nParameters / 100000;
+    if (std::fabs(step) < 1e-10) return step < 0 ? -1e-10 : 1e-10;
+    return step;
 }
 
 int SplineFitState::parameterCount(SplineParameterKind kind) const {
@@ -907,16 +911,26 @@ void SplineInterpolationSolver::runFitLevel(int level, std::vector<double>& a, s
             for (int k = 1; k <= f.nCheckpoints; ++k) derivatives.m[i][k] = 0;
         myResidualFunction(f.checkpoint_p.data(), f.checkpoint_h.data(), f.nCheckpoints, a.data(), fitTags.data(),
                            f.checkpoint_type.data(), &modelVector, &derivatives.m, n, levelArgument);
+        // The diagonal of the curvature matrix; a parameter whose entry is
+        // zero at double precision (relative to the largest) has no
+        // influence the minimiser could resolve.
+        std::vector<double> curvature(static_cast<size_t>(n) + 1, 0.0);
+        double largest = 0;
         for (int i = 1; i <= n && !f.aborted; ++i) {
             if (fitTags[static_cast<size_t>(i)] > levelArgument) continue;
-            bool influence = false, finite = true;
+            double sum = 0;
             for (int k = 1; k <= f.nCheckpoints; ++k) {
                 if (!isCounted(f.checkpoint_type[static_cast<size_t>(k)])) continue;
-                const double d = derivatives.m[i][k];
-                finite = finite && std::isfinite(d);
-                influence = influence || d != 0;
+                const double d = derivatives.m[i][k] / f.checkpoint_sigma[static_cast<size_t>(k)];
+                sum += d * d;
             }
-            if (!influence || !finite) fitTags[static_cast<size_t>(i)] = kHeldTag;
+            curvature[static_cast<size_t>(i)] = sum;
+            if (std::isfinite(sum)) largest = std::max(largest, sum);
+        }
+        for (int i = 1; i <= n && !f.aborted; ++i) {
+            if (fitTags[static_cast<size_t>(i)] > levelArgument) continue;
+            const double c = curvature[static_cast<size_t>(i)];
+            if (!std::isfinite(c) || !(c > 1e-24 * largest)) fitTags[static_cast<size_t>(i)] = kHeldTag;
         }
     }
     int fitted = 0;

@@ -94,7 +94,8 @@ struct SplineFitState {
 
 // Step of the central difference of a parameter whose entry is `entry`, in
 // a fit of nParameters parameters: an absolute step for a knot value of the
-// entropy table, else a relative one (1e-10 for an entry of 0).
+// entropy table, else a relative one, at least 1e-10 in magnitude (1e-10
+// for an entry of 0).
 double splineFitParameterStep(double entry, int nParameters, bool entropyKnotValue);
 
 // The solver whose fit runs on the calling thread (null between fits).

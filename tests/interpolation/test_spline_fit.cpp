@@ -304,9 +304,7 @@ TEST_F(SplineFit, NormalizedFitAimsAtOne) {
         EXPECT_EQ(f.checkpoint_norm[k], f.checkpoint_value[k]) << k;
     }
     EXPECT_EQ(f.checkpoint_norm, f.checkpoint_value.data());
-    // Trials that are not numbers (singular eliminations) are rejected and
-    // never reach the table.
-    EXPECT_LE(f.chiSquares.back(), f.chiSquares.front());
+    EXPECT_LT(f.chiSquares.back(), f.chiSquares.front());
     EXPECT_TRUE(allCellsFinite(*solver, solver->TCMatrix));
 }
 
@@ -321,6 +319,8 @@ TEST(SplineFitSteps, ParameterSteps) {
     } cases[] = {
         {300, 50, false, 300 * 50 / 1e5},   {-2e-3, 10, false, -2e-3 * 10 / 1e5}, {0, 50, false, 1e-10},
         {5000, 40, true, 1000.0 * 40 / 1e5}, {0, 40, true, 1000.0 * 40 / 1e5},
+        // Entries so small that the relative step would drown in rounding.
+        {8e-22, 121, false, 1e-10},          {-1e-12, 50, false, -1e-10},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Vedur::splineFitParameterStep(c.entry, c.n, c.entropyKnotValue), c.step) << c.entry;
