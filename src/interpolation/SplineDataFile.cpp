@@ -297,6 +297,20 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     for (int k = 0; k < kSplineStoredPropertyCount; ++k)
         if (keepCurrent[k]) s.*splineStoredProperties[k].surface = std::move(this->*splineStoredProperties[k].surface);
     if (textOptions.count("NOTWOPHASEREGIONFIX")) s.twoPhaseRegionFix = false;
+    // The file holds no column data of the dome; after a regeneration on the
+    // same grid and dome rows the generated ones stay (the fit needs them).
+    const auto sameDomeRows = [&](const std::vector<int>& a, const std::vector<int>& b) {
+        return a.size() >= b.size() && b.size() >= 2 && std::equal(b.begin(), b.end() - 1, a.begin());
+    };
+    if (generatedForRebuild_ && sameGridAs(s) && sameDomeRows(iBubble, s.iBubble) && sameDomeRows(iDew, s.iDew)) {
+        s.gapRowLimit = gapRowLimit;
+        for (auto v : {&SplineTableSet::ihighp, &SplineTableSet::iOuterlowp, &SplineTableSet::iOuterhighp,
+                       &SplineTableSet::ilowp, &SplineTableSet::iOuterBubble, &SplineTableSet::iOuterDew})
+            s.*v = std::move(this->*v);
+        for (auto v : {&SplineTableSet::columnBubblePressure, &SplineTableSet::columnDewPressure,
+                       &SplineTableSet::bubbleEnthalpy_2DSpline, &SplineTableSet::dewEnthalpy_2DSpline})
+            s.*v = std::move(this->*v);
+    }
     static_cast<SplineTableSet&>(*this) = std::move(s);
     deriveAfterLoad(version);
     tlog_c("Interpolation file %s successfully loaded\n", fileName.c_str());

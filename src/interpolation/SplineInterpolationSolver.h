@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "framework/SolverMap.h"
 #include "framework/SolverCapabilities.h"
 #include "framework/SolverClassTable.h"
+#include "interpolation/SplineOptimization.h"
 #include "interpolation/SplineTables.h"
 #include "numerics/Brent.h"
 
@@ -250,10 +252,34 @@ public:
                        const std::tm* date = nullptr);
 
     // ------------------------------------------------------------ fit
-    // Least-squares refinement of the tables against their source (OPTIMIZE_
-    // options). Not available yet: reports that and leaves the tables as
-    // they are.
+    // Least-squares refinement of the surfaces that OPTIMIZE_ options select
+    // against the source medium (MEDIUMNAME), one surface after the other.
     void OptimizeSplines();
+    // One fit of a surface: knot values y, derivative grids y_x1 (d/dp), y_x2
+    // (d/dh), y_x1x2, its coefficient table, the source's property function
+    // and the surface's transform. The grids and the table hold the fitted
+    // surface on return.
+    void OptimizeSplineSurface(double** y, double** y_x1, double** y_x2, double** y_x1x2, CMatrix* cMatrix,
+                               SplineSourceFunction fn, PredefinedPropertyPreconditioning preconditioning);
+    // Model values and their parameter derivatives for the minimiser.
+    int myResidualFunction(double* x1, double* x2, int nData, double* a, int* tag, int* pointTypes, double** model,
+                           double*** dModel, int nParam, int level);
+    // Places a check point of the running fit (storeOnly: p and h stored as
+    // they are, nothing evaluated); the number of check points.
+    int Optimization_addCheckPoint(int storeOnly, double p, double h, double weight, int pointType);
+    // Coefficients of the running fit's table from its knot values and end
+    // derivatives (rewrites the derivative grids).
+    void computeFitCoefficients();
+    // Model value of check point k of the running fit (not divided by its norm).
+    double fitModelValue(int k) const;
+    // The five tables of OUTPUTDEBUGTABLES, in the current directory.
+    void writeFitDebugTables() const;
+    // One level of the iteration; the table ends with the last accepted parameters.
+    void runFitLevel(int level, std::vector<double>& a, std::vector<int>& fitTags, double** covar, double** alpha,
+                     const std::function<void(bool)>& recomputeSigmas);
+    // Working state of the last fit (its check points stay until the next fit).
+    std::shared_ptr<SplineFitState> fitState;
+    int fitCheckpointCapacity = 40000, fitParameterCapacity = 9999;
 
     // ------------------------------------------------------------ options
     std::string sourceMediumName;  // option MEDIUMNAME

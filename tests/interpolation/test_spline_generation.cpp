@@ -423,15 +423,19 @@ TEST(SplineGeneration, LoadWithRebuildKeepsOnlyTheNamedGeneratedTables) {
         EXPECT_EQ(at(*rebuilt, PRECONDITIONING_DYNAMIC_VISCOSITY), 1e-20);
         EXPECT_EQ(at(*rebuilt, PRECONDITIONING_THERMAL_CONDUCTIVITY), lambdaInv);
         EXPECT_EQ(at(*rebuilt, PRECONDITIONING_TEMPERATURE), at(*file, PRECONDITIONING_TEMPERATURE));
-        EXPECT_EQ(capture.count("not available"), 1);  // the refinement that would follow
+        // The refinement that follows selects no table.
+        EXPECT_FALSE(rebuilt->fitState);
     }
-    // OPTIMIZE_ alone regenerates but keeps every table of the file.
+    // OPTIMIZE_ alone regenerates, keeps every table of the file and then
+    // refines the selected one.
     {
-        MessageCapture capture;
-        auto optimized = loadSpline("water.spl", ",MEDIUMNAME=VEDUR.WATER,NOTRANSPORTPROPERTIES,OPTIMIZE_ETA");
+        auto optimized = loadSpline("water.spl", ",MEDIUMNAME=VEDUR.WATER,NOTRANSPORTPROPERTIES,OPTIMIZE_ETA,ENDITER=1");
         ASSERT_TRUE(optimized->hasTables());
-        EXPECT_EQ(at(*optimized, PRECONDITIONING_DYNAMIC_VISCOSITY), eta);
-        EXPECT_EQ(capture.count("The refinement of spline tables (OPTIMIZE_ options) is not available"), 1);
+        EXPECT_EQ(at(*optimized, PRECONDITIONING_THERMAL_CONDUCTIVITY), lambdaInv);
+        EXPECT_EQ(at(*optimized, PRECONDITIONING_TEMPERATURE), at(*file, PRECONDITIONING_TEMPERATURE));
+        ASSERT_TRUE(optimized->fitState);
+        EXPECT_EQ(optimized->fitState->fitPropertyType, PRECONDITIONING_DYNAMIC_VISCOSITY);
+        EXPECT_EQ(optimized->sourceObject, nullptr);
     }
     // A REBUILD_ key without MEDIUMNAME loads the file's table.
     EXPECT_EQ(at(*loadSpline("water.spl", ",REBUILD_ETA"), PRECONDITIONING_DYNAMIC_VISCOSITY), eta);
