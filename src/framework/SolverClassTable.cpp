@@ -16,12 +16,6 @@ namespace Vedur {
 
 namespace {
 
-// Test of a class that this library does not contain (yet).
-bool notAvailable(std::vector<std::string>&, std::vector<std::string>&, std::vector<std::string>&, int&, int&,
-                  std::vector<double>&, int&, const CallbackFunctions*) {
-    return false;
-}
-
 std::vector<SolverClassEntry>& table() {
     static std::vector<SolverClassEntry>* instance = new std::vector<SolverClassEntry>(builtInSolverClassTable());
     return *instance;
