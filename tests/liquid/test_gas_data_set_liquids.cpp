@@ -209,7 +209,9 @@ TEST(GasDataSetLiquids, SweepOfEveryLiquid) {
         ASSERT_LT(p->T_min, p->T_max);
         const double span = p->T_max - p->T_min;
         std::vector<double> grid;
-        for (int k = 0; k <= 40; ++k) grid.push_back(p->T_min + span * k / 40.0);
+        // The ends exactly: the XTR densities refuse a temperature a rounding
+        // step beyond their range.
+        for (int k = 0; k <= 40; ++k) grid.push_back(k == 40 ? p->T_max : p->T_min + span * k / 40.0);
         std::shuffle(grid.begin(), grid.end(), random);
         for (double T : grid) {
             SCOPED_TRACE(T);
@@ -346,9 +348,10 @@ TEST(GasDataSetLiquids, BadRowsAreNotAvailable) {
 
 // The implicit reference state of an XTR liquid: every liquid row whose range
 // reaches 298.15 K (within 1 K) and that has an enthalpy of evaporation is at
-// h = -dh_vap(298.15 K) from the row's constants; every other one reports at
-// level 1 and keeps zero offsets. A fixture of the WATER row with NITROGEN's
-// range shows the out-of-range case while NITROGEN has no blocks.
+// h = -dh_vap(298.15 K) from the row's constants; every other one (the
+// cryogenic liquids) keeps zero offsets without a message. A fixture of the
+// WATER row with NITROGEN's range shows what the reference state itself
+// reports when it is asked for out of range.
 TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
     for (int row = 0; row < XTR_NumberOfMediums; ++row) {
         if (!xtrRowIsLiquid(row)) continue;
@@ -361,9 +364,7 @@ TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
             EXPECT_TRUE(capture.texts().empty());
             EXPECT_NEAR(l->h(l.get(), 298.15), -SKS[row].dh_vap_298, 1e-6 * SKS[row].dh_vap_298);
         } else {
-            const std::vector<zelmo_test::CapturedMessage> messages = capture.messages();
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].level, 1);
+            EXPECT_TRUE(capture.texts().empty());
             EXPECT_EQ(l->hOffset, 0);
             EXPECT_EQ(l->sOffset, 0);
         }
