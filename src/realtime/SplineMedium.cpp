@@ -217,9 +217,8 @@ void splineTwoPhase(TwoPhaseInputs inputs, double a, double b, VLEFluidCache* c,
         } else {
             const double x = c->q;
             const int col = glideColumn(r, x);
-            double qT = 0, qUnused = 0, qv = 0, dqvdp = 0, dqvdx = 0;
+            double qT = 0, qv = 0, dqvdp = 0, dqvdx = 0;
             NR_bcu_evaluate_simple(r->Knotsp, r->Knotsh2p, r->TFractionCMatrix2p, row, col, &qT, p, x);
-            NR_bcu_evaluate_simple(r->Knotsp, r->Knotsh2p, r->qCMatrix2p, row, col, &qUnused, p, x);
             NR_bcu_evaluate(r->Knotsp, r->Knotsh2p, r->vFractionCMatrix2p, row, col, &qv, p, x, &dqvdp, &dqvdx);
             c->T = Gb_linearInterpolation(qT, c->T_l, c->T_v);
             v = mixedVolumeAt(c, qv);
