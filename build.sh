@@ -1,7 +1,7 @@
 #!/bin/sh
 # Set-up commands of the project (see README.md):
-#   ./build.sh example   install missing Debian packages, build everything in
-#                        Release and run the example program
+#   ./build.sh example   install missing Debian packages, build the library and
+#                        the example program in Release and run it
 #   ./build.sh test      install missing Debian packages (with the mingw-w64
 #                        cross compiler and Wine), build with the address and
 #                        undefined-behaviour sanitizers, run all tests
@@ -11,8 +11,9 @@ sh tools/install-deps.sh "${1:-}"
 jobs=$(nproc 2>/dev/null || echo 2)
 case "${1:-}" in
 example)
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZELMO_TIMEDELAY_WINDOWS=OFF
-    cmake --build build/release -j "$jobs"
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZELMO_TIMEDELAY_WINDOWS=OFF \
+        -DZELMO_TESTS=OFF -DZELMO_BENCH=OFF
+    cmake --build build/release -j "$jobs" --target zelmo_example
     build/release/examples/zelmo_example
     ;;
 test)
