@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/InputCompare.h"
+#include "interpolation/SplineInterpolationSolver.h"
 #include "numerics/Bicubic.h"
 #include "numerics/Spline1D.h"
 #include "realtime/VLEFluidTwoPhase.h"
@@ -18,7 +19,6 @@ std::atomic<long> splineMediumBisections{0};
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kLargest = 1.7976931348623157e308;
 constexpr double kCap = 1e20;
 // Longest option text the constructor reads.
@@ -241,10 +241,10 @@ void splineTwoPhase(TwoPhaseInputs inputs, double a, double b, VLEFluidCache* c,
 // ---------------------------------------------------------------------------
 // Searches and the one-phase surfaces.
 
+// The file-based spline media's state limitation (no division by the knot, so
+// a knot of 0 works); a knot equal to the table end is its own limit.
 double splineMediumSoftClamp(double x, double c, double d) {
-    if (c == d) return c;
-    const double t = (x - c) * kHalfPi / (c - d);
-    return (c - d) * std::atan(t) / kHalfPi + c;
+    return c == d ? c : SplineInterpolationSolver::limitState(x, c, d);
 }
 
 void VLEFluid_SplineInterpolation_getPressureIndex(double* p, int* row, const SplineInterpolConfigStructure* r) {
