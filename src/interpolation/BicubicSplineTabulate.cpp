@@ -22,8 +22,6 @@
 
 namespace Vedur {
 
-void BicubicTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
-
 namespace {
 
 const char* const kGenerationName = "BicubicSplineInterpolationSolver::tabulateData";

@@ -1,0 +1,71 @@
+// The part of the split-table media (linear and bicubic) that does not
+// depend on how a table is interpolated: the default record and its
+// critical data, the option parsing of a creating or loading medium word,
+// the refusal of density-temperature inputs and the reports made outside
+// the registry lock. Set is the medium's table set (a SplitTableSet).
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "framework/FluidSolver.h"
+#include "interpolation/SplitTableSet.h"
+
+namespace Vedur {
+
+template <class Set>
+class SplitTableSolver : public FluidSolver, public Set {
+public:
+    ~SplitTableSolver() override;
+
+    void prepareProperties(RefrigerantProperties* props) override;
+
+    // Critical data from the critical row of the vapour-side tables; -1
+    // without tables (pc_xi: pCrit, 0 without tables).
+    double dc_xi(const double* xi, RefrigerantProperties* props) override;
+    double hc_xi(const double* xi, RefrigerantProperties* props) override;
+    double pc_xi(const double* xi, RefrigerantProperties* props) override;
+    double sc_xi(const double* xi, RefrigerantProperties* props) override;
+    double Tc_xi(const double* xi, RefrigerantProperties* props) override;
+    double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    double kappac_xi(const double* xi, RefrigerantProperties* props) override;
+    double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
+    double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
+
+    // Stores d and T and reports once per record that these inputs are not
+    // taken.
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+
+protected:
+    // className names the medium in its reports ("<className>::...").
+    SplitTableSolver(const char* className, std::string mediumWord, std::string libraryWord, std::string optionText,
+                     int nc, const CallbackFunctions* callbacks);
+
+    // What the option text of a creating or loading medium word holds; the
+    // ranges stay NaN where the text lacks them.
+    struct TableOptions {
+        bool parsed = false;
+        double pLow = NAN, pHigh = NAN, hLow = NAN, hHigh = NAN;
+        int nP = 0, nH = 0, sph = 0;
+        std::string fileName, sourceName;
+    };
+    TableOptions parseTableOptions(const CallbackFunctions* callbacks) const;
+    // Stores the ranges of P= and H= with their step counts and answers true;
+    // refuses at level 2 (answering false) when either is missing ("... are
+    // needed to create <tableWords>.") or empty.
+    bool takeCreationRanges(const TableOptions& o, const CallbackFunctions* callbacks, const char* tableWords);
+    // Molar mass and critical data of the default record from the tables.
+    void copyCriticalDataToDefaultRecord();
+    // A report through the default record (fatal or not) with lock_solvermap
+    // released around it.
+    void reportFile(bool fatal, const char* function, const std::string& message) const;
+    // Level-2 report of a registry test that did not find a table file.
+    static void reportMissingFile(const CallbackFunctions* callbacks, const char* className, const std::string& path);
+
+    const char* const className_;
+
+private:
+    std::string dTFunction_;
+};
+
+}  // namespace Vedur
