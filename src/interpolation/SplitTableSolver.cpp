@@ -2,6 +2,7 @@
 // reports shared by the linear and the bicubic table media.
 #include "interpolation/SplitTableSolver.h"
 
+#include "framework/MatrixFile.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverMap.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
@@ -121,6 +122,13 @@ void SplitTableSolver<Set>::reportFile(bool fatal, const char* function, const s
         else
             defaultProperties->error_Class(function, "%s", message.c_str());
     });
+}
+
+template <class Set>
+FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) const {
+    FILE* file = openFile(path, 2);
+    if (!file) reportFile(fatal, function, "File " + path + " not found!\n");
+    return file;
 }
 
 template <class Set>

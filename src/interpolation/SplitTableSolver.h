@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "framework/FluidSolver.h"
@@ -59,6 +60,9 @@ protected:
     // A report through the default record (fatal or not) with lock_solvermap
     // released around it.
     void reportFile(bool fatal, const char* function, const std::string& message) const;
+    // Opens a table file for reading, or reports "File <path> not found!"
+    // (fatal or not) and answers null.
+    FILE* openTableFile(const std::string& path, bool fatal, const char* function) const;
     // Level-2 report of a registry test that did not find a table file.
     static void reportMissingFile(const CallbackFunctions* callbacks, const char* className, const std::string& path);
 
