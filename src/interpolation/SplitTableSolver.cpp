@@ -1,6 +1,9 @@
 // SplitTableSolver: default record, critical data, option parsing and the
-// reports shared by the linear and the bicubic table media.
+// reports shared by the linear and the bicubic table media; the source
+// medium of their table generation.
 #include "interpolation/SplitTableSolver.h"
+
+#include <cstdarg>
 
 #include "framework/MatrixFile.h"
 #include "framework/OptionParser.h"
@@ -9,6 +12,7 @@
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "zelmo/vle.h"
 
 namespace Vedur {
 
@@ -185,6 +189,34 @@ template <class Set>
 void SplitTableSolver<Set>::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
     refuseDensityTemperature(d, T, r, dTFunction_.c_str(), "InputChoice dT is not implemented in Knotlib\n");
 }
+
+// ---------------------------------------------------------------- source of a generation
+
+bool SplitTableSource::create(const std::string& name, int flags, const char* instanceText) {
+    outsideRegistryLock(
+        [&] { object = Vedur_VLEFluid_createExternalObject(name.c_str(), flags, nullptr, 1, instanceText); });
+    return object != nullptr;
+}
+
+void SplitTableSource::release() {
+    if (!object) return;
+    void* o = object;
+    object = nullptr;
+    outsideRegistryLock([&] { Vedur_VLEFluid_destroyExternalObject(o); });
+}
+
+bool SplitTableSource::fatal(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    release();
+    outsideRegistryLock([&] { record_->fatalError_Class(generationName_, "%s", text); });
+    return false;
+}
+
+SourceSaturation SplitTableSource::saturation(double p) const { return sourceSaturation(object, p); }
 
 template class SplitTableSolver<LinearTableSet>;
 template class SplitTableSolver<BicubicTableSet>;

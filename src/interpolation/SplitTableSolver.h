@@ -1,8 +1,9 @@
 // The part of the split-table media (linear and bicubic) that does not
 // depend on how a table is interpolated: the default record and its
 // critical data, the option parsing of a creating or loading medium word,
-// the refusal of density-temperature inputs and the reports made outside
-// the registry lock. Set is the medium's table set (a SplitTableSet).
+// the refusal of density-temperature inputs, the reports made outside the
+// registry lock, and the source medium of a table generation. Set is the
+// medium's table set (a SplitTableSet).
 #pragma once
 
 #include <cmath>
@@ -13,6 +14,39 @@
 #include "interpolation/SplitTableSet.h"
 
 namespace Vedur {
+
+struct SourceSaturation;
+
+// The source medium of a table generation: an external object of the
+// library, created and destroyed with lock_solvermap released (both take
+// that lock), and the fatal report that ends a generation, made after the
+// source is released.
+class SplitTableSource {
+public:
+    SplitTableSource(const SplitTableSource&) = delete;
+    SplitTableSource& operator=(const SplitTableSource&) = delete;
+    ~SplitTableSource() { release(); }
+    void release();
+
+protected:
+    // Reports go through record under the function name generationName.
+    SplitTableSource(const RefrigerantProperties* record, const char* generationName)
+        : record_(record), generationName_(generationName) {}
+    // Creates the source medium name (flags and instance text as the
+    // external object interface takes them); false when it cannot be made.
+    bool create(const std::string& name, int flags, const char* instanceText);
+    // Releases the source, reports the formatted text at level 2 and
+    // answers false.
+    bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    SourceSaturation saturation(double p) const;
+
+    void* object = nullptr;
+    double pcSource = 0;
+
+private:
+    const RefrigerantProperties* record_;
+    const char* generationName_;
+};
 
 template <class Set>
 class SplitTableSolver : public FluidSolver, public Set {
