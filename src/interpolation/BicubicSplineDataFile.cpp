@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/FileReplace.h"
 #include "framework/MatrixFile.h"
 #include "framework/SolverMap.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
@@ -24,17 +23,15 @@ namespace Vedur {
 void BicubicSplineInterpolationSolver::saveData(std::string path) {
     if (!hasTables()) return;
     const int N = rowCount, R = rightColumnCount, L = leftColumnCount;
-    const bool written = writeFileReplacing(path, [&](FILE* f) {
+    const auto write = [&](FILE* f) {
         return put(f, molarMass) && put(f, pCrit) && put(f, std::int32_t(criticalRow)) &&
                put(f, std::int32_t(pressureSteps)) && put(f, std::int32_t(enthalpySteps)) && put(f, std::int32_t(R)) &&
                put(f, std::int32_t(L)) && put(f, std::int32_t(N)) && put(f, pMin) && put(f, hMin) && put(f, pMax) &&
                put(f, hMax) && put(f, hcSource) && writeEnthalpyAxes(f, *this) && putArray(f, rowPressure, N) &&
                putArray(f, rightColumnIndex, R) && putArray(f, leftColumnIndex, L) &&
                writeSplitTableBody(f, *this, bicubicTablePairs);
-    });
-    if (!written)
-        reportFile(false, "BicubicSplineInterpolationSolver::saveData",
-                   "Cannot write bicubic spline table file " + path + "\n");
+    };
+    writeTableFile(path, "BicubicSplineInterpolationSolver::saveData", "Cannot write bicubic spline table file", write);
 }
 
 // ---------------------------------------------------------------- reading

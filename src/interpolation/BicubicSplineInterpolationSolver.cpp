@@ -62,14 +62,8 @@ bool BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<s
                                                                    int& ncOut, std::vector<double>&,
                                                                    int& fixedComposition,
                                                                    const CallbackFunctions* callbacks) {
-    if (n != 1 || library.empty() || medium.empty() || library[0] != "INTERPOLATION") return false;
-    const auto accept = [&] {
-        ncOut = 1;
-        fixedComposition = 0;
-        return true;
-    };
-    if (medium[0].find("CREATEBICUBICSPLINE") != std::string::npos) return accept();
-    if (medium[0].find("LOADBICUBICSPLINE") == std::string::npos) return false;
+    const RegistryWord word = registryWord(library, medium, n, "CREATEBICUBICSPLINE", "LOADBICUBICSPLINE");
+    if (word != RegistryWord::load) return word == RegistryWord::create && acceptOneComponent(ncOut, fixedComposition);
     const char* dataPath = Gb_cachedDataPath() ? Gb_cachedDataPath() : Gb_getDataPath();
     if (!dataPath) return false;
     // The file name is the text after the ninth character of the option
@@ -84,7 +78,7 @@ bool BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<s
         if (comma != std::string::npos) name.resize(comma);
     }
     const std::string path = std::string(dataPath) + "/" + name;
-    if (readableFile(path)) return accept();
+    if (readableFile(path)) return acceptOneComponent(ncOut, fixedComposition);
     reportMissingFile(callbacks, kClassName, path);
     return false;
 }

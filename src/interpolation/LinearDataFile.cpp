@@ -5,7 +5,6 @@
 // only when the whole file was valid.
 #include <cstdint>
 
-#include "framework/FileReplace.h"
 #include "framework/MatrixFile.h"
 #include "framework/SolverMap.h"
 #include "interpolation/LinearInterpolationSolver.h"
@@ -25,15 +24,14 @@ constexpr std::int32_t kLinearKind = 1;
 
 void LinearInterpolationSolver::saveData(std::string path) {
     if (!hasTables()) return;
-    const bool written = writeFileReplacing(path, [&](FILE* f) {
+    const auto write = [&](FILE* f) {
         return put(f, kLinearKind) && put(f, molarMass) && put(f, std::int32_t(pressureSteps)) &&
                put(f, std::int32_t(enthalpySteps)) && put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) &&
                put(f, pCrit) && put(f, std::int32_t(criticalRow)) && put(f, std::int32_t(rightColumnCount)) &&
                put(f, std::int32_t(leftColumnCount)) && put(f, std::int32_t(rowCount)) && put(f, hcSource) &&
                writeEnthalpyAxes(f, *this) && writeSplitTableBody(f, *this, linearTablePairs);
-    });
-    if (!written)
-        reportFile(false, "LinearInterpolationSolver::saveData", "Cannot write linear interpolation file " + path + "\n");
+    };
+    writeTableFile(path, "LinearInterpolationSolver::saveData", "Cannot write linear interpolation file", write);
 }
 
 // ---------------------------------------------------------------- reading

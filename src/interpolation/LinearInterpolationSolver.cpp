@@ -39,14 +39,8 @@ bool LinearInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::str
                                                             std::vector<std::string>& options, int& n, int& ncOut,
                                                             std::vector<double>&, int& fixedComposition,
                                                             const CallbackFunctions* callbacks) {
-    if (n != 1 || library.empty() || medium.empty() || library[0] != "INTERPOLATION") return false;
-    const auto accept = [&] {
-        ncOut = 1;
-        fixedComposition = 0;
-        return true;
-    };
-    if (medium[0].find("CREATELINEAR") != std::string::npos) return accept();
-    if (medium[0].find("LOADLINEAR") == std::string::npos) return false;
+    const RegistryWord word = registryWord(library, medium, n, "CREATELINEAR", "LOADLINEAR");
+    if (word != RegistryWord::load) return word == RegistryWord::create && acceptOneComponent(ncOut, fixedComposition);
     const std::string name = leadingFileName(options.empty() ? std::string() : options[0]);
     if (name.empty()) return false;
     std::string tested = name;
@@ -60,7 +54,7 @@ bool LinearInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::str
     } else {
         found = Gb_FileExists(tested.c_str()) != 0;
     }
-    if (found) return accept();
+    if (found) return acceptOneComponent(ncOut, fixedComposition);
     reportMissingFile(callbacks, kClassName, tested);
     return false;
 }

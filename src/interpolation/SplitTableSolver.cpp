@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 
+#include "framework/FileReplace.h"
 #include "framework/MatrixFile.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverMap.h"
@@ -133,6 +134,29 @@ FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, 
     FILE* file = openFile(path, 2);
     if (!file) reportFile(fatal, function, "File " + path + " not found!\n");
     return file;
+}
+
+template <class Set>
+void SplitTableSolver<Set>::writeTableFile(const std::string& path, const char* function, const char* what,
+                                           const std::function<bool(FILE*)>& write) const {
+    if (!writeFileReplacing(path, write)) reportFile(false, function, std::string(what) + " " + path + "\n");
+}
+
+template <class Set>
+typename SplitTableSolver<Set>::RegistryWord SplitTableSolver<Set>::registryWord(
+    const std::vector<std::string>& library, const std::vector<std::string>& medium, int n, const char* createWord,
+    const char* loadWord) {
+    if (n != 1 || library.empty() || medium.empty() || library[0] != "INTERPOLATION") return RegistryWord::other;
+    if (medium[0].find(createWord) != std::string::npos) return RegistryWord::create;
+    if (medium[0].find(loadWord) != std::string::npos) return RegistryWord::load;
+    return RegistryWord::other;
+}
+
+template <class Set>
+bool SplitTableSolver<Set>::acceptOneComponent(int& ncOut, int& fixedComposition) {
+    ncOut = 1;
+    fixedComposition = 0;
+    return true;
 }
 
 template <class Set>

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/FluidSolver.h"
 #include "interpolation/SplitTableSet.h"
@@ -97,6 +99,19 @@ protected:
     // Opens a table file for reading, or reports "File <path> not found!"
     // (fatal or not) and answers null.
     FILE* openTableFile(const std::string& path, bool fatal, const char* function) const;
+    // Writes a table file through a temporary file that replaces path only
+    // when write succeeded; otherwise reports "<what> <path>" at level 1.
+    void writeTableFile(const std::string& path, const char* function, const char* what,
+                        const std::function<bool(FILE*)>& write) const;
+
+    // The first steps of a registry test: one component of library
+    // "INTERPOLATION" whose medium word contains createWord (accepted) or
+    // loadWord (a file test follows); anything else is refused.
+    enum class RegistryWord { other, create, load };
+    static RegistryWord registryWord(const std::vector<std::string>& library, const std::vector<std::string>& medium,
+                                     int n, const char* createWord, const char* loadWord);
+    // An accepted registry test: one component, composition not fixed.
+    static bool acceptOneComponent(int& ncOut, int& fixedComposition);
     // Level-2 report of a registry test that did not find a table file.
     static void reportMissingFile(const CallbackFunctions* callbacks, const char* className, const std::string& path);
 
