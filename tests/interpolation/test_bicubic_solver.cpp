@@ -187,6 +187,7 @@ TEST(BicubicSolver, DensityTemperatureInputIsRefusedOncePerRecord) {
     t.solver->compute1PProperties_dTxi(500, 400, nullptr, r);
     t.solver->compute1PProperties_dTxi(600, 410, nullptr, r);
     EXPECT_EQ(capture.count("InputChoice dT is not implemented in Knotlib\n"), 1);
+    EXPECT_EQ(capture.count("BicubicSplineInterpolationSolver::compute1PProperties_dTxi"), 1);
     EXPECT_EQ(r->d, 600);
     EXPECT_EQ(r->T, 410);
     t.solver->DestroyProperties(r);

@@ -117,6 +117,31 @@ TEST(LinearSolver, CreateRefusesMissingOrReversedRanges) {
     }
 }
 
+TEST(LinearSolver, ReportsNameTheLinearSolverAndDensityTemperatureIsRefusedOncePerRecord) {
+    TempDir dir;
+    LinearFixture().write(dir.path() + "/lin.dat");
+    auto solver = make("LOADLINEAR", "FILENAME=" + dir.path() + "/lin.dat");
+    ASSERT_TRUE(solver->hasTables());
+    Vedur::RefrigerantProperties* r = solver->ConstructProperties(2, 1);
+    {
+        MessageCapture capture;
+        solver->compute1PProperties_dTxi(500, 400, nullptr, r);
+        solver->compute1PProperties_dTxi(600, 410, nullptr, r);
+        EXPECT_EQ(capture.count("LinearInterpolationSolver::compute1PProperties_dTxi"), 1);
+        EXPECT_EQ(capture.count("InputChoice dT is not implemented in Knotlib\n"), 1);
+        EXPECT_EQ(r->d, 600);
+        EXPECT_EQ(r->T, 410);
+    }
+    solver->DestroyProperties(r);
+    MessageCapture capture;
+    make("CREATELINEAR", "MEDIUMNAME=VEDUR.WATER");
+    solver->loadData(dir.path() + "/none.dat");
+    EXPECT_EQ(capture.count("LinearInterpolationSolver::LinearInterpolationSolver"), 1);
+    EXPECT_EQ(capture.count("LinearInterpolationSolver::loadData"), 1);
+    EXPECT_EQ(capture.count("none.dat not found!\n"), 1);
+    EXPECT_TRUE(solver->hasTables());
+}
+
 TEST(LinearDataFile, LayoutAndBitExactRoundTrip) {
     TempDir dir;
     LinearFixture f;
