@@ -15,45 +15,28 @@
 #include "framework/FluidSolver.h"
 #include "framework/SolverClassTable.h"
 #include "interpolation/SplineTables.h"
+#include "interpolation/SplitTableSet.h"
+#include "interpolation/SplitTableSolver.h"
 
 namespace Vedur {
 
-// Everything a bicubic table medium holds. Owns its tables and grids and can
-// be moved as a whole, so that generation and file reading fill a staging
-// set that is installed only when it is complete.
-struct BicubicTableSet {
-    int pressureSteps = 0, enthalpySteps = 0, rowCount = 0;
-    int rightColumnCount = 0, leftColumnCount = 0;
-    double pMin = 0, hMin = 0, pMax = 0, hMax = 0;
-    double hcSource = 0;
-    double logPressureStep = 0, logPMin = 0, logPMax = 0;
-    double pInnerLow = 0, pInnerHigh = 0;
-    std::vector<double> rightColumnIndex, rowPressure, leftColumnIndex;
-    std::vector<double> leftEnthalpyStep, rightEnthalpyStep;
-    std::vector<double> leftEnthalpyOrigin, leftEnthalpyOrigin_2, rightEnthalpyOrigin, rightEnthalpyOrigin_2;
+// Everything a bicubic table medium holds: the shared split tables (beta is
+// kept as it is, not as its reciprocal), the column coordinates, the
+// coefficient grids and the origin and end-entropy splines. Generation and
+// file reading fill a staging set that is installed only when it is
+// complete.
+struct BicubicTableSet : SplitTableSet {
+    std::vector<double> rightColumnIndex, leftColumnIndex;
+    std::vector<double> leftEnthalpyOrigin_2, rightEnthalpyOrigin_2;
     CellGrid rightTCMatrix, leftTCMatrix, rightVCMatrix, leftVCMatrix, rightSCMatrix, leftSCMatrix;
     CellGrid rightCpInvCMatrix, leftCpInvCMatrix, rightBetaCMatrix, leftBetaCMatrix, rightKappaInvCMatrix,
         leftKappaInvCMatrix;
     CellGrid rightWCMatrix, leftWCMatrix, rightEtaCMatrix, leftEtaCMatrix, rightLambdaCMatrix, leftLambdaCMatrix;
     CellGrid rightHofSCMatrix, leftHofSCMatrix;
-    NodeGrid leftT, rightT, leftV, rightV, leftS, rightS, leftCpInv, rightCpInv, leftBeta, rightBeta;
-    NodeGrid leftKappaInv, rightKappaInv, leftW, rightW, leftEta, rightEta, leftLambda, rightLambda;
-    std::vector<double> leftSigma, rightSigma;
-    NodeGrid rightHofS, leftHofS;
-    std::vector<double> rightEntropyOrigin, leftEntropyOrigin, rightEntropyEnd, leftEntropyEnd;
-    std::vector<double> rightEntropyEnd_2, leftEntropyEnd_2, leftEntropyStep, rightEntropyStep;
-    double sSplit = 0, sAtPcHMin = 0, sAtPcHMax = 0;
-    int entropySteps = 0, rightEntropyColumnCount = 0, leftEntropyColumnCount = 0;
-    NodeGrid rightHofT, leftHofT;
-    std::vector<double> rightTemperatureOrigin, leftTemperatureOrigin, leftTemperatureStep, rightTemperatureStep;
-    double TSplit = 0, TAtPcHMin = 0, TAtPcHMax = 0;
-    int temperatureSteps = 0, rightTemperatureColumnCount = 0, leftTemperatureColumnCount = 0;
-    double pCrit = 0, TCritTable = 0, molarMass = 0;
-    int criticalRow = 0;
+    NodeGrid leftBeta, rightBeta;
+    std::vector<double> rightEntropyEnd, leftEntropyEnd;
+    std::vector<double> rightEntropyEnd_2, leftEntropyEnd_2;
 
-    // Pressure axis (rowCount, logarithms, inner limits, rowPressure) from
-    // pMin, pMax and pressureSteps.
-    void derivePressureAxis();
     // The coefficient grids, the origin and end-entropy splines, from the
     // value tables and row arrays.
     void buildGrids();
@@ -72,11 +55,12 @@ struct BicubicTablePair {
 constexpr int kBicubicTableCount = 9;
 extern const BicubicTablePair bicubicTablePairs[kBicubicTableCount];
 
-class BicubicSplineInterpolationSolver : public FluidSolver, public BicubicTableSet {
+extern template class SplitTableSolver<BicubicTableSet>;
+
+class BicubicSplineInterpolationSolver : public SplitTableSolver<BicubicTableSet> {
 public:
     BicubicSplineInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
                                      const CallbackFunctions* callbacks);
-    ~BicubicSplineInterpolationSolver() override;
 
     // Registry test: one component of library "INTERPOLATION" whose medium
     // word contains CREATEBICUBICSPLINE, or LOADBICUBICSPLINE with a file in
@@ -89,19 +73,9 @@ public:
 
     bool hasTables() const { return static_cast<bool>(leftT) && static_cast<bool>(rightTCMatrix); }
 
-    void prepareProperties(RefrigerantProperties* props) override;
-
-    double dc_xi(const double* xi, RefrigerantProperties* props) override;
-    double hc_xi(const double* xi, RefrigerantProperties* props) override;
-    double pc_xi(const double* xi, RefrigerantProperties* props) override;
-    double sc_xi(const double* xi, RefrigerantProperties* props) override;
-    double Tc_xi(const double* xi, RefrigerantProperties* props) override;
-    double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    // beta and the viscosity of the critical row; -1 without tables.
     double betac_xi(const double* xi, RefrigerantProperties* props) override;
-    double kappac_xi(const double* xi, RefrigerantProperties* props) override;
-    double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
     double etac_xi(const double* xi, RefrigerantProperties* props) override;
-    double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
 
     double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -131,7 +105,6 @@ public:
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
-    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
@@ -22,8 +21,6 @@
 
 namespace Vedur {
 
-void BicubicTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
-
 namespace {
 
 const char* const kGenerationName = "BicubicSplineInterpolationSolver::tabulateData";
@@ -37,36 +34,17 @@ std::vector<double> columnIndexes(int n) {
     return index;
 }
 
-class BicubicTableBuilder {
+class BicubicTableBuilder : public SplitTableSource {
 public:
-    BicubicTableBuilder(BicubicSplineInterpolationSolver& solver, BicubicTableSet& staging) : s(solver), t(staging) {}
-    ~BicubicTableBuilder() { release(); }
+    BicubicTableBuilder(BicubicSplineInterpolationSolver& solver, BicubicTableSet& staging)
+        : SplitTableSource(solver.defaultProperties, kGenerationName), s(solver), t(staging) {}
 
     bool run(const std::string& sourceName);
-    void release() {
-        if (!object) return;
-        void* o = object;
-        object = nullptr;
-        outsideRegistryLock([&] { Vedur_VLEFluid_destroyExternalObject(o); });
-    }
 
 private:
     BicubicSplineInterpolationSolver& s;
     BicubicTableSet& t;
-    void* object = nullptr;
-    double pcSource = 0;
 
-    bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char text[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        release();
-        outsideRegistryLock([&] { s.defaultProperties->fatalError_Class(kGenerationName, "%s", text); });
-        return false;
-    }
-    SourceSaturation saturation(double p) const { return sourceSaturation(object, p); }
     // Stores T, v, s, 1/cp, beta, 1/kappa, w, eta, lambda in cell (i, j).
     static void store(double** M[kBicubicTableCount], int i, int j, double T, double d, double sEnt, double cp,
                       double beta, double kappa, double w, double eta, double lambda) {
@@ -186,11 +164,7 @@ void BicubicTableBuilder::inverseSide(bool entropy, bool right, int columns) {
 bool BicubicTableBuilder::run(const std::string& sourceName) {
     if (!(t.pMin > 0))
         return fatal("Failed to calculate the data field because the lowest pressure (=%g) is not positive", t.pMin);
-    outsideRegistryLock([&] {
-        object = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), 5, nullptr, 1,
-                                                     "BicubicSplineInterpolationSolver table generation");
-    });
-    if (!object) return false;
+    if (!create(sourceName, 5, "BicubicSplineInterpolationSolver table generation")) return false;
     double dc = 0;
     Vedur_VLEFluid_criticalDataRecord_xi(nullptr, object, &dc, &t.hcSource, &pcSource, &t.sSplit, &t.TSplit);
     // Both sides need at least one column step beside the critical enthalpy.

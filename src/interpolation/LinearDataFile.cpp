@@ -3,14 +3,13 @@
 // checks every count against its range and against what the rest of the
 // file holds before it allocates, reads into a staging set and installs it
 // only when the whole file was valid.
-#include <cmath>
 #include <cstdint>
 
-#include "framework/FileReplace.h"
 #include "framework/MatrixFile.h"
 #include "framework/SolverMap.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/SplitTableFile.h"
 #include "interpolation/TableFileReader.h"
 
 namespace Vedur {
@@ -18,16 +17,6 @@ namespace Vedur {
 namespace {
 
 constexpr std::int32_t kLinearKind = 1;
-constexpr int kMaxPressureSteps = 10000;
-constexpr int kMaxColumns = 20001;
-
-bool inRange(std::int64_t value, std::int64_t low, std::int64_t high) { return low <= value && value <= high; }
-
-bool allFinite(const std::vector<double>& values) {
-    for (double v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -35,57 +24,27 @@ bool allFinite(const std::vector<double>& values) {
 
 void LinearInterpolationSolver::saveData(std::string path) {
     if (!hasTables()) return;
-    const int R = rowCount;
-    const bool written = writeFileReplacing(path, [&](FILE* f) {
-        bool ok = put(f, kLinearKind) && put(f, molarMass) && put(f, std::int32_t(pressureSteps)) &&
-                  put(f, std::int32_t(enthalpySteps)) && put(f, pMin) && put(f, hMin) && put(f, pMax) &&
-                  put(f, hMax) && put(f, pCrit) && put(f, std::int32_t(criticalRow)) &&
-                  put(f, std::int32_t(rightColumnCount)) && put(f, std::int32_t(leftColumnCount)) &&
-                  put(f, std::int32_t(rowCount)) && put(f, hcSource);
-        ok = ok && putArray(f, leftEnthalpyStep, R) && putArray(f, rightEnthalpyStep, R) &&
-             putArray(f, leftEnthalpyOrigin, R) && putArray(f, rightEnthalpyOrigin, R);
-        for (const LinearTablePair& pair : linearTablePairs) {
-            ok = ok && writeDoubleMatrix(f, (this->*pair.left).ref(), R, leftColumnCount) &&
-                 writeDoubleMatrix(f, (this->*pair.right).ref(), R, rightColumnCount);
-        }
-        ok = ok && putArray(f, leftSigma, R) && putArray(f, rightSigma, R) && put(f, sSplit) && put(f, sAtPcHMin) &&
-             put(f, sAtPcHMax) && put(f, std::int32_t(entropySteps)) && put(f, std::int32_t(rightEntropyColumnCount)) &&
-             put(f, std::int32_t(leftEntropyColumnCount)) &&
-             writeDoubleMatrix(f, rightHofS.ref(), R, rightEntropyColumnCount) &&
-             writeDoubleMatrix(f, leftHofS.ref(), R, leftEntropyColumnCount) && putArray(f, rightEntropyOrigin, R) &&
-             putArray(f, leftEntropyOrigin, R) && putArray(f, rightEntropyStep, R) && putArray(f, leftEntropyStep, R);
-        ok = ok && put(f, TSplit) && put(f, TAtPcHMin) && put(f, TAtPcHMax) && put(f, std::int32_t(temperatureSteps)) &&
-             put(f, std::int32_t(rightTemperatureColumnCount)) && put(f, std::int32_t(leftTemperatureColumnCount)) &&
-             writeDoubleMatrix(f, rightHofT.ref(), R, rightTemperatureColumnCount) &&
-             writeDoubleMatrix(f, leftHofT.ref(), R, leftTemperatureColumnCount) &&
-             putArray(f, rightTemperatureOrigin, R) && putArray(f, leftTemperatureOrigin, R) &&
-             putArray(f, rightTemperatureStep, R) && putArray(f, leftTemperatureStep, R);
-        return ok;
-    });
-    if (!written)
-        defaultProperties->error_Class("LinearInterpolationSolver::saveData",
-                                       "Cannot write linear interpolation file %s\n", path.c_str());
+    const auto write = [&](FILE* f) {
+        return put(f, kLinearKind) && put(f, molarMass) && put(f, std::int32_t(pressureSteps)) &&
+               put(f, std::int32_t(enthalpySteps)) && put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) &&
+               put(f, pCrit) && put(f, std::int32_t(criticalRow)) && put(f, std::int32_t(rightColumnCount)) &&
+               put(f, std::int32_t(leftColumnCount)) && put(f, std::int32_t(rowCount)) && put(f, hcSource) &&
+               writeEnthalpyAxes(f, *this) && writeSplitTableBody(f, *this, linearTablePairs);
+    };
+    writeTableFile(path, "LinearInterpolationSolver::saveData", "Cannot write linear interpolation file", write);
 }
 
 // ---------------------------------------------------------------- reading
 
 void LinearInterpolationSolver::loadData(std::string path) {
     const char* function = "LinearInterpolationSolver::loadData";
-    FILE* file = openFile(path, 2);
-    if (!file) {
-        outsideRegistryLock([&] { defaultProperties->fatalError_Class(function, "File %s not found!\n", path.c_str()); });
-        return;
-    }
+    FILE* file = openTableFile(path, true, function);
+    if (!file) return;
     TableFileReader in(file);
-    const auto refuse = [&] {
-        outsideRegistryLock([&] {
-            defaultProperties->fatalError_Class(
-                function, "File %s does not contain linear interpolation data! File was not loaded!\n", path.c_str());
-        });
-    };
+    const std::string refusal = "File " + path + " does not contain linear interpolation data! File was not loaded!\n";
     std::int32_t kind = 0;
     if (!in.get(kind) || kind != kLinearKind) {
-        refuse();
+        reportFile(true, function, refusal);
         if (kind == 2) {
             tlog_c("It is an old Spline interpolation data file!\n");
         } else if (kind == 3) {
@@ -103,64 +62,15 @@ void LinearInterpolationSolver::loadData(std::string path) {
               in.get(s.hMax) && in.get(s.pCrit) && in.get(iCrit) && in.get(CR) && in.get(CL) && in.get(R) &&
               in.get(s.hcSource)))
             return false;
-        if (!inRange(P, 2, kMaxPressureSteps) || R != P + 1 || !inRange(CL, 2, kMaxColumns) ||
-            !inRange(CR, 2, kMaxColumns) || !inRange(iCrit, 0, R - 1))
-            return false;
-        if (!(std::isfinite(s.pMin) && std::isfinite(s.pMax) && s.pMin > 0 && s.pMin < s.pMax)) return false;
-        s.pressureSteps = P;
-        s.enthalpySteps = H;
-        s.criticalRow = iCrit;
-        s.rightColumnCount = CR;
-        s.leftColumnCount = CL;
-        const std::int64_t rowBytes = 8 * std::int64_t(R);
-        // The (p,h) part, the surface tension and the smallest inverse tables.
-        const std::int64_t needed = 4 * rowBytes + 9 * (blockBytes(R, CL) + blockBytes(R, CR)) + 2 * rowBytes + 36 +
-                                    2 * (2 * blockBytes(R, 2) + 4 * rowBytes + 36);
-        if (in.remaining() < needed) return false;
-        if (!(in.getArray(s.leftEnthalpyStep, R) && in.getArray(s.rightEnthalpyStep, R) &&
-              in.getArray(s.leftEnthalpyOrigin, R) && in.getArray(s.rightEnthalpyOrigin, R)))
-            return false;
-        for (const LinearTablePair& pair : linearTablePairs)
-            if (!(in.matrix(s.*pair.left, R, CL) && in.matrix(s.*pair.right, R, CR))) return false;
-        if (!(in.getArray(s.leftSigma, R) && in.getArray(s.rightSigma, R))) return false;
-        // One inverse table pair: split values, step count, column counts,
-        // both matrices and the four row arrays.
-        const auto inverse = [&](double& split, double& atLow, double& atHigh, int& steps, int& rightColumns,
-                                 int& leftColumns, NodeGrid& right, NodeGrid& left, std::vector<double>& rightOrigin,
-                                 std::vector<double>& leftOrigin, std::vector<double>& rightStep,
-                                 std::vector<double>& leftStep, bool last) {
-            std::int32_t n, cr, cl;
-            if (!(in.get(split) && in.get(atLow) && in.get(atHigh) && in.get(n) && in.get(cr) && in.get(cl)))
-                return false;
-            if (!inRange(cr, 2, kMaxColumns) || !inRange(cl, 2, kMaxColumns)) return false;
-            std::int64_t rest = blockBytes(R, cr) + blockBytes(R, cl) + 4 * rowBytes;
-            if (!last) rest += 36 + 2 * blockBytes(R, 2) + 4 * rowBytes;
-            if (in.remaining() < rest) return false;
-            steps = n;
-            rightColumns = cr;
-            leftColumns = cl;
-            return in.matrix(right, R, cr) && in.matrix(left, R, cl) && in.getArray(rightOrigin, R) &&
-                   in.getArray(leftOrigin, R) && in.getArray(rightStep, R) && in.getArray(leftStep, R);
-        };
-        if (!inverse(s.sSplit, s.sAtPcHMin, s.sAtPcHMax, s.entropySteps, s.rightEntropyColumnCount,
-                     s.leftEntropyColumnCount, s.rightHofS, s.leftHofS, s.rightEntropyOrigin, s.leftEntropyOrigin,
-                     s.rightEntropyStep, s.leftEntropyStep, false))
-            return false;
-        if (!inverse(s.TSplit, s.TAtPcHMin, s.TAtPcHMax, s.temperatureSteps, s.rightTemperatureColumnCount,
-                     s.leftTemperatureColumnCount, s.rightHofT, s.leftHofT, s.rightTemperatureOrigin,
-                     s.leftTemperatureOrigin, s.rightTemperatureStep, s.leftTemperatureStep, true))
-            return false;
-        // Every axis must be usable by the searches.
-        for (const std::vector<double>* axis :
-             {&s.leftEnthalpyStep, &s.rightEnthalpyStep, &s.leftEnthalpyOrigin, &s.rightEnthalpyOrigin,
-              &s.rightEntropyOrigin, &s.leftEntropyOrigin, &s.rightEntropyStep, &s.leftEntropyStep,
-              &s.rightTemperatureOrigin, &s.leftTemperatureOrigin, &s.rightTemperatureStep, &s.leftTemperatureStep})
-            if (!allFinite(*axis)) return false;
-        return true;
+        if (!takeSplitTableCounts(s, P, H, R, CL, CR, iCrit)) return false;
+        // The enthalpy axes and the smallest rest of the file.
+        if (in.remaining() < 4 * 8 * std::int64_t(R) + splitTableLeastBodyBytes(s)) return false;
+        // Surplus columns of a block are skipped.
+        return readEnthalpyAxes(in, s) && readSplitTableBody(in, s, linearTablePairs, false);
     }();
     closeFile(file);
     if (!valid) {
-        refuse();
+        reportFile(true, function, refusal);
         return;
     }
     s.derivePressureAxis();

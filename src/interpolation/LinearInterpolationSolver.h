@@ -16,41 +16,15 @@
 #include "framework/FluidSolver.h"
 #include "framework/SolverClassTable.h"
 #include "interpolation/SplineTables.h"
+#include "interpolation/SplitTableSet.h"
+#include "interpolation/SplitTableSolver.h"
 
 namespace Vedur {
 
-// Everything a linear table medium holds. Owns its tables and can be moved
-// as a whole, so that a file is read into a staging set and installed only
-// when it was read completely.
-struct LinearTableSet {
-    int pressureSteps = 0, enthalpySteps = 0, rowCount = 0;
-    int rightColumnCount = 0, leftColumnCount = 0;
-    double pMin = 0, hMin = 0, pMax = 0, hMax = 0;
-    double hcSource = 0;
-    double logPressureStep = 0, logPMin = 0, logPMax = 0;
-    double pInnerLow = 0, pInnerHigh = 0;
-    std::vector<double> leftEnthalpyStep, rightEnthalpyStep;
-    NodeGrid leftT;
-    std::vector<double> leftEnthalpyOrigin;
-    NodeGrid rightT;
-    std::vector<double> rightEnthalpyOrigin;
-    NodeGrid leftV, rightV, leftS, rightS, leftCpInv, rightCpInv, leftBetaInv, rightBetaInv;
-    NodeGrid leftKappaInv, rightKappaInv, leftW, rightW, leftEta, rightEta, leftLambda, rightLambda;
-    std::vector<double> leftSigma, rightSigma;
-    NodeGrid rightHofS, leftHofS;
-    std::vector<double> rightEntropyOrigin, leftEntropyOrigin, leftEntropyStep, rightEntropyStep;
-    double sSplit = 0, sAtPcHMin = 0, sAtPcHMax = 0;
-    int entropySteps = 0, rightEntropyColumnCount = 0, leftEntropyColumnCount = 0;
-    NodeGrid rightHofT, leftHofT;
-    std::vector<double> rightTemperatureOrigin, leftTemperatureOrigin, leftTemperatureStep, rightTemperatureStep;
-    double TSplit = 0, TAtPcHMin = 0, TAtPcHMax = 0;
-    int temperatureSteps = 0, rightTemperatureColumnCount = 0, leftTemperatureColumnCount = 0;
-    double pCrit = 0, TCritTable = 0, molarMass = 0;
-    int criticalRow = 0;
-    std::vector<double> rowPressure;
-
-    // Pressure axis from pMin, pMax and pressureSteps.
-    void derivePressureAxis();
+// Everything a linear table medium holds: the shared split tables and the
+// reciprocal thermal expansion coefficient of each side.
+struct LinearTableSet : SplitTableSet {
+    NodeGrid leftBetaInv, rightBetaInv;
 };
 
 // The nine property tables of each side, in the order of the data file:
@@ -96,11 +70,12 @@ struct LinearPointValues {
     double T, s, d, cp, cv, beta, kappa, w, eta, lambda;
 };
 
-class LinearInterpolationSolver : public FluidSolver, public LinearTableSet {
+extern template class SplitTableSolver<LinearTableSet>;
+
+class LinearInterpolationSolver : public SplitTableSolver<LinearTableSet> {
 public:
     LinearInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
                               const CallbackFunctions* callbacks);
-    ~LinearInterpolationSolver() override;
 
     // Registry test: one component of library "INTERPOLATION" whose medium
     // word contains CREATELINEAR, or LOADLINEAR with an existing FILENAME.
@@ -113,19 +88,11 @@ public:
     bool hasTables() const { return static_cast<bool>(leftT); }
 
     VLEFluidInfoStruct getVLEFluidInfoStruct() override;
-    void prepareProperties(RefrigerantProperties* props) override;
 
-    double dc_xi(const double* xi, RefrigerantProperties* props) override;
-    double hc_xi(const double* xi, RefrigerantProperties* props) override;
-    double pc_xi(const double* xi, RefrigerantProperties* props) override;
-    double sc_xi(const double* xi, RefrigerantProperties* props) override;
-    double Tc_xi(const double* xi, RefrigerantProperties* props) override;
-    double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    // 1 / (1/beta) and the viscosity (at least 1e-20) of the critical row;
+    // -1 without tables.
     double betac_xi(const double* xi, RefrigerantProperties* props) override;
-    double kappac_xi(const double* xi, RefrigerantProperties* props) override;
-    double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
     double etac_xi(const double* xi, RefrigerantProperties* props) override;
-    double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
 
     double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -152,7 +119,6 @@ public:
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
-    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
@@ -178,7 +144,6 @@ public:
 private:
     double saturationValue(const NodeGrid& M, double p) const;
     double saturationRowValue(const std::vector<double>& A, double p) const;
-    void copyCriticalDataToDefaultRecord();
     double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
 };
 

@@ -5,7 +5,6 @@
 // set and installed only when generation ran to its end.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "interpolation/LinearInterpolationSolver.h"
@@ -23,36 +22,17 @@ const char* const kGenerationName = "LinearInterpolationSolver::tabulateData";
 
 
 
-class LinearTableBuilder {
+class LinearTableBuilder : public SplitTableSource {
 public:
-    LinearTableBuilder(LinearInterpolationSolver& solver, LinearTableSet& staging) : s(solver), t(staging) {}
-    ~LinearTableBuilder() { release(); }
+    LinearTableBuilder(LinearInterpolationSolver& solver, LinearTableSet& staging)
+        : SplitTableSource(solver.defaultProperties, kGenerationName), s(solver), t(staging) {}
 
     bool run(const std::string& sourceName);
 
 private:
     LinearInterpolationSolver& s;
     LinearTableSet& t;
-    void* object = nullptr;
-    double pcSource = 0;
 
-    void release() {
-        if (!object) return;
-        void* o = object;
-        object = nullptr;
-        outsideRegistryLock([&] { Vedur_VLEFluid_destroyExternalObject(o); });
-    }
-    bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char text[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        release();
-        outsideRegistryLock([&] { s.defaultProperties->fatalError_Class(kGenerationName, "%s", text); });
-        return false;
-    }
-    SourceSaturation saturation(double p) const { return sourceSaturation(object, p); }
     double rowPressure(int i) const {
         const int P = t.pressureSteps;
         return std::exp((i * t.logPMax + (P - i) * t.logPMin) / P);
@@ -171,11 +151,7 @@ void LinearTableBuilder::inverseSide(bool entropy, bool right, int columns) {
 }
 
 bool LinearTableBuilder::run(const std::string& sourceName) {
-    outsideRegistryLock([&] {
-        object = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), 1, nullptr, 1,
-                                                     "LinearInterpolationSolver table generation");
-    });
-    if (!object) return false;
+    if (!create(sourceName, 1, "LinearInterpolationSolver table generation")) return false;
     double dc = 0;
     Vedur_VLEFluid_criticalDataRecord_xi(nullptr, object, &dc, &t.hcSource, &pcSource, &t.sSplit, &t.TSplit);
     t.pMin = std::max(Vedur_VLEFluid_Cached_triplePressure_n(0, object), t.pMin);

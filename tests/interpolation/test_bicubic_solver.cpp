@@ -187,6 +187,7 @@ TEST(BicubicSolver, DensityTemperatureInputIsRefusedOncePerRecord) {
     t.solver->compute1PProperties_dTxi(500, 400, nullptr, r);
     t.solver->compute1PProperties_dTxi(600, 410, nullptr, r);
     EXPECT_EQ(capture.count("InputChoice dT is not implemented in Knotlib\n"), 1);
+    EXPECT_EQ(capture.count("BicubicSplineInterpolationSolver::compute1PProperties_dTxi"), 1);
     EXPECT_EQ(r->d, 600);
     EXPECT_EQ(r->T, 410);
     t.solver->DestroyProperties(r);
@@ -221,6 +222,29 @@ TEST(BicubicDataFile, LayoutAndBitExactRoundTrip) {
     MessageCapture capture;
     t.solver->saveData(t.dir.path() + "/missing/d.bcs");
     EXPECT_EQ(capture.count("Cannot write bicubic spline table file"), 1);
+}
+
+TEST(BicubicDataFile, SmallestTablesLoad) {
+    // Two pressure steps and two columns in every table: the smallest file
+    // the header allows is complete, one byte less is not.
+    TempDir dir;
+    BicubicFixture f;
+    f.P = 2;
+    f.criticalRow = 1;
+    f.R = f.L = f.RS = f.LS = f.RT = f.LT = 2;
+    const auto bytes = f.bytes();
+    f.write(dir.path() + "/small.bcs");
+    auto a = make("LOADBICUBICSPLINE", "FILENAME=NONE.BCS");
+    a->loadData(dir.path() + "/small.bcs");
+    ASSERT_TRUE(a->hasTables());
+    a->saveData(dir.path() + "/small2.bcs");
+    EXPECT_EQ(readBytes(dir.path() + "/small2.bcs"), bytes);
+    BicubicFixture::writeBytes(dir.path() + "/short.bcs", std::vector<unsigned char>(bytes.begin(), bytes.end() - 1));
+    MessageCapture capture;
+    auto b = make("LOADBICUBICSPLINE", "FILENAME=NONE.BCS");
+    b->loadData(dir.path() + "/short.bcs");
+    EXPECT_FALSE(b->hasTables());
+    EXPECT_EQ(capture.count(kRefused), 1);
 }
 
 TEST(BicubicDataFile, LoadLogsTheHeadAndAMissingFileIsALevelOneError) {

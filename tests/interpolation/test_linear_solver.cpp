@@ -117,6 +117,31 @@ TEST(LinearSolver, CreateRefusesMissingOrReversedRanges) {
     }
 }
 
+TEST(LinearSolver, ReportsNameTheLinearSolverAndDensityTemperatureIsRefusedOncePerRecord) {
+    TempDir dir;
+    LinearFixture().write(dir.path() + "/lin.dat");
+    auto solver = make("LOADLINEAR", "FILENAME=" + dir.path() + "/lin.dat");
+    ASSERT_TRUE(solver->hasTables());
+    Vedur::RefrigerantProperties* r = solver->ConstructProperties(2, 1);
+    {
+        MessageCapture capture;
+        solver->compute1PProperties_dTxi(500, 400, nullptr, r);
+        solver->compute1PProperties_dTxi(600, 410, nullptr, r);
+        EXPECT_EQ(capture.count("LinearInterpolationSolver::compute1PProperties_dTxi"), 1);
+        EXPECT_EQ(capture.count("InputChoice dT is not implemented in Knotlib\n"), 1);
+        EXPECT_EQ(r->d, 600);
+        EXPECT_EQ(r->T, 410);
+    }
+    solver->DestroyProperties(r);
+    MessageCapture capture;
+    make("CREATELINEAR", "MEDIUMNAME=VEDUR.WATER");
+    solver->loadData(dir.path() + "/none.dat");
+    EXPECT_EQ(capture.count("LinearInterpolationSolver::LinearInterpolationSolver"), 1);
+    EXPECT_EQ(capture.count("LinearInterpolationSolver::loadData"), 1);
+    EXPECT_EQ(capture.count("none.dat not found!\n"), 1);
+    EXPECT_TRUE(solver->hasTables());
+}
+
 TEST(LinearDataFile, LayoutAndBitExactRoundTrip) {
     TempDir dir;
     LinearFixture f;
@@ -147,6 +172,45 @@ TEST(LinearDataFile, LayoutAndBitExactRoundTrip) {
     MessageCapture capture;
     a->saveData(dir.path() + "/missing/d.dat");
     EXPECT_TRUE(capture.contains("Cannot write linear interpolation file"));
+}
+
+TEST(LinearDataFile, SmallestTablesLoadAndSurplusColumnsAreSkipped) {
+    TempDir dir;
+    // Two pressure steps and two columns in every table: the smallest file
+    // the header allows is complete, one byte less is not.
+    LinearFixture small;
+    small.P = 2;
+    small.criticalRow = 1;
+    small.CL = small.CR = small.CLs = small.CRs = small.CLt = small.CRt = 2;
+    const auto smallBytes = small.bytes();
+    small.write(dir.path() + "/small.dat");
+    auto a = make("LOADLINEAR", "FILENAME=" + dir.path() + "/small.dat");
+    ASSERT_TRUE(a->hasTables());
+    a->saveData(dir.path() + "/small2.dat");
+    EXPECT_EQ(readBytes(dir.path() + "/small2.dat"), smallBytes);
+    LinearFixture::writeBytes(dir.path() + "/short.dat",
+                              std::vector<unsigned char>(smallBytes.begin(), smallBytes.end() - 1));
+    {
+        MessageCapture capture;
+        EXPECT_FALSE(make("LOADLINEAR", "FILENAME=" + dir.path() + "/short.dat")->hasTables());
+        EXPECT_EQ(capture.count(kRefused), 1);
+    }
+    // A stored row longer than the header's column count is read up to that
+    // count: the tables are those of the file without the surplus value.
+    LinearFixture f;
+    const auto good = f.bytes();
+    const int R = f.P + 1;
+    const size_t firstRow = 84 + 32 * static_cast<size_t>(R) + 4;
+    auto longer = good;
+    poke(longer, firstRow, std::int32_t(f.CL + 1));
+    const double surplus = 123.5;
+    const auto* raw = reinterpret_cast<const unsigned char*>(&surplus);
+    longer.insert(longer.begin() + static_cast<long>(firstRow + 4 + 8 * static_cast<size_t>(f.CL)), raw, raw + 8);
+    LinearFixture::writeBytes(dir.path() + "/longer.dat", longer);
+    auto b = make("LOADLINEAR", "FILENAME=" + dir.path() + "/longer.dat");
+    ASSERT_TRUE(b->hasTables());
+    b->saveData(dir.path() + "/back.dat");
+    EXPECT_EQ(readBytes(dir.path() + "/back.dat"), good);
 }
 
 TEST(LinearDataFile, ForeignKindsAreRefusedWithTheirLogLines) {

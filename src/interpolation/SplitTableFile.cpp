@@ -1,0 +1,116 @@
+// Reading and writing the parts that the linear and the bicubic table files
+// share.
+#include "interpolation/SplitTableFile.h"
+
+#include <cmath>
+
+namespace Vedur {
+
+namespace {
+
+constexpr int kMaxPressureSteps = 10000;
+constexpr int kMaxColumns = 20001;
+// Split values, the values at both enthalpy ends and three counts.
+constexpr std::int64_t kInverseHeadBytes = 3 * 8 + 3 * 4;
+
+bool inRange(std::int64_t value, std::int64_t low, std::int64_t high) { return low <= value && value <= high; }
+
+bool allFinite(const std::vector<double>& values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// Bytes of an inverse table pair after its head: the two blocks and the four
+// row arrays.
+std::int64_t inverseBodyBytes(std::int64_t rows, std::int64_t right, std::int64_t left) {
+    return blockBytes(rows, right) + blockBytes(rows, left) + 4 * 8 * rows;
+}
+
+// One inverse table pair; with last it is the final part of the file,
+// otherwise the smallest following pair must still fit.
+bool readInverse(TableFileReader& in, InverseTables t, int rows, bool exact, bool last) {
+    std::int32_t n, right, left;
+    if (!(in.get(t.split) && in.get(t.atLow) && in.get(t.atHigh) && in.get(n) && in.get(right) && in.get(left)))
+        return false;
+    if (!inRange(right, 2, kMaxColumns) || !inRange(left, 2, kMaxColumns)) return false;
+    std::int64_t rest = inverseBodyBytes(rows, right, left);
+    if (!last) rest += kInverseHeadBytes + inverseBodyBytes(rows, 2, 2);
+    if (in.remaining() < rest) return false;
+    t.steps = n;
+    t.rightColumns = right;
+    t.leftColumns = left;
+    return readTableBlock(in, t.right, rows, right, exact) && readTableBlock(in, t.left, rows, left, exact) &&
+           in.getArray(t.rightOrigin, rows) && in.getArray(t.leftOrigin, rows) && in.getArray(t.rightStep, rows) &&
+           in.getArray(t.leftStep, rows);
+}
+
+bool writeInverse(FILE* f, InverseTables t, int rows) {
+    return put(f, t.split) && put(f, t.atLow) && put(f, t.atHigh) && put(f, std::int32_t(t.steps)) &&
+           put(f, std::int32_t(t.rightColumns)) && put(f, std::int32_t(t.leftColumns)) &&
+           writeDoubleMatrix(f, t.right.ref(), rows, t.rightColumns) &&
+           writeDoubleMatrix(f, t.left.ref(), rows, t.leftColumns) && putArray(f, t.rightOrigin, rows) &&
+           putArray(f, t.leftOrigin, rows) && putArray(f, t.rightStep, rows) && putArray(f, t.leftStep, rows);
+}
+
+}  // namespace
+
+bool takeSplitTableCounts(SplitTableSet& s, std::int32_t P, std::int32_t H, std::int32_t rows, std::int32_t left,
+                          std::int32_t right, std::int32_t criticalRow) {
+    if (!inRange(P, 2, kMaxPressureSteps) || rows != P + 1 || !inRange(left, 2, kMaxColumns) ||
+        !inRange(right, 2, kMaxColumns) || !inRange(criticalRow, 0, rows - 1))
+        return false;
+    if (!(std::isfinite(s.pMin) && std::isfinite(s.pMax) && s.pMin > 0 && s.pMin < s.pMax)) return false;
+    s.pressureSteps = P;
+    s.enthalpySteps = H;
+    s.rowCount = rows;
+    s.leftColumnCount = left;
+    s.rightColumnCount = right;
+    s.criticalRow = criticalRow;
+    return true;
+}
+
+std::int64_t splitTableLeastBodyBytes(const SplitTableSet& s) {
+    const std::int64_t N = s.rowCount;
+    return 9 * (blockBytes(N, s.leftColumnCount) + blockBytes(N, s.rightColumnCount)) + 2 * 8 * N +
+           2 * (kInverseHeadBytes + inverseBodyBytes(N, 2, 2));
+}
+
+bool readTableBlock(TableFileReader& in, NodeGrid& m, int rows, int columns, bool exact) {
+    const std::int64_t before = in.remaining();
+    return in.matrix(m, rows, columns) && (!exact || before - in.remaining() == blockBytes(rows, columns));
+}
+
+bool readEnthalpyAxes(TableFileReader& in, SplitTableSet& s) {
+    const int N = s.rowCount;
+    return in.getArray(s.leftEnthalpyStep, N) && in.getArray(s.rightEnthalpyStep, N) &&
+           in.getArray(s.leftEnthalpyOrigin, N) && in.getArray(s.rightEnthalpyOrigin, N);
+}
+
+bool writeEnthalpyAxes(FILE* f, const SplitTableSet& s) {
+    const int N = s.rowCount;
+    return putArray(f, s.leftEnthalpyStep, N) && putArray(f, s.rightEnthalpyStep, N) &&
+           putArray(f, s.leftEnthalpyOrigin, N) && putArray(f, s.rightEnthalpyOrigin, N);
+}
+
+bool readSplitTableTail(TableFileReader& in, SplitTableSet& s, bool exact) {
+    const int N = s.rowCount;
+    if (!(in.getArray(s.leftSigma, N) && in.getArray(s.rightSigma, N))) return false;
+    if (!readInverse(in, entropyInverse(s), N, exact, false) || !readInverse(in, temperatureInverse(s), N, exact, true))
+        return false;
+    // Every axis must be usable by the searches.
+    for (const std::vector<double>* axis :
+         {&s.leftEnthalpyStep, &s.rightEnthalpyStep, &s.leftEnthalpyOrigin, &s.rightEnthalpyOrigin,
+          &s.rightEntropyOrigin, &s.leftEntropyOrigin, &s.rightEntropyStep, &s.leftEntropyStep,
+          &s.rightTemperatureOrigin, &s.leftTemperatureOrigin, &s.rightTemperatureStep, &s.leftTemperatureStep})
+        if (!allFinite(*axis)) return false;
+    return true;
+}
+
+bool writeSplitTableTail(FILE* f, SplitTableSet& s) {
+    const int N = s.rowCount;
+    return putArray(f, s.leftSigma, N) && putArray(f, s.rightSigma, N) && writeInverse(f, entropyInverse(s), N) &&
+           writeInverse(f, temperatureInverse(s), N);
+}
+
+}  // namespace Vedur

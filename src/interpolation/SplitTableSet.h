@@ -1,0 +1,72 @@
+// The tables that the split-table media (linear and bicubic) have in common:
+// a logarithmic pressure axis, per row a liquid-side table from the bubble
+// line down to hMin and a vapour-side table from the dew line up to hMax,
+// the surface tension of the saturated rows, and the inverse tables h(p, s)
+// and h(p, T). Each medium's set derives from this one and adds its own
+// tables; a set owns everything it holds and can be moved as a whole.
+#pragma once
+
+#include <vector>
+
+#include "interpolation/SplineTables.h"
+
+namespace Vedur {
+
+struct SplitTableSet {
+    int pressureSteps = 0, enthalpySteps = 0, rowCount = 0;
+    int rightColumnCount = 0, leftColumnCount = 0;
+    double pMin = 0, hMin = 0, pMax = 0, hMax = 0;
+    double hcSource = 0;
+    double logPressureStep = 0, logPMin = 0, logPMax = 0;
+    double pInnerLow = 0, pInnerHigh = 0;
+    std::vector<double> rowPressure;
+    std::vector<double> leftEnthalpyStep, rightEnthalpyStep, leftEnthalpyOrigin, rightEnthalpyOrigin;
+    NodeGrid leftT, rightT, leftV, rightV, leftS, rightS, leftCpInv, rightCpInv;
+    NodeGrid leftKappaInv, rightKappaInv, leftW, rightW, leftEta, rightEta, leftLambda, rightLambda;
+    std::vector<double> leftSigma, rightSigma;
+    NodeGrid rightHofS, leftHofS;
+    std::vector<double> rightEntropyOrigin, leftEntropyOrigin, leftEntropyStep, rightEntropyStep;
+    double sSplit = 0, sAtPcHMin = 0, sAtPcHMax = 0;
+    int entropySteps = 0, rightEntropyColumnCount = 0, leftEntropyColumnCount = 0;
+    NodeGrid rightHofT, leftHofT;
+    std::vector<double> rightTemperatureOrigin, leftTemperatureOrigin, leftTemperatureStep, rightTemperatureStep;
+    double TSplit = 0, TAtPcHMin = 0, TAtPcHMax = 0;
+    int temperatureSteps = 0, rightTemperatureColumnCount = 0, leftTemperatureColumnCount = 0;
+    double pCrit = 0, TCritTable = 0, molarMass = 0;
+    int criticalRow = 0;
+
+    // Pressure axis (rowCount, logarithms, inner limits, rowPressure) from
+    // pMin, pMax and pressureSteps.
+    void derivePressureAxis();
+};
+
+// One inverse table pair of a set, h over (p, s) or over (p, T): the split
+// value and the values at (pCrit, hMin) and (pCrit, hMax), the step count,
+// the column counts and, per side, the matrix and the row origins and steps.
+struct InverseTables {
+    double &split, &atLow, &atHigh;
+    int &steps, &rightColumns, &leftColumns;
+    NodeGrid &right, &left;
+    std::vector<double> &rightOrigin, &leftOrigin, &rightStep, &leftStep;
+};
+inline InverseTables entropyInverse(SplitTableSet& s) {
+    return {s.sSplit,           s.sAtPcHMin,          s.sAtPcHMax,          s.entropySteps,
+            s.rightEntropyColumnCount, s.leftEntropyColumnCount, s.rightHofS, s.leftHofS,
+            s.rightEntropyOrigin, s.leftEntropyOrigin, s.rightEntropyStep, s.leftEntropyStep};
+}
+inline InverseTables temperatureInverse(SplitTableSet& s) {
+    return {s.TSplit,
+            s.TAtPcHMin,
+            s.TAtPcHMax,
+            s.temperatureSteps,
+            s.rightTemperatureColumnCount,
+            s.leftTemperatureColumnCount,
+            s.rightHofT,
+            s.leftHofT,
+            s.rightTemperatureOrigin,
+            s.leftTemperatureOrigin,
+            s.rightTemperatureStep,
+            s.leftTemperatureStep};
+}
+
+}  // namespace Vedur

@@ -1,0 +1,248 @@
+// SplitTableSolver: default record, critical data, option parsing and the
+// reports shared by the linear and the bicubic table media; the source
+// medium of their table generation.
+#include "interpolation/SplitTableSolver.h"
+
+#include <cstdarg>
+
+#include "framework/FileReplace.h"
+#include "framework/MatrixFile.h"
+#include "framework/OptionParser.h"
+#include "framework/SolverMap.h"
+#include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
+#include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
+#include "zelmo/vle.h"
+
+namespace Vedur {
+
+void SplitTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
+
+namespace {
+
+const char* instanceNameOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
+
+double criticalCell(const NodeGrid& M, int row) { return M ? M.get()[row][0] : -1; }
+double reciprocalCell(const NodeGrid& M, int row) { return M ? 1 / M.get()[row][0] : -1; }
+double criticalEntry(const std::vector<double>& A, int row) { return A.empty() ? -1 : A[static_cast<size_t>(row)]; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+template <class Set>
+SplitTableSolver<Set>::SplitTableSolver(const char* className, std::string mediumWord, std::string libraryWord,
+                                        std::string optionText, int ncIn, const CallbackFunctions* callbacks)
+    : FluidSolver(std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn),
+      className_(className),
+      dTFunction_(std::string(className) + "::compute1PProperties_dTxi") {
+    defaultProperties = ConstructProperties(0, nc);
+    defaultProperties->setMessageFunctions_Class(callbacks);
+}
+
+template <class Set>
+SplitTableSolver<Set>::~SplitTableSolver() {
+    DestroyProperties(defaultProperties);
+    defaultProperties = nullptr;
+    pT = TT = nullptr;
+}
+
+template <class Set>
+typename SplitTableSolver<Set>::TableOptions SplitTableSolver<Set>::parseTableOptions(
+    const CallbackFunctions* callbacks) const {
+    TableOptions o;
+    int nSat = 0, exportCode = 0;
+    o.parsed = ParseString(options, &o.pLow, &o.pHigh, &o.nP, &o.hLow, &o.hHigh, &o.nH, &o.fileName, &o.sourceName,
+                           &nSat, &o.sph, &exportCode, callbacks) == 1;
+    return o;
+}
+
+template <class Set>
+bool SplitTableSolver<Set>::takeCreationRanges(const TableOptions& o, const CallbackFunctions* callbacks,
+                                               const char* tableWords) {
+    const std::string constructorName = std::string(className_) + "::" + className_;
+    const char* name = constructorName.c_str();
+    const char* instance = instanceNameOf(callbacks);
+    if (std::isnan(o.pLow) || std::isnan(o.hLow)) {
+        outsideRegistryLock([&] {
+            terrInstanceClassID_c(callbacks, 2, instance, name, -2,
+                                  "The options P=[low:high:steps] and H=[low:high:steps] are needed to create %s.\n",
+                                  tableWords);
+        });
+        return false;
+    }
+    if (o.pLow >= o.pHigh) {
+        outsideRegistryLock([&] {
+            terrInstanceClassID_c(callbacks, 2, instance, name, -2, "low pressure = %g >= high pressure = %g\n", o.pLow,
+                                  o.pHigh);
+        });
+        return false;
+    }
+    if (o.hLow >= o.hHigh) {
+        outsideRegistryLock([&] {
+            terrInstanceClassID_c(callbacks, 2, instance, name, -2, "low enthalpy = %g >= high enthalpy = %g\n", o.hLow,
+                                  o.hHigh);
+        });
+        return false;
+    }
+    this->pMin = o.pLow;
+    this->pMax = o.pHigh;
+    this->pressureSteps = o.nP;
+    this->hMin = o.hLow;
+    this->hMax = o.hHigh;
+    this->enthalpySteps = o.nH;
+    return true;
+}
+
+template <class Set>
+void SplitTableSolver<Set>::copyCriticalDataToDefaultRecord() {
+    if (!molarMasses.empty()) molarMasses[0] = this->molarMass;
+    prepareProperties(defaultProperties);
+}
+
+template <class Set>
+void SplitTableSolver<Set>::prepareProperties(RefrigerantProperties* r) {
+    r->M = this->molarMass;
+    r->pc = r->p_cct = pc_xi(nullptr, r);
+    r->Tc = r->T_cct = Tc_xi(nullptr, r);
+    r->dc = dc_xi(nullptr, r);
+    r->hc = hc_xi(nullptr, r);
+    r->sc = sc_xi(nullptr, r);
+    r->cpc = cpc_xi(nullptr, r);
+    r->betac = betac_xi(nullptr, r);
+    r->kappac = kappac_xi(nullptr, r);
+    r->lambdac = lambdac_xi(nullptr, r);
+    r->etac = etac_xi(nullptr, r);
+    r->sigmac = sigmac_xi(nullptr, r);
+}
+
+// ---------------------------------------------------------------- reports
+
+template <class Set>
+void SplitTableSolver<Set>::reportFile(bool fatal, const char* function, const std::string& message) const {
+    outsideRegistryLock([&] {
+        if (fatal)
+            defaultProperties->fatalError_Class(function, "%s", message.c_str());
+        else
+            defaultProperties->error_Class(function, "%s", message.c_str());
+    });
+}
+
+template <class Set>
+FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) const {
+    FILE* file = openFile(path, 2);
+    if (!file) reportFile(fatal, function, "File " + path + " not found!\n");
+    return file;
+}
+
+template <class Set>
+void SplitTableSolver<Set>::writeTableFile(const std::string& path, const char* function, const char* what,
+                                           const std::function<bool(FILE*)>& write) const {
+    if (!writeFileReplacing(path, write)) reportFile(false, function, std::string(what) + " " + path + "\n");
+}
+
+template <class Set>
+typename SplitTableSolver<Set>::RegistryWord SplitTableSolver<Set>::registryWord(
+    const std::vector<std::string>& library, const std::vector<std::string>& medium, int n, const char* createWord,
+    const char* loadWord) {
+    if (n != 1 || library.empty() || medium.empty() || library[0] != "INTERPOLATION") return RegistryWord::other;
+    if (medium[0].find(createWord) != std::string::npos) return RegistryWord::create;
+    if (medium[0].find(loadWord) != std::string::npos) return RegistryWord::load;
+    return RegistryWord::other;
+}
+
+template <class Set>
+bool SplitTableSolver<Set>::acceptOneComponent(int& ncOut, int& fixedComposition) {
+    ncOut = 1;
+    fixedComposition = 0;
+    return true;
+}
+
+template <class Set>
+void SplitTableSolver<Set>::reportMissingFile(const CallbackFunctions* callbacks, const char* className,
+                                              const std::string& path) {
+    outsideRegistryLock([&] {
+        terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks), className, -2, "%s not found.\n\n",
+                              path.c_str());
+    });
+}
+
+// ---------------------------------------------------------------- critical data
+
+template <class Set>
+double SplitTableSolver<Set>::pc_xi(const double*, RefrigerantProperties*) {
+    return this->pCrit;
+}
+template <class Set>
+double SplitTableSolver<Set>::Tc_xi(const double*, RefrigerantProperties*) {
+    return criticalCell(this->rightT, this->criticalRow);
+}
+template <class Set>
+double SplitTableSolver<Set>::dc_xi(const double*, RefrigerantProperties*) {
+    return reciprocalCell(this->rightV, this->criticalRow);
+}
+template <class Set>
+double SplitTableSolver<Set>::hc_xi(const double*, RefrigerantProperties*) {
+    return criticalEntry(this->rightEnthalpyOrigin, this->criticalRow);
+}
+template <class Set>
+double SplitTableSolver<Set>::sc_xi(const double*, RefrigerantProperties*) {
+    return criticalCell(this->rightS, this->criticalRow);
+}
+template <class Set>
+double SplitTableSolver<Set>::cpc_xi(const double*, RefrigerantProperties*) {
+    return reciprocalCell(this->rightCpInv, this->criticalRow);
+}
+template <class Set>
+double SplitTableSolver<Set>::kappac_xi(const double*, RefrigerantProperties*) {
+    return reciprocalCell(this->rightKappaInv, this->criticalRow);
+}
+template <class Set>
+double SplitTableSolver<Set>::lambdac_xi(const double*, RefrigerantProperties*) {
+    return criticalCell(this->rightLambda, this->criticalRow);
+}
+template <class Set>
+double SplitTableSolver<Set>::sigmac_xi(const double*, RefrigerantProperties*) {
+    return criticalEntry(this->rightSigma, this->criticalRow);
+}
+
+// ---------------------------------------------------------------- dT inputs
+
+template <class Set>
+void SplitTableSolver<Set>::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
+    refuseDensityTemperature(d, T, r, dTFunction_.c_str(), "InputChoice dT is not implemented in Knotlib\n");
+}
+
+// ---------------------------------------------------------------- source of a generation
+
+bool SplitTableSource::create(const std::string& name, int flags, const char* instanceText) {
+    outsideRegistryLock(
+        [&] { object = Vedur_VLEFluid_createExternalObject(name.c_str(), flags, nullptr, 1, instanceText); });
+    return object != nullptr;
+}
+
+void SplitTableSource::release() {
+    if (!object) return;
+    void* o = object;
+    object = nullptr;
+    outsideRegistryLock([&] { Vedur_VLEFluid_destroyExternalObject(o); });
+}
+
+bool SplitTableSource::fatal(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    release();
+    outsideRegistryLock([&] { record_->fatalError_Class(generationName_, "%s", text); });
+    return false;
+}
+
+SourceSaturation SplitTableSource::saturation(double p) const { return sourceSaturation(object, p); }
+
+template class SplitTableSolver<LinearTableSet>;
+template class SplitTableSolver<BicubicTableSet>;
+
+}  // namespace Vedur

@@ -1,0 +1,124 @@
+// The part of the split-table media (linear and bicubic) that does not
+// depend on how a table is interpolated: the default record and its
+// critical data, the option parsing of a creating or loading medium word,
+// the refusal of density-temperature inputs, the reports made outside the
+// registry lock, and the source medium of a table generation. Set is the
+// medium's table set (a SplitTableSet).
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/FluidSolver.h"
+#include "interpolation/SplitTableSet.h"
+
+namespace Vedur {
+
+struct SourceSaturation;
+
+// The source medium of a table generation: an external object of the
+// library, created and destroyed with lock_solvermap released (both take
+// that lock), and the fatal report that ends a generation, made after the
+// source is released.
+class SplitTableSource {
+public:
+    SplitTableSource(const SplitTableSource&) = delete;
+    SplitTableSource& operator=(const SplitTableSource&) = delete;
+    ~SplitTableSource() { release(); }
+    void release();
+
+protected:
+    // Reports go through record under the function name generationName.
+    SplitTableSource(const RefrigerantProperties* record, const char* generationName)
+        : record_(record), generationName_(generationName) {}
+    // Creates the source medium name (flags and instance text as the
+    // external object interface takes them); false when it cannot be made.
+    bool create(const std::string& name, int flags, const char* instanceText);
+    // Releases the source, reports the formatted text at level 2 and
+    // answers false.
+    bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    SourceSaturation saturation(double p) const;
+
+    void* object = nullptr;
+    double pcSource = 0;
+
+private:
+    const RefrigerantProperties* record_;
+    const char* generationName_;
+};
+
+template <class Set>
+class SplitTableSolver : public FluidSolver, public Set {
+public:
+    ~SplitTableSolver() override;
+
+    void prepareProperties(RefrigerantProperties* props) override;
+
+    // Critical data from the critical row of the vapour-side tables; -1
+    // without tables (pc_xi: pCrit, 0 without tables).
+    double dc_xi(const double* xi, RefrigerantProperties* props) override;
+    double hc_xi(const double* xi, RefrigerantProperties* props) override;
+    double pc_xi(const double* xi, RefrigerantProperties* props) override;
+    double sc_xi(const double* xi, RefrigerantProperties* props) override;
+    double Tc_xi(const double* xi, RefrigerantProperties* props) override;
+    double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    double kappac_xi(const double* xi, RefrigerantProperties* props) override;
+    double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
+    double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
+
+    // Stores d and T and reports once per record that these inputs are not
+    // taken.
+    void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+
+protected:
+    // className names the medium in its reports ("<className>::...").
+    SplitTableSolver(const char* className, std::string mediumWord, std::string libraryWord, std::string optionText,
+                     int nc, const CallbackFunctions* callbacks);
+
+    // What the option text of a creating or loading medium word holds; the
+    // ranges stay NaN where the text lacks them.
+    struct TableOptions {
+        bool parsed = false;
+        double pLow = NAN, pHigh = NAN, hLow = NAN, hHigh = NAN;
+        int nP = 0, nH = 0, sph = 0;
+        std::string fileName, sourceName;
+    };
+    TableOptions parseTableOptions(const CallbackFunctions* callbacks) const;
+    // Stores the ranges of P= and H= with their step counts and answers true;
+    // refuses at level 2 (answering false) when either is missing ("... are
+    // needed to create <tableWords>.") or empty.
+    bool takeCreationRanges(const TableOptions& o, const CallbackFunctions* callbacks, const char* tableWords);
+    // Molar mass and critical data of the default record from the tables.
+    void copyCriticalDataToDefaultRecord();
+    // A report through the default record (fatal or not) with lock_solvermap
+    // released around it.
+    void reportFile(bool fatal, const char* function, const std::string& message) const;
+    // Opens a table file for reading, or reports "File <path> not found!"
+    // (fatal or not) and answers null.
+    FILE* openTableFile(const std::string& path, bool fatal, const char* function) const;
+    // Writes a table file through a temporary file that replaces path only
+    // when write succeeded; otherwise reports "<what> <path>" at level 1.
+    void writeTableFile(const std::string& path, const char* function, const char* what,
+                        const std::function<bool(FILE*)>& write) const;
+
+    // The first steps of a registry test: one component of library
+    // "INTERPOLATION" whose medium word contains createWord (accepted) or
+    // loadWord (a file test follows); anything else is refused.
+    enum class RegistryWord { other, create, load };
+    static RegistryWord registryWord(const std::vector<std::string>& library, const std::vector<std::string>& medium,
+                                     int n, const char* createWord, const char* loadWord);
+    // An accepted registry test: one component, composition not fixed.
+    static bool acceptOneComponent(int& ncOut, int& fixedComposition);
+    // Level-2 report of a registry test that did not find a table file.
+    static void reportMissingFile(const CallbackFunctions* callbacks, const char* className, const std::string& path);
+
+    const char* const className_;
+
+private:
+    std::string dTFunction_;
+};
+
+}  // namespace Vedur
