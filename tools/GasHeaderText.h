@@ -11,21 +11,25 @@
 
 namespace zelmo_tools {
 
-// "a, b," + " rest" without a leading blank for empty inputs.
-inline std::string gasParameters(const std::string& inputs, const std::string& rest) {
-    return inputs.empty() ? rest : inputs + " " + rest;
+// Appends "<head>(<inputs> <rest>);\n", without the blank for empty inputs.
+// The families append in place from literal pieces: one small call per
+// declaration instead of a chain of string temporaries keeps the expanding
+// functions cheap to compile.
+inline void appendDeclaration(std::string& out, const char* head, const char* inputs, const char* rest) {
+    out.append(head).append("(");
+    if (*inputs) out.append(inputs).append(" ");
+    out.append(rest).append(");\n");
 }
 
 inline std::string gasStateDeclarations(bool objects) {
     std::string out;
-#define VEDUR_GEN_GAS_STATE(word, field, kind, SUF)                                                              \
-    out += std::string("double ") +                                                                              \
-           (objects ? VEDUR_GAS_TEXT(VEDUR_GAS_STATE_NAME(Vedur_GasObjectFunctions_, word, kind, SUF))          \
-                    : VEDUR_GAS_TEXT(VEDUR_GAS_STATE_NAME(Vedur_GasFunctions_, word, kind, SUF))) +             \
-           "(" +                                                                                                 \
-           gasParameters(VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind),                    \
-                         objects ? "void* object" : "const char* mediumName, int nc, int condensingIndex") +     \
-           ");\n";
+#define VEDUR_GEN_GAS_STATE(word, field, kind, SUF)                                                            \
+    appendDeclaration(out,                                                                                     \
+                      objects ? "double " VEDUR_GAS_TEXT(                                                      \
+                                    VEDUR_GAS_STATE_NAME(Vedur_GasObjectFunctions_, word, kind, SUF))          \
+                              : "double " VEDUR_GAS_TEXT(VEDUR_GAS_STATE_NAME(Vedur_GasFunctions_, word, kind, SUF)), \
+                      VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind),                     \
+                      objects ? "void* object" : "const char* mediumName, int nc, int condensingIndex");
     VEDUR_GAS_STATE_MEMBERS(VEDUR_GEN_GAS_STATE)
 #undef VEDUR_GEN_GAS_STATE
     return out;
@@ -33,19 +37,15 @@ inline std::string gasStateDeclarations(bool objects) {
 
 inline std::string gasOtherDeclarations(bool objects) {
     std::string out;
-#define VEDUR_GEN_GAS_OTHER(word, SUF, slot, result, family)                                                     \
-    if (objects) {                                                                                               \
-        VEDUR_GAS_IN_OBJECT_##family(                                                                            \
-            out += std::string("double ") +                                                                      \
-                   VEDUR_GAS_TEXT(VEDUR_GAS_OTHER_NAME(Vedur_GasObjectFunctions_, word, SUF)) + "(" +            \
-                   gasParameters(VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF), "void* object") + ");\n";)              \
-    } else {                                                                                                     \
-        VEDUR_GAS_IN_NAME_##family(                                                                              \
-            out += std::string("double ") + VEDUR_GAS_TEXT(VEDUR_GAS_OTHER_NAME(Vedur_GasFunctions_, word, SUF)) + \
-                   "(" +                                                                                         \
-                   gasParameters(VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF),                                         \
-                                 "const char* mediumName, int nc, int condensingIndex") +                        \
-                   ");\n";)                                                                                      \
+#define VEDUR_GEN_GAS_OTHER(word, SUF, slot, result, family)                                                   \
+    if (objects) {                                                                                             \
+        VEDUR_GAS_IN_OBJECT_##family(appendDeclaration(                                                        \
+            out, "double " VEDUR_GAS_TEXT(VEDUR_GAS_OTHER_NAME(Vedur_GasObjectFunctions_, word, SUF)),         \
+            VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF), "void* object");)                                          \
+    } else {                                                                                                   \
+        VEDUR_GAS_IN_NAME_##family(appendDeclaration(                                                          \
+            out, "double " VEDUR_GAS_TEXT(VEDUR_GAS_OTHER_NAME(Vedur_GasFunctions_, word, SUF)),               \
+            VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF), "const char* mediumName, int nc, int condensingIndex");)  \
     }
     VEDUR_GAS_OTHER_MEMBERS(VEDUR_GEN_GAS_OTHER)
 #undef VEDUR_GEN_GAS_OTHER
@@ -65,10 +65,9 @@ inline std::string gasDerivativeDeclarations() {
 
 inline std::string gasBlockDeclarations() {
     std::string out;
-#define VEDUR_GEN_GAS_BLOCK(name, SUF, result, kind)                                                             \
-    out += "double Vedur_Gas_" #name "(" +                                                                       \
-           gasParameters(VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind), "void* object") +  \
-           ");\n";
+#define VEDUR_GEN_GAS_BLOCK(name, SUF, result, kind)                                                           \
+    appendDeclaration(out, "double Vedur_Gas_" #name,                                                          \
+                      VEDUR_GAS_TEXT(VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind), "void* object");
     VEDUR_GAS_BLOCK_MEMBERS(VEDUR_GEN_GAS_BLOCK)
 #undef VEDUR_GEN_GAS_BLOCK
     return out;

@@ -13,10 +13,12 @@ namespace zelmo_tools {
 
 inline std::string liquidFamilyDeclarations(bool objects) {
     std::string out;
-#define VEDUR_GEN_LIQUID(word, SUF, field)                                                                  \
-    out += std::string("double Vedur_Liquid") + (objects ? "Object" : "") + "Functions_" #word "_" #SUF "(" + \
-           VEDUR_LIQUID_TEXT(VEDUR_LIQUID_PARAMS_##SUF) + ", const double* xi, " +                          \
-           (objects ? "void* object);\n" : "const char* mediumName, int nc);\n");
+#define VEDUR_GEN_LIQUID(word, SUF, field)                                                                     \
+    out.append(objects ? "double Vedur_LiquidObjectFunctions_" #word "_" #SUF "("                              \
+                       : "double Vedur_LiquidFunctions_" #word "_" #SUF "(")                                   \
+        .append(VEDUR_LIQUID_TEXT(VEDUR_LIQUID_PARAMS_##SUF))                                                  \
+        .append(", const double* xi, ")                                                                        \
+        .append(objects ? "void* object);\n" : "const char* mediumName, int nc);\n");
     VEDUR_LIQUID_MEMBERS(VEDUR_GEN_LIQUID)
 #undef VEDUR_GEN_LIQUID
     return out;

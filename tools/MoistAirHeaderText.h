@@ -14,14 +14,13 @@ namespace zelmo_tools {
 
 inline std::string moistAirFamilyDeclarations(bool objects) {
     std::string out;
-#define VEDUR_GEN_MOISTAIR(word, field, kind, SUF, slot)                                                          \
-    out += std::string("double ") +                                                                               \
-           (objects ? VEDUR_MOISTAIR_TEXT(VEDUR_MOISTAIR_NAME(Vedur_MoistAirObjectFunctions_, word, kind, SUF))  \
-                    : VEDUR_MOISTAIR_TEXT(VEDUR_MOISTAIR_NAME(Vedur_MoistAirFunctions_, word, kind, SUF))) +     \
-           "(" +                                                                                                  \
-           gasParameters(VEDUR_MOISTAIR_TEXT(VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind),       \
-                              objects ? "void* object" : "const char* mediumName, int nc, int condensingIndex") + \
-           ");\n";
+#define VEDUR_GEN_MOISTAIR(word, field, kind, SUF, slot)                                                       \
+    appendDeclaration(                                                                                         \
+        out,                                                                                                   \
+        objects ? "double " VEDUR_MOISTAIR_TEXT(VEDUR_MOISTAIR_NAME(Vedur_MoistAirObjectFunctions_, word, kind, SUF)) \
+                : "double " VEDUR_MOISTAIR_TEXT(VEDUR_MOISTAIR_NAME(Vedur_MoistAirFunctions_, word, kind, SUF)),   \
+        VEDUR_MOISTAIR_TEXT(VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind),                          \
+        objects ? "void* object" : "const char* mediumName, int nc, int condensingIndex");
     VEDUR_MOISTAIR_MEMBERS(VEDUR_GEN_MOISTAIR)
 #undef VEDUR_GEN_MOISTAIR
     return out;
@@ -29,18 +28,15 @@ inline std::string moistAirFamilyDeclarations(bool objects) {
 
 inline std::string humidGasDeclarations(bool objects) {
     std::string out;
-#define VEDUR_GEN_HUMID(prefix, name, inputs, null, family, result)                                              \
-    if (objects) {                                                                                               \
-        VEDUR_HUMID_IN_OBJECT_##family(out += "double Vedur_" #prefix "_" #name "(" +                            \
-                                              gasParameters(VEDUR_MOISTAIR_TEXT(VEDUR_HUMID_PARAMS_##inputs), \
-                                                                 "void* object") +                               \
-                                              ");\n";)                                                           \
-    } else {                                                                                                     \
-        VEDUR_HUMID_IN_NAME_##family(out += "double Vedur_GasFunctions_" #name "(" +                             \
-                                            gasParameters(VEDUR_MOISTAIR_TEXT(VEDUR_HUMID_PARAMS_##inputs), \
-                                                               "const char* mediumName, int nc, "                \
-                                                               "int condensingIndex") +                          \
-                                            ");\n";)                                                             \
+#define VEDUR_GEN_HUMID(prefix, name, inputs, null, family, result)                                            \
+    if (objects) {                                                                                             \
+        VEDUR_HUMID_IN_OBJECT_##family(appendDeclaration(out, "double Vedur_" #prefix "_" #name,              \
+                                                         VEDUR_MOISTAIR_TEXT(VEDUR_HUMID_PARAMS_##inputs),     \
+                                                         "void* object");)                                     \
+    } else {                                                                                                   \
+        VEDUR_HUMID_IN_NAME_##family(appendDeclaration(out, "double Vedur_GasFunctions_" #name,               \
+                                                       VEDUR_MOISTAIR_TEXT(VEDUR_HUMID_PARAMS_##inputs),       \
+                                                       "const char* mediumName, int nc, int condensingIndex");) \
     }
     VEDUR_HUMID_GAS_MEMBERS(VEDUR_GEN_HUMID)
 #undef VEDUR_GEN_HUMID
@@ -49,10 +45,9 @@ inline std::string humidGasDeclarations(bool objects) {
 
 inline std::string humidGasVectorDeclarations() {
     std::string out;
-#define VEDUR_GEN_HUMID_VECTOR(name, inputs, slot)                                                               \
-    out += "void Vedur_MoistAir_" #name "(" +                                                                    \
-           gasParameters(VEDUR_MOISTAIR_TEXT(VEDUR_HUMID_PARAMS_##inputs), "void* object, double* xi") +    \
-           ");\n";
+#define VEDUR_GEN_HUMID_VECTOR(name, inputs, slot)                                                             \
+    appendDeclaration(out, "void Vedur_MoistAir_" #name, VEDUR_MOISTAIR_TEXT(VEDUR_HUMID_PARAMS_##inputs),     \
+                      "void* object, double* xi");
     VEDUR_HUMID_GAS_VECTOR_MEMBERS(VEDUR_GEN_HUMID_VECTOR)
 #undef VEDUR_GEN_HUMID_VECTOR
     return out;

@@ -11,10 +11,15 @@
 namespace zelmo_tools {
 
 inline std::string vleFunctionDeclarations() {
+    // Every line is appended in place from literal pieces: one small call per
+    // declaration instead of a chain of string temporaries keeps this function
+    // cheap to compile.
     std::string out;
-    auto line = [&out](const std::string& text) { out += text + "\n"; };
-    const std::string nameTail = "const char* mediumName, int nc);";
-    const std::string objectTail = "void* object);";
+    std::string compositionObject;
+    auto append = [](std::string& to, const char* head, const char* tail) { to.append(head).append(tail).append("\n"); };
+    auto line = [&out, &append](const char* head, const char* tail = "") { append(out, head, tail); };
+    const char* const nameTail = "const char* mediumName, int nc);";
+    const char* const objectTail = "void* object);";
 
 #define VEDUR_GEN_ARGS_dTxi "double d, double T, "
 #define VEDUR_GEN_ARGS_phxi "double p, double h, "
@@ -27,8 +32,8 @@ inline std::string vleFunctionDeclarations() {
 #define VEDUR_GEN_SUFFIX_S ""
 #define VEDUR_GEN_SUFFIX_N "n"
 #define VEDUR_GEN_MEMBER(family, word, kind, SUF, tail)                                               \
-    line(std::string("double Vedur_VLEFluid" family "Functions_" #word "_" #SUF VEDUR_GEN_SUFFIX_##kind \
-                     "(" VEDUR_GEN_ARGS_##SUF "const double* xi, " VEDUR_GEN_INDEX_##kind) +            \
+    line("double Vedur_VLEFluid" family "Functions_" #word "_" #SUF VEDUR_GEN_SUFFIX_##kind              \
+         "(" VEDUR_GEN_ARGS_##SUF "const double* xi, " VEDUR_GEN_INDEX_##kind,                           \
          tail);
 #define VEDUR_GEN_NAME(stem, word, kind, exp, SUF) \
     VEDUR_WHEN_EXPORTED(exp, SUF, VEDUR_GEN_MEMBER("", word, kind, SUF, nameTail))
@@ -40,14 +45,13 @@ inline std::string vleFunctionDeclarations() {
     VEDUR_STATE_ACCESSORS(VEDUR_GEN_OBJECT, SUF) VEDUR_PHASE_ACCESSORS(VEDUR_GEN_OBJECT, SUF)
 #define VEDUR_GEN_SAT_NAME(SUF) VEDUR_SATURATION_ACCESSORS(VEDUR_GEN_NAME, SUF)
 #define VEDUR_GEN_SAT_OBJECT(SUF) VEDUR_SATURATION_ACCESSORS(VEDUR_GEN_OBJECT, SUF)
-#define VEDUR_GEN_COMPOSITION(op, word, ...)                                                         \
-    line("double Vedur_VLEFluidFunctions_" #word "_xi(const double* xi, " + nameTail);                \
-    compositionObject += "double Vedur_VLEFluidObjectFunctions_" #word "_xi(const double* xi, " + objectTail + "\n";
-#define VEDUR_GEN_COMPONENT(op, word)                                              \
-    line("double Vedur_VLEFluidFunctions_" #word "_n(int n, " + nameTail);          \
-    compositionObject += "double Vedur_VLEFluidObjectFunctions_" #word "_n(int n, " + objectTail + "\n";
+#define VEDUR_GEN_COMPOSITION(op, word, ...)                                       \
+    line("double Vedur_VLEFluidFunctions_" #word "_xi(const double* xi, ", nameTail); \
+    append(compositionObject, "double Vedur_VLEFluidObjectFunctions_" #word "_xi(const double* xi, ", objectTail);
+#define VEDUR_GEN_COMPONENT(op, word)                                             \
+    line("double Vedur_VLEFluidFunctions_" #word "_n(int n, ", nameTail);          \
+    append(compositionObject, "double Vedur_VLEFluidObjectFunctions_" #word "_n(int n, ", objectTail);
 
-    std::string compositionObject;
     line("/* Name-based functions: the medium name and component count on every call. */");
     VEDUR_TWO_INPUT_SUFFIXES(VEDUR_GEN_PAIR_NAME)
     VEDUR_SATURATION_SUFFIXES(VEDUR_GEN_SAT_NAME)

@@ -53,7 +53,7 @@ TEST(Globals, WithoutLibraryFileAndEnvironmentTwoVendorFolders) {
 }
 
 TEST(Globals, SetUpReadsTheEnvironmentVariable) {
-    if (Gb_isInitialized()) GTEST_SKIP() << "needs a fresh process (ctest runs each test alone)";
+    if (Gb_isInitialized()) GTEST_SKIP() << "needs a fresh process (ctest runs this test in a process of its own)";
     TempDir tmp;
     setenv("VedurDataPath", tmp.path().c_str(), 1);
     Gb_initialize();
@@ -143,7 +143,7 @@ TEST(Globals, SetDataPathsBoundsItsArguments) {
 }
 
 TEST(Globals, SetDataPathsBeforeSetUpSurvivesIt) {
-    if (Gb_isInitialized()) GTEST_SKIP() << "needs a fresh process (ctest runs each test alone)";
+    if (Gb_isInitialized()) GTEST_SKIP() << "needs a fresh process (ctest runs this test in a process of its own)";
     TempDir tmp;
     std::string x = tmp.makeDir("x");
     const char* paths[] = {x.c_str()};

@@ -17,6 +17,7 @@
 #include "helmholtz/HelmholtzDatabase.h"
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
+#include "support/ReleasedLibrary.h"
 
 using sample::relative;
 using zelmo_test::MessageCapture;
@@ -284,6 +285,7 @@ const InvalidCall kInvalidCalls[] = {
 }  // namespace
 
 TEST(OnePhaseInversions, InvalidInputsGiveOneMessageAndMinusOne) {
+    zelmo_test::ReleasedLibrary released;  // the name-based solver is made under the capture
     MessageCapture capture;
     sample::FluidObject o("WATER", 7);
     for (const InvalidCall& c : kInvalidCalls) {

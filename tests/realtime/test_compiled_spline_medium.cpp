@@ -123,7 +123,23 @@ TEST(CompiledSplineRegistry, TablesShareTheRecordAndTheLastReleasesIt) {
 
 SplineInterpolConfigStructure* noTable() { return nullptr; }
 
+// Puts the registry back as it was, so that the tests after a filling one
+// find the registered media and free slots.
+struct RegistryRestore {
+    const int count = Vedur_SMI_MediumNameCounter;
+    ~RegistryRestore() {
+        for (int i = count; i < kSplineMediumCapacity; ++i) {
+            Vedur_SMI_ConstructorPointers[i] = nullptr;
+            Vedur_SMI_MediumNames[i] = nullptr;
+        }
+        Vedur_SMI_MediumNameCounter.count = count;
+    }
+};
+
 TEST(CompiledSplineRegistry, RegistrationStopsAtTheCapacityWithAMessage) {
+    // Registered before the fill (the first lookup registers the library's media).
+    ASSERT_NE(createSplineInterpolConfigStructure(kRegistered), nullptr);
+    RegistryRestore restore;
     MessageCapture capture;
     ASSERT_GE(Vedur_SMI_MediumNameCounter, 1);
     while (Vedur_SMI_MediumNameCounter < kSplineMediumCapacity + 5) {

@@ -32,12 +32,6 @@
 #include "refprop/RefpropApi.h"
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
-// The second build lacks TRNPRPdll: the routine is compiled but not exported.
-#ifdef REFPROP_STANDIN_WITHOUT_TRNPRP
-#define TRNPRP_EXPORT extern "C" __attribute__((visibility("hidden")))
-#else
-#define TRNPRP_EXPORT STANDIN_EXPORT
-#endif
 
 namespace {
 
@@ -1060,7 +1054,7 @@ STANDIN_EXPORT void QMASSdll(double* qmol, double* xl, double* xv, double* qkg, 
     leave("QMASSdll", ierr, herr, herrLength);
 }
 
-TRNPRP_EXPORT void TRNPRPdll(double* T, double* D, double* x, double* eta, double* tcx, int* ierr, char* herr,
+STANDIN_EXPORT void TRNPRPdll(double* T, double* D, double* x, double* eta, double* tcx, int* ierr, char* herr,
                               size_t herrLength) {
     enter("TRNPRPdll");
     if (!ready(ierr, herr, herrLength)) return;
