@@ -10,8 +10,7 @@
 #include <mutex>
 
 #include "interpolation/BicubicSplineInterpolationSolver.h"
-#include "interpolation/SplineInterpolationSolver.h"
-#include "interpolation/TableMediumShared.h"
+#include "interpolation/SplitTableSampling.h"
 #include "numerics/BicubicGrid.h"
 #include "numerics/LU.h"
 #include "numerics/Spline1D.h"
@@ -26,140 +25,22 @@ namespace {
 const char* const kGenerationName = "BicubicSplineInterpolationSolver::tabulateData";
 constexpr double kNaturalEnd = 1e30;
 
-
-
 std::vector<double> columnIndexes(int n) {
     std::vector<double> index(static_cast<size_t>(std::max(n, 0)));
     for (size_t j = 0; j < index.size(); ++j) index[j] = static_cast<double>(j);
     return index;
 }
 
-class BicubicTableBuilder : public SplitTableSource {
+class BicubicTableBuilder : public SplitTableSampler<BicubicTableSet> {
 public:
     BicubicTableBuilder(BicubicSplineInterpolationSolver& solver, BicubicTableSet& staging)
-        : SplitTableSource(solver.defaultProperties, kGenerationName), s(solver), t(staging) {}
+        : SplitTableSampler(staging, solver.defaultProperties, kGenerationName), s(solver) {}
 
     bool run(const std::string& sourceName);
 
 private:
     BicubicSplineInterpolationSolver& s;
-    BicubicTableSet& t;
-
-    // Stores T, v, s, 1/cp, beta, 1/kappa, w, eta, lambda in cell (i, j).
-    static void store(double** M[kBicubicTableCount], int i, int j, double T, double d, double sEnt, double cp,
-                      double beta, double kappa, double w, double eta, double lambda) {
-        const double values[kBicubicTableCount] = {T, 1 / d, sEnt, 1 / cp, beta, 1 / kappa, w, eta, lambda};
-        for (int k = 0; k < kBicubicTableCount; ++k) M[k][i][j] = values[k];
-    }
-    void additional(double p, double h, double* cp, double* beta, double* kappa, double* w) {
-        double q, cv, drhodp, drhodh, gamma;
-        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, cp, &cv, beta, kappa, &drhodp, &drhodh,
-                                                 nullptr, w, &gamma);
-    }
-    void transport(double p, double h, double* eta, double* lambda, double* sigma) {
-        double Pr, sig = -1;
-        Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, object, &Pr, lambda, eta, &sig);
-        if (sigma) *sigma = sig;
-    }
-    void phSide(bool right);
-    void inverseSide(bool entropy, bool right, int columns);
 };
-
-void BicubicTableBuilder::phSide(bool right) {
-    const int R = t.rowCount, C = right ? t.rightColumnCount : t.leftColumnCount;
-    double** M[kBicubicTableCount];
-    for (int k = 0; k < kBicubicTableCount; ++k) {
-        NodeGrid& g = t.*(right ? bicubicTablePairs[k].right : bicubicTablePairs[k].left);
-        g.ref() = NR_NewMatrix2D(R, C);
-        M[k] = g.get();
-    }
-    std::vector<double>& origin = right ? t.rightEnthalpyOrigin : t.leftEnthalpyOrigin;
-    std::vector<double>& step = right ? t.rightEnthalpyStep : t.leftEnthalpyStep;
-    std::vector<double>& sigma = right ? t.rightSigma : t.leftSigma;
-    origin.assign(static_cast<size_t>(R), 0.0);
-    step.assign(static_cast<size_t>(R), 0.0);
-    sigma.assign(static_cast<size_t>(R), 0.0);
-    if (right) t.pCrit = 0;
-    tlog_c(right ? "Caching right side\n" : "Caching left side\n");
-    for (int i = 0; i < R; ++i) {
-        const double p = t.rowPressure[static_cast<size_t>(i)];
-        const SourceSaturation sat = saturation(p);
-        const size_t r = static_cast<size_t>(i);
-        origin[r] = right ? sat.hD : sat.hB;
-        step[r] = ((right ? t.hMax : t.hMin) - origin[r]) / (C - 1);
-        if (right && t.pCrit == 0) {
-            if (p >= pcSource) {
-                t.pCrit = p;
-                t.criticalRow = i;
-            } else {
-                t.criticalRow = i + 1;
-            }
-        }
-        tlog_c("p=%f\n", p);
-        bool beyond = false;
-        for (int j = 0; j < C; ++j) {
-            const double h = j * step[r] + origin[r];
-            double cp = -1, beta = -1, kappa = -1, w = -1, eta = -1, lambda = -1;
-            if (j == 0 && i < t.criticalRow) {
-                // The saturated state; cp, beta, kappa and w one J/kg inside
-                // the single-phase side.
-                additional(p, right ? sat.hD + 1.0 : sat.hB - 1.0, &cp, &beta, &kappa, &w);
-                transport(p, h, &eta, &lambda, &sigma[r]);
-                if (right)
-                    store(M, i, 0, sat.TD, sat.dD, sat.sD, cp, beta, kappa, w, eta, lambda);
-                else
-                    store(M, i, 0, sat.TB, sat.dB, sat.sB, cp, beta, kappa, w, eta, lambda);
-            } else if (beyond) {
-                for (int k = 0; k < kBicubicTableCount; ++k) M[k][i][j] = -1;
-            } else {
-                double d = -1, sEnt = -1, T = -1;
-                Vedur_VLEFluid_properties_phxi(p, h, nullptr, object, &d, &sEnt, &T);
-                additional(p, h, &cp, &beta, &kappa, &w);
-                transport(p, h, &eta, &lambda, j == 0 ? &sigma[r] : nullptr);
-                store(M, i, j, T, d, sEnt, cp, beta, kappa, w, eta, lambda);
-            }
-            if (right ? h > t.hMax : h < t.hMin) beyond = true;
-        }
-    }
-}
-
-void BicubicTableBuilder::inverseSide(bool entropy, bool right, int columns) {
-    const int R = t.rowCount;
-    NodeGrid& table = entropy ? (right ? t.rightHofS : t.leftHofS) : (right ? t.rightHofT : t.leftHofT);
-    std::vector<double>& origin = entropy ? (right ? t.rightEntropyOrigin : t.leftEntropyOrigin)
-                                          : (right ? t.rightTemperatureOrigin : t.leftTemperatureOrigin);
-    std::vector<double>& step = entropy ? (right ? t.rightEntropyStep : t.leftEntropyStep)
-                                        : (right ? t.rightTemperatureStep : t.leftTemperatureStep);
-    table.ref() = NR_NewMatrix2D(R, columns);
-    origin.assign(static_cast<size_t>(R), 0.0);
-    step.assign(static_cast<size_t>(R), 0.0);
-    double** H = table.get();
-    const auto variable = [&](double p, double h) {
-        return entropy ? Vedur_VLEFluid_Cached_specificEntropy_phxi(p, h, nullptr, object)
-                       : Vedur_VLEFluid_Cached_temperature_phxi(p, h, nullptr, object);
-    };
-    for (int i = 0; i < R; ++i) {
-        const double p = t.rowPressure[static_cast<size_t>(i)];
-        const SourceSaturation sat = saturation(p);
-        const size_t r = static_cast<size_t>(i);
-        const double hSat = right ? sat.hD : sat.hB;
-        double o;
-        if (entropy)
-            o = i > t.criticalRow ? origin[static_cast<size_t>(t.criticalRow)] : variable(p, hSat);
-        else
-            o = i < t.criticalRow ? variable(p, hSat) : (right ? sat.TD : sat.TB);
-        origin[r] = o;
-        step[r] = (variable(p, right ? t.hMax : t.hMin) - o) / (columns - 1);
-        tlog_c("p=%f\n", p);
-        for (int j = 0; j < columns; ++j) {
-            if (j == 0 && i < t.criticalRow)
-                H[i][0] = hSat;
-            else
-                H[i][j] = entropy ? Vedur_VLEFluid_Cached_specificEnthalpy_psxi(p, o + step[r] * j, nullptr, object)
-                                  : Vedur_VLEFluid_Cached_specificEnthalpy_pTxi(p, o + step[r] * j, nullptr, object);
-        }
-    }
-}
 
 bool BicubicTableBuilder::run(const std::string& sourceName) {
     if (!(t.pMin > 0))
@@ -178,14 +59,14 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     const double nH = t.enthalpySteps;
 
     t.rightColumnCount = splitTableColumnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
-    phSide(true);
+    phSide(true, bicubicTablePairs, StoredBeta::Value);
     if (t.criticalRow > P) {
         t.criticalRow = P;
         t.pCrit = t.pMax;
     }
     t.rightColumnIndex = columnIndexes(t.rightColumnCount);
     t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
-    phSide(false);
+    phSide(false, bicubicTablePairs, StoredBeta::Value);
     t.leftColumnIndex = columnIndexes(t.leftColumnCount);
 
     t.sAtPcHMax = Vedur_VLEFluid_Cached_specificEntropy_phxi(t.pCrit, t.hMax, nullptr, object);
@@ -197,10 +78,10 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     t.entropySteps = t.enthalpySteps;
     t.rightEntropyColumnCount = splitTableColumnCount(nH, t.sAtPcHMax - t.sSplit, t.sAtPcHMax - t.sAtPcHMin);
     tlog_c("XCaching right side\n");
-    inverseSide(true, true, t.rightEntropyColumnCount);
+    inverseSide(true, true, t.rightEntropyColumnCount, EntropyRowsAbove::CriticalRowOrigin);
     t.leftEntropyColumnCount = splitTableColumnCount(nH, t.sSplit - t.sAtPcHMin, t.sAtPcHMax - t.sAtPcHMin);
     tlog_c("Caching left side\n");
-    inverseSide(true, false, t.leftEntropyColumnCount);
+    inverseSide(true, false, t.leftEntropyColumnCount, EntropyRowsAbove::CriticalRowOrigin);
 
     tlog_c("Caching invers Matrix for temperature\n");
     t.temperatureSteps = 2 * t.enthalpySteps;
@@ -208,10 +89,10 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     if (t.TAtPcHMax < t.TSplit || t.TSplit < t.TAtPcHMin)
         s.defaultProperties->error_Class(kGenerationName, "ERROR Tsplit not in valid region\n");
     tlog_c("Caching right side\n");
-    inverseSide(false, true, t.rightTemperatureColumnCount);
+    inverseSide(false, true, t.rightTemperatureColumnCount, EntropyRowsAbove::CriticalRowOrigin);
     t.leftTemperatureColumnCount = splitTableColumnCount(2 * nH, t.TSplit - t.TAtPcHMin, t.TAtPcHMax - t.TAtPcHMin);
     tlog_c("Caching left side\n");
-    inverseSide(false, false, t.leftTemperatureColumnCount);
+    inverseSide(false, false, t.leftTemperatureColumnCount, EntropyRowsAbove::CriticalRowOrigin);
 
     t.TCritTable = t.leftT.get()[t.criticalRow][0];
     return true;

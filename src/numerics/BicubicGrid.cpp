@@ -10,15 +10,6 @@ namespace {
 
 constexpr double naturalEnd = 1e30;
 
-// Spacing in the curvature jump of the stepped grid for column j: the first-
-// coordinate knot difference x1[min(j+1, m-2)] - x1[min(j, m-3)] on which the
-// bicubic table solver's grids rely; with two rows the only interval.
-double stepSpacing(const double* x1, int m, int j) {
-    if (m < 2) return 1.0;  // no column spline to feed
-    if (m == 2) return x1[1] - x1[0];
-    return x1[std::min(j + 1, m - 2)] - x1[std::min(j, m - 3)];
-}
-
 // Natural splines along every row of `grid`; their slopes go to `slopes`.
 void rowSlopes(const double* x2, const double* const* grid, int m, int n, double** slopes) {
     for (int i = 0; i < m; ++i) Vedur::splineSlopes(x2, grid[i], n, slopes[i], naturalEnd, naturalEnd);
@@ -130,8 +121,9 @@ void NR_splin2_coefficients_withStep(const double* x1, const double* x2, const d
         const double s = kinkInTable ? y2[k][j] : 0.0;
         const double q = kinkInTable ? kinkSecond[static_cast<std::size_t>(j)] : 0.0;
         const double w = n > 1 ? 1.0 - static_cast<double>(j) / (n - 1) : 1.0;
+        // The chain rule through the shear below row k.
         const double slopeJump = a * s * w;
-        const double curvatureJump = b * s * w - a * q * w * w / stepSpacing(x1, m, j);
+        const double curvatureJump = b * s * w + a * a * q * w * w;
         const std::vector<double> column = Vedur::gridColumn(y, m, j);
         NR_spline_1st_and_2nd_withStep(x1, column.data(), m, k, upper.data(), lower.data(), naturalEnd, naturalEnd,
                                        slopeJump, curvatureJump, second.data());

@@ -29,7 +29,12 @@ void NR_getRelevantData(const double* x1, const double* x2, ConstCMatrix G, int 
 // Grid whose derivative across row k jumps (a kink line of the table). On
 // entry y2[r][0] and y2[r][n-1] are the end slopes of row r (above 9.9e29: a
 // natural end); on return y1, y2, y12 hold the derivatives, y1 and y12 on
-// the upper side of row k.
+// the upper side of row k. The kink is that of a sheared grid: along x1 at
+// a fixed column j, the underlying variable moves below row k by a w column
+// steps per unit of x1 more than above it (and that rate by b w per unit of
+// x1), w = 1 - j/(n-1); with s and q the first and second x2-derivatives at
+// node (k, j), the x1-slope drops by a s w and the x1-curvature by
+// b s w + (a w)^2 q across the row.
 void NR_splin2_coefficients_withStep(const double* x1, const double* x2, const double* const* y, int m, int n, int k,
                                      double a, double b, double** y1, double** y2, double** y12, CMatrix* G);
 

@@ -245,7 +245,7 @@ TEST(BicubicGrid, SteppedGridWithoutStepIsThePlainClampedGrid) {
 
 TEST(BicubicGrid, SteppedGridJumpsAcrossTheKinkRow) {
     // Across row k the slope along x1 drops by c_j = a s w and the curvature
-    // by e_j = b s w - a q w^2 / spacing, with s and q the first and second
+    // by e_j = b s w + (a w)^2 q, with s and q the first and second
     // derivative along x2 at the node and w = 1 - j/(n-1).
     const int k = 2;
     const double a = 0.8, b = -0.3;
@@ -254,7 +254,6 @@ TEST(BicubicGrid, SteppedGridJumpsAcrossTheKinkRow) {
         const double w = 1.0 - static_cast<double>(j) / (kN - 1);
         const double sj = stepSurface(0, 1, kX1[k], kX2[j]);
         const double qj = stepSurface(0, 2, kX1[k], kX2[j]);
-        const double spacing = kX1[std::min(j + 1, kM - 2)] - kX1[std::min(j, kM - 3)];
         double lo[6], up[6];
         NR_bcu_evaluate_full(kX1.data(), kX2.data(), s.grid.G, k - 1, j, &lo[0], kX1[k], kX2[j], &lo[1], &lo[2], &lo[3],
                              &lo[4], &lo[5]);
@@ -263,8 +262,43 @@ TEST(BicubicGrid, SteppedGridJumpsAcrossTheKinkRow) {
         const std::string at = "column " + std::to_string(j);
         expectNear(lo[0], up[0], 1e-12, at + " value is continuous");
         expectNear(lo[1] - up[1], a * sj * w, 1e-10, at + " slope jump");
-        expectNear(lo[3] - up[3], b * sj * w - a * qj * w * w / spacing, 1e-9, at + " curvature jump");
+        expectNear(lo[3] - up[3], b * sj * w + a * a * qj * w * w, 1e-9, at + " curvature jump");
         expectNear(up[1], s.y1[k][j], 1e-12, at + " y1 holds the upper side");
+    }
+}
+
+TEST(BicubicGrid, SteppedGridTakesTheJumpsOfAShearedSurface) {
+    // f(x1, v) = 0.4 x1 + 1.1 v - 0.35 v^2 sampled at v = x2 + lambda(x1) w_j,
+    // where lambda = a (x1 - x1[k]) below row k and 0 from row k up: across
+    // the row the x1-slope of the samples drops by f_v a w and their
+    // x1-curvature by f_vv (a w)^2.
+    const int k = 2;
+    const double a = 0.7;
+    const auto fv = [](double v) { return 1.1 - 0.7 * v; };
+    Vedur::WorkGrid y(kM, kN), y1(kM, kN), y2(kM, kN), y12(kM, kN);
+    for (int i = 0; i < kM; ++i)
+        for (int j = 0; j < kN; ++j) {
+            const double w = 1.0 - static_cast<double>(j) / (kN - 1);
+            const double v = kX2[j] + (i < k ? a * (kX1[i] - kX1[k]) * w : 0.0);
+            y[i][j] = 0.4 * kX1[i] + 1.1 * v - 0.35 * v * v;
+            y2[i][0] = y2[i][kN - 1] = 1e30;
+        }
+    // Row k is a quadratic in x2: clamped with its exact end slopes.
+    y2[k][0] = fv(kX2[0]);
+    y2[k][kN - 1] = fv(kX2[kN - 1]);
+    Grid grid(kM, kN);
+    NR_splin2_coefficients_withStep(kX1.data(), kX2.data(), y.get(), kM, kN, k, a, 0.0, y1.get(), y2.get(), y12.get(),
+                                    &grid.G);
+    for (int j = 0; j + 1 < kN; ++j) {
+        const double w = 1.0 - static_cast<double>(j) / (kN - 1);
+        double lo[6], up[6];
+        NR_bcu_evaluate_full(kX1.data(), kX2.data(), grid.G, k - 1, j, &lo[0], kX1[k], kX2[j], &lo[1], &lo[2], &lo[3],
+                             &lo[4], &lo[5]);
+        NR_bcu_evaluate_full(kX1.data(), kX2.data(), grid.G, k, j, &up[0], kX1[k], kX2[j], &up[1], &up[2], &up[3],
+                             &up[4], &up[5]);
+        const std::string at = "column " + std::to_string(j);
+        expectNear(lo[1] - up[1], fv(kX2[j]) * a * w, 1e-10, at + " slope jump");
+        expectNear(lo[3] - up[3], -0.7 * a * a * w * w, 1e-9, at + " curvature jump");
     }
 }
 

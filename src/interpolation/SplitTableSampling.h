@@ -1,0 +1,169 @@
+// Sampling of a source medium for the split-table media (linear and
+// bicubic): the per-row sweeps over the source (a SplitTableSource) that
+// fill the (p,h) tables of one side (rows starting on the saturation lines)
+// and the inverse tables h over (p,s) and (p,T). The table sets differ only
+// in what they store for beta and in the origin of the entropy rows above
+// the critical row; the sweeps take both as parameters.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/RefrigerantProperties.h"
+#include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/SplitTableSolver.h"
+#include "interpolation/TableMediumShared.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
+#include "zelmo/vle_functions.h"
+
+namespace Vedur {
+
+// What the (p,h) tables hold for the expansion coefficient.
+enum class StoredBeta { Value, Inverse };
+
+// Origin of the entropy rows from the critical row on: the source's
+// saturation entropy of the row, or the origin of the critical row itself
+// (the critical row then takes the entropy at its saturation enthalpy).
+enum class EntropyRowsAbove { SaturationEntropy, CriticalRowOrigin };
+
+template <class Set>
+class SplitTableSampler : public SplitTableSource {
+public:
+    SplitTableSampler(Set& staging, const RefrigerantProperties* defaults, const char* functionName)
+        : SplitTableSource(defaults, functionName), t(staging) {}
+
+    // The nine (p,h) tables of one side (pairs: the tables in file order),
+    // its origins, steps and surface tensions; the right pass also finds the
+    // critical row. Column 0 below the critical row holds the saturated
+    // state, with cp, beta, kappa and w taken one J/kg inside the side; once
+    // a column lies beyond the range end, the rest of the row holds -1.
+    template <class Pair, int N>
+    void phSide(bool right, const Pair (&pairs)[N], StoredBeta storedBeta) {
+        static_assert(N == 9, "nine property tables per side");
+        const int R = t.rowCount, C = right ? t.rightColumnCount : t.leftColumnCount;
+        double** M[N];
+        for (int k = 0; k < N; ++k) {
+            NodeGrid& g = t.*(right ? pairs[k].right : pairs[k].left);
+            g.ref() = NR_NewMatrix2D(R, C);
+            M[k] = g.get();
+        }
+        std::vector<double>& origin = right ? t.rightEnthalpyOrigin : t.leftEnthalpyOrigin;
+        std::vector<double>& step = right ? t.rightEnthalpyStep : t.leftEnthalpyStep;
+        std::vector<double>& sigma = right ? t.rightSigma : t.leftSigma;
+        origin.assign(static_cast<size_t>(R), 0.0);
+        step.assign(static_cast<size_t>(R), 0.0);
+        sigma.assign(static_cast<size_t>(R), 0.0);
+        if (right) t.pCrit = 0;
+        tlog_c(right ? "Caching right side\n" : "Caching left side\n");
+        const auto store = [&](int i, int j, double T, double d, double sEnt, double cp, double beta, double kappa,
+                               double w, double eta, double lambda) {
+            const double values[N] = {
+                T, 1 / d, sEnt, 1 / cp, storedBeta == StoredBeta::Value ? beta : 1 / beta, 1 / kappa, w, eta, lambda};
+            for (int k = 0; k < N; ++k) M[k][i][j] = values[k];
+        };
+        for (int i = 0; i < R; ++i) {
+            const double p = t.rowPressure[static_cast<size_t>(i)];
+            const SourceSaturation sat = saturation(p);
+            const size_t r = static_cast<size_t>(i);
+            origin[r] = right ? sat.hD : sat.hB;
+            step[r] = ((right ? t.hMax : t.hMin) - origin[r]) / (C - 1);
+            if (right && t.pCrit == 0) {
+                if (p >= pcSource) {
+                    t.pCrit = p;
+                    t.criticalRow = i;
+                } else {
+                    t.criticalRow = i + 1;
+                }
+            }
+            tlog_c("p=%f\n", p);
+            bool beyond = false;
+            for (int j = 0; j < C; ++j) {
+                const double h = j * step[r] + origin[r];
+                double cp = -1, beta = -1, kappa = -1, w = -1, eta = -1, lambda = -1;
+                if (j == 0 && i < t.criticalRow) {
+                    additional(p, right ? sat.hD + 1.0 : sat.hB - 1.0, &cp, &beta, &kappa, &w);
+                    transport(p, h, &eta, &lambda, &sigma[r]);
+                    if (right)
+                        store(i, 0, sat.TD, sat.dD, sat.sD, cp, beta, kappa, w, eta, lambda);
+                    else
+                        store(i, 0, sat.TB, sat.dB, sat.sB, cp, beta, kappa, w, eta, lambda);
+                } else if (beyond) {
+                    for (int k = 0; k < N; ++k) M[k][i][j] = -1;
+                } else {
+                    double d = -1, sEnt = -1, T = -1;
+                    Vedur_VLEFluid_properties_phxi(p, h, nullptr, object, &d, &sEnt, &T);
+                    additional(p, h, &cp, &beta, &kappa, &w);
+                    transport(p, h, &eta, &lambda, j == 0 ? &sigma[r] : nullptr);
+                    store(i, j, T, d, sEnt, cp, beta, kappa, w, eta, lambda);
+                }
+                if (right ? h > t.hMax : h < t.hMin) beyond = true;
+            }
+        }
+    }
+
+    // h over (p,s) (entropy) or over (p,T) of one side with `columns`
+    // columns: every row runs from the variable at its saturation enthalpy
+    // (below the critical row) to the variable at the range end; column 0
+    // below the critical row holds the saturation enthalpy itself.
+    void inverseSide(bool entropy, bool right, int columns, EntropyRowsAbove above) {
+        const int R = t.rowCount;
+        NodeGrid& table = entropy ? (right ? t.rightHofS : t.leftHofS) : (right ? t.rightHofT : t.leftHofT);
+        std::vector<double>& origin = entropy ? (right ? t.rightEntropyOrigin : t.leftEntropyOrigin)
+                                              : (right ? t.rightTemperatureOrigin : t.leftTemperatureOrigin);
+        std::vector<double>& step = entropy ? (right ? t.rightEntropyStep : t.leftEntropyStep)
+                                            : (right ? t.rightTemperatureStep : t.leftTemperatureStep);
+        table.ref() = NR_NewMatrix2D(R, columns);
+        origin.assign(static_cast<size_t>(R), 0.0);
+        step.assign(static_cast<size_t>(R), 0.0);
+        double** H = table.get();
+        const auto variable = [&](double p, double h) {
+            return entropy ? Vedur_VLEFluid_Cached_specificEntropy_phxi(p, h, nullptr, object)
+                           : Vedur_VLEFluid_Cached_temperature_phxi(p, h, nullptr, object);
+        };
+        for (int i = 0; i < R; ++i) {
+            const double p = t.rowPressure[static_cast<size_t>(i)];
+            const SourceSaturation sat = saturation(p);
+            const size_t r = static_cast<size_t>(i);
+            const double hSat = right ? sat.hD : sat.hB;
+            double o;
+            if (i < t.criticalRow)
+                o = variable(p, hSat);
+            else if (!entropy)
+                o = right ? sat.TD : sat.TB;
+            else if (above == EntropyRowsAbove::SaturationEntropy)
+                o = right ? sat.sD : sat.sB;
+            else
+                o = i == t.criticalRow ? variable(p, hSat) : origin[static_cast<size_t>(t.criticalRow)];
+            origin[r] = o;
+            step[r] = (variable(p, right ? t.hMax : t.hMin) - o) / (columns - 1);
+            tlog_c("p=%f\n", p);
+            for (int j = 0; j < columns; ++j) {
+                if (j == 0 && i < t.criticalRow)
+                    H[i][0] = hSat;
+                else
+                    H[i][j] = entropy
+                                  ? Vedur_VLEFluid_Cached_specificEnthalpy_psxi(p, o + step[r] * j, nullptr, object)
+                                  : Vedur_VLEFluid_Cached_specificEnthalpy_pTxi(p, o + step[r] * j, nullptr, object);
+            }
+        }
+    }
+
+protected:
+    Set& t;
+
+private:
+    void additional(double p, double h, double* cp, double* beta, double* kappa, double* w) {
+        double q, cv, drhodp, drhodh, gamma;
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, cp, &cv, beta, kappa, &drhodp, &drhodh,
+                                                 nullptr, w, &gamma);
+    }
+    void transport(double p, double h, double* eta, double* lambda, double* sigma) {
+        double Pr, sig = -1;
+        Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, object, &Pr, lambda, eta, &sig);
+        if (sigma) *sigma = sig;
+    }
+};
+
+}  // namespace Vedur
