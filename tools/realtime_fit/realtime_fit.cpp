@@ -1,15 +1,23 @@
 // Generator of the compiled-in real-time data sets (src/realtime/data/).
 //
-//   realtime_fit <data folder> [set ...]
+//   realtime_fit [--check] <data folder> [set ...]
 //       fits the named sets (all six without names) from the library's own
 //       Helmholtz fluids and writes one source per set. Every set is computed
 //       before any file is written; a fit that fails stops the tool with a
 //       message naming set, isobar, region and family, and writes nothing.
+//       With --check nothing is written: the tool fails when a file in the
+//       folder differs from the fresh fit. The output is deterministic.
 //
 // Per isobar and region the arctan curves (T, v, s, 1/kappa) are fitted by a
-// search over the arctan scale f with linear least squares for the other
-// coefficients (x0 fixed at the start of the region); the transport
-// polynomials (1/nu, 1/lambda) by linear least squares in the curve argument.
+// search over the arctan scale f and the centre x0 with least squares for the
+// other coefficients, refined towards the smallest largest deviation in units
+// of the accuracy targets (the temperature curve together with its slope,
+// 1/cp); the transport polynomials (1/nu, 1/lambda) likewise in the curve
+// argument, including the tangent zone beyond the outer boundary.
+//
+// After the fit every set is bound to a record and checked against the source
+// at the states of the accuracy check; the largest deviations per zone and
+// family go to the file header, the zones that miss a target are reported.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -628,16 +636,17 @@ FittedSet fitSet(const SetSpec& spec) {
                     y[i] = family == 0 ? s.T : family == 1 ? s.v : family == 2 ? s.s : s.inverseKappa;
                 }
                 // Deviations in units of the accuracy targets; the arctan
-                // centred at either end of the range, whichever fits better
-                // (the steep end lies at saturation or the pseudo-critical
-                // line, below the liquid range and above the vapour range).
+                // centred where it fits best among nine places in and around
+                // the range (the steep part lies at saturation or at the
+                // pseudo-critical line, at either end of the range).
                 const double tolerance[5] = {0.1, 0.005, 1, 0, 0.03};
                 const double width = arc[r].hi - arc[r].lo;
                 std::vector<double> slopes(n);
                 for (int i = 0; i < n; ++i) slopes[i] = 1 / sa.state[i].cp;
                 ArctanFit fit{};
                 fit.score = INFINITY;
-                for (double x0 : {arc[r].lo, arc[r].hi}) {
+                for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+                    const double x0 = arc[r].lo + at * width;
                     ArctanFit trial = fitArctan(sa.h, y, family == 1 || family == 4, x0, width, tolerance[family],
                                                 family == 0 ? &slopes : nullptr, 0.03);
                     if (trial.score < fit.score) fit = trial;
