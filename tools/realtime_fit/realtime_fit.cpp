@@ -669,7 +669,7 @@ FittedSet fitSet(const SetSpec& spec) {
                 const int count = family == 3 ? 6 : 10;
                 double err;
                 std::vector<double> c = fitPolynomial(st.h, y, tr[r].origin, tr[r].hi - tr[r].lo, count, tr[r].edge,
-                                                      tr[r].below, &err, family == 3 ? 20 : 10);
+                                                      tr[r].below, &err, family == 3 ? 40 : 10);
                 for (double v : c)
                     if (!std::isfinite(v)) throw Failure(where(family) + ": the fit did not converge");
                 out.worst[family][r] = std::max(out.worst[family][r], err);
