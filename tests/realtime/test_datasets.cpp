@@ -18,13 +18,23 @@ using Vedur::RTDataSet;
 
 namespace {
 
-// Largest deviation allowed per family: T (K), density (relative),
+// Zones of the accuracy check, first match wins: beyond the outer transport
+// boundaries (conductivity and viscosity only), the band below isobar 1
+// (extrapolated from isobars 1 and 2), the edges of the left-out band around
+// the critical pressure (0.85-0.95 p_c, 1.1-1.25 p_c), then liquid, vapour
+// and supercritical states.
+enum Zone { LIQUID, VAPOUR, SUPERCRITICAL, BELOW_PC, ABOVE_PC, LOWEST, BEYOND, ZONES };
+const char* const kZoneNames[ZONES] = {"liquid",       "vapour",         "supercritical",
+                                       "0.85-0.95 p_c", "1.1-1.25 p_c", "lowest isobars",
+                                       "beyond transport boundary"};
+
+// Largest deviation allowed per zone and family: T (K), density (relative),
 // s (J/(kg K)), cp, kappa, lambda, nu (relative). The targets are 0.1 K,
 // 0.5 %, 1 J/(kg K), 3 %, 3 %, 2 %, 2 %; larger bounds are the deviations the
-// fits reach (listed in README.md).
-struct Bounds {
-    double T, d, s, cp, kappa, lambda, nu;
-};
+// curve forms reach there (listed in README.md).
+constexpr int FAMILIES = 7;
+using ZoneBounds = double[ZONES][FAMILIES];
+#define TARGETS 0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.02
 
 struct SetCase {
     const char* name;
@@ -33,7 +43,7 @@ struct SetCase {
     bool ownL2;
     int nuRows;
     double pLow, pHigh;
-    Bounds bounds;
+    ZoneBounds bounds;
     // Transport values are compared from this temperature up (the source's
     // R1234YF viscosity, by corresponding states with R134A, is out of range
     // below it).
@@ -42,18 +52,87 @@ struct SetCase {
 
 const SetCase kSets[] = {
     {"RARAZIRIR_CO2", "VEDUR.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
-     {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.04}, 0},
+     {{TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.11}},
+     0},
     {"RARAZIRIR_R134A", "VEDUR.R134A", 50, 70, false, 10, 389.607494987506, 9859280,
-     {0.35, 0.02, 3.5, 0.33, 0.06, 0.06, 0.55}, 0},
+     {{TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {0.13, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
+      {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.09, 0.59}},
+     0},
     {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
-     {0.7, 0.035, 1, 0.45, 0.045, 0.02, 0.26}, 170},
+     {{0.12, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
+      {TARGETS},
+      {0.14, 0.005, 1, 0.03, 0.03, 0.02, 0.046},
+      {0.2, 0.005, 1, 0.057, 0.03, 0.02, 0.03},
+      {0.19, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
+      {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.031, 0.19}},
+     170},
     {"RARAZIRIR_WATER", "VEDUR.WATER", 96, 160, true, 6, 611.654771006898, 34649000,
-     {0.18, 0.005, 7.5, 0.055, 0.03, 0.12, 0.65}, 0},
+     {{0.1, 0.005, 1, 0.03, 0.03, 0.023, 0.12},
+      {TARGETS},
+      {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.028},
+      {0.13, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
+      {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71}},
+     0},
     {"RARAZIRIR_R407C", "VEDUR.R407CPPF", 98, 136, false, 6, 103664.496764116, 8914402.1181847,
-     {0.25, 0.015, 1, 0.3, 0.045, 0.04, 0.08}, 0},
+     {{TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.024, 0.098}},
+     0},
     {"RARAZIRIR_R410A", "VEDUR.R410APPF", 53, 73, false, 10, 29160.3353747603, 7869425.66072085,
-     {0.25, 0.013, 1.5, 0.33, 0.05, 0.055, 0.055}, 0},
+     {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.043},
+      {TARGETS},
+      {TARGETS},
+      {TARGETS},
+      {0.18, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
+      {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.028, 0.14}},
+     0},
 };
+
+// Boundary from a split parameter and its mode: 0 absolute, 1 offset from
+// the base, otherwise a fraction of the way from the base to the limit.
+double split(int mode, double parameter, double base, double limit) {
+    return mode == 0 ? parameter : mode == 1 ? base + parameter : base + (limit - base) * parameter;
+}
+
+// True where the transport families continue beyond their outer boundary:
+// above the second vapour split, below the second liquid split.
+bool beyondTransportBoundary(const Vedur::GeneralData& g, double p_c, double h_c, double h_l, double h_v, double p,
+                             double h) {
+    double b;
+    bool vapour;
+    if (p > p_c) {
+        b = h_c + (p - p_c) * g.splitSlope;
+        vapour = h > b;
+    } else {
+        vapour = h > h_v;
+        b = vapour ? h_v : h_l;
+    }
+    if (vapour) {
+        const double first = split(g.vapourSplitMode, g.vapourSplit, b, g.h_max);
+        return h >= first && h >= split(g.transportVapourSplitMode, g.transportVapourSplit, first, g.h_max);
+    }
+    const double first = split(g.liquidSplitMode, g.liquidSplit, b, g.h_min);
+    return h <= first && h <= split(g.transportLiquidSplitMode, g.transportLiquidSplit, first, g.h_min);
+}
 
 const RTDataSet* setOf(const char* name) {
     int count = 0;
@@ -94,8 +173,10 @@ TEST(RTDataSets, LayoutOfEverySet) {
         EXPECT_EQ(P[0], c.pLow);
         EXPECT_EQ(P[np - 1], c.pHigh);
         for (int i = 1; i < np; ++i) EXPECT_GT(P[i], P[i - 1]) << i;
-        // Subcritical isobars crowd towards the critical pressure.
-        EXPECT_LT(P[E] - P[E - 1], P[E / 2 + 1] - P[E / 2]);
+        // Subcritical isobars crowd towards the critical pressure (in ln p:
+        // the sets span up to five decades of pressure).
+        EXPECT_LT(std::log(P[E] / P[E - 1]), 0.5 * std::log(P[E / 2 + 1] / P[E / 2]));
+        EXPECT_LT(std::log(P[E - 1] / P[E - 2]), std::log(P[E / 2 + 1] / P[E / 2]));
         // Row E is the source's critical point.
         const double* S = set->satData;
         EXPECT_EQ(P[E], Vedur_VLEFluidFunctions_criticalPressure_xi(nullptr, c.medium, 1));
@@ -201,8 +282,10 @@ TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
 }
 
 // Deviations at the midpoints between neighbouring isobars, ten enthalpies per
-// side, outside 0.95 p_c < p < 1.1 p_c and at least 1 kJ/kg from saturation.
+// side, outside 0.95 p_c < p < 1.1 p_c and at least 1 kJ/kg from saturation,
+// each within the bound of its zone.
 TEST(RTDataSets, ForwardFamiliesFollowTheSource) {
+    const char* names[FAMILIES] = {"T", "density", "s", "cp", "kappa", "lambda", "nu"};
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
         const RTDataSet* set = setOf(c.name);
@@ -211,10 +294,10 @@ TEST(RTDataSets, ForwardFamiliesFollowTheSource) {
         ASSERT_NE(r.r, nullptr);
         const Vedur::GeneralData& g = *set->generalData;
         const double p_c = set->pressureData[g.criticalRow];
+        const double h_c = set->satData[g.criticalRow];
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, r.r);
-        Bounds worst{};
-        double whereP[7] = {}, whereH[7] = {};
+        int visited[ZONES] = {};
         for (int j = 0; j + 1 < c.nP; ++j) {
             const double p = 0.5 * (set->pressureData[j] + set->pressureData[j + 1]);
             if (p > 0.95 * p_c && p < 1.1 * p_c) continue;
@@ -222,8 +305,9 @@ TEST(RTDataSets, ForwardFamiliesFollowTheSource) {
             Vedur_VLEFluid_properties_pTxi(p, T_t + 2, nullptr, fluid.object, &d0, &hLow, &s0);
             double sides[2][2];
             int nSides = 0;
+            double h_l = h_c, h_v = h_c;
             if (p < p_c) {
-                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+                double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
                 RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
                 if (h_l - 1000 > hLow) sides[nSides][0] = hLow, sides[nSides++][1] = h_l - 1000;
                 sides[nSides][0] = h_v + 1000, sides[nSides++][1] = g.h_max;
@@ -245,23 +329,27 @@ TEST(RTDataSets, ForwardFamiliesFollowTheSource) {
                     RT_compressibility(&rkappa, r.r, p, h);
                     RT_thermalConductivity(&rlambda, r.r, p, h);
                     RT_kinematicViscosity(&rnu, r.r, p, h);
-                    const double dev[7] = {std::fabs(rT - T),           rel(1 / rv, d),
-                                           std::fabs(rs - s),           rel(rcp, cp),
-                                           rel(rkappa, kappa),          rel(rlambda, lambda),
-                                           rel(rnu, eta / d)};
-                    double* out = &worst.T;
-                    const int families = T < c.transportTmin ? 5 : 7;
-                    for (int f = 0; f < families; ++f)
-                        if (!(dev[f] <= out[f])) out[f] = dev[f], whereP[f] = p, whereH[f] = h;
+                    const double dev[FAMILIES] = {std::fabs(rT - T),  rel(1 / rv, d),       std::fabs(rs - s),
+                                                  rel(rcp, cp),       rel(rkappa, kappa),   rel(rlambda, lambda),
+                                                  rel(rnu, eta / d)};
+                    const Zone zone = p < set->pressureData[1]        ? LOWEST
+                                      : p < p_c && p >= 0.85 * p_c    ? BELOW_PC
+                                      : p > p_c && p <= 1.25 * p_c    ? ABOVE_PC
+                                      : p > p_c                       ? SUPERCRITICAL
+                                      : h < h_l                       ? LIQUID
+                                                                      : VAPOUR;
+                    const bool beyond = beyondTransportBoundary(g, p_c, h_c, h_l, h_v, p, h);
+                    const int families = T < c.transportTmin ? 5 : FAMILIES;
+                    for (int f = 0; f < families; ++f) {
+                        const int z = f >= 5 && beyond ? BEYOND : zone;
+                        ++visited[z];
+                        EXPECT_LE(dev[f], c.bounds[z][f])
+                            << names[f] << " in zone " << kZoneNames[z] << " at p " << p << " Pa, h " << h << " J/kg";
+                    }
                 }
         }
-        const double* bound = &c.bounds.T;
-        const double* got = &worst.T;
-        const char* names[7] = {"T", "density", "s", "cp", "kappa", "lambda", "nu"};
-        for (int f = 0; f < 7; ++f) {
-            std::printf("%s %s %.3g (p %.8g, h %.8g)\n", c.name, names[f], got[f], whereP[f], whereH[f]);
-            EXPECT_LE(got[f], bound[f]) << names[f];
-        }
+        // Every zone is reached (the grid covers the whole domain).
+        for (int z = 0; z < ZONES; ++z) EXPECT_GT(visited[z], 0) << kZoneNames[z];
     }
 }
 

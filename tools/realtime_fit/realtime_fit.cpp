@@ -1,15 +1,23 @@
 // Generator of the compiled-in real-time data sets (src/realtime/data/).
 //
-//   realtime_fit <data folder> [set ...]
+//   realtime_fit [--check] <data folder> [set ...]
 //       fits the named sets (all six without names) from the library's own
 //       Helmholtz fluids and writes one source per set. Every set is computed
 //       before any file is written; a fit that fails stops the tool with a
 //       message naming set, isobar, region and family, and writes nothing.
+//       With --check nothing is written: the tool fails when a file in the
+//       folder differs from the fresh fit. The output is deterministic.
 //
 // Per isobar and region the arctan curves (T, v, s, 1/kappa) are fitted by a
-// search over the arctan scale f with linear least squares for the other
-// coefficients (x0 fixed at the start of the region); the transport
-// polynomials (1/nu, 1/lambda) by linear least squares in the curve argument.
+// search over the arctan scale f and the centre x0 with least squares for the
+// other coefficients, refined towards the smallest largest deviation in units
+// of the accuracy targets (the temperature curve together with its slope,
+// 1/cp); the transport polynomials (1/nu, 1/lambda) likewise in the curve
+// argument, including the tangent zone beyond the outer boundary.
+//
+// After the fit every set is bound to a record and checked against the source
+// at the states of the accuracy check; the largest deviations per zone and
+// family go to the file header, the zones that miss a target are reported.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +57,8 @@ struct SetSpec {
     // width take the next isobar's liquid curves (polynomials fitted over a
     // few kJ/kg extrapolate badly to the neighbouring isobar's range).
     bool copyNarrowLiquid;
+    double crowd = 0.3;          // isobar density towards p_c (see fitSet)
+    double lowestDensity = 1;  // isobar density at the lowest pressures
 };
 
 const SetSpec sets[] = {
@@ -57,19 +67,19 @@ const SetSpec sets[] = {
      103664.496764116, 8914402.1181847, -1, 0, 0, false},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546, 0, false},
+     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0, 0},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0, false},
+     389.607494987506, 9859280, -1, 0, 0, false, 2, 1},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0, 170, false},
+     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
      29160.3353747603, 7869425.66072085, -1, 0, 0, true},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0, false},
+     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1},
 };
 
 struct Failure : std::runtime_error {
@@ -89,7 +99,7 @@ struct Source {
     Source& operator=(const Source&) = delete;
 
     struct State {
-        double T, v, s, inverseKappa, inverseNu, inverseLambda;
+        double T, v, s, inverseKappa, inverseNu, inverseLambda, cp;
     };
     State at(double p, double h) const {
         double d, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, drhodxi[2] = {0, 0}, w, gamma, Pr, lambda, eta, sigma;
@@ -97,7 +107,7 @@ struct Source {
         Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, &cp, &cv, &beta, &kappa, &drhodp, &drhodh,
                                                  drhodxi, &w, &gamma);
         Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, object, &Pr, &lambda, &eta, &sigma);
-        return {T, 1 / d, s, 1 / kappa, d / eta, 1 / lambda};
+        return {T, 1 / d, s, 1 / kappa, d / eta, 1 / lambda, cp};
     }
     double enthalpy(double p, double T) const {
         double d, h, s;
@@ -183,42 +193,65 @@ Samples sample(const Source& src, double p, double lo, double hi, int n) {
 struct ArctanFit {
     double coefficient[7];
     double maxError;  // absolute (relative where weighted)
+    double score;     // largest deviation in units of the tolerances
 };
 
+// Fits the curve to the states (h, y) with x0 given; the scale f is searched,
+// the other coefficients come from weighted least squares, refined towards
+// the smallest largest deviation. Deviations count in units of tolerance
+// (relative ones where relative is set). With slopes (dy/dh of the states),
+// the slope of the curve enters too, relative, in units of slopeTolerance:
+// the temperature curve thus also keeps cp = 1/(dT/dh).
 ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, bool relative, double x0,
-                    double width) {
+                    double width, double tolerance = 1, const std::vector<double>* slopes = nullptr,
+                    double slopeTolerance = 1) {
     const size_t m = h.size();
-    std::vector<double> u(m), weight(m);
+    const size_t rows = slopes ? 2 * m : m;
+    std::vector<double> u(m), weight(rows), target(rows);
     for (size_t i = 0; i < m; ++i) {
         u[i] = (h[i] - x0) / width;
-        weight[i] = relative ? 1 / std::fabs(y[i]) : 1;
+        weight[i] = (relative ? 1 / std::fabs(y[i]) : 1) / tolerance;
+        target[i] = y[i];
+        if (slopes) {
+            target[m + i] = (*slopes)[i] * width;
+            weight[m + i] = 1 / (slopeTolerance * std::fabs(target[m + i]));
+        }
     }
     // Least squares at scale g; with lawson > 0, that many reweighting steps
     // towards the smallest largest deviation (the best coefficients kept).
     auto solve = [&](double g, std::vector<double>* coef, int lawson = 0) {
-        std::vector<std::vector<long double>> cols(5, std::vector<long double>(m));
+        std::vector<std::vector<long double>> cols(5, std::vector<long double>(rows));
         for (size_t i = 0; i < m; ++i) {
+            const double x = u[i];
             cols[0][i] = 1;
-            cols[1][i] = u[i];
-            cols[2][i] = u[i] * u[i];
-            cols[3][i] = u[i] * u[i] * u[i];
-            cols[4][i] = std::atan(g * u[i]);
+            cols[1][i] = x;
+            cols[2][i] = x * x;
+            cols[3][i] = x * x * x;
+            cols[4][i] = std::atan(g * x);
+            if (slopes) {
+                cols[0][m + i] = 0;
+                cols[1][m + i] = 1;
+                cols[2][m + i] = 2 * x;
+                cols[3][m + i] = 3 * x * x;
+                cols[4][m + i] = g / (1 + g * g * x * x);
+            }
         }
-        std::vector<double> extra(m, 1.0), w(weight), residual(m);
+        std::vector<double> extra(rows, 1.0), w(weight), residual(rows);
         double best = INFINITY;
         for (int step = 0; step <= lawson; ++step) {
-            for (size_t i = 0; i < m; ++i) w[i] = weight[i] * std::sqrt(extra[i]);
-            std::vector<double> c = leastSquares(cols, y, w);
+            for (size_t i = 0; i < rows; ++i) w[i] = weight[i] * std::sqrt(extra[i]);
+            std::vector<double> c = leastSquares(cols, target, w);
             double worst = 0, sum = 0;
-            for (size_t i = 0; i < m; ++i) {
-                double v = c[0] + u[i] * (c[1] + u[i] * (c[2] + u[i] * c[3])) + c[4] * std::atan(g * u[i]);
-                residual[i] = std::fabs(v - y[i]) * weight[i];
+            for (size_t i = 0; i < rows; ++i) {
+                double v = 0;
+                for (int k = 0; k < 5; ++k) v += c[k] * static_cast<double>(cols[k][i]);
+                residual[i] = std::fabs(v - target[i]) * weight[i];
                 worst = std::max(worst, residual[i]);
                 sum += extra[i] * residual[i];
             }
             if (worst < best) best = worst, *coef = c;
             if (!(sum > 0)) break;
-            for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * residual[i] / sum * m, 1e-12);
+            for (size_t i = 0; i < rows; ++i) extra[i] = std::max(extra[i] * residual[i] / sum * rows, 1e-12);
         }
         return best;
     };
@@ -251,7 +284,15 @@ ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, 
     double g = fc < fd ? std::exp(c) : std::exp(d);
     if (std::min(fc, fd) > bestErr) g = bestG;
     ArctanFit fit;
-    fit.maxError = solve(g, &coef, 40);
+    fit.score = solve(g, &coef, 40);
+    // Largest deviation of the values alone, in the caller's units.
+    double worstValue = 0;
+    for (size_t i = 0; i < m; ++i) {
+        const double x = u[i];
+        const double v = coef[0] + x * (coef[1] + x * (coef[2] + x * coef[3])) + coef[4] * std::atan(g * x);
+        worstValue = std::max(worstValue, std::fabs(v - y[i]) * weight[i] * tolerance);
+    }
+    fit.maxError = worstValue;
     fit.coefficient[0] = x0;
     fit.coefficient[1] = coef[0];
     fit.coefficient[2] = coef[1] / width;
@@ -268,7 +309,8 @@ ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, 
 // evaluates it; those states enter through Gauss-Newton steps. Relative
 // least squares in the property.
 std::vector<double> fitPolynomial(const std::vector<double>& h, const std::vector<double>& y, double origin,
-                                  double width, int count, double he, bool below, double* maxError) {
+                                  double width, int count, double he, bool below, double* maxError,
+                                  double beyondScale = 5, int lawson = 12) {
     const size_t m = h.size();
     std::vector<double> u(m), weight(m);
     std::vector<bool> outside(m);
@@ -305,34 +347,58 @@ std::vector<double> fitPolynomial(const std::vector<double>& h, const std::vecto
         double property = 1 / y0 - (u[i] - ue) * slope / (y0 * y0);
         return property * y[i] - 1;
     };
-    if (anyOutside) {
+    // Gauss-Newton steps on the weighted residuals (the tangent zone counts
+    // 1/beyondScale as much), then reweighting towards the smallest largest
+    // weighted deviation; the best coefficients are kept.
+    std::vector<double> zoneWeight(m, 1.0), extra(m, 1.0);
+    for (size_t i = 0; i < m; ++i)
+        if (outside[i]) zoneWeight[i] = 1 / beyondScale;
+    auto gaussNewton = [&](std::vector<double>& coef) {
+        std::vector<double> r(m), w(m);
+        for (size_t i = 0; i < m; ++i) w[i] = zoneWeight[i] * std::sqrt(extra[i]);
+        auto cost = [&](const std::vector<double>& trial) {
+            double sum = 0;
+            for (size_t i = 0; i < m; ++i) {
+                const double e = residual(trial, i) * w[i];
+                sum += e * e;
+            }
+            return sum;
+        };
         for (int iteration = 0; iteration < 30; ++iteration) {
-            // Jacobian of the residuals by coefficient, then one step.
-            std::vector<double> r(m), one(m, 1.0);
-            for (size_t i = 0; i < m; ++i) r[i] = -residual(c, i);
+            for (size_t i = 0; i < m; ++i) r[i] = -residual(coef, i);
             for (int k = 0; k < count; ++k) {
-                std::vector<double> shifted(c);
-                double step = 1e-7 * std::max(std::fabs(c[k]), 1e-3 * std::fabs(c[0]));
+                std::vector<double> shifted(coef);
+                double step = 1e-7 * std::max(std::fabs(coef[k]), 1e-3 * std::fabs(coef[0]));
                 shifted[k] += step;
                 for (size_t i = 0; i < m; ++i) cols[k][i] = (residual(shifted, i) + r[i]) / step;
             }
-            std::vector<double> delta = leastSquares(cols, r, one);
-            double before = 0;
-            for (size_t i = 0; i < m; ++i) before += r[i] * r[i];
+            std::vector<double> delta = leastSquares(cols, r, w);
+            const double before = cost(coef);
             bool improved = false;
             for (double scale = 1; scale > 1e-3 && !improved; scale *= 0.5) {
-                std::vector<double> next(c);
+                std::vector<double> next(coef);
                 for (int k = 0; k < count; ++k) next[k] += scale * delta[k];
-                double after = 0;
-                for (size_t i = 0; i < m; ++i) {
-                    double e = residual(next, i);
-                    after += e * e;
-                }
-                if (after < before) c = next, improved = true;
+                if (cost(next) < before) coef = next, improved = true;
             }
             if (!improved) break;
         }
+    };
+    std::vector<double> best = c;
+    double bestWorst = INFINITY;
+    for (int round = 0; round < (anyOutside ? 12 : 1) + lawson; ++round) {
+        if (anyOutside || round > 0) gaussNewton(c);
+        double worst = 0, sum = 0;
+        std::vector<double> e(m);
+        for (size_t i = 0; i < m; ++i) {
+            e[i] = std::fabs(residual(c, i)) * zoneWeight[i];
+            worst = std::max(worst, e[i]);
+            sum += extra[i] * e[i];
+        }
+        if (worst < bestWorst) bestWorst = worst, best = c;
+        if (!(sum > 0)) break;
+        for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * e[i] / sum * m, 1e-12);
     }
+    c = best;
     *maxError = 0;
     for (size_t i = 0; i < m; ++i) *maxError = std::max(*maxError, std::fabs(residual(c, i)));
     for (int k = 0; k < count; ++k) c[k] /= std::pow(width, k);
@@ -372,17 +438,41 @@ FittedSet fitSet(const SetSpec& spec) {
     std::vector<double>& P = out.pressures;
     P.resize(np);
     const double lnLo = std::log(spec.pLow), lnC = std::log(p_c);
-    // ln p = lnLo + (lnC - lnLo) (1 - (1 - t)^k), t = i/E; k = 2 unless an
-    // anchored isobar fixes it.
-    double k = 2;
+    // Isobars equally spaced in the integral of a density in ln p:
+    //   1 + crowd / (1 - p/p_c + 0.03) + lowest exp(-(ln p - ln p_0) / w),
+    // crowding towards p_c and, with lowest > 0, at the lowest pressures
+    // (the band below isobar 1 is extrapolated from isobars 1 and 2); w is
+    // two mean spacings.
+    auto place = [&](double crowd) {
+        const int steps = 20000;
+        const double w = 2 * (lnC - lnLo) / E;
+        std::vector<double> F(steps + 1, 0.0);
+        auto density = [&](double u) {
+            return 1 + crowd / (1 - std::exp(u - lnC) + 0.03) + spec.lowestDensity * std::exp(-(u - lnLo) / w);
+        };
+        const double du = (lnC - lnLo) / steps;
+        for (int k = 1; k <= steps; ++k)
+            F[k] = F[k - 1] + 0.5 * du * (density(lnLo + (k - 1) * du) + density(lnLo + k * du));
+        std::vector<double> out(E + 1);
+        int k = 0;
+        for (int i = 0; i <= E; ++i) {
+            const double want = F[steps] * i / E;
+            while (k < steps - 1 && F[k + 1] < want) ++k;
+            const double t = (want - F[k]) / (F[k + 1] - F[k]);
+            out[i] = std::exp(lnLo + (k + t) * du);
+        }
+        return out;
+    };
+    double crowd = spec.crowd;
     if (spec.anchorIndex > 0) {
+        // ln p = lnLo + (lnC - lnLo) (1 - (1 - i/E)^k), k from the anchor.
         const double t = double(spec.anchorIndex) / E;
         const double target = (std::log(spec.anchorPressure) - lnLo) / (lnC - lnLo);
-        k = std::log(1 - target) / std::log(1 - t);
-    }
-    for (int i = 0; i <= E; ++i) {
-        double t = double(i) / E;
-        P[i] = std::exp(lnLo + (lnC - lnLo) * (1 - std::pow(1 - t, k)));
+        const double k = std::log(1 - target) / std::log(1 - t);
+        for (int i = 0; i <= E; ++i) P[i] = std::exp(lnLo + (lnC - lnLo) * (1 - std::pow(1 - double(i) / E, k)));
+    } else {
+        std::vector<double> sub = place(crowd);
+        for (int i = 0; i <= E; ++i) P[i] = sub[i];
     }
     if (spec.anchorIndex > 0) P[spec.anchorIndex] = spec.anchorPressure;
     P[0] = spec.pLow;
@@ -474,15 +564,17 @@ FittedSet fitSet(const SetSpec& spec) {
         const double hR1 = vap.first, hR2 = vap.second, hL1 = liq.first, hL2 = liq.second;
         // At the lowest isobars the liquid range may shrink to nothing: the
         // curves then reach a little into the subcooled liquid. Where one of
-        // the three lowest isobars has no liquid at all (no state at T_low,
+        // the lowest isobars (the lowest eighth of the subcritical ones, at
+        // least three) has no liquid at all (no state at T_low,
         // or it meets the bubble line at T_low or below; with
         // copyNarrowLiquid, a range narrower than minWidth), its liquid slots
         // take the curves of the next isobar that has them.
         const double hSubcooled = src.enthalpy(p, out.T_low);
         const double hLow = std::min(hSubcooled, bL - 0.005 * (g.h_max - g.h_min));
-        if (!std::isfinite(hLow) && j > 2)
+        const int lowBand = std::max(3, E / 8);
+        if (!std::isfinite(hLow) && j >= lowBand)
             throw Failure(std::string(spec.name) + ": isobar " + std::to_string(j) + ": no liquid range");
-        const bool noLiquid = j <= 2 && !(hSubcooled < bL - (spec.copyNarrowLiquid ? minWidth : 0.0));
+        const bool noLiquid = j < lowBand && !(hSubcooled < bL - (spec.copyNarrowLiquid ? minWidth : 0.0));
         if (noLiquid) collapsed.push_back(j);
 
         // Fit ranges [lo, hi] per slot for the arctan and the transport families,
@@ -530,7 +622,7 @@ FittedSet fitSet(const SetSpec& spec) {
                 throw Failure(where(0) + ": too few states");
             Samples sa = sample(src, p, arc[r].lo, arc[r].hi, n);
             if (!allFinite(sa)) {
-                if (j > 2) throw Failure(where(0) + ": the source gives no state");
+                if (j >= lowBand) throw Failure(where(0) + ": the source gives no state");
                 // The lowest isobars of a set whose liquid ends at its triple
                 // point take the curves of the next isobar that has states.
                 copied[r].push_back(j);
@@ -543,8 +635,22 @@ FittedSet fitSet(const SetSpec& spec) {
                     const Source::State& s = sa.state[i];
                     y[i] = family == 0 ? s.T : family == 1 ? s.v : family == 2 ? s.s : s.inverseKappa;
                 }
-                ArctanFit fit =
-                    fitArctan(sa.h, y, family == 1 || family == 4, arc[r].lo, arc[r].hi - arc[r].lo);
+                // Deviations in units of the accuracy targets; the arctan
+                // centred where it fits best among nine places in and around
+                // the range (the steep part lies at saturation or at the
+                // pseudo-critical line, at either end of the range).
+                const double tolerance[5] = {0.1, 0.005, 1, 0, 0.03};
+                const double width = arc[r].hi - arc[r].lo;
+                std::vector<double> slopes(n);
+                for (int i = 0; i < n; ++i) slopes[i] = 1 / sa.state[i].cp;
+                ArctanFit fit{};
+                fit.score = INFINITY;
+                for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+                    const double x0 = arc[r].lo + at * width;
+                    ArctanFit trial = fitArctan(sa.h, y, family == 1 || family == 4, x0, width, tolerance[family],
+                                                family == 0 ? &slopes : nullptr, 0.03);
+                    if (trial.score < fit.score) fit = trial;
+                }
                 for (double c : fit.coefficient)
                     if (!std::isfinite(c)) throw Failure(where(family) + ": the fit did not converge");
                 out.worst[family][r] = std::max(out.worst[family][r], fit.maxError);
@@ -563,7 +669,7 @@ FittedSet fitSet(const SetSpec& spec) {
                 const int count = family == 3 ? 6 : 10;
                 double err;
                 std::vector<double> c = fitPolynomial(st.h, y, tr[r].origin, tr[r].hi - tr[r].lo, count, tr[r].edge,
-                                                      tr[r].below, &err);
+                                                      tr[r].below, &err, family == 3 ? 40 : 10);
                 for (double v : c)
                     if (!std::isfinite(v)) throw Failure(where(family) + ": the fit did not converge");
                 out.worst[family][r] = std::max(out.worst[family][r], err);
@@ -590,6 +696,167 @@ FittedSet fitSet(const SetSpec& spec) {
     return out;
 }
 
+
+// ---- Deviations of a fitted set from its source, per zone ----
+// The states are those of the accuracy check: the midpoints between
+// neighbouring isobars outside 0.95 p_c < p < 1.1 p_c, ten enthalpies per
+// side from T_triple + 2 K to h_max, at least 1 kJ/kg from saturation.
+// Zones, first match wins: beyond the outer transport boundaries (the two
+// transport families only), the band extrapolated from isobars 1 and 2
+// (p below isobar 1), the edges of the left-out band around p_c
+// (edgeLow p_c <= p < p_c, p_c < p <= edgeHigh p_c), then liquid, vapour and
+// supercritical.
+enum Zone { ZONE_LIQUID, ZONE_VAPOUR, ZONE_SUPERCRITICAL, ZONE_BELOW_PC, ZONE_ABOVE_PC, ZONE_LOWEST, ZONE_BEYOND, ZONES };
+const char* zoneName[ZONES] = {"liquid", "vapour", "supercritical", "0.85-0.95 p_c", "1.1-1.25 p_c", "lowest isobars",
+                               "beyond transport boundary"};
+const double edgeLow = 0.85, edgeHigh = 1.25;
+// Measured families: T (K), density, s (J/(kg K)), cp, kappa, lambda, nu.
+const int MEASURED = 7;
+const char* measuredName[MEASURED] = {"T", "density", "s", "cp", "kappa", "lambda", "nu"};
+const double target[MEASURED] = {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.02};
+
+struct Deviations {
+    double worst[ZONES][MEASURED] = {};
+    double whereP[ZONES][MEASURED] = {}, whereH[ZONES][MEASURED] = {};
+    bool seen[ZONES][MEASURED] = {};
+};
+
+// Outer transport boundary of the side of (p, h), NaN in the two-phase region.
+bool beyondTransportBoundary(const GeneralData& g, double p_c, double h_c, double h_l, double h_v, double p, double h) {
+    const Vedur::RTRegion r = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, h, true);
+    return r.code == Vedur::RT_REGION_BELOW_L2 || r.code == Vedur::RT_REGION_ABOVE_R2;
+}
+
+Deviations measure(const FittedSet& f, const Source& src) {
+    const SetSpec& spec = *f.spec;
+    const GeneralData& g = spec.general;
+    Vedur::RTDataSet set{&g, f.pressures.data(), f.sat.data(), {}};
+    for (int fam = 0; fam < 6; ++fam)
+        for (int r = 0; r < 4; ++r) set.curves[fam][r] = f.curves[fam][spec.ownL2 ? r : std::min(r, 2)].data();
+    RTRefrigerant* rec = Vedur::bindRTRefrigerant(set);
+    if (!rec) throw Failure(std::string(spec.name) + ": no record for the check");
+    const int E = spec.nSat - 1;
+    const double p_c = f.pressures[E], h_c = f.sat[E];
+    double p_t, T_t;
+    RT_triplePoint_(&p_t, &T_t, rec);
+    Deviations dev;
+    for (int j = 0; j + 1 < spec.nP; ++j) {
+        const double p = 0.5 * (f.pressures[j] + f.pressures[j + 1]);
+        if (p > 0.95 * p_c && p < 1.1 * p_c) continue;
+        const double hLow = src.enthalpy(p, T_t + 2);
+        double sides[2][2];
+        int nSides = 0;
+        double h_l = h_c, h_v = h_c;
+        if (p < p_c) {
+            double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec, p);
+            if (h_l - 1000 > hLow) sides[nSides][0] = hLow, sides[nSides++][1] = h_l - 1000;
+            sides[nSides][0] = h_v + 1000, sides[nSides++][1] = g.h_max;
+        } else {
+            sides[nSides][0] = hLow, sides[nSides++][1] = g.h_max;
+        }
+        for (int side = 0; side < nSides; ++side)
+            for (int k = 0; k < 10; ++k) {
+                const double h = sides[side][0] + (sides[side][1] - sides[side][0]) * k / 9.0;
+                double d, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, dxi[2] = {0, 0}, w, gamma, Pr, lambda, eta,
+                    sigma;
+                Vedur_VLEFluid_properties_phxi(p, h, nullptr, src.object, &d, &s, &T);
+                Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, src.object, &q, &cp, &cv, &beta, &kappa,
+                                                         &drhodp, &drhodh, dxi, &w, &gamma);
+                Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, src.object, &Pr, &lambda, &eta, &sigma);
+                double rT, rcp, rv, rdvdh, rs, rkappa, rlambda, rnu;
+                RT_Temperature_specificHeatCapacity(&rT, &rcp, rec, p, h);
+                RT_specificVolume_dvdh(&rv, &rdvdh, rec, p, h);
+                RT_specificEntropy(&rs, rec, p, h);
+                RT_compressibility(&rkappa, rec, p, h);
+                RT_thermalConductivity(&rlambda, rec, p, h);
+                RT_kinematicViscosity(&rnu, rec, p, h);
+                const double e[MEASURED] = {std::fabs(rT - T),       std::fabs(1 / (rv * d) - 1),
+                                            std::fabs(rs - s),       std::fabs(rcp / cp - 1),
+                                            std::fabs(rkappa / kappa - 1), std::fabs(rlambda / lambda - 1),
+                                            std::fabs(rnu * d / eta - 1)};
+                Zone zone = p < f.pressures[1]        ? ZONE_LOWEST
+                            : p < p_c && p >= edgeLow * p_c ? ZONE_BELOW_PC
+                            : p > p_c && p <= edgeHigh * p_c ? ZONE_ABOVE_PC
+                            : p > p_c                  ? ZONE_SUPERCRITICAL
+                            : h < h_l                  ? ZONE_LIQUID
+                                                       : ZONE_VAPOUR;
+                const bool beyond = beyondTransportBoundary(g, p_c, h_c, h_l, h_v, p, h);
+                const int families = T < spec.transportTmin ? 5 : MEASURED;
+                for (int fam = 0; fam < families; ++fam) {
+                    const int z = fam >= 5 && beyond ? ZONE_BEYOND : zone;
+                    dev.seen[z][fam] = true;
+                    if (!(e[fam] <= dev.worst[z][fam]))
+                        dev.worst[z][fam] = e[fam], dev.whereP[z][fam] = p, dev.whereH[z][fam] = h;
+                }
+            }
+    }
+    destroyRTRefrigerant(rec);
+    return dev;
+}
+
+// The bound a check asserts: the target where it is met, else the measured
+// deviation with a 10 % margin, rounded up to two significant digits.
+double boundOf(const Deviations& d, int z, int fam) {
+    if (!d.seen[z][fam] || d.worst[z][fam] <= target[fam]) return target[fam];
+    const double x = 1.1 * d.worst[z][fam];
+    const double unit = std::pow(10.0, std::floor(std::log10(x)) - 1);
+    return std::ceil(x / unit) * unit;
+}
+
+// The bounds as a table of the check (one row per zone) and as the rows of
+// the documentation's table.
+std::string boundTables(const SetSpec& s, const Deviations& d) {
+    std::string o = std::string("bounds of ") + s.name + ":\n";
+    char buffer[96];
+    for (int z = 0; z < ZONES; ++z) {
+        o += "    {";
+        for (int fam = 0; fam < MEASURED; ++fam) {
+            std::snprintf(buffer, sizeof buffer, "%s%.2g", fam ? ", " : "", boundOf(d, z, fam));
+            o += buffer;
+        }
+        o += std::string("},  // ") + zoneName[z] + "\n";
+    }
+    for (int z = 0; z < ZONES; ++z) {
+        o += std::string("| ") + zoneName[z];
+        for (int fam = 0; fam < MEASURED; ++fam) {
+            const double b = boundOf(d, z, fam);
+            if (!d.seen[z][fam])
+                o += " | -";
+            else if (b == target[fam])
+                o += " | ok";
+            else {
+                std::snprintf(buffer, sizeof buffer, " | %.2g%s", fam == 0 || fam == 2 ? b : 100 * b,
+                              fam == 0 ? " K" : fam == 2 ? "" : " %");
+                o += buffer;
+            }
+        }
+        o += " |\n";
+    }
+    return o;
+}
+
+// One line per zone: the largest deviation of each family ("-" where the
+// zone has no state), a star where it misses the target.
+std::string zoneTable(const Deviations& d, const char* lead) {
+    std::string o;
+    char buffer[64];
+    for (int z = 0; z < ZONES; ++z) {
+        std::snprintf(buffer, sizeof buffer, "%s%-26s", lead, zoneName[z]);
+        o += buffer;
+        for (int fam = 0; fam < MEASURED; ++fam) {
+            if (!d.seen[z][fam])
+                std::snprintf(buffer, sizeof buffer, " %9s", "-");
+            else
+                std::snprintf(buffer, sizeof buffer, " %8.2g%c", d.worst[z][fam] * (fam == 0 || fam == 2 ? 1 : 100),
+                              d.worst[z][fam] > target[fam] ? '*' : ' ');
+            o += buffer;
+        }
+        o += "\n";
+    }
+    return o;
+}
+
 void writeArray(std::ostream& o, const std::string& name, const std::vector<double>& v, int perLine = 4) {
     o << "const double " << name << "[" << v.size() << "] = {";
     char buffer[40];
@@ -601,7 +868,7 @@ void writeArray(std::ostream& o, const std::string& name, const std::vector<doub
     o << "\n};\n";
 }
 
-std::string render(const FittedSet& f) {
+std::string render(const FittedSet& f, const Deviations& d) {
     const SetSpec& s = *f.spec;
     const GeneralData& g = s.general;
     VLEFluidInformation info;
@@ -624,6 +891,10 @@ std::string render(const FittedSet& f) {
         }
         o << "\n";
     }
+    o << "// Largest deviations from the source at the check states per zone (T in K,\n"
+      << "// s in J/(kg K), the others in %; * misses the target):\n"
+      << "//                              T   density         s        cp     kappa    lambda        nu\n"
+      << zoneTable(d, "//   ");
     o << f.notes;
     o << "#include \"realtime/RTRefrigerant.h\"\n\nnamespace Vedur {\n\nnamespace {\n\n";
     char buffer[512];
@@ -657,26 +928,54 @@ std::string render(const FittedSet& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <data folder> [set ...]\n", argv[0]);
+    int first = 1;
+    const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
+    if (check) ++first;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: %s [--check] <data folder> [set ...]\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = argv[first];
     std::vector<const SetSpec*> chosen;
     for (const SetSpec& s : sets) {
-        bool take = argc == 2;
-        for (int i = 2; i < argc; ++i) take = take || std::strcmp(argv[i], s.key) == 0;
+        bool take = argc == first + 1;
+        for (int i = first + 1; i < argc; ++i) take = take || std::strcmp(argv[i], s.key) == 0;
         if (take) chosen.push_back(&s);
     }
     std::vector<std::pair<std::string, std::string>> files;
     try {
         for (const SetSpec* s : chosen) {
             std::fprintf(stderr, "fitting %s from %s\n", s->name, s->medium);
-            files.emplace_back(folder + "/" + s->prefix + "Data.cpp", render(fitSet(*s)));
+            FittedSet fitted = fitSet(*s);
+            Source src(s->medium);
+            const Deviations d = measure(fitted, src);
+            std::fprintf(stderr, "%s", zoneTable(d, "  ").c_str());
+            for (int z = 0; z < ZONES; ++z)
+                for (int fam = 0; fam < MEASURED; ++fam)
+                    if (d.seen[z][fam] && d.worst[z][fam] > target[fam])
+                        std::fprintf(stderr, "  %s, zone %s, family %s: %.3g beyond the target %g (p %.8g Pa, h %.8g J/kg)\n",
+                                     s->name, zoneName[z], measuredName[fam], d.worst[z][fam], target[fam],
+                                     d.whereP[z][fam], d.whereH[z][fam]);
+            std::fprintf(stderr, "%s", boundTables(*s, d).c_str());
+            files.emplace_back(folder + "/" + s->prefix + "Data.cpp", render(fitted, d));
         }
     } catch (const Failure& e) {
         std::fprintf(stderr, "realtime_fit: %s; no file written\n", e.what());
         return 1;
+    }
+    if (check) {
+        // Compares the fresh sets with the files in the folder.
+        int differ = 0;
+        for (const auto& file : files) {
+            std::ifstream in(file.first, std::ios::binary);
+            std::ostringstream old;
+            old << in.rdbuf();
+            if (!in || old.str() != file.second) {
+                std::fprintf(stderr, "%s differs from a fresh fit\n", file.first.c_str());
+                ++differ;
+            }
+        }
+        return differ ? 1 : 0;
     }
     for (const auto& file : files) {
         std::ofstream out(file.first);
