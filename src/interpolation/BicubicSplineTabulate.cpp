@@ -389,6 +389,7 @@ void BicubicSplineInterpolationSolver::tabulateSpline() {
     checkCellAlgebra(defaultProperties ? &defaultProperties->functions : nullptr);
     tlog_c("Calculating spline coefficents\n");
     buildGrids();
+    packCells();
 }
 
 void BicubicTableSet::buildGrids() {
