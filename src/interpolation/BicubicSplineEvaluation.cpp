@@ -74,7 +74,8 @@ double columnCoordinate(double x, double x0, double xEnd, int n) {
     return clampedColumn((x - x0) * (n - 1) / (xEnd - x0), n);
 }
 
-int cellColumn(double c, int n) { return std::min(static_cast<int>(std::floor(c)), n - 2); }
+// Cell of a column coordinate (never negative: the conversion is the floor).
+int cellColumn(double c, int n) { return std::min(static_cast<int>(c), n - 2); }
 
 }  // namespace
 
