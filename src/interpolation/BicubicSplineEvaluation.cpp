@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interpolation/BicubicPackedCells.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
@@ -32,11 +33,12 @@ double usableValue(double x) {
 double fractionalRow(const BicubicTableSet& s, double p) { return (std::log(p) - s.logPMin) / s.logPressureStep; }
 
 // Row of a fractional row E: its floor, clamped to 0 .. pressureSteps - 1
-// while still a double.
+// while still a double (the conversion truncates, which is the floor of a
+// positive E).
 int rowOfFraction(const BicubicTableSet& s, double E) {
     if (!(E > 0)) return 0;
     if (E >= s.pressureSteps - 1) return s.pressureSteps - 1;
-    return static_cast<int>(std::floor(E));
+    return static_cast<int>(E);
 }
 int rowOf(const BicubicTableSet& s, double p) { return rowOfFraction(s, fractionalRow(s, p)); }
 
@@ -47,13 +49,15 @@ double rowWeight(const BicubicTableSet& s, int row, double p) {
 }
 
 // Mean of two row arrays interpolated at the fractional row E of a pressure:
-// rows k, k + 1 and weight f of m = min(E, pressureSteps).
+// rows k, k + 1 and weight f of m = min(E, pressureSteps), k = ceil(m) - 1
+// (a whole m takes the row below it with f = 1).
 double meanOrigin(const BicubicTableSet& s, const std::vector<double>& a, const std::vector<double>& b, double E) {
     const double m = std::min(E, static_cast<double>(s.pressureSteps));
     size_t k = 0;
     double f = 0;
     if (m > 0) {
-        k = static_cast<size_t>(std::max(std::ceil(m) - 1, 0.0));
+        k = static_cast<size_t>(m);  // the floor of a positive m
+        if (static_cast<double>(k) == m) --k;
         f = m - static_cast<double>(k);
     }
     return 0.5 * ((a[k] + (a[k + 1] - a[k]) * f) + (b[k] + (b[k + 1] - b[k]) * f));
@@ -62,13 +66,16 @@ double meanOrigin(const BicubicTableSet& s, const std::vector<double>& a, const 
 // Column coordinate of x on a row running from x0 (column 0) to xEnd
 // (column n - 1): never inside the dome (below 0), and extended beyond the
 // end by at most the table's width.
-double columnCoordinate(double x, double x0, double xEnd, int n) {
-    const double c = (x - x0) * (n - 1) / (xEnd - x0);
+double clampedColumn(double c, int n) {
     if (!(c > 0)) return 0;
     return std::min(c, 2.0 * (n - 1));
 }
+double columnCoordinate(double x, double x0, double xEnd, int n) {
+    return clampedColumn((x - x0) * (n - 1) / (xEnd - x0), n);
+}
 
-int cellColumn(double c, int n) { return std::min(static_cast<int>(std::floor(c)), n - 2); }
+// Cell of a column coordinate (never negative: the conversion is the floor).
+int cellColumn(double c, int n) { return std::min(static_cast<int>(c), n - 2); }
 
 }  // namespace
 
@@ -98,6 +105,21 @@ double BicubicSplineInterpolationSolver::originValue(const std::vector<double>& 
     if (p >= pCrit) return origin[static_cast<size_t>(criticalRow)];
     double h = origin[static_cast<size_t>(criticalRow)];
     if (criticalRow > 0) NR_splint(rowPressure.data(), origin.data(), second.data(), criticalRow + 1, p, &h);
+    return h;
+}
+
+double BicubicSplineInterpolationSolver::originValueInRow(const std::vector<double>& origin,
+                                                          const std::vector<double>& second, double p,
+                                                          int row) const {
+    if (origin.empty() || second.empty()) return -1;
+    if (p >= pCrit || criticalRow == 0) return origin[static_cast<size_t>(criticalRow)];
+    // The spline's interval of p is the one the search would find: the
+    // highest row at or below p among rows 0 .. criticalRow - 1.
+    const int k = std::min(row, criticalRow - 1);
+    const double* x = rowPressure.data();
+    if ((k > 0 && p < x[k]) || (k + 1 < criticalRow && !(p < x[k + 1]))) return originValue(origin, second, p);
+    double h;
+    NR_splint_index(x, origin.data(), second.data(), k, p, &h);
     return h;
 }
 
@@ -173,7 +195,32 @@ double BicubicSplineInterpolationSolver::s_REnd_p(double p) const {
 
 // ---------------------------------------------------------------- single phase
 
-void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double* xi,
+BicubicPressureRow& BicubicSplineInterpolationSolver::pressureRow(RefrigerantProperties* r, double pe,
+                                                                  BicubicPressureRow& scratch) const {
+    // Records are those of ConstructProperties; with packed tables they keep
+    // the quantities of their last pressure.
+    BicubicPressureRow& kept = packedGeneration_ != 0 ? static_cast<BicubicTableRecord*>(r)->kept : scratch;
+    if (packedGeneration_ != 0 && kept.generation == packedGeneration_ && kept.pressure == pe) return kept;
+    const double E = fractionalRow(*this, pe);
+    kept.generation = packedGeneration_;
+    kept.pressure = pe;
+    kept.row = rowOfFraction(*this, E);
+    kept.weight = rowWeight(*this, kept.row, pe);
+    kept.split = meanOrigin(*this, leftEnthalpyOrigin, rightEnthalpyOrigin, E);
+    kept.originKnown[0] = kept.originKnown[1] = false;
+    return kept;
+}
+
+void BicubicSplineInterpolationSolver::originOfSide(BicubicPressureRow& kept, bool right) const {
+    if (kept.originKnown[right]) return;
+    const double h0 = right ? originValueInRow(rightEnthalpyOrigin, rightEnthalpyOrigin_2, kept.pressure, kept.row)
+                            : originValueInRow(leftEnthalpyOrigin, leftEnthalpyOrigin_2, kept.pressure, kept.row);
+    kept.origin[right] = h0;
+    kept.columnScale[right] = ((right ? rightColumnCount : leftColumnCount) - 1) / ((right ? hMax : hMin) - h0);
+    kept.originKnown[right] = true;
+}
+
+void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*,
                                                                 RefrigerantProperties* r) {
     r->p = p;
     r->h = h;
@@ -184,23 +231,37 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
         r->nu = r->drhodp_hxi = r->drhodh_pxi = r->gamma = -1;
         return;
     }
-    // The logarithm of the pressure is taken once for the split and the row.
+    // The logarithm of the pressure gives the row, its weight, the side
+    // split and the interval of the origin spline; one cell search serves
+    // all properties. With packed tables the record keeps these for its
+    // pressure.
     const double pe = usablePressure(p, pMin, pMax);
     const double he = usableValue(h);
-    const double E = fractionalRow(*this, pe);
-    const bool right = he > meanOrigin(*this, leftEnthalpyOrigin, rightEnthalpyOrigin, E);
-    const double h0 = right ? h_dew_pxi(pe, xi, r) : h_bubble_pxi(pe, xi, r);
+    BicubicPressureRow scratch;
+    BicubicPressureRow& kept = pressureRow(r, pe, scratch);
+    const bool right = he > kept.split;
+    const int row = kept.row;
     const int n = right ? rightColumnCount : leftColumnCount;
-    const double c = columnCoordinate(he, h0, right ? hMax : hMin, n);
+    originOfSide(kept, right);
+    const double c = clampedColumn((he - kept.origin[right]) * kept.columnScale[right], n);
     const int col = cellColumn(c, n);
-    const int row = rowOfFraction(*this, E);
-    const double t = rowWeight(*this, row, pe), u = c - col;
-    double v[kBicubicTableCount];
-    for (int k = 0; k < kBicubicTableCount; ++k) {
-        const BicubicTablePair& pair = bicubicTablePairs[k];
-        v[k] = bicubicCellValue((this->*(right ? pair.rightGrid : pair.leftGrid)).cell(row, col), t, u);
+    const double t = kept.weight, u = c - col;
+    double v[kPackedStride];
+    const std::vector<double>& packed = right ? packedRight_ : packedLeft_;
+    if (!packed.empty()) {
+        const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(n - 1) + static_cast<size_t>(col);
+        packedCellValues(packed.data() + cell * kPackedCell, t, u, v);
+    } else {
+        for (int k = 0; k < kBicubicTableCount; ++k) {
+            const BicubicTablePair& pair = bicubicTablePairs[k];
+            v[k] = bicubicCellValue((this->*(right ? pair.rightGrid : pair.leftGrid)).cell(row, col), t, u);
+        }
     }
-    const double T = v[0], d = 1 / v[1], cp = 1 / v[3], beta = v[4], kappa = 1 / v[5];
+    // The stored v, 1/cp and 1/kappa serve directly where their inverses
+    // would be divided by, so that only the three inversions and the ratio
+    // gamma divide.
+    const double T = v[0], d = 1 / v[1], cpInv = v[3], cp = 1 / cpInv, beta = v[4], kappaInv = v[5],
+                 kappa = 1 / kappaInv;
     r->T = T;
     r->d = d;
     r->s = v[2];
@@ -211,12 +272,12 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     r->eta = v[7];
     r->lambda = v[8];
     r->nu = r->eta / d;
-    const double vol = d > 1e-12 ? 1 / d : 1e12;
-    r->drhodp_hxi = d * d * (vol * kappa * cp + beta * vol * vol - T * beta * beta * vol * vol) / cp;
-    r->drhodh_pxi = -d * d * beta * vol / cp;
+    const double vol = d > 1e-12 ? v[1] : 1e12;
+    r->drhodp_hxi = d * d * (vol * kappa * cp + beta * vol * vol - T * beta * beta * vol * vol) * cpInv;
+    r->drhodh_pxi = -d * d * beta * vol * cpInv;
     // cv = cp - T v beta^2 / kappa, and the ratio cp/cv from the density
     // derivatives, so that no field keeps the previous state's value.
-    r->cv = cp - T * vol * beta * beta / kappa;
+    r->cv = cp - T * vol * beta * beta * kappaInv;
     r->gamma = kappa * d * d / (r->drhodp_hxi * d + r->drhodh_pxi);
     if (r->computeTransportProperties && (r->nu < 0 || r->lambda < 0))
         r->error_Class("BicubicSplineInterpolationSolver::compute1PProperties_phxi",
@@ -284,27 +345,57 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
     // Below the critical row: the values of the getters, with the row and
     // the pressure weight found once for all column-0 edges.
     r->p_bubble = r->p_dew = p;
-    const int row = rowOf(*this, limitLinearPressure(pe, pMin, pMax, pInnerLow, pInnerHigh));
-    const double t = rowWeight(*this, row, pe);
-    const auto edge = [&](const CellGrid& G) { return bicubicCellValue(G.cell(row, 0), t, 0.0); };
-    r->d_bubble = 1 / edge(leftVCMatrix);
-    r->h_bubble = originValue(leftEnthalpyOrigin, leftEnthalpyOrigin_2, pe);
-    r->T_bubble = edge(leftTCMatrix);
-    r->s_bubble = edge(leftSCMatrix);
-    r->cp_bubble = 1 / edge(leftCpInvCMatrix);
-    r->beta_bubble = edge(leftBetaCMatrix);
-    r->kappa_bubble = 1 / edge(leftKappaInvCMatrix);
-    r->eta_l = edge(leftEtaCMatrix);
-    r->lambda_l = edge(leftLambdaCMatrix);
-    r->T_dew = edge(rightTCMatrix);
-    r->d_dew = 1 / edge(rightVCMatrix);
-    r->h_dew = originValue(rightEnthalpyOrigin, rightEnthalpyOrigin_2, pe);
-    r->s_dew = edge(rightSCMatrix);
-    r->cp_dew = 1 / edge(rightCpInvCMatrix);
-    r->beta_dew = edge(rightBetaCMatrix);
-    r->kappa_dew = 1 / edge(rightKappaInvCMatrix);
-    r->eta_v = edge(rightEtaCMatrix);
-    r->lambda_v = edge(rightLambdaCMatrix);
+    // Inside the inner pressures the row is that of the state at p: the
+    // record keeps it, with both origins, for the states that follow.
+    const double limited = limitLinearPressure(pe, pMin, pMax, pInnerLow, pInnerHigh);
+    BicubicPressureRow scratch;
+    BicubicPressureRow* kept = nullptr;
+    if (limited == pe) {
+        kept = &pressureRow(r, pe, scratch);
+        originOfSide(*kept, false);
+        originOfSide(*kept, true);
+    }
+    const int row = kept ? kept->row : rowOf(*this, limited);
+    const double t = kept ? kept->weight : rowWeight(*this, row, pe);
+    // Edges in the order of the packed edge rows: the nine left, then the
+    // nine right grids.
+    double e[kPackedEdgeCount];
+    if (!packedEdges_.empty()) {
+        packedEdgeValues(packedEdges_.data() + static_cast<size_t>(row) * kPackedEdgeRow, t, e);
+    } else {
+        for (int m = 0; m < kPackedEdgeCount; ++m) {
+            const BicubicTablePair& pair = bicubicTablePairs[m % kBicubicTableCount];
+            e[m] = bicubicCellValue((this->*(m < kBicubicTableCount ? pair.leftGrid : pair.rightGrid)).cell(row, 0),
+                                    t, 0.0);
+        }
+    }
+    // The saturated state of each side from its nine edges and its origin.
+    struct SideFields {
+        double RefrigerantProperties::*T, RefrigerantProperties::*d, RefrigerantProperties::*s,
+            RefrigerantProperties::*cp, RefrigerantProperties::*beta, RefrigerantProperties::*kappa,
+            RefrigerantProperties::*eta, RefrigerantProperties::*lambda, RefrigerantProperties::*h;
+    };
+    using RP = RefrigerantProperties;
+    static constexpr SideFields sides[2] = {
+        {&RP::T_bubble, &RP::d_bubble, &RP::s_bubble, &RP::cp_bubble, &RP::beta_bubble, &RP::kappa_bubble, &RP::eta_l,
+         &RP::lambda_l, &RP::h_bubble},
+        {&RP::T_dew, &RP::d_dew, &RP::s_dew, &RP::cp_dew, &RP::beta_dew, &RP::kappa_dew, &RP::eta_v, &RP::lambda_v,
+         &RP::h_dew}};
+    for (int side = 0; side < 2; ++side) {
+        const SideFields& f = sides[side];
+        const double* edge = e + side * kBicubicTableCount;
+        r->*f.T = edge[0];
+        r->*f.d = 1 / edge[1];
+        r->*f.s = edge[2];
+        r->*f.cp = 1 / edge[3];
+        r->*f.beta = edge[4];
+        r->*f.kappa = 1 / edge[5];
+        r->*f.eta = edge[7];
+        r->*f.lambda = edge[8];
+        r->*f.h = kept ? kept->origin[side]
+                       : side == 0 ? originValueInRow(leftEnthalpyOrigin, leftEnthalpyOrigin_2, pe, row)
+                                   : originValueInRow(rightEnthalpyOrigin, rightEnthalpyOrigin_2, pe, row);
+    }
 }
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,

@@ -94,8 +94,8 @@ FluidSolver* BicubicSplineInterpolationSolver::construct(const SolverConstructio
 BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string mediumWord, std::string libraryWord,
                                                                    std::string optionText, int ncIn,
                                                                    const CallbackFunctions* callbacks)
-    : SplitTableSolver(kClassName, std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn,
-                       callbacks) {
+    : SplitTableSolver(kClassName, std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn) {
+    makeDefaultRecord(callbacks);
     const bool create = mediumName == "CREATEBICUBICSPLINE";
     if (create || mediumName == "LOADBICUBICSPLINE") {
         const char* dataPath = Gb_getDataPath();

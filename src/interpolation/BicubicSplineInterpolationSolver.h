@@ -20,6 +20,8 @@
 
 namespace Vedur {
 
+struct BicubicPressureRow;
+
 // Everything a bicubic table medium holds: the shared split tables (beta is
 // kept as it is, not as its reciprocal), the column coordinates, the
 // coefficient grids and the origin and end-entropy splines. Generation and
@@ -61,6 +63,7 @@ class BicubicSplineInterpolationSolver : public SplitTableSolver<BicubicTableSet
 public:
     BicubicSplineInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
                                      const CallbackFunctions* callbacks);
+    ~BicubicSplineInterpolationSolver() override { releaseDefaultRecord(); }
 
     // Registry test: one component of library "INTERPOLATION" whose medium
     // word contains CREATEBICUBICSPLINE, or LOADBICUBICSPLINE with a file in
@@ -72,6 +75,10 @@ public:
     static FluidSolver* construct(const SolverConstruction& request);
 
     bool hasTables() const { return static_cast<bool>(leftT) && static_cast<bool>(rightTCMatrix); }
+
+    // Records that keep the pressure quantities of their last state.
+    RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
+    void DestroyProperties(RefrigerantProperties* props) override;
 
     // beta and the viscosity of the critical row; -1 without tables.
     double betac_xi(const double* xi, RefrigerantProperties* props) override;
@@ -117,13 +124,42 @@ public:
     void saveData(std::string path);
     void loadData(std::string path);
 
+    // Packed copies of the cell grids for the evaluation, built by
+    // tabulateSpline after the grids: per side and cell the 16 coefficients
+    // of the nine property grids interleaved (one block per cell, so that
+    // one cell search serves all properties), and per row the cubics in the
+    // pressure weight of the column-0 edges of all 18 grids. With them a
+    // record keeps the row, pressure weight, side split and origins of its
+    // last pressure. Without them (dropped, or memory ran out) the
+    // evaluation reads the grids and finds the row on every call, with the
+    // same numbers.
+    void packCells();
+    void dropPackedCells();
+    bool hasPackedCells() const { return !packedRight_.empty(); }
+
 private:
+    std::vector<double> packedLeft_, packedRight_, packedEdges_;
+    // Number of the installed packed tables (unique in the process), 0
+    // without them; the records' pressure quantities carry it.
+    unsigned long packedGeneration_ = 0;
+
     // Column-0 edge of grid G at p below pCrit, the critical-row value of M
     // at or above; -1 without the table.
     double edgeValue(const NodeGrid& M, const CellGrid& G, double p) const;
     double rowArrayValue(const std::vector<double>& A, double p) const;
     double originValue(const std::vector<double>& origin, const std::vector<double>& second, double p) const;
+    // The same at a usable pressure p whose row (from its logarithm) is
+    // known: no search when the row is the origin spline's interval.
+    double originValueInRow(const std::vector<double>& origin, const std::vector<double>& second, double p,
+                            int row) const;
     double enthalpyFromTemperature(double p, double T) const;
+    // Row, pressure weight and side split of a usable pressure: those the
+    // record kept when they belong to pe and the installed packed tables,
+    // else found anew (and kept by the record when there are packed tables,
+    // in scratch when not). originOfSide adds the column-0 enthalpy of a
+    // side and its columns per unit enthalpy.
+    BicubicPressureRow& pressureRow(RefrigerantProperties* r, double pe, BicubicPressureRow& scratch) const;
+    void originOfSide(BicubicPressureRow& kept, bool right) const;
 };
 
 }  // namespace Vedur

@@ -244,6 +244,7 @@ void BicubicSplineInterpolationSolver::tabulateSpline() {
     checkCellAlgebra(defaultProperties ? &defaultProperties->functions : nullptr);
     tlog_c("Calculating spline coefficents\n");
     buildGrids();
+    packCells();
 }
 
 void BicubicTableSet::buildGrids() {

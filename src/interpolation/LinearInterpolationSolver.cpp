@@ -69,8 +69,8 @@ FluidSolver* LinearInterpolationSolver::construct(const SolverConstruction& c) {
 LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std::string libraryWord,
                                                      std::string optionText, int ncIn,
                                                      const CallbackFunctions* callbacks)
-    : SplitTableSolver(kClassName, std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn,
-                       callbacks) {
+    : SplitTableSolver(kClassName, std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn) {
+    makeDefaultRecord(callbacks);
     const bool create = mediumName == "CREATELINEAR";
     if (create || mediumName == "LOADLINEAR") {
         const TableOptions o = parseTableOptions(callbacks);

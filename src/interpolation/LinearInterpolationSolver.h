@@ -76,6 +76,7 @@ class LinearInterpolationSolver : public SplitTableSolver<LinearTableSet> {
 public:
     LinearInterpolationSolver(std::string mediumWord, std::string libraryWord, std::string optionText, int nc,
                               const CallbackFunctions* callbacks);
+    ~LinearInterpolationSolver() override { releaseDefaultRecord(); }
 
     // Registry test: one component of library "INTERPOLATION" whose medium
     // word contains CREATELINEAR, or LOADLINEAR with an existing FILENAME.

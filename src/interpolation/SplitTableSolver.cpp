@@ -33,19 +33,26 @@ double criticalEntry(const std::vector<double>& A, int row) { return A.empty() ?
 
 template <class Set>
 SplitTableSolver<Set>::SplitTableSolver(const char* className, std::string mediumWord, std::string libraryWord,
-                                        std::string optionText, int ncIn, const CallbackFunctions* callbacks)
+                                        std::string optionText, int ncIn)
     : FluidSolver(std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn),
       className_(className),
-      dTFunction_(std::string(className) + "::compute1PProperties_dTxi") {
+      dTFunction_(std::string(className) + "::compute1PProperties_dTxi") {}
+
+template <class Set>
+SplitTableSolver<Set>::~SplitTableSolver() {
+    pT = TT = nullptr;
+}
+
+template <class Set>
+void SplitTableSolver<Set>::makeDefaultRecord(const CallbackFunctions* callbacks) {
     defaultProperties = ConstructProperties(0, nc);
     defaultProperties->setMessageFunctions_Class(callbacks);
 }
 
 template <class Set>
-SplitTableSolver<Set>::~SplitTableSolver() {
+void SplitTableSolver<Set>::releaseDefaultRecord() {
     DestroyProperties(defaultProperties);
     defaultProperties = nullptr;
-    pT = TT = nullptr;
 }
 
 template <class Set>

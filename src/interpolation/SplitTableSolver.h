@@ -76,7 +76,12 @@ public:
 protected:
     // className names the medium in its reports ("<className>::...").
     SplitTableSolver(const char* className, std::string mediumWord, std::string libraryWord, std::string optionText,
-                     int nc, const CallbackFunctions* callbacks);
+                     int nc);
+    // The default record is made by the medium's own constructor and
+    // released by its destructor: a call of the virtual ConstructProperties
+    // from this class's constructor would not reach the medium's record type.
+    void makeDefaultRecord(const CallbackFunctions* callbacks);
+    void releaseDefaultRecord();
 
     // What the option text of a creating or loading medium word holds; the
     // ranges stay NaN where the text lacks them.

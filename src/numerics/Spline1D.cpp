@@ -192,6 +192,10 @@ void NR_splint_1st_and_2nd(const double x[], const double y[], const double y2[]
     searchAndEvaluate(x, y, y2, n, xv, false, f, fx, fxx);
 }
 
+void NR_splint_index(const double x[], const double y[], const double y2[], int k, double xv, double* f) {
+    evaluateInterval(x, y, y2, k, xv, f, nullptr, nullptr);
+}
+
 void NR_splint_index_1st(const double x[], const double y[], const double y2[], int k, double xv, double* f,
                          double* fx) {
     evaluateInterval(x, y, y2, k, xv, f, fx, nullptr);

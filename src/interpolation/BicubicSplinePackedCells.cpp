@@ -1,0 +1,72 @@
+// Packing of the cell grids of a bicubic table medium (layout in
+// BicubicPackedCells.h), once when tables are installed.
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+#include "interpolation/BicubicPackedCells.h"
+
+namespace Vedur {
+
+namespace {
+std::atomic<unsigned long> lastPackedGeneration{0};
+}  // namespace
+
+RefrigerantProperties* BicubicSplineInterpolationSolver::ConstructProperties(int uniqueID, int ncRecord) {
+    if (ncRecord < 0 || ncRecord > kMaxComponents) return FluidSolver::ConstructProperties(uniqueID, ncRecord);
+    return new BicubicTableRecord(uniqueID, this, ncRecord);
+}
+
+void BicubicSplineInterpolationSolver::DestroyProperties(RefrigerantProperties* props) {
+    delete static_cast<BicubicTableRecord*>(props);
+}
+
+void BicubicSplineInterpolationSolver::dropPackedCells() {
+    packedGeneration_ = 0;
+    std::vector<double>().swap(packedLeft_);
+    std::vector<double>().swap(packedRight_);
+    std::vector<double>().swap(packedEdges_);
+}
+
+void BicubicSplineInterpolationSolver::packCells() {
+    dropPackedCells();
+    if (rowCount < 2 || rightColumnCount < 2 || leftColumnCount < 2) return;
+    for (const BicubicTablePair& pair : bicubicTablePairs)
+        if (!(this->*pair.leftGrid) || !(this->*pair.rightGrid)) return;
+    const size_t rows = static_cast<size_t>(rowCount - 1);
+    try {
+        for (int side = 0; side < 2; ++side) {
+            const bool right = side == 1;
+            const size_t columns = static_cast<size_t>((right ? rightColumnCount : leftColumnCount) - 1);
+            std::vector<double> packed(rows * columns * kPackedCell, 0.0);
+            for (int m = 0; m < kBicubicTableCount; ++m) {
+                const BicubicTablePair& pair = bicubicTablePairs[m];
+                const CellGrid& grid = this->*(right ? pair.rightGrid : pair.leftGrid);
+                for (size_t i = 0; i < rows; ++i)
+                    for (size_t j = 0; j < columns; ++j) {
+                        const double* c = grid.cell(static_cast<int>(i), static_cast<int>(j));
+                        double* block = packed.data() + (i * columns + j) * kPackedCell;
+                        for (int q = 0; q < 16; ++q) block[q * kPackedStride + m] = c[q];
+                    }
+            }
+            (right ? packedRight_ : packedLeft_).swap(packed);
+        }
+        packedEdges_.assign(rows * kPackedEdgeRow, 0.0);
+        for (int m = 0; m < kPackedEdgeCount; ++m) {
+            const BicubicTablePair& pair = bicubicTablePairs[m % kBicubicTableCount];
+            const CellGrid& grid = this->*(m < kBicubicTableCount ? pair.leftGrid : pair.rightGrid);
+            for (size_t i = 0; i < rows; ++i) {
+                const double* c = grid.cell(static_cast<int>(i), 0);
+                double* edgeRow = packedEdges_.data() + i * kPackedEdgeRow;
+                for (int k = 0; k < 4; ++k) edgeRow[k * kPackedEdgeCount + m] = c[4 * k];
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The grids serve the evaluation alone.
+        dropPackedCells();
+        return;
+    }
+    packedGeneration_ = ++lastPackedGeneration;
+}
+
+}  // namespace Vedur
