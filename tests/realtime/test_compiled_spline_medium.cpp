@@ -16,6 +16,7 @@
 #include "realtime/SplineInterpolationSolverRT.h"
 #include "realtime/SplineMedium.h"
 #include "support/MessageCapture.h"
+#include "support/ReleasedLibrary.h"
 #include "zelmo/lists.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
@@ -74,6 +75,7 @@ TEST(CompiledSplineRegistry, UnknownNamesAndLongTextsAreRefused) {
 }
 
 TEST(CompiledSplineRegistry, TablesShareTheRecordAndTheLastReleasesIt) {
+    zelmo_test::ReleasedLibrary released;  // no table of an earlier test is left in the library
     ASSERT_EQ(SplineCacheCounter.load(), 0);
     const std::string text = std::string("FILENAME=") + kRegistered;
     VLEFluidSolver* a = SplineInterpolation_InterfaceConstructor(1, text.c_str(), nullptr);

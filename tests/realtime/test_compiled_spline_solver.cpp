@@ -18,6 +18,7 @@
 #include "realtime/SplineMedium.h"
 #include "realtime/VLEFluidRoute.h"
 #include "support/MessageCapture.h"
+#include "support/ReleasedLibrary.h"
 #include "zelmo/lists.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
@@ -96,6 +97,7 @@ TEST(CompiledSplineSolver, RegistryTest) {
 }
 
 TEST(CompiledSplineSolver, UnregisteredTableGivesNoObject) {
+    zelmo_test::ReleasedLibrary released;  // no table of an earlier test is left in the library
     MessageCapture capture;
     void* o = Vedur_VLEFluid_createExternalObject("INTERPOLATION.LOADSPLINE_C(FILENAME=NOPE.SPL)", 1, nullptr, 1, "x");
     EXPECT_EQ(o, nullptr);
@@ -348,6 +350,7 @@ TEST(CompiledSplineSolver, ObjectsKeepSeparateCachesAlsoOnThreads) {
 
 TEST(VLEFluidRoute, SharedTablesFlagsMessagesAndRelease) {
     Gb_initialize();
+    zelmo_test::ReleasedLibrary released;  // no table of an earlier test is left in the library
     MessageCapture capture;
     const char* name = "INTERPOLATION.LOADSPLINE(FILENAME=R134A_RT.SPL)";
     VLEFluidSolver* a = getVLEFluidMixtureInterface(name, 1, nullptr, 1, nullptr);

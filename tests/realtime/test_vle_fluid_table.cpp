@@ -11,6 +11,7 @@
 
 #include "AnalyticDome.h"
 #include "support/MessageCapture.h"
+#include "support/ReleasedLibrary.h"
 
 using namespace Vedur;
 
@@ -315,6 +316,7 @@ void fakeRelease(SplineInterpolConfigStructure* s) { gReleased.push_back(s); }
 
 TEST(VLEFluidTable, ConfigurationGoesWithTheLastTable) {
     gReleased.clear();
+    zelmo_test::ReleasedLibrary released;  // no table of an earlier test is left in the library
     const SplineConfigRelease previous = setSplineConfigRelease(fakeRelease);
     const int before = SplineCacheCounter.load();
     ASSERT_EQ(before, 0);  // every other table of the tests is removed

@@ -1,5 +1,6 @@
 // Fixture of the tests of REFPROP media: the stand-in library at the
-// configured place of a temporary data folder, with empty fluid files.
+// configured place of a temporary data folder, with empty fluid files, and
+// solvers of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "refprop/RefpropSolver.h"
 #include "refprop/RefpropTestLibrary.h"
 #include "support/MessageCapture.h"
+#include "support/ReleasedLibrary.h"
 #include "support/TempDir.h"
 
 namespace zelmo_test {
@@ -52,6 +54,9 @@ protected:
     }
     std::string folder() const { return dir.path() + "/Refprop"; }
 
+    // First in, last out: no solver of an earlier test (bound to that test's
+    // copy of the stand-in) answers for a name here, and none outlives the test.
+    ReleasedLibrary released;
     TempDir dir;
     MessageCapture capture;
     std::string library;
