@@ -19,6 +19,7 @@
 #include "framework/SolverMap.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "support/MessageCapture.h"
+#include "interpolation/SplitTableTesting.h"
 #include "support/TempDir.h"
 #include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
@@ -218,58 +219,6 @@ TEST(LinearGeneration, AccuracyOfALinearWaterTable) {
 
 // ---------------------------------------------------------------- a source that leaves with its object
 
-namespace linear_registry {
-
-using zelmo_test::Registered;
-using zelmo_test::ToyPureSolver;
-
-bool toyTest(std::vector<std::string>& library, std::vector<std::string>& medium, std::vector<std::string>&, int& n,
-             int& ncOut, std::vector<double>&, int&, const CallbackFunctions*) {
-    if (n != 1 || library[0] != "VEDUR" || medium[0] != "TOY") return false;
-    ncOut = 1;
-    return true;
-}
-Vedur::FluidSolver* toyFactory(const Vedur::SolverConstruction& c) { return new Registered<ToyPureSolver>(c); }
-
 TEST(LinearGeneration, RemovableSourceEndsWithoutDeadlock) {
-    auto previous = Vedur::replaceSolverClassTable(
-        {{"LinearInterpolationSolver", &LinearInterpolationSolver::ThisSolverMightBeApplicable,
-          &LinearInterpolationSolver::construct, true, false},
-         {"toy", &toyTest, &toyFactory, false, false}});
-    Registered<ToyPureSolver>::removable = true;
-    std::string name;
-    {
-        void* toy = Vedur_VLEFluid_createExternalObject("VEDUR.TOY", 1, nullptr, 1, "probe");
-        double hB, hD, d1, p1, s1, T1, d2, p2, s2, T2, dc, hc, pc, sc, Tc;
-        Vedur_VLEFluid_saturationProperties_pxi(1e5, nullptr, toy, &d1, &hB, &p1, &s1, &T1, &d2, &hD, &p2, &s2, &T2);
-        Vedur_VLEFluid_criticalDataRecord_xi(nullptr, toy, &dc, &hc, &pc, &sc, &Tc);
-        Vedur_VLEFluid_destroyExternalObject(toy);
-        const double width = hD - hB;
-        const double low = std::min(hB, hc) - 0.3 * width, high = std::max(hD, hc) + 0.3 * width;
-        char text[300];
-        std::snprintf(text, sizeof text,
-                      "INTERPOLATION.CREATELINEAR(P=[1E5:2E7:6],H=[%.9g:%.9g:20],MEDIUMNAME=VEDUR.TOY)", low, high);
-        name = text;
-    }
-    void* object = nullptr;
-    auto done = std::async(std::launch::async, [&] {
-        object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "linear");
-    });
-    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        std::fprintf(stderr, "linear table generation did not end within a minute\n");
-        std::_Exit(1);
-    }
-    done.get();
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 0);  // the source left with its object
-    const auto* solver = dynamic_cast<const LinearInterpolationSolver*>(
-        static_cast<Vedur::RefrigerantProperties*>(object)->vleFluidSolver());
-    ASSERT_NE(solver, nullptr);
-    EXPECT_TRUE(solver->hasTables());
-    Vedur_VLEFluid_destroyExternalObject(object);
-    Vedur::freeSolverMap();
-    Vedur::replaceSolverClassTable(previous);
-    Registered<ToyPureSolver>::removable = false;
+    zelmo_test::expectGenerationFromRemovableSource<LinearInterpolationSolver>("LinearInterpolationSolver", "CREATELINEAR");
 }
-
-}  // namespace linear_registry

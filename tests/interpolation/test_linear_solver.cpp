@@ -9,6 +9,7 @@
 
 #include "framework/Messages.h"
 #include "interpolation/LinearFixture.h"
+#include "interpolation/SplitTableTesting.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
@@ -24,22 +25,8 @@ std::unique_ptr<LinearInterpolationSolver> make(const std::string& word, const s
     return std::make_unique<LinearInterpolationSolver>(word, "INTERPOLATION", options, 1, nullptr);
 }
 
-template <class T>
-void poke(std::vector<unsigned char>& bytes, std::size_t offset, T value) {
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-template <class T>
-T peek(const std::vector<unsigned char>& bytes, std::size_t offset) {
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
-
 bool applicable(const std::string& library, const std::string& medium, const std::string& options, int n = 1) {
-    std::vector<std::string> l{library}, m{medium}, o{options};
-    std::vector<double> xi{1};
-    int ncOut = -1, fixed = -1;
-    return LinearInterpolationSolver::ThisSolverMightBeApplicable(l, m, o, n, ncOut, xi, fixed, nullptr);
+    return solverApplicable<LinearInterpolationSolver>(library, medium, options, n);
 }
 
 }  // namespace
