@@ -17,23 +17,13 @@
 
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
+#include "support/FileBytes.h"
 #include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
 namespace zelmo_test {
-
-template <class T>
-void poke(std::vector<unsigned char>& bytes, std::size_t offset, T value) {
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-template <class T>
-T peek(const std::vector<unsigned char>& bytes, std::size_t offset) {
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
 
 // The registry test of Solver for one set of names.
 template <class Solver>

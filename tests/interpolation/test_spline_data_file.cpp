@@ -9,6 +9,7 @@
 
 #include "framework/Globals.h"
 #include "interpolation/SplineTesting.h"
+#include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 
 using namespace zelmo_test;
@@ -24,11 +25,6 @@ SplineFixture smallFixture(bool sph) {
     f.N = 5;
     f.iHcrit = 1;
     return f;
-}
-
-template <class T>
-void poke(std::vector<unsigned char>& bytes, std::size_t offset, T value) {
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
 TEST(SplineDataFile, SizesOfTheSmallFilesAndTheirRoundTrip) {

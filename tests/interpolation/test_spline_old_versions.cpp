@@ -8,6 +8,7 @@
 
 #include "framework/Globals.h"
 #include "interpolation/SplineTesting.h"
+#include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 
 using namespace zelmo_test;
@@ -16,12 +17,6 @@ namespace {
 
 const char* const kInvalid = "does not contain valid Spline data! File was not loaded!";
 
-template <class T>
-T peek(const std::vector<unsigned char>& bytes, std::size_t offset) {
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
 template <class T>
 void append(std::vector<unsigned char>& out, T value) {
     unsigned char raw[sizeof value];
