@@ -102,6 +102,21 @@ void FluidSolver::prepareProperties(RefrigerantProperties* props) {
         *v = -1;
 }
 
+void FluidSolver::takeCriticalData(RefrigerantProperties* r, double M) {
+    r->M = M;
+    r->pc = r->p_cct = pc_xi(nullptr, r);
+    r->Tc = r->T_cct = Tc_xi(nullptr, r);
+    r->dc = dc_xi(nullptr, r);
+    r->hc = hc_xi(nullptr, r);
+    r->sc = sc_xi(nullptr, r);
+    r->cpc = cpc_xi(nullptr, r);
+    r->betac = betac_xi(nullptr, r);
+    r->kappac = kappac_xi(nullptr, r);
+    r->lambdac = lambdac_xi(nullptr, r);
+    r->etac = etac_xi(nullptr, r);
+    r->sigmac = sigmac_xi(nullptr, r);
+}
+
 double FluidSolver::componentValue(const std::vector<double>& field, int n, const RefrigerantProperties* props,
                                    const char* functionName) {
     if (n < 0 || static_cast<size_t>(n) >= field.size()) {

@@ -213,6 +213,9 @@ protected:
     // True when the triple-point data the searches start from exist; else
     // reports once per solver and false.
     bool tripleDataAvailable(const double* data, RefrigerantProperties* props, const char* functionName);
+    // Puts molar mass M and the solver's critical data (its *c_xi accessors)
+    // into record r.
+    void takeCriticalData(RefrigerantProperties* r, double M);
 
 private:
     std::atomic<bool> tripleDataMissingReported_{false};

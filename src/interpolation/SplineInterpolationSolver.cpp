@@ -272,18 +272,7 @@ void SplineInterpolationSolver::DestroyProperties(RefrigerantProperties* props) 
 }
 
 void SplineInterpolationSolver::prepareProperties(RefrigerantProperties* r) {
-    r->M = molarMass;
-    r->pc = r->p_cct = pc_xi(nullptr, r);
-    r->Tc = r->T_cct = Tc_xi(nullptr, r);
-    r->dc = dc_xi(nullptr, r);
-    r->hc = hc_xi(nullptr, r);
-    r->sc = sc_xi(nullptr, r);
-    r->cpc = cpc_xi(nullptr, r);
-    r->betac = betac_xi(nullptr, r);
-    r->kappac = kappac_xi(nullptr, r);
-    r->lambdac = lambdac_xi(nullptr, r);
-    r->etac = etac_xi(nullptr, r);
-    r->sigmac = sigmac_xi(nullptr, r);
+    takeCriticalData(r, molarMass);
 }
 
 double SplineInterpolationSolver::dc_xi(const double*, RefrigerantProperties*) { return dCrit; }
