@@ -75,6 +75,13 @@ FluidSolver* SplineInterpolationSolver::construct(const SolverConstruction& c) {
                                          c.ncOut, c.callbacks);
 }
 
+void fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function, const char* format,
+                                   va_list args) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    outsideRegistryLock([&] { record->fatalError_Class(function, "%s", text); });
+}
+
 // ---------------------------------------------------------------- construction
 
 void SplineInterpolationSolver::reportConstructionError(const CallbackFunctions* callbacks, const char* format,

@@ -5,6 +5,7 @@
 // ended; every per-state result lives in the caller's SplineVLEFluidCache.
 #pragma once
 
+#include <cstdarg>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -83,6 +84,11 @@ void outsideRegistryLock(F f) {
         f();
     }
 }
+
+// Reports the text of format and args as a fatal error of function through
+// record's message functions, with lock_solvermap released.
+void fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function, const char* format,
+                                   va_list args);
 
 class SplineTableBuilder;
 struct SplineTwoPhaseSplit;

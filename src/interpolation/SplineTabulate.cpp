@@ -133,12 +133,10 @@ private:
         return false;
     }
     bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char text[1024];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
+        fatalErrorOutsideRegistryLock(msg, kGenerationName, format, args);
         va_end(args);
-        outsideRegistryLock([&] { msg->fatalError_Class(kGenerationName, "%s", text); });
         return fail();
     }
 

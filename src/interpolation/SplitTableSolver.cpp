@@ -226,13 +226,11 @@ void SplitTableSource::release() {
 }
 
 bool SplitTableSource::fatal(const char* format, ...) {
-    char text[512];
+    release();
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    fatalErrorOutsideRegistryLock(record_, generationName_, format, args);
     va_end(args);
-    release();
-    outsideRegistryLock([&] { record_->fatalError_Class(generationName_, "%s", text); });
     return false;
 }
 
