@@ -129,23 +129,8 @@ double FluidSolver::componentValue(const std::vector<double>& field, int n, cons
 
 // ---------------------------------------------------------------- accessors
 
-#define VEDUR_DEFINE_ACCESSOR_S(step, stem, SUF)                                                          \
-    double FluidSolver::stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) { \
-        step##_##SUF(x, y, xi, props);                                                                     \
-        return props->stem;                                                                                \
-    }
-#define VEDUR_DEFINE_ACCESSOR_N(step, stem, SUF)                                                           \
-    double FluidSolver::stem##_##SUF##n(double x, double y, const double* xi, int n,                        \
-                                        RefrigerantProperties* props) {                                     \
-        step##_##SUF(x, y, xi, props);                                                                      \
-        return componentValue(props->stem, n, props, "FluidSolver::" #stem "_" #SUF "n");                  \
-    }
-#define VEDUR_DEFINE_STATE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_ACCESSOR_##kind(setState, stem, SUF)
-#define VEDUR_DEFINE_PHASE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_ACCESSOR_##kind(setVLE, stem, SUF)
-#define VEDUR_DEFINE_PAIR(SUF)                                     \
-    VEDUR_STATE_ACCESSORS(VEDUR_DEFINE_STATE_ACCESSOR, SUF)        \
-    VEDUR_PHASE_ACCESSORS(VEDUR_DEFINE_PHASE_ACCESSOR, SUF)
-VEDUR_TWO_INPUT_SUFFIXES(VEDUR_DEFINE_PAIR)
+// The accessors of the state pairs are defined with their cache steps.
+
 
 #define VEDUR_DEFINE_SAT_S(stem, word, kind, exp, SUF)                                            \
     double FluidSolver::stem##_##SUF(double x, const double* xi, RefrigerantProperties* props) {   \

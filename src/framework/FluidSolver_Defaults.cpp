@@ -15,6 +15,11 @@ void notImplemented(RefrigerantProperties* r, const char* functionName, const ch
     r->error_Class(functionName, "Input choice %s is not implemented yet\n", suffix);
 }
 
+// max and min that give the bound (max) or the limit (min) when the value is
+// not a number (as fmax and fmin), inline.
+inline double atLeast(double value, double bound) { return value > bound ? value : bound; }
+inline double atMost(double value, double limit) { return value < limit ? value : limit; }
+
 }  // namespace
 
 void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, RefrigerantProperties* r,
@@ -22,6 +27,10 @@ void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, 
     using Given = TwoPhasePair;
     const double vl = 1 / r->d_l, vv = 1 / r->d_v;
     const double dv = vv - vl, dh = r->h_v - r->h_l;
+    // Quotients of the phase values alone, so that they are ready before
+    // the quality is: the divisions of the state's own values then wait
+    // for one another as little as possible.
+    const double dvdh = dv / dh, invDh2 = 1 / (dh * dh);
     double q = r->q;
     if (!how.keepQuality) {
         switch (given) {
@@ -52,15 +61,16 @@ void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, 
     double v;
     if (given == Given::dT || given == Given::pd) {
         // A given density: its volume, at least 1e-12.
-        v = std::fmax(1 / r->d, 1e-12);
+        v = atLeast(1 / r->d, 1e-12);
     } else {
-        v = (1 - q) * std::fmax(vl, 1e-12) + q * std::fmax(vv, 1e-12);
+        v = (1 - q) * atLeast(vl, 1e-12) + q * atLeast(vv, 1e-12);
         r->d = v < 1e-12 ? 1e12 : 1 / v;
     }
+    const double invV2 = 1 / (v * v);
     // Slopes along the saturation line: Clausius-Clapeyron, or the stored
     // slopes of the saturated densities and enthalpies.
     const double p = r->p, h = r->h;
-    const double dTdp = r->T * dv / dh;
+    const double dTdp = r->T * dvdh, invDTdp = 1 / dTdp;
     double dhldp = vl * (1 - r->T_l * r->beta_l) + r->cp_l * dTdp;
     double dhvdp = vv * (1 - r->T_v * r->beta_v) + r->cp_v * dTdp;
     double dvldp = vl * (r->beta_l * dTdp - r->kappa_l);
@@ -71,13 +81,13 @@ void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, 
         dvldp = -vl * vl * r->dd_ldp_sat;
         dvvdp = -vv * vv * r->dd_vdp_sat;
     }
-    const double dqdp = (-dhldp * dh - (dhvdp - dhldp) * (h - r->h_l)) / (dh * dh);
-    r->drhodp_hxi = -(dvldp + q * (dvvdp - dvldp) + dv * dqdp) / (v * v);
-    r->drhodh_pxi = -dv / (dh * v * v);
+    const double dqdp = (-dhldp * dh - (dhvdp - dhldp) * (h - r->h_l)) * invDh2;
+    r->drhodp_hxi = -(dvldp + q * (dvvdp - dvldp) + dv * dqdp) * invV2;
+    r->drhodh_pxi = -dvdh * invV2;
     const double ul = r->h_l - p * vl, uv = r->h_v - p * vv;
-    const double duldT = (dhldp - p * dvldp - vl) / dTdp;
-    const double duvdT = (dhvdp - p * dvvdp - vv) / dTdp;
-    r->cv = duldT + q * (duvdT - duldT) - (uv - ul) / dv * (dvldp + q * (dvvdp - dvldp)) / dTdp;
+    const double duldT = (dhldp - p * dvldp - vl) * invDTdp;
+    const double duvdT = (dhvdp - p * dvvdp - vv) * invDTdp;
+    r->cv = duldT + q * (duvdT - duldT) - (uv - ul) / dv * (dvldp + q * (dvvdp - dvldp)) * invDTdp;
     const double weight = (1 - q) * vl / r->kappa_l + q * vv / r->kappa_v;
     r->kappa = v / weight;
     r->beta = v * ((1 - q) * r->beta_l / r->kappa_l + q * r->beta_v / r->kappa_v) / weight;
@@ -285,9 +295,6 @@ void FluidSolver::computeTwoPhaseSpeedOfSound(RefrigerantProperties* r) {
     const double alpha = q / ((1 - q) * r->d_v / r->d_l + q);
     const double kappaSl = r->kappa_l - r->beta_l * r->beta_l * r->T_l / (r->cp_l * r->d_l);
     const double kappaSv = r->kappa_v - r->beta_v * r->beta_v * r->T_v / (r->cp_v * r->d_v);
-    // max/min that give the bound (max) or the liquid limit (min) when an operand is not a number
-    auto atLeast = [](double value, double bound) { return value > bound ? value : bound; };
-    auto atMost = [](double value, double limit) { return value < limit ? value : limit; };
     auto wood = [&] { return 1 / std::sqrt(atLeast(r->d * (alpha * kappaSv + (1 - alpha) * kappaSl), 1e-20)); };
     switch (speedOfSoundModel) {
     case 1:

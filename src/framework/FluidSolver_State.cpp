@@ -122,6 +122,18 @@ bool stateCacheHit(const PairSpec& spec, double S, double Z, const double* xi, R
     return false;
 }
 
+// True when the record already holds the whole state of these inputs: the
+// case in which stateCacheHit returns true, checked without its side effects
+// so that it can be inlined into every accessor. (Repeated requests for
+// further properties of one state are the most frequent calls of all.)
+inline bool holdsState(const PairSpec& spec, double x, double y, const double* xi, const RP* r) {
+    const double S = spec.saturationFirst ? x : y;
+    const double Z = spec.saturationFirst ? y : x;
+    const double cached = spec.temperatureBased ? r->T_bubble : r->p_bubble;
+    return r->validityLevel == 4 && Gb_inputIsEqual(Z, r->*spec.zField) && Gb_inputIsEqual(S, r->*spec.sField) &&
+           Gb_inputIsEqual(std::min(S, limitOf(spec, r)), cached) && sameComposition(xi, r);
+}
+
 // Steps 5 and 6 of the state steps: phase-split extras and transport.
 void finishState(FS* solver, Step additional, Step transport, double x, double y, const double* xi, RP* r) {
     if (!r->deactivateTwoPhaseRegion) {
@@ -131,7 +143,8 @@ void finishState(FS* solver, Step additional, Step transport, double x, double y
     if (r->computeTransportProperties) solver->computeTransportProperties(r);
 }
 
-void stateStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi, RP* r) {
+__attribute__((noinline)) void stateStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi,
+                                         RP* r) {
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
     if (stateCacheHit(spec, S, Z, xi, r, false)) return;
@@ -185,13 +198,20 @@ void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double*
 
 // ---------------------------------------------------------------- state steps
 
-void FluidSolver::setState_dTxi(double d, double T, const double* xi, RefrigerantProperties* r) { stateStep(kDT, this, d, T, xi, r); }
-void FluidSolver::setState_phxi(double p, double h, const double* xi, RefrigerantProperties* r) { stateStep(kPH, this, p, h, xi, r); }
-void FluidSolver::setState_psxi(double p, double s, const double* xi, RefrigerantProperties* r) { stateStep(kPS, this, p, s, xi, r); }
-void FluidSolver::setState_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) { stateStep(kPT, this, p, T, xi, r); }
-void FluidSolver::setState_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) { stateStep(kTH, this, T, h, xi, r); }
-void FluidSolver::setState_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) { stateStep(kTS, this, T, s, xi, r); }
-void FluidSolver::setState_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) { stateStep(kPD, this, p, d, xi, r); }
+// The record's state is kept when it holds these inputs already (checked
+// inline); any other request runs the state step.
+#define VEDUR_DEFINE_SET_STATE(SUF, SPEC)                                                               \
+    void FluidSolver::setState_##SUF(double x, double y, const double* xi, RefrigerantProperties* r) { \
+        if (!holdsState(SPEC, x, y, xi, r)) stateStep(SPEC, this, x, y, xi, r);                        \
+    }
+VEDUR_DEFINE_SET_STATE(dTxi, kDT)
+VEDUR_DEFINE_SET_STATE(phxi, kPH)
+VEDUR_DEFINE_SET_STATE(psxi, kPS)
+VEDUR_DEFINE_SET_STATE(pTxi, kPT)
+VEDUR_DEFINE_SET_STATE(Thxi, kTH)
+VEDUR_DEFINE_SET_STATE(Tsxi, kTS)
+VEDUR_DEFINE_SET_STATE(pdxi, kPD)
+#undef VEDUR_DEFINE_SET_STATE
 
 void FluidSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
     if (q <= 0 || q >= 1) lowerLevel(r, 2);
@@ -221,6 +241,32 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
                 &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
     r->validityLevel = 4;
 }
+
+// ---------------------------------------------------------------- accessors of the state pairs
+
+// In this file, so that the cache check of setState is inlined into them.
+#define VEDUR_DEFINE_ACCESSOR_S(step, stem, SUF)                                                          \
+    double FluidSolver::stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) { \
+        step##_##SUF(x, y, xi, props);                                                                     \
+        return props->stem;                                                                                \
+    }
+#define VEDUR_DEFINE_ACCESSOR_N(step, stem, SUF)                                                           \
+    double FluidSolver::stem##_##SUF##n(double x, double y, const double* xi, int n,                        \
+                                        RefrigerantProperties* props) {                                     \
+        step##_##SUF(x, y, xi, props);                                                                      \
+        return componentValue(props->stem, n, props, "FluidSolver::" #stem "_" #SUF "n");                  \
+    }
+#define VEDUR_DEFINE_STATE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_ACCESSOR_##kind(setState, stem, SUF)
+#define VEDUR_DEFINE_PHASE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_ACCESSOR_##kind(setVLE, stem, SUF)
+#define VEDUR_DEFINE_PAIR(SUF)                                     \
+    VEDUR_STATE_ACCESSORS(VEDUR_DEFINE_STATE_ACCESSOR, SUF)        \
+    VEDUR_PHASE_ACCESSORS(VEDUR_DEFINE_PHASE_ACCESSOR, SUF)
+VEDUR_TWO_INPUT_SUFFIXES(VEDUR_DEFINE_PAIR)
+#undef VEDUR_DEFINE_PAIR
+#undef VEDUR_DEFINE_PHASE_ACCESSOR
+#undef VEDUR_DEFINE_STATE_ACCESSOR
+#undef VEDUR_DEFINE_ACCESSOR_N
+#undef VEDUR_DEFINE_ACCESSOR_S
 
 // ---------------------------------------------------------------- phase-split steps
 

@@ -9,7 +9,9 @@
 // in the pressure weight t of the cell's edge u = 0.
 //
 // The operations per property are those of bicubicCellValue in the same
-// order, so the packed values equal the values of the grids.
+// order, so the packed values equal the values of the grids. Both
+// evaluations are compiled for wide vector registers as well (see
+// numerics/VectorClones.h), with the same operations per lane.
 #pragma once
 
 #include <cstddef>
@@ -46,25 +48,9 @@ constexpr int kPackedEdgeCount = 2 * kBicubicTableCount;
 constexpr std::size_t kPackedEdgeRow = 4 * kPackedEdgeCount;
 
 // Values of the nine properties of a packed cell at (t, u) into v[0 .. 9].
-inline void packedCellValues(const double* block, double t, double u, double* v) {
-    double f[kPackedStride] = {};
-    for (int k = 3; k >= 0; --k) {
-        const double* r = block + 4 * k * kPackedStride;
-        for (int m = 0; m < kPackedStride; ++m)
-            f[m] = f[m] * t +
-                   (((r[3 * kPackedStride + m] * u + r[2 * kPackedStride + m]) * u + r[kPackedStride + m]) * u + r[m]);
-    }
-    for (int m = 0; m < kPackedStride; ++m) v[m] = f[m];
-}
+void packedCellValues(const double* block, double t, double u, double* v);
 
 // Values of the 18 column-0 edges of a packed edge row at t into e[0 .. 17].
-inline void packedEdgeValues(const double* edgeRow, double t, double* e) {
-    double f[kPackedEdgeCount] = {};
-    for (int k = 3; k >= 0; --k) {
-        const double* r = edgeRow + k * kPackedEdgeCount;
-        for (int m = 0; m < kPackedEdgeCount; ++m) f[m] = f[m] * t + r[m];
-    }
-    for (int m = 0; m < kPackedEdgeCount; ++m) e[m] = f[m];
-}
+void packedEdgeValues(const double* edgeRow, double t, double* e);
 
 }  // namespace Vedur

@@ -258,8 +258,8 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
         }
     }
     // The stored v, 1/cp and 1/kappa serve directly where their inverses
-    // would be divided by, so that only the three inversions and the ratio
-    // gamma divide.
+    // would be divided by: the four divisions left (d, cp, kappa, gamma)
+    // depend on table values only, so that none waits for another.
     const double T = v[0], d = 1 / v[1], cpInv = v[3], cp = 1 / cpInv, beta = v[4], kappaInv = v[5],
                  kappa = 1 / kappaInv;
     r->T = T;
@@ -271,14 +271,16 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     r->w = v[6];
     r->eta = v[7];
     r->lambda = v[8];
-    r->nu = r->eta / d;
+    r->nu = v[7] * v[1];
     const double vol = d > 1e-12 ? v[1] : 1e12;
     r->drhodp_hxi = d * d * (vol * kappa * cp + beta * vol * vol - T * beta * beta * vol * vol) * cpInv;
     r->drhodh_pxi = -d * d * beta * vol * cpInv;
-    // cv = cp - T v beta^2 / kappa, and the ratio cp/cv from the density
-    // derivatives, so that no field keeps the previous state's value.
-    r->cv = cp - T * vol * beta * beta * kappaInv;
-    r->gamma = kappa * d * d / (r->drhodp_hxi * d + r->drhodh_pxi);
+    // cv = cp - T v beta^2 / kappa, and gamma = cp / cv in the form
+    // 1 / (1 - T v beta^2 / (kappa cp)), so that no field keeps the previous
+    // state's value.
+    const double cvShare = T * vol * beta * beta * kappaInv;
+    r->cv = cp - cvShare;
+    r->gamma = 1 / (1 - cvShare * cpInv);
     if (r->computeTransportProperties && (r->nu < 0 || r->lambda < 0))
         r->error_Class("BicubicSplineInterpolationSolver::compute1PProperties_phxi",
                        "For inputs p=%g, h=%g: lambda=%g, nu=%g\n", p, h, r->lambda, r->nu);

@@ -39,8 +39,8 @@ extern const int (&bicubicWeightsGridOrder)[16][16];
 // the cell coordinates (t, u), in Horner form. Inline so that a caller that
 // evaluates several surfaces of one cell lets them overlap.
 inline double bicubicCellValue(const double* c, double t, double u) {
-    double f = 0.0;
-    for (int k = 3; k >= 0; --k) {
+    double f = ((c[15] * u + c[14]) * u + c[13]) * u + c[12];
+    for (int k = 2; k >= 0; --k) {
         const double* r = c + 4 * k;
         f = f * t + (((r[3] * u + r[2]) * u + r[1]) * u + r[0]);
     }

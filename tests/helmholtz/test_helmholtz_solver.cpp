@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,45 @@ TEST(HelmholtzSolver, TwoPhaseStates) {
     EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_steamMassFraction_dTxi(d, T, nullptr, dT.o), q), 1e-6);
     EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_isothermalCompressibility_dTxi(d, T, nullptr, dT.o), kappa), 1e-5);
     EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_isobaricThermalExpansionCoefficient_dTxi(d, T, nullptr, dT.o), beta), 1e-5);
+}
+
+// The density derivatives and cv of two-phase states, mixed from the
+// saturated phases, against central differences of the states around them:
+// d at (p +- dp, h) and (p, h +- dh), u = h - p/d at (d, T +- dT). States
+// shuffled on one object, so that each is computed afresh.
+TEST(HelmholtzSolver, TwoPhaseDerivativesAgreeWithDifferences) {
+    struct Case {
+        const char* fluid;
+        double pReduced, q;
+    };
+    std::vector<Case> cases;
+    for (const char* fluid : {"WATER", "CO2", "R134A"})
+        for (double pr : {0.1, 0.3, 0.6, 0.85})
+            for (double q : {0.05, 0.5, 0.95}) cases.push_back({fluid, pr, q});
+    std::shuffle(cases.begin(), cases.end(), std::mt19937(17));
+    Object water("WATER"), co2("CO2"), r134a("R134A");
+    for (const Case& c : cases) {
+        void* o = std::strcmp(c.fluid, "WATER") == 0 ? water.o : std::strcmp(c.fluid, "CO2") == 0 ? co2.o : r134a.o;
+        const double p = c.pReduced * criticalPressure(o);
+        const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o);
+        const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, o);
+        const double h = hl + c.q * (hv - hl);
+        const std::string where = std::string(c.fluid) + " p/pc=" + std::to_string(c.pReduced) +
+                                  " q=" + std::to_string(c.q);
+        auto density = [o](double pp, double hh) { return Vedur_VLEFluidObjectFunctions_density_phxi(pp, hh, nullptr, o); };
+        const double drhodp = Vedur_VLEFluidObjectFunctions_densityDerivativeWRTpressure_phxi(p, h, nullptr, o);
+        const double drhodh = Vedur_VLEFluidObjectFunctions_densityDerivativeWRTspecificEnthalpy_phxi(p, h, nullptr, o);
+        const double cv = Vedur_VLEFluidObjectFunctions_specificIsochoricHeatCapacity_phxi(p, h, nullptr, o);
+        const double d = density(p, h), T = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o);
+        const double dp = 1e-5 * p, dh = 1e-5 * (hv - hl), dT = 1e-4;
+        EXPECT_LT(relative(drhodp, (density(p + dp, h) - density(p - dp, h)) / (2 * dp)), 1e-5) << where;
+        EXPECT_LT(relative(drhodh, (density(p, h + dh) - density(p, h - dh)) / (2 * dh)), 1e-5) << where;
+        auto energy = [o, d](double TT) {
+            return Vedur_VLEFluidObjectFunctions_specificEnthalpy_dTxi(d, TT, nullptr, o) -
+                   Vedur_VLEFluidObjectFunctions_pressure_dTxi(d, TT, nullptr, o) / d;
+        };
+        EXPECT_LT(relative(cv, (energy(T + dT) - energy(T - dT)) / (2 * dT)), 1e-4) << where;
+    }
 }
 
 TEST(HelmholtzSolver, InformationRecords) {

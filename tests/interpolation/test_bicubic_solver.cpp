@@ -379,6 +379,11 @@ TEST(BicubicEvaluation, TablesAreReproducedInsideEachSideAndBeyondThePressureRan
                     const double v = 1 / r->d;
                     EXPECT_TRUE(close(r->drhodh_pxi, -r->d * r->d * r->beta * v / r->cp, 1e-12)) << where;
                     EXPECT_TRUE(close(r->nu, r->eta / r->d, 1e-12)) << where;
+                    // (drho/dp)_h = rho kappa + beta (1 - T beta) / cp, cv = cp - T v beta^2 / kappa.
+                    EXPECT_TRUE(close(r->drhodp_hxi, r->d * r->kappa + r->beta * (1 - r->T * r->beta) / r->cp, 1e-12))
+                        << where;
+                    EXPECT_TRUE(close(r->cv, r->cp - r->T * v * r->beta * r->beta / r->kappa, 1e-12)) << where;
+                    EXPECT_TRUE(close(r->gamma, r->cp / r->cv, 1e-12)) << where;
                     if (pass == 1) t.solver->DestroyProperties(r);
                     ++checked;
                 }
