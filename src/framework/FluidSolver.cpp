@@ -131,7 +131,6 @@ double FluidSolver::componentValue(const std::vector<double>& field, int n, cons
 
 // The accessors of the state pairs are defined with their cache steps.
 
-
 #define VEDUR_DEFINE_SAT_S(stem, word, kind, exp, SUF)                                            \
     double FluidSolver::stem##_##SUF(double x, const double* xi, RefrigerantProperties* props) {   \
         setSaturationProperties_##SUF(x, xi, props);                                               \

@@ -120,10 +120,10 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
 // ---------------------------------------------------------------- critical data
 
 double BicubicSplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) {
-    return rightBeta ? rightBeta.get()[criticalRow][0] : -1;
+    return criticalCell(rightBeta, criticalRow);
 }
 double BicubicSplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) {
-    return rightEta ? rightEta.get()[criticalRow][0] : -1;
+    return criticalCell(rightEta, criticalRow);
 }
 
 }  // namespace Vedur

@@ -108,7 +108,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
 // ---------------------------------------------------------------- critical data
 
 double LinearInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) {
-    return rightBetaInv ? 1 / rightBetaInv.get()[criticalRow][0] : -1;
+    return reciprocalCell(rightBetaInv, criticalRow);
 }
 double LinearInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) {
     return rightEta ? std::max(1e-20, rightEta.get()[criticalRow][0]) : -1;

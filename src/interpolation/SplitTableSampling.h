@@ -109,11 +109,10 @@ public:
     // below the critical row holds the saturation enthalpy itself.
     void inverseSide(bool entropy, bool right, int columns, EntropyRowsAbove above) {
         const int R = t.rowCount;
-        NodeGrid& table = entropy ? (right ? t.rightHofS : t.leftHofS) : (right ? t.rightHofT : t.leftHofT);
-        std::vector<double>& origin = entropy ? (right ? t.rightEntropyOrigin : t.leftEntropyOrigin)
-                                              : (right ? t.rightTemperatureOrigin : t.leftTemperatureOrigin);
-        std::vector<double>& step = entropy ? (right ? t.rightEntropyStep : t.leftEntropyStep)
-                                            : (right ? t.rightTemperatureStep : t.leftTemperatureStep);
+        const InverseTables tables = entropy ? entropyInverse(t) : temperatureInverse(t);
+        NodeGrid& table = right ? tables.right : tables.left;
+        std::vector<double>& origin = right ? tables.rightOrigin : tables.leftOrigin;
+        std::vector<double>& step = right ? tables.rightStep : tables.leftStep;
         table.ref() = NR_NewMatrix2D(R, columns);
         origin.assign(static_cast<size_t>(R), 0.0);
         step.assign(static_cast<size_t>(R), 0.0);

@@ -23,10 +23,6 @@ namespace {
 
 const char* instanceNameOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
 
-double criticalCell(const NodeGrid& M, int row) { return M ? M.get()[row][0] : -1; }
-double reciprocalCell(const NodeGrid& M, int row) { return M ? 1 / M.get()[row][0] : -1; }
-double criticalEntry(const std::vector<double>& A, int row) { return A.empty() ? -1 : A[static_cast<size_t>(row)]; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -165,6 +161,19 @@ void SplitTableSolver<Set>::reportMissingFile(const CallbackFunctions* callbacks
 }
 
 // ---------------------------------------------------------------- critical data
+
+template <class Set>
+double SplitTableSolver<Set>::criticalCell(const NodeGrid& M, int row) {
+    return M ? M.get()[row][0] : -1;
+}
+template <class Set>
+double SplitTableSolver<Set>::reciprocalCell(const NodeGrid& M, int row) {
+    return M ? 1 / M.get()[row][0] : -1;
+}
+template <class Set>
+double SplitTableSolver<Set>::criticalEntry(const std::vector<double>& A, int row) {
+    return A.empty() ? -1 : A[static_cast<size_t>(row)];
+}
 
 template <class Set>
 double SplitTableSolver<Set>::pc_xi(const double*, RefrigerantProperties*) {

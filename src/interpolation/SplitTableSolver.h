@@ -120,6 +120,12 @@ protected:
     // Level-2 report of a registry test that did not find a table file.
     static void reportMissingFile(const CallbackFunctions* callbacks, const char* className, const std::string& path);
 
+    // Column 0 of a table's row, its reciprocal, an entry of a row array;
+    // -1 without the table.
+    static double criticalCell(const NodeGrid& M, int row);
+    static double reciprocalCell(const NodeGrid& M, int row);
+    static double criticalEntry(const std::vector<double>& A, int row);
+
     const char* const className_;
 
 private:

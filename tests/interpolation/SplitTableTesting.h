@@ -1,7 +1,6 @@
-// Helpers of the tests of the split-table media (linear and bicubic): byte
-// access to table files written by the tests, the registry test of a medium
-// class, and a table generation whose source the registry removes together
-// with its last object.
+// Helpers of the tests of the split-table media (linear and bicubic): the
+// registry test of a medium class, and a table generation whose source the
+// registry removes together with its last object.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -18,8 +16,8 @@
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
-#include "support/MessageCapture.h"
 #include "interpolation/SplitTableTesting.h"
+#include "support/MessageCapture.h"
 #include "support/TempDir.h"
 #include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
@@ -298,5 +296,6 @@ TEST(BicubicGeneration, TablesAreSavedUnderTheDataPath) {
 // ---------------------------------------------------------------- a source that leaves with its object
 
 TEST(BicubicGeneration, RemovableSourceEndsWithoutDeadlock) {
-    zelmo_test::expectGenerationFromRemovableSource<BicubicSplineInterpolationSolver>("BicubicSplineInterpolationSolver", "CREATEBICUBICSPLINE");
+    zelmo_test::expectGenerationFromRemovableSource<BicubicSplineInterpolationSolver>(
+        "BicubicSplineInterpolationSolver", "CREATEBICUBICSPLINE");
 }

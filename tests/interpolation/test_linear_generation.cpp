@@ -5,21 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <future>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "framework/Globals.h"
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
 #include "interpolation/LinearInterpolationSolver.h"
-#include "support/MessageCapture.h"
 #include "interpolation/SplitTableTesting.h"
+#include "support/MessageCapture.h"
 #include "support/TempDir.h"
 #include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
@@ -220,5 +216,6 @@ TEST(LinearGeneration, AccuracyOfALinearWaterTable) {
 // ---------------------------------------------------------------- a source that leaves with its object
 
 TEST(LinearGeneration, RemovableSourceEndsWithoutDeadlock) {
-    zelmo_test::expectGenerationFromRemovableSource<LinearInterpolationSolver>("LinearInterpolationSolver", "CREATELINEAR");
+    zelmo_test::expectGenerationFromRemovableSource<LinearInterpolationSolver>("LinearInterpolationSolver",
+                                                                               "CREATELINEAR");
 }
