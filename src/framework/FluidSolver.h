@@ -127,6 +127,9 @@ public:
     // True for solvers that are removed from the registry and deleted when
     // their last external object is destroyed.
     virtual bool deletedWithLastObject() const { return false; }
+    // True when the constructor could not set the medium up (its messages
+    // said why): the registry then keeps the name as an invalid medium.
+    virtual bool constructionFailed() const { return false; }
 
     // ------------------------------------------------------------ helpers for solver classes
     void copyMassFaction_xi(const double* xi, RefrigerantProperties* props) const;

@@ -12,6 +12,7 @@
 
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
+#include "framework/InputCheck.h"
 #include "framework/SolverClassTable.h"
 #include "framework/StringUtils.h"
 
@@ -27,6 +28,7 @@ const char* const kFunctionName = "SolverMap::getFluidSolver";
 struct Entry {
     std::shared_ptr<FluidSolver> solver;
     bool constructing = false;
+    bool failed = false;  // its construction failed: an invalid medium until the memory is freed
     std::thread::id builder;
     std::string options0;  // options of the first component, for the flags
 };
@@ -158,6 +160,9 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         return SolverRef();
     }
     Registry& reg = registry();
+    // A solver whose construction failed is deleted after the unlock (its
+    // destructor may use the interface, which takes lock_vle).
+    std::shared_ptr<FluidSolver> discarded;
     std::unique_lock<LibraryMutex> lock(lock_solvermap);
 
     // A fixed mixture is front-cached once its name has parsed: only then is
@@ -202,6 +207,10 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
+    // The fractions of a mixing ratio fixed by nc = 1, one per component of
+    // the name but the last (the exported functions check those of nc > 1).
+    if (nc == 1 && n > 1 && !insideInternalCall() && !compositionPossible({callbacks, -2}, kFunctionName, {xi, n - 1}))
+        return SolverRef();
     const int parsedComponents = n;
     if (nc == 1 && n > 1) {
         request = requestKey(name, nc, xi, n);
@@ -219,8 +228,12 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     // Registered, or being constructed by another thread: wait for it.
     for (;;) {
         auto it = reg.entries.find(key);
-        if (it == reg.entries.end() || (!it->second.solver && !it->second.constructing)) break;
+        if (it == reg.entries.end() || (!it->second.solver && !it->second.constructing && !it->second.failed)) break;
         Entry& entry = it->second;
+        if (entry.failed) {
+            reportNotInstantiated(callbacks, name);
+            return SolverRef();
+        }
         if (entry.solver) {
             ncOut = entry.solver->nc;
             remember(entry);
@@ -247,7 +260,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
             auto it = reg.entries.find(key);
             if (it != reg.entries.end() && it->second.constructing) {
                 it->second.constructing = false;
-                if (!it->second.solver) reg.entries.erase(it);
+                if (!it->second.solver && !it->second.failed) reg.entries.erase(it);
             }
             reg.constructed.notify_all();
         }
@@ -282,6 +295,15 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
+    // A caller's count of several components must be the medium's (1 keeps
+    // a fixed mixing ratio).
+    if (nc > 1 && ncOut != nc) {
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), kFunctionName, -2,
+                              "The input nc = %d does not fit the medium \"%s\": it has %d component%s (nc must be "
+                              "1 or %d). No result is computed.\n",
+                              nc, shownName(name).c_str(), ncOut, ncOut == 1 ? "" : "s", ncOut);
+        return SolverRef();
+    }
     if (chosen->recomputeComposition && nc == 1 && ncOut > 1 && fixedComposition == 0 && xi) {
         // The caller gave one fraction per component of the name but the
         // last; a model of more components gets zeros for the others.
@@ -311,8 +333,18 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     const std::string fullName(name);
     const SolverConstruction construction{fullName, library, medium, options, composition, nc, ncOut, fixedComposition,
                                           callbacks};
-    std::shared_ptr<FluidSolver> solver(chosen->construct(construction));
-    if (!solver) {
+    std::shared_ptr<FluidSolver> solver;
+    {
+        // A constructor that tabulates a base medium calls the exported
+        // functions itself; those calls are not a caller's input.
+        InternalCallScope internal;
+        solver.reset(chosen->construct(construction));
+    }
+    if (!solver || solver->constructionFailed()) {
+        // A failed construction leaves the name an invalid medium: later
+        // requests get one message each and build nothing.
+        reg.entries[key].failed = reg.entries[finalKey].failed = true;
+        discarded = std::move(solver);
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
@@ -344,6 +376,7 @@ int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
     std::vector<double> dummy(static_cast<size_t>(std::min(std::max(n - 1, 9), kMaxRequestComponents)));
     for (size_t i = 0; i < dummy.size(); ++i) dummy[i] = static_cast<double>(i + 1);
     int ncOut = 0;
+    InternalCallScope placeholder;  // the dummy fractions are no caller's input
     SolverRef ref = getFluidSolver(mediumName, 5, dummy.data(), n, ncOut, nullptr);
     if (!ref) return 0;
     {
@@ -387,8 +420,11 @@ void freeSolverMap() {
     {
         std::lock_guard<LibraryMutex> guard(lock_solvermap);
         Registry& reg = registry();
-        for (auto& e : reg.entries)
-            if (e.second.solver) released.push_back(std::move(e.second.solver));
+        for (auto it = reg.entries.begin(); it != reg.entries.end();) {
+            if (it->second.solver) released.push_back(std::move(it->second.solver));
+            // An invalid medium is tried anew after the memory is freed.
+            it = it->second.failed ? reg.entries.erase(it) : std::next(it);
+        }
         reg.requests.clear();
     }
     released.clear();

@@ -31,12 +31,16 @@ ObjectOrigin originOf(LiquidBasePropertyCache* object) {
     return it->second;
 }
 
-// The first input that is not a finite number, or null.
-const double* firstNonFinite(std::initializer_list<double> inputs) {
-    for (const double& v : inputs)
-        if (!std::isfinite(v)) return &v;
-    return nullptr;
+// Number of components of a liquid medium name (its "|" and ";" count plus
+// one).
+int componentsInName(const char* name) {
+    int n = 1;
+    for (const char* c = name; *c; ++c)
+        if (*c == '|' || *c == ';') ++n;
+    return n;
 }
+
+MessageRoute routeOf(const LiquidBasePropertyCache* o) { return {&o->callbacks, o->mediumPointerID}; }
 
 }  // namespace
 
@@ -60,32 +64,43 @@ bool unregisterLiquidObject(LiquidBasePropertyCache* object) {
     return liveObjects().erase(object) > 0;
 }
 
-bool liquidObjectInputsUsable(const char* functionName, LiquidBasePropertyCache* o, const double* xi,
-                              std::initializer_list<double> inputs) {
-    if (const double* bad = firstNonFinite(inputs)) {
+bool liquidObjectInputsUsable(const char* functionName, LiquidBasePropertyCache* o, const double* xi, Inputs inputs) {
+    const MessageRoute route = routeOf(o);
+    if (!inputsPossible(route, functionName, inputs)) return false;
+    // A fixed mixing ratio ignores the caller's fractions; a variable one
+    // needs all but the last of the model's.
+    if (o->fixedMixingRatio || o->model->nc < 2) return true;
+    if (!xi) {
         const ObjectOrigin origin = originOf(o);
         terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                              "The input %g is not a finite number; the state of %s is left unchanged.\n", *bad,
-                              origin.mediumName.c_str());
-        return false;
-    }
-    if (!xi && !o->fixedMixingRatio && o->model->nc >= 2) {
-        const ObjectOrigin origin = originOf(o);
-        terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, functionName, o->mediumPointerID,
                               "The composition xi is missing: %s has %d components and the object was created "
-                              "with nc = %d.\n",
+                              "with nc = %d. No result is computed.\n",
                               origin.mediumName.c_str(), o->model->nc, origin.nc);
         return false;
     }
-    return true;
+    return compositionPossible(route, functionName, {xi, o->model->nc - 1});
 }
 
-bool liquidNameInputsFinite(const char* functionName, const char* mediumName, const CallbackFunctions* callbacks,
-                            std::initializer_list<double> inputs) {
-    const double* bad = firstNonFinite(inputs);
-    if (!bad) return true;
+bool liquidNameCallPossible(const char* functionName, const char* mediumName, Inputs inputs, const double* xi, int nc,
+                            const MessageRoute& route) {
+    if (!inputsPossible(route, functionName, inputs) ||
+        !componentCountPossible(route, functionName, nc, kMaxLiquidComponents))
+        return false;
+    if (!xi || !mediumName) return true;
+    // nc-1 fractions, or one fewer than the name's components for nc = 1
+    // (a mixing ratio fixed at first use).
+    const int components = nc >= 2 ? nc : componentsInName(mediumName);
+    if (components > kMaxLiquidComponents) return true;  // the model table refuses such a name
+    return compositionPossible(route, functionName, {xi, components - 1});
+}
+
+bool liquidCountFitsModel(const char* functionName, const char* mediumName, const LiquidModel* model, int nc,
+                          const CallbackFunctions* callbacks) {
+    if (nc == 1 || nc == model->nc) return true;
     terrInstanceClassID_c(callbacks, 1, callbacks->instanceName, functionName, -2,
-                          "The input %g is not a finite number; no state of %s is computed.\n", *bad, mediumName);
+                          "The input nc = %d does not fit %s: it has %d component%s (nc must be 1 or %d). No result "
+                          "is computed.\n",
+                          nc, mediumName, model->nc, model->nc == 1 ? "" : "s", model->nc);
     return false;
 }
 
@@ -95,8 +110,9 @@ bool liquidDefaultCompositionUsable(const char* functionName, const char* medium
     if (model->nc < 2) return true;
     if (!o->fixedMixingRatio) {
         if (xi && nc >= model->nc) return true;
-        terrInstanceClassID_c(callbacks, 2, callbacks->instanceName, functionName, -2,
-                              "%s has %d components with a variable composition, but the call gives nc = %d%s.\n",
+        terrInstanceClassID_c(callbacks, 1, callbacks->instanceName, functionName, -2,
+                              "%s has %d components with a variable composition, but the call gives nc = %d%s. No "
+                              "result is computed.\n",
                               mediumName, model->nc, nc, xi ? "" : " and no composition xi");
         return false;
     }
@@ -116,11 +132,14 @@ bool liquidDefaultCompositionUsable(const char* functionName, const char* medium
     return true;
 }
 
-LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi,
-                                            std::initializer_list<double> inputs) {
+LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi, Inputs inputs) {
     auto* o = static_cast<LiquidBasePropertyCache*>(object);
     if (!o || !o->model) return nullptr;
-    return liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
+    return insideInternalCall() || liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
+}
+
+bool liquidResultPossible(const char* functionName, const LiquidBasePropertyCache* o, double result) {
+    return insideInternalCall() || resultPossible(routeOf(o), functionName, result);
 }
 
 void switchOnLiquidTransport(LiquidBasePropertyCache* object) {

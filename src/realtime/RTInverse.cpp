@@ -86,6 +86,9 @@ void rtVolumeTemperatureStart(RTRefrigerant* r, double v_t, double T_t, double* 
 
 }  // namespace Vedur
 
+using Vedur::finiteInput;
+using Vedur::positiveInput;
+using Vedur::rtCall;
 using Vedur::rtHaveRecord;
 
 // Residuals of the Newton searches: target minus the value at (p, h).
@@ -115,11 +118,9 @@ double RT_specificEnthalpy_residual_s_der(double h, InternalSolver* s) {
     return -1 / T;
 }
 
-VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, double T) {
-    if (!rtHaveRecord(r, "RT_specificEnthalpy_pT")) {
-        *h = -1;
-        return;
-    }
+namespace {
+
+double enthalpyOfTemperature(RTRefrigerant* r, double p, double T) {
     Vedur::computeSat_p(r, p);
     double lo, hi;
     if (T > r->T_c) {
@@ -131,15 +132,11 @@ VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, 
     } else {
         lo = r->h_l, hi = r->h_v;
     }
-    *h = Vedur::newtonEnthalpy(r, p, T, lo, hi, r->TEntry.keyH, 1e-6, RT_specificEnthalpy_residual_T,
-                               RT_specificEnthalpy_residual_T_der);
+    return Vedur::newtonEnthalpy(r, p, T, lo, hi, r->TEntry.keyH, 1e-6, RT_specificEnthalpy_residual_T,
+                                 RT_specificEnthalpy_residual_T_der);
 }
 
-VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, double s) {
-    if (!rtHaveRecord(r, "RT_specificEnthalpy_ps")) {
-        *h = -1;
-        return;
-    }
+double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
     Vedur::computeSat_p(r, p);
     double lo, hi;
     if (p > r->p_c) {
@@ -151,15 +148,28 @@ VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, 
     } else {
         lo = r->h_l, hi = r->h_v;
     }
-    *h = Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, 1e-6, RT_specificEnthalpy_residual_s,
-                               RT_specificEnthalpy_residual_s_der);
+    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, 1e-6, RT_specificEnthalpy_residual_s,
+                                 RT_specificEnthalpy_residual_s_der);
+}
+
+}  // namespace
+
+VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, double T) {
+    rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
+              [&](double* o) { o[0] = enthalpyOfTemperature(r, p, T); });
+}
+
+VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, double s) {
+    rtCall<1>("RT_specificEnthalpy_ps", r, {positiveInput("p", p), finiteInput("s", s)}, {h},
+              [&](double* o) { o[0] = enthalpyOfEntropy(r, p, s); });
 }
 
 // Brent's method in h. The bracket from the saturation enthalpies assumes
 // positive enthalpies; when its ends do not enclose the root the whole
 // enthalpy range of the set is searched instead.
-VEDUR_EXPORT double RT_Enthalpy(RTRefrigerant* r, double p, double T) {
-    if (!rtHaveRecord(r, "RT_Enthalpy")) return -1;
+namespace {
+
+double enthalpyByBrent(RTRefrigerant* r, double p, double T) {
     Vedur::computeSat_p(r, p);
     const double h_l = r->h_l, h_v = r->h_v, T_l = r->T_l, T_v = r->T_v;
     double lo, hi;
@@ -179,29 +189,39 @@ VEDUR_EXPORT double RT_Enthalpy(RTRefrigerant* r, double p, double T) {
     return zbrent(Vedur::temperatureAt, r, p, T, lo, hi, 1e-8);
 }
 
+}  // namespace
+
+VEDUR_EXPORT double RT_Enthalpy(RTRefrigerant* r, double p, double T) {
+    return rtCall<1>("RT_Enthalpy", r, {positiveInput("p", p), positiveInput("T", T)}, {nullptr},
+                     [&](double* o) { o[0] = enthalpyByBrent(r, p, T); });
+}
+
 // Brent's method in p between 2 and 15 MPa, or over the isobars of the set
 // when that range does not enclose the root.
-VEDUR_EXPORT void RT_pressure_rhoh(double* p, RTRefrigerant* r, double d, double h) {
-    if (!rtHaveRecord(r, "RT_pressure_rhoh")) {
-        *p = -1;
-        return;
-    }
+namespace {
+
+double pressureByBrent(RTRefrigerant* r, double d, double h) {
     const double v = 1 / d;
     double lo = 2000000, hi = 15000000;
     if (!Vedur::brackets(Vedur::volumeAtPressure(r, lo, h) - v, Vedur::volumeAtPressure(r, hi, h) - v)) {
         lo = Vedur::lowestIsobar(r);
         hi = Vedur::highestIsobar(r);
     }
-    *p = zbrent_p(Vedur::volumeAt, r, h, v, lo, hi, 1e-8);
+    return zbrent_p(Vedur::volumeAt, r, h, v, lo, hi, 1e-8);
+}
+
+}  // namespace
+
+VEDUR_EXPORT void RT_pressure_rhoh(double* p, RTRefrigerant* r, double d, double h) {
+    rtCall<1>("RT_pressure_rhoh", r, {positiveInput("d", d), finiteInput("h", h)}, {p},
+              [&](double* o) { o[0] = pressureByBrent(r, d, h); });
 }
 
 // Damped Newton iteration in (p, h) on v(p, h) = v_t, T(p, h) = T_t. The
 // outputs carry the start guess in.
-VEDUR_EXPORT void RT_pressure_specificEnthalpy_vT(double* h, double* p, RTRefrigerant* r, double v_t, double T_t) {
-    if (!rtHaveRecord(r, "RT_pressure_specificEnthalpy_vT")) {
-        Vedur::rtSetAll(-1.0, h, p);
-        return;
-    }
+namespace {
+
+void pressureEnthalpyOfVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* h, double* p) {
     double pk = *p, hk = *h;
     Vedur::rtVolumeTemperatureStart(r, v_t, T_t, &pk, &hk);
     const double pLowest = Vedur::lowestIsobar(r);
@@ -250,4 +270,20 @@ VEDUR_EXPORT void RT_pressure_specificEnthalpy_vT(double* h, double* p, RTRefrig
     }
     *p = pn;
     *h = hn;
+}
+
+}  // namespace
+
+// The outputs carry the start guess in; a null output takes the default
+// start (0), as a start near 0 or negative does.
+VEDUR_EXPORT void RT_pressure_specificEnthalpy_vT(double* h, double* p, RTRefrigerant* r, double v_t, double T_t) {
+    const double hStart = h ? *h : 0, pStart = p ? *p : 0;
+    rtCall<2>("RT_pressure_specificEnthalpy_vT", r,
+              {positiveInput("v", v_t), positiveInput("T", T_t), finiteInput("start h", hStart),
+               finiteInput("start p", pStart)},
+              {h, p}, [&](double* o) {
+                  o[0] = hStart;
+                  o[1] = pStart;
+                  pressureEnthalpyOfVolumeTemperature(r, v_t, T_t, &o[0], &o[1]);
+              });
 }

@@ -2,7 +2,12 @@
 // binds one of them and carries every cache of their evaluation.
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+
+#include "framework/InputCheck.h"
 
 #include "zelmo/realtime.h"
 
@@ -94,10 +99,32 @@ RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetNam
 // For the exported functions: true when there is a record, else reports
 // that the named function got none.
 bool rtHaveRecord(const RTRefrigerant* record, const char* function);
-// Writes value to every output (the sentinel of a call without a record).
+// Writes value to every non-null output (the sentinel of a refused call).
 template <class... Out>
 void rtSetAll(double value, Out*... out) {
-    ((*out = value), ...);
+    ((out ? (void)(*out = value) : (void)0), ...);
+}
+
+// The entry of an exported function with N outputs: a null record or an
+// impossible input writes -1 to every non-null output after one message;
+// otherwise body(values) fills all N values, which go to the non-null
+// outputs (a null output is skipped), each that is not a finite number as -1
+// after one message. Returns values[0] for functions that also return it.
+template <size_t N, class Body>
+double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, std::array<double*, N> outputs,
+              Body&& body) {
+    std::array<double, N> values;
+    values.fill(-1.0);
+    if (rtHaveRecord(record, function) && inputsPossible(globalRoute(), function, inputs)) {
+        body(values.data());
+        bool finite = true;
+        for (double& v : values)
+            if (!std::isfinite(v)) finite = false, v = -1;
+        if (!finite) resultPossible(globalRoute(), function, std::nan(""));
+    }
+    for (size_t i = 0; i < N; ++i)
+        if (outputs[i]) *outputs[i] = values[i];
+    return values[0];
 }
 
 }  // namespace Vedur

@@ -28,6 +28,30 @@ bool compositionGiven(const double* xi, const RefrigerantProperties* record, con
     return false;
 }
 
+bool nameBasedCallPossible(const char* functionName, Inputs inputs, const VleArguments& arguments, const double* xi,
+                           int nc, const MessageRoute& route) {
+    if (!inputsPossible(route, functionName, inputs)) return false;
+    if (!componentCountPossible(route, functionName, nc, kMaxRequestComponents)) return false;
+    // The fractions of a mixing ratio fixed by nc = 1 are checked by the
+    // registry once the name has parsed (only then is their count known).
+    if (!arguments.composition || nc == 1) return true;
+    return compositionPossible(route, functionName, {xi, nc - 1});
+}
+
+bool indexFitsMedium(const char* functionName, const MessageRoute& route, const FluidSolver* solver,
+                     const VleArguments& arguments) {
+    return !arguments.index || componentIndexPossible(route, functionName, *arguments.index, solver->nc);
+}
+
+bool objectCallPossible(const char* functionName, const RefrigerantProperties* record, Inputs inputs,
+                        const VleArguments& arguments, const double* xi) {
+    const MessageRoute route = routeOf(record);
+    if (!inputsPossible(route, functionName, inputs)) return false;
+    if (arguments.composition && !compositionPossible(route, functionName, {xi, record->nc - 1})) return false;
+    return !arguments.index ||
+           componentIndexPossible(route, functionName, *arguments.index, record->vleFluidSolver()->nc);
+}
+
 namespace {
 
 // Keeps the solver of every live object alive (guarded by lock_vle), so an
@@ -50,6 +74,8 @@ void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string
     if (options.find("SMOOTHDENSITY=TRUE") != std::string::npos) r->setSmoothDensity(true);
 }
 
+const char* const kCreateFunction = "Vedur_VLEFluid_createExternalObject";
+
 void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
                    ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                    ErrorLevelFunction errorLevelFunction) {
@@ -59,6 +85,8 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
 
+    if (mediumName && !nameBasedCallPossible(kCreateFunction, {}, kWithComposition, xi, nc, {&callbacks, -2}))
+        return nullptr;
     int ncOut = 0;
     SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);
     std::lock_guard<LibraryMutex> guard(lock_vle);

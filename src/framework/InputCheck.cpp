@@ -1,0 +1,124 @@
+#include "framework/InputCheck.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Vedur {
+
+namespace {
+
+thread_local int internalCallDepth = 0;
+
+const char* requirement(InputKind kind) {
+    switch (kind) {
+    case InputKind::Positive: return "a finite number above 0";
+    case InputKind::Finite: return "a finite number";
+    case InputKind::UnitRange: return "a number from 0 to 1";
+    case InputKind::Percent: return "a number from 0 to 100";
+    case InputKind::NonNegative: return "a finite number not below 0";
+    }
+    return "";
+}
+
+void report(const MessageRoute& route, const char* functionName, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void report(const MessageRoute& route, const char* functionName, const char* format, ...) {
+    CallbackFunctions empty;
+    resetCallbackFunctions(&empty);
+    const CallbackFunctions* callbacks = route.callbacks ? route.callbacks : &empty;
+    va_list args;
+    va_start(args, format);
+    vterrInstanceClassID_c(callbacks->messageFunction, callbacks->errorFunction, callbacks->errorLevelFunction, 1,
+                           callbacks->instanceName, functionName, route.mediumPointerID, format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+MessageRoute globalRoute() { return {nullptr, -2}; }
+
+bool inputsPossible(const MessageRoute& route, const char* functionName, Inputs inputs) {
+    const Input* bad = firstImpossible(inputs);
+    if (!bad) return true;
+    report(route, functionName, "The input %s = %.17g is not possible: it must be %s. No result is computed.\n",
+           bad->name, bad->value, requirement(bad->kind));
+    return false;
+}
+
+bool compositionPossible(const MessageRoute& route, const char* functionName, const Composition& composition) {
+    if (composition.count <= 0) return true;
+    const double* xi = composition.xi;
+    if (!xi) {
+        report(route, functionName,
+               "The composition %s is missing (%d mass fraction%s expected). No result is computed.\n",
+               composition.name, composition.count, composition.count == 1 ? "" : "s");
+        return false;
+    }
+    double sum = 0;
+    for (int i = 0; i < composition.count; ++i) {
+        if (!(xi[i] >= 0 && xi[i] <= 1)) {
+            report(route, functionName,
+                   "The input %s[%d] = %.17g is not possible: a mass fraction must be a number from 0 to 1. No "
+                   "result is computed.\n",
+                   composition.name, i, xi[i]);
+            return false;
+        }
+        sum += xi[i];
+    }
+    if (sum > 1 + kFractionSumTolerance) {
+        report(route, functionName, "The mass fractions %s sum to %.17g, more than 1. No result is computed.\n",
+               composition.name, sum);
+        return false;
+    }
+    return true;
+}
+
+bool componentCountPossible(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
+                            const char* what) {
+    if (nc >= 1 && nc <= maxComponents) return true;
+    report(route, functionName, "The input %s = %d is not possible: it must be from 1 to %d. No result is computed.\n",
+           what, nc, maxComponents);
+    return false;
+}
+
+bool componentIndexPossible(const MessageRoute& route, const char* functionName, int n, int count, const char* what) {
+    if (n >= 0 && n < count) return true;
+    if (count > 0)
+        report(route, functionName,
+               "The input %s = %d is not possible: it must be from 0 to %d. No result is computed.\n", what, n,
+               count - 1);
+    else
+        report(route, functionName,
+               "The input %s = %d is not possible: the medium has no such entry. No result is "
+               "computed.\n",
+               what, n);
+    return false;
+}
+
+bool resultPossible(const MessageRoute& route, const char* functionName, double result) {
+    if (std::isfinite(result)) return true;
+    report(route, functionName, "The result %g is not a finite number; it is not returned.\n", result);
+    return false;
+}
+
+void reportMissingArgument(const MessageRoute& route, const char* functionName, const char* argument) {
+    report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
+}
+
+void warnBeyondRange(RangeFlag& flag, const MessageRoute& route, const char* functionName, const char* what,
+                     double value, double low, double high, const char* subject, const char* consequence) {
+    if (insideInternalCall() || !(value < low || value > high)) return;
+    const bool above = value > high;
+    if (!firstTimeBeyond(flag, above)) return;
+    char object[48] = "";
+    if (route.mediumPointerID >= 0) snprintf(object, sizeof object, " (mediumPointerID=%d)", route.mediumPointerID);
+    twarn_c("%s%s: %s = %.17g is %s the range %g to %g of %s; %s. No further warning for this end of the range.\n",
+            functionName, object, what, value, above ? "above" : "below", low, high, subject, consequence);
+}
+
+InternalCallScope::InternalCallScope() { ++internalCallDepth; }
+InternalCallScope::~InternalCallScope() { --internalCallDepth; }
+bool insideInternalCall() { return internalCallDepth > 0; }
+
+}  // namespace Vedur

@@ -1,0 +1,140 @@
+// The entry check of the exported functions: every family hands the inputs
+// of a call, each with its kind, to these tests before it builds, looks up or
+// changes anything with them. An impossible input gets one message naming
+// the function, the argument and its value, and the family's sentinel.
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <initializer_list>
+
+#include "framework/Messages.h"
+
+namespace Vedur {
+
+bool insideInternalCall();
+
+// What a double input may be.
+enum class InputKind : unsigned char {
+    Positive,     // temperature, pressure, density, specific volume: finite, above 0
+    Finite,       // specific enthalpy, entropy, rates, targets: any finite number
+    UnitRange,    // vapour quality, a single mass fraction: finite, within [0, 1]
+    Percent,      // relative humidity in per cent: finite, within [0, 100]
+    NonNegative,  // humidity ratio, kA: finite, not below 0
+};
+
+struct Input {
+    const char* name;
+    double value;
+    InputKind kind;
+};
+
+// Shorthands of the kinds, by the quantity an argument holds.
+inline Input positiveInput(const char* name, double v) { return {name, v, InputKind::Positive}; }
+inline Input finiteInput(const char* name, double v) { return {name, v, InputKind::Finite}; }
+inline Input unitRangeInput(const char* name, double v) { return {name, v, InputKind::UnitRange}; }
+inline Input percentInput(const char* name, double v) { return {name, v, InputKind::Percent}; }
+inline Input nonNegativeInput(const char* name, double v) { return {name, v, InputKind::NonNegative}; }
+
+inline bool inputPossible(const Input& in) {
+    const double v = in.value;
+    switch (in.kind) {
+    case InputKind::Positive: return v > 0 && v <= 1.7976931348623157e308;
+    case InputKind::Finite: return std::isfinite(v);
+    case InputKind::UnitRange: return v >= 0 && v <= 1;
+    case InputKind::Percent: return v >= 0 && v <= 100;
+    case InputKind::NonNegative: return v >= 0 && v <= 1.7976931348623157e308;
+    }
+    return false;
+}
+
+using Inputs = std::initializer_list<Input>;
+
+// The first impossible input of the list, or null.
+inline const Input* firstImpossible(Inputs inputs) {
+    for (const Input& in : inputs)
+        if (!inputPossible(in)) return &in;
+    return nullptr;
+}
+
+// A composition argument: `count` mass fractions (the first nc-1 of a medium,
+// or the dry-gas fractions of a humid gas). A null vector with count > 0 is a
+// missing composition.
+struct Composition {
+    const double* xi;
+    int count;
+    const char* name = "xi";
+};
+
+// Sum of several fractions above this counts as above 1.
+constexpr double kFractionSumTolerance = 1e-10;
+
+// Where a refusal is reported: the callbacks and medium pointer id of an
+// object, or of a name-based call (all-null callbacks, id -2).
+struct MessageRoute {
+    const CallbackFunctions* callbacks;
+    int mediumPointerID;
+};
+MessageRoute globalRoute();
+
+// Each test below returns true when the inputs are possible; otherwise it
+// sends one message (level 1) through the route and returns false.
+bool inputsPossible(const MessageRoute& route, const char* functionName, Inputs inputs);
+bool compositionPossible(const MessageRoute& route, const char* functionName, const Composition& composition);
+// nc of a call: 1 to maxComponents (the registry's limit before a medium is
+// known, or the medium's count once it is).
+bool componentCountPossible(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
+                            const char* what = "nc");
+// Component index n within 0 .. count-1.
+bool componentIndexPossible(const MessageRoute& route, const char* functionName, int n, int count,
+                            const char* what = "n");
+// A result that is not a finite number is refused in the same way.
+bool resultPossible(const MessageRoute& route, const char* functionName, double result);
+// A required pointer argument (an output, a record) that is null.
+void reportMissingArgument(const MessageRoute& route, const char* functionName, const char* argument);
+
+// The whole entry check of a call with doubles and a composition.
+inline bool callPossible(const MessageRoute& route, const char* functionName, Inputs inputs,
+                         const Composition& composition) {
+    return inputsPossible(route, functionName, inputs) && compositionPossible(route, functionName, composition);
+}
+
+// The checks of a data-set function (a correlation of one row, no object):
+// its doubles, and its result, which is returned, or the sentinel after a
+// message when it is not a finite number. Calls made by the library itself
+// skip both.
+inline bool dataCallPossible(const char* functionName, Inputs inputs) {
+    return insideInternalCall() || inputsPossible(globalRoute(), functionName, inputs);
+}
+inline double dataResult(const char* functionName, double value, double sentinel) {
+    return insideInternalCall() || resultPossible(globalRoute(), functionName, value) ? value : sentinel;
+}
+
+// Range warnings: a possible input beyond the range of a medium or row keeps
+// the documented behaviour (extrapolation, clamping) and is reported once
+// per flag and range end. flag is the memory of one medium or row.
+using RangeFlag = std::atomic<unsigned char>;
+// True the first time for this end (below or above) of this flag.
+inline bool firstTimeBeyond(RangeFlag& flag, bool above) {
+    const unsigned char bit = above ? 2 : 1;
+    return !(flag.fetch_or(bit, std::memory_order_relaxed) & bit);
+}
+// Checks value against [low, high]; beyond it, the first time per end, a
+// warning "<function>: <what> = value is below/above the range low to high of
+// <subject>; <consequence>." through the route. Internal calls do not warn.
+void warnBeyondRange(RangeFlag& flag, const MessageRoute& route, const char* functionName, const char* what,
+                     double value, double low, double high, const char* subject, const char* consequence);
+
+// While alive on a thread, the entry checks of the exported functions are
+// skipped there: the library's own calls into its exported functions (table
+// builders tabulating a base medium) are not a caller's input.
+class InternalCallScope {
+public:
+    InternalCallScope();
+    ~InternalCallScope();
+    InternalCallScope(const InternalCallScope&) = delete;
+    InternalCallScope& operator=(const InternalCallScope&) = delete;
+};
+bool insideInternalCall();
+
+}  // namespace Vedur
