@@ -55,9 +55,16 @@ bool gasObjectCallPossible(const char* functionName, const GasCache* object, Inp
     const MessageRoute route = routeOf(object);
     if (!inputsPossible(route, functionName, inputs)) return false;
     if (!xi) return true;
-    if (kind == GasVector::DryGas)
-        return compositionPossible(route, functionName, {xi, object->model->nc - 2, "xi_dg"});
-    return compositionPossible(route, functionName, {xi, object->nc - 1});
+    const int nc = object->model->nc;
+    switch (kind) {
+    case GasVector::Mixture: return compositionPossible(route, functionName, {xi, object->nc - 1});
+    case GasVector::ModelMixture: return compositionPossible(route, functionName, {xi, nc - 1});
+    case GasVector::DryGas: return compositionPossible(route, functionName, {xi, nc - 2, "xi_dg"});
+    case GasVector::HumidityRatioDryGas:
+        return inputsPossible(route, functionName, {nonNegativeInput("humRatioxidg[0]", xi[0])}) &&
+               compositionPossible(route, functionName, {xi + 1, nc - 2, "humRatioxidg[1..]"});
+    }
+    return true;
 }
 
 bool humidStatePossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p, double T,

@@ -56,9 +56,10 @@ GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, in
 // nc-1 fractions (a gas without xi takes its default composition).
 bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* xi, int nc);
 // What a vector argument of an object call holds: the object's nc-1 mass
-// fractions, or the model's nc-2 fractions of the dry gas (all components
-// but the condensing one).
-enum class GasVector { Mixture, DryGas };
+// fractions, the model's nc-1 (whatever the object's count), the model's
+// nc-2 fractions of the dry gas (all components but the condensing one), or
+// a humidity ratio followed by those.
+enum class GasVector { Mixture, ModelMixture, DryGas, HumidityRatioDryGas };
 
 // Entry check of a call on an object: the doubles and, when the vector is
 // given, its fractions.

@@ -132,10 +132,13 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
 
 int isValidGas(const char* name, int condensingIndex, int* nc, const CallbackFunctions* callbacks) {
     if (nc) *nc = 0;
-    if (!name) return 0;
     std::vector<std::string> media, libraries, options;
     int n = 0;
-    if (!Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) return 0;
+    if (!name || !Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) {
+        terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, "isValidGas", -2,
+                              "The medium name \"%s\" is not valid.\n", name ? name : "(null)");
+        return 0;
+    }
     std::vector<const char*> m, l, o;
     for (int i = 0; i < n; ++i) {
         m.push_back(media[i].c_str());

@@ -296,35 +296,33 @@ VEDUR_EXPORT double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T,
 // The two conversions compute on the model's default object under lock_gas;
 // the given object only selects the model and keeps its state.
 VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg) {
-    onGasObjectBlock("Vedur_Gas_humRatioxidg_xi", object, {}, 0, {}, nullptr, [&](GasCache* o, GasModel* m) {
-        if (!humRatioxidg || !m->defaultCache) return;
-        if (!insideInternalCall() &&
-            !compositionPossible(routeOf(o), "Vedur_Gas_humRatioxidg_xi", {xi, xi ? m->nc - 1 : 0}))
-            return;
-        std::lock_guard<LibraryMutex> guard(lock_gas);
-        GasCache* d = m->defaultCache;
-        m->setMixtureProperties_xi(xi, d, m);
-        humRatioxidg[0] = d->humRatio;
-        const int c = m->condensingIndex;
-        const double xi_c = c >= 0 ? d->xi[c] : 0;
-        int k = 1;
-        for (int i = 0; i < m->nc && k < m->nc - 1; ++i)
-            if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
-    });
+    onGasObjectBlock(
+        "Vedur_Gas_humRatioxidg_xi", object, {}, 0, {}, xi,
+        [&](GasCache*, GasModel* m) {
+            if (!humRatioxidg || !m->defaultCache) return;
+            std::lock_guard<LibraryMutex> guard(lock_gas);
+            GasCache* d = m->defaultCache;
+            m->setMixtureProperties_xi(xi, d, m);
+            humRatioxidg[0] = d->humRatio;
+            const int c = m->condensingIndex;
+            const double xi_c = c >= 0 ? d->xi[c] : 0;
+            int k = 1;
+            for (int i = 0; i < m->nc && k < m->nc - 1; ++i)
+                if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
+        },
+        true, GasVector::ModelMixture);
 }
 
 VEDUR_EXPORT void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi) {
-    onGasObjectBlock("Vedur_Gas_xi_humRatioxidg", object, {}, 0, {}, nullptr, [&](GasCache* o, GasModel* m) {
-        if (!humRatioxidg || !xi || !m->defaultCache) return;
-        static const char* const fn = "Vedur_Gas_xi_humRatioxidg";
-        if (!insideInternalCall() &&
-            (!inputsPossible(routeOf(o), fn, {nonNegativeInput("humRatioxidg[0]", humRatioxidg[0])}) ||
-             !compositionPossible(routeOf(o), fn, {humRatioxidg + 1, m->nc - 2, "humRatioxidg[1..]"})))
-            return;
-        std::lock_guard<LibraryMutex> guard(lock_gas);
-        GasCache* d = m->defaultCache;
-        d->cacheLevel = GAS_CACHE_NOTHING;
-        if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
-        for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
-    });
+    onGasObjectBlock(
+        "Vedur_Gas_xi_humRatioxidg", object, {}, 0, {}, humRatioxidg,
+        [&](GasCache*, GasModel* m) {
+            if (!humRatioxidg || !xi || !m->defaultCache) return;
+            std::lock_guard<LibraryMutex> guard(lock_gas);
+            GasCache* d = m->defaultCache;
+            d->cacheLevel = GAS_CACHE_NOTHING;
+            if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
+            for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
+        },
+        true, GasVector::HumidityRatioDryGas);
 }

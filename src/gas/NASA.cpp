@@ -221,9 +221,15 @@ inline double xLogX(double x) { return x > 0 ? x * std::log(x) : 0; }
 
 // Each moist-air function checks its inputs and result; the row functions it
 // calls inside are its own calls.
+namespace {
+void warnOutsideMoistAirRows(const char* function, double T);
+}  // namespace
+
 template <class F>
-double moistAir(const char* function, Vedur::Inputs inputs, F&& value) {
+double moistAir(const char* function, Vedur::Inputs inputs, F&& value, void (*warn)(const char*, double) = nullptr,
+                double T = 0) {
     if (!possible(function, inputs)) return kUnset;
+    if (warn) warn(function, T);
     const double v = [&] {
         Vedur::InternalCallScope internal;
         return value();
@@ -275,14 +281,12 @@ void warnOutsideMoistAirRows(const char* function, double T) {
 
 VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_Txixis(double T, double xi, double xis) {
     static const char* const fn = "NASA_MoistAir_specificEnthalpy_Txixis";
-    if (possible(fn, {positiveInput("T", T)})) warnOutsideMoistAirRows(fn, T);
     return moistAir(fn, {positiveInput("T", T), unitRangeInput("xi", xi), unitRangeInput("xis", xis)},
-                    [&] { return enthalpyOfMoistAir(T, xi, xis); });
+                    [&] { return enthalpyOfMoistAir(T, xi, xis); }, warnOutsideMoistAirRows, T);
 }
 
 VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_pTxi(double p, double T, double xi) {
     static const char* const fn = "NASA_MoistAir_specificEnthalpy_pTxi";
-    if (possible(fn, {positiveInput("T", T)})) warnOutsideMoistAirRows(fn, T);
     return moistAir(fn, {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xi", xi)}, [&] {
         const double p_s = vdi4670_MoistAir_saturationPartialWaterPressure_T(T);
         double xis = 1;  // no condensate when the saturation pressure reaches p
@@ -291,22 +295,20 @@ VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_pTxi(double p, double T, doub
             xis = water / (water + (p - p_s) * airMolarMass());
         }
         return enthalpyOfMoistAir(T, xi, xis);
-    });
+    }, warnOutsideMoistAirRows, T);
 }
 
 VEDUR_EXPORT double NASA_MoistAir_isobaricSpecificHeatCapacity_Txi(double T, double xi) {
     static const char* const fn = "NASA_MoistAir_isobaricSpecificHeatCapacity_Txi";
-    if (possible(fn, {positiveInput("T", T)})) warnOutsideMoistAirRows(fn, T);
     return moistAir(fn, {positiveInput("T", T), unitRangeInput("xi", xi)}, [&] {
         const MoistAirRows& rows = moistAirRows();
         return (1 - xi) * NASA_isobaricSpecificHeatCapacity(rows.air, T) +
                xi * NASA_isobaricSpecificHeatCapacity(rows.water, T);
-    });
+    }, warnOutsideMoistAirRows, T);
 }
 
 VEDUR_EXPORT double NASA_MoistAir_specificEntropy_pTxixis(double p, double T, double xi, double xis) {
     static const char* const fn = "NASA_MoistAir_specificEntropy_pTxixis";
-    if (possible(fn, {positiveInput("T", T)})) warnOutsideMoistAirRows(fn, T);
     return moistAir(
         fn, {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xi", xi), unitRangeInput("xis", xis)}, [&] {
             const MoistAirRows& rows = moistAirRows();
@@ -323,5 +325,6 @@ VEDUR_EXPORT double NASA_MoistAir_specificEntropy_pTxixis(double p, double T, do
                 s += (8.314472 * (S1 - S2) - (xi - xis) * phaseChangeEnthalpy(T) / T) / kWaterMolarMass;
             }
             return s;
-        });
+        },
+        warnOutsideMoistAirRows, T);
 }

@@ -1,6 +1,7 @@
 // NTU models and objects: the process-wide table of models (one per pair of
 // media), the objects handed to simulation models and the exported
 // functions.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -203,6 +204,15 @@ void writeMissing(double** outputs, int count, int* zone) {
     if (zone) *zone = -1;
 }
 
+// True when the result and the enthalpy changes and kA shares of an
+// evaluation are finite numbers.
+bool ntuOutputsFinite(const NTUCache* c) {
+    bool finite = std::isfinite(c->result) && std::isfinite(c->dhGas) && std::isfinite(c->dhVLE) &&
+                  std::isfinite(c->kAFractionZone1) && std::isfinite(c->kAFractionZone2);
+    for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(c->dhGasZone[k]) && std::isfinite(c->dhVLEZone[k]);
+    return finite;
+}
+
 // Entry check of an object function: the doubles, and the given fractions of
 // both media (nc-1 each).
 bool ntuCallPossible(const char* function, const NTUCache* c, const double* gasXi, const double* vleXi, double kA,
@@ -285,7 +295,8 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
                 c->result =                                                                                        \
                     c->model->name(gasXi, vleXi, c, c->model, kA, kAFraction, pGas, hGas, mGas, pVLE, hVLE, mVLE); \
             }                                                                                                      \
-            if (!insideInternalCall() && !resultPossible({nullptr, c->id}, fn, c->result)) {                       \
+            if (!insideInternalCall() &&                                                                           \
+                !resultPossible({nullptr, c->id}, fn, ntuOutputsFinite(c) ? c->result : std::nan(""))) {          \
                 writeMissing(outputs, static_cast<int>(sizeof outputs / sizeof outputs[0]), zone);                 \
                 return kNTUUnset;                                                                                  \
             }                                                                                                      \

@@ -253,11 +253,14 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_pT(double p, double T, voi
                                                           double* xi_vbubble, VEDUR_DEW_ARGS, double* xi_ldew) {
     const Outputs outputs{VEDUR_BUBBLE_DEW_OUTPUTS, firstComponent(xi_vbubble, &RP::xi_vbubble), VEDUR_DEW_OUTPUTS,
                           firstComponent(xi_ldew, &RP::xi_ldew)};
-    if (object && recordOf(object)->nc != 2) {
+    static const char* const name = "Vedur_VLEFluid_saturationProperties_pT";
+    if (object && ((!insideInternalCall() && !objectCallPossible(name, recordOf(object), VEDUR_VLE_INPUTS_pTxi(p, T),
+                                                                 kWithoutComposition, nullptr)) ||
+                   recordOf(object)->nc != 2)) {
         failOutputs(outputs);
         return;
     }
-    runBlock("Vedur_VLEFluid_saturationProperties_pT", object, VEDUR_VLE_INPUTS_pTxi(p, T), nullptr, false, {},
+    runBlock(name, object, VEDUR_VLE_INPUTS_pTxi(p, T), nullptr, false, {},
              [=](FluidSolver* s, RP* r) {
                  s->setSaturationProperties_pT(p, T, r);
                  return true;

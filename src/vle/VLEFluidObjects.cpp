@@ -151,6 +151,11 @@ VEDUR_EXPORT void Vedur_VLEFluid_destroyExternalObject(void* object) {
 }
 
 VEDUR_EXPORT int Vedur_VLEFluid_isValid(const char* mediumName, int* nc) {
+    if (!mediumName) {
+        if (nc) *nc = 0;
+        reportMissingArgument(globalRoute(), "Vedur_VLEFluid_isValid", "mediumName");
+        return 0;
+    }
     return guardedCall("Vedur_VLEFluid_isValid", 0, [&] { return SolverMap::isValidVLEFluid(mediumName, nc); });
 }
 
@@ -216,7 +221,10 @@ VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_name(VLEFluidInfo
                                                                     const char* mediumName) {
     if (!info) return info;
     fillEmpty(info);
-    if (!mediumName) return info;
+    if (!mediumName) {
+        reportMissingArgument(globalRoute(), "Vedur_getVLEFluidInformation_name", "mediumName");
+        return info;
+    }
     guardedCall("Vedur_getVLEFluidInformation_name", [&] {
         int ncOut = 0;
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, nullptr, 1, ncOut, nullptr);
