@@ -13,6 +13,7 @@
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
 #include "framework/InputCheck.h"
+#include "framework/OptionParser.h"
 #include "framework/SolverClassTable.h"
 #include "framework/StringUtils.h"
 
@@ -104,15 +105,24 @@ std::string registryKey(const std::vector<std::string>& library, const std::vect
     return key;
 }
 
-// "VERBOSELEVEL=" in the options of the first component that has it.
-void applyVerboseLevel(const std::vector<std::string>& options) {
+// "VERBOSELEVEL=" in the options of the first component that has it: a
+// mask from 0 to 15; another value is reported and leaves the level as it is.
+void applyVerboseLevel(const std::vector<std::string>& options, const CallbackFunctions* callbacks) {
     static const char word[] = "VERBOSELEVEL=";
     for (const std::string& o : options) {
         std::string::size_type pos = o.find(word);
         if (pos == std::string::npos) continue;
         std::string value = o.substr(pos + sizeof word - 1);
         value = value.substr(0, value.find(','));
-        Gb_set_debug_level(static_cast<int>(strtol(value.c_str(), nullptr, 10)));
+        int level = -1;
+        if (Gb_readDecimal(value, level) != value.size() || level < 0 || level > 15) {
+            terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), kFunctionName, -2,
+                                  "The option \"VERBOSELEVEL=%s\" takes a mask from 0 to 15; the debug level stays "
+                                  "%d.\n",
+                                  value.c_str(), Gb_get_debug_level(~0));
+            return;
+        }
+        Gb_set_debug_level(level);
         return;
     }
 }
@@ -267,7 +277,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     } markerGuard{reg, key};
 
     ncOut = 0;
-    applyVerboseLevel(options);
+    applyVerboseLevel(options, callbacks);
     ncOut = -1;
     std::vector<double> composition(static_cast<size_t>(kMaxRequestComponents), 0.0);
     {
@@ -358,6 +368,12 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);
+    // Option words the class does not read are reported once, when the
+    // medium is built.
+    if (const std::vector<std::string>* words = solverClassOptions(chosen->name))
+        for (size_t i = 0; i < options.size(); ++i)
+            reportUnknownOptions(callbacks, kFunctionName, library[i] + "." + medium[i], options[i],
+                                 {&generalVleOptions(), words});
     return SolverRef::make(entry.solver, flags, entry.options0);
 }
 

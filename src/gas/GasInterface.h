@@ -87,6 +87,9 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         GasModel* model = nameBasedGasModel(mediumName, xi, nc, condensingIndex, &callbacks);
         if (!model || !model->defaultCache) return kGasNoResult;
         if (!gasComponentCountUsable(functionName, mediumName, model, nc, &callbacks, -2)) return kGasNoResult;
+        // A composition fixed by nc = 1 holds the model's fractions.
+        if (checked && nc == 1 && xi && !compositionPossible(globalRoute(), functionName, {xi, model->nc - 1}))
+            return kGasNoResult;
         std::lock_guard<LibraryMutex> guard(lock_gas);
         const double result = [&] {
             InternalCallScope internal;

@@ -73,6 +73,10 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
     const std::string firstLibrary = libraries[0] ? libraries[0] : "";
     if (count == 1 && (first == "MOISTAIR" || first == "SIMPLEMOISTAIR")) {
         if (condensingIndex0 != 0) return fail("The condensing index of MoistAir must be set to '1'.\n");
+        if (options && options[0] && options[0][0])
+            terrClass_c(kEvaluate, "The options \"%s\" of %s.%s are not known; they are ignored (the moist-air model "
+                        "sets the options of its components).\n",
+                        options[0], firstLibrary.c_str(), first.c_str());
         if (first == "MOISTAIR") {
             expansion = expandMoistAir(firstLibrary);
         } else if (firstLibrary == "VEDUR") {

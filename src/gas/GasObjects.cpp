@@ -47,6 +47,8 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
         return nullptr;
     }
     if (!gasComponentCountUsable(kCreateFunction, mediumName, model, nc, &callbacks, -2)) return nullptr;
+    // An object of nc = 1 keeps the given composition: the model's fractions.
+    if (nc == 1 && xi && !compositionPossible(route, kCreateFunction, {xi, model->nc - 1})) return nullptr;
     GasCache* object = nullptr;
     {
         std::lock_guard<LibraryMutex> guard(lock_gas);
