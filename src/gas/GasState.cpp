@@ -20,12 +20,11 @@ inline bool hasCondensing(const GasModel* m) { return m->condensingIndex >= 0; }
     terrInstanceClassID_c(&(object)->callbacks, 1, (object)->callbacks.instanceName, function, \
                           (object)->mediumPointerID, __VA_ARGS__)
 
-// Complete composition into xi and xi_gas_i: the object's fixed or the
-// model's default composition for objects with nc < 2 or a null vector.
+// Complete composition into xi and xi_gas_i.
 void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
     const int nc = m->nc;
     if (o->nc < 2 || !xi) {
-        const double* source = (o->nc < 2 && o->xi_fixed) ? o->xi_fixed : m->xi_default;
+        const double* source = Gas_resolvedComposition(xi, o, m);
         for (int i = 0; i < nc; ++i) o->xi[i] = o->xi_gas_i[i] = source[i];
         return;
     }
@@ -50,6 +49,15 @@ inline double condensingGasConstant(const GasModel* m) { return kRu / m->M_i[m->
 inline double saturationRatio(double R_dry, double R_c, double p, double p_s) { return (R_dry / R_c) / (p / p_s - 1); }
 
 }  // namespace
+
+const double* Gas_resolvedComposition(const double* xi, const GasCache* o, const GasModel* m) {
+    if (o->nc < 2) return o->xi_fixed ? o->xi_fixed : m->xi_default;
+    return xi ? xi : m->xi_default;
+}
+
+bool Gas_compositionIsStored(const double* xi, const GasCache* o, const GasModel* m) {
+    return Gb_inputsAreEqual_xi(Gas_resolvedComposition(xi, o, m), o->xi, m->nc);
+}
 
 // Stage 1 ----------------------------------------------------------------------
 
@@ -235,6 +243,23 @@ double bisectEnthalpy(GasCache* o, double h, double lower, double upper) {
     return 0.5 * (lower + upper);
 }
 
+// Start of a temperature search for the value y between the nodes (T_a, y_a)
+// and (T_b, y_b): linear in T, or in ln T. Depends on the inputs alone, so
+// that a state never depends on what the object held before.
+double startBetween(double y, double T_a, double y_a, double T_b, double y_b, bool logarithmic) {
+    const double w = y_b != y_a ? std::min(1.0, std::max(0.0, (y - y_a) / (y_b - y_a))) : 0.5;
+    return logarithmic ? std::exp(std::log(T_a) + w * (std::log(T_b) - std::log(T_a))) : T_a + w * (T_b - T_a);
+}
+
+// The same over the model's range with the freezing band, where there is one,
+// as two further nodes.
+double rangeStart(const GasModel* m, double y, double y_min, double y_max, bool band, double y_ice, double y_liquid,
+                  bool logarithmic) {
+    if (band && y < y_ice) return startBetween(y, m->T_min, y_min, m->T_freeze, y_ice, logarithmic);
+    if (band && y > y_liquid) return startBetween(y, m->T_freeze, y_liquid, m->T_max, y_max, logarithmic);
+    return startBetween(y, m->T_min, y_min, m->T_max, y_max, logarithmic);
+}
+
 // Mass fractions "%g" joined by ", ", at most 20 of them.
 std::string massFractionList(const GasCache* o, const GasModel* m) {
     std::string list;
@@ -284,10 +309,15 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
             band = true;
         }
     }
+    // The (p, T) state at T_freeze gives the ice end by another sum: an
+    // enthalpy within rounding of an end belongs to the band.
+    const double rounding = 1e-12 * (std::fabs(h_freeze) + std::fabs(h_ice - h_freeze) + 1);
 
-    if (band && h_ice <= h && h <= h_liquid) {
+    o->fractionSolid = 1;
+    if (band && h_ice - rounding <= h && h <= h_liquid + rounding) {
         o->T = m->T_freeze;
-        o->fractionSolid = (h - h_liquid) / std::min(-1e-20, h_ice - h_liquid);
+        o->fractionSolid =
+            std::min(1.0, std::max(0.0, (h - h_liquid) / std::min(-1e-20, h_ice - h_liquid)));
         Gas_computeMixtureProperties_xi(xi, o, m);
         Gas_computePureComponentProperties_T(o, m, m->T_freeze);
     } else if (h < h_min || h > h_max) {
@@ -302,10 +332,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         Gas_computePureComponentProperties_T(o, m, limit);
     } else {
         o->p = p;
-        const double previous = o->T;
-        double T = (previous >= m->T_min && previous <= m->T_max && !Vedur_isInvalid(previous))
-                       ? previous
-                       : (m->T_min + m->T_max) / 2;
+        double T = rangeStart(m, h, h_min, h_max, band, h_ice, h_liquid, false);
         if (!Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
             T = bisectEnthalpy(o, h, m->T_min, m->T_max);
         o->fractionSolid = T > m->T_freeze ? 0 : 1;
@@ -321,6 +348,18 @@ double Gas_liquidDensity_T(GasCache*, GasModel* m, double T) {
 }
 
 // Stage 8: cached setters ------------------------------------------------------
+
+namespace {
+
+// The cache level as far as a (p, T) setter may use it: saturation data and
+// full states count only when they are the stages at (p, T, xi) themselves;
+// the pure-gas data at the stored T always do.
+int storedTemperatureLevel(const GasCache* o) {
+    const int level = o->cacheLevel;
+    return level > GAS_CACHE_PURE && !Gas_isTemperatureState(o->stateKind) ? GAS_CACHE_PURE : level;
+}
+
+}  // namespace
 
 void Gas_setMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m) {
     Gas_computeMixtureProperties_xi(xi, o, m);
@@ -344,8 +383,8 @@ void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* o, GasMo
                     "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
-    int level = o->cacheLevel;
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
+    int level = storedTemperatureLevel(o);
+    const bool sameXi = Gas_compositionIsStored(xi, o, m);
     if (!Gb_inputIsEqual(T, o->T)) {
         level = GAS_CACHE_NOTHING;
     } else if (condensing && !Gb_inputIsEqual(p, o->p)) {
@@ -359,6 +398,7 @@ void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* o, GasMo
     if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
     o->cacheLevel = GAS_CACHE_SATURATION;
+    o->stateKind = GAS_STATE_PT;
 }
 
 void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
@@ -368,8 +408,8 @@ void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasMo
                     "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
-    if (o->cacheLevel == GAS_CACHE_STATE && Gb_inputIsEqual(h, o->h) && sameXi &&
+    const bool sameXi = Gas_compositionIsStored(xi, o, m);
+    if (o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PH && Gb_inputIsEqual(h, o->h) && sameXi &&
         (!condensing || Gb_inputIsEqual(p, o->p))) {
         o->cacheLevel = GAS_CACHE_SATURATION;
         return;
@@ -377,6 +417,7 @@ void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasMo
     o->cacheLevel = GAS_CACHE_NOTHING;
     Gas_computeSimpleCondensingProperties_phxi(xi, o, m, p, h);
     o->cacheLevel = GAS_CACHE_SATURATION;
+    o->stateKind = GAS_STATE_PH;
 }
 
 // Stage 4: full state at (p, T) ---------------------------------------------
@@ -612,8 +653,8 @@ void Gas_specificEntropyResiduum_Newton2(double T, void* data, double* f, double
 void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
     o->p = p;
     o->s = s;
+    o->fractionSolid = 1;  // at T_freeze outside the band: ice
     Gas_computeMixtureProperties_xi(xi, o, m);
-    const double previous = o->T;
     const int c = m->condensingIndex;
 
     fullStateAt(o, m, p, m->T_min);
@@ -621,7 +662,9 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
 
     double s_ice = 1, s_liquid = 0, h_ice = 0, h_liquid = 0;
     const PureGasCalculation* w = c >= 0 ? m->pureGases[c] : nullptr;
-    if (m->T_freeze > 0 && w && w->enthalpyOfDesublimation && w->enthalpyOfDesublimation != w->enthalpyOfVaporization) {
+    const bool band =
+        m->T_freeze > 0 && w && w->enthalpyOfDesublimation && w->enthalpyOfDesublimation != w->enthalpyOfVaporization;
+    if (band) {
         o->fractionSolid = 1;
         fullStateAt(o, m, p, m->T_freeze);
         o->fractionSolid = 1;
@@ -637,22 +680,23 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     fullStateAt(o, m, p, m->T_max);
     const double s_max = o->s;
 
+    // An entropy within rounding of an end of the band belongs to it (the
+    // ends are those of the (p, T) states at T_freeze).
+    const double rounding = 1e-12 * (std::fabs(s_ice) + std::fabs(s_liquid - s_ice) + 1);
     double T;
     bool inBand = false;
     if (s > s_max) {
         GAS_MESSAGE(o, "Gas_computeState_psxi", "s(=%g) > sMax(=%g)\n", s, s_max);
         T = m->T_max;
-    } else if (s_ice < s && s < s_liquid) {
+    } else if (s_ice < s_liquid && s_ice - rounding <= s && s <= s_liquid + rounding) {
         T = m->T_freeze;
-        o->fractionSolid = (s - s_liquid) / (s_ice - s_liquid);
+        o->fractionSolid = std::min(1.0, std::max(0.0, (s - s_liquid) / (s_ice - s_liquid)));
         inBand = true;
     } else if (s < s_min) {
         GAS_MESSAGE(o, "Gas_computeState_psxi", "s=(=%g) < sMin(=%g)\n", s, s_min);
         T = m->T_min;
     } else {
-        const double start = (previous >= m->T_min && previous <= m->T_max && !Vedur_isInvalid(previous))
-                                 ? previous
-                                 : (m->T_min + m->T_max) / 2;
+        const double start = rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true);
         T = start;
         o->p = p;
         if (!Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
@@ -666,7 +710,8 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
             T = 0.5 * (lower + upper);
         }
     }
-    const double fraction = o->fractionSolid;
+    const double fraction = inBand ? o->fractionSolid : 1;
+    o->fractionSolid = fraction;
     fullStateAt(o, m, p, T);
     if (inBand) {
         o->fractionSolid = fraction;
@@ -690,13 +735,12 @@ bool refuseNonFinite(GasCache* o, const char* function, const char* name, double
     return true;
 }
 
-// Cache level from which a (p, a, xi) setter recomputes: 0 for a new a, 1
-// for a new composition or, with a condensing component, a new p, 2 for a
-// new p otherwise; the stored level when nothing changed.
-int levelToRecompute(const double* xi, const GasCache* o, const GasModel* m, double p, double a, double storedA) {
-    int level = o->cacheLevel;
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
-    if (!Gb_inputIsEqual(a, storedA))
+// Cache level from which a (p, T, xi) state is recomputed: 0 for a new T, 1
+// for a new composition or, with a condensing component, a new p, 2 for a new
+// p otherwise; the stored level when nothing changed.
+int levelToRecompute(bool sameXi, const GasCache* o, const GasModel* m, double p, double T) {
+    int level = storedTemperatureLevel(o);
+    if (!Gb_inputIsEqual(T, o->T))
         level = GAS_CACHE_NOTHING;
     else if (!sameXi)
         level = std::min(level, static_cast<int>(GAS_CACHE_PURE));
@@ -711,37 +755,47 @@ void transport(GasCache* o, GasModel* m) {
 
 }  // namespace
 
+void Gas_computeStateFrom_pT(int level, const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
+    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
+    o->fractionSolid = 1;  // at T_freeze the condensate of a (p, T) state is ice, as its enthalpy counts it
+    Gas_computeState_pTxi(xi, o, m, p, o->T);
+}
+
 void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pTxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
     if (refuseNonFinite(o, "Gas_setState_pTxi", "T", T)) return;
-    const int level = levelToRecompute(xi, o, m, p, T, o->T);
+    const int level = levelToRecompute(Gas_compositionIsStored(xi, o, m), o, m, p, T);
     if (level == GAS_CACHE_STATE) return;
     Gas_computeMixtureProperties_xi(xi, o, m);
-    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
-    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
-    Gas_computeState_pTxi(xi, o, m, p, o->T);
+    Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     transport(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
+    o->stateKind = GAS_STATE_PT;
 }
 
+// The temperature follows from p, d and the composition; the cache decides on
+// that temperature as the (p, T) setter does.
 void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pdxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
     if (refuseNonFinite(o, "Gas_setState_pdxi", "d", d)) return;
-    const int level = levelToRecompute(xi, o, m, p, d, o->d);
-    if (level == GAS_CACHE_STATE) return;
+    const bool sameXi = Gas_compositionIsStored(xi, o, m);
     Gas_computeMixtureProperties_xi(xi, o, m);
-    o->d = d;
     const double T = p * o->M / (kRu * d);
-    o->T = T;
-    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
-    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
-    Gas_computeState_pTxi(xi, o, m, p, o->T);
+    int level = levelToRecompute(sameXi, o, m, p, T);
+    // A stored saturated state of these inputs (from another setter) is
+    // refused again below.
+    const bool saturated = o->humRatio > o->humRatio_s;
+    if (level == GAS_CACHE_STATE && !saturated) return;
+    level = std::min(level, static_cast<int>(GAS_CACHE_SATURATION));
+    o->d = d;
+    Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     if (o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
                     "inputChoice pdxi is not available for saturated states! Stopping property calculation!\n");
@@ -749,16 +803,18 @@ void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     }
     transport(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
+    o->stateKind = GAS_STATE_PT;
 }
 
 namespace {
 
 // A setter of (p, a, xi) whose inversion computes the full state: nothing
 // when an unchanged level-3 object is asked again.
-void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, double a, double storedA,
+void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, double a, double storedA, int32_t kind,
                          const char* function, const char* name, GasSlot_xi_ab compute) {
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
-    if (o->cacheLevel == GAS_CACHE_STATE && Gb_inputIsEqual(p, o->p) && Gb_inputIsEqual(a, storedA) && sameXi) return;
+    if (o->cacheLevel == GAS_CACHE_STATE && o->stateKind == kind && Gb_inputIsEqual(p, o->p) &&
+        Gb_inputIsEqual(a, storedA) && Gas_compositionIsStored(xi, o, m))
+        return;
     if (p <= 0) {
         GAS_MESSAGE(o, function, "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
@@ -767,16 +823,17 @@ void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, d
     compute(xi, o, m, p, a);
     transport(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
+    o->stateKind = kind;
 }
 
 }  // namespace
 
 void Gas_setState_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
-    setStateByInversion(xi, o, m, p, h, o->h, "Gas_setState_phxi", "h", Gas_computeState_phxi);
+    setStateByInversion(xi, o, m, p, h, o->h, GAS_STATE_PH, "Gas_setState_phxi", "h", Gas_computeState_phxi);
 }
 
 void Gas_setState_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
-    setStateByInversion(xi, o, m, p, s, o->s, "Gas_setState_psxi", "s", Gas_computeState_psxi);
+    setStateByInversion(xi, o, m, p, s, o->s, GAS_STATE_PS, "Gas_setState_psxi", "s", Gas_computeState_psxi);
 }
 
 #undef GAS_MESSAGE

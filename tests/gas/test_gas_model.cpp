@@ -483,9 +483,14 @@ TEST(GasModel, FullStateCacheLevels) {
     EXPECT_EQ(gAirCalls, 1);
     EXPECT_EQ(gWaterCalls, 1);
 
-    // The (p, h) saturation setter on a level-3 object.
+    // The (p, h) saturation setter on a level-3 object: a state of (p, T)
+    // with that h is not the (p, h) inversion and is searched again.
     const double h = o->h;
     const double xi[] = {0.002};
+    gAirCalls = 0;
+    model->setSimpleCondensingProperties_phxi(xi, o.get(), model, 2 * kP, h);
+    EXPECT_GT(gAirCalls, 0);
+    model->setState_phxi(xi, o.get(), model, 2 * kP, h);
     gAirCalls = 0;
     model->setSimpleCondensingProperties_phxi(xi, o.get(), model, 2 * kP, h);  // equal: level 2, nothing
     EXPECT_EQ(gAirCalls, 0);
