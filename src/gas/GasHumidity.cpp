@@ -362,8 +362,10 @@ void wetBulbResiduum(double T, GasCache* o, double* f, double* dfdT, bool overIc
     Gas_computePureComponentProperties_T(o, m, T);
     const double p = o->p, p_s = o->p_s, x = o->humRatio;
     const double dh = overIce ? o->dh_subl : o->dh_vap, ddh = overIce ? o->ddh_subldT : o->ddh_vapdT;
-    const double x_s = p > p_s ? m->M_i[c] * o->R_dry / kRu / (p / p_s - 1) : (overIce ? -1e30 : 1e30);
-    const double w = x_s / (p / p_s - 1) * p / (p_s * p_s) * o->dp_sdT;
+    // x_s and its slope dx_s/dT, finite also where p_s underflows to 0.
+    const double K = m->M_i[c] * o->R_dry / kRu;
+    const double x_s = p > p_s ? K * p_s / (p - p_s) : (overIce ? -1e30 : 1e30);
+    const double w = p > p_s ? K * p / ((p - p_s) * (p - p_s)) * o->dp_sdT : x_s / (p / p_s - 1) * p / (p_s * p_s) * o->dp_sdT;
     const double rest = 1 - o->xi[c];
     double h = 0, cp = 0;
     for (int i = 0; i < m->nc; ++i)

@@ -45,8 +45,16 @@ inline double phaseChangeSlope(const GasCache* o, const GasModel* m) {
 
 inline double condensingGasConstant(const GasModel* m) { return kRu / m->M_i[m->condensingIndex]; }
 
-// Saturation humidity ratio at p, p_s (p > p_s).
-inline double saturationRatio(double R_dry, double R_c, double p, double p_s) { return (R_dry / R_c) / (p / p_s - 1); }
+// Saturation humidity ratio at p, p_s (p > p_s) and its derivatives with
+// respect to p_s and to p, in forms that stay finite where p_s underflows
+// to 0 (deep below the triple point).
+inline double saturationRatio(double R_dry, double R_c, double p, double p_s) { return (R_dry / R_c) * p_s / (p - p_s); }
+inline double saturationRatio_dps(double R_dry, double R_c, double p, double p_s) {
+    return (R_dry / R_c) * p / ((p - p_s) * (p - p_s));
+}
+inline double saturationRatio_dp(double R_dry, double R_c, double p, double p_s) {
+    return -(R_dry / R_c) * p_s / ((p - p_s) * (p - p_s));
+}
 
 }  // namespace
 
@@ -191,8 +199,7 @@ double Gas_specificEnthalpy_pTxi(const double* xi, GasCache* o, GasModel* m, dou
         o->h1px -= condensate * dh;
         o->h = o->h1px / J;
         if (!(T > m->pureGases[c]->T_crit)) {
-            const double ratio = p / o->p_s - 1;
-            const double dxsdT = o->dp_sdT * (o->R_dry / R_c) / (ratio * ratio) * p / (o->p_s * o->p_s);
+            const double dxsdT = o->dp_sdT * saturationRatio_dps(o->R_dry, R_c, p, o->p_s);
             // d h / dT of h = (J sum xi_i h_i - (x - x_s) dh) / J.
             o->dTdh_pxi = 1 / (cp + (dxsdT * dh + condensate * o->ddh_dT) / J);
         }
@@ -241,6 +248,15 @@ double bisectEnthalpy(GasCache* o, double h, double lower, double upper) {
             upper = middle;
     }
     return 0.5 * (lower + upper);
+}
+
+// One more Newton step from a converged search, from the residual and slope
+// of its last evaluation (no further evaluation): the searches stop at a
+// residual relative to |h| or |s|, whose zero points are arbitrary, so that
+// with large offsets a converged T could still be some 1e-6 K off.
+double polished(double T, double step, const GasModel* m) {
+    const double next = T + step;
+    return std::isfinite(next) ? std::min(m->T_max, std::max(m->T_min, next)) : T;
 }
 
 // Start of a temperature search for the value y between the nodes (T_a, y_a)
@@ -333,7 +349,9 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
     } else {
         o->p = p;
         double T = rangeStart(m, h, h_min, h_max, band, h_ice, h_liquid, false);
-        if (!Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
+        if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
+            T = polished(T, (h - o->h) * o->dTdh_pxi, m);  // the search's last evaluation was at T
+        else
             T = bisectEnthalpy(o, h, m->T_min, m->T_max);
         o->fractionSolid = T > m->T_freeze ? 0 : 1;
         Gas_computePureComponentProperties_T(o, m, T);
@@ -495,7 +513,7 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
             remaining = p - o->p_s;
             G = S;
         }
-        o->phi = p_c / o->p_s * 100;
+        o->phi = saturated ? 100 : (o->p_s > 0 ? p_c / o->p_s * 100 : 0);
         if (o->xi_vapour >= 1)
             GAS_MESSAGE(o, "Gas_computeState_pTxi",
                         "only condensing component in mixture is not allowed (xi[condensingIndex]=%g]).\n",
@@ -541,9 +559,8 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
         o->ddh_dT = phaseChangeSlope(o, m);
         if (saturated) {
             o->s -= (o->dh_vap + (o->dh_subl - o->dh_vap) * o->fractionSolid) / T * std::max(x - x_s, 0.0) / J;
-            const double ratio = p / o->p_s - 1;
-            o->dhumRatio_sdT = o->dp_sdT * (o->R_dry / R_c) / (ratio * ratio) * p / (o->p_s * o->p_s);
-            o->dhumRatio_sdp = -(o->R_dry / R_c) / (ratio * ratio) / o->p_s;
+            o->dhumRatio_sdT = o->dp_sdT * saturationRatio_dps(o->R_dry, R_c, p, o->p_s);
+            o->dhumRatio_sdp = saturationRatio_dp(o->R_dry, R_c, p, o->p_s);
             o->dTdh_pxi = J / (o->dhumRatio_sdT * dh + J * o->cp - (x - x_s) * o->ddh_dT);
             if (T == m->T_freeze) o->dTdh_pxi = 0;
             const PureGasCalculation* w = m->pureGases[c];
@@ -634,18 +651,29 @@ void Gas_computeState_phxi(const double* xi, GasCache* o, GasModel* m, double p,
     o->h = h;
 }
 
+namespace {
+
 // Full state at (p, T) on the object's composition: stages 2, 3 and 4.
-static void fullStateAt(GasCache* o, GasModel* m, double p, double T) {
+void fullStateAt(GasCache* o, GasModel* m, double p, double T) {
     Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
     Gas_computeState_pTxi(o->xi, o, m, p, o->T);
 }
 
+// ds/dT at constant p of the state the object holds: (dh/dT) / T, with the
+// condensate's share (cp / T of the gas alone is far too small where mist
+// or ice forms); cp / T at T_freeze, where dT/dh is 0.
+double entropySlope(const GasCache* o) {
+    return o->dTdh_pxi > 0 && std::isfinite(o->dTdh_pxi) ? 1 / (o->T * o->dTdh_pxi) : o->cp / o->T;
+}
+
+}  // namespace
+
 void Gas_specificEntropyResiduum_Newton2(double T, void* data, double* f, double* dfdT) {
     auto* o = static_cast<GasCache*>(data);
     fullStateAt(o, o->model, o->p, T);
     *f = o->s;
-    *dfdT = o->cp / o->T;
+    *dfdT = entropySlope(o);
 }
 
 // Stage 6 ----------------------------------------------------------------------
@@ -699,7 +727,9 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
         const double start = rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true);
         T = start;
         o->p = p;
-        if (!Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
+        if (Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
+            T = polished(T, (s - o->s) / entropySlope(o), m);  // the search's last evaluation was at T
+        } else {
             // The entropy rises with T: bisection as the fallback.
             double lower = m->T_min, upper = m->T_max, f = 0, slope = 0;
             for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
