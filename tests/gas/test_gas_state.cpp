@@ -420,7 +420,9 @@ TEST(GasState, MoistAirInversionsOverTheWholeRange) {
                         SCOPED_TRACE(o == fromH.get() ? "from h" : "from s");
                         EXPECT_NEAR(o->T, T, 1e-6);
                         worst = std::max(worst, std::fabs(o->T - T));
-                        if (T == m->T_freeze && condensate) EXPECT_NEAR(o->fractionSolid, fraction, 1e-9);
+                        if (T == m->T_freeze && condensate) {
+                            EXPECT_NEAR(o->fractionSolid, fraction, 1e-9);
+                        }
                     }
                 }
             }

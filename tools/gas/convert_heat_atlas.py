@@ -187,6 +187,83 @@ def s_cp(c, T):
     return c[0] * math.log(T) + c[1] * T + c[2] * T ** 2 / 2 + c[3] * T ** 3 / 3 - c[4] / (2 * T * T)
 
 
+def df_poly(c, T):
+    return c[1] + 2 * c[2] * T + 3 * c[3] * T ** 2 + 4 * c[4] * T ** 3
+
+
+# ---- gas transport beyond its correlation ------------------------------------
+
+TRANSPORT_END = 1000.0  # K, end of a gas transport row without a recorded range
+SLOPE_LOW = (0.5, 2.0)  # bounds of T f'/f of the continuation below T_l
+SLOPE_HIGH = (0.5, 1.0)  # and above T_e
+
+
+def log_slope(c, T):
+    return T * df_poly(c, T) / f_poly(c, T)
+
+
+def bracket(g, a, b):
+    """Bisection of a sign change of g between a and b down to adjacent
+    numbers: the ends (near a, near b), each with the sign g has at its own
+    starting end."""
+    ga = g(a) > 0
+    for _ in range(200):
+        mid = (a + b) / 2
+        if mid in (a, b):
+            break
+        if (g(mid) > 0) == ga:
+            a = mid
+        else:
+            b = mid
+    return a, b
+
+
+def transport_interval(c, gas_lo, recorded):
+    """[T_l, T_e] of a gas viscosity or conductivity row: outside it the
+    library continues the polynomial as a power of T (slope held in
+    SLOPE_LOW below, SLOPE_HIGH above). T_e: the recorded range end, else
+    TRANSPORT_END, lower where the logarithmic slope drops below 0.5 first;
+    T_l: the recorded lower end, else the gas's lowest temperature; above the
+    last point where the polynomial is not positive or not rising, where its
+    slope enters [0.5, 2] (come down to 2 from above a zero, up to 0.5 from
+    above a minimum)."""
+    T_l = recorded[0] if recorded else gas_lo
+    T_e = recorded[1] if recorded else TRANSPORT_END
+    grid_ = [gas_lo + (T_e - gas_lo) * k / 4000 for k in range(4001)]
+    usable = lambda T: min(f_poly(c, T), df_poly(c, T))  # noqa: E731
+    # the cold end: points not positive or not rising before the slope
+    # first reaches 0.5 (a fall further up lies beyond T_e)
+    bad = []
+    for k, T in enumerate(grid_):
+        if usable(T) <= 0:
+            bad.append(k)
+        elif log_slope(c, T) >= SLOPE_HIGH[0]:
+            break
+    if bad and bad[-1] == len(grid_) - 1:
+        raise ValueError("gas transport row not positive and rising up to %g K" % T_e)
+    if bad:
+        k = bad[-1]
+        _, start = bracket(usable, grid_[k], grid_[k + 1])
+        above = [start] + grid_[k + 1:]
+        if log_slope(c, start) > SLOPE_LOW[1]:
+            target = SLOPE_LOW[1]
+            b = next(T for T in above if log_slope(c, T) <= target)
+        else:
+            target = SLOPE_HIGH[0]
+            b = next(T for T in above if log_slope(c, T) >= target)
+        a = above[above.index(b) - 1] if b != start else start
+        T_l = max(T_l, b if a == b else bracket(lambda T: log_slope(c, T) - target, a, b)[1])
+    points = [T_l] + [T for T in grid_ if T_l < T < T_e] + [T_e]
+    risen = log_slope(c, T_l) >= SLOPE_HIGH[0]
+    for a, b in zip(points[:-1], points[1:]):
+        if not risen:
+            risen = log_slope(c, b) >= SLOPE_HIGH[0]
+        elif log_slope(c, b) < SLOPE_HIGH[0]:
+            T_e, _ = bracket(lambda T: log_slope(c, T) - SLOPE_HIGH[0], a, b)
+            break
+    return [T_l, T_e]
+
+
 # ---- fits -------------------------------------------------------------------
 
 def worst(model, source, Ts, floor=None):
@@ -700,7 +777,22 @@ def build_row(i, m, src, nasa):
     row["offsets"] = [h_gas0, s_gas0, h_liq0, s_liq0]
     row["R"] = R_TABLE * 1000 / M
     row["cp_gas_literature"] = CP_LITERATURE.get(cg["source"].split(",")[0].split(" (")[0], "no data")
+    add_transport_intervals(row)
     return row
+
+
+def add_transport_intervals(row):
+    """The interval [T_l, T_e] of each gas transport row with data, from the
+    gas's lowest temperature (without a gas record: the liquid's)."""
+    if row["gas_range"][1]:
+        lo = row["gas_range"][0]
+    else:
+        con = row["constants"]
+        lo = con["Tt"]["value"] or con["Tm"]["value"] or 50.0
+    for key in ("eta_gas", "lambda_gas"):
+        c = row["correlations"][key]
+        if any(c["coefficients"]):
+            c["continuation"] = transport_interval(c["coefficients"], lo, c["range"])
 
 
 def water_row(m, nasa):
@@ -715,6 +807,7 @@ def water_row(m, nasa):
         row["constants"][key] = {"value": w[name], "source": "the library's own WATER row"}
     row["gas_range"], row["liq_range"], row["offsets"], row["R"] = w["gas"], w["liq"], w["offsets"], w["R"]
     row["cp_gas_literature"] = "VDI Heat Atlas (the library's own water row)"
+    add_transport_intervals(row)
     return row
 
 
@@ -828,6 +921,10 @@ def generate(top):
     out.extend(table("VDIWA_h_F", const("hF")))
     out.extend(table("VDIWA_Tmin_gas", [r["gas_range"][0] for r in rows]))
     out.extend(table("VDIWA_Tmax_gas", [r["gas_range"][1] for r in rows]))
+    for key, name in (("eta_gas", "dynViscosity_gas"), ("lambda_gas", "thermalConductivity_gas")):
+        for k, end in enumerate(("Tl", "Te")):
+            out.extend(table("VDIWA_%s_%s" % (end, name),
+                             [r["correlations"][key].get("continuation", [0.0, 0.0])[k] for r in rows]))
     out.extend(table("VDIWA_Tmin_liq", [r["liq_range"][0] for r in rows]))
     out.extend(table("VDIWA_Tmax_liq", [r["liq_range"][1] for r in rows]))
     for k, name in enumerate(("specificEnthalpy_gas_ideal_offset", "specificEntropy_gas_ideal_offset",
