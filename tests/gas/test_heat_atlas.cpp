@@ -80,24 +80,6 @@ Table readTable(const std::string& name) {
     return table;
 }
 
-// CAS number of each row, from the published map.
-std::vector<std::string> casNumbers() {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/heat-atlas-map.csv");
-    std::vector<std::string> cas;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        // index,name (maybe quoted, with commas),CAS,...
-        size_t at = line.find(',') + 1;
-        if (line[at] == '"')
-            at = line.find('"', at + 1) + 2;
-        else
-            at = line.find(',', at) + 1;
-        cas.push_back(line.substr(at, line.find(',', at) - at));
-    }
-    return cas;
-}
-
 // Fitted range of a correlation as the converter recorded it.
 struct Ranges {
     rapidjson::Document document;
@@ -268,7 +250,7 @@ TEST(HeatAtlas, OffsetRulesOverAllRows) {
 }
 
 TEST(HeatAtlas, CorrelationsFollowThePublishedTables) {
-    const std::vector<std::string> cas = casNumbers();
+    const std::vector<std::string> cas = heatAtlasCasNumbers();
     ASSERT_EQ(cas.size(), 275u);
     const Table vp = readTable("Vapor Pressure/VDI PPDS Boiling temperatures at different pressures.tsv");
     const Table hv = readTable("Phase Change/VDI PPDS Enthalpies of vaporization.tsv");
