@@ -26,7 +26,8 @@ enum : int32_t {
 // of the (p, T) kinds hold exactly the stages at (p, T, xi).
 enum : int32_t {
     GAS_STATE_NONE = 0,
-    GAS_STATE_PT,              // (p, T, xi); also (p, d, xi)
+    GAS_STATE_PT,              // (p, T, xi)
+    GAS_STATE_PD,              // (p, d, xi): the (p, T, xi) state holding the given d
     GAS_STATE_PH,              // (p, h, xi)
     GAS_STATE_PS,              // (p, s, xi)
     GAS_STATE_PT_PHI,          // (p, T, phi, xi_dg), ends at (p, T, xi)

@@ -58,15 +58,6 @@ inline double saturationRatio_dp(double R_dry, double R_c, double p, double p_s)
 
 }  // namespace
 
-const double* Gas_resolvedComposition(const double* xi, const GasCache* o, const GasModel* m) {
-    if (o->nc < 2) return o->xi_fixed ? o->xi_fixed : m->xi_default;
-    return xi ? xi : m->xi_default;
-}
-
-bool Gas_compositionIsStored(const double* xi, const GasCache* o, const GasModel* m) {
-    return Gb_inputsAreEqual_xi(Gas_resolvedComposition(xi, o, m), o->xi, m->nc);
-}
-
 // Stage 1 ----------------------------------------------------------------------
 
 void Gas_computeMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m) {
@@ -807,9 +798,11 @@ void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     o->stateKind = GAS_STATE_PT;
 }
 
+namespace {
+
 // The temperature follows from p, d and the composition; the cache decides on
 // that temperature as the (p, T) setter does.
-void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
+void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pdxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
@@ -818,22 +811,31 @@ void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     const bool sameXi = Gas_compositionIsStored(xi, o, m);
     Gas_computeMixtureProperties_xi(xi, o, m);
     const double T = p * o->M / (kRu * d);
-    int level = levelToRecompute(sameXi, o, m, p, T);
-    // A stored saturated state of these inputs (from another setter) is
-    // refused again below.
-    const bool saturated = o->humRatio > o->humRatio_s;
-    if (level == GAS_CACHE_STATE && !saturated) return;
-    level = std::min(level, static_cast<int>(GAS_CACHE_SATURATION));
-    o->d = d;
+    // At most the full-state stage is reused: it gives the density and the
+    // check for condensate again.
+    const int level = std::min(levelToRecompute(sameXi, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
     Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     if (o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
                     "inputChoice pdxi is not available for saturated states! Stopping property calculation!\n");
         o->T = o->d = o->p = o->s = -1e30;
+    } else {
+        o->d = d;
     }
     transport(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
-    o->stateKind = GAS_STATE_PT;
+    o->stateKind = GAS_STATE_PD;
+}
+
+}  // namespace
+
+// The state keeps the given d (as an inversion keeps its h or s), so an
+// unchanged (p, d, xi) needs no temperature.
+void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
+    if (p > 0 && o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PD && Gb_inputIsEqual(p, o->p) &&
+        Gb_inputIsEqual(d, o->d) && Gas_compositionIsStored(xi, o, m))
+        return;
+    computeState_pdxi(xi, o, m, p, d);
 }
 
 namespace {

@@ -2,15 +2,21 @@
 // caching setters that drive them.
 #pragma once
 
+#include "framework/InputCompare.h"
 #include "gas/GasModel.h"
 
 // The composition a state of the object is computed for: the object's fixed
 // composition for an object of fewer than two components, the model's
 // default for a null vector, else the caller's vector (its first nc-1
 // entries are read).
-const double* Gas_resolvedComposition(const double* xi, const GasCache* object, const GasModel* model);
+inline const double* Gas_resolvedComposition(const double* xi, const GasCache* object, const GasModel* model) {
+    if (object->nc < 2) return object->xi_fixed ? object->xi_fixed : model->xi_default;
+    return xi ? xi : model->xi_default;
+}
 // True when that composition is the one the object holds.
-bool Gas_compositionIsStored(const double* xi, const GasCache* object, const GasModel* model);
+inline bool Gas_compositionIsStored(const double* xi, const GasCache* object, const GasModel* model) {
+    return Gb_inputsAreEqual_xi(Gas_resolvedComposition(xi, object, model), object->xi, model->nc);
+}
 
 // Mixture quantities: composition, molar mass, mole fractions, R_dry,
 // humidity ratio, non-gaseous ratio, psi.
