@@ -22,7 +22,9 @@ void writeCoefficientsFromJSONFile(const char* fluidName, const HelmholtzCoeffic
 
 // Builds a new tree from the coefficient file of fluidName; the caller
 // releases it with freeDynamicMemoryOfHelmholtzCoefficients. The file is
-// refused when it is no valid JSON, when a member has the wrong kind, when a
+// refused when it is no valid JSON, when a number literal has no finite
+// double (beyond the largest double, or not zero but rounding to zero), when
+// a member has the wrong kind, when a
 // term count disagrees with its arrays or exceeds what the equation of state
 // holds, and when a value makes no sense: molar masses, gas constants,
 // critical and reducing values not positive, temperatures not ordered (triple
@@ -47,10 +49,6 @@ rapidjson::Value& writeFloatTypeArray(const double* source, int n, rapidjson::Do
                                       rapidjson::Value& out);
 rapidjson::Value& writeIntegerArray(const int32_t* source, int n, rapidjson::Document::AllocatorType& allocator,
                                     rapidjson::Value& out);
-
-// Parses a whole JSON file into the document (strict JSON, read
-// iteratively, numbers to the nearest double) and closes the file.
-void parseJSONFile(FILE* file, rapidjson::Document& document);
 
 // True when a fluid name may be part of a file name in the data path: not
 // null and without "/", "\" or "..".

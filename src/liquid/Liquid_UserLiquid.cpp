@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/Globals.h"
+#include "framework/JSONReader.h"
 #include "helmholtz/HelmholtzJSON.h"
 #include "liquid/KeyValueFile.h"
 #include "numerics/PolynomialForms.h"
@@ -532,10 +533,13 @@ bool UserLiquid_loadJSON(const char* path, Record* record) {
         return false;
     }
     rapidjson::Document document;
-    Vedur::Helmholtz::parseJSONFile(file, document);
-    if (document.HasParseError()) {
-        terr_c("JSON parse error: %s (%u)", rapidjson::GetParseError_En(document.GetParseError()),
-               static_cast<unsigned>(document.GetErrorOffset()));
+    Vedur::JSONReadError error;
+    if (!Vedur::parseJSONFile(file, document, error)) {
+        if (error.code != rapidjson::kParseErrorNone)
+            terr_c("JSON parse error: %s (%u)", rapidjson::GetParseError_En(error.code),
+                   static_cast<unsigned>(error.offset));
+        else
+            terr_c("Failed to read %s: %s.\n", path, error.describe().c_str());
         return false;
     }
     if (!document.IsObject()) {

@@ -14,6 +14,7 @@
 #include "framework/NameLists.h"
 #include "liquid/LiquidTestSupport.h"
 #include "liquid/VedurLiquid.h"
+#include "support/JSONText.h"
 #include "zelmo/vle_functions.h"
 
 using zelmo_test::PureLiquidPtr;
@@ -46,13 +47,9 @@ void expectPoint(const PureLiquidPtr& l, double T, double rho, double cp, double
 // freezing point in K are the exponentials of their sums.
 class ZitrecCorrelation {
 public:
-    ZitrecCorrelation() {
-        std::ifstream in(zelmo_test::publishedLiquidData("coolprop-incompressible/ZM.json"));
-        std::stringstream text;
-        text << in.rdbuf();
-        doc_.Parse(text.str().c_str());
-    }
-    bool valid() const { return !doc_.HasParseError() && doc_.IsObject(); }
+    ZitrecCorrelation()
+        : doc_(zelmo_test::parsedJSONFile(zelmo_test::publishedLiquidData("coolprop-incompressible/ZM.json"))) {}
+    bool valid() const { return doc_.IsObject(); }
     double sum(const char* property, double T, double x) const {
         const rapidjson::Value& c = doc_[property]["coeffs"];
         const double dT = T - doc_["Tbase"].GetDouble(), dx = x - doc_["xbase"].GetDouble();

@@ -476,7 +476,8 @@ std::vector<Broken> brokenJSON() {
     add("syntax", replaced(good, "]", ""), "JSON parse error: ");
     add("empty", "", "JSON parse error: The document is empty. (0)");
     add("deep nesting", std::string(200000, '['), "JSON parse error: ");
-    add("too large number", replaced(good, "[1010", "[1e400"), "JSON parse error: Number too big");
+    add("too large number", replaced(good, "[1010", "[1e400"),
+        "Liquid_BROKEN.json: member \"rho[0]\" holds the number 1e400, which lies beyond the largest double.");
     // The new refusals.
     add("root", "[1, 2]", "The file does not hold a JSON object.");
     add("element", replaced(good, "[1010", "[\"1010\""), "The array \"rho\" holds an element that is not a number.");

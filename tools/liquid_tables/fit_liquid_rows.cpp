@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "GeneratedSources.h"
+#include "framework/JSONReader.h"
 #include "liquid/VedurLiquid.h"
 #include "numerics/IndexedArrays.h"
 #include "numerics/LevenbergMarquardt.h"
@@ -317,8 +318,9 @@ struct Zitrec {
 
     explicit Zitrec(const fs::path& file) {
         const std::string text = zelmo_tools::fileText(file);
-        doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-        if (doc.HasParseError() || !doc.IsObject()) fail("cannot read " + file.string());
+        Vedur::JSONReadError error;
+        if (!Vedur::parseJSONText(text, doc, error)) fail(file.string() + ": " + error.describe());
+        if (!doc.IsObject()) fail("cannot read " + file.string());
         Tbase = doc["Tbase"].GetDouble();
         xbase = doc["xbase"].GetDouble();
     }
@@ -449,8 +451,9 @@ int run(int argc, char** argv) {
 
     rapidjson::Document doc;
     const std::string text = zelmo_tools::fileText(rowFile);
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("rows")) fail("cannot read " + rowFile.string());
+    Vedur::JSONReadError error;
+    if (!Vedur::parseJSONText(text, doc, error)) fail(rowFile.string() + ": " + error.describe());
+    if (!doc.IsObject() || !doc.HasMember("rows")) fail("cannot read " + rowFile.string());
     for (const Job& job : jobs) {
         rapidjson::Value* row = nullptr;
         for (rapidjson::Value& r : doc["rows"].GetArray())

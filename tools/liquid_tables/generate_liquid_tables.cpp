@@ -26,9 +26,9 @@
 //                                        coefficients; required with data
 //   hOffset, sOffset                     J/kg, J/(kg K); 0 without data
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "GeneratedSources.h"
+#include "framework/JSONReader.h"
 
 #include <charconv>
 #include <cmath>
@@ -158,10 +158,8 @@ std::string tableSource(const fs::path& file, const std::string& table, const st
     const std::string text = fileText(file);
     if (text == "\x01missing") fail("cannot read " + file.string());
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-    if (doc.HasParseError())
-        fail(file.string() + ": " + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
-             std::to_string(doc.GetErrorOffset()));
+    Vedur::JSONReadError error;
+    if (!Vedur::parseJSONText(text, doc, error)) fail(file.string() + ": " + error.describe());
     if (!doc.IsObject() || !doc.HasMember("rows") || !doc["rows"].IsArray())
         fail(file.string() + ": no array \"rows\"");
     std::string rows;
