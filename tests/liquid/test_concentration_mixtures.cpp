@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/MediumServices.h"
 #include "libzelmo.h"
+#include "liquid/LiquidTestSupport.h"
 #include "liquid/LiquidModel.h"
 #include "support/MessageCapture.h"
 
@@ -308,4 +310,78 @@ TEST(IIRMixtures, EveryRowIsThermodynamicallyConsistentAndDescribed) {
         }
         Vedur_Liquid_destroyExternalObject(object);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Composition mode by the caller's nc.
+
+namespace {
+
+// Density of an IIR mixture from the published coefficient file.
+double publishedIIRDensity(const std::string& code, double c, double T) {
+    double rho = 0;
+    for (const auto& row : zelmo_test::readCsv(zelmo_test::publishedLiquidData("iir-swf-melinder/mixtures.csv"))) {
+        if (row.at("code") != code) continue;
+        const double X = 100 * (c - std::stod(row.at("c_m"))), y = T - std::stod(row.at("T_m_K"));
+        rho += std::stod(row.at("R_density_kg_m3")) * std::pow(X, std::stoi(row.at("i_conc"))) *
+               std::pow(y, std::stoi(row.at("j_temp")));
+    }
+    return rho;
+}
+
+}  // namespace
+
+// nc 1 gives the composition fixed by the name (or by the first call with
+// nc 1), nc 2 the caller's on every call, whichever count comes first, by
+// name and through objects, without an error.
+TEST(LiquidCompositionMode, EachCountKeepsItsModeInEitherOrder) {
+    const double T = 300;
+    // Ethylene glycol at 300 K: 1035.13 kg/m3 at 30 %, 1054.93 at 45 %.
+    ASSERT_NEAR(publishedIIRDensity("MEG", 0.30, T), 1035.13, 0.005);
+    ASSERT_NEAR(publishedIIRDensity("MEG", 0.45, T), 1054.93, 0.005);
+    const auto pure = [T](const char* name) {
+        const double one[] = {1.0};
+        return Vedur_LiquidFunctions_density_Txi(T, one, name, 1);
+    };
+    const auto mixture = [&](double x) { return 1 / (x / pure("VEDUR.WATER") + (1 - x) / pure("VEDUR.ADDINOLXW15")); };
+    struct Case {
+        const char* name;
+        double fixedC;  // the name's concentration, or the first nc-1 call's fraction
+        std::function<double(double)> density;
+    };
+    const Case cases[] = {
+        {"IIR_SWF.ETHYLENEGLYCOL-WATER_30", 0.30, [T](double c) { return publishedIIRDensity("MEG", c, T); }},
+        {"IIR_SWF.PROPYLENEGLYCOL-WATER_30", 0.30, [T](double c) { return publishedIIRDensity("MPG", c, T); }},
+        {"VEDUR.WATER|VEDUR.ADDINOLXW15", 0.30, mixture},
+    };
+    const double given[] = {0.45, 0.55};
+    const double fixedXi[] = {0.30, 0.70};
+    for (const Case& k : cases) {
+        const double fixed = k.density(k.fixedC), variable = k.density(given[0]);
+        ASSERT_GT(std::fabs(fixed - variable), 1) << k.name;
+        for (bool fixedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (fixedFirst ? ", nc 1 first" : ", nc 2 first"));
+            Vedur_freeAllMemory();
+            MessageCapture capture;
+            for (int step = 0; step < 2; ++step) {
+                const int nc = (step == 0) == fixedFirst ? 1 : 2;
+                const double expected = nc == 1 ? fixed : variable;
+                // The first nc-1 call fixes a mixture's fractions.
+                const double* xi = nc == 1 ? fixedXi : given;
+                EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, xi, k.name, nc), expected, 1e-9 * expected) << nc;
+                void* object = Vedur_Liquid_createExternalObject(k.name, 1, xi, nc, "mode");
+                ASSERT_NE(object, nullptr) << nc;
+                EXPECT_NEAR(Vedur_LiquidObjectFunctions_density_Txi(T, xi, object), expected, 1e-9 * expected) << nc;
+                Vedur_Liquid_destroyExternalObject(object);
+                // Later calls of the other count change nothing.
+                EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, xi, k.name, nc), expected, 1e-9 * expected) << nc;
+            }
+            // A variable model follows each call's fractions.
+            const double other[] = {0.2, 0.8};
+            EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, other, k.name, 2), k.density(0.2),
+                        1e-9 * k.density(0.2));
+            EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+        }
+    }
+    Vedur_freeAllMemory();
 }
