@@ -248,7 +248,8 @@ JSONNumber convertJSONNumber(std::string_view literal) {
 }
 
 std::string JSONReadError::describe() const {
-    if (numberRefused) return (member.empty() ? std::string("the document") : "member \"" + member + "\"") + " " + reason;
+    if (numberRefused)
+        return (member.empty() ? std::string("the document") : "member \"" + member + "\"") + " " + reason;
     if (code != rapidjson::kParseErrorNone)
         return std::string("not valid JSON (") + rapidjson::GetParseError_En(code) + " at offset " +
                std::to_string(offset) + ")";

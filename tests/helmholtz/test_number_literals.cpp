@@ -133,7 +133,8 @@ protected:
                         [](double) { return true; }});
         // User liquids: a table (the value is a density) and a polynomial
         // file (the value is the base temperature).
-        const auto liquid = [](const char* medium, const std::function<double(const PureLiquidCalculation_USERLIQUID&)>& of) {
+        using Field = std::function<double(const PureLiquidCalculation_USERLIQUID&)>;
+        const auto liquid = [](const char* medium, const Field& of) {
             return [medium, of](double& v) {
                 PureLiquidCalculation_USERLIQUID* l = UserLiquid_Constructor(medium, "", nullptr);
                 if (!l) return false;
