@@ -17,6 +17,14 @@ struct NameCase {
     const char* options;
 };
 
+void expectParts(const NameCase& c) {
+    std::string medium = "old", library = "old", options = "old";
+    EXPECT_EQ(Gb_parseCompleteMediumName(c.name, medium, library, options), c.valid) << c.name;
+    EXPECT_EQ(medium, c.medium) << c.name;
+    EXPECT_EQ(library, c.library) << c.name;
+    EXPECT_EQ(options, c.options) << c.name;
+}
+
 }  // namespace
 
 TEST(MediumName, ComponentGrammar) {
@@ -47,13 +55,7 @@ TEST(MediumName, ComponentGrammar) {
         // Upper case is ASCII only; other bytes pass unchanged.
         {"w\xc3\xa4ter", 1, "W\xc3\xa4TER", "VEDUR", ""},
     };
-    for (const NameCase& c : cases) {
-        std::string medium = "old", library = "old", options = "old";
-        EXPECT_EQ(Gb_parseCompleteMediumName(c.name, medium, library, options), c.valid) << c.name;
-        EXPECT_EQ(medium, c.medium) << c.name;
-        EXPECT_EQ(library, c.library) << c.name;
-        EXPECT_EQ(options, c.options) << c.name;
-    }
+    for (const NameCase& c : cases) expectParts(c);
     std::string medium = "old", library = "old", options = "old";
     EXPECT_EQ(Gb_parseCompleteMediumName(static_cast<const char*>(nullptr), medium, library, options), 0);
     EXPECT_EQ(medium + library + options, "");
@@ -81,13 +83,7 @@ TEST(MediumName, DecimalPointsAndLibraryWordsWithDigits) {
         {"X_12.", 1, "", "X_12", ""},
         {"X_1A.5", 1, "5", "X_1A", ""},
     };
-    for (const NameCase& c : cases) {
-        std::string medium, library, options;
-        EXPECT_EQ(Gb_parseCompleteMediumName(c.name, medium, library, options), c.valid) << c.name;
-        EXPECT_EQ(medium, c.medium) << c.name;
-        EXPECT_EQ(library, c.library) << c.name;
-        EXPECT_EQ(options, c.options) << c.name;
-    }
+    for (const NameCase& c : cases) expectParts(c);
 }
 
 // The decimal names give the media of their library-word forms, liquids and
