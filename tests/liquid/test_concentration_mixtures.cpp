@@ -164,6 +164,27 @@ TEST(ConcentrationMixtures, ConcentrationOutOfRangeKeepsThePreviousOne) {
     Vedur_Liquid_destroyExternalObject(object);
 }
 
+// The range message carries the check of the medium's data set.
+TEST(ConcentrationMixtures, RangeMessageNamesTheDataSetsCheck) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GLYSANTIN", "GL_checkConcentrationRange"},
+        {"PROPYLENGLYKOL", "PR_checkConcentrationRange"},
+        {"IIR_SWF.ETHYLENEGLYCOL-WATER", "IIRSWF_checkConcentrationRange"},
+    };
+    const double good[] = {0.45, 0.55}, bad[] = {0.65, 0.35};
+    for (const auto& c : cases) {
+        MessageCapture capture;
+        void* object = Vedur_Liquid_createExternalObject(c.first, 1, good, 2, "check");
+        ASSERT_NE(object, nullptr) << c.first;
+        capture.clear();
+        Vedur_LiquidObjectFunctions_density_Txi(300, bad, object);
+        ASSERT_EQ(capture.texts().size(), 1u) << c.first;
+        EXPECT_EQ(capture.texts()[0].rfind(std::string("Vedur-Error(check, ") + c.second + ", mediumPointerID=", 0), 0u)
+            << capture.texts()[0];
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+}
+
 TEST(ConcentrationMixtures, TemperatureFromEnthalpyRoundTrips) {
     for (const char* name : {"GLYSANTIN_40", "PROPYLENGLYKOL_55"}) {
         void* object = Vedur_Liquid_createExternalObject(name, 1, nullptr, 1, "trip");
