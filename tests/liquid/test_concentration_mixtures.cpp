@@ -234,14 +234,16 @@ struct MixtureRow {
     double cMax, TMax;
 };
 // Names, upper concentration and temperature limits of the 13 mixtures as the
-// publication gives them (lower limits 0 and 173.15 K for all).
+// publication gives them (lower limits 0 and 173.15 K for all), except
+// magnesium chloride, whose correlations hold only up to 26.5 % (published:
+// 30 %).
 const MixtureRow kMixtureRows[] = {
     {"AMMONIA-WATER", 0.3, 303.15},           {"CALCIUMCHLORIDE-WATER", 0.3, 313.15},
     {"ETHYLALCOHOL-WATER", 0.6, 313.15},      {"ETHYLENEGLYCOL-WATER", 0.6, 373.15},
     {"GLYCEROL-WATER", 0.6, 313.15},          {"POTASSIUMACETATE-WATER", 0.45, 313.15},
     {"POTASSIUMCARBONATE-WATER", 0.4, 313.15}, {"POTASSIUMFORMATE-WATER", 0.48, 313.15},
     {"LITHIUMCHLORIDE-WATER", 0.24, 313.15},  {"METHYLALCOHOL-WATER", 0.6, 313.15},
-    {"MAGNESIUMCHLORIDE-WATER", 0.3, 313.15}, {"SODIUMCHLORIDE-WATER", 0.23, 313.15},
+    {"MAGNESIUMCHLORIDE-WATER", 0.265, 313.15}, {"SODIUMCHLORIDE-WATER", 0.23, 313.15},
     {"PROPYLENEGLYCOL-WATER", 0.6, 373.15},
 };
 
@@ -405,4 +407,47 @@ TEST(LiquidCompositionMode, EachCountKeepsItsModeInEitherOrder) {
         }
     }
     Vedur_freeAllMemory();
+}
+
+// Every mixture at every concentration of its range (0.5 % steps) from its
+// freezing temperature to its upper limit: conductivity and heat capacity
+// positive, viscosity falling with temperature and below 10 Pa s. Beyond
+// magnesium chloride's limit the range message.
+TEST(IIRMixtures, PhysicalOverTheWholeRange) {
+    MessageCapture capture;
+    for (const MixtureRow& row : kMixtureRows) {
+        const std::string name = std::string("IIR_SWF.") + row.name;
+        SCOPED_TRACE(name);
+        const double start[] = {0.0, 1.0};
+        void* object = Vedur_Liquid_createExternalObject(name.c_str(), 1, start, 2, "sweep");
+        ASSERT_NE(object, nullptr);
+        const int steps = static_cast<int>(std::lround(row.cMax / 0.005));
+        for (int k = 0; k <= steps; ++k) {
+            const double c = k * 0.005;
+            const double xi[] = {c, 1 - c};
+            Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
+            const double Tfreeze = Vedur_Liquid_minimalTemperature(object);
+            ASSERT_LT(Tfreeze, row.TMax) << c;
+            double previous = HUGE_VAL;
+            for (double T = Tfreeze;; T = std::fmin(T + 1.0, row.TMax)) {
+                const double lambda = Vedur_LiquidObjectFunctions_thermalConductivity_Txi(T, xi, object);
+                const double cp = Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(T, xi, object);
+                const double eta = Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, xi, object);
+                ASSERT_GT(lambda, 0) << c << " " << T;
+                ASSERT_GT(cp, 0) << c << " " << T;
+                ASSERT_LT(eta, 10) << c << " " << T;
+                ASSERT_LT(eta, previous) << c << " " << T;
+                previous = eta;
+                if (T == row.TMax) break;
+            }
+        }
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    const double xi[] = {0.27, 0.73};
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, nullptr, "IIR_SWF.MAGNESIUMCHLORIDE-WATER_27", 1), -1.0);
+    EXPECT_TRUE(capture.contains("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"));
+    capture.clear();
+    EXPECT_GT(Vedur_LiquidFunctions_density_Txi(300, xi, "IIR_SWF.MAGNESIUMCHLORIDE-WATER", 2), 0);
+    EXPECT_EQ(capture.count("IIRSWF_checkConcentrationRange"), 1);
 }
