@@ -295,8 +295,10 @@ Points libraryWater() {
     Points p;
     const double xi[1] = {1.0};
     std::vector<double> grid;
-    for (double T = 273.16; T < 458.15 - 1e-9; T += 1.0) grid.push_back(T);
-    grid.push_back(458.15);
+    // The row's whole range above the triple point, so that the fit holds up
+    // to T_max.
+    for (double T = 273.16; T < 550 - 1e-9; T += 1.0) grid.push_back(T);
+    grid.push_back(550);
     for (double T : grid) {
         const double pSat = Vedur_VLEFluidFunctions_bubblePressure_Txi(T, xi, "WATER", 1);
         const double pressure = std::max(101325.0, 1.01 * pSat);
