@@ -1,5 +1,5 @@
 // The documents: docs/functions.md is the generator's text and lists every
-// exported function; README.md and docs/ keep every heading and option word
+// exported function; the charts of docs/images are what tools/charts draws; README.md and docs/ keep every heading and option word
 // of the README's list (tests/docs/readme-terms.txt); every link between the
 // documents reaches an existing file and heading.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FunctionReferenceText.h"
+#include "charts/ChartText.h"
 
 namespace fs = std::filesystem;
 
@@ -216,4 +217,19 @@ TEST(Documents, EveryLinkReachesAFileAndHeading) {
         }
     }
     EXPECT_GT(links, 0);
+}
+
+// The charts are drawn from the library's numbers with fixed formats: the
+// committed files are what the program draws now.
+TEST(Charts, CommittedChartsAreWhatTheProgramDraws) {
+    EXPECT_TRUE(read(kSource + "/docs/images/r134a-ph-chart.svg") == zelmo_tools::phChartSvg())
+        << "docs/images/r134a-ph-chart.svg is out of date: cmake --build <dir> --target regenerate_charts";
+    const zelmo_tools::ErrorMap map = zelmo_tools::errorMap(60, 80);
+    // Sanity of the numbers the map is drawn from: the table follows its
+    // source closely in most of its range.
+    int close = 0;
+    for (double e : map.error) close += e < 1e-3;
+    EXPECT_GT(close, static_cast<int>(0.8 * static_cast<double>(map.error.size())));
+    EXPECT_TRUE(read(kSource + "/docs/images/spline-table-error-map.svg") == zelmo_tools::errorMapSvg(map))
+        << "docs/images/spline-table-error-map.svg is out of date: cmake --build <dir> --target regenerate_charts";
 }
