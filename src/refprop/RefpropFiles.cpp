@@ -63,8 +63,10 @@ std::string findRefpropFile(const std::string& folder, const std::string& name) 
     if (!isPlainRefpropName(name)) return {};
     const std::string root = canonical(folder);
     if (root.empty()) return {};
-    const std::string subfolder = entryOf(folder, name.find(".MIX") != std::string::npos ? "MIXTURES" : "FLUIDS",
-                                          isDirectory);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string subfolder =
+        entryOf(folder, upper.find(".MIX") != std::string::npos ? "MIXTURES" : "FLUIDS", isDirectory);
     std::vector<std::string> places{folder};
     if (!subfolder.empty()) places.push_back(folder + "/" + subfolder);
     for (const std::string& place : places) {

@@ -17,10 +17,10 @@ constexpr const char* kRefpropMixingFile = "HMX.BNC";
 bool isPlainRefpropName(const std::string& name);
 
 // The full path (links followed) of the REFPROP file named name: folder/name,
-// else folder/FLUIDS/name (MIXTURES for a name containing ".MIX"), each name
-// matched without regard to case (an exact match first). Empty when the name
-// is not plain, when there is no such regular file, or when the file found
-// lies outside the folder.
+// else folder/FLUIDS/name (MIXTURES for a name containing ".MIX" in any
+// case), folder and file names matched without regard to case (an exact
+// match first). Empty when the name is not plain, when there is no such
+// regular file, or when the file found lies outside the folder.
 std::string findRefpropFile(const std::string& folder, const std::string& name);
 
 // The files of a REFPROP medium, found by findRefpropFile.

@@ -125,13 +125,13 @@ void reportRefpropSpellings(void* handle, const RefpropEntryPoints& entries) {
             it->second.reported = true;
         }
     }
-    // One example per spelling in use, in the order of the spellings.
+    // One example per spelling in use (the first routine of the table found
+    // under it), in the order of the spellings.
     std::string found;
     for (int s = 0; s < static_cast<int>(RefpropSpelling::Count); ++s) {
-        for (const RefpropUsedRoutine& used : refpropUsedRoutines) {
-            const int i = static_cast<int>(used.routine);
+        for (int i = 0; i < REFPROP_ENTRY_COUNT; ++i) {
             if (!entries.entries[i] || static_cast<int>(entries.spellings[i]) != s) continue;
-            found += (found.empty() ? "" : ", ") + refpropSpelledName(used.name, entries.spellings[i]);
+            found += (found.empty() ? "" : ", ") + refpropSpelledName(refpropEntryNames[i], entries.spellings[i]);
             break;
         }
     }
