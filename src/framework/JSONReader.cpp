@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -143,7 +142,7 @@ public:
 private:
     struct Frame {
         bool array;
-        size_t index;  // arrays: elements read so far
+        size_t index;     // arrays: elements read so far
         std::string key;  // objects: the last key
     };
 
@@ -191,7 +190,6 @@ struct Generator {
             }
             error.code = result.Code();
             error.offset = result.Offset();
-            error.member = handler.path();
             return false;
         }
         // The parser takes a zero byte for the end of the text.

@@ -39,7 +39,7 @@ struct JSONReadError {
     rapidjson::ParseErrorCode code = rapidjson::kParseErrorNone;
     size_t offset = 0;
     bool numberRefused = false;
-    std::string member;  // where reading stopped, e.g. "EOS.FEQ.RealPart.a[3]" (empty: the document itself)
+    std::string member;  // refused number: its member, e.g. "EOS.FEQ.RealPart.a[3]" (empty: the document itself)
     std::string reason;  // refused number: "holds the number ..., which ..."; else what failed
 
     // One phrase for messages, without the file:

@@ -29,9 +29,9 @@ std::string upcasedOptions(std::string_view text) {
 }
 
 // The library words of medium names.
-constexpr std::string_view kLibraryWords[] = {"VEDUR",     "VDIWA",   "VDIWA2006", "NASA",          "VDI4670",
-                                              "VOVODEZO",  "RERUDEDER", "IIR_SWF", "REFPROP",       "INTERPOLATION",
-                                              "RUVEZOV"};
+constexpr std::string_view kLibraryWords[] = {"VEDUR",     "VDIWA",   "VDIWA2006", "NASA",
+                                              "VDI4670",   "VOVODEZO", "RERUDEDER", "IIR_SWF",
+                                              "REFPROP",   "INTERPOLATION", "RUVEZOV"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -254,8 +254,8 @@ void orderTable(Record& r, const Property& p) {
     std::reverse(r.*p.values, r.*p.values + n);
 }
 
-// Temperatures positive, finite and strictly ascending; values positive and
-// finite.
+// Temperatures positive, finite and strictly ascending (a descending table
+// has been turned around); values positive and finite.
 bool checkTable(const Record& r, const Property& p) {
     const int n = r.*p.count;
     if (!checkPointCount(p.key, n)) return false;
