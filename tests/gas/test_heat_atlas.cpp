@@ -22,6 +22,7 @@
 #include "gas/NASA.h"
 #include "gas/VDIWA.h"
 #include "liquid/PureLiquid.h"
+#include "support/JSONText.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;
@@ -82,13 +83,8 @@ Table readTable(const std::string& name) {
 
 // Fitted range of a correlation as the converter recorded it.
 struct Ranges {
-    rapidjson::Document document;
-    Ranges() {
-        std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/gas/heat-atlas.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        document.Parse(text.str().c_str());
-    }
+    rapidjson::Document document =
+        zelmo_test::parsedJSONFile(std::string(ZELMO_SOURCE_DIR) + "/data/gas/heat-atlas.json");
     bool get(int i, const char* key, double* lo, double* hi) const {
         const auto& range = document["rows"][i]["correlations"][key]["range"];
         if (!range.IsArray()) return false;
