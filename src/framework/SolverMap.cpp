@@ -350,9 +350,14 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         InternalCallScope internal;
         solver.reset(chosen->construct(construction));
     }
-    if (!solver || solver->constructionFailed()) {
-        // A failed construction leaves the name an invalid medium: later
-        // requests get one message each and build nothing.
+    if (!solver) {  // refused by its constructor: tried anew at the next request
+        reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    if (solver->constructionFailed()) {
+        // A solver that was built but could not set its medium up leaves the
+        // name an invalid medium: later requests get one message each and
+        // build nothing.
         reg.entries[key].failed = reg.entries[finalKey].failed = true;
         discarded = std::move(solver);
         reportNotInstantiated(callbacks, name);

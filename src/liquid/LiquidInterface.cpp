@@ -48,9 +48,9 @@ LiquidModel* nameBasedLiquidModel(const char* mediumName, const double* xi, int 
                                   const CallbackFunctions* callbacks) {
     static thread_local RecentModels<LiquidModel> recent;
     if (!mediumName) return getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (LiquidModel* model = recent.find(mediumName, 0, 0)) return model;
+    if (LiquidModel* model = recent.find(mediumName, nc, 0)) return model;
     LiquidModel* model = getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (model) recent.remember(mediumName, 0, 0, model);
+    if (model) recent.remember(mediumName, nc, 0, model);
     return model;
 }
 
@@ -86,10 +86,23 @@ bool liquidNameCallPossible(const char* functionName, const char* mediumName, In
     if (!inputsPossible(route, functionName, inputs) ||
         !componentCountPossible(route, functionName, nc, kMaxLiquidComponents))
         return false;
-    if (!xi || !mediumName) return true;
-    // nc-1 fractions, or one fewer than the name's components for nc = 1
-    // (a mixing ratio fixed at first use).
-    const int components = nc >= 2 ? nc : componentsInName(mediumName);
+    // nc >= 2 gives its nc-1 fractions, nc = 1 may give one fewer than the
+    // name's components (a mixing ratio fixed at first use) or none.
+    if (!mediumName) return true;
+    // A liquid has as many components as its name, or two (a concentration
+    // mixture or a nanofluid): a larger count fits no liquid.
+    const int named = componentsInName(mediumName);
+    const int most = named > 2 ? named : 2;
+    if (nc > most) {
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks ? route.callbacks->instanceName : nullptr,
+                              functionName, route.mediumPointerID,
+                              "The input nc = %d does not fit %s: a liquid of this name has at most %d components. No "
+                              "result is computed.\n",
+                              nc, mediumName, most);
+        return false;
+    }
+    if (!xi && nc < 2) return true;
+    const int components = nc >= 2 ? nc : named;
     if (components > kMaxLiquidComponents) return true;  // the model table refuses such a name
     return compositionPossible(route, functionName, {xi, components - 1});
 }

@@ -197,6 +197,8 @@ struct Outcome {
     std::vector<double> outputs;  // every scalar output, in argument order
     std::vector<int> intOutputs;
     int messages = 0;
+    int refusals = 0;   // messages refusing an input
+    std::string texts;  // the first two messages, for failure reports
 };
 
 struct CallSite {
@@ -312,7 +314,15 @@ Outcome run(CallSite& c, zelmo_test::MessageCapture& capture) {
     c.a.pointerResult = nullptr;
     c.e.call(c.a);
     Outcome o;
-    o.messages = static_cast<int>(capture.texts().size());
+    const std::vector<std::string> texts = capture.texts();
+    o.messages = static_cast<int>(texts.size());
+    for (const std::string& t : texts)
+        if (t.find("No result is computed") != std::string::npos) ++o.refusals;
+    for (size_t i = 0; i < texts.size() && i < 2; ++i) {
+        std::string text = texts[i].substr(0, 160);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        o.texts += " | " + text;
+    }
     o.result = c.a.result;
     o.nullPointer = c.a.pointerResult == nullptr;
     for (size_t k = 0; k < c.e.kinds.size(); ++k) {
@@ -379,8 +389,10 @@ std::vector<Bad> badValues(const CallSite& c, size_t k) {
         };
         vector("{NaN}", {kNaN});
         vector("{-0.5}", {-0.5});
-        vector("{1.5}", {1.5});
-        if (count >= 2) vector("{0.75, 0.75}", {0.75, 0.75});
+        if (kind != Kind::HUMRATIO_DRY) {  // whose first entry is a humidity ratio
+            vector("{1.5}", {1.5});
+            if (count >= 2) vector("{0.75, 0.75}", {0.75, 0.75});
+        }
         // A missing composition, where the call needs one (creation takes
         // its fractions from each later call; the molar mass of a liquid
         // object reads none).
@@ -569,9 +581,11 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                 if (o.messages == 0) {
                     ++r.silentImpossible;
                     r.failures.push_back("no message: " + where);
-                } else if (o.messages > 1 && e.kinds[k] != Kind::NAME) {
+                } else if (o.refusals > 1 && e.kinds[k] != Kind::NAME) {
+                    // One refusal; the first use of a medium may add what its
+                    // construction reports.
                     ++r.extraMessages;
-                    r.failures.push_back(std::to_string(o.messages) + " messages: " + where);
+                    r.failures.push_back(std::to_string(o.messages) + " messages: " + where + o.texts);
                 }
             }
         }
@@ -661,7 +675,7 @@ bool runChild(const Medium& m, bool withBadCalls, Report& r, std::string& proble
         std::getline(in, r.digestNames[i]);
     }
     std::string line;
-    std::getline(in, line);
+    if (count == 0) std::getline(in, line);  // the end of the count's line
     while (std::getline(in, line))
         if (!line.empty()) r.failures.push_back(line);
     return true;
