@@ -70,8 +70,7 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
     }();
     closeFile(file);
     if (!valid) {
-        reportFile(false, function,
-                   "File " + path + " does not contain valid bicubic spline table data! File was not loaded!\n");
+        refuseTableFile(path, false, function, "valid bicubic spline table data");
         return;
     }
     s.TCritTable = s.leftT.get()[s.criticalRow][0];

@@ -43,15 +43,8 @@ private:
 };
 
 bool BicubicTableBuilder::run(const std::string& sourceName) {
-    if (!(t.pMin > 0))
-        return fatal("Failed to calculate the data field because the lowest pressure (=%g) is not positive", t.pMin);
     if (!create(sourceName, 5, "BicubicSplineInterpolationSolver table generation")) return false;
-    double dc = 0;
-    Vedur_VLEFluid_criticalDataRecord_xi(nullptr, object, &dc, &t.hcSource, &pcSource, &t.sSplit, &t.TSplit);
-    // Both sides need at least one column step beside the critical enthalpy.
-    if (!(t.hcSource > t.hMin && t.hcSource < t.hMax))
-        return fatal("Failed to calculate the data field because the upper limit and lower limit for the specific "
-                     "enthalpy don't enclose the critical point");
+    if (!takeSourceLimits()) return false;
     t.molarMass = Vedur_VLEFluid_Cached_molarMass_xi(nullptr, object);
     tlog_c("Caching fluid properties from p=%f to p=%f  and from h=%f  to h=%f \n", t.pMin, t.pMax, t.hMin, t.hMax);
     t.derivePressureAxis();
@@ -231,7 +224,10 @@ void BicubicSplineInterpolationSolver::tabulateData(std::string sourceName, std:
     staging.enthalpySteps = enthalpySteps;
     {
         BicubicTableBuilder builder(*this, staging);
-        if (!builder.run(sourceName)) return;
+        if (!builder.run(sourceName)) {
+            noteConstructionProblem(builder.failure());
+            return;
+        }
         builder.release();
     }
     static_cast<BicubicTableSet&>(*this) = std::move(staging);

@@ -41,10 +41,10 @@ void LinearInterpolationSolver::loadData(std::string path) {
     FILE* file = openTableFile(path, true, function);
     if (!file) return;
     TableFileReader in(file);
-    const std::string refusal = "File " + path + " does not contain linear interpolation data! File was not loaded!\n";
+    const char* const refusal = "linear interpolation data";
     std::int32_t kind = 0;
     if (!in.get(kind) || kind != kLinearKind) {
-        reportFile(true, function, refusal);
+        refuseTableFile(path, true, function, refusal);
         if (kind == 2) {
             tlog_c("It is an old Spline interpolation data file!\n");
         } else if (kind == 3) {
@@ -70,7 +70,7 @@ void LinearInterpolationSolver::loadData(std::string path) {
     }();
     closeFile(file);
     if (!valid) {
-        reportFile(true, function, refusal);
+        refuseTableFile(path, true, function, refusal);
         return;
     }
     s.derivePressureAxis();

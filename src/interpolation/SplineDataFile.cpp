@@ -150,12 +150,14 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     const char* function = "SplineInterpolationSolver::loadData";
     FILE* file = openFile(fileName, 2);
     if (!file) {
+        noteConstructionProblem("File " + fileName + " not found");
         outsideRegistryLock(
             [&] { defaultProperties->fatalError_Class(function, "File %s not found!\n", fileName.c_str()); });
         return;
     }
     FileReader in(file);
     const auto refuse = [&] {
+        noteConstructionProblem("File " + fileName + " does not contain valid Spline data");
         outsideRegistryLock([&] {
             defaultProperties->fatalError_Class(
                 function, "File %s does not contain valid Spline data! File was not loaded!\n", fileName.c_str());

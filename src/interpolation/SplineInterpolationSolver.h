@@ -86,8 +86,8 @@ void outsideRegistryLock(F f) {
 }
 
 // Reports the text of format and args as a fatal error of function through
-// record's message functions, with lock_solvermap released.
-void fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function, const char* format,
+// record's message functions, with lock_solvermap released; the text.
+std::string fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function, const char* format,
                                    va_list args);
 
 class SplineTableBuilder;
@@ -110,7 +110,8 @@ public:
                                             const CallbackFunctions* callbacks);
     static FluidSolver* construct(const SolverConstruction& request);
 
-    bool hasTables() const { return nStepp > 0 && static_cast<bool>(TCMatrix); }
+    // Tables were built or loaded (a loaded SPH table holds the entropy surface alone).
+    bool hasTables() const { return nStepp > 0 && static_cast<bool>(sphFundamental ? sCMatrix : TCMatrix); }
 
     // ------------------------------------------------------------ records
     VLEFluidInfoStruct getVLEFluidInfoStruct() override;

@@ -72,6 +72,14 @@ private:
     double** values_ = nullptr;
 };
 
+// The critical point a table medium reports (its critical getters and the
+// critical block of its records): the table's own where its range reaches
+// the source's critical pressure, the source's own where the range ends
+// below it. Table files keep it after their last table.
+struct CriticalPointData {
+    double T = 0, p = 0, d = 0, h = 0, s = 0, cp = 0, beta = 0, kappa = 0, lambda = 0, eta = 0;
+};
+
 class SplineTableSet;
 
 // One of the nine stored property surfaces: where it lives, how its values

@@ -127,17 +127,22 @@ private:
         s.sourceObject = nullptr;
         firstObject = nullptr;
     }
-    bool fail() {
+    // Ends a failed generation: no source, an empty grid, no critical data,
+    // and the reason noted for the solver.
+    bool fail(const std::string& reason) {
         releaseSource();
         s.nStepp = s.nSteph = s.nStepSat = 0;
+        s.pCrit = s.hCrit = s.TCrit = s.sCrit = s.dCrit = s.cpCrit = s.betaCrit = s.kappaCrit = s.lambdaCrit =
+            s.etaCrit = 0;
+        s.noteConstructionProblem(reason);
         return false;
     }
     bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, format);
-        fatalErrorOutsideRegistryLock(msg, kGenerationName, format, args);
+        const std::string text = fatalErrorOutsideRegistryLock(msg, kGenerationName, format, args);
         va_end(args);
-        return fail();
+        return fail(text);
     }
 
     SaturationPair saturation(double p) {
@@ -540,7 +545,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     transport = (flags & 1) != 0;
     outsideRegistryLock(
         [&] { s.sourceObject = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), flags, nullptr, 1, instance); });
-    if (!s.sourceObject) return fail();
+    if (!s.sourceObject) return fail("the source medium " + sourceName + " cannot be opened");
 
     // Critical point and composition.
     double dc, sc;
@@ -591,7 +596,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
         outsideRegistryLock([&] {
             s.sourceObject = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), flags, nullptr, 1, instance);
         });
-        if (!s.sourceObject) return fail();
+        if (!s.sourceObject) return fail("the source medium " + sourceName + " cannot be opened");
         auto* record = static_cast<RefrigerantProperties*>(object());
         if (auto* second = dynamic_cast<FixedCompositionMixture*>(record->vleFluidSolver())) {
             second->setCalculateMixtureDensityDerivative(false);
@@ -659,7 +664,8 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
                                  "The enthalpy range of the interpolation region doesn't cover both, the liquid and "
                                  "the vapour region.\n");
             });
-            return fail();
+            return fail("The enthalpy range of the interpolation region doesn't cover both, the liquid and the "
+                        "vapour region.");
         }
     }
 

@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "framework/FileReplace.h"
+#include "framework/Globals.h"
 #include "framework/MatrixFile.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverMap.h"
@@ -53,39 +54,33 @@ void SplitTableSolver<Set>::releaseDefaultRecord() {
 
 template <class Set>
 typename SplitTableSolver<Set>::TableOptions SplitTableSolver<Set>::parseTableOptions(
-    const CallbackFunctions* callbacks) const {
+    const CallbackFunctions* callbacks) {
     TableOptions o;
     int nSat = 0, exportCode = 0;
+    std::string refusal;
     o.parsed = ParseString(options, &o.pLow, &o.pHigh, &o.nP, &o.hLow, &o.hHigh, &o.nH, &o.fileName, &o.sourceName,
-                           &nSat, &o.sph, &exportCode, callbacks) == 1;
+                           &nSat, &o.sph, &exportCode, callbacks, &refusal) == 1;
+    if (!o.parsed) noteConstructionProblem(refusal);
     return o;
 }
 
 template <class Set>
 bool SplitTableSolver<Set>::takeCreationRanges(const TableOptions& o, const CallbackFunctions* callbacks,
                                                const char* tableWords) {
-    const std::string constructorName = std::string(className_) + "::" + className_;
-    const char* name = constructorName.c_str();
-    const char* instance = instanceNameOf(callbacks);
-    if (std::isnan(o.pLow) || std::isnan(o.hLow)) {
+    char refusal[256] = "";
+    if (std::isnan(o.pLow) || std::isnan(o.hLow))
+        std::snprintf(refusal, sizeof refusal,
+                      "The options P=[low:high:steps] and H=[low:high:steps] are needed to create %s.\n", tableWords);
+    else if (o.pLow >= o.pHigh)
+        std::snprintf(refusal, sizeof refusal, "low pressure = %g >= high pressure = %g\n", o.pLow, o.pHigh);
+    else if (o.hLow >= o.hHigh)
+        std::snprintf(refusal, sizeof refusal, "low enthalpy = %g >= high enthalpy = %g\n", o.hLow, o.hHigh);
+    if (refusal[0]) {
+        noteConstructionProblem(refusal);
+        const std::string constructorName = std::string(className_) + "::" + className_;
         outsideRegistryLock([&] {
-            terrInstanceClassID_c(callbacks, 2, instance, name, -2,
-                                  "The options P=[low:high:steps] and H=[low:high:steps] are needed to create %s.\n",
-                                  tableWords);
-        });
-        return false;
-    }
-    if (o.pLow >= o.pHigh) {
-        outsideRegistryLock([&] {
-            terrInstanceClassID_c(callbacks, 2, instance, name, -2, "low pressure = %g >= high pressure = %g\n", o.pLow,
-                                  o.pHigh);
-        });
-        return false;
-    }
-    if (o.hLow >= o.hHigh) {
-        outsideRegistryLock([&] {
-            terrInstanceClassID_c(callbacks, 2, instance, name, -2, "low enthalpy = %g >= high enthalpy = %g\n", o.hLow,
-                                  o.hHigh);
+            terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks), constructorName.c_str(), -2, "%s",
+                                  refusal);
         });
         return false;
     }
@@ -122,10 +117,32 @@ void SplitTableSolver<Set>::reportFile(bool fatal, const char* function, const s
 }
 
 template <class Set>
-FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) const {
+std::string SplitTableSolver<Set>::loadPath(const std::string& fileName, const char* word) {
+    const std::string path = tableFilePath(fileName);
+    if (fileName.empty())
+        noteConstructionProblem(std::string(word) + " needs the option FILENAME=<file>");
+    else if (path.empty() || !Gb_FileExists(path.c_str()))
+        noteConstructionProblem("File " + (path.empty() ? fileName : path) + " not found");
+    else
+        return path;
+    return std::string();
+}
+
+template <class Set>
+FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) {
     FILE* file = openFile(path, 2);
-    if (!file) reportFile(fatal, function, "File " + path + " not found!\n");
+    if (!file) {
+        noteConstructionProblem("File " + path + " not found");
+        reportFile(fatal, function, "File " + path + " not found!\n");
+    }
     return file;
+}
+
+template <class Set>
+void SplitTableSolver<Set>::refuseTableFile(const std::string& path, bool fatal, const char* function,
+                                            const char* what) {
+    noteConstructionProblem("File " + path + " does not contain " + what);
+    reportFile(fatal, function, "File " + path + " does not contain " + what + "! File was not loaded!\n");
 }
 
 template <class Set>
@@ -224,6 +241,7 @@ void SplitTableSolver<Set>::compute1PProperties_dTxi(double d, double T, const d
 bool SplitTableSource::create(const std::string& name, int flags, const char* instanceText) {
     outsideRegistryLock(
         [&] { object = Vedur_VLEFluid_createExternalObject(name.c_str(), flags, nullptr, 1, instanceText); });
+    if (!object) failure_ = "the source medium " + name + " cannot be opened";
     return object != nullptr;
 }
 
@@ -238,7 +256,7 @@ bool SplitTableSource::fatal(const char* format, ...) {
     release();
     va_list args;
     va_start(args, format);
-    fatalErrorOutsideRegistryLock(record_, generationName_, format, args);
+    failure_ = fatalErrorOutsideRegistryLock(record_, generationName_, format, args);
     va_end(args);
     return false;
 }

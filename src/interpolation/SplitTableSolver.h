@@ -29,6 +29,8 @@ public:
     SplitTableSource& operator=(const SplitTableSource&) = delete;
     ~SplitTableSource() { release(); }
     void release();
+    // Why the generation failed (empty while it has not).
+    const std::string& failure() const { return failure_; }
 
 protected:
     // Reports go through record under the function name generationName.
@@ -48,6 +50,7 @@ protected:
 private:
     const RefrigerantProperties* record_;
     const char* generationName_;
+    std::string failure_;
 };
 
 template <class Set>
@@ -91,7 +94,8 @@ protected:
         int nP = 0, nH = 0, sph = 0;
         std::string fileName, sourceName;
     };
-    TableOptions parseTableOptions(const CallbackFunctions* callbacks) const;
+    // A refused option text is noted as the reason of a failed construction.
+    TableOptions parseTableOptions(const CallbackFunctions* callbacks);
     // Stores the ranges of P= and H= with their step counts and answers true;
     // refuses at level 2 (answering false) when either is missing ("... are
     // needed to create <tableWords>.") or empty.
@@ -101,9 +105,15 @@ protected:
     // A report through the default record (fatal or not) with lock_solvermap
     // released around it.
     void reportFile(bool fatal, const char* function, const std::string& message) const;
+    // The existing file a loading medium word's FILENAME value names, or
+    // empty after noting why there is none.
+    std::string loadPath(const std::string& fileName, const char* word);
     // Opens a table file for reading, or reports "File <path> not found!"
-    // (fatal or not) and answers null.
-    FILE* openTableFile(const std::string& path, bool fatal, const char* function) const;
+    // (fatal or not), notes it and answers null.
+    FILE* openTableFile(const std::string& path, bool fatal, const char* function);
+    // Notes and reports (at level 1, or fatal) that path holds no valid
+    // tables: "File <path> does not contain <what>! File was not loaded!".
+    void refuseTableFile(const std::string& path, bool fatal, const char* function, const char* what);
     // Writes a table file through a temporary file that replaces path only
     // when write succeeded; otherwise reports "<what> <path>" at level 1.
     void writeTableFile(const std::string& path, const char* function, const char* what,

@@ -74,6 +74,22 @@ inline bool putArray(FILE* file, const std::vector<T>& values, int n) {
     return writeData(file, reinterpret_cast<const char*>(values.data()), bytes) == bytes;
 }
 
+// The block after the last table of a table file: a tag, the reported
+// critical point and, for the bicubic media, the saturation enthalpies over
+// pressure (none for the other media). Files written before the block
+// existed end before it, and the readers skip bytes after the last table
+// that do not begin with the tag.
+struct TableFileTail {
+    bool present = false;
+    CriticalPointData critical;
+    std::vector<double> pressure, hBubble, hDew;
+};
+// The tail, when the file holds one at this place; false for a damaged one
+// (a tag followed by values that do not fit or are not finite, or by
+// pressures that do not ascend).
+bool readTableFileTail(TableFileReader& in, TableFileTail& tail);
+bool writeTableFileTail(FILE* file, const TableFileTail& tail);
+
 // Reads the head that follows the kind word of a spline or linear table file
 // (molar mass, two step counts, four range values, critical pressure) and
 // logs it; nothing is logged when the file ends before.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/Globals.h"
 #include "framework/RefrigerantProperties.h"
 #include "framework/SolverMap.h"
 #include "zelmo/vle_blocks.h"
@@ -32,6 +33,32 @@ inline std::string leadingFileName(const std::string& text) {
         return text.substr(9, comma == std::string::npos ? std::string::npos : comma - 9);
     }
     return std::string();
+}
+
+// The name of a FILENAME or NEWFILENAME value, for saving and loading
+// alike: the value without one pair of enclosing double quotes.
+inline std::string unquotedTableName(const std::string& value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The file such a value names: a name without a folder lies in the data
+// path (empty when there is none), any other is used as written; empty for
+// an empty name.
+inline std::string tableFilePath(const std::string& value) {
+    const std::string name = unquotedTableName(value);
+    if (name.empty() || !isBareName(name)) return name;
+    const char* dataPath = Gb_getDataPath();
+    return dataPath ? std::string(dataPath) + "/" + name : std::string();
+}
+
+// Where a table is saved under such a value: the file a load of the same
+// value reads, a name with a folder only when that file exists already;
+// empty when nothing is to be written.
+inline std::string tableSavePath(const std::string& value) {
+    const std::string name = unquotedTableName(value);
+    if (!isBareName(name) && !Gb_FileExists(name.c_str())) return std::string();
+    return tableFilePath(value);
 }
 
 // Stores d and T in the record and reports once per record that the solver

@@ -90,8 +90,8 @@ TEST(BicubicSolver, RegistryTestAndConstructorCases) {
         // The name is taken after the ninth character of the option text
         // (the constructor alone would parse the options and load the file).
         {"INTERPOLATION", "LOADBICUBICSPLINE", "ID=3,FILENAME=TAB.BCS", 1, false, true, "not found.\n\n"},
-        // A quoted name is looked up with its quotes.
-        {"INTERPOLATION", "LOADBICUBICSPLINE", "FILENAME=\"TAB.BCS\"", 1, false, true, "not found.\n\n"},
+        // A quoted name names the file without its quotes, as when saving.
+        {"INTERPOLATION", "LOADBICUBICSPLINE", "FILENAME=\"TAB.BCS\"", 1, true, true, nullptr},
         // No name: the data path itself followed by "/" is not a file.
         {"INTERPOLATION", "LOADBICUBICSPLINE", "", 1, false, false, "not found.\n\n"},
         {"INTERPOLATION", "LOADBICUBICSPLINE", "FILENAME=NONE.BCS", 1, false, false, "NONE.BCS not found.\n\n"},
@@ -147,7 +147,11 @@ TEST(BicubicSolver, CreateRefusesMissingOrReversedRanges) {
         {"H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "are needed to create a bicubic spline interpolation table.\n"},
         {"P=[1E7:1E5:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "low pressure = 1e+07 >= high pressure = 100000\n"},
         {"P=[1E5:1E7:10],H=[3.4E6:5E4:30],MEDIUMNAME=VEDUR.WATER", "low enthalpy = 3.4e+06 >= high enthalpy = 50000\n"},
-        {"P=[0:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "lowest pressure (=0) is not positive"},
+        // pMin is raised to the triple-point pressure, where the dome reaches
+        // below hMin + 3 steps (h' is 29 kJ/kg at 1 kPa).
+        {"P=[0:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "don't enclose the two phase region at the lowest"},
+        {"P=[1:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER", "don't enclose the two phase region at the lowest"},
+        {"P=[1E3:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER", "don't enclose the two phase region at the lowest"},
         {"P=[-1E5:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", nullptr},
         // The critical enthalpy of water (about 2.09e6 J/kg) outside the range.
         {"P=[1E5:1E7:10],H=[5E4:2E6:30],MEDIUMNAME=VEDUR.WATER", "don't enclose the critical point"},

@@ -95,9 +95,9 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     EXPECT_TRUE(solver->twoPhaseRegionFix);
     EXPECT_TRUE(static_cast<bool>(solver->twoPhaseQualityCMatrix));
     EXPECT_EQ(solver->knotsTwoPhase.back(), 1.0);
-    // The copy is written under the data path and equals a fresh save; the
-    // name is used as written, quotes included.
-    const auto copy = readFileBytes(dir.path() + "/\"copy.spl\"");
+    // The copy is written under the data path and equals a fresh save; one
+    // pair of quotes is removed, as a load of the same text does.
+    const auto copy = readFileBytes(dir.path() + "/copy.spl");
     solver->saveData(dir.path() + "/direct.spl");
     EXPECT_EQ(copy, readFileBytes(dir.path() + "/direct.spl"));
     EXPECT_EQ(copy.size(), f.bytes().size());
