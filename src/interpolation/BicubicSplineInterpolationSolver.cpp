@@ -38,6 +38,11 @@ const BicubicTablePair bicubicTablePairs[kBicubicTableCount] = {
      &BicubicTableSet::leftLambdaCMatrix, &BicubicTableSet::rightLambdaCMatrix},
 };
 
+CriticalPointData BicubicTableSet::criticalRowPoint() const {
+    const int r = criticalRow;
+    return SplitTableSet::criticalRowPoint(rightBeta.get()[r][0], rightEta.get()[r][0]);
+}
+
 namespace {
 
 const char* const kClassName = "BicubicSplineInterpolationSolver";
@@ -104,6 +109,7 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
             const std::string path = loadPath(o.fileName, "LOADBICUBICSPLINE");
             if (!path.empty()) loadData(path);
         } else if (o.parsed && takeCreationRanges(o, callbacks, "a bicubic spline interpolation table")) {
+            if (o.nSat > 0) saturationSamples = o.nSat;
             tabulateData(o.sourceName, options, defaultProperties);
             if (hasTables() && !o.fileName.empty()) {
                 const std::string target = tableSavePath(o.fileName);
@@ -120,15 +126,6 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
     }
     copyCriticalDataToDefaultRecord();
     finishConstruction(hasTables(), "it holds no tables");
-}
-
-// ---------------------------------------------------------------- critical data
-
-double BicubicSplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(rightBeta, criticalRow);
-}
-double BicubicSplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(rightEta, criticalRow);
 }
 
 }  // namespace Vedur

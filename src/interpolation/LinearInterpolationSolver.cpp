@@ -26,6 +26,11 @@ const LinearTablePair linearTablePairs[kLinearTableCount] = {
     {"thermal conductivity", &LinearTableSet::leftLambda, &LinearTableSet::rightLambda},
 };
 
+CriticalPointData LinearTableSet::criticalRowPoint() const {
+    const int r = criticalRow;
+    return SplitTableSet::criticalRowPoint(1 / rightBetaInv.get()[r][0], std::max(1e-20, rightEta.get()[r][0]));
+}
+
 namespace {
 
 const char* const kClassName = "LinearInterpolationSolver";
@@ -89,15 +94,6 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
     pT = &tripleData_[0];
     TT = &tripleData_[1];
     finishConstruction(hasTables(), "it holds no tables");
-}
-
-// ---------------------------------------------------------------- critical data
-
-double LinearInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(rightBetaInv, criticalRow);
-}
-double LinearInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) {
-    return rightEta ? std::max(1e-20, rightEta.get()[criticalRow][0]) : -1;
 }
 
 // ---------------------------------------------------------------- information record

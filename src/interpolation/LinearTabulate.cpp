@@ -38,7 +38,10 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
     t.rightColumnCount = splitTableColumnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
     t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
     phSide(true, linearTablePairs, StoredBeta::Inverse);
-    if (t.criticalRow > P) {
+    // No row at or above the source's critical pressure: the last row is
+    // the critical row, and the medium reports the source's critical point.
+    const bool belowCritical = t.criticalRow > P;
+    if (belowCritical) {
         t.criticalRow = P;
         t.pCrit = t.pMax;
     }
@@ -70,6 +73,7 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
     inverseSide(false, false, t.leftTemperatureColumnCount, EntropyRowsAbove::SaturationEntropy);
 
     t.TCritTable = t.leftT.get()[t.criticalRow][0];
+    t.critical = belowCritical ? sourceCriticalPoint(object, nullptr) : t.criticalRowPoint();
     release();
     tlog_c("Finished caching\n");
     return true;

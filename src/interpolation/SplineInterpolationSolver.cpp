@@ -244,20 +244,19 @@ SplineInterpolationSolver::~SplineInterpolationSolver() {
     pT = TT = nullptr;
 }
 
-void SplineInterpolationSolver::copyCriticalDataToDefaultRecord() {
-    RefrigerantProperties* r = defaultProperties;
-    r->M = molarMass;
-    r->pc = r->p_cct = pCrit;
-    r->Tc = r->T_cct = TCrit;
-    r->dc = dCrit;
-    r->hc = hCrit;
-    r->sc = sCrit;
-    r->cpc = cpCrit;
-    r->betac = betaCrit;
-    r->kappac = kappaCrit;
-    r->lambdac = lambdaCrit;
-    r->etac = etaCrit;
-    r->sigmac = 0;
+void SplineInterpolationSolver::copyCriticalDataToDefaultRecord() { prepareProperties(defaultProperties); }
+
+void SplineInterpolationSolver::useCriticalPoint(const CriticalPointData& c) {
+    critical = c;
+    TCrit = c.T;
+    hCrit = c.h;
+    dCrit = c.d;
+    sCrit = c.s;
+    cpCrit = c.cp;
+    betaCrit = c.beta;
+    kappaCrit = c.kappa;
+    lambdaCrit = c.lambda;
+    etaCrit = c.eta;
 }
 
 // ---------------------------------------------------------------- records
@@ -275,16 +274,16 @@ void SplineInterpolationSolver::prepareProperties(RefrigerantProperties* r) {
     takeCriticalData(r, molarMass);
 }
 
-double SplineInterpolationSolver::dc_xi(const double*, RefrigerantProperties*) { return dCrit; }
-double SplineInterpolationSolver::hc_xi(const double*, RefrigerantProperties*) { return hCrit; }
-double SplineInterpolationSolver::pc_xi(const double*, RefrigerantProperties*) { return pCrit; }
-double SplineInterpolationSolver::sc_xi(const double*, RefrigerantProperties*) { return sCrit; }
-double SplineInterpolationSolver::Tc_xi(const double*, RefrigerantProperties*) { return TCrit; }
-double SplineInterpolationSolver::cpc_xi(const double*, RefrigerantProperties*) { return cpCrit; }
-double SplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) { return betaCrit; }
-double SplineInterpolationSolver::kappac_xi(const double*, RefrigerantProperties*) { return kappaCrit; }
-double SplineInterpolationSolver::lambdac_xi(const double*, RefrigerantProperties*) { return lambdaCrit; }
-double SplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) { return etaCrit; }
+double SplineInterpolationSolver::dc_xi(const double*, RefrigerantProperties*) { return critical.d; }
+double SplineInterpolationSolver::hc_xi(const double*, RefrigerantProperties*) { return critical.h; }
+double SplineInterpolationSolver::pc_xi(const double*, RefrigerantProperties*) { return critical.p; }
+double SplineInterpolationSolver::sc_xi(const double*, RefrigerantProperties*) { return critical.s; }
+double SplineInterpolationSolver::Tc_xi(const double*, RefrigerantProperties*) { return critical.T; }
+double SplineInterpolationSolver::cpc_xi(const double*, RefrigerantProperties*) { return critical.cp; }
+double SplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) { return critical.beta; }
+double SplineInterpolationSolver::kappac_xi(const double*, RefrigerantProperties*) { return critical.kappa; }
+double SplineInterpolationSolver::lambdac_xi(const double*, RefrigerantProperties*) { return critical.lambda; }
+double SplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) { return critical.eta; }
 double SplineInterpolationSolver::sigmac_xi(const double*, RefrigerantProperties*) { return 0; }
 
 VLEFluidInfoStruct SplineInterpolationSolver::getVLEFluidInfoStruct() {

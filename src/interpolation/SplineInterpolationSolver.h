@@ -91,6 +91,7 @@ std::string fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, c
                                    va_list args);
 
 class SplineTableBuilder;
+struct TableFileTail;
 struct SplineTwoPhaseSplit;
 struct SplineTwoPhaseMixing;
 
@@ -336,7 +337,11 @@ private:
                                double givenY);
     void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
-    void deriveAfterLoad(int fileVersion);
+    // The critical values of the evaluation (all but pCrit) and the reported
+    // critical point from c.
+    void useCriticalPoint(const CriticalPointData& c);
+    // tail: the block after the last table, when the file held one.
+    void deriveAfterLoad(int fileVersion, const TableFileTail& tail);
     void saveDataVersion(const std::string& fileName, int version);
     void completeTemperatureKnots(bool allKnots);
     // True when other has this set's pressure and enthalpy knots.

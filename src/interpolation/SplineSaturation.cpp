@@ -146,12 +146,16 @@ VEDUR_SPLINE_SATURATED_GETTER(lambda_dew_pxi, true, 8)
 
 double SplineInterpolationSolver::sigma_T(double T, RefrigerantProperties*) const {
     if (sigmaBubble.empty() || nStepSat < 2) return -1;
-    double Tl = std::min(finiteValue(T), TCrit);
+    // None at and above the critical temperature; beyond the last knot the
+    // curve ends there (never extrapolated), and it never goes below zero.
+    if (!(T < TCrit)) return 0;
+    double Tl = std::min(T, KnotsTSat[static_cast<size_t>(nStepSat) - 1]);
+    if (!stateLimitation) Tl = std::max(Tl, KnotsTSat[0]);
     int k = 0;
     getSatTemperatureIndex(&Tl, &k);
     double sigma, slope;
     NR_splint_index_1st(KnotsTSat.data(), sigmaBubble.data(), sigmaBubble_2.data(), k, Tl, &sigma, &slope);
-    return sigma;
+    return std::max(sigma, 0.0);
 }
 
 // ---------------------------------------------------------------- saturation states

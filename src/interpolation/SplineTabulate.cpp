@@ -11,6 +11,7 @@
 
 #include "framework/SolverCapabilities.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
 #include "numerics/TwoPhaseGap.h"
 #include "zelmo/vle.h"
@@ -132,8 +133,8 @@ private:
     bool fail(const std::string& reason) {
         releaseSource();
         s.nStepp = s.nSteph = s.nStepSat = 0;
-        s.pCrit = s.hCrit = s.TCrit = s.sCrit = s.dCrit = s.cpCrit = s.betaCrit = s.kappaCrit = s.lambdaCrit =
-            s.etaCrit = 0;
+        s.pCrit = 0;
+        s.useCriticalPoint(CriticalPointData());
         s.noteConstructionProblem(reason);
         return false;
     }
@@ -193,43 +194,20 @@ private:
 
 void SplineTableBuilder::saturationLinesOverPressure() {
     tlog_c("Caching \n");
-    const double w = M_PI / s.nStepSat;
-    int n = s.nStepSat;
-    auto& bubble = s.bubbleEnthalpy;
-    auto& dew = s.dewEnthalpy;
-    for (int k = 0; k < n; ++k) {
-        const double e = k == n - 1 ? 1 : (1 - std::cos(k * w)) / 2;
-        const double p = s.pKnotFirst + (s.pCrit - s.pKnotFirst) * e;
-        s.KnotspSat[k] = p;
+    SaturationSamples lines = sampleSaturationLines(s.pKnotFirst, s.pCrit, s.nStepSat, [&](double p) {
         const SaturationPair sat = saturation(p);
-        if (s.iPcrit + 1 < s.nStepp && k > 3 && e > 0.99) {
-            // A sample that turns a saturation line back near the critical
-            // point replaces the previous one.
-            bool resumed = false;
-            for (int line = 0; line < 2 && !resumed; ++line) {
-                const std::vector<double>& h = line == 0 ? bubble : dew;
-                const double hk = line == 0 ? sat.hBubble : sat.hDew;
-                if ((h[k - 1] - h[k - 2]) * (hk - h[k - 1]) < 0) {
-                    --k;
-                    --n;
-                    if (k == 3) resumed = true;
-                }
-            }
-            if (resumed) {
-                bubble[3] = sat.hBubble;
-                dew[3] = sat.hDew;
-                continue;
-            }
-        }
-        bubble[k] = sat.hBubble;
-        dew[k] = sat.hDew;
-        if (k == 0) s.TSatLow = sat.TBubble;
-    }
+        return SaturationSample{sat.hBubble, sat.hDew, sat.TBubble};
+    });
+    const int n = static_cast<int>(lines.pressure.size());
+    s.KnotspSat = std::move(lines.pressure);
+    s.bubbleEnthalpy = std::move(lines.hBubble);
+    s.dewEnthalpy = std::move(lines.hDew);
+    s.TSatLow = lines.TBubbleFirst;
     s.nStepSat = n;
     s.bubbleEnthalpy_2.assign(n, 0.0);
     s.dewEnthalpy_2.assign(n, 0.0);
-    NR_spline(s.KnotspSat.data(), bubble.data(), n, 1e30, 1e30, s.bubbleEnthalpy_2.data());
-    NR_spline(s.KnotspSat.data(), dew.data(), n, 1e30, 1e30, s.dewEnthalpy_2.data());
+    NR_spline(s.KnotspSat.data(), s.bubbleEnthalpy.data(), n, 1e30, 1e30, s.bubbleEnthalpy_2.data());
+    NR_spline(s.KnotspSat.data(), s.dewEnthalpy.data(), n, 1e30, 1e30, s.dewEnthalpy_2.data());
 }
 
 // Row i of the glide-fix tables: quality, temperature fraction and volume
@@ -448,18 +426,27 @@ void SplineTableBuilder::crossingStep(int r) {
 void SplineTableBuilder::criticalValues() {
     if (s.nStepp <= s.iPcrit + 1) s.iPcrit = s.nStepp - 2;
     const int a = s.iPcrit + 1, b = s.iHcrit;
-    const auto node = [&](int k) { return tables[k].values.get()[a][b]; };
-    s.TCrit = node(0);
     s.pCrit = s.Knotsp[a];
-    s.dCrit = 1 / node(1);
-    s.sCrit = node(2);
-    s.cpCrit = 1 / node(3);
-    s.betaCrit = 1 / node(4) - s.betaOffset;
-    s.kappaCrit = 1 / node(5);
-    s.etaCrit = node(7);
-    s.lambdaCrit = 1 / node(8);
-    s.hCrit = s.Knotsh[b];
-    if (s.TCrit < 0) s.TCrit = TcSource;
+    if (pcSource > s.pKnotLast) {
+        // The range ends below the critical pressure: the critical node lies
+        // inside the dome and holds no values; the source's point stands in.
+        s.useCriticalPoint(sourceCriticalPoint(object(), xi()));
+        return;
+    }
+    const auto node = [&](int k) { return tables[k].values.get()[a][b]; };
+    CriticalPointData c;
+    c.T = node(0);
+    c.p = s.pCrit;
+    c.d = 1 / node(1);
+    c.s = node(2);
+    c.cp = 1 / node(3);
+    c.beta = 1 / node(4) - s.betaOffset;
+    c.kappa = 1 / node(5);
+    c.eta = node(7);
+    c.lambda = 1 / node(8);
+    c.h = s.Knotsh[b];
+    if (c.T < 0) c.T = TcSource;
+    s.useCriticalPoint(c);
 }
 
 void SplineTableBuilder::saturationLinesOverTemperature(int requestedSat) {
@@ -490,10 +477,6 @@ void SplineTableBuilder::saturationLinesOverTemperature(int requestedSat) {
 void SplineTableBuilder::tabulateSpline() {
     tlog_c("Calculating spline coefficents\n");
     const int P = s.nStepp, H = s.nSteph;
-    NodeGrid y1, y2, y12;
-    y1.ref() = NR_NewMatrix2D(P, H);
-    y2.ref() = NR_NewMatrix2D(P, H);
-    y12.ref() = NR_NewMatrix2D(P, H);
     int *ihighp = nullptr, *iOuterlowp = nullptr, *iBubble = nullptr, *iDew = nullptr, *iOuterhighp = nullptr,
         *ilowp = nullptr, *iOuterBubble = nullptr, *iOuterDew = nullptr;
     NR_splin2_coefficients_getIndexInformation(s.Knotsp.data(), s.Knotsh.data(), P, H, s.gapRowLimit,
@@ -502,17 +485,23 @@ void SplineTableBuilder::tabulateSpline() {
                                                &iOuterlowp, &iBubble, &iDew, &iOuterhighp, &ilowp, &iOuterBubble,
                                                &iOuterDew);
     for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
-        if (s.sphFundamental && k > 2) break;
+        s.knots[k] = SurfaceKnots();
+        s.*splineStoredProperties[k].surface = CellGrid();
+        if (s.sphFundamental && k > 2) continue;
+        // The dome's nodes filled and the derivatives at every knot: the
+        // knot data of the surface, from which its cells are built.
         BoundaryTable& t = tables[k];
-        CMatrix cells = nullptr;
+        SurfaceKnots& g = s.knots[k];
+        for (NodeGrid* m : {&g.y1, &g.y2, &g.y12}) m->ref() = NR_NewMatrix2D(P, H);
         NR_splin2_coefficients_extrapolateMissing(
             s.Knotsp.data(), s.Knotsh.data(), t.values.get(), P, H, s.gapRowLimit, s.bubbleEnthalpy_2DSpline.data(),
             s.dewEnthalpy_2DSpline.data(), t.rowBubbleValue.data(), t.rowDewValue.data(), t.rowBubbleDh.data(),
             t.rowDewDh.data(), t.rowBubbleDp.data(), t.rowDewDp.data(), s.columnBubblePressure.data(),
             s.columnDewPressure.data(), t.columnBubbleValue.data(), t.columnDewValue.data(), t.columnBubbleDh.data(),
             t.columnDewDh.data(), t.columnBubbleDp.data(), t.columnDewDp.data(), &ihighp, &iOuterlowp, &iBubble,
-            &iDew, &iOuterhighp, &ilowp, &iOuterBubble, &iOuterDew, y1.get(), y2.get(), y12.get(), 1, &cells);
-        s.*splineStoredProperties[k].surface = CellGrid(cells, P, H);
+            &iDew, &iOuterhighp, &ilowp, &iOuterBubble, &iOuterDew, g.y1.get(), g.y2.get(), g.y12.get(), 0, nullptr);
+        g.y = std::move(t.values);
+        s.buildSurfaceCells(k);
     }
     const int count = std::max(P, H);
     const auto keep = [count](std::vector<int>& to, int* from) {

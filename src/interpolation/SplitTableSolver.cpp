@@ -20,6 +20,22 @@ namespace Vedur {
 
 void SplitTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
 
+CriticalPointData SplitTableSet::criticalRowPoint(double beta, double eta) const {
+    const int r = criticalRow;
+    CriticalPointData c;
+    c.T = rightT.get()[r][0];
+    c.p = pCrit;
+    c.d = 1 / rightV.get()[r][0];
+    c.h = rightEnthalpyOrigin[static_cast<size_t>(r)];
+    c.s = rightS.get()[r][0];
+    c.cp = 1 / rightCpInv.get()[r][0];
+    c.beta = beta;
+    c.kappa = 1 / rightKappaInv.get()[r][0];
+    c.lambda = rightLambda.get()[r][0];
+    c.eta = eta;
+    return c;
+}
+
 namespace {
 
 const char* instanceNameOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
@@ -56,10 +72,10 @@ template <class Set>
 typename SplitTableSolver<Set>::TableOptions SplitTableSolver<Set>::parseTableOptions(
     const CallbackFunctions* callbacks) {
     TableOptions o;
-    int nSat = 0, exportCode = 0;
+    int exportCode = 0;
     std::string refusal;
     o.parsed = ParseString(options, &o.pLow, &o.pHigh, &o.nP, &o.hLow, &o.hHigh, &o.nH, &o.fileName, &o.sourceName,
-                           &nSat, &o.sph, &exportCode, callbacks, &refusal) == 1;
+                           &o.nSat, &o.sph, &exportCode, callbacks, &refusal) == 1;
     if (!o.parsed) noteConstructionProblem(refusal);
     return o;
 }
@@ -75,6 +91,9 @@ bool SplitTableSolver<Set>::takeCreationRanges(const TableOptions& o, const Call
         std::snprintf(refusal, sizeof refusal, "low pressure = %g >= high pressure = %g\n", o.pLow, o.pHigh);
     else if (o.hLow >= o.hHigh)
         std::snprintf(refusal, sizeof refusal, "low enthalpy = %g >= high enthalpy = %g\n", o.hLow, o.hHigh);
+    else if (o.nSat > 10000)
+        std::snprintf(refusal, sizeof refusal, "Number of saturation property steps is invalid (nStepSat=%d).\n",
+                      o.nSat);
     if (refusal[0]) {
         noteConstructionProblem(refusal);
         const std::string constructorName = std::string(className_) + "::" + className_;
@@ -180,53 +199,53 @@ void SplitTableSolver<Set>::reportMissingFile(const CallbackFunctions* callbacks
 // ---------------------------------------------------------------- critical data
 
 template <class Set>
-double SplitTableSolver<Set>::criticalCell(const NodeGrid& M, int row) {
-    return M ? M.get()[row][0] : -1;
-}
-template <class Set>
-double SplitTableSolver<Set>::reciprocalCell(const NodeGrid& M, int row) {
-    return M ? 1 / M.get()[row][0] : -1;
-}
-template <class Set>
-double SplitTableSolver<Set>::criticalEntry(const std::vector<double>& A, int row) {
-    return A.empty() ? -1 : A[static_cast<size_t>(row)];
+double SplitTableSolver<Set>::reported(double value) const {
+    return this->rightT ? value : -1;
 }
 
 template <class Set>
 double SplitTableSolver<Set>::pc_xi(const double*, RefrigerantProperties*) {
-    return this->pCrit;
+    return this->critical.p;
 }
 template <class Set>
 double SplitTableSolver<Set>::Tc_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(this->rightT, this->criticalRow);
+    return reported(this->critical.T);
 }
 template <class Set>
 double SplitTableSolver<Set>::dc_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(this->rightV, this->criticalRow);
+    return reported(this->critical.d);
 }
 template <class Set>
 double SplitTableSolver<Set>::hc_xi(const double*, RefrigerantProperties*) {
-    return criticalEntry(this->rightEnthalpyOrigin, this->criticalRow);
+    return reported(this->critical.h);
 }
 template <class Set>
 double SplitTableSolver<Set>::sc_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(this->rightS, this->criticalRow);
+    return reported(this->critical.s);
 }
 template <class Set>
 double SplitTableSolver<Set>::cpc_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(this->rightCpInv, this->criticalRow);
+    return reported(this->critical.cp);
+}
+template <class Set>
+double SplitTableSolver<Set>::betac_xi(const double*, RefrigerantProperties*) {
+    return reported(this->critical.beta);
 }
 template <class Set>
 double SplitTableSolver<Set>::kappac_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(this->rightKappaInv, this->criticalRow);
+    return reported(this->critical.kappa);
 }
 template <class Set>
 double SplitTableSolver<Set>::lambdac_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(this->rightLambda, this->criticalRow);
+    return reported(this->critical.lambda);
+}
+template <class Set>
+double SplitTableSolver<Set>::etac_xi(const double*, RefrigerantProperties*) {
+    return reported(this->critical.eta);
 }
 template <class Set>
 double SplitTableSolver<Set>::sigmac_xi(const double*, RefrigerantProperties*) {
-    return criticalEntry(this->rightSigma, this->criticalRow);
+    return reported(0);  // none at the critical point
 }
 
 // ---------------------------------------------------------------- dT inputs

@@ -60,16 +60,19 @@ public:
 
     void prepareProperties(RefrigerantProperties* props) override;
 
-    // Critical data from the critical row of the vapour-side tables; -1
-    // without tables (pc_xi: pCrit, 0 without tables).
+    // The reported critical point (the critical row's, or the source's when
+    // the range ends below its critical pressure); -1 without tables
+    // (pc_xi: 0). No surface tension at the critical point.
     double dc_xi(const double* xi, RefrigerantProperties* props) override;
     double hc_xi(const double* xi, RefrigerantProperties* props) override;
     double pc_xi(const double* xi, RefrigerantProperties* props) override;
     double sc_xi(const double* xi, RefrigerantProperties* props) override;
     double Tc_xi(const double* xi, RefrigerantProperties* props) override;
     double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    double betac_xi(const double* xi, RefrigerantProperties* props) override;
     double kappac_xi(const double* xi, RefrigerantProperties* props) override;
     double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
+    double etac_xi(const double* xi, RefrigerantProperties* props) override;
     double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
 
     // Stores d and T and reports once per record that these inputs are not
@@ -91,7 +94,7 @@ protected:
     struct TableOptions {
         bool parsed = false;
         double pLow = NAN, pHigh = NAN, hLow = NAN, hHigh = NAN;
-        int nP = 0, nH = 0, sph = 0;
+        int nP = 0, nH = 0, nSat = 0, sph = 0;
         std::string fileName, sourceName;
     };
     // A refused option text is noted as the reason of a failed construction.
@@ -130,11 +133,8 @@ protected:
     // Level-2 report of a registry test that did not find a table file.
     static void reportMissingFile(const CallbackFunctions* callbacks, const char* className, const std::string& path);
 
-    // Column 0 of a table's row, its reciprocal, an entry of a row array;
-    // -1 without the table.
-    static double criticalCell(const NodeGrid& M, int row);
-    static double reciprocalCell(const NodeGrid& M, int row);
-    static double criticalEntry(const std::vector<double>& A, int row);
+    // A reported critical value: -1 without tables.
+    double reported(double value) const;
 
     const char* const className_;
 

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/Globals.h"
 #include "framework/RefrigerantProperties.h"
 #include "framework/SolverMap.h"
+#include "interpolation/SplineTables.h"
 #include "zelmo/vle_blocks.h"
+#include "zelmo/vle_functions.h"
 
 namespace Vedur {
 
@@ -113,6 +116,72 @@ inline SourceSaturation sourceSaturation(void* object, double p) {
     return r;
 }
 
+// The critical point of a source medium's external object, as a table whose
+// range ends below the critical pressure reports it.
+inline CriticalPointData sourceCriticalPoint(void* object, const double* xi) {
+    CriticalPointData c;
+    Vedur_VLEFluid_criticalDataRecord_xi(xi, object, &c.d, &c.h, &c.p, &c.s, &c.T);
+    c.cp = Vedur_VLEFluidObjectFunctions_criticalSpecificIsobaricHeatCapacity_xi(xi, object);
+    c.beta = Vedur_VLEFluidObjectFunctions_criticalIsobaricThermalExpansionCoefficient_xi(xi, object);
+    c.kappa = Vedur_VLEFluidObjectFunctions_criticalIsothermalCompressibility_xi(xi, object);
+    c.lambda = Vedur_VLEFluidObjectFunctions_criticalThermalConductivity_xi(xi, object);
+    c.eta = Vedur_VLEFluidObjectFunctions_criticalDynamicViscosity_xi(xi, object);
+    return c;
+}
+
+// Saturation lines of a source over pressure, sampled as the table media
+// sample them: count points from pFirst to pLast, cosine-spaced (dense at
+// both ends), the last exactly at pLast. A sample in the last hundredth of
+// the way (from the fifth on) that turns a line back takes the index of the
+// sample before it, which keeps its pressure, and the count drops by one.
+// sample(p) gives the bubble and dew enthalpy and the bubble temperature.
+struct SaturationSample {
+    double hBubble, hDew, TBubble;
+};
+struct SaturationSamples {
+    std::vector<double> pressure, hBubble, hDew;
+    double TBubbleFirst = 0;  // at pFirst
+};
+template <class Sample>
+SaturationSamples sampleSaturationLines(double pFirst, double pLast, int count, Sample&& sample) {
+    SaturationSamples out;
+    const double w = M_PI / count;
+    int n = count;
+    auto& bubble = out.hBubble;
+    auto& dew = out.hDew;
+    out.pressure.assign(static_cast<size_t>(n), 0.0);
+    bubble.assign(static_cast<size_t>(n), 0.0);
+    dew.assign(static_cast<size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+        const double e = k == n - 1 ? 1 : (1 - std::cos(k * w)) / 2;
+        const double p = pFirst + (pLast - pFirst) * e;
+        out.pressure[static_cast<size_t>(k)] = p;
+        const SaturationSample sat = sample(p);
+        if (k > 3 && e > 0.99) {
+            bool resumed = false;
+            for (int line = 0; line < 2 && !resumed; ++line) {
+                const std::vector<double>& h = line == 0 ? bubble : dew;
+                const double hk = line == 0 ? sat.hBubble : sat.hDew;
+                if ((h[static_cast<size_t>(k) - 1] - h[static_cast<size_t>(k) - 2]) * (hk - h[static_cast<size_t>(k) - 1]) < 0) {
+                    --k;
+                    --n;
+                    if (k == 3) resumed = true;
+                }
+            }
+            if (resumed) {
+                bubble[3] = sat.hBubble;
+                dew[3] = sat.hDew;
+                continue;
+            }
+        }
+        bubble[static_cast<size_t>(k)] = sat.hBubble;
+        dew[static_cast<size_t>(k)] = sat.hDew;
+        if (k == 0) out.TBubbleFirst = sat.TBubble;
+    }
+    for (auto* v : {&out.pressure, &bubble, &dew}) v->resize(static_cast<size_t>(n));
+    return out;
+}
+
 // Column count ceil(steps * part / whole) + 1 of a split table, kept between
 // 2 and 20001 so that no row divides by zero and no count overflows.
 inline int splitTableColumnCount(double steps, double part, double whole) {
@@ -201,8 +270,9 @@ void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantPr
     r->T_bubble = r->T_dew = T;
 }
 
-// Surface tension by vapour quality, mixed transport values of two-phase
-// states whose transport properties are interpolated, and the Prandtl number.
+// Surface tension by vapour quality (never below zero, none at and above
+// the critical temperature), mixed transport values of two-phase states
+// whose transport properties are interpolated, and the Prandtl number.
 template <class Solver>
 void splitTableTransport(Solver& s, RefrigerantProperties* r) {
     const double q = r->q;
@@ -219,6 +289,7 @@ void splitTableTransport(Solver& s, RefrigerantProperties* r) {
     } else {
         r->sigma = (1 - q) * sigmaL + q * sigmaR;
     }
+    if (s.hasTables() && (r->sigma < 0 || !(r->T < r->Tc))) r->sigma = 0;
     r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
 }
 

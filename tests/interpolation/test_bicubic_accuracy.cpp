@@ -48,7 +48,7 @@ const ReferenceTable kCO2{"VEDUR.CO2",
                           {0.02, 1e-3, 0.5},
                           {0.2, 0.02, 5},
                           {10, 2e3},
-                          {50, 1e5}};
+                          {2e3, 1e5}};
 
 void checkReferenceTable(const ReferenceTable& table, double compressedLiquidT) {
     BicubicSplineInterpolationSolver solver("CREATEBICUBICSPLINE", "INTERPOLATION", table.options, 1, nullptr);

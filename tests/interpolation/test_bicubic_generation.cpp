@@ -225,8 +225,12 @@ TEST(BicubicGeneration, CriticalPressureBeyondEitherEndOfTheRange) {
         ASSERT_TRUE(solver->hasTables());
         EXPECT_EQ(solver->criticalRow, 5);
         EXPECT_EQ(solver->pCrit, 1e7);
-        EXPECT_EQ(solver->pc_xi(nullptr, nullptr), 1e7);
+        // The medium reports the source's critical point.
         Source water("VEDUR.WATER");
+        double dc, hc, pc, sc, Tc;
+        Vedur_VLEFluid_criticalDataRecord_xi(nullptr, water.object, &dc, &hc, &pc, &sc, &Tc);
+        EXPECT_EQ(solver->pc_xi(nullptr, nullptr), pc);
+        EXPECT_EQ(solver->Tc_xi(nullptr, nullptr), Tc);
         const auto sat = water.saturation(solver->rowPressure[4]);
         EXPECT_EQ(solver->leftT.get()[4][0], sat.TB);
         auto* r = solver->ConstructProperties(1, 1);

@@ -12,6 +12,7 @@
 #include "framework/Globals.h"
 #include "framework/Messages.h"
 #include "interpolation/BicubicFixture.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearFixture.h"
 #include "interpolation/SplitTableTesting.h"
@@ -193,7 +194,19 @@ TEST(BicubicDataFile, LayoutAndBitExactRoundTrip) {
     const std::vector<unsigned char> original = f.bytes();
     t.solver->saveData(t.dir.path() + "/b.bcs");
     const auto b = readBytes(t.dir.path() + "/b.bcs");
-    EXPECT_EQ(b, original);
+    // The tables as read, then the critical point of the critical row and
+    // the saturation lines through the rows up to it (the file had neither).
+    FileTail tail;
+    ASSERT_TRUE(savedWithTail(b, original, &tail));
+    EXPECT_EQ(tail.critical[0], f.T(true, f.pCrit(), f.hDew));
+    EXPECT_EQ(tail.critical[1], f.pCrit());
+    EXPECT_EQ(tail.critical[3], f.hDew);
+    ASSERT_EQ(tail.pressure.size(), static_cast<size_t>(f.criticalRow) + 1);
+    for (int i = 0; i <= f.criticalRow; ++i) {
+        EXPECT_EQ(tail.pressure[static_cast<size_t>(i)], f.rowPressure(i));
+        EXPECT_EQ(tail.hBubble[static_cast<size_t>(i)], f.hBubble);
+        EXPECT_EQ(tail.hDew[static_cast<size_t>(i)], f.hDew);
+    }
     auto c = make("LOADBICUBICSPLINE", "FILENAME=NONE.BCS");
     c->loadData(t.dir.path() + "/b.bcs");
     c->saveData(t.dir.path() + "/c.bcs");
@@ -229,7 +242,8 @@ TEST(BicubicDataFile, SmallestTablesLoad) {
     a->loadData(dir.path() + "/small.bcs");
     ASSERT_TRUE(a->hasTables());
     a->saveData(dir.path() + "/small2.bcs");
-    EXPECT_EQ(readBytes(dir.path() + "/small2.bcs"), bytes);
+    FileTail tail;
+    EXPECT_TRUE(savedWithTail(readBytes(dir.path() + "/small2.bcs"), bytes, &tail));
     BicubicFixture::writeBytes(dir.path() + "/short.bcs", std::vector<unsigned char>(bytes.begin(), bytes.end() - 1));
     MessageCapture capture;
     auto b = make("LOADBICUBICSPLINE", "FILENAME=NONE.BCS");
@@ -481,7 +495,7 @@ TEST(BicubicEvaluation, BubbleAndDewAccessors) {
     EXPECT_EQ(r->dc, 1 / f.v(true, pc, f.hDew));
     EXPECT_EQ(r->hc, f.hDew);
     EXPECT_EQ(r->betac, f.beta(true, pc, f.hDew));
-    EXPECT_EQ(r->sigmac, f.right.sigma(pc));
+    EXPECT_EQ(r->sigmac, 0);  // none at the critical point
     // The end entropies of the (p, s) rows.
     for (double p : {2e5, 3.3e6, 9e6}) {
         EXPECT_TRUE(close(s.s_REnd_p(p), f.entropyEnd(true, p)));
@@ -566,11 +580,16 @@ TEST(BicubicEvaluation, SaturationByPressureAndTemperature) {
     EXPECT_EQ(r->d_bubble, r->dc);
     EXPECT_EQ(r->T_dew, r->Tc + 5);
     // Transport: surface tension by quality, Prandtl number.
+    // None at and above the critical temperature.
     t.solver->compute1PProperties_phxi(2e6, 3e6, nullptr, r);
     r->q = 2;
+    r->T = r->Tc - 1;
     t.solver->computeTransportProperties(r);
     EXPECT_TRUE(close(r->sigma, f.right.sigma(2e6)));
     EXPECT_TRUE(close(r->Pr, r->eta * r->cp / r->lambda, 1e-12));
+    r->T = r->Tc;
+    t.solver->computeTransportProperties(r);
+    EXPECT_EQ(r->sigma, 0);
 }
 
 TEST(BicubicEvaluation, NoTablesAndInvalidInputs) {

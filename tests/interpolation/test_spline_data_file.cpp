@@ -9,6 +9,7 @@
 
 #include "framework/Globals.h"
 #include "interpolation/SplineTesting.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 
@@ -38,42 +39,27 @@ TEST(SplineDataFile, SizesOfTheSmallFilesAndTheirRoundTrip) {
         const auto original = readFileBytes(in);
         EXPECT_EQ(original.size(), sph ? 936u : 4520u);
         auto solver = loadSpline(in);
-        ASSERT_TRUE(solver->hasTables() || sph);
+        ASSERT_TRUE(solver->hasTables());
         ASSERT_EQ(solver->nStepp, 3);
         solver->saveData(out);
+        // The file's bytes exactly (the knot data the cells were built from),
+        // then the critical point the load derived.
         const auto saved = readFileBytes(out);
-        ASSERT_EQ(saved.size(), original.size());
-        // Head, grid and saturation arrays (the first 488 bytes) are the
-        // fixture's exactly; so are the knot values of every table.
-        EXPECT_TRUE(std::equal(original.begin(), original.begin() + 488, saved.begin()));
+        FileTail tail;
+        ASSERT_TRUE(savedWithTail(saved, original, &tail));
+        EXPECT_EQ(tail.critical[1], solver->pCrit);
+        EXPECT_EQ(tail.critical[0], solver->TCrit);
+        EXPECT_TRUE(tail.pressure.empty());
+        // Loaded again and saved again: the same bytes, and the same surfaces.
         auto reloaded = loadSpline(out);
         reloaded->saveData(again);
-        const auto savedAgain = readFileBytes(again);
-        ASSERT_EQ(savedAgain.size(), saved.size());
-        EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 488, savedAgain.begin()));
-        // Every matrix: the knots that are the lower corner of a cell keep
-        // their values bit for bit; the last row and column come from the far
-        // edges of cells, and the derivatives from the cell coefficients, to
-        // round-off.
-        const int matrices = (sph ? 1 : 9) * 4;
-        for (int m = 0; m < matrices; ++m) {
-            const std::size_t block = 488 + static_cast<std::size_t>(m) * 112;
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 4; ++c) {
-                    const std::size_t at = block + 4 + static_cast<std::size_t>(r) * 36 + 4 + static_cast<std::size_t>(c) * 8;
-                    double a, b, b2;
-                    std::memcpy(&a, original.data() + at, 8);
-                    std::memcpy(&b, saved.data() + at, 8);
-                    std::memcpy(&b2, savedAgain.data() + at, 8);
-                    if (m % 4 == 0 && r < 2 && c < 3) {
-                        EXPECT_EQ(b, a) << "matrix " << m << " knot " << r << "," << c;
-                        EXPECT_EQ(b2, a);
-                    } else {
-                        const double scale = std::fabs(a) + 1e-300;
-                        EXPECT_LE(std::fabs(b - a), 1e-12 * scale + 1e-22) << "matrix " << m;
-                        EXPECT_LE(std::fabs(b2 - a), 1e-12 * scale + 1e-22) << "matrix " << m;
-                    }
-                }
+        EXPECT_EQ(readFileBytes(again), saved);
+        for (int k = 0; k < (sph ? 1 : 9); ++k) {
+            const auto& surface = Vedur::splineStoredProperties[sph ? Vedur::kSplineEntropyProperty : k].surface;
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 3; ++j)
+                    for (int c = 0; c < 16; ++c)
+                        EXPECT_EQ((*reloaded.*surface).cell(i, j)[c], (*solver.*surface).cell(i, j)[c]);
         }
     }
 }
@@ -100,7 +86,8 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     const auto copy = readFileBytes(dir.path() + "/copy.spl");
     solver->saveData(dir.path() + "/direct.spl");
     EXPECT_EQ(copy, readFileBytes(dir.path() + "/direct.spl"));
-    EXPECT_EQ(copy.size(), f.bytes().size());
+    FileTail tail;
+    EXPECT_TRUE(savedWithTail(copy, f.bytes(), &tail));
 
     auto without = loadSpline(dir.path() + "/glide.spl", ",NOTWOPHASEREGIONFIX");
     EXPECT_FALSE(without->twoPhaseRegionFix);
@@ -293,7 +280,8 @@ TEST(SplineDataFile, WritersNeverDestroyTheFileTheyReplace) {
     solver->saveData(target);
     solver->saveData(dir.path() + "/reference.spl");
     EXPECT_EQ(readFileBytes(target), readFileBytes(dir.path() + "/reference.spl"));
-    EXPECT_EQ(readFileBytes(target).size(), polynomialFixture().bytes().size());
+    FileTail tail;
+    EXPECT_TRUE(savedWithTail(readFileBytes(target), polynomialFixture().bytes(), &tail));
     std::remove((dir.path() + "/reference.spl").c_str());
     EXPECT_TRUE(capture.texts().empty());
     // A target that cannot be replaced (a folder) and one in a missing folder.
