@@ -35,7 +35,7 @@ inline ::testing::AssertionResult readFileTail(const std::vector<unsigned char>&
     const unsigned char* at = file.data() + body + 96;
     for (std::vector<double>* v : {&tail->pressure, &tail->hBubble, &tail->hDew}) {
         v->resize(static_cast<std::size_t>(n));
-        std::memcpy(v->data(), at, 8 * static_cast<std::size_t>(n));
+        if (n > 0) std::memcpy(v->data(), at, 8 * static_cast<std::size_t>(n));
         at += 8 * static_cast<std::size_t>(n);
     }
     return ::testing::AssertionSuccess();
