@@ -92,7 +92,7 @@ double BicubicSplineInterpolationSolver::columnZeroValue(const NodeGrid& M, cons
 double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, bool right,
                                                    double p) const {
     if (!M || !G) return -1;
-    p = usablePressure(p, pMin, pMax);
+    p = std::max(usablePressure(p, pMin, pMax), pMin);  // the lines end at the first row
     if (p >= pCrit) return M.get()[criticalRow][0];
     const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh));
     BicubicPressureRow at;
@@ -104,7 +104,7 @@ double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const Cell
 
 double BicubicSplineInterpolationSolver::rowArrayValue(const std::vector<double>& A, double p) const {
     if (A.empty() || rowPressure.empty()) return -1;
-    p = usablePressure(p, pMin, pMax);
+    p = std::max(usablePressure(p, pMin, pMax), pMin);  // the rows end at the first one
     if (p >= pCrit) return A[static_cast<size_t>(criticalRow)];
     const size_t k = static_cast<size_t>(rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh)));
     const double w = (p / rowPressure[k] - 1) / (std::exp(logPressureStep) - 1);
@@ -149,34 +149,39 @@ double asStored(double x) { return x; }
     X(eta_dew_pxi, rightEta, rightEtaCMatrix, true, asStored)              \
     X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, false, asStored)   \
     X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, true, asStored)
-#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, right, transform)                            \
-    double BicubicSplineInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
-        return table && grid ? transform(edgeValue(table, grid, right, p)) : -1;                       \
+#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, right, transform)                              \
+    double BicubicSplineInterpolationSolver::getter(double p, const double*, RefrigerantProperties* r) { \
+        if (refusedGetterPressure(p, r, #getter)) return -1;                                             \
+        return table && grid ? transform(edgeValue(table, grid, right, p)) : -1;                         \
     }
 VEDUR_BICUBIC_EDGE_GETTERS(VEDUR_BICUBIC_DEFINE_GETTER)
 #undef VEDUR_BICUBIC_DEFINE_GETTER
 #undef VEDUR_BICUBIC_EDGE_GETTERS
 
 // The saturation temperatures meet at the table's critical temperature.
-double BicubicSplineInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    if (!leftT || !leftTCMatrix) return -1;
+double BicubicSplineInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "T_bubble_pxi") || !leftT || !leftTCMatrix) return -1;
     return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, false, p);
 }
-double BicubicSplineInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    if (!rightT || !rightTCMatrix) return -1;
+double BicubicSplineInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "T_dew_pxi") || !rightT || !rightTCMatrix) return -1;
     return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, true, p);
 }
 
-double BicubicSplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties*) {
+double BicubicSplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_bubble_pxi")) return -1;
     return saturationEnthalpy(false, usablePressure(p, pMin, pMax));
 }
-double BicubicSplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties*) {
+double BicubicSplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_dew_pxi")) return -1;
     return saturationEnthalpy(true, usablePressure(p, pMin, pMax));
 }
-double BicubicSplineInterpolationSolver::sigma_bubble_pxi(double p, const double*, RefrigerantProperties*) {
+double BicubicSplineInterpolationSolver::sigma_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "sigma_bubble_pxi")) return -1;
     return rowArrayValue(leftSigma, p);
 }
-double BicubicSplineInterpolationSolver::sigma_dew_pxi(double p, const double*, RefrigerantProperties*) {
+double BicubicSplineInterpolationSolver::sigma_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "sigma_dew_pxi")) return -1;
     return rowArrayValue(rightSigma, p);
 }
 
@@ -373,7 +378,9 @@ void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi,
                                                                        RefrigerantProperties* r) {
-    const double pe = usablePressure(p, pMin, pMax);
+    if (refusedSaturationBlock(p, "pressure", r, saturationFunction(false))) return;
+    // Below the first row the saturation lines end there.
+    const double pe = std::max(usablePressure(p, pMin, pMax), pMin);
     if (!hasTables() || !(r->pc > p) || !(pe < pCrit)) {
         splitTableSaturation_p(*this, p, xi, r);
         return;

@@ -90,7 +90,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
     }
     copyCriticalDataToDefaultRecord();
     tripleData_[0] = pMin;
-    tripleData_[1] = T_bubble_pxi(pMin, nullptr, defaultProperties);
+    tripleData_[1] = hasTables() ? T_bubble_pxi(pMin, nullptr, defaultProperties) : -1;
     pT = &tripleData_[0];
     TT = &tripleData_[1];
     finishConstruction(hasTables(), "it holds no tables");

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "framework/SolverCapabilities.h"
@@ -173,6 +174,18 @@ private:
         int phase = 0;
         Vedur_VLEFluid_Cached_phase_phxi(p, h, xi(), object(), &phase);
         return phase == 1;
+    }
+    // A state whose enthalpy lies within the root's tolerance (in pressure,
+    // as finder ends its search) of a saturation line of the source lies on
+    // the line, whatever the source's phase test says of it.
+    bool onSaturationLine(double p, double h, const CBrent<SplineInterpolationSolver>* finder) {
+        const SaturationPair at = saturation(p), above = saturation(p + delta);
+        const double tolerance = 2 * finder->eps * std::fabs(p) + 0.5 * finder->tol;
+        const auto near = [&](double line, double lineAbove) {
+            const double slack = std::fabs(lineAbove - line) / delta * tolerance + 8 * std::numeric_limits<double>::epsilon() * std::fabs(line);
+            return std::fabs(h - line) <= slack;
+        };
+        return near(at.hBubble, above.hBubble) || near(at.hDew, above.hDew);
     }
     double pressureKnot(int i) const { return std::pow(1.5, s.pressureCurveFirst + i * s.pressureCurveStep); }
     double enthalpyKnot(int j) const { return s.hKnotFirst + j * s.dh; }
@@ -364,7 +377,7 @@ void SplineTableBuilder::crossing(int r, int W, bool bubbleLine, bool risingDew,
     const char* side = bubbleLine ? "liquid" : "vapour";
     const auto tested = [&](double pp, double hh, const char* kind) {
         const SourceState x = evaluate(pp, hh);
-        if (twoPhase(pp, hh)) {
+        if (twoPhase(pp, hh) && !onSaturationLine(pp, hh, finder)) {
             *twoPhaseFlag = true;
             if (kind)
                 msg->error_Class(kGenerationName,

@@ -49,7 +49,9 @@ SplitTableSolver<Set>::SplitTableSolver(const char* className, std::string mediu
                                         std::string optionText, int ncIn)
     : FluidSolver(std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn),
       className_(className),
-      dTFunction_(std::string(className) + "::compute1PProperties_dTxi") {}
+      dTFunction_(std::string(className) + "::compute1PProperties_dTxi"),
+      saturationFunctionP_(std::string(className) + "::computeSaturationProperties_pxi"),
+      saturationFunctionT_(std::string(className) + "::computeSaturationProperties_Txi") {}
 
 template <class Set>
 SplitTableSolver<Set>::~SplitTableSolver() {
@@ -246,6 +248,12 @@ double SplitTableSolver<Set>::etac_xi(const double*, RefrigerantProperties*) {
 template <class Set>
 double SplitTableSolver<Set>::sigmac_xi(const double*, RefrigerantProperties*) {
     return reported(0);  // none at the critical point
+}
+
+template <class Set>
+bool SplitTableSolver<Set>::refusedGetterPressure(double p, const RefrigerantProperties* r, const char* getter) const {
+    if (std::isfinite(p) && p > 0) return false;
+    return refusedSaturationInput(p, "pressure", r, (std::string(className_) + "::" + getter).c_str());
 }
 
 // ---------------------------------------------------------------- dT inputs

@@ -79,6 +79,11 @@ public:
     // taken.
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
 
+    // Name of the saturation step by temperature or by pressure in messages.
+    const char* saturationFunction(bool temperature) const {
+        return temperature ? saturationFunctionT_.c_str() : saturationFunctionP_.c_str();
+    }
+
 protected:
     // className names the medium in its reports ("<className>::...").
     SplitTableSolver(const char* className, std::string mediumWord, std::string libraryWord, std::string optionText,
@@ -138,8 +143,12 @@ protected:
 
     const char* const className_;
 
+    // A pressure a saturation getter refuses: reported through r as a
+    // message of <className>::<getter>; true.
+    bool refusedGetterPressure(double p, const RefrigerantProperties* r, const char* getter) const;
+
 private:
-    std::string dTFunction_;
+    std::string dTFunction_, saturationFunctionP_, saturationFunctionT_;
 };
 
 }  // namespace Vedur

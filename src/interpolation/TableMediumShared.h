@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/FluidSolver.h"
 #include "framework/Globals.h"
 #include "framework/RefrigerantProperties.h"
 #include "framework/SolverMap.h"
@@ -62,6 +63,29 @@ inline std::string tableSavePath(const std::string& value) {
     const std::string name = unquotedTableName(value);
     if (!isBareName(name) && !Gb_FileExists(name.c_str())) return std::string();
     return tableFilePath(value);
+}
+
+// An impossible input of a saturation call (not a number, infinite, not
+// positive): one level-1 message of function through the record, when there
+// is one; true. Finite positive inputs beyond the saturation lines take
+// their nearest end instead.
+inline bool refusedSaturationInput(double x, const char* quantity, const RefrigerantProperties* r,
+                                   const char* function) {
+    if (std::isfinite(x) && x > 0) return false;
+    if (r)
+        r->error_Class(function, "The %s %g is not a positive finite number; there is no saturation state.\n", quantity,
+                       x);
+    return true;
+}
+
+// The same for the saturation blocks of a record: -1 in every output.
+inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantProperties* r, const char* function) {
+    if (!refusedSaturationInput(x, quantity, r, function)) return false;
+    FluidSolver::clearSaturationFields(r);
+    for (double* f : {&r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->w_bubble, &r->w_dew, &r->p_bubble,
+                      &r->p_dew})
+        *f = -1;
+    return true;
 }
 
 // Stores d and T in the record and reports once per record that the solver
@@ -208,6 +232,7 @@ inline void criticalSaturationBlocks(RefrigerantProperties* r) {
 // critical state at and above the record's critical pressure.
 template <class Solver>
 void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantProperties* r) {
+    if (refusedSaturationBlock(p, "pressure", r, s.saturationFunction(false))) return;
     r->p_bubble = r->p_dew = p;
     if (r->pc > p) {
         r->d_bubble = s.d_bubble_pxi(p, xi, r);
@@ -237,10 +262,12 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
 // Bubble and dew blocks at temperature T: below the record's cricondentherm
 // the pressure is interpolated linearly between the two rows whose bubble
 // temperatures (column 0 of leftT) bracket T, found by bisection over rows
-// 0 .. highestRow, and the blocks follow from that pressure; above, the
-// critical state at the cricondentherm pressure.
+// 0 .. highestRow (below the first row's temperature the first row's
+// pressure), and the blocks follow from that pressure; above, the critical
+// state at the cricondentherm pressure.
 template <class Solver>
 void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantProperties* r, int highestRow) {
+    if (refusedSaturationBlock(T, "temperature", r, s.saturationFunction(true))) return;
     if (T < r->T_cct) {
         double p = -1;
         if (s.leftT && s.rowPressure.size() > 1) {
@@ -257,7 +284,7 @@ void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantPr
                         hi = mid;
                 }
                 const double span = t[lo + 1][0] - t[lo][0];
-                const double w = span != 0 ? (T - t[lo][0]) / span : 0;
+                const double w = span != 0 ? std::max((T - t[lo][0]) / span, 0.0) : 0;
                 p = s.pMin * std::exp(lo * s.logPressureStep) *
                     (1 + w * (std::exp((lo + 1) * s.logPressureStep - lo * s.logPressureStep) - 1));
             }

@@ -446,30 +446,31 @@ TEST(BicubicEvaluation, BubbleAndDewAccessors) {
     const BicubicFixture& f = t.fixture;
     BicubicSplineInterpolationSolver& s = *t.solver;
     RefrigerantProperties* r = t.record;
-    // Below the critical row: the column-0 edge at p (extended below pMin).
-    for (double p : {0.5 * f.pMin, f.pMin, 2.2e5, f.rowPressure(3), 1.7e6, 0.999 * f.pCrit()}) {
+    // Below the critical row: the column-0 edge at p (the saturation lines
+    // coincide with it); below pMin, the values at pMin.
+    for (double pIn : {0.5 * f.pMin, f.pMin, 2.2e5, f.rowPressure(3), 1.7e6, 0.999 * f.pCrit()}) {
         for (bool right : {false, true}) {
-            const double h = f.origin(right);
-            EXPECT_TRUE(close(right ? s.T_dew_pxi(p, nullptr, r) : s.T_bubble_pxi(p, nullptr, r), f.T(right, p, h)));
-            EXPECT_TRUE(close(right ? s.d_dew_pxi(p, nullptr, r) : s.d_bubble_pxi(p, nullptr, r), 1 / f.v(right, p, h)));
-            EXPECT_TRUE(close(right ? s.s_dew_pxi(p, nullptr, r) : s.s_bubble_pxi(p, nullptr, r), f.side(right).s0(p)));
-            EXPECT_TRUE(close(right ? s.cp_dew_pxi(p, nullptr, r) : s.cp_bubble_pxi(p, nullptr, r), 1 / f.cpInv(right, p)));
-            EXPECT_TRUE(close(right ? s.kappa_dew_pxi(p, nullptr, r) : s.kappa_bubble_pxi(p, nullptr, r),
+            const double h = f.origin(right), p = std::max(pIn, f.pMin);
+            EXPECT_TRUE(close(right ? s.T_dew_pxi(pIn, nullptr, r) : s.T_bubble_pxi(pIn, nullptr, r), f.T(right, p, h)));
+            EXPECT_TRUE(close(right ? s.d_dew_pxi(pIn, nullptr, r) : s.d_bubble_pxi(pIn, nullptr, r), 1 / f.v(right, p, h)));
+            EXPECT_TRUE(close(right ? s.s_dew_pxi(pIn, nullptr, r) : s.s_bubble_pxi(pIn, nullptr, r), f.side(right).s0(p)));
+            EXPECT_TRUE(close(right ? s.cp_dew_pxi(pIn, nullptr, r) : s.cp_bubble_pxi(pIn, nullptr, r), 1 / f.cpInv(right, p)));
+            EXPECT_TRUE(close(right ? s.kappa_dew_pxi(pIn, nullptr, r) : s.kappa_bubble_pxi(pIn, nullptr, r),
                               1 / f.kappaInv(right, p, h)));
             // The speed of sound is stored as it is.
-            EXPECT_TRUE(close(right ? s.w_dew_pxi(p, nullptr, r) : s.w_bubble_pxi(p, nullptr, r), f.w(right, p, h)));
-            EXPECT_TRUE(close(right ? s.eta_dew_pxi(p, nullptr, r) : s.eta_bubble_pxi(p, nullptr, r),
+            EXPECT_TRUE(close(right ? s.w_dew_pxi(pIn, nullptr, r) : s.w_bubble_pxi(pIn, nullptr, r), f.w(right, p, h)));
+            EXPECT_TRUE(close(right ? s.eta_dew_pxi(pIn, nullptr, r) : s.eta_bubble_pxi(pIn, nullptr, r),
                               f.eta(right, p, h), 1e-8));
-            EXPECT_TRUE(close(right ? s.lambda_dew_pxi(p, nullptr, r) : s.lambda_bubble_pxi(p, nullptr, r),
+            EXPECT_TRUE(close(right ? s.lambda_dew_pxi(pIn, nullptr, r) : s.lambda_bubble_pxi(pIn, nullptr, r),
                               f.lambda(right, p, h)));
-            EXPECT_TRUE(close(right ? s.h_dew_pxi(p, nullptr, r) : s.h_bubble_pxi(p, nullptr, r), h));
-            EXPECT_TRUE(close(right ? s.sigma_dew_pxi(p, nullptr, r) : s.sigma_bubble_pxi(p, nullptr, r),
+            EXPECT_TRUE(close(right ? s.h_dew_pxi(pIn, nullptr, r) : s.h_bubble_pxi(pIn, nullptr, r), h));
+            EXPECT_TRUE(close(right ? s.sigma_dew_pxi(pIn, nullptr, r) : s.sigma_bubble_pxi(pIn, nullptr, r),
                               f.side(right).sigma(p)));
         }
     }
     // At and above the critical row: the critical-row values.
     const double pc = f.pCrit();
-    for (double p : {pc, 1.2 * pc, 5 * f.pMax, static_cast<double>(NAN)}) {
+    for (double p : {pc, 1.2 * pc, 5 * f.pMax}) {
         EXPECT_EQ(s.T_bubble_pxi(p, nullptr, r), f.T(false, pc, f.hBubble));
         EXPECT_EQ(s.T_dew_pxi(p, nullptr, r), f.T(false, pc, f.hBubble));
         for (bool right : {false, true}) {
