@@ -72,7 +72,15 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
         for (size_t i = 0; i < s.rowPressure.size(); ++i)
             if (!std::isfinite(s.rowPressure[i]) || (i > 0 && !(s.rowPressure[i] > s.rowPressure[i - 1])))
                 return false;
-        return readTableFileTail(in, tail);
+        // The column coordinates are the column indices.
+        for (const std::vector<double>* index : {&s.rightColumnIndex, &s.leftColumnIndex})
+            for (size_t j = 0; j < index->size(); ++j)
+                if ((*index)[j] != static_cast<double>(j)) return false;
+        if (!(readTableFileTail(in, tail) && splitTableConsistent(s))) return false;
+        // Saturation lines from the first row to the critical row's pressure.
+        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+        return tail.pressure.empty() ||
+               (same(tail.pressure.front(), s.rowPressure.front()) && same(tail.pressure.back(), s.pCrit));
     }();
     closeFile(file);
     if (!valid) {

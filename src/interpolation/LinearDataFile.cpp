@@ -70,15 +70,17 @@ void LinearInterpolationSolver::loadData(std::string path) {
         // The enthalpy axes and the smallest rest of the file.
         if (in.remaining() < 4 * 8 * std::int64_t(R) + splitTableLeastBodyBytes(s)) return false;
         // Surplus columns of a block are skipped.
-        return readEnthalpyAxes(in, s) && readSplitTableBody(in, s, linearTablePairs, false) &&
-               readTableFileTail(in, tail) && tail.pressure.empty();
+        if (!(readEnthalpyAxes(in, s) && readSplitTableBody(in, s, linearTablePairs, false) &&
+              readTableFileTail(in, tail) && tail.pressure.empty()))
+            return false;
+        s.derivePressureAxis();
+        return splitTableConsistent(s);
     }();
     closeFile(file);
     if (!valid) {
         refuseTableFile(path, true, function, refusal);
         return;
     }
-    s.derivePressureAxis();
     s.TCritTable = s.leftT.get()[s.criticalRow][0];
     s.critical = tail.present ? tail.critical : s.criticalRowPoint();
     static_cast<LinearTableSet&>(*this) = std::move(s);

@@ -240,6 +240,22 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         s.iBubble[static_cast<size_t>(P - 1)] = s.iBubble[static_cast<size_t>(P - 2)];
         s.iDew[static_cast<size_t>(P - 1)] = s.iDew[static_cast<size_t>(P - 2)];
         if (!finiteAscending(s.Knotsp) || !finiteAscending(s.Knotsh)) return false;
+        // Header values that repeat the arrays: the axis ends, the pressure
+        // knots equally spaced in the pressure curve, the critical knot.
+        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+        if (!(std::isfinite(s.molarMass) && s.molarMass > 0 && std::isfinite(s.pMin) && std::isfinite(s.pMax) &&
+              std::isfinite(s.hMin) && std::isfinite(s.hMax) && std::isfinite(s.TSatLow)))
+            return false;
+        if (!same(s.pKnotFirst, s.Knotsp.front()) || !same(s.pKnotLast, s.Knotsp.back()) ||
+            !(std::fabs(s.hKnotLast - s.Knotsh.back()) <= 1e-6 * s.dh))
+            return false;
+        const double curveFirst = pressureCurve(s.pKnotFirst);
+        const double curveStep = (pressureCurve(s.pKnotLast) - curveFirst) / (P - 1);
+        for (int i = 0; i < P; ++i)
+            if (!(std::fabs(pressureCurve(s.Knotsp[static_cast<size_t>(i)]) - (curveFirst + i * curveStep)) <=
+                  1e-6 * curveStep))
+                return false;
+        if (!same(s.pCrit, s.Knotsp[static_cast<size_t>(iPc) + 1])) return false;
         if (version == 3) {
             // Cosine knots from the lowest saturation pressure to the
             // critical knot; the temperatures follow the critical evaluation.
@@ -254,6 +270,12 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             if (!finiteAscending(lowerT)) return false;
         }
         if (!finiteAscending(s.KnotspSat) || (version == kCurrentVersion && !finiteAscending(s.KnotsTSat)))
+            return false;
+        if (version >= 4 && !same(s.KnotsTSat.front(), s.TSatLow)) return false;
+        // The saturation lines end in the critical cell, at most at its top knot.
+        const double top = s.Knotsp[static_cast<size_t>(iPc) + 1];
+        if (!(s.KnotspSat.back() > s.Knotsp[static_cast<size_t>(iPc)] &&
+              (s.KnotspSat.back() <= top || same(s.KnotspSat.back(), top))))
             return false;
         // The enthalpy cell is found from hKnotFirst and dh: they must
         // describe the stored knots.

@@ -69,7 +69,7 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
     SplineFixture f = polynomialFixture();
-    f.iPcrit = 3;
+    f.setCriticalKnot(3);
     f.glideFix = true;
     f.write(dir.path() + "/glide.spl");
     MessageCapture capture;

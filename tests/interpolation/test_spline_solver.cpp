@@ -211,7 +211,7 @@ TEST(SplineGrid, CriticalPointIsPlacedOnKnots) {
 TEST(SplineSolverRecords, FreshRecordsCarryTheCriticalData) {
     TempDir dir;
     SplineFixture f = polynomialFixture();
-    f.iPcrit = 4;
+    f.setCriticalKnot(4);
     f.write(dir.path() + "/t.spl");
     auto solver = loadSpline(dir.path() + "/t.spl");
     Record r = newRecord(*solver);
