@@ -243,7 +243,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         // Header values that repeat the arrays: the axis ends, the pressure
         // knots equally spaced in the pressure curve, the critical knot.
         const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
-        if (!(std::isfinite(s.molarMass) && s.molarMass > 0 && std::isfinite(s.pMin) && std::isfinite(s.pMax) &&
+        if (!(plausibleMolarMass(s.molarMass) && std::isfinite(s.pMin) && std::isfinite(s.pMax) &&
               std::isfinite(s.hMin) && std::isfinite(s.hMax) && std::isfinite(s.TSatLow)))
             return false;
         if (!same(s.pKnotFirst, s.Knotsp.front()) || !same(s.pKnotLast, s.Knotsp.back()) ||

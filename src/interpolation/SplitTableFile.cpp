@@ -110,7 +110,7 @@ bool readSplitTableTail(TableFileReader& in, SplitTableSet& s, bool exact) {
 bool splitTableConsistent(const SplitTableSet& s) {
     const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
     const int N = s.rowCount;
-    if (!(std::isfinite(s.molarMass) && s.molarMass > 0) || static_cast<int>(s.rowPressure.size()) != N) return false;
+    if (!(plausibleMolarMass(s.molarMass)) || static_cast<int>(s.rowPressure.size()) != N) return false;
     const double logPMin = std::log(s.pMin), logPMax = std::log(s.pMax);
     for (int i = 0; i < N; ++i)
         if (!same(s.rowPressure[static_cast<size_t>(i)],

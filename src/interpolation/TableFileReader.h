@@ -59,6 +59,9 @@ private:
     std::int64_t remaining_ = -1;
 };
 
+// A molar mass a table file may hold, kg/mol.
+inline bool plausibleMolarMass(double M) { return M > 1e-4 && M < 10; }
+
 // Bytes of a matrix block of rows x columns.
 inline std::int64_t blockBytes(std::int64_t rows, std::int64_t columns) { return 4 + rows * (4 + 8 * columns); }
 

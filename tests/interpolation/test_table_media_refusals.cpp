@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/Globals.h"
+#include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineFixture.h"
+#include "interpolation/SplineInterpolationSolver.h"
+#include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 #include "support/ReleasedLibrary.h"
 #include "support/TempDir.h"
@@ -160,4 +167,155 @@ TEST_F(TableMediaRefusals, GeneralOptionWordsAndFileNames) {
     }
 }
 
+// A header field of a table file and the damage its reader must refuse:
+// every bad value, or (for a requested range that nothing else repeats)
+// only values that are not finite.
+struct HeaderField {
+    std::size_t offset;
+    bool isDouble;
+    bool onlyNonFinite;
+    const char* name;
+};
+
+// Loads the bytes as a file of the medium (word: the loading word) and
+// answers whether the medium has tables; an accepted file must give finite
+// values.
+bool loads(const std::string& dir, const char* word, const std::vector<unsigned char>& bytes, int n) {
+    const std::string path = dir + "/damaged" + std::to_string(n);
+    writeFileBytes(path, bytes);
+    const std::string options = "FILENAME=" + path;
+    std::unique_ptr<Vedur::FluidSolver> solver;
+    if (std::string(word) == "LOADSPLINE")
+        solver.reset(new Vedur::SplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    else if (std::string(word) == "LOADLINEAR")
+        solver.reset(new Vedur::LinearInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    else
+        solver.reset(new Vedur::BicubicSplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    if (solver->constructionFailed()) return false;
+    auto* r = solver->ConstructProperties(1, 1);
+    solver->prepareProperties(r);
+    for (double p : {2e5, 1e6, 3e6})
+        for (double h : {1.5e5, 2.5e5, 4e5}) {
+            solver->setState_phxi(p, h, nullptr, r);
+            EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                << word << " accepted damaged file " << n << " at p=" << p << " h=" << h;
+        }
+    solver->DestroyProperties(r);
+    return true;
+}
+
 }  // namespace
+
+// Each header field of the three files damaged on its own: NaN, +-inf, 0,
+// -1e300, a denormal number, and for counts and indices wrong values; every
+// such file is refused with the reader's message, no tables.
+TEST_F(TableMediaRefusals, DamagedHeaderFieldsAreRefused) {
+    const HeaderField spline[] = {{4, true, false, "molar mass"},      {12, false, false, "pressure knots"},
+                                  {16, false, false, "enthalpy knots"}, {20, true, true, "pMin"},
+                                  {28, true, true, "hMin"},            {36, true, true, "pMax"},
+                                  {44, true, true, "hMax"},            {52, true, false, "pCrit"},
+                                  {60, false, false, "iPcrit"},        {68, true, false, "hKnotFirst"},
+                                  {76, true, false, "hKnotLast"},      {84, true, false, "dh"},
+                                  {92, false, false, "saturation knots"}, {96, true, false, "pKnotFirst"},
+                                  {104, true, false, "pKnotLast"}};
+    const HeaderField linear[] = {{4, true, false, "molar mass"}, {12, false, false, "pressure steps"},
+                                  {20, true, false, "pMin"},      {28, true, false, "hMin"},
+                                  {36, true, false, "pMax"},      {44, true, false, "hMax"},
+                                  {52, true, false, "pCrit"},     {60, false, false, "critical row"},
+                                  {64, false, false, "right columns"}, {68, false, false, "left columns"},
+                                  {72, false, false, "rows"},     {76, true, true, "hcSource"}};
+    const HeaderField bicubic[] = {{0, true, false, "molar mass"},  {8, true, false, "pCrit"},
+                                   {16, false, false, "critical row"}, {20, false, false, "pressure steps"},
+                                   {28, false, false, "right columns"}, {32, false, false, "left columns"},
+                                   {36, false, false, "rows"},      {40, true, false, "pMin"},
+                                   {48, true, false, "hMin"},       {56, true, false, "pMax"},
+                                   {64, true, false, "hMax"},       {72, true, true, "hcSource"}};
+    struct Medium {
+        const TableMedium& medium;
+        const HeaderField* fields;
+        std::size_t count;
+    } media[] = {{kMedia[0], spline, std::size(spline)},
+                 {kMedia[1], linear, std::size(linear)},
+                 {kMedia[2], bicubic, std::size(bicubic)}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double badDoubles[] = {std::nan(""), inf, -inf, 0.0, -1e300, 4.9e-324};
+    int n = 0;
+    for (const Medium& m : media) {
+        const std::string created = named(m.medium.create, std::string(m.medium.options) + ",FILENAME=GOOD.TAB");
+        int nc = 0;
+        ASSERT_EQ(Vedur_VLEFluid_isValid(created.c_str(), &nc), 1) << created;
+        const auto good = readFileBytes(dir.path() + "/GOOD.TAB");
+        ASSERT_TRUE(loads(dir.path(), m.medium.load, good, n++)) << m.medium.load;
+        for (std::size_t k = 0; k < m.count; ++k) {
+            const HeaderField& f = m.fields[k];
+            std::vector<std::vector<unsigned char>> damaged;
+            if (f.isDouble) {
+                for (double bad : badDoubles) {
+                    if (f.onlyNonFinite && std::isfinite(bad)) continue;
+                    damaged.push_back(good);
+                    poke(damaged.back(), f.offset, bad);
+                }
+            } else {
+                const std::int32_t value = peek<std::int32_t>(good, f.offset);
+                for (std::int32_t bad : {value - 1, value + 1, 0, 1, 2, 3, -1, std::numeric_limits<std::int32_t>::max()}) {
+                    if (bad == value) continue;
+                    damaged.push_back(good);
+                    poke(damaged.back(), f.offset, bad);
+                }
+            }
+            for (const auto& bytes : damaged) {
+                MessageCapture capture;
+                EXPECT_FALSE(loads(dir.path(), m.medium.load, bytes, n++))
+                    << m.medium.load << " " << f.name << " "
+                    << (f.isDouble ? peek<double>(bytes, f.offset) : peek<std::int32_t>(bytes, f.offset));
+                EXPECT_TRUE(capture.contains("does not contain")) << m.medium.load << " " << f.name;
+            }
+        }
+    }
+}
+
+// Saturation calls with a pressure or temperature that is not a positive
+// finite number: one message and -1 in every output; finite inputs beyond
+// the saturation lines take their nearest end.
+TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const TableMedium& m : kMedia) {
+        // The object's messages go to the sinks of its creation.
+        MessageCapture capture;
+        const std::string name = named(m.create, m.options);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr) << name;
+        auto* record = static_cast<Vedur::RefrigerantProperties*>(object);
+        Vedur::FluidSolver* solver = record->vleFluidSolver();
+        for (double bad : {std::nan(""), inf, -inf, 0.0, -1.0, -1e5}) {
+            capture.clear();
+            solver->computeSaturationProperties_pxi(bad, nullptr, record);
+            EXPECT_EQ(capture.count("is not a positive finite number"), 1) << m.create << " p=" << bad;
+            for (double v : {record->h_bubble, record->h_dew, record->T_bubble, record->T_dew, record->d_bubble,
+                             record->d_dew, record->s_bubble, record->s_dew, record->p_bubble, record->p_dew})
+                EXPECT_EQ(v, -1) << m.create << " p=" << bad;
+            capture.clear();
+            solver->computeSaturationProperties_Txi(bad, nullptr, record);
+            EXPECT_EQ(capture.count("is not a positive finite number"), 1) << m.create << " T=" << bad;
+            for (double v : {record->p_bubble, record->p_dew, record->h_bubble, record->T_dew})
+                EXPECT_EQ(v, -1) << m.create << " T=" << bad;
+            capture.clear();
+            EXPECT_EQ(solver->h_bubble_pxi(bad, nullptr, record), -1);
+            EXPECT_EQ(solver->T_dew_pxi(bad, nullptr, record), -1);
+            EXPECT_EQ(solver->d_bubble_pxi(bad, nullptr, record), -1);
+            EXPECT_EQ(capture.count("is not a positive finite number"), 3) << m.create << " p=" << bad;
+        }
+        // Beyond the lines: the nearest end (the spline media's state
+        // limitation draws such inputs into the first interval), no message.
+        capture.clear();
+        for (double T : {1.0, 100.0}) {
+            solver->computeSaturationProperties_Txi(T, nullptr, record);
+            EXPECT_GE(record->p_bubble, 1e5) << m.create;
+            EXPECT_LE(record->p_bubble, 1.5e5) << m.create;
+        }
+        solver->computeSaturationProperties_pxi(1.0, nullptr, record);
+        EXPECT_TRUE(std::isfinite(record->h_bubble) && record->h_bubble > 0) << m.create;
+        EXPECT_TRUE(capture.texts().empty()) << m.create;
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
