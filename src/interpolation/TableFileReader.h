@@ -4,7 +4,9 @@
 // allocated, and the raw writers of single values and arrays.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <cstdio>
 #include <vector>
 
@@ -14,8 +16,14 @@
 
 namespace Vedur {
 
+// Largest magnitude of a value a table file may hold (the marks of missing
+// values are 1e20 and 1e30 is never stored).
+constexpr double kLargestTableValue = 1e25;
+inline bool plausibleTableValue(double x) { return std::fabs(x) <= kLargestTableValue; }
+
 // Stream with the number of bytes the file still holds; every read is
-// checked against it and against the stream.
+// checked against it and against the stream. Arrays and matrices of doubles
+// must hold finite values of plausible size.
 class TableFileReader {
 public:
     explicit TableFileReader(FILE* file) : file_(file) {
@@ -42,6 +50,10 @@ public:
         if (n > 0 && readData(file_, reinterpret_cast<char*>(values.data()), static_cast<int>(bytes)) != bytes)
             return false;
         remaining_ -= bytes;
+        if constexpr (std::is_same<T, double>::value) {
+            for (double x : values)
+                if (!plausibleTableValue(x)) return false;
+        }
         return true;
     }
     // A matrix block of at least rows x columns values; a surplus is skipped.
@@ -51,7 +63,11 @@ public:
         const long after = std::ftell(file_);
         if (before < 0 || after < before) return false;
         remaining_ -= after - before;
-        return remaining_ >= 0;
+        if (remaining_ < 0) return false;
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j)
+                if (!plausibleTableValue(m.get()[i][j])) return false;
+        return true;
     }
 
 private:

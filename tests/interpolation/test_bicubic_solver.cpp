@@ -354,7 +354,11 @@ TEST(BicubicDataFile, DamagedFilesAreRefusedWithoutACrash) {
         RefrigerantProperties* r = solver->defaultProperties;
         solver->prepareProperties(r);
         for (double p : {1e5, 1e6, 1e7})
-            for (double h : {1e5, 1e6, 3e6}) solver->compute1PProperties_phxi(p, h, nullptr, r);
+            for (double h : {1e5, 1e6, 3e6}) {
+                solver->setState_phxi(p, h, nullptr, r);
+                EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                    << "trial " << k << " p=" << p << " h=" << h;
+            }
         solver->compute1PProperties_psxi(1e6, 3000, nullptr, r);
         solver->compute1PProperties_pTxi(1e6, 400, nullptr, r);
         solver->computeSaturationProperties_Txi(400, nullptr, r);

@@ -305,9 +305,13 @@ TEST(LinearDataFile, DamagedFilesAreRefusedWithoutACrash) {
         auto solver = make("LOADLINEAR", "FILENAME=" + path);
         EXPECT_EQ(solver->hasTables(), capture.count(kRefused) == 0);
         if (solver->hasTables()) {
-            Vedur::LinearPointValues x{};
+            RefrigerantProperties* r = solver->defaultProperties;
             for (double p : {1e5, 1e6, 1e7})
-                for (double h : {1e5, 1e6, 3e6}) solver->Values(p, h, &x);
+                for (double h : {1e5, 1e6, 3e6}) {
+                    solver->setState_phxi(p, h, nullptr, r);
+                    EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                        << "trial " << k << " p=" << p << " h=" << h;
+                }
             solver->compute1PProperties_psxi(1e6, 3000, nullptr, solver->defaultProperties);
             solver->compute1PProperties_pTxi(1e6, 400, nullptr, solver->defaultProperties);
             solver->computeSaturationProperties_Txi(400, nullptr, solver->defaultProperties);

@@ -261,9 +261,14 @@ TEST(SplineDataFile, RandomlyCorruptedFilesNeverBreakTheReader) {
         MessageCapture capture;
         auto solver = loadSpline(dir.path() + "/fuzz.spl");
         if (!solver->hasTables()) continue;
-        // A file that was accepted evaluates without faults.
+        // A file that was accepted evaluates without faults, to finite values.
         Record r = newRecord(*solver, true);
-        solver->compute1PProperties_phxi(2e6, 3e5, nullptr, r.get());
+        for (double p : {5e5, 2e6, 8e6})
+            for (double h : {1.5e5, 3e5, 4.5e5}) {
+                solver->setState_phxi(p, h, nullptr, r.get());
+                EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                    << "trial " << trial << " p=" << p << " h=" << h;
+            }
         solver->compute1PProperties_pTxi(2e6, 300, nullptr, r.get());
         solver->computeTransportProperties(r.get());
     }
