@@ -111,6 +111,10 @@ private:
     SplineInterpolationSolver& s;
     RefrigerantProperties* msg;
     void* firstObject = nullptr;  // the first object of a mixture source
+    // A mixture source's solver whose two settings the generation switched,
+    // and their values before (restored when the source is released).
+    FixedCompositionMixture* adjusted = nullptr;
+    bool densityDerivativeBefore = false, internalSplinesBefore = false;
     bool transport = true, sampleSurfaceTension = true;
     int nc = 1;
     double delta = 1, widening = 0;
@@ -121,6 +125,11 @@ private:
     void* object() { return s.sourceObject; }
 
     void releaseSource() {
+        if (adjusted) {
+            adjusted->setCalculateMixtureDensityDerivative(densityDerivativeBefore);
+            adjusted->setUseRefpropInternalSplines(internalSplinesBefore);
+            adjusted = nullptr;
+        }
         if (!s.sourceObject && !firstObject) return;
         outsideRegistryLock([&] {
             if (s.sourceObject) Vedur_VLEFluid_destroyExternalObject(s.sourceObject);
@@ -570,7 +579,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
                          "are supported",
                          nc, kMaxSourceComponents);
         const auto* mixture = dynamic_cast<const FixedCompositionMixture*>(source);
-        if (!mixture)
+        if (!mixture || !mixture->hasFixedComposition())
             return fatal("Failed to calculate the data field because the source medium is a mixture of %d components "
                          "without a fixed composition",
                          nc);
@@ -601,6 +610,9 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
         if (!s.sourceObject) return fail("the source medium " + sourceName + " cannot be opened");
         auto* record = static_cast<RefrigerantProperties*>(object());
         if (auto* second = dynamic_cast<FixedCompositionMixture*>(record->vleFluidSolver())) {
+            adjusted = second;
+            densityDerivativeBefore = second->calculatesMixtureDensityDerivative();
+            internalSplinesBefore = second->usesRefpropInternalSplines();
             second->setCalculateMixtureDensityDerivative(false);
             second->setUseRefpropInternalSplines(true);
         }
