@@ -77,10 +77,10 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
             for (size_t j = 0; j < index->size(); ++j)
                 if ((*index)[j] != static_cast<double>(j)) return false;
         if (!(readTableFileTail(in, tail) && splitTableConsistent(s))) return false;
-        // Saturation lines from the first row to the critical row's pressure.
+        // Saturation lines from the first row up to the critical row's pressure.
         const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
-        return tail.pressure.empty() ||
-               (same(tail.pressure.front(), s.rowPressure.front()) && same(tail.pressure.back(), s.pCrit));
+        return tail.pressure.empty() || (same(tail.pressure.front(), s.rowPressure.front()) &&
+                                         (tail.pressure.back() <= s.pCrit || same(tail.pressure.back(), s.pCrit)));
     }();
     closeFile(file);
     if (!valid) {

@@ -38,10 +38,11 @@ struct BicubicTableSet : SplitTableSet {
     NodeGrid leftBeta, rightBeta;
     std::vector<double> rightEntropyEnd, leftEntropyEnd;
     std::vector<double> rightEntropyEnd_2, leftEntropyEnd_2;
-    // The saturation lines over pressure from the first row to pCrit: bubble
-    // and dew enthalpy at dense samples of the source (a file from before
-    // they were stored: at the rows up to the critical row) and the second
-    // derivatives of their natural splines. They give h' and h'' and the
+    // The saturation lines over pressure from the first row to the source's
+    // critical pressure (pMax below it): bubble and dew enthalpy at dense
+    // samples of the source (a file from before they were stored: at the
+    // rows up to the critical row) and the second derivatives of their
+    // natural splines. They give h' and h'' and the
     // column-0 enthalpy of the tables between the rows. A generation takes
     // saturationSamples samples.
     int saturationSamples = kDefaultSaturationSamples;

@@ -64,9 +64,11 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
     phSide(false, bicubicTablePairs, StoredBeta::Value);
     t.leftColumnIndex = columnIndexes(t.leftColumnCount);
+    // The lines end where they meet, at the source's critical pressure (or
+    // at pMax below it), so that their samples are dense there.
     if (t.criticalRow > 0) {
-        SaturationSamples lines =
-            sampleSaturationLines(t.rowPressure[0], t.pCrit, t.saturationSamples, [&](double p) {
+        SaturationSamples lines = sampleSaturationLines(
+            t.rowPressure[0], std::min(pcSource, t.pCrit), t.saturationSamples, [&](double p) {
                 const SourceSaturation sat = saturation(p);
                 return SaturationSample{sat.hB, sat.hD, sat.TB};
             });
