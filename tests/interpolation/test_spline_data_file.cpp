@@ -3,11 +3,14 @@
 // file they replace.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <sys/stat.h>
 
 #include "framework/Globals.h"
+#include "interpolation/GeneratedTables.h"
 #include "interpolation/SplineTesting.h"
 #include "interpolation/TableFileTailTesting.h"
 #include "support/FileBytes.h"
@@ -310,3 +313,44 @@ TEST(SplineDataFile, WritersNeverDestroyTheFileTheyReplace) {
 }
 
 }  // namespace
+
+// A generated table saved and loaded again is the same medium, bit for bit,
+// at 10^4 states over the whole grid; saving, loading and saving again gives
+// the same bytes every time.
+TEST(SplineDataFile, GeneratedLoadedAndSavedAgainAreIdentical) {
+    TempDir dir;
+    SplineInterpolationSolver& made = *generatedSpline(kReadmeCO2.spline()).solver;
+    ASSERT_TRUE(made.hasTables());
+    made.saveData(dir.path() + "/0.spl");
+    const auto first = readFileBytes(dir.path() + "/0.spl");
+    auto loaded = loadSpline(dir.path() + "/0.spl");
+    ASSERT_TRUE(loaded->hasTables());
+    std::mt19937_64 random(90210);
+    std::uniform_real_distribution<double> lnp(std::log(made.Knotsp.front()), std::log(made.Knotsp.back()));
+    std::uniform_real_distribution<double> hs(made.Knotsh.front(), made.Knotsh[static_cast<size_t>(made.nSteph) - 1]);
+    int differing = 0;
+    Record a = newRecord(made, true), b = newRecord(*loaded, true);
+    for (int k = 0; k < 10000; ++k) {
+        const double p = std::exp(lnp(random)), h = hs(random);
+        made.setState_phxi(p, h, nullptr, a.get());
+        loaded->setState_phxi(p, h, nullptr, b.get());
+        const double x[] = {a->T, a->d, a->s, a->cp, a->beta, a->kappa, a->w, a->q, a->h_bubble, a->h_dew, a->d_bubble,
+                            a->T_dew, a->dsdp, a->dTdh, a->d2rhodp2};
+        const double y[] = {b->T, b->d, b->s, b->cp, b->beta, b->kappa, b->w, b->q, b->h_bubble, b->h_dew, b->d_bubble,
+                            b->T_dew, b->dsdp, b->dTdh, b->d2rhodp2};
+        for (size_t m = 0; m < std::size(x); ++m)
+            if (std::memcmp(&x[m], &y[m], sizeof(double)) != 0 && ++differing <= 5)
+                ADD_FAILURE() << "field " << m << " at p=" << p << " h=" << h << ": " << x[m] << " vs " << y[m];
+    }
+    EXPECT_EQ(differing, 0);
+    b.reset();  // before its solver is replaced
+    // Save, load, save: the same bytes, three times over.
+    for (int round = 1; round <= 3; ++round) {
+        const std::string path = dir.path() + "/" + std::to_string(round) + ".spl";
+        loaded->saveData(path);
+        EXPECT_EQ(readFileBytes(path), first) << "round " << round;
+        loaded = loadSpline(path);
+        ASSERT_TRUE(loaded->hasTables());
+    }
+}
+
