@@ -70,7 +70,8 @@ struct SetSpec {
     double transportTmin;  // lowest temperature of the transport fits (0: T_low)
     // The lowest isobars whose liquid range is narrower than the smallest fit
     // width take the next isobar's liquid curves (polynomials fitted over a
-    // few kJ/kg extrapolate badly to the neighbouring isobar's range).
+    // few kJ/kg extrapolate badly to the neighbouring isobar's range); their
+    // volume curves come from the chain of metastable liquid states.
     bool copyNarrowLiquid;
     double crowd = 0.3;          // isobar density towards p_c (see fitSet)
     double lowestDensity = 1;  // isobar density at the lowest pressures
