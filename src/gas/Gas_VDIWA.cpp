@@ -8,10 +8,10 @@
 #include <string>
 
 #include "framework/NameLists.h"
-#include "gas/NASA.h"
-#include "gas/VDIWA.h"
 #include "liquid/Liquid_VDIWA.h"
 #include "liquid/PureLiquid.h"
+#include "substances/NASA.h"
+#include "substances/VDIWA.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "framework/Export.h"
-#include "gas/NASA.h"
-#include "gas/XTRData.h"
 #include "liquid/PureLiquid.h"
 #include "numerics/PolynomialForms.h"
+#include "substances/NASA.h"
+#include "substances/XTRData.h"
 
 namespace {
 

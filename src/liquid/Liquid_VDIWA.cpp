@@ -1,7 +1,7 @@
 #include "liquid/Liquid_VDIWA.h"
 
-#include "gas/NASA.h"
-#include "gas/VDIWA.h"
+#include "substances/NASA.h"
+#include "substances/VDIWA.h"
 
 namespace {
 constexpr int kWater = 19;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "gas/Gas_XTR.h"
-#include "gas/NASA.h"
-#include "gas/XTRData.h"
+#include "substances/NASA.h"
+#include "substances/XTRData.h"
 #include "zelmo/gas_xtr.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "ModelicaStandIn.h"
 #include "framework/MediumServices.h"
 #include "framework/NameLists.h"
-#include "gas/VDIWAData.h"
 #include "liquid/PureLiquid.h"
 #include "liquid/VedurLiquid.h"
+#include "substances/VDIWAData.h"
 #include "support/MessageCapture.h"
 #include "zelmo/lists.h"
 

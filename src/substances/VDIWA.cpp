@@ -1,6 +1,6 @@
 // Heat-atlas correlations: the value and rate functions of the tables in
 // VDIWAData.cpp, and the saturation temperature at a given pressure.
-#include "gas/VDIWA.h"
+#include "substances/VDIWA.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // and the helpers the gas data sets share with them.
 #pragma once
 
-#include "gas/NASAData.h"
+#include "substances/NASAData.h"
 #include "zelmo/gas_data.h"
 
 // Molar gas constant of the NASA functions, J/(mol K).

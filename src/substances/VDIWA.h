@@ -2,8 +2,8 @@
 // (zelmo/gas_vdiwa.h) and the saturation temperature for the gas records.
 #pragma once
 
-#include "gas/VDIWAData.h"
 #include "numerics/Newton1D.h"
+#include "substances/VDIWAData.h"
 #include "zelmo/gas_vdiwa.h"
 
 // Residual of the saturation search in the form GetRoot2 calls: data points
