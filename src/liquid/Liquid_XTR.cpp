@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "gas/Gas_XTR.h"
 #include "substances/NASA.h"
+#include "substances/XTR.h"
 #include "substances/XTRData.h"
 #include "zelmo/gas_xtr.h"
 

@@ -3,7 +3,8 @@
 // the row of the table.
 #pragma once
 
-#include "liquid/PureLiquid.h"
+#include "liquid/LiquidInfoStruct.h"
+#include "substances/PureLiquidCalculation.h"
 
 // Whether a row of the XTR table is a liquid: its coefficient blocks are in
 // the table and its liquid density and liquid heat capacity blocks have

@@ -376,3 +376,8 @@ double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, 
     Vedur::GetRoot2(solver, i, &T, p, T_lower, T_upper, T_start);
     return T;
 }
+
+bool Liq_VDIWA_hasLiquidData(int index) {
+    return index >= 0 && index < VDIWA_COUNT && A_density_liq[index] != 0 &&
+           A_isobaricSpecificHeatCapacity_liq[index] != 0;
+}

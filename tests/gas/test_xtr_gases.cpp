@@ -19,6 +19,7 @@
 #include "gas/GasModel.h"
 #include "gas/Gas_XTR.h"
 #include "liquid/PureLiquid.h"
+#include "substances/XTR.h"
 #include "substances/XTRData.h"
 #include "support/MessageCapture.h"
 #include "zelmo/gas_data.h"
