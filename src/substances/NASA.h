@@ -1,5 +1,5 @@
 // NASA species functions (declared in the public header zelmo/gas_data.h)
-// and the helpers the gas data sets share with them.
+// and the helpers the gas and liquid data sets share with them.
 #pragma once
 
 #include "substances/NASAData.h"
