@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "framework/SolverMap.h"
 #include "framework/StringUtils.h"
 
@@ -132,6 +132,7 @@ ModelServices builtInModelServices() {
     s.liquidKinds[2] = {&LN_isValidNanoMixture, &LiquidNanoModel_Constructor};
     s.removeLiquid = &removeLiquidSolver;
     s.liquidComposition = &LiquidModel_composition;
+    s.condensateLiquid = &PureLiquid_condensate;
     return s;
 }
 

@@ -12,7 +12,7 @@
 
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverClassTable.h"
 #include "framework/StringUtils.h"
@@ -29,7 +29,6 @@ const char* const kFunctionName = "SolverMap::getFluidSolver";
 struct Entry {
     std::shared_ptr<FluidSolver> solver;
     bool constructing = false;
-    bool failed = false;  // its construction failed: an invalid medium until the memory is freed
     std::thread::id builder;
     std::string options0;  // options of the first component, for the flags
 };
@@ -66,6 +65,21 @@ std::string shownName(const char* name) {
 void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name) {
     terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
                           "The medium \"%s\" could not be instantiated\n", shownName(name).c_str());
+}
+
+// The reference handed out for a registered solver; none, after a message
+// with the medium name and the reason, for a solver whose construction failed.
+SolverRef serve(const std::shared_ptr<FluidSolver>& solver, int flags, const std::string& options0,
+                const CallbackFunctions* callbacks, const char* name, int& ncOut) {
+    if (solver->constructionFailed()) {
+        ncOut = -1;
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                              "The medium \"%s\" cannot be used: %s\n", shownName(name).c_str(),
+                              solver->constructionFailure().c_str());
+        return SolverRef();
+    }
+    ncOut = solver->nc;
+    return SolverRef::make(solver, flags, options0);
 }
 
 // Number of components of a VLE medium name (its "|" count plus one).
@@ -129,20 +143,27 @@ void applyVerboseLevel(const std::vector<std::string>& options, const CallbackFu
 
 }  // namespace
 
+void applyRecordOptionWords(RefrigerantProperties* r, const std::string& options, bool object) {
+    for (const RecordOptionWord& w : recordOptionWords) {
+        const RecordsSet skipped = object ? RecordsSet::registryRecord : RecordsSet::objects;
+        if (w.records == skipped || options.find(w.item) == std::string::npos) continue;
+        switch (w.target) {
+            case RecordSwitch::computeTransport: r->setComputeTransportProperties(w.value); break;
+            case RecordSwitch::interpolateTransport: r->setInterpolateTransportProperties(w.value); break;
+            case RecordSwitch::computeSurfaceTension: r->setComputeSurfaceTension(w.value); break;
+            case RecordSwitch::smoothDensity: r->setSmoothDensity(w.value); break;
+            case RecordSwitch::deactivateTwoPhase: r->deactivateTwoPhaseRegion = w.value; break;
+        }
+    }
+}
+
 void applyRegistryFlags(RefrigerantProperties* r, int flags, const std::string& options0) {
     if (!r) return;
     r->setComputeTransportProperties((flags & 1) != 0);
     r->setInterpolateTransportProperties((flags & 2) != 0);
     r->setComputeSurfaceTension((flags & 4) != 0);
     r->deactivateTwoPhaseRegion = (flags & 8) != 0;
-    if (options0.find("COMPUTETRANSPORTPROPERTIES=FALSE") != std::string::npos)
-        r->setComputeTransportProperties(false);
-    if (options0.find("INTERPOLATETRANSPORTPROPERTIES=TRUE") != std::string::npos)
-        r->setInterpolateTransportProperties(true);
-    if (options0.find("INTERPOLATETRANSPORTPROPERTIES=FALSE") != std::string::npos)
-        r->setInterpolateTransportProperties(false);
-    if (options0.find("COMPUTESURFACETENSION=FALSE") != std::string::npos) r->setComputeSurfaceTension(false);
-    if (options0.find("SMOOTHDENSITY=TRUE") != std::string::npos) r->setSmoothDensity(true);
+    applyRecordOptionWords(r, options0, false);
 }
 
 void SolverRef::applyFlags() const {
@@ -170,9 +191,6 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         return SolverRef();
     }
     Registry& reg = registry();
-    // A solver whose construction failed is deleted after the unlock (its
-    // destructor may use the interface, which takes lock_vle).
-    std::shared_ptr<FluidSolver> discarded;
     std::unique_lock<LibraryMutex> lock(lock_solvermap);
 
     // A fixed mixture is front-cached once its name has parsed: only then is
@@ -188,10 +206,8 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     }
     if (cacheable) {
         auto hit = reg.requests.find(request);
-        if (hit != reg.requests.end() && hit->second->solver) {
-            ncOut = hit->second->solver->nc;
-            return SolverRef::make(hit->second->solver, flags, hit->second->options0);
-        }
+        if (hit != reg.requests.end() && hit->second->solver)
+            return serve(hit->second->solver, flags, hit->second->options0, callbacks, name, ncOut);
     }
 
     std::vector<std::string> medium, library, options;
@@ -238,16 +254,11 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     // Registered, or being constructed by another thread: wait for it.
     for (;;) {
         auto it = reg.entries.find(key);
-        if (it == reg.entries.end() || (!it->second.solver && !it->second.constructing && !it->second.failed)) break;
+        if (it == reg.entries.end() || (!it->second.solver && !it->second.constructing)) break;
         Entry& entry = it->second;
-        if (entry.failed) {
-            reportNotInstantiated(callbacks, name);
-            return SolverRef();
-        }
         if (entry.solver) {
-            ncOut = entry.solver->nc;
             remember(entry);
-            return SolverRef::make(entry.solver, flags, entry.options0);
+            return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
         }
         if (entry.builder == std::this_thread::get_id()) {
             // A constructor asked for its own medium.
@@ -270,7 +281,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
             auto it = reg.entries.find(key);
             if (it != reg.entries.end() && it->second.constructing) {
                 it->second.constructing = false;
-                if (!it->second.solver && !it->second.failed) reg.entries.erase(it);
+                if (!it->second.solver) reg.entries.erase(it);
             }
             reg.constructed.notify_all();
         }
@@ -335,9 +346,8 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         finalKey = registryKey(library, medium, options, nc, composition.data());
         auto done = reg.entries.find(finalKey);
         if (done != reg.entries.end() && done->second.solver) {
-            ncOut = done->second.solver->nc;
             if (cacheable) reg.requests[request] = &done->second;
-            return SolverRef::make(done->second.solver, flags, done->second.options0);
+            return serve(done->second.solver, flags, done->second.options0, callbacks, name, ncOut);
         }
     }
     const std::string fullName(name);
@@ -354,22 +364,14 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
-    if (solver->constructionFailed()) {
-        // A solver that was built but could not set its medium up leaves the
-        // name an invalid medium: later requests get one message each and
-        // build nothing.
-        reg.entries[key].failed = reg.entries[finalKey].failed = true;
-        discarded = std::move(solver);
-        reportNotInstantiated(callbacks, name);
-        return SolverRef();
-    }
     // Look the key up afresh: the constructor may have released the lock.
     Entry& entry = reg.entries[finalKey];
     if (finalKey != key && entry.solver) {  // built meanwhile under another name
-        ncOut = entry.solver->nc;
         if (cacheable) reg.requests[request] = &entry;
-        return SolverRef::make(entry.solver, flags, entry.options0);
+        return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
     }
+    // A solver whose construction failed is registered as well: it is not
+    // built again, and every request is told why it cannot be used.
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);
@@ -379,7 +381,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         for (size_t i = 0; i < options.size(); ++i)
             reportUnknownOptions(callbacks, kFunctionName, library[i] + "." + medium[i], options[i],
                                  {&generalVleOptions(), words});
-    return SolverRef::make(entry.solver, flags, entry.options0);
+    return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
 }
 
 int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
@@ -441,11 +443,8 @@ void freeSolverMap() {
     {
         std::lock_guard<LibraryMutex> guard(lock_solvermap);
         Registry& reg = registry();
-        for (auto it = reg.entries.begin(); it != reg.entries.end();) {
-            if (it->second.solver) released.push_back(std::move(it->second.solver));
-            // An invalid medium is tried anew after the memory is freed.
-            it = it->second.failed ? reg.entries.erase(it) : std::next(it);
-        }
+        for (auto& e : reg.entries)
+            if (e.second.solver) released.push_back(std::move(e.second.solver));
         reg.requests.clear();
     }
     released.clear();

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "framework/Export.h"
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "framework/LibraryLock.h"
 #include "gas/GasModel.h"
 

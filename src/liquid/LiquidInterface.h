@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "framework/Export.h"
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "framework/LibraryLock.h"
 #include "framework/ModelTable.h"
 #include "liquid/LiquidModel.h"

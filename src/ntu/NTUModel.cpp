@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/Export.h"
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "libzelmo.h"
 #include "ntu/NTU.h"
 

@@ -1,7 +1,7 @@
 #include "numerics/PropertyPreconditioning.h"
 
-#include "framework/Export.h"
-#include "framework/InputCheck.h"
+#include "base/Export.h"
+#include "base/InputCheck.h"
 
 thread_local unsigned char limitiationInPropertyPreconditioning = 1;
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 
 #include "zelmo/realtime.h"
 

@@ -8,7 +8,7 @@
 
 #include "framework/Export.h"
 #include "framework/FluidSolver.h"
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "framework/SolverMap.h"
 
 namespace Vedur {

@@ -119,7 +119,7 @@ const std::vector<Medium>& media() {
             {"Refprop", kVle, "REFPROP.R134A", 1, 1, {}, r134a, Setup::Refprop},
             {"RealTime", kVle, "RUVEZOV.R134A", 1, 1, {}, r134a},
             {"LinearTable", kVle,
-             "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2e5:3e6:8],H=[1.5e5:4.8e5:8],NSTEPSAT=10)", 1, 1, {},
+             "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)", 1, 1, {},
              r134a},
             {"NasaGas", kGas, "NASA.N2", 1, 1, {}, vleState(1e5, 300, 3e5, 6800, 1.1), Setup::None, false},
             {"GasMixture", kGas, "NASA.N2|NASA.O2|NASA.AR", 3, 3, {0.75, 0.23}, vleState(1e5, 300, 3e5, 6800, 1.1),
@@ -137,7 +137,7 @@ const std::vector<Medium>& media() {
             {"Nanofluid", kLiquid, "VEDUR.NANO(TYPE=AL2O3,D=3970,CP=765,LAMBDA=40,C=5)|VEDUR.WATER", 2, 1, {},
              vleState(1e5, 300, 1e5, 350, 1000), Setup::None, false},
             {"DataSets", {"data", "numerics"}, "", 1, 1, {}, vleState(1e5, 300, 3e5, 6800, 1.1)},
-            {"RealTimeRecords", {"realtime"}, "RARAZIRIR_R744", 1, 1, {}, vleState(5e6, 300, 4e5, 1700, 200)},
+            {"RealTimeRecords", {"realtime"}, "RARAZIRIR_CO2", 1, 1, {}, vleState(5e6, 300, 4e5, 1700, 200)},
             {"HeatExchanger", {"ntu"}, "", 1, 1, {}, vleState(1e6, 320, 4.2e5, 1720, 45)},
         };
         return m;
@@ -632,6 +632,13 @@ void childMain(const Medium& m, bool withBadCalls, const std::string& file) {
     zelmo_test::MessageCapture capture;
     const Objects objects = makeObjects(m);
     Report r;
+    // Every object the medium's families take must exist, or the object
+    // calls would all be null-object calls.
+    const bool made = (!m.families.count("vle_object") || (objects.vle && objects.vleSecond)) &&
+                      (!m.families.count("gas_object") || objects.gas) &&
+                      (!m.families.count("liquid_object") || objects.liquid) &&
+                      (!m.families.count("realtime") || objects.record) && (!m.families.count("ntu") || objects.ntu);
+    if (!made) r.failures.push_back("an object of " + std::string(m.label) + " could not be made");
     if (withBadCalls) badCalls(m, objects, capture, r, Phase::Impossible);
     validCalls(m, objects, capture, r);
     if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "support/MessageCapture.h"
 
 using namespace Vedur;

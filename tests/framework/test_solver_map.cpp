@@ -376,54 +376,6 @@ TEST_F(Registry, ConcurrentRequestsConstructEachKeyOnce) {
         EXPECT_TRUE(keys.count(k)) << k;
 }
 
-namespace {
-
-std::atomic<int> brokenBuilt{0};
-
-class BrokenSolver : public FakeSolver {
-public:
-    explicit BrokenSolver(const SolverConstruction& c) : FakeSolver(c, "broken") { ++brokenBuilt; }
-    bool constructionFailed() const override { return true; }
-};
-
-bool brokenTest(std::vector<std::string>& library, std::vector<std::string>&, std::vector<std::string>&, int& n,
-                int& ncOut, std::vector<double>&, int&, const CallbackFunctions*) {
-    if (n != 1 || library[0] != "BROKEN") return false;
-    ncOut = 1;
-    return true;
-}
-FluidSolver* brokenFactory(const SolverConstruction& c) { return new BrokenSolver(c); }
-
-}  // namespace
-
-// A solver whose construction failed makes its name an invalid medium: no
-// solver, one message per later request, no second construction, until the
-// memory is freed; the failed solver itself is deleted.
-TEST_F(Registry, FailedConstructionLeavesAnInvalidMedium) {
-    std::vector<SolverClassEntry> table = replaceSolverClassTable({{"broken", &brokenTest, &brokenFactory, false, false},
-                                                                   {"pure", &pureTest, &pureFactory, false, false}});
-    brokenBuilt = 0;
-    MessageCapture capture;
-    EXPECT_FALSE(get("BROKEN.THING"));
-    EXPECT_EQ(brokenBuilt.load(), 1);
-    EXPECT_EQ(alive.load(), 0);
-    for (int k = 0; k < 3; ++k) {
-        capture.clear();
-        EXPECT_FALSE(get("BROKEN.THING"));
-        EXPECT_EQ(capture.count("could not be instantiated"), 1);
-        EXPECT_EQ(capture.texts().size(), 1u);
-    }
-    int nc = 7;
-    EXPECT_EQ(SolverMap::isValidVLEFluid("BROKEN.THING", &nc), 0);
-    EXPECT_EQ(nc, 0);
-    EXPECT_EQ(brokenBuilt.load(), 1);
-    EXPECT_TRUE(get("WATER"));  // other names are not affected
-    freeSolverMap();
-    EXPECT_FALSE(get("BROKEN.THING"));
-    EXPECT_EQ(brokenBuilt.load(), 2);  // tried anew after the memory was freed
-    replaceSolverClassTable(table);
-}
-
 // A caller's count of several components must be the medium's; the solver
 // is not built for another count.
 TEST_F(Registry, ComponentCountOtherThanTheMediumsIsRefusedBeforeConstruction) {

@@ -131,7 +131,7 @@ TEST(SplineSaturation, AtAndAboveTheCriticalPressureTheCriticalValuesHold) {
     // Below the first saturation knot the lookups are squeezed and stay
     // bounded; a pressure of 0 is refused at the entry.
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(0.0, nullptr, o.handle), -1);
-    for (double p : {5e4, 1.0}) {
+    for (double p : {5e4, 1.0, 1e-300}) {
         const double h = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle);
         EXPECT_GT(h, hBubble(1e5));
         EXPECT_LT(h, hBubble(m.fixture.pressureKnots()[1]));

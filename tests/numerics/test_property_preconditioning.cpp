@@ -5,7 +5,7 @@
 #include <limits>
 #include <thread>
 
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 #include "libzelmo.h"
 #include "numerics/PropertyPreconditioning.h"
 #include "support/MessageCapture.h"

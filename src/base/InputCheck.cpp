@@ -1,4 +1,4 @@
-#include "framework/InputCheck.h"
+#include "base/InputCheck.h"
 
 #include <cmath>
 #include <cstdio>

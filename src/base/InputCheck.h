@@ -8,7 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "framework/Messages.h"
+#include "base/Messages.h"
 
 namespace Vedur {
 
