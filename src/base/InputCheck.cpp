@@ -5,9 +5,9 @@
 
 namespace Vedur {
 
-namespace {
+thread_local int internalCallDepth __attribute__((tls_model("initial-exec"))) = 0;
 
-thread_local int internalCallDepth = 0;
+namespace {
 
 const char* requirement(InputKind kind) {
     switch (kind) {
@@ -36,18 +36,13 @@ void report(const MessageRoute& route, const char* functionName, const char* for
 
 }  // namespace
 
-MessageRoute globalRoute() { return {nullptr, -2}; }
-
-bool inputsPossible(const MessageRoute& route, const char* functionName, Inputs inputs) {
-    const Input* bad = firstImpossible(inputs);
-    if (!bad) return true;
+bool refuseInput(const MessageRoute& route, const char* functionName, const Input& input) {
     report(route, functionName, "The input %s = %.17g is not possible: it must be %s. No result is computed.\n",
-           bad->name, bad->value, requirement(bad->kind));
+           input.name, input.value, requirement(input.kind));
     return false;
 }
 
-bool compositionPossible(const MessageRoute& route, const char* functionName, const Composition& composition) {
-    if (composition.count <= 0) return true;
+bool refuseComposition(const MessageRoute& route, const char* functionName, const Composition& composition) {
     const double* xi = composition.xi;
     if (!xi) {
         report(route, functionName,
@@ -66,38 +61,30 @@ bool compositionPossible(const MessageRoute& route, const char* functionName, co
         }
         sum += xi[i];
     }
-    if (sum > 1 + kFractionSumTolerance) {
-        report(route, functionName, "The mass fractions %s sum to %.17g, more than 1. No result is computed.\n",
-               composition.name, sum);
-        return false;
-    }
-    return true;
+    report(route, functionName, "The mass fractions %s sum to %.17g, more than 1. No result is computed.\n",
+           composition.name, sum);
+    return false;
 }
 
-bool componentCountPossible(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
-                            const char* what) {
-    if (nc >= 1 && nc <= maxComponents) return true;
+bool refuseComponentCount(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
+                          const char* what) {
     report(route, functionName, "The input %s = %d is not possible: it must be from 1 to %d. No result is computed.\n",
            what, nc, maxComponents);
     return false;
 }
 
-bool componentIndexPossible(const MessageRoute& route, const char* functionName, int n, int count, const char* what) {
-    if (n >= 0 && n < count) return true;
+bool refuseComponentIndex(const MessageRoute& route, const char* functionName, int n, int count, const char* what) {
     if (count > 0)
         report(route, functionName,
                "The input %s = %d is not possible: it must be from 0 to %d. No result is computed.\n", what, n,
                count - 1);
     else
         report(route, functionName,
-               "The input %s = %d is not possible: the medium has no such entry. No result is "
-               "computed.\n",
-               what, n);
+               "The input %s = %d is not possible: the medium has no such entry. No result is computed.\n", what, n);
     return false;
 }
 
-bool resultPossible(const MessageRoute& route, const char* functionName, double result) {
-    if (std::isfinite(result)) return true;
+bool refuseResult(const MessageRoute& route, const char* functionName, double result) {
     report(route, functionName, "The result %g is not a finite number; it is not returned.\n", result);
     return false;
 }
@@ -117,8 +104,5 @@ void warnBeyondRange(RangeFlag& flag, const MessageRoute& route, const char* fun
             functionName, object, what, value, above ? "above" : "below", low, high, subject, consequence);
 }
 
-InternalCallScope::InternalCallScope() { ++internalCallDepth; }
-InternalCallScope::~InternalCallScope() { --internalCallDepth; }
-bool insideInternalCall() { return internalCallDepth > 0; }
 
 }  // namespace Vedur

@@ -12,7 +12,10 @@
 
 namespace Vedur {
 
-bool insideInternalCall();
+// Depth of the library's own calls into its exported functions on this
+// thread (initial-exec: one load, no call, on every exported call).
+extern thread_local int internalCallDepth __attribute__((tls_model("initial-exec")));
+inline bool insideInternalCall() { return internalCallDepth != 0; }
 
 // What a double input may be.
 enum class InputKind : unsigned char {
@@ -75,21 +78,50 @@ struct MessageRoute {
     const CallbackFunctions* callbacks;
     int mediumPointerID;
 };
-MessageRoute globalRoute();
+inline MessageRoute globalRoute() { return {nullptr, -2}; }
+
+// The reports of the tests below (out of line: the tests stay cheap on the
+// path of possible input); each returns false.
+bool refuseInput(const MessageRoute& route, const char* functionName, const Input& input);
+bool refuseComposition(const MessageRoute& route, const char* functionName, const Composition& composition);
+bool refuseComponentCount(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
+                          const char* what);
+bool refuseComponentIndex(const MessageRoute& route, const char* functionName, int n, int count, const char* what);
+bool refuseResult(const MessageRoute& route, const char* functionName, double result);
 
 // Each test below returns true when the inputs are possible; otherwise it
 // sends one message (level 1) through the route and returns false.
-bool inputsPossible(const MessageRoute& route, const char* functionName, Inputs inputs);
-bool compositionPossible(const MessageRoute& route, const char* functionName, const Composition& composition);
+inline bool inputsPossible(const MessageRoute& route, const char* functionName, Inputs inputs) {
+    const Input* bad = firstImpossible(inputs);
+    return !bad || refuseInput(route, functionName, *bad);
+}
+inline bool compositionPossible(const MessageRoute& route, const char* functionName, const Composition& composition) {
+    if (composition.count <= 0) return true;
+    const double* xi = composition.xi;
+    if (!xi) return refuseComposition(route, functionName, composition);
+    double sum = 0;
+    bool inRange = true;
+    for (int i = 0; i < composition.count; ++i) {
+        inRange = inRange && xi[i] >= 0 && xi[i] <= 1;
+        sum += xi[i];
+    }
+    return (inRange && sum <= 1 + kFractionSumTolerance) || refuseComposition(route, functionName, composition);
+}
 // nc of a call: 1 to maxComponents (the registry's limit before a medium is
 // known, or the medium's count once it is).
-bool componentCountPossible(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
-                            const char* what = "nc");
+inline bool componentCountPossible(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
+                                   const char* what = "nc") {
+    return (nc >= 1 && nc <= maxComponents) || refuseComponentCount(route, functionName, nc, maxComponents, what);
+}
 // Component index n within 0 .. count-1.
-bool componentIndexPossible(const MessageRoute& route, const char* functionName, int n, int count,
-                            const char* what = "n");
+inline bool componentIndexPossible(const MessageRoute& route, const char* functionName, int n, int count,
+                                   const char* what = "n") {
+    return (n >= 0 && n < count) || refuseComponentIndex(route, functionName, n, count, what);
+}
 // A result that is not a finite number is refused in the same way.
-bool resultPossible(const MessageRoute& route, const char* functionName, double result);
+inline bool resultPossible(const MessageRoute& route, const char* functionName, double result) {
+    return std::isfinite(result) || refuseResult(route, functionName, result);
+}
 // A required pointer argument (an output, a record) that is null.
 void reportMissingArgument(const MessageRoute& route, const char* functionName, const char* argument);
 
@@ -130,11 +162,10 @@ void warnBeyondRange(RangeFlag& flag, const MessageRoute& route, const char* fun
 // builders tabulating a base medium) are not a caller's input.
 class InternalCallScope {
 public:
-    InternalCallScope();
-    ~InternalCallScope();
+    InternalCallScope() { ++internalCallDepth; }
+    ~InternalCallScope() { --internalCallDepth; }
     InternalCallScope(const InternalCallScope&) = delete;
     InternalCallScope& operator=(const InternalCallScope&) = delete;
 };
-bool insideInternalCall();
 
 }  // namespace Vedur

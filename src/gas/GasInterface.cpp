@@ -50,11 +50,8 @@ bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* 
            compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0});
 }
 
-bool gasObjectCallPossible(const char* functionName, const GasCache* object, Inputs inputs, const double* xi,
-                           GasVector kind) {
+bool gasVectorPossible(const char* functionName, const GasCache* object, const double* xi, GasVector kind) {
     const MessageRoute route = routeOf(object);
-    if (!inputsPossible(route, functionName, inputs)) return false;
-    if (!xi) return true;
     const int nc = object->model->nc;
     switch (kind) {
     case GasVector::Mixture: return compositionPossible(route, functionName, {xi, object->nc - 1});

@@ -63,8 +63,12 @@ enum class GasVector { Mixture, ModelMixture, DryGas, HumidityRatioDryGas };
 
 // Entry check of a call on an object: the doubles and, when the vector is
 // given, its fractions.
-bool gasObjectCallPossible(const char* functionName, const GasCache* object, Inputs inputs, const double* xi,
-                           GasVector kind = GasVector::Mixture);
+bool gasVectorPossible(const char* functionName, const GasCache* object, const double* xi, GasVector kind);
+inline bool gasObjectCallPossible(const char* functionName, const GasCache* object, Inputs inputs, const double* xi,
+                                  GasVector kind = GasVector::Mixture) {
+    return inputsPossible(routeOf(object), functionName, inputs) &&
+           (!xi || gasVectorPossible(functionName, object, xi, kind));
+}
 
 // A relative humidity whose vapour partial pressure phi p_s(T) / 100 reaches
 // the pressure is impossible: one message through the route and false

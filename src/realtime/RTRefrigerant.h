@@ -98,7 +98,10 @@ RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetNam
 
 // For the exported functions: true when there is a record, else reports
 // that the named function got none.
-bool rtHaveRecord(const RTRefrigerant* record, const char* function);
+bool rtReportNoRecord(const char* function);  // the report of rtHaveRecord; false
+inline bool rtHaveRecord(const RTRefrigerant* record, const char* function) {
+    return record || rtReportNoRecord(function);
+}
 // Writes value to every non-null output (the sentinel of a refused call).
 template <class... Out>
 void rtSetAll(double value, Out*... out) {

@@ -85,12 +85,19 @@ bool nameBasedCallPossible(const char* functionName, Inputs inputs,
                            const MessageRoute& route = globalRoute());
 // The check that needs the medium: the index below the solver's count (the
 // registry refuses an nc that does not fit the medium).
-bool indexFitsMedium(const char* functionName, const MessageRoute& route, const FluidSolver* solver,
-                     const VleArguments& arguments);
+inline bool indexFitsMedium(const char* functionName, const MessageRoute& route, const FluidSolver* solver,
+                            const VleArguments& arguments) {
+    return !arguments.index || componentIndexPossible(route, functionName, *arguments.index, solver->nc);
+}
 // Entry check of a call on an object (its nc-1 fractions when the member
 // takes a composition).
-bool objectCallPossible(const char* functionName, const RefrigerantProperties* record, Inputs inputs,
-                        const VleArguments& arguments, const double* xi);
+inline bool objectCallPossible(const char* functionName, const RefrigerantProperties* record, Inputs inputs,
+                               const VleArguments& arguments, const double* xi) {
+    const MessageRoute route = routeOf(record);
+    return inputsPossible(route, functionName, inputs) &&
+           (!arguments.composition || compositionPossible(route, functionName, {xi, record->nc - 1})) &&
+           indexFitsMedium(functionName, route, record->vleFluidSolver(), arguments);
+}
 
 // op(solver, record) between the enter and leave hooks, its own calls into
 // the interface internal; -1 for a result that is not a finite number (when

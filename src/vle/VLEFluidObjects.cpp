@@ -38,20 +38,6 @@ bool nameBasedCallPossible(const char* functionName, Inputs inputs, const VleArg
     return compositionPossible(route, functionName, {xi, nc - 1});
 }
 
-bool indexFitsMedium(const char* functionName, const MessageRoute& route, const FluidSolver* solver,
-                     const VleArguments& arguments) {
-    return !arguments.index || componentIndexPossible(route, functionName, *arguments.index, solver->nc);
-}
-
-bool objectCallPossible(const char* functionName, const RefrigerantProperties* record, Inputs inputs,
-                        const VleArguments& arguments, const double* xi) {
-    const MessageRoute route = routeOf(record);
-    if (!inputsPossible(route, functionName, inputs)) return false;
-    if (arguments.composition && !compositionPossible(route, functionName, {xi, record->nc - 1})) return false;
-    return !arguments.index ||
-           componentIndexPossible(route, functionName, *arguments.index, record->vleFluidSolver()->nc);
-}
-
 namespace {
 
 // Keeps the solver of every live object alive (guarded by lock_vle), so an
