@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "base/Messages.h"
 
@@ -42,11 +43,11 @@ inline Input nonNegativeInput(const char* name, double v) { return {name, v, Inp
 inline bool inputPossible(const Input& in) {
     const double v = in.value;
     switch (in.kind) {
-    case InputKind::Positive: return v > 0 && v <= 1.7976931348623157e308;
+    case InputKind::Positive: return v > 0 && v <= std::numeric_limits<double>::max();
     case InputKind::Finite: return std::isfinite(v);
     case InputKind::UnitRange: return v >= 0 && v <= 1;
     case InputKind::Percent: return v >= 0 && v <= 100;
-    case InputKind::NonNegative: return v >= 0 && v <= 1.7976931348623157e308;
+    case InputKind::NonNegative: return v >= 0 && v <= std::numeric_limits<double>::max();
     }
     return false;
 }
@@ -124,12 +125,6 @@ inline bool resultPossible(const MessageRoute& route, const char* functionName, 
 }
 // A required pointer argument (an output, a record) that is null.
 void reportMissingArgument(const MessageRoute& route, const char* functionName, const char* argument);
-
-// The whole entry check of a call with doubles and a composition.
-inline bool callPossible(const MessageRoute& route, const char* functionName, Inputs inputs,
-                         const Composition& composition) {
-    return inputsPossible(route, functionName, inputs) && compositionPossible(route, functionName, composition);
-}
 
 // The checks of a data-set function (a correlation of one row, no object):
 // its doubles, and its result, which is returned, or the sentinel after a

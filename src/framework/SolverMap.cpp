@@ -10,9 +10,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/InputCheck.h"
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
-#include "base/InputCheck.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverClassTable.h"
 #include "framework/StringUtils.h"

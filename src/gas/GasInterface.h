@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "framework/Export.h"
 #include "base/InputCheck.h"
+#include "framework/Export.h"
 #include "framework/LibraryLock.h"
 #include "gas/GasModel.h"
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/Export.h"
 #include "base/InputCheck.h"
+#include "framework/Export.h"
 #include "framework/Messages.h"
 #include "substances/NASA.h"
 

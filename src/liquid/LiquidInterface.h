@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-#include "framework/Export.h"
 #include "base/InputCheck.h"
+#include "framework/Export.h"
 #include "framework/LibraryLock.h"
 #include "framework/ModelTable.h"
 #include "liquid/LiquidModel.h"

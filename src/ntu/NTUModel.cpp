@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/Export.h"
 #include "base/InputCheck.h"
+#include "framework/Export.h"
 #include "libzelmo.h"
 #include "ntu/NTU.h"
 

@@ -113,17 +113,24 @@ void rtSetAll(double value, Out*... out) {
 // otherwise body(values) fills all N values, which go to the non-null
 // outputs (a null output is skipped), each that is not a finite number as -1
 // after one message. Returns values[0] for functions that also return it.
+// The library's own calls skip the checks of the inputs and values.
 template <size_t N, class Body>
 double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, std::array<double*, N> outputs,
               Body&& body) {
-    std::array<double, N> values;
-    values.fill(-1.0);
-    if (rtHaveRecord(record, function) && inputsPossible(globalRoute(), function, inputs)) {
-        body(values.data());
-        bool finite = true;
+    const bool checked = !insideInternalCall();
+    if (!rtHaveRecord(record, function) || (checked && !inputsPossible(globalRoute(), function, inputs))) {
+        for (double* out : outputs)
+            if (out) *out = -1;
+        return -1;
+    }
+    double values[N];
+    body(values);
+    bool finite = true;
+    for (double v : values) finite = finite && std::isfinite(v);
+    if (!finite && checked) {
+        refuseResult(globalRoute(), function, std::nan(""));
         for (double& v : values)
-            if (!std::isfinite(v)) finite = false, v = -1;
-        if (!finite) resultPossible(globalRoute(), function, std::nan(""));
+            if (!std::isfinite(v)) v = -1;
     }
     for (size_t i = 0; i < N; ++i)
         if (outputs[i]) *outputs[i] = values[i];

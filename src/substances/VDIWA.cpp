@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/Export.h"
 #include "base/InputCheck.h"
+#include "framework/Export.h"
 #include "framework/Messages.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <utility>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/FluidSolver.h"
-#include "base/InputCheck.h"
 #include "framework/SolverMap.h"
 
 namespace Vedur {
