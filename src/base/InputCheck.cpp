@@ -5,7 +5,7 @@
 
 namespace Vedur {
 
-thread_local int internalCallDepth __attribute__((tls_model("initial-exec"))) = 0;
+__thread int internalCallDepth __attribute__((tls_model("initial-exec"))) = 0;
 
 namespace {
 
@@ -20,10 +20,10 @@ const char* requirement(InputKind kind) {
     return "";
 }
 
-void report(const MessageRoute& route, const char* functionName, const char* format, ...)
+void report(MessageRoute route, const char* functionName, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-void report(const MessageRoute& route, const char* functionName, const char* format, ...) {
+void report(MessageRoute route, const char* functionName, const char* format, ...) {
     CallbackFunctions empty;
     resetCallbackFunctions(&empty);
     const CallbackFunctions* callbacks = route.callbacks ? route.callbacks : &empty;
@@ -36,44 +36,43 @@ void report(const MessageRoute& route, const char* functionName, const char* for
 
 }  // namespace
 
-bool refuseInput(const MessageRoute& route, const char* functionName, const Input& input) {
-    report(route, functionName, "The input %s = %.17g is not possible: it must be %s. No result is computed.\n",
-           input.name, input.value, requirement(input.kind));
+bool refuseInput(MessageRoute route, const char* functionName, const char* name, double value, InputKind kind) {
+    report(route, functionName, "The input %s = %.17g is not possible: it must be %s. No result is computed.\n", name,
+           value, requirement(kind));
     return false;
 }
 
-bool refuseComposition(const MessageRoute& route, const char* functionName, const Composition& composition) {
-    const double* xi = composition.xi;
+bool refuseComposition(MessageRoute route, const char* functionName, const double* xi, int count, const char* name) {
     if (!xi) {
         report(route, functionName,
-               "The composition %s is missing (%d mass fraction%s expected). No result is computed.\n",
-               composition.name, composition.count, composition.count == 1 ? "" : "s");
+               "The composition %s is missing (%d mass fraction%s expected). No result is computed.\n", name, count,
+               count == 1 ? "" : "s");
         return false;
     }
     double sum = 0;
-    for (int i = 0; i < composition.count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!(xi[i] >= 0 && xi[i] <= 1)) {
             report(route, functionName,
                    "The input %s[%d] = %.17g is not possible: a mass fraction must be a number from 0 to 1. No "
                    "result is computed.\n",
-                   composition.name, i, xi[i]);
+                   name, i, xi[i]);
             return false;
         }
         sum += xi[i];
     }
-    report(route, functionName, "The mass fractions %s sum to %.17g, more than 1. No result is computed.\n",
-           composition.name, sum);
+    report(route, functionName, "The mass fractions %s sum to %.17g, more than 1. No result is computed.\n", name,
+           sum);
     return false;
 }
 
-bool refuseComponentCount(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
+bool refuseComponentCount(MessageRoute route, const char* functionName, int nc, int maxComponents,
                           const char* what) {
     report(route, functionName, "The input %s = %d is not possible: it must be from 1 to %d. No result is computed.\n",
            what, nc, maxComponents);
     return false;
 }
 
-bool refuseComponentIndex(const MessageRoute& route, const char* functionName, int n, int count, const char* what) {
+bool refuseComponentIndex(MessageRoute route, const char* functionName, int n, int count, const char* what) {
     if (count > 0)
         report(route, functionName,
                "The input %s = %d is not possible: it must be from 0 to %d. No result is computed.\n", what, n,
@@ -84,16 +83,16 @@ bool refuseComponentIndex(const MessageRoute& route, const char* functionName, i
     return false;
 }
 
-bool refuseResult(const MessageRoute& route, const char* functionName, double result) {
+bool refuseResult(MessageRoute route, const char* functionName, double result) {
     report(route, functionName, "The result %g is not a finite number; it is not returned.\n", result);
     return false;
 }
 
-void reportMissingArgument(const MessageRoute& route, const char* functionName, const char* argument) {
+void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument) {
     report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
 }
 
-void warnBeyondRange(RangeFlag& flag, const MessageRoute& route, const char* functionName, const char* what,
+void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
                      double value, double low, double high, const char* subject, const char* consequence) {
     if (insideInternalCall() || !(value < low || value > high)) return;
     const bool above = value > high;

@@ -11,11 +11,16 @@
 
 #include "base/Messages.h"
 
+// The entry checks are always inlined into the exported function: the kinds
+// of its inputs are constants there, and the tests fold to a few compares.
+#define VEDUR_CHECK_INLINE __attribute__((always_inline)) inline
+
 namespace Vedur {
 
 // Depth of the library's own calls into its exported functions on this
-// thread (initial-exec: one load, no call, on every exported call).
-extern thread_local int internalCallDepth __attribute__((tls_model("initial-exec")));
+// thread (a plain initial-exec thread variable: one load, no wrapper call,
+// on every exported call).
+extern __thread int internalCallDepth __attribute__((tls_model("initial-exec")));
 inline bool insideInternalCall() { return internalCallDepth != 0; }
 
 // What a double input may be.
@@ -40,7 +45,7 @@ inline Input unitRangeInput(const char* name, double v) { return {name, v, Input
 inline Input percentInput(const char* name, double v) { return {name, v, InputKind::Percent}; }
 inline Input nonNegativeInput(const char* name, double v) { return {name, v, InputKind::NonNegative}; }
 
-inline bool inputPossible(const Input& in) {
+VEDUR_CHECK_INLINE bool inputPossible(const Input& in) {
     const double v = in.value;
     switch (in.kind) {
     case InputKind::Positive: return v > 0 && v <= std::numeric_limits<double>::max();
@@ -53,13 +58,6 @@ inline bool inputPossible(const Input& in) {
 }
 
 using Inputs = std::initializer_list<Input>;
-
-// The first impossible input of the list, or null.
-inline const Input* firstImpossible(Inputs inputs) {
-    for (const Input& in : inputs)
-        if (!inputPossible(in)) return &in;
-    return nullptr;
-}
 
 // A composition argument: `count` mass fractions (the first nc-1 of a medium,
 // or the dry-gas fractions of a humid gas). A null vector with count > 0 is a
@@ -81,50 +79,65 @@ struct MessageRoute {
 };
 inline MessageRoute globalRoute() { return {nullptr, -2}; }
 
-// The reports of the tests below (out of line: the tests stay cheap on the
-// path of possible input); each returns false.
-bool refuseInput(const MessageRoute& route, const char* functionName, const Input& input);
-bool refuseComposition(const MessageRoute& route, const char* functionName, const Composition& composition);
-bool refuseComponentCount(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
-                          const char* what);
-bool refuseComponentIndex(const MessageRoute& route, const char* functionName, int n, int count, const char* what);
-bool refuseResult(const MessageRoute& route, const char* functionName, double result);
+// The reports of the tests below (out of line, with scalar arguments, so
+// that the tests stay a few compares on the path of possible input); each
+// returns false.
+bool refuseInput(MessageRoute route, const char* functionName, const char* name, double value, InputKind kind);
+bool refuseComposition(MessageRoute route, const char* functionName, const double* xi, int count, const char* name);
+bool refuseComponentCount(MessageRoute route, const char* functionName, int nc, int maxComponents, const char* what);
+bool refuseComponentIndex(MessageRoute route, const char* functionName, int n, int count, const char* what);
+bool refuseResult(MessageRoute route, const char* functionName, double result);
 
 // Each test below returns true when the inputs are possible; otherwise it
 // sends one message (level 1) through the route and returns false.
-inline bool inputsPossible(const MessageRoute& route, const char* functionName, Inputs inputs) {
-    const Input* bad = firstImpossible(inputs);
-    return !bad || refuseInput(route, functionName, *bad);
+// (The inputs are tested together without a branch each, unrolled so that
+// the kinds fold; the first impossible one is looked for only on refusal.)
+VEDUR_CHECK_INLINE bool inputsPossible(MessageRoute route, const char* functionName, Inputs inputs) {
+    bool possible = true;
+#pragma GCC unroll 8
+    for (const Input& in : inputs) possible &= inputPossible(in);
+    if (__builtin_expect(possible, true)) return true;
+#pragma GCC unroll 8
+    for (const Input& in : inputs)
+        if (!inputPossible(in)) return refuseInput(route, functionName, in.name, in.value, in.kind);
+    return false;
 }
-inline bool compositionPossible(const MessageRoute& route, const char* functionName, const Composition& composition) {
-    if (composition.count <= 0) return true;
+VEDUR_CHECK_INLINE bool compositionPossible(MessageRoute route, const char* functionName,
+                                            const Composition& composition) {
+    const int count = composition.count;
+    if (count <= 0) return true;
     const double* xi = composition.xi;
-    if (!xi) return refuseComposition(route, functionName, composition);
-    double sum = 0;
-    bool inRange = true;
-    for (int i = 0; i < composition.count; ++i) {
-        inRange = inRange && xi[i] >= 0 && xi[i] <= 1;
-        sum += xi[i];
+    bool possible = xi != nullptr;
+    if (possible) {
+        // Every fraction not below 0 and their sum not above 1 (which
+        // bounds each fraction too; a single one is held to [0, 1]).
+        double sum = xi[0];
+        possible = xi[0] >= 0;
+        for (int i = 1; i < count; ++i) {
+            possible &= xi[i] >= 0;
+            sum += xi[i];
+        }
+        possible &= sum <= (count == 1 ? 1.0 : 1 + kFractionSumTolerance);
     }
-    return (inRange && sum <= 1 + kFractionSumTolerance) || refuseComposition(route, functionName, composition);
+    return __builtin_expect(possible, true) || refuseComposition(route, functionName, xi, count, composition.name);
 }
 // nc of a call: 1 to maxComponents (the registry's limit before a medium is
 // known, or the medium's count once it is).
-inline bool componentCountPossible(const MessageRoute& route, const char* functionName, int nc, int maxComponents,
+inline bool componentCountPossible(MessageRoute route, const char* functionName, int nc, int maxComponents,
                                    const char* what = "nc") {
     return (nc >= 1 && nc <= maxComponents) || refuseComponentCount(route, functionName, nc, maxComponents, what);
 }
 // Component index n within 0 .. count-1.
-inline bool componentIndexPossible(const MessageRoute& route, const char* functionName, int n, int count,
+inline bool componentIndexPossible(MessageRoute route, const char* functionName, int n, int count,
                                    const char* what = "n") {
     return (n >= 0 && n < count) || refuseComponentIndex(route, functionName, n, count, what);
 }
 // A result that is not a finite number is refused in the same way.
-inline bool resultPossible(const MessageRoute& route, const char* functionName, double result) {
-    return std::isfinite(result) || refuseResult(route, functionName, result);
+inline bool resultPossible(MessageRoute route, const char* functionName, double result) {
+    return __builtin_expect(std::isfinite(result), true) || refuseResult(route, functionName, result);
 }
 // A required pointer argument (an output, a record) that is null.
-void reportMissingArgument(const MessageRoute& route, const char* functionName, const char* argument);
+void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
 
 // The checks of a data-set function (a correlation of one row, no object):
 // its doubles, and its result, which is returned, or the sentinel after a
@@ -149,7 +162,7 @@ inline bool firstTimeBeyond(RangeFlag& flag, bool above) {
 // Checks value against [low, high]; beyond it, the first time per end, a
 // warning "<function>: <what> = value is below/above the range low to high of
 // <subject>; <consequence>." through the route. Internal calls do not warn.
-void warnBeyondRange(RangeFlag& flag, const MessageRoute& route, const char* functionName, const char* what,
+void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
                      double value, double low, double high, const char* subject, const char* consequence);
 
 // While alive on a thread, the entry checks of the exported functions are

@@ -43,10 +43,9 @@ bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int
     return componentIndexPossible(routeOf(object), functionName, n, count);
 }
 
-bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* xi, int nc) {
+bool gasNameCountPossible(const char* functionName, const double* xi, int nc) {
     const MessageRoute route = globalRoute();
-    return inputsPossible(route, functionName, inputs) &&
-           componentCountPossible(route, functionName, nc, kMaxGasComponents) &&
+    return componentCountPossible(route, functionName, nc, kMaxGasComponents) &&
            compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0});
 }
 

@@ -54,7 +54,12 @@ GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, in
 // Entry check of a name-based call before the model is asked: the doubles,
 // nc from 1 to the registry's limit and, when xi is given for nc >= 2, its
 // nc-1 fractions (a gas without xi takes its default composition).
-bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* xi, int nc);
+// (The doubles are tested in line, nc and xi out of line.)
+bool gasNameCountPossible(const char* functionName, const double* xi, int nc);
+VEDUR_CHECK_INLINE bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* xi,
+                                            int nc) {
+    return inputsPossible(globalRoute(), functionName, inputs) && gasNameCountPossible(functionName, xi, nc);
+}
 // What a vector argument of an object call holds: the object's nc-1 mass
 // fractions, the model's nc-1 (whatever the object's count), the model's
 // nc-2 fractions of the dry gas (all components but the condensing one), or
@@ -64,10 +69,13 @@ enum class GasVector { Mixture, ModelMixture, DryGas, HumidityRatioDryGas };
 // Entry check of a call on an object: the doubles and, when the vector is
 // given, its fractions.
 bool gasVectorPossible(const char* functionName, const GasCache* object, const double* xi, GasVector kind);
-inline bool gasObjectCallPossible(const char* functionName, const GasCache* object, Inputs inputs, const double* xi,
-                                  GasVector kind = GasVector::Mixture) {
-    return inputsPossible(routeOf(object), functionName, inputs) &&
-           (!xi || gasVectorPossible(functionName, object, xi, kind));
+VEDUR_CHECK_INLINE bool gasObjectCallPossible(const char* functionName, const GasCache* object, Inputs inputs,
+                                              const double* xi, GasVector kind = GasVector::Mixture) {
+    if (!inputsPossible(routeOf(object), functionName, inputs)) return false;
+    if (!xi) return true;
+    // The object's own fractions, the common case, are tested in line.
+    if (kind == GasVector::Mixture) return compositionPossible(routeOf(object), functionName, {xi, object->nc - 1});
+    return gasVectorPossible(functionName, object, xi, kind);
 }
 
 // A relative humidity whose vapour partial pressure phi p_s(T) / 100 reaches

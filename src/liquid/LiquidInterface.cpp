@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -18,13 +19,13 @@ struct ObjectOrigin {
     int nc;
 };
 
-std::unordered_map<LiquidBasePropertyCache*, ObjectOrigin>& liveObjects() {
-    static auto* objects = new std::unordered_map<LiquidBasePropertyCache*, ObjectOrigin>();  // never destroyed
+std::unordered_map<const LiquidBasePropertyCache*, ObjectOrigin>& liveObjects() {
+    static auto* objects = new std::unordered_map<const LiquidBasePropertyCache*, ObjectOrigin>();  // never destroyed
     return *objects;
 }
 
 // The medium name and creation count of an object, for messages.
-ObjectOrigin originOf(LiquidBasePropertyCache* object) {
+ObjectOrigin originOf(const LiquidBasePropertyCache* object) {
     std::lock_guard<LibraryMutex> guard(lock_liq);
     auto it = liveObjects().find(object);
     if (it == liveObjects().end()) return {"(medium of an unregistered object)", object->nc};
@@ -35,12 +36,9 @@ ObjectOrigin originOf(LiquidBasePropertyCache* object) {
 // one).
 int componentsInName(const char* name) {
     int n = 1;
-    for (const char* c = name; *c; ++c)
-        if (*c == '|' || *c == ';') ++n;
+    for (const char* c = std::strpbrk(name, "|;"); c; c = std::strpbrk(c + 1, "|;")) ++n;
     return n;
 }
-
-MessageRoute routeOf(const LiquidBasePropertyCache* o) { return {&o->callbacks, o->mediumPointerID}; }
 
 }  // namespace
 
@@ -64,28 +62,18 @@ bool unregisterLiquidObject(LiquidBasePropertyCache* object) {
     return liveObjects().erase(object) > 0;
 }
 
-bool liquidObjectInputsUsable(const char* functionName, LiquidBasePropertyCache* o, const double* xi, Inputs inputs) {
-    const MessageRoute route = routeOf(o);
-    if (!inputsPossible(route, functionName, inputs)) return false;
-    // A fixed mixing ratio ignores the caller's fractions; a variable one
-    // needs all but the last of the model's.
-    if (o->fixedMixingRatio || o->model->nc < 2) return true;
-    if (!xi) {
-        const ObjectOrigin origin = originOf(o);
-        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                              "The composition xi is missing: %s has %d components and the object was created "
-                              "with nc = %d. No result is computed.\n",
-                              origin.mediumName.c_str(), o->model->nc, origin.nc);
-        return false;
-    }
-    return compositionPossible(route, functionName, {xi, o->model->nc - 1});
+bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePropertyCache* o) {
+    const ObjectOrigin origin = originOf(o);
+    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                          "The composition xi is missing: %s has %d components and the object was created "
+                          "with nc = %d. No result is computed.\n",
+                          origin.mediumName.c_str(), o->model->nc, origin.nc);
+    return false;
 }
 
-bool liquidNameCallPossible(const char* functionName, const char* mediumName, Inputs inputs, const double* xi, int nc,
-                            const MessageRoute& route) {
-    if (!inputsPossible(route, functionName, inputs) ||
-        !componentCountPossible(route, functionName, nc, kMaxLiquidComponents))
-        return false;
+bool liquidNameCountPossible(const char* functionName, const char* mediumName, const double* xi, int nc,
+                             MessageRoute route) {
+    if (!componentCountPossible(route, functionName, nc, kMaxLiquidComponents)) return false;
     // nc >= 2 gives its nc-1 fractions, nc = 1 may give one fewer than the
     // name's components (a mixing ratio fixed at first use) or none.
     if (!mediumName) return true;
@@ -143,16 +131,6 @@ bool liquidDefaultCompositionUsable(const char* functionName, const char* medium
                               mediumName);
     }
     return true;
-}
-
-LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi, Inputs inputs) {
-    auto* o = static_cast<LiquidBasePropertyCache*>(object);
-    if (!o || !o->model) return nullptr;
-    return insideInternalCall() || liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
-}
-
-bool liquidResultPossible(const char* functionName, const LiquidBasePropertyCache* o, double result) {
-    return insideInternalCall() || resultPossible(routeOf(o), functionName, result);
 }
 
 void switchOnLiquidTransport(LiquidBasePropertyCache* object) {

@@ -36,24 +36,43 @@ bool unregisterLiquidObject(LiquidBasePropertyCache* object);
 // Largest component count a call may give.
 constexpr int kMaxLiquidComponents = 128;
 
+inline MessageRoute routeOf(const LiquidBasePropertyCache* o) { return {&o->callbacks, o->mediumPointerID}; }
+
+// The message of a variable composition called without xi; false.
+bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePropertyCache* object);
+
 // Checks the inputs of a call on an external object: false after one message
 // when a double is impossible, or when a variable composition gets no xi or
-// impossible fractions.
-bool liquidObjectInputsUsable(const char* functionName, LiquidBasePropertyCache* object, const double* xi,
-                              Inputs inputs);
+// impossible fractions (a fixed mixing ratio ignores the caller's fractions).
+VEDUR_CHECK_INLINE bool liquidObjectInputsUsable(const char* functionName, const LiquidBasePropertyCache* object,
+                                                 const double* xi, Inputs inputs) {
+    const MessageRoute route = routeOf(object);
+    if (!inputsPossible(route, functionName, inputs)) return false;
+    if (object->fixedMixingRatio || object->model->nc < 2) return true;
+    if (!xi) return refuseMissingLiquidComposition(functionName, object);
+    return compositionPossible(route, functionName, {xi, object->model->nc - 1});
+}
 
 // Checks the inputs of a name-based call before the model is asked: false
 // after one message when a double, nc or a given fraction is impossible.
-bool liquidNameCallPossible(const char* functionName, const char* mediumName, Inputs inputs, const double* xi,
-                            int nc, const MessageRoute& route = globalRoute());
+// (The doubles are tested in line, nc and xi out of line.)
+bool liquidNameCountPossible(const char* functionName, const char* mediumName, const double* xi, int nc,
+                             MessageRoute route);
+VEDUR_CHECK_INLINE bool liquidNameCallPossible(const char* functionName, const char* mediumName, Inputs inputs,
+                                               const double* xi, int nc, MessageRoute route = globalRoute()) {
+    return inputsPossible(route, functionName, inputs) &&
+           liquidNameCountPossible(functionName, mediumName, xi, nc, route);
+}
 
 // False after one message when nc is neither 1 nor the model's count.
 bool liquidCountFitsModel(const char* functionName, const char* mediumName, const LiquidModel* model, int nc,
                           const CallbackFunctions* callbacks);
 
 // False after one message (through the object's callbacks) for a result that
-// is not a finite number.
-bool liquidResultPossible(const char* functionName, const LiquidBasePropertyCache* object, double result);
+// is not a finite number; the library's own calls are not checked.
+inline bool liquidResultPossible(const char* functionName, const LiquidBasePropertyCache* object, double result) {
+    return insideInternalCall() || resultPossible(routeOf(object), functionName, result);
+}
 
 // Checks the composition of a name-based call on the default object, under
 // lock_liq: false after one message when a variable composition gets no xi or
@@ -96,8 +115,12 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
 
 // The object of an exported call with its model, or null (no object, no
 // model, or inputs refused after a message).
-LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi,
-                                            Inputs inputs);
+inline LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi,
+                                                   Inputs inputs) {
+    auto* o = static_cast<LiquidBasePropertyCache*>(object);
+    if (!o || !o->model) return nullptr;
+    return insideInternalCall() || liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
+}
 
 // Runs op(object, model) on an external object (no lock: an object belongs to
 // one caller); -1 when usableLiquidObject refuses.

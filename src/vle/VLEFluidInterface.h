@@ -80,9 +80,15 @@ inline MessageRoute routeOf(const RefrigerantProperties* record) {
 // Entry check of a name-based call before the registry is asked: the doubles,
 // nc within the registry's limit, and the nc-1 fractions of nc > 1 (the
 // registry checks those of a mixing ratio fixed by nc = 1).
-bool nameBasedCallPossible(const char* functionName, Inputs inputs,
-                           const VleArguments& arguments, const double* xi, int nc,
-                           const MessageRoute& route = globalRoute());
+// (The doubles are tested in line, the rest out of line.)
+bool nameBasedArgumentsPossible(const char* functionName, const VleArguments& arguments, const double* xi, int nc,
+                                MessageRoute route);
+VEDUR_CHECK_INLINE bool nameBasedCallPossible(const char* functionName, Inputs inputs,
+                                              const VleArguments& arguments, const double* xi, int nc,
+                                              MessageRoute route = globalRoute()) {
+    return inputsPossible(route, functionName, inputs) &&
+           nameBasedArgumentsPossible(functionName, arguments, xi, nc, route);
+}
 // The check that needs the medium: the index below the solver's count (the
 // registry refuses an nc that does not fit the medium).
 inline bool indexFitsMedium(const char* functionName, const MessageRoute& route, const FluidSolver* solver,
@@ -91,8 +97,8 @@ inline bool indexFitsMedium(const char* functionName, const MessageRoute& route,
 }
 // Entry check of a call on an object (its nc-1 fractions when the member
 // takes a composition).
-inline bool objectCallPossible(const char* functionName, const RefrigerantProperties* record, Inputs inputs,
-                               const VleArguments& arguments, const double* xi) {
+VEDUR_CHECK_INLINE bool objectCallPossible(const char* functionName, const RefrigerantProperties* record,
+                                           Inputs inputs, const VleArguments& arguments, const double* xi) {
     const MessageRoute route = routeOf(record);
     return inputsPossible(route, functionName, inputs) &&
            (!arguments.composition || compositionPossible(route, functionName, {xi, record->nc - 1})) &&

@@ -28,9 +28,8 @@ bool compositionGiven(const double* xi, const RefrigerantProperties* record, con
     return false;
 }
 
-bool nameBasedCallPossible(const char* functionName, Inputs inputs, const VleArguments& arguments, const double* xi,
-                           int nc, const MessageRoute& route) {
-    if (!inputsPossible(route, functionName, inputs)) return false;
+bool nameBasedArgumentsPossible(const char* functionName, const VleArguments& arguments, const double* xi, int nc,
+                                MessageRoute route) {
     if (!componentCountPossible(route, functionName, nc, kMaxRequestComponents)) return false;
     // The fractions of a mixing ratio fixed by nc = 1 are checked by the
     // registry once the name has parsed (only then is their count known).

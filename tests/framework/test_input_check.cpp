@@ -78,6 +78,8 @@ TEST(InputCheck, CompositionsAreCheckedEntryByEntryAndBySum) {
     const Case cases[] = {{{kNaN}, "xi[0] = nan"},
                           {{0.1, -0.5}, "xi[1] = -0.5"},
                           {{1.5}, "xi[0] = 1.5"},
+                          {{1 + 1e-12}, "xi[0] = 1.000000000001"},  // a single fraction has no round-off margin
+                          {{0.5, kInf}, "xi[1] = inf"},
                           {{0.75, 0.75}, "sum to 1.5"}};
     for (const Case& c : cases) {
         capture.clear();
