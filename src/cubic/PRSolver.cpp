@@ -103,6 +103,7 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
                           pointersOf(media, components.size()).data(), pointersOf(options, components.size()).data(),
                           xi, static_cast<int>(components.size()),
                           static_cast<int>(components.size()), 0) {
+    derivedValuesUnsetBeforeState = true;
     const int n = nc;
     if (n < 1 || n > kCubicMaxComponents) {
         terrInstanceClassID_c(callbacks, 1, nullptr, "PRSolver::PRSolver", -2,
@@ -378,18 +379,13 @@ void PRSolver::compute1PProperties_dTxi(double d, double T, const double*, Refri
         r->M = r->cache.M;
     const double p = pressure(T, r->cache.M / d, &r->cache);
     r->p = p;
-    // The root on the side of the given density: by the mean of the
-    // saturated densities when the record has them, else the nearer root.
-    bool liquid;
-    if (r->d_bubble > 0 && r->d_dew > 0) {
-        liquid = d > 0.5 * (r->d_bubble + r->d_dew);
-    } else {
-        PR_EOS_cache probe = r->cache;
-        double dLiquid, dVapour;
-        rhol(T, p, R / r->cache.M, &dLiquid, false, &probe);
-        rhov(T, p, &dVapour, false, &probe);
-        liquid = std::fabs(dLiquid - d) < std::fabs(dVapour - d);
-    }
+    // The root of the given density (with three roots at p the other outer
+    // root would give the values of another state).
+    PR_EOS_cache probe = r->cache;
+    double dLiquid, dVapour;
+    rhol(T, p, R / r->cache.M, &dLiquid, false, &probe);
+    rhov(T, p, &dVapour, false, &probe);
+    const bool liquid = std::fabs(dLiquid - d) < std::fabs(dVapour - d);
     if (liquid)
         rhol(T, p, R / r->cache.M, &r->d, true, &r->cache);
     else

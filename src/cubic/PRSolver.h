@@ -163,6 +163,11 @@ public:
     int lastFlashPasses = 0;
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    // A mixture has no saturation states at a given temperature; its (d, T)
+    // states are one-phase states of the equation.
+    bool offers(SolverOperation operation, const RefrigerantProperties*) const override {
+        return nc == 1 || operation == SolverOperation::statesFromDensity;
+    }
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 

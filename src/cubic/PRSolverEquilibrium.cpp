@@ -817,7 +817,13 @@ void PRSolver::computeSaturationProperties_pxi(double p, const double*, Refriger
 void PRSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->T_bubble = r->T_dew = T;
-    if (nc > 1) return;
+    if (nc > 1) {
+        // No phase split at given T (a (d, T) state is one-phase): no
+        // saturated values that an earlier state left may be read.
+        clearSaturationFields(r);
+        r->s_bubble = r->s_dew = r->d_vbubble = r->d_ldew = -1;
+        return;
+    }
     if (T >= r->T_cct) {
         criticalCopy(r, r->T_cct, r->p_cct);
         return;

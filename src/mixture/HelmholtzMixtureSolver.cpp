@@ -109,6 +109,7 @@ HelmholtzMixtureSolver::HelmholtzMixtureSolver(const SolverConstruction& c)
     : SplineMixtureSolver(c.fullMediumName, const_cast<const char**>(kLibraries), const_cast<const char**>(kMedia),
                           optionPointers(c).data(), c.xi.empty() ? nullptr : c.xi.data(), c.ncCaller, 2,
                           c.fixedComposition) {
+    derivedValuesUnsetBeforeState = true;
     xiDefault[0] = c.xi.empty() ? 0.5 : std::min(1.0, std::max(0.0, c.xi[0]));
     xiDefault[1] = 1 - xiDefault[0];
     allocateComponentArrays(2);
@@ -328,6 +329,7 @@ void HelmholtzMixtureSolver::finishOnePhase(RefrigerantProperties* r, const doub
     r->drhodh_pxi = -d * d * r->beta * v / r->cp;
     r->w = m.speedOfSound(T, d, x);
     r->mu_JT = m.JouleThomsonCoefficient(T, d, x);
+    r->gamma = r->cp / r->cv;
 }
 
 void HelmholtzMixtureSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
@@ -368,7 +370,18 @@ double HelmholtzMixtureSolver::checkedDensity(bool liquid, double T, double p, c
     return d;
 }
 
+// A (p, .) state at a pressure whose phase the tables cannot decide: -1 and
+// the message; true then.
+bool HelmholtzMixtureSolver::refusedOutsideTables(double p, RefrigerantProperties* r, const char* function) {
+    if (!outsideTables(p, r)) return false;
+    reportOutsideTables(p, r, function);
+    clearSinglePhaseFields(r);
+    invalidateCache_properties(r);
+    return true;
+}
+
 void HelmholtzMixtureSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    if (refusedOutsideTables(p, r, "HelmholtzMixtureSolver::compute1PProperties_pTxi")) return;
     double x[3];
     modelComposition(r, x);
     r->p = p;
@@ -553,12 +566,14 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
 }
 
 void HelmholtzMixtureSolver::compute1PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    if (refusedOutsideTables(p, r, "HelmholtzMixtureSolver::compute1PProperties_psxi")) return;
     double x[3];
     modelComposition(r, x);
     if (onePhaseFromTrho(0, p, s, x, r) && !r->drhodxi_ph.empty()) r->drhodxi_ph[0] = -1;
 }
 
 void HelmholtzMixtureSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (refusedOutsideTables(p, r, "HelmholtzMixtureSolver::compute1PProperties_phxi")) return;
     double x[3];
     modelComposition(r, x);
     if (!onePhaseFromTrho(1, p, h, x, r)) return;
@@ -566,10 +581,11 @@ void HelmholtzMixtureSolver::compute1PProperties_phxi(double p, double h, const 
     int found;
 
     // Composition derivative of the density at constant p and h by a
-    // one-sided difference on the auxiliary record.
+    // one-sided difference on the auxiliary record; the step points into
+    // [0, 1] (downwards at a water fraction within 1e-4 of 1).
     RefrigerantProperties* aux = r->auxRecord1;
     if (nc >= 2 && aux && !r->drhodxi_ph.empty()) {
-        double step = 1e-4;
+        double step = x[1] + 1e-4 <= 1 ? 1e-4 : -1e-4;
         xiScratch[0] = x[1] + step;
         xiScratch[1] = 1 - xiScratch[0];
         const double span = r->h_dew - r->h_bubble;
@@ -577,8 +593,10 @@ void HelmholtzMixtureSolver::compute1PProperties_phxi(double p, double h, const 
         found = -1;
         if (nearDome) {
             setVLE_phxi(p, h, xiScratch, aux);
-            if (aux->isTwoPhase) {
-                step = -1e-4;
+            // The other direction when this one ends inside the dome (and
+            // stays in [0, 1]).
+            if (aux->isTwoPhase && x[1] - step >= 0 && x[1] - step <= 1) {
+                step = -step;
                 xiScratch[0] = x[1] + step;
                 xiScratch[1] = 1 - xiScratch[0];
                 setVLE_phxi(p, h, xiScratch, aux);
@@ -648,8 +666,40 @@ void HelmholtzMixtureSolver::criticalCopy(RefrigerantProperties* r) {
     r->kappa_bubble = r->kappa_dew = r->kappac;
 }
 
+bool HelmholtzMixtureSolver::outsideTables(double p, const RefrigerantProperties* r) const {
+    return p < r->pc && !(p >= pGrid.front() && p <= pGrid.back());
+}
+
+void HelmholtzMixtureSolver::reportOutsideTables(double p, const RefrigerantProperties* r,
+                                                 const char* function) const {
+    r->error_Class(function,
+                   "p = %g Pa lies outside the pressures of the equilibrium tables (%g to %g Pa) and below the "
+                   "critical pressure %g Pa of this composition: no phase equilibrium there.\n",
+                   p, pGrid.front(), pGrid.back(), r->pc);
+}
+
+// The saturation block of a pressure the tables do not cover: -1 values.
+void HelmholtzMixtureSolver::noSaturation(double p, RefrigerantProperties* r) {
+    double x[3];
+    modelComposition(r, x);
+    r->p_bubble = r->p_dew = p;
+    r->T_bubble = r->T_dew = r->d_bubble = r->d_dew = r->d_vbubble = r->d_ldew = -1;
+    saturationCaloric(r, false, false, x);
+    for (std::vector<double>* v : {&r->xi_vbubble, &r->xi_ldew})
+        for (double& e : *v) e = -1;
+}
+
+void HelmholtzMixtureSolver::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    FluidSolver::setSaturationProperties_pxi(p, xi, r);
+    if (outsideTables(p, r)) reportOutsideTables(p, r, "HelmholtzMixtureSolver::setSaturationProperties_pxi");
+}
+
 void HelmholtzMixtureSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
     if (xi) copyMassFaction_xi(xi, r);
+    if (outsideTables(p, r)) {
+        noSaturation(p, r);
+        return;
+    }
     double x[3];
     modelComposition(r, x);
     const double pClamped = std::min(pGrid.back(), std::max(pGrid.front(), p));
@@ -690,6 +740,12 @@ void HelmholtzMixtureSolver::computeSaturationProperties_Txi(double T, const dou
 }
 
 void HelmholtzMixtureSolver::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        reportOutsideTables(p, r, "HelmholtzMixtureSolver::computeSaturationProperties_pT");
+        noSaturation(p, r);
+        r->q = -1;
+        return;
+    }
     double unused[10];
     VellingscherFlash(p, T, r->xi.data(), &r->q, r->xi_vbubble.data(), r->xi_ldew.data(), &r->d_bubble, &r->d_dew,
                       &r->h_bubble, &r->h_dew, &r->s_bubble, &r->s_dew, &unused[0], &unused[1], &unused[2],
@@ -731,61 +787,55 @@ void HelmholtzMixtureSolver::compute2PProperties_dTxi(double d, double T, const 
 }
 
 void HelmholtzMixtureSolver::compute2PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
-    r->p = p;
+    r->q = (r->xi[0] - r->xi_l[0]) / (r->xi_v[0] - r->xi_l[0]);
     r->T = T;
-    const double q = (r->xi[0] - r->xi_l[0]) / (r->xi_v[0] - r->xi_l[0]);
-    r->q = q;
-    double vL, vV, v;
-    mixedVolume(r, q, &vL, &vV, &v, &r->d);
-    r->h = (1 - q) * r->h_l + q * r->h_v;
-    r->s = (1 - q) * r->s_l + q * r->s_v;
-    r->cp = (1 - q) * r->cp_l + q * r->cp_v;
+    r->p = p;
+    mixTwoPhase(p, r);
+    r->h = (1 - r->q) * r->h_l + r->q * r->h_v;
+    r->s = (1 - r->q) * r->s_l + r->q * r->s_v;
 }
 
 void HelmholtzMixtureSolver::compute2PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
-    const double q = r->q;
-    double vL, vV, v;
-    mixedVolume(r, q, &vL, &vV, &v, &r->d);
-    r->h = h;
+    r->T = (1 - r->q) * r->T_l + r->q * r->T_v;
     r->p = p;
-    r->w = 0;
-    r->s = (1 - q) * r->s_l + q * r->s_v;
-    r->T = (1 - q) * r->T_l + q * r->T_v;
-    r->cp = (1 - q) * r->cp_l + q * r->cp_v;
-    mixedCompressibility(r, q, vL, vV, v);
-    // Density derivatives from a flash at the state's temperature, with the
-    // state's own composition.
-    RefrigerantProperties* e = enthalpyScratch;
-    copyMassFaction_xi(r->xi.data(), e);
-    const double dxi = flashInto(r->p_l, r->T, e->xi.data(), e);
-    r->drhodp_hxi = e->drhodp_hxi;
-    r->drhodh_pxi = e->drhodh_pxi;
-    if (!r->drhodxi_ph.empty()) r->drhodxi_ph[0] = dxi;
+    mixTwoPhase(p, r);
+    r->h = h;
+    r->s = (1 - r->q) * r->s_l + r->q * r->s_v;
 }
 
 void HelmholtzMixtureSolver::compute2PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    r->T = (1 - r->q) * r->T_l + r->q * r->T_v;
+    r->p = p;
+    mixTwoPhase(p, r);
+    r->h = (1 - r->q) * r->h_l + r->q * r->h_v;
+    r->s = s;
+}
+
+// What the three two-phase forms share, at the record's T and q: density,
+// cp, kappa, beta, and from a table flash at (p, T) with the state's own
+// composition the density derivatives along the glide, cv, the equilibrium
+// speed of sound and gamma.
+void HelmholtzMixtureSolver::mixTwoPhase(double p, RefrigerantProperties* r) {
     const double q = r->q;
     double vL, vV, v;
     mixedVolume(r, q, &vL, &vV, &v, &r->d);
-    r->s = s;
-    const double h = (1 - q) * r->h_l + q * r->h_v;
-    r->h = h;
-    r->T = (1 - q) * r->T_l + q * r->T_v;
-    r->p = p;
     r->cp = (1 - q) * r->cp_l + q * r->cp_v;
-    const double Dh = r->h_v - r->h_l, Dv = vV - vL, G = Dv * r->T_v / Dh;
-    const double dvLdp = vL * (r->beta_l * G - r->kappa_l), dvVdp = vV * (r->beta_v * G - r->kappa_v);
-    const double dhLdp = r->cp_l * G + (1 - r->T_l * r->beta_l) * vL;
-    const double dhVdp = r->cp_v * G + (1 - r->T_v * r->beta_v) * vV;
-    const double dqdp = (-dhLdp * Dh - (h - r->h_l) * (dhVdp - dhLdp)) / (Dh * Dh);
-    r->drhodp_hxi = -(Dv * dqdp + dvLdp + q * (dvVdp - dvLdp)) / (v * v);
-    r->drhodh_pxi = -(Dv / Dh) / (v * v);
-    r->w = 0;
-    const double uL = r->h_l - p * vL, uV = r->h_v - p * vV;
-    const double uLp = (dhLdp - p * dvLdp - vL) / G, uVp = (dhVdp - p * dvVdp - vV) / G;
-    r->cv = uLp + q * (uVp - uLp) - (dvLdp + q * (dvVdp - dvLdp)) / (Dv * G) * (uV - uL);
     mixedCompressibility(r, q, vL, vV, v);
-    for (double& e : r->drhodxi_ph) e = -1;
+    RefrigerantProperties* e = enthalpyScratch;
+    copyMassFaction_xi(r->xi.data(), e);
+    double dTdh, dTdp;
+    const double dxi = flashInto(p, r->T, e->xi.data(), e, &dTdh, &dTdp);
+    const double byP = e->drhodp_hxi, byH = e->drhodh_pxi, d = r->d;
+    r->drhodp_hxi = byP;
+    r->drhodh_pxi = byH;
+    if (!r->drhodxi_ph.empty()) r->drhodxi_ph[0] = dxi;
+    // (drho/dp)_s = (drho/dp)_h + (drho/dh)_p / d, as dh = dp / d at constant s.
+    const double isentropic = byP + byH / d;
+    r->w = isentropic > 0 ? 1 / std::sqrt(isentropic) : -1;
+    r->gamma = r->kappa * d * d / (d * byP + byH);
+    // cv = (du/dT)_v with u = h - p v: along dv = 0, dh = -(v_p / v_h) dp.
+    const double ratio = byP / byH;  // v_p / v_h
+    r->cv = (-ratio - v) / (dTdp - dTdh * ratio);
 }
 
 void HelmholtzMixtureSolver::computeTransportProperties(RefrigerantProperties*) {}
@@ -817,6 +867,10 @@ void setComposition(std::vector<double>& to, const std::vector<double>& from) {
 static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, RefrigerantProperties* r);
 
 void HelmholtzMixtureSolver::computeVLEProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     if (!r->isTwoPhase) {
         oneSidedVLE(this, T <= r->T_bubble, r);
         return;
@@ -831,6 +885,10 @@ void HelmholtzMixtureSolver::computeVLEProperties_pTxi(double p, double T, const
 }
 
 void HelmholtzMixtureSolver::computeVLEProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     if (!r->isTwoPhase) {
         oneSidedVLE(this, h < r->h_bubble, r);
         return;
@@ -854,6 +912,10 @@ void HelmholtzMixtureSolver::computeVLEProperties_phxi(double p, double h, const
 }
 
 void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     if (!r->isTwoPhase) {
         oneSidedVLE(this, s < r->s_bubble, r);
         return;
@@ -884,6 +946,10 @@ void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const
 void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {
     if (r->nc > 1)
         r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi", "Not implemented for mixtures\n");
+    noPhaseSplit(r);
+}
+
+void HelmholtzMixtureSolver::noPhaseSplit(RefrigerantProperties* r) {
     const double none[6] = {-1, -1, -1, -1, -1, -1};
     setPhase(r, true, -1, -1, -1, none);
     setPhase(r, false, -1, -1, -1, none);
@@ -920,13 +986,14 @@ static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, Refrigerant
 // Table flash at (p, T) of the composition xi into the two-phase fields of
 // target (q, phase compositions, densities, enthalpies, entropies, the
 // density derivatives); T, T_l and T_v = T. Returns d(rho)/d(xi) at (p, h).
-double HelmholtzMixtureSolver::flashInto(double p, double T, const double* xi, RefrigerantProperties* target) {
-    double unused[7], dxi = -1;
+double HelmholtzMixtureSolver::flashInto(double p, double T, const double* xi, RefrigerantProperties* target,
+                                         double* dTdh_p, double* dTdp_h) {
+    double unused[5], dxi = -1;
     RefrigerantProperties* e = target;
     ++tableFlashes;
     VellingscherFlash(p, T, xi, &e->q, e->xi_l.data(), e->xi_v.data(), &e->d_l, &e->d_v, &e->h_l, &e->h_v, &e->s_l,
-                      &e->s_v, &e->drhodp_hxi, &e->drhodh_pxi, &dxi, &unused[0], &unused[1], &unused[2], &unused[3],
-                      &unused[4], &unused[5], &unused[6]);
+                      &e->s_v, &e->drhodp_hxi, &e->drhodh_pxi, &dxi, dTdh_p, dTdp_h, &unused[0], &unused[1],
+                      &unused[2], &unused[3], &unused[4]);
     e->T = e->T_l = e->T_v = T;
     return dxi;
 }

@@ -49,6 +49,9 @@ public:
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 
     // ---------------------------------------------------------------- saturation
+    // Saturation at p; outside the tables' pressures (below the critical
+    // pressure) -1 values and a message.
+    void setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
@@ -150,7 +153,16 @@ private:
     int trhoWith(int mode, double p, double y, const double* xi, const RefrigerantProperties* saturation, double* T,
                  double* d, RefrigerantProperties* record);
     bool onePhaseFromTrho(int mode, double p, double y, const double* x, RefrigerantProperties* record);
-    double flashInto(double p, double T, const double* xi, RefrigerantProperties* target);
+    double flashInto(double p, double T, const double* xi, RefrigerantProperties* target, double* dTdh_p = nullptr,
+                     double* dTdp_h = nullptr);
+    void mixTwoPhase(double p, RefrigerantProperties* record);
+    // Pressures below the composition's critical pressure outside the
+    // tables' range: the tables cannot decide the phase there.
+    bool outsideTables(double p, const RefrigerantProperties* record) const;
+    void reportOutsideTables(double p, const RefrigerantProperties* record, const char* function) const;
+    void noSaturation(double p, RefrigerantProperties* record);
+    static void noPhaseSplit(RefrigerantProperties* record);
+    bool refusedOutsideTables(double p, RefrigerantProperties* record, const char* function);
     void trhoResiduals(bool enthalpy, void* data, const double* v, double* f);
     void trhoJacobian(bool enthalpy, void* data, const double* v, double** J);
     void finishOnePhase(RefrigerantProperties* record, const double* x);

@@ -56,6 +56,7 @@ RefrigerantOilSolver::RefrigerantOilSolver(RefrigerantOilKind kind, std::string 
                                            const double* xi, const CallbackFunctions* callbacks)
     : FluidSolver(std::move(refrigerantName), std::move(libraryName), std::move(optionText), ncIn),
       parsed(parseRefrigerantOilOptions(options, kind, callbacks)) {
+    derivedValuesUnsetBeforeState = true;
     recalculate = parsed.recalculate;
     numberOfSatTablePoints = parsed.numberOfSatTablePoints;
     eosName = parsed.eosName;

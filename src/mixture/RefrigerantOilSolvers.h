@@ -233,6 +233,7 @@ private:
     double findVapourFraction(int kind, double p, double target, RefrigerantProperties* record, double* TFound);
     void vapourLiquidSplit(int kind, double p, double value, RefrigerantProperties* record);
     void twoPhaseMixture(int kind, double p, double value, RefrigerantProperties* record);
+    void twoPhaseDensityDerivatives(double p, double h, double xi, double q, RefrigerantOilProperties* record);
     void copySaturationBlocksToPhases(RefrigerantProperties* record) const;
 
     // Entries of the refrigerant's saturation table the states read.
@@ -271,6 +272,8 @@ public:
     // fraction of the whole mixture, w the oil mass fraction of the liquid.
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_Txi(double, const double*, RefrigerantProperties*) override {}
+    // Neither saturation at a given temperature nor states from (d, T).
+    bool offers(SolverOperation, const RefrigerantProperties*) const override { return false; }
     void computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
     void computeVLEProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
     void computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;

@@ -129,7 +129,9 @@ void SplineMixtureSolver::Tsat_pn(double, int, double*) { baseOperationCalled_ =
 // ---------------------------------------------------------------- curves and bounds
 
 double SplineMixtureSolver::curveTemperature(const std::vector<double>& P, const std::vector<double>& T,
-                                             const std::vector<double>& T2, int component, double p) const {
+                                             const std::vector<double>& T2, int component, double p,
+                                             double* slope) const {
+    if (slope) *slope = -1;
     if (P.empty() || !(p > 0) || !std::isfinite(p)) return -1;
     const int n = static_cast<int>(P.size());
     // The curve ends at the component's critical pressure; without that
@@ -139,14 +141,28 @@ double SplineMixtureSolver::curveTemperature(const std::vector<double>& P, const
         const double given = componentPressures[component];
         if (given > 0 && std::isfinite(given)) pcn = given;
     }
-    double value;
+    double value, dTdp;
     if (p < pcn) {
-        NR_splint(P.data(), T.data(), T2.data(), n, p, &value);
+        if (!slope) {
+            NR_splint(P.data(), T.data(), T2.data(), n, p, &value);
+            return value;
+        }
+        NR_splint_1st(P.data(), T.data(), T2.data(), n, p, &value, slope);
         return value;
     }
-    double Tc, slope;
-    NR_splint_1st(P.data(), T.data(), T2.data(), n, pcn, &Tc, &slope);
-    return Tc + slope * pcn * std::log(p / pcn);
+    double Tc;
+    NR_splint_1st(P.data(), T.data(), T2.data(), n, pcn, &Tc, &dTdp);
+    if (slope) *slope = dTdp * pcn / p;
+    return Tc + dTdp * pcn * std::log(p / pcn);
+}
+
+double SplineMixtureSolver::curveSlope(bool upper, double p) const {
+    double slope;
+    if (upper)
+        curveTemperature(satMaxP, satMaxT, satMaxT2, satMaxComponent, p, &slope);
+    else
+        curveTemperature(satMinP, satMinT, satMinT2, satMinComponent, p, &slope);
+    return slope;
 }
 
 double SplineMixtureSolver::TSatMax_p(double p) {

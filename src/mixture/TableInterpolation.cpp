@@ -135,11 +135,12 @@ double SplineMixtureSolver::VellingscherpDew_Txi(double T, const double* xi, dou
 void SplineMixtureSolver::VellingscherFlash(double p, double T, const double* xi, double* q, double* xiLiquid,
                                             double* xiVapour, double* dLiquid, double* dVapour, double* hLiquid,
                                             double* hVapour, double* sLiquid, double* sVapour, double* drhodp_hxi,
-                                            double* drhodh_pxi, double* drhodxi_ph, double*, double*, double*,
-                                            double*, double*, double*, double*) {
+                                            double* drhodh_pxi, double* drhodxi_ph, double* dTdh_p, double* dTdp_h,
+                                            double*, double*, double*, double*, double*) {
     const char* function = "SplineMixtureSolver::VellingscherFlash";
     if (!usableInputs(function, p, T, xi, defaultProperties)) {
-        for (double* out : {q, dLiquid, dVapour, hLiquid, hVapour, sLiquid, sVapour, drhodp_hxi, drhodh_pxi, drhodxi_ph})
+        for (double* out :
+             {q, dLiquid, dVapour, hLiquid, hVapour, sLiquid, sVapour, drhodp_hxi, drhodh_pxi, drhodxi_ph, dTdh_p, dTdp_h})
             setIfGiven(out, -1);
         setCompositionFailed(xiLiquid);
         setCompositionFailed(xiVapour);
@@ -202,6 +203,12 @@ void SplineMixtureSolver::VellingscherFlash(double p, double T, const double* xi
     setIfGiven(drhodp_hxi, byPressure);
     setIfGiven(drhodh_pxi, byEnthalpy);
     setIfGiven(drhodxi_ph, byComposition);
+    // T = Tmin(p) + tau (Tmax(p) - Tmin(p)) at constant p and h.
+    if (dTdh_p || dTdp_h) {
+        const double span = Tmax - Tmin;
+        setIfGiven(dTdh_p, span / Ht);
+        setIfGiven(dTdp_h, curveSlope(false, p) + tau * (curveSlope(true, p) - curveSlope(false, p)) - span * Hp / Ht);
+    }
 }
 
 }  // namespace Vedur
