@@ -211,34 +211,13 @@ RefrigerantProperties* PRSolver::ConstructProperties(int uniqueID, int ncRecord)
                               "invalid number of components %d (allowed 0 to %d)\n", ncRecord, kCubicMaxComponents);
         return nullptr;
     }
-    const int n = std::max(nc, ncRecord);
-    const auto make = [&] {
-        PRProperties* r = new PRProperties(uniqueID, this, n);
-        r->nc = ncRecord;
-        return r;
-    };
-    PRProperties* main = make();
-    main->pressureStepRecord = make();
-    main->temperatureStepRecord = make();
-    for (int i = 0; i < n; ++i) {
-        main->compositionStepRecord[i] = make();
-        prepareProperties(main->compositionStepRecord[i]);
-    }
-    prepareProperties(main->pressureStepRecord);
-    prepareProperties(main->temperatureStepRecord);
-    return main;
+    PRProperties* r = new PRProperties(uniqueID, this, std::max(nc, ncRecord));
+    r->nc = ncRecord;
+    return r;
 }
 
 void PRSolver::DestroyProperties(RefrigerantProperties* record) {
-    PRProperties* r = asCubicRecord(record);
-    if (!r) return;
-    delete r->pressureStepRecord;
-    delete r->temperatureStepRecord;
-    for (PRProperties*& step : r->compositionStepRecord) {
-        delete step;
-        step = nullptr;
-    }
-    delete r;
+    delete asCubicRecord(record);
 }
 
 void PRSolver::prepareProperties(RefrigerantProperties* record) {
@@ -357,7 +336,9 @@ void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
         r->cache.M = r->M;
     else
         r->M = r->cache.M;
-    if (r->T < 0.5 * (r->T_bubble + r->T_dew))
+    double TBubble, TDew;
+    onePhaseLimits(r, p, TBubble, TDew);
+    if (r->T < 0.5 * (TBubble + TDew))
         rhol(r->T, p, R / r->cache.M, &r->d, true, &r->cache);
     else
         rhov(r->T, p, &r->d, true, &r->cache);

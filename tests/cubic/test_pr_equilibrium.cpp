@@ -287,7 +287,7 @@ TEST(CubicSaturation, ImpossibleSearchReportsAndSpinodalsHaveAHorizontalIsotherm
     double xiL[N];
     xiL[0] = kUnset;
     EXPECT_FALSE(s->TDew_xi(1, dl, dv, xiL, T, false, true, r.r));
-    EXPECT_EQ(T, 0.0);
+    EXPECT_EQ(T, 1.0);  // the marker of a failed dew search
     EXPECT_TRUE(capture.texts().empty());  // quiet
 
     // SPINODALS: the bubble and dew states of a pure fluid are the liquid and

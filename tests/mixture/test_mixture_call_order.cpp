@@ -145,6 +145,7 @@ TEST(MixtureCallOrder, StatesAtTheResultsOfAnEarlierCallEqualFreshStates) {
     DataPathScope scope(dataFolder());
     const std::vector<CallOrderCase> cases = {
         {"VEDUR.R134A", 1, 0, {{1e6, 300}, {1e6, 312.54}, {3e5, 330}}},
+        {kMethaneEthane, 2, 0.5, {{2e6, 203.43}, {2e6, 170}, {2e6, 250}}},
         {kWaterAmmonia, 2, 0.5, {{1e6, 350}, {1e6, 300}, {1e6, 450}}},
         {kThome, 2, 0.05, {{1e6, 329}, {1e6, 290}, {3e5, 320}}},
         {kCavestri, 2, 0.2, {{5e5, 290}, {5e5, 260}}},
