@@ -42,10 +42,12 @@ struct DenseLU {
     // Solves with the factors; b holds the right-hand side on entry and the
     // solution on return. False when the solution is not finite.
     bool solve(double* b) const {
-        for (int c = 0; c < n; ++c) {
+        // The row exchanges of the factorisation (they moved the stored
+        // multipliers too), then the two triangular solves.
+        for (int c = 0; c < n; ++c)
             if (pivot[c] != c) std::swap(b[c], b[pivot[c]]);
+        for (int c = 0; c < n; ++c)
             for (int i = c + 1; i < n; ++i) b[i] -= a[i][c] * b[c];
-        }
         for (int i = n - 1; i >= 0; --i) {
             double s = b[i];
             for (int j = i + 1; j < n; ++j) s -= a[i][j] * b[j];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cubic/CubicEquationOfState.h"
+#include "cubic/DenseSolve.h"
 #include "framework/SolverClassTable.h"
 #include "mixture/SplineMixtureSolver.h"
 #include "numerics/Newton1D.h"
@@ -61,6 +62,13 @@ public:
     SplitState split;
 };
 
+// The equations of a split and the Newton system of a two-phase state at
+// given (p, h): unknowns (ln K, beta, T), last row the mixture's h.
+struct SplitNewtonRows {
+    double G[kCubicMaxComponents + 1];
+    DenseLU J;
+};
+
 // A saturation point of a record's composition at one pressure: its
 // temperature, the densities of the record's phase and of the incipient
 // phase, and the incipient composition.
@@ -68,7 +76,6 @@ struct SaturationPoint {
     double T = 0, dFeed = 0, dIncipient = 0;
     double xiIncipient[kCubicMaxComponents] = {}, xIncipient[kCubicMaxComponents] = {};
 };
-struct DenseLU;
 
 // User data of the temperature searches at (p, h) and (p, s).
 struct InversionData {
@@ -179,8 +186,13 @@ public:
     // The split from a start (ln K, beta); what failed into *reason.
     bool splitAt(double T, double p, const double* z, double* lnK, double& beta, PRProperties* record,
                  const char** reason);
-    // The two-phase state and its derivatives at the split the record holds.
+    // The two-phase state and its derivatives at the split the record holds,
+    // or at (ln K, beta) of feed z; rows, when given, receive the split
+    // equations and the Newton system of (ln K, beta, T) with the mixture's h
+    // as last row.
     bool splitDerivatives(double T, double p, const double* z, PRProperties* record, SplitState& out);
+    bool splitDerivatives(double T, double p, const double* z, const double* lnK, double beta, PRProperties* record,
+                          SplitState& out, SplitNewtonRows* rows);
     // h(p, T) and s(p, T) of the composition held in the enthalpy (entropy)
     // scratch record, one-phase or through the flash.
     double specificEnthalpy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
@@ -272,6 +284,8 @@ private:
     static void noPhaseSplit(PRProperties* record);
     // Substitution passes of the flash before its Newton steps.
     int passesBeforeNewton_ = 12;
+    // The last bubble or dew search ended on |S - 1| <= 1e-12.
+    bool lastSearchExact_ = false;
     // h and s of the scratch record at (p, T).
     void scratchState(PRProperties* scratch, double p, double T, double T_bubble, double T_dew);
     void onePhaseInversion(bool enthalpy, double p, double value, PRProperties* record);

@@ -467,6 +467,7 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
     // not a bubble point, at any pressure.
     const bool trivial = (std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || phasesCoincide(x, y, d_l, d_v);
     const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
+    lastSearchExact_ = !failed && solved;
     if (failed) T = TMin;
     if (!quiet) reportSearch(r, "PRSolver::TBubble", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Bubble temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -609,6 +610,7 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
     const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
     const bool trivial = std::fabs(d_l / d_v - 1) < 0.001 || phasesCoincide(y, xl, d_v, d_l);
     const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
+    lastSearchExact_ = !failed && solved;
     if (failed) T = 1.0;
     if (!quiet) reportSearch(r, "PRSolver::TDew", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Dew temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -835,6 +837,17 @@ bool PRSolver::saturationSide(bool bubble, double p, PRProperties* r, SideSearch
     // record's phase is the denser one at a bubble point, the lighter one at
     // a dew point (else it is the other kind of point, or none).
     const auto polished = [&] {
+        // A search that ended on |S - 1| <= 1e-12 is a solution already.
+        if (lastSearchExact_) {
+            for (int i = 0; i < nc; ++i) {
+                point.xiIncipient[i] = xiIncipient[i];
+                point.xIncipient[i] = xIncipient[i];
+            }
+            point.T = T;
+            point.dFeed = dFeed;
+            point.dIncipient = dIncipient;
+            return bubble ? dFeed > dIncipient : dIncipient > dFeed;
+        }
         double z[N], X[N + 2];
         Mole(r->xi.data(), z);
         for (int i = 0; i < nc; ++i) X[i] = std::log(xIncipient[i] / z[i]);

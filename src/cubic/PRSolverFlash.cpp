@@ -195,38 +195,44 @@ bool PRSolver::splitAt(double T, double p, const double* z, double* lnK, double&
         }
         return true;
     };
-    // Newton on (ln K, beta), steps halved while the residual grows.
+    // Newton on (ln K, beta); a step that does not lower the residual is
+    // halved from the point it started at.
     const auto newton = [&] {
         DenseLU J;
-        double u[N + 1], step[N + 1];
-        for (int iteration = 0; iteration < 30; ++iteration) {
-            if (!splitEquations(T, p, z, lnK, beta, r, G, &J, nullptr)) return false;
+        double start[N + 1], step[N + 1], previousNorm = HUGE_VAL, scale = 1;
+        bool havePrevious = false;
+        for (int iteration = 0; iteration < 40; ++iteration) {
+            const bool evaluated = splitEquations(T, p, z, lnK, beta, r, G, &J, nullptr);
             ++passes;
             double norm = 0;
-            for (int i = 0; i <= n; ++i) norm = std::max(norm, std::fabs(G[i]));
-            if (norm < 1e-13) return true;
+            for (int i = 0; evaluated && i <= n; ++i) norm = std::max(norm, std::fabs(G[i]));
+            if (evaluated && norm < 1e-12) return true;
+            if (!evaluated || !(norm < previousNorm)) {
+                if (!havePrevious) return false;
+                if (scale < 1e-3) {
+                    // At the rounding floor: the last point that lowered the
+                    // residual, when it is close enough.
+                    if (!(previousNorm <= 1e-9)) return false;
+                    for (int i = 0; i < n; ++i) lnK[i] = start[i];
+                    beta = start[n];
+                    return splitEquations(T, p, z, lnK, beta, r, G, nullptr, nullptr);
+                }
+                scale *= 0.5;
+                for (int i = 0; i < n; ++i) lnK[i] = start[i] - scale * step[i];
+                beta = start[n] - scale * step[n];
+                continue;
+            }
             for (int i = 0; i <= n; ++i) step[i] = G[i];
             if (!J.factor(n + 1) || !J.solve(step)) return false;
-            for (int i = 0; i < n; ++i) u[i] = lnK[i];
-            u[n] = beta;
-            double scale = 1;
-            for (int halving = 0; halving < 20; ++halving, scale *= 0.5) {
-                for (int i = 0; i < n; ++i) lnK[i] = u[i] - scale * step[i];
-                beta = u[n] - scale * step[n];
-                double G2[N + 1];
-                if (!splitEquations(T, p, z, lnK, beta, r, G2, nullptr, nullptr)) continue;
-                double norm2 = 0;
-                for (int i = 0; i <= n; ++i) norm2 = std::max(norm2, std::fabs(G2[i]));
-                if (norm2 < norm || scale < 1e-3) break;
-            }
-            double largest = 0;
-            for (int i = 0; i <= n; ++i) largest = std::max(largest, std::fabs(scale * step[i]));
-            if (largest < 1e-15) break;
+            for (int i = 0; i < n; ++i) start[i] = lnK[i];
+            start[n] = beta;
+            previousNorm = norm;
+            havePrevious = true;
+            scale = 1;
+            for (int i = 0; i < n; ++i) lnK[i] -= step[i];
+            beta -= step[n];
         }
-        if (!splitEquations(T, p, z, lnK, beta, r, G, nullptr, nullptr)) return false;
-        double norm = 0;
-        for (int i = 0; i <= n; ++i) norm = std::max(norm, std::fabs(G[i]));
-        return norm <= 1e-9;
+        return false;
     };
     bool converged = substitution(passesBeforeNewton_) && newton();
     lastFlashPasses = passes;
@@ -294,7 +300,7 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
             lnK[i] = std::log(y[i] / x[i]);
         }
         if (!positive) continue;
-        passesBeforeNewton_ = attempt == 0 ? 2 : 12;
+        passesBeforeNewton_ = attempt == 0 ? 0 : 12;
         found = splitAt(T, p, z, lnK, beta, r, &reason);
     }
     if (!found) {
@@ -327,12 +333,8 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
 
 bool PRSolver::splitDerivatives(double T, double p, const double* z, PRProperties* r, SplitState& out) {
     const int n = nc;
-    double lnK[N] = {}, beta;
-    double massV = 0, massFeed = 0;
-    for (int i = 0; i < n; ++i) {
-        lnK[i] = std::log(r->x_v[static_cast<size_t>(i)] / r->x_l[static_cast<size_t>(i)]);
-        massFeed += M_c[static_cast<size_t>(i)] * z[i];
-    }
+    double lnK[N] = {};
+    for (int i = 0; i < n; ++i) lnK[i] = std::log(r->x_v[static_cast<size_t>(i)] / r->x_l[static_cast<size_t>(i)]);
     // beta from the lever rule of the phase compositions (their sums are 1).
     double num = 0, den = 0;
     for (int i = 0; i < n; ++i) {
@@ -340,11 +342,24 @@ bool PRSolver::splitDerivatives(double T, double p, const double* z, PRPropertie
         num += (z[i] - r->x_l[static_cast<size_t>(i)]) * d;
         den += d * d;
     }
-    beta = num / den;
+    return splitDerivatives(T, p, z, lnK, num / den, r, out, nullptr);
+}
+
+bool PRSolver::splitDerivatives(double T, double p, const double* z, const double* lnK, double beta, PRProperties* r,
+                                SplitState& out, SplitNewtonRows* rows) {
+    const int n = nc;
+    double massV = 0, massFeed = 0;
+    for (int i = 0; i < n; ++i) massFeed += M_c[static_cast<size_t>(i)] * z[i];
     double G[N + 1];
     DenseLU J;
     SplitSlopes s;
     if (!splitEquations(T, p, z, lnK, beta, r, G, &J, &s)) return false;
+    if (rows)
+        for (int i = 0; i <= n; ++i) {
+            rows->G[i] = G[i];
+            for (int j = 0; j <= n; ++j) rows->J.a[i][j] = J.a[i][j];
+            rows->J.a[i][n + 1] = s.byT[i];
+        }
     if (!J.factor(n + 1)) return false;
     massV = s.massV;
     // Phase properties with their slopes (mass basis).
@@ -406,6 +421,10 @@ bool PRSolver::splitDerivatives(double T, double p, const double* z, PRPropertie
     }
     if (!J.solve(uT) || !J.solve(up)) return false;
     double hT = Q * V.dhdT_p + (1 - Q) * L.dhdT_p, hp = Q * V.dhdp_T + (1 - Q) * L.dhdp_T;
+    if (rows) {
+        for (int j = 0; j <= n; ++j) rows->J.a[n + 1][j] = hu[j];
+        rows->J.a[n + 1][n + 1] = hT;
+    }
     double vT = -(Q * V.drhodT_p * vV * vV + (1 - Q) * L.drhodT_p * vL * vL);
     double vp = -(Q * V.drhodp_T * vV * vV + (1 - Q) * L.drhodp_T * vL * vL);
     for (int j = 0; j <= n; ++j) {

@@ -217,6 +217,7 @@ void PRSolver::compute1PProperties_psxi(double p, double s, const double*, Refri
 // ---------------------------------------------------------------- two-phase temperature at (p, h) and (p, s)
 
 bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T) {
+    const int n = nc;
     const double Tb = r->T_bubble, Td = r->T_dew;
     const double yb = enthalpy ? r->h_bubble : r->s_bubble, yd = enthalpy ? r->h_dew : r->s_dew;
     // h and s rise with T across the dome: a bracket from the saturated ends.
@@ -227,12 +228,85 @@ bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRPro
     double z[N];
     Mole(r->xi.data(), z);
     SplitState& st = r->split;
-    for (int iteration = 0; iteration < 60; ++iteration) {
-        if (!flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) ||
-            !splitDerivatives(T, p, z, r, st))
+    if (enthalpy) {
+        // Newton on (ln K, beta, T) with the mixture's h as last equation; a
+        // step that does not lower the residual is halved. Accepted: the
+        // equations to rounding, distinct phases, 0 <= beta <= 1.
+        const auto newton = [&] {
+            double u[N + 2], start[N + 2], step[N + 2];
+            double num = 0, den = 0;
+            for (int i = 0; i < n; ++i) {
+                const double xl = r->x_l[static_cast<size_t>(i)], xv = r->x_v[static_cast<size_t>(i)];
+                if (!(xl > 0 && xv > 0)) return false;
+                u[i] = std::log(xv / xl);
+                num += (z[i] - xl) * (xv - xl);
+                den += (xv - xl) * (xv - xl);
+            }
+            u[n] = num / den;
+            u[n + 1] = T;
+            const double scale = std::max(std::fabs(yd - yb), 1.0);
+            SplitNewtonRows rows;
+            double previousNorm = HUGE_VAL, factor = 1;
+            bool havePrevious = false;
+            const auto accepted = [&] {
+                double distance = 0;
+                for (int i = 0; i < n; ++i) distance = std::max(distance, std::fabs(u[i]));
+                T = u[n + 1];
+                r->q = st.Q;
+                return u[n] >= -1e-12 && u[n] <= 1 + 1e-12 && distance > 1e-7 &&
+                       std::fabs(r->d_l / r->d_v - 1) > 1e-6;
+            };
+            for (int iteration = 0; iteration < 40; ++iteration) {
+                const bool evaluated =
+                    u[n + 1] > Tb && u[n + 1] < Td && splitDerivatives(u[n + 1], p, z, u, u[n], r, st, &rows);
+                double norm = 0;
+                if (evaluated) {
+                    for (int i = 0; i <= n; ++i) norm = std::max(norm, std::fabs(rows.G[i]));
+                    norm = std::max(norm, std::fabs(st.h - target) / scale);
+                }
+                if (evaluated && norm < 1e-12) return accepted();
+                if (!evaluated || !(norm < previousNorm)) {
+                    if (!havePrevious) return false;
+                    if (factor < 1e-3) {
+                        if (!(previousNorm <= 1e-9)) return false;
+                        for (int i = 0; i < n + 2; ++i) u[i] = start[i];
+                        return splitDerivatives(u[n + 1], p, z, u, u[n], r, st, nullptr) && accepted();
+                    }
+                    factor *= 0.5;
+                    for (int i = 0; i < n + 2; ++i) u[i] = start[i] - factor * step[i];
+                    continue;
+                }
+                for (int i = 0; i <= n; ++i) step[i] = rows.G[i];
+                step[n + 1] = st.h - target;
+                if (!rows.J.factor(n + 2) || !rows.J.solve(step)) return false;
+                for (int i = 0; i < n + 2; ++i) start[i] = u[i];
+                previousNorm = norm;
+                havePrevious = true;
+                factor = 1;
+                for (int i = 0; i < n + 2; ++i) u[i] -= step[i];
+            }
             return false;
-        const double f = (enthalpy ? st.h : st.s) - target;
-        const double slope = enthalpy ? st.dhdT_p : st.dhdT_p / T;
+        };
+        // From the record's last split when it has one inside the bubble and
+        // dew temperatures, else (or when that fails) from the flash at the
+        // start temperature.
+        const double Tstart = T;
+        if (r->T > Tb && r->T < Td && r->q >= 0 && r->q <= 1) {
+            T = r->T;
+            if (newton()) return true;
+        }
+        T = Tstart;
+        return flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) && newton();
+    }
+    if (!flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r)) return false;
+    // (p, s): Newton on T with flashes, ds/dT = (dh/dT) / T along the split.
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        if (iteration > 0 &&
+            !flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r))
+            return false;
+        if (!splitDerivatives(T, p, z, r, st)) return false;
+        const double f = st.s - target;
+        const double slope = st.dhdT_p / T;
         if (f < 0)
             lo = T;
         else
