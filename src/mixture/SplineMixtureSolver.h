@@ -188,12 +188,13 @@ private:
                             int component, double p, double* slope = nullptr) const;
     // dT/dp of the upper (upper true) or lower pure-component curve at p.
     double curveSlope(bool upper, double p) const;
-    // Row spline of table k in row i at the axis value t (and d/dt).
-    void rowValue(int k, int i, double t, double* f, double* ft) const;
     // Across the grid at the pressure of the current weights: the spline of
     // the rows' values of table k at t, its d/dp at constant t and the
     // interpolated d/dt (the last two optional).
     double acrossGrid(int k, double t, double* dp, double* dt) const;
+    // The same for count tables ks[] splined over one axis: the interval of
+    // t in a row is searched once for all of them (arrays of count entries).
+    void acrossGrid(const int* ks, int count, double t, double* values, double* dp, double* dt) const;
 
     // The record that receives messages of an operation.
     const RefrigerantProperties* messageRecord(const RefrigerantProperties* record) const;

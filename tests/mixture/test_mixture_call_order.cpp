@@ -404,7 +404,9 @@ TEST_F(WaterAmmoniaFixture, CompositionDerivativeAtTheEndsOfTheCompositionRange)
         const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T, xi, o);
         const double derivative = Vedur_VLEFluidObjectFunctions_densityDerivativeWRTmassFraction_phxin(p, h, xi, 0, o);
         ASSERT_TRUE(std::isfinite(derivative));
-        // A difference quotient of the density at (p, h) towards the inside.
+        // A difference quotient of the density at (p, h) towards the inside
+        // (near pure water the departure function goes with the ammonia mole
+        // fraction to the power 1.52, so the quotient agrees to some 1e-3).
         const double step = x0 > 0.5 ? -2e-5 : 2e-5;
         const double other[2] = {x0 + step, 1 - x0 - step};
         const double d0 = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, xi, objects.make(xi));

@@ -195,8 +195,7 @@ TEST_F(WaterAmmonia, OnePhaseDensityDerivativesAgreeWithCentralDifferences) {
                             2e-5;
         EXPECT_LT(rel(dddh, fdh), 1e-5);
         EXPECT_LT(rel(dddp, fdp), 1e-5);
-        // A one-sided difference of step 1e-4 in the solver.
-        EXPECT_LT(rel(dddxi, fdxi), 2e-3) << dddxi << " " << fdxi;
+        EXPECT_LT(rel(dddxi, fdxi), 1e-5) << dddxi << " " << fdxi;
     }
 }
 
@@ -222,7 +221,7 @@ TEST_F(WaterAmmonia, CompositionDerivativeJustBelowTheBubbleLineStepsAwayFromThe
         const double up = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, xu, su);
         const double down = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, xd, sd);
         const double oneSided = record(sd)->isTwoPhase ? (up - d0) / 1e-5 : (d0 - down) / 1e-5;
-        EXPECT_LT(rel(derivative, oneSided), 1e-2) << offset;
+        EXPECT_LT(rel(derivative, oneSided), 1e-3) << offset;
     }
 }
 
