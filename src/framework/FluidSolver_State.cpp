@@ -99,8 +99,10 @@ inline bool sameComposition(const double* xi, const RP* r) {
 inline void lowerLevel(RP* r, int level) { r->validityLevel = std::min(r->validityLevel, level); }
 
 // Step 1 of the state steps: lowers the level; true when the record already
-// holds the whole state (nothing to do).
-bool stateCacheHit(const PairSpec& spec, double S, double Z, const double* xi, RP* r, bool qualityRules) {
+// holds the whole state (nothing to do). Inlined, as finishState: both sit on
+// the path of every state.
+inline __attribute__((always_inline)) bool stateCacheHit(const PairSpec& spec, double S, double Z, const double* xi,
+                                                          RP* r, bool qualityRules) {
     const double limited = std::min(S, limitOf(spec, r));
     if (!sameComposition(xi, r)) {
         r->validityLevel = 0;
@@ -138,7 +140,8 @@ inline bool holdsState(const PairSpec& spec, double x, double y, const double* x
 }
 
 // Steps 5 and 6 of the state steps: phase-split extras and transport.
-void finishState(FS* solver, Step additional, Step transport, double x, double y, const double* xi, RP* r) {
+inline __attribute__((always_inline)) void finishState(FS* solver, Step additional, Step transport, double x,
+                                                       double y, const double* xi, RP* r) {
     if (!r->deactivateTwoPhaseRegion) {
         if (r->computeVLEAdditionalProperties) (solver->*additional)(x, y, xi, r);
         if (!r->deactivateTwoPhaseRegion && r->computeVLETransportProperties) (solver->*transport)(x, y, xi, r);
