@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "framework/Export.h"
-#include "framework/Messages.h"
+#include "base/Export.h"
+#include "base/Messages.h"
 
 namespace Vedur {
 

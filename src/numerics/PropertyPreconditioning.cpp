@@ -1,6 +1,6 @@
 #include "numerics/PropertyPreconditioning.h"
 
-#include "framework/Export.h"
+#include "base/Export.h"
 
 thread_local unsigned char limitiationInPropertyPreconditioning = 1;
 

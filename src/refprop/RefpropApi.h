@@ -30,76 +30,79 @@
     X(GETFIJdll) X(MELTTdll) X(MLTH2Odll) X(MELTPdll) X(SUBLTdll) X(SUBLPdll) X(PREOSdll) X(SETAGAdll)    \
     X(GERG04dll) X(SETPATHdll) X(GETMODdll) X(MAXTdll) X(MAXPdll) X(SATSPLNdll)
 
-// Argument lists of the 36 routines the bridge calls.
+// The 36 routines the bridge calls: name, whether a library must have it
+// (required) or may lack it (optional: the bridge then does without it), and
+// the argument list. PHFL1Qrndll is not part of every REFPROP build; without
+// it the (p, h) flash starts with PHFL1dll.
 #define REFPROP_FLASH_TAIL int *ierr, char *herr, size_t herrLength
-#define REFPROP_USED_ROUTINES(X)                                                                              \
-    X(SETPATHdll, (char* path, size_t pathLength))                                                            \
-    X(SETMODdll, (int* nc, char* type, char* mixingModel, char* componentModels, int* ierr, char* herr,       \
-                  size_t typeLength, size_t mixingLength, size_t componentLength, size_t herrLength))         \
-    X(SETUPdll, (int* nc, char* files, char* mixingFile, char* reference, int* ierr, char* herr,               \
-                 size_t filesLength, size_t mixingFileLength, size_t referenceLength, size_t herrLength))     \
-    X(SETREFdll, (char* reference, int* flag, double* x0, double* h0, double* s0, double* T0, double* p0,      \
-                  int* ierr, char* herr, size_t referenceLength, size_t herrLength))                          \
-    X(PREOSdll, (int* i))                                                                                     \
-    X(XMOLEdll, (double* xkg, double* x, double* wmix))                                                       \
-    X(XMASSdll, (double* x, double* xkg, double* wmix))                                                       \
-    X(WMOLdll, (double* x, double* wmix))                                                                     \
-    X(INFOdll, (int* icomp, double* wmm, double* Ttrp, double* Tnbp, double* Tc, double* pc, double* Dc,       \
-                double* Zc, double* acf, double* dip, double* R))                                             \
-    X(LIMITSdll, (char* code, double* x, double* Tmin, double* Tmax, double* Dmax, double* pmax,               \
-                  size_t codeLength))                                                                         \
-    X(GETMODdll, (int* icomp, char* type, char* model, char* reference, size_t typeLength, size_t modelLength, \
-                  size_t referenceLength))                                                                    \
-    X(CRITPdll, (double* x, double* T, double* p, double* D, REFPROP_FLASH_TAIL))                             \
-    X(MAXTdll, (double* x, double* T, double* p, double* D, REFPROP_FLASH_TAIL))                              \
-    X(MAXPdll, (double* x, double* T, double* p, double* D, REFPROP_FLASH_TAIL))                              \
-    X(SATSPLNdll, (double* x, REFPROP_FLASH_TAIL))                                                            \
-    X(SATTdll, (double* T, double* x, int* kph, double* p, double* Dl, double* Dv, double* xl, double* xv,     \
-                REFPROP_FLASH_TAIL))                                                                          \
-    X(SATPdll, (double* p, double* x, int* kph, double* T, double* Dl, double* Dv, double* xl, double* xv,     \
-                REFPROP_FLASH_TAIL))                                                                          \
-    X(PSATKdll, (int* icomp, double* T, double* p, REFPROP_FLASH_TAIL))                                       \
-    X(THERM2dll, (double* T, double* D, double* x, double* p, double* e, double* h, double* s, double* cv,      \
-                  double* cp, double* w, double* Z, double* hjt, double* A, double* G, double* kappa,          \
-                  double* beta, double* dpdD, double* d2pdD2, double* dpdT, double* dDdT, double* dDdp,       \
-                  double* d2pdT2, double* d2pdTD, double* spare3, double* spare4))                            \
-    X(TPRHOdll, (double* T, double* p, double* x, int* kph, int* kguess, double* D, REFPROP_FLASH_TAIL))       \
-    X(PHFL1dll, (double* p, double* h, double* x, int* kph, double* T, double* D, REFPROP_FLASH_TAIL))         \
-    X(PSFL1dll, (double* p, double* s, double* x, int* kph, double* T, double* D, REFPROP_FLASH_TAIL))         \
-    X(PHFL1Qrndll, (double* p, double* h, double* x, int* kph, double* T, double* D, REFPROP_FLASH_TAIL))      \
-    X(PDFL1dll, (double* p, double* D, double* x, double* T, REFPROP_FLASH_TAIL))                             \
-    X(TPFLSHdll, (double* T, double* p, double* x, double* D, double* Dl, double* Dv, double* xl, double* xv,  \
-                  double* q, double* e, double* h, double* s, double* cv, double* cp, double* w,               \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(PHFLSHdll, (double* p, double* h, double* x, double* T, double* D, double* Dl, double* Dv, double* xl,   \
-                  double* xv, double* q, double* e, double* s, double* cv, double* cp, double* w,              \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(PSFLSHdll, (double* p, double* s, double* x, double* T, double* D, double* Dl, double* Dv, double* xl,   \
-                  double* xv, double* q, double* e, double* h, double* cv, double* cp, double* w,              \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(PDFLSHdll, (double* p, double* D, double* x, double* T, double* Dl, double* Dv, double* xl, double* xv,  \
-                  double* q, double* e, double* h, double* s, double* cv, double* cp, double* w,               \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(THFLSHdll, (double* T, double* h, double* x, int* kr, double* p, double* D, double* Dl, double* Dv,      \
-                  double* xl, double* xv, double* q, double* e, double* s, double* cv, double* cp, double* w,  \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(TSFLSHdll, (double* T, double* s, double* x, int* kr, double* p, double* D, double* Dl, double* Dv,      \
-                  double* xl, double* xv, double* q, double* e, double* h, double* cv, double* cp, double* w,  \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(TQFLSHdll, (double* T, double* q, double* x, int* kq, double* p, double* D, double* Dl, double* Dv,      \
-                  double* xl, double* xv, double* e, double* h, double* s, double* cv, double* cp, double* w,  \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(PQFLSHdll, (double* p, double* q, double* x, int* kq, double* T, double* D, double* Dl, double* Dv,      \
-                  double* xl, double* xv, double* e, double* h, double* s, double* cv, double* cp, double* w,  \
-                  REFPROP_FLASH_TAIL))                                                                        \
-    X(ABFL2dll, (double* a, double* b, double* x, int* kq, int* ksat, char* inputs, double* Tbub,              \
-                 double* Tdew, double* pbub, double* pdew, double* Dlbub, double* Dvdew, double* ybub,         \
-                 double* xdew, double* T, double* p, double* Dl, double* Dv, double* xl, double* xv,           \
-                 double* q, int* ierr, char* herr, size_t inputsLength, size_t herrLength))                   \
-    X(QMASSdll, (double* qmol, double* xl, double* xv, double* qkg, double* xlkg, double* xvkg, double* wl,    \
-                 double* wv, REFPROP_FLASH_TAIL))                                                             \
-    X(TRNPRPdll, (double* T, double* D, double* x, double* eta, double* tcx, REFPROP_FLASH_TAIL))             \
-    X(SURTENdll, (double* T, double* Dl, double* Dv, double* xl, double* xv, double* sigma, REFPROP_FLASH_TAIL))
+#define REFPROP_USED_ROUTINES(X)                                                                                           \
+    X(SETPATHdll, required, (char* path, size_t pathLength))                                                               \
+    X(SETMODdll, required, (int* nc, char* type, char* mixingModel, char* componentModels, int* ierr, char* herr,          \
+                            size_t typeLength, size_t mixingLength, size_t componentLength, size_t herrLength))            \
+    X(SETUPdll, required, (int* nc, char* files, char* mixingFile, char* reference, int* ierr, char* herr,                 \
+                           size_t filesLength, size_t mixingFileLength, size_t referenceLength, size_t herrLength))        \
+    X(SETREFdll, required, (char* reference, int* flag, double* x0, double* h0, double* s0, double* T0, double* p0,        \
+                            int* ierr, char* herr, size_t referenceLength, size_t herrLength))                             \
+    X(PREOSdll, required, (int* i))                                                                                        \
+    X(XMOLEdll, required, (double* xkg, double* x, double* wmix))                                                          \
+    X(XMASSdll, required, (double* x, double* xkg, double* wmix))                                                          \
+    X(WMOLdll, required, (double* x, double* wmix))                                                                        \
+    X(INFOdll, required, (int* icomp, double* wmm, double* Ttrp, double* Tnbp, double* Tc, double* pc, double* Dc,         \
+                          double* Zc, double* acf, double* dip, double* R))                                                \
+    X(LIMITSdll, required, (char* code, double* x, double* Tmin, double* Tmax, double* Dmax, double* pmax,                 \
+                            size_t codeLength))                                                                            \
+    X(GETMODdll, required, (int* icomp, char* type, char* model, char* reference, size_t typeLength, size_t modelLength,   \
+                            size_t referenceLength))                                                                       \
+    X(CRITPdll, required, (double* x, double* T, double* p, double* D, REFPROP_FLASH_TAIL))                                \
+    X(MAXTdll, required, (double* x, double* T, double* p, double* D, REFPROP_FLASH_TAIL))                                 \
+    X(MAXPdll, required, (double* x, double* T, double* p, double* D, REFPROP_FLASH_TAIL))                                 \
+    X(SATSPLNdll, required, (double* x, REFPROP_FLASH_TAIL))                                                               \
+    X(SATTdll, required, (double* T, double* x, int* kph, double* p, double* Dl, double* Dv, double* xl, double* xv,       \
+                          REFPROP_FLASH_TAIL))                                                                             \
+    X(SATPdll, required, (double* p, double* x, int* kph, double* T, double* Dl, double* Dv, double* xl, double* xv,       \
+                          REFPROP_FLASH_TAIL))                                                                             \
+    X(PSATKdll, required, (int* icomp, double* T, double* p, REFPROP_FLASH_TAIL))                                          \
+    X(THERM2dll, required, (double* T, double* D, double* x, double* p, double* e, double* h, double* s, double* cv,       \
+                            double* cp, double* w, double* Z, double* hjt, double* A, double* G, double* kappa,            \
+                            double* beta, double* dpdD, double* d2pdD2, double* dpdT, double* dDdT, double* dDdp,          \
+                            double* d2pdT2, double* d2pdTD, double* spare3, double* spare4))                               \
+    X(TPRHOdll, required, (double* T, double* p, double* x, int* kph, int* kguess, double* D, REFPROP_FLASH_TAIL))         \
+    X(PHFL1dll, required, (double* p, double* h, double* x, int* kph, double* T, double* D, REFPROP_FLASH_TAIL))           \
+    X(PSFL1dll, required, (double* p, double* s, double* x, int* kph, double* T, double* D, REFPROP_FLASH_TAIL))           \
+    X(PHFL1Qrndll, optional, (double* p, double* h, double* x, int* kph, double* T, double* D, REFPROP_FLASH_TAIL))        \
+    X(PDFL1dll, required, (double* p, double* D, double* x, double* T, REFPROP_FLASH_TAIL))                                \
+    X(TPFLSHdll, required, (double* T, double* p, double* x, double* D, double* Dl, double* Dv, double* xl, double* xv,    \
+                            double* q, double* e, double* h, double* s, double* cv, double* cp, double* w,                 \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(PHFLSHdll, required, (double* p, double* h, double* x, double* T, double* D, double* Dl, double* Dv, double* xl,     \
+                            double* xv, double* q, double* e, double* s, double* cv, double* cp, double* w,                \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(PSFLSHdll, required, (double* p, double* s, double* x, double* T, double* D, double* Dl, double* Dv, double* xl,     \
+                            double* xv, double* q, double* e, double* h, double* cv, double* cp, double* w,                \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(PDFLSHdll, required, (double* p, double* D, double* x, double* T, double* Dl, double* Dv, double* xl, double* xv,    \
+                            double* q, double* e, double* h, double* s, double* cv, double* cp, double* w,                 \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(THFLSHdll, required, (double* T, double* h, double* x, int* kr, double* p, double* D, double* Dl, double* Dv,        \
+                            double* xl, double* xv, double* q, double* e, double* s, double* cv, double* cp, double* w,    \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(TSFLSHdll, required, (double* T, double* s, double* x, int* kr, double* p, double* D, double* Dl, double* Dv,        \
+                            double* xl, double* xv, double* q, double* e, double* h, double* cv, double* cp, double* w,    \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(TQFLSHdll, required, (double* T, double* q, double* x, int* kq, double* p, double* D, double* Dl, double* Dv,        \
+                            double* xl, double* xv, double* e, double* h, double* s, double* cv, double* cp, double* w,    \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(PQFLSHdll, required, (double* p, double* q, double* x, int* kq, double* T, double* D, double* Dl, double* Dv,        \
+                            double* xl, double* xv, double* e, double* h, double* s, double* cv, double* cp, double* w,    \
+                            REFPROP_FLASH_TAIL))                                                                           \
+    X(ABFL2dll, required, (double* a, double* b, double* x, int* kq, int* ksat, char* inputs, double* Tbub,                \
+                           double* Tdew, double* pbub, double* pdew, double* Dlbub, double* Dvdew, double* ybub,           \
+                           double* xdew, double* T, double* p, double* Dl, double* Dv, double* xl, double* xv,             \
+                           double* q, int* ierr, char* herr, size_t inputsLength, size_t herrLength))                      \
+    X(QMASSdll, required, (double* qmol, double* xl, double* xv, double* qkg, double* xlkg, double* xvkg, double* wl,      \
+                           double* wv, REFPROP_FLASH_TAIL))                                                                \
+    X(TRNPRPdll, required, (double* T, double* D, double* x, double* eta, double* tcx, REFPROP_FLASH_TAIL))                \
+    X(SURTENdll, required, (double* T, double* Dl, double* Dv, double* xl, double* xv, double* sigma, REFPROP_FLASH_TAIL))
 
 // Largest number of components; compositions are arrays of this length.
 constexpr int REFPROP_MAX_COMPONENTS = 20;
@@ -112,7 +115,7 @@ constexpr size_t REFPROP_FILE_LIST_LENGTH = 10000;
 namespace Vedur {
 
 // Function types of the called routines: RefpropFunction_SATTdll etc.
-#define X(name, arguments) using RefpropFunction_##name = void arguments;
+#define X(name, kind, arguments) using RefpropFunction_##name = void arguments;
 REFPROP_USED_ROUTINES(X)
 #undef X
 
@@ -127,13 +130,26 @@ constexpr int REFPROP_ENTRY_COUNT = static_cast<int>(RefpropRoutine::Count);
 
 // Names of the entry table, in its order.
 extern const char* const refpropEntryNames[REFPROP_ENTRY_COUNT];
-// Names of the called routines.
-extern const char* const refpropUsedRoutineNames[];
+// The called routines, in the order of REFPROP_USED_ROUTINES.
+struct RefpropUsedRoutine {
+    const char* name;
+    RefpropRoutine routine;
+    bool required;
+};
+extern const RefpropUsedRoutine refpropUsedRoutines[];
 extern const int refpropUsedRoutineCount;
 
-// The addresses of the routines (null when the library lacks one).
+// Spellings under which a routine is looked up, in this order: as
+// documented (SETUPdll), then as common Fortran builds export it: lower case
+// with a trailing underscore (setupdll_), lower case (setupdll), upper case
+// (SETUPDLL).
+enum class RefpropSpelling : int { Documented, LowerUnderscore, Lower, Upper, Count };
+
+// The addresses of the routines (null when the library lacks one) and the
+// spelling each bound one was found under.
 struct RefpropEntryPoints {
     void* entries[REFPROP_ENTRY_COUNT] = {};
+    RefpropSpelling spellings[REFPROP_ENTRY_COUNT] = {};
     void* operator[](RefpropRoutine r) const { return entries[static_cast<int>(r)]; }
 };
 

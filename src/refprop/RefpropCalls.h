@@ -67,8 +67,12 @@ struct LibraryStatus {
         ierr = 0;
         std::memset(herr, 0, sizeof herr);
     }
+    // The library's message: up to its first zero, without the blanks a
+    // Fortran library pads it with. Every report of a library message
+    // takes its text from here.
     const char* text() {
         herr[REFPROP_MESSAGE_LENGTH] = '\0';
+        for (size_t n = std::strlen(herr); n > 0 && herr[n - 1] == ' '; --n) herr[n - 1] = '\0';
         return herr;
     }
 };

@@ -9,6 +9,8 @@
 #include "framework/Globals.h"
 #include "framework/StringUtils.h"
 #include "helmholtz/HelmholtzJSON.h"
+#include "refprop/RefpropCalls.h"
+#include "refprop/RefpropFiles.h"
 #include "refprop/RefpropLibrary.h"
 #include "refprop/fld/FLDParser.h"
 
@@ -70,7 +72,7 @@ class ProbeLibrary {
 public:
     ~ProbeLibrary() { unloadDll(nullptr, handle_); }
     // Opens it once; false after reporting when it cannot be opened or lacks
-    // a routine the solver calls.
+    // a routine the solver needs.
     bool open(const CallbackFunctions* callbacks) {
         if (handle_) return true;
         const std::string folder = configuredRefpropFolder();
@@ -140,25 +142,30 @@ bool RefpropSolver::ThisSolverMightBeApplicable(std::vector<std::string>& librar
         return false;
     }
     ProbeLibrary probe;
+    // Every file of the medium must be found inside the REFPROP folder.
+    const auto filesFound = [&](const std::vector<std::string>& names) {
+        const std::string error = findRefpropMediumFiles(path, names).error;
+        if (!error.empty()) report(callbacks, "%s", error.c_str());
+        return error.empty();
+    };
 
     if (count == 1 && library[0] == "REFPROP" && medium[0].find(".MIX") != std::string::npos) {
         if (!probe.open(callbacks)) return false;
-        const std::string file = path + "/" + medium[0];
-        FILE* stream = std::fopen(file.c_str(), "r");
+        const std::string file = findRefpropFile(path, medium[0]);
+        FILE* stream = file.empty() ? nullptr : std::fopen(file.c_str(), "r");
         if (!stream) {
-            report(callbacks, "%s not found.\n\n", file.c_str());
+            report(callbacks, "%s/%s not found.\n\n", path.c_str(), medium[0].c_str());
             return false;
         }
         std::vector<std::string> names;
         std::vector<double> fractions;
         const bool valid = readMixtureFile(stream, names, fractions);
         std::fclose(stream);
-        std::string list;
-        for (const std::string& name : names) list += name + "|";
-        if (!valid || list.size() > REFPROP_FILE_LIST_LENGTH) {
+        if (!valid) {
             report(callbacks, "%s is not a valid Refprop mixture file.\n\n", file.c_str());
             return false;
         }
+        if (!filesFound(names)) return false;
         // The caller's arrays change only now that the whole file was read.
         const int m = static_cast<int>(names.size());
         if (xi.size() < names.size()) xi.resize(names.size());
@@ -172,7 +179,7 @@ bool RefpropSolver::ThisSolverMightBeApplicable(std::vector<std::string>& librar
         return true;
     }
 
-    size_t counted = 0, listLength = 0;
+    size_t counted = 0;
     bool pseudoPure = false;
     for (size_t i = 0; i < count; ++i) {
         if (library[i] != "REFPROP") continue;
@@ -180,18 +187,17 @@ bool RefpropSolver::ThisSolverMightBeApplicable(std::vector<std::string>& librar
         std::string& name = medium[i];
         if (name.find('.') == std::string::npos) name += ".FLD";
         const size_t fld = name.find(".FLD"), ppf = name.find(".PPF"), mix = name.find(".MIX");
-        if (fld == std::string::npos && ppf == std::string::npos && mix == std::string::npos) {
+        if (isPlainRefpropName(name) && fld == std::string::npos && ppf == std::string::npos &&
+            mix == std::string::npos) {
             report(callbacks, "%s not a Refprop FLD file.\n\n", name.c_str());
             return false;
         }
-        const std::string file = path + "/" + name;
-        if (!Gb_FileExists(file.c_str())) {
-            report(callbacks, "%s not found.\n\n", file.c_str());
+        if (findRefpropFile(path, name).empty()) {
+            report(callbacks, "%s/%s not found.\n\n", path.c_str(), name.c_str());
             return false;
         }
         // The first of the three extensions in the name decides.
         if (ppf != std::string::npos && ppf < std::min(fld, mix)) pseudoPure = true;
-        listLength += name.size() + 1;
         ++counted;
     }
     if (counted == 0 || (pseudoPure && count > 1)) return false;
@@ -199,10 +205,8 @@ bool RefpropSolver::ThisSolverMightBeApplicable(std::vector<std::string>& librar
         report(callbacks, "A Refprop fluid cannot be mixed with non-Refprop mediums.\n\n");
         return false;
     }
-    if (listLength > REFPROP_FILE_LIST_LENGTH) {
-        report(callbacks, "Refprop path or component list too long: %s\n\n", medium[0].c_str());
+    if (!filesFound(std::vector<std::string>(medium.begin(), medium.begin() + static_cast<std::ptrdiff_t>(count))))
         return false;
-    }
     ncOut = static_cast<int>(count);
     return true;
 }
@@ -261,6 +265,14 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
     LoadRefpropLibrary(configuredRefpropFolder().c_str(), nullptr, &libraryHandle);
     loadDll(libraryHandle, RefpropEntryPoints);
     if (!libraryHandle || !missingRefpropRoutines(RefpropEntryPoints).empty() || !defaultProperties) return;
+    reportRefpropSpellings(libraryHandle, RefpropEntryPoints);
+    const RefpropMediumFiles files = findRefpropMediumFiles(refpropPath, componentNames);
+    if (!files.error.empty()) {
+        report(callbacks, "%s", files.error.c_str());
+        return;
+    }
+    componentFiles = files.components;
+    mixingFile = files.mixing;
 
     const int count = std::min(nc, REFPROP_MAX_COMPONENTS);
     double* fractions = compositionInMoleFractions ? moleFractions : massFractions;
@@ -271,10 +283,13 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
     }
     if (count > 0) fractions[count - 1] = last;
 
-    if (this != ActiveRefpropSolver) {
-        setupDynamicMixture(defaultProperties);
-        ActiveRefpropSolver = this;
+    // A medium REFPROP cannot be set up for is refused; the library's setup
+    // is then no one's.
+    if (!setupDynamicMixture(defaultProperties)) {
+        ActiveRefpropSolver = nullptr;
+        return;
     }
+    ActiveRefpropSolver = this;
     defaultProperties->setComputeTransportProperties(transportPropertiesAvailable);
     defaultProperties->setComputeSurfaceTension(surfaceTensionAvailable);
     if (callbacks) defaultProperties->setMessageFunctions_Class(callbacks);
@@ -336,9 +351,9 @@ void RefpropSolver::exportFLDToVedurFileFormat(bool write, std::string name, con
     const std::map<std::string, std::string> models = modelCodes();
     const char* dataPath = Gb_getDataPath();
     const std::string folder = dataPath ? dataPath : "";
-    if (nc > 1 || componentNames.empty()) return;
+    if (nc > 1 || componentNames.empty() || componentFiles.empty()) return;
     std::string json;
-    parseFLD(componentNames[0], models, info, &json, name, refpropPath, callbacks);
+    parseFLD(componentNames[0], models, info, &json, name, refpropPath, callbacks, componentFiles[0]);
     if (!write || json.empty() || folder.empty()) return;
     const char* instance = callbacks ? callbacks->instanceName : nullptr;
     if (name.empty() || !Helmholtz::isSafeCoefficientFileName(name.c_str())) {
@@ -363,8 +378,8 @@ void RefpropSolver::exportFLDToVedurFileFormat(bool write, std::string name, con
 VLEFluidInfoStruct RefpropSolver::getVLEFluidInfoStruct(const CallbackFunctions* callbacks) {
     VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
     const std::map<std::string, std::string> models = modelCodes();
-    if (nc == 1 && !componentNames.empty())
-        parseFLD(componentNames[0], models, info, nullptr, std::string(), refpropPath, callbacks);
+    if (nc == 1 && !componentNames.empty() && !componentFiles.empty())
+        parseFLD(componentNames[0], models, info, nullptr, std::string(), refpropPath, callbacks, componentFiles[0]);
     return info;
 }
 
@@ -431,10 +446,17 @@ double RefpropSolver::componentLowerLimit(int i) {
     return std::max(Ttrp, Tmin);
 }
 
-void RefpropSolver::checkCurrentMedium(RefrigerantProperties* props) {
+bool RefpropSolver::hasFixedComposition() const { return compositionInMoleFractions && nc > 1; }
+
+void RefpropSolver::fixedMassFractions(double* xi, int n) const {
+    for (int i = 0; i < n && i < REFPROP_MAX_COMPONENTS; ++i) xi[i] = massFractions[i];
+}
+
+bool RefpropSolver::checkCurrentMedium(RefrigerantProperties* props) {
     RefpropLock lock;
-    setupDynamicMixture(props);
-    ActiveRefpropSolver = this;
+    const bool ready = setupDynamicMixture(props);
+    ActiveRefpropSolver = ready ? this : nullptr;
+    return ready;
 }
 
 namespace {
@@ -448,31 +470,27 @@ std::string modelCode(const std::string& option, size_t from) {
 
 }  // namespace
 
-void RefpropSolver::setupDynamicMixture(RefrigerantProperties* props) {
+bool RefpropSolver::setupDynamicMixture(RefrigerantProperties* props) {
     RefpropLock lock;
     auto& t = RefpropEntryPoints;
     const char* function = "RefpropSolver::setupDynamicMixture";
     int count = std::min(nc, REFPROP_MAX_COMPONENTS);
-    int ierr = 0;
-    char herr[REFPROP_MESSAGE_LENGTH + 1] = {};
-    const auto check = [&]() {
-        if (ierr != 0) {
-            herr[REFPROP_MESSAGE_LENGTH] = '\0';
-            props->error_Class(function, "Refprop Error Message:\n%s\n", herr);
-        }
-        ierr = 0;
-        std::memset(herr, 0, sizeof herr);
-    };
+    LibraryStatus st;
+    int& ierr = st.ierr;
+    char* herr = st.herr;
+    const auto check = [&]() { st.report(props, function, "Refprop Error Message:\n%s\n", st.text()); };
 
     char path[REFPROP_PATH_LENGTH + 1] = {};
-    std::strncpy(path, refpropPath.c_str(), REFPROP_PATH_LENGTH);
     std::string list;
-    for (int i = 0; i < count; ++i) list += componentNames[static_cast<size_t>(i)] + "|";
-    if (refpropPath.size() > REFPROP_PATH_LENGTH || list.size() > REFPROP_FILE_LIST_LENGTH) {
+    for (int i = 0; i < count && static_cast<size_t>(i) < componentFiles.size(); ++i)
+        list += componentFiles[static_cast<size_t>(i)] + "|";
+    if (refpropPath.size() > REFPROP_PATH_LENGTH || list.size() > REFPROP_FILE_LIST_LENGTH ||
+        mixingFile.size() > REFPROP_PATH_LENGTH) {
         props->error_Class(function, "Refprop path or component list too long: %s\n\n",
                            refpropPath.size() > REFPROP_PATH_LENGTH ? refpropPath.c_str() : list.c_str());
-        return;
+        return false;
     }
+    std::memcpy(path, refpropPath.data(), refpropPath.size());
     std::vector<char> files(REFPROP_FILE_LIST_LENGTH + 1, '\0');
     std::memcpy(files.data(), list.data(), list.size());
 
@@ -505,10 +523,14 @@ void RefpropSolver::setupDynamicMixture(RefrigerantProperties* props) {
     }
 
     if (path[0]) REFPROP_ROUTINE(t, SETPATHdll)(path, REFPROP_PATH_LENGTH);
-    char mixingFile[REFPROP_PATH_LENGTH + 1] = "hmx.bnc", reference[4] = "DEF";
-    REFPROP_ROUTINE(t, SETUPdll)(&count, files.data(), mixingFile, reference, &ierr, herr, REFPROP_FILE_LIST_LENGTH,
+    char mixing[REFPROP_PATH_LENGTH + 1] = {}, reference[4] = "DEF";
+    std::memcpy(mixing, mixingFile.data(), mixingFile.size());
+    REFPROP_ROUTINE(t, SETUPdll)(&count, files.data(), mixing, reference, &ierr, herr, REFPROP_FILE_LIST_LENGTH,
                                  REFPROP_PATH_LENGTH, 3, REFPROP_MESSAGE_LENGTH);
-    check();
+    // Nothing else can be set up without the fluids.
+    if (st.report(props, function, "Refprop could not set up %s - Refprop Error Message:\n%s\n", mediumName.c_str(),
+                  st.text()))
+        return false;
 
     for (const std::vector<std::string>& list2 : componentOptions) {
         for (const std::string& option : list2) {
@@ -585,7 +607,7 @@ void RefpropSolver::setupDynamicMixture(RefrigerantProperties* props) {
             molarMasses[static_cast<size_t>(i - 1)] /= 1000;
         }
     }
-    std::memset(herr, 0, sizeof herr);
+    st.clear();
 
     // Transport models.
     for (int i = 1; i <= count; ++i) {
@@ -596,6 +618,7 @@ void RefpropSolver::setupDynamicMixture(RefrigerantProperties* props) {
             if (std::strncmp(model, "NUL", 3) == 0) transportPropertiesAvailable = false;
         }
     }
+    return true;
 }
 
 }  // namespace Vedur

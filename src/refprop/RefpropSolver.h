@@ -17,6 +17,7 @@
 
 #include "framework/FluidSolver.h"
 #include "framework/LibraryLock.h"
+#include "framework/SolverCapabilities.h"
 #include "framework/SolverClassTable.h"
 #include "refprop/RefpropApi.h"
 #include "refprop/RefpropSaturationTable.h"
@@ -47,18 +48,20 @@ private:
     bool taken_;
 };
 
-class RefpropSolver : public FluidSolver {
+class RefpropSolver : public FluidSolver, public FixedCompositionMixture {
 public:
     // Registry test: accepts a medium whose components all belong to the
-    // library "REFPROP" and name existing fluid files, when the configured
-    // library opens and has every routine the solver calls. Appends ".FLD"
-    // to names without an extension and expands a ".MIX" file into its
-    // components and mole fractions (fixedComposition = 1).
+    // library "REFPROP" and name fluid files found inside the REFPROP folder
+    // (RefpropFiles.h), when the configured library opens and has every
+    // required routine. Appends ".FLD" to names without an extension and
+    // expands a ".MIX" file into its components and mole fractions
+    // (fixedComposition = 1).
     static bool ThisSolverMightBeApplicable(std::vector<std::string>& library, std::vector<std::string>& medium,
                                             std::vector<std::string>& options, int& n, int& ncOut,
                                             std::vector<double>& xi, int& fixedComposition,
                                             const CallbackFunctions* callbacks);
-    // Registry factory; null when the solver's own opening of the library fails.
+    // Registry factory; null when the solver's own opening of the library or
+    // REFPROP's setup of the fluids fails.
     static FluidSolver* construct(const SolverConstruction& request);
 
     RefpropSolver(std::string key, const char** libraryNames, const char** mediumNames, const char** optionTexts,
@@ -68,17 +71,30 @@ public:
     RefrigerantProperties* ConstructProperties(int uniqueID, int ncRecord) override;
     void DestroyProperties(RefrigerantProperties* props) override;
     bool deletedWithLastObject() const override { return true; }
-    void enterSolver() override {}
-    void leaveSolver() override {}
+    // Bracket every exported call: a call in which REFPROP could not be set
+    // up gives -1 from then on without calling the library, and the records
+    // it touched compute everything afresh on their next call.
+    void enterSolver() override;
+    void leaveSolver() override;
 
     // Sets REFPROP up for this solver's fluid on behalf of props (its x and M
-    // are written, setup messages go through it). The caller holds
-    // lock_refprop and makes the solver active.
-    void setupDynamicMixture(RefrigerantProperties* props);
-    // setupDynamicMixture, then this solver is active.
-    void checkCurrentMedium(RefrigerantProperties* props);
-    void setCalculateMixtureDensityDerivative(bool value) { calculateMixtureDensityDerivative = value; }
-    void setUseRefpropInternalSplines(bool value) { useRefpropInternalSplines = value; }
+    // are written, setup messages go through it). False, after one message
+    // with the medium name and the library's text, when REFPROP cannot set
+    // up the fluids. The caller holds lock_refprop and makes the solver
+    // active.
+    bool setupDynamicMixture(RefrigerantProperties* props);
+    // setupDynamicMixture, then this solver is active (no solver is after a
+    // failed setup).
+    bool checkCurrentMedium(RefrigerantProperties* props);
+    // A ".MIX" medium is a fixed mixture a table may be built of (mass
+    // fractions of its file's composition); pure, pseudo-pure and listed
+    // media are not.
+    bool hasFixedComposition() const override;
+    void fixedMassFractions(double* xi, int n) const override;
+    bool calculatesMixtureDensityDerivative() const override { return calculateMixtureDensityDerivative; }
+    void setCalculateMixtureDensityDerivative(bool value) override { calculateMixtureDensityDerivative = value; }
+    bool usesRefpropInternalSplines() const override { return useRefpropInternalSplines; }
+    void setUseRefpropInternalSplines(bool value) override { useRefpropInternalSplines = value; }
 
     // Record operations; each one holds lock_refprop and first sets REFPROP
     // up for this solver when another one is active.
@@ -124,6 +140,9 @@ public:
     void* libraryHandle = nullptr;
     ::Vedur::RefpropEntryPoints RefpropEntryPoints;  // the entry table
     std::string refpropPath;
+    // Full paths of the component files and of the mixing-parameter file.
+    std::vector<std::string> componentFiles;
+    std::string mixingFile;
     bool isPseudoPureFluid = false;
     bool compositionInMoleFractions = false;
     bool useRefpropInternalSplines = false;
@@ -145,8 +164,9 @@ private:
         bool p, h, s;
     };
     // Sets REFPROP up for this solver on behalf of props when another
-    // solver is active; the caller holds lock_refprop.
-    void activate(RefrigerantProperties* props);
+    // solver is active; the caller holds lock_refprop. False when the setup
+    // failed in this call: props then reads -1 and the operation returns.
+    bool activate(RefrigerantProperties* props);
     // The model codes REFPROP uses for component 1, by model type ("EOS",
     // "CP0", "TCX", "ETA", "MLT", "DL", "DV", "STN", "PS", "SBL").
     std::map<std::string, std::string> modelCodes();

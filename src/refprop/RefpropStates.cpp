@@ -34,19 +34,78 @@ void fill20(double* out, const std::vector<double>& from, int n) {
 
 }  // namespace
 
-void RefpropSolver::activate(RefrigerantProperties* r) {
-    if (this == ActiveRefpropSolver) return;
+namespace {
+
+// The solver whose setup failed in the calling thread's current call, and
+// the records the call has given up on since: the rest of the call gives -1
+// without calling the library, and each of these records computes
+// everything afresh on its next call.
+thread_local const RefpropSolver* failedSetup = nullptr;
+thread_local std::vector<RefrigerantProperties*> refusedRecords;
+
+// Every value a call can read from the record is -1; the critical block and
+// composition of a record of one substance (prepared when it was made) stay.
+void refuseRecord(RefrigerantProperties* r) {
+    invalidateCache_properties(r);
+    for (double* f : {&r->drhodp_hxi, &r->drhodh_pxi, &r->sigma, &r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l,
+                      &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v, &r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v,
+                      &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v, &r->eta_l, &r->eta_v, &r->lambda_l,
+                      &r->lambda_v, &r->M_l, &r->M_v, &r->M_vbubble, &r->M_ldew, &r->d_vbubble, &r->d_ldew,
+                      &r->d_bubble, &r->h_bubble, &r->p_bubble, &r->s_bubble, &r->T_bubble, &r->cp_bubble,
+                      &r->cv_bubble, &r->beta_bubble, &r->kappa_bubble, &r->w_bubble, &r->d_dew, &r->h_dew,
+                      &r->p_dew, &r->s_dew, &r->T_dew, &r->cp_dew, &r->cv_dew, &r->beta_dew, &r->kappa_dew,
+                      &r->w_dew})
+        *f = -1;
+    for (std::vector<double>* v : {&r->drhodxi_ph, &r->x_l, &r->x_v, &r->xi_l, &r->xi_v, &r->x_vbubble, &r->x_ldew,
+                                   &r->xi_vbubble, &r->xi_ldew})
+        std::fill(v->begin(), v->end(), -1.0);
+    if (r->nc > 1) {
+        for (double* f : {&r->dc, &r->hc, &r->sc, &r->cpc, &r->cvc, &r->betac, &r->kappac, &r->lambdac, &r->etac,
+                          &r->sigmac, &r->T_cct, &r->Tc, &r->p_cct, &r->pc, &r->M})
+            *f = -1;
+        std::fill(r->x.begin(), r->x.end(), -1.0);
+    }
+    if (std::find(refusedRecords.begin(), refusedRecords.end(), r) == refusedRecords.end())
+        refusedRecords.push_back(r);
+}
+
+}  // namespace
+
+void RefpropSolver::enterSolver() {
+    failedSetup = nullptr;
+    refusedRecords.clear();
+}
+
+void RefpropSolver::leaveSolver() {
+    for (RefrigerantProperties* r : refusedRecords) r->validityLevel = 0;
+    refusedRecords.clear();
+    failedSetup = nullptr;
+}
+
+bool RefpropSolver::activate(RefrigerantProperties* r) {
+    if (failedSetup == this) {
+        refuseRecord(r);
+        return false;
+    }
+    if (this == ActiveRefpropSolver) return true;
     // A mixture record whose composition the framework has set keeps its
     // own mole fractions and molar mass across the setup.
     const bool keep = r->nc > 1 && r->validityLevel > 0;
     const std::vector<double> x = r->x;
     const double M = r->M;
-    setupDynamicMixture(r);
+    if (!setupDynamicMixture(r)) {
+        // The library is set up for no one now; the next call tries again.
+        ActiveRefpropSolver = nullptr;
+        failedSetup = this;
+        refuseRecord(r);
+        return false;
+    }
     ActiveRefpropSolver = this;
     if (keep) {
         r->x = x;
         r->M = M;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- critical point
@@ -104,25 +163,42 @@ void RefpropSolver::criticalCore(RefrigerantProperties* r, const char* context, 
 
 void RefpropSolver::prepareProperties(RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
     const char* context = "RefpropSolver::prepareProperties";
-    if (r->computeTransportProperties && !transportPropertiesAvailable)
-        r->error_Class(context, "Transport properties are not available for %s.\n", mediumName.c_str());
-    if (r->nc == 1) {
-        double wmix = 0;
-        if (hybridMode) {
-            copyTableCriticalData(r);
+    if (activate(r)) {
+        if (r->computeTransportProperties && !transportPropertiesAvailable)
+            r->error_Class(context, "Transport properties are not available for %s.\n", mediumName.c_str());
+        if (r->nc == 1) {
+            double wmix = 0;
+            if (hybridMode) {
+                copyTableCriticalData(r);
+                REFPROP_ROUTINE(RefpropEntryPoints, XMOLEdll)(massFractions, r->x.data(), &wmix);
+                r->M = RefpropUnits::kgPerMol(wmix);
+                return;
+            }
+            if (nc == 1) {
+                r->xi[0] = 1;
+                r->x[0] = 1;
+            }
             REFPROP_ROUTINE(RefpropEntryPoints, XMOLEdll)(massFractions, r->x.data(), &wmix);
             r->M = RefpropUnits::kgPerMol(wmix);
-            return;
+            criticalCore(r, context, true);
         }
-        if (nc == 1) {
-            r->xi[0] = 1;
-            r->x[0] = 1;
-        }
-        REFPROP_ROUTINE(RefpropEntryPoints, XMOLEdll)(massFractions, r->x.data(), &wmix);
-        r->M = RefpropUnits::kgPerMol(wmix);
-        criticalCore(r, context, true);
+    } else {
+        // Without the library a new record of one substance takes what the
+        // default record was prepared with (the same fluid and composition),
+        // so that it works once the library is set up again.
+        const RefrigerantProperties* from = defaultProperties;
+        if (r == from || r->nc != 1 || !from || from->nc != 1) return;
+        r->xi = from->xi;
+        r->x = from->x;
+        r->M = from->M;
+        for (double RefrigerantProperties::*f :
+             {&RefrigerantProperties::T_cct, &RefrigerantProperties::Tc, &RefrigerantProperties::p_cct,
+              &RefrigerantProperties::pc, &RefrigerantProperties::dc, &RefrigerantProperties::hc,
+              &RefrigerantProperties::sc, &RefrigerantProperties::cpc, &RefrigerantProperties::cvc,
+              &RefrigerantProperties::betac, &RefrigerantProperties::kappac, &RefrigerantProperties::lambdac,
+              &RefrigerantProperties::etac, &RefrigerantProperties::sigmac})
+            r->*f = from->*f;
     }
     if (!(r->computeTransportProperties && transportPropertiesAvailable)) {
         for (double* v : {&r->eta_l, &r->eta_v, &r->lambda_l, &r->lambda_v, &r->lambda, &r->eta, &r->sigma,
@@ -145,7 +221,7 @@ void RefpropSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperti
 void RefpropSolver::criticalPointOfComposition(RefrigerantProperties* r, const char* context) {
     if (r->nc == 1) return;
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     double z[REFPROP_MAX_COMPONENTS], wmix = 0;
     fill20(z, r->xi, std::min(r->nc, nc));
     REFPROP_ROUTINE(RefpropEntryPoints, XMOLEdll)(z, r->x.data(), &wmix);
@@ -155,7 +231,7 @@ void RefpropSolver::criticalPointOfComposition(RefrigerantProperties* r, const c
 
 double RefpropSolver::M_xi(const double* xi, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return -1;
     double wmix = 0;
     if (r->nc < 2) {
         REFPROP_ROUTINE(RefpropEntryPoints, WMOLdll)(r->x.data(), &wmix);
@@ -192,7 +268,7 @@ void RefpropSolver::computeSaturationProperties_pxi(double p, const double*, Ref
 
 void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     auto& t = RefpropEntryPoints;
     const char* context =
         byT ? "RefpropSolver::computeSaturationProperties_Txi" : "RefpropSolver::computeSaturationProperties_pxi";
@@ -395,7 +471,7 @@ void RefpropSolver::completeState(RefrigerantProperties* r, double T, double D, 
 
 void RefpropSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     r->d = d;
     r->T = T;
     r->q = xOnePhase_dTxi(r);
@@ -404,7 +480,7 @@ void RefpropSolver::compute1PProperties_dTxi(double d, double T, const double*, 
 
 void RefpropSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     auto& t = RefpropEntryPoints;
     const RefpropUnits u{r->M};
     if (std::fabs(r->p - p) / p > 0.03 || std::fabs(r->h - h) > 50000)
@@ -417,8 +493,10 @@ void RefpropSolver::compute1PProperties_phxi(double p, double h, const double*, 
     if (r->d_v < r->d && r->d < r->d_l) D = -1;
     LibraryStatus st;
     double* x = r->x.data();
-    REFPROP_ROUTINE(t, PHFL1Qrndll)(&P, &H, x, &kph, &T, &D, &st.ierr, st.herr, REFPROP_MESSAGE_LENGTH);
-    if (st.ierr != 0) {
+    // PHFL1Qrndll is optional: a library without it starts with PHFL1dll.
+    RefpropFunction_PHFL1Qrndll* const firstFlash = REFPROP_ROUTINE(t, PHFL1Qrndll);
+    if (firstFlash) firstFlash(&P, &H, x, &kph, &T, &D, &st.ierr, st.herr, REFPROP_MESSAGE_LENGTH);
+    if (!firstFlash || st.ierr != 0) {
         st.clear();
         T = T0;
         D = u.molPerL(r->d);
@@ -481,7 +559,7 @@ void RefpropSolver::densityDerivative_ph(RefrigerantProperties* r, double p, dou
 
 void RefpropSolver::compute1PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     auto& t = RefpropEntryPoints;
     const RefpropUnits u{r->M};
     if (std::fabs(r->p - p) / p > 0.05 || std::fabs(r->s - s) > 100)
@@ -514,7 +592,7 @@ void RefpropSolver::compute1PProperties_psxi(double p, double s, const double*, 
 
 void RefpropSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     const RefpropUnits u{r->M};
     r->p = p;
     r->T = T;
@@ -546,7 +624,7 @@ void RefpropSolver::compute1PProperties_Tsxi(double T, double s, const double*, 
 
 void RefpropSolver::temperatureFlash(double T, double value, bool entropy, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     const RefpropUnits u{r->M};
     r->T = T;
     (entropy ? r->s : r->h) = value;
@@ -575,7 +653,7 @@ void RefpropSolver::temperatureFlash(double T, double value, bool entropy, Refri
 
 void RefpropSolver::compute1PProperties_pdxi(double p, double d, const double*, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     const RefpropUnits u{r->M};
     if (std::fabs(r->p - p) / p > 0.03 || std::fabs(r->d - d) / std::max(d, 1e-5) > 0.01)
         r->T = d > r->d_bubble ? r->T_bubble : r->T_dew;
@@ -600,7 +678,7 @@ void RefpropSolver::compute1PProperties_pdxi(double p, double d, const double*, 
 
 void RefpropSolver::computeTransportProperties(RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     auto& t = RefpropEntryPoints;
     const char* context = "RefpropSolver::computeTransportProperties";
     if (!r->computeTransportProperties || !transportPropertiesAvailable) {

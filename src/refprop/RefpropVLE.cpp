@@ -107,7 +107,7 @@ void copyComposition(std::vector<double>& to, const std::vector<double>& from, i
 
 void RefpropSolver::vleState(int member, double a, double b, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     const VLEMember& m = kMembers[member];
     const ::Vedur::RefpropEntryPoints& t = RefpropEntryPoints;
     const int n = std::min(nc, REFPROP_MAX_COMPONENTS);
@@ -336,7 +336,7 @@ void RefpropSolver::phaseSplit(int member, double a, double b, const double* xi,
 
 void RefpropSolver::twoPhaseState(int member, double a, double b, const double* xi, RefrigerantProperties* r) {
     RefpropLock lock;
-    activate(r);
+    if (!activate(r)) return;
     const bool singleSubstanceOfMixture = r->nc == 1 && nc > 1 && vleFromTwoPhaseEnabled;
     if (singleSubstanceOfMixture && !interpolateTwoPhaseProperties) {
         // The phase split from REFPROP's flash instead of the saturation states.

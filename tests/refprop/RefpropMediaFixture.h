@@ -53,6 +53,13 @@ protected:
         return dynamic_cast<RefpropSolver*>(record(object)->vleFluidSolver());
     }
     std::string folder() const { return dir.path() + "/Refprop"; }
+    // The file list SETUP gets for files of the REFPROP folder: full paths,
+    // each followed by "|".
+    std::string setupList(std::initializer_list<const char*> files) const {
+        std::string list;
+        for (const char* file : files) list += folder() + "/" + file + "|";
+        return list;
+    }
 
     // First in, last out: no solver of an earlier test (bound to that test's
     // copy of the stand-in) answers for a name here, and none outlives the test.

@@ -15,7 +15,10 @@
 
 namespace zelmo_test {
 
-// Folder of a build of the stand-in ("full" or "notrnprp").
+// Folder of a build of the stand-in: "full", "notrnprp" (lacks TRNPRPdll),
+// "noqrn" (lacks PHFL1Qrndll), "lowerunderscore" (setupdll_), "upper"
+// (SETUPDLL), "lowernotrnprp" (setupdll, no TRNPRPdll in any spelling),
+// "setupfails" (SETUPdll always fails).
 inline std::string standInFolder(const char* variant) { return std::string(REFPROP_STANDIN_DIR) + "/" + variant; }
 inline std::string standInFile(const char* variant) { return standInFolder(variant) + "/librefprop.so"; }
 
@@ -25,11 +28,14 @@ inline bool standInOnSearchPath() {
     return path && std::strstr(path, REFPROP_STANDIN_DIR);
 }
 
-// "<dir>/Refprop/linux64/librefprop.so", copied from a build of the stand-in.
-inline std::string installStandIn(const TempDir& dir, const char* variant) {
+// "<dir>/Refprop/linux64/librefprop.so", copied from a build of the stand-in,
+// with the mixing-parameter file "<dir>/Refprop/HMX.BNC" (unless mixingFile
+// is false).
+inline std::string installStandIn(const TempDir& dir, const char* variant, bool mixingFile = true) {
     const std::string folder = dir.makeDir("Refprop/linux64");
     std::filesystem::copy_file(standInFile(variant), folder + "/librefprop.so",
                                std::filesystem::copy_options::overwrite_existing);
+    if (mixingFile && !std::filesystem::exists(dir.path() + "/Refprop/HMX.BNC")) dir.writeFile("Refprop/HMX.BNC", "");
     return folder + "/librefprop.so";
 }
 
@@ -53,7 +59,10 @@ public:
         lastArguments = hook<const char* (*)(const char*)>("RefpropStandIn_lastArguments");
         setModel = hook<void (*)(int, const char*, const char*)>("RefpropStandIn_setModel");
         componentCount = hook<int (*)()>("RefpropStandIn_componentCount");
+        takeCallSequence = hook<const char* (*)()>("RefpropStandIn_takeCallSequence");
         if (reset) reset();
+        for (const char* file : {"R134A.FLD", "PROPANE.FLD", "ISOBUTAN.FLD", "NOTCX.FLD", "R404A.PPF", "HMX.BNC"})
+            files_.writeFile(file, "");
     }
     ~StandIn() {
         if (handle_) dlclose(handle_);
@@ -61,11 +70,20 @@ public:
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
-    // SETUP with a file list ("R134A.FLD|" or "PROPANE.FLD|ISOBUTAN.FLD|"); the ierr.
+    // SETUP with a list of files of the helper's folder ("R134A.FLD|" or
+    // "PROPANE.FLD|ISOBUTAN.FLD|"), which holds one for each named fluid of
+    // the stand-in and HMX.BNC, passed as full paths; the ierr.
     int setup(int nc, const std::string& files) {
+        std::string list;
+        for (size_t start = 0, end; (end = files.find('|', start)) != std::string::npos; start = end + 1)
+            list += files_.path() + "/" + files.substr(start, end - start) + "|";
+        return setupAsGiven(nc, list, files_.path() + "/HMX.BNC");
+    }
+    // SETUP with the file list and mixing file as given; the ierr.
+    int setupAsGiven(int nc, const std::string& files, const std::string& mixingFile) {
         char list[10001] = {}, mixing[256] = {}, reference[4] = {}, herr[256] = {};
         std::strncpy(list, files.c_str(), 10000);
-        std::strcpy(mixing, "hmx.bnc");
+        std::strncpy(mixing, mixingFile.c_str(), 255);
         std::strcpy(reference, "DEF");
         int ierr = 0;
         REFPROP_ROUTINE(table, SETUPdll)(&nc, list, mixing, reference, &ierr, herr, 10000, 255, 3, 255);
@@ -79,6 +97,7 @@ public:
     const char* (*lastArguments)(const char*) = nullptr;
     void (*setModel)(int, const char*, const char*) = nullptr;
     int (*componentCount)() = nullptr;
+    const char* (*takeCallSequence)() = nullptr;
 
 private:
     template <class F>
@@ -88,6 +107,7 @@ private:
         return reinterpret_cast<F>(symbol);
     }
     void* handle_ = nullptr;
+    TempDir files_;
 };
 
 }  // namespace zelmo_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,11 +64,18 @@ TEST(RefpropEntryTable, NamesAndOrder) {
     for (int i = 0; i < REFPROP_ENTRY_COUNT; ++i) EXPECT_EQ(refpropEntryNames[i], expected[i]) << i;
     EXPECT_STREQ(refpropEntryNames[static_cast<int>(RefpropRoutine::SATTdll)], "SATTdll");
 
-    std::vector<std::string> used(refpropUsedRoutineNames, refpropUsedRoutineNames + refpropUsedRoutineCount);
+    std::vector<std::string> used, optional;
+    for (int i = 0; i < refpropUsedRoutineCount; ++i) {
+        const RefpropUsedRoutine& r = refpropUsedRoutines[i];
+        used.push_back(r.name);
+        EXPECT_STREQ(refpropEntryNames[static_cast<int>(r.routine)], r.name);
+        if (!r.required) optional.push_back(r.name);
+    }
     std::vector<std::string> expectedUsed = words(EXPECTED_USED);
     std::sort(used.begin(), used.end());
     std::sort(expectedUsed.begin(), expectedUsed.end());
     EXPECT_EQ(used, expectedUsed);
+    EXPECT_EQ(optional, std::vector<std::string>{"PHFL1Qrndll"});
 }
 
 TEST(RefpropLibrary, LoadsFromTheDataPathAndBindsTheCalledRoutines) {
@@ -100,7 +108,10 @@ TEST(RefpropLibrary, LoadsFromTheDataPathAndBindsTheCalledRoutines) {
     EXPECT_EQ(second, handle);
     RefpropEntryPoints other;
     loadDll(second, other);
-    char files[10001] = "R134A.FLD|", mixing[256] = "hmx.bnc", reference[4] = "DEF", herr[256] = {};
+    const std::string fluid = dir.writeFile("Refprop/R134A.FLD", "") + "|";
+    char files[10001] = {}, mixing[256] = {}, reference[4] = "DEF", herr[256] = {};
+    std::strncpy(files, fluid.c_str(), 10000);
+    std::strncpy(mixing, (dir.path() + "/Refprop/HMX.BNC").c_str(), 255);
     int nc = 1, ierr = -1;
     REFPROP_ROUTINE(table, SETUPdll)(&nc, files, mixing, reference, &ierr, herr, 10000, 255, 3, 255);
     ASSERT_EQ(ierr, 0) << herr;
@@ -124,7 +135,7 @@ TEST(RefpropLibrary, ReportsTheRoutinesALibraryLacks) {
     unloadDll(nullptr, handle);
 
     RefpropEntryPoints empty;
-    EXPECT_EQ(missingRefpropRoutines(empty).size(), 36u);
+    EXPECT_EQ(missingRefpropRoutines(empty).size(), 35u);  // all but the optional PHFL1Qrndll
     EXPECT_EQ(missingRefpropRoutines(empty).front(), "SETUPdll");  // in the order of the table
 }
 
@@ -146,7 +157,7 @@ TEST(RefpropLibrary, NoLibraryAnywhereGivesANullHandleAndAnEmptyTable) {
     table.entries[0] = &table;  // filled anew
     loadDll(nullptr, table);
     for (void* entry : table.entries) EXPECT_EQ(entry, nullptr);
-    EXPECT_EQ(missingRefpropRoutines(table).size(), 36u);
+    EXPECT_EQ(missingRefpropRoutines(table).size(), 35u);
     dlclose(global);
 
     // Without a data path the configured folder is empty.

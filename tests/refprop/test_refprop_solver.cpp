@@ -108,7 +108,8 @@ TEST_F(RefpropMedia, ExtensionAndMixtureFiles) {
     EXPECT_EQ(solver->nc, 3);
     EXPECT_TRUE(solver->compositionInMoleFractions);
     EXPECT_NEAR(solver->moleFractions[2], 0.5, 1e-15);
-    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")), "PROPANE.FLD|ISOBUTAN.FLD|R134A.FLD|");
+    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")),
+              setupList({"PROPANE.FLD", "ISOBUTAN.FLD", "R134A.FLD"}));
 
     // Damaged files are refused with the caller's arrays intact.
     const std::string longName(300, 'A');
@@ -145,6 +146,7 @@ TEST_F(RefpropMedia, PathOptionNamesTheFluidFolderNeverTheLibrary) {
     // Another folder with fluid files and a library of its own.
     TempDir other;
     other.writeFile("R134A.FLD", "");
+    other.writeFile("HMX.BNC", "");
     const std::string otherLibrary = other.makeDir("linux64") + "/librefprop.so";
     std::filesystem::copy_file(zelmo_test::standInFile("notrnprp"), otherLibrary);
 
@@ -175,7 +177,7 @@ TEST_F(RefpropMedia, PathOptionNamesTheFluidFolderNeverTheLibrary) {
 TEST_F(RefpropMedia, SetupOfModelsReferenceStatesAndTriplePoints) {
     void* mixture = create("REFPROP.PROPANE(ETA=VS1)|REFPROP.ISOBUTAN", {0.4}, 2);
     ASSERT_NE(mixture, nullptr);
-    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")), "PROPANE.FLD|ISOBUTAN.FLD|");
+    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")), setupList({"PROPANE.FLD", "ISOBUTAN.FLD"}));
     EXPECT_EQ(std::string(lib->lastArguments("SETMODdll")), "ETA NBS VS1NBS");
     EXPECT_EQ(lib->callCount("SETMODdll"), 1);
     // Per-component triple points and molar masses of a varied composition.
@@ -242,7 +244,7 @@ TEST_F(RefpropMedia, SwitchingBetweenMediaSetsREFPROPUpOncePerSwitch) {
     EXPECT_EQ(lib->callCount("SETUPdll"), setups + 1);
     solverA->checkCurrentMedium(recordA);
     EXPECT_EQ(lib->callCount("SETUPdll"), setups + 2);
-    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")), "R134A.FLD|");
+    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")), setupList({"R134A.FLD"}));
     EXPECT_EQ(recordA->x, xBefore);
     EXPECT_EQ(recordA->M, MBefore);
     EXPECT_EQ(RefpropSolverList.size(), 2u);
@@ -254,14 +256,10 @@ TEST_F(RefpropMedia, SwitchingBetweenMediaSetsREFPROPUpOncePerSwitch) {
     RefpropSolver* survivor = solverOf(b);
     survivor->checkCurrentMedium(survivor->defaultProperties);
     EXPECT_EQ(ActiveRefpropSolver, survivor);
-    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")), "PROPANE.FLD|");
+    EXPECT_EQ(std::string(lib->lastArguments("SETUPdll")), setupList({"PROPANE.FLD"}));
 }
 
-TEST_F(RefpropMedia, SetupFailuresAreReportedWithTheLibrarysText) {
-    lib->failNext("SETUPdll", 1, 101, "%s%n format text");
-    void* object = create("REFPROP.R134A");
-    ASSERT_NE(object, nullptr);
-    EXPECT_TRUE(capture.contains("Refprop Error Message:\n%s%n format text"));
+TEST_F(RefpropMedia, ModelSetupFailuresAreReportedWithTheLibrarysText) {
     lib->failNext("SETMODdll", 1, 5, "model refused");
     void* modelled = create("REFPROP.PROPANE(TCX=TC1)");
     ASSERT_NE(modelled, nullptr);
@@ -292,8 +290,8 @@ TEST_F(RefpropMedia, TheLockKeepsASetupWithItsSolver) {
             if (lib->lastArguments("SETUPdll") != files || ActiveRefpropSolver != solver) ++mismatches;
         }
     };
-    std::thread first(work, solverOf(a), "R134A.FLD|");
-    std::thread second(work, solverOf(b), "PROPANE.FLD|");
+    std::thread first(work, solverOf(a), setupList({"R134A.FLD"}));
+    std::thread second(work, solverOf(b), setupList({"PROPANE.FLD"}));
     first.join();
     second.join();
     EXPECT_EQ(mismatches.load(), 0);

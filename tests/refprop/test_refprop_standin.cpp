@@ -366,18 +366,39 @@ TEST_F(StandInTest, InjectedFailuresKeepTheOutputs) {
 
     lib.failNext("SETUPdll", 1, 101, "no file");
     EXPECT_EQ(lib.setup(1, "PROPANE.FLD|"), 101);
-    EXPECT_EQ(std::string(lib.lastArguments("SETUPdll")), "PROPANE.FLD|");
+    EXPECT_EQ(lib.setup(1, "PROPANE.FLD|"), 0);
 
-    // An unknown fluid without a file fails; an existing file is a default fluid.
+    // Names relative to the folder of SETPATH. Every fluid file and the
+    // mixing file must exist; an unknown fluid's file is a default fluid. A
+    // failed setup leaves no fluid and a blank-padded message.
     zelmo_test::TempDir dir;
     char path[256] = {};
     std::strncpy(path, dir.path().c_str(), 255);
     REFPROP_ROUTINE(lib.table, SETPATHdll)(path, 255);
-    EXPECT_EQ(lib.setup(1, "MYFLUID.FLD|"), 101);
+    const auto setupFails = [&](const std::string& files, const std::string& message) {
+        int nc = 1, ierr = 0;
+        char list[10001] = {}, mixing[256] = "HMX.BNC", reference[4] = "DEF";
+        std::strncpy(list, files.c_str(), 10000);
+        REFPROP_ROUTINE(lib.table, SETUPdll)(&nc, list, mixing, reference, &ierr, herr, 10000, 255, 3, 255);
+        EXPECT_EQ(ierr, 101) << files;
+        EXPECT_EQ(std::string(herr, 255), message + std::string(255 - message.size(), ' ')) << files;
+        EXPECT_EQ(lib.componentCount(), 0);
+    };
+    setupFails("MYFLUID.FLD|", "[SETUP error 101] cannot open the fluid file MYFLUID.FLD");
     dir.writeFile("MYFLUID.FLD", "");
-    EXPECT_EQ(lib.setup(1, "MYFLUID.FLD|"), 0);
-    EXPECT_EQ(lib.setup(2, "MYFLUID.FLD|R134A.FLD|"), 0);
+    setupFails("MYFLUID.FLD|", "[SETUP error 117] cannot open the mixing-parameter file HMX.BNC");
+    dir.writeFile("HMX.BNC", "");
+    EXPECT_EQ(lib.setupAsGiven(1, "MYFLUID.FLD|", "HMX.BNC"), 0);
+    EXPECT_EQ(std::string(lib.lastArguments("SETUPdll")), "MYFLUID.FLD|");
+    EXPECT_EQ(std::string(lib.lastArguments("SETUPdll/mixing")), "HMX.BNC DEF");
+    dir.writeFile("R134A.FLD", "");
+    EXPECT_EQ(lib.setupAsGiven(2, "MYFLUID.FLD|" + dir.path() + "/R134A.FLD|", dir.path() + "/HMX.BNC"), 0);
     EXPECT_EQ(lib.componentCount(), 2);
+    double wmm = 0, scratch[10];
+    int second = 2;
+    REFPROP_ROUTINE(lib.table, INFOdll)(&second, &wmm, scratch, scratch + 1, scratch + 2, scratch + 3, scratch + 4,
+                                        scratch + 5, scratch + 6, scratch + 7, scratch + 8);
+    EXPECT_EQ(wmm, 102.032);  // R134A by its file name
 
     // GETMOD: the fluid without a conductivity model answers "NUL"; the
     // answers can be set.

@@ -221,7 +221,7 @@ bool FLDParseBlockHeader(const FLDLines& block, PropertyModelInfo& m) {
 
 void parseFLD(std::string fileName, std::map<std::string, std::string> models, VLEFluidInfoStruct& info,
               std::string* json, std::string mediumName, std::string directory,
-              const CallbackFunctions* callbacks) {
+              const CallbackFunctions* callbacks, const std::string& filePath) {
     // 1. and 2.: the fluid's name and the fixed texts.
     const std::string fluidName = FLDFluidName(fileName, mediumName);
     copyInfoText(info.ModelName, "Vedur Interface to Refprop 9.11");
@@ -271,7 +271,7 @@ void parseFLD(std::string fileName, std::map<std::string, std::string> models, V
     text("SafetyGroup", info.SafetyGroup, sizeof info.SafetyGroup, "!Sa");
     header[firstNumber + 9].linkedEntry = &header[firstNumber + 9];  // the reference-state table
 
-    std::ifstream file(directory + "/" + fileName, std::ios::binary);
+    std::ifstream file(filePath.empty() ? directory + "/" + fileName : filePath, std::ios::binary);
     FLDLines headerLines;
     {
         std::string line;

@@ -56,7 +56,8 @@ void FillVectorWithGeneralModelHeader(std::vector<FLDEntryPointer>& entries,
 void FillVectorWithEmptyGeneralModelHeader(std::vector<FLDEntryPointer>& entries, bool withBaseModel,
                                            const char* baseModel);
 
-// Reads directory/fileName and fills the information record: identification
+// Reads directory/fileName (filePath instead, when it is given, e.g. the file
+// a REFPROP installation keeps under another case) and fills the information record: identification
 // data of the header in SI units (molar mass kg/mol, critical pressure Pa,
 // critical density kg/m3, heating value J/kg), the descriptions and blocks of
 // the models chosen by the model codes in models (keys "EOS", "TCX", "ETA",
@@ -69,7 +70,8 @@ void FillVectorWithEmptyGeneralModelHeader(std::vector<FLDEntryPointer>& entries
 // of the file; it keeps its content when no document can be made. Messages
 // go to the callbacks (level 1, "parseFLD").
 void parseFLD(std::string fileName, std::map<std::string, std::string> models, VLEFluidInfoStruct& info,
-              std::string* json, std::string mediumName, std::string directory, const CallbackFunctions* callbacks);
+              std::string* json, std::string mediumName, std::string directory, const CallbackFunctions* callbacks,
+              const std::string& filePath = std::string());
 
 // The text that the parse writes as "fluidName": mediumName, or fileName
 // without its extension when mediumName is empty, without blanks.

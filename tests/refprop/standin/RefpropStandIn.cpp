@@ -14,9 +14,12 @@
 // exactly at ps(T); a mixture follows from equal chemical potentials
 // (Raoult's law with a Poynting factor).
 //
-// Fluids: the named fluids below; any other existing ".FLD" or ".PPF" file is
-// a default fluid of that kind. Test hooks (RefpropStandIn_*) reset the
-// state, inject failures, count calls, log arguments and set GETMOD answers.
+// Fluids: the named fluids below; any other ".FLD" or ".PPF" file is a
+// default fluid of that kind. SETUP fails unless every fluid file and the
+// mixing-parameter file it is given exist (full paths, or names in the folder
+// given by SETPATH). Messages are blank-padded to the buffer's length. Test
+// hooks (RefpropStandIn_*) reset the state, inject failures, count and list
+// calls, log arguments and set GETMOD answers.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -74,6 +77,7 @@ struct State {
     std::vector<Fluid> fluids;
     std::string path;
     std::map<std::string, int> calls;
+    std::string sequence;  // routine names in the order of the calls
     std::map<std::string, std::string> log;
     std::map<std::string, Failure> failures;
     std::map<std::string, std::string> models;  // "<icomp>/<type>" -> model
@@ -107,7 +111,10 @@ std::string number(double v) {
 }
 
 // Every routine starts with enter(name) and ends with leave(name, ierr, herr).
-void enter(const char* name) { ++state().calls[name]; }
+void enter(const char* name) {
+    ++state().calls[name];
+    state().sequence += state().sequence.empty() ? name : std::string(" ") + name;
+}
 void leave(const char* name, int* ierr, char* herr, size_t herrLength) {
     auto it = state().failures.find(name);
     if (it == state().failures.end() || it->second.count <= 0) return;
@@ -115,9 +122,11 @@ void leave(const char* name, int* ierr, char* herr, size_t herrLength) {
     if (ierr) *ierr = it->second.ierr;
     put(herr, herrLength, it->second.herr);
 }
+// Messages come back padded with blanks to the buffer's length, as from a
+// Fortran library.
 void fail(int* ierr, char* herr, size_t herrLength, int code, const std::string& message) {
     if (ierr) *ierr = code;
-    put(herr, herrLength, message);
+    put(herr, herrLength, message + std::string(herrLength > message.size() ? herrLength - message.size() : 0, ' '));
 }
 void succeed(int* ierr, char* herr, size_t herrLength) {
     if (ierr) *ierr = 0;
@@ -561,48 +570,46 @@ STANDIN_EXPORT void SETUPdll(int* n, char* files, char* mixingFile, char* refere
                              size_t filesLength, size_t mixingFileLength, size_t referenceLength,
                              size_t herrLength) {
     enter("SETUPdll");
-    const std::string list = text(files, filesLength);
+    const std::string list = text(files, filesLength), mixing = text(mixingFile, mixingFileLength);
     state().log["SETUPdll"] = list;
-    state().log["SETUPdll/mixing"] = text(mixingFile, mixingFileLength) + " " + text(reference, referenceLength);
+    state().log["SETUPdll/mixing"] = mixing + " " + text(reference, referenceLength);
+    // Files are full paths or relative to the folder given by SETPATH.
+    const auto located = [](const std::string& file) { return file[0] == '/' ? file : state().path + "/" + file; };
     std::vector<Fluid> fluids;
     size_t start = 0;
-    bool ok = true;
     std::string message;
-    while (start < list.size() && ok) {
+#ifdef STANDIN_SETUP_FAILS
+    message = "[SETUP error 199] this build of the stand-in sets nothing up";
+#endif
+    while (start < list.size() && message.empty()) {
         size_t end = list.find('|', start);
         if (end == std::string::npos) end = list.size();
         const std::string entry = list.substr(start, end - start);
         start = end + 1;
         if (entry.empty()) continue;
-        const std::string base = upper(entry.substr(entry.find_last_of('/') == std::string::npos
-                                                        ? 0
-                                                        : entry.find_last_of('/') + 1));
+        const size_t slash = entry.find_last_of('/');
+        const std::string base = upper(entry.substr(slash == std::string::npos ? 0 : slash + 1));
+        if (!fileExists(located(entry)) || !(endsWith(base, ".FLD") || endsWith(base, ".PPF"))) {
+            message = "[SETUP error 101] cannot open the fluid file " + entry;
+            break;
+        }
         const Fluid* found = nullptr;
         for (const Fluid& f : NAMED)
             if (base == f.name || base == f.name + ".FLD") found = &f;
-        if (found) {
-            fluids.push_back(*found);
-            continue;
-        }
-        const std::string path = entry[0] == '/' ? entry : state().path + "/" + entry;
-        if ((endsWith(base, ".FLD") || endsWith(base, ".PPF")) && fileExists(path)) {
-            Fluid f = endsWith(base, ".PPF") ? DEFAULT_PPF : DEFAULT_FLD;
-            f.name = base;
-            fluids.push_back(f);
-            continue;
-        }
-        ok = false;
-        message = "[SETUP error 101] cannot open the fluid file " + entry;
+        Fluid f = found ? *found : endsWith(base, ".PPF") ? DEFAULT_PPF : DEFAULT_FLD;
+        if (!found) f.name = base;
+        fluids.push_back(f);
     }
-    if (ok && (fluids.empty() || fluids.size() > static_cast<size_t>(NC_MAX) || !n ||
-               *n != static_cast<int>(fluids.size()))) {
-        ok = false;
+    if (message.empty() && (mixing.empty() || !fileExists(located(mixing))))
+        message = "[SETUP error 117] cannot open the mixing-parameter file " + mixing;
+    if (message.empty() && (fluids.empty() || fluids.size() > static_cast<size_t>(NC_MAX) || !n ||
+                            *n != static_cast<int>(fluids.size())))
         message = "[SETUP error 102] the component count does not match the file list";
-    }
-    if (ok) {
+    if (message.empty()) {
         state().fluids = fluids;
         succeed(ierr, herr, herrLength);
     } else {
+        state().fluids.clear();
         fail(ierr, herr, herrLength, 101, message);
     }
     leave("SETUPdll", ierr, herr, herrLength);
@@ -1087,7 +1094,7 @@ STANDIN_EXPORT void SURTENdll(double* T, double* /*Dl*/, double* /*Dv*/, double*
 }
 
 // Each routine has the argument list the bridge declares.
-#define X(name, arguments) \
+#define X(name, kind, arguments) \
     static_assert(std::is_same<decltype(name), Vedur::RefpropFunction_##name>::value, #name);
 REFPROP_USED_ROUTINES(X)
 #undef X
@@ -1115,6 +1122,16 @@ STANDIN_EXPORT const char* RefpropStandIn_lastArguments(const char* routine) {
     static std::string copy;  // callers read it before the next call
     const auto it = state().log.find(routine);
     copy = it == state().log.end() ? std::string() : it->second;
+    return copy.c_str();
+}
+
+// The routines called since the last reset or since the sequence was last
+// taken, in the order of the calls and separated by blanks; taking it starts
+// a new sequence.
+STANDIN_EXPORT const char* RefpropStandIn_takeCallSequence() {
+    static std::string copy;  // callers read it before the next call
+    copy.swap(state().sequence);
+    state().sequence.clear();
     return copy.c_str();
 }
 
