@@ -460,7 +460,7 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
     // Newton with the analytic Jacobian (one evaluation of the model serves
     // the residuals and the Jacobian). It ends when the residuals are within
     // the tolerances of the Broyden settings or the next step would move T
-    // and d by less than 1e-11 of themselves; steps that leave positive T
+    // and d by less than 1e-12 of themselves; steps that leave positive T
     // and d or raise the residuals are halved. Broyden's search when Newton
     // fails.
     const double scale[2] = {enthalpy ? 1e-7 : 1e-9, 1e-10 * defaultPressureScale_};
@@ -499,7 +499,7 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
         const double cp = mixture->cp(v[1], v[2], x), beta = mixture->beta(v[1], v[2], x);
         const double kappa = mixture->kappa(v[1], v[2], x);
         if (!newtonStep(enthalpy, v[1], v[2], cp, beta, kappa, f, step)) break;
-        if (std::fabs(step[0]) <= 1e-12 * v[1] && std::fabs(step[1]) <= 1e-13 * v[2]) {
+        if (std::fabs(step[0]) <= 1e-12 * v[1] && std::fabs(step[1]) <= 1e-12 * v[2]) {
             converged = true;
             break;
         }
