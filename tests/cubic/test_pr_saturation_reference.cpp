@@ -99,9 +99,9 @@ void judge(const Medium& m, const Case& c, bool bubble, double T, int messages, 
 
 TEST(CubicSaturationReference, BubbleAndDewTemperaturesFlashesAndRoundTripsOfThreeBinaries) {
     MessageCapture capture;
-    const Mixture mixtures[] = {{"VDIWA2006.METHANE|VDIWA2006.ETHANE", 25},
-                                {"VDIWA2006.PROPANE|VDIWA2006.BUTANE", 25},
-                                {"VDIWA2006.CARBON DIOXIDE|VDIWA2006.METHANE", 25}};
+    const Mixture mixtures[] = {{"VDIWA2006.METHANE|VDIWA2006.ETHANE", 50},
+                                {"VDIWA2006.PROPANE|VDIWA2006.BUTANE", 50},
+                                {"VDIWA2006.CARBON DIOXIDE|VDIWA2006.METHANE", 50}};
     std::mt19937 random(91);
     for (const Mixture& mixture : mixtures) {
         const Medium m(mixture.name);
