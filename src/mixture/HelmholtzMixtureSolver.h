@@ -92,7 +92,10 @@ public:
     void JacobiMatrix_ph(void* data, double* x, double* f, double** J);
     void JacobiMatrix_ps(void* data, double* x, double* f, double** J);
     void InitializeBroyden();
+    // True (state -1) when the two-phase state's temperature search failed.
     bool withoutSplit(double p, RefrigerantProperties* r);
+    // Temperature of the two-phase state at p with the given h (enthalpy) or
+    // s between sat's bubble and dew temperatures; false with a message.
     bool twoPhaseTemperature(bool enthalpy, double p, double target, const RefrigerantProperties* sat, double* T,
                              RefrigerantProperties* r);
 
@@ -161,7 +164,9 @@ private:
     void trhoResiduals(bool enthalpy, void* data, const double* v, double* f);
     void trhoJacobian(bool enthalpy, void* data, const double* v, double** J);
     void finishOnePhase(RefrigerantProperties* record, const double* x);
-    // One Broyden solve from (T, d); true when converged at a positive state.
+    // The (T, d) search from (T, d): Newton with the model's Jacobian (from
+    // the last solved state without an evaluation), Broyden when Newton
+    // fails; true when converged at a positive state.
     bool solveTrho(double p, double y, const double* x, double* T, double* d);
     bool newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa, const double* f,
                     double* step) const;
