@@ -39,6 +39,11 @@ double temperature_pd(double p, double d, void* object) {
     r->vleFluidSolver()->setState_pdxi(p, d, nullptr, r);
     return r->T;
 }
+double pressure_Th(double T, double h, void* object) {
+    auto* r = static_cast<RefrigerantProperties*>(object);
+    r->vleFluidSolver()->setState_Thxi(T, h, nullptr, r);
+    return r->p;
+}
 double pressure_Ts(double T, double s, void* object) {
     auto* r = static_cast<RefrigerantProperties*>(object);
     r->vleFluidSolver()->setState_Tsxi(T, s, nullptr, r);
@@ -206,9 +211,13 @@ TEST_F(RefpropMedia, OnePhaseLiquidRoundTrips) {
         EXPECT_LT(rel(Vedur_VLEFluidObjectFunctions_temperature_psxi(pt.p, s, nullptr, object), pt.T), 1e-9);
         EXPECT_LT(rel(temperature_pd(pt.p, d, object), pt.T), 1e-9);
         EXPECT_LT(rel(Vedur_VLEFluidObjectFunctions_pressure_dTxi(d, pt.T, nullptr, object), pt.p), 1e-6);
-        // (T, h) of a compressed liquid is not checked here: the stand-in's
-        // THFLSH answers it with a pressure near the bubble pressure, which
-        // the record's state cache used to hide by serving the (p, T) state.
+        // (T, h) of a compressed liquid is ambiguous where the liquid's h rises
+        // with p: the two-phase state at T with a small quality has the same h.
+        // Either state is an answer; it must hold the given T and h.
+        const double pTh = pressure_Th(pt.T, h, object);
+        EXPECT_TRUE(rel(pTh, pt.p) < 1e-6 || (r->q > 0 && r->q < 1)) << pTh << " q=" << r->q;
+        EXPECT_LT(rel(r->h, h), 1e-9);  // THERM2's enthalpy at the flashed state
+        EXPECT_EQ(r->T, pt.T);
         EXPECT_LT(rel(pressure_Ts(pt.T, s, object), pt.p), 1e-6);
     }
 }
