@@ -159,12 +159,8 @@ void domeSteps(benchmark::State& state, Kind kind, Fluid fluid) {
     const size_t n = x.p.size();
     size_t k = 0;
     for (auto _ : state) {
-        const double p = x.p[k], h = x.h[k];
+        benchmark::DoNotOptimize(visitDomeState(o, x.p[k], x.h[k]));
         k = k + 1 == n ? 0 : k + 1;
-        const double T = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o);
-        const double d = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o);
-        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, o);
-        benchmark::DoNotOptimize(T + d + s);
     }
     state.counters["states"] = static_cast<double>(n);
     Vedur_VLEFluid_destroyExternalObject(o);

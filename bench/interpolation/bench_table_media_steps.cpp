@@ -19,7 +19,8 @@
 // and medium-specific pieces through the solvers' own operations (spline:
 // pressure and enthalpy cells, saturation enthalpies, all surfaces at a
 // point; linear: pressure row, triangle search, all tables at a point;
-// bicubic: saturation enthalpies).
+// bicubic: saturation enthalpies); fixed_g: case (g) with a fixed count of
+// states, for instruction counts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -292,6 +293,19 @@ void linearValues(benchmark::State& state, Fluid fluid) {
     finish(state, x);
 }
 
+// Case (g) with a fixed count of states (five rounds), for instruction
+// counts: callgrind --toggle-collect='*visitDomeState*' counts the states
+// alone.
+void fixedDome(benchmark::State& state, Kind kind, Fluid fluid) {
+    Probe x = probe(kind, fluid);
+    Cycle c = all(x);
+    for (auto _ : state) {
+        const size_t k = c.next();
+        benchmark::DoNotOptimize(visitDomeState(x.object, x.states->p[k], x.states->h[k]));
+    }
+    finish(state, x);
+}
+
 std::string mediumName(Kind kind, Fluid fluid) { return std::string(kindWord(kind)) + "_" + fluidWord(fluid); }
 
 // Registered at start-up, per step and medium.
@@ -307,6 +321,10 @@ const bool registered = [] {
             for (Fluid f : kFluids)
                 benchmark::RegisterBenchmark((std::string(step.first) + "/" + mediumName(k, f)).c_str(), step.second,
                                              k, f);
+    for (Kind k : kKinds)
+        for (Fluid f : kFluids)
+            benchmark::RegisterBenchmark(("fixed_g/" + mediumName(k, f)).c_str(), fixedDome, k, f)
+                ->Iterations(5 * 1200);
     using Piece = void (*)(benchmark::State&, Fluid);
     const std::pair<const char*, Piece> spline[] = {
         {"pressure_cell", splinePressureCell}, {"enthalpy_cell", splineEnthalpyCell}, {"values", splineValues}};
