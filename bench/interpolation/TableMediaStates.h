@@ -167,10 +167,9 @@ inline const StateList& domeStatesOf(Fluid fluid) {
     return at->second;
 }
 
-// One state of case (g): T, d and s by the three object functions. Not
-// inlined, so that instruction counts (callgrind --toggle-collect) can be
-// limited to it.
-__attribute__((noinline)) inline double visitDomeState(void* o, double p, double h) {
+// One state: T, d and s by the three object functions. Not inlined, so that
+// instruction counts (callgrind --toggle-collect) can be limited to it.
+__attribute__((noinline)) inline double visitState(void* o, double p, double h) {
     const double T = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o);
     const double d = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o);
     const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, o);

@@ -81,10 +81,7 @@ void objectSteps(benchmark::State& state, Region region, bool pressureSteps) {
     for (auto _ : state) {
         const double f = offset(i++);
         const double p = pressureSteps ? x.p * (1 + f) : x.p, h = x.h + f * std::abs(x.h);
-        const double T = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o);
-        const double d = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o);
-        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, o);
-        benchmark::DoNotOptimize(T + d + s);
+        benchmark::DoNotOptimize(visitState(o, p, h));
     }
     Vedur_VLEFluid_destroyExternalObject(o);
     Vedur_VLEFluid_destroyExternalObject(x.table);
@@ -159,7 +156,7 @@ void domeSteps(benchmark::State& state, Kind kind, Fluid fluid) {
     const size_t n = x.p.size();
     size_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(visitDomeState(o, x.p[k], x.h[k]));
+        benchmark::DoNotOptimize(visitState(o, x.p[k], x.h[k]));
         k = k + 1 == n ? 0 : k + 1;
     }
     state.counters["states"] = static_cast<double>(n);

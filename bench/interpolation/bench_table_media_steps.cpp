@@ -294,14 +294,14 @@ void linearValues(benchmark::State& state, Fluid fluid) {
 }
 
 // Case (g) with a fixed count of states (five rounds), for instruction
-// counts: callgrind --toggle-collect='*visitDomeState*' counts the states
+// counts: callgrind --toggle-collect='*visitState*' counts the states
 // alone.
 void fixedDome(benchmark::State& state, Kind kind, Fluid fluid) {
     Probe x = probe(kind, fluid);
     Cycle c = all(x);
     for (auto _ : state) {
         const size_t k = c.next();
-        benchmark::DoNotOptimize(visitDomeState(x.object, x.states->p[k], x.states->h[k]));
+        benchmark::DoNotOptimize(visitState(x.object, x.states->p[k], x.states->h[k]));
     }
     finish(state, x);
 }

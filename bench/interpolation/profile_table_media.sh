@@ -7,7 +7,7 @@
 #       the functions that take 0.5 % or more of the samples.
 #   profile_table_media.sh callgrind <build dir> [media...]
 #       instructions per state of case (g) per medium (callgrind, counted
-#       inside visitDomeState only): repeatable where wall times are not.
+#       inside visitState only): repeatable where wall times are not.
 #
 # media: spline_WATER, linear_CO2, bicubic_R134A, ... (default: all nine).
 # The build dir is a Release tree with ZELMO_BENCH=ON (build the targets
@@ -47,7 +47,7 @@ perf)
 callgrind)
     media=${*:-$all}
     for m in $media; do
-        valgrind --tool=callgrind --callgrind-out-file="$out/$m.callgrind" --toggle-collect='*visitDomeState*' \
+        valgrind --tool=callgrind --callgrind-out-file="$out/$m.callgrind" --toggle-collect='*visitState*' \
             "$bench/bench_table_media_steps" --benchmark_filter="fixed_g/$m/" >/dev/null 2>&1
         ir=$(callgrind_annotate "$out/$m.callgrind" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
         echo "$m: $ir instructions in 6000 states, $((ir / 6000)) per state"
