@@ -82,6 +82,19 @@ void FluidSolver::initialiseCommon() {
 
 FluidSolver::~FluidSolver() = default;
 
+void FluidSolver::noteConstructionProblem(std::string reason) {
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    constructionProblem_ = std::move(reason);
+}
+
+void FluidSolver::finishConstruction(bool usable, const char* fallback) {
+    constructionFailed_ = !usable;
+    if (usable)
+        constructionProblem_.clear();
+    else if (constructionProblem_.empty())
+        constructionProblem_ = fallback ? fallback : "its construction failed";
+}
+
 VLEFluidInfoStruct FluidSolver::getVLEFluidInfoStruct() { return emptyVLEFluidInfoStruct(); }
 
 RefrigerantProperties* FluidSolver::ConstructProperties(int uniqueID, int ncRecord) {

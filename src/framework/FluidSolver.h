@@ -128,6 +128,12 @@ public:
     // their last external object is destroyed.
     virtual bool deletedWithLastObject() const { return false; }
 
+    // A solver whose construction failed stays registered under its key, so
+    // that it is not built again on every request, but the registry serves
+    // nobody with it: every request gets a message with the reason.
+    bool constructionFailed() const { return constructionFailed_; }
+    const std::string& constructionFailure() const { return constructionProblem_; }
+
     // ------------------------------------------------------------ helpers for solver classes
     void copyMassFaction_xi(const double* xi, RefrigerantProperties* props) const;
     double xOnePhase_dTxi(const RefrigerantProperties* props) const;
@@ -216,8 +222,16 @@ protected:
     // Puts molar mass M and the solver's critical data (its *c_xi accessors)
     // into record r.
     void takeCriticalData(RefrigerantProperties* r, double M);
+    // Notes why a step of the construction failed (the last note counts; a
+    // trailing line end is dropped).
+    void noteConstructionProblem(std::string reason);
+    // Ends a construction: without a usable result the solver is failed, with
+    // the last note as reason, or fallback when nothing was noted.
+    void finishConstruction(bool usable, const char* fallback);
 
 private:
+    bool constructionFailed_ = false;
+    std::string constructionProblem_;
     std::atomic<bool> tripleDataMissingReported_{false};
     void initialiseCommon();
     static bool _useMutex;

@@ -293,7 +293,10 @@ LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi,
     std::lock_guard<LibraryMutex> guard(lock_solvermap);
     const ModelServices s = modelServices();
 
-    std::string key = mixtureKey("Liquid", mediumName, flags, nullptr, 0, 0);
+    // The caller's nc decides the composition mode (a concentration or a
+    // mixture fixed at creation, or one given by each call), so nc 1 and nc 2
+    // of one name are two models.
+    std::string key = mixtureKey("Liquid", mediumName, flags, nullptr, 0, nc);
     if (void* found = modelTableFind(key)) {
         LiquidModel* model = static_cast<LiquidModel*>(found);
         if (xiOut && s.liquidComposition) fillComposition(s.liquidComposition(model), xi, nc, xiOut, fixedOut);

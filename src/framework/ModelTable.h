@@ -81,10 +81,12 @@ unsigned modelTableGeneration();
 // message when none can be made.
 GasModel* getGasModel(const char* mediumName, int flags, const double* xi, int nc, int condensingIndex,
                       const CallbackFunctions* callbacks);
-// The shared liquid model of a medium name, built on first request; null after
-// a message when none can be made. When xiOut is given it receives a complete
-// composition of the model's component count (allocated with malloc, owned by
-// the caller); when fixedOut is given, whether the medium fixes it.
+// The shared liquid model of a medium name and the caller's nc (which decides
+// whether the composition is fixed or given by each call), built on first
+// request; null after a message when none can be made. When xiOut is given it
+// receives a complete composition of the model's component count (allocated
+// with malloc, owned by the caller); when fixedOut is given, whether the
+// medium fixes it.
 LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi, int nc, double** xiOut,
                             int* fixedOut, const CallbackFunctions* callbacks);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "framework/StringUtils.h"
@@ -39,11 +40,26 @@ void put(T* target, const T& value) {
     if (target) *target = value;
 }
 
+// Where ParseString reports a refused item, and keeps its text.
+struct Refusals {
+    const CallbackFunctions* callbacks;
+    std::string* text;
+};
+
 // Reports one refused item of ParseString and gives its result.
-int refuse(const CallbackFunctions* callbacks, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int refuse(const CallbackFunctions* callbacks, const char* format, ...) {
+int refuse(const Refusals& to, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int refuse(const Refusals& to, const char* format, ...) {
     va_list args;
     va_start(args, format);
+    if (to.text) {
+        va_list copy;
+        va_copy(copy, args);
+        char buffer[512];
+        std::vsnprintf(buffer, sizeof buffer, format, copy);
+        va_end(copy);
+        *to.text = buffer;
+    }
+    const CallbackFunctions* callbacks = to.callbacks;
     if (callbacks)
         vterrInstanceClassID_c(callbacks->messageFunction, callbacks->errorFunction, callbacks->errorLevelFunction, 1,
                                callbacks->instanceName, "ParseString", -2, format, args);
@@ -78,27 +94,46 @@ bool readRange(const std::string& value, Range& range) {
 
 // Range checks of a P (pressure) or H item in their order; returns the
 // refusal or 1.
-int checkRange(const Range& r, bool pressure, const CallbackFunctions* callbacks) {
+int checkRange(const Range& r, bool pressure, const Refusals& to) {
     const double lowest = pressure ? 0 : -1e7;
     const double highest = pressure ? 1e10 : 1e7;
     if (r.low < lowest)
-        return refuse(callbacks, pressure ? "low pressure = %s < 0\n" : "low enthalpy = %s < -1e7\n",
+        return refuse(to, pressure ? "low pressure = %s < 0\n" : "low enthalpy = %s < -1e7\n",
                       r.lowText.c_str());
     if (r.high < lowest)
-        return refuse(callbacks, pressure ? "high pressure = %s < 0\n" : "high enthalpy = %s < -1e7\n",
+        return refuse(to, pressure ? "high pressure = %s < 0\n" : "high enthalpy = %s < -1e7\n",
                       r.highText.c_str());
-    if (r.steps < 5) return refuse(callbacks, "number of steps = %s < 5\n", r.stepsText.c_str());
+    if (r.steps < 5) return refuse(to, "number of steps = %s < 5\n", r.stepsText.c_str());
     if (r.low > highest)
-        return refuse(callbacks, pressure ? "low pressure = %s > 1e10\n" : "low enthalpy = %s > 1e7\n",
+        return refuse(to, pressure ? "low pressure = %s > 1e10\n" : "low enthalpy = %s > 1e7\n",
                       r.lowText.c_str());
     if (r.high > highest)
-        return refuse(callbacks, pressure ? "high pressure = %s > 1e10\n" : "high enthalpy = %s > 1e7\n",
+        return refuse(to, pressure ? "high pressure = %s > 1e10\n" : "high enthalpy = %s > 1e7\n",
                       r.highText.c_str());
-    if (r.steps > 10000) return refuse(callbacks, "number of steps = %s > 10000\n", r.stepsText.c_str());
+    if (r.steps > 10000) return refuse(to, "number of steps = %s > 10000\n", r.stepsText.c_str());
     return 1;
 }
 
 }  // namespace
+
+const RecordOptionWord recordOptionWords[kRecordOptionWordCount] = {
+    {"COMPUTETRANSPORTPROPERTIES=FALSE", RecordSwitch::computeTransport, false, RecordsSet::both},
+    {"INTERPOLATETRANSPORTPROPERTIES=TRUE", RecordSwitch::interpolateTransport, true, RecordsSet::both},
+    {"INTERPOLATETRANSPORTPROPERTIES=FALSE", RecordSwitch::interpolateTransport, false, RecordsSet::registryRecord},
+    {"COMPUTESURFACETENSION=FALSE", RecordSwitch::computeSurfaceTension, false, RecordsSet::both},
+    {"SMOOTHDENSITY=TRUE", RecordSwitch::smoothDensity, true, RecordsSet::both},
+    {"DEACTIVATETWOPHASEREGION=TRUE", RecordSwitch::deactivateTwoPhase, true, RecordsSet::objects},
+};
+
+bool Gb_isGeneralOptionKey(const std::string& key) {
+    if (key == "VERBOSELEVEL" || key == "SPEEDOFSOUNDMODEL") return true;
+    for (const RecordOptionWord& w : recordOptionWords) {
+        const char* equals = std::strchr(w.item, '=');
+        if (key.size() == static_cast<size_t>(equals - w.item) && key.compare(0, key.size(), w.item, key.size()) == 0)
+            return true;
+    }
+    return false;
+}
 
 size_t Gb_readDecimal(const std::string& text, double& value) {
     return readNumber(text, value, std::chars_format::general);
@@ -118,7 +153,8 @@ bool Gb_numberBehindKey(const std::string& options, const char* key, double& val
 
 int ParseString(std::string options, double* pLow, double* pHigh, int* nP, double* hLow, double* hHigh, int* nH,
                 std::string* fileName, std::string* mediumName, int* nStepSat, int* sph, int* exportCode,
-                const CallbackFunctions* callbacks) {
+                const CallbackFunctions* callbacks, std::string* refusal) {
+    const Refusals refused{callbacks, refusal};
     removeWhiteSpace(options);
     const std::vector<std::string> items = splitStr(options, ',', 999);
     put(sph, 0);
@@ -132,27 +168,27 @@ int ParseString(std::string options, double* pLow, double* pHigh, int* nP, doubl
 
         if (key == "P" || key == "H") {
             Range range;
-            if (!readRange(value, range)) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            if (!readRange(value, range)) return refuse(refused, "could not parse %s\n", item.c_str());
             const bool pressure = key == "P";
             put(pressure ? pLow : hLow, range.low);
             put(pressure ? pHigh : hHigh, range.high);
             put(pressure ? nP : nH, range.steps);
-            const int result = checkRange(range, pressure, callbacks);
+            const int result = checkRange(range, pressure, refused);
             if (result != 1) return result;
         } else if (key == "NSTEPSAT") {
             int steps = 0;
             const size_t length = Gb_readDecimal(value, steps);
-            if (!length) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            if (!length) return refuse(refused, "could not parse %s\n", item.c_str());
             put(nStepSat, steps);
-            if (steps < 5) return refuse(callbacks, "nStepSat = %s < 5\n", value.substr(0, length).c_str());
+            if (steps < 5) return refuse(refused, "nStepSat = %s < 5\n", value.substr(0, length).c_str());
         } else if (key == "FILENAME") {
-            if (!hasValue) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            if (!hasValue) return refuse(refused, "could not parse %s\n", item.c_str());
             if (value[0] == '"')
                 put(fileName, value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string());
             else
                 put(fileName, value);
         } else if (key == "MEDIUMNAME") {
-            if (!hasValue) return refuse(callbacks, "could not parse %s\n", item.c_str());
+            if (!hasValue) return refuse(refused, "could not parse %s\n", item.c_str());
             put(mediumName, value);
         } else if (key == "SPH") {
             put(sph, 1);
@@ -160,8 +196,10 @@ int ParseString(std::string options, double* pLow, double* pHigh, int* nP, doubl
             // accepted, no effect
         } else if (key == "EXPORT_CODE") {
             put(exportCode, 1);
+        } else if (Gb_isGeneralOptionKey(key)) {
+            // read by the registry and the object creation
         } else {
-            return refuse(callbacks, "could not parse %s\n", item.c_str());
+            return refuse(refused, "could not parse %s\n", item.c_str());
         }
     }
     return 1;

@@ -9,16 +9,36 @@
 
 #include "framework/Messages.h"
 
+// The general option words of a VLE medium name, which every medium accepts
+// beside its own: the record switches below (applied by the registry to the
+// shared record and by the object creation to each object),
+// SPEEDOFSOUNDMODEL=... and VERBOSELEVEL=<mask>.
+enum class RecordSwitch { computeTransport, interpolateTransport, computeSurfaceTension, smoothDensity,
+                          deactivateTwoPhase };
+// Which records a word sets: the registry's shared record, each object's.
+enum class RecordsSet { both, registryRecord, objects };
+struct RecordOptionWord {
+    const char* item;  // the whole option item, found anywhere in the options
+    RecordSwitch target;
+    bool value;
+    RecordsSet records;
+};
+constexpr int kRecordOptionWordCount = 6;
+extern const RecordOptionWord recordOptionWords[kRecordOptionWordCount];
+// True when key (the text before '=') is one of the general option words.
+bool Gb_isGeneralOptionKey(const std::string& key);
+
 // Grammar of the linear and bicubic table solvers: comma-separated items
 // P=[low:high:steps], H=[low:high:steps], NSTEPSAT=n, FILENAME=text or
-// "text", MEDIUMNAME=text, SPH, ID=any, EXPORT_CODE. Each item writes its
-// outputs at once (null outputs are skipped); *sph and *exportCode start at 0.
-// Returns 1 when every item was understood, -1 after reporting the first
-// refused item (unknown key, missing or unreadable value, range check)
-// through the callbacks under the function name "ParseString".
+// "text", MEDIUMNAME=text, SPH, ID=any, EXPORT_CODE, and the general option
+// words (read elsewhere). Each item writes its outputs at once (null outputs
+// are skipped); *sph and *exportCode start at 0. Returns 1 when every item
+// was understood, -1 after reporting the first refused item (unknown key,
+// missing or unreadable value, range check) through the callbacks under the
+// function name "ParseString"; *refusal (when given) receives its text.
 int ParseString(std::string options, double* pLow, double* pHigh, int* nP, double* hLow, double* hHigh, int* nH,
                 std::string* fileName, std::string* mediumName, int* nStepSat, int* sph, int* exportCode,
-                const CallbackFunctions* callbacks);
+                const CallbackFunctions* callbacks, std::string* refusal = nullptr);
 
 // Grammar of the spline and oil solvers: comma-separated items KEY=[a:b:...]
 // (vector map), KEY=value starting with a decimal number (number map; text

@@ -66,18 +66,24 @@ public:
                              RefrigerantProperties* record) = 0;
 };
 
-// A mixture solver of one fixed composition that a table builder may
-// tabulate like a pure medium.
+// A mixture solver that a table builder may tabulate like a pure medium when
+// its composition is a fixed mixture (hasFixedComposition). The builder
+// switches the two settings below for its generation and restores them
+// afterwards: the solver is shared with every other user of its medium.
 class FixedCompositionMixture {
 public:
     virtual ~FixedCompositionMixture() = default;
+    // Whether the medium is one fixed mixture (not a composition per call).
+    virtual bool hasFixedComposition() const = 0;
     // The solver's mass fractions: the first n values (n at most its
     // component count) into xi.
     virtual void fixedMassFractions(double* xi, int n) const = 0;
     // Whether a state also computes the composition derivative of density.
+    virtual bool calculatesMixtureDensityDerivative() const { return false; }
     virtual void setCalculateMixtureDensityDerivative(bool) {}
     // Whether saturation states may come from the solver's own saturation
     // splines instead of full phase-equilibrium searches.
+    virtual bool usesRefpropInternalSplines() const { return false; }
     virtual void setUseRefpropInternalSplines(bool) {}
 };
 

@@ -12,6 +12,7 @@
 
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
+#include "framework/OptionParser.h"
 #include "framework/SolverClassTable.h"
 #include "framework/StringUtils.h"
 
@@ -63,6 +64,21 @@ std::string shownName(const char* name) {
 void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name) {
     terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
                           "The medium \"%s\" could not be instantiated\n", shownName(name).c_str());
+}
+
+// The reference handed out for a registered solver; none, after a message
+// with the medium name and the reason, for a solver whose construction failed.
+SolverRef serve(const std::shared_ptr<FluidSolver>& solver, int flags, const std::string& options0,
+                const CallbackFunctions* callbacks, const char* name, int& ncOut) {
+    if (solver->constructionFailed()) {
+        ncOut = -1;
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
+                              "The medium \"%s\" cannot be used: %s\n", shownName(name).c_str(),
+                              solver->constructionFailure().c_str());
+        return SolverRef();
+    }
+    ncOut = solver->nc;
+    return SolverRef::make(solver, flags, options0);
 }
 
 // Number of components of a VLE medium name (its "|" count plus one).
@@ -117,20 +133,27 @@ void applyVerboseLevel(const std::vector<std::string>& options) {
 
 }  // namespace
 
+void applyRecordOptionWords(RefrigerantProperties* r, const std::string& options, bool object) {
+    for (const RecordOptionWord& w : recordOptionWords) {
+        const RecordsSet skipped = object ? RecordsSet::registryRecord : RecordsSet::objects;
+        if (w.records == skipped || options.find(w.item) == std::string::npos) continue;
+        switch (w.target) {
+            case RecordSwitch::computeTransport: r->setComputeTransportProperties(w.value); break;
+            case RecordSwitch::interpolateTransport: r->setInterpolateTransportProperties(w.value); break;
+            case RecordSwitch::computeSurfaceTension: r->setComputeSurfaceTension(w.value); break;
+            case RecordSwitch::smoothDensity: r->setSmoothDensity(w.value); break;
+            case RecordSwitch::deactivateTwoPhase: r->deactivateTwoPhaseRegion = w.value; break;
+        }
+    }
+}
+
 void applyRegistryFlags(RefrigerantProperties* r, int flags, const std::string& options0) {
     if (!r) return;
     r->setComputeTransportProperties((flags & 1) != 0);
     r->setInterpolateTransportProperties((flags & 2) != 0);
     r->setComputeSurfaceTension((flags & 4) != 0);
     r->deactivateTwoPhaseRegion = (flags & 8) != 0;
-    if (options0.find("COMPUTETRANSPORTPROPERTIES=FALSE") != std::string::npos)
-        r->setComputeTransportProperties(false);
-    if (options0.find("INTERPOLATETRANSPORTPROPERTIES=TRUE") != std::string::npos)
-        r->setInterpolateTransportProperties(true);
-    if (options0.find("INTERPOLATETRANSPORTPROPERTIES=FALSE") != std::string::npos)
-        r->setInterpolateTransportProperties(false);
-    if (options0.find("COMPUTESURFACETENSION=FALSE") != std::string::npos) r->setComputeSurfaceTension(false);
-    if (options0.find("SMOOTHDENSITY=TRUE") != std::string::npos) r->setSmoothDensity(true);
+    applyRecordOptionWords(r, options0, false);
 }
 
 void SolverRef::applyFlags() const {
@@ -173,10 +196,8 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     }
     if (cacheable) {
         auto hit = reg.requests.find(request);
-        if (hit != reg.requests.end() && hit->second->solver) {
-            ncOut = hit->second->solver->nc;
-            return SolverRef::make(hit->second->solver, flags, hit->second->options0);
-        }
+        if (hit != reg.requests.end() && hit->second->solver)
+            return serve(hit->second->solver, flags, hit->second->options0, callbacks, name, ncOut);
     }
 
     std::vector<std::string> medium, library, options;
@@ -222,9 +243,8 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         if (it == reg.entries.end() || (!it->second.solver && !it->second.constructing)) break;
         Entry& entry = it->second;
         if (entry.solver) {
-            ncOut = entry.solver->nc;
             remember(entry);
-            return SolverRef::make(entry.solver, flags, entry.options0);
+            return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
         }
         if (entry.builder == std::this_thread::get_id()) {
             // A constructor asked for its own medium.
@@ -303,9 +323,8 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         finalKey = registryKey(library, medium, options, nc, composition.data());
         auto done = reg.entries.find(finalKey);
         if (done != reg.entries.end() && done->second.solver) {
-            ncOut = done->second.solver->nc;
             if (cacheable) reg.requests[request] = &done->second;
-            return SolverRef::make(done->second.solver, flags, done->second.options0);
+            return serve(done->second.solver, flags, done->second.options0, callbacks, name, ncOut);
         }
     }
     const std::string fullName(name);
@@ -319,14 +338,15 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     // Look the key up afresh: the constructor may have released the lock.
     Entry& entry = reg.entries[finalKey];
     if (finalKey != key && entry.solver) {  // built meanwhile under another name
-        ncOut = entry.solver->nc;
         if (cacheable) reg.requests[request] = &entry;
-        return SolverRef::make(entry.solver, flags, entry.options0);
+        return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
     }
+    // A solver whose construction failed is registered as well: it is not
+    // built again, and every request is told why it cannot be used.
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);
-    return SolverRef::make(entry.solver, flags, entry.options0);
+    return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
 }
 
 int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {

@@ -57,6 +57,9 @@ private:
 // tension, 8 deactivate two-phase) and the option words of a first
 // component's options to a record.
 void applyRegistryFlags(RefrigerantProperties* record, int flags, const std::string& options0);
+// Sets the record switches of the general option words found in options,
+// for an object's record or (object false) for the registry's shared one.
+void applyRecordOptionWords(RefrigerantProperties* record, const std::string& options, bool object);
 
 class SolverMap {
 public:

@@ -28,6 +28,29 @@ std::string upcasedOptions(std::string_view text) {
     return out;
 }
 
+// The library words of medium names.
+constexpr std::string_view kLibraryWords[] = {"VEDUR",     "VDIWA",   "VDIWA2006", "NASA",
+                                              "VDI4670",   "VOVODEZO", "RERUDEDER", "IIR_SWF",
+                                              "REFPROP",   "INTERPOLATION", "RUVEZOV"};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The dot that ends the library word, or npos. The first dot does, unless it
+// stands between "_<digits>" and a digit and the text before it is no library
+// word: then it is the decimal point of a concentration ("GLYSANTIN_45.5"
+// is VEDUR.GLYSANTIN_45.5), and the name has no library word.
+size_t libraryDot(std::string_view namePart) {
+    const size_t dot = namePart.find('.');
+    if (dot == std::string_view::npos || dot + 1 >= namePart.size() || !isDigit(namePart[dot + 1])) return dot;
+    size_t digits = dot;
+    while (digits > 0 && isDigit(namePart[digits - 1])) --digits;
+    if (digits == dot || digits == 0 || namePart[digits - 1] != '_') return dot;
+    const std::string before = upcased(namePart.substr(0, dot));
+    for (std::string_view word : kLibraryWords)
+        if (before == word) return dot;
+    return std::string_view::npos;
+}
+
 // Upper-cases [from, min(to, length)); a negative to means the end.
 void upcaseRange(char* text, size_t length, int from, int to) {
     const size_t end = (to < 0 || static_cast<size_t>(to) > length) ? length : static_cast<size_t>(to);
@@ -63,7 +86,7 @@ int Gb_parseCompleteMediumName(std::string_view name, std::string& medium, std::
         namePart = name.substr(0, open);
     }
 
-    const size_t dot = namePart.find('.');
+    const size_t dot = libraryDot(namePart);
     if (dot == std::string_view::npos) {
         library = "VEDUR";
         medium = upcased(namePart);

@@ -12,7 +12,9 @@
 
 // Cuts one component "LIBRARY.MEDIUM(OPTIONS)" into its parts. Returns 1 for
 // a valid component, 0 otherwise (then all three outputs are empty).
-// Library and medium are upper case (library "VEDUR" when none is named);
+// Library and medium are upper case (library "VEDUR" when none is named; the
+// first dot ends the library word, except a decimal point between "_<digits>"
+// and a digit after a text that is no library word, as in "GLYSANTIN_45.5");
 // the options are the text inside the last ")" and its matching "(", upper
 // case except the stretch between the first two double quotes.
 int Gb_parseCompleteMediumName(std::string_view name, std::string& medium, std::string& library,

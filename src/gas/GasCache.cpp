@@ -130,6 +130,7 @@ GasCache* GasCache_Constructor(int nc, GasModel* model, const CallbackFunctions*
         object->xi_fixed[model->nc - 1] = 1 - sum;
     }
     object->cacheLevel = GAS_CACHE_NEW;
+    object->stateKind = GAS_STATE_NONE;
     if (model->computeMixtureProperties_xi) model->computeMixtureProperties_xi(model->xi_default, object, model);
     object->Y_reference =
         model->condensingIndex >= 0 && model->h_freeze_i ? model->h_freeze_i[model->condensingIndex] : -1;

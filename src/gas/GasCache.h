@@ -18,6 +18,32 @@ enum : int32_t {
     GAS_CACHE_STATE = 3,       // full state valid
 };
 
+// The inputs that made a stored state of level 2 or 3. A setter reuses the
+// state only when its own kind of input made it: an inversion keeps the
+// given h, s or Y beside the found temperature, and a humid-gas setter
+// fills the composition its own way, so a state of equal numbers but other
+// origin differs from what the setter computes in the last digits. States
+// of the (p, T) kinds hold exactly the stages at (p, T, xi).
+enum : int32_t {
+    GAS_STATE_NONE = 0,
+    GAS_STATE_PT,              // (p, T, xi)
+    GAS_STATE_PD,              // (p, d, xi): the (p, T, xi) state holding the given d
+    GAS_STATE_PH,              // (p, h, xi)
+    GAS_STATE_PS,              // (p, s, xi)
+    GAS_STATE_PT_PHI,          // (p, T, phi, xi_dg), ends at (p, T, xi)
+    GAS_STATE_PT_HUMRATIO,     // (p, T, x or xi_vapour, xi_dg), ends at (p, T, xi)
+    GAS_STATE_PH_HUMRATIO,     // (p, h, xi_vapour, xi_dg)
+    GAS_STATE_PY_HUMRATIO,     // (p, Y, x, xi_dg)
+    GAS_STATE_PY_PHI,          // (p, Y, phi, xi_dg), ends at (p, T, xi)
+    GAS_STATE_P_HUMRATIO_PHI,  // (p, x, phi, xi_dg), ends at (p, T, xi)
+};
+
+// True for a kind whose stored state is the (p, T, xi) state itself.
+inline bool Gas_isTemperatureState(int32_t kind) {
+    return kind == GAS_STATE_PT || kind == GAS_STATE_PT_PHI || kind == GAS_STATE_PT_HUMRATIO ||
+           kind == GAS_STATE_PY_PHI || kind == GAS_STATE_P_HUMRATIO_PHI;
+}
+
 struct GasCache {
     GasModel* model;  // first field: an object leads to its slots
     int32_t mediumPointerID;
@@ -70,6 +96,7 @@ struct GasCache {
     double Y;
     CallbackFunctions callbacks;  // owned copy
     double* xi_fixed;             // composition of an object with nc < 2 instead of the model's default, or null
+    int32_t stateKind;            // GAS_STATE_*: what made the state of level 2 or 3
 };
 
 // A new object of the model at level -1 with the default composition (or

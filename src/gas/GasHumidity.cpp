@@ -29,24 +29,33 @@ void reportFixedComposition(const GasCache* o, const GasModel* m, const char* fu
         misuse(o, function, "This function can only be called with a variable composition.\n");
 }
 
+// The caller's dry-gas vector (the first ndg-1 dry fractions), or for null
+// the dry part of the object's default composition, written to buffer. With
+// at most one dry component no vector is read and the given one is returned.
+const double* dryComposition(const double* xi_dg, const GasCache* o, const GasModel* m, std::vector<double>& buffer) {
+    const int nc = m->nc, c = m->condensingIndex;
+    if (xi_dg || nc <= 2 || c < 0) return xi_dg;
+    const double* xi = Gas_resolvedComposition(nullptr, o, m);
+    const double rest = std::max(1 - xi[c], 1e-20);
+    buffer.clear();
+    for (int i = 0; i < nc; ++i)
+        if (i != c) buffer.push_back(xi[i] / rest);
+    return buffer.data();
+}
+
 // Composition of the object from the humidity ratio x and the caller's
-// dry-gas vector (the first ndg-1 dry fractions; null: the single dry
-// component, or the object's current dry composition). c >= 0.
+// dry-gas vector (null: the dry part of the default composition). c >= 0.
+// The state computed for the previous composition no longer holds.
 void fillComposition(const double* xi_dg, GasCache* o, const GasModel* m, double x) {
     const int nc = m->nc, c = m->condensingIndex;
+    o->cacheLevel = std::min(o->cacheLevel, static_cast<int32_t>(GAS_CACHE_PURE));
     const double share = 1 / (1 + x);
     if (nc <= 2) {
         for (int i = 0; i < nc; ++i) o->xi[i] = i == c ? x * share : share;
         return;
     }
-    // The current dry composition when no vector is given.
     std::vector<double> dry;
-    if (!xi_dg) {
-        const double rest = std::max(1 - o->xi[c], 1e-20);
-        for (int i = 0; i < nc; ++i)
-            if (i != c) dry.push_back(o->xi[i] / rest);
-        xi_dg = dry.data();
-    }
+    xi_dg = dryComposition(xi_dg, o, m, dry);
     const int last = c == nc - 1 ? nc - 2 : nc - 1;  // takes the remainder
     double sum = 0;
     int k = 0;
@@ -83,8 +92,9 @@ double saturationOfDryGas(const double* xi_dg, GasCache* o, GasModel* m, double 
     return x_s;
 }
 
-// Cached forms: recompute unless T and the dry composition are the stored
-// ones and the level (lowered by a new p) stays above 1.
+// The setter forms compute on every call: a stored full state holds the
+// saturation humidity ratio of the mixture stage, which rounds differently
+// (the computation lowers the cache level, as it changes the composition).
 template <class Compute>
 void setSaturation(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, const char* function,
                    Compute compute) {
@@ -93,15 +103,6 @@ void setSaturation(const double* xi_dg, GasCache* o, GasModel* m, double p, doub
                               "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
-    int level = o->cacheLevel;
-    if (Gb_inputIsEqual(T, o->T) && Gb_inputsAreEqual_xidg(xi_dg, o->xi, m->nc, m->condensingIndex)) {
-        if (!Gb_inputIsEqual(p, o->p))
-            level = std::min(level, static_cast<int>(m->condensingIndex >= 0 ? GAS_CACHE_PURE : GAS_CACHE_SATURATION));
-        if (level > GAS_CACHE_PURE) return;
-    } else {
-        level = GAS_CACHE_NOTHING;
-    }
-    o->cacheLevel = level;
     compute(xi_dg, o, m, p, T);
 }
 
@@ -212,8 +213,8 @@ namespace {
 // message at any level. The stored relative humidity is that of the state,
 // 100 for every state beyond saturation, so with phi among the inputs only a
 // stored phi below 100 identifies the state.
-bool humidStateCached(const double* xi_dg, const GasCache* o, const GasModel* m, double p, double a, double storedA,
-                      double b, double storedB, const char* function, bool phiCompared = false) {
+bool humidStateCached(const double* xi_dg, const GasCache* o, const GasModel* m, int32_t kind, double p, double a,
+                      double storedA, double b, double storedB, const char* function, bool phiCompared = false) {
     if (p <= 0) {
         if (o->cacheLevel != GAS_CACHE_STATE)
             terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
@@ -221,21 +222,23 @@ bool humidStateCached(const double* xi_dg, const GasCache* o, const GasModel* m,
         return true;
     }
     if (phiCompared && !(o->phi < 100)) return false;
-    return o->cacheLevel == GAS_CACHE_STATE && Gb_inputsAreEqual_abc(p, o->p, a, storedA, b, storedB) &&
-           Gb_inputsAreEqual_xidg(xi_dg, o->xi, m->nc, m->condensingIndex);
+    if (o->cacheLevel != GAS_CACHE_STATE || o->stateKind != kind ||
+        !Gb_inputsAreEqual_abc(p, o->p, a, storedA, b, storedB))
+        return false;
+    std::vector<double> dry;
+    return Gb_inputsAreEqual_xidg(dryComposition(xi_dg, o, m, dry), o->xi, m->nc, m->condensingIndex);
 }
 
 // Full state at (p, T) of the composition the object holds.
 void stateOfComposition(GasCache* o, GasModel* m, double p, double T) {
     Gas_computeMixtureProperties_xi(o->xi, o, m);
-    Gas_computePureComponentProperties_T(o, m, T);
-    Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
-    Gas_computeState_pTxi(o->xi, o, m, p, o->T);
+    Gas_computeStateFrom_pT(GAS_CACHE_NOTHING, o->xi, o, m, p, T);
 }
 
-void finish(GasCache* o, GasModel* m) {
+void finish(GasCache* o, GasModel* m, int32_t kind) {
     if (o->computeTransport && m->computeTransportProperties) m->computeTransportProperties(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
+    o->stateKind = kind;
 }
 
 // Humidity ratio of a vapour mass fraction, -1 from 1 on.
@@ -244,23 +247,24 @@ double ratioOfVapour(double xi_v) { return xi_v < 1 ? xi_v / (1 - xi_v) : -1; }
 // The (p, T) state of humidity ratio x.
 void stateOfHumidityRatio(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double x,
                           const char* function) {
-    if (humidStateCached(xi_dg, o, m, p, T, o->T, x, o->humRatio, function)) return;
+    if (humidStateCached(xi_dg, o, m, GAS_STATE_PT_HUMRATIO, p, T, o->T, x, o->humRatio, function)) return;
     if (Gas_computeMassFraction_humRatioxidg(xi_dg, o, m, x) == -1) return;
     stateOfComposition(o, m, p, T);
-    finish(o, m);
+    finish(o, m, GAS_STATE_PT_HUMRATIO);
 }
 
 }  // namespace
 
 void Gas_setState_pTphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double phi) {
-    if (humidStateCached(xi_dg, o, m, p, T, o->T, phi, o->phi, "Gas_setState_pTphixidg", true)) return;
+    if (humidStateCached(xi_dg, o, m, GAS_STATE_PT_PHI, p, T, o->T, phi, o->phi, "Gas_setState_pTphixidg", true))
+        return;
     if (m->condensingIndex < 0) {
         misuse(o, "Gas_setState_pTphixidg", "No condensing component has been defined.\n");
         return;
     }
     Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
     stateOfComposition(o, m, p, T);
-    finish(o, m);
+    finish(o, m, GAS_STATE_PT_PHI);
 }
 
 void Gas_setState_pThumRatioxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double x) {
@@ -273,18 +277,22 @@ void Gas_setState_pTxiVaporxidg(const double* xi_dg, GasCache* o, GasModel* m, d
 
 void Gas_setState_phxiVaporxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double h, double xi_v) {
     const double x = ratioOfVapour(xi_v);
-    if (humidStateCached(xi_dg, o, m, p, h, o->h, x, o->humRatio, "Gas_setState_phxiVaporxidg")) return;
+    if (humidStateCached(xi_dg, o, m, GAS_STATE_PH_HUMRATIO, p, h, o->h, x, o->humRatio,
+                         "Gas_setState_phxiVaporxidg"))
+        return;
     if (Gas_computeMassFraction_humRatioxidg(xi_dg, o, m, x) == -1) return;
     Gas_computeState_phxi(o->xi, o, m, p, h);
-    finish(o, m);
+    finish(o, m, GAS_STATE_PH_HUMRATIO);
 }
 
 void Gas_setState_pYhumRatioxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double Y, double x) {
-    if (humidStateCached(xi_dg, o, m, p, Y, o->Y, x, o->humRatio, "Gas_setState_pYhumRatioxidg")) return;
+    if (humidStateCached(xi_dg, o, m, GAS_STATE_PY_HUMRATIO, p, Y, o->Y, x, o->humRatio,
+                         "Gas_setState_pYhumRatioxidg"))
+        return;
     if (Gas_computeMassFraction_humRatioxidg(xi_dg, o, m, x) == -1) return;
     Gas_computeState_phxi(o->xi, o, m, p, (o->Y_reference * x + Y) / (x + 1));
     o->Y = Y;
-    finish(o, m);
+    finish(o, m, GAS_STATE_PY_HUMRATIO);
 }
 
 // Dew point, wet bulb, Mollier ordinate from the wet bulb and the inversions of
@@ -304,10 +312,11 @@ double dewSearchEnd(const GasModel* m) {
     return T_crit > m->T_min && std::isfinite(T_crit) ? std::min(T_crit, m->T_max) : m->T_max;
 }
 
-// Start of a temperature search: the stored T when it lies in the range.
-double startTemperature(const GasCache* o, const GasModel* m) {
-    const double T = o->T;
-    return T >= m->T_min && T <= m->T_max && std::isfinite(T) ? T : (m->T_min + m->T_max) / 2;
+// Start of a temperature search on [T_min, upper]: 300 K, or the middle when
+// 300 K lies outside. Never the stored state, so that a result does not
+// depend on what the object held before.
+double startTemperature(const GasModel* m, double upper) {
+    return 300 >= m->T_min && 300 <= upper ? 300 : (m->T_min + upper) / 2;
 }
 
 using Residual = void (*)(double T, void* data, double* f, double* dfdT);
@@ -353,8 +362,10 @@ void wetBulbResiduum(double T, GasCache* o, double* f, double* dfdT, bool overIc
     Gas_computePureComponentProperties_T(o, m, T);
     const double p = o->p, p_s = o->p_s, x = o->humRatio;
     const double dh = overIce ? o->dh_subl : o->dh_vap, ddh = overIce ? o->ddh_subldT : o->ddh_vapdT;
-    const double x_s = p > p_s ? m->M_i[c] * o->R_dry / kRu / (p / p_s - 1) : (overIce ? -1e30 : 1e30);
-    const double w = x_s / (p / p_s - 1) * p / (p_s * p_s) * o->dp_sdT;
+    // x_s and its slope dx_s/dT, finite also where p_s underflows to 0.
+    const double K = m->M_i[c] * o->R_dry / kRu;
+    const double x_s = p > p_s ? K * p_s / (p - p_s) : (overIce ? -1e30 : 1e30);
+    const double w = p > p_s ? K * p / ((p - p_s) * (p - p_s)) * o->dp_sdT : x_s / (p / p_s - 1) * p / (p_s * p_s) * o->dp_sdT;
     const double rest = 1 - o->xi[c];
     double h = 0, cp = 0;
     for (int i = 0; i < m->nc; ++i)
@@ -376,8 +387,10 @@ double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, S
     }
     state(xi, o, m, p, a);
     if (o->cacheLevel != GAS_CACHE_STATE) return -1e30;  // refused input, reported by the setter
-    const double T_state = o->T, prev = o->T_wetBulb;
-    double T = prev >= 0 && std::isfinite(prev) && prev != 0 ? prev : T_state;
+    // From the state's temperature: the wet bulb lies near it, and a start
+    // from an earlier wet bulb would make the result depend on it.
+    const double T_state = o->T;
+    double T = T_state;
     const double target = o->h1px;
     const bool ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, target, m->T_min,
                                     m->T_max, T) ||
@@ -490,7 +503,7 @@ void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, d
     o->Y = Y;
     o->phi = phi;
     o->xi_dg = xi_dg;
-    const double start = 300 >= m->T_min && 300 <= m->T_max ? 300 : (m->T_min + m->T_max) / 2;
+    const double start = startTemperature(m, m->T_max);
     double T = start;
     if (!Vedur::GetRoot2(m->newton_Y, o, &T, Y, m->T_min, m->T_max, start))
         LEVEL_ONE(o, "Gas_computeState_pYphixidg", "Failed to compute the temperature at p=%gPa, Y=%g, and phi=%g%%, T was set to %gK\n",
@@ -511,7 +524,7 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
     o->xi_dg = xi_dg;
     o->humRatio = x;
     o->phi = phi;
-    double T = startTemperature(o, m);
+    double T = startTemperature(m, dewSearchEnd(m));
     const bool solvable = x > 0 && phi > 0 && std::isfinite(x) && std::isfinite(phi);
     if (!solvable || (!Vedur::GetRoot2(m->newton_phiHumRatio, o, &T, std::log(phi), m->T_min, dewSearchEnd(m), T) &&
                       !bisect(Gas_phihumRatioxidgResiduum, o, std::log(phi), m->T_min, dewSearchEnd(m), &T))) {
@@ -530,21 +543,24 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
     Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
     stateOfComposition(o, m, p, T);
     o->xi_dg = nullptr;
-    finish(o, m);
+    finish(o, m, GAS_STATE_P_HUMRATIO_PHI);
 }
 
 void Gas_setState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double Y, double phi) {
-    if (humidStateCached(xi_dg, o, m, p, Y, o->Y, phi, o->phi, "Gas_setState_pYphixidg", true)) return;
+    if (humidStateCached(xi_dg, o, m, GAS_STATE_PY_PHI, p, Y, o->Y, phi, o->phi, "Gas_setState_pYphixidg", true))
+        return;
     if (m->condensingIndex < 0) {
         misuse(o, "Gas_setState_pYphixidg", kNoCondensing);
         return;
     }
     Gas_computeState_pYphixidg(xi_dg, o, m, p, Y, phi);
-    finish(o, m);
+    finish(o, m, GAS_STATE_PY_PHI);
 }
 
 void Gas_setState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double x, double phi) {
-    if (humidStateCached(xi_dg, o, m, p, x, o->humRatio, phi, o->phi, "Gas_setState_phumRatiophixidg", true)) return;
+    if (humidStateCached(xi_dg, o, m, GAS_STATE_P_HUMRATIO_PHI, p, x, o->humRatio, phi, o->phi,
+                         "Gas_setState_phumRatiophixidg", true))
+        return;
     Gas_computeState_phumRatiophixidg(xi_dg, o, m, p, x, phi);
 }
 

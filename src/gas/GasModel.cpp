@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -235,12 +237,52 @@ void fillSlots(GasModel* m) {
     m->destructor = GasModel_Destructor;
 }
 
-// Phase-change enthalpy of the condensing gas at T: sublimation below
-// T_freeze, evaporation above, 0 at it.
-double phaseChangeAt(const PureGasCalculation* g, double T, double T_freeze) {
-    if (T < T_freeze) return g->enthalpyOfDesublimation(g, T);
-    if (T > T_freeze) return g->enthalpyOfVaporization(g, T);
+// Saturation data of the condensing gas at T, as the state computation gets
+// them (the one-call member), so that the precomputed limits and band are
+// exactly those of the states.
+struct Saturation {
+    double p_s = 0, dp_sdT = 0, dh_vap = 0, dh_subl = 0, ddh_vap = 0, ddh_subl = 0;
+};
+Saturation saturationAt(const PureGasCalculation* g, double T) {
+    Saturation s;
+    g->condensationProperties_T(&s.p_s, &s.dp_sdT, &s.dh_vap, &s.dh_subl, &s.ddh_vap, &s.ddh_subl, T, g);
+    return s;
+}
+
+// Phase-change enthalpy at T: sublimation below T_freeze, evaporation above,
+// 0 at it.
+double phaseChangeAt(const Saturation& s, double T, double T_freeze) {
+    if (T < T_freeze) return s.dh_subl;
+    if (T > T_freeze) return s.dh_vap;
     return 0;
+}
+
+// Specific enthalpy of a pure gas at T, as the state computation gets it.
+double enthalpyAt(const PureGasCalculation* g, double T) {
+    double h = 0, cp = 0;
+    g->temperatureDependentProperties_T(&h, &cp, g, T);
+    return h;
+}
+
+bool saturationIsFinite(const PureGasCalculation* g, double T) {
+    const Saturation s = saturationAt(g, T);
+    return std::isfinite(s.p_s) && std::isfinite(s.dp_sdT);
+}
+
+// The lowest temperature from T_min on at which the condensing gas's
+// saturation pressure and its slope are finite (a correlation may have a
+// pole inside the gas's range): bisection towards T_freeze (T_max when that
+// is no better). T_min itself when it is finite there.
+double lowestFiniteSaturation(const PureGasCalculation* g, double T_min, double T_freeze, double T_max) {
+    if (saturationIsFinite(g, T_min)) return T_min;
+    double good = T_freeze > T_min && T_freeze < T_max && saturationIsFinite(g, T_freeze) ? T_freeze : T_max;
+    if (!saturationIsFinite(g, good)) return T_min;
+    double bad = T_min;
+    for (int k = 0; k < 200 && good - bad > 4 * std::numeric_limits<double>::epsilon() * good; ++k) {
+        const double middle = 0.5 * (bad + good);
+        (saturationIsFinite(g, middle) ? good : bad) = middle;
+    }
+    return good;
 }
 
 void applyVerboseLevel(const char* options) {
@@ -313,16 +355,25 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
 
     const int c = m->condensingIndex;
     const PureGasCalculation* water = c >= 0 ? m->pureGases[c] : nullptr;
-    if (water && water->condensationKind == PGI_CAN_CONDENSE) {
+    if (water && water->condensationKind == PGI_CAN_CONDENSE && water->condensationProperties_T) {
+        const double T_low = lowestFiniteSaturation(water, m->T_min, water->T_freeze, m->T_max);
+        if (T_low > m->T_min) {
+            tlog_c("The saturation pressure of %s is not finite below %.17g K: the lower temperature limit of the "
+                   "mixture is raised from %g K to that temperature.\n",
+                   water->name ? water->name : "the condensing component", T_low, m->T_min);
+            m->T_min = T_low;
+        }
         m->T_freeze = water->T_freeze;
-        for (int i = 0; i < nc; ++i) m->h_freeze_i[i] = m->pureGases[i]->specificEnthalpy(m->pureGases[i], m->T_freeze);
-        m->dh_vap_Tfreeze = water->enthalpyOfVaporization(water, m->T_freeze);
-        m->dh_subl_Tfreeze = water->enthalpyOfDesublimation(water, m->T_freeze);
-        m->p_s_Tfreeze = water->vaporPressure(water, m->T_freeze);
-        m->dh_Tmin = phaseChangeAt(water, m->T_min, m->T_freeze);
-        m->dh_Tmax = phaseChangeAt(water, m->T_max, m->T_freeze);
-        m->p_s_Tmin = water->vaporPressure(water, m->T_min);
-        m->p_s_Tmax = water->vaporPressure(water, m->T_max);
+        for (int i = 0; i < nc; ++i) m->h_freeze_i[i] = enthalpyAt(m->pureGases[i], m->T_freeze);
+        const Saturation atFreeze = saturationAt(water, m->T_freeze), atMin = saturationAt(water, m->T_min),
+                         atMax = saturationAt(water, m->T_max);
+        m->dh_vap_Tfreeze = atFreeze.dh_vap;
+        m->dh_subl_Tfreeze = atFreeze.dh_subl;
+        m->p_s_Tfreeze = atFreeze.p_s;
+        m->dh_Tmin = phaseChangeAt(atMin, m->T_min, m->T_freeze);
+        m->dh_Tmax = phaseChangeAt(atMax, m->T_max, m->T_freeze);
+        m->p_s_Tmin = atMin.p_s;
+        m->p_s_Tmax = atMax.p_s;
     } else {
         m->condensingIndex = -1;
         m->T_freeze = -1;
@@ -331,9 +382,8 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
         m->dh_Tmin = m->p_s_Tmin = m->dh_Tmax = m->p_s_Tmax = -1;
     }
     for (int i = 0; i < nc; ++i) {
-        const PureGasCalculation* g = m->pureGases[i];
-        m->h_Tmin_i[i] = g->specificEnthalpy(g, m->T_min);
-        m->h_Tmax_i[i] = g->specificEnthalpy(g, m->T_max);
+        m->h_Tmin_i[i] = enthalpyAt(m->pureGases[i], m->T_min);
+        m->h_Tmax_i[i] = enthalpyAt(m->pureGases[i], m->T_max);
     }
     m->defaultCache = GasCache_Constructor(nc, m, callbacks);
 

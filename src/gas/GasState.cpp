@@ -20,12 +20,11 @@ inline bool hasCondensing(const GasModel* m) { return m->condensingIndex >= 0; }
     terrInstanceClassID_c(&(object)->callbacks, 1, (object)->callbacks.instanceName, function, \
                           (object)->mediumPointerID, __VA_ARGS__)
 
-// Complete composition into xi and xi_gas_i: the object's fixed or the
-// model's default composition for objects with nc < 2 or a null vector.
+// Complete composition into xi and xi_gas_i.
 void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
     const int nc = m->nc;
     if (o->nc < 2 || !xi) {
-        const double* source = (o->nc < 2 && o->xi_fixed) ? o->xi_fixed : m->xi_default;
+        const double* source = Gas_resolvedComposition(xi, o, m);
         for (int i = 0; i < nc; ++i) o->xi[i] = o->xi_gas_i[i] = source[i];
         return;
     }
@@ -46,8 +45,16 @@ inline double phaseChangeSlope(const GasCache* o, const GasModel* m) {
 
 inline double condensingGasConstant(const GasModel* m) { return kRu / m->M_i[m->condensingIndex]; }
 
-// Saturation humidity ratio at p, p_s (p > p_s).
-inline double saturationRatio(double R_dry, double R_c, double p, double p_s) { return (R_dry / R_c) / (p / p_s - 1); }
+// Saturation humidity ratio at p, p_s (p > p_s) and its derivatives with
+// respect to p_s and to p, in forms that stay finite where p_s underflows
+// to 0 (deep below the triple point).
+inline double saturationRatio(double R_dry, double R_c, double p, double p_s) { return (R_dry / R_c) * p_s / (p - p_s); }
+inline double saturationRatio_dps(double R_dry, double R_c, double p, double p_s) {
+    return (R_dry / R_c) * p / ((p - p_s) * (p - p_s));
+}
+inline double saturationRatio_dp(double R_dry, double R_c, double p, double p_s) {
+    return -(R_dry / R_c) * p_s / ((p - p_s) * (p - p_s));
+}
 
 }  // namespace
 
@@ -183,8 +190,7 @@ double Gas_specificEnthalpy_pTxi(const double* xi, GasCache* o, GasModel* m, dou
         o->h1px -= condensate * dh;
         o->h = o->h1px / J;
         if (!(T > m->pureGases[c]->T_crit)) {
-            const double ratio = p / o->p_s - 1;
-            const double dxsdT = o->dp_sdT * (o->R_dry / R_c) / (ratio * ratio) * p / (o->p_s * o->p_s);
+            const double dxsdT = o->dp_sdT * saturationRatio_dps(o->R_dry, R_c, p, o->p_s);
             // d h / dT of h = (J sum xi_i h_i - (x - x_s) dh) / J.
             o->dTdh_pxi = 1 / (cp + (dxsdT * dh + condensate * o->ddh_dT) / J);
         }
@@ -233,6 +239,32 @@ double bisectEnthalpy(GasCache* o, double h, double lower, double upper) {
             upper = middle;
     }
     return 0.5 * (lower + upper);
+}
+
+// One more Newton step from a converged search, from the residual and slope
+// of its last evaluation (no further evaluation): the searches stop at a
+// residual relative to |h| or |s|, whose zero points are arbitrary, so that
+// with large offsets a converged T could still be some 1e-6 K off.
+double polished(double T, double step, const GasModel* m) {
+    const double next = T + step;
+    return std::isfinite(next) ? std::min(m->T_max, std::max(m->T_min, next)) : T;
+}
+
+// Start of a temperature search for the value y between the nodes (T_a, y_a)
+// and (T_b, y_b): linear in T, or in ln T. Depends on the inputs alone, so
+// that a state never depends on what the object held before.
+double startBetween(double y, double T_a, double y_a, double T_b, double y_b, bool logarithmic) {
+    const double w = y_b != y_a ? std::min(1.0, std::max(0.0, (y - y_a) / (y_b - y_a))) : 0.5;
+    return logarithmic ? std::exp(std::log(T_a) + w * (std::log(T_b) - std::log(T_a))) : T_a + w * (T_b - T_a);
+}
+
+// The same over the model's range with the freezing band, where there is one,
+// as two further nodes.
+double rangeStart(const GasModel* m, double y, double y_min, double y_max, bool band, double y_ice, double y_liquid,
+                  bool logarithmic) {
+    if (band && y < y_ice) return startBetween(y, m->T_min, y_min, m->T_freeze, y_ice, logarithmic);
+    if (band && y > y_liquid) return startBetween(y, m->T_freeze, y_liquid, m->T_max, y_max, logarithmic);
+    return startBetween(y, m->T_min, y_min, m->T_max, y_max, logarithmic);
 }
 
 // Mass fractions "%g" joined by ", ", at most 20 of them.
@@ -284,10 +316,15 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
             band = true;
         }
     }
+    // The (p, T) state at T_freeze gives the ice end by another sum: an
+    // enthalpy within rounding of an end belongs to the band.
+    const double rounding = 1e-12 * (std::fabs(h_freeze) + std::fabs(h_ice - h_freeze) + 1);
 
-    if (band && h_ice <= h && h <= h_liquid) {
+    o->fractionSolid = 1;
+    if (band && h_ice - rounding <= h && h <= h_liquid + rounding) {
         o->T = m->T_freeze;
-        o->fractionSolid = (h - h_liquid) / std::min(-1e-20, h_ice - h_liquid);
+        o->fractionSolid =
+            std::min(1.0, std::max(0.0, (h - h_liquid) / std::min(-1e-20, h_ice - h_liquid)));
         Gas_computeMixtureProperties_xi(xi, o, m);
         Gas_computePureComponentProperties_T(o, m, m->T_freeze);
     } else if (h < h_min || h > h_max) {
@@ -302,11 +339,10 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         Gas_computePureComponentProperties_T(o, m, limit);
     } else {
         o->p = p;
-        const double previous = o->T;
-        double T = (previous >= m->T_min && previous <= m->T_max && !Vedur_isInvalid(previous))
-                       ? previous
-                       : (m->T_min + m->T_max) / 2;
-        if (!Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
+        double T = rangeStart(m, h, h_min, h_max, band, h_ice, h_liquid, false);
+        if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
+            T = polished(T, (h - o->h) * o->dTdh_pxi, m);  // the search's last evaluation was at T
+        else
             T = bisectEnthalpy(o, h, m->T_min, m->T_max);
         o->fractionSolid = T > m->T_freeze ? 0 : 1;
         Gas_computePureComponentProperties_T(o, m, T);
@@ -321,6 +357,18 @@ double Gas_liquidDensity_T(GasCache*, GasModel* m, double T) {
 }
 
 // Stage 8: cached setters ------------------------------------------------------
+
+namespace {
+
+// The cache level as far as a (p, T) setter may use it: saturation data and
+// full states count only when they are the stages at (p, T, xi) themselves;
+// the pure-gas data at the stored T always do.
+int storedTemperatureLevel(const GasCache* o) {
+    const int level = o->cacheLevel;
+    return level > GAS_CACHE_PURE && !Gas_isTemperatureState(o->stateKind) ? GAS_CACHE_PURE : level;
+}
+
+}  // namespace
 
 void Gas_setMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m) {
     Gas_computeMixtureProperties_xi(xi, o, m);
@@ -344,8 +392,8 @@ void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* o, GasMo
                     "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
-    int level = o->cacheLevel;
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
+    int level = storedTemperatureLevel(o);
+    const bool sameXi = Gas_compositionIsStored(xi, o, m);
     if (!Gb_inputIsEqual(T, o->T)) {
         level = GAS_CACHE_NOTHING;
     } else if (condensing && !Gb_inputIsEqual(p, o->p)) {
@@ -359,6 +407,7 @@ void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* o, GasMo
     if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
     o->cacheLevel = GAS_CACHE_SATURATION;
+    o->stateKind = GAS_STATE_PT;
 }
 
 void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
@@ -368,8 +417,8 @@ void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasMo
                     "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
-    if (o->cacheLevel == GAS_CACHE_STATE && Gb_inputIsEqual(h, o->h) && sameXi &&
+    const bool sameXi = Gas_compositionIsStored(xi, o, m);
+    if (o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PH && Gb_inputIsEqual(h, o->h) && sameXi &&
         (!condensing || Gb_inputIsEqual(p, o->p))) {
         o->cacheLevel = GAS_CACHE_SATURATION;
         return;
@@ -377,6 +426,7 @@ void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasMo
     o->cacheLevel = GAS_CACHE_NOTHING;
     Gas_computeSimpleCondensingProperties_phxi(xi, o, m, p, h);
     o->cacheLevel = GAS_CACHE_SATURATION;
+    o->stateKind = GAS_STATE_PH;
 }
 
 // Stage 4: full state at (p, T) ---------------------------------------------
@@ -454,7 +504,7 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
             remaining = p - o->p_s;
             G = S;
         }
-        o->phi = p_c / o->p_s * 100;
+        o->phi = saturated ? 100 : (o->p_s > 0 ? p_c / o->p_s * 100 : 0);
         if (o->xi_vapour >= 1)
             GAS_MESSAGE(o, "Gas_computeState_pTxi",
                         "only condensing component in mixture is not allowed (xi[condensingIndex]=%g]).\n",
@@ -500,9 +550,8 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
         o->ddh_dT = phaseChangeSlope(o, m);
         if (saturated) {
             o->s -= (o->dh_vap + (o->dh_subl - o->dh_vap) * o->fractionSolid) / T * std::max(x - x_s, 0.0) / J;
-            const double ratio = p / o->p_s - 1;
-            o->dhumRatio_sdT = o->dp_sdT * (o->R_dry / R_c) / (ratio * ratio) * p / (o->p_s * o->p_s);
-            o->dhumRatio_sdp = -(o->R_dry / R_c) / (ratio * ratio) / o->p_s;
+            o->dhumRatio_sdT = o->dp_sdT * saturationRatio_dps(o->R_dry, R_c, p, o->p_s);
+            o->dhumRatio_sdp = saturationRatio_dp(o->R_dry, R_c, p, o->p_s);
             o->dTdh_pxi = J / (o->dhumRatio_sdT * dh + J * o->cp - (x - x_s) * o->ddh_dT);
             if (T == m->T_freeze) o->dTdh_pxi = 0;
             const PureGasCalculation* w = m->pureGases[c];
@@ -593,18 +642,29 @@ void Gas_computeState_phxi(const double* xi, GasCache* o, GasModel* m, double p,
     o->h = h;
 }
 
+namespace {
+
 // Full state at (p, T) on the object's composition: stages 2, 3 and 4.
-static void fullStateAt(GasCache* o, GasModel* m, double p, double T) {
+void fullStateAt(GasCache* o, GasModel* m, double p, double T) {
     Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
     Gas_computeState_pTxi(o->xi, o, m, p, o->T);
 }
 
+// ds/dT at constant p of the state the object holds: (dh/dT) / T, with the
+// condensate's share (cp / T of the gas alone is far too small where mist
+// or ice forms); cp / T at T_freeze, where dT/dh is 0.
+double entropySlope(const GasCache* o) {
+    return o->dTdh_pxi > 0 && std::isfinite(o->dTdh_pxi) ? 1 / (o->T * o->dTdh_pxi) : o->cp / o->T;
+}
+
+}  // namespace
+
 void Gas_specificEntropyResiduum_Newton2(double T, void* data, double* f, double* dfdT) {
     auto* o = static_cast<GasCache*>(data);
     fullStateAt(o, o->model, o->p, T);
     *f = o->s;
-    *dfdT = o->cp / o->T;
+    *dfdT = entropySlope(o);
 }
 
 // Stage 6 ----------------------------------------------------------------------
@@ -612,8 +672,8 @@ void Gas_specificEntropyResiduum_Newton2(double T, void* data, double* f, double
 void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
     o->p = p;
     o->s = s;
+    o->fractionSolid = 1;  // at T_freeze outside the band: ice
     Gas_computeMixtureProperties_xi(xi, o, m);
-    const double previous = o->T;
     const int c = m->condensingIndex;
 
     fullStateAt(o, m, p, m->T_min);
@@ -621,7 +681,9 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
 
     double s_ice = 1, s_liquid = 0, h_ice = 0, h_liquid = 0;
     const PureGasCalculation* w = c >= 0 ? m->pureGases[c] : nullptr;
-    if (m->T_freeze > 0 && w && w->enthalpyOfDesublimation && w->enthalpyOfDesublimation != w->enthalpyOfVaporization) {
+    const bool band =
+        m->T_freeze > 0 && w && w->enthalpyOfDesublimation && w->enthalpyOfDesublimation != w->enthalpyOfVaporization;
+    if (band) {
         o->fractionSolid = 1;
         fullStateAt(o, m, p, m->T_freeze);
         o->fractionSolid = 1;
@@ -637,25 +699,28 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     fullStateAt(o, m, p, m->T_max);
     const double s_max = o->s;
 
+    // An entropy within rounding of an end of the band belongs to it (the
+    // ends are those of the (p, T) states at T_freeze).
+    const double rounding = 1e-12 * (std::fabs(s_ice) + std::fabs(s_liquid - s_ice) + 1);
     double T;
     bool inBand = false;
     if (s > s_max) {
         GAS_MESSAGE(o, "Gas_computeState_psxi", "s(=%g) > sMax(=%g)\n", s, s_max);
         T = m->T_max;
-    } else if (s_ice < s && s < s_liquid) {
+    } else if (s_ice < s_liquid && s_ice - rounding <= s && s <= s_liquid + rounding) {
         T = m->T_freeze;
-        o->fractionSolid = (s - s_liquid) / (s_ice - s_liquid);
+        o->fractionSolid = std::min(1.0, std::max(0.0, (s - s_liquid) / (s_ice - s_liquid)));
         inBand = true;
     } else if (s < s_min) {
         GAS_MESSAGE(o, "Gas_computeState_psxi", "s=(=%g) < sMin(=%g)\n", s, s_min);
         T = m->T_min;
     } else {
-        const double start = (previous >= m->T_min && previous <= m->T_max && !Vedur_isInvalid(previous))
-                                 ? previous
-                                 : (m->T_min + m->T_max) / 2;
+        const double start = rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true);
         T = start;
         o->p = p;
-        if (!Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
+        if (Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
+            T = polished(T, (s - o->s) / entropySlope(o), m);  // the search's last evaluation was at T
+        } else {
             // The entropy rises with T: bisection as the fallback.
             double lower = m->T_min, upper = m->T_max, f = 0, slope = 0;
             for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
@@ -666,7 +731,8 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
             T = 0.5 * (lower + upper);
         }
     }
-    const double fraction = o->fractionSolid;
+    const double fraction = inBand ? o->fractionSolid : 1;
+    o->fractionSolid = fraction;
     fullStateAt(o, m, p, T);
     if (inBand) {
         o->fractionSolid = fraction;
@@ -690,13 +756,12 @@ bool refuseNonFinite(GasCache* o, const char* function, const char* name, double
     return true;
 }
 
-// Cache level from which a (p, a, xi) setter recomputes: 0 for a new a, 1
-// for a new composition or, with a condensing component, a new p, 2 for a
-// new p otherwise; the stored level when nothing changed.
-int levelToRecompute(const double* xi, const GasCache* o, const GasModel* m, double p, double a, double storedA) {
-    int level = o->cacheLevel;
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
-    if (!Gb_inputIsEqual(a, storedA))
+// Cache level from which a (p, T, xi) state is recomputed: 0 for a new T, 1
+// for a new composition or, with a condensing component, a new p, 2 for a new
+// p otherwise; the stored level when nothing changed.
+int levelToRecompute(bool sameXi, const GasCache* o, const GasModel* m, double p, double T) {
+    int level = storedTemperatureLevel(o);
+    if (!Gb_inputIsEqual(T, o->T))
         level = GAS_CACHE_NOTHING;
     else if (!sameXi)
         level = std::min(level, static_cast<int>(GAS_CACHE_PURE));
@@ -711,54 +776,77 @@ void transport(GasCache* o, GasModel* m) {
 
 }  // namespace
 
+void Gas_computeStateFrom_pT(int level, const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
+    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
+    o->fractionSolid = 1;  // at T_freeze the condensate of a (p, T) state is ice, as its enthalpy counts it
+    Gas_computeState_pTxi(xi, o, m, p, o->T);
+}
+
 void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pTxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
     if (refuseNonFinite(o, "Gas_setState_pTxi", "T", T)) return;
-    const int level = levelToRecompute(xi, o, m, p, T, o->T);
+    const int level = levelToRecompute(Gas_compositionIsStored(xi, o, m), o, m, p, T);
     if (level == GAS_CACHE_STATE) return;
     Gas_computeMixtureProperties_xi(xi, o, m);
-    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
-    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
-    Gas_computeState_pTxi(xi, o, m, p, o->T);
+    Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     transport(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
+    o->stateKind = GAS_STATE_PT;
 }
 
-void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
+namespace {
+
+// The temperature follows from p, d and the composition; the cache decides on
+// that temperature as the (p, T) setter does.
+void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pdxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
     }
     if (refuseNonFinite(o, "Gas_setState_pdxi", "d", d)) return;
-    const int level = levelToRecompute(xi, o, m, p, d, o->d);
-    if (level == GAS_CACHE_STATE) return;
+    const bool sameXi = Gas_compositionIsStored(xi, o, m);
     Gas_computeMixtureProperties_xi(xi, o, m);
-    o->d = d;
     const double T = p * o->M / (kRu * d);
-    o->T = T;
-    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
-    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
-    Gas_computeState_pTxi(xi, o, m, p, o->T);
+    // At most the full-state stage is reused: it gives the density and the
+    // check for condensate again.
+    const int level = std::min(levelToRecompute(sameXi, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
+    Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     if (o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
                     "inputChoice pdxi is not available for saturated states! Stopping property calculation!\n");
         o->T = o->d = o->p = o->s = -1e30;
+    } else {
+        o->d = d;
     }
     transport(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
+    o->stateKind = GAS_STATE_PD;
+}
+
+}  // namespace
+
+// The state keeps the given d (as an inversion keeps its h or s), so an
+// unchanged (p, d, xi) needs no temperature.
+void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
+    if (p > 0 && o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PD && Gb_inputIsEqual(p, o->p) &&
+        Gb_inputIsEqual(d, o->d) && Gas_compositionIsStored(xi, o, m))
+        return;
+    computeState_pdxi(xi, o, m, p, d);
 }
 
 namespace {
 
 // A setter of (p, a, xi) whose inversion computes the full state: nothing
 // when an unchanged level-3 object is asked again.
-void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, double a, double storedA,
+void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, double a, double storedA, int32_t kind,
                          const char* function, const char* name, GasSlot_xi_ab compute) {
-    const bool sameXi = !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc < 2 ? 1 : m->nc);
-    if (o->cacheLevel == GAS_CACHE_STATE && Gb_inputIsEqual(p, o->p) && Gb_inputIsEqual(a, storedA) && sameXi) return;
+    if (o->cacheLevel == GAS_CACHE_STATE && o->stateKind == kind && Gb_inputIsEqual(p, o->p) &&
+        Gb_inputIsEqual(a, storedA) && Gas_compositionIsStored(xi, o, m))
+        return;
     if (p <= 0) {
         GAS_MESSAGE(o, function, "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
@@ -767,16 +855,17 @@ void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, d
     compute(xi, o, m, p, a);
     transport(o, m);
     o->cacheLevel = GAS_CACHE_STATE;
+    o->stateKind = kind;
 }
 
 }  // namespace
 
 void Gas_setState_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
-    setStateByInversion(xi, o, m, p, h, o->h, "Gas_setState_phxi", "h", Gas_computeState_phxi);
+    setStateByInversion(xi, o, m, p, h, o->h, GAS_STATE_PH, "Gas_setState_phxi", "h", Gas_computeState_phxi);
 }
 
 void Gas_setState_psxi(const double* xi, GasCache* o, GasModel* m, double p, double s) {
-    setStateByInversion(xi, o, m, p, s, o->s, "Gas_setState_psxi", "s", Gas_computeState_psxi);
+    setStateByInversion(xi, o, m, p, s, o->s, GAS_STATE_PS, "Gas_setState_psxi", "s", Gas_computeState_psxi);
 }
 
 #undef GAS_MESSAGE

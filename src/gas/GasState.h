@@ -2,7 +2,21 @@
 // caching setters that drive them.
 #pragma once
 
+#include "framework/InputCompare.h"
 #include "gas/GasModel.h"
+
+// The composition a state of the object is computed for: the object's fixed
+// composition for an object of fewer than two components, the model's
+// default for a null vector, else the caller's vector (its first nc-1
+// entries are read).
+inline const double* Gas_resolvedComposition(const double* xi, const GasCache* object, const GasModel* model) {
+    if (object->nc < 2) return object->xi_fixed ? object->xi_fixed : model->xi_default;
+    return xi ? xi : model->xi_default;
+}
+// True when that composition is the one the object holds.
+inline bool Gas_compositionIsStored(const double* xi, const GasCache* object, const GasModel* model) {
+    return Gb_inputsAreEqual_xi(Gas_resolvedComposition(xi, object, model), object->xi, model->nc);
+}
 
 // Mixture quantities: composition, molar mass, mole fractions, R_dry,
 // humidity ratio, non-gaseous ratio, psi.
@@ -26,6 +40,9 @@ void Gas_specificEnthalpyResiduum_Newton2(double T, void* object, double* f, dou
 // Full state at (p, T) after the pure-gas and saturation stages at the same
 // p and T: partial pressures, mist or ice, entropy, density and derivatives.
 void Gas_computeState_pTxi(const double* xi, GasCache* object, GasModel* model, double p, double T);
+// Stages 2 (when level <= 0), 3 (when level <= 1) and 4 at (p, T) on the
+// composition stage 1 has filled in; at T_freeze the condensate is ice.
+void Gas_computeStateFrom_pT(int level, const double* xi, GasCache* object, GasModel* model, double p, double T);
 void Gas_computeState_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
 // Temperature from (p, s) with the freezing band and range limits, then the full state; s is kept.
 void Gas_computeState_psxi(const double* xi, GasCache* object, GasModel* model, double p, double s);

@@ -2,6 +2,7 @@
 // VDIWAData.cpp, and the saturation temperature at a given pressure.
 #include "gas/VDIWA.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Export.h"
@@ -46,6 +47,20 @@ Coefficients cpLiquid(int i) { return VDIWA_ROW(isobaricSpecificHeatCapacity_liq
 double polynomial(const Coefficients& c, double T) { return c.A + T * (c.B + T * (c.C + T * (c.D + T * c.E))); }
 double dPolynomial(const Coefficients& c, double T) { return c.B + T * (2 * c.C + T * (3 * c.D + T * 4 * c.E)); }
 bool hasData(const Coefficients& c) { return c.A != 0 || c.B != 0 || c.C != 0 || c.D != 0 || c.E != 0; }
+
+// A gas transport value and its temperature derivative (see below).
+struct Transport {
+    double f, dfdT;
+};
+Transport gasTransport(const Coefficients& c, double T_l, double T_e, double T) {
+    const bool below = T < T_l, above = T > T_e;
+    if (!below && !above) return {polynomial(c, T), dPolynomial(c, T)};
+    const double T_b = below ? T_l : T_e;
+    const double f_b = polynomial(c, T_b);
+    const double n = std::min(below ? 2.0 : 1.0, std::max(0.5, T_b * dPolynomial(c, T_b) / f_b));
+    const double f = f_b * std::pow(T / T_b, n);
+    return {f, n * f / T};
+}
 
 // A + B T + C T^2 + D T^3 + E / T^2, its integral, the integral of cp/T and
 // its derivative.
@@ -136,25 +151,38 @@ VEDUR_EXPORT double VDIWA_dynViscosity_liq(int i, double T) {
     return std::exp(c.A + c.B / T + T * (c.C + T * (c.D + T * c.E)));
 }
 
-// Polynomial correlations: no data gives -1.
-#define VDIWA_POLYNOMIALS(X)                   \
-    X(dynViscosity_gas, dynViscosity_gas)      \
-    X(thermalConductivity_gas, thermalConductivity_gas) \
-    X(thermalConductivity_liq, thermalConductivity_liq)
+VEDUR_EXPORT double VDIWA_thermalConductivity_liq(int i, double T) {
+    if (!validState(i, T, "VDIWA_thermalConductivity_liq")) return kUnset;
+    const Coefficients c = VDIWA_ROW(thermalConductivity_liq, i);
+    return hasData(c) ? polynomial(c, T) : kNoData;
+}
 
-#define VDIWA_POLYNOMIAL_VALUE(name, stem)                                    \
-    VEDUR_EXPORT double VDIWA_##name(int i, double T) {                       \
-        if (!validState(i, T, "VDIWA_" #name)) return kUnset;                 \
-        const Coefficients c = VDIWA_ROW(stem, i);                            \
-        return hasData(c) ? polynomial(c, T) : kNoData;                       \
-    }                                                                         \
-    VEDUR_EXPORT double der_VDIWA_##name(int i, double T, double dTdt) {      \
-        if (!validState(i, T, "der_VDIWA_" #name)) return kUnset;             \
-        const Coefficients c = VDIWA_ROW(stem, i);                            \
-        return hasData(c) ? dPolynomial(c, T) * dTdt : 0;                     \
+VEDUR_EXPORT double der_VDIWA_thermalConductivity_liq(int i, double T, double dTdt) {
+    if (!validState(i, T, "der_VDIWA_thermalConductivity_liq")) return kUnset;
+    const Coefficients c = VDIWA_ROW(thermalConductivity_liq, i);
+    return hasData(c) ? dPolynomial(c, T) * dTdt : 0;
+}
+
+// Gas viscosity and conductivity: the polynomial on [T_l, T_e] of the row;
+// outside, f(T_b) (T / T_b)^n from the nearer end T_b with the polynomial's
+// logarithmic slope n = T f'/f there, held in [0.5, 2] below T_l and in
+// [0.5, 1] above T_e (the range of dilute-gas transport): positive and
+// rising at every temperature. No data gives -1 (rate 0).
+#define VDIWA_GAS_TRANSPORT(X) X(dynViscosity_gas) X(thermalConductivity_gas)
+
+#define VDIWA_GAS_TRANSPORT_VALUE(stem)                                                                     \
+    VEDUR_EXPORT double VDIWA_##stem(int i, double T) {                                                     \
+        if (!validState(i, T, "VDIWA_" #stem)) return kUnset;                                               \
+        const Coefficients c = VDIWA_ROW(stem, i);                                                          \
+        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).f : kNoData;        \
+    }                                                                                                       \
+    VEDUR_EXPORT double der_VDIWA_##stem(int i, double T, double dTdt) {                                    \
+        if (!validState(i, T, "der_VDIWA_" #stem)) return kUnset;                                           \
+        const Coefficients c = VDIWA_ROW(stem, i);                                                          \
+        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).dfdT * dTdt : 0;    \
     }
-VDIWA_POLYNOMIALS(VDIWA_POLYNOMIAL_VALUE)
-#undef VDIWA_POLYNOMIAL_VALUE
+VDIWA_GAS_TRANSPORT(VDIWA_GAS_TRANSPORT_VALUE)
+#undef VDIWA_GAS_TRANSPORT_VALUE
 
 VEDUR_EXPORT double VDIWA_surfaceTension(int i, double T) {
     if (!validState(i, T, "VDIWA_surfaceTension")) return kUnset;

@@ -40,6 +40,10 @@ extern const char* const VDIWA_cpGasSource[VDIWA_COUNT];
     X(VDIWA_h_F)                                         \
     X(VDIWA_Tmin_gas)                                    \
     X(VDIWA_Tmax_gas)                                    \
+    X(VDIWA_Tl_dynViscosity_gas)                         \
+    X(VDIWA_Te_dynViscosity_gas)                         \
+    X(VDIWA_Tl_thermalConductivity_gas)                  \
+    X(VDIWA_Te_thermalConductivity_gas)                  \
     X(VDIWA_Tmin_liq)                                    \
     X(VDIWA_Tmax_liq)                                    \
     X(specificEnthalpy_gas_ideal_offset)                 \
@@ -47,6 +51,9 @@ extern const char* const VDIWA_cpGasSource[VDIWA_COUNT];
     X(specificEnthalpy_liq_offset)                       \
     X(specificEntropy_liq_offset)
 
+// VDIWA_Tl_* and VDIWA_Te_* are the ends of the interval [T_l, T_e] of each
+// gas transport polynomial; outside it the library continues the polynomial
+// as a power of T (0 without data).
 #define VDIWA_DECLARE_TABLE(name) extern const double name[VDIWA_COUNT];
 VDIWA_TABLES(VDIWA_DECLARE_TABLE)
 #undef VDIWA_DECLARE_TABLE

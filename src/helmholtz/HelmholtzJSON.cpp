@@ -1,7 +1,5 @@
 #include "helmholtz/HelmholtzJSON.h"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "framework/Globals.h"
+#include "framework/JSONReader.h"
 #include "helmholtz/HelmholtzCoefficientFields.h"
 
 namespace Vedur {
@@ -535,16 +534,6 @@ rapidjson::Value& writeIntegerArray(const int32_t* source, int n, Allocator& all
     return out;
 }
 
-void parseJSONFile(FILE* file, rapidjson::Document& document) {
-    char buffer[256];
-    rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
-    // Iterative parsing: a deeply nested file cannot exhaust the stack.
-    // Full precision: every number becomes the nearest double, so that the
-    // writer's digits read back to the very double that was written.
-    document.ParseStream<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(stream);
-    std::fclose(file);
-}
-
 bool isSafeCoefficientFileName(const char* fluidName) {
     return fluidName && !std::strchr(fluidName, '/') && !std::strchr(fluidName, '\\') &&
            !std::strstr(fluidName, "..");
@@ -608,10 +597,9 @@ HelmholtzCoefficients readCoefficientsFromJSONFile(const char* fluidName) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return c;
     rapidjson::Document document;
-    parseJSONFile(file, document);
-    if (document.HasParseError()) {
-        terrClass_c(readerName, "Failed to read file \"%s\": not valid JSON (%s at offset %zu).\n", path.c_str(),
-                    rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+    JSONReadError error;
+    if (!parseJSONFile(file, document, error)) {
+        terrClass_c(readerName, "Failed to read file \"%s\": %s.\n", path.c_str(), error.describe().c_str());
         return c;
     }
     try {

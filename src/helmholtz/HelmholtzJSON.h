@@ -22,15 +22,16 @@ void writeCoefficientsFromJSONFile(const char* fluidName, const HelmholtzCoeffic
 
 // Builds a new tree from the coefficient file of fluidName; the caller
 // releases it with freeDynamicMemoryOfHelmholtzCoefficients. The file is
-// refused when it is no valid JSON, when a member has the wrong kind, when a
-// term count disagrees with its arrays or exceeds what the equation of state
-// holds, and when a value makes no sense: molar masses, gas constants,
-// critical and reducing values not positive, temperatures not ordered (triple
-// < critical < maximum), an ideal part of neither form, a point count other
-// than 0 or 11..9999. A file that cannot be opened, or that is refused
-// (reported once with the file, the member, its value and the allowed range),
-// gives the empty initial tree: every ancillary and transport slot allocated
-// and zeroed, EOSCount 0 and no SelectedEOS.
+// refused when it is no valid JSON, when a number literal has no finite
+// double (beyond the largest double, or not zero but rounding to zero), when
+// a member has the wrong kind, when a term count disagrees with its arrays or
+// exceeds what the equation of state holds, and when a value makes no sense:
+// molar masses, gas constants, critical and reducing values not positive,
+// temperatures not ordered (triple < critical < maximum), an ideal part of
+// neither form, a point count other than 0 or 11..9999. A file that cannot be
+// opened, or that is refused (reported once with the file, the member, its
+// value and the allowed range), gives the empty initial tree: every ancillary
+// and transport slot allocated and zeroed, EOSCount 0 and no SelectedEOS.
 HelmholtzCoefficients readCoefficientsFromJSONFile(const char* fluidName);
 
 // Array copies from a JSON array into a new allocation of its length. An
@@ -47,10 +48,6 @@ rapidjson::Value& writeFloatTypeArray(const double* source, int n, rapidjson::Do
                                       rapidjson::Value& out);
 rapidjson::Value& writeIntegerArray(const int32_t* source, int n, rapidjson::Document::AllocatorType& allocator,
                                     rapidjson::Value& out);
-
-// Parses a whole JSON file into the document (strict JSON, read
-// iteratively, numbers to the nearest double) and closes the file.
-void parseJSONFile(FILE* file, rapidjson::Document& document);
 
 // True when a fluid name may be part of a file name in the data path: not
 // null and without "/", "\" or "..".

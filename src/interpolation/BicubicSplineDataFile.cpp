@@ -23,13 +23,18 @@ namespace Vedur {
 void BicubicSplineInterpolationSolver::saveData(std::string path) {
     if (!hasTables()) return;
     const int N = rowCount, R = rightColumnCount, L = leftColumnCount;
+    TableFileTail tail;
+    tail.critical = critical;
+    tail.pressure = saturationPressure;
+    tail.hBubble = saturationBubble;
+    tail.hDew = saturationDew;
     const auto write = [&](FILE* f) {
         return put(f, molarMass) && put(f, pCrit) && put(f, std::int32_t(criticalRow)) &&
                put(f, std::int32_t(pressureSteps)) && put(f, std::int32_t(enthalpySteps)) && put(f, std::int32_t(R)) &&
                put(f, std::int32_t(L)) && put(f, std::int32_t(N)) && put(f, pMin) && put(f, hMin) && put(f, pMax) &&
                put(f, hMax) && put(f, hcSource) && writeEnthalpyAxes(f, *this) && putArray(f, rowPressure, N) &&
                putArray(f, rightColumnIndex, R) && putArray(f, leftColumnIndex, L) &&
-               writeSplitTableBody(f, *this, bicubicTablePairs);
+               writeSplitTableBody(f, *this, bicubicTablePairs) && writeTableFileTail(f, tail);
     };
     writeTableFile(path, "BicubicSplineInterpolationSolver::saveData", "Cannot write bicubic spline table file", write);
 }
@@ -42,6 +47,7 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
     if (!file) return;
     TableFileReader in(file);
     BicubicTableSet s;
+    TableFileTail tail;
     const bool valid = [&] {
         std::int32_t iCrit, P, H, R, L, N;
         if (!(in.get(s.molarMass) && in.get(s.pCrit) && in.get(iCrit) && in.get(P) && in.get(H) && in.get(R) &&
@@ -66,15 +72,26 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
         for (size_t i = 0; i < s.rowPressure.size(); ++i)
             if (!std::isfinite(s.rowPressure[i]) || (i > 0 && !(s.rowPressure[i] > s.rowPressure[i - 1])))
                 return false;
-        return true;
+        // The column coordinates are the column indices.
+        for (const std::vector<double>* index : {&s.rightColumnIndex, &s.leftColumnIndex})
+            for (size_t j = 0; j < index->size(); ++j)
+                if ((*index)[j] != static_cast<double>(j)) return false;
+        if (!(readTableFileTail(in, tail) && splitTableConsistent(s))) return false;
+        // Saturation lines from the first row up to the critical row's pressure.
+        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+        return tail.pressure.empty() || (same(tail.pressure.front(), s.rowPressure.front()) &&
+                                         (tail.pressure.back() <= s.pCrit || same(tail.pressure.back(), s.pCrit)));
     }();
     closeFile(file);
     if (!valid) {
-        reportFile(false, function,
-                   "File " + path + " does not contain valid bicubic spline table data! File was not loaded!\n");
+        refuseTableFile(path, false, function, "valid bicubic spline table data");
         return;
     }
     s.TCritTable = s.leftT.get()[s.criticalRow][0];
+    s.critical = tail.present ? tail.critical : s.criticalRowPoint();
+    s.saturationPressure = std::move(tail.pressure);
+    s.saturationBubble = std::move(tail.hBubble);
+    s.saturationDew = std::move(tail.hDew);
     splitTableLogAxis(s);
     static_cast<BicubicTableSet&>(*this) = std::move(s);
     if (!molarMasses.empty()) molarMasses[0] = molarMass;

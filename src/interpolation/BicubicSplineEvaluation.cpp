@@ -74,53 +74,55 @@ double columnCoordinate(double x, double x0, double xEnd, int n) {
     return clampedColumn((x - x0) * (n - 1) / (xEnd - x0), n);
 }
 
-// Cell of a column coordinate (never negative: the conversion is the floor).
-int cellColumn(double c, int n) { return std::min(static_cast<int>(c), n - 2); }
+// Cell of a column coordinate: the first cell below column 0 (where the
+// saturation line may lie a little before the grid's column 0), the last
+// beyond the end.
+int cellColumn(double c, int n) { return c < 0 ? 0 : std::min(static_cast<int>(c), n - 2); }
 
 }  // namespace
 
 // ---------------------------------------------------------------- bubble and dew getters
 
-double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, double p) const {
-    if (!M || !G) return -1;
-    p = usablePressure(p, pMin, pMax);
+double BicubicSplineInterpolationSolver::columnZeroValue(const NodeGrid& M, const CellGrid& G, double p) const {
     if (p >= pCrit) return M.get()[criticalRow][0];
     const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh));
     return bicubicCellValue(G.cell(row, 0), rowWeight(*this, row, p), 0.0);
 }
 
+double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, bool right,
+                                                   double p) const {
+    if (!M || !G) return -1;
+    p = std::max(usablePressure(p, pMin, pMax), pMin);  // the lines end at the first row
+    if (p >= pCrit) return M.get()[criticalRow][0];
+    const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh));
+    BicubicPressureRow at;
+    fillPressureRow(at, p, row, rowWeight(*this, row, p));
+    const double c = at.edge[right];
+    const int col = cellColumn(c, right ? rightColumnCount : leftColumnCount);
+    return bicubicCellValue(G.cell(row, col), at.weight, c - col);
+}
+
 double BicubicSplineInterpolationSolver::rowArrayValue(const std::vector<double>& A, double p) const {
     if (A.empty() || rowPressure.empty()) return -1;
-    p = usablePressure(p, pMin, pMax);
+    p = std::max(usablePressure(p, pMin, pMax), pMin);  // the rows end at the first one
     if (p >= pCrit) return A[static_cast<size_t>(criticalRow)];
     const size_t k = static_cast<size_t>(rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh)));
     const double w = (p / rowPressure[k] - 1) / (std::exp(logPressureStep) - 1);
     return A[k] + (A[k + 1] - A[k]) * w;
 }
 
-double BicubicSplineInterpolationSolver::originValue(const std::vector<double>& origin,
-                                                     const std::vector<double>& second, double p) const {
-    if (origin.empty() || second.empty()) return -1;
-    p = usablePressure(p, pMin, pMax);
-    if (p >= pCrit) return origin[static_cast<size_t>(criticalRow)];
-    double h = origin[static_cast<size_t>(criticalRow)];
-    if (criticalRow > 0) NR_splint(rowPressure.data(), origin.data(), second.data(), criticalRow + 1, p, &h);
-    return h;
-}
-
-double BicubicSplineInterpolationSolver::originValueInRow(const std::vector<double>& origin,
-                                                          const std::vector<double>& second, double p,
-                                                          int row) const {
-    if (origin.empty() || second.empty()) return -1;
-    if (p >= pCrit || criticalRow == 0) return origin[static_cast<size_t>(criticalRow)];
-    // The spline's interval of p is the one the search would find: the
-    // highest row at or below p among rows 0 .. criticalRow - 1.
-    const int k = std::min(row, criticalRow - 1);
-    const double* x = rowPressure.data();
-    if ((k > 0 && p < x[k]) || (k + 1 < criticalRow && !(p < x[k + 1]))) return originValue(origin, second, p);
-    double h;
-    NR_splint_index(x, origin.data(), second.data(), k, p, &h);
-    return h;
+double BicubicTableSet::saturationEnthalpy(bool dew, double p) const {
+    const std::vector<double>& origin = dew ? rightEnthalpyOrigin : leftEnthalpyOrigin;
+    if (origin.empty()) return -1;
+    const size_t n = saturationPressure.size();
+    if (!(p < pCrit) || n < 2) return origin[static_cast<size_t>(criticalRow)];
+    const std::vector<double>& h = dew ? saturationDew : saturationBubble;
+    const double* x = saturationPressure.data();
+    if (!(p > x[0])) return h.front();
+    if (!(p < x[n - 1])) return h.back();
+    double value;
+    NR_splint(x, h.data(), (dew ? saturationDew_2 : saturationBubble_2).data(), static_cast<int>(n), p, &value);
+    return value;
 }
 
 namespace {
@@ -128,53 +130,58 @@ double inverse(double x) { return 1 / x; }
 double asStored(double x) { return x; }
 }  // namespace
 
-// The getters along the column-0 edges: getter, table and grid, transform of
-// the stored value.
-#define VEDUR_BICUBIC_EDGE_GETTERS(X)                        \
-    X(d_bubble_pxi, leftV, leftVCMatrix, inverse)            \
-    X(d_dew_pxi, rightV, rightVCMatrix, inverse)             \
-    X(s_bubble_pxi, leftS, leftSCMatrix, asStored)           \
-    X(s_dew_pxi, rightS, rightSCMatrix, asStored)            \
-    X(cp_bubble_pxi, leftCpInv, leftCpInvCMatrix, inverse)   \
-    X(cp_dew_pxi, rightCpInv, rightCpInvCMatrix, inverse)    \
-    X(beta_bubble_pxi, leftBeta, leftBetaCMatrix, asStored)  \
-    X(beta_dew_pxi, rightBeta, rightBetaCMatrix, asStored)   \
-    X(kappa_bubble_pxi, leftKappaInv, leftKappaInvCMatrix, inverse) \
-    X(kappa_dew_pxi, rightKappaInv, rightKappaInvCMatrix, inverse)  \
-    X(w_bubble_pxi, leftW, leftWCMatrix, asStored)           \
-    X(w_dew_pxi, rightW, rightWCMatrix, asStored)            \
-    X(eta_bubble_pxi, leftEta, leftEtaCMatrix, asStored)     \
-    X(eta_dew_pxi, rightEta, rightEtaCMatrix, asStored)      \
-    X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, asStored) \
-    X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, asStored)
-#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, transform)                                   \
-    double BicubicSplineInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
-        return table && grid ? transform(edgeValue(table, grid, p)) : -1;                              \
+// The getters on the saturation lines: getter, table and grid, side,
+// transform of the stored value.
+#define VEDUR_BICUBIC_EDGE_GETTERS(X)                                      \
+    X(d_bubble_pxi, leftV, leftVCMatrix, false, inverse)                   \
+    X(d_dew_pxi, rightV, rightVCMatrix, true, inverse)                     \
+    X(s_bubble_pxi, leftS, leftSCMatrix, false, asStored)                  \
+    X(s_dew_pxi, rightS, rightSCMatrix, true, asStored)                    \
+    X(cp_bubble_pxi, leftCpInv, leftCpInvCMatrix, false, inverse)          \
+    X(cp_dew_pxi, rightCpInv, rightCpInvCMatrix, true, inverse)            \
+    X(beta_bubble_pxi, leftBeta, leftBetaCMatrix, false, asStored)         \
+    X(beta_dew_pxi, rightBeta, rightBetaCMatrix, true, asStored)           \
+    X(kappa_bubble_pxi, leftKappaInv, leftKappaInvCMatrix, false, inverse) \
+    X(kappa_dew_pxi, rightKappaInv, rightKappaInvCMatrix, true, inverse)   \
+    X(w_bubble_pxi, leftW, leftWCMatrix, false, asStored)                  \
+    X(w_dew_pxi, rightW, rightWCMatrix, true, asStored)                    \
+    X(eta_bubble_pxi, leftEta, leftEtaCMatrix, false, asStored)            \
+    X(eta_dew_pxi, rightEta, rightEtaCMatrix, true, asStored)              \
+    X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, false, asStored)   \
+    X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, true, asStored)
+#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, right, transform)                              \
+    double BicubicSplineInterpolationSolver::getter(double p, const double*, RefrigerantProperties* r) { \
+        if (refusedGetterPressure(p, r, #getter)) return -1;                                             \
+        return table && grid ? transform(edgeValue(table, grid, right, p)) : -1;                         \
     }
 VEDUR_BICUBIC_EDGE_GETTERS(VEDUR_BICUBIC_DEFINE_GETTER)
 #undef VEDUR_BICUBIC_DEFINE_GETTER
 #undef VEDUR_BICUBIC_EDGE_GETTERS
 
 // The saturation temperatures meet at the table's critical temperature.
-double BicubicSplineInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    if (!leftT || !leftTCMatrix) return -1;
-    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, p);
+double BicubicSplineInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "T_bubble_pxi") || !leftT || !leftTCMatrix) return -1;
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, false, p);
 }
-double BicubicSplineInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    if (!rightT || !rightTCMatrix) return -1;
-    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, p);
+double BicubicSplineInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "T_dew_pxi") || !rightT || !rightTCMatrix) return -1;
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, true, p);
 }
 
-double BicubicSplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    return originValue(leftEnthalpyOrigin, leftEnthalpyOrigin_2, p);
+double BicubicSplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_bubble_pxi")) return -1;
+    return saturationEnthalpy(false, usablePressure(p, pMin, pMax));
 }
-double BicubicSplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    return originValue(rightEnthalpyOrigin, rightEnthalpyOrigin_2, p);
+double BicubicSplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_dew_pxi")) return -1;
+    return saturationEnthalpy(true, usablePressure(p, pMin, pMax));
 }
-double BicubicSplineInterpolationSolver::sigma_bubble_pxi(double p, const double*, RefrigerantProperties*) {
+double BicubicSplineInterpolationSolver::sigma_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "sigma_bubble_pxi")) return -1;
     return rowArrayValue(leftSigma, p);
 }
-double BicubicSplineInterpolationSolver::sigma_dew_pxi(double p, const double*, RefrigerantProperties*) {
+double BicubicSplineInterpolationSolver::sigma_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "sigma_dew_pxi")) return -1;
     return rowArrayValue(rightSigma, p);
 }
 
@@ -195,29 +202,69 @@ double BicubicSplineInterpolationSolver::s_REnd_p(double p) const {
 
 // ---------------------------------------------------------------- single phase
 
+double BicubicSplineInterpolationSolver::originValueInRow(const std::vector<double>& origin,
+                                                          const std::vector<double>& second, double p,
+                                                          int row) const {
+    if (p >= pCrit || criticalRow == 0) return origin[static_cast<size_t>(criticalRow)];
+    // The spline's interval of p is the one the search would find: the
+    // highest row at or below p among rows 0 .. criticalRow - 1.
+    const int k = std::min(row, criticalRow - 1);
+    const double* x = rowPressure.data();
+    double h = origin[static_cast<size_t>(criticalRow)];
+    if ((k > 0 && p < x[k]) || (k + 1 < criticalRow && !(p < x[k + 1])))
+        NR_splint(x, origin.data(), second.data(), criticalRow + 1, p, &h);
+    else
+        NR_splint_index(x, origin.data(), second.data(), k, p, &h);
+    return h;
+}
+
+void BicubicSplineInterpolationSolver::fillPressureRow(BicubicPressureRow& kept, double pe, int row,
+                                                       double t) const {
+    kept.pressure = pe;
+    kept.row = row;
+    kept.weight = t;
+    // The grid's column 0 follows the spline of the rows' saturation
+    // enthalpies, on which the nodes of every column lie; the dense
+    // saturation lines give h' and h'' and, as a column coordinate, the edge
+    // of each side.
+    for (int side = 0; side < 2; ++side) {
+        const bool right = side == 1;
+        const double h0 = originValueInRow(right ? rightEnthalpyOrigin : leftEnthalpyOrigin,
+                                           right ? rightEnthalpyOrigin_2 : leftEnthalpyOrigin_2, pe, row);
+        kept.origin[side] = h0;
+        kept.columnScale[side] = ((right ? rightColumnCount : leftColumnCount) - 1) / ((right ? hMax : hMin) - h0);
+        kept.saturation[side] = saturationEnthalpy(right, pe);
+        kept.edge[side] = (kept.saturation[side] - h0) * kept.columnScale[side];
+    }
+    kept.split = 0.5 * (kept.saturation[0] + kept.saturation[1]);
+}
+
 BicubicPressureRow& BicubicSplineInterpolationSolver::pressureRow(RefrigerantProperties* r, double pe,
                                                                   BicubicPressureRow& scratch) const {
     // Records are those of ConstructProperties; with packed tables they keep
     // the quantities of their last pressure.
     BicubicPressureRow& kept = packedGeneration_ != 0 ? static_cast<BicubicTableRecord*>(r)->kept : scratch;
     if (packedGeneration_ != 0 && kept.generation == packedGeneration_ && kept.pressure == pe) return kept;
-    const double E = fractionalRow(*this, pe);
     kept.generation = packedGeneration_;
-    kept.pressure = pe;
-    kept.row = rowOfFraction(*this, E);
-    kept.weight = rowWeight(*this, kept.row, pe);
-    kept.split = meanOrigin(*this, leftEnthalpyOrigin, rightEnthalpyOrigin, E);
-    kept.originKnown[0] = kept.originKnown[1] = false;
+    const int row = rowOf(*this, pe);
+    fillPressureRow(kept, pe, row, rowWeight(*this, row, pe));
     return kept;
 }
 
-void BicubicSplineInterpolationSolver::originOfSide(BicubicPressureRow& kept, bool right) const {
-    if (kept.originKnown[right]) return;
-    const double h0 = right ? originValueInRow(rightEnthalpyOrigin, rightEnthalpyOrigin_2, kept.pressure, kept.row)
-                            : originValueInRow(leftEnthalpyOrigin, leftEnthalpyOrigin_2, kept.pressure, kept.row);
-    kept.origin[right] = h0;
-    kept.columnScale[right] = ((right ? rightColumnCount : leftColumnCount) - 1) / ((right ? hMax : hMin) - h0);
-    kept.originKnown[right] = true;
+void BicubicSplineInterpolationSolver::sideValues(bool right, int row, double t, double c, double* v) const {
+    const int n = right ? rightColumnCount : leftColumnCount;
+    const int col = cellColumn(c, n);
+    const double u = c - col;
+    const std::vector<double>& packed = right ? packedRight_ : packedLeft_;
+    if (!packed.empty()) {
+        const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(n - 1) + static_cast<size_t>(col);
+        packedCellValues(packed.data() + cell * kPackedCell, t, u, v);
+        return;
+    }
+    for (int k = 0; k < kBicubicTableCount; ++k) {
+        const BicubicTablePair& pair = bicubicTablePairs[k];
+        v[k] = bicubicCellValue((this->*(right ? pair.rightGrid : pair.leftGrid)).cell(row, col), t, u);
+    }
 }
 
 void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*,
@@ -231,32 +278,21 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
         r->nu = r->drhodp_hxi = r->drhodh_pxi = r->gamma = -1;
         return;
     }
-    // The logarithm of the pressure gives the row, its weight, the side
-    // split and the interval of the origin spline; one cell search serves
-    // all properties. With packed tables the record keeps these for its
-    // pressure.
+    // The logarithm of the pressure gives the row and its weight, the side
+    // split, the grid's column-0 enthalpy and the saturation line's column;
+    // one cell search serves all properties. With packed tables the record
+    // keeps these for its pressure. A state on the dome's side of the
+    // saturation line (two phases treated as one) takes the line's values.
     const double pe = usablePressure(p, pMin, pMax);
     const double he = usableValue(h);
     BicubicPressureRow scratch;
     BicubicPressureRow& kept = pressureRow(r, pe, scratch);
     const bool right = he > kept.split;
-    const int row = kept.row;
     const int n = right ? rightColumnCount : leftColumnCount;
-    originOfSide(kept, right);
-    const double c = clampedColumn((he - kept.origin[right]) * kept.columnScale[right], n);
-    const int col = cellColumn(c, n);
-    const double t = kept.weight, u = c - col;
+    const double c = std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], 2.0 * (n - 1)),
+                              kept.edge[right]);
     double v[kPackedStride];
-    const std::vector<double>& packed = right ? packedRight_ : packedLeft_;
-    if (!packed.empty()) {
-        const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(n - 1) + static_cast<size_t>(col);
-        packedCellValues(packed.data() + cell * kPackedCell, t, u, v);
-    } else {
-        for (int k = 0; k < kBicubicTableCount; ++k) {
-            const BicubicTablePair& pair = bicubicTablePairs[k];
-            v[k] = bicubicCellValue((this->*(right ? pair.rightGrid : pair.leftGrid)).cell(row, col), t, u);
-        }
-    }
+    sideValues(right, kept.row, kept.weight, c, v);
     // The stored v, 1/cp and 1/kappa serve directly where their inverses
     // would be divided by: the four divisions left (d, cp, kappa, gamma)
     // depend on table values only, so that none waits for another.
@@ -292,7 +328,10 @@ void BicubicSplineInterpolationSolver::compute1PProperties_psxi(double p, double
     if (!leftEntropyOrigin.empty() && leftHofSCMatrix && rightHofSCMatrix && leftS && rightS) {
         const double pe = usablePressure(p, pMin, pMax);
         const double se = usableValue(s);
-        const double sDew = s_dew_pxi(pe, xi, r), sBubble = s_bubble_pxi(pe, xi, r);
+        // The entropy tables start at the grids' column 0 (the rows'
+        // saturation entropies).
+        const double sDew = columnZeroValue(rightS, rightSCMatrix, pe);
+        const double sBubble = columnZeroValue(leftS, leftSCMatrix, pe);
         const bool right = se > 0.5 * (sDew + sBubble);
         const int n = right ? rightEntropyColumnCount : leftEntropyColumnCount;
         const double c = right ? columnCoordinate(se, sDew, s_REnd_p(pe), n)
@@ -339,39 +378,29 @@ void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi,
                                                                        RefrigerantProperties* r) {
-    const double pe = usablePressure(p, pMin, pMax);
+    if (refusedSaturationBlock(p, "pressure", r, saturationFunction(false))) return;
+    // Below the first row the saturation lines end there.
+    const double pe = std::max(usablePressure(p, pMin, pMax), pMin);
     if (!hasTables() || !(r->pc > p) || !(pe < pCrit)) {
         splitTableSaturation_p(*this, p, xi, r);
         return;
     }
-    // Below the critical row: the values of the getters, with the row and
-    // the pressure weight found once for all column-0 edges.
+    // Below the critical row: the values of the getters, the row, pressure
+    // weight and saturation lines found once for both sides.
     r->p_bubble = r->p_dew = p;
     // Inside the inner pressures the row is that of the state at p: the
-    // record keeps it, with both origins, for the states that follow.
+    // record keeps the pressure quantities for the states that follow.
     const double limited = limitLinearPressure(pe, pMin, pMax, pInnerLow, pInnerHigh);
     BicubicPressureRow scratch;
-    BicubicPressureRow* kept = nullptr;
+    BicubicPressureRow* kept = &scratch;
     if (limited == pe) {
         kept = &pressureRow(r, pe, scratch);
-        originOfSide(*kept, false);
-        originOfSide(*kept, true);
-    }
-    const int row = kept ? kept->row : rowOf(*this, limited);
-    const double t = kept ? kept->weight : rowWeight(*this, row, pe);
-    // Edges in the order of the packed edge rows: the nine left, then the
-    // nine right grids.
-    double e[kPackedEdgeCount];
-    if (!packedEdges_.empty()) {
-        packedEdgeValues(packedEdges_.data() + static_cast<size_t>(row) * kPackedEdgeRow, t, e);
     } else {
-        for (int m = 0; m < kPackedEdgeCount; ++m) {
-            const BicubicTablePair& pair = bicubicTablePairs[m % kBicubicTableCount];
-            e[m] = bicubicCellValue((this->*(m < kBicubicTableCount ? pair.leftGrid : pair.rightGrid)).cell(row, 0),
-                                    t, 0.0);
-        }
+        const int row = rowOf(*this, limited);
+        fillPressureRow(scratch, pe, row, rowWeight(*this, row, pe));
     }
-    // The saturated state of each side from its nine edges and its origin.
+    // The saturated state of each side: its nine properties on the
+    // saturation line.
     struct SideFields {
         double RefrigerantProperties::*T, RefrigerantProperties::*d, RefrigerantProperties::*s,
             RefrigerantProperties::*cp, RefrigerantProperties::*beta, RefrigerantProperties::*kappa,
@@ -385,7 +414,8 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
          &RP::h_dew}};
     for (int side = 0; side < 2; ++side) {
         const SideFields& f = sides[side];
-        const double* edge = e + side * kBicubicTableCount;
+        double edge[kPackedStride];
+        sideValues(side == 1, kept->row, kept->weight, kept->edge[side], edge);
         r->*f.T = edge[0];
         r->*f.d = 1 / edge[1];
         r->*f.s = edge[2];
@@ -394,9 +424,7 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
         r->*f.kappa = 1 / edge[5];
         r->*f.eta = edge[7];
         r->*f.lambda = edge[8];
-        r->*f.h = kept ? kept->origin[side]
-                       : side == 0 ? originValueInRow(leftEnthalpyOrigin, leftEnthalpyOrigin_2, pe, row)
-                                   : originValueInRow(rightEnthalpyOrigin, rightEnthalpyOrigin_2, pe, row);
+        r->*f.h = kept->saturation[side];
     }
 }
 

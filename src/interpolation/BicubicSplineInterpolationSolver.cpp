@@ -38,6 +38,11 @@ const BicubicTablePair bicubicTablePairs[kBicubicTableCount] = {
      &BicubicTableSet::leftLambdaCMatrix, &BicubicTableSet::rightLambdaCMatrix},
 };
 
+CriticalPointData BicubicTableSet::criticalRowPoint() const {
+    const int r = criticalRow;
+    return SplitTableSet::criticalRowPoint(rightBeta.get()[r][0], rightEta.get()[r][0]);
+}
+
 namespace {
 
 const char* const kClassName = "BicubicSplineInterpolationSolver";
@@ -67,7 +72,8 @@ bool BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<s
     const char* dataPath = Gb_cachedDataPath() ? Gb_cachedDataPath() : Gb_getDataPath();
     if (!dataPath) return false;
     // The file name is the text after the ninth character of the option
-    // text, "FILENAME=" put in front when a loading word's options lack it.
+    // text, "FILENAME=" put in front when a loading word's options lack it;
+    // it names a file as saving does.
     std::string text = options.empty() ? std::string() : options[0];
     if (medium[0].compare(0, 4, "LOAD") == 0 && text.find("FILENAME=") == std::string::npos)
         text = "FILENAME=" + text;
@@ -77,9 +83,9 @@ bool BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<s
         const size_t comma = name.find(',');
         if (comma != std::string::npos) name.resize(comma);
     }
-    const std::string path = std::string(dataPath) + "/" + name;
-    if (readableFile(path)) return acceptOneComponent(ncOut, fixedComposition);
-    reportMissingFile(callbacks, kClassName, path);
+    const std::string path = tableFilePath(name);
+    if (!path.empty() && readableFile(path)) return acceptOneComponent(ncOut, fixedComposition);
+    reportMissingFile(callbacks, kClassName, path.empty() ? std::string(dataPath) + "/" + name : path);
     return false;
 }
 
@@ -98,32 +104,28 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
     makeDefaultRecord(callbacks);
     const bool create = mediumName == "CREATEBICUBICSPLINE";
     if (create || mediumName == "LOADBICUBICSPLINE") {
-        const char* dataPath = Gb_getDataPath();
         const TableOptions o = parseTableOptions(callbacks);
         if (o.parsed && !create) {
-            if (!o.fileName.empty() && dataPath && Gb_dataPathexists(o.fileName.c_str()))
-                loadData(std::string(dataPath) + "/" + o.fileName);
+            const std::string path = loadPath(o.fileName, "LOADBICUBICSPLINE");
+            if (!path.empty()) loadData(path);
         } else if (o.parsed && takeCreationRanges(o, callbacks, "a bicubic spline interpolation table")) {
+            if (o.nSat > 0) saturationSamples = o.nSat;
             tabulateData(o.sourceName, options, defaultProperties);
             if (hasTables() && !o.fileName.empty()) {
-                if (dataPath)
-                    saveData(std::string(dataPath) + "/" + o.fileName);
-                else
+                const std::string target = tableSavePath(o.fileName);
+                if (!target.empty())
+                    saveData(target);
+                else if (isBareName(o.fileName))
                     reportFile(false, kClassName,
                                "Cannot save bicubic spline table file, because the data path has not been found.");
             }
         }
+    } else {
+        noteConstructionProblem("the medium word " + mediumName + " is neither CREATEBICUBICSPLINE nor "
+                                "LOADBICUBICSPLINE");
     }
     copyCriticalDataToDefaultRecord();
-}
-
-// ---------------------------------------------------------------- critical data
-
-double BicubicSplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(rightBeta, criticalRow);
-}
-double BicubicSplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(rightEta, criticalRow);
+    finishConstruction(hasTables(), "it holds no tables");
 }
 
 }  // namespace Vedur

@@ -38,10 +38,27 @@ struct BicubicTableSet : SplitTableSet {
     NodeGrid leftBeta, rightBeta;
     std::vector<double> rightEntropyEnd, leftEntropyEnd;
     std::vector<double> rightEntropyEnd_2, leftEntropyEnd_2;
+    // The saturation lines over pressure from the first row to the source's
+    // critical pressure (pMax below it): bubble and dew enthalpy at dense
+    // samples of the source (a file from before they were stored: at the
+    // rows up to the critical row) and the second derivatives of their
+    // natural splines. They give h' and h'' and the
+    // column-0 enthalpy of the tables between the rows. A generation takes
+    // saturationSamples samples.
+    int saturationSamples = kDefaultSaturationSamples;
+    std::vector<double> saturationPressure, saturationBubble, saturationDew;
+    std::vector<double> saturationBubble_2, saturationDew_2;
+    static constexpr int kDefaultSaturationSamples = 500;
 
     // The coefficient grids, the origin and end-entropy splines, from the
-    // value tables and row arrays.
+    // value tables and row arrays, and the splines of the saturation lines.
     void buildGrids();
+    // Bubble (dew) enthalpy at a usable pressure: the saturation line below
+    // pCrit (its nearest end outside its samples), the critical row's from
+    // pCrit on; -1 without tables.
+    double saturationEnthalpy(bool dew, double p) const;
+    // The critical point of the critical row.
+    CriticalPointData criticalRowPoint() const;
 };
 
 // One of the nine property tables of each side with its grids, in the order
@@ -80,9 +97,6 @@ public:
     RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
     void DestroyProperties(RefrigerantProperties* props) override;
 
-    // beta and the viscosity of the critical row; -1 without tables.
-    double betac_xi(const double* xi, RefrigerantProperties* props) override;
-    double etac_xi(const double* xi, RefrigerantProperties* props) override;
 
     double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -127,39 +141,41 @@ public:
     // Packed copies of the cell grids for the evaluation, built by
     // tabulateSpline after the grids: per side and cell the 16 coefficients
     // of the nine property grids interleaved (one block per cell, so that
-    // one cell search serves all properties), and per row the cubics in the
-    // pressure weight of the column-0 edges of all 18 grids. With them a
-    // record keeps the row, pressure weight, side split and origins of its
-    // last pressure. Without them (dropped, or memory ran out) the
-    // evaluation reads the grids and finds the row on every call, with the
-    // same numbers.
+    // one cell search serves all properties). With them a record keeps the
+    // pressure quantities of its last pressure. Without them (dropped, or
+    // memory ran out) the evaluation reads the grids and finds the row on
+    // every call, with the same numbers.
     void packCells();
     void dropPackedCells();
     bool hasPackedCells() const { return !packedRight_.empty(); }
 
 private:
-    std::vector<double> packedLeft_, packedRight_, packedEdges_;
+    std::vector<double> packedLeft_, packedRight_;
     // Number of the installed packed tables (unique in the process), 0
     // without them; the records' pressure quantities carry it.
     unsigned long packedGeneration_ = 0;
 
-    // Column-0 edge of grid G at p below pCrit, the critical-row value of M
-    // at or above; -1 without the table.
-    double edgeValue(const NodeGrid& M, const CellGrid& G, double p) const;
+    // Value of grid G (side right) on the saturation line at p below pCrit,
+    // the critical-row value of M at or above; -1 without the table.
+    double edgeValue(const NodeGrid& M, const CellGrid& G, bool right, double p) const;
+    // Value of grid G on its column 0 at a usable pressure p below pCrit,
+    // the critical-row value of M at or above.
+    double columnZeroValue(const NodeGrid& M, const CellGrid& G, double p) const;
     double rowArrayValue(const std::vector<double>& A, double p) const;
-    double originValue(const std::vector<double>& origin, const std::vector<double>& second, double p) const;
-    // The same at a usable pressure p whose row (from its logarithm) is
-    // known: no search when the row is the origin spline's interval.
+    double enthalpyFromTemperature(double p, double T) const;
+    // Grid column 0 (the spline of the rows' origins) at a usable pressure p
+    // below pCrit whose row is known.
     double originValueInRow(const std::vector<double>& origin, const std::vector<double>& second, double p,
                             int row) const;
-    double enthalpyFromTemperature(double p, double T) const;
-    // Row, pressure weight and side split of a usable pressure: those the
-    // record kept when they belong to pe and the installed packed tables,
-    // else found anew (and kept by the record when there are packed tables,
-    // in scratch when not). originOfSide adds the column-0 enthalpy of a
-    // side and its columns per unit enthalpy.
+    // The pressure quantities of a usable pressure pe in row (weight t).
+    void fillPressureRow(BicubicPressureRow& kept, double pe, int row, double t) const;
+    // Those of a usable pressure: the ones the record kept when they belong
+    // to pe and the installed packed tables, else found anew (and kept by
+    // the record when there are packed tables, in scratch when not).
     BicubicPressureRow& pressureRow(RefrigerantProperties* r, double pe, BicubicPressureRow& scratch) const;
-    void originOfSide(BicubicPressureRow& kept, bool right) const;
+    // The nine properties of a side at column coordinate c (not below the
+    // saturation line's) in row, pressure weight t.
+    void sideValues(bool right, int row, double t, double c, double* v) const;
 };
 
 }  // namespace Vedur

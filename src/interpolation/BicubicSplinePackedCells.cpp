@@ -27,14 +27,6 @@ ZELMO_VECTOR_CLONES void packedCellValues(const double* __restrict block, double
     }
 }
 
-ZELMO_VECTOR_CLONES void packedEdgeValues(const double* __restrict edgeRow, double t, double* __restrict e) {
-    constexpr int S = kPackedEdgeCount;
-    for (int m = 0; m < S; ++m) {
-        const double* c = edgeRow + m;
-        e[m] = ((c[3 * S] * t + c[2 * S]) * t + c[S]) * t + c[0];
-    }
-}
-
 RefrigerantProperties* BicubicSplineInterpolationSolver::ConstructProperties(int uniqueID, int ncRecord) {
     if (ncRecord < 0 || ncRecord > kMaxComponents) return FluidSolver::ConstructProperties(uniqueID, ncRecord);
     return new BicubicTableRecord(uniqueID, this, ncRecord);
@@ -48,7 +40,6 @@ void BicubicSplineInterpolationSolver::dropPackedCells() {
     packedGeneration_ = 0;
     std::vector<double>().swap(packedLeft_);
     std::vector<double>().swap(packedRight_);
-    std::vector<double>().swap(packedEdges_);
 }
 
 void BicubicSplineInterpolationSolver::packCells() {
@@ -73,16 +64,6 @@ void BicubicSplineInterpolationSolver::packCells() {
                     }
             }
             (right ? packedRight_ : packedLeft_).swap(packed);
-        }
-        packedEdges_.assign(rows * kPackedEdgeRow, 0.0);
-        for (int m = 0; m < kPackedEdgeCount; ++m) {
-            const BicubicTablePair& pair = bicubicTablePairs[m % kBicubicTableCount];
-            const CellGrid& grid = this->*(m < kBicubicTableCount ? pair.leftGrid : pair.rightGrid);
-            for (size_t i = 0; i < rows; ++i) {
-                const double* c = grid.cell(static_cast<int>(i), 0);
-                double* edgeRow = packedEdges_.data() + i * kPackedEdgeRow;
-                for (int k = 0; k < 4; ++k) edgeRow[k * kPackedEdgeCount + m] = c[4 * k];
-            }
         }
     } catch (const std::bad_alloc&) {
         // The grids serve the evaluation alone.

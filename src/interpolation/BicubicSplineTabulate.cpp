@@ -43,15 +43,8 @@ private:
 };
 
 bool BicubicTableBuilder::run(const std::string& sourceName) {
-    if (!(t.pMin > 0))
-        return fatal("Failed to calculate the data field because the lowest pressure (=%g) is not positive", t.pMin);
     if (!create(sourceName, 5, "BicubicSplineInterpolationSolver table generation")) return false;
-    double dc = 0;
-    Vedur_VLEFluid_criticalDataRecord_xi(nullptr, object, &dc, &t.hcSource, &pcSource, &t.sSplit, &t.TSplit);
-    // Both sides need at least one column step beside the critical enthalpy.
-    if (!(t.hcSource > t.hMin && t.hcSource < t.hMax))
-        return fatal("Failed to calculate the data field because the upper limit and lower limit for the specific "
-                     "enthalpy don't enclose the critical point");
+    if (!takeSourceLimits()) return false;
     t.molarMass = Vedur_VLEFluid_Cached_molarMass_xi(nullptr, object);
     tlog_c("Caching fluid properties from p=%f to p=%f  and from h=%f  to h=%f \n", t.pMin, t.pMax, t.hMin, t.hMax);
     t.derivePressureAxis();
@@ -60,7 +53,10 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
 
     t.rightColumnCount = splitTableColumnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
     phSide(true, bicubicTablePairs, StoredBeta::Value);
-    if (t.criticalRow > P) {
+    // No row at or above the source's critical pressure: the last row is
+    // the critical row, and the medium reports the source's critical point.
+    const bool belowCritical = t.criticalRow > P;
+    if (belowCritical) {
         t.criticalRow = P;
         t.pCrit = t.pMax;
     }
@@ -68,6 +64,18 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
     phSide(false, bicubicTablePairs, StoredBeta::Value);
     t.leftColumnIndex = columnIndexes(t.leftColumnCount);
+    // The lines end where they meet, at the source's critical pressure (or
+    // at pMax below it), so that their samples are dense there.
+    if (t.criticalRow > 0) {
+        SaturationSamples lines = sampleSaturationLines(
+            t.rowPressure[0], std::min(pcSource, t.pCrit), t.saturationSamples, [&](double p) {
+                const SourceSaturation sat = saturation(p);
+                return SaturationSample{sat.hB, sat.hD, sat.TB};
+            });
+        t.saturationPressure = std::move(lines.pressure);
+        t.saturationBubble = std::move(lines.hBubble);
+        t.saturationDew = std::move(lines.hDew);
+    }
 
     t.sAtPcHMax = Vedur_VLEFluid_Cached_specificEntropy_phxi(t.pCrit, t.hMax, nullptr, object);
     t.sAtPcHMin = Vedur_VLEFluid_Cached_specificEntropy_phxi(t.pCrit, t.hMin, nullptr, object);
@@ -95,6 +103,7 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     inverseSide(false, false, t.leftTemperatureColumnCount, EntropyRowsAbove::CriticalRowOrigin);
 
     t.TCritTable = t.leftT.get()[t.criticalRow][0];
+    t.critical = belowCritical ? sourceCriticalPoint(object, nullptr) : t.criticalRowPoint();
     return true;
 }
 
@@ -229,9 +238,13 @@ void BicubicSplineInterpolationSolver::tabulateData(std::string sourceName, std:
     staging.hMax = hMax;
     staging.pressureSteps = pressureSteps;
     staging.enthalpySteps = enthalpySteps;
+    staging.saturationSamples = saturationSamples;
     {
         BicubicTableBuilder builder(*this, staging);
-        if (!builder.run(sourceName)) return;
+        if (!builder.run(sourceName)) {
+            noteConstructionProblem(builder.failure());
+            return;
+        }
         builder.release();
     }
     static_cast<BicubicTableSet&>(*this) = std::move(staging);
@@ -251,6 +264,25 @@ void BicubicTableSet::buildGrids() {
     const int R = rowCount;
     if (R < 2 || !leftT || !rightT) return;
     const size_t n = static_cast<size_t>(R);
+    // The saturation lines: those of a file without them run through the
+    // rows up to the critical row.
+    if (saturationPressure.empty() && criticalRow > 0) {
+        const auto upToCritical = [&](const std::vector<double>& rows) {
+            return std::vector<double>(rows.begin(), rows.begin() + criticalRow + 1);
+        };
+        saturationPressure = upToCritical(rowPressure);
+        saturationBubble = upToCritical(leftEnthalpyOrigin);
+        saturationDew = upToCritical(rightEnthalpyOrigin);
+    }
+    const int samples = static_cast<int>(saturationPressure.size());
+    saturationBubble_2.assign(saturationPressure.size(), 0.0);
+    saturationDew_2.assign(saturationPressure.size(), 0.0);
+    if (samples >= 2) {
+        NR_spline(saturationPressure.data(), saturationBubble.data(), samples, kNaturalEnd, kNaturalEnd,
+                  saturationBubble_2.data());
+        NR_spline(saturationPressure.data(), saturationDew.data(), samples, kNaturalEnd, kNaturalEnd,
+                  saturationDew_2.data());
+    }
     // End entropies of the (p, s) rows and their natural splines over p.
     rightEntropyEnd.assign(n, 0.0);
     leftEntropyEnd.assign(n, 0.0);

@@ -24,12 +24,15 @@ constexpr std::int32_t kLinearKind = 1;
 
 void LinearInterpolationSolver::saveData(std::string path) {
     if (!hasTables()) return;
+    TableFileTail tail;
+    tail.critical = critical;
     const auto write = [&](FILE* f) {
         return put(f, kLinearKind) && put(f, molarMass) && put(f, std::int32_t(pressureSteps)) &&
                put(f, std::int32_t(enthalpySteps)) && put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) &&
                put(f, pCrit) && put(f, std::int32_t(criticalRow)) && put(f, std::int32_t(rightColumnCount)) &&
                put(f, std::int32_t(leftColumnCount)) && put(f, std::int32_t(rowCount)) && put(f, hcSource) &&
-               writeEnthalpyAxes(f, *this) && writeSplitTableBody(f, *this, linearTablePairs);
+               writeEnthalpyAxes(f, *this) && writeSplitTableBody(f, *this, linearTablePairs) &&
+               writeTableFileTail(f, tail);
     };
     writeTableFile(path, "LinearInterpolationSolver::saveData", "Cannot write linear interpolation file", write);
 }
@@ -41,10 +44,10 @@ void LinearInterpolationSolver::loadData(std::string path) {
     FILE* file = openTableFile(path, true, function);
     if (!file) return;
     TableFileReader in(file);
-    const std::string refusal = "File " + path + " does not contain linear interpolation data! File was not loaded!\n";
+    const char* const refusal = "linear interpolation data";
     std::int32_t kind = 0;
     if (!in.get(kind) || kind != kLinearKind) {
-        reportFile(true, function, refusal);
+        refuseTableFile(path, true, function, refusal);
         if (kind == 2) {
             tlog_c("It is an old Spline interpolation data file!\n");
         } else if (kind == 3) {
@@ -56,6 +59,7 @@ void LinearInterpolationSolver::loadData(std::string path) {
     }
 
     LinearTableSet s;
+    TableFileTail tail;
     const bool valid = [&] {
         std::int32_t P, H, iCrit, CR, CL, R;
         if (!(in.get(s.molarMass) && in.get(P) && in.get(H) && in.get(s.pMin) && in.get(s.hMin) && in.get(s.pMax) &&
@@ -66,15 +70,19 @@ void LinearInterpolationSolver::loadData(std::string path) {
         // The enthalpy axes and the smallest rest of the file.
         if (in.remaining() < 4 * 8 * std::int64_t(R) + splitTableLeastBodyBytes(s)) return false;
         // Surplus columns of a block are skipped.
-        return readEnthalpyAxes(in, s) && readSplitTableBody(in, s, linearTablePairs, false);
+        if (!(readEnthalpyAxes(in, s) && readSplitTableBody(in, s, linearTablePairs, false) &&
+              readTableFileTail(in, tail) && tail.pressure.empty()))
+            return false;
+        s.derivePressureAxis();
+        return splitTableConsistent(s);
     }();
     closeFile(file);
     if (!valid) {
-        reportFile(true, function, refusal);
+        refuseTableFile(path, true, function, refusal);
         return;
     }
-    s.derivePressureAxis();
     s.TCritTable = s.leftT.get()[s.criticalRow][0];
+    s.critical = tail.present ? tail.critical : s.criticalRowPoint();
     static_cast<LinearTableSet&>(*this) = std::move(s);
     cachedRow.store(0, std::memory_order_relaxed);
     if (!molarMasses.empty()) molarMasses[0] = molarMass;

@@ -338,18 +338,20 @@ double atLeastTiny(double x) { return std::max(1e-20, x); }
     X(eta_dew_pxi, rightEta, atLeastTiny)      \
     X(lambda_bubble_pxi, leftLambda, atLeastTiny) \
     X(lambda_dew_pxi, rightLambda, atLeastTiny)
-#define VEDUR_LINEAR_DEFINE_GETTER(getter, table, transform)                                   \
-    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
-        return table ? transform(saturationValue(table, p)) : -1;                               \
+#define VEDUR_LINEAR_DEFINE_GETTER(getter, table, transform)                                     \
+    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties* r) { \
+        if (refusedGetterPressure(p, r, #getter)) return -1;                                      \
+        return table ? transform(saturationValue(table, p)) : -1;                                 \
     }
 VEDUR_LINEAR_SATURATION_GETTERS(VEDUR_LINEAR_DEFINE_GETTER)
 #undef VEDUR_LINEAR_DEFINE_GETTER
 #undef VEDUR_LINEAR_SATURATION_GETTERS
 
 // Row-array getters (enthalpy origins and surface tension).
-#define VEDUR_LINEAR_ROW_GETTER(getter, array)                                                  \
-    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties*) { \
-        return saturationRowValue(array, p);                                                    \
+#define VEDUR_LINEAR_ROW_GETTER(getter, array)                                                    \
+    double LinearInterpolationSolver::getter(double p, const double*, RefrigerantProperties* r) { \
+        if (refusedGetterPressure(p, r, #getter)) return -1;                                      \
+        return saturationRowValue(array, p);                                                      \
     }
 VEDUR_LINEAR_ROW_GETTER(h_bubble_pxi, leftEnthalpyOrigin)
 VEDUR_LINEAR_ROW_GETTER(h_dew_pxi, rightEnthalpyOrigin)
@@ -358,13 +360,13 @@ VEDUR_LINEAR_ROW_GETTER(sigma_dew_pxi, rightSigma)
 #undef VEDUR_LINEAR_ROW_GETTER
 
 // The saturation temperatures meet at the table's critical temperature.
-double LinearInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties*) {
-    if (!leftT) return -1;
-    return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(leftT, p);
+double LinearInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "T_bubble_pxi") || !leftT) return -1;
+    return p >= pCrit ? TCritTable : saturationValue(leftT, p);
 }
-double LinearInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties*) {
-    if (!rightT) return -1;
-    return !std::isnan(p) && p >= pCrit ? TCritTable : saturationValue(rightT, p);
+double LinearInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "T_dew_pxi") || !rightT) return -1;
+    return p >= pCrit ? TCritTable : saturationValue(rightT, p);
 }
 
 void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {

@@ -26,6 +26,11 @@ const LinearTablePair linearTablePairs[kLinearTableCount] = {
     {"thermal conductivity", &LinearTableSet::leftLambda, &LinearTableSet::rightLambda},
 };
 
+CriticalPointData LinearTableSet::criticalRowPoint() const {
+    const int r = criticalRow;
+    return SplitTableSet::criticalRowPoint(1 / rightBetaInv.get()[r][0], std::max(1e-20, rightEta.get()[r][0]));
+}
+
 namespace {
 
 const char* const kClassName = "LinearInterpolationSolver";
@@ -43,19 +48,9 @@ bool LinearInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::str
     if (word != RegistryWord::load) return word == RegistryWord::create && acceptOneComponent(ncOut, fixedComposition);
     const std::string name = leadingFileName(options.empty() ? std::string() : options[0]);
     if (name.empty()) return false;
-    std::string tested = name;
-    bool found = false;
-    if (isBareName(name)) {
-        const char* dataPath = Gb_cachedDataPath() ? Gb_cachedDataPath() : Gb_getDataPath();
-        if (dataPath) {
-            tested = std::string(dataPath) + "/" + name;
-            found = Gb_FileExists(tested.c_str()) != 0;
-        }
-    } else {
-        found = Gb_FileExists(tested.c_str()) != 0;
-    }
-    if (found) return acceptOneComponent(ncOut, fixedComposition);
-    reportMissingFile(callbacks, kClassName, tested);
+    const std::string path = tableFilePath(name);
+    if (!path.empty() && Gb_FileExists(path.c_str())) return acceptOneComponent(ncOut, fixedComposition);
+    reportMissingFile(callbacks, kClassName, path.empty() ? name : path);
     return false;
 }
 
@@ -75,43 +70,30 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
     if (create || mediumName == "LOADLINEAR") {
         const TableOptions o = parseTableOptions(callbacks);
         if (o.sph == 1) numericDensityDerivatives = true;
-        if (o.parsed && !create && !o.fileName.empty()) {
-            if (isBareName(o.fileName)) {
-                const char* dataPath = Gb_getDataPath();
-                if (dataPath && Gb_dataPathexists(o.fileName.c_str()))
-                    loadData(std::string(dataPath) + "/" + o.fileName);
-            } else if (Gb_FileExists(o.fileName.c_str())) {
-                loadData(o.fileName);
-            }
+        if (o.parsed && !create) {
+            const std::string path = loadPath(o.fileName, "LOADLINEAR");
+            if (!path.empty()) loadData(path);
         }
         if (o.parsed && create && takeCreationRanges(o, callbacks, "a linear interpolation table")) {
             tabulateData(o.sourceName, options);
             if (hasTables() && !o.fileName.empty()) {
-                if (!isBareName(o.fileName)) {
-                    if (Gb_FileExists(o.fileName.c_str())) saveData(o.fileName);
-                } else if (const char* dataPath = Gb_getDataPath()) {
-                    saveData(std::string(dataPath) + "/" + o.fileName);
-                } else {
+                const std::string target = tableSavePath(o.fileName);
+                if (!target.empty())
+                    saveData(target);
+                else if (isBareName(o.fileName))
                     reportFile(false, kClassName,
                                "Cannot save linear interpolation file, because the data path has not been found.");
-                }
             }
         }
+    } else {
+        noteConstructionProblem("the medium word " + mediumName + " is neither CREATELINEAR nor LOADLINEAR");
     }
     copyCriticalDataToDefaultRecord();
     tripleData_[0] = pMin;
-    tripleData_[1] = T_bubble_pxi(pMin, nullptr, defaultProperties);
+    tripleData_[1] = hasTables() ? T_bubble_pxi(pMin, nullptr, defaultProperties) : -1;
     pT = &tripleData_[0];
     TT = &tripleData_[1];
-}
-
-// ---------------------------------------------------------------- critical data
-
-double LinearInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(rightBetaInv, criticalRow);
-}
-double LinearInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) {
-    return rightEta ? std::max(1e-20, rightEta.get()[criticalRow][0]) : -1;
+    finishConstruction(hasTables(), "it holds no tables");
 }
 
 // ---------------------------------------------------------------- information record

@@ -25,6 +25,8 @@ namespace Vedur {
 // reciprocal thermal expansion coefficient of each side.
 struct LinearTableSet : SplitTableSet {
     NodeGrid leftBetaInv, rightBetaInv;
+    // The critical point of the critical row (viscosity at least 1e-20).
+    CriticalPointData criticalRowPoint() const;
 };
 
 // The nine property tables of each side, in the order of the data file:
@@ -90,10 +92,6 @@ public:
 
     VLEFluidInfoStruct getVLEFluidInfoStruct() override;
 
-    // 1 / (1/beta) and the viscosity (at least 1e-20) of the critical row;
-    // -1 without tables.
-    double betac_xi(const double* xi, RefrigerantProperties* props) override;
-    double etac_xi(const double* xi, RefrigerantProperties* props) override;
 
     double d_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     double d_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;

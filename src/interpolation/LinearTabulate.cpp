@@ -28,23 +28,8 @@ private:
 
 bool LinearTableBuilder::run(const std::string& sourceName) {
     if (!create(sourceName, 1, "LinearInterpolationSolver table generation")) return false;
-    double dc = 0;
-    Vedur_VLEFluid_criticalDataRecord_xi(nullptr, object, &dc, &t.hcSource, &pcSource, &t.sSplit, &t.TSplit);
-    t.pMin = std::max(Vedur_VLEFluid_Cached_triplePressure_n(0, object), t.pMin);
-    if (!(t.pMin > 0))
-        return fatal("Failed to calculate the data field because the lowest pressure (=%g) is not positive", t.pMin);
-    if (!(t.pMin < t.pMax)) return fatal("low pressure = %g >= high pressure = %g\n", t.pMin, t.pMax);
+    if (!takeSourceLimits()) return false;
     const double nH = t.enthalpySteps;
-    const double dh = (t.hMax - t.hMin) / nH;
-    if (!(t.hcSource <= t.hMax - 3 * dh && t.hcSource >= t.hMin + 3 * dh))
-        return fatal("Failed to calculate the data field because the upper limit and lower limit for the specific "
-                     "enthalpy don't enclose the critical point");
-    if (pcSource > t.pMin) {
-        const SourceSaturation low = saturation(t.pMin);
-        if (t.hMin + 3 * dh > low.hB || low.hD > t.hMax - 3 * dh)
-            return fatal("Failed to calculate the data field because the upper limit and lower limit for the "
-                         "specific enthalpy don't enclose the two phase region at the lowest pressure");
-    }
     t.molarMass = Vedur_VLEFluid_Cached_molarMass_xi(nullptr, object);
     tlog_c("Caching fluid properties from p=%f to p=%f  and from h=%f  to h=%f \n", t.pMin, t.pMax, t.hMin, t.hMax);
     t.derivePressureAxis();
@@ -53,7 +38,10 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
     t.rightColumnCount = splitTableColumnCount(nH, t.hMax - t.hcSource, t.hMax - t.hMin);
     t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
     phSide(true, linearTablePairs, StoredBeta::Inverse);
-    if (t.criticalRow > P) {
+    // No row at or above the source's critical pressure: the last row is
+    // the critical row, and the medium reports the source's critical point.
+    const bool belowCritical = t.criticalRow > P;
+    if (belowCritical) {
         t.criticalRow = P;
         t.pCrit = t.pMax;
     }
@@ -85,6 +73,7 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
     inverseSide(false, false, t.leftTemperatureColumnCount, EntropyRowsAbove::SaturationEntropy);
 
     t.TCritTable = t.leftT.get()[t.criticalRow][0];
+    t.critical = belowCritical ? sourceCriticalPoint(object, nullptr) : t.criticalRowPoint();
     release();
     tlog_c("Finished caching\n");
     return true;
@@ -100,12 +89,13 @@ void LinearInterpolationSolver::tabulateData(std::string sourceName, std::string
     staging.hMax = hMax;
     staging.pressureSteps = pressureSteps;
     staging.enthalpySteps = enthalpySteps;
-    bool built = false;
     {
         LinearTableBuilder builder(*this, staging);
-        built = builder.run(sourceName);
+        if (!builder.run(sourceName)) {
+            noteConstructionProblem(builder.failure());
+            return;
+        }
     }
-    if (!built) return;
     static_cast<LinearTableSet&>(*this) = std::move(staging);
     cachedRow.store(0, std::memory_order_relaxed);
 }

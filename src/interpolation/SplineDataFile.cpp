@@ -86,6 +86,17 @@ void cosineKnots(std::vector<double>& knots, int n, double first, double last) {
 
 }  // namespace
 
+void SplineTableSet::buildSurfaceCells(int k) {
+    SurfaceKnots& g = knots[k];
+    CellGrid& surface = this->*splineStoredProperties[k].surface;
+    surface.reset();
+    if (!g || nStepp < 2 || nSteph < 2) return;
+    CMatrix cells = nullptr;
+    NR_generateCoefficients(Knotsp.data(), Knotsh.data(), &cells, nStepp, nSteph, g.y.get(), g.y1.get(), g.y2.get(),
+                            g.y12.get());
+    surface = CellGrid(cells, nStepp, nSteph);
+}
+
 // ---------------------------------------------------------------- writing
 
 void SplineInterpolationSolver::saveData(const std::string& fileName) { saveDataVersion(fileName, kCurrentVersion); }
@@ -118,26 +129,21 @@ void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int
              putArray(f, dewEnthalpy, N) && rowIndices(iBubble) && rowIndices(iDew) &&
              putArray(f, bubblePressure, N) && putArray(f, dewPressure, N) && putArray(f, sigmaBubble, N) &&
              put(f, TSatLow) && putArray(f, Knotsp, P) && putArray(f, Knotsh, H);
-        NodeGrid y, y1, y2, y12;
-        y.ref() = NR_NewMatrix2D(P, H);
-        y1.ref() = NR_NewMatrix2D(P, H);
-        y2.ref() = NR_NewMatrix2D(P, H);
-        y12.ref() = NR_NewMatrix2D(P, H);
-        if (!y || !y1 || !y2 || !y12) return false;
+        // The knot data the cells were built from.
         for (int k = 0; ok && k < kSplineStoredPropertyCount; ++k) {
             if (sphFundamental && k != kSplineEntropyProperty) continue;
-            const CellGrid& surface = this->*splineStoredProperties[k].surface;
-            if (!surface) return false;
-            NR_getRelevantData(Knotsp.data(), Knotsh.data(), surface.get(), P, H, &y.ref(), &y1.ref(), &y2.ref(),
-                               &y12.ref());
-            for (NodeGrid* m : {&y, &y1, &y2, &y12}) ok = ok && writeDoubleMatrix(f, m->ref(), P, H);
+            SurfaceKnots& g = this->knots[k];
+            if (!g) return false;
+            for (NodeGrid* m : {&g.y, &g.y1, &g.y2, &g.y12}) ok = ok && writeDoubleMatrix(f, m->ref(), P, H);
         }
         if (ok && twoPhaseRegionFix) {
             const int rows = older ? iPcrit + 1 : iPcrit + 2;
             for (NodeGrid* m : {&twoPhaseQuality, &twoPhaseTemperature, &twoPhaseVolume})
                 ok = ok && *m && writeDoubleMatrix(f, m->ref(), rows, nSteph2p);
         }
-        return ok;
+        TableFileTail tail;
+        tail.critical = critical;
+        return ok && writeTableFileTail(f, tail);
     });
     if (!written)
         defaultProperties->error_Class("SplineInterpolationSolver::saveData",
@@ -150,12 +156,14 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     const char* function = "SplineInterpolationSolver::loadData";
     FILE* file = openFile(fileName, 2);
     if (!file) {
+        noteConstructionProblem("File " + fileName + " not found");
         outsideRegistryLock(
             [&] { defaultProperties->fatalError_Class(function, "File %s not found!\n", fileName.c_str()); });
         return;
     }
     FileReader in(file);
     const auto refuse = [&] {
+        noteConstructionProblem("File " + fileName + " does not contain valid Spline data");
         outsideRegistryLock([&] {
             defaultProperties->fatalError_Class(
                 function, "File %s does not contain valid Spline data! File was not loaded!\n", fileName.c_str());
@@ -175,6 +183,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     }
 
     SplineTableSet s;
+    TableFileTail tail;
     bool keepCurrent[kSplineStoredPropertyCount] = {};
     const bool valid = [&] {
         std::int32_t P, H, N, iPc, iHc, fix = 0, sph = 0, n2p = 0;
@@ -231,6 +240,22 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         s.iBubble[static_cast<size_t>(P - 1)] = s.iBubble[static_cast<size_t>(P - 2)];
         s.iDew[static_cast<size_t>(P - 1)] = s.iDew[static_cast<size_t>(P - 2)];
         if (!finiteAscending(s.Knotsp) || !finiteAscending(s.Knotsh)) return false;
+        // Header values that repeat the arrays: the axis ends, the pressure
+        // knots equally spaced in the pressure curve, the critical knot.
+        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+        if (!(plausibleMolarMass(s.molarMass) && std::isfinite(s.pMin) && std::isfinite(s.pMax) &&
+              std::isfinite(s.hMin) && std::isfinite(s.hMax) && std::isfinite(s.TSatLow)))
+            return false;
+        if (!same(s.pKnotFirst, s.Knotsp.front()) || !same(s.pKnotLast, s.Knotsp.back()) ||
+            !(std::fabs(s.hKnotLast - s.Knotsh.back()) <= 1e-6 * s.dh))
+            return false;
+        const double curveFirst = pressureCurve(s.pKnotFirst);
+        const double curveStep = (pressureCurve(s.pKnotLast) - curveFirst) / (P - 1);
+        for (int i = 0; i < P; ++i)
+            if (!(std::fabs(pressureCurve(s.Knotsp[static_cast<size_t>(i)]) - (curveFirst + i * curveStep)) <=
+                  1e-6 * curveStep))
+                return false;
+        if (!same(s.pCrit, s.Knotsp[static_cast<size_t>(iPc) + 1])) return false;
         if (version == 3) {
             // Cosine knots from the lowest saturation pressure to the
             // critical knot; the temperatures follow the critical evaluation.
@@ -246,6 +271,12 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         }
         if (!finiteAscending(s.KnotspSat) || (version == kCurrentVersion && !finiteAscending(s.KnotsTSat)))
             return false;
+        if (version >= 4 && !same(s.KnotsTSat.front(), s.TSatLow)) return false;
+        // The saturation lines end in the critical cell, at most at its top knot.
+        const double top = s.Knotsp[static_cast<size_t>(iPc) + 1];
+        if (!(s.KnotspSat.back() > s.Knotsp[static_cast<size_t>(iPc)] &&
+              (s.KnotspSat.back() <= top || same(s.KnotspSat.back(), top))))
+            return false;
         // The enthalpy cell is found from hKnotFirst and dh: they must
         // describe the stored knots.
         for (int j = 0; j < H; ++j)
@@ -253,8 +284,8 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         s.Knotsh.push_back(s.Knotsh.back() + s.dh);
         for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
             if (s.sphFundamental && k != kSplineEntropyProperty) continue;
-            NodeGrid y, y1, y2, y12;
-            if (!(in.matrix(y, P, H) && in.matrix(y1, P, H) && in.matrix(y2, P, H) && in.matrix(y12, P, H)))
+            SurfaceKnots& g = s.knots[k];
+            if (!(in.matrix(g.y, P, H) && in.matrix(g.y1, P, H) && in.matrix(g.y2, P, H) && in.matrix(g.y12, P, H)))
                 return false;
             if (generatedForRebuild_ && textOptions.count(splineStoredProperties[k].rebuildKey)) {
                 if (sameGridAs(s)) {
@@ -265,11 +296,8 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
                     function, "The regenerated %s table does not lie on the grid of file %s; the file's table is used.\n",
                     splineStoredProperties[k].logWord, fileName.c_str());
             }
-            CMatrix cells = nullptr;
-            NR_generateCoefficients(s.Knotsp.data(), s.Knotsh.data(), &cells, P, H, y.get(), y1.get(), y2.get(),
-                                    y12.get());
-            if (!cells) return false;
-            s.*splineStoredProperties[k].surface = CellGrid(cells, P, H);
+            s.buildSurfaceCells(k);
+            if (!(s.*splineStoredProperties[k].surface)) return false;
         }
         if (s.twoPhaseRegionFix) {
             for (NodeGrid* m : {&s.twoPhaseQuality, &s.twoPhaseTemperature, &s.twoPhaseVolume}) {
@@ -287,15 +315,18 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
                 }
             }
         }
-        return true;
+        return readTableFileTail(in, tail) && tail.pressure.empty();
     }();
     closeFile(file);
     if (!valid) {
         refuse();
         return;
     }
-    for (int k = 0; k < kSplineStoredPropertyCount; ++k)
-        if (keepCurrent[k]) s.*splineStoredProperties[k].surface = std::move(this->*splineStoredProperties[k].surface);
+    for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+        if (!keepCurrent[k]) continue;
+        s.*splineStoredProperties[k].surface = std::move(this->*splineStoredProperties[k].surface);
+        s.knots[k] = std::move(knots[k]);
+    }
     if (textOptions.count("NOTWOPHASEREGIONFIX")) s.twoPhaseRegionFix = false;
     // The file holds no column data of the dome; after a regeneration on the
     // same grid and dome rows the generated ones stay (the fit needs them).
@@ -312,7 +343,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             s.*v = std::move(this->*v);
     }
     static_cast<SplineTableSet&>(*this) = std::move(s);
-    deriveAfterLoad(version);
+    deriveAfterLoad(version, tail);
     tlog_c("Interpolation file %s successfully loaded\n", fileName.c_str());
     tlog_c("Molar Mass: %f\n", molarMass);
     tlog_c("Critical Pressure: %f\n", pCrit);
@@ -320,32 +351,39 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     tlog_c("Enthalpy Interval: [%f:%f:%d]\n", hMin, hMax, nSteph);
 }
 
-void SplineInterpolationSolver::deriveAfterLoad(int fileVersion) {
+void SplineInterpolationSolver::deriveAfterLoad(int fileVersion, const TableFileTail& tail) {
     dropPackedSurfaces();  // it belongs to the tables replaced just now
     const size_t N = static_cast<size_t>(nStepSat);
     molarMasses[0] = molarMass;
     pCrit = Knotsp[static_cast<size_t>(iPcrit) + 1];
-    hCrit = bubbleEnthalpy[N - 1];
     pressureCurveLast = pressureCurve(pKnotLast);
     pressureCurveFirst = pressureCurve(pKnotFirst);
     pressureCurveStep = (pressureCurveLast - pressureCurveFirst) / (nStepp - 1);
 
-    SplinePointValues c{};
-    int ip = -1, ih = -1;
-    Values(pCrit, hCrit, &c, &ip, &ih, false);
-    TCrit = c.T;
-    sCrit = c.s;
-    dCrit = c.d;
-    if (sCMatrix) {
-        cpCrit = c.cp;
-        betaCrit = c.beta;
-        kappaCrit = c.kappa;
-        etaCrit = c.eta;
-        lambdaCrit = c.lambda;
+    if (tail.present) {
+        // The critical point the tables were generated with.
+        useCriticalPoint(tail.critical);
+    } else {
+        // Older files: the tables at the critical knot and the last bubble enthalpy.
+        hCrit = bubbleEnthalpy[N - 1];
+        SplinePointValues c{};
+        int ip = -1, ih = -1;
+        Values(pCrit, hCrit, &c, &ip, &ih, false);
+        TCrit = c.T;
+        sCrit = c.s;
+        dCrit = c.d;
+        if (sCMatrix) {
+            cpCrit = c.cp;
+            betaCrit = c.beta;
+            kappaCrit = c.kappa;
+            etaCrit = c.eta;
+            lambdaCrit = c.lambda;
+        }
+        auto* record = static_cast<SplineVLEFluidCache*>(defaultProperties);
+        record->ip = ip;
+        record->ih = ih;
+        critical = CriticalPointData{TCrit, pCrit, dCrit, hCrit, sCrit, cpCrit, betaCrit, kappaCrit, lambdaCrit, etaCrit};
     }
-    auto* record = static_cast<SplineVLEFluidCache*>(defaultProperties);
-    record->ip = ip;
-    record->ih = ih;
     if (fileVersion < kCurrentVersion) completeTemperatureKnots(fileVersion == 3);
 
     const auto naturalSpline = [this](const std::vector<double>& x, const std::vector<double>& y,

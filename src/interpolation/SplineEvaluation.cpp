@@ -536,15 +536,7 @@ void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties
         r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
         r->eta = r->nu * r->d;
     }
-    if (!sigmaBubble.empty() && nStepSat >= 2) {
-        double T = std::min(r->T, TCrit);
-        int k = 0;
-        getSatTemperatureIndex(&T, &k);
-        double slope;
-        NR_splint_index_1st(KnotsTSat.data(), sigmaBubble.data(), sigmaBubble_2.data(), k, T, &r->sigma, &slope);
-    } else {
-        r->sigma = -1;
-    }
+    r->sigma = sigma_T(r->T, r);
     // Without viscosity or conductivity (SPH tables, no tables) there is no
     // Prandtl number either.
     r->Pr = r->eta < 0 || r->lambda < 0 ? -1 : r->eta * r->cp / std::max(r->lambda, 1e-12);

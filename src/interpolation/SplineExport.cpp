@@ -1,6 +1,6 @@
 // The spline tables as a C header for programs that compile media in: the
 // grid and saturation arrays, the single-phase cells of the nine surfaces
-// (rebuilt from their knot data exactly as a file load builds them), the
+// (built from their knot data exactly as a file load builds them), the
 // record that points at them, the function that completes its cell cubes on
 // first use, and the registration that chains the headers of one program.
 #include <cmath>
@@ -95,23 +95,11 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
         if (iBubble[static_cast<size_t>(i)] > iDew[static_cast<size_t>(i)])
             return refuse("a pressure row has its last liquid cell beyond its first vapour cell");
 
-    // The cells as a load of the table file builds them.
-    CellGrid rebuilt[kSplineStoredPropertyCount];
-    {
-        NodeGrid y, y1, y2, y12;
-        for (NodeGrid* m : {&y, &y1, &y2, &y12}) m->ref() = NR_NewMatrix2D(P, H);
-        if (!y || !y1 || !y2 || !y12) return refuse("out of memory");
-        for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
-            const CellGrid& surface = this->*splineStoredProperties[k].surface;
-            if (!surface) return refuse("a property table is missing");
-            NR_getRelevantData(Knotsp.data(), Knotsh.data(), surface.get(), P, H, &y.ref(), &y1.ref(), &y2.ref(),
-                               &y12.ref());
-            CMatrix cells = nullptr;
-            NR_generateCoefficients(Knotsp.data(), Knotsh.data(), &cells, P, H, y.get(), y1.get(), y2.get(),
-                                    y12.get());
-            if (!cells) return refuse("out of memory");
-            rebuilt[k] = CellGrid(cells, P, H);
-        }
+    // The cells are those a load of the table file builds (from the same knot data).
+    const CellGrid* rebuilt[kSplineStoredPropertyCount];
+    for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+        rebuilt[k] = &(this->*splineStoredProperties[k].surface);
+        if (!*rebuilt[k]) return refuse("a property table is missing");
     }
     // %.17g of a value that is not finite would not compile.
     for (const std::vector<double>* a :
@@ -134,7 +122,7 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
         for (int i = 0; i + 1 < P; ++i)
             for (int j = 0; j + 1 < H; ++j) {
                 if (!written(i, j)) continue;
-                double** c = rebuilt[k].get()[i][j];
+                double** c = rebuilt[k]->get()[i][j];
                 if (!c) return refuse("a cell outside the two-phase region is missing");
                 for (int a = 0; a < 4; ++a)
                     for (int b = 0; b < 4; ++b)
@@ -193,7 +181,7 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
             "TCMatrix", "vCMatrix", "sCMatrix", "cpinvCMatrix", "betainvoffsetCMatrix", "kappainvCMatrix",
             "wCMatrix", "etaCMatrix", "lambdainvCMatrix"};
         for (int k = 0; k < kSplineStoredPropertyCount; ++k)
-            writeDMatrixCoeff_2File(f, cubes[k], pre, rebuilt[k].get(), iBubble.data(), iDew.data(), P, H, 4, 4, true);
+            writeDMatrixCoeff_2File(f, cubes[k], pre, rebuilt[k]->get(), iBubble.data(), iDew.data(), P, H, 4, 4, true);
 
         std::fprintf(f, "static struct SplineInterpolConfigStructure SIDM_%s = {%d,0,\n", pre, kind);
         std::fprintf(f, "\t%i,%i,%i,%i,%i,\n", P, H, iPcrit, iHcrit, N);

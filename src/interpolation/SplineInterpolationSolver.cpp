@@ -55,12 +55,10 @@ bool SplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::str
     };
     if (medium[0].find("CREATESPLINE") != std::string::npos) return accept();
     if (medium[0].find("LOADSPLINE") == std::string::npos) return false;
-    std::string name = leadingFileName(options.empty() ? std::string() : options[0]);
-    if (name.empty()) return false;
-    if (isBareName(name)) {
-        const char* dataPath = Gb_getDataPath();
-        if (dataPath) name = std::string(dataPath) + "/" + name;
-    }
+    const std::string leading = leadingFileName(options.empty() ? std::string() : options[0]);
+    if (leading.empty()) return false;
+    const std::string path = tableFilePath(leading);
+    const std::string name = path.empty() ? leading : path;
     if (Gb_FileExists(name.c_str())) return accept();
     outsideRegistryLock([&] {
         terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks),
@@ -75,11 +73,12 @@ FluidSolver* SplineInterpolationSolver::construct(const SolverConstruction& c) {
                                          c.ncOut, c.callbacks);
 }
 
-void fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function, const char* format,
-                                   va_list args) {
+std::string fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function,
+                                          const char* format, va_list args) {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
     outsideRegistryLock([&] { record->fatalError_Class(function, "%s", text); });
+    return text;
 }
 
 // ---------------------------------------------------------------- construction
@@ -164,33 +163,28 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
             (pMin >= pMax && fail("low pressure = %g >= high pressure = %g\n", pMin, pMax)) ||
             (hMin >= hMax && fail("low enthalpy = %g >= high enthalpy = %g\n", hMin, hMax));
 #undef fail
-        if (failed) reportConstructionError(callbacks, "%s", failure);
+        if (failed) {
+            reportConstructionError(callbacks, "%s", failure);
+            noteConstructionProblem(failure);
+        } else if (!complete) {
+            noteConstructionProblem("CREATESPLINE needs the options P=[pMin:pMax:n], H=[hMin:hMax:n], NSTEPSAT=n "
+                                    "and MEDIUMNAME=<medium>");
+        }
         if (failed || !complete) {
             nStepp = nSteph = nStepSat = 0;
-            return;
+        } else {
+            tabulateData(sourceMediumName, options, defaultProperties);
+            if (nStepp > 0 && options.find("OPTIMIZE_") != std::string::npos) OptimizeSplines();
         }
-        tabulateData(sourceMediumName, options, defaultProperties);
-        if (nStepp > 0 && options.find("OPTIMIZE_") != std::string::npos) OptimizeSplines();
     } else if (mediumName == "LOADSPLINE") {
         ParseString2(options, numericOptions, vectorOptions, textOptions);
         auto file = textOptions.find("FILENAME");
-        if (file != textOptions.end()) {
-            loadFileName = file->second;
-            if (!loadFileName.empty() && loadFileName[0] == '"')
-                loadFileName = loadFileName.size() >= 2 ? loadFileName.substr(1, loadFileName.size() - 2) : "";
-        }
-        std::string path;
-        if (!loadFileName.empty()) {
-            if (isBareName(loadFileName)) {
-                const char* dataPath = Gb_getDataPath();
-                if (dataPath) {
-                    const std::string joined = std::string(dataPath) + "/" + loadFileName;
-                    if (Gb_FileExists(joined.c_str())) path = joined;
-                }
-            } else if (Gb_FileExists(loadFileName.c_str())) {
-                path = loadFileName;
-            }
-        }
+        if (file != textOptions.end()) loadFileName = unquotedTableName(file->second);
+        std::string path = tableFilePath(loadFileName);
+        if (!path.empty() && !Gb_FileExists(path.c_str())) path.clear();
+        if (path.empty())
+            noteConstructionProblem(loadFileName.empty() ? std::string("LOADSPLINE needs the option FILENAME=<file>")
+                                                         : "File " + loadFileName + " not found");
         if (!path.empty()) {
             loadData(path);
             auto target = textOptions.find("NEWFILENAME");
@@ -209,17 +203,15 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
                 OptimizeSplines();
             }
         }
+    } else {
+        noteConstructionProblem("the medium word " + mediumName + " is neither CREATESPLINE nor LOADSPLINE");
     }
 
     // Save and export.
     const char* dataPath = nStepp > 0 ? Gb_getDataPath() : nullptr;
     if (dataPath) {
         if (!saveFileName.empty()) {
-            std::string target;
-            if (isBareName(saveFileName))
-                target = std::string(dataPath) + "/" + saveFileName;
-            else if (Gb_FileExists(saveFileName.c_str()))
-                target = saveFileName;
+            const std::string target = tableSavePath(saveFileName);
             if (target.empty())
                 defaultProperties->error_Class(
                     "SplineInterpolationSolver",
@@ -243,6 +235,7 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
     tripleData_[1] = TSatLow;
     pT = &tripleData_[0];
     TT = &tripleData_[1];
+    finishConstruction(hasTables(), "it holds no tables");
 }
 
 SplineInterpolationSolver::~SplineInterpolationSolver() {
@@ -251,20 +244,19 @@ SplineInterpolationSolver::~SplineInterpolationSolver() {
     pT = TT = nullptr;
 }
 
-void SplineInterpolationSolver::copyCriticalDataToDefaultRecord() {
-    RefrigerantProperties* r = defaultProperties;
-    r->M = molarMass;
-    r->pc = r->p_cct = pCrit;
-    r->Tc = r->T_cct = TCrit;
-    r->dc = dCrit;
-    r->hc = hCrit;
-    r->sc = sCrit;
-    r->cpc = cpCrit;
-    r->betac = betaCrit;
-    r->kappac = kappaCrit;
-    r->lambdac = lambdaCrit;
-    r->etac = etaCrit;
-    r->sigmac = 0;
+void SplineInterpolationSolver::copyCriticalDataToDefaultRecord() { prepareProperties(defaultProperties); }
+
+void SplineInterpolationSolver::useCriticalPoint(const CriticalPointData& c) {
+    critical = c;
+    TCrit = c.T;
+    hCrit = c.h;
+    dCrit = c.d;
+    sCrit = c.s;
+    cpCrit = c.cp;
+    betaCrit = c.beta;
+    kappaCrit = c.kappa;
+    lambdaCrit = c.lambda;
+    etaCrit = c.eta;
 }
 
 // ---------------------------------------------------------------- records
@@ -282,16 +274,16 @@ void SplineInterpolationSolver::prepareProperties(RefrigerantProperties* r) {
     takeCriticalData(r, molarMass);
 }
 
-double SplineInterpolationSolver::dc_xi(const double*, RefrigerantProperties*) { return dCrit; }
-double SplineInterpolationSolver::hc_xi(const double*, RefrigerantProperties*) { return hCrit; }
-double SplineInterpolationSolver::pc_xi(const double*, RefrigerantProperties*) { return pCrit; }
-double SplineInterpolationSolver::sc_xi(const double*, RefrigerantProperties*) { return sCrit; }
-double SplineInterpolationSolver::Tc_xi(const double*, RefrigerantProperties*) { return TCrit; }
-double SplineInterpolationSolver::cpc_xi(const double*, RefrigerantProperties*) { return cpCrit; }
-double SplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) { return betaCrit; }
-double SplineInterpolationSolver::kappac_xi(const double*, RefrigerantProperties*) { return kappaCrit; }
-double SplineInterpolationSolver::lambdac_xi(const double*, RefrigerantProperties*) { return lambdaCrit; }
-double SplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) { return etaCrit; }
+double SplineInterpolationSolver::dc_xi(const double*, RefrigerantProperties*) { return critical.d; }
+double SplineInterpolationSolver::hc_xi(const double*, RefrigerantProperties*) { return critical.h; }
+double SplineInterpolationSolver::pc_xi(const double*, RefrigerantProperties*) { return critical.p; }
+double SplineInterpolationSolver::sc_xi(const double*, RefrigerantProperties*) { return critical.s; }
+double SplineInterpolationSolver::Tc_xi(const double*, RefrigerantProperties*) { return critical.T; }
+double SplineInterpolationSolver::cpc_xi(const double*, RefrigerantProperties*) { return critical.cp; }
+double SplineInterpolationSolver::betac_xi(const double*, RefrigerantProperties*) { return critical.beta; }
+double SplineInterpolationSolver::kappac_xi(const double*, RefrigerantProperties*) { return critical.kappa; }
+double SplineInterpolationSolver::lambdac_xi(const double*, RefrigerantProperties*) { return critical.lambda; }
+double SplineInterpolationSolver::etac_xi(const double*, RefrigerantProperties*) { return critical.eta; }
 double SplineInterpolationSolver::sigmac_xi(const double*, RefrigerantProperties*) { return 0; }
 
 VLEFluidInfoStruct SplineInterpolationSolver::getVLEFluidInfoStruct() {

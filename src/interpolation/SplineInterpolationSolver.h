@@ -86,11 +86,12 @@ void outsideRegistryLock(F f) {
 }
 
 // Reports the text of format and args as a fatal error of function through
-// record's message functions, with lock_solvermap released.
-void fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function, const char* format,
+// record's message functions, with lock_solvermap released; the text.
+std::string fatalErrorOutsideRegistryLock(const RefrigerantProperties* record, const char* function, const char* format,
                                    va_list args);
 
 class SplineTableBuilder;
+struct TableFileTail;
 struct SplineTwoPhaseSplit;
 struct SplineTwoPhaseMixing;
 
@@ -110,7 +111,8 @@ public:
                                             const CallbackFunctions* callbacks);
     static FluidSolver* construct(const SolverConstruction& request);
 
-    bool hasTables() const { return nStepp > 0 && static_cast<bool>(TCMatrix); }
+    // Tables were built or loaded (a loaded SPH table holds the entropy surface alone).
+    bool hasTables() const { return nStepp > 0 && static_cast<bool>(sphFundamental ? sCMatrix : TCMatrix); }
 
     // ------------------------------------------------------------ records
     VLEFluidInfoStruct getVLEFluidInfoStruct() override;
@@ -335,7 +337,11 @@ private:
                                double givenY);
     void reportConstructionError(const CallbackFunctions* callbacks, const char* format, ...) const
         __attribute__((format(printf, 3, 4)));
-    void deriveAfterLoad(int fileVersion);
+    // The critical values of the evaluation (all but pCrit) and the reported
+    // critical point from c.
+    void useCriticalPoint(const CriticalPointData& c);
+    // tail: the block after the last table, when the file held one.
+    void deriveAfterLoad(int fileVersion, const TableFileTail& tail);
     void saveDataVersion(const std::string& fileName, int version);
     void completeTemperatureKnots(bool allKnots);
     // True when other has this set's pressure and enthalpy knots.

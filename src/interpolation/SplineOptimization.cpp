@@ -1042,11 +1042,6 @@ void SplineInterpolationSolver::OptimizeSplines() {
     }
 
     try {
-        NodeGrid values, y1, y2, y12;
-        y1.ref() = NR_NewMatrix2D(nStepp, nSteph);
-        y2.ref() = NR_NewMatrix2D(nStepp, nSteph);
-        y12.ref() = NR_NewMatrix2D(nStepp, nSteph);
-        if (!y1 || !y2 || !y12) throw std::bad_alloc();
         // The order of the fits: T, d, s, cp, beta, kappa, eta, lambda, w.
         static const int order[kSplineStoredPropertyCount] = {0, 1, 2, 3, 4, 5, 7, 8, 6};
         bool changed = false;
@@ -1056,21 +1051,19 @@ void SplineInterpolationSolver::OptimizeSplines() {
             if (!textOptions.count(property.optimizeKey)) continue;
             tlog_c("Starting optimization of %s Tables\n", property.logWord);
             CellGrid& surface = this->*property.surface;
-            if (!surface) {
+            SurfaceKnots& g = knots[k];
+            if (!surface || !g) {
                 defaultProperties->error_Class(function, "The %s table does not exist and cannot be refined.\n",
                                                property.logWord);
                 continue;
             }
             if (!changed) dropPackedSurfaces();
             changed = true;
-            values.ref() = NR_NewMatrix2D(nStepp, nSteph);
-            if (!values) throw std::bad_alloc();
-            NR_getRelevantData(Knotsp.data(), Knotsh.data(), surface.get(), nStepp, nSteph, &values.ref(), &y1.ref(),
-                               &y2.ref(), &y12.ref());
+            // The fit moves the knot data the surface is built from.
             CMatrix cells = surface.get();
-            OptimizeSplineSurface(values.get(), y1.get(), y2.get(), y12.get(), &cells, property.source,
+            OptimizeSplineSurface(g.y.get(), g.y1.get(), g.y2.get(), g.y12.get(), &cells, property.source,
                                   property.kind);
-            values = NodeGrid();
+            buildSurfaceCells(k);
         }
         if (changed) packSurfaces();
     } catch (const std::bad_alloc&) {

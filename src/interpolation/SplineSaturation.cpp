@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
 #include "zelmo/vle_blocks.h"
 
@@ -64,7 +65,10 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
         r->*side.slope = 0;
         return h[static_cast<size_t>(nStepSat) - 1];
     }
+    // Below the first knot the line ends there (the state limitation draws
+    // such pressures into the first interval instead).
     p = finitePressure(p);
+    if (!stateLimitation) p = std::max(p, KnotspSat[0]);
     getSatPressureIndex(&p, &r->iSat);
     double value, slope, curvature;
     NR_splint_index_1st_and_2nd(KnotspSat.data(), h.data(), h2.data(), r->iSat, p, &value, &slope, &curvature);
@@ -74,10 +78,12 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
 }
 
 double SplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_bubble_pxi")) return -1;
     return saturationEnthalpy(false, p, static_cast<SplineVLEFluidCache*>(r));
 }
 
 double SplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_dew_pxi")) return -1;
     return saturationEnthalpy(true, p, static_cast<SplineVLEFluidCache*>(r));
 }
 
@@ -97,6 +103,7 @@ double SplineInterpolationSolver::saturatedProperty(bool dew, int property, doub
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     const SplineStoredProperty& stored = splineStoredProperties[property];
     const CellGrid& surface = this->*stored.surface;
+    if (refusedSaturationInput(p, "pressure", props, "SplineInterpolationSolver::saturatedProperty")) return -1;
     if (!surface || nStepp < 3) return -1;
     if (p >= pCrit) {
         switch (stored.kind) {
@@ -146,12 +153,16 @@ VEDUR_SPLINE_SATURATED_GETTER(lambda_dew_pxi, true, 8)
 
 double SplineInterpolationSolver::sigma_T(double T, RefrigerantProperties*) const {
     if (sigmaBubble.empty() || nStepSat < 2) return -1;
-    double Tl = std::min(finiteValue(T), TCrit);
+    // None at and above the critical temperature; beyond the last knot the
+    // curve ends there (never extrapolated), and it never goes below zero.
+    if (!(T < TCrit)) return 0;
+    double Tl = std::min(T, KnotsTSat[static_cast<size_t>(nStepSat) - 1]);
+    if (!stateLimitation) Tl = std::max(Tl, KnotsTSat[0]);
     int k = 0;
     getSatTemperatureIndex(&Tl, &k);
     double sigma, slope;
     NR_splint_index_1st(KnotsTSat.data(), sigmaBubble.data(), sigmaBubble_2.data(), k, Tl, &sigma, &slope);
-    return sigma;
+    return std::max(sigma, 0.0);
 }
 
 // ---------------------------------------------------------------- saturation states
@@ -216,6 +227,8 @@ void SplineInterpolationSolver::criticalSaturationState(double p, double T, Refr
 }
 
 void SplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* props) {
+    if (refusedSaturationBlock(p, "pressure", props, "SplineInterpolationSolver::computeSaturationProperties_pxi"))
+        return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p_bubble = r->p_dew = p;
     if (p >= r->pc) {
@@ -230,12 +243,17 @@ void SplineInterpolationSolver::computeSaturationProperties_pxi(double p, const 
 
 void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,
                                                                RefrigerantProperties* props) {
+    if (refusedSaturationBlock(T, "temperature", props, "SplineInterpolationSolver::computeSaturationProperties_Txi"))
+        return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     if (T >= TCrit || nStepSat < 2 || bubblePressure.empty()) {
         criticalSaturationState(r->p_cct, T, r);
         return;
     }
-    double Tl = finiteValue(T);
+    // Beyond the temperature knots the pressure lines end at them (below
+    // the first one the state limitation draws T into the first interval).
+    double Tl = std::min(T, KnotsTSat[static_cast<size_t>(nStepSat) - 1]);
+    if (!stateLimitation) Tl = std::max(Tl, KnotsTSat[0]);
     getSatTemperatureIndex(&Tl, &r->iSat);
     double slope;
     NR_splint_index_1st(KnotsTSat.data(), bubblePressure.data(), bubblePressure_2.data(), r->iSat, Tl, &r->p_bubble,

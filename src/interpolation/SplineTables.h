@@ -72,6 +72,14 @@ private:
     double** values_ = nullptr;
 };
 
+// The critical point a table medium reports (its critical getters and the
+// critical block of its records): the table's own where its range reaches
+// the source's critical pressure, the source's own where the range ends
+// below it. Table files keep it after their last table.
+struct CriticalPointData {
+    double T = 0, p = 0, d = 0, h = 0, s = 0, cp = 0, beta = 0, kappa = 0, lambda = 0, eta = 0;
+};
+
 class SplineTableSet;
 
 // One of the nine stored property surfaces: where it lives, how its values
@@ -92,6 +100,14 @@ constexpr int kSplineStoredPropertyCount = 9;
 extern const SplineStoredProperty splineStoredProperties[kSplineStoredPropertyCount];
 // Position of the entropy surface in that list (the only one stored in SPH mode).
 constexpr int kSplineEntropyProperty = 2;
+
+// The knot data a surface's cells are built from: the stored quantity and
+// its derivatives d/dp, d/dh and d2/dpdh at every knot (nStepp x nSteph).
+// Table files store exactly these.
+struct SurfaceKnots {
+    NodeGrid y, y1, y2, y12;
+    explicit operator bool() const { return y && y1 && y2 && y12; }
+};
 
 class SplineTableSet {
 public:
@@ -116,8 +132,14 @@ public:
     double pressureCurveStep = 0, pressureCurveFirst = 0, pressureCurveLast = 0;
     double betaOffset = 0.1;
     double molarMass = 0;
+    // Critical values of the evaluation: pCrit is the knot from which on the
+    // saturation states are critical, the others their values there.
     double pCrit = 0, hCrit = 0, TCrit = 0, sCrit = 0, dCrit = 0, cpCrit = 0, betaCrit = 0, kappaCrit = 0,
            lambdaCrit = 0, etaCrit = 0;
+    // The critical point the medium reports: the evaluation's values with
+    // pCrit, or the source's point when the range ends below its critical
+    // pressure.
+    CriticalPointData critical;
 
     std::vector<double> Knotsp, Knotsh;  // Knotsh has room for nSteph + 1
     std::vector<double> KnotspSat, KnotsTSat;
@@ -133,6 +155,13 @@ public:
 
     CellGrid TCMatrix, vCMatrix, sCMatrix, cpinvCMatrix, betainvoffsetCMatrix, kappainvCMatrix, wCMatrix, etaCMatrix,
         lambdainvCMatrix;
+    // The knot data of the nine surfaces, in the order of the stored
+    // properties (absent where a surface is).
+    SurfaceKnots knots[kSplineStoredPropertyCount];
+    // Builds the cells of stored surface k from its knot data: the one way
+    // cells come about, after a generation, a file load or a fit, so that
+    // all three give the same surface for the same knot data.
+    void buildSurfaceCells(int k);
     // Glide-fix tables ((iPcrit + 2) x nSteph2p) and their coefficients.
     NodeGrid twoPhaseQuality, twoPhaseTemperature, twoPhaseVolume;
     CellGrid twoPhaseQualityCMatrix, twoPhaseTemperatureCMatrix, twoPhaseVolumeCMatrix;

@@ -7,10 +7,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "framework/SolverCapabilities.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
 #include "numerics/TwoPhaseGap.h"
 #include "zelmo/vle.h"
@@ -109,6 +111,10 @@ private:
     SplineInterpolationSolver& s;
     RefrigerantProperties* msg;
     void* firstObject = nullptr;  // the first object of a mixture source
+    // A mixture source's solver whose two settings the generation switched,
+    // and their values before (restored when the source is released).
+    FixedCompositionMixture* adjusted = nullptr;
+    bool densityDerivativeBefore = false, internalSplinesBefore = false;
     bool transport = true, sampleSurfaceTension = true;
     int nc = 1;
     double delta = 1, widening = 0;
@@ -119,6 +125,11 @@ private:
     void* object() { return s.sourceObject; }
 
     void releaseSource() {
+        if (adjusted) {
+            adjusted->setCalculateMixtureDensityDerivative(densityDerivativeBefore);
+            adjusted->setUseRefpropInternalSplines(internalSplinesBefore);
+            adjusted = nullptr;
+        }
         if (!s.sourceObject && !firstObject) return;
         outsideRegistryLock([&] {
             if (s.sourceObject) Vedur_VLEFluid_destroyExternalObject(s.sourceObject);
@@ -127,17 +138,22 @@ private:
         s.sourceObject = nullptr;
         firstObject = nullptr;
     }
-    bool fail() {
+    // Ends a failed generation: no source, an empty grid, no critical data,
+    // and the reason noted for the solver.
+    bool fail(const std::string& reason) {
         releaseSource();
         s.nStepp = s.nSteph = s.nStepSat = 0;
+        s.pCrit = 0;
+        s.useCriticalPoint(CriticalPointData());
+        s.noteConstructionProblem(reason);
         return false;
     }
     bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, format);
-        fatalErrorOutsideRegistryLock(msg, kGenerationName, format, args);
+        const std::string text = fatalErrorOutsideRegistryLock(msg, kGenerationName, format, args);
         va_end(args);
-        return fail();
+        return fail(text);
     }
 
     SaturationPair saturation(double p) {
@@ -168,6 +184,18 @@ private:
         Vedur_VLEFluid_Cached_phase_phxi(p, h, xi(), object(), &phase);
         return phase == 1;
     }
+    // A state whose enthalpy lies within the root's tolerance (in pressure,
+    // as finder ends its search) of a saturation line of the source lies on
+    // the line, whatever the source's phase test says of it.
+    bool onSaturationLine(double p, double h, const CBrent<SplineInterpolationSolver>* finder) {
+        const SaturationPair at = saturation(p), above = saturation(p + delta);
+        const double tolerance = 2 * finder->eps * std::fabs(p) + 0.5 * finder->tol;
+        const auto near = [&](double line, double lineAbove) {
+            const double slack = std::fabs(lineAbove - line) / delta * tolerance + 8 * std::numeric_limits<double>::epsilon() * std::fabs(line);
+            return std::fabs(h - line) <= slack;
+        };
+        return near(at.hBubble, above.hBubble) || near(at.hDew, above.hDew);
+    }
     double pressureKnot(int i) const { return std::pow(1.5, s.pressureCurveFirst + i * s.pressureCurveStep); }
     double enthalpyKnot(int j) const { return s.hKnotFirst + j * s.dh; }
     int enthalpyCell(double* h) const {
@@ -188,43 +216,20 @@ private:
 
 void SplineTableBuilder::saturationLinesOverPressure() {
     tlog_c("Caching \n");
-    const double w = M_PI / s.nStepSat;
-    int n = s.nStepSat;
-    auto& bubble = s.bubbleEnthalpy;
-    auto& dew = s.dewEnthalpy;
-    for (int k = 0; k < n; ++k) {
-        const double e = k == n - 1 ? 1 : (1 - std::cos(k * w)) / 2;
-        const double p = s.pKnotFirst + (s.pCrit - s.pKnotFirst) * e;
-        s.KnotspSat[k] = p;
+    SaturationSamples lines = sampleSaturationLines(s.pKnotFirst, s.pCrit, s.nStepSat, [&](double p) {
         const SaturationPair sat = saturation(p);
-        if (s.iPcrit + 1 < s.nStepp && k > 3 && e > 0.99) {
-            // A sample that turns a saturation line back near the critical
-            // point replaces the previous one.
-            bool resumed = false;
-            for (int line = 0; line < 2 && !resumed; ++line) {
-                const std::vector<double>& h = line == 0 ? bubble : dew;
-                const double hk = line == 0 ? sat.hBubble : sat.hDew;
-                if ((h[k - 1] - h[k - 2]) * (hk - h[k - 1]) < 0) {
-                    --k;
-                    --n;
-                    if (k == 3) resumed = true;
-                }
-            }
-            if (resumed) {
-                bubble[3] = sat.hBubble;
-                dew[3] = sat.hDew;
-                continue;
-            }
-        }
-        bubble[k] = sat.hBubble;
-        dew[k] = sat.hDew;
-        if (k == 0) s.TSatLow = sat.TBubble;
-    }
+        return SaturationSample{sat.hBubble, sat.hDew, sat.TBubble};
+    });
+    const int n = static_cast<int>(lines.pressure.size());
+    s.KnotspSat = std::move(lines.pressure);
+    s.bubbleEnthalpy = std::move(lines.hBubble);
+    s.dewEnthalpy = std::move(lines.hDew);
+    s.TSatLow = lines.TBubbleFirst;
     s.nStepSat = n;
     s.bubbleEnthalpy_2.assign(n, 0.0);
     s.dewEnthalpy_2.assign(n, 0.0);
-    NR_spline(s.KnotspSat.data(), bubble.data(), n, 1e30, 1e30, s.bubbleEnthalpy_2.data());
-    NR_spline(s.KnotspSat.data(), dew.data(), n, 1e30, 1e30, s.dewEnthalpy_2.data());
+    NR_spline(s.KnotspSat.data(), s.bubbleEnthalpy.data(), n, 1e30, 1e30, s.bubbleEnthalpy_2.data());
+    NR_spline(s.KnotspSat.data(), s.dewEnthalpy.data(), n, 1e30, 1e30, s.dewEnthalpy_2.data());
 }
 
 // Row i of the glide-fix tables: quality, temperature fraction and volume
@@ -381,7 +386,7 @@ void SplineTableBuilder::crossing(int r, int W, bool bubbleLine, bool risingDew,
     const char* side = bubbleLine ? "liquid" : "vapour";
     const auto tested = [&](double pp, double hh, const char* kind) {
         const SourceState x = evaluate(pp, hh);
-        if (twoPhase(pp, hh)) {
+        if (twoPhase(pp, hh) && !onSaturationLine(pp, hh, finder)) {
             *twoPhaseFlag = true;
             if (kind)
                 msg->error_Class(kGenerationName,
@@ -443,18 +448,27 @@ void SplineTableBuilder::crossingStep(int r) {
 void SplineTableBuilder::criticalValues() {
     if (s.nStepp <= s.iPcrit + 1) s.iPcrit = s.nStepp - 2;
     const int a = s.iPcrit + 1, b = s.iHcrit;
-    const auto node = [&](int k) { return tables[k].values.get()[a][b]; };
-    s.TCrit = node(0);
     s.pCrit = s.Knotsp[a];
-    s.dCrit = 1 / node(1);
-    s.sCrit = node(2);
-    s.cpCrit = 1 / node(3);
-    s.betaCrit = 1 / node(4) - s.betaOffset;
-    s.kappaCrit = 1 / node(5);
-    s.etaCrit = node(7);
-    s.lambdaCrit = 1 / node(8);
-    s.hCrit = s.Knotsh[b];
-    if (s.TCrit < 0) s.TCrit = TcSource;
+    if (pcSource > s.pKnotLast) {
+        // The range ends below the critical pressure: the critical node lies
+        // inside the dome and holds no values; the source's point stands in.
+        s.useCriticalPoint(sourceCriticalPoint(object(), xi()));
+        return;
+    }
+    const auto node = [&](int k) { return tables[k].values.get()[a][b]; };
+    CriticalPointData c;
+    c.T = node(0);
+    c.p = s.pCrit;
+    c.d = 1 / node(1);
+    c.s = node(2);
+    c.cp = 1 / node(3);
+    c.beta = 1 / node(4) - s.betaOffset;
+    c.kappa = 1 / node(5);
+    c.eta = node(7);
+    c.lambda = 1 / node(8);
+    c.h = s.Knotsh[b];
+    if (c.T < 0) c.T = TcSource;
+    s.useCriticalPoint(c);
 }
 
 void SplineTableBuilder::saturationLinesOverTemperature(int requestedSat) {
@@ -485,10 +499,6 @@ void SplineTableBuilder::saturationLinesOverTemperature(int requestedSat) {
 void SplineTableBuilder::tabulateSpline() {
     tlog_c("Calculating spline coefficents\n");
     const int P = s.nStepp, H = s.nSteph;
-    NodeGrid y1, y2, y12;
-    y1.ref() = NR_NewMatrix2D(P, H);
-    y2.ref() = NR_NewMatrix2D(P, H);
-    y12.ref() = NR_NewMatrix2D(P, H);
     int *ihighp = nullptr, *iOuterlowp = nullptr, *iBubble = nullptr, *iDew = nullptr, *iOuterhighp = nullptr,
         *ilowp = nullptr, *iOuterBubble = nullptr, *iOuterDew = nullptr;
     NR_splin2_coefficients_getIndexInformation(s.Knotsp.data(), s.Knotsh.data(), P, H, s.gapRowLimit,
@@ -497,17 +507,23 @@ void SplineTableBuilder::tabulateSpline() {
                                                &iOuterlowp, &iBubble, &iDew, &iOuterhighp, &ilowp, &iOuterBubble,
                                                &iOuterDew);
     for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
-        if (s.sphFundamental && k > 2) break;
+        s.knots[k] = SurfaceKnots();
+        s.*splineStoredProperties[k].surface = CellGrid();
+        if (s.sphFundamental && k > 2) continue;
+        // The dome's nodes filled and the derivatives at every knot: the
+        // knot data of the surface, from which its cells are built.
         BoundaryTable& t = tables[k];
-        CMatrix cells = nullptr;
+        SurfaceKnots& g = s.knots[k];
+        for (NodeGrid* m : {&g.y1, &g.y2, &g.y12}) m->ref() = NR_NewMatrix2D(P, H);
         NR_splin2_coefficients_extrapolateMissing(
             s.Knotsp.data(), s.Knotsh.data(), t.values.get(), P, H, s.gapRowLimit, s.bubbleEnthalpy_2DSpline.data(),
             s.dewEnthalpy_2DSpline.data(), t.rowBubbleValue.data(), t.rowDewValue.data(), t.rowBubbleDh.data(),
             t.rowDewDh.data(), t.rowBubbleDp.data(), t.rowDewDp.data(), s.columnBubblePressure.data(),
             s.columnDewPressure.data(), t.columnBubbleValue.data(), t.columnDewValue.data(), t.columnBubbleDh.data(),
             t.columnDewDh.data(), t.columnBubbleDp.data(), t.columnDewDp.data(), &ihighp, &iOuterlowp, &iBubble,
-            &iDew, &iOuterhighp, &ilowp, &iOuterBubble, &iOuterDew, y1.get(), y2.get(), y12.get(), 1, &cells);
-        s.*splineStoredProperties[k].surface = CellGrid(cells, P, H);
+            &iDew, &iOuterhighp, &ilowp, &iOuterBubble, &iOuterDew, g.y1.get(), g.y2.get(), g.y12.get(), 0, nullptr);
+        g.y = std::move(t.values);
+        s.buildSurfaceCells(k);
     }
     const int count = std::max(P, H);
     const auto keep = [count](std::vector<int>& to, int* from) {
@@ -540,7 +556,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     transport = (flags & 1) != 0;
     outsideRegistryLock(
         [&] { s.sourceObject = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), flags, nullptr, 1, instance); });
-    if (!s.sourceObject) return fail();
+    if (!s.sourceObject) return fail("the source medium " + sourceName + " cannot be opened");
 
     // Critical point and composition.
     double dc, sc;
@@ -563,7 +579,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
                          "are supported",
                          nc, kMaxSourceComponents);
         const auto* mixture = dynamic_cast<const FixedCompositionMixture*>(source);
-        if (!mixture)
+        if (!mixture || !mixture->hasFixedComposition())
             return fatal("Failed to calculate the data field because the source medium is a mixture of %d components "
                          "without a fixed composition",
                          nc);
@@ -591,9 +607,12 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
         outsideRegistryLock([&] {
             s.sourceObject = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), flags, nullptr, 1, instance);
         });
-        if (!s.sourceObject) return fail();
+        if (!s.sourceObject) return fail("the source medium " + sourceName + " cannot be opened");
         auto* record = static_cast<RefrigerantProperties*>(object());
         if (auto* second = dynamic_cast<FixedCompositionMixture*>(record->vleFluidSolver())) {
+            adjusted = second;
+            densityDerivativeBefore = second->calculatesMixtureDensityDerivative();
+            internalSplinesBefore = second->usesRefpropInternalSplines();
             second->setCalculateMixtureDensityDerivative(false);
             second->setUseRefpropInternalSplines(true);
         }
@@ -659,7 +678,8 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
                                  "The enthalpy range of the interpolation region doesn't cover both, the liquid and "
                                  "the vapour region.\n");
             });
-            return fail();
+            return fail("The enthalpy range of the interpolation region doesn't cover both, the liquid and the "
+                        "vapour region.");
         }
     }
 

@@ -107,6 +107,26 @@ bool readSplitTableTail(TableFileReader& in, SplitTableSet& s, bool exact) {
     return true;
 }
 
+bool splitTableConsistent(const SplitTableSet& s) {
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+    const int N = s.rowCount;
+    if (!(plausibleMolarMass(s.molarMass)) || static_cast<int>(s.rowPressure.size()) != N) return false;
+    const double logPMin = std::log(s.pMin), logPMax = std::log(s.pMax);
+    for (int i = 0; i < N; ++i)
+        if (!same(s.rowPressure[static_cast<size_t>(i)],
+                  std::exp((i * logPMax + (s.pressureSteps - i) * logPMin) / s.pressureSteps)))
+            return false;
+    if (!(std::isfinite(s.pCrit) && same(s.pCrit, s.rowPressure[static_cast<size_t>(s.criticalRow)]))) return false;
+    for (size_t i = 0; i < static_cast<size_t>(N); ++i) {
+        if (!same(s.leftEnthalpyStep[i], (s.hMin - s.leftEnthalpyOrigin[i]) / (s.leftColumnCount - 1)) ||
+            !same(s.rightEnthalpyStep[i], (s.hMax - s.rightEnthalpyOrigin[i]) / (s.rightColumnCount - 1)))
+            return false;
+        if (i < static_cast<size_t>(s.criticalRow) && !(s.leftEnthalpyOrigin[i] < s.rightEnthalpyOrigin[i]))
+            return false;
+    }
+    return std::isfinite(s.hMin) && std::isfinite(s.hMax) && std::isfinite(s.hcSource);
+}
+
 bool writeSplitTableTail(FILE* f, SplitTableSet& s) {
     const int N = s.rowCount;
     return putArray(f, s.leftSigma, N) && putArray(f, s.rightSigma, N) && writeInverse(f, entropyInverse(s), N) &&

@@ -39,6 +39,13 @@ bool writeEnthalpyAxes(FILE* f, const SplitTableSet& s);
 bool readSplitTableTail(TableFileReader& in, SplitTableSet& s, bool exact);
 bool writeSplitTableTail(FILE* f, SplitTableSet& s);
 
+// The header values that follow from the arrays, against them (to
+// rounding): the row pressures against the axis of pMin, pMax and the step
+// count, pCrit against the critical row's pressure, the enthalpy steps
+// against the origins and range ends, a positive molar mass, and the dome
+// open (bubble below dew enthalpy) on every row below the critical row.
+bool splitTableConsistent(const SplitTableSet& s);
+
 // The property blocks of every pair (left, then right) and the tail.
 template <class Set, class Pair, size_t K>
 bool readSplitTableBody(TableFileReader& in, Set& s, const Pair (&pairs)[K], bool exact) {

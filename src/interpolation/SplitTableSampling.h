@@ -6,6 +6,7 @@
 // the critical row; the sweeps take both as parameters.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +34,33 @@ class SplitTableSampler : public SplitTableSource {
 public:
     SplitTableSampler(Set& staging, const RefrigerantProperties* defaults, const char* functionName)
         : SplitTableSource(defaults, functionName), t(staging) {}
+
+    // The source's critical data and the checks of the requested range before
+    // any table is made: pMin raised to the source's triple-point pressure,
+    // a positive and increasing pressure range, the critical enthalpy at
+    // least three enthalpy steps inside the enthalpy range, and the two-phase
+    // region at the lowest pressure at least three steps inside it. False
+    // after the fatal report of the first check that fails.
+    bool takeSourceLimits() {
+        double dc = 0;
+        Vedur_VLEFluid_criticalDataRecord_xi(nullptr, object, &dc, &t.hcSource, &pcSource, &t.sSplit, &t.TSplit);
+        t.pMin = std::max(Vedur_VLEFluid_Cached_triplePressure_n(0, object), t.pMin);
+        if (!(t.pMin > 0))
+            return fatal("Failed to calculate the data field because the lowest pressure (=%g) is not positive",
+                         t.pMin);
+        if (!(t.pMin < t.pMax)) return fatal("low pressure = %g >= high pressure = %g\n", t.pMin, t.pMax);
+        const double dh = (t.hMax - t.hMin) / t.enthalpySteps;
+        if (!(t.hcSource <= t.hMax - 3 * dh && t.hcSource >= t.hMin + 3 * dh))
+            return fatal("Failed to calculate the data field because the upper limit and lower limit for the "
+                         "specific enthalpy don't enclose the critical point");
+        if (pcSource > t.pMin) {
+            const SourceSaturation low = saturation(t.pMin);
+            if (!(t.hMin + 3 * dh <= low.hB && low.hD <= t.hMax - 3 * dh))
+                return fatal("Failed to calculate the data field because the upper limit and lower limit for the "
+                             "specific enthalpy don't enclose the two phase region at the lowest pressure");
+        }
+        return true;
+    }
 
     // The nine (p,h) tables of one side (pairs: the tables in file order),
     // its origins, steps and surface tensions; the right pass also finds the

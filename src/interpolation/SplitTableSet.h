@@ -34,10 +34,16 @@ struct SplitTableSet {
     int temperatureSteps = 0, rightTemperatureColumnCount = 0, leftTemperatureColumnCount = 0;
     double pCrit = 0, TCritTable = 0, molarMass = 0;
     int criticalRow = 0;
+    // The critical point the medium reports: the values of the critical row,
+    // or the source's point when the range ends below its critical pressure.
+    CriticalPointData critical;
 
     // Pressure axis (rowCount, logarithms, inner limits, rowPressure) from
     // pMin, pMax and pressureSteps.
     void derivePressureAxis();
+    // The critical point of the critical row (column 0 of the vapour side);
+    // beta and eta as the medium stores them.
+    CriticalPointData criticalRowPoint(double beta, double eta) const;
 };
 
 // One inverse table pair of a set, h over (p, s) or over (p, T): the split

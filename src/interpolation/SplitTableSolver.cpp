@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "framework/FileReplace.h"
+#include "framework/Globals.h"
 #include "framework/MatrixFile.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverMap.h"
@@ -18,6 +19,22 @@
 namespace Vedur {
 
 void SplitTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
+
+CriticalPointData SplitTableSet::criticalRowPoint(double beta, double eta) const {
+    const int r = criticalRow;
+    CriticalPointData c;
+    c.T = rightT.get()[r][0];
+    c.p = pCrit;
+    c.d = 1 / rightV.get()[r][0];
+    c.h = rightEnthalpyOrigin[static_cast<size_t>(r)];
+    c.s = rightS.get()[r][0];
+    c.cp = 1 / rightCpInv.get()[r][0];
+    c.beta = beta;
+    c.kappa = 1 / rightKappaInv.get()[r][0];
+    c.lambda = rightLambda.get()[r][0];
+    c.eta = eta;
+    return c;
+}
 
 namespace {
 
@@ -32,7 +49,9 @@ SplitTableSolver<Set>::SplitTableSolver(const char* className, std::string mediu
                                         std::string optionText, int ncIn)
     : FluidSolver(std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn),
       className_(className),
-      dTFunction_(std::string(className) + "::compute1PProperties_dTxi") {}
+      dTFunction_(std::string(className) + "::compute1PProperties_dTxi"),
+      saturationFunctionP_(std::string(className) + "::computeSaturationProperties_pxi"),
+      saturationFunctionT_(std::string(className) + "::computeSaturationProperties_Txi") {}
 
 template <class Set>
 SplitTableSolver<Set>::~SplitTableSolver() {
@@ -53,39 +72,36 @@ void SplitTableSolver<Set>::releaseDefaultRecord() {
 
 template <class Set>
 typename SplitTableSolver<Set>::TableOptions SplitTableSolver<Set>::parseTableOptions(
-    const CallbackFunctions* callbacks) const {
+    const CallbackFunctions* callbacks) {
     TableOptions o;
-    int nSat = 0, exportCode = 0;
+    int exportCode = 0;
+    std::string refusal;
     o.parsed = ParseString(options, &o.pLow, &o.pHigh, &o.nP, &o.hLow, &o.hHigh, &o.nH, &o.fileName, &o.sourceName,
-                           &nSat, &o.sph, &exportCode, callbacks) == 1;
+                           &o.nSat, &o.sph, &exportCode, callbacks, &refusal) == 1;
+    if (!o.parsed) noteConstructionProblem(refusal);
     return o;
 }
 
 template <class Set>
 bool SplitTableSolver<Set>::takeCreationRanges(const TableOptions& o, const CallbackFunctions* callbacks,
                                                const char* tableWords) {
-    const std::string constructorName = std::string(className_) + "::" + className_;
-    const char* name = constructorName.c_str();
-    const char* instance = instanceNameOf(callbacks);
-    if (std::isnan(o.pLow) || std::isnan(o.hLow)) {
+    char refusal[256] = "";
+    if (std::isnan(o.pLow) || std::isnan(o.hLow))
+        std::snprintf(refusal, sizeof refusal,
+                      "The options P=[low:high:steps] and H=[low:high:steps] are needed to create %s.\n", tableWords);
+    else if (o.pLow >= o.pHigh)
+        std::snprintf(refusal, sizeof refusal, "low pressure = %g >= high pressure = %g\n", o.pLow, o.pHigh);
+    else if (o.hLow >= o.hHigh)
+        std::snprintf(refusal, sizeof refusal, "low enthalpy = %g >= high enthalpy = %g\n", o.hLow, o.hHigh);
+    else if (o.nSat > 10000)
+        std::snprintf(refusal, sizeof refusal, "Number of saturation property steps is invalid (nStepSat=%d).\n",
+                      o.nSat);
+    if (refusal[0]) {
+        noteConstructionProblem(refusal);
+        const std::string constructorName = std::string(className_) + "::" + className_;
         outsideRegistryLock([&] {
-            terrInstanceClassID_c(callbacks, 2, instance, name, -2,
-                                  "The options P=[low:high:steps] and H=[low:high:steps] are needed to create %s.\n",
-                                  tableWords);
-        });
-        return false;
-    }
-    if (o.pLow >= o.pHigh) {
-        outsideRegistryLock([&] {
-            terrInstanceClassID_c(callbacks, 2, instance, name, -2, "low pressure = %g >= high pressure = %g\n", o.pLow,
-                                  o.pHigh);
-        });
-        return false;
-    }
-    if (o.hLow >= o.hHigh) {
-        outsideRegistryLock([&] {
-            terrInstanceClassID_c(callbacks, 2, instance, name, -2, "low enthalpy = %g >= high enthalpy = %g\n", o.hLow,
-                                  o.hHigh);
+            terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks), constructorName.c_str(), -2, "%s",
+                                  refusal);
         });
         return false;
     }
@@ -122,10 +138,32 @@ void SplitTableSolver<Set>::reportFile(bool fatal, const char* function, const s
 }
 
 template <class Set>
-FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) const {
+std::string SplitTableSolver<Set>::loadPath(const std::string& fileName, const char* word) {
+    const std::string path = tableFilePath(fileName);
+    if (fileName.empty())
+        noteConstructionProblem(std::string(word) + " needs the option FILENAME=<file>");
+    else if (path.empty() || !Gb_FileExists(path.c_str()))
+        noteConstructionProblem("File " + (path.empty() ? fileName : path) + " not found");
+    else
+        return path;
+    return std::string();
+}
+
+template <class Set>
+FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) {
     FILE* file = openFile(path, 2);
-    if (!file) reportFile(fatal, function, "File " + path + " not found!\n");
+    if (!file) {
+        noteConstructionProblem("File " + path + " not found");
+        reportFile(fatal, function, "File " + path + " not found!\n");
+    }
     return file;
+}
+
+template <class Set>
+void SplitTableSolver<Set>::refuseTableFile(const std::string& path, bool fatal, const char* function,
+                                            const char* what) {
+    noteConstructionProblem("File " + path + " does not contain " + what);
+    reportFile(fatal, function, "File " + path + " does not contain " + what + "! File was not loaded!\n");
 }
 
 template <class Set>
@@ -163,53 +201,59 @@ void SplitTableSolver<Set>::reportMissingFile(const CallbackFunctions* callbacks
 // ---------------------------------------------------------------- critical data
 
 template <class Set>
-double SplitTableSolver<Set>::criticalCell(const NodeGrid& M, int row) {
-    return M ? M.get()[row][0] : -1;
-}
-template <class Set>
-double SplitTableSolver<Set>::reciprocalCell(const NodeGrid& M, int row) {
-    return M ? 1 / M.get()[row][0] : -1;
-}
-template <class Set>
-double SplitTableSolver<Set>::criticalEntry(const std::vector<double>& A, int row) {
-    return A.empty() ? -1 : A[static_cast<size_t>(row)];
+double SplitTableSolver<Set>::reported(double value) const {
+    return this->rightT ? value : -1;
 }
 
 template <class Set>
 double SplitTableSolver<Set>::pc_xi(const double*, RefrigerantProperties*) {
-    return this->pCrit;
+    return this->critical.p;
 }
 template <class Set>
 double SplitTableSolver<Set>::Tc_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(this->rightT, this->criticalRow);
+    return reported(this->critical.T);
 }
 template <class Set>
 double SplitTableSolver<Set>::dc_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(this->rightV, this->criticalRow);
+    return reported(this->critical.d);
 }
 template <class Set>
 double SplitTableSolver<Set>::hc_xi(const double*, RefrigerantProperties*) {
-    return criticalEntry(this->rightEnthalpyOrigin, this->criticalRow);
+    return reported(this->critical.h);
 }
 template <class Set>
 double SplitTableSolver<Set>::sc_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(this->rightS, this->criticalRow);
+    return reported(this->critical.s);
 }
 template <class Set>
 double SplitTableSolver<Set>::cpc_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(this->rightCpInv, this->criticalRow);
+    return reported(this->critical.cp);
+}
+template <class Set>
+double SplitTableSolver<Set>::betac_xi(const double*, RefrigerantProperties*) {
+    return reported(this->critical.beta);
 }
 template <class Set>
 double SplitTableSolver<Set>::kappac_xi(const double*, RefrigerantProperties*) {
-    return reciprocalCell(this->rightKappaInv, this->criticalRow);
+    return reported(this->critical.kappa);
 }
 template <class Set>
 double SplitTableSolver<Set>::lambdac_xi(const double*, RefrigerantProperties*) {
-    return criticalCell(this->rightLambda, this->criticalRow);
+    return reported(this->critical.lambda);
+}
+template <class Set>
+double SplitTableSolver<Set>::etac_xi(const double*, RefrigerantProperties*) {
+    return reported(this->critical.eta);
 }
 template <class Set>
 double SplitTableSolver<Set>::sigmac_xi(const double*, RefrigerantProperties*) {
-    return criticalEntry(this->rightSigma, this->criticalRow);
+    return reported(0);  // none at the critical point
+}
+
+template <class Set>
+bool SplitTableSolver<Set>::refusedGetterPressure(double p, const RefrigerantProperties* r, const char* getter) const {
+    if (std::isfinite(p) && p > 0) return false;
+    return refusedSaturationInput(p, "pressure", r, (std::string(className_) + "::" + getter).c_str());
 }
 
 // ---------------------------------------------------------------- dT inputs
@@ -224,6 +268,7 @@ void SplitTableSolver<Set>::compute1PProperties_dTxi(double d, double T, const d
 bool SplitTableSource::create(const std::string& name, int flags, const char* instanceText) {
     outsideRegistryLock(
         [&] { object = Vedur_VLEFluid_createExternalObject(name.c_str(), flags, nullptr, 1, instanceText); });
+    if (!object) failure_ = "the source medium " + name + " cannot be opened";
     return object != nullptr;
 }
 
@@ -238,7 +283,7 @@ bool SplitTableSource::fatal(const char* format, ...) {
     release();
     va_list args;
     va_start(args, format);
-    fatalErrorOutsideRegistryLock(record_, generationName_, format, args);
+    failure_ = fatalErrorOutsideRegistryLock(record_, generationName_, format, args);
     va_end(args);
     return false;
 }

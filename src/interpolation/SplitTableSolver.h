@@ -29,6 +29,8 @@ public:
     SplitTableSource& operator=(const SplitTableSource&) = delete;
     ~SplitTableSource() { release(); }
     void release();
+    // Why the generation failed (empty while it has not).
+    const std::string& failure() const { return failure_; }
 
 protected:
     // Reports go through record under the function name generationName.
@@ -48,6 +50,7 @@ protected:
 private:
     const RefrigerantProperties* record_;
     const char* generationName_;
+    std::string failure_;
 };
 
 template <class Set>
@@ -57,21 +60,29 @@ public:
 
     void prepareProperties(RefrigerantProperties* props) override;
 
-    // Critical data from the critical row of the vapour-side tables; -1
-    // without tables (pc_xi: pCrit, 0 without tables).
+    // The reported critical point (the critical row's, or the source's when
+    // the range ends below its critical pressure); -1 without tables
+    // (pc_xi: 0). No surface tension at the critical point.
     double dc_xi(const double* xi, RefrigerantProperties* props) override;
     double hc_xi(const double* xi, RefrigerantProperties* props) override;
     double pc_xi(const double* xi, RefrigerantProperties* props) override;
     double sc_xi(const double* xi, RefrigerantProperties* props) override;
     double Tc_xi(const double* xi, RefrigerantProperties* props) override;
     double cpc_xi(const double* xi, RefrigerantProperties* props) override;
+    double betac_xi(const double* xi, RefrigerantProperties* props) override;
     double kappac_xi(const double* xi, RefrigerantProperties* props) override;
     double lambdac_xi(const double* xi, RefrigerantProperties* props) override;
+    double etac_xi(const double* xi, RefrigerantProperties* props) override;
     double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
 
     // Stores d and T and reports once per record that these inputs are not
     // taken.
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+
+    // Name of the saturation step by temperature or by pressure in messages.
+    const char* saturationFunction(bool temperature) const {
+        return temperature ? saturationFunctionT_.c_str() : saturationFunctionP_.c_str();
+    }
 
 protected:
     // className names the medium in its reports ("<className>::...").
@@ -88,10 +99,11 @@ protected:
     struct TableOptions {
         bool parsed = false;
         double pLow = NAN, pHigh = NAN, hLow = NAN, hHigh = NAN;
-        int nP = 0, nH = 0, sph = 0;
+        int nP = 0, nH = 0, nSat = 0, sph = 0;
         std::string fileName, sourceName;
     };
-    TableOptions parseTableOptions(const CallbackFunctions* callbacks) const;
+    // A refused option text is noted as the reason of a failed construction.
+    TableOptions parseTableOptions(const CallbackFunctions* callbacks);
     // Stores the ranges of P= and H= with their step counts and answers true;
     // refuses at level 2 (answering false) when either is missing ("... are
     // needed to create <tableWords>.") or empty.
@@ -101,9 +113,15 @@ protected:
     // A report through the default record (fatal or not) with lock_solvermap
     // released around it.
     void reportFile(bool fatal, const char* function, const std::string& message) const;
+    // The existing file a loading medium word's FILENAME value names, or
+    // empty after noting why there is none.
+    std::string loadPath(const std::string& fileName, const char* word);
     // Opens a table file for reading, or reports "File <path> not found!"
-    // (fatal or not) and answers null.
-    FILE* openTableFile(const std::string& path, bool fatal, const char* function) const;
+    // (fatal or not), notes it and answers null.
+    FILE* openTableFile(const std::string& path, bool fatal, const char* function);
+    // Notes and reports (at level 1, or fatal) that path holds no valid
+    // tables: "File <path> does not contain <what>! File was not loaded!".
+    void refuseTableFile(const std::string& path, bool fatal, const char* function, const char* what);
     // Writes a table file through a temporary file that replaces path only
     // when write succeeded; otherwise reports "<what> <path>" at level 1.
     void writeTableFile(const std::string& path, const char* function, const char* what,
@@ -120,16 +138,17 @@ protected:
     // Level-2 report of a registry test that did not find a table file.
     static void reportMissingFile(const CallbackFunctions* callbacks, const char* className, const std::string& path);
 
-    // Column 0 of a table's row, its reciprocal, an entry of a row array;
-    // -1 without the table.
-    static double criticalCell(const NodeGrid& M, int row);
-    static double reciprocalCell(const NodeGrid& M, int row);
-    static double criticalEntry(const std::vector<double>& A, int row);
+    // A reported critical value: -1 without tables.
+    double reported(double value) const;
 
     const char* const className_;
 
+    // A pressure a saturation getter refuses: reported through r as a
+    // message of <className>::<getter>; true.
+    bool refusedGetterPressure(double p, const RefrigerantProperties* r, const char* getter) const;
+
 private:
-    std::string dTFunction_;
+    std::string dTFunction_, saturationFunctionP_, saturationFunctionT_;
 };
 
 }  // namespace Vedur

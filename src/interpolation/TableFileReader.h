@@ -4,7 +4,9 @@
 // allocated, and the raw writers of single values and arrays.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <cstdio>
 #include <vector>
 
@@ -14,8 +16,14 @@
 
 namespace Vedur {
 
+// Largest magnitude of a value a table file may hold (the marks of missing
+// values are 1e20 and 1e30 is never stored).
+constexpr double kLargestTableValue = 1e25;
+inline bool plausibleTableValue(double x) { return std::fabs(x) <= kLargestTableValue; }
+
 // Stream with the number of bytes the file still holds; every read is
-// checked against it and against the stream.
+// checked against it and against the stream. Arrays and matrices of doubles
+// must hold finite values of plausible size.
 class TableFileReader {
 public:
     explicit TableFileReader(FILE* file) : file_(file) {
@@ -42,6 +50,10 @@ public:
         if (n > 0 && readData(file_, reinterpret_cast<char*>(values.data()), static_cast<int>(bytes)) != bytes)
             return false;
         remaining_ -= bytes;
+        if constexpr (std::is_same<T, double>::value) {
+            for (double x : values)
+                if (!plausibleTableValue(x)) return false;
+        }
         return true;
     }
     // A matrix block of at least rows x columns values; a surplus is skipped.
@@ -51,13 +63,20 @@ public:
         const long after = std::ftell(file_);
         if (before < 0 || after < before) return false;
         remaining_ -= after - before;
-        return remaining_ >= 0;
+        if (remaining_ < 0) return false;
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j)
+                if (!plausibleTableValue(m.get()[i][j])) return false;
+        return true;
     }
 
 private:
     FILE* file_;
     std::int64_t remaining_ = -1;
 };
+
+// A molar mass a table file may hold, kg/mol.
+inline bool plausibleMolarMass(double M) { return M > 1e-4 && M < 10; }
 
 // Bytes of a matrix block of rows x columns.
 inline std::int64_t blockBytes(std::int64_t rows, std::int64_t columns) { return 4 + rows * (4 + 8 * columns); }
@@ -73,6 +92,22 @@ inline bool putArray(FILE* file, const std::vector<T>& values, int n) {
     const int bytes = static_cast<int>(sizeof(T)) * n;
     return writeData(file, reinterpret_cast<const char*>(values.data()), bytes) == bytes;
 }
+
+// The block after the last table of a table file: a tag, the reported
+// critical point and, for the bicubic media, the saturation enthalpies over
+// pressure (none for the other media). Files written before the block
+// existed end before it, and the readers skip bytes after the last table
+// that do not begin with the tag.
+struct TableFileTail {
+    bool present = false;
+    CriticalPointData critical;
+    std::vector<double> pressure, hBubble, hDew;
+};
+// The tail, when the file holds one at this place; false for a damaged one
+// (a tag followed by values that do not fit or are not finite, or by
+// pressures that do not ascend).
+bool readTableFileTail(TableFileReader& in, TableFileTail& tail);
+bool writeTableFileTail(FILE* file, const TableFileTail& tail);
 
 // Reads the head that follows the kind word of a spline or linear table file
 // (molar mass, two step counts, four range values, critical pressure) and

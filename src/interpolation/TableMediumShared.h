@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "framework/FluidSolver.h"
+#include "framework/Globals.h"
 #include "framework/RefrigerantProperties.h"
 #include "framework/SolverMap.h"
+#include "interpolation/SplineTables.h"
 #include "zelmo/vle_blocks.h"
+#include "zelmo/vle_functions.h"
 
 namespace Vedur {
 
@@ -32,6 +37,55 @@ inline std::string leadingFileName(const std::string& text) {
         return text.substr(9, comma == std::string::npos ? std::string::npos : comma - 9);
     }
     return std::string();
+}
+
+// The name of a FILENAME or NEWFILENAME value, for saving and loading
+// alike: the value without one pair of enclosing double quotes.
+inline std::string unquotedTableName(const std::string& value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The file such a value names: a name without a folder lies in the data
+// path (empty when there is none), any other is used as written; empty for
+// an empty name.
+inline std::string tableFilePath(const std::string& value) {
+    const std::string name = unquotedTableName(value);
+    if (name.empty() || !isBareName(name)) return name;
+    const char* dataPath = Gb_getDataPath();
+    return dataPath ? std::string(dataPath) + "/" + name : std::string();
+}
+
+// Where a table is saved under such a value: the file a load of the same
+// value reads, a name with a folder only when that file exists already;
+// empty when nothing is to be written.
+inline std::string tableSavePath(const std::string& value) {
+    const std::string name = unquotedTableName(value);
+    if (!isBareName(name) && !Gb_FileExists(name.c_str())) return std::string();
+    return tableFilePath(value);
+}
+
+// An impossible input of a saturation call (not a number, infinite, not
+// positive): one level-1 message of function through the record, when there
+// is one; true. Finite positive inputs beyond the saturation lines take
+// their nearest end instead.
+inline bool refusedSaturationInput(double x, const char* quantity, const RefrigerantProperties* r,
+                                   const char* function) {
+    if (std::isfinite(x) && x > 0) return false;
+    if (r)
+        r->error_Class(function, "The %s %g is not a positive finite number; there is no saturation state.\n", quantity,
+                       x);
+    return true;
+}
+
+// The same for the saturation blocks of a record: -1 in every output.
+inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantProperties* r, const char* function) {
+    if (!refusedSaturationInput(x, quantity, r, function)) return false;
+    FluidSolver::clearSaturationFields(r);
+    for (double* f : {&r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->w_bubble, &r->w_dew, &r->p_bubble,
+                      &r->p_dew})
+        *f = -1;
+    return true;
 }
 
 // Stores d and T in the record and reports once per record that the solver
@@ -86,6 +140,72 @@ inline SourceSaturation sourceSaturation(void* object, double p) {
     return r;
 }
 
+// The critical point of a source medium's external object, as a table whose
+// range ends below the critical pressure reports it.
+inline CriticalPointData sourceCriticalPoint(void* object, const double* xi) {
+    CriticalPointData c;
+    Vedur_VLEFluid_criticalDataRecord_xi(xi, object, &c.d, &c.h, &c.p, &c.s, &c.T);
+    c.cp = Vedur_VLEFluidObjectFunctions_criticalSpecificIsobaricHeatCapacity_xi(xi, object);
+    c.beta = Vedur_VLEFluidObjectFunctions_criticalIsobaricThermalExpansionCoefficient_xi(xi, object);
+    c.kappa = Vedur_VLEFluidObjectFunctions_criticalIsothermalCompressibility_xi(xi, object);
+    c.lambda = Vedur_VLEFluidObjectFunctions_criticalThermalConductivity_xi(xi, object);
+    c.eta = Vedur_VLEFluidObjectFunctions_criticalDynamicViscosity_xi(xi, object);
+    return c;
+}
+
+// Saturation lines of a source over pressure, sampled as the table media
+// sample them: count points from pFirst to pLast, cosine-spaced (dense at
+// both ends), the last exactly at pLast. A sample in the last hundredth of
+// the way (from the fifth on) that turns a line back takes the index of the
+// sample before it, which keeps its pressure, and the count drops by one.
+// sample(p) gives the bubble and dew enthalpy and the bubble temperature.
+struct SaturationSample {
+    double hBubble, hDew, TBubble;
+};
+struct SaturationSamples {
+    std::vector<double> pressure, hBubble, hDew;
+    double TBubbleFirst = 0;  // at pFirst
+};
+template <class Sample>
+SaturationSamples sampleSaturationLines(double pFirst, double pLast, int count, Sample&& sample) {
+    SaturationSamples out;
+    const double w = M_PI / count;
+    int n = count;
+    auto& bubble = out.hBubble;
+    auto& dew = out.hDew;
+    out.pressure.assign(static_cast<size_t>(n), 0.0);
+    bubble.assign(static_cast<size_t>(n), 0.0);
+    dew.assign(static_cast<size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+        const double e = k == n - 1 ? 1 : (1 - std::cos(k * w)) / 2;
+        const double p = pFirst + (pLast - pFirst) * e;
+        out.pressure[static_cast<size_t>(k)] = p;
+        const SaturationSample sat = sample(p);
+        if (k > 3 && e > 0.99) {
+            bool resumed = false;
+            for (int line = 0; line < 2 && !resumed; ++line) {
+                const std::vector<double>& h = line == 0 ? bubble : dew;
+                const double hk = line == 0 ? sat.hBubble : sat.hDew;
+                if ((h[static_cast<size_t>(k) - 1] - h[static_cast<size_t>(k) - 2]) * (hk - h[static_cast<size_t>(k) - 1]) < 0) {
+                    --k;
+                    --n;
+                    if (k == 3) resumed = true;
+                }
+            }
+            if (resumed) {
+                bubble[3] = sat.hBubble;
+                dew[3] = sat.hDew;
+                continue;
+            }
+        }
+        bubble[static_cast<size_t>(k)] = sat.hBubble;
+        dew[static_cast<size_t>(k)] = sat.hDew;
+        if (k == 0) out.TBubbleFirst = sat.TBubble;
+    }
+    for (auto* v : {&out.pressure, &bubble, &dew}) v->resize(static_cast<size_t>(n));
+    return out;
+}
+
 // Column count ceil(steps * part / whole) + 1 of a split table, kept between
 // 2 and 20001 so that no row divides by zero and no count overflows.
 inline int splitTableColumnCount(double steps, double part, double whole) {
@@ -112,6 +232,7 @@ inline void criticalSaturationBlocks(RefrigerantProperties* r) {
 // critical state at and above the record's critical pressure.
 template <class Solver>
 void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantProperties* r) {
+    if (refusedSaturationBlock(p, "pressure", r, s.saturationFunction(false))) return;
     r->p_bubble = r->p_dew = p;
     if (r->pc > p) {
         r->d_bubble = s.d_bubble_pxi(p, xi, r);
@@ -141,10 +262,12 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
 // Bubble and dew blocks at temperature T: below the record's cricondentherm
 // the pressure is interpolated linearly between the two rows whose bubble
 // temperatures (column 0 of leftT) bracket T, found by bisection over rows
-// 0 .. highestRow, and the blocks follow from that pressure; above, the
-// critical state at the cricondentherm pressure.
+// 0 .. highestRow (below the first row's temperature the first row's
+// pressure), and the blocks follow from that pressure; above, the critical
+// state at the cricondentherm pressure.
 template <class Solver>
 void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantProperties* r, int highestRow) {
+    if (refusedSaturationBlock(T, "temperature", r, s.saturationFunction(true))) return;
     if (T < r->T_cct) {
         double p = -1;
         if (s.leftT && s.rowPressure.size() > 1) {
@@ -161,7 +284,7 @@ void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantPr
                         hi = mid;
                 }
                 const double span = t[lo + 1][0] - t[lo][0];
-                const double w = span != 0 ? (T - t[lo][0]) / span : 0;
+                const double w = span != 0 ? std::max((T - t[lo][0]) / span, 0.0) : 0;
                 p = s.pMin * std::exp(lo * s.logPressureStep) *
                     (1 + w * (std::exp((lo + 1) * s.logPressureStep - lo * s.logPressureStep) - 1));
             }
@@ -174,8 +297,9 @@ void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantPr
     r->T_bubble = r->T_dew = T;
 }
 
-// Surface tension by vapour quality, mixed transport values of two-phase
-// states whose transport properties are interpolated, and the Prandtl number.
+// Surface tension by vapour quality (never below zero, none at and above
+// the critical temperature), mixed transport values of two-phase states
+// whose transport properties are interpolated, and the Prandtl number.
 template <class Solver>
 void splitTableTransport(Solver& s, RefrigerantProperties* r) {
     const double q = r->q;
@@ -192,6 +316,7 @@ void splitTableTransport(Solver& s, RefrigerantProperties* r) {
     } else {
         r->sigma = (1 - q) * sigmaL + q * sigmaR;
     }
+    if (s.hasTables() && (r->sigma < 0 || !(r->T < r->Tc))) r->sigma = 0;
     r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
 }
 

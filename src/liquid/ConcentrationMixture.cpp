@@ -313,12 +313,16 @@ void takeConcentration(LiquidBasePropertyCache* o, LiquidModel* m, double c) {
     o->h_Tmax = row.computeSpecificEnthalpy_T(o, m, o->T_max);
 }
 
+// The range check under the name of its data set's row.
+const char* const kCheckNames[] = {"GL_checkConcentrationRange", "PR_checkConcentrationRange",
+                                   "IIRSWF_checkConcentrationRange"};
+
 int NS_checkConcentrationRange(const double* xi, LiquidBasePropertyCache* o, LiquidModel* m) {
     double cMin = 0, cMax = 0;
     concentrationRange(m, cMin, cMax);
     const double c = o->nc == 1 || !xi ? o->xi[0] : xi[0];
     if (!(c >= cMin && c <= cMax)) {
-        terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, "checkConcentrationRange",
+        terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, kCheckNames[rowOf(m).id],
                               o->mediumPointerID, "Concentration out of range (c=%g; cmin=%g, cmax=%g)!\n", c,
                               cMin, cMax);
         return 0;

@@ -44,9 +44,9 @@ LiquidModel* nameBasedLiquidModel(const char* mediumName, const double* xi, int 
                                   const CallbackFunctions* callbacks) {
     static thread_local RecentModels<LiquidModel> recent;
     if (!mediumName) return getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (LiquidModel* model = recent.find(mediumName, 0, 0)) return model;
+    if (LiquidModel* model = recent.find(mediumName, nc, 0)) return model;
     LiquidModel* model = getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (model) recent.remember(mediumName, 0, 0, model);
+    if (model) recent.remember(mediumName, nc, 0, model);
     return model;
 }
 

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Globals.h"
+#include "framework/JSONReader.h"
 #include "helmholtz/HelmholtzJSON.h"
 #include "liquid/KeyValueFile.h"
 #include "numerics/PolynomialForms.h"
@@ -31,7 +33,7 @@ using poly::Fixed;
 constexpr double kNaturalEnd = 1e30;  // end slope that selects a natural spline end
 constexpr double kCelsiusOffset = 273.15;
 constexpr double kDefaultReference = 273.15;
-constexpr int kPolynomialChecks = 50;  // points across [T_min, T_max] where rho and cp are checked
+constexpr int kPolynomialChecks = 50;  // points across [T_min, T_max] where every property is checked
 
 inline const Record& recordOf(const PureLiquidCalculation* liquid) {
     return *reinterpret_cast<const Record*>(liquid);
@@ -240,8 +242,20 @@ bool checkReference(double T_reference) {
     return false;
 }
 
-// Temperatures positive, finite and strictly ascending; values positive and
-// finite.
+// A table written from the highest temperature down is turned around, so
+// that every table runs upwards.
+void orderTable(Record& r, const Property& p) {
+    const int n = r.*p.count;
+    double* T = r.*p.T;
+    if (n < 2 || !T) return;
+    for (int i = 1; i < n; ++i)
+        if (!(T[i] < T[i - 1])) return;
+    std::reverse(T, T + n);
+    std::reverse(r.*p.values, r.*p.values + n);
+}
+
+// Temperatures positive, finite and strictly ascending (a descending table
+// has been turned around); values positive and finite.
 bool checkTable(const Record& r, const Property& p) {
     const int n = r.*p.count;
     if (!checkPointCount(p.key, n)) return false;
@@ -253,7 +267,8 @@ bool checkTable(const Record& r, const Property& p) {
             return false;
         }
         if (i > 0 && !(T[i] > T[i - 1])) {
-            terr_c("The temperatures of the table \"%s\" are not strictly ascending.\n", p.key);
+            terr_c("The temperatures of the table \"%s\" are neither strictly ascending nor strictly descending.\n",
+                   p.key);
             return false;
         }
     }
@@ -265,13 +280,16 @@ bool checkTable(const Record& r, const Property& p) {
     return true;
 }
 
-bool checkTables(const Record& r) {
-    for (const Property& p : kProperties)
+// Orders and checks the four tables of a loaded file.
+bool orderAndCheckTables(Record& r) {
+    for (const Property& p : kProperties) {
+        orderTable(r, p);
         if (!checkTable(r, p)) return false;
+    }
     return true;
 }
 
-// Density and heat capacity positive and finite across the validity range.
+// Every property positive and finite across the validity range.
 bool checkPolynomials(const Record& r) {
     if (!(std::isfinite(r.T_minPoly) && std::isfinite(r.T_maxPoly) && r.T_minPoly > 0 && r.T_minPoly < r.T_maxPoly)) {
         terr_c("The range \"T_min\" = %g K to \"T_max\" = %g K is not valid: 0 < T_min < T_max is required.\n",
@@ -282,17 +300,23 @@ bool checkPolynomials(const Record& r) {
         terr_c("The value of \"T_base\" must be a finite number.\n");
         return false;
     }
+    const PureLiquidCalculation* l = &r.base;
+    const std::pair<const char*, double (*)(const PureLiquidCalculation*, double)> values[] = {
+        {"rho", UserLiquid_poly_rho},
+        {"cp", UserLiquid_poly_cp},
+        {"eta", [](const PureLiquidCalculation* liquid, double T) {
+             return recordOf(liquid).viscosityEquation == 1 ? UserLiquid_expPoly_eta(liquid, T, 0)
+                                                            : UserLiquid_poly_eta(liquid, T, 0);
+         }},
+        {"lambda", UserLiquid_poly_lambda},
+    };
     for (int i = 0; i < kPolynomialChecks; ++i) {
         const double T = r.T_minPoly + (r.T_maxPoly - r.T_minPoly) * i / (kPolynomialChecks - 1);
-        const PureLiquidCalculation* l = &r.base;
-        if (!positiveFinite(UserLiquid_poly_rho(l, T))) {
-            terr_c("The polynomial \"rho\" is not positive and finite at %g K.\n", T);
-            return false;
-        }
-        if (!positiveFinite(UserLiquid_poly_cp(l, T))) {
-            terr_c("The polynomial \"cp\" is not positive and finite at %g K.\n", T);
-            return false;
-        }
+        for (const auto& v : values)
+            if (!positiveFinite(v.second(l, T))) {
+                terr_c("The polynomial \"%s\" is not positive and finite at %g K.\n", v.first, T);
+                return false;
+            }
     }
     return true;
 }
@@ -422,7 +446,7 @@ bool loadJSONTables(const Value& root, Record& r, const double (&factors)[4]) {
     // points when both tables have the same length.
     if (viscosity == "Kinematic" && r.nRho == r.nEta)
         for (int i = 0; i < r.nEta; ++i) r.eta[i] *= r.rho[i];
-    return checkTables(r);
+    return orderAndCheckTables(r);
 }
 
 bool loadJSONPolynomials(const Value& root, Record& r, const double (&factors)[4]) {
@@ -532,10 +556,13 @@ bool UserLiquid_loadJSON(const char* path, Record* record) {
         return false;
     }
     rapidjson::Document document;
-    Vedur::Helmholtz::parseJSONFile(file, document);
-    if (document.HasParseError()) {
-        terr_c("JSON parse error: %s (%u)", rapidjson::GetParseError_En(document.GetParseError()),
-               static_cast<unsigned>(document.GetErrorOffset()));
+    Vedur::JSONReadError error;
+    if (!Vedur::parseJSONFile(file, document, error)) {
+        if (error.code != rapidjson::kParseErrorNone)
+            terr_c("JSON parse error: %s (%u)", rapidjson::GetParseError_En(error.code),
+                   static_cast<unsigned>(error.offset));
+        else
+            terr_c("Failed to read %s: %s.\n", path, error.describe().c_str());
         return false;
     }
     if (!document.IsObject()) {
@@ -606,7 +633,7 @@ bool UserLiquid_loadCFG(const char* path, Record* record) {
     if (kinematic && r.nRho == r.nEta && !ownTemperatures[RHO] && !ownTemperatures[ETA])
         for (int i = 0; i < r.nEta; ++i) r.eta[i] *= r.rho[i];
     r.T_reference = kDefaultReference;
-    return checkTables(r);
+    return orderAndCheckTables(r);
 }
 
 void UserLiquid_Destructor(PureLiquidCalculation* liquid) {

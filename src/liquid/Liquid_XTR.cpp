@@ -1,7 +1,6 @@
 #include "liquid/Liquid_XTR.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "gas/Gas_XTR.h"
@@ -120,15 +119,9 @@ PureLiquidCalculation* Liq_XTR_Constructor(int index, const char*, const char*, 
     l->delta_hv = XTR_specificEnthalpyOfEvaporation_L;
     l->s0_ref = Liq_XTR_s0_ref;
     l->getInfoStruct = Liq_XTR_getInfoStruct;
-    // Vapour zero at 298.15 K. Nobody asked for it: a row whose liquid does
-    // not reach 298.15 K (the cryogenic liquids) or has no enthalpy of
-    // evaporation there keeps the data set's zero point, with a log line only.
-    const double T = 298.15;
-    const double dhv = l->delta_hv ? l->delta_hv(l, T) : PURE_LIQUID_UNSET;
-    if (T >= l->T_min - 1 && T <= l->T_max + 1 && std::isfinite(dhv) && dhv > -1e299)
-        PLI_SetReferenceStateAtLevel(5, l, callbacks, 1);
-    else
-        tlog_c("The liquid %s keeps its data set's zero point: 298.15 K lies outside its range [%f, %f].\n",
-               l->name ? l->name : "", l->T_min, l->T_max);
+    // Vapour zero at 298.15 K. Nobody asked for it, so a row that cannot
+    // take it (a cryogenic liquid whose range ends below 298.15 K) keeps the
+    // data set's zero point with a warning, not an error.
+    PLI_SetReferenceStateAtLevel(5, l, callbacks, 1);
     return l;
 }

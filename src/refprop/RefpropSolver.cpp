@@ -446,6 +446,12 @@ double RefpropSolver::componentLowerLimit(int i) {
     return std::max(Ttrp, Tmin);
 }
 
+bool RefpropSolver::hasFixedComposition() const { return compositionInMoleFractions && nc > 1; }
+
+void RefpropSolver::fixedMassFractions(double* xi, int n) const {
+    for (int i = 0; i < n && i < REFPROP_MAX_COMPONENTS; ++i) xi[i] = massFractions[i];
+}
+
 bool RefpropSolver::checkCurrentMedium(RefrigerantProperties* props) {
     RefpropLock lock;
     const bool ready = setupDynamicMixture(props);

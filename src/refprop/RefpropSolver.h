@@ -17,6 +17,7 @@
 
 #include "framework/FluidSolver.h"
 #include "framework/LibraryLock.h"
+#include "framework/SolverCapabilities.h"
 #include "framework/SolverClassTable.h"
 #include "refprop/RefpropApi.h"
 #include "refprop/RefpropSaturationTable.h"
@@ -47,7 +48,7 @@ private:
     bool taken_;
 };
 
-class RefpropSolver : public FluidSolver {
+class RefpropSolver : public FluidSolver, public FixedCompositionMixture {
 public:
     // Registry test: accepts a medium whose components all belong to the
     // library "REFPROP" and name fluid files found inside the REFPROP folder
@@ -85,8 +86,15 @@ public:
     // setupDynamicMixture, then this solver is active (no solver is after a
     // failed setup).
     bool checkCurrentMedium(RefrigerantProperties* props);
-    void setCalculateMixtureDensityDerivative(bool value) { calculateMixtureDensityDerivative = value; }
-    void setUseRefpropInternalSplines(bool value) { useRefpropInternalSplines = value; }
+    // A ".MIX" medium is a fixed mixture a table may be built of (mass
+    // fractions of its file's composition); pure, pseudo-pure and listed
+    // media are not.
+    bool hasFixedComposition() const override;
+    void fixedMassFractions(double* xi, int n) const override;
+    bool calculatesMixtureDensityDerivative() const override { return calculateMixtureDensityDerivative; }
+    void setCalculateMixtureDensityDerivative(bool value) override { calculateMixtureDensityDerivative = value; }
+    bool usesRefpropInternalSplines() const override { return useRefpropInternalSplines; }
+    void setUseRefpropInternalSplines(bool value) override { useRefpropInternalSplines = value; }
 
     // Record operations; each one holds lock_refprop and first sets REFPROP
     // up for this solver when another one is active.

@@ -42,12 +42,7 @@ void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string
     r->setInterpolateTransportProperties((flags & 2) != 0);
     r->setComputeSurfaceTension((flags & 4) != 0);
     r->deactivateTwoPhaseRegion = (flags & 8) != 0;
-    if (options.find("COMPUTETRANSPORTPROPERTIES=FALSE") != std::string::npos) r->setComputeTransportProperties(false);
-    if (options.find("DEACTIVATETWOPHASEREGION=TRUE") != std::string::npos) r->deactivateTwoPhaseRegion = true;
-    if (options.find("INTERPOLATETRANSPORTPROPERTIES=TRUE") != std::string::npos)
-        r->setInterpolateTransportProperties(true);
-    if (options.find("COMPUTESURFACETENSION=FALSE") != std::string::npos) r->setComputeSurfaceTension(false);
-    if (options.find("SMOOTHDENSITY=TRUE") != std::string::npos) r->setSmoothDensity(true);
+    applyRecordOptionWords(r, options, true);
 }
 
 void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "framework/StringUtils.h"
+#include "libzelmo.h"
 
 namespace {
 
@@ -14,6 +16,14 @@ struct NameCase {
     const char* library;
     const char* options;
 };
+
+void expectParts(const NameCase& c) {
+    std::string medium = "old", library = "old", options = "old";
+    EXPECT_EQ(Gb_parseCompleteMediumName(c.name, medium, library, options), c.valid) << c.name;
+    EXPECT_EQ(medium, c.medium) << c.name;
+    EXPECT_EQ(library, c.library) << c.name;
+    EXPECT_EQ(options, c.options) << c.name;
+}
 
 }  // namespace
 
@@ -45,16 +55,52 @@ TEST(MediumName, ComponentGrammar) {
         // Upper case is ASCII only; other bytes pass unchanged.
         {"w\xc3\xa4ter", 1, "W\xc3\xa4TER", "VEDUR", ""},
     };
-    for (const NameCase& c : cases) {
-        std::string medium = "old", library = "old", options = "old";
-        EXPECT_EQ(Gb_parseCompleteMediumName(c.name, medium, library, options), c.valid) << c.name;
-        EXPECT_EQ(medium, c.medium) << c.name;
-        EXPECT_EQ(library, c.library) << c.name;
-        EXPECT_EQ(options, c.options) << c.name;
-    }
+    for (const NameCase& c : cases) expectParts(c);
     std::string medium = "old", library = "old", options = "old";
     EXPECT_EQ(Gb_parseCompleteMediumName(static_cast<const char*>(nullptr), medium, library, options), 0);
     EXPECT_EQ(medium + library + options, "");
+}
+
+// A dot between "_<digits>" and a digit is a decimal point, not the end of a
+// library word; library words with digits keep their dot.
+TEST(MediumName, DecimalPointsAndLibraryWordsWithDigits) {
+    const NameCase cases[] = {
+        {"GLYSANTIN_45.5", 1, "GLYSANTIN_45.5", "VEDUR", ""},
+        {"glysantin_45.5(referencestate=2)", 1, "GLYSANTIN_45.5", "VEDUR", "REFERENCESTATE=2"},
+        {"VEDUR.GLYSANTIN_45.5", 1, "GLYSANTIN_45.5", "VEDUR", ""},
+        {"PROPYLENGLYKOL_45.5", 1, "PROPYLENGLYKOL_45.5", "VEDUR", ""},
+        {"DIESELEXHAUSTGAS_1.5", 1, "DIESELEXHAUSTGAS_1.5", "VEDUR", ""},
+        {"IIR_SWF.ETHYLENEGLYCOL-WATER_30.5", 1, "ETHYLENEGLYCOL-WATER_30.5", "IIR_SWF", ""},
+        {"GLYSANTIN_45.5.X", 1, "GLYSANTIN_45.5.X", "VEDUR", ""},
+        {"_5.5", 1, "_5.5", "VEDUR", ""},
+        // Library words with digits, and dots that are no decimal point.
+        {"VDIWA2006.1-BUTENE", 1, "1-BUTENE", "VDIWA2006", ""},
+        {"vdiwa2006.1.5", 1, "1.5", "VDIWA2006", ""},
+        {"VDI4670.WATER", 1, "WATER", "VDI4670", ""},
+        {"A1.5", 1, "5", "A1", ""},
+        {"X_.5", 1, "5", "X_", ""},
+        {"X_12.A", 1, "A", "X_12", ""},
+        {"X_12.", 1, "", "X_12", ""},
+        {"X_1A.5", 1, "5", "X_1A", ""},
+    };
+    for (const NameCase& c : cases) expectParts(c);
+}
+
+// The decimal names give the media of their library-word forms, liquids and
+// gases alike.
+TEST(MediumName, DecimalNamesEqualTheirLibraryWordForms) {
+    for (const char* name : {"GLYSANTIN_45.5", "PROPYLENGLYKOL_45.5"}) {
+        const double d = Vedur_LiquidFunctions_density_Txi(300, nullptr, name, 1);
+        EXPECT_GT(d, 1000) << name;
+        EXPECT_EQ(d, Vedur_LiquidFunctions_density_Txi(300, nullptr, (std::string("VEDUR.") + name).c_str(), 1))
+            << name;
+        const std::string whole(name, std::strlen(name) - 2);  // GLYSANTIN_45
+        EXPECT_NE(d, Vedur_LiquidFunctions_density_Txi(300, nullptr, whole.c_str(), 1)) << name;
+    }
+    const double h = Vedur_GasFunctions_specificEnthalpy_pTxi(1e5, 500, nullptr, "DIESELEXHAUSTGAS_1.5", 1, 0);
+    EXPECT_NE(h, -1.0);
+    EXPECT_EQ(h, Vedur_GasFunctions_specificEnthalpy_pTxi(1e5, 500, nullptr, "VEDUR.DIESELEXHAUSTGAS_1.5", 1, 0));
+    EXPECT_NE(h, Vedur_GasFunctions_specificEnthalpy_pTxi(1e5, 500, nullptr, "DIESELEXHAUSTGAS_1", 1, 0));
 }
 
 TEST(MediumName, ArraysOfComponents) {

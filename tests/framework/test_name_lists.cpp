@@ -118,7 +118,9 @@ TEST(NameLists, EveryListedNameIsAMediumTheLibraryComputes) {
         EXPECT_NE(getGasModel(name.c_str(), 6, nullptr, 1, 0, nullptr), nullptr) << name;
     for (const std::string& name : sample(liquid))
         EXPECT_NE(getLiquidModel(name.c_str(), 7, nullptr, 1, nullptr, nullptr, nullptr), nullptr) << name;
-    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+    // Only the warning of a cryogenic liquid that keeps its zero point.
+    for (const std::string& text : capture.texts())
+        EXPECT_NE(text.find("The reference point temperature of"), std::string::npos) << text;
     // Without models, nothing is offered, placeholder rows included.
     if (!Vedur::gasMediaInLibrary()) {
         EXPECT_TRUE(gas.empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "framework/StringUtils.h"
 
@@ -64,6 +65,20 @@ ModelPtr model(const char* name, int condensingIndex, const std::vector<double>&
 }
 
 ObjectPtr object(GasModel* m) { return ObjectPtr(GasCache_Constructor(m->nc, m, nullptr)); }
+
+std::vector<std::string> heatAtlasCasNumbers() {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/heat-atlas-map.csv");
+    std::vector<std::string> cas;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        // index,name (maybe quoted, with commas),CAS,...
+        size_t at = line.find(',') + 1;
+        at = line[at] == '"' ? line.find('"', at + 1) + 2 : line.find(',', at) + 1;
+        cas.push_back(line.substr(at, line.find(',', at) - at));
+    }
+    return cas;
+}
 
 double simpleWaterPressure(double T) {
     if (T > 273.15) return 1e5 * std::pow(10.0, 5.118194735940314 - 1687.537 / (T - 273.15 + 230.17));

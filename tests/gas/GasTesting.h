@@ -71,6 +71,9 @@ ObjectPtr object(GasModel* m);
 
 constexpr double kP = 101325;
 
+// CAS number of each heat-atlas row, from data/published/gas/heat-atlas-map.csv.
+std::vector<std::string> heatAtlasCasNumbers();
+
 // Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
 // over ice at and below).
 double simpleWaterPressure(double T);

@@ -48,18 +48,19 @@ TEST(GasHumidityBlocks, SaturationHumidityRatioMatchesPsychrometricTables) {
     }
 }
 
-TEST(GasHumidityBlocks, SaturationIsCachedUntilAnInputChanges) {
+// The saturation is computed on every call, whatever state the object holds:
+// equal to a fresh object's to the last bit.
+TEST(GasHumidityBlocks, SaturationEqualsAFreshObjects) {
     Object air("MOISTAIR", {0.01}, 2, 1);
     const double x_s = Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 293.15, nullptr, air.object);
-    // A full state at the same T and composition holds the saturation.
     const double xi[] = {0.01};
     ASSERT_GT(Vedur_GasObjectFunctions_density_pTxi(kP, 293.15, xi, air.object), 0);
     EXPECT_NEAR(air.cache()->humRatio_s, x_s, 1e-15);
-    air.cache()->humRatio_s = 42;  // only a recomputation overwrites it
-    EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 293.15, nullptr, air.object), 42);
+    air.cache()->humRatio_s = 42;
+    EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 293.15, nullptr, air.object), x_s);
     EXPECT_NEAR(Vedur_Gas_saturationHumidityRatio_pTxidg(2 * kP, 293.15, nullptr, air.object),
                 x_s * (kP - 2339) / (2 * kP - 2339), 0.01 * x_s);
-    EXPECT_NEAR(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 293.15, nullptr, air.object), x_s, 1e-15);
+    EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 293.15, nullptr, air.object), x_s);
     MessageCapture capture;
     Object fresh("MOISTAIR", {0.01}, 2, 1);
     EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(-5, 293.15, nullptr, fresh.object), -1e300);

@@ -54,15 +54,24 @@ TEST(GasModel, CompositeNames) {
     EXPECT_NE(moist->defaultCache, nullptr);
     EXPECT_EQ(moist->getInfoStruct, nullptr);  // two components
 
+    Gb_set_debug_level(15);  // with the log lines
     ModelPtr simple = model("SIMPLEMOISTAIR", 1);
+    Gb_set_debug_level(11);
     ASSERT_TRUE(simple);
     EXPECT_STREQ(simple->pureGases[0]->name, "SimpleWater2");
     EXPECT_STREQ(simple->pureGases[1]->name, "SIMPLEDRYAIR");
-    EXPECT_EQ(simple->T_min, 1);
+    // The ice branch exp(28.78688 - 6077.06258 / (T - 1.50735)) has its pole
+    // inside the gases' range from 1 K: the range starts just above it, with
+    // a log line, and the saturation data there are finite (p_s is 0).
+    EXPECT_GT(simple->T_min, 1.50735);
+    EXPECT_LT(simple->T_min, 1.50735 + 1e-12);
+    EXPECT_EQ(simple->p_s_Tmin, 0);
+    EXPECT_EQ(simple->dh_Tmin, 2867015 - 236 * (simple->T_min - 273.15));
     EXPECT_EQ(simple->T_max, 4000);
     EXPECT_EQ(simple->xi_default[1], 1);  // no composition given
     EXPECT_EQ(simple->pureGases[0]->referenceState, 2);
-    EXPECT_TRUE(capture.texts().empty());
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_TRUE(capture.contains("is not finite below 1.50735"));
 }
 
 TEST(GasModel, RefusedNames) {
@@ -483,9 +492,14 @@ TEST(GasModel, FullStateCacheLevels) {
     EXPECT_EQ(gAirCalls, 1);
     EXPECT_EQ(gWaterCalls, 1);
 
-    // The (p, h) saturation setter on a level-3 object.
+    // The (p, h) saturation setter on a level-3 object: a state of (p, T)
+    // with that h is not the (p, h) inversion and is searched again.
     const double h = o->h;
     const double xi[] = {0.002};
+    gAirCalls = 0;
+    model->setSimpleCondensingProperties_phxi(xi, o.get(), model, 2 * kP, h);
+    EXPECT_GT(gAirCalls, 0);
+    model->setState_phxi(xi, o.get(), model, 2 * kP, h);
     gAirCalls = 0;
     model->setSimpleCondensingProperties_phxi(xi, o.get(), model, 2 * kP, h);  // equal: level 2, nothing
     EXPECT_EQ(gAirCalls, 0);

@@ -386,3 +386,58 @@ TEST(GasState, LimitsAndRefusedInputs) {
         EXPECT_TRUE(capture.contains("s=(=-1e+06) < sMin("));
     }
 }
+
+// The four moist-air models over their whole range, mist and ice included:
+// (p, T) on one object gives h and s, which a fresh object turns back into
+// T. Temperatures on a logarithmic grid from T_min + 0.5 K and around the
+// freezing point.
+TEST(GasState, MoistAirInversionsOverTheWholeRange) {
+    MessageCapture capture;
+    for (const char* name : {"MOISTAIR", "VDI4670.MOISTAIR", "VOVODEZO.MOISTAIR", "SIMPLEMOISTAIR"}) {
+        SCOPED_TRACE(name);
+        ModelPtr m = model(name, 1, {0.01});
+        ASSERT_TRUE(m);
+        std::vector<double> temperatures;
+        const double low = m->T_min + 0.5, high = m->T_max;
+        for (int k = 0; k <= 60; ++k) temperatures.push_back(low * std::pow(high / low, k / 60.0));
+        for (double dT : {-1.0, -1e-3, 0.0, 1e-3, 1.0}) temperatures.push_back(m->T_freeze + dT);
+        double worst = 0;
+        ObjectPtr shared = object(m.get());
+        for (double xi_w : {0.0, 0.005, 0.02, 0.05, 0.1, 0.2}) {
+            const double xi[] = {xi_w};
+            for (double p : {1e4, 1e5, 1e6}) {
+                for (double T : temperatures) {
+                    SCOPED_TRACE("xi_w=" + std::to_string(xi_w) + " p=" + std::to_string(p) +
+                                 " T=" + std::to_string(T));
+                    m->setState_pTxi(xi, shared.get(), m.get(), p, T);
+                    ASSERT_EQ(shared->T, T);
+                    const double h = shared->h, s = shared->s, fraction = shared->fractionSolid;
+                    const bool condensate = shared->humRatio > shared->humRatio_s;
+                    ObjectPtr fromH = object(m.get()), fromS = object(m.get());
+                    m->setState_phxi(xi, fromH.get(), m.get(), p, h);
+                    m->setState_psxi(xi, fromS.get(), m.get(), p, s);
+                    for (const GasCache* o : {fromH.get(), fromS.get()}) {
+                        SCOPED_TRACE(o == fromH.get() ? "from h" : "from s");
+                        EXPECT_NEAR(o->T, T, 1e-6);
+                        worst = std::max(worst, std::fabs(o->T - T));
+                        if (T == m->T_freeze && condensate) {
+                            EXPECT_NEAR(o->fractionSolid, fraction, 1e-9);
+                        }
+                    }
+                }
+            }
+        }
+        std::printf("%s: T_min %.6g K, largest round-trip error %.3g K\n", name, m->T_min, worst);
+    }
+    EXPECT_EQ(capture.count("h_min"), 0);
+    EXPECT_EQ(capture.count("sMin"), 0);
+    EXPECT_EQ(capture.count("h_max"), 0);
+    EXPECT_EQ(capture.count("sMax"), 0);
+
+    // The enthalpy of a new user's state.
+    ModelPtr simple = model("SIMPLEMOISTAIR", 1, {0.2});
+    ObjectPtr o = object(simple.get());
+    const double xi[] = {0.2};
+    simple->setState_phxi(xi, o.get(), simple.get(), 1e5, 88825.65);
+    EXPECT_NEAR(o->T, 300, 1e-4);
+}

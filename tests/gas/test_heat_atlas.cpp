@@ -22,6 +22,7 @@
 #include "gas/NASA.h"
 #include "gas/VDIWA.h"
 #include "liquid/PureLiquid.h"
+#include "support/JSONText.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;
@@ -80,33 +81,10 @@ Table readTable(const std::string& name) {
     return table;
 }
 
-// CAS number of each row, from the published map.
-std::vector<std::string> casNumbers() {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/heat-atlas-map.csv");
-    std::vector<std::string> cas;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        // index,name (maybe quoted, with commas),CAS,...
-        size_t at = line.find(',') + 1;
-        if (line[at] == '"')
-            at = line.find('"', at + 1) + 2;
-        else
-            at = line.find(',', at) + 1;
-        cas.push_back(line.substr(at, line.find(',', at) - at));
-    }
-    return cas;
-}
-
 // Fitted range of a correlation as the converter recorded it.
 struct Ranges {
-    rapidjson::Document document;
-    Ranges() {
-        std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/gas/heat-atlas.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        document.Parse(text.str().c_str());
-    }
+    rapidjson::Document document =
+        zelmo_test::parsedJSONFile(std::string(ZELMO_SOURCE_DIR) + "/data/gas/heat-atlas.json");
     bool get(int i, const char* key, double* lo, double* hi) const {
         const auto& range = document["rows"][i]["correlations"][key]["range"];
         if (!range.IsArray()) return false;
@@ -268,7 +246,7 @@ TEST(HeatAtlas, OffsetRulesOverAllRows) {
 }
 
 TEST(HeatAtlas, CorrelationsFollowThePublishedTables) {
-    const std::vector<std::string> cas = casNumbers();
+    const std::vector<std::string> cas = heatAtlasCasNumbers();
     ASSERT_EQ(cas.size(), 275u);
     const Table vp = readTable("Vapor Pressure/VDI PPDS Boiling temperatures at different pressures.tsv");
     const Table hv = readTable("Phase Change/VDI PPDS Enthalpies of vaporization.tsv");
@@ -328,9 +306,11 @@ TEST(HeatAtlas, CorrelationsFollowThePublishedTables) {
             EXPECT_EQ(E_surfaceTension[i], value(st, c, "E"));
         }
         if (lg.count(c) && ranges.source(i, "lambda_gas").find("copied") != std::string::npos) {
-            EXPECT_EQ(VDIWA_thermalConductivity_gas(i, 300),
-                      value(lg, c, "A") + 300 * (value(lg, c, "B") + 300 * (value(lg, c, "C") +
-                                                 300 * (value(lg, c, "D") + 300 * value(lg, c, "E")))));
+            // Inside the interval where the row's polynomial holds.
+            const double T = 0.5 * (VDIWA_Tl_thermalConductivity_gas[i] + VDIWA_Te_thermalConductivity_gas[i]);
+            EXPECT_EQ(VDIWA_thermalConductivity_gas(i, T),
+                      value(lg, c, "A") + T * (value(lg, c, "B") + T * (value(lg, c, "C") +
+                                               T * (value(lg, c, "D") + T * value(lg, c, "E")))));
         }
     }
     EXPECT_GT(compared, 265);
@@ -369,6 +349,14 @@ TEST(HeatAtlas, RatesAgainstCentralDifferences) {
         }
         for (double T : gasTemperatures(i)) {
             const double d = 1e-4 * T;
+            // Not across an end of a transport row's interval, where a held
+            // slope of the continuation meets the polynomial's.
+            auto acrossAnEnd = [&](const double* T_l, const double* T_e) {
+                return std::fabs(T - T_l[i]) < 2 * d || std::fabs(T - T_e[i]) < 2 * d;
+            };
+            if (acrossAnEnd(VDIWA_Tl_dynViscosity_gas, VDIWA_Te_dynViscosity_gas) ||
+                acrossAnEnd(VDIWA_Tl_thermalConductivity_gas, VDIWA_Te_thermalConductivity_gas))
+                continue;
             if (VDIWA_dynViscosity_gas(i, T) != -1) {
                 EXPECT_TRUE(rel(der_VDIWA_dynViscosity_gas(i, T, 1),
                                 central([&](double x) { return VDIWA_dynViscosity_gas(i, x); }, T, d), 1e-5));

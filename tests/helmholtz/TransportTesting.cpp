@@ -1,8 +1,8 @@
 #include "TransportTesting.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "support/JSONText.h"
 
 namespace transport_test {
 
@@ -56,12 +56,7 @@ rapidjson::Document publishedData(const std::string& fileName) {
 }
 
 rapidjson::Document repositoryData(const std::string& fileName) {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR "/data/") + fileName);
-    std::stringstream text;
-    text << in.rdbuf();
-    rapidjson::Document document;
-    document.Parse(text.str().c_str());
-    return document;
+    return zelmo_test::parsedJSONFile(std::string(ZELMO_SOURCE_DIR "/data/") + fileName);
 }
 
 }  // namespace transport_test

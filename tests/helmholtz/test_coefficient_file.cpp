@@ -21,6 +21,7 @@
 #include "SampleFluid.h"
 #include "framework/Globals.h"
 #include "helmholtz/HelmholtzJSON.h"
+#include "support/JSONText.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
@@ -130,13 +131,12 @@ void setText(rapidjson::Document& d, const char* pointer, const char* text) {
 void erase(rapidjson::Document& d, const char* pointer) { rapidjson::Pointer(pointer).Erase(d); }
 rapidjson::Value parsed(rapidjson::Document& d, const char* json) {
     rapidjson::Document v(&d.GetAllocator());
-    v.Parse(json);
+    zelmo_test::parseInto(v, json);
     return rapidjson::Value(v, d.GetAllocator());
 }
 
 std::string changed(const Change& change) {
-    rapidjson::Document d;
-    d.Parse(miniFile);
+    rapidjson::Document d = zelmo_test::parsedJSON(miniFile);
     if (change) change(d);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -241,9 +241,8 @@ TEST_F(CoefficientFile, MembersAreWrittenInTheFileOrder) {
     HelmholtzCoefficients c = sample::fluid();
     c.PseudoPureFluid = true;
     writeCoefficientsFromJSONFile("ORDER", c, nullptr);
-    rapidjson::Document d;
-    d.Parse(fileText(pathOf("ORDER")).c_str());
-    ASSERT_FALSE(d.HasParseError());
+    rapidjson::Document d = zelmo_test::parsedJSON(fileText(pathOf("ORDER")));
+    ASSERT_TRUE(d.IsObject());
 
     using Names = std::vector<std::string>;
     const Names header = {"ModelName", "LiteratureReference", "BaseModel", "PrecisionComment",
@@ -338,9 +337,8 @@ TEST_F(CoefficientFile, MembersAreWrittenInTheFileOrder) {
 TEST_F(CoefficientFile, FileValuesSitUnderTheirOwnKeys) {
     HelmholtzCoefficients c = sample::fluid();
     writeCoefficientsFromJSONFile("KEYS", c, nullptr);
-    rapidjson::Document d;
-    d.Parse(fileText(pathOf("KEYS")).c_str());
-    ASSERT_FALSE(d.HasParseError());
+    rapidjson::Document d = zelmo_test::parsedJSON(fileText(pathOf("KEYS")));
+    ASSERT_TRUE(d.IsObject());
     auto at = [&](const std::string& pointer) -> const rapidjson::Value& {
         const rapidjson::Value* v = rapidjson::Pointer(pointer.c_str()).Get(d);
         static const rapidjson::Value missing;
@@ -1027,8 +1025,7 @@ TEST_F(CoefficientFile, WriterReportsFailuresThroughTheCallbacksAndWritesNothing
 }
 
 TEST(CoefficientArrays, CopyAndWriteHelpers) {
-    rapidjson::Document d;
-    d.Parse("[1, -2, 3000000000, 2.5, -9007199254740993]");
+    rapidjson::Document d = zelmo_test::parsedJSON("[1, -2, 3000000000, 2.5, -9007199254740993]");
     double* numbers = nullptr;
     EXPECT_TRUE(copyFloatTypeArray(numbers, d.GetArray()));
     EXPECT_EQ(std::vector<double>(numbers, numbers + 5),
@@ -1039,19 +1036,19 @@ TEST(CoefficientArrays, CopyAndWriteHelpers) {
     EXPECT_EQ(numbers[2], 3e9);
     delete[] numbers;
 
-    d.Parse("[7, -8, 2147483647]");
+    zelmo_test::parseInto(d, "[7, -8, 2147483647]");
     int32_t* integers = nullptr;
     EXPECT_TRUE(copyIntegerArray(integers, d.GetArray()));
     EXPECT_EQ(std::vector<int32_t>(integers, integers + 3), (std::vector<int32_t>{7, -8, 2147483647}));
     delete[] integers;
-    d.Parse("[1, 2.5, \"3\", 2147483648]");
+    zelmo_test::parseInto(d, "[1, 2.5, \"3\", 2147483648]");
     EXPECT_FALSE(copyIntegerArray(integers, d.GetArray()));
     EXPECT_EQ(std::vector<int32_t>(integers, integers + 4), (std::vector<int32_t>{1, 0, 0, 0}));
     delete[] integers;
     EXPECT_FALSE(copyFloatTypeArray(numbers, d.GetArray()));
     EXPECT_TRUE(std::isnan(numbers[2]));
     delete[] numbers;
-    d.Parse("[]");
+    zelmo_test::parseInto(d, "[]");
     EXPECT_TRUE(copyFloatTypeArray(numbers, d.GetArray()));
     EXPECT_NE(numbers, nullptr);
     delete[] numbers;

@@ -17,6 +17,7 @@
 #include "FluidTesting.h"
 #include "SolverTesting.h"
 #include "framework/Globals.h"
+#include "support/JSONText.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
@@ -191,8 +192,7 @@ TEST_F(UserFluidFiles, SetsAndFileNamesOfAUserFluid) {
 TEST_F(UserFluidFiles, DamagedFilesGiveAMessageAndNoSolver) {
     const std::string text = exportR134A();
     auto edited = [&](const std::function<void(rapidjson::Document&)>& change) {
-        rapidjson::Document d;
-        d.Parse(text.c_str());
+        rapidjson::Document d = zelmo_test::parsedJSON(text);
         change(d);
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -1,9 +1,10 @@
 // The accuracy check grid of the table media against their source medium:
-// states given by (p, T) or (p, q) around the saturation line, near the
-// critical point, in the supercritical region and in compressed liquid,
-// each compared at the source's (p, h) with the table's T, density and
-// entropy and held to the tolerance of its zone; and random, extreme and
-// invalid (p, h) inputs that must give finite values.
+// states given by (p, T) or (p, q) around the saturation line at 60
+// pressures, near the critical point, in the supercritical region and in
+// compressed liquid, and random (p, h) of the region, each compared at the
+// source's (p, h) with the table's T, density and entropy and held to the
+// tolerance of its zone; and random, extreme and invalid (p, h) inputs that
+// must give finite values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -87,11 +88,13 @@ public:
         Vedur_VLEFluid_criticalDataRecord_xi(nullptr, source, &dc, &hc, &pc_, &sc, &Tc_);
     }
 
-    void run() {
+    // The check grid, then randomStates random (p, h) of the region.
+    void run(int randomStates = 3000) {
         // Subcritical pressures, logarithmically spread up to 0.98 pc.
         const double top = std::min(0.98 * pc_, region_.pHigh);
-        for (int k = 0; k < 12; ++k) {
-            const double p = region_.pLow * std::pow(top / region_.pLow, k / 11.0);
+        constexpr int kPressures = 60;
+        for (int k = 0; k < kPressures; ++k) {
+            const double p = region_.pLow * std::pow(top / region_.pLow, k / (kPressures - 1.0));
             double dB, hB, pB, sB, TB, dD, hD, pD, sD, TD;
             Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, source_, &dB, &hB, &pB, &sB, &TB, &dD, &hD, &pD, &sD,
                                                     &TD);
@@ -108,6 +111,16 @@ public:
         // Supercritical.
         for (double x : {1.2, 1.5, 2.0})
             for (double dT : {10.0, 30.0, 100.0, 300.0}) atPT(x * pc_, Tc_ + dT, "supercritical");
+        // Random states of the region (fixed seed), logarithmic in p.
+        std::mt19937_64 random(20260517);
+        std::uniform_real_distribution<double> lnp(std::log(region_.pLow), std::log(region_.pHigh));
+        std::uniform_real_distribution<double> hs(region_.hLow, region_.hHigh);
+        for (int k = 0; k < randomStates; ++k) {
+            const double p = std::exp(lnp(random)), h = hs(random);
+            int phase = 0;
+            Vedur_VLEFluid_Cached_phase_phxi(p, h, nullptr, source_, &phase);
+            atPH(p, h, phase == 1 ? "random two-phase" : "random one-phase");
+        }
     }
 
     // Compressed liquid at T from the bottom to the top of the region.
@@ -130,16 +143,16 @@ public:
         print("general", general_);
         print("critical", critical_);
         std::printf("states outside the inner region or refused by the source: %d\n", skipped_);
-        EXPECT_GT(general_.count, 150);
+        EXPECT_GT(general_.count, 1000);
         EXPECT_GT(critical_.count, 20);
     }
 
 private:
     static void print(const char* zone, const ZoneErrors& e) {
-        std::printf("%s (%d states): |dT| %.3g K (%s p=%g T=%g), |drho|/rho %.3g (%s p=%g T=%g), |ds| %.3g "
-                    "J/(kg K) (%s p=%g T=%g)\n",
-                    zone, e.count, e.T, e.worstT.kind, e.worstT.p, e.worstT.T, e.rho, e.worstRho.kind, e.worstRho.p,
-                    e.worstRho.T, e.s, e.worstS.kind, e.worstS.p, e.worstS.T);
+        std::printf("%s (%d states): |dT| %.3g K (%s p=%g T=%g h=%g), |drho|/rho %.3g (%s p=%g T=%g h=%g), |ds| %.3g "
+                    "J/(kg K) (%s p=%g T=%g h=%g)\n",
+                    zone, e.count, e.T, e.worstT.kind, e.worstT.p, e.worstT.T, e.worstT.h, e.rho, e.worstRho.kind,
+                    e.worstRho.p, e.worstRho.T, e.worstRho.h, e.s, e.worstS.kind, e.worstS.p, e.worstS.T, e.worstS.h);
     }
 
     bool inner(double p, double h) const {

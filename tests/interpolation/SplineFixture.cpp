@@ -157,6 +157,13 @@ std::vector<unsigned char> SplineFixture::bytes(std::vector<std::size_t>* offset
 
 void SplineFixture::write(const std::string& path) const { writeFileBytes(path, bytes()); }
 
+void SplineFixture::setCriticalKnot(int i) {
+    iPcrit = i;
+    const double first = KnotspSat.front(), last = KnotspSat.back(), top = pressureKnots()[static_cast<size_t>(i) + 1];
+    for (double& p : KnotspSat) p = first + (p - first) * (top - first) / (last - first);
+    KnotspSat.back() = top;
+}
+
 namespace {
 void saturationCurves(SplineFixture& f) {
     f.KnotspSat.clear();

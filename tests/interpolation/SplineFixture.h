@@ -53,6 +53,9 @@ struct SplineFixture {
     std::vector<double> enthalpyKnots() const;
     double dh() const { return (hLast - hFirst) / (H - 1); }
     int criticalRow() const { return iPcrit < 0 ? P - 2 : iPcrit; }
+    // Puts the critical knot at pressure knot i + 1, with the saturation
+    // pressure knots ending there (as in every generated table).
+    void setCriticalKnot(int i);
     // The file content and the byte offsets of its fields, in file order.
     std::vector<unsigned char> bytes(std::vector<std::size_t>* fieldOffsets = nullptr) const;
     void write(const std::string& path) const;

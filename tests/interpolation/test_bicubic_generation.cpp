@@ -63,7 +63,7 @@ struct Medium {
     const char* options;
 };
 const Medium kWater{"VEDUR.WATER", "P=[1E5:3E7:8],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER"};
-const Medium kCO2{"VEDUR.CO2", "P=[6E5:1.5E7:7],H=[5E4:5.5E5:24],MEDIUMNAME=VEDUR.CO2"};
+const Medium kCO2{"VEDUR.CO2", "P=[6E5:1.5E7:7],H=[0:5.5E5:24],MEDIUMNAME=VEDUR.CO2"};
 
 }  // namespace
 
@@ -156,22 +156,23 @@ TEST(BicubicGeneration, NodeValuesAreTheSourceValues) {
 }
 
 TEST(BicubicGeneration, ColumnsBeyondTheRangeAreMarked) {
-    // At 0.6 MPa the bubble enthalpy of CO2 lies below hMin = 1e5 J/kg: the
-    // row's later left columns hold -1.
-    auto solver = create("P=[6E5:1.5E7:5],H=[1E5:5.5E5:10],MEDIUMNAME=VEDUR.CO2");
+    // Water's dew enthalpy rises above hMax = 2.75e6 J/kg between the lowest
+    // pressure and the critical point: the right side of such a row starts
+    // beyond hMax, and its later columns hold -1.
+    auto solver = create("P=[1E4:1E7:5],H=[5E4:2.75E6:60],MEDIUMNAME=VEDUR.WATER");
     ASSERT_TRUE(solver->hasTables());
-    ASSERT_LT(solver->leftEnthalpyOrigin[0], 1e5);
-    EXPECT_GT(solver->leftT.get()[0][0], 200);
-    for (int j = 1; j < solver->leftColumnCount; ++j)
-        for (const auto& pair : Vedur::bicubicTablePairs) EXPECT_EQ((*solver.*pair.left).get()[0][j], -1) << j;
-    EXPECT_GT(solver->leftT.get()[1][1], 200);
+    ASSERT_GT(solver->rightEnthalpyOrigin[3], 2.75e6);
+    EXPECT_GT(solver->rightT.get()[3][0], 400);
+    for (int j = 1; j < solver->rightColumnCount; ++j)
+        for (const auto& pair : Vedur::bicubicTablePairs) EXPECT_EQ((*solver.*pair.right).get()[3][j], -1) << j;
+    EXPECT_GT(solver->rightT.get()[0][1], 300);
 }
 
 TEST(BicubicGeneration, LogOfAGenerationRun) {
     MessageCapture capture;
     const int previous = Gb_get_debug_level(0xff);
     Gb_set_debug_level(15);
-    auto solver = create("P=[6E5:1.5E7:5],H=[5E4:5.5E5:10],MEDIUMNAME=VEDUR.CO2");
+    auto solver = create("P=[1.5E6:1.5E7:5],H=[0:5.5E5:20],MEDIUMNAME=VEDUR.CO2");
     Gb_set_debug_level(previous);
     ASSERT_TRUE(solver->hasTables());
     std::vector<std::string> lines;
@@ -187,7 +188,7 @@ TEST(BicubicGeneration, LogOfAGenerationRun) {
             selfCheck = true, solutions += t;
     }
     std::vector<std::string> expected{
-        "Caching fluid properties from p=600000.000000 to p=15000000.000000  and from h=50000.000000  to "
+        "Caching fluid properties from p=1500000.000000 to p=15000000.000000  and from h=0.000000  to "
         "h=550000.000000 \n"};
     const auto side = [&](const char* head) {
         expected.push_back(head);
@@ -224,8 +225,12 @@ TEST(BicubicGeneration, CriticalPressureBeyondEitherEndOfTheRange) {
         ASSERT_TRUE(solver->hasTables());
         EXPECT_EQ(solver->criticalRow, 5);
         EXPECT_EQ(solver->pCrit, 1e7);
-        EXPECT_EQ(solver->pc_xi(nullptr, nullptr), 1e7);
+        // The medium reports the source's critical point.
         Source water("VEDUR.WATER");
+        double dc, hc, pc, sc, Tc;
+        Vedur_VLEFluid_criticalDataRecord_xi(nullptr, water.object, &dc, &hc, &pc, &sc, &Tc);
+        EXPECT_EQ(solver->pc_xi(nullptr, nullptr), pc);
+        EXPECT_EQ(solver->Tc_xi(nullptr, nullptr), Tc);
         const auto sat = water.saturation(solver->rowPressure[4]);
         EXPECT_EQ(solver->leftT.get()[4][0], sat.TB);
         auto* r = solver->ConstructProperties(1, 1);

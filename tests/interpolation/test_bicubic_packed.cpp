@@ -154,18 +154,18 @@ void packedEqualsGrids(const char* options) {
 }
 
 TEST(BicubicPackedCells, EqualTheGridsOnAWaterTable) {
-    packedEqualsGrids("P=[1E4:5E7:30],H=[5E4:4E6:60],MEDIUMNAME=VEDUR.WATER");
+    packedEqualsGrids("P=[1E4:5E7:30],H=[0:4E6:80],MEDIUMNAME=VEDUR.WATER");
 }
 
 TEST(BicubicPackedCells, EqualTheGridsOnACO2Table) {
-    packedEqualsGrids("P=[5.2E5:2E7:20],H=[5E4:6.5E5:40],MEDIUMNAME=VEDUR.CO2");
+    packedEqualsGrids("P=[5.2E5:2E7:20],H=[0:6.5E5:40],MEDIUMNAME=VEDUR.CO2");
 }
 
 // A record that evaluated a pressure on the water tables gives the values of
 // the tables loaded afterwards at that pressure, not the old row or split.
 TEST(BicubicPackedCells, TablesLoadedAgainReplaceWhatARecordKept) {
     BicubicSplineInterpolationSolver solver("CREATEBICUBICSPLINE", "INTERPOLATION",
-                                            "P=[1E4:5E7:30],H=[5E4:4E6:60],MEDIUMNAME=VEDUR.WATER", 1, nullptr);
+                                            "P=[1E4:5E7:30],H=[0:4E6:80],MEDIUMNAME=VEDUR.WATER", 1, nullptr);
     ASSERT_TRUE(solver.hasTables());
     Record kept(solver);
     const double p = 2e6, h = 1.5e6;

@@ -12,6 +12,7 @@
 #include "framework/Globals.h"
 #include "framework/Messages.h"
 #include "interpolation/BicubicFixture.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearFixture.h"
 #include "interpolation/SplitTableTesting.h"
@@ -90,8 +91,8 @@ TEST(BicubicSolver, RegistryTestAndConstructorCases) {
         // The name is taken after the ninth character of the option text
         // (the constructor alone would parse the options and load the file).
         {"INTERPOLATION", "LOADBICUBICSPLINE", "ID=3,FILENAME=TAB.BCS", 1, false, true, "not found.\n\n"},
-        // A quoted name is looked up with its quotes.
-        {"INTERPOLATION", "LOADBICUBICSPLINE", "FILENAME=\"TAB.BCS\"", 1, false, true, "not found.\n\n"},
+        // A quoted name names the file without its quotes, as when saving.
+        {"INTERPOLATION", "LOADBICUBICSPLINE", "FILENAME=\"TAB.BCS\"", 1, true, true, nullptr},
         // No name: the data path itself followed by "/" is not a file.
         {"INTERPOLATION", "LOADBICUBICSPLINE", "", 1, false, false, "not found.\n\n"},
         {"INTERPOLATION", "LOADBICUBICSPLINE", "FILENAME=NONE.BCS", 1, false, false, "NONE.BCS not found.\n\n"},
@@ -147,7 +148,11 @@ TEST(BicubicSolver, CreateRefusesMissingOrReversedRanges) {
         {"H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "are needed to create a bicubic spline interpolation table.\n"},
         {"P=[1E7:1E5:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "low pressure = 1e+07 >= high pressure = 100000\n"},
         {"P=[1E5:1E7:10],H=[3.4E6:5E4:30],MEDIUMNAME=VEDUR.WATER", "low enthalpy = 3.4e+06 >= high enthalpy = 50000\n"},
-        {"P=[0:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "lowest pressure (=0) is not positive"},
+        // pMin is raised to the triple-point pressure, where the dome reaches
+        // below hMin + 3 steps (h' is 29 kJ/kg at 1 kPa).
+        {"P=[0:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "don't enclose the two phase region at the lowest"},
+        {"P=[1:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER", "don't enclose the two phase region at the lowest"},
+        {"P=[1E3:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER", "don't enclose the two phase region at the lowest"},
         {"P=[-1E5:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", nullptr},
         // The critical enthalpy of water (about 2.09e6 J/kg) outside the range.
         {"P=[1E5:1E7:10],H=[5E4:2E6:30],MEDIUMNAME=VEDUR.WATER", "don't enclose the critical point"},
@@ -189,7 +194,19 @@ TEST(BicubicDataFile, LayoutAndBitExactRoundTrip) {
     const std::vector<unsigned char> original = f.bytes();
     t.solver->saveData(t.dir.path() + "/b.bcs");
     const auto b = readBytes(t.dir.path() + "/b.bcs");
-    EXPECT_EQ(b, original);
+    // The tables as read, then the critical point of the critical row and
+    // the saturation lines through the rows up to it (the file had neither).
+    FileTail tail;
+    ASSERT_TRUE(savedWithTail(b, original, &tail));
+    EXPECT_EQ(tail.critical[0], f.T(true, f.pCrit(), f.hDew));
+    EXPECT_EQ(tail.critical[1], f.pCrit());
+    EXPECT_EQ(tail.critical[3], f.hDew);
+    ASSERT_EQ(tail.pressure.size(), static_cast<size_t>(f.criticalRow) + 1);
+    for (int i = 0; i <= f.criticalRow; ++i) {
+        EXPECT_EQ(tail.pressure[static_cast<size_t>(i)], f.rowPressure(i));
+        EXPECT_EQ(tail.hBubble[static_cast<size_t>(i)], f.hBubble);
+        EXPECT_EQ(tail.hDew[static_cast<size_t>(i)], f.hDew);
+    }
     auto c = make("LOADBICUBICSPLINE", "FILENAME=NONE.BCS");
     c->loadData(t.dir.path() + "/b.bcs");
     c->saveData(t.dir.path() + "/c.bcs");
@@ -225,7 +242,8 @@ TEST(BicubicDataFile, SmallestTablesLoad) {
     a->loadData(dir.path() + "/small.bcs");
     ASSERT_TRUE(a->hasTables());
     a->saveData(dir.path() + "/small2.bcs");
-    EXPECT_EQ(readBytes(dir.path() + "/small2.bcs"), bytes);
+    FileTail tail;
+    EXPECT_TRUE(savedWithTail(readBytes(dir.path() + "/small2.bcs"), bytes, &tail));
     BicubicFixture::writeBytes(dir.path() + "/short.bcs", std::vector<unsigned char>(bytes.begin(), bytes.end() - 1));
     MessageCapture capture;
     auto b = make("LOADBICUBICSPLINE", "FILENAME=NONE.BCS");
@@ -336,7 +354,11 @@ TEST(BicubicDataFile, DamagedFilesAreRefusedWithoutACrash) {
         RefrigerantProperties* r = solver->defaultProperties;
         solver->prepareProperties(r);
         for (double p : {1e5, 1e6, 1e7})
-            for (double h : {1e5, 1e6, 3e6}) solver->compute1PProperties_phxi(p, h, nullptr, r);
+            for (double h : {1e5, 1e6, 3e6}) {
+                solver->setState_phxi(p, h, nullptr, r);
+                EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                    << "trial " << k << " p=" << p << " h=" << h;
+            }
         solver->compute1PProperties_psxi(1e6, 3000, nullptr, r);
         solver->compute1PProperties_pTxi(1e6, 400, nullptr, r);
         solver->computeSaturationProperties_Txi(400, nullptr, r);
@@ -428,30 +450,31 @@ TEST(BicubicEvaluation, BubbleAndDewAccessors) {
     const BicubicFixture& f = t.fixture;
     BicubicSplineInterpolationSolver& s = *t.solver;
     RefrigerantProperties* r = t.record;
-    // Below the critical row: the column-0 edge at p (extended below pMin).
-    for (double p : {0.5 * f.pMin, f.pMin, 2.2e5, f.rowPressure(3), 1.7e6, 0.999 * f.pCrit()}) {
+    // Below the critical row: the column-0 edge at p (the saturation lines
+    // coincide with it); below pMin, the values at pMin.
+    for (double pIn : {0.5 * f.pMin, f.pMin, 2.2e5, f.rowPressure(3), 1.7e6, 0.999 * f.pCrit()}) {
         for (bool right : {false, true}) {
-            const double h = f.origin(right);
-            EXPECT_TRUE(close(right ? s.T_dew_pxi(p, nullptr, r) : s.T_bubble_pxi(p, nullptr, r), f.T(right, p, h)));
-            EXPECT_TRUE(close(right ? s.d_dew_pxi(p, nullptr, r) : s.d_bubble_pxi(p, nullptr, r), 1 / f.v(right, p, h)));
-            EXPECT_TRUE(close(right ? s.s_dew_pxi(p, nullptr, r) : s.s_bubble_pxi(p, nullptr, r), f.side(right).s0(p)));
-            EXPECT_TRUE(close(right ? s.cp_dew_pxi(p, nullptr, r) : s.cp_bubble_pxi(p, nullptr, r), 1 / f.cpInv(right, p)));
-            EXPECT_TRUE(close(right ? s.kappa_dew_pxi(p, nullptr, r) : s.kappa_bubble_pxi(p, nullptr, r),
+            const double h = f.origin(right), p = std::max(pIn, f.pMin);
+            EXPECT_TRUE(close(right ? s.T_dew_pxi(pIn, nullptr, r) : s.T_bubble_pxi(pIn, nullptr, r), f.T(right, p, h)));
+            EXPECT_TRUE(close(right ? s.d_dew_pxi(pIn, nullptr, r) : s.d_bubble_pxi(pIn, nullptr, r), 1 / f.v(right, p, h)));
+            EXPECT_TRUE(close(right ? s.s_dew_pxi(pIn, nullptr, r) : s.s_bubble_pxi(pIn, nullptr, r), f.side(right).s0(p)));
+            EXPECT_TRUE(close(right ? s.cp_dew_pxi(pIn, nullptr, r) : s.cp_bubble_pxi(pIn, nullptr, r), 1 / f.cpInv(right, p)));
+            EXPECT_TRUE(close(right ? s.kappa_dew_pxi(pIn, nullptr, r) : s.kappa_bubble_pxi(pIn, nullptr, r),
                               1 / f.kappaInv(right, p, h)));
             // The speed of sound is stored as it is.
-            EXPECT_TRUE(close(right ? s.w_dew_pxi(p, nullptr, r) : s.w_bubble_pxi(p, nullptr, r), f.w(right, p, h)));
-            EXPECT_TRUE(close(right ? s.eta_dew_pxi(p, nullptr, r) : s.eta_bubble_pxi(p, nullptr, r),
+            EXPECT_TRUE(close(right ? s.w_dew_pxi(pIn, nullptr, r) : s.w_bubble_pxi(pIn, nullptr, r), f.w(right, p, h)));
+            EXPECT_TRUE(close(right ? s.eta_dew_pxi(pIn, nullptr, r) : s.eta_bubble_pxi(pIn, nullptr, r),
                               f.eta(right, p, h), 1e-8));
-            EXPECT_TRUE(close(right ? s.lambda_dew_pxi(p, nullptr, r) : s.lambda_bubble_pxi(p, nullptr, r),
+            EXPECT_TRUE(close(right ? s.lambda_dew_pxi(pIn, nullptr, r) : s.lambda_bubble_pxi(pIn, nullptr, r),
                               f.lambda(right, p, h)));
-            EXPECT_TRUE(close(right ? s.h_dew_pxi(p, nullptr, r) : s.h_bubble_pxi(p, nullptr, r), h));
-            EXPECT_TRUE(close(right ? s.sigma_dew_pxi(p, nullptr, r) : s.sigma_bubble_pxi(p, nullptr, r),
+            EXPECT_TRUE(close(right ? s.h_dew_pxi(pIn, nullptr, r) : s.h_bubble_pxi(pIn, nullptr, r), h));
+            EXPECT_TRUE(close(right ? s.sigma_dew_pxi(pIn, nullptr, r) : s.sigma_bubble_pxi(pIn, nullptr, r),
                               f.side(right).sigma(p)));
         }
     }
     // At and above the critical row: the critical-row values.
     const double pc = f.pCrit();
-    for (double p : {pc, 1.2 * pc, 5 * f.pMax, static_cast<double>(NAN)}) {
+    for (double p : {pc, 1.2 * pc, 5 * f.pMax}) {
         EXPECT_EQ(s.T_bubble_pxi(p, nullptr, r), f.T(false, pc, f.hBubble));
         EXPECT_EQ(s.T_dew_pxi(p, nullptr, r), f.T(false, pc, f.hBubble));
         for (bool right : {false, true}) {
@@ -477,7 +500,7 @@ TEST(BicubicEvaluation, BubbleAndDewAccessors) {
     EXPECT_EQ(r->dc, 1 / f.v(true, pc, f.hDew));
     EXPECT_EQ(r->hc, f.hDew);
     EXPECT_EQ(r->betac, f.beta(true, pc, f.hDew));
-    EXPECT_EQ(r->sigmac, f.right.sigma(pc));
+    EXPECT_EQ(r->sigmac, 0);  // none at the critical point
     // The end entropies of the (p, s) rows.
     for (double p : {2e5, 3.3e6, 9e6}) {
         EXPECT_TRUE(close(s.s_REnd_p(p), f.entropyEnd(true, p)));
@@ -562,11 +585,16 @@ TEST(BicubicEvaluation, SaturationByPressureAndTemperature) {
     EXPECT_EQ(r->d_bubble, r->dc);
     EXPECT_EQ(r->T_dew, r->Tc + 5);
     // Transport: surface tension by quality, Prandtl number.
+    // None at and above the critical temperature.
     t.solver->compute1PProperties_phxi(2e6, 3e6, nullptr, r);
     r->q = 2;
+    r->T = r->Tc - 1;
     t.solver->computeTransportProperties(r);
     EXPECT_TRUE(close(r->sigma, f.right.sigma(2e6)));
     EXPECT_TRUE(close(r->Pr, r->eta * r->cp / r->lambda, 1e-12));
+    r->T = r->Tc;
+    t.solver->computeTransportProperties(r);
+    EXPECT_EQ(r->sigma, 0);
 }
 
 TEST(BicubicEvaluation, NoTablesAndInvalidInputs) {

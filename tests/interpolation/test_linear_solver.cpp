@@ -9,6 +9,7 @@
 
 #include "framework/Messages.h"
 #include "interpolation/LinearFixture.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "interpolation/SplitTableTesting.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "support/MessageCapture.h"
@@ -141,7 +142,13 @@ TEST(LinearDataFile, LayoutAndBitExactRoundTrip) {
     for (int i = 0; i <= f.P; ++i) EXPECT_NEAR(a->rowPressure[static_cast<size_t>(i)], f.rowPressure(i), 1e-9 * f.rowPressure(i));
     a->saveData(dir.path() + "/b.dat");
     const auto b = readBytes(dir.path() + "/b.dat");
-    EXPECT_EQ(b, original);
+    // The tables as read, then the critical point of the critical row (the
+    // file had none) and no saturation lines.
+    FileTail tail;
+    ASSERT_TRUE(savedWithTail(b, original, &tail));
+    EXPECT_EQ(tail.critical[0], a->rightT.get()[f.criticalRow][0]);
+    EXPECT_EQ(tail.critical[1], a->pCrit);
+    EXPECT_TRUE(tail.pressure.empty());
     auto c = make("LOADLINEAR", "FILENAME=" + dir.path() + "/b.dat");
     c->saveData(dir.path() + "/c.dat");
     EXPECT_EQ(readBytes(dir.path() + "/c.dat"), b);
@@ -174,7 +181,8 @@ TEST(LinearDataFile, SmallestTablesLoadAndSurplusColumnsAreSkipped) {
     auto a = make("LOADLINEAR", "FILENAME=" + dir.path() + "/small.dat");
     ASSERT_TRUE(a->hasTables());
     a->saveData(dir.path() + "/small2.dat");
-    EXPECT_EQ(readBytes(dir.path() + "/small2.dat"), smallBytes);
+    FileTail tail;
+    EXPECT_TRUE(savedWithTail(readBytes(dir.path() + "/small2.dat"), smallBytes, &tail));
     LinearFixture::writeBytes(dir.path() + "/short.dat",
                               std::vector<unsigned char>(smallBytes.begin(), smallBytes.end() - 1));
     {
@@ -197,7 +205,7 @@ TEST(LinearDataFile, SmallestTablesLoadAndSurplusColumnsAreSkipped) {
     auto b = make("LOADLINEAR", "FILENAME=" + dir.path() + "/longer.dat");
     ASSERT_TRUE(b->hasTables());
     b->saveData(dir.path() + "/back.dat");
-    EXPECT_EQ(readBytes(dir.path() + "/back.dat"), good);
+    EXPECT_TRUE(savedWithTail(readBytes(dir.path() + "/back.dat"), good, &tail));
 }
 
 TEST(LinearDataFile, ForeignKindsAreRefusedWithTheirLogLines) {
@@ -297,9 +305,13 @@ TEST(LinearDataFile, DamagedFilesAreRefusedWithoutACrash) {
         auto solver = make("LOADLINEAR", "FILENAME=" + path);
         EXPECT_EQ(solver->hasTables(), capture.count(kRefused) == 0);
         if (solver->hasTables()) {
-            Vedur::LinearPointValues x{};
+            RefrigerantProperties* r = solver->defaultProperties;
             for (double p : {1e5, 1e6, 1e7})
-                for (double h : {1e5, 1e6, 3e6}) solver->Values(p, h, &x);
+                for (double h : {1e5, 1e6, 3e6}) {
+                    solver->setState_phxi(p, h, nullptr, r);
+                    EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                        << "trial " << k << " p=" << p << " h=" << h;
+                }
             solver->compute1PProperties_psxi(1e6, 3000, nullptr, solver->defaultProperties);
             solver->compute1PProperties_pTxi(1e6, 400, nullptr, solver->defaultProperties);
             solver->computeSaturationProperties_Txi(400, nullptr, solver->defaultProperties);

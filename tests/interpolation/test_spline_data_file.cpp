@@ -3,12 +3,16 @@
 // file they replace.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <sys/stat.h>
 
 #include "framework/Globals.h"
+#include "interpolation/GeneratedTables.h"
 #include "interpolation/SplineTesting.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 
@@ -38,42 +42,27 @@ TEST(SplineDataFile, SizesOfTheSmallFilesAndTheirRoundTrip) {
         const auto original = readFileBytes(in);
         EXPECT_EQ(original.size(), sph ? 936u : 4520u);
         auto solver = loadSpline(in);
-        ASSERT_TRUE(solver->hasTables() || sph);
+        ASSERT_TRUE(solver->hasTables());
         ASSERT_EQ(solver->nStepp, 3);
         solver->saveData(out);
+        // The file's bytes exactly (the knot data the cells were built from),
+        // then the critical point the load derived.
         const auto saved = readFileBytes(out);
-        ASSERT_EQ(saved.size(), original.size());
-        // Head, grid and saturation arrays (the first 488 bytes) are the
-        // fixture's exactly; so are the knot values of every table.
-        EXPECT_TRUE(std::equal(original.begin(), original.begin() + 488, saved.begin()));
+        FileTail tail;
+        ASSERT_TRUE(savedWithTail(saved, original, &tail));
+        EXPECT_EQ(tail.critical[1], solver->pCrit);
+        EXPECT_EQ(tail.critical[0], solver->TCrit);
+        EXPECT_TRUE(tail.pressure.empty());
+        // Loaded again and saved again: the same bytes, and the same surfaces.
         auto reloaded = loadSpline(out);
         reloaded->saveData(again);
-        const auto savedAgain = readFileBytes(again);
-        ASSERT_EQ(savedAgain.size(), saved.size());
-        EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 488, savedAgain.begin()));
-        // Every matrix: the knots that are the lower corner of a cell keep
-        // their values bit for bit; the last row and column come from the far
-        // edges of cells, and the derivatives from the cell coefficients, to
-        // round-off.
-        const int matrices = (sph ? 1 : 9) * 4;
-        for (int m = 0; m < matrices; ++m) {
-            const std::size_t block = 488 + static_cast<std::size_t>(m) * 112;
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 4; ++c) {
-                    const std::size_t at = block + 4 + static_cast<std::size_t>(r) * 36 + 4 + static_cast<std::size_t>(c) * 8;
-                    double a, b, b2;
-                    std::memcpy(&a, original.data() + at, 8);
-                    std::memcpy(&b, saved.data() + at, 8);
-                    std::memcpy(&b2, savedAgain.data() + at, 8);
-                    if (m % 4 == 0 && r < 2 && c < 3) {
-                        EXPECT_EQ(b, a) << "matrix " << m << " knot " << r << "," << c;
-                        EXPECT_EQ(b2, a);
-                    } else {
-                        const double scale = std::fabs(a) + 1e-300;
-                        EXPECT_LE(std::fabs(b - a), 1e-12 * scale + 1e-22) << "matrix " << m;
-                        EXPECT_LE(std::fabs(b2 - a), 1e-12 * scale + 1e-22) << "matrix " << m;
-                    }
-                }
+        EXPECT_EQ(readFileBytes(again), saved);
+        for (int k = 0; k < (sph ? 1 : 9); ++k) {
+            const auto& surface = Vedur::splineStoredProperties[sph ? Vedur::kSplineEntropyProperty : k].surface;
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 3; ++j)
+                    for (int c = 0; c < 16; ++c)
+                        EXPECT_EQ((*reloaded.*surface).cell(i, j)[c], (*solver.*surface).cell(i, j)[c]);
         }
     }
 }
@@ -83,7 +72,7 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
     SplineFixture f = polynomialFixture();
-    f.iPcrit = 3;
+    f.setCriticalKnot(3);
     f.glideFix = true;
     f.write(dir.path() + "/glide.spl");
     MessageCapture capture;
@@ -95,12 +84,13 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     EXPECT_TRUE(solver->twoPhaseRegionFix);
     EXPECT_TRUE(static_cast<bool>(solver->twoPhaseQualityCMatrix));
     EXPECT_EQ(solver->knotsTwoPhase.back(), 1.0);
-    // The copy is written under the data path and equals a fresh save; the
-    // name is used as written, quotes included.
-    const auto copy = readFileBytes(dir.path() + "/\"copy.spl\"");
+    // The copy is written under the data path and equals a fresh save; one
+    // pair of quotes is removed, as a load of the same text does.
+    const auto copy = readFileBytes(dir.path() + "/copy.spl");
     solver->saveData(dir.path() + "/direct.spl");
     EXPECT_EQ(copy, readFileBytes(dir.path() + "/direct.spl"));
-    EXPECT_EQ(copy.size(), f.bytes().size());
+    FileTail tail;
+    EXPECT_TRUE(savedWithTail(copy, f.bytes(), &tail));
 
     auto without = loadSpline(dir.path() + "/glide.spl", ",NOTWOPHASEREGIONFIX");
     EXPECT_FALSE(without->twoPhaseRegionFix);
@@ -274,9 +264,14 @@ TEST(SplineDataFile, RandomlyCorruptedFilesNeverBreakTheReader) {
         MessageCapture capture;
         auto solver = loadSpline(dir.path() + "/fuzz.spl");
         if (!solver->hasTables()) continue;
-        // A file that was accepted evaluates without faults.
+        // A file that was accepted evaluates without faults, to finite values.
         Record r = newRecord(*solver, true);
-        solver->compute1PProperties_phxi(2e6, 3e5, nullptr, r.get());
+        for (double p : {5e5, 2e6, 8e6})
+            for (double h : {1.5e5, 3e5, 4.5e5}) {
+                solver->setState_phxi(p, h, nullptr, r.get());
+                EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                    << "trial " << trial << " p=" << p << " h=" << h;
+            }
         solver->compute1PProperties_pTxi(2e6, 300, nullptr, r.get());
         solver->computeTransportProperties(r.get());
     }
@@ -293,7 +288,8 @@ TEST(SplineDataFile, WritersNeverDestroyTheFileTheyReplace) {
     solver->saveData(target);
     solver->saveData(dir.path() + "/reference.spl");
     EXPECT_EQ(readFileBytes(target), readFileBytes(dir.path() + "/reference.spl"));
-    EXPECT_EQ(readFileBytes(target).size(), polynomialFixture().bytes().size());
+    FileTail tail;
+    EXPECT_TRUE(savedWithTail(readFileBytes(target), polynomialFixture().bytes(), &tail));
     std::remove((dir.path() + "/reference.spl").c_str());
     EXPECT_TRUE(capture.texts().empty());
     // A target that cannot be replaced (a folder) and one in a missing folder.
@@ -317,3 +313,44 @@ TEST(SplineDataFile, WritersNeverDestroyTheFileTheyReplace) {
 }
 
 }  // namespace
+
+// A generated table saved and loaded again is the same medium, bit for bit,
+// at 10^4 states over the whole grid; saving, loading and saving again gives
+// the same bytes every time.
+TEST(SplineDataFile, GeneratedLoadedAndSavedAgainAreIdentical) {
+    TempDir dir;
+    SplineInterpolationSolver& made = *generatedSpline(kReadmeCO2.spline()).solver;
+    ASSERT_TRUE(made.hasTables());
+    made.saveData(dir.path() + "/0.spl");
+    const auto first = readFileBytes(dir.path() + "/0.spl");
+    auto loaded = loadSpline(dir.path() + "/0.spl");
+    ASSERT_TRUE(loaded->hasTables());
+    std::mt19937_64 random(90210);
+    std::uniform_real_distribution<double> lnp(std::log(made.Knotsp.front()), std::log(made.Knotsp.back()));
+    std::uniform_real_distribution<double> hs(made.Knotsh.front(), made.Knotsh[static_cast<size_t>(made.nSteph) - 1]);
+    int differing = 0;
+    Record a = newRecord(made, true), b = newRecord(*loaded, true);
+    for (int k = 0; k < 10000; ++k) {
+        const double p = std::exp(lnp(random)), h = hs(random);
+        made.setState_phxi(p, h, nullptr, a.get());
+        loaded->setState_phxi(p, h, nullptr, b.get());
+        const double x[] = {a->T, a->d, a->s, a->cp, a->beta, a->kappa, a->w, a->q, a->h_bubble, a->h_dew, a->d_bubble,
+                            a->T_dew, a->dsdp, a->dTdh, a->d2rhodp2};
+        const double y[] = {b->T, b->d, b->s, b->cp, b->beta, b->kappa, b->w, b->q, b->h_bubble, b->h_dew, b->d_bubble,
+                            b->T_dew, b->dsdp, b->dTdh, b->d2rhodp2};
+        for (size_t m = 0; m < std::size(x); ++m)
+            if (std::memcmp(&x[m], &y[m], sizeof(double)) != 0 && ++differing <= 5)
+                ADD_FAILURE() << "field " << m << " at p=" << p << " h=" << h << ": " << x[m] << " vs " << y[m];
+    }
+    EXPECT_EQ(differing, 0);
+    b.reset();  // before its solver is replaced
+    // Save, load, save: the same bytes, three times over.
+    for (int round = 1; round <= 3; ++round) {
+        const std::string path = dir.path() + "/" + std::to_string(round) + ".spl";
+        loaded->saveData(path);
+        EXPECT_EQ(readFileBytes(path), first) << "round " << round;
+        loaded = loadSpline(path);
+        ASSERT_TRUE(loaded->hasTables());
+    }
+}
+

@@ -42,7 +42,7 @@ SplineFixture domeFixture(int P, int H) {
     SplineFixture f = polynomialFixture();
     f.P = P;
     f.H = H;
-    f.iPcrit = P - 4;
+    f.setCriticalKnot(P - 4);
     f.iHcrit = H / 2;
     f.iBubble.assign(static_cast<size_t>(P), H - 1);
     f.iDew.assign(static_cast<size_t>(P), H - 1);

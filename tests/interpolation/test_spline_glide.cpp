@@ -1,10 +1,13 @@
 // Spline tables generated from a fixed-composition mixture source with a
 // temperature glide: composition and settings handed to the source, widened
 // row enthalpies, the glide-fix tables against the source's dome, two-phase
-// states that use them, and the refusal of unsuitable mixture sources.
+// states that use them, and the refusal of unsuitable mixture sources; a
+// pseudo-pure blend as a source of one component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "framework/SolverClassTable.h"
@@ -14,6 +17,7 @@
 #include "support/MessageCapture.h"
 #include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
 
 using namespace zelmo_test;
 
@@ -82,11 +86,16 @@ TEST(SplineGlide, MixtureSourceBuildsGlideTablesFromItsDome) {
     EXPECT_DOUBLE_EQ(solver->sourceXi[1], 1 - C::massFraction0);
     // The lowest pressure is raised to the smallest triple pressure of the components.
     EXPECT_EQ(solver->pMin, C::tripleP0);
-    // The second object's solver got the two settings.
+    // The second object's solver got the two settings for the generation,
+    // and has its own back afterwards (it is shared with every other user).
     GlideToySolver* source = registeredSource();
     ASSERT_NE(source, nullptr);
-    EXPECT_FALSE(source->densityDerivative);
-    EXPECT_TRUE(source->internalSplines);
+    ASSERT_GE(source->settingLog.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(source->settingLog.end() - 4, source->settingLog.end()),
+              (std::vector<std::string>{"density derivative off", "internal splines on", "density derivative on",
+                                        "internal splines off"}));
+    EXPECT_TRUE(source->densityDerivative);
+    EXPECT_FALSE(source->internalSplines);
 
     ASSERT_TRUE(solver->twoPhaseRegionFix);
     ASSERT_EQ(solver->nSteph2p, 20);
@@ -180,6 +189,37 @@ TEST(SplineGlide, UnsuitableMixtureSourcesAreRefused) {
         EXPECT_EQ(solver->sourceObject, nullptr);
         EXPECT_EQ(capture.count(c.message), 1);
     }
+}
+
+// A pseudo-pure blend of the Helmholtz library is one component whose
+// two-phase temperature is linear in the enthalpy quality: a table of one
+// component follows its glide without the glide-fix tables.
+TEST(SplineGlide, PseudoPureBlendFollowsItsGlide) {
+    auto solver = create("P=[1E5:4E6:60],H=[1E5:5E5:120],NSTEPSAT=300,MEDIUMNAME=VEDUR.R407CPPF");
+    ASSERT_TRUE(solver->hasTables());
+    EXPECT_FALSE(solver->twoPhaseRegionFix);
+    void* source = Vedur_VLEFluid_createExternalObject("VEDUR.R407CPPF", 0, nullptr, 1, "reference");
+    ASSERT_NE(source, nullptr);
+    auto* r = solver->ConstructProperties(1, 1);
+    solver->prepareProperties(r);
+    double worst = 0, glide = 0;
+    for (double p : {2e5, 5e5, 1e6, 2e6, 3.5e6}) {
+        double dB, hB, pB, sB, TB, dD, hD, pD, sD, TD;
+        Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, source, &dB, &hB, &pB, &sB, &TB, &dD, &hD, &pD, &sD, &TD);
+        glide = std::max(glide, TD - TB);
+        for (int k = 1; k <= 20; ++k) {
+            const double h = hB + (hD - hB) * k / 21.0;
+            double d, sEnt, T;
+            Vedur_VLEFluid_properties_phxi(p, h, nullptr, source, &d, &sEnt, &T);
+            solver->setState_phxi(p, h, nullptr, r);
+            worst = std::max(worst, std::fabs(r->T - T));
+        }
+    }
+    solver->DestroyProperties(r);
+    Vedur_VLEFluid_destroyExternalObject(source);
+    std::printf("R407CPPF: glide up to %.2f K, two-phase |dT| up to %.3g K\n", glide, worst);
+    EXPECT_GT(glide, 3);
+    EXPECT_LT(worst, 0.01);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "framework/Globals.h"
 #include "interpolation/SplineTesting.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 
@@ -32,7 +33,14 @@ void appendRange(std::vector<unsigned char>& out, const std::vector<unsigned cha
 // to 6: iPcrit + 1 at offset 60, byte-shifted saturation knots (versions 4
 // to 6; none in version 3), sphFundamental only from version 5, one-based
 // row indices and glide blocks of iPcrit + 1 rows in versions 4 and 5.
-std::vector<unsigned char> olderFile(const std::vector<unsigned char>& v7, int version, int P, int N) {
+std::vector<unsigned char> olderFile(const std::vector<unsigned char>& file, int version, int P, int N) {
+    // A tail (which a spline file holds without saturation points) stays at the end.
+    std::vector<unsigned char> v7 = file, tail;
+    const std::size_t tailBytes = fileTailBytes(0);
+    if (v7.size() > tailBytes && std::memcmp(v7.data() + v7.size() - tailBytes, "ZTABTAIL", 8) == 0) {
+        tail.assign(v7.end() - static_cast<long>(tailBytes), v7.end());
+        v7.resize(v7.size() - tailBytes);
+    }
     std::vector<unsigned char> out;
     append(out, std::int32_t(version));
     appendRange(out, v7, 4, 56);
@@ -76,6 +84,7 @@ std::vector<unsigned char> olderFile(const std::vector<unsigned char>& v7, int v
             appendRange(out, v7, block + 4, rows * rowBytes);
         }
     }
+    out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
 

@@ -71,8 +71,8 @@ TEST(SplineSolverOptions, OnlyTheExactMediumWordsConstructAndFlagsAreRead) {
     SplineInterpolationSolver prefixed("MYCREATESPLINE", "INTERPOLATION", "P=[1E5:2E7:4]", 1, nullptr);
     EXPECT_FALSE(prefixed.hasTables());
     EXPECT_TRUE(capture.texts().empty());  // not even the range check runs
-    // Incomplete CREATESPLINE options end construction before the flags.
-    EXPECT_TRUE(create("NOSTATELIMITATION")->stateLimitation);
+    // The flags are read even when the options are incomplete.
+    EXPECT_FALSE(create("NOSTATELIMITATION")->stateLimitation);
     SplineInterpolationSolver loaded("LOADSPLINE", "INTERPOLATION", "NOSTATELIMITATION", 1, nullptr);
     EXPECT_FALSE(loaded.stateLimitation);
     // A numeric-looking medium name is a number for the option parser: the
@@ -211,7 +211,7 @@ TEST(SplineGrid, CriticalPointIsPlacedOnKnots) {
 TEST(SplineSolverRecords, FreshRecordsCarryTheCriticalData) {
     TempDir dir;
     SplineFixture f = polynomialFixture();
-    f.iPcrit = 4;
+    f.setCriticalKnot(4);
     f.write(dir.path() + "/t.spl");
     auto solver = loadSpline(dir.path() + "/t.spl");
     Record r = newRecord(*solver);

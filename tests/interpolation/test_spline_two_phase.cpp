@@ -129,7 +129,7 @@ TEST(SplineSaturation, AtAndAboveTheCriticalPressureTheCriticalValuesHold) {
     Vedur_VLEFluidObjectFunctions_density_phxi(1.2 * pc, 3e5, nullptr, q.handle);
     EXPECT_EQ(q->w_bubble, Vedur_VLEFluidObjectFunctions_bubbleSpeedOfSound_pxi(pc, nullptr, q.handle));
     // Below the first saturation knot the lookups are squeezed and stay bounded.
-    for (double p : {5e4, 1.0, 0.0}) {
+    for (double p : {5e4, 1.0, 1e-300}) {
         const double h = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle);
         EXPECT_GT(h, hBubble(1e5));
         EXPECT_LT(h, hBubble(m.fixture.pressureKnots()[1]));

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/MediumServices.h"
 #include "libzelmo.h"
+#include "liquid/LiquidTestSupport.h"
 #include "liquid/LiquidModel.h"
 #include "support/MessageCapture.h"
 
@@ -162,6 +164,27 @@ TEST(ConcentrationMixtures, ConcentrationOutOfRangeKeepsThePreviousOne) {
     Vedur_Liquid_destroyExternalObject(object);
 }
 
+// The range message carries the check of the medium's data set.
+TEST(ConcentrationMixtures, RangeMessageNamesTheDataSetsCheck) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GLYSANTIN", "GL_checkConcentrationRange"},
+        {"PROPYLENGLYKOL", "PR_checkConcentrationRange"},
+        {"IIR_SWF.ETHYLENEGLYCOL-WATER", "IIRSWF_checkConcentrationRange"},
+    };
+    const double good[] = {0.45, 0.55}, bad[] = {0.65, 0.35};
+    for (const auto& c : cases) {
+        MessageCapture capture;
+        void* object = Vedur_Liquid_createExternalObject(c.first, 1, good, 2, "check");
+        ASSERT_NE(object, nullptr) << c.first;
+        capture.clear();
+        Vedur_LiquidObjectFunctions_density_Txi(300, bad, object);
+        ASSERT_EQ(capture.texts().size(), 1u) << c.first;
+        EXPECT_EQ(capture.texts()[0].rfind(std::string("Vedur-Error(check, ") + c.second + ", mediumPointerID=", 0), 0u)
+            << capture.texts()[0];
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+}
+
 TEST(ConcentrationMixtures, TemperatureFromEnthalpyRoundTrips) {
     for (const char* name : {"GLYSANTIN_40", "PROPYLENGLYKOL_55"}) {
         void* object = Vedur_Liquid_createExternalObject(name, 1, nullptr, 1, "trip");
@@ -211,14 +234,16 @@ struct MixtureRow {
     double cMax, TMax;
 };
 // Names, upper concentration and temperature limits of the 13 mixtures as the
-// publication gives them (lower limits 0 and 173.15 K for all).
+// publication gives them (lower limits 0 and 173.15 K for all), except
+// magnesium chloride, whose correlations hold only up to 26.5 % (published:
+// 30 %).
 const MixtureRow kMixtureRows[] = {
     {"AMMONIA-WATER", 0.3, 303.15},           {"CALCIUMCHLORIDE-WATER", 0.3, 313.15},
     {"ETHYLALCOHOL-WATER", 0.6, 313.15},      {"ETHYLENEGLYCOL-WATER", 0.6, 373.15},
     {"GLYCEROL-WATER", 0.6, 313.15},          {"POTASSIUMACETATE-WATER", 0.45, 313.15},
     {"POTASSIUMCARBONATE-WATER", 0.4, 313.15}, {"POTASSIUMFORMATE-WATER", 0.48, 313.15},
     {"LITHIUMCHLORIDE-WATER", 0.24, 313.15},  {"METHYLALCOHOL-WATER", 0.6, 313.15},
-    {"MAGNESIUMCHLORIDE-WATER", 0.3, 313.15}, {"SODIUMCHLORIDE-WATER", 0.23, 313.15},
+    {"MAGNESIUMCHLORIDE-WATER", 0.265, 313.15}, {"SODIUMCHLORIDE-WATER", 0.23, 313.15},
     {"PROPYLENEGLYCOL-WATER", 0.6, 373.15},
 };
 
@@ -308,4 +333,121 @@ TEST(IIRMixtures, EveryRowIsThermodynamicallyConsistentAndDescribed) {
         }
         Vedur_Liquid_destroyExternalObject(object);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Composition mode by the caller's nc.
+
+namespace {
+
+// Density of an IIR mixture from the published coefficient file.
+double publishedIIRDensity(const std::string& code, double c, double T) {
+    double rho = 0;
+    for (const auto& row : zelmo_test::readCsv(zelmo_test::publishedLiquidData("iir-swf-melinder/mixtures.csv"))) {
+        if (row.at("code") != code) continue;
+        const double X = 100 * (c - std::stod(row.at("c_m"))), y = T - std::stod(row.at("T_m_K"));
+        rho += std::stod(row.at("R_density_kg_m3")) * std::pow(X, std::stoi(row.at("i_conc"))) *
+               std::pow(y, std::stoi(row.at("j_temp")));
+    }
+    return rho;
+}
+
+}  // namespace
+
+// nc 1 gives the composition fixed by the name (or by the first call with
+// nc 1), nc 2 the caller's on every call, whichever count comes first, by
+// name and through objects, without an error.
+TEST(LiquidCompositionMode, EachCountKeepsItsModeInEitherOrder) {
+    const double T = 300;
+    // Ethylene glycol at 300 K: 1035.13 kg/m3 at 30 %, 1054.93 at 45 %.
+    ASSERT_NEAR(publishedIIRDensity("MEG", 0.30, T), 1035.13, 0.005);
+    ASSERT_NEAR(publishedIIRDensity("MEG", 0.45, T), 1054.93, 0.005);
+    const auto pure = [T](const char* name) {
+        const double one[] = {1.0};
+        return Vedur_LiquidFunctions_density_Txi(T, one, name, 1);
+    };
+    const auto mixture = [&](double x) { return 1 / (x / pure("VEDUR.WATER") + (1 - x) / pure("VEDUR.ADDINOLXW15")); };
+    struct Case {
+        const char* name;
+        double fixedC;  // the name's concentration, or the first nc-1 call's fraction
+        std::function<double(double)> density;
+    };
+    const Case cases[] = {
+        {"IIR_SWF.ETHYLENEGLYCOL-WATER_30", 0.30, [T](double c) { return publishedIIRDensity("MEG", c, T); }},
+        {"IIR_SWF.PROPYLENEGLYCOL-WATER_30", 0.30, [T](double c) { return publishedIIRDensity("MPG", c, T); }},
+        {"VEDUR.WATER|VEDUR.ADDINOLXW15", 0.30, mixture},
+    };
+    const double given[] = {0.45, 0.55};
+    const double fixedXi[] = {0.30, 0.70};
+    for (const Case& k : cases) {
+        const double fixed = k.density(k.fixedC), variable = k.density(given[0]);
+        ASSERT_GT(std::fabs(fixed - variable), 1) << k.name;
+        for (bool fixedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (fixedFirst ? ", nc 1 first" : ", nc 2 first"));
+            Vedur_freeAllMemory();
+            MessageCapture capture;
+            for (int step = 0; step < 2; ++step) {
+                const int nc = (step == 0) == fixedFirst ? 1 : 2;
+                const double expected = nc == 1 ? fixed : variable;
+                // The first nc-1 call fixes a mixture's fractions.
+                const double* xi = nc == 1 ? fixedXi : given;
+                EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, xi, k.name, nc), expected, 1e-9 * expected) << nc;
+                void* object = Vedur_Liquid_createExternalObject(k.name, 1, xi, nc, "mode");
+                ASSERT_NE(object, nullptr) << nc;
+                EXPECT_NEAR(Vedur_LiquidObjectFunctions_density_Txi(T, xi, object), expected, 1e-9 * expected) << nc;
+                Vedur_Liquid_destroyExternalObject(object);
+                // Later calls of the other count change nothing.
+                EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, xi, k.name, nc), expected, 1e-9 * expected) << nc;
+            }
+            // A variable model follows each call's fractions.
+            const double other[] = {0.2, 0.8};
+            EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, other, k.name, 2), k.density(0.2),
+                        1e-9 * k.density(0.2));
+            EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+        }
+    }
+    Vedur_freeAllMemory();
+}
+
+// Every mixture at every concentration of its range (0.5 % steps) from its
+// freezing temperature to its upper limit: conductivity and heat capacity
+// positive, viscosity falling with temperature and below 10 Pa s. Beyond
+// magnesium chloride's limit the range message.
+TEST(IIRMixtures, PhysicalOverTheWholeRange) {
+    MessageCapture capture;
+    for (const MixtureRow& row : kMixtureRows) {
+        const std::string name = std::string("IIR_SWF.") + row.name;
+        SCOPED_TRACE(name);
+        const double start[] = {0.0, 1.0};
+        void* object = Vedur_Liquid_createExternalObject(name.c_str(), 1, start, 2, "sweep");
+        ASSERT_NE(object, nullptr);
+        const int steps = static_cast<int>(std::lround(row.cMax / 0.005));
+        for (int k = 0; k <= steps; ++k) {
+            const double c = k * 0.005;
+            const double xi[] = {c, 1 - c};
+            Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
+            const double Tfreeze = Vedur_Liquid_minimalTemperature(object);
+            ASSERT_LT(Tfreeze, row.TMax) << c;
+            double previous = HUGE_VAL;
+            for (double T = Tfreeze;; T = std::fmin(T + 1.0, row.TMax)) {
+                const double lambda = Vedur_LiquidObjectFunctions_thermalConductivity_Txi(T, xi, object);
+                const double cp = Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(T, xi, object);
+                const double eta = Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, xi, object);
+                ASSERT_GT(lambda, 0) << c << " " << T;
+                ASSERT_GT(cp, 0) << c << " " << T;
+                ASSERT_LT(eta, 10) << c << " " << T;
+                ASSERT_LT(eta, previous) << c << " " << T;
+                previous = eta;
+                if (T == row.TMax) break;
+            }
+        }
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    const double xi[] = {0.27, 0.73};
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, nullptr, "IIR_SWF.MAGNESIUMCHLORIDE-WATER_27", 1), -1.0);
+    EXPECT_TRUE(capture.contains("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"));
+    capture.clear();
+    EXPECT_GT(Vedur_LiquidFunctions_density_Txi(300, xi, "IIR_SWF.MAGNESIUMCHLORIDE-WATER", 2), 0);
+    EXPECT_EQ(capture.count("IIRSWF_checkConcentrationRange"), 1);
 }

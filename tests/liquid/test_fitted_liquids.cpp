@@ -14,6 +14,7 @@
 #include "framework/NameLists.h"
 #include "liquid/LiquidTestSupport.h"
 #include "liquid/VedurLiquid.h"
+#include "support/JSONText.h"
 #include "zelmo/vle_functions.h"
 
 using zelmo_test::PureLiquidPtr;
@@ -46,13 +47,9 @@ void expectPoint(const PureLiquidPtr& l, double T, double rho, double cp, double
 // freezing point in K are the exponentials of their sums.
 class ZitrecCorrelation {
 public:
-    ZitrecCorrelation() {
-        std::ifstream in(zelmo_test::publishedLiquidData("coolprop-incompressible/ZM.json"));
-        std::stringstream text;
-        text << in.rdbuf();
-        doc_.Parse(text.str().c_str());
-    }
-    bool valid() const { return !doc_.HasParseError() && doc_.IsObject(); }
+    ZitrecCorrelation()
+        : doc_(zelmo_test::parsedJSONFile(zelmo_test::publishedLiquidData("coolprop-incompressible/ZM.json"))) {}
+    bool valid() const { return doc_.IsObject(); }
     double sum(const char* property, double T, double x) const {
         const rapidjson::Value& c = doc_[property]["coeffs"];
         const double dT = T - doc_["Tbase"].GetDouble(), dx = x - doc_["xbase"].GetDouble();
@@ -133,17 +130,34 @@ TEST(FittedLiquids, ZitrecAgainstTheCorrelation) {
     }
 }
 
+// Every kelvin from the triple point to the row's upper limit against the
+// library's IAPWS-95 water (IAPWS 2008 viscosity, IAPWS 2011 conductivity) at
+// max(101325 Pa, 1.01 p_sat); below the triple point down to the row's lower
+// limit a subcooled liquid that stays physical.
 TEST(FittedLiquids, WaterAgainstTheLibrarysWater) {
     PureLiquidPtr l = builtIn("WATER");
     ASSERT_TRUE(l);
+    EXPECT_EQ(l->T_min, 250);
+    EXPECT_EQ(l->T_max, 550);
     const double xi[1] = {1.0};
-    for (int k = 0; k < 40; ++k) {
-        const double T = 273.16 + (458.15 - 273.16) * k / 39.0;
+    for (double T = 273.16;; T = std::fmin(T + 1, 550)) {
         const double p = std::max(101325.0, 1.01 * Vedur_VLEFluidFunctions_bubblePressure_Txi(T, xi, "WATER", 1));
         expectPoint(l, T, Vedur_VLEFluidFunctions_density_pTxi(p, T, xi, "WATER", 1),
                     Vedur_VLEFluidFunctions_specificIsobaricHeatCapacity_pTxi(p, T, xi, "WATER", 1),
                     Vedur_VLEFluidFunctions_thermalConductivity_pTxi(p, T, xi, "WATER", 1),
-                    Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(p, T, xi, "WATER", 1), {0.0005, 0.002, 0.005, 0.01});
+                    Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(p, T, xi, "WATER", 1), {0.0005, 0.003, 0.003, 0.002});
+        if (T == 550) break;
+    }
+    double previous = HUGE_VAL;
+    for (double T = 250; T <= 273.16; T += 0.25) {
+        const double rho = l->rho(l.get(), T), eta = l->eta(l.get(), T, rho);
+        for (double v : {rho, l->cp(l.get(), T), l->lambda(l.get(), T), eta, l->h(l.get(), T), l->s(l.get(), T)})
+            EXPECT_TRUE(std::isfinite(v)) << T;
+        EXPECT_GT(rho, 0) << T;
+        EXPECT_GT(l->cp(l.get(), T), 0) << T;
+        EXPECT_GT(l->lambda(l.get(), T), 0) << T;
+        EXPECT_LT(eta, previous) << T;
+        previous = eta;
     }
     // Steam-table values of the liquid at 100 C, zero at the triple point.
     EXPECT_NEAR(l->h(l.get(), 373.15), 419.1e3, 0.3e3);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -94,6 +95,13 @@ std::vector<std::string> liquidNames() {
     std::vector<std::string> out(names, names + count);
     Vedur_getAllLiquidNames_freeMemory(&names, &count);
     return out;
+}
+
+// Building the XTR liquids whose range ends below 298.15 K warns that they
+// keep their zero point; no other message may come.
+void expectOnlyReferencePointWarnings(const MessageCapture& capture) {
+    for (const std::string& text : capture.texts())
+        EXPECT_NE(text.find("The reference point temperature of"), std::string::npos) << text;
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
@@ -255,7 +263,7 @@ TEST(GasDataSetLiquids, SweepOfEveryLiquid) {
             }
         }
     }
-    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+    expectOnlyReferencePointWarnings(capture);
 }
 
 // Through the exported name-based functions: the temperature of the enthalpy
@@ -281,7 +289,7 @@ TEST(GasDataSetLiquids, TemperatureFromEnthalpyRoundTrips) {
             EXPECT_NEAR(Vedur_LiquidFunctions_temperature_hxi(h, nullptr, name.c_str(), 1), T, 1e-6 * T) << T;
         }
     }
-    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+    expectOnlyReferencePointWarnings(capture);
 }
 
 // Which media are liquids, by the tables' own data, under both heat-atlas
@@ -349,7 +357,7 @@ TEST(GasDataSetLiquids, BadRowsAreNotAvailable) {
 // The implicit reference state of an XTR liquid: every liquid row whose range
 // reaches 298.15 K (within 1 K) and that has an enthalpy of evaporation is at
 // h = -dh_vap(298.15 K) from the row's constants; every other one (the
-// cryogenic liquids) keeps zero offsets without a message. A fixture of the
+// cryogenic liquids) keeps zero offsets with one warning. A fixture of the
 // WATER row with NITROGEN's range shows what the reference state itself
 // reports when it is asked for out of range.
 TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
@@ -364,10 +372,29 @@ TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
             EXPECT_TRUE(capture.texts().empty());
             EXPECT_NEAR(l->h(l.get(), 298.15), -SKS[row].dh_vap_298, 1e-6 * SKS[row].dh_vap_298);
         } else {
-            EXPECT_TRUE(capture.texts().empty());
+            // Once, as a warning, with the range in the text.
+            const std::vector<zelmo_test::CapturedMessage> messages = capture.messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].level, 1);
+            EXPECT_EQ(messages[0].kind, MODELICA_STANDIN_MESSAGE);
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "The reference point temperature of %s is not within the range of validity [%f, %f].\n",
+                          SKS[row].displayName, l->T_min, l->T_max);
+            EXPECT_NE(messages[0].text.find(text), std::string::npos) << messages[0].text;
             EXPECT_EQ(l->hOffset, 0);
             EXPECT_EQ(l->sOffset, 0);
         }
+    }
+    // Through the exported functions: one warning for the model, none for
+    // its later calls.
+    {
+        Vedur_freeAllMemory();
+        MessageCapture capture;
+        for (double T : {80.0, 90.0, 100.0})
+            EXPECT_GT(Vedur_LiquidFunctions_density_Txi(T, nullptr, "VOVODEZO.NITROGEN", 1), 600);
+        EXPECT_EQ(capture.count("The reference point temperature of Nitrogen is not within the range of validity"), 1);
+        EXPECT_EQ(capture.texts().size(), 1u);
     }
     // Fixture: NITROGEN's range (T_max 126.19 K) on the WATER liquid.
     const PureLiquidPtr water = build("VOVODEZO", "WATER");

@@ -249,21 +249,23 @@ TEST(LiquidComposition, VariableObjectWithoutXiIsRefused) {
     Vedur_Liquid_destroyExternalObject(object);
 }
 
-TEST(LiquidComposition, NameBasedCallsGiveTheSharedModelItsCount) {
+// nc 2 and nc 1 of one name are two models: the caller's fractions on every
+// call, or the composition fixed at the first call with nc 1.
+TEST(LiquidComposition, NameBasedCallsOfEachCountHaveTheirOwnModel) {
     MessageCapture capture;
     const double xi[] = {0.4, 0.6};
+    const double other[] = {0.7, 0.3};
     const double d = Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 2);
     EXPECT_GT(d, 500);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 1), d);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    const double dOther = Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 2);
+    EXPECT_NE(dOther, d);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 1), d);  // fixed at 0.4
+    EXPECT_EQ(capture.count("was fixed by its first use"), 1);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 2), dOther);
     capture.clear();
-    // The model was built for nc 2: a call with nc 1 or without xi gets -1.
-    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 1), -1.0);
-    ASSERT_EQ(capture.texts().size(), 1u);
-    const std::string text = capture.texts()[0];
-    EXPECT_NE(text.find("Vedur_LiquidFunctions_density_Txi"), std::string::npos) << text;
-    EXPECT_NE(text.find(kMixture), std::string::npos) << text;
-    EXPECT_NE(text.find("2 components"), std::string::npos) << text;
-    EXPECT_NE(text.find("nc = 1"), std::string::npos) << text;
-    capture.clear();
+    // A variable composition needs the fractions.
     EXPECT_EQ(Vedur_LiquidFunctions_temperature_hxi(1e4, nullptr, kMixture, 2), -1.0);
     EXPECT_EQ(capture.texts().size(), 1u);
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 2), d);

@@ -3,6 +3,7 @@
 // functions end to end, and a fuzz of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -231,6 +232,62 @@ TEST_F(UserLiquid, KinematicViscosityOnlyForEqualLengths) {
     ASSERT_TRUE(different);
     for (size_t i = 0; i < t.T.size(); ++i)
         EXPECT_NEAR(different->eta(different.get(), t.T[i], 1), t.eta[i], 1e-12 * t.eta[i]);
+}
+
+// A table written from the highest temperature down gives the liquid of its
+// ascending twin: the same values, h, s and range, in JSON (kinematic, own
+// temperatures of one property) and in key-value files.
+TEST_F(UserLiquid, DescendingTablesEqualTheirAscendingTwins) {
+    const auto reversed = [](Numbers v) {
+        std::reverse(v.begin(), v.end());
+        return v;
+    };
+    const Tables up;
+    Tables down;
+    down.T = reversed(up.T);
+    down.rho = reversed(up.rho);
+    down.cp = reversed(up.cp);
+    down.eta = reversed(up.eta);
+    down.lambda = reversed(up.lambda);
+    const Numbers lambdaT = {255, 290, 330, 365}, lambda = {0.49, 0.53, 0.57, 0.59};
+    const std::string extra = "\"Viscosity\": \"Kinematic\", \"T_reference\": 301.5, \"lambda_T\": ";
+    std::string ascending = tableJSON(up, extra + list(lambdaT));
+    std::string descending = tableJSON(down, extra + list(reversed(lambdaT)));
+    ascending.replace(ascending.find("\"lambda\": " + list(up.lambda)), 10 + list(up.lambda).size(),
+                      "\"lambda\": " + list(lambda));
+    descending.replace(descending.find("\"lambda\": " + list(down.lambda)), 10 + list(down.lambda).size(),
+                       "\"lambda\": " + list(reversed(lambda)));
+    const std::pair<std::string, std::string> twins[] = {
+        {ascending, descending},
+        {tableCFG(up, "TemperatureUnit = degC\n"), tableCFG(down, "TemperatureUnit = degC\n")},
+    };
+    for (const auto& twin : twins) {
+        const bool json = twin.first[0] == '{';
+        const PureLiquidPtr a = buildFrom(json ? "Liquid_UP.json" : "Liquid_UPKV.cfg", twin.first);
+        const PureLiquidPtr d = buildFrom(json ? "Liquid_DOWN.json" : "Liquid_DOWNKV.cfg", twin.second);
+        ASSERT_TRUE(a && d) << twin.second;
+        EXPECT_EQ(a->T_min, d->T_min);
+        EXPECT_EQ(a->T_max, d->T_max);
+        EXPECT_LT(a->T_min, a->T_max);
+        Numbers temperatures = sweep(up.T);
+        if (!json)
+            for (double& T : temperatures) T += 273.15;
+        temperatures.push_back(json ? 301.5 : 273.15);
+        for (double T : temperatures) {
+            const auto same = [&](double x, double y, const char* what) {
+                EXPECT_LE(std::fabs(x - y), 1e-12 * std::fmax(std::fabs(x), 1.0)) << what << " at " << T;
+            };
+            same(a->rho(a.get(), T), d->rho(d.get(), T), "rho");
+            same(a->cp(a.get(), T), d->cp(d.get(), T), "cp");
+            same(a->h(a.get(), T), d->h(d.get(), T), "h");
+            same(a->s(a.get(), T), d->s(d.get(), T), "s");
+            same(a->eta(a.get(), T, 1000), d->eta(d.get(), T, 1000), "eta");
+            same(a->lambda(a.get(), T), d->lambda(d.get(), T), "lambda");
+            same(a->drhodT(a.get(), T), d->drhodT(d.get(), T), "drhodT");
+            same(a->dcpdT(a.get(), T), d->dcpdT(d.get(), T), "dcpdT");
+        }
+        EXPECT_NEAR(d->h(d.get(), json ? 301.5 : 273.15), 0, 1e-9);
+    }
 }
 
 TEST_F(UserLiquid, UnitFactorsScaleEveryProperty) {
@@ -476,7 +533,8 @@ std::vector<Broken> brokenJSON() {
     add("syntax", replaced(good, "]", ""), "JSON parse error: ");
     add("empty", "", "JSON parse error: The document is empty. (0)");
     add("deep nesting", std::string(200000, '['), "JSON parse error: ");
-    add("too large number", replaced(good, "[1010", "[1e400"), "JSON parse error: Number too big");
+    add("too large number", replaced(good, "[1010", "[1e400"),
+        "Liquid_BROKEN.json: member \"rho[0]\" holds the number 1e400, which lies beyond the largest double.");
     // The new refusals.
     add("root", "[1, 2]", "The file does not hold a JSON object.");
     add("element", replaced(good, "[1010", "[\"1010\""), "The array \"rho\" holds an element that is not a number.");
@@ -503,12 +561,14 @@ std::vector<Broken> brokenJSON() {
         add("many points", changed([](Tables& u) { u.lambda.assign(10001, 0.5); }, "\"lambda_T\": " + list(many)),
             "The table \"lambda\" has 10001 points; a table needs at least 2 and at most 10000 points.");
     }
-    add("descending", changed([](Tables& u) { std::swap(u.T[2], u.T[3]); }),
-        "The temperatures of the table \"rho\" are not strictly ascending.");
-    add("repeated", changed([](Tables& u) { u.T[3] = u.T[2]; }),
-        "The temperatures of the table \"rho\" are not strictly ascending.");
-    add("own T descending", changed([](Tables& u) { u.eta = {1e-3, 2e-3}; }, "\"eta_T\": [300, 290]"),
-        "The temperatures of the table \"eta\" are not strictly ascending.");
+    const std::string unordered = "are neither strictly ascending nor strictly descending.";
+    add("not monotonic", changed([](Tables& u) { std::swap(u.T[2], u.T[3]); }),
+        "The temperatures of the table \"rho\" " + unordered);
+    add("repeated", changed([](Tables& u) { u.T[3] = u.T[2]; }), "The temperatures of the table \"rho\" " + unordered);
+    add("repeated descending", changed([](Tables& u) { u.T = {360, 340, 320, 320, 280, 260}; }),
+        "The temperatures of the table \"rho\" " + unordered);
+    add("own T not monotonic", changed([](Tables& u) { u.eta = {1e-3, 2e-3, 1.5e-3}; }, "\"eta_T\": [300, 290, 310]"),
+        "The temperatures of the table \"eta\" " + unordered);
     add("Celsius below 0 K", changed([](Tables& u) { u.T[0] = -300; }, "\"TemperatureUnit\": \"degC\""),
         "The temperatures of the table \"rho\" must be positive and finite in K.");
     add("negative rho", changed([](Tables& u) { u.rho[0] = -1010; }),
@@ -527,6 +587,17 @@ std::vector<Broken> brokenJSON() {
     add("poly rho", poly + "}", "The polynomial \"rho\" is not positive and finite at 335.1");
     add("poly cp", replaced(goodPoly, "[4000]", "[10, -0.1]") + "}",
         "The polynomial \"cp\" is not positive and finite at 280 K.");
+    add("poly eta negative", replaced(goodPoly, "[1e-3]", "[-1e-3]") + "}",
+        "The polynomial \"eta\" is not positive and finite at 280 K.");
+    add("poly lambda negative", replaced(goodPoly, "[0.6]", "[-0.6]") + "}",
+        "The polynomial \"lambda\" is not positive and finite at 280 K.");
+    // Zero at 378.36 K: negative only in the last kelvins of the range.
+    add("poly lambda negative near T_max", replaced(goodPoly, "[0.6]", "[0.6, -0.0061]") + ", \"T_base\": 280}",
+        "The polynomial \"lambda\" is not positive and finite at 380 K.");
+    add("poly eta overflow", replaced(goodPoly, "[1e-3]", "[-7, 8]") + ", \"ViscosityEquation\": \"expPoly\"}",
+        "The polynomial \"eta\" is not positive and finite at 280 K.");
+    add("poly eta underflow", replaced(goodPoly, "[1e-3]", "[-800]") + ", \"ViscosityEquation\": \"expPoly\"}",
+        "The polynomial \"eta\" is not positive and finite at 280 K.");
     add("poly T_min type", replaced(goodPoly, "280", "\"280\"") + "}", "The value of \"T_min\" is not a number.");
     add("poly equation", goodPoly + ", \"ViscosityEquation\": 3}", "The value of \"ViscosityEquation\" is not a string.");
     add("poly overflow", replaced(goodPoly, "[4000]", "[1e306]") + "}",
@@ -560,8 +631,8 @@ std::vector<Broken> brokenCFG() {
         "The key \"eta3\" is missing or its value cannot be read.");
     add("no temperature", replaced(good, "T4 = 320", "X4 = 320"), "The key \"T4\" is missing or its value cannot be read.");
     add("bad own temperature", good + "lambda_T2 = (", "The key \"lambda_T2\" is missing or its value cannot be read.");
-    add("descending", replaced(good, "T4 = 320", "T4 = 290"),
-        "The temperatures of the table \"rho\" are not strictly ascending.");
+    add("not monotonic", replaced(good, "T4 = 320", "T4 = 290"),
+        "The temperatures of the table \"rho\" are neither strictly ascending nor strictly descending.");
     add("negative", replaced(good, "lambda1 = 0.5", "lambda1 = -0.5"),
         "The values of the table \"lambda\" must be positive and finite.");
     add("factor", good + "ViscosityFactorToSIUnit = -2\n",

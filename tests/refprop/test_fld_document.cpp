@@ -13,6 +13,7 @@
 
 #include "framework/VLEFluidInfoStruct.h"
 #include "refprop/fld/FLDParser.h"
+#include "support/JSONText.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
@@ -92,7 +93,7 @@ Result convert(const std::string& models, const Models& choice = {}, const std::
     resetCallbackFunctions(&callbacks);
     parseFLD(file, choice, info, &r.json, mediumName, dir.path(), &callbacks);
     r.messages = capture.texts();
-    if (!r.json.empty()) r.document.Parse(r.json.c_str());
+    if (!r.json.empty()) zelmo_test::parseInto(r.document, r.json);
     return r;
 }
 
@@ -426,8 +427,8 @@ TEST(FLDDocument, FuzzedFilesGiveValidDocumentsOrNone) {
             if (json.empty()) continue;
             ++documents;
             rapidjson::Document document;
-            document.Parse(json.c_str());
-            EXPECT_FALSE(document.HasParseError()) << file << " trial " << trial;
+            Vedur::JSONReadError error;
+            EXPECT_TRUE(Vedur::parseJSONText(json, document, error)) << file << " trial " << trial;
             quiet.clear();
         }
     }

@@ -11,6 +11,7 @@
 
 #include "refprop/fld/FLDEntry.h"
 #include "refprop/fld/FLDParser.h"
+#include "support/JSONText.h"
 
 using namespace Vedur;
 
@@ -26,12 +27,7 @@ std::string written(const std::vector<FLDEntryPointer>& entries) {
     return buffer.GetString();
 }
 
-rapidjson::Document parsed(const std::string& text) {
-    rapidjson::Document d;
-    d.Parse(text.c_str());
-    EXPECT_FALSE(d.HasParseError()) << text;
-    return d;
-}
+rapidjson::Document parsed(const std::string& text) { return zelmo_test::parsedJSON(text); }
 
 std::vector<double> numbers(const rapidjson::Value& array) {
     std::vector<double> out;

@@ -14,6 +14,7 @@
 
 #include "RefpropMediaFixture.h"
 #include "libzelmo.h"
+#include "support/JSONText.h"
 
 using namespace zelmo_test;
 
@@ -111,9 +112,9 @@ std::vector<Quantity> transport(double p, double T) {
 // file's exponents 2 of the critical terms (not evaluated) and the non-analytic
 // terms' t 0 and d 1 (not evaluated either).
 void expectSameTerms(const std::string& converted, const std::string& fluid, const std::string& eos) {
-    rapidjson::Document mine, reference;
-    mine.Parse(readFile(converted).c_str());
-    reference.Parse(readFile(kSource + "/data/helmholtz/VLEFluid_" + fluid + ".json").c_str());
+    rapidjson::Document mine = zelmo_test::parsedJSON(readFile(converted));
+    rapidjson::Document reference =
+        zelmo_test::parsedJSON(readFile(kSource + "/data/helmholtz/VLEFluid_" + fluid + ".json"));
     ASSERT_TRUE(mine.IsObject() && reference.IsObject()) << fluid;
     const rapidjson::Value& a = mine["EOS"][eos.c_str()];
     const rapidjson::Value& b = reference["EOS"][eos.c_str()];

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "framework/SolverCapabilities.h"
@@ -108,11 +109,20 @@ public:
         molarMasses.assign(static_cast<size_t>(components), 0.05);
     }
 
+    bool hasFixedComposition() const override { return true; }
     void fixedMassFractions(double* xi, int n) const override {
         for (int i = 0; i < n; ++i) xi[i] = i == 0 ? C::massFraction0 : (1 - C::massFraction0) / (nc - 1);
     }
-    void setCalculateMixtureDensityDerivative(bool on) override { densityDerivative = on; }
-    void setUseRefpropInternalSplines(bool on) override { internalSplines = on; }
+    bool calculatesMixtureDensityDerivative() const override { return densityDerivative; }
+    void setCalculateMixtureDensityDerivative(bool on) override {
+        densityDerivative = on;
+        settingLog.push_back(on ? "density derivative on" : "density derivative off");
+    }
+    bool usesRefpropInternalSplines() const override { return internalSplines; }
+    void setUseRefpropInternalSplines(bool on) override {
+        internalSplines = on;
+        settingLog.push_back(on ? "internal splines on" : "internal splines off");
+    }
 
     void prepareProperties(RefrigerantProperties* r) override {
         FluidSolver::prepareProperties(r);
@@ -174,6 +184,7 @@ public:
 
     std::vector<double> triple, tripleT;
     bool densityDerivative = true, internalSplines = false;
+    std::vector<std::string> settingLog;  // every change of the two settings
 };
 
 }  // namespace zelmo_test

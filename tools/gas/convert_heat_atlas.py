@@ -9,7 +9,13 @@ row in data/published/gas/heat-atlas-map.csv, and from the NASA Glenn table
 (data/published/gas/thermo.inp) for enthalpies of formation and absolute
 entropies.
 
-For each correlation the first source of the map is used. Coefficients are
+For each correlation the first source of the map is used; of the liquid
+correlations the first whose usable range covers the liquid range (see
+liquid_correlations), the liquid range narrowing where none does. The
+transcription errors of data/published/gas/heat-atlas-corrections.csv are
+corrected on reading. Outside [T_l, T_e] of each gas transport row the
+library continues the polynomial as a power of T (transport_interval).
+Coefficients are
 copied where the source has the library's form and units (surface tension,
 gas and liquid conductivity, gas viscosity of the 2010 tables; DIPPR 100
 liquid heat capacity without T^4 term), else the source is evaluated on a
@@ -27,6 +33,7 @@ The WATER row is the library's own, written out below.
 Usage: convert_heat_atlas.py [--check] [repository top]
 With --check the generated texts are compared with the committed files.
 """
+import bisect
 import csv
 import json
 import math
@@ -187,6 +194,83 @@ def s_cp(c, T):
     return c[0] * math.log(T) + c[1] * T + c[2] * T ** 2 / 2 + c[3] * T ** 3 / 3 - c[4] / (2 * T * T)
 
 
+def df_poly(c, T):
+    return c[1] + 2 * c[2] * T + 3 * c[3] * T ** 2 + 4 * c[4] * T ** 3
+
+
+# ---- gas transport beyond its correlation ------------------------------------
+
+TRANSPORT_END = 1000.0  # K, end of a gas transport row without a recorded range
+SLOPE_LOW = (0.5, 2.0)  # bounds of T f'/f of the continuation below T_l
+SLOPE_HIGH = (0.5, 1.0)  # and above T_e
+
+
+def log_slope(c, T):
+    return T * df_poly(c, T) / f_poly(c, T)
+
+
+def bracket(g, a, b):
+    """Bisection of a sign change of g between a and b down to adjacent
+    numbers: the ends (near a, near b), each with the sign g has at its own
+    starting end."""
+    ga = g(a) > 0
+    for _ in range(200):
+        mid = (a + b) / 2
+        if mid in (a, b):
+            break
+        if (g(mid) > 0) == ga:
+            a = mid
+        else:
+            b = mid
+    return a, b
+
+
+def transport_interval(c, gas_lo, recorded):
+    """[T_l, T_e] of a gas viscosity or conductivity row: outside it the
+    library continues the polynomial as a power of T (slope held in
+    SLOPE_LOW below, SLOPE_HIGH above). T_e: the recorded range end, else
+    TRANSPORT_END, lower where the logarithmic slope drops below 0.5 first;
+    T_l: the recorded lower end, else the gas's lowest temperature; above the
+    last point where the polynomial is not positive or not rising, where its
+    slope enters [0.5, 2] (come down to 2 from above a zero, up to 0.5 from
+    above a minimum)."""
+    T_l = recorded[0] if recorded else gas_lo
+    T_e = recorded[1] if recorded else TRANSPORT_END
+    grid_ = [gas_lo + (T_e - gas_lo) * k / 4000 for k in range(4001)]
+    usable = lambda T: min(f_poly(c, T), df_poly(c, T))  # noqa: E731
+    # the cold end: points not positive or not rising before the slope
+    # first reaches 0.5 (a fall further up lies beyond T_e)
+    bad = []
+    for k, T in enumerate(grid_):
+        if usable(T) <= 0:
+            bad.append(k)
+        elif log_slope(c, T) >= SLOPE_HIGH[0]:
+            break
+    if bad and bad[-1] == len(grid_) - 1:
+        raise ValueError("gas transport row not positive and rising up to %g K" % T_e)
+    if bad:
+        k = bad[-1]
+        _, start = bracket(usable, grid_[k], grid_[k + 1])
+        above = [start] + grid_[k + 1:]
+        if log_slope(c, start) > SLOPE_LOW[1]:
+            target = SLOPE_LOW[1]
+            b = next(T for T in above if log_slope(c, T) <= target)
+        else:
+            target = SLOPE_HIGH[0]
+            b = next(T for T in above if log_slope(c, T) >= target)
+        a = above[above.index(b) - 1] if b != start else start
+        T_l = max(T_l, b if a == b else bracket(lambda T: log_slope(c, T) - target, a, b)[1])
+    points = [T_l] + [T for T in grid_ if T_l < T < T_e] + [T_e]
+    risen = log_slope(c, T_l) >= SLOPE_HIGH[0]
+    for a, b in zip(points[:-1], points[1:]):
+        if not risen:
+            risen = log_slope(c, b) >= SLOPE_HIGH[0]
+        elif log_slope(c, b) < SLOPE_HIGH[0]:
+            T_e, _ = bracket(lambda T: log_slope(c, T) - SLOPE_HIGH[0], a, b)
+            break
+    return [T_l, T_e]
+
+
 # ---- fits -------------------------------------------------------------------
 
 def worst(model, source, Ts, floor=None):
@@ -297,11 +381,31 @@ def fit_etaliq(source, lo, hi, what):
 
 # ---- sources ----------------------------------------------------------------
 
+CORRECTIONS = os.path.join("data", "published", "gas", "heat-atlas-corrections.csv")
+
+
+def read_corrections(top):
+    """Transcription errors of the compilations, each with its evidence:
+    (table, CAS, column) -> the record."""
+    with open(os.path.join(top, CORRECTIONS), encoding="utf-8") as f:
+        return {(r["table"], r["CAS"], r["column"]): r for r in csv.DictReader(f)}
+
+
 def read_tsv(top, name):
+    """A compilation's table by CAS number, with the corrections of its
+    transcription errors applied (each checked against the published value)."""
     with open(os.path.join(top, CHEMICALS, name), encoding="utf-8") as f:
         rows = list(csv.reader(f, delimiter="\t"))
     head = rows[0]
-    return {r[0]: dict(zip(head, r)) for r in rows[1:] if r}
+    table = {r[0]: dict(zip(head, r)) for r in rows[1:] if r}
+    for (file, cas, column), fix in read_corrections(top).items():
+        if file != name:
+            continue
+        if table[cas][column] != fix["published"]:
+            raise ValueError("%s, %s, %s: the published value is %s, not %s" % (file, cas, column, table[cas][column],
+                                                                               fix["published"]))
+        table[cas][column] = fix["corrected"]
+    return table
 
 
 def num(x):
@@ -429,6 +533,12 @@ def read_zabransky(top):
     return best
 
 
+def read_vditab(top):
+    """The 2010 saturation tables, per CAS number."""
+    with open(os.path.join(top, CHEMICALS, "Misc", "VDI Saturation Compounds Data.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
 def chemsep16(c, T):
     return c[0] + math.exp(c[1] / T + c[2] + c[3] * T + c[4] * T * T)
 
@@ -464,13 +574,286 @@ def cp_gas_source(s, cas, src, cs, M):
     return None
 
 
+# ---- liquid correlations -------------------------------------------------------
+
+LIQUID = ("rho_l", "cp_liq", "eta_liq", "lambda_liq")
+LIQUID_WORD = {"rho_l": "density", "cp_liq": "heat capacity", "eta_liq": "viscosity",
+               "lambda_liq": "thermal conductivity"}
+LIQUID_FORM = {"rho_l": f_rho, "cp_liq": f_cp, "eta_liq": f_etaliq, "lambda_liq": f_poly}
+FALLING = ("rho_l", "eta_liq")  # must fall with T
+PHYSICAL_GRID = 400
+
+
+def dippr101(c, T):
+    return math.exp(c[0] + c[1] / T + c[2] * math.log(T) + c[3] * T ** c[4])
+
+
+class Candidate:
+    """One source of a liquid correlation: make() gives coefficients, the
+    range over which they stand for the source within the converter's bound
+    (source range, narrowed fit), the largest deviation and the source text,
+    or raises ValueError when the source cannot be used."""
+
+    def __init__(self, label, make):
+        self.label, self.make = label, make
+
+
+def liquid_candidates(key, i, m, src, cs, M, Tc, T_start, what):
+    """The sources of the map for one liquid correlation, in the map's order."""
+    cas = m["CAS"]
+    hi_T = Tc * (1 - 1e-6)
+
+    def window(lo, hi):
+        """A source range within the liquid's temperatures."""
+        lo, hi = max(lo, T_start), min(hi, hi_T)
+        if not hi > lo:
+            raise ValueError("source range outside the liquid range")
+        return lo, hi
+
+    def copied(coeffs, lo, hi, text, reference=None):
+        c = [sig(v) for v in coeffs]
+        dev = 0.0 if reference is None else worst(lambda T: LIQUID_FORM[key](c, T), reference, grid(lo, hi))
+        return c, lo, hi, dev, text, (lo, hi)
+
+    def refit(fit, source, lo, hi, text):
+        lo, hi = window(lo, hi)
+        c, a, b, dev = fit(source, lo, hi)
+        return c, a, b, dev, text + ", refitted", (lo, hi)
+
+    fits = {"cp_liq": lambda f, a, b: fit_cp(f, a, b, what(key)),
+            "eta_liq": lambda f, a, b: fit_etaliq(f, a, b, what(key)),
+            "lambda_liq": lambda f, a, b: fit_poly(f, a, b, BOUND[key], what(key)),
+            "rho_l": lambda f, a, b: fit_rho(f, a, b, Tc, what(key))}
+
+    def chemsep(tag):
+        e = chemsep_eq(cs, tag) if cs is not None else None
+        if not e:
+            raise ValueError("no ChemSep coefficients")
+        c, lo, hi = e["c"], e["Tmin"], e["Tmax"]
+        if e["eq"] == 105 and key == "rho_l":
+            return copied([c[0] * M, c[1], c[2], c[3]], lo, hi, "ChemSep eq. 105, per kg")
+        if e["eq"] == 100 and key in ("cp_liq", "lambda_liq"):
+            poly = [v / (M if key == "cp_liq" else 1.0) for v in c]
+            if key == "cp_liq" and poly[4] != 0:  # a T^4 term: the cp form has none
+                return refit(fits[key], lambda T: f_poly(poly, T), lo, hi, "ChemSep eq. 100")
+            return copied(poly, lo, hi, "ChemSep eq. 100, copied")
+        if e["eq"] == 16:
+            scale = M if key == "cp_liq" else 1.0
+            return refit(fits[key], lambda T: chemsep16(c, T) / scale, lo, hi, "ChemSep eq. 16")
+        if e["eq"] == 101 and key == "eta_liq":
+            return refit(fits[key], lambda T: dippr101(c, T), lo, hi, "ChemSep eq. 101")
+        if e["eq"] == 10 and key == "eta_liq":
+            return refit(fits[key], lambda T: math.exp(c[0] - c[1] / (c[2] + T)), lo, hi, "ChemSep eq. 10")
+        raise ValueError("ChemSep equation %d not converted" % e["eq"])
+
+    def vdi():
+        if key == "rho_l":
+            d = src["dens"][cas]
+            a, rc, tc = [num(d[k]) for k in "ABCD"], num(d["rhoc"]), num(d["Tc"])
+
+            def source(T):
+                t = 1 - T / tc
+                return rc + a[0] * t ** 0.35 + a[1] * t ** (2 / 3) + a[2] * t + a[3] * t ** (4 / 3)
+            return refit(fits[key], source, T_start, Tc, "VDI 2010 saturated-liquid density")
+        if key == "lambda_liq":
+            # the 2010 tables give no range: the liquid's, where the copy is positive
+            d = src["laml"][cas]
+            return copied([num(d[k]) for k in "ABCDE"], T_start, hi_T, "VDI 2010 lambda_liq, copied")
+        if key == "eta_liq":
+            a = [num(src["etal"][cas][k]) for k in "ABCDE"]
+            lo, hi = max(T_start, a[3] + 1.0), min(Tc, a[2]) * 0.999
+            if hi <= lo + 1:
+                raise ValueError("source coefficients unusable (no temperatures between D and C above the melting "
+                                 "point)")
+
+            def source(T):
+                x = (a[2] - T) / (T - a[3])
+                return a[4] * math.exp(a[0] * x ** (1 / 3) + a[1] * x ** (4 / 3))
+            return refit(fits[key], source, lo, hi, "VDI 2010 liquid viscosity")
+        raise ValueError("no VDI 2010 table")
+
+    def perry():
+        if key == "rho_l":
+            p = src["perry105"][cas]
+            c = [num(p["C%d" % k]) for k in range(1, 5)]
+            return copied([c[0] * M, c[1], c[2], c[3]], num(p["Tmin"]), num(p["Tmax"]),
+                          "Perry 8th ed. DIPPR 105 density, per kg")
+        if key == "cp_liq":
+            p = src["perry153"][cas]
+            a = [num(p[k]) for k in "ABCDE"]
+            lo, hi = num(p["Tmin"]), num(p["Tmax"])
+            if not hi > lo:
+                raise ValueError("source gives one temperature only (%g K)" % lo)
+            if a[4] == 0:
+                return copied([v / M for v in a[:4]] + [0.0], lo, hi, "Perry 8th ed. table 2-153 (DIPPR 100), per kg",
+                              lambda T: sum(a[k] * T ** k for k in range(4)) / M)
+            return refit(fits[key], lambda T: sum(a[k] * T ** k for k in range(5)) / M, lo, hi,
+                         "Perry 8th ed. table 2-153 (DIPPR 100)")
+        if key == "eta_liq":
+            p = src["perry313"][cas]
+            c = [num(p["C%d" % k]) for k in range(1, 6)]
+            return refit(fits[key], lambda T: dippr101(c, T), num(p["Tmin"]), num(p["Tmax"]),
+                         "Perry 8th ed. table 2-313 (DIPPR 101)")
+        p = src["perry315"][cas]
+        return copied([num(p["C%d" % k]) for k in range(1, 6)], num(p["Tmin"]), num(p["Tmax"]),
+                      "Perry 8th ed. table 2-315, copied")
+
+    def zabransky():
+        seg = src["zab"].get(cas)
+        if not seg:
+            raise ValueError("Zab (no spline) not converted")
+        source = lambda T, a=seg["a"]: R_ZABRANSKY * sum(a[k] * (T / 100) ** k for k in range(4)) / (M / 1000)  # noqa: E731
+        return refit(fits[key], source, seg["Tmin"], seg["Tmax"], "Zabransky et al. liquid heat capacities (spline)")
+
+    def vditab():
+        t = src["vditab"].get(cas)
+        if not t or not t.get("Cp (l)"):
+            raise ValueError("no VDI 2010 saturation table")
+        points = [(T, v / (M / 1000)) for T, v in zip(t["T"], t["Cp (l)"]) if v is not None]
+        if len(points) < 2:
+            raise ValueError("no liquid heat capacities in the VDI 2010 saturation table")
+        Ts, cps = [p[0] for p in points], [p[1] for p in points]
+
+        def source(T):
+            k = min(max(bisect.bisect_left(Ts, T) - 1, 0), len(Ts) - 2)
+            w = (T - Ts[k]) / (Ts[k + 1] - Ts[k])
+            return cps[k] + w * (cps[k + 1] - cps[k])
+        return refit(fits[key], source, Ts[0], Ts[-1], "VDI 2010 saturation table (interpolated)")
+
+    def unconverted(s):
+        def make():
+            raise ValueError("source %s not converted" % s)
+        return make
+
+    tags = {"rho_l": "LiquidDensity", "cp_liq": "LiquidHeatCapacityCp", "eta_liq": "LiquidViscosity",
+            "lambda_liq": "LiquidThermalConductivity"}
+    makers = {"VDI": vdi, "Perry": perry, "Zab": zabransky, "VDItab": vditab}
+    out = []
+    for s in (m[key].split("+") if m[key] else []):
+        if s.startswith("ChemSep"):
+            out.append(Candidate(s, lambda: chemsep(tags[key])))
+        else:
+            out.append(Candidate(s, makers.get(s, unconverted(s))))
+    return out
+
+
+def physical_interval(key, c, lo, hi):
+    """The longest part of [lo, hi] on which the correlation is positive (and
+    falls with T, for density and viscosity), with what cuts it at each end
+    (None where the end is lo or hi)."""
+    form = LIQUID_FORM[key]
+    Ts = grid(lo, hi, PHYSICAL_GRID)
+    values = []
+    for T in Ts:
+        try:
+            values.append(form(c, T))
+        except (OverflowError, ValueError, ZeroDivisionError):
+            values.append(float("nan"))
+    good = [v > 0 and math.isfinite(v) for v in values]
+    steps = [good[k] and good[k + 1] and (key not in FALLING or values[k + 1] < values[k]) for k in range(len(Ts) - 1)]
+    best, start = (0, -1), None
+    for k, ok in enumerate(steps + [False]):
+        if ok and start is None:
+            start = k
+        if not ok and start is not None:
+            if k - start > best[1] - best[0]:
+                best = (start, k)
+            start = None
+    if best[1] < 0:
+        raise ValueError("%s nowhere physical" % LIQUID_WORD[key])
+    a, b = best
+
+    def why(k, beyond):
+        if not good[k]:
+            return "%s not positive %s %.6g K" % (LIQUID_WORD[key], beyond, Ts[k])
+        return "%s rises with T %s %.6g K" % (LIQUID_WORD[key], beyond, Ts[a] if beyond == "below" else Ts[b])
+    return Ts[a], Ts[b], why(a - 1, "below") if a > 0 else None, why(b + 1, "above") if b < len(Ts) - 1 else None
+
+
+def liquid_correlations(row, i, m, src, cs, M, Tc, T_start, what):
+    """Chooses each liquid correlation: the first source of the map whose
+    usable range (source range, fit within the bound, physical values) covers
+    the liquid range, else the one that covers most of it; the liquid range
+    (triple or melting point to the end of the density correlation) narrows
+    to what every chosen correlation covers. Writes row["liq_range"] and the
+    record of each choice and narrowing (row["liquid_notes"])."""
+    corr = row["correlations"]
+    notes = []
+    liquid = [T_start, Tc * (1 - 1e-6)]
+    for key in LIQUID:
+        n = 4 if key == "rho_l" else 5
+        if i in NO_DATA.get(key, ()) or not m[key]:
+            corr[key] = {"coefficients": [0.0] * n, "source": "none", "range": None, "max_deviation": None,
+                         "note": "no data in the library's table" if i in NO_DATA.get(key, ()) else "no source"}
+            continue
+        tried, chosen = [], None
+        for cand in liquid_candidates(key, i, m, src, cs, M, Tc, T_start, what):
+            try:
+                c, lo, hi, dev, text, source_range = cand.make()
+                plo, phi, why_lo, why_hi = physical_interval(key, c, lo, hi)
+            except (ValueError, KeyError, TypeError, ZeroDivisionError, OverflowError) as e:
+                tried.append({"source": cand.label, "unusable": str(e) if not isinstance(e, KeyError) else
+                              "no coefficients"})
+                continue
+            usable = [plo, phi]
+
+            def limit(end, why, T, T_source):
+                if why:
+                    return why
+                verb = ("starts", "ends")[end]
+                if T != T_source:
+                    return "fit within %g %% %s at %.6g K" % (100 * BOUND[key], verb, T)
+                return "source range %s at %.6g K" % (verb, T)
+            result = {"coefficients": (list(c) + [0.0] * n)[:n], "source": text, "range": [lo, hi],
+                      "max_deviation": dev, "usable": usable,
+                      "limits": [limit(0, why_lo, lo, source_range[0]), limit(1, why_hi, hi, source_range[1])]}
+            tried.append({"source": cand.label, "usable": usable})
+            # the density defines the liquid range: its first usable source
+            covers = key == "rho_l" or (usable[0] <= liquid[0] * (1 + 1e-9) and usable[1] >= liquid[1] * (1 - 1e-9))
+            # Without a source covering the range: the one that reaches highest
+            # from the liquid's lower end (within 1 K), else the largest overlap.
+            overlap = min(usable[1], liquid[1]) - max(usable[0], liquid[0])
+            rank = (usable[0] <= liquid[0] + 1.0, overlap)
+            if chosen is None or rank > chosen[1] or covers:
+                chosen = (result, rank, len(tried) - 1)
+            if covers:
+                break
+        if chosen is None or chosen[1][1] <= 0:
+            corr[key] = {"coefficients": [0.0] * n, "source": "none", "range": None, "max_deviation": None,
+                         "note": "no source usable in the liquid range", "tried": tried}
+            continue
+        result = chosen[0]
+        result["tried"] = tried
+        corr[key] = result
+        if chosen[2] > 0:  # a later source of the map
+            first = tried[0]
+            notes.append({"correlation": key, "end": "source", "old": None, "new": None, "source": result["source"],
+                          "reason": "first source %s %s" % (first["source"], first["unusable"] if "unusable" in first
+                                                             else "usable only %.6g-%.6g K" % tuple(first["usable"]))})
+        if key == "rho_l":
+            liquid = [max(T_start, result["usable"][0]), result["usable"][1]]
+            row["liq_range_of_density"] = list(liquid)
+            continue
+        for end in (0, 1):
+            inside = result["usable"][end] > liquid[0] if end == 0 else result["usable"][end] < liquid[1]
+            if inside:
+                notes.append({"correlation": key, "end": "lower" if end == 0 else "upper", "old": liquid[end],
+                              "new": result["usable"][end], "source": result["source"],
+                              "reason": result["limits"][end]})
+                liquid[end] = result["usable"][end]
+    if corr["rho_l"]["source"] == "none":
+        row["liq_range"] = [0.0, 0.0]
+    else:
+        row["liq_range"] = liquid
+    row["liquid_notes"] = notes
+
+
 # ---- one row ----------------------------------------------------------------
 
 def build_row(i, m, src, nasa):
     cas = m["CAS"]
     vp, dens, hv = src["vp"].get(cas), src["dens"].get(cas), src["hv"].get(cas)
-    st, etag, etal = src["st"].get(cas), src["etag"].get(cas), src["etal"].get(cas)
-    lamg, laml = src["lamg"].get(cas), src["laml"].get(cas)
+    st, etag, lamg = src["st"].get(cas), src["etag"].get(cas), src["lamg"].get(cas)
     cs = src["chemsep"].get(cas)
     row = {"index": i, "name": m["name"], "CAS": cas, "correlations": {}, "constants": {}}
     con = row["constants"]
@@ -522,6 +905,8 @@ def build_row(i, m, src, nasa):
 
     for key in CORRELATIONS:
         s = first[key]
+        if key in LIQUID:
+            continue  # below, once the triple point is known
         if i in NO_DATA.get(key, ()):
             none(key, "no data in the library's table")
             continue
@@ -536,15 +921,6 @@ def build_row(i, m, src, nasa):
                 return pc * math.exp(Tc / T * (a[0] * t + a[1] * t ** 1.5 + a[2] * t ** 2.5 + a[3] * t ** 5))
             c, lo, hi, dev = fit_psat(source, T_low, Tc, Tc, pc, what(key))
             put(key, c, "VDI 2010 vapour pressure, refitted", lo, hi, dev)
-        elif key == "rho_l":
-            a = [num(dens[k]) for k in "ABCD"]
-            rc, tc = num(dens["rhoc"]), num(dens["Tc"])
-
-            def source(T, a=a, rc=rc, tc=tc):
-                t = 1 - T / tc
-                return rc + a[0] * t ** 0.35 + a[1] * t ** (2 / 3) + a[2] * t + a[3] * t ** (4 / 3)
-            c, lo, hi, dev = fit_rho(source, T_low, Tc, Tc, what(key))
-            put(key, c, "VDI 2010 saturated-liquid density, refitted", lo, hi, dev)
         elif key == "dh_v":
             a = [num(hv[k]) for k in "ABCDE"]
             tc = num(hv["Tc"])
@@ -560,30 +936,9 @@ def build_row(i, m, src, nasa):
                 put(key, [num(st[k]) for k in "ABCDE"], "VDI 2010 surface tension, copied")
             else:
                 raise ValueError("%s: source %s not handled" % (what(key), s))
-        elif key in ("eta_gas", "lambda_gas", "lambda_liq") and s == "VDI":
-            table = {"eta_gas": etag, "lambda_gas": lamg, "lambda_liq": laml}[key]
+        elif key in ("eta_gas", "lambda_gas") and s == "VDI":
+            table = {"eta_gas": etag, "lambda_gas": lamg}[key]
             put(key, [num(table[k]) for k in "ABCDE"], "VDI 2010 %s, copied" % key)
-        elif key == "lambda_liq" and s == "Perry":
-            p = src["perry315"][cas]
-            put(key, [num(p["C%d" % k]) for k in range(1, 6)], "Perry 8th ed. table 2-315, copied",
-                num(p["Tmin"]), num(p["Tmax"]), 0.0)
-        elif key == "lambda_liq" and s == "ChemSep16":
-            e = chemsep_eq(cs, "LiquidThermalConductivity")
-            c, lo, hi, dev = fit_poly(lambda T: chemsep16(e["c"], T), e["Tmin"], e["Tmax"], BOUND[key], what(key))
-            put(key, c, "ChemSep eq. 16, refitted", lo, hi, dev)
-        elif key == "eta_liq" and s == "VDI":
-            a = [num(etal[k]) for k in "ABCDE"]
-            lo = max(T_low, a[3] + 1.0)
-            hi = min(Tc, a[2]) * 0.999
-            if hi <= lo + 1:
-                none(key, "source coefficients unusable (no temperatures between D and C above the melting point)")
-                continue
-
-            def source(T, a=a):
-                x = (a[2] - T) / (T - a[3])
-                return a[4] * math.exp(a[0] * x ** (1 / 3) + a[1] * x ** (4 / 3))
-            c, lo, hi, dev = fit_etaliq(source, lo, hi, what(key))
-            put(key, c, "VDI 2010 liquid viscosity, refitted", lo, hi, dev)
         elif key == "cp_gas":
             found = None
             for s in m[key].split("+"):
@@ -594,33 +949,6 @@ def build_row(i, m, src, nasa):
                 none(key, "no source with coefficients")
                 continue
             source, lo, hi, name = found
-            c, lo, hi, dev = fit_cp(source, lo, hi, what(key))
-            put(key, c, name + ", refitted", lo, hi, dev)
-        elif key == "cp_liq":
-            if s == "Perry":
-                p = src["perry153"][cas]
-                a = [num(p[k]) for k in "ABCDE"]
-                lo, hi = num(p["Tmin"]), num(p["Tmax"])
-                if a[4] == 0:
-                    c = [sig(v / M) for v in a[:4]] + [0.0]
-                    put(key, c, "Perry 8th ed. table 2-153 (DIPPR 100), per kg", lo, hi,
-                        worst(lambda T: f_cp(c, T), lambda T: sum(a[k] * T ** k for k in range(4)) / M,
-                              grid(lo, hi)))
-                    continue
-                source = lambda T, a=a: sum(a[k] * T ** k for k in range(5)) / M  # noqa: E731
-                name = "Perry 8th ed. table 2-153 (DIPPR 100)"
-            elif s == "ChemSep16":
-                e = chemsep_eq(cs, "LiquidHeatCapacityCp")
-                source = lambda T, e=e: chemsep16(e["c"], T) / M  # noqa: E731
-                lo, hi, name = e["Tmin"], e["Tmax"], "ChemSep eq. 16"
-            elif s == "Zab" and src["zab"].get(cas):
-                seg = src["zab"][cas]
-                source = lambda T, a=seg["a"]: R_ZABRANSKY * sum(  # noqa: E731
-                    a[k] * (T / 100) ** k for k in range(4)) / (M / 1000)
-                lo, hi, name = seg["Tmin"], seg["Tmax"], "Zabransky et al. liquid heat capacities (spline)"
-            else:
-                none(key, "first source %s not converted" % (s if s != "Zab" else "Zab (no spline)"))
-                continue
             c, lo, hi, dev = fit_cp(source, lo, hi, what(key))
             put(key, c, name + ", refitted", lo, hi, dev)
         else:
@@ -671,12 +999,12 @@ def build_row(i, m, src, nasa):
     con["hF"] = {"value": hF, "source": "NASA" if species is not None and i not in H_FORMATION_ZERO else
                  ("element" if i in H_FORMATION_ZERO else "none")}
 
+    # liquid correlations and the liquid range
+    liquid_correlations(row, i, m, src, cs, M, Tc, tt if tt else Tm, what)
+
     # ranges
     cg = corr["cp_gas"]
     row["gas_range"] = cg["range"] if cg["range"] else [0.0, 0.0]
-    rl = corr["rho_l"]
-    low_liq = tt if tt else Tm
-    row["liq_range"] = [low_liq, rl["range"][1]] if rl["range"] else [0.0, 0.0]
 
     # offsets
     R_i = R_TABLE * 1000 / M
@@ -700,7 +1028,22 @@ def build_row(i, m, src, nasa):
     row["offsets"] = [h_gas0, s_gas0, h_liq0, s_liq0]
     row["R"] = R_TABLE * 1000 / M
     row["cp_gas_literature"] = CP_LITERATURE.get(cg["source"].split(",")[0].split(" (")[0], "no data")
+    add_transport_intervals(row)
     return row
+
+
+def add_transport_intervals(row):
+    """The interval [T_l, T_e] of each gas transport row with data, from the
+    gas's lowest temperature (without a gas record: the liquid's)."""
+    if row["gas_range"][1]:
+        lo = row["gas_range"][0]
+    else:
+        con = row["constants"]
+        lo = con["Tt"]["value"] or con["Tm"]["value"] or 50.0
+    for key in ("eta_gas", "lambda_gas"):
+        c = row["correlations"][key]
+        if any(c["coefficients"]):
+            c["continuation"] = transport_interval(c["coefficients"], lo, c["range"])
 
 
 def water_row(m, nasa):
@@ -715,6 +1058,7 @@ def water_row(m, nasa):
         row["constants"][key] = {"value": w[name], "source": "the library's own WATER row"}
     row["gas_range"], row["liq_range"], row["offsets"], row["R"] = w["gas"], w["liq"], w["offsets"], w["R"]
     row["cp_gas_literature"] = "VDI Heat Atlas (the library's own water row)"
+    add_transport_intervals(row)
     return row
 
 
@@ -757,6 +1101,11 @@ def generate(top):
         "poling": read_tsv(top, "Heat Capacity/PolingDatabank.tsv"),
         "trc": read_tsv(top, "Heat Capacity/TRC Thermodynamics of Organic Compounds in the Gas State.tsv"),
         "perry153": read_tsv(top, "Heat Capacity/Perry_Table_2-153_DIPPR_100.tsv"),
+        "perry105": read_tsv(top, "Density/Perry Parameters 105.tsv"),
+        "perry313": read_tsv(top, "Viscosity/Table 2-313 Viscosity of Inorganic and Organic Liquids.tsv"),
+        "perry315": read_tsv(top, "Thermal Conductivity/Table 2-315 Thermal Conductivity of Inorganic and Organic "
+                                  "Liquids.tsv"),
+        "vditab": read_vditab(top),
         "chemsep": read_chemsep(top),
         "zab": read_zabransky(top),
         "formula": {k: v["Formula"] for k, v in vis_l.items()},
@@ -777,7 +1126,10 @@ def generate(top):
                            "constants with their source. Generated by tools/gas/convert_heat_atlas.py.",
             "sources": {
                 "VDI 2010": "VDI Heat Atlas, 2nd ed., Springer 2010, chapter D3.1 (PPDS coefficient tables)",
-                "Perry": "Perry's Chemical Engineers' Handbook, 8th ed., DIPPR tables 2-153, 2-315",
+                "Perry": "Perry's Chemical Engineers' Handbook, 8th ed., DIPPR tables 2-153, 2-313, 2-315 and the "
+                         "DIPPR-105 liquid densities",
+                "VDI 2010 saturation table": "VDI Heat Atlas, 2nd ed., Springer 2010, chapter D3.1 (saturation "
+                                             "tables)",
                 "Poling": "Poling, Prausnitz, O'Connell, The Properties of Gases and Liquids, 5th ed., databank",
                 "TRC": "Frenkel et al., TRC Thermodynamics of Organic Compounds in the Gas State, 1994",
                 "Zabransky": "Zabransky et al., Heat Capacity of Liquids, J. Phys. Chem. Ref. Data 1996, 2001",
@@ -828,18 +1180,23 @@ def generate(top):
     out.extend(table("VDIWA_h_F", const("hF")))
     out.extend(table("VDIWA_Tmin_gas", [r["gas_range"][0] for r in rows]))
     out.extend(table("VDIWA_Tmax_gas", [r["gas_range"][1] for r in rows]))
+    for key, name in (("eta_gas", "dynViscosity_gas"), ("lambda_gas", "thermalConductivity_gas")):
+        for k, end in enumerate(("Tl", "Te")):
+            out.extend(table("VDIWA_%s_%s" % (end, name),
+                             [r["correlations"][key].get("continuation", [0.0, 0.0])[k] for r in rows]))
     out.extend(table("VDIWA_Tmin_liq", [r["liq_range"][0] for r in rows]))
     out.extend(table("VDIWA_Tmax_liq", [r["liq_range"][1] for r in rows]))
     for k, name in enumerate(("specificEnthalpy_gas_ideal_offset", "specificEntropy_gas_ideal_offset",
                               "specificEnthalpy_liq_offset", "specificEntropy_liq_offset")):
         out.extend(table(name, [r["offsets"][k] for r in rows]))
     cpp_text = "\n".join(out) + "\n"
-    return json_text, cpp_text, rows_markdown(rows)
+    return json_text, cpp_text, rows_markdown(rows), liquid_markdown(rows, read_corrections(top))
 
 
-SHORT_SOURCE = [("VDI 2010", "VDI"), ("Perry", "Perry"), ("Poling", "Poling"), ("TRC", "TRC"),
-                ("ChemSep eq. 16", "ChemSep16"), ("ChemSep eq. 100", "ChemSep100"), ("Zabransky", "Zab"), ("library", "own"),
-                ("none", "-")]
+SHORT_SOURCE = [("VDI 2010 saturation table", "VDItab"), ("VDI 2010", "VDI"), ("Perry", "Perry"), ("Poling", "Poling"),
+                ("TRC", "TRC"), ("ChemSep eq. 16", "ChemSep16"), ("ChemSep eq. 100", "ChemSep100"),
+                ("ChemSep eq. 101", "ChemSep101"), ("ChemSep eq. 105", "ChemSep105"), ("ChemSep eq. 10", "ChemSep10"),
+                ("Zabransky", "Zab"), ("library", "own"), ("none", "-")]
 DOC_BEGIN = "<!-- heat-atlas rows: written by tools/gas/convert_heat_atlas.py -->"
 DOC_END = "<!-- end of heat-atlas rows -->"
 
@@ -864,20 +1221,46 @@ def rows_markdown(rows):
     return "\n".join(out)
 
 
-def with_rows(doc, table):
-    if DOC_BEGIN not in doc:
-        raise ValueError("docs/gas-data.md has no heat-atlas row section")
-    return doc[:doc.index(DOC_BEGIN)] + table + doc[doc.index(DOC_END) + len(DOC_END):]
+LIQUID_BEGIN = "<!-- heat-atlas liquid corrections: written by tools/gas/convert_heat_atlas.py -->"
+LIQUID_END = "<!-- end of heat-atlas liquid corrections -->"
+
+
+def liquid_markdown(rows, corrections):
+    """The corrected transcriptions, and per row each liquid correlation taken
+    from a later source of the map and each end of the liquid range that a
+    correlation narrowed."""
+    out = [LIQUID_BEGIN, "", "Corrected transcriptions (`data/published/gas/heat-atlas-corrections.csv`):", "",
+           "| table | CAS | column | published | corrected | evidence |", "|---|---|---|---|---|---|"]
+    for (table, cas, column), fix in sorted(corrections.items()):
+        out.append("| %s | %s | %s | %s | %s | %s |" % (table, cas, column, fix["published"], fix["corrected"],
+                                                       fix["evidence"]))
+    out += ["", "Liquid correlations from a later source of the map, and narrowed liquid ranges (old and new "
+                "end in K; the reason is the chosen correlation's):", "",
+            "| # | name | correlation | end | old | new | source | reason |", "|---|---|---|---|---|---|---|---|"]
+    for r in rows:
+        for n in r.get("liquid_notes", []):
+            ends = ("", "") if n["old"] is None else ("%.6g" % n["old"], "%.6g" % n["new"])
+            out.append("| %d | %s | %s | %s | %s | %s | %s | %s |" % (r["index"], r["name"], n["correlation"], n["end"],
+                                                                     ends[0], ends[1], n["source"], n["reason"]))
+    out += ["", LIQUID_END]
+    return "\n".join(out)
+
+
+def with_section(doc, begin, end, text):
+    if begin not in doc or end not in doc:
+        raise ValueError("docs/gas-data.md has no section %s" % begin)
+    return doc[:doc.index(begin)] + text + doc[doc.index(end) + len(end):]
 
 
 def main(argv):
     check = "--check" in argv
     args = [a for a in argv[1:] if a != "--check"]
     top = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-    json_text, cpp_text, table = generate(top)
+    json_text, cpp_text, table, liquid = generate(top)
     doc_path = os.path.join(top, "docs", "gas-data.md")
     with open(doc_path, encoding="utf-8") as f:
-        doc = with_rows(f.read(), table)
+        doc = with_section(f.read(), DOC_BEGIN, DOC_END, table)
+    doc = with_section(doc, LIQUID_BEGIN, LIQUID_END, liquid)
     targets = [(os.path.join(top, "data", "gas", "heat-atlas.json"), json_text),
                (os.path.join(top, "src", "gas", "VDIWAData.cpp"), cpp_text), (doc_path, doc)]
     if check:

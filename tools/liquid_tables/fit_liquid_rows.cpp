@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "GeneratedSources.h"
+#include "framework/JSONReader.h"
 #include "liquid/VedurLiquid.h"
 #include "numerics/IndexedArrays.h"
 #include "numerics/LevenbergMarquardt.h"
@@ -294,8 +295,10 @@ Points libraryWater() {
     Points p;
     const double xi[1] = {1.0};
     std::vector<double> grid;
-    for (double T = 273.16; T < 458.15 - 1e-9; T += 1.0) grid.push_back(T);
-    grid.push_back(458.15);
+    // The row's whole range above the triple point, so that the fit holds up
+    // to T_max.
+    for (double T = 273.16; T < 550 - 1e-9; T += 1.0) grid.push_back(T);
+    grid.push_back(550);
     for (double T : grid) {
         const double pSat = Vedur_VLEFluidFunctions_bubblePressure_Txi(T, xi, "WATER", 1);
         const double pressure = std::max(101325.0, 1.01 * pSat);
@@ -317,8 +320,9 @@ struct Zitrec {
 
     explicit Zitrec(const fs::path& file) {
         const std::string text = zelmo_tools::fileText(file);
-        doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-        if (doc.HasParseError() || !doc.IsObject()) fail("cannot read " + file.string());
+        Vedur::JSONReadError error;
+        if (!Vedur::parseJSONText(text, doc, error)) fail(file.string() + ": " + error.describe());
+        if (!doc.IsObject()) fail("cannot read " + file.string());
         Tbase = doc["Tbase"].GetDouble();
         xbase = doc["xbase"].GetDouble();
     }
@@ -449,8 +453,9 @@ int run(int argc, char** argv) {
 
     rapidjson::Document doc;
     const std::string text = zelmo_tools::fileText(rowFile);
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("rows")) fail("cannot read " + rowFile.string());
+    Vedur::JSONReadError error;
+    if (!Vedur::parseJSONText(text, doc, error)) fail(rowFile.string() + ": " + error.describe());
+    if (!doc.IsObject() || !doc.HasMember("rows")) fail("cannot read " + rowFile.string());
     for (const Job& job : jobs) {
         rapidjson::Value* row = nullptr;
         for (rapidjson::Value& r : doc["rows"].GetArray())

@@ -26,9 +26,9 @@
 //                                        coefficients; required with data
 //   hOffset, sOffset                     J/kg, J/(kg K); 0 without data
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "GeneratedSources.h"
+#include "framework/JSONReader.h"
 
 #include <charconv>
 #include <cmath>
@@ -158,10 +158,8 @@ std::string tableSource(const fs::path& file, const std::string& table, const st
     const std::string text = fileText(file);
     if (text == "\x01missing") fail("cannot read " + file.string());
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
-    if (doc.HasParseError())
-        fail(file.string() + ": " + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
-             std::to_string(doc.GetErrorOffset()));
+    Vedur::JSONReadError error;
+    if (!Vedur::parseJSONText(text, doc, error)) fail(file.string() + ": " + error.describe());
     if (!doc.IsObject() || !doc.HasMember("rows") || !doc["rows"].IsArray())
         fail(file.string() + ": no array \"rows\"");
     std::string rows;
@@ -174,12 +172,16 @@ std::string tableSource(const fs::path& file, const std::string& table, const st
 
 // The IIR aqueous mixtures: names, codes, descriptions and the six header
 // values (c_min, c_max, T_min, T_max, T_m, c_m) as the library names them;
-// the published coefficient file must agree with every header value.
+// the published coefficient file must agree with every header value. Where
+// the correlations leave the physical (viscosity far above 10 Pa s or rising
+// with temperature, conductivity or heat capacity not positive between the
+// freezing temperature and T_max), the table takes a lower c_max of its own.
 struct MixtureHeader {
     const char* name;
     const char* code;
     const char* description;
     double header[6];
+    double tableCMax = -1;  // the table's c_max when it is below the published one
 };
 const MixtureHeader kMixtures[] = {
     {"AMMONIA-WATER", "MAM", "Ammonia (NH3) - aq", {0.0, 0.3, 173.15, 303.15, 268.501, 0.160784}},
@@ -192,7 +194,10 @@ const MixtureHeader kMixtures[] = {
     {"POTASSIUMFORMATE-WATER", "MKF", "Potassium Formate (CHKO2) - aq", {0.0, 0.48, 173.15, 313.15, 279.0408, 0.291447}},
     {"LITHIUMCHLORIDE-WATER", "MLI", "Lithium Chloride (LiCl) - aq", {0.0, 0.24, 173.15, 313.15, 274.6395, 0.148}},
     {"METHYLALCOHOL-WATER", "MMA", "Methyl Alcohol (Methanol) - aq", {0.0, 0.6, 173.15, 313.15, 276.6859, 0.305128}},
-    {"MAGNESIUMCHLORIDE-WATER", "MMG", "Magnesium Chloride (MgCl2) - aq", {0.0, 0.3, 173.15, 313.15, 282.4663, 0.141327}},
+    // Above 26.5 % the viscosity at the freezing temperature exceeds 10 Pa s
+    // (33 Pa s at 27 %, 2.9e6 Pa s at 30 %) and the conductivity turns negative.
+    {"MAGNESIUMCHLORIDE-WATER", "MMG", "Magnesium Chloride (MgCl2) - aq", {0.0, 0.3, 173.15, 313.15, 282.4663, 0.141327},
+     0.265},
     {"SODIUMCHLORIDE-WATER", "MNA", "Sodium Chloride (NaCl) - aq", {0.0, 0.23, 173.15, 313.15, 285.7679, 0.133897}},
     {"PROPYLENEGLYCOL-WATER", "MPG", "Propylene Glycol - aq", {0.0, 0.6, 173.15, 373.15, 305.8583, 0.307031}},
 };
@@ -255,6 +260,7 @@ std::string mixtureSource(const fs::path& csv) {
             for (int b = 0; b < 5; ++b) blocks[b][k] = csvNumber(c[11 + static_cast<size_t>(b)], where);
         }
         std::vector<double> values(m.header, m.header + 6);
+        if (m.tableCMax >= 0) values[1] = m.tableCMax;
         for (int b = 0; b < 5; ++b) values.insert(values.end(), blocks[b], blocks[b] + 18);
         rows += "    {" + literal(m.name) + ", " + literal(m.code) + ",\n     " + literal(m.description) +
                 ", \"IIR 2010\",\n     " + array(values, values.size()) + "},\n";

@@ -1,0 +1,242 @@
+// Gas transport over the whole range of every heat-atlas and VDI 4670 gas:
+// positive, rising, continuous where the heat-atlas polynomial hands over
+// to its continuation, rates against central differences, and at high
+// temperatures against the NASA Glenn transport fits (read here from
+// data/published/gas/trans.inp by the test's own reader).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GasTesting.h"
+#include "gas/VDI4670.h"
+#include "gas/VDIWA.h"
+#include "support/MessageCapture.h"
+
+using namespace gas_test;
+using zelmo_test::MessageCapture;
+
+namespace {
+
+using Function = double (*)(int, double);
+using Rate = double (*)(int, double, double);
+
+struct Property {
+    const char* name;
+    Function value;
+    Rate rate;
+    const double* T_l;
+    const double* T_e;
+};
+
+const Property kProperties[] = {
+    {"viscosity", VDIWA_dynViscosity_gas, der_VDIWA_dynViscosity_gas, VDIWA_Tl_dynViscosity_gas,
+     VDIWA_Te_dynViscosity_gas},
+    {"conductivity", VDIWA_thermalConductivity_gas, der_VDIWA_thermalConductivity_gas,
+     VDIWA_Tl_thermalConductivity_gas, VDIWA_Te_thermalConductivity_gas},
+};
+
+bool hasGasRecord(int i) { return A_isobaricSpecificHeatCapacity_gas[i] != 0; }
+
+// The range over which a row is offered as a gas: its own, and 200 K to
+// 3000 K for the rows the VDI 4670 gases take their transport from.
+std::pair<double, double> offeredRange(int i, const std::vector<int>& vdi4670Rows) {
+    double lo = VDIWA_Tmin_gas[i], hi = VDIWA_Tmax_gas[i];
+    if (std::find(vdi4670Rows.begin(), vdi4670Rows.end(), i) != vdi4670Rows.end()) {
+        lo = std::min(lo, 200.0);
+        hi = std::max(hi, 3000.0);
+    }
+    return {std::max(lo, 1.0), hi};
+}
+
+std::vector<int> vdi4670Rows() {
+    std::vector<int> rows;
+    for (int k = 0; k < _vdi4670_n_mediumNames; ++k) {
+        GasPtr g = pureGas("VDI4670", _vdi4670_mediumNames[k]);
+        if (g) rows.push_back(g->transportIndex);
+    }
+    return rows;
+}
+
+// One NASA Glenn transport record: per property, intervals of
+// ln(f) = A ln T + B / T + C / T^2 + D (f in micropoise or microwatt/(cm K)).
+struct NasaFit {
+    struct Interval {
+        double lo, hi, c[4];
+    };
+    std::vector<Interval> viscosity, conductivity;
+    static double evaluate(const std::vector<Interval>& intervals, double T) {
+        const Interval* use = &intervals.front();
+        for (const Interval& i : intervals)
+            if (T >= i.lo && T <= i.hi) use = &i;
+        return std::exp(use->c[0] * std::log(T) + use->c[1] / T + use->c[2] / (T * T) + use->c[3]);
+    }
+    double eta(double T) const { return 1e-7 * evaluate(viscosity, T); }    // Pa s
+    double lambda(double T) const { return 1e-4 * evaluate(conductivity, T); }  // W/(m K)
+};
+
+// The pure-species records of trans.inp (a binary record names two species).
+std::map<std::string, NasaFit> readTransInp() {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/trans.inp");
+    std::map<std::string, NasaFit> fits;
+    std::string line;
+    NasaFit* current = nullptr;
+    auto number = [](std::string text) {
+        for (size_t k = 0; k + 1 < text.size(); ++k)
+            if ((text[k] == 'E' || text[k] == 'D') && text[k + 1] == ' ') text[k + 1] = '+';
+        for (char& ch : text)
+            if (ch == 'D') ch = 'E';
+        return std::stod(text);
+    };
+    while (std::getline(in, line)) {
+        if (line.size() < 30) continue;
+        if (line[0] != ' ') {
+            const std::string first = line.substr(0, 16), second = line.substr(16, 16);
+            const bool binary = second.find_first_not_of(' ') != std::string::npos;
+            current = binary ? nullptr : &fits[first.substr(0, first.find(' '))];
+            continue;
+        }
+        if (!current || (line[1] != 'V' && line[1] != 'C')) continue;
+        NasaFit::Interval interval{number(line.substr(2, 9)), number(line.substr(11, 9)), {}};
+        for (int k = 0; k < 4; ++k) interval.c[k] = number(line.substr(20 + 15 * k, 15));
+        (line[1] == 'V' ? current->viscosity : current->conductivity).push_back(interval);
+    }
+    return fits;
+}
+
+}  // namespace
+
+TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
+    const std::vector<int> vdi = vdi4670Rows();
+    ASSERT_EQ(vdi.size(), 9u);
+    int rows = 0;
+    for (int i = 0; i < VDIWA_COUNT; ++i) {
+        if (!hasGasRecord(i)) continue;
+        const auto range = offeredRange(i, vdi);
+        for (const Property& p : kProperties) {
+            if (p.value(i, 300) == -1) continue;  // no data
+            SCOPED_TRACE(std::string(capitalVDIWAMediumNames[i]) + " " + p.name);
+            const double T_l = p.T_l[i], T_e = p.T_e[i];
+            ASSERT_GT(T_e, T_l);
+            // Continuous at both ends: the values on either side of each end.
+            for (double T_b : {T_l, T_e}) {
+                const double below = p.value(i, std::nextafter(T_b, 0.0)), above = p.value(i, std::nextafter(T_b, 1e9));
+                EXPECT_NEAR(below, above, 1e-12 * above) << T_b;
+            }
+            // Positive and rising on a logarithmic grid, with the ends.
+            std::vector<double> grid;
+            for (int k = 0; k <= 300; ++k) grid.push_back(range.first * std::pow(range.second / range.first, k / 300.0));
+            for (double T_b : {T_l, T_e})
+                if (T_b > range.first && T_b < range.second)
+                    for (double f : {0.999, 1.0, 1.001}) grid.push_back(f * T_b);
+            std::sort(grid.begin(), grid.end());
+            double previous = 0;
+            for (double T : grid) {
+                const double f = p.value(i, T);
+                ASSERT_GT(f, previous) << "T=" << T;
+                previous = f;
+                // The rate against a central difference (not across an end).
+                const double step = 1e-4 * T;
+                if (std::fabs(T - T_l) > 2 * step && std::fabs(T - T_e) > 2 * step) {
+                    const double difference = (p.value(i, T + step) - p.value(i, T - step)) / (2 * step);
+                    EXPECT_NEAR(p.rate(i, T, 1.0), difference, 1e-6 * std::fabs(difference) + 1e-18) << "T=" << T;
+                }
+            }
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 480);
+}
+
+// The gases themselves: no value is limited in the mixing rule anywhere in
+// their range.
+TEST(GasTransportRange, NoLimitedValueInAnyGasState) {
+    MessageCapture capture;
+    std::vector<std::string> names;
+    for (int i = 0; i < VDIWA_COUNT; ++i)
+        if (hasGasRecord(i)) names.push_back(std::string("VDIWA.") + capitalVDIWAMediumNames[i]);
+    for (int k = 0; k < _vdi4670_n_mediumNames; ++k) names.push_back(std::string("VDI4670.") + _vdi4670_mediumNames[k]);
+    int states = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ModelPtr m = model(name.c_str(), 0, {}, 1);
+        if (!m || !m->pureGases[0]->dynamicViscosity) continue;
+        ObjectPtr o = object(m.get());
+        for (int k = 0; k <= 20; ++k) {
+            const double T = m->T_min * std::pow(m->T_max / m->T_min, k / 20.0);
+            m->setState_pTxi(nullptr, o.get(), m.get(), 1e5, T);
+            ASSERT_GT(o->eta, 0);
+            ASSERT_GT(o->lambda, 0);
+            ++states;
+        }
+    }
+    EXPECT_GT(states, 5000);
+    EXPECT_EQ(capture.count("limited to 1e-15"), 0);
+}
+
+// Above the heat-atlas data, against the NASA fits: nitrogen, oxygen, and
+// dry air against the Wilke mixture of the NASA nitrogen, oxygen and argon.
+TEST(GasTransportRange, HighTemperaturesAgainstTheNasaFits) {
+    const std::map<std::string, NasaFit> nasa = readTransInp();
+    ASSERT_TRUE(nasa.count("N2") && nasa.count("O2") && nasa.count("Ar"));
+    const NasaFit &n2 = nasa.at("N2"), &o2 = nasa.at("O2"), &ar = nasa.at("Ar");
+    // The check values of the NASA oxygen viscosity in micropascal seconds.
+    const double oxygen[][2] = {{1500, 64.1}, {2000, 77.5}, {2500, 89.9}, {3000, 101.6}};
+    for (const auto& row : oxygen) EXPECT_NEAR(1e6 * o2.eta(row[0]), row[1], 0.05);
+
+    // Wilke's rule with the NASA pure gases.
+    const double M[] = {0.02801348, 0.0319988, 0.039948}, y[] = {0.781109, 0.209548, 0.009343};
+    auto wilke = [&](double T, bool viscosity) {
+        const NasaFit* fits[] = {&n2, &o2, &ar};
+        double eta[3], value[3], sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            eta[k] = fits[k]->eta(T);
+            value[k] = viscosity ? eta[k] : fits[k]->lambda(T);
+        }
+        for (int j = 0; j < 3; ++j) {
+            double denominator = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double a = 1 + std::sqrt(eta[j] / eta[k]) * std::pow(M[k] / M[j], 0.25);
+                denominator += y[k] * a * a / std::sqrt(8 * (1 + M[j] / M[k]));
+            }
+            sum += y[j] * value[j] / denominator;
+        }
+        return sum;
+    };
+    const double air[][2] = {{1500, 56.4}, {2000, 68.3}, {2500, 79.6}, {3000, 90.6}};
+    for (const auto& row : air) EXPECT_NEAR(1e6 * wilke(row[0], true), row[1], 0.05);
+
+    struct Case {
+        const char* gas;
+        std::function<double(double)> eta, lambda;
+    } cases[] = {
+        {"NITROGEN", [&](double T) { return n2.eta(T); }, [&](double T) { return n2.lambda(T); }},
+        {"OXYGEN", [&](double T) { return o2.eta(T); }, [&](double T) { return o2.lambda(T); }},
+        {"DRYAIR", [&](double T) { return wilke(T, true); }, [&](double T) { return wilke(T, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gas);
+        const GasPtr g = pureGas("VDI4670", c.gas);
+        ASSERT_TRUE(g);
+        for (double T = 1500; T <= 3000; T += 250) {
+            const double eta = g->dynamicViscosity(g.get(), T), lambda = g->thermalConductivity(g.get(), T);
+            EXPECT_NEAR(eta / c.eta(T), 1, 0.05) << T;
+            EXPECT_NEAR(lambda / c.lambda(T), 1, 0.06) << T;
+            if (T == 2000 || T == 3000)
+                std::printf("%s at %g K: eta %+.1f %%, lambda %+.1f %% against NASA\n", c.gas, T,
+                            100 * (eta / c.eta(T) - 1), 100 * (lambda / c.lambda(T) - 1));
+        }
+        const int row = g->transportIndex;
+        std::printf("%s: T_e %.6g K (eta), %.6g K (lambda); n there %.3f, %.3f\n", c.gas, VDIWA_Te_dynViscosity_gas[row],
+                    VDIWA_Te_thermalConductivity_gas[row],
+                    VDIWA_Te_dynViscosity_gas[row] * der_VDIWA_dynViscosity_gas(row, VDIWA_Te_dynViscosity_gas[row], 1) /
+                        VDIWA_dynViscosity_gas(row, VDIWA_Te_dynViscosity_gas[row]),
+                    VDIWA_Te_thermalConductivity_gas[row] *
+                        der_VDIWA_thermalConductivity_gas(row, VDIWA_Te_thermalConductivity_gas[row], 1) /
+                        VDIWA_thermalConductivity_gas(row, VDIWA_Te_thermalConductivity_gas[row]));
+    }
+}

@@ -1,0 +1,321 @@
+// Table media that end up without tables are not served: the registry keeps
+// them (they are not built again) and answers every request with a message
+// naming the medium and the reason; the option texts every table medium
+// accepts, and the file names under which tables are saved and loaded.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Globals.h"
+#include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
+#include "interpolation/SplineFixture.h"
+#include "interpolation/SplineInterpolationSolver.h"
+#include "support/FileBytes.h"
+#include "support/MessageCapture.h"
+#include "support/ReleasedLibrary.h"
+#include "support/TempDir.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_functions.h"
+
+using namespace zelmo_test;
+
+namespace {
+
+// A small R134A table of each medium (the source's critical pressure lies
+// inside the range): name of the medium word and its options.
+struct TableMedium {
+    const char* create;
+    const char* load;
+    const char* options;
+};
+const TableMedium kMedia[] = {
+    {"CREATESPLINE", "LOADSPLINE", "P=[1E5:6E6:12],H=[1E5:5E5:20],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A"},
+    {"CREATELINEAR", "LOADLINEAR", "P=[1E5:6E6:12],H=[1E5:5E5:20],MEDIUMNAME=VEDUR.R134A"},
+    {"CREATEBICUBICSPLINE", "LOADBICUBICSPLINE", "P=[1E5:6E6:12],H=[1E5:5E5:20],MEDIUMNAME=VEDUR.R134A"},
+};
+
+std::string named(const char* word, const std::string& options) {
+    return std::string("INTERPOLATION.") + word + "(" + options + ")";
+}
+
+class TableMediaRefusals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gb_initialize();
+        Gb_setDataPathCandidates({dir.path()});
+    }
+    ReleasedLibrary released;
+    TempDir dir;
+};
+
+// Every way of asking for a medium without tables: isValid 0, no object, -1
+// by name, each with one message that names the medium and holds the reason.
+void expectRefused(const std::string& name, const std::string& reason) {
+    SCOPED_TRACE(name);
+    for (int request = 0; request < 2; ++request) {
+        MessageCapture capture;
+        int nc = -5;
+        EXPECT_EQ(Vedur_VLEFluid_isValid(name.c_str(), &nc), 0);
+        EXPECT_EQ(nc, 0);
+        EXPECT_EQ(Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "test"), nullptr);
+        EXPECT_EQ(Vedur_VLEFluidFunctions_temperature_phxi(1e6, 3e5, nullptr, name.c_str(), 1), -1);
+        EXPECT_EQ(Vedur_VLEFluidFunctions_criticalPressure_xi(nullptr, name.c_str(), 1), -1);
+        const std::string expected = "The medium \"" + name + "\" cannot be used: ";
+        EXPECT_EQ(capture.count(expected), 4) << (capture.texts().empty() ? "" : capture.texts().back());
+        for (const std::string& text : capture.texts()) {
+            if (text.find(expected) != std::string::npos) {
+                EXPECT_NE(text.find(reason), std::string::npos) << "message: " << text;
+            }
+        }
+        // A failed medium is not built again: its own messages came once.
+        if (request == 1) {
+            EXPECT_EQ(capture.texts().size(), 4u);
+        }
+    }
+}
+
+TEST_F(TableMediaRefusals, MediaWithoutTablesAreNotServed) {
+    dir.writeFile("TEXT.TXT", "not a table\n");
+    const std::string folder = dir.path() + "/FOLDER";
+    dir.writeFile("FOLDER/INSIDE", "");
+    struct Case {
+        std::string name, reason;
+    } cases[] = {
+        {"INTERPOLATION.CREATESPLINE()", "CREATESPLINE needs the options P=[pMin:pMax:n]"},
+        {"INTERPOLATION.CREATESPLINE(P=[1E5:2E7:50],H=[5E4:8E5:100],MEDIUMNAME=VEDUR.R134A)",
+         "CREATESPLINE needs the options"},
+        {named("CREATESPLINE", "P=[1E5:2E7:99999999],H=[5E4:8E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.R134A"),
+         "number of steps = 99999999 > 10000"},
+        {named("CREATESPLINE", "P=[1E5:NAN:50],H=[5E4:8E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.R134A"),
+         "low pressure = 100000 >= high pressure = 0"},
+        {named("CREATELINEAR", "P=[1E5:NAN:50],H=[5E4:8E5:100],MEDIUMNAME=VEDUR.R134A"), "could not parse P=[1E5:NAN:50]"},
+        {named("CREATELINEAR", "H=[5E4:8E5:100],MEDIUMNAME=VEDUR.R134A"), "The options P=[low:high:steps]"},
+        {named("CREATEBICUBICSPLINE", "P=[1E5:6E6:12],H=[5E5:1E5:20],MEDIUMNAME=VEDUR.R134A"),
+         "low enthalpy = 500000 >= high enthalpy = 100000"},
+        // Generations that fail.
+        {named("CREATESPLINE", "P=[1E5:6E6:12],H=[1E5:5E5:20],NSTEPSAT=30,MEDIUMNAME=VEDUR.NOSUCHFLUID"),
+         "the source medium VEDUR.NOSUCHFLUID cannot be opened"},
+        {named("CREATELINEAR", "P=[0:6E6:12],H=[4E5:6E5:20],MEDIUMNAME=VEDUR.R134A"),
+         "don't enclose the critical point"},
+        {named("CREATESPLINE", "P=[1E5:6E6:12],H=[4E5:6E5:20],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A"),
+         "don't enclose the critical point"},
+        // Files that are no tables, and medium words that only contain one.
+        {named("LOADSPLINE", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain valid Spline data"},
+        {named("LOADLINEAR", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain linear interpolation data"},
+        {named("LOADBICUBICSPLINE", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain valid bicubic spline table data"},
+        {named("LOADLINEAR", "FILENAME=\"" + folder + "\""), "does not contain linear interpolation data"},
+        {named("LOADSPLINE", "FILENAME=\"" + folder + "\""), "does not contain valid Spline data"},
+        {named("XCREATELINEAR", kMedia[1].options), "the medium word XCREATELINEAR is neither CREATELINEAR nor"},
+        {named("MYCREATESPLINE", kMedia[0].options), "the medium word MYCREATESPLINE is neither CREATESPLINE nor"},
+        {named("XLOADBICUBICSPLINE", "FILENAME=TEXT.TXT"), "is neither CREATEBICUBICSPLINE nor LOADBICUBICSPLINE"},
+    };
+    for (const Case& c : cases) expectRefused(c.name, c.reason);
+}
+
+// Every general option word, with every medium word, builds tables; a
+// FILENAME saves under the name a load of the same text reads, with and
+// without quotes.
+TEST_F(TableMediaRefusals, GeneralOptionWordsAndFileNames) {
+    const char* const words[] = {"COMPUTETRANSPORTPROPERTIES=FALSE", "INTERPOLATETRANSPORTPROPERTIES=TRUE",
+                                 "INTERPOLATETRANSPORTPROPERTIES=FALSE", "COMPUTESURFACETENSION=FALSE",
+                                 "SMOOTHDENSITY=TRUE", "DEACTIVATETWOPHASEREGION=TRUE", "VERBOSELEVEL=11",
+                                 "SPEEDOFSOUNDMODEL=WOOD"};
+    int medium = 0;
+    for (const TableMedium& m : kMedia) {
+        ++medium;
+        // The tables of one medium are generated once and saved under two
+        // names; every word is then tried on loads of them.
+        const std::string quoted = "Quoted" + std::to_string(medium) + ".tab";
+        const std::string plain = "PLAIN" + std::to_string(medium) + ".TAB";
+        {
+            MessageCapture capture;
+            const std::string created = named(m.create, std::string(m.options) + ",FILENAME=\"" + quoted + "\"");
+            void* object = Vedur_VLEFluid_createExternalObject(created.c_str(), 0, nullptr, 1, "test");
+            ASSERT_NE(object, nullptr) << created << (capture.texts().empty() ? "" : capture.texts()[0]);
+            Vedur_VLEFluid_destroyExternalObject(object);
+            EXPECT_TRUE(Gb_FileExists((dir.path() + "/" + quoted).c_str())) << created;
+            writeFileBytes(dir.path() + "/" + plain, readFileBytes(dir.path() + "/" + quoted));
+        }
+        for (const char* word : words) {
+            for (const std::string& options :
+                 {"FILENAME=\"" + quoted + "\"," + word, "FILENAME=" + plain + "," + word}) {
+                const std::string name = named(m.load, options);
+                MessageCapture capture;
+                void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "test");
+                EXPECT_NE(object, nullptr) << name << ": " << (capture.texts().empty() ? "" : capture.texts()[0]);
+                if (!object) continue;
+                EXPECT_GT(Vedur_VLEFluidObjectFunctions_temperature_phxi(1e6, 4e5, nullptr, object), 200);
+                Vedur_VLEFluid_destroyExternalObject(object);
+            }
+        }
+    }
+    // The words on a creating name: one generation per medium with all of them.
+    for (const TableMedium& m : kMedia) {
+        std::string options = m.options;
+        for (const char* word : words)
+            if (std::string(word) != "VERBOSELEVEL=11") options += std::string(",") + word;
+        const std::string name = named(m.create, options);
+        MessageCapture capture;
+        int nc = 0;
+        EXPECT_EQ(Vedur_VLEFluid_isValid(name.c_str(), &nc), 1) << name;
+    }
+}
+
+// A header field of a table file and the damage its reader must refuse:
+// every bad value, or (for a requested range that nothing else repeats)
+// only values that are not finite.
+struct HeaderField {
+    std::size_t offset;
+    bool isDouble;
+    bool onlyNonFinite;
+    const char* name;
+};
+
+// Loads the bytes as a file of the medium (word: the loading word) and
+// answers whether the medium has tables; an accepted file must give finite
+// values.
+bool loads(const std::string& dir, const char* word, const std::vector<unsigned char>& bytes, int n) {
+    const std::string path = dir + "/damaged" + std::to_string(n);
+    writeFileBytes(path, bytes);
+    const std::string options = "FILENAME=" + path;
+    std::unique_ptr<Vedur::FluidSolver> solver;
+    if (std::string(word) == "LOADSPLINE")
+        solver.reset(new Vedur::SplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    else if (std::string(word) == "LOADLINEAR")
+        solver.reset(new Vedur::LinearInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    else
+        solver.reset(new Vedur::BicubicSplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    if (solver->constructionFailed()) return false;
+    auto* r = solver->ConstructProperties(1, 1);
+    solver->prepareProperties(r);
+    for (double p : {2e5, 1e6, 3e6})
+        for (double h : {1.5e5, 2.5e5, 4e5}) {
+            solver->setState_phxi(p, h, nullptr, r);
+            EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->s))
+                << word << " accepted damaged file " << n << " at p=" << p << " h=" << h;
+        }
+    solver->DestroyProperties(r);
+    return true;
+}
+
+}  // namespace
+
+// Each header field of the three files damaged on its own: NaN, +-inf, 0,
+// -1e300, a denormal number, and for counts and indices wrong values; every
+// such file is refused with the reader's message, no tables.
+TEST_F(TableMediaRefusals, DamagedHeaderFieldsAreRefused) {
+    const HeaderField spline[] = {{4, true, false, "molar mass"},      {12, false, false, "pressure knots"},
+                                  {16, false, false, "enthalpy knots"}, {20, true, true, "pMin"},
+                                  {28, true, true, "hMin"},            {36, true, true, "pMax"},
+                                  {44, true, true, "hMax"},            {52, true, false, "pCrit"},
+                                  {60, false, false, "iPcrit"},        {68, true, false, "hKnotFirst"},
+                                  {76, true, false, "hKnotLast"},      {84, true, false, "dh"},
+                                  {92, false, false, "saturation knots"}, {96, true, false, "pKnotFirst"},
+                                  {104, true, false, "pKnotLast"}};
+    const HeaderField linear[] = {{4, true, false, "molar mass"}, {12, false, false, "pressure steps"},
+                                  {20, true, false, "pMin"},      {28, true, false, "hMin"},
+                                  {36, true, false, "pMax"},      {44, true, false, "hMax"},
+                                  {52, true, false, "pCrit"},     {60, false, false, "critical row"},
+                                  {64, false, false, "right columns"}, {68, false, false, "left columns"},
+                                  {72, false, false, "rows"},     {76, true, true, "hcSource"}};
+    const HeaderField bicubic[] = {{0, true, false, "molar mass"},  {8, true, false, "pCrit"},
+                                   {16, false, false, "critical row"}, {20, false, false, "pressure steps"},
+                                   {28, false, false, "right columns"}, {32, false, false, "left columns"},
+                                   {36, false, false, "rows"},      {40, true, false, "pMin"},
+                                   {48, true, false, "hMin"},       {56, true, false, "pMax"},
+                                   {64, true, false, "hMax"},       {72, true, true, "hcSource"}};
+    struct Medium {
+        const TableMedium& medium;
+        const HeaderField* fields;
+        std::size_t count;
+    } media[] = {{kMedia[0], spline, std::size(spline)},
+                 {kMedia[1], linear, std::size(linear)},
+                 {kMedia[2], bicubic, std::size(bicubic)}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double badDoubles[] = {std::nan(""), inf, -inf, 0.0, -1e300, 4.9e-324};
+    int n = 0;
+    for (const Medium& m : media) {
+        const std::string created = named(m.medium.create, std::string(m.medium.options) + ",FILENAME=GOOD.TAB");
+        int nc = 0;
+        ASSERT_EQ(Vedur_VLEFluid_isValid(created.c_str(), &nc), 1) << created;
+        const auto good = readFileBytes(dir.path() + "/GOOD.TAB");
+        ASSERT_TRUE(loads(dir.path(), m.medium.load, good, n++)) << m.medium.load;
+        for (std::size_t k = 0; k < m.count; ++k) {
+            const HeaderField& f = m.fields[k];
+            std::vector<std::vector<unsigned char>> damaged;
+            if (f.isDouble) {
+                for (double bad : badDoubles) {
+                    if (f.onlyNonFinite && std::isfinite(bad)) continue;
+                    damaged.push_back(good);
+                    poke(damaged.back(), f.offset, bad);
+                }
+            } else {
+                const std::int32_t value = peek<std::int32_t>(good, f.offset);
+                for (std::int32_t bad : {value - 1, value + 1, 0, 1, 2, 3, -1, std::numeric_limits<std::int32_t>::max()}) {
+                    if (bad == value) continue;
+                    damaged.push_back(good);
+                    poke(damaged.back(), f.offset, bad);
+                }
+            }
+            for (const auto& bytes : damaged) {
+                MessageCapture capture;
+                EXPECT_FALSE(loads(dir.path(), m.medium.load, bytes, n++))
+                    << m.medium.load << " " << f.name << " "
+                    << (f.isDouble ? peek<double>(bytes, f.offset) : peek<std::int32_t>(bytes, f.offset));
+                EXPECT_TRUE(capture.contains("does not contain")) << m.medium.load << " " << f.name;
+            }
+        }
+    }
+}
+
+// Saturation calls with a pressure or temperature that is not a positive
+// finite number: one message and -1 in every output; finite inputs beyond
+// the saturation lines take their nearest end.
+TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const TableMedium& m : kMedia) {
+        // The object's messages go to the sinks of its creation.
+        MessageCapture capture;
+        const std::string name = named(m.create, m.options);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr) << name;
+        auto* record = static_cast<Vedur::RefrigerantProperties*>(object);
+        Vedur::FluidSolver* solver = record->vleFluidSolver();
+        for (double bad : {std::nan(""), inf, -inf, 0.0, -1.0, -1e5}) {
+            capture.clear();
+            solver->computeSaturationProperties_pxi(bad, nullptr, record);
+            EXPECT_EQ(capture.count("is not a positive finite number"), 1) << m.create << " p=" << bad;
+            for (double v : {record->h_bubble, record->h_dew, record->T_bubble, record->T_dew, record->d_bubble,
+                             record->d_dew, record->s_bubble, record->s_dew, record->p_bubble, record->p_dew})
+                EXPECT_EQ(v, -1) << m.create << " p=" << bad;
+            capture.clear();
+            solver->computeSaturationProperties_Txi(bad, nullptr, record);
+            EXPECT_EQ(capture.count("is not a positive finite number"), 1) << m.create << " T=" << bad;
+            for (double v : {record->p_bubble, record->p_dew, record->h_bubble, record->T_dew})
+                EXPECT_EQ(v, -1) << m.create << " T=" << bad;
+            capture.clear();
+            EXPECT_EQ(solver->h_bubble_pxi(bad, nullptr, record), -1);
+            EXPECT_EQ(solver->T_dew_pxi(bad, nullptr, record), -1);
+            EXPECT_EQ(solver->d_bubble_pxi(bad, nullptr, record), -1);
+            EXPECT_EQ(capture.count("is not a positive finite number"), 3) << m.create << " p=" << bad;
+        }
+        // Beyond the lines: the nearest end (the spline media's state
+        // limitation draws such inputs into the first interval), no message.
+        capture.clear();
+        for (double T : {1.0, 100.0}) {
+            solver->computeSaturationProperties_Txi(T, nullptr, record);
+            EXPECT_GE(record->p_bubble, 1e5) << m.create;
+            EXPECT_LE(record->p_bubble, 1.5e5) << m.create;
+        }
+        solver->computeSaturationProperties_pxi(1.0, nullptr, record);
+        EXPECT_TRUE(std::isfinite(record->h_bubble) && record->h_bubble > 0) << m.create;
+        EXPECT_TRUE(capture.texts().empty()) << m.create;
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
