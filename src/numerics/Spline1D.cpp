@@ -63,15 +63,28 @@ double slopeAtUpperEnd(const double* x, const double* y, const double* y2, int k
     return (y[k + 1] - y[k]) / h + h * (2.0 * y2[k + 1] + y2[k]) / 6.0;
 }
 
-// The cubic of interval k at xv.
-void evaluateInterval(const double* x, const double* y, const double* y2, int k, double xv, double* f, double* fx,
-                      double* fxx) {
+// The position of xv in interval k: the width h and the weights a, b.
+struct IntervalPoint {
+    double h, a, b;
+};
+inline IntervalPoint intervalPoint(const double* x, int k, double xv) {
     const double h = x[k + 1] - x[k];
-    const double a = (x[k + 1] - xv) / h;
-    const double b = (xv - x[k]) / h;
+    return {h, (x[k + 1] - xv) / h, (xv - x[k]) / h};
+}
+
+// The cubic of interval k at that position.
+inline void cubicAt(const IntervalPoint& w, const double* y, const double* y2, int k, double* f, double* fx,
+                    double* fxx) {
+    const double h = w.h, a = w.a, b = w.b;
     *f = a * y[k] + b * y[k + 1] + ((a * a * a - a) * y2[k] + (b * b * b - b) * y2[k + 1]) * (h * h) / 6.0;
     if (fx) *fx = (y[k + 1] - y[k]) / h + h * ((3.0 * b * b - 1.0) * y2[k + 1] - (3.0 * a * a - 1.0) * y2[k]) / 6.0;
     if (fxx) *fxx = a * y2[k] + b * y2[k + 1];
+}
+
+// The cubic of interval k at xv.
+void evaluateInterval(const double* x, const double* y, const double* y2, int k, double xv, double* f, double* fx,
+                      double* fxx) {
+    cubicAt(intervalPoint(x, k, xv), y, y2, k, f, fx, fxx);
 }
 
 // Interval of xv by bisection; outside the knots the end interval (n >= 2).
@@ -204,6 +217,21 @@ void NR_splint_index_1st(const double x[], const double y[], const double y2[], 
 void NR_splint_index_1st_and_2nd(const double x[], const double y[], const double y2[], int k, double xv,
                                  double* f, double* fx, double* fxx) {
     evaluateInterval(x, y, y2, k, xv, f, fx, fxx);
+}
+
+void NR_splint_index_pair(const double x[], const double y[], const double y2[], const double z[], const double z2[],
+                          int k, double xv, double* f, double* g) {
+    const IntervalPoint w = intervalPoint(x, k, xv);
+    cubicAt(w, y, y2, k, f, nullptr, nullptr);
+    cubicAt(w, z, z2, k, g, nullptr, nullptr);
+}
+
+void NR_splint_index_1st_and_2nd_pair(const double x[], const double y[], const double y2[], const double z[],
+                                      const double z2[], int k, double xv, double* f, double* fx, double* fxx,
+                                      double* g, double* gx, double* gxx) {
+    const IntervalPoint w = intervalPoint(x, k, xv);
+    cubicAt(w, y, y2, k, f, fx, fxx);
+    cubicAt(w, z, z2, k, g, gx, gxx);
 }
 
 void NR_splint_equi(const double x[], const double y[], const double y2[], int n, double xv, double* f,
