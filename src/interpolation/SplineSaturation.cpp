@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interpolation/PackedCells.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
@@ -211,6 +212,54 @@ void SplineInterpolationSolver::saturatedState(bool dew, double p, double h, Spl
     r->*side.dlambdadh = v.dlambdadh;
 }
 
+void SplineInterpolationSolver::saturationEnthalpies(double p, SplineVLEFluidCache* r) const {
+    if (!(p < pCrit) || bubbleEnthalpy.empty() || dewEnthalpy.empty()) {
+        r->h_bubble = saturationEnthalpy(false, p, r);
+        r->h_dew = saturationEnthalpy(true, p, r);
+        return;
+    }
+    // Both lines share the knots: one interval for both.
+    double ps = finitePressure(p);
+    if (!stateLimitation) ps = std::max(ps, KnotspSat[0]);
+    ps = saturationInterval(ps, &r->iSat, r->kept);
+    NR_splint_index_1st_and_2nd_pair(KnotspSat.data(), bubbleEnthalpy.data(), bubbleEnthalpy_2.data(),
+                                     dewEnthalpy.data(), dewEnthalpy_2.data(), r->iSat, ps, &r->h_bubble,
+                                     &r->dh_ldp_sat, &r->d2hdp2_bubble, &r->h_dew, &r->dh_vdp_sat, &r->d2hdp2_dew);
+}
+
+void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCache* r) const {
+    // Both cells found first and evaluated in one pass, so that both are on
+    // their way from memory at once.
+    SplineCellPoint at[2];
+    for (int side = 0; side < 2; ++side) {
+        const SideFields& f = side ? kDew : kBubble;
+        SplineCellPoint& x = at[side];
+        x.i = r->*f.ip;
+        x.j = r->*f.ih;
+        x.p = pressureCell(finitePressure(p), &x.i, r->kept);
+        x.h = finiteValue(side ? r->h_dew : r->h_bubble);
+        getEnthalpyIndex(&x.h, &x.j);
+        r->*f.ip = x.i;
+        r->*f.ih = x.j;
+    }
+    SplinePointValues v[2];
+    evaluatePacked(at, v, 2);
+    for (int side = 0; side < 2; ++side) {
+        const SideFields& f = side ? kDew : kBubble;
+        r->*f.T = v[side].T;
+        r->*f.d = v[side].d;
+        r->*f.s = v[side].s;
+        r->*f.cp = v[side].cp;
+        r->*f.beta = v[side].beta;
+        r->*f.kappa = v[side].kappa;
+        r->*f.w = v[side].w;
+        r->*f.drhodp = v[side].drhodp;
+        r->*f.drhodh = v[side].drhodh;
+        r->*f.eta = v[side].eta;
+        r->*f.lambda = v[side].lambda;
+    }
+}
+
 void SplineInterpolationSolver::criticalSaturationState(double p, double T, RefrigerantProperties* r) const {
     r->p_bubble = r->p_dew = p;
     r->d_bubble = r->d_dew = r->dc;
@@ -233,6 +282,11 @@ void SplineInterpolationSolver::computeSaturationProperties_pxi(double p, const 
     r->p_bubble = r->p_dew = p;
     if (p >= r->pc) {
         criticalSaturationState(p, r->T_cct, r);
+        return;
+    }
+    if (fastPath(r)) {
+        saturationEnthalpies(p, r);
+        saturatedStatesPacked(p, r);
         return;
     }
     r->h_bubble = saturationEnthalpy(false, p, r);
