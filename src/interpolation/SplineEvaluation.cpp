@@ -406,7 +406,7 @@ void SplineInterpolationSolver::Values(double p, double h, SplinePointValues* ou
 
 void SplineInterpolationSolver::packSurfaces() {
     dropPackedSurfaces();
-    if (nStepp < 3 || nSteph < 3 || nStepSat < 3 || sphFundamental) return;
+    if (nStepp < 3 || nSteph < 3 || sphFundamental) return;
     for (const SplineStoredProperty& property : splineStoredProperties)
         if (!(this->*property.surface)) return;
     // The searches of the fast path need ascending knots.

@@ -17,18 +17,15 @@
 #include "framework/SolverCapabilities.h"
 #include "framework/SolverClassTable.h"
 #include "interpolation/SplineOptimization.h"
+#include "interpolation/PackedCells.h"
 #include "interpolation/SplineTables.h"
 #include "numerics/Brent.h"
-#include "interpolation/PackedCells.h"
 #include "numerics/KnotSearch.h"
 
 #include <memory>
 
 namespace Vedur {
 
-// Property record of a spline medium: the cells of the last evaluations as
-// search hints, and the partial derivatives the evaluations leave for the
-// derivative functions (-1e300 where not computed).
 // Quantities of the last pressure of a record, kept for the states that
 // follow while the usable pressure (non-finite inputs replaced) and the
 // packed tables (generation) are the same: the pressure after the state
@@ -43,6 +40,10 @@ struct SplinePressureQuantities {
     int interval = 0;
 };
 
+// Property record of a spline medium: the cells of the last evaluations as
+// search hints, the pressure quantities of the last pressure, and the
+// partial derivatives the evaluations leave for the derivative functions
+// (-1e300 where not computed).
 class SplineVLEFluidCache : public RefrigerantProperties {
 public:
     SplineVLEFluidCache(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
@@ -243,7 +244,6 @@ public:
     void dropPackedSurfaces();
     bool hasPackedSurfaces() const { return !packedCells_.empty(); }
 
-
     // ------------------------------------------------------------ grid
     static double pressureCurve(double p);
     static double inversePressureCurve(double x);
@@ -413,7 +413,7 @@ private:
         return packedCells_.data() +
                (static_cast<size_t>(i) * static_cast<size_t>(nSteph - 1) + static_cast<size_t>(j)) * kPackedCell;
     }
-    unsigned long packedGeneration_ = 0;         // 0: no packed cells
+    unsigned long packedGeneration_ = 0;  // 0: no packed cells
     KnotBuckets pressureBuckets_, saturationBuckets_;
 };
 

@@ -53,6 +53,24 @@ const SideFields kDew{&RP::T_dew,        &RP::d_dew,       &RP::s_dew,        &R
                       &SC::d2rhodhdp_dew, &SC::d2rhodh2_dew, &SC::d2rhodp2_dew, &SC::d2rhodpdh_dew, &SC::dwdp_dew,
                       &SC::dwdh_dew,     &SC::detadp_dew,  &SC::detadh_dew,   &SC::dlambdadp_dew, &SC::dlambdadh_dew};
 
+// The values of a saturated state into the record's fields of its side
+// (the transport properties only with transport).
+void storeSaturatedValues(const SideFields& side, const SplinePointValues& v, bool transport,
+                          RefrigerantProperties* r) {
+    r->*side.T = v.T;
+    r->*side.d = v.d;
+    r->*side.s = v.s;
+    r->*side.cp = v.cp;
+    r->*side.beta = v.beta;
+    r->*side.kappa = v.kappa;
+    r->*side.w = v.w;
+    r->*side.drhodp = v.drhodp;
+    r->*side.drhodh = v.drhodh;
+    if (!transport) return;
+    r->*side.eta = v.eta;
+    r->*side.lambda = v.lambda;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- saturation enthalpies
@@ -177,19 +195,8 @@ void SplineInterpolationSolver::saturatedState(bool dew, double p, double h, Spl
     const bool derivatives = r->derivativesRequested && !sphFundamental;
     SplinePointValues v{};
     Values(p, h, &v, &(r->*side.ip), &(r->*side.ih), derivatives);
-    r->*side.T = v.T;
-    r->*side.d = v.d;
-    r->*side.s = v.s;
-    r->*side.cp = v.cp;
-    r->*side.beta = v.beta;
-    r->*side.kappa = v.kappa;
-    r->*side.w = v.w;
-    r->*side.drhodp = v.drhodp;
-    r->*side.drhodh = v.drhodh;
-    if (sphFundamental) return;
-    r->*side.eta = v.eta;
-    r->*side.lambda = v.lambda;
-    if (!derivatives) return;
+    storeSaturatedValues(side, v, !sphFundamental, r);
+    if (sphFundamental || !derivatives) return;
     r->*side.dsdp = v.dsdp;
     r->*side.dsdh = v.dsdh;
     r->*side.dTdp = v.dTdp;
@@ -213,7 +220,7 @@ void SplineInterpolationSolver::saturatedState(bool dew, double p, double h, Spl
 }
 
 void SplineInterpolationSolver::saturationEnthalpies(double p, SplineVLEFluidCache* r) const {
-    if (!(p < pCrit) || bubbleEnthalpy.empty() || dewEnthalpy.empty()) {
+    if (!(p < pCrit) || bubbleEnthalpy.empty() || dewEnthalpy.empty() || nStepSat < 2 || Knotsp.size() < 2) {
         r->h_bubble = saturationEnthalpy(false, p, r);
         r->h_dew = saturationEnthalpy(true, p, r);
         return;
@@ -244,20 +251,8 @@ void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCa
     }
     SplinePointValues v[2];
     evaluatePacked(at, v, 2);
-    for (int side = 0; side < 2; ++side) {
-        const SideFields& f = side ? kDew : kBubble;
-        r->*f.T = v[side].T;
-        r->*f.d = v[side].d;
-        r->*f.s = v[side].s;
-        r->*f.cp = v[side].cp;
-        r->*f.beta = v[side].beta;
-        r->*f.kappa = v[side].kappa;
-        r->*f.w = v[side].w;
-        r->*f.drhodp = v[side].drhodp;
-        r->*f.drhodh = v[side].drhodh;
-        r->*f.eta = v[side].eta;
-        r->*f.lambda = v[side].lambda;
-    }
+    storeSaturatedValues(kBubble, v[0], true, r);
+    storeSaturatedValues(kDew, v[1], true, r);
 }
 
 void SplineInterpolationSolver::criticalSaturationState(double p, double T, RefrigerantProperties* r) const {
