@@ -53,9 +53,10 @@ void BicubicSplineInterpolationSolver::packCells() {
     }
     // The saturation lines' knots, when ascending, get buckets for the
     // interval searches.
+    const std::vector<double>& knots = saturationPressure;
     bool ascending = true;
-    for (size_t k = 1; k < saturationPressure.size(); ++k) ascending = ascending && saturationPressure[k] > saturationPressure[k - 1];
-    if (ascending) saturationBuckets_.build(saturationPressure.data(), static_cast<int>(saturationPressure.size()), false);
+    for (size_t k = 1; k < knots.size(); ++k) ascending = ascending && knots[k] > knots[k - 1];
+    if (ascending) saturationBuckets_.build(knots.data(), static_cast<int>(knots.size()), false);
     packedGeneration_ = nextPackedGeneration();
 }
 

@@ -48,7 +48,10 @@ void LinearInterpolationSolver::packNodes() {
             const int N = right ? rightColumnCount : leftColumnCount;
             const size_t columns = static_cast<size_t>(N);
             nodes[side].assign(rows * columns * kLinearNodeValues, 0.0);
-            const auto table = [&](int k) { return (this->*(right ? linearTablePairs[k].right : linearTablePairs[k].left)).get(); };
+            const auto table = [&](int k) {
+                const LinearTablePair& pair = linearTablePairs[k];
+                return (this->*(right ? pair.right : pair.left)).get();
+            };
             double** T = table(0);
             double** V = table(1);
             double** CpInv = table(3);
@@ -60,7 +63,8 @@ void LinearInterpolationSolver::packNodes() {
                     for (int k = 0; k < kLinearTableCount; ++k) node[k] = table(k)[r][c];
                     // cv as Values computes it at each node of a triangle.
                     const double beta = 1 / BetaInv[r][c];
-                    node[kLinearTableCount] = 1 / CpInv[r][c] - beta * beta * T[r][c] / ((1 / KappaInv[r][c]) / V[r][c]);
+                    node[kLinearTableCount] =
+                        1 / CpInv[r][c] - beta * beta * T[r][c] / ((1 / KappaInv[r][c]) / V[r][c]);
                 }
             const std::vector<double>& origin = right ? rightEnthalpyOrigin : leftEnthalpyOrigin;
             const std::vector<double>& step = right ? rightEnthalpyStep : leftEnthalpyStep;

@@ -127,8 +127,8 @@ double SplineInterpolationSolver::pressureCell(double p, int* i, SplinePressureQ
     }
     // The hint as bisectKnots takes it.
     const double pl = kept.limited;
-    if (!(*i >= 0 && *i < nStepp - 1 && Knotsp[static_cast<size_t>(*i)] <= pl && pl <= Knotsp[static_cast<size_t>(*i) + 1]))
-        *i = kept.cell;
+    const double* k = Knotsp.data();
+    if (!(*i >= 0 && *i < nStepp - 1 && k[*i] <= pl && pl <= k[*i + 1])) *i = kept.cell;
     return pl;
 }
 
@@ -166,9 +166,8 @@ double SplineInterpolationSolver::saturationInterval(double p, int* k, SplinePre
         kept.interval = saturationBuckets_.interval(KnotspSat.data(), nStepSat, kept.saturationPressure);
     }
     const double ps = kept.saturationPressure;
-    if (!(*k >= 0 && *k < nStepSat - 1 && KnotspSat[static_cast<size_t>(*k)] <= ps &&
-          ps <= KnotspSat[static_cast<size_t>(*k) + 1]))
-        *k = kept.interval;
+    const double* knots = KnotspSat.data();
+    if (!(*k >= 0 && *k < nStepSat - 1 && knots[*k] <= ps && ps <= knots[*k + 1])) *k = kept.interval;
     return ps;
 }
 
