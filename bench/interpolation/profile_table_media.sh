@@ -8,6 +8,7 @@
 #   profile_table_media.sh callgrind <build dir> [media...]
 #       instructions per state of case (g) per medium (callgrind, counted
 #       inside visitState only): repeatable where wall times are not.
+#       profile_steps.py then splits them into the steps of a state.
 #
 # media: spline_WATER, linear_CO2, bicubic_R134A, ... (default: all nine).
 # The build dir is a Release tree with ZELMO_BENCH=ON (build the targets
@@ -15,7 +16,7 @@
 set -e
 mode=$1
 build=$2
-[ -n "$mode" ] && [ -n "$build" ] || { sed -n '2,14p' "$0"; exit 1; }
+[ -n "$mode" ] && [ -n "$build" ] || { sed -n '2,15p' "$0"; exit 1; }
 shift 2
 bench=$build/bench
 all="spline_WATER spline_CO2 spline_R134A linear_WATER linear_CO2 linear_R134A bicubic_WATER bicubic_CO2 bicubic_R134A"
@@ -54,7 +55,7 @@ callgrind)
     done
     ;;
 *)
-    sed -n '2,14p' "$0"
+    sed -n '2,15p' "$0"
     exit 1
     ;;
 esac
