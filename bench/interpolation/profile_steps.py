@@ -27,8 +27,9 @@ STEPS = [
     ("wrapper", r"^Vedur_VLEFluidObjectFunctions_|compositionGiven|visitState"),
     ("cache check", r"FluidSolver::(T|d|s)_phxi"),
     ("two phase", r"compute2PProperties|mixTwoPhase|TwoPhaseSpeedOfSound|twoPhaseDerivatives|mixTwoPhaseState"),
-    ("evaluation", r"packedCell|packedTriangle|packedRowValues|evaluatePacked|evaluateCell|NR_bcu|bicubicCellValue"
-                   r"|::Values\(|sideValues|triangleValue|packedBlock|saturationValue|saturationRowValue"),
+    ("evaluation", r"packedCell|packedTriangle|packedRowValues|packedValues|evaluatePacked|evaluateCell|NR_bcu"
+                   r"|bicubicCellValue|::Values\(|sideValues|triangleValue|packedBlock|saturationValue"
+                   r"|saturationRowValue"),
     ("saturation", r"aturation|Sat|NR_splint|fillPressureRow|originValue|_bubble_pxi|_dew_pxi|saturatedStat"),
     ("pressure", r"ressure|__ieee754_log|^log|limitLinear|finitePressure|limitedPressure|bisectKnots"),
     ("enthalpy", r"EnthalpyIndex|GetIndexes|findTriangle|cellColumn|finiteValue|apex"),

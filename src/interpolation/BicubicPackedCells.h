@@ -13,16 +13,18 @@ namespace Vedur {
 // rows' saturation enthalpies), the columns per unit of enthalpy, the
 // saturation enthalpy (from the dense saturation lines) and its column
 // coordinate, below which no state of the side is evaluated.
+// The quantities are set whenever the generation is (a scratch copy on the
+// stack costs no initialisation of them).
 struct BicubicPressureRow {
     unsigned long generation = 0;  // 0: nothing kept
-    double pressure = 0;
-    int row = 0;
-    double weight = 0;  // pressure weight t in the row
-    double split = 0;   // enthalpy above which the right side holds the state
-    double origin[2] = {0, 0};
-    double columnScale[2] = {0, 0};
-    double saturation[2] = {0, 0};
-    double edge[2] = {0, 0};
+    double pressure;
+    int row;
+    double weight;  // pressure weight t in the row
+    double split;   // enthalpy above which the right side holds the state
+    double origin[2];
+    double columnScale[2];
+    double saturation[2];
+    double edge[2];
 };
 
 // Property record of a bicubic table medium.

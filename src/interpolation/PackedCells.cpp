@@ -17,9 +17,11 @@ unsigned long nextPackedGeneration() { return ++lastPackedGeneration; }
 
 namespace {
 
-// The values of one cell, each property in the order of bicubicCellValue.
+// The values of one cell, each property in the order of bicubicCellValue;
+// with rows, the row polynomials in u of every property as well
+// (rows[k * S + m] for power k of t).
 inline __attribute__((always_inline)) void cellValues(const double* __restrict c, double t, double u,
-                                                      double* __restrict v) {
+                                                      double* __restrict v, double* __restrict rows = nullptr) {
     constexpr int S = kPackedStride;
     for (int m = 0; m < S; ++m) {
         const double* q = c + m;
@@ -28,19 +30,26 @@ inline __attribute__((always_inline)) void cellValues(const double* __restrict c
         const double r1 = ((q[7 * S] * u + q[6 * S]) * u + q[5 * S]) * u + q[4 * S];
         const double r0 = ((q[3 * S] * u + q[2 * S]) * u + q[S]) * u + q[0];
         v[m] = ((r3 * t + r2) * t + r1) * t + r0;
+        if (rows) {
+            rows[m] = r0;
+            rows[S + m] = r1;
+            rows[2 * S + m] = r2;
+            rows[3 * S + m] = r3;
+        }
     }
 }
 
 // The nested Horner form with first derivatives of one property (the sums
-// start at zero, as in NR_bcu_evaluate2): its value into v[lane].
-inline __attribute__((always_inline)) void laneSlopes(const double* __restrict c, double t, double u, int lane,
-                                                      double* __restrict v, double* __restrict ft,
-                                                      double* __restrict fu) {
+// start at zero, as in NR_bcu_evaluate2), from its row polynomials of
+// cellValues: its value into v[lane].
+inline __attribute__((always_inline)) void laneSlopes(const double* __restrict c, const double* __restrict rows,
+                                                      double t, double u, int lane, double* __restrict v,
+                                                      double* __restrict ft, double* __restrict fu) {
     constexpr int S = kPackedStride;
     double f = 0.0, dt = 0.0, du = 0.0;
     for (int k = 3; k >= 0; --k) {
         const double* r = c + lane + 4 * k * S;
-        const double a = ((r[3 * S] * u + r[2 * S]) * u + r[S]) * u + r[0];
+        const double a = rows[k * S + lane];
         const double au = (3.0 * r[3 * S] * u + 2.0 * r[2 * S]) * u + r[S];
         dt = dt * t + f;
         f = f * t + a;
@@ -61,8 +70,9 @@ ZELMO_VECTOR_CLONES void packedCellValues(const double* __restrict block, double
 ZELMO_VECTOR_CLONES void packedCellValuesAndSlopes(const double* __restrict block, double t, double u, int lane,
                                                    double* __restrict v, double* __restrict ft,
                                                    double* __restrict fu) {
-    cellValues(block, t, u, v);
-    laneSlopes(block, t, u, lane, v, ft, fu);
+    double rows[4 * kPackedStride];
+    cellValues(block, t, u, v, rows);
+    laneSlopes(block, rows, t, u, lane, v, ft, fu);
 }
 
 ZELMO_VECTOR_CLONES void packedCellPairValues(const double* __restrict a, double ta, double ua,
@@ -76,10 +86,11 @@ ZELMO_VECTOR_CLONES void packedCellPairValuesAndSlopes(const double* __restrict 
                                                        const double* __restrict b, double tb, double ub, int lane,
                                                        double* __restrict va, double* __restrict vb,
                                                        double* __restrict ft, double* __restrict fu) {
-    cellValues(a, ta, ua, va);
-    cellValues(b, tb, ub, vb);
-    laneSlopes(a, ta, ua, lane, va, &ft[0], &fu[0]);
-    laneSlopes(b, tb, ub, lane, vb, &ft[1], &fu[1]);
+    double rowsA[4 * kPackedStride], rowsB[4 * kPackedStride];
+    cellValues(a, ta, ua, va, rowsA);
+    cellValues(b, tb, ub, vb, rowsB);
+    laneSlopes(a, rowsA, ta, ua, lane, va, &ft[0], &fu[0]);
+    laneSlopes(b, rowsB, tb, ub, lane, vb, &ft[1], &fu[1]);
 }
 
 ZELMO_VECTOR_CLONES void packedTriangleValues(const double* __restrict base, const double* __restrict next,

@@ -234,7 +234,8 @@ double SplineInterpolationSolver::finiteValue(double x) {
 namespace {
 // The physical values of the stored values y of the nine surfaces and the
 // density derivatives from the volume's slopes.
-void storePhysicalValues(const double* y, double vp, double vh, SplinePointValues* o) {
+inline __attribute__((always_inline)) void storePhysicalValues(const double* y, double vp, double vh,
+                                                              SplinePointValues* o) {
     const bool cap = limitiationInPropertyPreconditioning != 0;
     const double d = cappedReciprocal(y[kV], cap);
     o->T = y[kT];
