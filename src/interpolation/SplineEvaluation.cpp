@@ -219,18 +219,6 @@ void SplineInterpolationSolver::adaptEnthalpyCurveGrid(double hc) {
 
 // ---------------------------------------------------------------- surfaces
 
-double SplineInterpolationSolver::finitePressure(double p) const {
-    if (std::isnan(p) || p == HUGE_VAL) return 2 * pMax;
-    if (p == -HUGE_VAL) return 0.5 * pMin;
-    return p;
-}
-
-double SplineInterpolationSolver::finiteValue(double x) {
-    if (std::isnan(x) || x == HUGE_VAL) return 1e200;
-    if (x == -HUGE_VAL) return -1e200;
-    return x;
-}
-
 namespace {
 // The physical values of the stored values y of the nine surfaces and the
 // density derivatives from the volume's slopes.

@@ -5,6 +5,7 @@
 // ended; every per-state result lives in the caller's SplineVLEFluidCache.
 #pragma once
 
+#include <cmath>
 #include <cstdarg>
 #include <ctime>
 #include <functional>
@@ -356,8 +357,16 @@ private:
     double saturationLinePressure(double p) const;
     // Replaces non-finite inputs: the pressure by 2 pMax (+inf, NaN) or
     // 0.5 pMin (-inf), another input by +-1e200.
-    double finitePressure(double p) const;
-    static double finiteValue(double x);
+    double finitePressure(double p) const {
+        if (std::isnan(p) || p == HUGE_VAL) return 2 * pMax;
+        if (p == -HUGE_VAL) return 0.5 * pMin;
+        return p;
+    }
+    static double finiteValue(double x) {
+        if (std::isnan(x) || x == HUGE_VAL) return 1e200;
+        if (x == -HUGE_VAL) return -1e200;
+        return x;
+    }
     // Evaluates every surface in cell (i, j) at (p, h) (already limited).
     void evaluateCell(int i, int j, double p, double h, SplinePointValues* out, bool withDerivatives,
                       double* vpp, double* vhh, double* vph) const;

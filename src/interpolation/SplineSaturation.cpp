@@ -238,12 +238,13 @@ void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCa
     // Both cells found first and evaluated in one pass, so that both are on
     // their way from memory at once.
     SplineCellPoint at[2];
+    const double pu = finitePressure(p);
     for (int side = 0; side < 2; ++side) {
         const SideFields& f = side ? kDew : kBubble;
         SplineCellPoint& x = at[side];
         x.i = r->*f.ip;
         x.j = r->*f.ih;
-        x.p = pressureCell(finitePressure(p), &x.i, r->kept);
+        x.p = pressureCell(pu, &x.i, r->kept);
         x.h = finiteValue(side ? r->h_dew : r->h_bubble);
         getEnthalpyIndex(&x.h, &x.j);
         r->*f.ip = x.i;
