@@ -222,19 +222,28 @@ void SplineInterpolationSolver::adaptEnthalpyCurveGrid(double hc) {
 namespace {
 // The physical values of the stored values y of the nine surfaces and the
 // density derivatives from the volume's slopes.
+// Two doubles side by side: independent divisions two at a time (each lane
+// is the same IEEE division as one alone).
+typedef double DoublePair __attribute__((vector_size(16)));
+
+// The physical values of the stored values y of the nine surfaces and the
+// density derivatives from the volume's slopes.
 inline __attribute__((always_inline)) void storePhysicalValues(const double* y, double vp, double vh,
                                                               SplinePointValues* o) {
     const bool cap = limitiationInPropertyPreconditioning != 0;
-    const double d = cappedReciprocal(y[kV], cap);
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair r0 = one / DoublePair{y[kV], y[kCpInv]};
+    const DoublePair r1 = one / DoublePair{y[kKappaInv], y[kLambdaInv]};
+    const double d = cappedReciprocal(y[kV], cap, r0[0]);
     o->T = y[kT];
     o->d = d;
     o->s = y[kS];
-    o->cp = cappedReciprocal(y[kCpInv], cap);
+    o->cp = cappedReciprocal(y[kCpInv], cap, r0[1]);
     o->beta = cappedExpansionCoefficient(y[kBetaInv], cap);
-    o->kappa = cappedReciprocal(y[kKappaInv], cap);
+    o->kappa = cappedReciprocal(y[kKappaInv], cap, r1[0]);
     o->w = y[kW];
     o->eta = y[kEta];
-    o->lambda = cappedReciprocal(y[kLambdaInv], cap);
+    o->lambda = cappedReciprocal(y[kLambdaInv], cap, r1[1]);
     o->drhodp = -d * d * vp;
     o->drhodh = -d * d * vh;
 }
@@ -256,8 +265,9 @@ void SplineInterpolationSolver::evaluatePacked(const SplineCellPoint* x, SplineP
         complete = complete && block[k][kPackedMark] == 1.0;
         d1[k] = kp[x[k].i + 1] - kp[x[k].i];
         d2[k] = kh[x[k].j + 1] - kh[x[k].j];
-        t[k] = (x[k].p - kp[x[k].i]) / d1[k];
-        u[k] = (x[k].h - kh[x[k].j]) / d2[k];
+        const DoublePair tu = DoublePair{x[k].p - kp[x[k].i], x[k].h - kh[x[k].j]} / DoublePair{d1[k], d2[k]};
+        t[k] = tu[0];
+        u[k] = tu[1];
     }
     if (!complete) {
         // A cell some surface lacks: each point from the surfaces.
@@ -272,7 +282,10 @@ void SplineInterpolationSolver::evaluatePacked(const SplineCellPoint* x, SplineP
         packedCellPairValuesAndSlopes(block[0], t[0], u[0], block[1], t[1], u[1], kV, y[0], y[1], vt, vu);
     else
         packedCellValuesAndSlopes(block[0], t[0], u[0], kV, y[0], &vt[0], &vu[0]);
-    for (int k = 0; k < count; ++k) storePhysicalValues(y[k], vt[k] / d1[k], vu[k] / d2[k], &o[k]);
+    for (int k = 0; k < count; ++k) {
+        const DoublePair slopes = DoublePair{vt[k], vu[k]} / DoublePair{d1[k], d2[k]};
+        storePhysicalValues(y[k], slopes[0], slopes[1], &o[k]);
+    }
 }
 
 void SplineInterpolationSolver::evaluateCell(int i, int j, double p, double h, SplinePointValues* o,
@@ -505,9 +518,13 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     r->lambda = v.lambda;
     r->drhodp_hxi = v.drhodp;
     r->drhodh_pxi = v.drhodh;
+    // nu = eta / d, cv = cp - T beta^2 / (d kappa), gamma = d^2 kappa / (drho/dh + d drho/dp): the
+    // divisions two at a time.
+    const DoublePair q0 = DoublePair{v.T * v.beta * v.beta, v.d * v.d * v.kappa} /
+                          DoublePair{v.d * v.kappa, v.drhodh + v.d * v.drhodp};
     r->nu = sphFundamental ? -1 : v.eta / v.d;
-    r->cv = v.cp - v.T * v.beta * v.beta / (v.d * v.kappa);
-    r->gamma = v.d * v.d * v.kappa / (v.drhodh + v.d * v.drhodp);
+    r->cv = v.cp - q0[0];
+    r->gamma = q0[1];
     r->q = xOnePhase_phxi(r);
 }
 

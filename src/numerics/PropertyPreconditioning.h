@@ -33,11 +33,17 @@ double Vedur_PropertyPreconditioning(double x, PredefinedPropertyPreconditioning
 
 namespace Vedur {
 // The capped transforms, with the switch read once by the caller (cap:
-// limitiationInPropertyPreconditioning is set): 1/y, and 1/y - 0.1.
-inline double cappedReciprocal(double y, bool cap) { return cap && (y > 1e20 || y < 0.0) ? 1e20 : 1.0 / y; }
-inline double cappedExpansionCoefficient(double y, bool cap) {
-    return cap && (y > 1e20 || y < 0.0) ? 1e20 : 1.0 / y - 0.1;
+// limitiationInPropertyPreconditioning is set): 1/y, and 1/y - 0.1, or
+// kStoredCap where the stored value is capped. The reciprocal r = 1/y may be
+// computed by the caller.
+constexpr double kStoredCap = 1e20;
+inline bool cappedStoredValue(double y, bool cap) { return cap && (y > kStoredCap || y < 0.0); }
+inline double cappedReciprocal(double y, bool cap, double r) { return cappedStoredValue(y, cap) ? kStoredCap : r; }
+inline double cappedReciprocal(double y, bool cap) { return cappedReciprocal(y, cap, 1.0 / y); }
+inline double cappedExpansionCoefficient(double y, bool cap, double r) {
+    return cappedStoredValue(y, cap) ? kStoredCap : r - 0.1;
 }
+inline double cappedExpansionCoefficient(double y, bool cap) { return cappedExpansionCoefficient(y, cap, 1.0 / y); }
 }  // namespace Vedur
 
 // Inverse transform: the physical value of the stored value y. Types 0, 5, 7
