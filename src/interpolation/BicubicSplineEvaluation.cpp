@@ -9,6 +9,7 @@
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/DoublePair.h"
 #include "numerics/Spline1D.h"
 
 namespace Vedur {
@@ -252,11 +253,12 @@ void BicubicSplineInterpolationSolver::fillPressureRow(BicubicPressureRow& kept,
             saturation[side] = saturationEnthalpy(right, pe);
         }
     }
+    // Columns per unit of enthalpy of both sides (two divisions at once).
+    const DoublePair scale = DoublePair{double(leftColumnCount - 1), double(rightColumnCount - 1)} /
+                             DoublePair{hMin - h0[0], hMax - h0[1]};
     for (int side = 0; side < 2; ++side) {
-        const bool right = side == 1;
         kept.origin[side] = h0[side];
-        kept.columnScale[side] =
-            ((right ? rightColumnCount : leftColumnCount) - 1) / ((right ? hMax : hMin) - h0[side]);
+        kept.columnScale[side] = scale[side];
         kept.saturation[side] = saturation[side];
         kept.edge[side] = (saturation[side] - h0[side]) * kept.columnScale[side];
     }
@@ -326,8 +328,8 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     // The stored v, 1/cp and 1/kappa serve directly where their inverses
     // would be divided by: the four divisions left (d, cp, kappa, gamma)
     // depend on table values only, so that none waits for another.
-    const double T = v[0], d = 1 / v[1], cpInv = v[3], cp = 1 / cpInv, beta = v[4], kappaInv = v[5],
-                 kappa = 1 / kappaInv;
+    const DoublePair dcp = DoublePair{1.0, 1.0} / DoublePair{v[1], v[3]};
+    const double T = v[0], d = dcp[0], cpInv = v[3], cp = dcp[1], beta = v[4], kappaInv = v[5], kappa = 1 / kappaInv;
     r->T = T;
     r->d = d;
     r->s = v[2];
@@ -457,15 +459,20 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
         for (int side = 0; side < 2; ++side)
             sideValues(side == 1, kept->row, kept->weight, kept->edge[side], values[side]);
     }
+    // The reciprocals of both sides, two at a time.
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair d = one / DoublePair{values[0][1], values[1][1]};
+    const DoublePair cp = one / DoublePair{values[0][3], values[1][3]};
+    const DoublePair kappa = one / DoublePair{values[0][5], values[1][5]};
     for (int side = 0; side < 2; ++side) {
         const SideFields& f = sides[side];
         const double* edge = values[side];
         r->*f.T = edge[0];
-        r->*f.d = 1 / edge[1];
+        r->*f.d = d[side];
         r->*f.s = edge[2];
-        r->*f.cp = 1 / edge[3];
+        r->*f.cp = cp[side];
         r->*f.beta = edge[4];
-        r->*f.kappa = 1 / edge[5];
+        r->*f.kappa = kappa[side];
         r->*f.eta = edge[7];
         r->*f.lambda = edge[8];
         r->*f.h = kept->saturation[side];

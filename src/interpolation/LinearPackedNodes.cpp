@@ -10,6 +10,7 @@
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/PackedCells.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/DoublePair.h"
 
 namespace Vedur {
 
@@ -136,12 +137,16 @@ void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p,
     double x[kLinearNodeValues];
     packedTriangleValues(node(baseRow, baseColumn), node(baseRow, baseColumn + 1), node(apexRow, apexColumn), t.v,
                          t.lowerEdge ? t.u : 1 - t.u, kLinearNodeValues, x);
+    // The reciprocals two at a time.
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair dcp = one / DoublePair{x[1], x[3]};
+    const DoublePair betaKappa = one / DoublePair{x[4], x[5]};
     o->T = x[0];
     o->s = x[2];
-    o->d = 1 / x[1];
-    o->cp = x[3] < 1e-20 ? 1e20 : 1 / x[3];
-    o->beta = 1 / x[4];
-    o->kappa = 1 / x[5];
+    o->d = dcp[0];
+    o->cp = x[3] < 1e-20 ? 1e20 : dcp[1];
+    o->beta = betaKappa[0];
+    o->kappa = betaKappa[1];
     o->w = x[6];
     o->eta = std::max(1e-20, x[7]);
     o->lambda = std::max(1e-20, x[8]);
@@ -159,23 +164,29 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     // The transforms of the getters.
     const double* left = e;
     const double* right = e + kLinearTableCount;
+    // The reciprocals of both sides, two at a time.
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair d = one / DoublePair{left[1], right[1]};
+    const DoublePair cp = one / DoublePair{left[3], right[3]};
+    const DoublePair beta = one / DoublePair{left[4], right[4]};
+    const DoublePair kappa = one / DoublePair{left[5], right[5]};
     r->p_bubble = r->p_dew = p;
-    r->d_bubble = 1 / left[1];
+    r->d_bubble = d[0];
     r->h_bubble = e[2 * kLinearTableCount];
     r->T_bubble = left[0];
     r->s_bubble = left[2];
-    r->cp_bubble = left[3] < 1e-20 ? 1e20 : 1 / left[3];
-    r->beta_bubble = 1 / left[4];
-    r->kappa_bubble = 1 / left[5];
+    r->cp_bubble = left[3] < 1e-20 ? 1e20 : cp[0];
+    r->beta_bubble = beta[0];
+    r->kappa_bubble = kappa[0];
     r->eta_l = std::max(1e-20, left[7]);
     r->lambda_l = std::max(1e-20, left[8]);
     r->T_dew = right[0];
-    r->d_dew = 1 / right[1];
+    r->d_dew = d[1];
     r->h_dew = e[2 * kLinearTableCount + 1];
     r->s_dew = right[2];
-    r->cp_dew = right[3] < 1e-20 ? 1e20 : 1 / right[3];
-    r->beta_dew = 1 / right[4];
-    r->kappa_dew = 1 / right[5];
+    r->cp_dew = right[3] < 1e-20 ? 1e20 : cp[1];
+    r->beta_dew = beta[1];
+    r->kappa_dew = kappa[1];
     r->eta_v = std::max(1e-20, right[7]);
     r->lambda_v = std::max(1e-20, right[8]);
     return true;

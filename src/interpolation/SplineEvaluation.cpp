@@ -10,6 +10,7 @@
 #include "interpolation/PackedCells.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/DoublePair.h"
 #include "numerics/Spline1D.h"
 #include "zelmo/vle_functions.h"
 
@@ -222,10 +223,6 @@ void SplineInterpolationSolver::adaptEnthalpyCurveGrid(double hc) {
 namespace {
 // The physical values of the stored values y of the nine surfaces and the
 // density derivatives from the volume's slopes.
-// Two doubles side by side: independent divisions two at a time (each lane
-// is the same IEEE division as one alone).
-typedef double DoublePair __attribute__((vector_size(16)));
-
 // The physical values of the stored values y of the nine surfaces and the
 // density derivatives from the volume's slopes.
 inline __attribute__((always_inline)) void storePhysicalValues(const double* y, double vp, double vh,

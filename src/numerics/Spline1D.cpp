@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/DoublePair.h"
+
 namespace {
 
 // End slopes above this select a natural end.
@@ -84,7 +86,7 @@ inline void cubicAt(const IntervalPoint& w, const double* y, const double* y2, i
 // Two splines on the same knots side by side (lane 0 and lane 1): each lane
 // performs the operations of cubicAt in the same order, so the numbers are
 // those of two separate evaluations, and the divisions go two at a time.
-typedef double Lanes __attribute__((vector_size(16)));
+using Lanes = Vedur::DoublePair;
 
 inline IntervalPoint intervalPointPair(const double* x, int k, double xv) {
     const double h = x[k + 1] - x[k];
