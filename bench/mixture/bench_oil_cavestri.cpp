@@ -2,8 +2,8 @@
 // object-based functions: temperature from (p, h) in the liquid (10 K below
 // the bubble point) and in the two-phase region (15 K above it), oil mass
 // fraction 0.2, pressures of 2, 5 and 10 bar. Warm: successive enthalpies
-// differ by at most 0.1 %. Counter: enthalpy residuals (each a whole (p, T)
-// state) per call.
+// differ by at most 0.1 %. Counter: steps of the temperature search (each
+// the (p, T) values of the state) per call.
 #include <benchmark/benchmark.h>
 
 #include <utility>

@@ -69,6 +69,23 @@ void BM_PressureEnthalpyFromVolumeTemperature(benchmark::State& state) {
 }
 BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature);
 
+// Two-phase states (quality moving from 0.2 to 0.8 at 280 K): the damped
+// iteration ends on a saturation line without the volume asked for, and the
+// search along the isotherm finds the mixture.
+void BM_PressureEnthalpyFromVolumeTemperature_TwoPhase(benchmark::State& state) {
+    Record rec;
+    double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+    RT_saturationProperties_T(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec.r, 280);
+    double h = h_l, p = p_l;
+    int i = 0;
+    for (auto _ : state) {
+        const double q = moving(0.2, 0.6, i++);
+        RT_pressure_specificEnthalpy_vT(&h, &p, rec.r, (1 - q) / d_l + q / d_v, 280);
+        benchmark::DoNotOptimize(h);
+    }
+}
+BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_TwoPhase);
+
 void objectState(benchmark::State& state, const char* medium) {
     void* o = Vedur_VLEFluid_createExternalObject(medium, 1, nullptr, 1, nullptr);
     int i = 0;

@@ -103,6 +103,7 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
                           pointersOf(media, components.size()).data(), pointersOf(options, components.size()).data(),
                           xi, static_cast<int>(components.size()),
                           static_cast<int>(components.size()), 0) {
+    derivedValuesUnsetBeforeState = true;
     const int n = nc;
     if (n < 1 || n > kCubicMaxComponents) {
         terrInstanceClassID_c(callbacks, 1, nullptr, "PRSolver::PRSolver", -2,
@@ -210,34 +211,13 @@ RefrigerantProperties* PRSolver::ConstructProperties(int uniqueID, int ncRecord)
                               "invalid number of components %d (allowed 0 to %d)\n", ncRecord, kCubicMaxComponents);
         return nullptr;
     }
-    const int n = std::max(nc, ncRecord);
-    const auto make = [&] {
-        PRProperties* r = new PRProperties(uniqueID, this, n);
-        r->nc = ncRecord;
-        return r;
-    };
-    PRProperties* main = make();
-    main->pressureStepRecord = make();
-    main->temperatureStepRecord = make();
-    for (int i = 0; i < n; ++i) {
-        main->compositionStepRecord[i] = make();
-        prepareProperties(main->compositionStepRecord[i]);
-    }
-    prepareProperties(main->pressureStepRecord);
-    prepareProperties(main->temperatureStepRecord);
-    return main;
+    PRProperties* r = new PRProperties(uniqueID, this, std::max(nc, ncRecord));
+    r->nc = ncRecord;
+    return r;
 }
 
 void PRSolver::DestroyProperties(RefrigerantProperties* record) {
-    PRProperties* r = asCubicRecord(record);
-    if (!r) return;
-    delete r->pressureStepRecord;
-    delete r->temperatureStepRecord;
-    for (PRProperties*& step : r->compositionStepRecord) {
-        delete step;
-        step = nullptr;
-    }
-    delete r;
+    delete asCubicRecord(record);
 }
 
 void PRSolver::prepareProperties(RefrigerantProperties* record) {
@@ -356,7 +336,9 @@ void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
         r->cache.M = r->M;
     else
         r->M = r->cache.M;
-    if (r->T < 0.5 * (r->T_bubble + r->T_dew))
+    double TBubble, TDew;
+    onePhaseLimits(r, p, TBubble, TDew);
+    if (r->T < 0.5 * (TBubble + TDew))
         rhol(r->T, p, R / r->cache.M, &r->d, true, &r->cache);
     else
         rhov(r->T, p, &r->d, true, &r->cache);
@@ -378,18 +360,13 @@ void PRSolver::compute1PProperties_dTxi(double d, double T, const double*, Refri
         r->M = r->cache.M;
     const double p = pressure(T, r->cache.M / d, &r->cache);
     r->p = p;
-    // The root on the side of the given density: by the mean of the
-    // saturated densities when the record has them, else the nearer root.
-    bool liquid;
-    if (r->d_bubble > 0 && r->d_dew > 0) {
-        liquid = d > 0.5 * (r->d_bubble + r->d_dew);
-    } else {
-        PR_EOS_cache probe = r->cache;
-        double dLiquid, dVapour;
-        rhol(T, p, R / r->cache.M, &dLiquid, false, &probe);
-        rhov(T, p, &dVapour, false, &probe);
-        liquid = std::fabs(dLiquid - d) < std::fabs(dVapour - d);
-    }
+    // The root of the given density (with three roots at p the other outer
+    // root would give the values of another state).
+    PR_EOS_cache probe = r->cache;
+    double dLiquid, dVapour;
+    rhol(T, p, R / r->cache.M, &dLiquid, false, &probe);
+    rhov(T, p, &dVapour, false, &probe);
+    const bool liquid = std::fabs(dLiquid - d) < std::fabs(dVapour - d);
     if (liquid)
         rhol(T, p, R / r->cache.M, &r->d, true, &r->cache);
     else

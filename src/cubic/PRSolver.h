@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cubic/CubicEquationOfState.h"
+#include "cubic/DenseSolve.h"
 #include "framework/SolverClassTable.h"
 #include "mixture/SplineMixtureSolver.h"
 #include "numerics/Newton1D.h"
@@ -20,21 +21,60 @@ struct PureLiquidCalculation;
 
 namespace Vedur {
 
+// Slopes of the split equations of a flash (PRSolverFlash.cpp): by T, by
+// p and by the feed's mole fractions (byFeed[j][i]: of equation i by z_j),
+// and the slopes of the phase amounts.
+struct SplitSlopes {
+    double byT[kCubicMaxComponents + 1], byP[kCubicMaxComponents + 1];
+    double byFeed[kCubicMaxComponents][kCubicMaxComponents + 1];
+    double xK[kCubicMaxComponents], yK[kCubicMaxComponents], xB[kCubicMaxComponents], yB[kCubicMaxComponents];
+    double t[kCubicMaxComponents], K[kCubicMaxComponents];
+    double massL = 0, massV = 0;
+};
+
+// A two-phase state at (T, p) of a feed with its derivatives along the
+// equilibrium (mass basis): vapour mass fraction, h, s, v and the slopes of
+// h and v by T, by p and by each feed mass fraction but the last (whose
+// fraction takes up the change).
+struct SplitState {
+    double Q = 0, h = 0, s = 0, v = 0;
+    double dhdT_p = 0, dhdp_T = 0, dvdT_p = 0, dvdp_T = 0;
+    double dhdxi_pT[kCubicMaxComponents] = {}, dvdxi_pT[kCubicMaxComponents] = {};
+};
+
 // State record of the cubic solver: the base record, the step records of the
 // difference quotients (main records only) and seven equation-of-state caches.
 class PRProperties : public RefrigerantProperties {
 public:
     PRProperties(int uniqueID, FluidSolver* solver, int nc);
 
-    PRProperties* pressureStepRecord = nullptr;
-    PRProperties* temperatureStepRecord = nullptr;
-    PRProperties* compositionStepRecord[kCubicMaxComponents] = {};
     PR_EOS_cache cache;
     PR_EOS_cache liquidCache, vapourCache;
     PR_EOS_cache bubbleLiquidCache, bubbleVapourCache;
     PR_EOS_cache dewLiquidCache, dewVapourCache;
     // The missing liquid transport data have been reported for this record.
     bool liquidTransportReported = false;
+    // The bubble (dew) search of the saturation block found a point; a side
+    // that was not found holds its marker temperature and -1 values.
+    bool bubbleFound = true, dewFound = true;
+    // The two-phase state of the last (p, h) or (p, s) search with its
+    // derivatives along the equilibrium.
+    SplitState split;
+};
+
+// The equations of a split and the Newton system of a two-phase state at
+// given (p, h): unknowns (ln K, beta, T), last row the mixture's h.
+struct SplitNewtonRows {
+    double G[kCubicMaxComponents + 1];
+    DenseLU J;
+};
+
+// A saturation point of a record's composition at one pressure: its
+// temperature, the densities of the record's phase and of the incipient
+// phase, and the incipient composition.
+struct SaturationPoint {
+    double T = 0, dFeed = 0, dIncipient = 0;
+    double xiIncipient[kCubicMaxComponents] = {}, xIncipient[kCubicMaxComponents] = {};
 };
 
 // User data of the temperature searches at (p, h) and (p, s).
@@ -133,11 +173,26 @@ public:
     // ------------------------------------------------------------ flash and two-phase states
     // Isothermal flash of the feed xi (nc mass fractions) at (T, p); q, the
     // phase compositions and densities are start values in and results out
-    // (q out: vapour mass fraction).
-    void flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l, double& d_v,
+    // (q out: vapour mass fraction). The record's liquid and vapour caches
+    // and phase mole fractions hold the split. False (a message, -1 in q,
+    // the densities and compositions) when no split with equal fugacities,
+    // distinct phases and a vapour fraction in [0, 1] is found.
+    bool flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l, double& d_v,
                bool flag, PRProperties* record);
-    // Two-phase density and enthalpy at (p, T) into the record's d and h.
-    void rho_h_pTxi(double p, double T, const double* xi, double* unused1, double* unused2, PRProperties* record);
+    // The split equations at (ln K, beta) of feed z (mole fractions); the
+    // Jacobian by (ln K, beta) and the slopes when asked for.
+    bool splitEquations(double T, double p, const double* z, const double* lnK, double beta, PRProperties* record,
+                        double* G, DenseLU* J, SplitSlopes* slopes);
+    // The split from a start (ln K, beta); what failed into *reason.
+    bool splitAt(double T, double p, const double* z, double* lnK, double& beta, PRProperties* record,
+                 const char** reason);
+    // The two-phase state and its derivatives at the split the record holds,
+    // or at (ln K, beta) of feed z; rows, when given, receive the split
+    // equations and the Newton system of (ln K, beta, T) with the mixture's h
+    // as last row.
+    bool splitDerivatives(double T, double p, const double* z, PRProperties* record, SplitState& out);
+    bool splitDerivatives(double T, double p, const double* z, const double* lnK, double beta, PRProperties* record,
+                          SplitState& out, SplitNewtonRows* rows);
     // h(p, T) and s(p, T) of the composition held in the enthalpy (entropy)
     // scratch record, one-phase or through the flash.
     double specificEnthalpy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
@@ -163,6 +218,11 @@ public:
     int lastFlashPasses = 0;
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    // A mixture has no saturation states at a given temperature; its (d, T)
+    // states are one-phase states of the equation.
+    bool offers(SolverOperation operation, const RefrigerantProperties*) const override {
+        return nc == 1 || operation == SolverOperation::statesFromDensity;
+    }
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 
@@ -199,15 +259,60 @@ public:
     alignas(16) double dlnPhiLdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
     alignas(16) double dlnPhiVdxi[kCubicMaxComponents][kCubicMaxComponents] = {};
 
+    void computeProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+
 private:
     enum class Input { pT, ph, ps, dT };
+    // Where a value of the input (T, h or s) lies against the saturation
+    // block at p: a side not found decides nothing beyond its own point.
+    enum class Side { liquid, twoPhase, vapour, undecided, noEnvelope };
+    Side sideOf(double value, double bubble, double dew, const PRProperties* record, double p) const;
+    static void boundsOf(Input input, const PRProperties* record, double& bubble, double& dew);
+    // The temperatures between which a one-phase state is two-phase for its
+    // root choice (a side not found: its found neighbour; no envelope: Tc).
+    void onePhaseLimits(const PRProperties* record, double p, double& TBubble, double& TDew) const;
+    // The state of an input after the decision by sideOf: -1 and a message
+    // where it rests on a failed search.
+    void decideAndCompute(Input input, double p, double value, const double* xi, PRProperties* record);
+    void compute(Input input, bool twoPhase, double p, double value, const double* xi, PRProperties* record);
+    // The temperature of the two-phase state at (p, h) or (p, s): Newton on
+    // T with the flash's slope dh/dT, kept inside the bubble and dew
+    // temperatures; the record holds the split and its derivatives.
+    bool twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T);
+    static void noPhaseSplit(PRProperties* record);
+    // Substitution passes of the flash before its Newton steps.
+    int passesBeforeNewton_ = 12;
+    // The last bubble or dew search ended on |S - 1| <= 1e-12.
+    bool lastSearchExact_ = false;
     // h and s of the scratch record at (p, T).
     void scratchState(PRProperties* scratch, double p, double T, double T_bubble, double T_dew);
     void onePhaseInversion(bool enthalpy, double p, double value, PRProperties* record);
     void vleBlock(Input input, double p, double second, const double* xi, PRProperties* record);
     void twoPhaseState(Input input, double first, double second, PRProperties* record);
-    // Substitution passes with the exact split at fixed K after the flash.
-    void polishSplit(double T, double p, double& L, PRProperties* record, double* xi_l, double* xi_v);
+    // ------------------------------------------------------------ saturation points
+    // Equal phases: the trivial solution of the bubble and dew equations.
+    bool phasesCoincide(const double* xFeed, const double* xIncipient, double dFeed, double dIncipient) const;
+    // One side of the saturation block at p (bubble or dew): the damped-Newton
+    // search (warm, then from its cold start), then the traced branch (only
+    // that with SideSearch::traced); the record's side holds the point, or
+    // the marker and -1 values.
+    enum class SideSearch { all, traced };
+    bool saturationSide(bool bubble, double p, PRProperties* record, SideSearch how);
+    void failedSaturationSide(bool bubble, double p, PRProperties* record) const;
+    // The branch of the envelope traced up to p (PRSolverSaturation.cpp).
+    bool saturationByContinuation(bool bubble, double p, PRProperties* record, SaturationPoint* point);
+    // Residuals (and Jacobian) of the saturation equations at X = (ln K_i,
+    // ln T, ln p), variable spec held; Newton on them.
+    bool saturationEquations(bool bubble, const double* z, const double* X, double* F, DenseLU* J, int spec,
+                             PRProperties* record, SaturationPoint* point);
+    bool saturationNewton(bool bubble, const double* z, double* X, int spec, PRProperties* record,
+                          SaturationPoint* point);
+    // d ln phi_i / d n_j of a phase (n_j its unnormalised mole amounts, sum
+    // of M_j n_j massSum) from the derivatives by its mass fractions.
+    void moleFractionSlopes(const double (*D)[kCubicMaxComponents], const double* xiPhase, double massSum,
+                            double (*A)[kCubicMaxComponents]) const;
     // Spinodal states of a pure fluid in place of the saturation states.
     bool spinodalTemperature(bool liquidSide, double p, double X0, double& d_l, double& d_v, double& T,
                              PRProperties* record);

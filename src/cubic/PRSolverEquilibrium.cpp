@@ -79,9 +79,6 @@ void followVapour(double* y, const double* K, const double* x, double step, cons
     normalise(y, n);
 }
 
-// Missing in the sense of the cross-filling of the saturation blocks.
-bool missing(double v) { return !std::isfinite(v) || v == 0; }
-
 // ln p = alpha - beta / (T + gamma) through the triple point, the point
 // (0.7 Tc, pc 10^(-1-omega)) of the acentric factor and the critical point.
 struct Antoine {
@@ -426,8 +423,9 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
         kValuesNow();
         S = bubbleSum(K, x, dlnPhiLdT, dlnPhiVdT, n, &dSdT);
 
-        // A slope that is not a number gives no step: start afresh as well.
-        if ((std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || d_v > d_l ||
+        // A slope that is not a number gives no step, and coinciding phases
+        // are no bubble point: start afresh as well.
+        if ((std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || phasesCoincide(x, y, d_l, d_v) || d_v > d_l ||
             (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) || !std::isfinite(dSdT)) {
             ++i;
             if (i > 7 || j > 99) break;
@@ -465,10 +463,11 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
     }
     const bool solved = std::fabs(S - 1) <= 1e-12;
     const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
-    // Coinciding phases below the critical region are the trivial solution
-    // S = 1 (vapour = liquid), not a bubble point.
-    const bool trivial = std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc;
+    // Coinciding phases are the trivial solution S = 1 (vapour = liquid),
+    // not a bubble point, at any pressure.
+    const bool trivial = (std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || phasesCoincide(x, y, d_l, d_v);
     const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
+    lastSearchExact_ = !failed && solved;
     if (failed) T = TMin;
     if (!quiet) reportSearch(r, "PRSolver::TBubble", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Bubble temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -575,8 +574,8 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
         }
         S = boundedSum(S);
 
-        if (std::fabs(d_l / d_v - 1) < 0.001 || (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) ||
-            !std::isfinite(dSdT)) {
+        if (std::fabs(d_l / d_v - 1) < 0.001 || phasesCoincide(y, xl, d_v, d_l) ||
+            (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) || !std::isfinite(dSdT)) {
             ++i;
             if (i > 4 || j > 99) break;
             T = start();
@@ -609,11 +608,10 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
     }
     const bool solved = std::fabs(S - 1) <= 1e-12;
     const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
-    const bool trivial = std::fabs(d_l / d_v - 1) < 0.001;
+    const bool trivial = std::fabs(d_l / d_v - 1) < 0.001 || phasesCoincide(y, xl, d_v, d_l);
     const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
-    // A failed search leaves no temperature, so that the saturation block
-    // takes the bubble temperature in its place.
-    if (failed) T = 0;
+    lastSearchExact_ = !failed && solved;
+    if (failed) T = 1.0;
     if (!quiet) reportSearch(r, "PRSolver::TDew", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Dew temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
 }
@@ -786,38 +784,164 @@ void isochoricHeatCapacities(RefrigerantProperties* r) {
 
 }  // namespace
 
+bool PRSolver::phasesCoincide(const double* xFeed, const double* xIncipient, double dFeed, double dIncipient) const {
+    // Genuine saturation points this close to the critical point lie
+    // within the near-critical band where the phases are not told apart.
+    if (!(std::fabs(dFeed / dIncipient - 1) < 1e-5)) return false;
+    for (int i = 0; i < nc; ++i)
+        if (!(std::fabs(xFeed[i] - xIncipient[i]) < 1e-6)) return false;
+    return true;
+}
+
+void PRSolver::failedSaturationSide(bool bubble, double p, PRProperties* r) const {
+    (bubble ? r->T_bubble : r->T_dew) = bubble ? TMin : 1.0;
+    (bubble ? r->d_bubble : r->d_dew) = -1;
+    (bubble ? r->d_vbubble : r->d_ldew) = -1;
+    for (double& e : bubble ? r->xi_vbubble : r->xi_ldew) e = -1;
+    for (double& e : bubble ? r->x_vbubble : r->x_ldew) e = -1;
+    char text[200];
+    compositionText(r, text, sizeof text);
+    r->error_Class(bubble ? "PRSolver::TBubble" : "PRSolver::TDew",
+                   "%s temperature calculation failed for p=%g, xi={%s}: no %s point of this composition at this "
+                   "pressure found.\n",
+                   bubble ? "Bubble" : "Dew", p, text, bubble ? "bubble" : "dew");
+}
+
+bool PRSolver::saturationSide(bool bubble, double p, PRProperties* r, SideSearch how) {
+    double& T = bubble ? r->T_bubble : r->T_dew;
+    double& dFeed = bubble ? r->d_bubble : r->d_dew;
+    double& dIncipient = bubble ? r->d_vbubble : r->d_ldew;
+    double* xiIncipient = bubble ? r->xi_vbubble.data() : r->xi_ldew.data();
+    double* xIncipient = bubble ? r->x_vbubble.data() : r->x_ldew.data();
+    const auto search = [&] {
+        double d_l = 0, d_v = 0;
+        const bool found = bubble ? TBubble_xi(p, d_l, d_v, xiIncipient, T, false, true, r)
+                                  : TDew_xi(p, d_l, d_v, xiIncipient, T, false, true, r);
+        dFeed = bubble ? d_l : d_v;
+        dIncipient = bubble ? d_v : d_l;
+        return found;
+    };
+    SaturationPoint point;
+    const auto take = [&] {
+        T = point.T;
+        dFeed = point.dFeed;
+        dIncipient = point.dIncipient;
+        for (int i = 0; i < nc; ++i) {
+            xiIncipient[i] = point.xiIncipient[i];
+            xIncipient[i] = point.xIncipient[i];
+        }
+        return true;
+    };
+    // A point of the search is kept when Newton on the equations brings it
+    // to rounding (the searches stop at a narrow bracket too) and the
+    // record's phase is the denser one at a bubble point, the lighter one at
+    // a dew point (else it is the other kind of point, or none).
+    const auto polished = [&] {
+        // A search that ended on |S - 1| <= 1e-12 is a solution already.
+        if (lastSearchExact_) {
+            for (int i = 0; i < nc; ++i) {
+                point.xiIncipient[i] = xiIncipient[i];
+                point.xIncipient[i] = xIncipient[i];
+            }
+            point.T = T;
+            point.dFeed = dFeed;
+            point.dIncipient = dIncipient;
+            return bubble ? dFeed > dIncipient : dIncipient > dFeed;
+        }
+        double z[N], X[N + 2];
+        Mole(r->xi.data(), z);
+        for (int i = 0; i < nc; ++i) X[i] = std::log(xIncipient[i] / z[i]);
+        X[nc] = std::log(T);
+        X[nc + 1] = std::log(p);
+        if (!saturationNewton(bubble, z, X, nc + 1, r, &point)) return false;
+        double distance = 0;
+        for (int i = 0; i < nc; ++i) distance = std::max(distance, std::fabs(X[i]));
+        return distance > 1e-7 && (bubble ? point.dFeed > point.dIncipient : point.dIncipient > point.dFeed);
+    };
+    // The searches start warm from the record's last point when it has one.
+    if (how == SideSearch::all) {
+        const bool warm = nc > 1 && (bubble ? T > TMin : T >= 2.0) && !std::isnan(T) &&
+                          xiIncipient[0] != kUnset && !std::isnan(xiIncipient[0]);
+        if (search() && polished()) return take();
+        if (warm) {
+            T = kUnset;
+            xiIncipient[0] = kUnset;
+            if (search() && polished()) return take();
+        }
+    }
+    if (saturationByContinuation(bubble, p, r, &point) &&
+        (bubble ? point.dFeed > point.dIncipient : point.dIncipient > point.dFeed))
+        return take();
+    failedSaturationSide(bubble, p, r);
+    return false;
+}
+
 void PRSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->p_bubble = r->p_dew = p;
+    r->bubbleFound = r->dewFound = true;
     if (p >= r->pc) {
         criticalCopy(r, r->Tc, r->pc);
         return;
     }
-    TDew_xi(p, r->d_ldew, r->d_dew, r->xi_ldew.data(), r->T_dew, false, false, r);
-    if (nc == 1 && !useSpinodals) {
-        r->d_bubble = r->d_ldew;
-        r->d_vbubble = r->d_dew;
-        r->T_bubble = r->T_dew;
+    if (nc == 1) {
+        TDew_xi(p, r->d_ldew, r->d_dew, r->xi_ldew.data(), r->T_dew, false, false, r);
+        if (useSpinodals) {
+            TBubble_xi(p, r->d_bubble, r->d_vbubble, r->xi_vbubble.data(), r->T_bubble, false, false, r);
+        } else {
+            r->d_bubble = r->d_ldew;
+            r->d_vbubble = r->d_dew;
+            r->T_bubble = r->T_dew;
+        }
+        r->bubbleFound = r->dewFound = r->T_dew > 1.0;
+        if (!r->dewFound) {
+            failedSaturationSide(true, p, r);
+            failedSaturationSide(false, p, r);
+        }
     } else {
-        TBubble_xi(p, r->d_bubble, r->d_vbubble, r->xi_vbubble.data(), r->T_bubble, false, false, r);
+        r->dewFound = saturationSide(false, p, r, SideSearch::all);
+        r->bubbleFound = saturationSide(true, p, r, SideSearch::all);
+        // A bubble point above the dew point of the same liquid: both from
+        // the traced branches.
+        if (r->dewFound && r->bubbleFound && r->T_bubble > r->T_dew + 1e-9) {
+            r->dewFound = saturationSide(false, p, r, SideSearch::traced);
+            r->bubbleFound = saturationSide(true, p, r, SideSearch::traced);
+            if (r->dewFound && r->bubbleFound && r->T_bubble > r->T_dew + 1e-9) {
+                failedSaturationSide(true, p, r);
+                failedSaturationSide(false, p, r);
+                r->bubbleFound = r->dewFound = false;
+            }
+        }
     }
-    if (missing(r->T_dew)) r->T_dew = r->T_bubble;
-    if (missing(r->T_bubble)) r->T_bubble = r->T_dew;
-    if (missing(r->d_vbubble)) r->d_vbubble = r->d_dew;
-    if (missing(r->d_bubble)) r->d_bubble = r->d_ldew;
-    cp_h_s_beta_kappa(p, r->T_dew, r->xi.data(), r->x.data(), r->d_dew, &r->dewVapourCache, r->cp_dew, r->h_dew,
-                      r->s_dew, r->beta_dew, r->kappa_dew);
     r->eta_l = r->lambda_l = r->eta_v = r->lambda_v = -1;
-    if (nc == 1) r->bubbleLiquidCache = r->dewLiquidCache;
-    cp_h_s_beta_kappa(p, r->T_bubble, r->xi.data(), r->x.data(), r->d_bubble, &r->bubbleLiquidCache, r->cp_bubble,
-                      r->h_bubble, r->s_bubble, r->beta_bubble, r->kappa_bubble);
-    isochoricHeatCapacities(r);
+    if (r->dewFound) {
+        cp_h_s_beta_kappa(p, r->T_dew, r->xi.data(), r->x.data(), r->d_dew, &r->dewVapourCache, r->cp_dew, r->h_dew,
+                          r->s_dew, r->beta_dew, r->kappa_dew);
+        r->cv_dew = r->cp_dew - r->T_dew * r->beta_dew * r->beta_dew / (r->kappa_dew * r->d_dew);
+    } else {
+        r->cp_dew = r->h_dew = r->s_dew = r->beta_dew = r->kappa_dew = r->cv_dew = -1;
+    }
+    if (r->bubbleFound) {
+        if (nc == 1) r->bubbleLiquidCache = r->dewLiquidCache;
+        cp_h_s_beta_kappa(p, r->T_bubble, r->xi.data(), r->x.data(), r->d_bubble, &r->bubbleLiquidCache,
+                          r->cp_bubble, r->h_bubble, r->s_bubble, r->beta_bubble, r->kappa_bubble);
+        r->cv_bubble =
+            r->cp_bubble - r->T_bubble * r->beta_bubble * r->beta_bubble / (r->kappa_bubble * r->d_bubble);
+    } else {
+        r->cp_bubble = r->h_bubble = r->s_bubble = r->beta_bubble = r->kappa_bubble = r->cv_bubble = -1;
+    }
 }
 
 void PRSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->T_bubble = r->T_dew = T;
-    if (nc > 1) return;
+    if (nc > 1) {
+        // No phase split at given T (a (d, T) state is one-phase): no
+        // saturated values that an earlier state left may be read.
+        clearSaturationFields(r);
+        r->s_bubble = r->s_dew = r->d_vbubble = r->d_ldew = -1;
+        return;
+    }
     if (T >= r->T_cct) {
         criticalCopy(r, r->T_cct, r->p_cct);
         return;

@@ -1,6 +1,7 @@
-// Two-phase computations of the cubic solver: the isothermal flash, states
-// from (p, h) and (p, s), the VLE blocks, the two-phase states and the
-// transport properties of the two phases.
+// Two-phase computations of the cubic solver: where a state lies against
+// the saturation block (with sides a search did not find), states from
+// (p, h) and (p, s), the VLE blocks, the two-phase states and the transport
+// properties of the two phases. The isothermal flash is in PRSolverFlash.cpp.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,276 +14,80 @@ namespace {
 
 constexpr int N = kCubicMaxComponents;
 
-void normalise(double* y, int n) {
-    double sum = 0;
-    for (int j = 0; j < n; ++j) sum += y[j];
-    if (sum == 0 || !std::isfinite(sum)) return;
-    for (int j = 0; j < n; ++j) y[j] /= sum;
-}
-
-bool unset(const double* values) { return !values || values[0] == kUnset || std::isnan(values[0]); }
-
 }  // namespace
 
-// ---------------------------------------------------------------- isothermal flash
+// ---------------------------------------------------------------- where a state lies
 
-void PRSolver::flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l,
-                     double& d_v, bool, PRProperties* r) {
-    const int n = nc;
-    PR_EOS_cache& liquid = r->liquidCache;
-    PR_EOS_cache& vapour = r->vapourCache;
-    double* x = r->x.data();
-    double* xl = r->x_l.data();
-    double* xv = r->x_v.data();
-    double scratch[N], B[N] = {}, E[N], dHat[N], xHat[N];
-    double* K = kValues;
+PRSolver::Side PRSolver::sideOf(double value, double bubble, double dew, const PRProperties* r, double p) const {
+    if (p >= r->pc || (!r->bubbleFound && !r->dewFound)) return Side::noEnvelope;
+    if (r->bubbleFound && value <= bubble) return Side::liquid;
+    if (r->dewFound && value >= dew) return Side::vapour;
+    return r->bubbleFound && r->dewFound ? Side::twoPhase : Side::undecided;
+}
 
-    if (std::isnan(d_l) || d_l == d_v || unset(xi_l)) {
-        // Fresh start: the liquid of the dew point (the feed when the record
-        // has none) and the feed enriched in its most volatile component.
-        for (int i = 0; i < n; ++i) xi_l[i] = unset(r->xi_ldew.data()) ? xi[i] : r->xi_ldew[static_cast<size_t>(i)];
-        const bool bubbleKnown = r->T_bubble > 10 && !unset(r->xi_vbubble.data());
-        for (int i = 0; i < n; ++i) xi_v[i] = bubbleKnown ? r->xi_vbubble[static_cast<size_t>(i)] : xi[i];
-        int m = -1;
-        double best = 10000;
-        for (int i = 0; i < n; ++i) {
-            const double Ti = startTemperature(i, p);
-            if (Ti < best) {
-                best = Ti;
-                m = i;
-            }
-        }
-        if (m >= 0) {
-            for (int k = 0; k < n; ++k) xi_v[k] = r->xi[static_cast<size_t>(k)] / 2;
-            xi_v[m] = 1 - (1 - r->xi[static_cast<size_t>(m)]) / 2;
-        }
-        q = 0.5;
-        d_l = 1000;
-        if (std::isnan(d_v)) d_v = 0.5;
-    } else if (std::isnan(d_v)) {
-        d_v = 0.5;
+void PRSolver::boundsOf(Input input, const PRProperties* r, double& bubble, double& dew) {
+    bubble = input == Input::pT ? r->T_bubble : input == Input::ph ? r->h_bubble : r->s_bubble;
+    dew = input == Input::pT ? r->T_dew : input == Input::ph ? r->h_dew : r->s_dew;
+}
+
+void PRSolver::onePhaseLimits(const PRProperties* r, double p, double& TBubble, double& TDew) const {
+    if (p >= r->pc || (!r->bubbleFound && !r->dewFound)) {
+        TBubble = TDew = r->Tc;
+    } else if (r->bubbleFound && r->dewFound) {
+        TBubble = r->T_bubble;
+        TDew = r->T_dew;
+    } else {
+        TBubble = TDew = r->bubbleFound ? r->T_bubble : r->T_dew;
     }
+}
 
-    // Preparation: fugacity coefficients of the start phases.
-    Mole(xi, x);
-    Mole(xi_l, xl);
-    Mole(xi_v, xv);
-    calc_values(T, xi_v, false, scratch, &vapour);
-    rhov(T, p, &d_v, false, &vapour);
-    Fugacity(p, T, xv, lnPhiV, &vapour);
-    calc_values(T, xi_l, false, scratch, &liquid);
-    rhol(T, p, R / liquid.M, &d_l, false, &liquid);
-    Fugacity(p, T, xl, lnPhiL, &liquid);
-    double S0 = 0;
-    for (int i = 0; i < n; ++i) {
-        K[i] = lnPhiL[i] / lnPhiV[i];
-        S0 += K[i] * xl[i];
+void PRSolver::decideAndCompute(Input input, double p, double value, const double* xi, PRProperties* r) {
+    if (r->deactivateTwoPhaseRegion) {
+        compute(input, false, p, value, xi, r);
+        return;
     }
-    double L = 1 - q;
-    if (std::fabs(S0 - 1) > 1e-9) L = std::min(0.999, std::max(0.001, L));
+    double bubble, dew;
+    boundsOf(input, r, bubble, dew);
+    const Side side = sideOf(value, bubble, dew, r, p);
+    if (side == Side::undecided) {
+        static const char* const kNames[] = {"T", "h", "s"};
+        r->error_Class("PRSolver::computeProperties",
+                       "No state at p=%g Pa, %s=%g: whether it is two-phase rests on the %s temperature search, "
+                       "which failed at this pressure.\n",
+                       p, kNames[static_cast<int>(input)], value, r->bubbleFound ? "dew" : "bubble");
+        clearSinglePhaseFields(r);
+        r->q = -1;
+        return;
+    }
+    // Only a pressure with both saturation points has two-phase states.
+    r->isTwoPhase = side == Side::twoPhase;
+    compute(input, r->isTwoPhase, p, value, xi, r);
+}
 
-    const auto phases = [&] {
-        calc_values(T, xi_v, true, scratch, &vapour);
-        rhov(T, p, &d_v, true, &vapour);
-        lnFugacity(p, T, xv, false, false, true, lnPhiV, nullptr, nullptr, dlnPhiVdxi, &vapour);
-        calc_values(T, xi_l, true, scratch, &liquid);
-        rhol(T, p, R / liquid.M, &d_l, true, &liquid);
-        lnFugacity(p, T, xl, false, false, true, lnPhiL, nullptr, nullptr, dlnPhiLdxi, &liquid);
-        equilibriumRatios(K);
-    };
-
-    int pass = 0, cUp = 1, cDown = 1, cSlope = 1;
-    double numerator = -2, slope = 1e6, D = 1, Sprev = -1, S = 0;
-    bool converged = false;
-    for (;;) {
-        ++pass;
-        const double step = numerator / (slope * D);
-        L -= step;
-        if (L > 1.01)
-            L = 0.99;
-        else if (L < -0.01)
-            L = 0.01;
-        q = L;
-        // Phase compositions at the new L with K-values extrapolated along their slopes.
-        for (int i = 0; i < n; ++i) {
-            const double e = std::exp(-B[i] * step);
-            xl[i] = x[i] / (e * K[i] * (1 - L) + L);
-            xv[i] = e * K[i] * xl[i];
-        }
-        normalise(xl, n);
-        normalise(xv, n);
-        Mass(xl, xi_l);
-        Mass(xv, xi_v);
-        phases();
-        // Rachford-Rice quantities at L.
-        double sumL = 0, sumD = 0, d[N];
-        for (int i = 0; i < n; ++i) {
-            const double delta = (1 - L) * K[i] + L;
-            xHat[i] = x[i] / delta;
-            d[i] = -x[i] * (1 - K[i]) / (delta * delta);
-            sumL += xHat[i];
-            sumD += d[i];
-        }
-        S = 0;
-        for (int i = 0; i < n; ++i) {
-            xHat[i] /= sumL;
-            dHat[i] = d[i] / sumL - xHat[i] * sumD / sumL;
-            S += K[i] * xHat[i];
-        }
-        const double Ml = liquid.M;
-        double sumMd = 0;
-        for (int j = 0; j < n; ++j) sumMd += M_c[static_cast<size_t>(j)] * dHat[j];
-        for (int k = 0; k < n; ++k) {
-            const double Mk = M_c[static_cast<size_t>(k)];
-            E[k] = Mk * dHat[k] / Ml - Mk * xHat[k] * sumMd / (Ml * Ml);
-        }
-        slope = 0;
-        for (int i = 0; i < n; ++i) {
-            B[i] = 0;
-            for (int k = 0; k < n; ++k) B[i] += (dlnPhiLdxi[k][i] - dlnPhiVdxi[k][i]) * E[k];
-            slope += K[i] * (dHat[i] + xHat[i] * B[i]);
-        }
-        if (pass >= 3) {
-            D = D * (S - Sprev) / (1 - Sprev);
-            if (D > 1.1) {
-                D = 1.1;
-                ++cUp;
-            } else if (D < 0.9) {
-                D = 0.9;
-                ++cDown;
-            }
-        }
-        if (std::fabs(slope) < 1e-4) {
-            slope = std::copysign(0.005, slope);
-            ++cSlope;
-        }
-        if (std::fabs(d_l / d_v - 1) < 0.01 || std::isnan(S)) {
-            // Trivial solution: restart from the incipient phases of the
-            // saturation points (the start phases when the record has none).
-            const bool dew = !unset(r->x_ldew.data()), bubble = !unset(r->x_vbubble.data());
-            for (int i = 0; i < n; ++i) {
-                xl[i] = dew ? r->x_ldew[static_cast<size_t>(i)] : xl[i];
-                xv[i] = bubble ? r->x_vbubble[static_cast<size_t>(i)] : xv[i];
-                B[i] = 0;
-            }
-            Mass(xl, xi_l);
-            Mass(xv, xi_v);
-            phases();
-            D = 10;
-            Sprev = -1;
-            S = -1;
-            numerator = -2;
-            if (pass == 100) break;
-            continue;
-        }
-        numerator = S - 1;
-        if (std::fabs(S - 1) <= 1e-9) {
-            converged = true;
+void PRSolver::compute(Input input, bool twoPhase, double p, double value, const double* xi, PRProperties* r) {
+    switch (input) {
+        case Input::pT:
+            twoPhase ? compute2PProperties_pTxi(p, value, xi, r) : compute1PProperties_pTxi(p, value, xi, r);
             break;
-        }
-        Sprev = S;
-        if (pass == 100) break;
-    }
-    lastFlashPasses = pass;
-    if (!converged) {
-        char text[200];
-        compositionText(r, text, sizeof text);
-        r->error_Class("PRSolver::flash",
-                       "pT-flash calculation failed for p=%g, T=%g, xi={%s}, Debug info: {%d, %d, %d, %d, %d, D2=%g, "
-                       "S=%g, dSdL=%g, counter=%d}\n",
-                       p, T, text, cUp, cDown, 1, 1, cSlope, D, S, slope, pass);
-    }
-    if (converged) polishSplit(T, p, L, r, xi_l, xi_v);
-    q = L * _M_xi(xi_l) / r->M;
-    calc_values(T, xi_l, true, scratch, &liquid);
-    calc_values(T, xi_v, true, scratch, &vapour);
-    rhov(T, p, &d_v, true, &vapour);
-    rhol(T, p, R / liquid.M, &d_l, true, &liquid);
-    q = std::fabs(1 - q);
-}
-
-// The converged split satisfies S = 1 only as far as the K-values of its
-// last pass allow; a few substitution passes with the exact Rachford-Rice
-// split at fixed K make the phases add up to the feed and bring their
-// fugacities together to rounding.
-void PRSolver::polishSplit(double T, double p, double& L, PRProperties* r, double* xi_l, double* xi_v) {
-    const int n = nc;
-    double* x = r->x.data();
-    double* xl = r->x_l.data();
-    double* xv = r->x_v.data();
-    double* K = kValues;
-    double scratch[N], phiL[N], phiV[N], d;
-    PR_EOS_cache& liquid = r->liquidCache;
-    PR_EOS_cache& vapour = r->vapourCache;
-    for (int pass = 0; pass < 4; ++pass) {
-        // Vapour molar fraction V of the split at fixed K (bracketed Newton).
-        double lo = 0, hi = 1, V = std::min(1.0, std::max(0.0, 1 - L));
-        double kMin = K[0], kMax = K[0];
-        for (int i = 1; i < n; ++i) {
-            kMin = std::min(kMin, K[i]);
-            kMax = std::max(kMax, K[i]);
-        }
-        if (!(kMin < 1 && kMax > 1)) return;  // no split at these K-values
-        lo = std::max(lo, 1 / (1 - kMax));
-        hi = std::min(hi, 1 / (1 - kMin));
-        for (int it = 0; it < 50; ++it) {
-            double g = 0, dg = 0;
-            for (int i = 0; i < n; ++i) {
-                const double t = 1 + V * (K[i] - 1);
-                g += x[i] * (K[i] - 1) / t;
-                dg -= x[i] * (K[i] - 1) * (K[i] - 1) / (t * t);
-            }
-            if (g > 0)
-                lo = V;
-            else
-                hi = V;
-            double next = V - g / dg;
-            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-            if (std::fabs(next - V) <= 1e-15) {
-                V = next;
-                break;
-            }
-            V = next;
-        }
-        double change = 0;
-        for (int i = 0; i < n; ++i) {
-            xl[i] = x[i] / (1 + V * (K[i] - 1));
-            xv[i] = K[i] * xl[i];
-        }
-        normalise(xl, n);
-        normalise(xv, n);
-        L = 1 - V;
-        Mass(xl, xi_l);
-        Mass(xv, xi_v);
-        calc_values(T, xi_l, false, scratch, &liquid);
-        rhol(T, p, R / liquid.M, &d, false, &liquid);
-        Fugacity(p, T, xl, phiL, &liquid);
-        calc_values(T, xi_v, false, scratch, &vapour);
-        rhov(T, p, &d, false, &vapour);
-        Fugacity(p, T, xv, phiV, &vapour);
-        for (int i = 0; i < n; ++i) {
-            const double k = phiL[i] / phiV[i];
-            change = std::max(change, std::fabs(k / K[i] - 1));
-            K[i] = k;
-        }
-        if (change < 1e-13) return;
+        case Input::ph:
+            twoPhase ? compute2PProperties_phxi(p, value, xi, r) : compute1PProperties_phxi(p, value, xi, r);
+            break;
+        case Input::ps:
+            twoPhase ? compute2PProperties_psxi(p, value, xi, r) : compute1PProperties_psxi(p, value, xi, r);
+            break;
+        case Input::dT:
+            break;
     }
 }
 
-void PRSolver::rho_h_pTxi(double p, double T, const double* xi, double*, double*, PRProperties* r) {
-    copyMassFaction_xi(xi, r);
-    r->M = _M_xi(r->xi.data());
-    Mole(r->xi.data(), r->x.data());
-    r->p = p;
-    r->T = T;
-    flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r);
-    cp_h_s_beta_kappa(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l, r->s_l,
-                      r->beta_l, r->kappa_l);
-    cp_h_s_beta_kappa(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v, r->h_v, r->s_v,
-                      r->beta_v, r->kappa_v);
-    const double v = (1 - r->q) * std::max(1 / r->d_l, 1e-12) + r->q * std::max(1 / r->d_v, 1e-12);
-    r->d = v < 1e-12 ? 1e12 : 1 / v;
-    r->h = (1 - r->q) * r->h_l + r->q * r->h_v;
+void PRSolver::computeProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
+    decideAndCompute(Input::pT, p, T, xi, asCubicRecord(record));
+}
+void PRSolver::computeProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) {
+    decideAndCompute(Input::ph, p, h, xi, asCubicRecord(record));
+}
+void PRSolver::computeProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) {
+    decideAndCompute(Input::ps, p, s, xi, asCubicRecord(record));
 }
 
 // ---------------------------------------------------------------- h(p, T), s(p, T) and their inversions
@@ -306,7 +111,10 @@ void PRSolver::scratchState(PRProperties* s, double p, double T, double T_bubble
         cp_h_s_beta_kappa(p, T, s->xi.data(), s->x.data(), s->d, &s->cache, s->cp, s->h, s->s, s->beta, s->kappa);
         return;
     }
-    flash(T, p, s->xi.data(), s->q, s->xi_l.data(), s->xi_v.data(), s->d_l, s->d_v, true, s);
+    if (!flash(T, p, s->xi.data(), s->q, s->xi_l.data(), s->xi_v.data(), s->d_l, s->d_v, true, s)) {
+        s->h = s->s = std::nan("");
+        return;
+    }
     cp_h_s_beta_kappa(p, T, s->xi_v.data(), s->x_v.data(), s->d_v, &s->vapourCache, s->cp_v, s->h_v, s->s_v,
                       s->beta_v, s->kappa_v);
     cp_h_s_beta_kappa(p, T, s->xi_l.data(), s->x_l.data(), s->d_l, &s->liquidCache, s->cp_l, s->h_l, s->s_l,
@@ -344,9 +152,9 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
     if (!r->deactivateTwoPhaseRegion) {
         if (enthalpy) THigh = std::min(TMax, r->T_cct > 200 ? 3 * r->T_cct : 600);
         if (r->pc > p) {
-            if (bubble >= value)
+            if (r->bubbleFound && bubble >= value)
                 THigh = r->T_bubble;  // compressed liquid
-            else if (value >= dew)
+            else if (r->dewFound && value >= dew)
                 TLow = r->T_dew;  // superheated vapour
         }
     }
@@ -356,18 +164,38 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
     copyMassFaction_xi(r->xi.data(), scratch);
     scratch->M = _M_xi(scratch->xi.data());
     Mole(scratch->xi.data(), scratch->x.data());
-    InversionData data{p, r->T_bubble, r->T_dew, value, value};
+    // Within the bracket every temperature is one-phase, on the side the
+    // saturation block gives.
+    double TBubble, TDew;
+    onePhaseLimits(r, p, TBubble, TDew);
+    if (r->deactivateTwoPhaseRegion) TBubble = TDew = r->Tc;
+    InversionData data{p, TBubble, TDew, value, value};
     const auto residual = [&](double T) {
         return enthalpy ? specificEnthalpyResiduum(&data, T) : specificEntropyResiduum(&data, T);
     };
     const double fHigh = residual(THigh), fLow = residual(TLow), fStart = residual(start);
     double T = start;
-    (enthalpy ? enthalpyBrent : entropyBrent).zbrentStart(&data, start, fStart, TLow, fLow, THigh, fHigh, &T);
+    if ((enthalpy ? enthalpyBrent : entropyBrent).zbrentStart(&data, start, fStart, TLow, fLow, THigh, fHigh, &T) !=
+        0) {
+        r->error_Class(enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi",
+                       "No one-phase temperature between %g K and %g K gives p=%g Pa, %s=%g.\n", TLow, THigh, p,
+                       enthalpy ? "h" : "s", value);
+        clearSinglePhaseFields(r);
+        r->q = -1;
+        r->p = p;
+        (enthalpy ? r->h : r->s) = value;
+        return;
+    }
     r->T = T;
     r->q = xOnePhase_pTxi(r);
     calc_values(T, r->xi.data(), true, r->x.data(), &r->cache);
     r->cache.M = r->M;
-    const bool liquid = enthalpy ? value < 0.5 * (r->h_bubble + r->h_dew) : T < 0.5 * (r->T_bubble + r->T_dew);
+    const bool bothFound = r->bubbleFound && r->dewFound;
+    bool liquid = T < TBubble || (T == TBubble && TBubble < TDew);
+    if (p >= r->pc || bothFound)
+        liquid = enthalpy ? value < 0.5 * (r->h_bubble + r->h_dew) : T < 0.5 * (r->T_bubble + r->T_dew);
+    else if (r->bubbleFound != r->dewFound)
+        liquid = r->bubbleFound;
     if (liquid)
         rhol(T, p, R / r->M, &r->d, true, &r->cache);
     else
@@ -386,7 +214,127 @@ void PRSolver::compute1PProperties_psxi(double p, double s, const double*, Refri
     onePhaseInversion(false, p, s, asCubicRecord(record));
 }
 
+// ---------------------------------------------------------------- two-phase temperature at (p, h) and (p, s)
+
+bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T) {
+    const int n = nc;
+    const double Tb = r->T_bubble, Td = r->T_dew;
+    const double yb = enthalpy ? r->h_bubble : r->s_bubble, yd = enthalpy ? r->h_dew : r->s_dew;
+    // h and s rise with T across the dome: a bracket from the saturated ends.
+    double lo = Tb, hi = Td;
+    T = r->T;
+    if (!(T > Tb && T < Td)) T = Tb + (target - yb) / (yd - yb) * (Td - Tb);
+    if (!(T > Tb && T < Td)) T = 0.5 * (Tb + Td);
+    double z[N];
+    Mole(r->xi.data(), z);
+    SplitState& st = r->split;
+    if (enthalpy) {
+        // Newton on (ln K, beta, T) with the mixture's h as last equation; a
+        // step that does not lower the residual is halved. Accepted: the
+        // equations to rounding, distinct phases, 0 <= beta <= 1.
+        const auto newton = [&] {
+            double u[N + 2], start[N + 2], step[N + 2];
+            double num = 0, den = 0;
+            for (int i = 0; i < n; ++i) {
+                const double xl = r->x_l[static_cast<size_t>(i)], xv = r->x_v[static_cast<size_t>(i)];
+                if (!(xl > 0 && xv > 0)) return false;
+                u[i] = std::log(xv / xl);
+                num += (z[i] - xl) * (xv - xl);
+                den += (xv - xl) * (xv - xl);
+            }
+            u[n] = num / den;
+            u[n + 1] = T;
+            const double scale = std::max(std::fabs(yd - yb), 1.0);
+            SplitNewtonRows rows;
+            double previousNorm = HUGE_VAL, factor = 1;
+            bool havePrevious = false;
+            const auto accepted = [&] {
+                double distance = 0;
+                for (int i = 0; i < n; ++i) distance = std::max(distance, std::fabs(u[i]));
+                T = u[n + 1];
+                r->q = st.Q;
+                return u[n] >= -1e-12 && u[n] <= 1 + 1e-12 && distance > 1e-7 &&
+                       std::fabs(r->d_l / r->d_v - 1) > 1e-6;
+            };
+            for (int iteration = 0; iteration < 40; ++iteration) {
+                const bool evaluated =
+                    u[n + 1] > Tb && u[n + 1] < Td && splitDerivatives(u[n + 1], p, z, u, u[n], r, st, &rows);
+                double norm = 0;
+                if (evaluated) {
+                    for (int i = 0; i <= n; ++i) norm = std::max(norm, std::fabs(rows.G[i]));
+                    norm = std::max(norm, std::fabs(st.h - target) / scale);
+                }
+                if (evaluated && norm < 1e-12) return accepted();
+                if (!evaluated || !(norm < previousNorm)) {
+                    if (!havePrevious) return false;
+                    if (factor < 1e-3) {
+                        if (!(previousNorm <= 1e-9)) return false;
+                        for (int i = 0; i < n + 2; ++i) u[i] = start[i];
+                        return splitDerivatives(u[n + 1], p, z, u, u[n], r, st, nullptr) && accepted();
+                    }
+                    factor *= 0.5;
+                    for (int i = 0; i < n + 2; ++i) u[i] = start[i] - factor * step[i];
+                    continue;
+                }
+                for (int i = 0; i <= n; ++i) step[i] = rows.G[i];
+                step[n + 1] = st.h - target;
+                if (!rows.J.factor(n + 2) || !rows.J.solve(step)) return false;
+                for (int i = 0; i < n + 2; ++i) start[i] = u[i];
+                previousNorm = norm;
+                havePrevious = true;
+                factor = 1;
+                for (int i = 0; i < n + 2; ++i) u[i] -= step[i];
+            }
+            return false;
+        };
+        // From the record's last split when it has one inside the bubble and
+        // dew temperatures, else (or when that fails) from the flash at the
+        // start temperature.
+        const double Tstart = T;
+        if (r->T > Tb && r->T < Td && r->q >= 0 && r->q <= 1) {
+            T = r->T;
+            if (newton()) return true;
+        }
+        T = Tstart;
+        return flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) && newton();
+    }
+    if (!flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r)) return false;
+    // (p, s): Newton on T with flashes, ds/dT = (dh/dT) / T along the split.
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        if (iteration > 0 &&
+            !flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r))
+            return false;
+        if (!splitDerivatives(T, p, z, r, st)) return false;
+        const double f = st.s - target;
+        const double slope = st.dhdT_p / T;
+        if (f < 0)
+            lo = T;
+        else
+            hi = T;
+        if (std::fabs(f) <= 1e-13 * std::max(1.0, std::fabs(target))) return true;
+        double next = T - f / slope;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        const bool last = std::fabs(next - T) <= 1e-12 * T;
+        T = next;
+        if (last) {
+            return flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
+                   splitDerivatives(T, p, z, r, st);
+        }
+        if (hi - lo <= 1e-12 * T) return false;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- VLE blocks
+
+void PRSolver::noPhaseSplit(PRProperties* r) {
+    for (double* f : {&r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v,
+                      &r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v,
+                      &r->M_l, &r->M_v, &r->q})
+        *f = -1;
+    for (std::vector<double>* v : {&r->x_l, &r->x_v, &r->xi_l, &r->xi_v})
+        for (double& e : *v) e = -1;
+}
 
 void PRSolver::vleBlock(Input input, double p, double second, const double* xi, PRProperties* r) {
     r->p = p;
@@ -394,12 +342,21 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
     if (input == Input::ph) r->h = second;
     if (input == Input::ps) r->s = second;
     const int n = nc;
-    const bool glideFree = std::fabs(r->T_bubble - r->T_dew) < 1e-5;
     const auto copyFirst = [n](const std::vector<double>& from, std::vector<double>& to) {
         std::copy(from.begin(), from.begin() + n, to.begin());
     };
-    if (n != 1 && !glideFree) {
-        if (p > r->pc) {
+    double bubble, dew;
+    boundsOf(input, r, bubble, dew);
+    const Side side = r->deactivateTwoPhaseRegion ? Side::noEnvelope : sideOf(second, bubble, dew, r, p);
+    if (side == Side::undecided) {
+        noPhaseSplit(r);
+        return;
+    }
+    const bool glideFree = r->bubbleFound && r->dewFound && std::fabs(r->T_bubble - r->T_dew) < 1e-5;
+    if ((n != 1 && !glideFree) || (side == Side::noEnvelope && p < r->pc)) {
+        if (side == Side::noEnvelope) {
+            // Above the critical pressure, or no envelope at p: both sides
+            // the critical state.
             copyFirst(r->x, r->x_l);
             copyFirst(r->x, r->x_v);
             r->d_l = r->d_v = r->dc;
@@ -414,30 +371,24 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
             r->M_l = r->M_v = r->M;
             return;
         }
-        if (r->isTwoPhase) {
+        if (side == Side::twoPhase) {
             double T = second;
-            if (input != Input::pT) {
-                const bool enthalpy = input == Input::ph;
-                double start = r->T;
-                if (!(start >= r->T_bubble && start <= r->T_dew)) start = 0.5 * (r->T_bubble + r->T_dew);
-                r->T = start;
-                PRProperties* scratch = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
-                copyMassFaction_xi(xi ? xi : r->xi.data(), scratch);
-                copyFirst(r->xi_ldew, scratch->xi_ldew);
-                copyFirst(r->xi_vbubble, scratch->xi_vbubble);
-                scratch->M = _M_xi(scratch->xi.data());
-                Mole(scratch->xi.data(), scratch->x.data());
-                InversionData data{p, r->T_bubble, r->T_dew, second, second};
-                const double fStart = enthalpy ? specificEnthalpyResiduum(&data, start)
-                                               : specificEntropyResiduum(&data, start);
-                const double fBubble = second - (enthalpy ? r->h_bubble : r->s_bubble);
-                const double fDew = second - (enthalpy ? r->h_dew : r->s_dew);
-                T = start;
-                (enthalpy ? enthalpyBrent : entropyBrent)
-                    .zbrentStart(&data, start, fStart, r->T_bubble, fBubble, r->T_dew, fDew, &T);
-                r->T = T;
+            const bool found =
+                input == Input::pT
+                    ? flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r)
+                    : twoPhaseTemperature(input == Input::ph, p, second, r, T);
+            if (!found) {
+                if (input != Input::pT) {
+                    char text[200];
+                    compositionText(r, text, sizeof text);
+                    r->error_Class("PRSolver::computeVLEProperties",
+                                   "No two-phase temperature found for p=%g Pa, %s=%g, xi={%s}.\n", p,
+                                   input == Input::ph ? "h" : "s", second, text);
+                }
+                noPhaseSplit(r);
+                return;
             }
-            flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r);
+            r->T = T;
             if (input == Input::pT) {
                 cp_h_s_beta_kappa(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l,
                                   r->s_l, r->beta_l, r->kappa_l);
@@ -461,10 +412,7 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
             r->p_l = r->p_v = p;
             return;
         }
-        const bool liquidSide = input == Input::pT ? second <= r->T_bubble
-                                : input == Input::ph ? second <= r->h_bubble
-                                                     : second <= r->s_bubble;
-        if (liquidSide) {
+        if (side == Side::liquid) {
             copyFirst(r->x, r->x_l);
             copyFirst(r->x_vbubble, r->x_v);
             copyFirst(r->xi, r->xi_l);
@@ -531,6 +479,13 @@ void PRSolver::twoPhaseState(Input input, double first, double second, PRPropert
     const int n = nc;
     const bool pure = nc == 1;
     const bool glideFree = std::fabs(r->T_bubble - r->T_dew) < 1e-5;
+    if (!pure && !glideFree && input != Input::dT && !(r->q >= 0 && r->q <= 1)) {
+        // The phase split was not found (the flash or the temperature search
+        // reported it): no state.
+        clearSinglePhaseFields(r);
+        r->q = -1;
+        return;
+    }
     const double vl = 1 / r->d_l, vv = 1 / r->d_v;
     double q = r->q;
     switch (input) {
@@ -597,57 +552,14 @@ void PRSolver::twoPhaseState(Input input, double first, double second, PRPropert
         r->drhodp_hxi = r->drhodh_pxi = -1;
         return;
     }
-    // Mixture with glide at (p, h): difference quotients of flashes on the
-    // step records, which keep their results as warm starts.
-    double dT = r->T_dew > r->T_bubble ? -1e-7 : 1e-7, dp = r->T_dew > r->T_bubble ? -1.0 : 1.0;
-    double dxi[N];
-    for (int k = 0; k < n; ++k) dxi[k] = r->xi_v[static_cast<size_t>(k)] > r->xi_l[static_cast<size_t>(k)] ? -1e-6 : 1e-6;
-    if (q < 0.5) {
-        dT = -dT;
-        dp = -dp;
-        for (int k = 0; k < n; ++k) dxi[k] = -dxi[k];
-    }
-    PRProperties* steps[N + 2];
-    int count = 0;
-    steps[count++] = r->temperatureStepRecord;
-    steps[count++] = r->pressureStepRecord;
-    for (int k = 0; k + 1 < n; ++k) steps[count++] = r->compositionStepRecord[k];
-    const bool firstUse = r->temperatureStepRecord->d_l == kUnset;
-    for (int k = 0; k < count; ++k) {
-        PRProperties* t = steps[k];
-        std::copy(r->xi_ldew.begin(), r->xi_ldew.begin() + n, t->xi_ldew.begin());
-        std::copy(r->xi_vbubble.begin(), r->xi_vbubble.begin() + n, t->xi_vbubble.begin());
-        std::copy(r->x_ldew.begin(), r->x_ldew.begin() + n, t->x_ldew.begin());
-        std::copy(r->x_vbubble.begin(), r->x_vbubble.begin() + n, t->x_vbubble.begin());
-        if (firstUse) {
-            t->d_l = r->d_l;
-            t->d_v = r->d_v;
-            t->T_l = r->T_l;
-            t->T_v = r->T_v;
-            std::copy(r->xi_l.begin(), r->xi_l.begin() + n, t->xi_l.begin());
-            std::copy(r->xi_v.begin(), r->xi_v.begin() + n, t->xi_v.begin());
-        }
-    }
-    r->temperatureStepRecord->T_bubble = r->T_bubble;
-    r->temperatureStepRecord->T_dew = r->T_dew;
-    PRProperties* ts = r->temperatureStepRecord;
-    PRProperties* ps = r->pressureStepRecord;
-    rho_h_pTxi(p, T + dT, r->xi.data(), nullptr, nullptr, ts);
-    rho_h_pTxi(p + dp, T, r->xi.data(), nullptr, nullptr, ps);
-    const double dddT = (ts->d - d) / dT, dhdT = (ts->h - h) / dT;
-    r->drhodh_pxi = dddT / dhdT;
-    r->drhodp_hxi = (ps->d - d) / dp - ((ps->h - h) / dp) * r->drhodh_pxi;
-    // The last fraction is 1 minus the others: derivatives by the first n-1.
-    double copy[N];
-    std::copy(r->xi.begin(), r->xi.begin() + n, copy);
-    for (int k = 0; k + 1 < n; ++k) {
-        PRProperties* c = r->compositionStepRecord[k];
-        copy[k] += dxi[k];
-        rho_h_pTxi(p, T, copy, nullptr, nullptr, c);
-        copy[k] -= dxi[k];
-        const double dd = (c->d - d) / dxi[k], dh = (c->h - h) / dxi[k];
-        r->drhodxi_ph[static_cast<size_t>(k)] = dd - r->drhodh_pxi * dh;
-    }
+    // Mixture with glide at (p, h): the derivatives of the split along the
+    // equilibrium, kept by the temperature search at its final state.
+    const SplitState& st = r->split;
+    const double d2 = d * d;
+    r->drhodh_pxi = -d2 * st.dvdT_p / st.dhdT_p;
+    r->drhodp_hxi = -d2 * (st.dvdp_T - st.dvdT_p * st.dhdp_T / st.dhdT_p);
+    for (int k = 0; k + 1 < n; ++k)
+        r->drhodxi_ph[static_cast<size_t>(k)] = -d2 * (st.dvdxi_pT[k] - st.dvdT_p * st.dhdxi_pT[k] / st.dhdT_p);
     r->drhodxi_ph[static_cast<size_t>(n - 1)] = 0;
 }
 

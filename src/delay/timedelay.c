@@ -81,6 +81,10 @@ static int store(VornDelay* delay, double time, double value) {
         ModelicaError("ERROR: time is not a number");
         return 0;
     }
+    if (isinf(time)) {
+        ModelicaError("ERROR: time is infinite");
+        return 0;
+    }
     if (time < 0) {
         ModelicaError("ERROR: time<0");
         return 0;
@@ -217,6 +221,14 @@ static int query(VornDelay* delay, double time, double value, const double* requ
     if (n <= 0 || n != m || !requestedTimes || !results) {
         ModelicaFormatError("getVornDelayValuesAtTimes(): size error\n");
         return 0;
+    }
+    /* A requested time that is not finite stops the call before anything
+       is stored or written. */
+    for (i = 0; i < n; ++i) {
+        if (!isfinite(requestedTimes[i])) {
+            ModelicaFormatError("ERROR: requested time %d is not finite\n", i + 1);
+            return 0;
+        }
     }
     if (!store(delay, time, value)) return 0;
     for (i = 0; i < n; ++i) {

@@ -18,6 +18,11 @@ namespace Vedur {
 
 // The input pair of a two-phase state.
 enum class TwoPhasePair { dT, ph, ps, pT, Th, Ts, pd };
+// Operations a solver class may not offer for a medium (see FluidSolver::offers).
+enum class SolverOperation {
+    saturationAtTemperature,  // saturation states at given T, and the (T, h), (T, s), (T, q) states resting on them
+    statesFromDensity,        // states from density and temperature
+};
 // How a two-phase state is mixed from its phase split.
 struct TwoPhaseMixing {
     bool keepQuality = false;   // the record's q instead of the quality of the inputs
@@ -127,6 +132,14 @@ public:
     // True for solvers that are removed from the registry and deleted when
     // their last external object is destroyed.
     virtual bool deletedWithLastObject() const { return false; }
+    // Whether the medium offers an operation (true unless a solver class says
+    // otherwise). A request for an operation not offered gets one message and
+    // -1 in every value, and leaves no state in the record.
+    virtual bool offers(SolverOperation, const RefrigerantProperties*) const { return true; }
+    bool unsetsDerivedValues() const { return derivedValuesUnsetBeforeState; }
+    // That answer: false when the operation is offered, else the message and
+    // the cleared record, and true.
+    bool refusesOperation(SolverOperation operation, const char* functionName, RefrigerantProperties* props) const;
 
     // A solver whose construction failed stays registered under its key, so
     // that it is not built again on every request, but the registry serves
@@ -182,6 +195,9 @@ public:
     // not available (-1).
     static void clearSaturationFields(RefrigerantProperties* props);
     static void clearSinglePhaseFields(RefrigerantProperties* props);
+    // cp, cv, beta, kappa, w, gamma, the Joule-Thomson coefficient and the
+    // density derivatives of a record -1.
+    static void clearDerivedFields(RefrigerantProperties* props);
 
     // Value of component n of a per-component record field; -1 and a message
     // for an index outside the record.
@@ -216,6 +232,10 @@ public:
     CBrent<FluidSolver> brentSaturationEntropy_T{this, &FluidSolver::ResidualSaturationEntropy_T, 0.1};
 
 protected:
+    // Set by solver classes whose computation steps leave some derived values
+    // of a state unwritten: the state steps then mark them -1 before each
+    // state, so that no value of an earlier state is read as one of this one.
+    bool derivedValuesUnsetBeforeState = false;
     // True when the triple-point data the searches start from exist; else
     // reports once per solver and false.
     bool tripleDataAvailable(const double* data, RefrigerantProperties* props, const char* functionName);

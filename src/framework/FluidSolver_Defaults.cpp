@@ -106,6 +106,13 @@ void FluidSolver::clearSaturationFields(RefrigerantProperties* r) {
         *f = -1;
 }
 
+void FluidSolver::clearDerivedFields(RefrigerantProperties* r) {
+    for (double* f : {&r->cp, &r->cv, &r->beta, &r->kappa, &r->w, &r->gamma, &r->mu_JT, &r->drhodp_hxi, &r->drhodh_pxi})
+        *f = -1;
+    for (int i = 0; i + 1 < r->nc && static_cast<size_t>(i) < r->drhodxi_ph.size(); ++i)
+        r->drhodxi_ph[static_cast<size_t>(i)] = -1;
+}
+
 void FluidSolver::clearSinglePhaseFields(RefrigerantProperties* r) {
     for (double* f : {&r->d, &r->h, &r->p, &r->s, &r->T, &r->cp, &r->cv, &r->beta, &r->kappa, &r->drhodp_hxi,
                       &r->drhodh_pxi, &r->w})

@@ -23,6 +23,7 @@ enum class TwoPhaseTest {
 
 // Everything the generic steps need to know about one input pair.
 struct PairSpec {
+    int id;                 // the record's stateInputs after a state of this pair
     bool temperatureBased;  // saturation input T (limit T_cct) or p (limit pc)
     bool saturationFirst;   // the saturation input is the first argument
     Field sField, zField, zBubble, zDew;
@@ -41,23 +42,23 @@ using FS = FluidSolver;
 #define VEDUR_P_BASED &FS::computeSaturationProperties_pxi, &FS::setCriticalPoint_p_xi
 #define VEDUR_T_BASED &FS::computeSaturationProperties_Txi, &FS::setCriticalPoint_T_xi
 
-const PairSpec kDT{true,  false, &RP::T, &RP::d, &RP::d_bubble, &RP::d_dew, TwoPhaseTest::DewBelowBubble,
+const PairSpec kDT{1, true,  false, &RP::T, &RP::d, &RP::d_bubble, &RP::d_dew, TwoPhaseTest::DewBelowBubble,
                    TwoPhaseTest::DewBelowBubble, VEDUR_STEPS(dTxi), VEDUR_T_BASED};
-const PairSpec kPH{false, true, &RP::p, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
+const PairSpec kPH{2, false, true, &RP::p, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
                    TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(phxi), VEDUR_P_BASED};
-const PairSpec kPS{false, true, &RP::p, &RP::s, &RP::s_bubble, &RP::s_dew, TwoPhaseTest::BubbleBelowDew,
+const PairSpec kPS{3, false, true, &RP::p, &RP::s, &RP::s_bubble, &RP::s_dew, TwoPhaseTest::BubbleBelowDew,
                    TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(psxi), VEDUR_P_BASED};
-const PairSpec kPT{false, true, &RP::p, &RP::T, &RP::T_bubble, &RP::T_dew, TwoPhaseTest::EitherOrder,
+const PairSpec kPT{4, false, true, &RP::p, &RP::T, &RP::T_bubble, &RP::T_dew, TwoPhaseTest::EitherOrder,
                    TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(pTxi), VEDUR_P_BASED};
-const PairSpec kTH{true,  true, &RP::T, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
+const PairSpec kTH{5, true,  true, &RP::T, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
                    TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(Thxi), VEDUR_T_BASED};
-const PairSpec kTS{true,  true, &RP::T, &RP::s, &RP::s_bubble, &RP::s_dew, TwoPhaseTest::BubbleBelowDew,
+const PairSpec kTS{6, true,  true, &RP::T, &RP::s, &RP::s_bubble, &RP::s_dew, TwoPhaseTest::BubbleBelowDew,
                    TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(Tsxi), VEDUR_T_BASED};
-const PairSpec kPD{false, true, &RP::p, &RP::d, &RP::d_bubble, &RP::d_dew, TwoPhaseTest::DewBelowBubble,
+const PairSpec kPD{7, false, true, &RP::p, &RP::d, &RP::d_bubble, &RP::d_dew, TwoPhaseTest::DewBelowBubble,
                    TwoPhaseTest::DewBelowBubble, VEDUR_STEPS(pdxi), VEDUR_P_BASED};
-const PairSpec kPQ{false, true, &RP::p, &RP::q, nullptr, nullptr, TwoPhaseTest::Quality, TwoPhaseTest::Quality,
+const PairSpec kPQ{8, false, true, &RP::p, &RP::q, nullptr, nullptr, TwoPhaseTest::Quality, TwoPhaseTest::Quality,
                    &FS::setVLE_pqxi, nullptr, nullptr, nullptr, VEDUR_P_BASED};
-const PairSpec kTQ{true,  true, &RP::T, &RP::q, nullptr, nullptr, TwoPhaseTest::Quality, TwoPhaseTest::Quality,
+const PairSpec kTQ{9, true,  true, &RP::T, &RP::q, nullptr, nullptr, TwoPhaseTest::Quality, TwoPhaseTest::Quality,
                    &FS::setVLE_Tqxi, nullptr, nullptr, nullptr, VEDUR_T_BASED};
 
 #undef VEDUR_STEPS
@@ -98,14 +99,17 @@ inline bool sameComposition(const double* xi, const RP* r) {
 inline void lowerLevel(RP* r, int level) { r->validityLevel = std::min(r->validityLevel, level); }
 
 // Step 1 of the state steps: lowers the level; true when the record already
-// holds the whole state (nothing to do).
-bool stateCacheHit(const PairSpec& spec, double S, double Z, const double* xi, RP* r, bool qualityRules) {
+// holds the whole state (nothing to do). Inlined, as finishState: both sit on
+// the path of every state.
+inline __attribute__((always_inline)) bool stateCacheHit(const PairSpec& spec, double S, double Z, const double* xi,
+                                                          RP* r, bool qualityRules) {
     const double limited = std::min(S, limitOf(spec, r));
     if (!sameComposition(xi, r)) {
         r->validityLevel = 0;
     } else if (!Gb_inputIsEqual(limited, cachedSaturationInput(spec, r))) {
         lowerLevel(r, 1);
-    } else if (Gb_inputIsEqual(Z, r->*spec.zField) && Gb_inputIsEqual(S, r->*spec.sField)) {
+    } else if (Gb_inputIsEqual(Z, r->*spec.zField) && Gb_inputIsEqual(S, r->*spec.sField) &&
+               r->stateInputs == spec.id) {
         if (r->validityLevel == 4) return true;
     } else if (qualityRules) {
         // A new quality always needs the phase-split step, which computes the
@@ -130,12 +134,14 @@ inline bool holdsState(const PairSpec& spec, double x, double y, const double* x
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
     const double cached = spec.temperatureBased ? r->T_bubble : r->p_bubble;
-    return r->validityLevel == 4 && Gb_inputIsEqual(Z, r->*spec.zField) && Gb_inputIsEqual(S, r->*spec.sField) &&
+    return r->validityLevel == 4 && r->stateInputs == spec.id && Gb_inputIsEqual(Z, r->*spec.zField) &&
+           Gb_inputIsEqual(S, r->*spec.sField) &&
            Gb_inputIsEqual(std::min(S, limitOf(spec, r)), cached) && sameComposition(xi, r);
 }
 
 // Steps 5 and 6 of the state steps: phase-split extras and transport.
-void finishState(FS* solver, Step additional, Step transport, double x, double y, const double* xi, RP* r) {
+inline __attribute__((always_inline)) void finishState(FS* solver, Step additional, Step transport, double x,
+                                                       double y, const double* xi, RP* r) {
     if (!r->deactivateTwoPhaseRegion) {
         if (r->computeVLEAdditionalProperties) (solver->*additional)(x, y, xi, r);
         if (!r->deactivateTwoPhaseRegion && r->computeVLETransportProperties) (solver->*transport)(x, y, xi, r);
@@ -143,20 +149,29 @@ void finishState(FS* solver, Step additional, Step transport, double x, double y
     if (r->computeTransportProperties) solver->computeTransportProperties(r);
 }
 
+// The operation a pair of temperature-based inputs needs of the medium.
+inline SolverOperation operationOf(const PairSpec& spec) {
+    return spec.id == kDT.id ? SolverOperation::statesFromDensity : SolverOperation::saturationAtTemperature;
+}
+
 __attribute__((noinline)) void stateStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi,
                                          RP* r) {
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
+    if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setState", r)) return;
     if (stateCacheHit(spec, S, Z, xi, r, false)) return;
     (solver->*spec.setVLE)(x, y, xi, r);
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && twoPhase(spec.stateTest, spec, r, Z);
+    if (solver->unsetsDerivedValues()) FS::clearDerivedFields(r);
     (solver->*spec.compute)(x, y, xi, r);
     finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
+    r->stateInputs = spec.id;
     r->validityLevel = 4;
 }
 
 void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi, RP* r,
              void (FS::*computeVLE)(double, double, const double*, RP*)) {
+    if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setVLE", r)) return;
     const bool quality = spec.vleTest == TwoPhaseTest::Quality;
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
@@ -222,23 +237,28 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
     const double hm = (1 - qr) * r->h_l + qr * r->h_v;
     r->h = hm;
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
+    if (derivedValuesUnsetBeforeState) clearDerivedFields(r);
     computeProperties_phxi(p, hm, xi, r);
     finishState(this, &FluidSolver::computeVLEAdditionalProperties_phxi,
                 &FluidSolver::computeVLETransportProperties_phxi, p, hm, xi, r);
     r->q = qc;
+    r->stateInputs = kPQ.id;
     r->validityLevel = 4;
 }
 
 void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
+    if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setState_Tqxi", r)) return;
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
     const double qr = r->q;
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
     const double sm = (1 - qr) * r->s_l + qr * r->s_v;
     r->s = sm;
+    if (derivedValuesUnsetBeforeState) clearDerivedFields(r);
     computeProperties_Tsxi(T, sm, xi, r);
     finishState(this, &FluidSolver::computeVLEAdditionalProperties_Tsxi,
                 &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
+    r->stateInputs = kTQ.id;
     r->validityLevel = 4;
 }
 
@@ -335,6 +355,7 @@ void saturationStep(FluidSolver* solver, double S, const double* xi, Refrigerant
 }  // namespace
 
 void FluidSolver::setSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
+    if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setSaturationProperties_Txi", r)) return;
     saturationStep(this, T, xi, r, r->T_bubble, r->T_dew, &FluidSolver::setCriticalPoint_T_xi,
                    &FluidSolver::computeSaturationProperties_Txi);
 }
@@ -376,6 +397,26 @@ void FluidSolver::setSaturationProperties_pT(double p, double T, RefrigerantProp
     if (recognised && r->validityLevel > 1) return;
     if (!recognised) lowerLevel(r, 0);
     computeSaturationProperties_pT(p, T, r);
+}
+
+// ---------------------------------------------------------------- operations not offered
+
+bool FluidSolver::refusesOperation(SolverOperation operation, const char* functionName, RefrigerantProperties* r) const {
+    if (offers(operation, r)) return false;
+    r->error_Class(functionName, "The medium %s does not offer %s.\n", mediumName.c_str(),
+                   operation == SolverOperation::statesFromDensity ? "states from density and temperature"
+                                                                  : "saturation states at a given temperature");
+    clearSinglePhaseFields(r);
+    clearSaturationFields(r);
+    for (double* f : {&r->q, &r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->cv_bubble, &r->cv_dew,
+                      &r->d_vbubble, &r->d_ldew, &r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l,
+                      &r->s_v, &r->T_l, &r->T_v, &r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v,
+                      &r->kappa_l, &r->kappa_v, &r->gamma, &r->eta, &r->lambda, &r->Pr, &r->nu, &r->sigma})
+        *f = -1;
+    r->isTwoPhase = false;
+    r->stateInputs = 0;
+    r->validityLevel = 0;
+    return true;
 }
 
 // ---------------------------------------------------------------- helpers

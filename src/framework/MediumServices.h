@@ -102,6 +102,19 @@ struct LiquidModelComposition {
 };
 LiquidModelComposition LiquidModel_composition(const LiquidModel* model);
 
+// The pure liquid of a gas component's condensate (option USELIQUIDMODEL),
+// owned by the caller; null when library and medium name no pure liquid (no
+// message) or it cannot be built. With componentOptions the options
+// REFERENCESTATE= and VERBOSELEVEL= of the option text apply to it as to the
+// single component of a liquid mixture; without, it keeps the reference state
+// its data set gives it.
+struct PureLiquidCalculation;  // substances/PureLiquidCalculation.h
+using PureLiquidCondensate = PureLiquidCalculation* (*)(const char* library, const char* medium,
+                                                        const char* options, bool componentOptions,
+                                                        const CallbackFunctions* callbacks);
+PureLiquidCalculation* PureLiquid_condensate(const char* library, const char* medium, const char* options,
+                                             bool componentOptions, const CallbackFunctions* callbacks);
+
 // Rows of the built-in liquid table, the name of one row and whether the row
 // has data (1) or names a liquid that cannot be built (0).
 extern const int VedurLiquid_NumberOfMediums;

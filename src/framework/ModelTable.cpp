@@ -131,6 +131,7 @@ ModelServices builtInModelServices() {
     s.liquidKinds[2] = {&LN_isValidNanoMixture, &LiquidNanoModel_Constructor};
     s.removeLiquid = &removeLiquidSolver;
     s.liquidComposition = &LiquidModel_composition;
+    s.condensateLiquid = &PureLiquid_condensate;
     return s;
 }
 

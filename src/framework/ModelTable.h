@@ -41,6 +41,9 @@ struct ModelServices {
     LiquidKind liquidKinds[3];
     ModelRemoval removeLiquid;
     LiquidModelComposition (*liquidComposition)(const LiquidModel* model);
+    // The liquid of a gas's condensate: the gas media get it here, not from
+    // the liquid media directly.
+    PureLiquidCondensate condensateLiquid;
 };
 
 ModelServices builtInModelServices();

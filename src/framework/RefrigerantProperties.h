@@ -49,6 +49,9 @@ public:
     double T_ccb() const { return Tc; }
 
     int validityLevel = 0;
+    // Which input pair the state of the record was computed from (0: none);
+    // a state is reused only for a request with the same pair.
+    int stateInputs = 0;
     int nc = 0;
     double M = 1e300;
     bool interpolateTransportProperties = false;

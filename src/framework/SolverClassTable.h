@@ -1,6 +1,7 @@
 // The solver classes that the registry asks, in their fixed order, whether
 // they serve a medium name. Each solver class provides a test and a factory;
 // classes not built into this library keep test functions that answer "no".
+// The library's table is defined in interface/, above the solver folders.
 #pragma once
 
 #include <string>

@@ -11,7 +11,7 @@
 
 #include "gas/GasCache.h"
 #include "gas/GasModel.h"
-#include "gas/XTRData.h"
+#include "substances/XTRData.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "gas/NASAData.h"
+#include "substances/NASAData.h"
 #include "zelmo/numerics.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gas/Gas_VDI4670.h"
-#include "gas/NASA.h"
+#include "substances/NASA.h"
 
 namespace {
 

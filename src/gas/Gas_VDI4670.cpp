@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "framework/NameLists.h"
-#include "gas/NASA.h"
 #include "gas/VDI4670.h"
-#include "gas/VDIWA.h"
+#include "substances/NASA.h"
+#include "substances/VDIWA.h"
 
 namespace {
 

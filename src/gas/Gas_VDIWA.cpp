@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "framework/ModelTable.h"
 #include "framework/NameLists.h"
-#include "gas/NASA.h"
-#include "gas/VDIWA.h"
-#include "liquid/Liquid_VDIWA.h"
-#include "liquid/PureLiquid.h"
+#include "substances/NASA.h"
+#include "substances/PureLiquidCalculation.h"
+#include "substances/VDIWA.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ const PureLiquidCalculation* liquidOf(const PureGasCalculation* r) { return r->l
 double liquidModelDhVap(const PureGasCalculation* r, double T) {
     const PureLiquidCalculation* l = liquidOf(r);
     const double Tc = std::max(r->T_min, std::max(l->T_min, std::min(r->T_max, std::min(l->T_max, T))));
-    return VDIWA_specificEnthalpy_gas_ideal(r->index, Tc) - (Liq_VDIWA_h(l, Tc) - l->hOffset) + r->parameters[4];
+    return VDIWA_specificEnthalpy_gas_ideal(r->index, Tc) - (l->h(l, Tc) - l->hOffset) + r->parameters[4];
 }
 
 double liquidModelDdhVapdT(const PureGasCalculation* r, double T) {
     const PureLiquidCalculation* l = liquidOf(r);
     if (!(T >= r->T_min && T <= r->T_max && T >= l->T_min && T <= l->T_max)) return 0;
-    return cp(r, T) - Liq_VDIWA_cp(l, T);
+    return cp(r, T) - l->cp(l, T);
 }
 
 void liquidModelCondensation(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_subl, double* ddh_vapdT,
@@ -81,31 +81,15 @@ void liquidModelReferenceState(int state, PureGasCalculation* r, const CallbackF
     PGI_SetReferenceState(state, r, callbacks);
 }
 
-// The heat-atlas liquid of the medium, built by the liquid media with the
-// record's option text (reference state and verbosity options apply to it),
-// or null.
-PureLiquidCalculation* buildLiquidModel(const char* medium, const char* options,
-                                        const CallbackFunctions* callbacks) {
-    PureLiquidKind kind;
-    if (!isValidPureLiquid("VDIWA2006", medium, &kind)) return nullptr;
-    char* media[] = {const_cast<char*>(medium)};
-    char* libraries[] = {const_cast<char*>("VDIWA2006")};
-    char* optionTexts[] = {const_cast<char*>(options ? options : "")};
-    PureLiquids liquids =
-        PureLiquids_Constructor(media, libraries, optionTexts, nullptr, 1, 1, nullptr, nullptr, nullptr, nullptr,
-                                &kind, callbacks);
-    if (!liquids) return nullptr;
-    PureLiquidCalculation* liquid = liquids[0];
-    liquids[0] = nullptr;
-    PureLiquids_Release(liquids, 1);
-    return liquid;
-}
-
 // Gives the record the liquid model of its condensate and the members that
 // use it; false (record unchanged) when the medium has no liquid data.
 bool useLiquidModel(PureGasCalculation* r, const char* medium, const char* options,
                     const CallbackFunctions* callbacks) {
-    PureLiquidCalculation* liquid = buildLiquidModel(medium, options, callbacks);
+    // The heat-atlas liquid of the medium, built by the liquid media with the
+    // record's option text (reference state and verbosity options apply to it).
+    const auto condensateLiquid = Vedur::modelServices().condensateLiquid;
+    PureLiquidCalculation* liquid =
+        condensateLiquid ? condensateLiquid("VDIWA2006", medium, options, true, callbacks) : nullptr;
     if (!liquid) return false;
     const int i = r->index;
     r->liquidModel = liquid;
@@ -114,7 +98,7 @@ bool useLiquidModel(PureGasCalculation* r, const char* medium, const char* optio
     const double Tf = r->T_freeze > 0 ? r->T_freeze : liquid->T_min;
     const double hv0 = VDIWA_enthalpyOfVaporization(i, Tf);
     const double hg = VDIWA_specificEnthalpy_gas_ideal(i, Tf);
-    const double hl = Liq_VDIWA_h(liquid, Tf) - liquid->hOffset;
+    const double hl = liquid->h(liquid, Tf) - liquid->hOffset;
     r->parameters[4] = r->h_offset = hv0 - (hg - hl);
     r->enthalpyOfVaporization = liquidModelDhVap;
     r->enthalpyOfDesublimation = liquidModelDhVap;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gas/NASA.h"
+#include "substances/NASA.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// XTR gases and liquids (library word "VOVODEZO").
+// XTR gases (library word "VOVODEZO").
 #include "gas/Gas_XTR.h"
 
 #include <algorithm>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "framework/Export.h"
-#include "gas/NASA.h"
-#include "gas/XTRData.h"
-#include "liquid/PureLiquid.h"
+#include "framework/ModelTable.h"
 #include "numerics/PolynomialForms.h"
+#include "substances/NASA.h"
+#include "substances/XTR.h"
+#include "substances/XTRData.h"
 
 namespace {
 
@@ -26,42 +26,6 @@ double Tc(int row) { return SKS[row].T_crit; }
 
 double logPressureTerm(const PureGasCalculation* r, double p) {
     return PGI_GAS_CONSTANT / r->molarMass * std::log(std::max(p / 100000, 1e-12));
-}
-
-// Liquid correlations by row.
-double rhoL(int row, double T) { return Vedur::poly::xtrValue(coef(row, XTR_BLOCK_RHO_LIQ), Fixed<6>{}, T, Tc(row)); }
-double rhoLDer(int row, int k, double T) {
-    return Vedur::poly::xtrDer(coef(row, XTR_BLOCK_RHO_LIQ), Fixed<6>{}, k, T, Tc(row));
-}
-double cpLDer(int row, int k, double T) {
-    return Vedur::poly::xtrDer(coef(row, XTR_BLOCK_CP_LIQ), Fixed<6>{}, k, T, Tc(row));
-}
-// Gas transport block plus exp of the residual polynomial, and its T-derivative.
-double transportL(int row, int gasBlock, int residualBlock, double T) {
-    return Vedur::poly::xtrValue(coef(row, gasBlock), Fixed<6>{}, T, Tc(row)) +
-           std::exp(Vedur::poly::relativeValue(coef(row, residualBlock), Fixed<6>{}, T, Tc(row)));
-}
-double transportLDer(int row, int gasBlock, int residualBlock, double T) {
-    const double* f = coef(row, residualBlock);
-    return Vedur::poly::xtrDer(coef(row, gasBlock), Fixed<6>{}, 1, T, Tc(row)) +
-           std::exp(Vedur::poly::relativeValue(f, Fixed<6>{}, T, Tc(row))) *
-               Vedur::poly::relativeDer(f, Fixed<6>{}, 1, T, Tc(row));
-}
-
-// Exported row-based functions: a row without blocks or a temperature outside
-// the validity range of the liquid density (0.1 Tc to Tc; beyond it the fit
-// has no meaning and may reach its pole) gives a message and -1e300.
-bool validRowState(int row, double T, const char* function) {
-    if (!XTR_rowHasBlocks(row)) {
-        terrClass_c(function, "Row %d is not a row of the XTR table with coefficient data (rows 0 to %d).\n", row,
-                    XTR_NumberOfMediums - 1);
-        return false;
-    }
-    const XTRBlock& b = SKS[row].block[XTR_BLOCK_RHO_LIQ];
-    if (T >= b.T_minValid && T <= b.T_maxValid) return true;
-    terrClass_c(function, "The temperature %g K is outside the liquid range of %s (%g K to %g K).\n", T,
-                SKS[row].name, b.T_minValid, b.T_maxValid);
-    return false;
 }
 
 // Ideal-gas fits ----------------------------------------------------------------
@@ -129,8 +93,8 @@ double simpleDhVap(const PureGasCalculation* r, double T) { return (45058.09 - 1
 double simpleDdhVapdT(const PureGasCalculation* r, double) { return -11729.15 / 273.16 / r->molarMass; }
 double simpleDhSubl(const PureGasCalculation* r, double T) { return (51650 - 1150 * (T / 273.16 - 1)) / r->molarMass; }
 double simpleDdhSubldT(const PureGasCalculation* r, double) { return -1150 / 273.16 / r->molarMass; }
-double waterRhoL(const PureGasCalculation*, double T) { return rhoL(kWaterRow, T); }
-double waterDrhoLdT(const PureGasCalculation*, double T) { return rhoLDer(kWaterRow, 1, T); }
+double waterRhoL(const PureGasCalculation*, double T) { return XTR_rhoL(kWaterRow, T); }
+double waterDrhoLdT(const PureGasCalculation*, double T) { return XTR_rhoLDer(kWaterRow, 1, T); }
 
 // Water: detailed variant ---------------------------------------------------------
 
@@ -255,45 +219,6 @@ double XTR_thermalConductivity_G(const PureGasCalculation* r, double T) {
 }
 double XTR_dynamicViscosity_G(const PureGasCalculation* r, double T) {
     return Vedur::poly::xtrValue(coef(r->index, XTR_BLOCK_ETA_GAS), Fixed<6>{}, T, Tc(r->index));
-}
-
-// Liquid functions ------------------------------------------------------------------
-
-VEDUR_EXPORT double XTR_density_L(int row, double T) {
-    return validRowState(row, T, "XTR_density_L") ? rhoL(row, T) : PGI_UNSET;
-}
-VEDUR_EXPORT double XTR_der_density_L(int row, double T) {
-    return validRowState(row, T, "XTR_der_density_L") ? rhoLDer(row, 1, T) : PGI_UNSET;
-}
-VEDUR_EXPORT double XTR_der2_density_L(int row, double T) {
-    return validRowState(row, T, "XTR_der2_density_L") ? rhoLDer(row, 2, T) : PGI_UNSET;
-}
-
-double XTR_specificIsobaricHeatCapacity_L(const PureLiquidCalculation* l, double T) { return cpLDer(l->index, 0, T); }
-double XTR_der_specificIsobaricHeatCapacity_L(const PureLiquidCalculation* l, double T) { return cpLDer(l->index, 1, T); }
-double XTR_der2_specificIsobaricHeatCapacity_L(const PureLiquidCalculation* l, double T) { return cpLDer(l->index, 2, T); }
-double XTR_specificEnthalpy_L(const PureLiquidCalculation* l, double T) {
-    return Vedur::poly::xtrInt(coef(l->index, XTR_BLOCK_CP_LIQ), Fixed<6>{}, T, Tc(l->index), l->hOffset);
-}
-double XTR_specificEntropy_L(const PureLiquidCalculation* l, double T) {
-    return Vedur::poly::xtrIntDivX(coef(l->index, XTR_BLOCK_CP_LIQ), Fixed<6>{}, T, Tc(l->index), l->sOffset);
-}
-double XTR_thermalConductivity_L(const PureLiquidCalculation* l, double T) {
-    return transportL(l->index, XTR_BLOCK_LAMBDA_GAS, XTR_BLOCK_LAMBDA_LIQ, T);
-}
-double XTR_der_thermalConductivity_L(const PureLiquidCalculation* l, double T) {
-    return transportLDer(l->index, XTR_BLOCK_LAMBDA_GAS, XTR_BLOCK_LAMBDA_LIQ, T);
-}
-double XTR_dynamicViscosity_L(const PureLiquidCalculation* l, double T) {
-    return transportL(l->index, XTR_BLOCK_ETA_GAS, XTR_BLOCK_ETA_LIQ, T);
-}
-double XTR_der_dynamicViscosity_L(const PureLiquidCalculation* l, double T) {
-    return transportLDer(l->index, XTR_BLOCK_ETA_GAS, XTR_BLOCK_ETA_LIQ, T);
-}
-double XTR_specificEnthalpyOfEvaporation_L(const PureLiquidCalculation* l, double T) {
-    const XTRRow& row = rowOf(l->index);
-    if (row.dh_vap_273 == 0) return PGI_UNSET;
-    return row.dh_vap_273 + (row.dh_vap_298 - row.dh_vap_273) * (T - 273.15) / 25;
 }
 
 // Ideal-gas fits ----------------------------------------------------------------------
@@ -467,13 +392,13 @@ void PGI_XTR_useLiquidModel(PureGasCalculation* r, PureLiquidCalculation* liquid
 // Construction ---------------------------------------------------------------------------
 
 namespace {
-// The liquid model of WATER through the liquid subsystem; null after a
-// message when it cannot be built.
+// The liquid model of WATER, built by the liquid media and handed over by
+// the model services of the framework; null after a message when it cannot be
+// built.
 PureLiquidCalculation* waterLiquidModel(const char* options, const CallbackFunctions* callbacks) {
-    PureLiquidKind kind{-1, -1};
-    PureLiquidCalculation* liquid = nullptr;
-    if (isValidPureLiquid("VOVODEZO", "WATER", &kind))
-        liquid = PureLiquidCalculation_Constructor("WATER", options, &kind, callbacks);
+    const auto condensateLiquid = Vedur::modelServices().condensateLiquid;
+    PureLiquidCalculation* liquid =
+        condensateLiquid ? condensateLiquid("VOVODEZO", "WATER", options, false, callbacks) : nullptr;
     if (!liquid || !liquid->h || !liquid->cp || liquid->index != kWaterRow) {
         PureLiquidCalculation_Release(liquid);
         terrInstanceClassID_c(callbacks, 2, callbacks ? callbacks->instanceName : nullptr, kConstructor, -2,

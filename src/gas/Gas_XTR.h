@@ -1,6 +1,7 @@
 // XTR gases (library word "VOVODEZO"): ideal gas with wide-range heat
-// capacity and dilute-gas transport fits, the liquid correlations of the same
-// rows, and the saturation data of WATER in a simple and a detailed form.
+// capacity and dilute-gas transport fits, and the saturation data of WATER in
+// a simple and a detailed form. The liquid correlations of the same rows:
+// substances/XTR.h.
 #pragma once
 
 #include "gas/PureGasCalculation.h"
@@ -19,20 +20,6 @@ double XTR_specificEnthalpy_G(const PureGasCalculation* record, double T);  // h
 double XTR_specificEntropy_G(const PureGasCalculation* record, double p, double T);  // s_offset included
 double XTR_thermalConductivity_G(const PureGasCalculation* record, double T);
 double XTR_dynamicViscosity_G(const PureGasCalculation* record, double T);
-
-// Liquid correlations of a liquid record (its index is the row; hOffset and
-// sOffset added to h and s). The enthalpy of vaporization is -1e300 for a row
-// without one.
-double XTR_specificIsobaricHeatCapacity_L(const PureLiquidCalculation* liquid, double T);
-double XTR_der_specificIsobaricHeatCapacity_L(const PureLiquidCalculation* liquid, double T);
-double XTR_der2_specificIsobaricHeatCapacity_L(const PureLiquidCalculation* liquid, double T);
-double XTR_specificEnthalpy_L(const PureLiquidCalculation* liquid, double T);
-double XTR_specificEntropy_L(const PureLiquidCalculation* liquid, double T);
-double XTR_thermalConductivity_L(const PureLiquidCalculation* liquid, double T);
-double XTR_der_thermalConductivity_L(const PureLiquidCalculation* liquid, double T);
-double XTR_dynamicViscosity_L(const PureLiquidCalculation* liquid, double T);
-double XTR_der_dynamicViscosity_L(const PureLiquidCalculation* liquid, double T);
-double XTR_specificEnthalpyOfEvaporation_L(const PureLiquidCalculation* liquid, double T);
 
 // Ideal-gas fits of the REFPROPCPPMODEL option (no offsets added).
 double REFPROPCPPModel_cp(const PureGasCalculation* record, double T);

@@ -9,7 +9,7 @@
 
 #include "framework/Export.h"
 #include "framework/Messages.h"
-#include "gas/NASA.h"
+#include "substances/NASA.h"
 
 extern const int _vdi4670_n_mediumNames = VDI4670_MEDIA;
 extern const char* const _vdi4670_mediumNames[] = {

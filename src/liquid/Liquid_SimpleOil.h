@@ -15,7 +15,7 @@
 #pragma once
 
 #include "framework/Messages.h"
-#include "liquid/PureLiquid.h"
+#include "substances/PureLiquidCalculation.h"
 
 // Positions of the parameters in the coefficient space of the record.
 enum SimpleOilCoefficient : int {

@@ -22,7 +22,7 @@
 // [T_min, T_max]. Files above 16 MiB are not read.
 #pragma once
 
-#include "liquid/PureLiquid.h"
+#include "substances/PureLiquidCalculation.h"
 
 // Largest number of points of a table or coefficients of a polynomial.
 constexpr int USER_LIQUID_MAX_POINTS = 10000;

@@ -1,16 +1,11 @@
 #include "liquid/Liquid_VDIWA.h"
 
-#include "gas/NASA.h"
-#include "gas/VDIWA.h"
+#include "substances/NASA.h"
+#include "substances/VDIWA.h"
 
 namespace {
 constexpr int kWater = 19;
 }  // namespace
-
-bool Liq_VDIWA_hasLiquidData(int index) {
-    return index >= 0 && index < VDIWA_COUNT && A_density_liq[index] != 0 &&
-           A_isobaricSpecificHeatCapacity_liq[index] != 0;
-}
 
 double Liq_VDIWA_rho(const PureLiquidCalculation* l, double T) { return VDIWA_density_liq(l->index, T); }
 double Liq_VDIWA_cp(const PureLiquidCalculation* l, double T) {

@@ -3,12 +3,8 @@
 // record. The record's index is the heat-atlas row.
 #pragma once
 
-#include "liquid/PureLiquid.h"
-
-// Whether a heat-atlas row is a liquid: its liquid density and liquid heat
-// capacity correlations both have data (without a heat capacity the
-// temperature of an enthalpy could not be found). False outside the table.
-bool Liq_VDIWA_hasLiquidData(int index);
+#include "liquid/LiquidInfoStruct.h"
+#include "substances/PureLiquidCalculation.h"
 
 // The liquid of a heat-atlas row; null for a row that is not a liquid (the
 // caller reports it). No reference state is applied.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "gas/Gas_XTR.h"
-#include "gas/NASA.h"
-#include "gas/XTRData.h"
+#include "substances/NASA.h"
+#include "substances/XTR.h"
+#include "substances/XTRData.h"
 #include "zelmo/gas_xtr.h"
 
 namespace {

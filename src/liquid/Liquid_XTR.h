@@ -3,7 +3,8 @@
 // the row of the table.
 #pragma once
 
-#include "liquid/PureLiquid.h"
+#include "liquid/LiquidInfoStruct.h"
+#include "substances/PureLiquidCalculation.h"
 
 // Whether a row of the XTR table is a liquid: its coefficient blocks are in
 // the table and its liquid density and liquid heat capacity blocks have
@@ -17,8 +18,8 @@ bool Liq_XTR_hasLiquidData(int row);
 PureLiquidCalculation* Liq_XTR_Constructor(int index, const char* medium, const char* options,
                                            const CallbackFunctions* callbacks);
 
-// Slots of their own; the others are the row's liquid functions of the gas
-// data set. A row without liquid conductivity or viscosity blocks gets slots
+// Slots of their own; the others are the row's liquid functions of
+// substances/XTR.h. A row without liquid conductivity or viscosity blocks gets slots
 // that give -1 (derivatives 0).
 double Liq_XTR_density_L(const PureLiquidCalculation* liquid, double T);
 double Liq_XTR_beta(const PureLiquidCalculation* liquid, double T, double rho);  // rho not used

@@ -1,6 +1,5 @@
 #include "liquid/PureLiquid.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,13 +19,6 @@ namespace {
 const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
 
 const char* textOf(const char* text) { return text ? text : ""; }
-
-bool unknown(double value) { return std::isnan(value) || value <= PURE_LIQUID_UNSET; }
-
-// Value of an optional slot, -1e300 when the slot is empty.
-double optional(PureLiquidProperty_T slot, const PureLiquidCalculation* liquid, double T) {
-    return slot ? slot(liquid, T) : PURE_LIQUID_UNSET;
-}
 
 const char* const kReferenceStateKey = "REFERENCESTATE=";
 
@@ -63,89 +55,109 @@ bool isLibrary(const char* library, const char* word) { return std::strcmp(libra
 
 }  // namespace
 
-PureLiquidCalculation* createPureLiquid() {
-    auto* liquid = static_cast<PureLiquidCalculation*>(std::calloc(1, sizeof(PureLiquidCalculation)));
-    if (!liquid) return nullptr;
-    liquid->T_max = -1;
-    liquid->T_min = -1;
-    liquid->index = -1;
-    liquid->M = -1;
-    liquid->reserved1 = -1;
-    liquid->reserved2 = -1;
-    liquid->hf = PURE_LIQUID_UNSET;
-    liquid->SetReferenceState = PLI_SetReferenceState;
-    return liquid;
-}
-
-void PureLiquidCalculation_Release(PureLiquidCalculation* liquid) {
-    if (!liquid) return;
-    if (liquid->destructor)
-        liquid->destructor(liquid);
-    else
-        std::free(liquid);
-}
-
 void PureLiquids_Release(PureLiquids liquids, int n) {
     if (!liquids) return;
     for (int i = 0; i < n; ++i) PureLiquidCalculation_Release(liquids[i]);
     std::free(liquids);
 }
 
-int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* kind) {
-    PureLiquidKind found = {-1, -1};
-    if (kind) *kind = found;
-    if (!library || !medium) return 0;
+namespace {
 
-    const int vdiwa = Gb_peldVDIWAMediumExists(medium);
-    if (isLibrary(library, "VDIWA2006") || isLibrary(library, "VDIWA")) {
-        if (!Liq_VDIWA_hasLiquidData(vdiwa)) return 0;
-        found = {PURE_LIQUID_VDIWA, vdiwa};
-    } else if (isLibrary(library, "VOVODEZO")) {
-        const int xtr = Gb_XTRExixts(medium);
-        if (!Liq_XTR_hasLiquidData(xtr)) return 0;
-        found = {PURE_LIQUID_XTR, xtr};
-    } else if (isLibrary(library, "RERUDEDER")) {
-        found = {PURE_LIQUID_USER, -1};
-    } else if (isLibrary(library, "IIR_SWF")) {
-        const int iir = Gb_IIRSWF_LiquidExists(medium);
-        if (iir < 0) return 0;
-        found = {PURE_LIQUID_IIR, iir};
-    } else if (!isLibrary(library, "VEDUR")) {
-        terrClass_c("isValidPureLiquid", "The library %s is unknown.\n", library);
-        return 0;
-    } else {
-        const int row = Gb_VedurLiquidExists(medium);
-        if (row >= 0)
-            found = {PURE_LIQUID_TABLE, row};
-        else if (std::strcmp(medium, "SIMPLEOIL") == 0)
-            found = {PURE_LIQUID_SIMPLEOIL, -1};
-        else
-            return 0;
+// The data sets of pure liquids in the order in which a medium is looked for.
+// Each names its library word, finds the row of a medium (kNoLiquid when the
+// data set has no such liquid) and builds the liquid of a row; the
+// constructors know nothing of this table.
+constexpr int kNoLiquid = -2;
+
+struct PureLiquidDataSet {
+    int kind;
+    const char* library;
+    int (*find)(const char* medium);
+    PureLiquidCalculation* (*construct)(const char* medium, const char* options, int row,
+                                        const CallbackFunctions* callbacks);
+    bool reportsFailures;  // the constructor reports its own refusals
+};
+
+int findVDIWA(const char* medium) {
+    const int row = Gb_peldVDIWAMediumExists(medium);
+    return Liq_VDIWA_hasLiquidData(row) ? row : kNoLiquid;
+}
+int findXTR(const char* medium) {
+    const int row = Gb_XTRExixts(medium);
+    return Liq_XTR_hasLiquidData(row) ? row : kNoLiquid;
+}
+int anyFile(const char*) { return -1; }  // the file is looked for only at construction
+int findIIR(const char* medium) {
+    const int row = Gb_IIRSWF_LiquidExists(medium);
+    return row >= 0 ? row : kNoLiquid;
+}
+int findTable(const char* medium) {
+    const int row = Gb_VedurLiquidExists(medium);
+    return row >= 0 ? row : kNoLiquid;
+}
+int findSimpleOil(const char* medium) { return std::strcmp(medium, "SIMPLEOIL") == 0 ? -1 : kNoLiquid; }
+
+// The data sets check the row again: a bad one is no liquid.
+PureLiquidCalculation* buildVDIWA(const char*, const char*, int row, const CallbackFunctions*) {
+    return Liq_VDIWA_Constructor(row);
+}
+PureLiquidCalculation* buildXTR(const char* medium, const char* options, int row,
+                                const CallbackFunctions* callbacks) {
+    return Liq_XTR_Constructor(row, medium, options, callbacks);
+}
+PureLiquidCalculation* buildUser(const char* medium, const char* options, int, const CallbackFunctions* callbacks) {
+    return reinterpret_cast<PureLiquidCalculation*>(UserLiquid_Constructor(medium, options, callbacks));
+}
+PureLiquidCalculation* buildIIR(const char*, const char*, int row, const CallbackFunctions*) {
+    if (row >= 0 && row < IIRSWF_NumberOfPureLiquids && IIRSWF_pureCoeffs[row].hasData)
+        return VedurLiquid_Constructor(IIRSWF_pureCoeffs, row);
+    return nullptr;
+}
+PureLiquidCalculation* buildTable(const char*, const char*, int row, const CallbackFunctions*) {
+    return VedurLiquid_hasData(row) ? VedurLiquid_Constructor(LD, row) : nullptr;
+}
+PureLiquidCalculation* buildSimpleOil(const char* medium, const char* options, int,
+                                      const CallbackFunctions* callbacks) {
+    return SimpleOil_Constructor(medium, options, callbacks);
+}
+
+const PureLiquidDataSet kDataSets[] = {
+    {PURE_LIQUID_VDIWA, "VDIWA2006", findVDIWA, buildVDIWA, false},
+    {PURE_LIQUID_VDIWA, "VDIWA", findVDIWA, buildVDIWA, false},
+    {PURE_LIQUID_XTR, "VOVODEZO", findXTR, buildXTR, false},
+    {PURE_LIQUID_USER, "RERUDEDER", anyFile, buildUser, true},
+    {PURE_LIQUID_IIR, "IIR_SWF", findIIR, buildIIR, false},
+    {PURE_LIQUID_TABLE, "VEDUR", findTable, buildTable, false},
+    {PURE_LIQUID_SIMPLEOIL, "VEDUR", findSimpleOil, buildSimpleOil, true},
+};
+
+}  // namespace
+
+int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* kind) {
+    if (kind) *kind = {-1, -1};
+    if (!library || !medium) return 0;
+    bool knownLibrary = false;
+    for (const PureLiquidDataSet& set : kDataSets) {
+        if (!isLibrary(library, set.library)) continue;
+        knownLibrary = true;
+        const int row = set.find(medium);
+        if (row == kNoLiquid) continue;
+        if (kind) *kind = {set.kind, row};
+        return 1;
     }
-    if (kind) *kind = found;
-    return 1;
+    if (!knownLibrary) terrClass_c("isValidPureLiquid", "The library %s is unknown.\n", library);
+    return 0;
 }
 
 PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,
                                                          const PureLiquidKind* kind,
                                                          const CallbackFunctions* callbacks) {
     PureLiquidCalculation* liquid = nullptr;
-    // The oil reports its own refusal.
-    if (kind && kind->kind == PURE_LIQUID_SIMPLEOIL) return SimpleOil_Constructor(medium, options, callbacks);
-    if (kind) {
-        const int row = kind->index;
-        // The data sets check the row again: a bad one is no liquid.
-        if (kind->kind == PURE_LIQUID_VDIWA)
-            liquid = Liq_VDIWA_Constructor(row);
-        else if (kind->kind == PURE_LIQUID_XTR)
-            liquid = Liq_XTR_Constructor(row, medium, options, callbacks);
-        else if (kind->kind == PURE_LIQUID_TABLE && VedurLiquid_hasData(row))
-            liquid = VedurLiquid_Constructor(LD, row);
-        else if (kind->kind == PURE_LIQUID_IIR && row >= 0 && row < IIRSWF_NumberOfPureLiquids &&
-                 IIRSWF_pureCoeffs[row].hasData)
-            liquid = VedurLiquid_Constructor(IIRSWF_pureCoeffs, row);
-        else if (kind->kind == PURE_LIQUID_USER)  // reports its own failures
-            return reinterpret_cast<PureLiquidCalculation*>(UserLiquid_Constructor(medium, options, callbacks));
+    for (const PureLiquidDataSet& set : kDataSets) {
+        if (!kind || kind->kind != set.kind) continue;
+        liquid = set.construct(medium, options, kind->index, callbacks);
+        if (set.reportsFailures) return liquid;
+        break;
     }
     if (!liquid)
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "PureLiquidCalculation_Constructor", -2,
@@ -204,70 +216,22 @@ PureLiquids PureLiquids_Constructor(char** medium, char**, char** options, const
     return liquids;
 }
 
-void PLI_SetReferenceState(int state, PureLiquidCalculation* liquid, const CallbackFunctions* callbacks) {
-    PLI_SetReferenceStateAtLevel(state, liquid, callbacks, 2);
-}
-
-void PLI_SetReferenceStateAtLevel(int state, PureLiquidCalculation* liquid, const CallbackFunctions* callbacks,
-                                  int level) {
-    if (!liquid) return;
-    liquid->referenceState = state;
-    if (state < 1 || state > 6 || !liquid->h || !liquid->s) return;
-    const char* name = textOf(liquid->name);
-    // Data the state needs: "The <what> of <name> is unknown."
-    const auto report = [callbacks, name, level](const char* what) {
-        terrInstanceClassID_c(callbacks, level, instanceOf(callbacks), "PLI_SetReferenceState", -2,
-                              "The %s of %s is unknown.\n", what, name);
-    };
-
-    const double T = state == 2 || state == 3 ? 273.15 : 298.15;
-    if (!(T >= liquid->T_min - 1 && T <= liquid->T_max + 1)) {
-        terrInstanceClassID_c(callbacks, level, instanceOf(callbacks), "PLI_SetReferenceState", -2,
-                              "The reference point temperature of %s is not within the range of validity "
-                              "[%f, %f].\n",
-                              name, liquid->T_min, liquid->T_max);
-        return;
-    }
-    if (state == 1 && unknown(liquid->hf)) {
-        report("specific enthalpy of formation");
-        return;
-    }
-    double dhv = 0.0, s0 = 0.0;
-    if (state == 1 || state == 3 || state == 5 || state == 6) {
-        dhv = optional(liquid->delta_hv, liquid, T);
-        if (unknown(dhv)) {
-            report("specific enthalpy of evaporation");
-            return;
-        }
-    }
-    if (state == 1 || state == 6) {
-        s0 = optional(liquid->s0_ref, liquid, T);
-        if (unknown(s0)) {
-            report("absolute specific entropy");
-            return;
-        }
-    }
-
-    // Targets of the liquid's entropy and enthalpy at T (state 6 keeps h).
-    double hTarget = 0.0, sTarget = 0.0;
-    switch (state) {
-        case 1:
-            hTarget = liquid->hf - dhv;
-            sTarget = s0 - dhv / T;
-            break;
-        case 3:
-        case 5:
-            hTarget = -dhv;
-            sTarget = -dhv / T;
-            break;
-        case 6:
-            sTarget = s0 - dhv / T;
-            break;
-        default:  // 2 and 4
-            break;
-    }
-    liquid->sOffset += sTarget - liquid->s(liquid, T);
-    if (state != 6) liquid->hOffset += hTarget - liquid->h(liquid, T);
+PureLiquidCalculation* PureLiquid_condensate(const char* library, const char* medium, const char* options,
+                                             bool componentOptions, const CallbackFunctions* callbacks) {
+    PureLiquidKind kind{-1, -1};
+    if (!isValidPureLiquid(library, medium, &kind)) return nullptr;
+    if (!componentOptions) return PureLiquidCalculation_Constructor(medium, options, &kind, callbacks);
+    char* media[] = {const_cast<char*>(medium)};
+    char* libraries[] = {const_cast<char*>(library)};
+    char* optionTexts[] = {const_cast<char*>(options ? options : "")};
+    PureLiquids liquids =
+        PureLiquids_Constructor(media, libraries, optionTexts, nullptr, 1, 1, nullptr, nullptr, nullptr, nullptr,
+                                &kind, callbacks);
+    if (!liquids) return nullptr;
+    PureLiquidCalculation* liquid = liquids[0];
+    liquids[0] = nullptr;
+    PureLiquids_Release(liquids, 1);
+    return liquid;
 }
 
 LiquidInfoStruct LiquidInfoStruct_default() {

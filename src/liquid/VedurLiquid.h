@@ -13,7 +13,8 @@
 // times rho when the row gives kinematic viscosity.
 #pragma once
 
-#include "liquid/PureLiquid.h"
+#include "liquid/LiquidInfoStruct.h"
+#include "substances/PureLiquidCalculation.h"
 
 // Capacity of the coefficient arrays of a row.
 constexpr int VEDUR_LIQUID_MAX_COEFFICIENTS = 6;

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vedur {
 
 namespace {
 
-// Weights smaller than this fraction of the largest one are dropped.
-constexpr double kNegligibleWeight = 1e-17;
+// Inside the grid, weights smaller than this fraction of the largest one are
+// dropped (the weights of a natural spline fall by about 0.27 per interval,
+// so on a long grid some 23 knots on either side remain; what is dropped
+// changes a value by less than 1e-12 of the largest tabulated one).
+constexpr double kNegligibleWeight = 1e-13;
 
 }  // namespace
 
@@ -16,50 +20,29 @@ void GridSplineWeights::setGrid(const double* x, int n) {
     n_ = n < 0 ? 0 : n;
     const size_t count = static_cast<size_t>(n_);
     x_.assign(x, x + count);
-    h_.assign(count, 0.0);
-    for (int i = 0; i + 1 < n_; ++i) h_[static_cast<size_t>(i)] = x_[static_cast<size_t>(i) + 1] - x_[static_cast<size_t>(i)];
+    inverseH_.assign(count, 0.0);
+    for (size_t k = 0; k + 1 < count; ++k) inverseH_[k] = 1.0 / (x_[k + 1] - x_[k]);
+    lower_.assign(count, 0.0);
     upper_.assign(count, 0.0);
-    pivot_.assign(count, 1.0);
-    // Interior rows i = 1 .. n-2: h[i-1]/6 y2[i-1] + (h[i-1]+h[i])/3 y2[i] + h[i]/6 y2[i+1].
-    for (int i = 1; i + 1 < n_; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const double diagonal = (h_[k - 1] + h_[k]) / 3.0;
-        const double lower = i > 1 ? h_[k - 1] / 6.0 : 0.0;
-        pivot_[k] = diagonal - lower * upper_[k - 1];
-        upper_[k] = (i + 2 < n_ ? h_[k] / 6.0 : 0.0) / pivot_[k];
+    inversePivot_.assign(count, 1.0);
+    // Interior rows i = 1 .. n-2: h[i-1]/6 y2[i-1] + (h[i-1]+h[i])/3 y2[i] + h[i]/6 y2[i+1],
+    // factorised by the Thomas algorithm.
+    for (size_t k = 1; k + 1 < count; ++k) {
+        const double below = x_[k] - x_[k - 1], above = x_[k + 1] - x_[k];
+        lower_[k] = k > 1 ? below / 6.0 : 0.0;
+        const double pivot = (below + above) / 3.0 - lower_[k] * upper_[k - 1];
+        inversePivot_[k] = 1.0 / pivot;
+        upper_[k] = (k + 2 < count ? above / 6.0 : 0.0) / pivot;
     }
-    for (std::vector<double>* v : {&w_, &wp_, &z_, &zp_, &r_, &rp_}) v->assign(count, 0.0);
+    for (std::vector<double>* v : {&w_, &wp_, &z_, &zp_}) v->assign(count, 0.0);
     first_ = 0;
     last_ = -1;
-}
-
-void GridSplineWeights::solveInterior(std::vector<double>& r, std::vector<double>& z) const {
-    std::fill(z.begin(), z.end(), 0.0);
-    if (n_ < 3) return;
-    // Forward elimination, then back substitution over the interior rows.
-    for (int i = 1; i + 1 < n_; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const double lower = i > 1 ? h_[k - 1] / 6.0 : 0.0;
-        r[k] = (r[k] - (i > 1 ? lower * r[k - 1] : 0.0)) / pivot_[k];
-    }
-    z[static_cast<size_t>(n_ - 2)] = r[static_cast<size_t>(n_ - 2)];
-    for (int i = n_ - 3; i >= 1; --i) {
-        const size_t k = static_cast<size_t>(i);
-        z[k] = r[k] - upper_[k] * z[k + 1];
-    }
-}
-
-void GridSplineWeights::addDifferenceTranspose(const std::vector<double>& z, std::vector<double>& w) const {
-    for (int j = 0; j < n_; ++j) {
-        const size_t k = static_cast<size_t>(j);
-        double v = 0.0;
-        if (j + 1 < n_) v += (z[k + 1] - z[k]) / h_[k];
-        if (j > 0) v -= (z[k] - z[k - 1]) / h_[k - 1];
-        w[k] += v;
-    }
+    evaluatedAt_ = std::numeric_limits<double>::quiet_NaN();
 }
 
 void GridSplineWeights::evaluateAt(double xv) {
+    if (xv == evaluatedAt_ && n_ >= 2) return;
+    evaluatedAt_ = xv;
     first_ = 0;
     last_ = -1;
     if (n_ < 2) return;
@@ -71,37 +54,62 @@ void GridSplineWeights::evaluateAt(double xv) {
         else
             lo = mid;
     }
-    const size_t k = static_cast<size_t>(lo);
-    const double h = h_[k];
+    const size_t k = static_cast<size_t>(lo), n = static_cast<size_t>(n_);
+    const double h = x_[k + 1] - x_[k];
     const double a = (x_[k + 1] - xv) / h;
     const double b = (xv - x_[k]) / h;
-    for (std::vector<double>* v : {&w_, &wp_, &r_, &rp_}) std::fill(v->begin(), v->end(), 0.0);
-    w_[k] = a;
-    w_[k + 1] = b;
-    wp_[k] = -1.0 / h;
-    wp_[k + 1] = 1.0 / h;
-    // Coefficients of the second derivatives at the two knots of the interval
-    // (the end knots carry none: the spline is natural).
-    const bool lowInterior = lo > 0, highInterior = lo + 1 < n_ - 1;
-    if (lowInterior) {
-        r_[k] = (a * a * a - a) * h * h / 6.0;
-        rp_[k] = -(3.0 * a * a - 1.0) * h / 6.0;
+    // The linear part; the second derivatives of the natural spline enter
+    // through the right-hand sides r (value) and rp (slope), which are
+    // non-zero at the interior knots of the interval only. z and zp receive
+    // the solutions of the interior system.
+    std::fill(z_.begin(), z_.end(), 0.0);
+    std::fill(zp_.begin(), zp_.end(), 0.0);
+    if (k > 0) {
+        z_[k] = (a * a * a - a) * h * h / 6.0;
+        zp_[k] = -(3.0 * a * a - 1.0) * h / 6.0;
     }
-    if (highInterior) {
-        r_[k + 1] = (b * b * b - b) * h * h / 6.0;
-        rp_[k + 1] = (3.0 * b * b - 1.0) * h / 6.0;
+    if (k + 2 < n) {
+        z_[k + 1] = (b * b * b - b) * h * h / 6.0;
+        zp_[k + 1] = (3.0 * b * b - 1.0) * h / 6.0;
     }
-    solveInterior(r_, z_);
-    solveInterior(rp_, zp_);
-    addDifferenceTranspose(z_, w_);
-    addDifferenceTranspose(zp_, wp_);
-
+    if (n >= 3) {
+        // Forward elimination from the first non-zero row, back substitution.
+        for (size_t i = std::max<size_t>(k, 1); i + 1 < n; ++i) {
+            z_[i] = (z_[i] - lower_[i] * z_[i - 1]) * inversePivot_[i];
+            zp_[i] = (zp_[i] - lower_[i] * zp_[i - 1]) * inversePivot_[i];
+        }
+        for (size_t i = n - 2; i-- > 1;) {
+            z_[i] -= upper_[i] * z_[i + 1];
+            zp_[i] -= upper_[i] * zp_[i + 1];
+        }
+    }
+    // w = linear weights + D^T z, D the difference operator of the system.
     double largest = 0.0, largestSlope = 0.0;
-    for (int j = 0; j < n_; ++j) {
-        largest = std::max(largest, std::fabs(w_[static_cast<size_t>(j)]));
-        largestSlope = std::max(largestSlope, std::fabs(wp_[static_cast<size_t>(j)]));
+    for (size_t j = 0; j < n; ++j) {
+        double v = 0.0, vp = 0.0;
+        if (j + 1 < n) {
+            v += (z_[j + 1] - z_[j]) * inverseH_[j];
+            vp += (zp_[j + 1] - zp_[j]) * inverseH_[j];
+        }
+        if (j > 0) {
+            v -= (z_[j] - z_[j - 1]) * inverseH_[j - 1];
+            vp -= (zp_[j] - zp_[j - 1]) * inverseH_[j - 1];
+        }
+        w_[j] = v;
+        wp_[j] = vp;
     }
-    const double cut = kNegligibleWeight * largest, cutSlope = kNegligibleWeight * largestSlope;
+    w_[k] += a;
+    w_[k + 1] += b;
+    wp_[k] -= 1.0 / h;
+    wp_[k + 1] += 1.0 / h;
+    for (size_t j = 0; j < n; ++j) {
+        largest = std::max(largest, std::fabs(w_[j]));
+        largestSlope = std::max(largestSlope, std::fabs(wp_[j]));
+    }
+    // Outside the grid the end cubic's weights grow and every knot is kept.
+    const bool inside = xv >= x_.front() && xv <= x_.back();
+    const double negligible = inside ? kNegligibleWeight : 0.0;
+    const double cut = negligible * largest, cutSlope = negligible * largestSlope;
     const auto kept = [&](int j) {
         return !(std::fabs(w_[static_cast<size_t>(j)]) < cut) || !(std::fabs(wp_[static_cast<size_t>(j)]) < cutSlope);
     };

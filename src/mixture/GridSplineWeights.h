@@ -19,9 +19,9 @@ public:
     void setGrid(const double* x, int n);
     int size() const { return n_; }
 
-    // Weights of value and first derivative at xv. Weights below 1e-17 of
-    // the largest of their kind are dropped; first() .. last() is the index
-    // range that remains.
+    // Weights of value and first derivative at xv. Inside the grid, weights
+    // below 1e-13 of the largest of their kind are dropped; first() .. last() is the index
+    // range that remains. A second call at the same xv keeps the weights.
     void evaluateAt(double xv);
     int first() const { return first_; }
     int last() const { return last_; }
@@ -29,17 +29,12 @@ public:
     double slope(int j) const { return wp_[static_cast<std::size_t>(j)]; }
 
 private:
-    // Solves T z = r for the interior unknowns (r and z over grid indices,
-    // end entries 0); r is overwritten.
-    void solveInterior(std::vector<double>& r, std::vector<double>& z) const;
-    // w[j] += (D^T z)[j], D the difference operator of the spline system.
-    void addDifferenceTranspose(const std::vector<double>& z, std::vector<double>& w) const;
-
     int n_ = 0;
-    std::vector<double> x_, h_;
-    std::vector<double> upper_, pivot_;  // Thomas factors of the interior system
-    std::vector<double> w_, wp_, z_, zp_, r_, rp_;
+    std::vector<double> x_, inverseH_;
+    std::vector<double> lower_, upper_, inversePivot_;  // Thomas factors of the interior system
+    std::vector<double> w_, wp_, z_, zp_;
     int first_ = 0, last_ = -1;
+    double evaluatedAt_ = 0;  // xv of the current weights (NaN after setGrid)
 };
 
 }  // namespace Vedur

@@ -64,6 +64,10 @@ bool CHelmholtzMixture::valid() const {
 // ---------------------------------------------------------------- composition
 
 void CHelmholtzMixture::convert(const double* x) {
+    // The same composition as the last call keeps its values.
+    if (x[1] == convertedX_[1] && x[2] == convertedX_[2]) return;
+    convertedX_[1] = x[1];
+    convertedX_[2] = x[2];
     M = 1.0 / (x[1] / Mi[1] + x[2] / Mi[2]);
     Rs = R / M;
     y[1] = M * x[1] / Mi[1];
@@ -128,33 +132,40 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
 
     F0_ = tauF0tau_ = tau2F0tautau_ = 0;
     for (int j = 1; j <= 2; ++j) {
-        if (y[j] == 0) continue;
+        // An absent component adds nothing, but its tau F0_tau serves the
+        // composition slopes.
         const double dj = rho * Mi[j] / (M * rhoci[j]);
         const double tj = Tci[j] / T;
         Helmholtz::FreeEnergyPart f = eos_[j]->idealPart(dj, tj);
+        pureIdealTau_[j] = tj * f.a_tau;
+        if (y[j] == 0) continue;
         F0_ += y[j] * std::log(y[j]) + y[j] * f.a;
         tauF0tau_ += y[j] * tj * f.a_tau;
         tau2F0tautau_ += y[j] * tj * tj * f.a_tautau;
     }
 
     const double yy = y[2];
-    B_ = Btau_ = Bdelta_ = Btautau_ = Bdeltadelta_ = Bdeltatau_ = By_ = 0;
+    B_ = Btau_ = Bdelta_ = Btautau_ = Bdeltadelta_ = Bdeltatau_ = By_ = Bytau_ = Bydelta_ = 0;
+    // Each term a delta^d tau^t exp(-delta^e) through one exponential.
+    const double lnDelta = std::log(delta), lnTau = std::log(tau);
     for (int i = 0; i < kTerms; ++i) {
         const double di = d_AMWA[i], ti = t_AMWA[i];
         const int ei = e_AMWA[i];
-        const double u = i == 0 ? 0.0 : std::pow(delta, ei);
-        const double E = i == 0 ? 1.0 : std::exp(-u);
-        const double base = a_AMWA[i] * std::pow(delta, di) * std::pow(tau, ti) * E;
-        double c = 1.0;
+        const double u = ei == 0 ? 0.0 : ei == 1 ? delta : delta * delta;
+        const double base = a_AMWA[i] * std::exp(di * lnDelta + ti * lnTau - u);
+        double c = 1.0, cy = 0.0;  // composition factor and its derivative in y
         if (i >= 6 && i <= 12) {
             c = yy;
-            By_ += base;
+            cy = 1.0;
         } else if (i == 13) {
             c = yy * yy;
-            By_ += 2 * yy * base;
+            cy = 2 * yy;
         }
         const double G = c * base;
         const double dd = di - ei * u;
+        By_ += cy * base;
+        Bytau_ += cy * ti * base / tau;
+        Bydelta_ += cy * dd * base / delta;
         B_ += G;
         Btau_ += ti * G / tau;
         Btautau_ += ti * (ti - 1) * G / (tau * tau);
@@ -168,6 +179,8 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
     for (int j = 1; j <= 2; ++j) {
         Helmholtz::FreeEnergyPart f = eos_[j]->residualPart(delta, tau);
         pureFr[j] = f.a;
+        pureFrTau_[j] = f.a_tau;
+        pureFrDelta_[j] = f.a_delta;
         Fr_ += y[j] * f.a;
         Frtau_ += y[j] * f.a_tau;
         Frdelta_ += y[j] * f.a_delta;
@@ -213,6 +226,35 @@ double CHelmholtzMixture::p(double T, double rho, const double* x) {
 double CHelmholtzMixture::h(double T, double rho, const double* x) {
     MIXTURE_STATE(T, rho, x)
     return Rs * T * (1 + tauF0tau_ + tau * Frtau_ + delta * Frdelta_);
+}
+
+void CHelmholtzMixture::compositionSlopes(double T, double rho, const double* x, double* dpdxi, double* dhdxi) {
+    MIXTURE_STATE(T, rho, x)
+    // Derivatives in the water mass fraction of M, the ammonia mole
+    // fraction y2, the reducing functions, Rs, tau and delta.
+    const double y2 = y[2];
+    const double dM = -M * M * (1 / Mi[1] - 1 / Mi[2]);
+    const double dy2 = (dM * x[2] - M) / Mi[2];
+    const double sumT = Tci[1] + Tci[2], sumV = Vci[1] + Vci[2];
+    const double dTn = (Tci[2] - Tci[1] - (1 - 2 * y2) * sumT + kT * (1 - (1 + alphaT) * std::pow(y2, alphaT)) * sumT) * dy2;
+    const double dVn = (Vci[2] - Vci[1] - (1 - 2 * y2) * sumV + kV * (1 - (1 + alphaV) * std::pow(y2, alphaV)) * sumV) * dy2;
+    const double dRs = -R * dM / (M * M);
+    const double dTau = dTn / T;
+    const double dDelta = rho * (dVn * M - Vn * dM) / (M * M);
+    // The residual derivatives at constant tau and delta, then along tau and delta.
+    const double P = departurePrefactorY_;
+    const double dP = (1 - (1 + gammaDeparture) * std::pow(y2, gammaDeparture)) * dy2;
+    const double frDeltaY = dy2 * (pureFrDelta_[2] - pureFrDelta_[1]) + dP * Bdelta_ + P * Bydelta_ * dy2;
+    const double frTauY = dy2 * (pureFrTau_[2] - pureFrTau_[1]) + dP * Btau_ + P * Bytau_ * dy2;
+    const double dFrDelta = frDeltaY + Frdeltadelta_ * dDelta + Frdeltatau_ * dTau;
+    const double dFrTau = frTauY + Frdeltatau_ * dDelta + Frtautau_ * dTau;
+    const double dIdealTau = dy2 * (pureIdealTau_[2] - pureIdealTau_[1]);
+    const double Z = 1 + delta * Frdelta_;
+    const double dZ = dDelta * Frdelta_ + delta * dFrDelta;
+    *dpdxi = rho * T * (dRs * Z + Rs * dZ);
+    const double H = Z + tauF0tau_ + tau * Frtau_;
+    const double dH = dZ + dIdealTau + dTau * Frtau_ + tau * dFrTau;
+    *dhdxi = T * (dRs * H + Rs * dH);
 }
 
 double CHelmholtzMixture::s(double T, double rho, const double* x) {

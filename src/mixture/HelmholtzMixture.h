@@ -55,6 +55,9 @@ public:
     double beta(double T, double rho, const double* x);
     double kappa(double T, double rho, const double* x);
     double JouleThomsonCoefficient(double T, double rho, const double* x);
+    // (dp/dxi) and (dh/dxi) at constant T and density, xi the water mass
+    // fraction (x[1]; x[2] = 1 - x[1] moves with it).
+    void compositionSlopes(double T, double rho, const double* x, double* dpdxi, double* dhdxi);
     double speedOfSound(double T, double rho, const double* x);
 
     // ------------------------------------------------ fugacities
@@ -197,6 +200,7 @@ private:
 
     double cachedT_ = 1e-9, cachedRho_ = 1e-9;
     double cachedX_[3] = {0, -1, -1};
+    double convertedX_[3] = {0, -1, -1};  // composition of M, Rs, y, Tn and Vn
     long evaluations_ = 0;
 
     // Ideal sums F0, tau F0_tau, tau^2 F0_tautau.
@@ -204,6 +208,9 @@ private:
     // Departure bracket and derivatives (without the prefactor), and its
     // derivative with respect to the ammonia mole fraction.
     double B_ = 0, Btau_ = 0, Bdelta_ = 0, Btautau_ = 0, Bdeltadelta_ = 0, Bdeltatau_ = 0, By_ = 0;
+    double Bytau_ = 0, Bydelta_ = 0;  // d/dy of Btau and Bdelta
+    // Per component: residual Fr_tau, Fr_delta and the ideal tau_j F0_tau.
+    double pureFrTau_[3] = {0, 0, 0}, pureFrDelta_[3] = {0, 0, 0}, pureIdealTau_[3] = {0, 0, 0};
     // Residual sums and the difference of the two pure residual parts.
     double Fr_ = 0, Frtau_ = 0, Frdelta_ = 0, Frtautau_ = 0, Frdeltadelta_ = 0, Frdeltatau_ = 0;
     double FrDiff_ = 0;

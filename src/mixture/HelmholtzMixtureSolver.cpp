@@ -58,10 +58,6 @@ struct TrhoData : BroydenUserData {
 };
 
 // User data of the two-phase temperature searches.
-struct TwoPhaseSearch {
-    double p, Tlow, Thigh, h, s;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- registry test and construction
@@ -109,6 +105,7 @@ HelmholtzMixtureSolver::HelmholtzMixtureSolver(const SolverConstruction& c)
     : SplineMixtureSolver(c.fullMediumName, const_cast<const char**>(kLibraries), const_cast<const char**>(kMedia),
                           optionPointers(c).data(), c.xi.empty() ? nullptr : c.xi.data(), c.ncCaller, 2,
                           c.fixedComposition) {
+    derivedValuesUnsetBeforeState = true;
     xiDefault[0] = c.xi.empty() ? 0.5 : std::min(1.0, std::max(0.0, c.xi[0]));
     xiDefault[1] = 1 - xiDefault[0];
     allocateComponentArrays(2);
@@ -187,6 +184,7 @@ HelmholtzMixtureSolver::~HelmholtzMixtureSolver() {
 
 void HelmholtzMixtureSolver::InitializeBroyden() {
     const double pcDefault = positive(defaultProperties->pc) ? defaultProperties->pc : 1e7;
+    defaultPressureScale_ = pcDefault;
     broydenPs.reset(new CBroyden<HelmholtzMixtureSolver, 2>(2, &HelmholtzMixtureSolver::OAE_ps,
                                                              &HelmholtzMixtureSolver::JacobiMatrix_ps, nullptr, 1e-9,
                                                              1e-10 * pcDefault, this));
@@ -205,24 +203,11 @@ RefrigerantProperties* HelmholtzMixtureSolver::ConstructProperties(int uniqueID,
     const int size = std::max(nc, ncIn);
     RefrigerantProperties* record = new RefrigerantProperties(uniqueID, this, size);
     record->nc = ncIn;
-    record->auxRecord1 = new RefrigerantProperties(uniqueID, this, size);
-    record->auxRecord1->nc = ncIn;
     return record;
-}
-
-void HelmholtzMixtureSolver::DestroyProperties(RefrigerantProperties* record) {
-    if (!record) return;
-    delete record->auxRecord1;
-    record->auxRecord1 = nullptr;
-    delete record;
 }
 
 void HelmholtzMixtureSolver::prepareProperties(RefrigerantProperties* record) {
     copyMassFaction_xi(xiDefault, record);
-    if (record->auxRecord1) {
-        copyMassFaction_xi(xiDefault, record->auxRecord1);
-        record->auxRecord1->setMessageFunctions_Class(&record->functions);
-    }
     if (record->nc > 1) computeCriticalPoint_p_xi(xiDefault, record);
 }
 
@@ -328,6 +313,7 @@ void HelmholtzMixtureSolver::finishOnePhase(RefrigerantProperties* r, const doub
     r->drhodh_pxi = -d * d * r->beta * v / r->cp;
     r->w = m.speedOfSound(T, d, x);
     r->mu_JT = m.JouleThomsonCoefficient(T, d, x);
+    r->gamma = r->cp / r->cv;
 }
 
 void HelmholtzMixtureSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
@@ -368,7 +354,18 @@ double HelmholtzMixtureSolver::checkedDensity(bool liquid, double T, double p, c
     return d;
 }
 
+// A (p, .) state at a pressure whose phase the tables cannot decide: -1 and
+// the message; true then.
+bool HelmholtzMixtureSolver::refusedOutsideTables(double p, RefrigerantProperties* r, const char* function) {
+    if (!outsideTables(p, r)) return false;
+    reportOutsideTables(p, r, function);
+    clearSinglePhaseFields(r);
+    invalidateCache_properties(r);
+    return true;
+}
+
 void HelmholtzMixtureSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    if (refusedOutsideTables(p, r, "HelmholtzMixtureSolver::compute1PProperties_pTxi")) return;
     double x[3];
     modelComposition(r, x);
     r->p = p;
@@ -415,21 +412,34 @@ void HelmholtzMixtureSolver::trhoResiduals(bool enthalpy, void* data, const doub
     f[2] = mixture->p(v[1], v[2], x) - u->p_target;
 }
 
-// Their Jacobian from cp, beta and kappa.
+namespace {
+
+// Jacobian of the (T, d) residuals (h or s, then p) from cp, beta and kappa.
+void trhoJacobianAt(bool enthalpy, double T, double d, double cp, double beta, double kappa, double J[2][2]) {
+    if (enthalpy) {
+        J[0][0] = cp + beta * (1 - T * beta) / (d * kappa);
+        J[0][1] = (1 - T * beta) / (d * d * kappa);
+    } else {
+        J[0][0] = cp / T - beta * beta / (d * kappa);
+        J[0][1] = -beta / (d * d * kappa);
+    }
+    J[1][0] = beta / kappa;
+    J[1][1] = 1 / (d * kappa);
+}
+
+}  // namespace
+
+// Their Jacobian from the model at (T, d).
 void HelmholtzMixtureSolver::trhoJacobian(bool enthalpy, void* data, const double* v, double** J) {
     const double T = v[1], d = v[2];
     if (!(T >= 0 && d >= 0)) return;
     const double* x = static_cast<const TrhoData*>(data)->work.data();
-    const double cp = mixture->cp(T, d, x), beta = mixture->beta(T, d, x), kappa = mixture->kappa(T, d, x);
-    if (enthalpy) {
-        J[1][1] = cp + beta * (1 - T * beta) / (d * kappa);
-        J[1][2] = (1 - T * beta) / (d * d * kappa);
-    } else {
-        J[1][1] = cp / T - beta * beta / (d * kappa);
-        J[1][2] = -beta / (d * d * kappa);
-    }
-    J[2][1] = beta / kappa;
-    J[2][2] = 1 / (d * kappa);
+    double jac[2][2];
+    trhoJacobianAt(enthalpy, T, d, mixture->cp(T, d, x), mixture->beta(T, d, x), mixture->kappa(T, d, x), jac);
+    J[1][1] = jac[0][0];
+    J[1][2] = jac[0][1];
+    J[2][1] = jac[1][0];
+    J[2][2] = jac[1][1];
 }
 
 void HelmholtzMixtureSolver::OAE_ph(void* data, double* v, double* f) { trhoResiduals(true, data, v, f); }
@@ -446,12 +456,94 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
     data.p_target = p;
     data.h_target = data.s_target = y;
     for (int i = 0; i < 3; ++i) data.work[static_cast<size_t>(i)] = x[i];
-    double v[2] = {*T, *d};
-    CBroyden<HelmholtzMixtureSolver, 2>& solver = trhoMode == 1 ? *broydenPh : *broydenPs;
-    if (solver.GetRoot(&data, v) != 0 || !(positive(v[0]) && positive(v[1]))) return false;
-    *T = v[0];
-    *d = v[1];
+    const bool enthalpy = trhoMode == 1;
+    // Newton with the analytic Jacobian (one evaluation of the model serves
+    // the residuals and the Jacobian). It ends when the residuals are within
+    // the tolerances of the Broyden settings or the next step would move T
+    // and d by less than 1e-12 of themselves; steps that leave positive T
+    // and d or raise the residuals are halved. Broyden's search when Newton
+    // fails.
+    const double scale[2] = {enthalpy ? 1e-7 : 1e-9, 1e-10 * defaultPressureScale_};
+    double v[3] = {0, *T, *d}, f[3], start[3], step[2], previous = HUGE_VAL, factor = 1;
+    bool havePrevious = false, converged = false;
+    // A start at the last solved state of this composition takes a first
+    // step from its known values and Jacobian, without evaluating the model.
+    const SolvedState& last = lastSolved_;
+    if (last.T == *T && last.d == *d && last.x1 == x[1] && *T > 0 && *d > 0) {
+        f[1] = (enthalpy ? last.h : last.s) - y;
+        f[2] = last.p - p;
+        if (newtonStep(enthalpy, last.T, last.d, last.cp, last.beta, last.kappa, f, step) &&
+            std::fabs(step[0]) < 0.1 * v[1] && std::fabs(step[1]) < 0.3 * v[2]) {
+            v[1] -= step[0];
+            v[2] -= step[1];
+        }
+    }
+    for (int iteration = 0; iteration < 100 && !converged; ++iteration) {
+        const bool valid = v[1] > 0 && v[2] > 0;
+        double norm = HUGE_VAL;
+        if (valid) {
+            trhoResiduals(enthalpy, &data, v, f);
+            norm = std::max(std::fabs(f[1]) / scale[0], std::fabs(f[2]) / scale[1]);
+        }
+        if (valid && norm <= 1) {
+            converged = true;
+            break;
+        }
+        if (!(norm < previous)) {
+            if (!havePrevious || factor < 1e-4) break;
+            factor *= 0.5;
+            v[1] = start[1] - factor * step[0];
+            v[2] = start[2] - factor * step[1];
+            continue;
+        }
+        const double cp = mixture->cp(v[1], v[2], x), beta = mixture->beta(v[1], v[2], x);
+        const double kappa = mixture->kappa(v[1], v[2], x);
+        if (!newtonStep(enthalpy, v[1], v[2], cp, beta, kappa, f, step)) break;
+        if (std::fabs(step[0]) <= 1e-12 * v[1] && std::fabs(step[1]) <= 1e-12 * v[2]) {
+            converged = true;
+            break;
+        }
+        start[1] = v[1];
+        start[2] = v[2];
+        previous = norm;
+        havePrevious = true;
+        factor = 1;
+        v[1] -= step[0];
+        v[2] -= step[1];
+    }
+    if (!converged) {
+        CBroyden<HelmholtzMixtureSolver, 2>& solver = enthalpy ? *broydenPh : *broydenPs;
+        double w[2] = {*T, *d};
+        if (solver.GetRoot(&data, w) != 0) return false;
+        v[1] = w[0];
+        v[2] = w[1];
+    }
+    if (!(positive(v[1]) && positive(v[2]))) return false;
+    *T = v[1];
+    *d = v[2];
+    lastSolved_ = {v[1],
+                   v[2],
+                   x[1],
+                   mixture->p(v[1], v[2], x),
+                   mixture->h(v[1], v[2], x),
+                   mixture->s(v[1], v[2], x),
+                   mixture->cp(v[1], v[2], x),
+                   mixture->beta(v[1], v[2], x),
+                   mixture->kappa(v[1], v[2], x)};
     return true;
+}
+
+// The Newton step (dT, dd) of the residuals f[1..2] of the (T, d) searches
+// from cp, beta and kappa at (T, d); false when the Jacobian is singular.
+bool HelmholtzMixtureSolver::newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa,
+                                        const double* f, double* step) const {
+    double J[2][2];
+    trhoJacobianAt(enthalpy, T, d, cp, beta, kappa, J);
+    const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
+    step[0] = (f[1] * J[1][1] - f[2] * J[0][1]) / det;
+    step[1] = (J[0][0] * f[2] - J[1][0] * f[1]) / det;
+    return std::isfinite(step[0]) && std::isfinite(step[1]);
 }
 
 int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_bubble, double T_dew,
@@ -553,53 +645,38 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
 }
 
 void HelmholtzMixtureSolver::compute1PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    if (refusedOutsideTables(p, r, "HelmholtzMixtureSolver::compute1PProperties_psxi")) return;
     double x[3];
     modelComposition(r, x);
     if (onePhaseFromTrho(0, p, s, x, r) && !r->drhodxi_ph.empty()) r->drhodxi_ph[0] = -1;
 }
 
 void HelmholtzMixtureSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (refusedOutsideTables(p, r, "HelmholtzMixtureSolver::compute1PProperties_phxi")) return;
     double x[3];
     modelComposition(r, x);
     if (!onePhaseFromTrho(1, p, h, x, r)) return;
-    const double T = r->T, d = r->d;
-    int found;
+    if (nc < 2 || r->drhodxi_ph.empty()) return;
+    const double derivative = densityByComposition_ph(r, x);
+    r->drhodxi_ph[0] = derivative;
+    if (!(derivative <= 1e12 && derivative >= -1e12))
+        r->error_Class("HelmholtzMixtureSolver::compute1PProperties_phxi",
+                       "calculation of derivative of density w.r.t. mass fraction failed.\n");
+}
 
-    // Composition derivative of the density at constant p and h by a
-    // one-sided difference on the auxiliary record.
-    RefrigerantProperties* aux = r->auxRecord1;
-    if (nc >= 2 && aux && !r->drhodxi_ph.empty()) {
-        double step = 1e-4;
-        xiScratch[0] = x[1] + step;
-        xiScratch[1] = 1 - xiScratch[0];
-        const double span = r->h_dew - r->h_bubble;
-        const bool nearDome = r->h_bubble - 0.01 * span < h && h < r->h_dew + 0.01 * span;
-        found = -1;
-        if (nearDome) {
-            setVLE_phxi(p, h, xiScratch, aux);
-            if (aux->isTwoPhase) {
-                step = -1e-4;
-                xiScratch[0] = x[1] + step;
-                xiScratch[1] = 1 - xiScratch[0];
-                setVLE_phxi(p, h, xiScratch, aux);
-            }
-            double Ta = positive(aux->T) ? aux->T : T, da = positive(aux->d) ? aux->d : d;
-            found = trhoWith(1, p, h, xiScratch, aux, &Ta, &da, r);
-            aux->T = Ta;
-            aux->d = da;
-        } else {
-            copyMassFaction_xi(xiScratch, aux);
-            double Ta = positive(aux->T) ? aux->T : T, da = positive(aux->d) ? aux->d : d;
-            found = trhoWith(1, p, h, xiScratch, r, &Ta, &da, r);
-            aux->T = Ta;
-            aux->d = da;
-        }
-        const double derivative = found == 1 ? (aux->d - d) / step : NAN;
-        r->drhodxi_ph[0] = derivative;
-        if (!(derivative <= 1e12 && derivative >= -1e12))
-            r->error_Class("HelmholtzMixtureSolver::compute1PProperties_phxi",
-                           "calculation of derivative of density w.r.t. mass fraction failed.\n");
-    }
+// (d rho / d xi) at constant p and h from the model's composition slopes of
+// p and h at the state's T and density, turned to constant T and p with the
+// state's kappa, then to constant h with cp and beta:
+//   (d rho/d xi)_Tp = -(dp/d xi)_Td rho kappa,
+//   (dh/d xi)_Tp = (dh/d xi)_Td + (1 - T beta) / (rho^2 kappa) (d rho/d xi)_Tp,
+//   (d rho/d xi)_ph = (d rho/d xi)_Tp + rho beta (dh/d xi)_Tp / cp.
+double HelmholtzMixtureSolver::densityByComposition_ph(const RefrigerantProperties* r, const double* x) {
+    const double T = r->T, d = r->d;
+    double pXi, hXi;
+    mixture->compositionSlopes(T, d, x, &pXi, &hXi);
+    const double byXiTp = -pXi * d * r->kappa;
+    const double enthalpyByXiTp = hXi + (1 - T * r->beta) / (d * d * r->kappa) * byXiTp;
+    return byXiTp + d * r->beta * enthalpyByXiTp / r->cp;
 }
 
 // ---------------------------------------------------------------- saturation
@@ -648,8 +725,40 @@ void HelmholtzMixtureSolver::criticalCopy(RefrigerantProperties* r) {
     r->kappa_bubble = r->kappa_dew = r->kappac;
 }
 
+bool HelmholtzMixtureSolver::outsideTables(double p, const RefrigerantProperties* r) const {
+    return p < r->pc && !(p >= pGrid.front() && p <= pGrid.back());
+}
+
+void HelmholtzMixtureSolver::reportOutsideTables(double p, const RefrigerantProperties* r,
+                                                 const char* function) const {
+    r->error_Class(function,
+                   "p = %g Pa lies outside the pressures of the equilibrium tables (%g to %g Pa) and below the "
+                   "critical pressure %g Pa of this composition: no phase equilibrium there.\n",
+                   p, pGrid.front(), pGrid.back(), r->pc);
+}
+
+// The saturation block of a pressure the tables do not cover: -1 values.
+void HelmholtzMixtureSolver::noSaturation(double p, RefrigerantProperties* r) {
+    double x[3];
+    modelComposition(r, x);
+    r->p_bubble = r->p_dew = p;
+    r->T_bubble = r->T_dew = r->d_bubble = r->d_dew = r->d_vbubble = r->d_ldew = -1;
+    saturationCaloric(r, false, false, x);
+    for (std::vector<double>* v : {&r->xi_vbubble, &r->xi_ldew})
+        for (double& e : *v) e = -1;
+}
+
+void HelmholtzMixtureSolver::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    FluidSolver::setSaturationProperties_pxi(p, xi, r);
+    if (outsideTables(p, r)) reportOutsideTables(p, r, "HelmholtzMixtureSolver::setSaturationProperties_pxi");
+}
+
 void HelmholtzMixtureSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
     if (xi) copyMassFaction_xi(xi, r);
+    if (outsideTables(p, r)) {
+        noSaturation(p, r);
+        return;
+    }
     double x[3];
     modelComposition(r, x);
     const double pClamped = std::min(pGrid.back(), std::max(pGrid.front(), p));
@@ -690,6 +799,12 @@ void HelmholtzMixtureSolver::computeSaturationProperties_Txi(double T, const dou
 }
 
 void HelmholtzMixtureSolver::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        reportOutsideTables(p, r, "HelmholtzMixtureSolver::computeSaturationProperties_pT");
+        noSaturation(p, r);
+        r->q = -1;
+        return;
+    }
     double unused[10];
     VellingscherFlash(p, T, r->xi.data(), &r->q, r->xi_vbubble.data(), r->xi_ldew.data(), &r->d_bubble, &r->d_dew,
                       &r->h_bubble, &r->h_dew, &r->s_bubble, &r->s_dew, &unused[0], &unused[1], &unused[2],
@@ -731,61 +846,65 @@ void HelmholtzMixtureSolver::compute2PProperties_dTxi(double d, double T, const 
 }
 
 void HelmholtzMixtureSolver::compute2PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
-    r->p = p;
+    r->q = (r->xi[0] - r->xi_l[0]) / (r->xi_v[0] - r->xi_l[0]);
     r->T = T;
-    const double q = (r->xi[0] - r->xi_l[0]) / (r->xi_v[0] - r->xi_l[0]);
-    r->q = q;
-    double vL, vV, v;
-    mixedVolume(r, q, &vL, &vV, &v, &r->d);
-    r->h = (1 - q) * r->h_l + q * r->h_v;
-    r->s = (1 - q) * r->s_l + q * r->s_v;
-    r->cp = (1 - q) * r->cp_l + q * r->cp_v;
+    r->p = p;
+    mixTwoPhase(p, r);
+    r->h = (1 - r->q) * r->h_l + r->q * r->h_v;
+    r->s = (1 - r->q) * r->s_l + r->q * r->s_v;
+}
+
+// A two-phase state whose temperature search failed (and said so) is -1.
+bool HelmholtzMixtureSolver::withoutSplit(double p, RefrigerantProperties* r) {
+    if (r->T_l > 0) return false;
+    invalidateCache_properties(r);
+    r->p = p;
+    return true;
 }
 
 void HelmholtzMixtureSolver::compute2PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
-    const double q = r->q;
-    double vL, vV, v;
-    mixedVolume(r, q, &vL, &vV, &v, &r->d);
-    r->h = h;
+    if (withoutSplit(p, r)) return;
+    r->T = (1 - r->q) * r->T_l + r->q * r->T_v;
     r->p = p;
-    r->w = 0;
-    r->s = (1 - q) * r->s_l + q * r->s_v;
-    r->T = (1 - q) * r->T_l + q * r->T_v;
-    r->cp = (1 - q) * r->cp_l + q * r->cp_v;
-    mixedCompressibility(r, q, vL, vV, v);
-    // Density derivatives from a flash at the state's temperature, with the
-    // state's own composition.
-    RefrigerantProperties* e = enthalpyScratch;
-    copyMassFaction_xi(r->xi.data(), e);
-    const double dxi = flashInto(r->p_l, r->T, e->xi.data(), e);
-    r->drhodp_hxi = e->drhodp_hxi;
-    r->drhodh_pxi = e->drhodh_pxi;
-    if (!r->drhodxi_ph.empty()) r->drhodxi_ph[0] = dxi;
+    mixTwoPhase(p, r);
+    r->h = h;
+    r->s = (1 - r->q) * r->s_l + r->q * r->s_v;
 }
 
 void HelmholtzMixtureSolver::compute2PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    if (withoutSplit(p, r)) return;
+    r->T = (1 - r->q) * r->T_l + r->q * r->T_v;
+    r->p = p;
+    mixTwoPhase(p, r);
+    r->h = (1 - r->q) * r->h_l + r->q * r->h_v;
+    r->s = s;
+}
+
+// What the three two-phase forms share, at the record's T and q: density,
+// cp, kappa, beta, and from a table flash at (p, T) with the state's own
+// composition the density derivatives along the glide, cv, the equilibrium
+// speed of sound and gamma.
+void HelmholtzMixtureSolver::mixTwoPhase(double p, RefrigerantProperties* r) {
     const double q = r->q;
     double vL, vV, v;
     mixedVolume(r, q, &vL, &vV, &v, &r->d);
-    r->s = s;
-    const double h = (1 - q) * r->h_l + q * r->h_v;
-    r->h = h;
-    r->T = (1 - q) * r->T_l + q * r->T_v;
-    r->p = p;
     r->cp = (1 - q) * r->cp_l + q * r->cp_v;
-    const double Dh = r->h_v - r->h_l, Dv = vV - vL, G = Dv * r->T_v / Dh;
-    const double dvLdp = vL * (r->beta_l * G - r->kappa_l), dvVdp = vV * (r->beta_v * G - r->kappa_v);
-    const double dhLdp = r->cp_l * G + (1 - r->T_l * r->beta_l) * vL;
-    const double dhVdp = r->cp_v * G + (1 - r->T_v * r->beta_v) * vV;
-    const double dqdp = (-dhLdp * Dh - (h - r->h_l) * (dhVdp - dhLdp)) / (Dh * Dh);
-    r->drhodp_hxi = -(Dv * dqdp + dvLdp + q * (dvVdp - dvLdp)) / (v * v);
-    r->drhodh_pxi = -(Dv / Dh) / (v * v);
-    r->w = 0;
-    const double uL = r->h_l - p * vL, uV = r->h_v - p * vV;
-    const double uLp = (dhLdp - p * dvLdp - vL) / G, uVp = (dhVdp - p * dvVdp - vV) / G;
-    r->cv = uLp + q * (uVp - uLp) - (dvLdp + q * (dvVdp - dvLdp)) / (Dv * G) * (uV - uL);
     mixedCompressibility(r, q, vL, vV, v);
-    for (double& e : r->drhodxi_ph) e = -1;
+    RefrigerantProperties* e = enthalpyScratch;
+    copyMassFaction_xi(r->xi.data(), e);
+    double dTdh, dTdp;
+    const double dxi = flashInto(p, r->T, e->xi.data(), e, &dTdh, &dTdp);
+    const double byP = e->drhodp_hxi, byH = e->drhodh_pxi, d = r->d;
+    r->drhodp_hxi = byP;
+    r->drhodh_pxi = byH;
+    if (!r->drhodxi_ph.empty()) r->drhodxi_ph[0] = dxi;
+    // (drho/dp)_s = (drho/dp)_h + (drho/dh)_p / d, as dh = dp / d at constant s.
+    const double isentropic = byP + byH / d;
+    r->w = isentropic > 0 ? 1 / std::sqrt(isentropic) : -1;
+    r->gamma = r->kappa * d * d / (d * byP + byH);
+    // cv = (du/dT)_v with u = h - p v: along dv = 0, dh = -(v_p / v_h) dp.
+    const double ratio = byP / byH;  // v_p / v_h
+    r->cv = (-ratio - v) / (dTdp - dTdh * ratio);
 }
 
 void HelmholtzMixtureSolver::computeTransportProperties(RefrigerantProperties*) {}
@@ -817,6 +936,10 @@ void setComposition(std::vector<double>& to, const std::vector<double>& from) {
 static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, RefrigerantProperties* r);
 
 void HelmholtzMixtureSolver::computeVLEProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     if (!r->isTwoPhase) {
         oneSidedVLE(this, T <= r->T_bubble, r);
         return;
@@ -831,44 +954,53 @@ void HelmholtzMixtureSolver::computeVLEProperties_pTxi(double p, double T, const
 }
 
 void HelmholtzMixtureSolver::computeVLEProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     if (!r->isTwoPhase) {
         oneSidedVLE(this, h < r->h_bubble, r);
         return;
     }
-    const double pc = std::min(pGrid.back(), std::max(pGrid.front(), p));
-    r->p = pc;
+    r->p = p;
     r->h = h;
     copyMassFaction_xi(r->xi.data(), enthalpyScratch);
-    double T = r->T, dV, hV, sV, dL, hL, sL;
-    dhs2p_phxi(pc, h, r->xi.data(), r->T_bubble, r->T_dew, r->h_bubble, r->h_dew, &dV, &hV, &sV, &dL, &hL, &sL, &T);
+    double T = r->T;
+    if (!twoPhaseTemperature(true, p, h, r, &T, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     r->T = T;
-    setComposition(r->xi_l, enthalpyScratch->xi_l);
-    setComposition(r->xi_v, enthalpyScratch->xi_v);
+    const RefrigerantProperties* e = enthalpyScratch;
+    setComposition(r->xi_l, e->xi_l);
+    setComposition(r->xi_v, e->xi_v);
     double xl[3] = {0, r->xi_l[0], 1 - r->xi_l[0]}, xv[3] = {0, r->xi_v[0], 1 - r->xi_v[0]};
-    const Caloric l = caloric(T, dL, xl), v = caloric(T, dV, xv);
-    const double cl[6] = {hL, sL, l.cp, l.cv, l.beta, l.kappa}, cv[6] = {hV, sV, v.cp, v.cv, v.beta, v.kappa};
-    setPhase(r, true, dL, pc, T, cl);
-    setPhase(r, false, dV, pc, T, cv);
+    const Caloric l = caloric(T, e->d_l, xl), v = caloric(T, e->d_v, xv);
+    const double cl[6] = {e->h_l, e->s_l, l.cp, l.cv, l.beta, l.kappa};
+    const double cv[6] = {e->h_v, e->s_v, v.cp, v.cv, v.beta, v.kappa};
+    setPhase(r, true, e->d_l, p, T, cl);
+    setPhase(r, false, e->d_v, p, T, cv);
     r->eta_l = r->eta_v = r->lambda_l = r->lambda_v = -1;
     r->q = (h - r->h_l) / (r->h_v - r->h_l);
 }
 
 void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) {
+    if (outsideTables(p, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     if (!r->isTwoPhase) {
         oneSidedVLE(this, s < r->s_bubble, r);
         return;
     }
-    if (!(r->T >= r->T_bubble && r->T <= r->T_dew)) r->T = 0.5 * (r->T_bubble + r->T_dew);
     r->p = p;
     r->s = s;
     copyMassFaction_xi(r->xi.data(), entropyScratch);
-    TwoPhaseSearch data{p, r->T_bubble, r->T_dew, 0, s};
-    const double fStart = specificEntropyResiduum(&data, r->T);
     double T = r->T;
-    if (brentEntropy.zbrentStart(&data, r->T, fStart, r->T_bubble, s - r->s_bubble, r->T_dew, s - r->s_dew, &T) !=
-        0)
-        T = r->T;
-    if (T != entropyScratch->T_l) specificEntropyResiduum(&data, T);
+    if (!twoPhaseTemperature(false, p, s, r, &T, r)) {
+        noPhaseSplit(r);
+        return;
+    }
     r->T = T;
     RefrigerantProperties* e = entropyScratch;
     setComposition(r->xi_l, e->xi_l);
@@ -884,6 +1016,10 @@ void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const
 void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {
     if (r->nc > 1)
         r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi", "Not implemented for mixtures\n");
+    noPhaseSplit(r);
+}
+
+void HelmholtzMixtureSolver::noPhaseSplit(RefrigerantProperties* r) {
     const double none[6] = {-1, -1, -1, -1, -1, -1};
     setPhase(r, true, -1, -1, -1, none);
     setPhase(r, false, -1, -1, -1, none);
@@ -920,50 +1056,56 @@ static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, Refrigerant
 // Table flash at (p, T) of the composition xi into the two-phase fields of
 // target (q, phase compositions, densities, enthalpies, entropies, the
 // density derivatives); T, T_l and T_v = T. Returns d(rho)/d(xi) at (p, h).
-double HelmholtzMixtureSolver::flashInto(double p, double T, const double* xi, RefrigerantProperties* target) {
-    double unused[7], dxi = -1;
+double HelmholtzMixtureSolver::flashInto(double p, double T, const double* xi, RefrigerantProperties* target,
+                                         double* dTdh_p, double* dTdp_h) {
+    double unused[5], dxi = -1;
     RefrigerantProperties* e = target;
     ++tableFlashes;
     VellingscherFlash(p, T, xi, &e->q, e->xi_l.data(), e->xi_v.data(), &e->d_l, &e->d_v, &e->h_l, &e->h_v, &e->s_l,
-                      &e->s_v, &e->drhodp_hxi, &e->drhodh_pxi, &dxi, &unused[0], &unused[1], &unused[2], &unused[3],
-                      &unused[4], &unused[5], &unused[6]);
+                      &e->s_v, &e->drhodp_hxi, &e->drhodh_pxi, &dxi, dTdh_p, dTdp_h, &unused[0], &unused[1],
+                      &unused[2], &unused[3], &unused[4]);
     e->T = e->T_l = e->T_v = T;
     return dxi;
 }
 
-double HelmholtzMixtureSolver::specificEnthalpyResiduum(void* data, double T) {
-    const TwoPhaseSearch* u = static_cast<const TwoPhaseSearch*>(data);
-    RefrigerantProperties* e = enthalpyScratch;
-    flashInto(u->p, T, e->xi.data(), e);
-    if (u->Thigh - u->Tlow <= 1e-12) return 0;
-    return u->h - ((1 - e->q) * e->h_l + e->q * e->h_v);
-}
-
-double HelmholtzMixtureSolver::specificEntropyResiduum(void* data, double T) {
-    const TwoPhaseSearch* u = static_cast<const TwoPhaseSearch*>(data);
-    RefrigerantProperties* e = entropyScratch;
-    flashInto(u->p, T, e->xi.data(), e);
-    if (u->Thigh - u->Tlow <= 1e-12) return 0;
-    return u->s - ((1 - e->q) * e->s_l + e->q * e->s_v);
-}
-
-void HelmholtzMixtureSolver::dhs2p_phxi(double p, double h, const double* xi, double Tlow, double Thigh,
-                                        double hLow, double hHigh, double* dV, double* hV, double* sV, double* dL,
-                                        double* hL, double* sL, double* T) {
-    if (xi) copyMassFaction_xi(xi, enthalpyScratch);
-    if (!(*T >= Tlow && *T <= Thigh)) *T = 0.5 * (Tlow + Thigh);
-    TwoPhaseSearch data{p, Tlow, Thigh, h, 0};
-    const double fStart = specificEnthalpyResiduum(&data, *T);
-    double root = *T;
-    if (brentEnthalpy.zbrentStart(&data, *T, fStart, Tlow, h - hLow, Thigh, h - hHigh, &root) == 0) *T = root;
-    if (enthalpyScratch->T_l != *T) specificEnthalpyResiduum(&data, *T);
-    const RefrigerantProperties* e = enthalpyScratch;
-    *dV = e->d_v;
-    *hV = e->h_v;
-    *sV = e->s_v;
-    *dL = e->d_l;
-    *hL = e->h_l;
-    *sL = e->s_l;
+// Temperature of the two-phase state at p with the given enthalpy
+// (enthalpy true) or entropy between the bubble and the dew temperature of
+// sat: Newton steps with the table flash's (dT/dh)_p (T ds = dh at constant
+// p), kept inside the bracket the residuals narrow, bisection where a step
+// leaves it. The scratch record holds the flash at the returned T. False,
+// with a message to r, when no temperature is found.
+bool HelmholtzMixtureSolver::twoPhaseTemperature(bool enthalpy, double p, double target,
+                                                 const RefrigerantProperties* sat, double* T,
+                                                 RefrigerantProperties* r) {
+    RefrigerantProperties* e = enthalpy ? enthalpyScratch : entropyScratch;
+    double lo = sat->T_bubble, hi = sat->T_dew;
+    double t = *T >= lo && *T <= hi ? *T : 0.5 * (lo + hi);
+    if (hi - lo <= 1e-12) t = lo;  // no glide: the state's temperature is the saturation temperature
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        double dTdh = NAN;
+        flashInto(p, t, e->xi.data(), e, &dTdh, nullptr);
+        if (hi - lo <= 1e-12) {
+            *T = t;
+            return true;
+        }
+        const double value = enthalpy ? (1 - e->q) * e->h_l + e->q * e->h_v : (1 - e->q) * e->s_l + e->q * e->s_v;
+        const double f = target - value;  // falls with T
+        if (f > 0) lo = t;
+        if (f < 0) hi = t;
+        const double step = f * (enthalpy ? dTdh : t * dTdh);
+        // Found when the next step or the bracket is below 1e-12 of T.
+        if (f == 0 || std::fabs(step) <= 1e-12 * t || hi - lo <= 1e-12 * t) {
+            *T = t;
+            return true;
+        }
+        double next = t + step;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        t = next;
+    }
+    r->error_Class("HelmholtzMixtureSolver::twoPhaseTemperature",
+                   "No two-phase temperature found at p = %g Pa, %s = %g between %g and %g K.\n", p,
+                   enthalpy ? "h" : "s", target, sat->T_bubble, sat->T_dew);
+    return false;
 }
 
 // ---------------------------------------------------------------- offered operations
@@ -974,16 +1116,14 @@ double HelmholtzMixtureSolver::computeVLEhs_pTxi(double p, double T, const doubl
 }
 
 double HelmholtzMixtureSolver::specificEnthalpy_pTxi(double p, double T) {
-    TwoPhaseSearch data{p, 0, 1, 0, 0};
-    specificEnthalpyResiduum(&data, T);
-    const RefrigerantProperties* e = enthalpyScratch;
+    RefrigerantProperties* e = enthalpyScratch;
+    flashInto(p, T, e->xi.data(), e);
     return (1 - e->q) * e->h_l + e->q * e->h_v;
 }
 
 double HelmholtzMixtureSolver::specificEntropy_pTxi(double p, double T) {
-    TwoPhaseSearch data{p, 0, 1, 0, 0};
-    specificEntropyResiduum(&data, T);
-    const RefrigerantProperties* e = entropyScratch;
+    RefrigerantProperties* e = entropyScratch;
+    flashInto(p, T, e->xi.data(), e);
     return (1 - e->q) * e->s_l + e->q * e->s_v;
 }
 

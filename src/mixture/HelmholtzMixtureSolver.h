@@ -5,11 +5,13 @@
 // model of the mixture (CHelmholtzMixture) at (T, density, composition);
 // phase boundaries, phase compositions and two-phase states come from the
 // equilibrium tables of the table file "AmWa.dat" (pressures 1e5 to 1e7 Pa;
-// saturation pressures are clamped to that range). A missing or damaged
+// below its first and above its last pressure, short of the composition's
+// critical pressure, they give -1 with a message). A missing or damaged
 // table file makes the medium unavailable. No transport properties.
 //
 // Calls on one solver are serialised by the per-solver lock of the base
-// class: the scratch records, root finders and xiScratch are shared.
+// class: the scratch records, root finders and the last solved state are
+// shared.
 #pragma once
 
 #include <memory>
@@ -41,7 +43,6 @@ public:
 
     // ---------------------------------------------------------------- records, molar masses, critical point
     RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
-    void DestroyProperties(RefrigerantProperties* record) override;
     void prepareProperties(RefrigerantProperties* record) override;
     double M_xi(const double* xi, RefrigerantProperties* record) override;
     double M_i_n(int n, RefrigerantProperties* record) override;
@@ -49,6 +50,9 @@ public:
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 
     // ---------------------------------------------------------------- saturation
+    // Saturation at p; outside the tables' pressures (below the critical
+    // pressure) -1 values and a message.
+    void setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
@@ -88,12 +92,12 @@ public:
     void JacobiMatrix_ph(void* data, double* x, double* f, double** J);
     void JacobiMatrix_ps(void* data, double* x, double* f, double** J);
     void InitializeBroyden();
-    // Temperature of the two-phase state (p, h) between Tlow and Thigh, with
-    // both phases' density, enthalpy and entropy (from enthalpyScratch).
-    void dhs2p_phxi(double p, double h, const double* xi, double Tlow, double Thigh, double hLow, double hHigh,
-                    double* dV, double* hV, double* sV, double* dL, double* hL, double* sL, double* T);
-    double specificEnthalpyResiduum(void* data, double T);
-    double specificEntropyResiduum(void* data, double T);
+    // True (state -1) when the two-phase state's temperature search failed.
+    bool withoutSplit(double p, RefrigerantProperties* r);
+    // Temperature of the two-phase state at p with the given h (enthalpy) or
+    // s between sat's bubble and dew temperatures; false with a message.
+    bool twoPhaseTemperature(bool enthalpy, double p, double target, const RefrigerantProperties* sat, double* T,
+                             RefrigerantProperties* r);
 
     // ---------------------------------------------------------------- offered operations
     void Initialize(RefrigerantProperties* record);
@@ -120,10 +124,7 @@ public:
     double flash(double p, double T, const double* x, double* q, double* xL, double* xV, double* dL, double* dV);
 
     // ---------------------------------------------------------------- members
-    double xiScratch[2] = {0, 0};
     double xiDefault[2] = {0, 0};
-    CBrent<HelmholtzMixtureSolver> brentEnthalpy{this, &HelmholtzMixtureSolver::specificEnthalpyResiduum, 1e-12};
-    CBrent<HelmholtzMixtureSolver> brentEntropy{this, &HelmholtzMixtureSolver::specificEntropyResiduum, 1e-12};
     RefrigerantProperties* enthalpyScratch = nullptr;
     RefrigerantProperties* entropyScratch = nullptr;
     std::unique_ptr<CHelmholtzMixture> mixture;
@@ -150,17 +151,42 @@ private:
     int trhoWith(int mode, double p, double y, const double* xi, const RefrigerantProperties* saturation, double* T,
                  double* d, RefrigerantProperties* record);
     bool onePhaseFromTrho(int mode, double p, double y, const double* x, RefrigerantProperties* record);
-    double flashInto(double p, double T, const double* xi, RefrigerantProperties* target);
+    double flashInto(double p, double T, const double* xi, RefrigerantProperties* target, double* dTdh_p = nullptr,
+                     double* dTdp_h = nullptr);
+    void mixTwoPhase(double p, RefrigerantProperties* record);
+    // Pressures below the composition's critical pressure outside the
+    // tables' range: the tables cannot decide the phase there.
+    bool outsideTables(double p, const RefrigerantProperties* record) const;
+    void reportOutsideTables(double p, const RefrigerantProperties* record, const char* function) const;
+    void noSaturation(double p, RefrigerantProperties* record);
+    static void noPhaseSplit(RefrigerantProperties* record);
+    bool refusedOutsideTables(double p, RefrigerantProperties* record, const char* function);
     void trhoResiduals(bool enthalpy, void* data, const double* v, double* f);
     void trhoJacobian(bool enthalpy, void* data, const double* v, double** J);
     void finishOnePhase(RefrigerantProperties* record, const double* x);
-    // One Broyden solve from (T, d); true when converged at a positive state.
+    // The (T, d) search from (T, d): Newton with the model's Jacobian (from
+    // the last solved state without an evaluation), Broyden when Newton
+    // fails; true when converged at a positive state.
     bool solveTrho(double p, double y, const double* x, double* T, double* d);
+    bool newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa, const double* f,
+                    double* step) const;
+    // The (T, d) composition derivative of the density at constant p and h
+    // of the one-phase state in r (x: entries 1 water, 2 ammonia).
+    double densityByComposition_ph(const RefrigerantProperties* r, const double* x);
     // Density of the liquid (bubble side) or vapour at (T, p) from the start
     // d, checked: a root of the pressure with positive compressibility.
     double checkedDensity(bool liquid, double T, double p, const double* x, double d,
                           RefrigerantProperties* record);
     void generateFromTabulationObject(const SolverConstruction& request);
+    // The critical pressure of the default composition (scale of the
+    // pressure residual of the (T, d) searches).
+    double defaultPressureScale_ = 1e7;
+    // The last state the (T, d) searches found, with its values and the
+    // derivatives of their Jacobian (a start there needs no evaluation).
+    struct SolvedState {
+        double T, d, x1, p, h, s, cp, beta, kappa;
+    };
+    SolvedState lastSolved_ = {-1, -1, -1, 0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace HelmholtzMixture

@@ -100,7 +100,7 @@ double HelmholtzCavestriSolver::cavestriK(double T, double w) {
 double HelmholtzCavestriSolver::refrigerantSaturationPressure(double T, const CavestriSolverUserData& u) {
     if (T > u.TLimit) return std::exp(u.satA / T + u.satB);
     StatePointData bubble, dew;
-    satTable->SetSaturationProperties_T(T, &bubble, &dew, u.record);
+    saturationAt(T, &bubble, &dew, u.record);
     return bubble.p;
 }
 
@@ -116,7 +116,7 @@ double HelmholtzCavestriSolver::CavestriResidualPressure_T(void* data, double T)
 double HelmholtzCavestriSolver::CavestriResidualPressure_xi(void* data, double w) {
     ++compositionResidualCount;
     const CavestriSolverUserData& u = *static_cast<CavestriSolverUserData*>(data);
-    return pCavestri(u.TFixed, w, u) - u.pTarget;
+    return u.psat * (1 - w) * (1 + w * cavestriK(u.TFixed, w)) - u.pTarget;
 }
 
 double HelmholtzCavestriSolver::CavestriResidualEnthalpy_T(void* data, double T) {
@@ -124,12 +124,6 @@ double HelmholtzCavestriSolver::CavestriResidualEnthalpy_T(void* data, double T)
     CavestriSolverUserData& u = *static_cast<CavestriSolverUserData*>(data);
     setState_pTxi(u.pTarget, T, u.xi.data(), u.record);
     return u.record->h - u.hValue;
-}
-
-double HelmholtzCavestriSolver::CavestriResidualEntropy_T(void* data, double T) {
-    CavestriSolverUserData& u = *static_cast<CavestriSolverUserData*>(data);
-    setState_pTxi(u.pTarget, T, u.xi.data(), u.record);
-    return u.record->s - u.sValue;
 }
 
 namespace {
@@ -175,7 +169,7 @@ void HelmholtzCavestriSolver::saturatedLiquidState(double p, double T, RefOilPro
     // pressure may take the vapour side: search the liquid side.
     r->lastExtrapolationP = kUnset;
     StatePointData bubble, dew;
-    satTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+    saturationAt(T, &bubble, &dew, r);
     CavestriSolverUserData u(2);
     u.TFixed = T;
     u.pTarget = p;
@@ -257,7 +251,7 @@ void HelmholtzCavestriSolver::computeSaturationProperties_pxi(double p, const do
         const double Tx = r->Tc_Ref - (r->Tc_Ref - r->fluidLimit2) / 10;
         if (Tx < Tbubble) {
             StatePointData bubble, dew;
-            satTable->SetSaturationProperties_T(Tx, &bubble, &dew, r);
+            saturationAt(Tx, &bubble, &dew, r);
             const double px = bubble.p * (1 - z) * (1 + z * cavestriK(Tx, z));
             const double sx = bubble.dpdT;
             r->TBlend = Tx;
@@ -292,6 +286,7 @@ double HelmholtzCavestriSolver::liquidOilFraction(double p, double T, const RefO
     u.satB = r->satLineB;
     u.TLimit = r->Tc_Ref;
     u.record = const_cast<RefOilProperties*>(r);
+    u.psat = refrigerantSaturationPressure(T, u);  // fixed along the search
     double w = 0.5;
     *ok = solveFromStart(this, *brentCavestriPressureXi, &u, 0.5, 0.0, 1.0, &w) == 0;
     return *ok ? w : 0.5;
@@ -348,8 +343,10 @@ void HelmholtzCavestriSolver::computeVLEProperties_pTxi(double p, double T, cons
     r->p_v = r->p_l = p;
     r->T_v = r->T_l = T;
     oilState(p, T, r);
+    // Above the refrigerant's critical temperature its dissolved part takes
+    // the one density of (p, T), the vapour's: its search starts there.
     if (T <= r->refrigerantSatTemperature || T - r->Tc_Ref >= -1e-5)
-        refrigerantState(p, T, r->rho_Ref, r);
+        refrigerantState(p, T, T > r->Tc_Ref && rhoV > 0 ? rhoV : r->rho_Ref, r);
     else
         extrapolateLiquidProperties_pTxi(p, T, xi, r);
     const LiquidMixture liquid = mixLiquid(w, *r);
@@ -372,22 +369,7 @@ void HelmholtzCavestriSolver::computeVLEProperties_phxi(double p, double h, cons
         copyPhasesFromSaturation(r);
         return;
     }
-    const double start = (r->T > kLowestTemperature && r->T < kHighestTemperature) ? r->T : 385.0;
-    CavestriSolverUserData u(2);
-    u.xi[0] = z;
-    u.xi[1] = 1 - z;
-    u.pTarget = p;
-    u.hValue = h;
-    u.record = r;
-    double T = start;
-    if (solveFromStart(this, *brentCavestriEnthalpyT, &u, start, kLowestTemperature, kHighestTemperature, &T) != 0) {
-        r->fatalError_Class("computeVLEProperties_phxi",
-                            "Root finding with the given p=%0.3f bar and h=%0.3f kJ/kg was unsuccessful! \n ",
-                            p / 1e5, h / 1000);
-        T = start;
-    }
-    setState_pTxi(p, T, u.xi.data(), r);
-    r->T = T;
+    r->T = temperatureSearch(true, true, p, h, xi, r);
     // The record holds the state of the inputs given (the search ends within
     // its tolerance of h).
     r->h = h;
@@ -401,39 +383,83 @@ void HelmholtzCavestriSolver::computeVLEProperties_psxi(double p, double s, cons
     r->s = s;
     if (!r->xi_l.empty()) r->xi_l[0] = z;
     if (!r->xi_v.empty()) r->xi_v[0] = z;
-    if (p >= r->pc || !std::isfinite(s) || !validPressure(p)) {
+    if (p >= r->pc || s <= r->s_bubble || !std::isfinite(s) || !validPressure(p)) {
         copyPhasesFromSaturation(r);
         return;
     }
-    r->T = temperatureFromEntropy(p, s, z, r, false);
+    r->T = temperatureSearch(false, true, p, s, xi, r);
     r->s = s;
 }
 
-double HelmholtzCavestriSolver::temperatureFromEntropy(double p, double s, double z, RefrigerantProperties* r,
-                                                       bool onePhase) {
-    CavestriSolverUserData u(2);
-    u.xi[0] = z;
-    u.xi[1] = 1 - z;
-    u.pTarget = p;
-    u.sValue = s;
-    u.record = r;
-    const double start = 385.0;
-    double T = start;
-    const double fLo = CavestriResidualEntropy_T(&u, kLowestTemperature);
-    const double fHi = CavestriResidualEntropy_T(&u, kHighestTemperature);
-    const double fStart = CavestriResidualEntropy_T(&u, start);
-    if (brentCavestriEntropyT->zbrentStart(&u, start, fStart, kLowestTemperature, fLo, kHighestTemperature, fHi,
-                                           &T) != 0) {
-        if (onePhase)
-            r->fatalError_Class("HelmholtzCavestriSolver::compute1PProperties_psxi",
-                                "\n Root finding was unsuccessful! \t\t\t\t \n p = %g ; s = %g ; xi[0] = %g", p, s, z);
-        else
-            r->fatalError_Class("HelmholtzCavestriSolver::computeVLEProperties_psxi",
-                                "\n Root finding was unsuccessful! \t\t\t\t\t \n p = %g ; s = %g ; xi[0] = %g", p, s,
-                                z);
-        T = start;
+// The (p, T) values of the liquid (twoPhase false) or the phase split into
+// r, the enthalpy or entropy returned and its T-derivative at constant p
+// into slope (T ds = dh taken for the entropy's).
+double HelmholtzCavestriSolver::stateAtTemperature(bool enthalpy, bool twoPhase, double p, double T,
+                                                   const double* xi, RefrigerantProperties* rr, double* slope,
+                                                   double* slopeP) {
+    RefOilProperties* r = cavestriRecord(rr);
+    const double z = oilFraction(xi, r);
+    double cp, hp;
+    if (twoPhase) {
+        computeVLEProperties_pTxi(p, T, xi, r);
+        mixTwoPhase(z, r);
+        cp = compute2PAnalyticalDerivatives_pTxi(p, T, xi, r, &hp);
+    } else {
+        compute1PProperties_pTxi(p, T, xi, r);
+        const double cpr = refrigerantHeatCapacity(*r);
+        cp = z >= 1 ? r->cp_Oil : (r->cp_Oil - cpr) * z + cpr;
+        hp = z >= 1 ? 0 : (1 - z) * r->dhdrho_T_Ref / r->dpdrho_T_Ref;
     }
-    return T;
+    *slope = enthalpy ? cp : cp / T;
+    *slopeP = enthalpy && std::isfinite(hp) ? hp : 0;  // (ds/dp)_T not taken
+    return enthalpy ? r->h : r->s;
+}
+
+double HelmholtzCavestriSolver::temperatureSearch(bool enthalpy, bool twoPhase, double p, double target,
+                                                  const double* xi, RefrigerantProperties* rr) {
+    RefOilProperties* r = cavestriRecord(rr);
+    // A liquid ends at the bubble temperature unless there is no phase split
+    // (at or above the critical pressure, two-phase region switched off).
+    const bool splitAbove = !r->deactivateTwoPhaseRegion && p < r->pc;
+    const double first = twoPhase ? std::max(r->T_bubble, kLowestTemperature) : kLowestTemperature;
+    const double last = twoPhase || !splitAbove ? kHighestTemperature : std::min(r->T_bubble, kHighestTemperature);
+    double lo = first, hi = last;
+    bool below = false, above = false;  // a residual of either sign seen
+    double T = r->T > lo && r->T < hi ? r->T : (385.0 > lo && 385.0 < hi ? 385.0 : 0.5 * (lo + hi));
+    // After a search of the same kind and composition, a first step from its
+    // result's value and slopes (no evaluation there).
+    const int kind = (enthalpy ? 2 : 0) + (twoPhase ? 1 : 0);
+    const double z = oilFraction(xi, r);
+    if (r->search.kind == kind && r->search.z == z && r->search.slopeT > 0) {
+        const SearchResult& last = r->search;
+        const double predicted = last.T + (target - last.value - last.slopeP * (p - last.p)) / last.slopeT;
+        if (predicted > lo && predicted < hi && std::fabs(predicted - last.T) < 5) T = predicted;
+    }
+    r->search.kind = -1;
+    for (int iteration = 0; iteration < 100 && lo < hi; ++iteration) {
+        ++enthalpyResidualCount;
+        double slope, slopeP;
+        const double value = stateAtTemperature(enthalpy, twoPhase, p, T, xi, r, &slope, &slopeP);
+        const double f = value - target;  // rises with T
+        if (!std::isfinite(f)) break;
+        if (f > 0) hi = T, above = true;
+        if (f < 0) lo = T, below = true;
+        // Found when the step or a bracket of both signs is below 1e-8 K (the
+        // residuals carry the tolerances of the inner density searches).
+        const double step = -f / slope;
+        if (f == 0 || std::fabs(step) <= 1e-8 || (below && above && hi - lo <= 1e-8)) {
+            if (std::isfinite(slope) && std::isfinite(slopeP)) r->search = {kind, z, p, T, value, slope, slopeP};
+            return T;
+        }
+        if (hi - lo <= 1e-8) break;  // the range ends before the state
+        double next = T + step;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        T = next;
+    }
+    r->error_Class("HelmholtzCavestriSolver::temperatureSearch",
+                   "No %s state with p = %g Pa and %s = %g between %g and %g K.\n", twoPhase ? "two-phase" : "one-phase",
+                   p, enthalpy ? "h" : "s", target, first, last);
+    return -1;
 }
 
 // ---------------------------------------------------------------- two-phase states
@@ -461,6 +487,7 @@ void HelmholtzCavestriSolver::compute2PProperties_pTxi(double p, double T, const
 
 void HelmholtzCavestriSolver::compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* r) {
     if (!usable()) return;
+    if (searchFailed(r)) return;
     const double z = oilFraction(xi, r);
     const double T = r->T;
     mixTwoPhase(z, r);
@@ -474,6 +501,7 @@ void HelmholtzCavestriSolver::compute2PProperties_phxi(double p, double h, const
     if (!usable()) return;
     const double z = oilFraction(xi, r);
     if (p != r->p || h != r->h || r->xi.empty() || z != r->xi[0]) computeVLEProperties_phxi(p, h, xi, r);
+    if (searchFailed(r)) return;
     compute2PAnalyticalDerivatives_pTxi(p, r->T, xi, r);
     r->h = h;
 }
@@ -494,7 +522,7 @@ void HelmholtzCavestriSolver::compute1PProperties_pTxi(double p, double T, const
     const double z = oilFraction(xi, r);
     if (p < r->pc_Ref && T < r->Tc_Ref) {
         StatePointData bubble, dew;
-        satTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+        saturationAt(T, &bubble, &dew, r);
         r->refrigerantSatPressure = bubble.p;
     } else {
         r->refrigerantSatPressure = r->pc_Ref;
@@ -533,7 +561,6 @@ void HelmholtzCavestriSolver::compute1PProperties_pTxi(double p, double T, const
 
 void HelmholtzCavestriSolver::compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* r) {
     if (!usable()) return;
-    const double z = oilFraction(xi, r);
     r->p = p;
     r->h = h;
     if (!validPressure(p) || !std::isfinite(h)) {
@@ -541,49 +568,14 @@ void HelmholtzCavestriSolver::compute1PProperties_phxi(double p, double h, const
         markFailedState(r);
         return;
     }
-    CavestriSolverUserData u(2);
-    u.xi[0] = z;
-    u.xi[1] = 1 - z;
-    u.pTarget = p;
-    u.hValue = h;
-    u.record = r;
-    // Around the record's temperature first; that bracket is kept only when
-    // it holds a change of sign.
-    const double Tr = r->T;
-    double lo = kLowestTemperature, hi = kHighestTemperature, start = 385.0;
-    double fLo = 0, fHi = 0, fStart = 0;
-    bool local = false;
-    if (Tr > kLowestTemperature && Tr < kHighestTemperature) {
-        lo = std::max(Tr - 10, kLowestTemperature);
-        hi = Tr + 10 < kHighestTemperature ? Tr + 10 : kHighestTemperature;
-        start = (lo + hi) / 2;
-        fStart = CavestriResidualEnthalpy_T(&u, start);
-        fLo = CavestriResidualEnthalpy_T(&u, lo);
-        fHi = CavestriResidualEnthalpy_T(&u, hi);
-        local = fLo * fHi < 0;
-    }
-    if (!local) {
-        lo = kLowestTemperature, hi = kHighestTemperature, start = 385.0;
-        fLo = CavestriResidualEnthalpy_T(&u, lo);
-        fHi = CavestriResidualEnthalpy_T(&u, hi);
-        fStart = CavestriResidualEnthalpy_T(&u, start);
-    }
-    double T = start;
-    if (brentCavestriEnthalpyT->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &T) != 0) {
-        r->fatalError_Class("compute1PProperties_phxi",
-                            "Root finding with the given p=%0.3f bar and h=%0.3f kJ/kg was unsuccessful! \n ",
-                            p / 1e5, h / 1000);
-        T = start;
-    }
-    setState_pTxi(p, T, u.xi.data(), r);
-    r->T = T;
+    r->T = temperatureSearch(true, false, p, h, xi, r);
+    if (searchFailed(r)) return;
     r->h = h;
     zeroComponentDerivatives(r);
 }
 
 void HelmholtzCavestriSolver::compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* r) {
     if (!usable()) return;
-    const double z = oilFraction(xi, r);
     r->p = p;
     r->s = s;
     if (!validPressure(p) || !std::isfinite(s)) {
@@ -592,9 +584,18 @@ void HelmholtzCavestriSolver::compute1PProperties_psxi(double p, double s, const
         markFailedState(r);
         return;
     }
-    r->T = temperatureFromEntropy(p, s, z, r, true);
+    r->T = temperatureSearch(false, false, p, s, xi, r);
+    if (searchFailed(r)) return;
     r->s = s;
     zeroComponentDerivatives(r);
+}
+
+// A state whose temperature search failed (and said so) is -1.
+bool HelmholtzCavestriSolver::searchFailed(RefrigerantProperties* r) {
+    if (r->T > 0) return false;
+    r->T = -1;
+    markFailedState(r);
+    return true;
 }
 
 // ---------------------------------------------------------------- density derivatives
@@ -634,10 +635,10 @@ double HelmholtzCavestriSolver::blendedVapourFraction(double p, double T, double
     return 1 - z / transitionBlend(T, std::max(w, z), z, r->Tc_Ref);
 }
 
-void HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, double T, const double* xi,
-                                                                  RefrigerantProperties* rr) {
+double HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, double T, const double* xi,
+                                                                    RefrigerantProperties* rr, double* dhdp_T) {
     RefOilProperties* r = cavestriRecord(rr);
-    if (!usable()) return;
+    if (!usable()) return NAN;
     const char* tag = "HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi";
     const double z = oilFraction(xi, r);
     const double qm = (1 - z) * r->q;
@@ -658,7 +659,7 @@ void HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, doub
         dps = -data.satA / (T * T) * ps;
     } else {
         StatePointData bubble, dew;
-        satTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+        saturationAt(T, &bubble, &dew, r);
         ps = bubble.p;
         dps = bubble.dpdT;
     }
@@ -715,6 +716,8 @@ void HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, doub
     r->drhodp_hxi = -d2 * dvdp;
     r->drhodh_pxi = -d2 * dvdh;
     zeroComponentDerivatives(r);
+    if (dhdp_T) *dhdp_T = hp;
+    return cT;
 }
 
 void HelmholtzCavestriSolver::compute2PDerivatives_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) {

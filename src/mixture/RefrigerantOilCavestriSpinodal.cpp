@@ -38,7 +38,7 @@ double HelmholtzCavestriSolver::ResidualPressure(void* data, double rho) {
     CavestriSolverUserData& u = *static_cast<CavestriSolverUserData*>(data);
     double p = std::numeric_limits<double>::quiet_NaN();
     eos->getState(rho, u.TFixed, &p, &u.hValue, &u.sValue, &u.cpValue, nullptr, nullptr, nullptr, &u.drhodh_p,
-                  &u.drhodp_h, nullptr, nullptr, nullptr, &u.dhdrho_T, nullptr, nullptr, &u.dpdT_rho, &u.dpdrho_T);
+                  &u.drhodp_h, nullptr, nullptr, &u.dhdT_rho, &u.dhdrho_T, nullptr, nullptr, &u.dpdT_rho, &u.dpdrho_T);
     return p - u.pTarget;
 }
 
@@ -85,7 +85,7 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
     if (!usable()) return;
     if (p == r->lastExtrapolationP && T == r->lastSpinodalT) return;
     StatePointData bubble, dew;
-    satTable->SetSaturationProperties_T(T, &bubble, &dew, r);
+    saturationAt(T, &bubble, &dew, r);
     const double rhoBubble = bubble.d, pSat = bubble.p, rhoDew = dew.d;
     const double z = xi ? xi[0] : (r->xi.empty() ? 0.0 : r->xi[0]);
     if (!(p < pSat)) {
@@ -112,8 +112,8 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
             NR_splint(r->spinodalT.data(), r->spinodalRho.data(), r->spinodalRho2.data(), r->nSpinodal, T,
                       &r->lastSpinodalRho);
             eos->getState(r->lastSpinodalRho, T, &r->lastSpinodalP, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr);
+                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          &r->lastSpinodalPT, &r->lastSpinodalPrho);
         }
         // The pressure reduced so that it approaches the spinodal pressure,
         // never passing it, as p falls.
@@ -131,6 +131,22 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
         CavestriSolverUserData u(2);
         u.TFixed = T;
         u.pTarget = pReduced;
+        // Newton from the extended liquid of the nearer temperature first
+        // (between the spinodal and the widest bracket); Brent when it does
+        // not settle.
+        const int near = std::fabs(r->extendedT[0] - T) <= std::fabs(r->extendedT[1] - T) ? 0 : 1;
+        double rho = r->extendedRho[near] > 0 ? r->extendedRho[near] : r->rho_Ref;
+        if (densityByNewton(this, &HelmholtzCavestriSolver::ResidualPressure, u, lo, satTable->MaximumDensity, 1e-8,
+                            &rho)) {
+            // The slot of this temperature, or the older one.
+            const int slot = std::fabs(r->extendedT[near] - T) < 1 ? near : r->extendedNext;
+            r->extendedT[slot] = T;
+            r->extendedRho[slot] = rho;
+            r->extendedNext = 1 - slot;
+            refrigerantFromResidual(u, rho, r);
+            reducedLiquidDerivatives(p, T, bubble, u, r);
+            return;
+        }
         double fHi = ResidualPressure(&u, hi);
         // Close to the critical point the table's saturated-liquid density
         // may lie below the equation's at p*: widen the bracket upwards.
@@ -142,14 +158,14 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
         if (r->rho_Ref > std::min(lo, hi) && r->rho_Ref < std::max(lo, hi)) start = r->rho_Ref;
         const double fStart = ResidualPressure(&u, start);
         const double fLo = ResidualPressure(&u, lo);
-        double rho = start;
+        rho = start;
         if (brentPressure->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &rho) != 0) {
             r->fatalError_Class(tag, "Root finding was unsuccessful! p=%.4f bar & T=%0.4f K \n", p / 1e5, T);
             rho = start;
-            ResidualPressure(&u, rho);
         }
+        ResidualPressure(&u, rho);  // the values of the density taken
         refrigerantFromResidual(u, rho, r);
-        reducedLiquidDerivatives(p, T, bubble.dpdT, r);
+        reducedLiquidDerivatives(p, T, bubble, u, r);
         if (rho < 1e-12) r->fatalError_Class(tag, "rho_Ref < 1e-12! \n");
         return;
     }
@@ -218,22 +234,19 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
     refrigerantFromEquation(*eos, rhoPrev, T, r);
 }
 
-void HelmholtzCavestriSolver::reducedLiquidDerivatives(double p, double T, double dpsdT, RefOilProperties* r) {
+void HelmholtzCavestriSolver::reducedLiquidDerivatives(double p, double T, const StatePointData& bubble,
+                                                       const CavestriSolverUserData& u, RefOilProperties* r) {
     // The extended liquid solves P(rho, T) = p*(p, T): its derivatives at
     // constant p or T include those of p*, which follows the saturation
-    // pressure p_s(T) and the spinodal pressure p_sp(T).
-    const double rho = r->rho_Ref;
-    double Prho = 0, PT = 0, Hrho = 0, HT = 0;
-    eos->getState(rho, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, &HT, &Hrho, nullptr, nullptr, &PT, &Prho);
-    double rhoSp = 0, drhoSpdT = 0, PrhoSp = 0, PTSp = 0;
+    // pressure p_s(T) and the spinodal pressure p_sp(T). P's derivatives at
+    // the liquid come from the density search's last residual, at the
+    // spinodal from its evaluation.
+    const double Prho = u.dpdrho_T, PT = u.dpdT_rho, Hrho = u.dhdrho_T, HT = u.dhdT_rho;
+    double rhoSp = 0, drhoSpdT = 0;
     NR_splint_1st(r->spinodalT.data(), r->spinodalRho.data(), r->spinodalRho2.data(), r->nSpinodal, T, &rhoSp,
                   &drhoSpdT);
-    eos->getState(r->lastSpinodalRho, T, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &PTSp, &PrhoSp);
-    StatePointData bubble, dew;
-    satTable->SetSaturationProperties_T(T, &bubble, &dew, r);
-    const double ps = bubble.p;
+    const double PrhoSp = r->lastSpinodalPrho, PTSp = r->lastSpinodalPT;
+    const double ps = bubble.p, dpsdT = bubble.dpdT;
     const double delta = ps - r->lastSpinodalP;
     const double dDelta = dpsdT - (PrhoSp * drhoSpdT + PTSp);
     const double x = kHalfPi * (p - ps) / delta;

@@ -34,6 +34,14 @@ public:
 // Record of the solver after the Cavestri correlation. The main record of a
 // state owns two scratch records for difference quotients in its linked
 // slots: auxRecord1 (pressure steps) and auxRecord2 (temperature steps).
+// A temperature search's result: kind (2 for enthalpy + 1 for two-phase,
+// -1 none), oil fraction, pressure, temperature, the value found and its
+// slopes (d/dT)_p and (d/dp)_T.
+struct SearchResult {
+    int kind = -1;
+    double z = -1, p = -1, T = -1, value = 0, slopeT = 0, slopeP = 0;
+};
+
 class RefOilProperties : public RefrigerantProperties {
 public:
     static constexpr int kSpinodalPoints = 300;
@@ -52,6 +60,14 @@ public:
            dpdT_rho_Vap = kUnset;
     int nSpinodal = kSpinodalPoints;
     double lastSpinodalT = kUnset, lastSpinodalRho = kUnset, lastSpinodalP = kUnset, lastExtrapolationP = kUnset;
+    double lastSpinodalPT = kUnset, lastSpinodalPrho = kUnset;  // (dp/dT)_rho, (dp/drho)_T there
+    // The last two extended liquids (T, density): the start of the next
+    // density search is the one of the nearer temperature (a state and its
+    // bubble point take turns).
+    double extendedT[2] = {kUnset, kUnset}, extendedRho[2] = {kUnset, kUnset};
+    int extendedNext = 0;
+    // The last temperature search's result (kind -1: none).
+    SearchResult search;
     // Liquid spinodal of the refrigerant, nSpinodal points each.
     std::vector<double> spinodalT, spinodalRho, spinodalRho2, spinodalP;
     std::vector<double> spinodalFit;  // 3 coefficients
@@ -92,7 +108,8 @@ struct CavestriSolverUserData {
     double satA = 0, satB = 0;  // p = exp(satA / T + satB)
     double pTargetDensity = kUnset, hDensity = kUnset, sDensity = kUnset, TDensity = kUnset, TLimit = kUnset;
     double drhodp_h = kUnset, drhodh_p = kUnset, dpdrho_T = kUnset, dhdrho_T = kUnset, dpdT_rho = kUnset;
-    double cpValue = kUnset;
+    double cpValue = kUnset, dhdT_rho = kUnset;
+    double psat = kUnset;  // the refrigerant's saturation pressure at TFixed (composition search)
 };
 
 }  // namespace Vedur

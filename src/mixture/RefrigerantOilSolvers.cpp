@@ -56,6 +56,7 @@ RefrigerantOilSolver::RefrigerantOilSolver(RefrigerantOilKind kind, std::string 
                                            const double* xi, const CallbackFunctions* callbacks)
     : FluidSolver(std::move(refrigerantName), std::move(libraryName), std::move(optionText), ncIn),
       parsed(parseRefrigerantOilOptions(options, kind, callbacks)) {
+    derivedValuesUnsetBeforeState = true;
     recalculate = parsed.recalculate;
     numberOfSatTablePoints = parsed.numberOfSatTablePoints;
     eosName = parsed.eosName;
@@ -326,7 +327,6 @@ HelmholtzCavestriSolver::HelmholtzCavestriSolver(std::string refrigerantName, st
     brentCavestriPressureT.reset(new CBrent<Self>(this, &Self::CavestriResidualPressure_T, 1e-9));
     brentCavestriPressureXi.reset(new CBrent<Self>(this, &Self::CavestriResidualPressure_xi, 1e-9));
     brentCavestriEnthalpyT.reset(new CBrent<Self>(this, &Self::CavestriResidualEnthalpy_T, 1e-8));
-    brentCavestriEntropyT.reset(new CBrent<Self>(this, &Self::CavestriResidualEntropy_T, 1e-7));
     mirrorExtrapolation = parsed.mirrorExtrapolation;
     spinodalReduction = parsed.spinodalReduction;
     criticalTransition = parsed.criticalTransition;
@@ -420,8 +420,18 @@ double RefrigerantOilSolver::ResidualPressure_Broyden(void* data, double rho) {
     CavestriSolverUserData& u = *static_cast<CavestriSolverUserData*>(data);
     double p = std::numeric_limits<double>::quiet_NaN();
     eos->getState(rho, u.TDensity, &p, &u.hDensity, &u.sDensity, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &u.dpdrho_T);
     return p - u.pTargetDensity;
+}
+
+void RefrigerantOilSolver::saturationAt(double T, StatePointData* bubble, StatePointData* dew,
+                                        RefrigerantProperties* record) {
+    if (T != saturationT_) {
+        satTable->SetSaturationProperties_T(T, &saturationBubble_, &saturationDew_, record);
+        saturationT_ = T;
+    }
+    *bubble = saturationBubble_;
+    *dew = saturationDew_;
 }
 
 void RefrigerantOilSolver::rho_pT(double T, double p, double* rho, RefrigerantProperties* r) {
@@ -452,7 +462,7 @@ void RefrigerantOilSolver::rho_pT(double T, double p, double* rho, RefrigerantPr
             TLookup = 0.5 * set.TemperatureMin;
         }
         StatePointData bubble, dew;
-        satTable->SetSaturationProperties_T(TLookup, &bubble, &dew, defaultProperties);
+        saturationAt(TLookup, &bubble, &dew, defaultProperties);
         if (p < bubble.p) {
             lo = lowDensity;
             hi = 1.01 * dew.d;
@@ -474,10 +484,17 @@ void RefrigerantOilSolver::rho_pT(double T, double p, double* rho, RefrigerantPr
     CavestriSolverUserData u(2);
     u.TDensity = T;
     u.pTargetDensity = p;
+    // Newton from the start first (a start from a nearby state settles in a
+    // few steps); Brent over the whole bracket when it does not.
+    double root = start;
+    if (densityByNewton(this, &RefrigerantOilSolver::ResidualPressure_Broyden, u, lo, hi, 1e-11, &root)) {
+        *rho = root;
+        return;
+    }
     const double fStart = ResidualPressure_Broyden(&u, start);
     const double fLo = ResidualPressure_Broyden(&u, lo);
     const double fHi = ResidualPressure_Broyden(&u, hi);
-    double root = -1;
+    root = -1;
     if (brentPressureBroyden->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &root) != 0) root = -1;
     *rho = root;
 }

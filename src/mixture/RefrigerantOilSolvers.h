@@ -13,6 +13,7 @@
 // information record. Calls on one solver are serialised (per-solver lock).
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,10 @@ public:
     // Refrigerant density at (T, p); *rho holds the start (-1e300: none) on
     // entry and the density, or -1, on return.
     void rho_pT(double T, double p, double* rho, RefrigerantProperties* record);
-    // p(rho, TDensity) - pTargetDensity; stores h and s (data: CavestriSolverUserData).
+    // The refrigerant's saturation at T from its table; the last result is
+    // kept (the searches of one state ask for the same T several times).
+    void saturationAt(double T, StatePointData* bubble, StatePointData* dew, RefrigerantProperties* record);
+    // p(rho, TDensity) - pTargetDensity; stores h, s and (dp/drho)_T (data: CavestriSolverUserData).
     double ResidualPressure_Broyden(void* data, double rho);
 
     // Oil model, refrigerant model and the oil reference state.
@@ -81,8 +85,33 @@ public:
     OilMediumName oilName;
     double xiFixed[2] = {0, 1};
     std::unique_ptr<CBrent<RefrigerantOilSolver>> brentPressureBroyden;
+    double saturationT_ = -1;  // temperature of the kept saturation
+    StatePointData saturationBubble_, saturationDew_;
 
 protected:
+    // Newton steps on a pressure residual of the density (it leaves
+    // (dp/drho)_T in u.dpdrho_T) from *rho, inside (lo, hi) and on a rising
+    // isotherm; true, with u holding the values at *rho, once a step falls
+    // below tol. False when a step leaves the interval, the isotherm does not
+    // rise or 20 steps do not settle.
+    template <class Solver>
+    static bool densityByNewton(Solver* solver, double (Solver::*residual)(void*, double), CavestriSolverUserData& u,
+                                double lo, double hi, double tol, double* rho) {
+        double x = *rho;
+        for (int k = 0; k < 20 && x > lo && x < hi; ++k) {
+            const double f = (solver->*residual)(&u, x);
+            const double slope = u.dpdrho_T;
+            if (!std::isfinite(f) || !(slope > 0)) return false;
+            const double step = f / slope;
+            if (std::fabs(step) <= tol) {
+                *rho = x;
+                return true;
+            }
+            x -= step;
+        }
+        return false;
+    }
+
     RefrigerantOilSolver(RefrigerantOilKind kind, std::string refrigerantName, std::string libraryName,
                          std::string options, int nc, const double* xi, const CallbackFunctions* callbacks);
     // Steps after the default record exists: refrigerant model, oil reference
@@ -233,6 +262,7 @@ private:
     double findVapourFraction(int kind, double p, double target, RefrigerantProperties* record, double* TFound);
     void vapourLiquidSplit(int kind, double p, double value, RefrigerantProperties* record);
     void twoPhaseMixture(int kind, double p, double value, RefrigerantProperties* record);
+    void twoPhaseDensityDerivatives(double p, double h, double xi, double q, RefrigerantOilProperties* record);
     void copySaturationBlocksToPhases(RefrigerantProperties* record) const;
 
     // Entries of the refrigerant's saturation table the states read.
@@ -271,6 +301,8 @@ public:
     // fraction of the whole mixture, w the oil mass fraction of the liquid.
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
     void computeSaturationProperties_Txi(double, const double*, RefrigerantProperties*) override {}
+    // Neither saturation at a given temperature nor states from (d, T).
+    bool offers(SolverOperation, const RefrigerantProperties*) const override { return false; }
     void computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
     void computeVLEProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
     void computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
@@ -285,8 +317,10 @@ public:
     void compute1PProperties_dTxi(double, double, const double*, RefrigerantProperties*) override {}
 
     // Density derivatives of a two-phase state whose VLE values are in the
-    // record: analytic, and two difference-quotient variants on the step records.
-    void compute2PAnalyticalDerivatives_pTxi(double p, double T, const double* xi, RefrigerantProperties* record);
+    // record: analytic (returning the state's (dh/dT)_p), and two
+    // difference-quotient variants on the step records.
+    double compute2PAnalyticalDerivatives_pTxi(double p, double T, const double* xi, RefrigerantProperties* record,
+                                               double* dhdp_T = nullptr);
     void compute2PDerivatives_pTxi(double p, double T, const double* xi, RefrigerantProperties* record);
     void compute2PDerivatives_phxi(double p, double h, const double* xi, RefrigerantProperties* record);
 
@@ -303,7 +337,6 @@ public:
     double CavestriResidualPressure_T(void* data, double T);
     double CavestriResidualPressure_xi(void* data, double w);
     double CavestriResidualEnthalpy_T(void* data, double T);
-    double CavestriResidualEntropy_T(void* data, double T);
 
     // Refrigerant liquid at (p, T) below its saturation pressure into
     // rho_Ref, h_Ref, s_Ref, cp_Ref and the five derivative fields.
@@ -319,9 +352,9 @@ public:
     static constexpr double kHighestTemperature = 550.0;
 
     std::unique_ptr<CBrent<HelmholtzCavestriSolver>> brentPressure, brentDpDd, brentCavestriPressureT,
-        brentCavestriPressureXi, brentCavestriEnthalpyT, brentCavestriEntropyT;
-    // Evaluations of the composition and the enthalpy residuals (serialised
-    // by the solver lock); for tests and benchmarks.
+        brentCavestriPressureXi, brentCavestriEnthalpyT;
+    // Evaluations of the composition residual and steps of the temperature
+    // searches (serialised by the solver lock); for tests and benchmarks.
     long compositionResidualCount = 0, enthalpyResidualCount = 0;
 
 private:
@@ -339,12 +372,27 @@ private:
     double blendedVapourFraction(double p, double T, double z, const RefOilProperties* record, bool* found);
     // Density, h, s, cp of the two-phase state from the phase values.
     void mixTwoPhase(double z, RefrigerantProperties* record) const;
-    // Temperature of the state (p, s) in [220 K, 550 K] from 385 K; a
-    // failure is reported as the one-phase or the phase-split search's.
-    double temperatureFromEntropy(double p, double s, double z, RefrigerantProperties* record, bool onePhase);
+    // Temperature of the state at p with the given enthalpy (enthalpy true)
+    // or entropy: the liquid at and below the bubble temperature (twoPhase
+    // false) or the phase split above it, within 220 .. 550 K. Newton steps
+    // with the state's own (dh/dT)_p from the record's temperature, kept in
+    // the bracket the residuals narrow (bisection where a step leaves it);
+    // each step computes the (p, T) values into the record, which holds
+    // those of the returned temperature. Ends when the step is below 1e-8 K;
+    // -1 with a message when the range holds no such state.
+    double temperatureSearch(bool enthalpy, bool twoPhase, double p, double target, const double* xi,
+                             RefrigerantProperties* record);
+    // The (p, T) values of the liquid (twoPhase false) or the phase split into
+    // the record; returns h or s, its (d/dT)_p in slope (T ds = dh taken for
+    // s) and (dh/dp)_T in slopeP (0 for s).
+    double stateAtTemperature(bool enthalpy, bool twoPhase, double p, double T, const double* xi,
+                              RefrigerantProperties* record, double* slope, double* slopeP);
+    bool searchFailed(RefrigerantProperties* record);
     // The five refrigerant derivative fields of a liquid extended by the
-    // spinodal reduction: derivatives of that extension at (p, T).
-    void reducedLiquidDerivatives(double p, double T, double dpsdT, RefOilProperties* record);
+    // spinodal reduction: derivatives of that extension at (p, T), from the
+    // refrigerant's saturation at T and the density search's values u.
+    void reducedLiquidDerivatives(double p, double T, const StatePointData& bubble, const CavestriSolverUserData& u,
+                                  RefOilProperties* record);
     // Heat capacity (dh/dT)_p of the refrigerant part from its derivative fields.
     static double refrigerantHeatCapacity(const RefOilProperties& record);
     // (drho/dp)_h and (drho/dh)_p of the ideal liquid mixture.

@@ -42,9 +42,9 @@ double clampInto(double x, double lo, double hi) {
 void HelmholtzOilSolver::createRootFinders() {
     using Self = HelmholtzOilSolver;
     brentPressure.reset(new CBrent<Self>(this, &Self::ResidualPressure, 1e-11));
-    brentTemperatureOffset.reset(new CBrent<Self>(this, &Self::temperatureOffset, 1e-5));
+    brentTemperatureOffset.reset(new CBrent<Self>(this, &Self::temperatureOffset, 1e-12));
     brentEnthalpyOffset.reset(new CBrent<Self>(this, &Self::specificEnthalpyOffset, 1e-10));
-    brentEntropyOffset.reset(new CBrent<Self>(this, &Self::specificEntropyOffset, 1e-5));
+    brentEntropyOffset.reset(new CBrent<Self>(this, &Self::specificEntropyOffset, 1e-12));
     brentTemperature.reset(new CBrent<Self>(this, &Self::temperatureResiduum, 1e-8));
 }
 
@@ -501,6 +501,11 @@ void HelmholtzOilSolver::computeSaturationProperties_Txi(double T, const double*
     capPhaseTransport(r);
     r->p_bubble = pBubble;
     r->p_dew = pDew;
+    // What the interval at one pressure gives is not known between two
+    // pressures: the (d, T) states mix entropies by plain quality and have no
+    // slopes of the saturation lines (no values of an earlier pressure).
+    r->fracH = r->fracS = r->fracD = 1;
+    r->dd_ldp_sat = r->dd_vdp_sat = r->dh_ldp_sat = r->dh_vdp_sat = kUnset;
     // The reduction factor of the bubble pressure just found decides whether
     // the densities are matched (a fresh record has none of its own).
     r->reductionFactor = reductionAt(pBubble);

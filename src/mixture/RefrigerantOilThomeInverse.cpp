@@ -331,7 +331,6 @@ void HelmholtzOilSolver::compute1PProperties_psxi(double p, double s, const doub
         return;
     }
     r->q = xOnePhase_psxi(r);
-    finishOnePhaseState(r);
     // The given entropy stays the record's (the model's value differs by
     // less than the search tolerance).
     double sModel = kNaN;
@@ -339,6 +338,8 @@ void HelmholtzOilSolver::compute1PProperties_psxi(double p, double s, const doub
     getOilState(r->d, r->T, xi, nullptr, nullptr, &sModel, &r->cp, &r->beta, &r->kappa, &r->mu_JT, &r->drhodh_pxi,
                 &r->drhodp_hxi, &r->cv, &r->cp0_R, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                 transportWanted ? &r->eta : nullptr, transportWanted ? &r->lambda : nullptr);
+    // w and gamma of this state's derivatives.
+    finishOnePhaseState(r);
 }
 
 }  // namespace Vedur

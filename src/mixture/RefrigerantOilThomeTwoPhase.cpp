@@ -205,9 +205,6 @@ void HelmholtzOilSolver::twoPhaseMixture(int kind, double p, double z, Refrigera
     const double tau = r->T_v * (vv - vl) / dh;  // dT/dp of the two-phase line
     const double ddl = r->dd_ldp_sat, ddv = r->dd_vdp_sat, dhl = r->dh_ldp_sat, dhv = r->dh_vdp_sat;
     const double P = q * (vl * vl * ddl - vv * vv * ddv);
-    r->drhodh_pxi = -(vv - vl) / (v * v * dh);
-    r->drhodp_hxi =
-        -(1 / (v * v)) * ((-dhl * dh - (r->h - r->h_l) * (dhv - dhl)) * (vv - vl) / (dh * dh) - vl * vl * ddl + P);
     const double O = (vl * vl * ddl * p + dhl - vl) / tau;
     r->cv = O + ((vv * vv * ddv * p + dhv - vv) / tau - O) * q +
             (P - vl * vl * ddl) * (-r->d_l * r->d_v / (r->d_l - r->d_v)) / tau *
@@ -215,43 +212,64 @@ void HelmholtzOilSolver::twoPhaseMixture(int kind, double p, double z, Refrigera
     const double Z = vl / r->kappa_l + q * (vv / r->kappa_v - vl / r->kappa_l);
     r->beta = (r->beta_l / r->kappa_l + q * (r->beta_v / r->kappa_v - r->beta_l / r->kappa_l)) * v / Z;
     r->kappa = v / Z;
-    if (kind == kByEnthalpy) {
-        // Difference quotients of the mixture density: over h at p, and over p
-        // at h with the saturation interval rebuilt at the lower pressure.
-        const double step = (r->h_l + r->h_v) / 2 < z ? -kEnthalpyStep : kEnthalpyStep;
-        // Mixture density of enthalpy hTarget on the interval at pressure pAt;
-        // each search has its own work record.
-        auto densityAt = [&](double pAt, double hTarget, const SaturationInterval& o) {
-            OilSolverUserData u(2);
-            u.xi[0] = xi;
-            u.p = pAt;
-            u.h = hTarget;
-            u.reductionFactor = o.r;
-            u.satLineA = o.satLineA, u.satLineB = o.satLineB;
-            u.TBubble = o.TBubble, u.TDew = o.TDew, u.hLiquid = o.hBubble, u.hVapour = o.hVapourDew;
-            u.dhdTVapour = o.dhdTVapour, u.dhdTLiquid = o.dhdTLiquid, u.fracH = o.fracH;
-            double qAt = clampInto(q, 0, 1 - xi);
-            brentEnthalpyOffset->zbrent(&u, 0, 1 - xi, &qAt);
-            const double wAt = xi / (1 - o.r * qAt * xiLiqMax);
-            const double dl = 1 / ((1 - wAt) / o.matched[0] + wAt / oil->rho(oil, twoPhaseTemperature(u, qAt)));
-            const double phi = o.fracD * qAt / (1 - xi);
-            return 1 / ((1 - phi) / dl + phi / o.matched[3]);
-        };
-        SaturationInterval atP;
-        atP.r = reductionAt(p);
-        setAB(p, &atP.satLineA, &atP.satLineB, r);
-        atP.TBubble = r->T_bubble, atP.TDew = r->T_dew, atP.hBubble = r->h_bubble, atP.hVapourDew = r->hVapourDew;
-        atP.dhdTVapour = r->dhdTVapour, atP.dhdTLiquid = r->dhdTLiquid, atP.fracH = r->fracH, atP.fracD = r->fracD;
-        std::copy(r->matchedDensity, r->matchedDensity + 4, atP.matched);
-        r->drhodh_pxi = (densityAt(p, z + step, atP) - r->d) / step;
-        const double p2 = p - kPressureStep;
-        SaturationInterval below;
-        saturationInterval(p2, xi, r, below, false);
-        r->drhodp_hxi = (densityAt(p2, z, below) - r->d) / (-kPressureStep);
+    if (kind == kByDensity && ddl == kUnset) {
+        // Saturation at a temperature gives no slopes along the lines.
+        r->cv = r->drhodh_pxi = r->drhodp_hxi = r->w = r->gamma = -1;
+        for (int i = 0; i + 1 < r->nc && i < static_cast<int>(r->drhodxi_ph.size()); ++i) r->drhodxi_ph[i] = 0;
+        return;
+    }
+    if (kind == kByDensity) {
+        // Slopes of the refrigerant's saturation lines (Clausius-Clapeyron).
+        r->drhodh_pxi = -(vv - vl) / (v * v * dh);
+        r->drhodp_hxi =
+            -(1 / (v * v)) * ((-dhl * dh - (r->h - r->h_l) * (dhv - dhl)) * (vv - vl) / (dh * dh) - vl * vl * ddl + P);
+    } else {
+        twoPhaseDensityDerivatives(p, r->h, xi, q, r);
     }
     computeTwoPhaseSpeedOfSound(r);
     r->gamma = r->kappa * r->d * r->d / (r->d * r->drhodp_hxi + r->drhodh_pxi);
     for (int i = 0; i + 1 < r->nc && i < static_cast<int>(r->drhodxi_ph.size()); ++i) r->drhodxi_ph[i] = 0;
+}
+
+// (drho/dh)_p and (drho/dp)_h of the two-phase state (p, h) of every input
+// pair: difference quotients of the mixture density, over h at p and over p
+// at h with the saturation interval rebuilt at the lower pressure. They
+// follow the glide of the bubble curve, which the refrigerant's
+// Clausius-Clapeyron slopes do not.
+void HelmholtzOilSolver::twoPhaseDensityDerivatives(double p, double h, double xi, double q,
+                                                    RefrigerantOilProperties* r) {
+    const double step = (r->h_l + r->h_v) / 2 < h ? -kEnthalpyStep : kEnthalpyStep;
+    // Mixture density of enthalpy hTarget on the interval at pressure pAt.
+    auto densityAt = [&](double pAt, double hTarget, const SaturationInterval& o) {
+        OilSolverUserData u(2);
+        u.xi[0] = xi;
+        u.p = pAt;
+        u.h = hTarget;
+        u.reductionFactor = o.r;
+        u.satLineA = o.satLineA, u.satLineB = o.satLineB;
+        u.TBubble = o.TBubble, u.TDew = o.TDew, u.hLiquid = o.hBubble, u.hVapour = o.hVapourDew;
+        u.dhdTVapour = o.dhdTVapour, u.dhdTLiquid = o.dhdTLiquid, u.fracH = o.fracH;
+        double qAt = clampInto(q, 0, 1 - xi);
+        brentEnthalpyOffset->zbrent(&u, 0, 1 - xi, &qAt);
+        const double wAt = xi / (1 - o.r * qAt * xiLiqMax);
+        const double dl = 1 / ((1 - wAt) / o.matched[0] + wAt / oil->rho(oil, twoPhaseTemperature(u, qAt)));
+        const double phi = o.fracD * qAt / (1 - xi);
+        return 1 / ((1 - phi) / dl + phi / o.matched[3]);
+    };
+    SaturationInterval atP;
+    atP.r = reductionAt(p);
+    setAB(p, &atP.satLineA, &atP.satLineB, r);
+    atP.TBubble = r->T_bubble, atP.TDew = r->T_dew, atP.hBubble = r->h_bubble, atP.hVapourDew = r->hVapourDew;
+    atP.dhdTVapour = r->dhdTVapour, atP.dhdTLiquid = r->dhdTLiquid, atP.fracH = r->fracH, atP.fracD = r->fracD;
+    std::copy(r->matchedDensity, r->matchedDensity + 4, atP.matched);
+    // The density at h itself by the same search, so that every input pair
+    // of one state gives the same quotients.
+    const double d = densityAt(p, h, atP);
+    r->drhodh_pxi = (densityAt(p, h + step, atP) - d) / step;
+    const double p2 = p - kPressureStep;
+    SaturationInterval below;
+    saturationInterval(p2, xi, r, below, false);
+    r->drhodp_hxi = (densityAt(p2, h, below) - d) / (-kPressureStep);
 }
 
 void HelmholtzOilSolver::compute2PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {

@@ -129,7 +129,9 @@ void SplineMixtureSolver::Tsat_pn(double, int, double*) { baseOperationCalled_ =
 // ---------------------------------------------------------------- curves and bounds
 
 double SplineMixtureSolver::curveTemperature(const std::vector<double>& P, const std::vector<double>& T,
-                                             const std::vector<double>& T2, int component, double p) const {
+                                             const std::vector<double>& T2, int component, double p,
+                                             double* slope) const {
+    if (slope) *slope = -1;
     if (P.empty() || !(p > 0) || !std::isfinite(p)) return -1;
     const int n = static_cast<int>(P.size());
     // The curve ends at the component's critical pressure; without that
@@ -139,14 +141,28 @@ double SplineMixtureSolver::curveTemperature(const std::vector<double>& P, const
         const double given = componentPressures[component];
         if (given > 0 && std::isfinite(given)) pcn = given;
     }
-    double value;
+    double value, dTdp;
     if (p < pcn) {
-        NR_splint(P.data(), T.data(), T2.data(), n, p, &value);
+        if (!slope) {
+            NR_splint(P.data(), T.data(), T2.data(), n, p, &value);
+            return value;
+        }
+        NR_splint_1st(P.data(), T.data(), T2.data(), n, p, &value, slope);
         return value;
     }
-    double Tc, slope;
-    NR_splint_1st(P.data(), T.data(), T2.data(), n, pcn, &Tc, &slope);
-    return Tc + slope * pcn * std::log(p / pcn);
+    double Tc;
+    NR_splint_1st(P.data(), T.data(), T2.data(), n, pcn, &Tc, &dTdp);
+    if (slope) *slope = dTdp * pcn / p;
+    return Tc + dTdp * pcn * std::log(p / pcn);
+}
+
+double SplineMixtureSolver::curveSlope(bool upper, double p) const {
+    double slope;
+    if (upper)
+        curveTemperature(satMaxP, satMaxT, satMaxT2, satMaxComponent, p, &slope);
+    else
+        curveTemperature(satMinP, satMinT, satMinT2, satMinComponent, p, &slope);
+    return slope;
 }
 
 double SplineMixtureSolver::TSatMax_p(double p) {
@@ -197,29 +213,72 @@ void SplineMixtureSolver::installTables(MixtureTableData&& data, bool endSlopes)
     weights_.setGrid(pGrid.data(), nP);
 }
 
-void SplineMixtureSolver::rowValue(int k, int i, double t, double* f, double* ft) const {
-    const size_t row = static_cast<size_t>(i) * static_cast<size_t>(nXi);
-    const int n = rowCount[static_cast<size_t>(i)];
-    const double* axis = table(axisOf(k)).data() + row;
-    const double* values = table(k).data() + row;
-    const double* y2 = second_[k].data() + row;
-    if (ft)
-        NR_splint_1st(axis, values, y2, n, t, f, ft);
-    else
-        NR_splint(axis, values, y2, n, t, f);
+namespace {
+
+// The interval NR_interval gives, tried first at guess and its neighbours
+// (rows of neighbouring pressures place t in about the same interval).
+int intervalNear(const double* x, int n, double t, int guess) {
+    const bool ascending = x[1] > x[0];
+    for (int k : {guess, guess + 1, guess - 1}) {
+        if (k < 0 || k > n - 2) continue;
+        // Interior intervals only: outside the knots the search decides.
+        const bool inside = ascending ? x[k] <= t && t < x[k + 1] : x[k] > t && t >= x[k + 1];
+        if (inside) return k;
+    }
+    return NR_interval(x, n, t);
+}
+
+}  // namespace
+
+void SplineMixtureSolver::acrossGrid(const int* ks, int count, double t, double* values, double* dp,
+                                     double* dt) const {
+    const double* axis = table(axisOf(ks[0])).data();
+    const double* tables[kTableCount];
+    const double* seconds[kTableCount];
+    for (int m = 0; m < count; ++m) {
+        tables[m] = table(ks[m]).data();
+        seconds[m] = second_[ks[m]].data();
+        values[m] = 0;
+        if (dp) dp[m] = 0;
+        if (dt) dt[m] = 0;
+    }
+    int guess = -1;
+    for (int j = weights_.first(); j <= weights_.last(); ++j) {
+        const size_t row = static_cast<size_t>(j) * static_cast<size_t>(nXi);
+        const int n = rowCount[static_cast<size_t>(j)];
+        const double w = weights_.value(j), wp = weights_.slope(j);
+        const double* x = axis + row;
+        if (n < 2) {
+            for (int m = 0; m < count; ++m) {
+                double f, ft;
+                NR_splint_1st(x, tables[m] + row, seconds[m] + row, n, t, &f, &ft);
+                values[m] += w * f;
+                if (dp) dp[m] += wp * f;
+                if (dt) dt[m] += w * ft;
+            }
+            continue;
+        }
+        // The cubic of the interval as weights of its two values and two
+        // second derivatives, shared by the tables.
+        const int k = intervalNear(x, n, t, guess);
+        guess = k;
+        const double h = x[k + 1] - x[k], a = (x[k + 1] - t) / h, b = (t - x[k]) / h;
+        const double ca = (a * a * a - a) * h * h / 6.0, cb = (b * b * b - b) * h * h / 6.0;
+        const double sa = -(3.0 * a * a - 1.0) * h / 6.0, sb = (3.0 * b * b - 1.0) * h / 6.0;
+        for (int m = 0; m < count; ++m) {
+            const double* y = tables[m] + row + k;
+            const double* y2 = seconds[m] + row + k;
+            const double f = a * y[0] + b * y[1] + ca * y2[0] + cb * y2[1];
+            values[m] += w * f;
+            if (dp) dp[m] += wp * f;
+            if (dt) dt[m] += w * ((y[1] - y[0]) / h + sa * y2[0] + sb * y2[1]);
+        }
+    }
 }
 
 double SplineMixtureSolver::acrossGrid(int k, double t, double* dp, double* dt) const {
-    double value = 0, byP = 0, byT = 0;
-    for (int j = weights_.first(); j <= weights_.last(); ++j) {
-        double f, ft = 0;
-        rowValue(k, j, t, &f, dt ? &ft : nullptr);
-        value += weights_.value(j) * f;
-        byP += weights_.slope(j) * f;
-        byT += weights_.value(j) * ft;
-    }
-    if (dp) *dp = byP;
-    if (dt) *dt = byT;
+    double value;
+    acrossGrid(&k, 1, t, &value, dp, dt);
     return value;
 }
 

@@ -135,11 +135,13 @@ public:
                                    RefrigerantProperties* record);
     double VellingscherpDew_Txi(double T, const double* xi, double* dLiquid, double* dVapour, double* xiLiquid,
                                 RefrigerantProperties* record);
-    // Isothermal flash at (p, T, xi). The last seven outputs are not written.
+    // Isothermal flash at (p, T, xi), with the density derivatives and the
+    // temperature derivatives (dT/dh)_p and (dT/dp)_h of the two-phase state.
+    // The last five outputs are not written.
     void VellingscherFlash(double p, double T, const double* xi, double* q, double* xiLiquid, double* xiVapour,
                            double* dLiquid, double* dVapour, double* hLiquid, double* hVapour, double* sLiquid,
                            double* sVapour, double* drhodp_hxi, double* drhodh_pxi, double* drhodxi_ph,
-                           double* unused1, double* unused2, double* unused3, double* unused4, double* unused5,
+                           double* dTdh_p, double* dTdp_h, double* unused3, double* unused4, double* unused5,
                            double* unused6, double* unused7);
 
     // Residuals of the bubble- and dew-pressure searches (data is a
@@ -180,15 +182,19 @@ private:
     void buildCurveSplines(bool endSlopes);
     void clearTables();
 
-    // Value of curve (P, T, T2) at p with the extrapolation above pcn.
+    // Value of curve (P, T, T2) at p with the extrapolation above pcn, and
+    // its slope dT/dp when slope is given.
     double curveTemperature(const std::vector<double>& P, const std::vector<double>& T, const std::vector<double>& T2,
-                            int component, double p) const;
-    // Row spline of table k in row i at the axis value t (and d/dt).
-    void rowValue(int k, int i, double t, double* f, double* ft) const;
+                            int component, double p, double* slope = nullptr) const;
+    // dT/dp of the upper (upper true) or lower pure-component curve at p.
+    double curveSlope(bool upper, double p) const;
     // Across the grid at the pressure of the current weights: the spline of
     // the rows' values of table k at t, its d/dp at constant t and the
     // interpolated d/dt (the last two optional).
     double acrossGrid(int k, double t, double* dp, double* dt) const;
+    // The same for count tables ks[] splined over one axis: the interval of
+    // t in a row is searched once for all of them (arrays of count entries).
+    void acrossGrid(const int* ks, int count, double t, double* values, double* dp, double* dt) const;
 
     // The record that receives messages of an operation.
     const RefrigerantProperties* messageRecord(const RefrigerantProperties* record) const;

@@ -72,9 +72,14 @@ double SplineMixtureSolver::temperatureAt(bool dewSide, double p, const double* 
     weights_.evaluateAt(p);
     const double tau = acrossGrid(dewSide ? TAU_V : TAU_L, xi[0], nullptr, nullptr);
     const double T = Tmin + tau * (Tmax - Tmin);
-    setIfGiven(dLiquid, acrossGrid(D_L, tau, nullptr, nullptr));
-    setIfGiven(dVapour, acrossGrid(D_V, tau, nullptr, nullptr));
-    setComposition(xiOther, acrossGrid(dewSide ? XI_L : XI_V, tau, nullptr, nullptr));
+    // The other phase's composition is splined over that phase's axis.
+    const int liquid[2] = {D_L, XI_L}, vapour[2] = {D_V, XI_V};
+    double ofLiquid[2], ofVapour[2];
+    acrossGrid(liquid, dewSide ? 2 : 1, tau, ofLiquid, nullptr, nullptr);
+    acrossGrid(vapour, dewSide ? 1 : 2, tau, ofVapour, nullptr, nullptr);
+    setIfGiven(dLiquid, ofLiquid[0]);
+    setIfGiven(dVapour, ofVapour[0]);
+    setComposition(xiOther, dewSide ? ofLiquid[1] : ofVapour[1]);
     const RefrigerantProperties* to = messageRecord(record);
     if (T > 1e12) reportTo(to, nullptr, function, "T=%f at p=%f and xi=%f\n", T, p, xi[0]);
     if (T < -1e12) reportTo(to, nullptr, function, "T=%f at p=%f and xi=%f\n", T, p, xi[0]);
@@ -135,11 +140,12 @@ double SplineMixtureSolver::VellingscherpDew_Txi(double T, const double* xi, dou
 void SplineMixtureSolver::VellingscherFlash(double p, double T, const double* xi, double* q, double* xiLiquid,
                                             double* xiVapour, double* dLiquid, double* dVapour, double* hLiquid,
                                             double* hVapour, double* sLiquid, double* sVapour, double* drhodp_hxi,
-                                            double* drhodh_pxi, double* drhodxi_ph, double*, double*, double*,
-                                            double*, double*, double*, double*) {
+                                            double* drhodh_pxi, double* drhodxi_ph, double* dTdh_p, double* dTdp_h,
+                                            double*, double*, double*, double*, double*) {
     const char* function = "SplineMixtureSolver::VellingscherFlash";
     if (!usableInputs(function, p, T, xi, defaultProperties)) {
-        for (double* out : {q, dLiquid, dVapour, hLiquid, hVapour, sLiquid, sVapour, drhodp_hxi, drhodh_pxi, drhodxi_ph})
+        for (double* out :
+             {q, dLiquid, dVapour, hLiquid, hVapour, sLiquid, sVapour, drhodp_hxi, drhodh_pxi, drhodxi_ph, dTdh_p, dTdp_h})
             setIfGiven(out, -1);
         setCompositionFailed(xiLiquid);
         setCompositionFailed(xiVapour);
@@ -149,15 +155,16 @@ void SplineMixtureSolver::VellingscherFlash(double p, double T, const double* xi
     const double tau = (T - Tmin) / (Tmax - Tmin);
     weights_.evaluateAt(p);
 
-    double dLp, dLt, dVp, dVt, hLp, hLt, hVp, hVt, xLp, xLt, xVp, xVt;
-    const double dL_ = acrossGrid(D_L, tau, &dLp, &dLt);
-    const double dV_ = acrossGrid(D_V, tau, &dVp, &dVt);
-    const double hL_ = acrossGrid(H_L, tau, &hLp, &hLt);
-    const double hV_ = acrossGrid(H_V, tau, &hVp, &hVt);
-    const double sL_ = acrossGrid(S_L, tau, nullptr, nullptr);
-    const double sV_ = acrossGrid(S_V, tau, nullptr, nullptr);
-    const double xL = acrossGrid(XI_L, tau, &xLp, &xLt);
-    const double xV = acrossGrid(XI_V, tau, &xVp, &xVt);
+    // Each phase's tables share its axis: density, enthalpy, entropy and
+    // composition with their d/dp and d/dtau.
+    const int liquid[4] = {D_L, H_L, S_L, XI_L}, vapour[4] = {D_V, H_V, S_V, XI_V};
+    double L[4], Lp[4], Lt[4], V[4], Vp_[4], Vt_[4];
+    acrossGrid(liquid, 4, tau, L, Lp, Lt);
+    acrossGrid(vapour, 4, tau, V, Vp_, Vt_);
+    const double dL_ = L[0], dLp = Lp[0], dLt = Lt[0], hL_ = L[1], hLp = Lp[1], hLt = Lt[1], sL_ = L[2];
+    const double xL = L[3], xLp = Lp[3], xLt = Lt[3];
+    const double dV_ = V[0], dVp = Vp_[0], dVt = Vt_[0], hV_ = V[1], hVp = Vp_[1], hVt = Vt_[1], sV_ = V[2];
+    const double xV = V[3], xVp = Vp_[3], xVt = Vt_[3];
 
     const double vL = 1 / dL_, vV = 1 / dV_;
     const double vLp = -dLp / (dL_ * dL_), vLt = -dLt / (dL_ * dL_);
@@ -202,6 +209,12 @@ void SplineMixtureSolver::VellingscherFlash(double p, double T, const double* xi
     setIfGiven(drhodp_hxi, byPressure);
     setIfGiven(drhodh_pxi, byEnthalpy);
     setIfGiven(drhodxi_ph, byComposition);
+    // T = Tmin(p) + tau (Tmax(p) - Tmin(p)) at constant p and h.
+    if (dTdh_p || dTdp_h) {
+        const double span = Tmax - Tmin;
+        setIfGiven(dTdh_p, span / Ht);
+        setIfGiven(dTdp_h, curveSlope(false, p) + tau * (curveSlope(true, p) - curveSlope(false, p)) - span * Hp / Ht);
+    }
 }
 
 }  // namespace Vedur

@@ -63,6 +63,9 @@ struct NTUCache {
     int ncGas = 0, ncVLE = 0;
     int maxComponents = kNTUMaxFractions;
     int iterations = 0;
+    // Set while the split search probes: an evaluation that a medium query
+    // makes impossible then reports nothing (the search reports once).
+    bool quiet = false;
 };
 
 // The medium operations of the zone models; by default the exported gas and

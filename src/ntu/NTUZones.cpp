@@ -16,6 +16,24 @@ namespace {
 constexpr double kNegativeFlow = -1e20;
 constexpr double kNoSplit = -1e300;
 
+// A medium query whose answer the zone models cannot use: the query, where
+// it was asked and what it gave.
+struct QueryFailure {
+    const char* query = nullptr;
+    double p = 0, x = 0, value = 0;
+    bool temperature = false;  // x is the temperature of the query, else its enthalpy
+};
+
+// Records the first failing query: a temperature, heat capacity or pressure
+// must be a positive number, an enthalpy a number (the media answer -1 or
+// NaN when they cannot).
+double checked(QueryFailure& failure, const char* query, double p, double h, double value, bool positive,
+               bool byTemperature = false) {
+    if (!failure.query && !(std::isfinite(value) && (!positive || value > 0)))
+        failure = {query, p, h, value, byTemperature};
+    return value;
+}
+
 // Everything the zone models read of the two inlet states.
 struct Inlet {
     double pc, hb, hd, Tb, Td, Tv, ctp, Tg, cg, hvg;
@@ -24,21 +42,24 @@ struct Inlet {
     double inletCapacity;
 };
 
-Inlet analyse(NTUModel* model, const double* xiG, const double* xiV, double pG, double hG, double pV, double hV) {
+Inlet analyse(NTUModel* model, const double* xiG, const double* xiV, double pG, double hG, double pV, double hV,
+              QueryFailure& failure) {
     const NTUMediaFunctions& m = ntuMedia();
     void* vle = model->vle[0];
     void* gas = model->gas[0];
     Inlet in{};
-    in.pc = m.criticalPressure(xiV, vle);
-    in.hb = m.bubbleEnthalpy(pV, xiV, vle);
-    in.hd = m.dewEnthalpy(pV, xiV, vle);
-    in.Tb = m.bubbleTemperature(pV, xiV, vle);
-    in.Td = m.dewTemperature(pV, xiV, vle);
-    in.Tv = m.temperature_ph(pV, hV, xiV, vle);
+    QueryFailure& f = failure;
+    in.pc = checked(f, "critical pressure of the VLE medium", pV, hV, m.criticalPressure(xiV, vle), true);
+    in.hb = checked(f, "bubble enthalpy of the VLE medium", pV, hV, m.bubbleEnthalpy(pV, xiV, vle), false);
+    in.hd = checked(f, "dew enthalpy of the VLE medium", pV, hV, m.dewEnthalpy(pV, xiV, vle), false);
+    in.Tb = checked(f, "bubble temperature of the VLE medium", pV, hV, m.bubbleTemperature(pV, xiV, vle), true);
+    in.Td = checked(f, "dew temperature of the VLE medium", pV, hV, m.dewTemperature(pV, xiV, vle), true);
+    in.Tv = checked(f, "temperature of the VLE medium", pV, hV, m.temperature_ph(pV, hV, xiV, vle), true);
     in.ctp = std::fabs(in.Td - in.Tb) < 1e-4 ? 1e20 : (in.hd - in.hb) / (in.Td - in.Tb);
-    in.Tg = m.gasTemperature_ph(pG, hG, xiG, gas);
-    in.cg = m.gasCp_ph(pG, hG, xiG, gas);
-    in.hvg = m.enthalpy_pT(pV, in.Tg, xiV, vle);
+    in.Tg = checked(f, "temperature of the gas", pG, hG, m.gasTemperature_ph(pG, hG, xiG, gas), true);
+    in.cg = checked(f, "heat capacity of the gas", pG, hG, m.gasCp_ph(pG, hG, xiG, gas), true);
+    in.hvg = checked(f, "enthalpy of the VLE medium at the gas temperature", pV, in.Tg,
+                     m.enthalpy_pT(pV, in.Tg, xiV, vle), false, true);
     in.cl = in.hb > in.hvg ? (hV - in.hvg) / (in.Tv - in.Tg) : (hV - in.hb) / (in.Tv - in.Tb);
     in.cs = in.hvg <= in.hd ? (hV - in.hd) / (in.Tv - in.Td) : (hV - in.hvg) / (in.Tv - in.Tg);
     in.csc = (hV - in.hvg) / (in.Tv - in.Tg);
@@ -57,9 +78,10 @@ Inlet analyse(NTUModel* model, const double* xiG, const double* xiV, double pG, 
 struct GasState {
     double T, c;
 };
-GasState gasEntering(NTUModel* model, int k, const double* xiG, double pG, double h) {
+GasState gasEntering(NTUModel* model, int k, const double* xiG, double pG, double h, QueryFailure& failure) {
     const NTUMediaFunctions& m = ntuMedia();
-    return {m.gasTemperature_ph(pG, h, xiG, model->gas[k]), m.gasCp_ph(pG, h, xiG, model->gas[k])};
+    return {checked(failure, "temperature of the gas", pG, h, m.gasTemperature_ph(pG, h, xiG, model->gas[k]), true),
+            checked(failure, "heat capacity of the gas", pG, h, m.gasCp_ph(pG, h, xiG, model->gas[k]), true)};
 }
 
 // The results of one evaluation, written into the object at the end.
@@ -84,6 +106,40 @@ void store(NTUCache* c, const Zones& z) {
     c->result = z.residual;
 }
 
+// An evaluation that a medium query made impossible: -1 in every output,
+// zone -1, the failure marker -1e300 as result, and one message naming the
+// query (none while the split search probes, which reports once itself).
+double failedEvaluation(NTUCache* c, const char* function, const QueryFailure& f) {
+    c->dhGas = c->dhVLE = c->kAFractionZone1 = c->kAFractionZone2 = -1;
+    for (int k = 0; k < 3; ++k) c->dhGasZone[k] = c->dhVLEZone[k] = -1;
+    c->zone = -1;
+    c->splitMarker = kNoSplit;
+    c->result = kNoSplit;
+    if (!c->quiet) {
+        if (f.query)
+            terrClass_c(function, "The %s at p = %g Pa, %s = %g %s is %g; the exchanger cannot be evaluated.\n",
+                        f.query, f.p, f.temperature ? "T" : "h", f.x, f.temperature ? "K" : "J/kg", f.value);
+        else
+            terrClass_c(function, "The zone model gives no finite heat flow.\n");
+    }
+    return kNoSplit;
+}
+
+// True when the zones hold finite values only.
+bool finite(const Zones& z) {
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(z.dhGas[k]) || !std::isfinite(z.dhVLE[k])) return false;
+    return std::isfinite(z.residual) && std::isfinite(z.f1) && std::isfinite(z.f2);
+}
+
+// Writes the evaluation into the object and returns its residual, or the
+// failure when a query failed or a value is not finite.
+double finish(NTUCache* c, const Zones& z, const QueryFailure& failure, const char* function) {
+    if (failure.query || !finite(z)) return failedEvaluation(c, function, failure);
+    store(c, z);
+    return z.residual;
+}
+
 // Codes 1, 5, 7 and 10 from the single-zone trial, else 0 (the inlet phase
 // changes: codes 2/3, 4, 6 or 8/9 decided by the caller).
 int singleZoneCode(const Inlet& in, double hV, double dhTrial) {
@@ -102,7 +158,10 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
                                                     NTUModel* model, double kA, double phi, double pG, double hG,
                                                     double mG, double pV, double hV, double mV) {
     if (mG < 0 || mV < 0) return kNegativeFlow;
-    const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV);
+    const char* function = "NTU_HX_GeneralHX_Functions_counterFlowGasVLE";
+    QueryFailure failure;
+    const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV, failure);
+    if (failure.query) return failedEvaluation(cache, function, failure);
     const auto counter = [&](double Ta, double Tb, double ca, double cb, double kAz, double& dha, double& dhb) {
         NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, kAz, &dha, &dhb);
     };
@@ -118,13 +177,13 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
         // zone with the rest of kA.
         double k, dhg, dhgl, dhvl;
         inverse(in.Tg, in.Tb, in.cg, in.ctp, in.hd - in.hb, k, dhg);
-        const GasState g = gasEntering(model, 1, xiG, pG, hG + dhg);
+        const GasState g = gasEntering(model, 1, xiG, pG, hG + dhg, failure);
         counter(g.T, in.Tv, g.c, in.cl, kA - k, dhgl, dhvl);
         code = in.hb - hV > dhvl ? 2 : 3;
     } else if (code == 0) {
         double k, dhg, dhgs, dhvs;
         inverse(in.Tg, in.Td, in.cg, in.ctp, in.hb - in.hd, k, dhg);
-        const GasState g = gasEntering(model, 1, xiG, pG, hG + dhg);
+        const GasState g = gasEntering(model, 1, xiG, pG, hG + dhg, failure);
         counter(g.T, in.Tv, g.c, in.cs, kA - k, dhgs, dhvs);
         code = dhvs > in.hd - hV ? 8 : 9;
     }
@@ -133,8 +192,7 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
         z.dhGas[0] = dhgTrial;
         z.dhVLE[0] = dhvTrial;
         z.residual = 1 - phi;
-        store(cache, z);
-        return z.residual;
+        return finish(cache, z, failure, function);
     }
 
     if (code == 3 || code == 9) {
@@ -143,12 +201,12 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
         const bool evaporating = code == 3;
         counter(in.Tg, evaporating ? in.Td : in.Tb, in.cg, evaporating ? in.cvo : in.clo, kA * phi, z.dhGas[2],
                 z.dhVLE[2]);
-        const GasState g1 = gasEntering(model, 1, xiG, pG, hG + z.dhGas[2]);
+        const GasState g1 = gasEntering(model, 1, xiG, pG, hG + z.dhGas[2], failure);
         double k2;
         z.dhVLE[1] = evaporating ? in.hd - in.hb : in.hb - in.hd;
         inverse(g1.T, evaporating ? in.Tb : in.Td, g1.c, in.ctp, z.dhVLE[1], k2, z.dhGas[1]);
         const double sigma2 = k2 / kA;
-        const GasState g2 = gasEntering(model, 2, xiG, pG, hG + z.dhGas[2] + z.dhGas[1]);
+        const GasState g2 = gasEntering(model, 2, xiG, pG, hG + z.dhGas[2] + z.dhGas[1], failure);
         counter(g2.T, in.Tv, g2.c, evaporating ? in.cl : in.cs, kA * (1 - sigma2 - phi), z.dhGas[0], z.dhVLE[0]);
         z.residual = evaporating ? z.dhVLE[0] - (in.hb - hV) : z.dhVLE[0] - (in.hd - hV);
         z.f1 = 1 - sigma2 - phi;
@@ -163,7 +221,7 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
         case 8: T2 = in.Td, c2 = in.ctp, c1 = in.cs; break;
         }
         counter(in.Tg, T2, in.cg, c2, kA * (1 - phi), z.dhGas[1], z.dhVLE[1]);
-        const GasState g = gasEntering(model, 1, xiG, pG, hG + z.dhGas[1]);
+        const GasState g = gasEntering(model, 1, xiG, pG, hG + z.dhGas[1], failure);
         counter(g.T, in.Tv, g.c, c1, kA * phi, z.dhGas[0], z.dhVLE[0]);
         const double dh1 = z.dhVLE[0];
         switch (code) {
@@ -185,8 +243,7 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
             }
         }
     }
-    store(cache, z);
-    return z.residual;
+    return finish(cache, z, failure, function);
 }
 
 // ---------------------------------------------------------------- parallel flow
@@ -195,7 +252,10 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
                                                      NTUModel* model, double kA, double phi, double pG, double hG,
                                                      double mG, double pV, double hV, double mV) {
     if (mG < 0 || mV < 0) return kNegativeFlow;
-    const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV);
+    const char* function = "NTU_HX_GeneralHX_Functions_parallelFlowGasVLE";
+    QueryFailure failure;
+    const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV, failure);
+    if (failure.query) return failedEvaluation(cache, function, failure);
     const auto parallel = [&](double Ta, double Tb, double ca, double cb, double kAz, double& dha, double& dhb) {
         NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, kAz, &dha, &dhb);
     };
@@ -211,8 +271,7 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
         z.dhGas[0] = dhgTrial;
         z.dhVLE[0] = dhvTrial;
         z.residual = 1 - phi;
-        store(cache, z);
-        return z.residual;
+        return finish(cache, z, failure, function);
     }
     // Zone 1 ends exactly at its phase boundary.
     const bool fromLiquid = in.liquid || code == 4;
@@ -221,7 +280,7 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
     z.dhVLE[0] = D1;
     inverse(in.Tg, in.Tv, in.cg, in.inletCapacity, D1, k1, z.dhGas[0]);
     const double sigma1 = k1 / kA;
-    const GasState g1 = gasEntering(model, 1, xiG, pG, hG + z.dhGas[0]);
+    const GasState g1 = gasEntering(model, 1, xiG, pG, hG + z.dhGas[0], failure);
     const double T2 = fromLiquid ? in.Tb : in.Td;
     const double c2 = code == 4 ? in.clo : code == 6 ? in.cvo : in.ctp;
     parallel(g1.T, T2, g1.c, c2, kA * (1 - sigma1), z.dhGas[1], z.dhVLE[1]);
@@ -236,14 +295,13 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
         z.dhVLE[1] = evaporating ? in.hd - in.hb : in.hb - in.hd;
         inverse(g1.T, T2, g1.c, in.ctp, z.dhVLE[1], k2, z.dhGas[1]);
         const double sigma2 = k2 / kA;
-        const GasState g2 = gasEntering(model, 2, xiG, pG, hG + z.dhGas[0] + z.dhGas[1]);
+        const GasState g2 = gasEntering(model, 2, xiG, pG, hG + z.dhGas[0] + z.dhGas[1], failure);
         parallel(g2.T, evaporating ? in.Td : in.Tb, g2.c, evaporating ? in.cvo : in.clo, kA * (1 - sigma1 - sigma2),
                  z.dhGas[2], z.dhVLE[2]);
         z.f2 = sigma2;
     }
     z.residual = sigma1 - phi;
-    store(cache, z);
-    return z.residual;
+    return finish(cache, z, failure, function);
 }
 
 // ---------------------------------------------------------------- arrangement and split
@@ -272,16 +330,27 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
     const double* xg = xiG ? c->xiGas : nullptr;
     const double* xv = xiV ? c->xiVLE : nullptr;
 
-    const auto r = [&](double x) {
-        return NTU_HX_GeneralHX_Functions_combinedGasVLE(xg, xv, c, model, kA, x, pG, hG, mG, pV, hV, mV);
+    // The evaluation at kA fraction x; quiet ones report nothing, and a
+    // failed one (-1e300) is no number to the search.
+    const auto evaluate = [&](double x, bool quiet) {
+        c->quiet = quiet;
+        const double value =
+            NTU_HX_GeneralHX_Functions_combinedGasVLE(xg, xv, c, model, kA, x, pG, hG, mG, pV, hV, mV);
+        c->quiet = false;
+        return value;
     };
-    c->result = r(phi);
+    const auto r = [&](double x) {
+        const double value = evaluate(x, true);
+        return value == kNoSplit ? std::nan("") : value;
+    };
+    c->iterations = 0;
+    c->result = evaluate(phi, false);
+    if (c->result == kNoSplit) return kNoSplit;  // a medium query failed: reported, -1 in the outputs
     if (c->splitMarker == 0) return 0;
 
     // Brent's search of the split on [0, 1] (tolerance 6e-8 |x| + 5e-21, at
     // most 100 iterations); a residual that is not finite ends it as a
     // failure.
-    c->iterations = 0;
     bool found = false;
     const double fa = r(0), fb = r(1);
     if (std::isfinite(fa) && std::isfinite(fb) && !((fa > 0 && fb > 0) || (fa < 0 && fb < 0))) {

@@ -3,8 +3,8 @@
 // report failure by a message and the result 0.0.
 #include "numerics/Brent.h"
 
-#include "framework/Export.h"
-#include "framework/Messages.h"
+#include "base/Export.h"
+#include "base/Messages.h"
 #include "libzelmo.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "framework/Messages.h"
+#include "base/Messages.h"
 
 namespace Vedur {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "framework/Messages.h"
+#include "base/Messages.h"
 #include "numerics/LU.h"
 
 namespace Vedur {

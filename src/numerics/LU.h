@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "framework/Messages.h"
+#include "base/Messages.h"
 
 namespace Vedur {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "framework/Messages.h"
+#include "base/Messages.h"
 #include "numerics/IndexedArrays.h"
 
 namespace Vedur {

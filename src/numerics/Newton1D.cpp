@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "framework/Export.h"
-#include "framework/Messages.h"
+#include "base/Export.h"
+#include "base/Messages.h"
 
 namespace Vedur {
 
@@ -51,8 +51,7 @@ int GetRoot2(CNewton2* record, void* data, double* x, double target, double lowe
 void destructCNewton2Solver(CNewton2* record) { delete record; }
 
 void reportNewtonCounter(int steps, double residual) {
-    std::printf("Newton Counter:%d, Residual: %g\n", steps, residual);
-    std::fflush(stdout);
+    tlog_c("Newton Counter:%d, Residual: %g\n", steps, residual);
 }
 
 }  // namespace Vedur

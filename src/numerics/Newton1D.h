@@ -43,8 +43,8 @@ int GetRoot2(CNewton2* record, void* data, double* x, double target, double lowe
 // Releases a record made with new; null is ignored.
 void destructCNewton2Solver(CNewton2* record);
 
-// Writes the "Newton Counter:" line of an unconverged or slow CNewNewton
-// search to standard output.
+// Sends the "Newton Counter:" line of an unconverged or slow CNewNewton
+// search to the message sink as a log line (shown at debug level "log").
 void reportNewtonCounter(int steps, double residual);
 
 template <class T>

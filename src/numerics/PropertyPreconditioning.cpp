@@ -1,6 +1,6 @@
 #include "numerics/PropertyPreconditioning.h"
 
-#include "framework/Export.h"
+#include "base/Export.h"
 
 namespace {
 

@@ -233,6 +233,8 @@ void NR_splint_1st_and_2nd(const double x[], const double y[], const double y2[]
     searchAndEvaluate(x, y, y2, n, xv, false, f, fx, fxx);
 }
 
+int NR_interval(const double x[], int n, double xv) { return findInterval(x, n, xv, true); }
+
 void NR_splint_index(const double x[], const double y[], const double y2[], int k, double xv, double* f) {
     evaluateInterval(x, y, y2, k, xv, f, nullptr, nullptr);
 }

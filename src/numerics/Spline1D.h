@@ -38,6 +38,9 @@ void NR_splint_1st(const double x[], const double y[], const double y2[], int n,
 // Value, first and second derivative at xv (ascending knots only).
 void NR_splint_1st_and_2nd(const double x[], const double y[], const double y2[], int n, double xv, double* f,
                            double* fx, double* fxx);
+// Interval k ([x[k], x[k+1]]) holding xv by bisection (ascending or
+// descending knots, n >= 2); the end interval outside the knots.
+int NR_interval(const double x[], int n, double xv);
 // Value from interval k ([x[k], x[k+1]]), no search.
 void NR_splint_index(const double x[], const double y[], const double y2[], int k, double xv, double* f);
 // Value and first derivative from interval k ([x[k], x[k+1]]), no search.

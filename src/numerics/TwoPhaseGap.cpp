@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "framework/Messages.h"
+#include "base/Messages.h"
 #include "numerics/BicubicGrid.h"
 #include "numerics/Spline1D.h"
 

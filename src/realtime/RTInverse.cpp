@@ -6,12 +6,17 @@
 
 #include "framework/Export.h"
 #include "framework/Messages.h"
+#include "numerics/Brent.h"
 #include "libzelmo.h"
 #include "realtime/RTInverse.h"
 #include "realtime/RTProperties.h"
 #include "realtime/RTSaturation.h"
 #include "zelmo/numerics.h"
 #include "zelmo/realtime.h"
+
+// Residuals of the Newton searches (defined below, outside the namespace).
+double RT_specificEnthalpy_residual_T(double h, InternalSolver* s);
+double RT_specificEnthalpy_residual_T_der(double h, InternalSolver* s);
 
 namespace Vedur {
 
@@ -70,6 +75,194 @@ bool brackets(double fa, double fb) { return fa * fb <= 0; }
 
 }  // namespace
 
+double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolerance) {
+    computeSat_p(r, p);
+    double lo, hi;
+    if (T > r->T_c) {
+        lo = lowestEnthalpy(r), hi = highestEnthalpy(r);
+    } else if (T > r->T_v) {
+        lo = r->h_v, hi = highestEnthalpy(r);
+    } else if (T < r->T_l) {
+        lo = lowestEnthalpy(r), hi = r->h_l;
+    } else {
+        lo = r->h_l, hi = r->h_v;
+    }
+    return newtonEnthalpy(r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
+                          RT_specificEnthalpy_residual_T_der);
+}
+
+namespace {
+
+// The damped two-dimensional Newton iteration in (p, h) on v(p, h) = v_t,
+// T(p, h) = T_t from (*p, *h); the last iterate in *p, *h.
+void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    double pk = *p, hk = *h;
+    const double pLowest = lowestIsobar(r);
+    auto error = [&](double v, double T) {
+        const double ev = (v - v_t) / v_t, eT = (T - T_t) / T_t;
+        return ev * ev + eT * eT;
+    };
+    double pn = pk, hn = hk;
+    bool raised = false;  // the accepted trial pressure was raised to the lowest isobar
+    for (int step = 1;; ++step) {
+        double v, beta, T, cp;
+        const double kappa = rtCompressibility(r, pk, hk);
+        rtVolumeBetaTemperatureCp(r, pk, hk, &v, &beta, &T, &cp);
+        const double errorNow = error(v, T);
+        const double dpdv = -1 / (v * kappa), dpdT = beta / kappa;
+        const double dhdv = (T * beta - 1) / kappa, dhdT = (kappa * cp + v * beta * (1 - T * beta)) / kappa;
+        const double dp = dpdv * (v - v_t) + dpdT * (T - T_t), dh = dhdv * (v - v_t) + dhdT * (T - T_t);
+        for (int k = 0; k <= 8; ++k) {
+            const double factor = std::ldexp(1.0, -k);
+            pn = pk - dp * factor;
+            hn = hk - dh * factor;
+            computeSat_p(r, pn);
+            if (r->h_l < hn && hn < r->h_v) {
+                const double mean = (r->h_l + r->h_v) / 2;
+                if (hn < mean)
+                    hn = r->h_l;
+                else if (hn > mean)
+                    hn = r->h_v;
+            }
+            raised = pn < pLowest;
+            if (raised) pn = pLowest;
+            double vn, betan, Tn, cpn;
+            rtVolumeBetaTemperatureCp(r, pn, hn, &vn, &betan, &Tn, &cpn);
+            if (!(error(vn, Tn) > errorNow)) break;
+        }
+        if (step == 5000) {
+            TM_printf("maxIterations \n ");
+            break;
+        }
+        // A pressure held at the lowest isobar has not converged; it only
+        // stopped moving because of the bound.
+        if (!raised && (std::fabs(std::fabs(pn) - std::fabs(pk)) <= 1e-12 * std::fabs(pk) ||
+                        std::fabs(std::fabs(hn) - std::fabs(hk)) <= 1e-12 * std::fabs(hk)))
+            break;
+        pk = pn, hk = hn;
+    }
+    *p = pn;
+    *h = hn;
+}
+
+// True when (p, h) lies in the fitted range (between the lowest and the
+// highest isobar, h_min <= h <= h_max) and gives v_t and T_t back.
+bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double p, double h) {
+    const GeneralData& g = *r->generalData;
+    if (!(p >= lowestIsobar(r) * (1 - 1e-9) && p <= highestIsobar(r) * (1 + 1e-9) && h >= g.h_min && h <= g.h_max))
+        return false;
+    double v, beta, T, cp;
+    rtVolumeBetaTemperatureCp(r, p, h, &v, &beta, &T, &cp);
+    return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= 1e-6;
+}
+
+// Brent's method for a root of f on [lo, hi]; false when f does not change
+// sign there or the search fails.
+template <class F>
+bool rootBetween(F&& f, double lo, double hi, double* root) {
+    const double flo = f(lo), fhi = f(hi);
+    if (!(flo * fhi <= 0)) return false;
+    if (flo == 0) return *root = lo, true;
+    if (fhi == 0) return *root = hi, true;
+    return brentIterate(BrentState{lo, flo, hi, fhi, hi, fhi, hi - lo, hi - lo}, f, 1e-15, 0.0, 200,
+                        BrentSignTest::product, root) == BrentOutcome::converged;
+}
+
+// The state (p, h) of (v_t, T_t) found along the isotherm. One phase: v is
+// monotone in p along it, so Brent's method on v(p, h(p, T_t)) = v_t over
+// the pressures where the liquid (vapour) side of the set reaches T_t: from
+// the pressure where the liquid curves give T_t at the bubble enthalpy up to
+// the highest isobar (from the lowest isobar up to the pressure where the
+// vapour curves give T_t at the dew enthalpy), or between the two end
+// isobars above T_c. Two phases: the pressure whose saturation states mix
+// to T_t and v_t with one quality. True only for a state that gives v_t and
+// T_t back in the fitted range.
+bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    // The end isobars themselves belong to the range.
+    const double pLow = lowestIsobar(r) * (1 - 1e-9), pHigh = highestIsobar(r) * (1 + 1e-9);
+    auto temperatureAt = [&](double pp, double hh) {
+        double T, cp;
+        rtTemperature_cp(r, pp, hh, &T, &cp);
+        return T;
+    };
+    // Enthalpy at (pp, T_t) on one side of the saturation enthalpies.
+    auto enthalpyOn = [&](int side, double pp) {
+        if (side == 0) return rtSpecificEnthalpy_pT(r, pp, T_t, 1e-10);
+        computeSat_p(r, pp);
+        const double lo = side < 0 ? lowestEnthalpy(r) : r->h_v, hi = side < 0 ? r->h_l : highestEnthalpy(r);
+        return newtonEnthalpy(r, pp, T_t, lo, hi, side < 0 ? hi : lo, 1e-10, RT_specificEnthalpy_residual_T,
+                              RT_specificEnthalpy_residual_T_der);
+    };
+    auto onePhase = [&](int side, double lo, double hi) {
+        if (!(lo < hi)) return false;
+        auto f = [&](double pp) {
+            double v, dvdh;
+            rtSpecificVolume_dvdh(r, pp, enthalpyOn(side, pp), &v, &dvdh);
+            return v - v_t;
+        };
+        double root;
+        if (!rootBetween(f, lo, hi, &root)) return false;
+        const double hRoot = enthalpyOn(side, root);
+        // A sign change at a step of the fit (between regions) is no state.
+        if (!reproducesVolumeTemperature(r, v_t, T_t, root, hRoot)) return false;
+        *p = root;
+        *h = hRoot;
+        return true;
+    };
+    if (!(T_t < r->T_c)) return onePhase(0, pLow, pHigh);
+    // Where each side reaches T_t at its saturation enthalpy.
+    const double pSubcritical = std::min(r->p_c, pHigh);
+    auto edge = [&](bool liquid) {
+        auto g = [&](double pp) {
+            computeSat_p(r, pp);
+            return temperatureAt(pp, liquid ? r->h_l : r->h_v) - T_t;
+        };
+        double root;
+        if (rootBetween(g, pLow, pSubcritical, &root)) return root;
+        return g(pLow) > 0 ? pLow : pSubcritical;  // the side reaches T_t everywhere or nowhere
+    };
+    if (onePhase(-1, edge(true), pHigh) || onePhase(1, pLow, edge(false))) return true;
+    // Two phases at the pressure where the quality from T equals the one
+    // from v (pure fluids: the saturation pressure at T_t).
+    computeSat_T(r, T_t);
+    const double pBubble = r->p_l, pDew = r->p_v;
+    auto mixed = [&](double pp, double* q) {
+        computeSat_p(r, pp);
+        const double v_l = 1 / r->d_l, v_v = 1 / r->d_v;
+        *q = (v_t - v_l) / (v_v - v_l);
+        const double glide = r->T_v - r->T_l;
+        return std::fabs(glide) > 1e-9 ? (T_t - r->T_l) / glide - *q : r->T_l - T_t;
+    };
+    double pTwoPhase, q;
+    auto g = [&](double pp) { return mixed(pp, &q); };
+    const bool glide = pBubble > pDew * (1 + 1e-12);
+    if (!rootBetween(g, glide ? pDew : pLow, glide ? pBubble : pSubcritical, &pTwoPhase)) return false;
+    mixed(pTwoPhase, &q);
+    if (!(q >= 0 && q <= 1)) return false;
+    const double hTwoPhase = r->h_l + q * (r->h_v - r->h_l);
+    if (!reproducesVolumeTemperature(r, v_t, T_t, pTwoPhase, hTwoPhase)) return false;
+    *p = pTwoPhase;
+    *h = hTwoPhase;
+    return true;
+}
+
+}  // namespace
+
+bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    // The damped iteration from the guess, else the search along the
+    // isotherm.
+    double pk = *p, hk = *h;
+    rtVolumeTemperatureStart(r, v_t, T_t, &pk, &hk);
+    dampedVolumeTemperature(r, v_t, T_t, &pk, &hk);
+    if (reproducesVolumeTemperature(r, v_t, T_t, pk, hk) || volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk)) {
+        *p = pk;
+        *h = hk;
+        return true;
+    }
+    *p = *h = -1;
+    return false;
+}
+
 void rtVolumeTemperatureStart(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
     if (std::fabs(*p) < 100 || std::fabs(*h) < 100) {
         *p = 1.1 * r->p_c, *h = 1.1 * r->h_c;
@@ -120,19 +313,7 @@ VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, 
         *h = -1;
         return;
     }
-    Vedur::computeSat_p(r, p);
-    double lo, hi;
-    if (T > r->T_c) {
-        lo = Vedur::lowestEnthalpy(r), hi = Vedur::highestEnthalpy(r);
-    } else if (T > r->T_v) {
-        lo = r->h_v, hi = Vedur::highestEnthalpy(r);
-    } else if (T < r->T_l) {
-        lo = Vedur::lowestEnthalpy(r), hi = r->h_l;
-    } else {
-        lo = r->h_l, hi = r->h_v;
-    }
-    *h = Vedur::newtonEnthalpy(r, p, T, lo, hi, r->TEntry.keyH, 1e-6, RT_specificEnthalpy_residual_T,
-                               RT_specificEnthalpy_residual_T_der);
+    *h = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6);
 }
 
 VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, double s) {
@@ -195,59 +376,16 @@ VEDUR_EXPORT void RT_pressure_rhoh(double* p, RTRefrigerant* r, double d, double
     *p = zbrent_p(Vedur::volumeAt, r, h, v, lo, hi, 1e-8);
 }
 
-// Damped Newton iteration in (p, h) on v(p, h) = v_t, T(p, h) = T_t. The
-// outputs carry the start guess in.
+// Damped Newton iteration in (p, h) on v(p, h) = v_t, T(p, h) = T_t from the
+// guess the outputs carry in; when its result does not give v_t and T_t
+// back in the fitted range, the search along the isotherm. No state: -1 and
+// a message.
 VEDUR_EXPORT void RT_pressure_specificEnthalpy_vT(double* h, double* p, RTRefrigerant* r, double v_t, double T_t) {
     if (!rtHaveRecord(r, "RT_pressure_specificEnthalpy_vT")) {
         Vedur::rtSetAll(-1.0, h, p);
         return;
     }
-    double pk = *p, hk = *h;
-    Vedur::rtVolumeTemperatureStart(r, v_t, T_t, &pk, &hk);
-    const double pLowest = Vedur::lowestIsobar(r);
-    auto error = [&](double v, double T) {
-        const double ev = (v - v_t) / v_t, eT = (T - T_t) / T_t;
-        return ev * ev + eT * eT;
-    };
-    double pn = pk, hn = hk;
-    bool raised = false;  // the accepted trial pressure was raised to the lowest isobar
-    for (int step = 1;; ++step) {
-        double v, beta, T, cp;
-        const double kappa = Vedur::rtCompressibility(r, pk, hk);
-        Vedur::rtVolumeBetaTemperatureCp(r, pk, hk, &v, &beta, &T, &cp);
-        const double errorNow = error(v, T);
-        const double dpdv = -1 / (v * kappa), dpdT = beta / kappa;
-        const double dhdv = (T * beta - 1) / kappa, dhdT = (kappa * cp + v * beta * (1 - T * beta)) / kappa;
-        const double dp = dpdv * (v - v_t) + dpdT * (T - T_t), dh = dhdv * (v - v_t) + dhdT * (T - T_t);
-        for (int k = 0; k <= 8; ++k) {
-            const double factor = std::ldexp(1.0, -k);
-            pn = pk - dp * factor;
-            hn = hk - dh * factor;
-            Vedur::computeSat_p(r, pn);
-            if (r->h_l < hn && hn < r->h_v) {
-                const double mean = (r->h_l + r->h_v) / 2;
-                if (hn < mean)
-                    hn = r->h_l;
-                else if (hn > mean)
-                    hn = r->h_v;
-            }
-            raised = pn < pLowest;
-            if (raised) pn = pLowest;
-            double vn, betan, Tn, cpn;
-            Vedur::rtVolumeBetaTemperatureCp(r, pn, hn, &vn, &betan, &Tn, &cpn);
-            if (!(error(vn, Tn) > errorNow)) break;
-        }
-        if (step == 5000) {
-            TM_printf("maxIterations \n ");
-            break;
-        }
-        // A pressure held at the lowest isobar has not converged; it only
-        // stopped moving because of the bound.
-        if (!raised && (std::fabs(std::fabs(pn) - std::fabs(pk)) <= 1e-12 * std::fabs(pk) ||
-                        std::fabs(std::fabs(hn) - std::fabs(hk)) <= 1e-12 * std::fabs(hk)))
-            break;
-        pk = pn, hk = hn;
-    }
-    *p = pn;
-    *h = hn;
+    if (!Vedur::rtPressureEnthalpy_vT(r, v_t, T_t, p, h))
+        terrClass_c("RT_pressure_specificEnthalpy_vT",
+                    "no state of the data set has the specific volume %g m3/kg at %g K.\n", v_t, T_t);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/Messages.h"
+#include "realtime/RTInverse.h"
 #include "realtime/RTProperties.h"
 #include "zelmo/realtime.h"
 
@@ -65,6 +66,23 @@ const char* const kMethod =
     "the neighbouring isobars, saturation values come from cubics through a saturation table. The curves were "
     "fitted to the library's Helmholtz fluid whose equation of state is ";
 
+// Speed of sound from 1/w^2 = (drho/dp)_h + (drho/dh)_p / rho, as
+// RT_speedOfSound gives it. Where the fit's derivatives give no w^2 of at
+// least 1e-10 (only far beyond the fitted range) w takes that floor,
+// 1e-5 m/s, and the record reports it the first time.
+double speedOfSound(RTRefrigerantProperties* r, double rho) {
+    const double w2 = 1 / (r->drhodp_hxi + r->drhodh_pxi / rho);
+    if (w2 >= 1e-10) return std::sqrt(w2);
+    if (!r->speedOfSoundFloored) {
+        r->speedOfSoundFloored = true;
+        r->error_Class("RTSolver",
+                       "The fit gives no speed of sound at p = %g Pa, h = %g J/kg (beyond its range); it is set to "
+                       "1e-5 m/s there (reported once).\n",
+                       r->p, r->h);
+    }
+    return 1e-5;
+}
+
 // Density derivatives, heat capacity ratio and speed of sound from the
 // record's v, dvdh, dvdp, cp, beta, kappa and T.
 void derivedValues(RTRefrigerantProperties* r) {
@@ -80,7 +98,7 @@ void derivedValues(RTRefrigerantProperties* r) {
     r->drhodh_pxi = factor * r->dvdh;
     r->drhodp_hxi = factor * r->dvdp;
     r->gamma = r->kappa * rho * rho / (rho * r->drhodp_hxi + r->drhodh_pxi);
-    r->w = std::sqrt(1 / (r->drhodp_hxi + r->drhodh_pxi / rho));
+    r->w = speedOfSound(r, rho);
 }
 
 // Quality substitute of a one-phase state: the fit's quality limited to
@@ -187,7 +205,7 @@ void RTSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
     fillSaturation(r, T, RT_saturationProperties_T, RT_additionalSaturationProperties_T);
 }
 
-double RTSolver::evaluateAt(RTRefrigerantProperties* r, bool evaluateEntropy, bool interpolatedBeta) {
+void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy) {
     RTRefrigerant* rt = static_cast<RTRefrigerant*>(r->solverData);
     const double p = r->p, h = r->h;
     double q;
@@ -196,16 +214,8 @@ double RTSolver::evaluateAt(RTRefrigerantProperties* r, bool evaluateEntropy, bo
     RT_Temperature_specificHeatCapacity(&r->T, &r->cp, rt, p, h);
     RT_specificVolume_dvdh_dvdp(&r->v, &r->dvdh, &r->dvdp, rt, p, h);
     if (evaluateEntropy) RT_specificEntropy(&r->s, rt, p, h);
-    if (interpolatedBeta)
-        RT_beta_interpolation(&r->beta, rt, p, h);
-    else
-        r->beta = r->cp / r->v * r->dvdh;
+    r->beta = r->cp / r->v * r->dvdh;
     RT_compressibility(&r->kappa, rt, p, h);
-    return q;
-}
-
-void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy) {
-    const double q = evaluateAt(r, evaluateEntropy, false);
     derivedValues(r);
     r->q = limitedQuality(q);
 }
@@ -240,14 +250,21 @@ void RTSolver::compute1PProperties_dTxi(double d, double T, const double*, Refri
     r->T = T;
     r->v = 1 / d;
     // The record's last state is the start of the search.
-    RT_pressure_specificEnthalpy_vT(&r->h, &r->p, rt, r->v, T);
-    const double q = evaluateAt(r, true, true);
-    r->cv = r->cp - r->beta * r->beta * r->T / (r->kappa * d);
-    r->drhodh_pxi = -d * d * r->beta * r->v / r->cp;
-    r->drhodp_hxi = -d * d * r->dvdp;
-    r->gamma = r->kappa * d * d / (d * r->drhodp_hxi + r->drhodh_pxi);
-    r->w = std::sqrt(1 / (r->drhodp_hxi + r->drhodh_pxi / d));
-    r->q = limitedQuality(q);
+    if (!rtPressureEnthalpy_vT(rt, r->v, T, &r->p, &r->h)) {
+        r->error_Class("RTSolver::compute1PProperties_dTxi",
+                       "No state of the data set has the density %g kg/m3 at %g K.\n", d, T);
+        invalidateCache_properties(r);
+        r->drhodp_hxi = r->drhodh_pxi = -1;
+        r->v = r->dvdh = r->dvdp = RT_UNSET;
+        r->d = d;
+        r->T = T;
+        return;
+    }
+    // The state found gives d and T back (1e-9, 1e-6 K): its values are
+    // those of the (p, h) form, so that one state has one (drho/dp)_h and
+    // one speed of sound whichever pair set it.
+    onePhaseAt(r, true);
+    r->d = d;
 }
 
 void RTSolver::computeTransportProperties(RefrigerantProperties* r) {

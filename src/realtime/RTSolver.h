@@ -24,6 +24,8 @@ public:
     // Specific volume and its derivatives at constant p and at constant h of
     // the last one-phase evaluation.
     double v = -1e300, dvdh = -1e300, dvdp = -1e300;
+    // The speed of sound took its floor once (reported once per record).
+    bool speedOfSoundFloored = false;
 };
 
 class RTSolver : public FluidSolver {
@@ -53,9 +55,6 @@ public:
     void computeTransportProperties(RefrigerantProperties* props) override;
 
 private:
-    // The fit's values at the record's p and h (entropy evaluated or kept,
-    // beta from dv/dh or interpolated); returns the unlimited quality.
-    double evaluateAt(RTRefrigerantProperties* r, bool evaluateEntropy, bool interpolatedBeta);
     // The one-phase state at the record's p and h (entropy evaluated or kept).
     void onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy);
     double triplePressure_ = -1, tripleTemperature_ = -1;

@@ -287,7 +287,7 @@ TEST(CubicSaturation, ImpossibleSearchReportsAndSpinodalsHaveAHorizontalIsotherm
     double xiL[N];
     xiL[0] = kUnset;
     EXPECT_FALSE(s->TDew_xi(1, dl, dv, xiL, T, false, true, r.r));
-    EXPECT_EQ(T, 0.0);
+    EXPECT_EQ(T, 1.0);  // the marker of a failed dew search
     EXPECT_TRUE(capture.texts().empty());  // quiet
 
     // SPINODALS: the bubble and dew states of a pure fluid are the liquid and
@@ -347,16 +347,14 @@ TEST(CubicSaturation, SaturationAndCriticalBlocks) {
         EXPECT_EQ(r->d_bubble, r->dc);
         EXPECT_EQ(r->h_dew, r->hc);
     }
-    // A mixture at given T changes only the two temperatures.
+    // A mixture has no saturation states at given T: the (d, T) states that
+    // use the step read no saturated values an earlier pressure left.
     s->computeSaturationProperties_pxi(1e6, nullptr, r.r);
-    const double hb = r->h_bubble, pb = r->p_bubble, db = r->d_bubble, sd = r->s_dew;
     s->computeSaturationProperties_Txi(310, nullptr, r.r);
     EXPECT_EQ(r->T_bubble, 310);
     EXPECT_EQ(r->T_dew, 310);
-    EXPECT_EQ(r->h_bubble, hb);
-    EXPECT_EQ(r->p_bubble, pb);
-    EXPECT_EQ(r->d_bubble, db);
-    EXPECT_EQ(r->s_dew, sd);
+    for (double v : {r->h_bubble, r->p_bubble, r->d_bubble, r->s_dew, r->d_dew})
+        EXPECT_EQ(v, -1);
     // A pure fluid: the bubble values are those of the dew search's liquid.
     auto pure = makePublishedSolver({"PROPANE"}, "REF=NONE");
     Record q(*pure);

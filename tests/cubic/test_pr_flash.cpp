@@ -147,18 +147,19 @@ TEST(CubicFlash, FreshStartsResetsAndAnImpossibleFlash) {
     s->flash(T + 0.05, 1e6, fresh->xi.data(), q3, fresh->xi_l.data(), fresh->xi_v.data(), fresh->d_l, fresh->d_v, true,
              fresh.r);
     EXPECT_LE(s->lastFlashPasses, 6);
-    // Far above the dew temperature both phases collapse onto one root: the
-    // flash resets, gives up after 100 passes with one message and returns
-    // the last iterate.
+    // Far above the dew temperature there is no split: one message, -1 in
+    // the vapour fraction, the densities and the compositions (never a
+    // vapour fraction of 1).
     MessageCapture capture;
     double q4 = 0.5, dl4 = std::nan(""), dv4 = std::nan("");
     double xl4[2] = {kUnset, 0}, xv4[2] = {0, 0};
-    s->flash(600, 1e6, r->xi.data(), q4, xl4, xv4, dl4, dv4, true, r.r);
-    EXPECT_EQ(s->lastFlashPasses, 100);
-    EXPECT_EQ(capture.count("pT-flash calculation failed for p=1e+06, T=600, xi={0.4, 0.6, }, Debug info: {"), 1);
-    EXPECT_TRUE(std::isfinite(q4));
-    EXPECT_TRUE(std::isfinite(dl4));
-    EXPECT_NEAR(xl4[0] + xl4[1], 1.0, 1e-12);
+    EXPECT_FALSE(s->flash(600, 1e6, r->xi.data(), q4, xl4, xv4, dl4, dv4, true, r.r));
+    EXPECT_EQ(capture.count("pT-flash calculation failed for p=1e+06, T=600, xi={0.4, 0.6, }"), 1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(q4, -1);
+    EXPECT_EQ(dl4, -1);
+    EXPECT_EQ(dv4, -1);
+    EXPECT_EQ(xl4[0], -1);
 }
 
 TEST(CubicTwoPhase, RoundTripsThroughTheExportedFunctions) {

@@ -110,12 +110,31 @@ static const DelayStep sizeErrors[] = {
 static const DelayStep badTimes[] = {
     STORE(-1.0, 5.0, "E:ERROR: time<0"),
     STORE(NAN, 5.0, "E:ERROR: time is not a number"),
+    STORE(INFINITY, 5.0, "E:ERROR: time is infinite"),
+    STORE(-INFINITY, 5.0, "E:ERROR: time is infinite"),
     STORED(-1, 500, 0, L(0), L(0)),
     STORE(1.0, 2.0, NULL),
     QUERY(NAN, 3.0, 1, 1, L(0.5), L(U), "E:ERROR: time is not a number"),
+    QUERY(INFINITY, 3.0, 1, 1, L(0.5), L(U), "E:ERROR: time is infinite"),
     QUERY(-1e-300, 3.0, 1, 1, L(0.5), L(U), "E:ERROR: time<0"),
     QUERY_ONE(-0.5, 3.0, 0.5, NAN, "E:ERROR: time<0"),
+    QUERY_ONE(INFINITY, 3.0, 0.5, NAN, "E:ERROR: time is infinite"),
     STORED(1, 500, 1, L(1.0), L(2.0)),
+};
+
+/* Requested times that are not finite: an error before anything is stored
+   or written, the record unchanged. */
+static const DelayStep badRequestedTimes[] = {
+    STORE(1.0, 2.0, NULL),
+    QUERY(2.0, 3.0, 2, 2, L(0.5, INFINITY), L(U, U), "E:ERROR: requested time 2 is not finite\n"),
+    QUERY(2.0, 3.0, 2, 2, L(-INFINITY, 0.5), L(U, U), "E:ERROR: requested time 1 is not finite\n"),
+    QUERY(2.0, 3.0, 1, 1, L(NAN), L(U), "E:ERROR: requested time 1 is not finite\n"),
+    QUERY_ONE(2.0, 3.0, INFINITY, NAN, "E:ERROR: requested time 1 is not finite\n"),
+    QUERY_ONE(2.0, 3.0, -INFINITY, NAN, "E:ERROR: requested time 1 is not finite\n"),
+    STORED(1, 500, 1, L(1.0), L(2.0)),
+    /* A finite request afterwards works as before. */
+    QUERY(2.0, 4.0, 1, 1, L(1.5), L(3.0), NULL),
+    STORED(2, 500, 2, L(1.0, 2.0), L(2.0, 4.0)),
 };
 
 static const DelayStep noRecord[] = {
@@ -137,6 +156,7 @@ const DelayScenario delayScenarios[] = {
     SCENARIO(laterAfterValueReplace),
     SCENARIO(sizeErrors),
     SCENARIO(badTimes),
+    SCENARIO(badRequestedTimes),
     SCENARIO(noRecord),
 };
 const int delayScenarioCount = (int)(sizeof delayScenarios / sizeof delayScenarios[0]);

@@ -86,19 +86,18 @@ TEST_F(DelayTest, InterpolationOutsideItsIntervalIsAnError) {
     EXPECT_NE(takeTextsString().find("ERROR: time1<=getValueAtTime"), std::string::npos);
 }
 
-// A requested time that is not a number reaches no interval: the results
-// before it are written, the call ends at its error.
+// A requested time that is not a number is refused before the call stores
+// or writes anything.
 TEST_F(DelayTest, RequestedTimeNotANumberEndsTheQuery) {
     VornDelay* d = static_cast<VornDelay*>(initVornDelay());
     setVornDelayValue(d, 0.0, 0.0);
     const double requested[3] = {0.5, NAN, 0.25};
     double results[3] = {-1.0, -1.0, -1.0};
     getVornDelayValuesAtTimes(d, 1.0, 10.0, requested, 3, results, 3);
-    EXPECT_DOUBLE_EQ(results[0], 5.0);
-    EXPECT_EQ(results[1], -1.0);
-    EXPECT_EQ(results[2], -1.0);
-    EXPECT_EQ(takeTextsString().rfind("E:ERROR: time1<=getValueAtTime", 0), 0u);
-    EXPECT_EQ(d->currentVornDelayStep, 2);
+    for (double r : results) EXPECT_EQ(r, -1.0);
+    EXPECT_EQ(takeTextsString(), "E:ERROR: requested time 2 is not finite\n");
+    EXPECT_EQ(d->currentVornDelayStep, 1);
+    EXPECT_EQ(d->lastIndex, 0);
     deleteVornDelay(d);
 }
 

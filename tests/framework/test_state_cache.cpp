@@ -36,6 +36,24 @@ TEST_F(PureFixture, IdenticalRepeatComputesNothing) {
     EXPECT_TRUE(solver.calls.empty());
 }
 
+// A state holds the values of the pair it was computed from (a (p, T) state
+// has no (p, h) derivatives of its own): another pair at the same values
+// computes the state again, the same pair afterwards reuses it.
+TEST_F(PureFixture, AStateIsReusedOnlyForItsOwnInputPair) {
+    const double p = 1e5, T = 500;
+    solver.d_pTxi(p, T, nullptr, r);
+    const double h = r->h;
+    solver.calls.clear();
+    solver.d_phxi(p, h, nullptr, r);
+    EXPECT_EQ(solver.count("1P_ph"), 1);
+    solver.d_phxi(p, h, nullptr, r);
+    EXPECT_EQ(solver.count("1P_ph"), 1);
+    solver.d_pTxi(p, r->T, nullptr, r);
+    EXPECT_EQ(solver.count("1P_pT"), 1);
+    EXPECT_EQ(solver.count("saturation_p"), 0);  // the saturation at p stays valid
+    EXPECT_EQ(r->validityLevel, 4);
+}
+
 TEST_F(PureFixture, ChangingOnlyEnthalpyReusesTheSaturation) {
     solver.d_phxi(1e5, 3e6, nullptr, r);
     solver.calls.clear();

@@ -8,7 +8,7 @@
 
 #include "GasTesting.h"
 #include "gas/GasTransport.h"
-#include "gas/NASAData.h"
+#include "substances/NASAData.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;

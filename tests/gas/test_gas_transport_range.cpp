@@ -14,7 +14,7 @@
 
 #include "GasTesting.h"
 #include "gas/VDI4670.h"
-#include "gas/VDIWA.h"
+#include "substances/VDIWA.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;

@@ -19,9 +19,9 @@
 #include "framework/NameLists.h"
 #include "gas/Gas_VDI4670.h"
 #include "gas/Gas_VDIWA.h"
-#include "gas/NASA.h"
-#include "gas/VDIWA.h"
 #include "liquid/PureLiquid.h"
+#include "substances/NASA.h"
+#include "substances/VDIWA.h"
 #include "support/JSONText.h"
 #include "support/MessageCapture.h"
 

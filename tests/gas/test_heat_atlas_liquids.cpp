@@ -18,8 +18,8 @@
 
 #include "GasTesting.h"
 #include "framework/NameLists.h"
-#include "gas/VDIWA.h"
 #include "helmholtz/HelmholtzDatabase.h"
+#include "substances/VDIWA.h"
 #include "support/MessageCapture.h"
 #include "zelmo/liquid.h"
 #include "zelmo/vle_functions.h"

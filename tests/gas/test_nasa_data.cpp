@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GasTesting.h"
-#include "gas/NASA.h"
+#include "substances/NASA.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GasTesting.h"
-#include "gas/NASA.h"
 #include "libzelmo.h"
+#include "substances/NASA.h"
 #include "support/MessageCapture.h"
 
 using namespace gas_test;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gas/NASA.h"
 #include "gas/VDI4670.h"
+#include "substances/NASA.h"
 #include "support/MessageCapture.h"
 
 using zelmo_test::MessageCapture;

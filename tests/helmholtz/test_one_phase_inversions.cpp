@@ -91,11 +91,13 @@ void checkState(const std::string& fluid, const GridState& st, Objects&& obj, co
     void* od = obj(2);
     Vedur_VLEFluid_properties_pdxi(st.p, st.d, nullptr, od, &h, &s, &Td);
     if (st.T < densityMaximumTemperature(fluid) + 10 && relative(Td, st.T) > 1e-9) {
-        // Two temperatures share (p, d) around the density maximum: the other
-        // one must have the same density at p.
+        // Two temperatures share (p, d) around the density maximum: the
+        // equation gives p at the other one and the same density. (Near the
+        // vapour pressure the other temperature can lie above saturation at
+        // p, where the liquid is metastable and a (p, T) state is vapour.)
         ASSERT_GT(Td, 0) << where << " (p, d)";
-        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(st.p, Td, nullptr, od);
-        EXPECT_LT(relative(d, st.d), 1e-9) << where << " (p, d) gives " << Td;
+        const double p = Vedur_VLEFluidObjectFunctions_pressure_dTxi(st.d, Td, nullptr, od);
+        EXPECT_LT(relative(p, st.p), 1e-7) << where << " (p, d) gives " << Td;
     } else {
         EXPECT_LT(relative(Td, st.T), 1e-9) << where << " (p, d) gives " << Td;
     }

@@ -8,9 +8,9 @@
 #include "ModelicaStandIn.h"
 #include "framework/MediumServices.h"
 #include "framework/NameLists.h"
-#include "gas/VDIWAData.h"
 #include "liquid/PureLiquid.h"
 #include "liquid/VedurLiquid.h"
+#include "substances/VDIWAData.h"
 #include "support/MessageCapture.h"
 #include "zelmo/lists.h"
 
@@ -263,4 +263,38 @@ TEST(PureLiquidKinds, TableRowsNamesAndForms) {
         EXPECT_EQ(r.hOffset, 0);
         EXPECT_EQ(r.sOffset, 0);
     }
+}
+
+// The liquid of a gas's condensate: a name that is no pure liquid gives none
+// (only an unknown library is reported); the component options REFERENCESTATE= apply only when
+// asked for, otherwise the liquid keeps its data set's reference state (5 for
+// the XTR liquids: vapour zero at 298.15 K).
+TEST(PureLiquidKinds, CondensateOfAGas) {
+    MessageCapture capture;
+    EXPECT_EQ(PureLiquid_condensate("VDIWA2006", "NO SUCH LIQUID", "", true, nullptr), nullptr);
+    EXPECT_EQ(PureLiquid_condensate("VDIWA2006", heatAtlasMediumWithoutLiquid().c_str(), "", true, nullptr), nullptr);
+    EXPECT_EQ(PureLiquid_condensate("NO SUCH LIBRARY", "WATER", "", false, nullptr), nullptr);
+    EXPECT_EQ(capture.count("The library NO SUCH LIBRARY is unknown."), 1);
+    capture.clear();
+
+    struct Case {
+        const char* library;
+        bool componentOptions;
+        int state;  // reference state of the liquid built with REFERENCESTATE=2
+    };
+    for (const Case& c : {Case{"VOVODEZO", false, 5}, Case{"VOVODEZO", true, 2}, Case{"VDIWA2006", false, 0},
+                          Case{"VDIWA2006", true, 2}}) {
+        PureLiquidCalculation* l = PureLiquid_condensate(c.library, "WATER", "REFERENCESTATE=2", c.componentOptions,
+                                                         nullptr);
+        ASSERT_NE(l, nullptr) << c.library;
+        EXPECT_EQ(l->referenceState, c.state) << c.library << c.componentOptions;
+        if (c.state == 2) {
+            EXPECT_NEAR(l->h(l, 273.15), 0, 1e-6) << c.library;
+            EXPECT_NEAR(l->s(l, 273.15), 0, 1e-9) << c.library;
+        } else if (c.state == 5) {
+            EXPECT_NEAR(l->h(l, 298.15), -l->delta_hv(l, 298.15), 1e-6);
+        }
+        PureLiquidCalculation_Release(l);
+    }
+    EXPECT_TRUE(capture.texts().empty());
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "helmholtz/HelmholtzEquationOfState.h"
 #include "mixture/HelmholtzMixture.h"
@@ -164,6 +165,46 @@ TEST(HelmholtzMixtureModel, DerivedPropertiesAgreeWithCentralDifferences) {
         // s from the Gibbs relation: T ds = dh - dp / d along an isochore.
         const double sT = (m.s(T + dT, d, x) - m.s(T - dT, d, x)) / (2 * dT);
         EXPECT_LT(rel(T * sT, cv), 1e-6);
+    }
+}
+
+// The composition slopes of p and h at constant T and density against
+// differences of the model, one-sided at pure ammonia. Towards pure water the
+// departure function goes with y^1.52 in the ammonia mole fraction y, so
+// differences lose accuracy there; pure water's slopes are the limit of
+// those just inside.
+TEST(HelmholtzMixtureModel, CompositionSlopesAgreeWithDifferencesAtConstantTemperatureAndDensity) {
+    CHelmholtzMixture& m = model();
+    const double step = 1e-6;
+    for (double T : {300.0, 420.0, 600.0}) {
+        for (double d : {2.0, 30.0, 400.0, 900.0}) {
+            double inside[2];
+            m.compositionSlopes(T, d, std::vector<double>{0, 1 - 1e-10, 1e-10}.data(), &inside[0], &inside[1]);
+            double end[2];
+            m.compositionSlopes(T, d, std::vector<double>{0, 1, 0}.data(), &end[0], &end[1]);
+            EXPECT_LT(rel(end[0], inside[0]), 1e-4) << T << " " << d;
+            EXPECT_LT(rel(end[1], inside[1]), 1e-4) << T << " " << d;
+            for (double xw : {0.0, 1e-9, 0.1, 0.37, 0.5, 0.82, 0.999}) {
+                SCOPED_TRACE(testing::Message() << "T " << T << " d " << d << " xi " << xw);
+                const double x[3] = {0, xw, 1 - xw};
+                double pXi, hXi;
+                m.compositionSlopes(T, d, x, &pXi, &hXi);
+                const double lo = std::max(0.0, xw - step), hi = std::min(1.0, xw + step);
+                const double xl[3] = {0, lo, 1 - lo}, xh[3] = {0, hi, 1 - hi};
+                // Central inside, one-sided (second order) at the ends.
+                double pFd, hFd;
+                if (hi - lo > 1.5 * step) {
+                    pFd = (m.p(T, d, xh) - m.p(T, d, xl)) / (hi - lo);
+                    hFd = (m.h(T, d, xh) - m.h(T, d, xl)) / (hi - lo);
+                } else {
+                    const double x1[3] = {0, xw + step, 1 - xw - step}, x2[3] = {0, xw + 2 * step, 1 - xw - 2 * step};
+                    pFd = (-3 * m.p(T, d, x) + 4 * m.p(T, d, x1) - m.p(T, d, x2)) / (2 * step);
+                    hFd = (-3 * m.h(T, d, x) + 4 * m.h(T, d, x1) - m.h(T, d, x2)) / (2 * step);
+                }
+                EXPECT_NEAR(pXi, pFd, 1e-6 * std::fabs(pFd) + 1e-9 * std::fabs(m.p(T, d, x)) / step);
+                EXPECT_NEAR(hXi, hFd, 1e-6 * std::fabs(hFd) + 1e-9 * std::fabs(m.h(T, d, x)) / step);
+            }
+        }
     }
 }
 

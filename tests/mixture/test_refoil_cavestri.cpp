@@ -459,15 +459,17 @@ TEST(CavestriPhaseSplit, FailedSearchesReportAndGoOn) {
     auto s = cavestri("", z);
     Record r = record(*s);
     MessageCapture capture;
-    // An enthalpy above every state below 550 K.
+    // An enthalpy above every state below 550 K, an entropy above every
+    // state too: -1 and one message each, not the search's start.
     s->setState_phxi(5e5, 5e6, xi, r.get());
-    EXPECT_EQ(capture.count("Root finding with the given p=5.000 bar and h=5000.000 kJ/kg was unsuccessful!"), 1);
-    EXPECT_TRUE(std::isfinite(r->d));
+    EXPECT_EQ(capture.count("No two-phase state with p = 500000 Pa and h = 5e+06"), 1);
+    EXPECT_EQ(r->T, -1);
+    EXPECT_EQ(r->d, -1);
     capture.clear();
     s->setState_psxi(5e5, 1e5, xi, r.get());
-    EXPECT_EQ(capture.count("Root finding was unsuccessful!"), 1);
-    EXPECT_EQ(capture.count("p = 500000 ; s = 100000 ; xi[0] = 0.25"), 1);
-    EXPECT_EQ(r->T, 385.0);
+    EXPECT_EQ(capture.count("No two-phase state with p = 500000 Pa and s = 100000"), 1);
+    EXPECT_EQ(r->T, -1);
+    EXPECT_EQ(r->h, -1);
     // The record serves the next state normally.
     capture.clear();
     s->setState_pTxi(5e5, 300, xi, r.get());

@@ -166,7 +166,7 @@ TEST_F(WaterAmmonia, OnePhaseRoundTripsThroughEnthalpyAndEntropy) {
 TEST_F(WaterAmmonia, OnePhaseDensityDerivativesAgreeWithCentralDifferences) {
     const struct {
         double xi, p, T;
-    } states[] = {{0.5, 2e6, 300}, {0.8, 1e6, 500}, {0.2, 3e7, 700}, {0.5, 1e5, 400}};
+    } states[] = {{0.5, 2e6, 300}, {0.8, 1e6, 500}, {0.2, 3e7, 700}, {0.5, 1.1e5, 400}};
     for (const auto& st : states) {
         SCOPED_TRACE(testing::Message() << "xi " << st.xi << " p " << st.p << " T " << st.T);
         const double x[1] = {st.xi};
@@ -195,8 +195,7 @@ TEST_F(WaterAmmonia, OnePhaseDensityDerivativesAgreeWithCentralDifferences) {
                             2e-5;
         EXPECT_LT(rel(dddh, fdh), 1e-5);
         EXPECT_LT(rel(dddp, fdp), 1e-5);
-        // A one-sided difference of step 1e-4 in the solver.
-        EXPECT_LT(rel(dddxi, fdxi), 2e-3) << dddxi << " " << fdxi;
+        EXPECT_LT(rel(dddxi, fdxi), 1e-5) << dddxi << " " << fdxi;
     }
 }
 
@@ -222,7 +221,7 @@ TEST_F(WaterAmmonia, CompositionDerivativeJustBelowTheBubbleLineStepsAwayFromThe
         const double up = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, xu, su);
         const double down = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, xd, sd);
         const double oneSided = record(sd)->isTwoPhase ? (up - d0) / 1e-5 : (d0 - down) / 1e-5;
-        EXPECT_LT(rel(derivative, oneSided), 1e-2) << offset;
+        EXPECT_LT(rel(derivative, oneSided), 1e-3) << offset;
     }
 }
 
@@ -261,16 +260,19 @@ TEST_F(WaterAmmonia, SaturationFromTheTablesMatchesTheModelsBubblePoints) {
 }
 
 TEST_F(WaterAmmonia, SaturationAboveTheGridAndAboveTheCriticalPressure) {
+    MessageCapture capture;
     const double xi = 0.5, x[1] = {xi};
     void* o = object(xi);
     RefrigerantProperties* r = record(o);
     const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(x, o);
     ASSERT_GT(pc, 1.2e7);
-    const double TAtGrid = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(1e7, x, o);
-    const double TAbove = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(1.2e7, x, o);
-    EXPECT_NEAR(TAbove, TAtGrid, 1e-9);
+    // Above the last table pressure but below pc the tables decide nothing.
+    EXPECT_GT(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(1e7, x, o), 0);
+    EXPECT_EQ(capture.messages().size(), 0u);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(1.2e7, x, o), -1);
+    EXPECT_EQ(capture.count("outside the pressures of the equilibrium tables"), 1);
     EXPECT_EQ(r->p_bubble, 1.2e7);
-    EXPECT_EQ(r->p_dew, 1.2e7);
+    EXPECT_EQ(r->h_dew, -1);
     // At and above the critical pressure: the critical state, all finite.
     Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(1.1 * pc, x, o);
     EXPECT_EQ(r->T_bubble, r->Tc);

@@ -71,6 +71,61 @@ TEST(NTURelations, MatchTheTextbookEffectivenessForms) {
     }
 }
 
+// Textbook effectiveness in long double: counter flow
+// (1 - e^(-x)) / (1 - R e^(-x)), x = NTU (1 - R), written with expm1l so that
+// it keeps its digits as R approaches 1 (NTU / (1 + NTU) at R = 1); parallel
+// flow (1 - e^(-NTU (1 + R))) / (1 + R).
+long double counterEffectivenessL(long double NTU, long double R) {
+    if (R == 1) return NTU / (1 + NTU);
+    const long double e = expm1l(-NTU * (1 - R));
+    return -e / ((1 - R) - R * e);
+}
+long double parallelEffectivenessL(long double NTU, long double R) { return -expm1l(-NTU * (1 + R)) / (1 + R); }
+
+// Both relations against the textbook forms over NTU 1e-6 to 30 and capacity
+// ratios from 0 to just above 1 (each side the smaller one in turn): the heat
+// flow within 1e-13, one heat flow for both streams (m_a dh_a + m_b dh_b = 0
+// within 1e-14 of it), and the inverses give kA back within 1e-10 (counter
+// flow up to NTU 10, parallel flow where 1 - eps (1 + R) > 1e-6).
+TEST(NTURelations, AgreeWithTheTextbookFormsNearEqualCapacities) {
+    const double Ta = 400, Tb = 300, ca = 1000, cb = 4000;
+    for (double ratio : {0.0, 0.5, 1 - 1e-6, 1 - 1.6e-15, 1.0, 1 / (1 - 1e-9)}) {
+        for (bool bIsSmaller : {true, false}) {
+            // The smaller capacity rate is 500 W/K; ratio 0: the other is a
+            // two-phase stream (capacity 1e20 J/(kg K)).
+            const double Cmin = 500, Cother = ratio > 0 ? Cmin / ratio : 1e20;
+            const double Ca = bIsSmaller ? Cother : Cmin, Cb = bIsSmaller ? Cmin : Cother;
+            const double ma = Ca / ca, mb = Cb / cb;
+            const long double R = static_cast<long double>(std::min(Ca, Cb)) / std::max(Ca, Cb);
+            for (double NTU = 1e-6; NTU <= 30; NTU *= 1.7) {
+                SCOPED_TRACE(::testing::Message() << "ratio " << ratio << (bIsSmaller ? " b" : " a")
+                                                  << " smaller, NTU " << NTU);
+                const double kA = NTU * std::min(Ca, Cb);
+                const long double Cm = std::min(Ca, Cb);
+                double dha, dhb;
+                NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(Ta, Tb, ca, cb, ma, mb, kA, &dha, &dhb);
+                const long double Q = counterEffectivenessL(static_cast<long double>(kA) / Cm, R) * Cm * (Ta - Tb);
+                EXPECT_LT(std::fabs(static_cast<double>((dhb * mb - Q) / Q)), 1e-13);
+                EXPECT_LE(std::fabs(ma * dha + mb * dhb), 1e-14 * static_cast<double>(Q));
+                double kAi, dhai;
+                NTU_HX_GeneralHX_Functions_inverseCounterFlowSinglePhase(Ta, Tb, ca, cb, ma, mb, dhb, &kAi, &dhai);
+                if (NTU <= 10) {
+                    EXPECT_LT(rel(kAi, kA), 1e-10);
+                }
+                NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(Ta, Tb, ca, cb, ma, mb, kA, &dha, &dhb);
+                const long double eps = parallelEffectivenessL(static_cast<long double>(kA) / Cm, R);
+                const long double Qp = eps * Cm * (Ta - Tb);
+                EXPECT_LT(std::fabs(static_cast<double>((dhb * mb - Qp) / Qp)), 1e-13);
+                EXPECT_LE(std::fabs(ma * dha + mb * dhb), 1e-14 * static_cast<double>(Qp));
+                NTU_HX_GeneralHX_Functions_inverseParallelFlowSinglePhase(Ta, Tb, ca, cb, ma, mb, dhb, &kAi, &dhai);
+                if (1 - eps * (1 + R) > 1e-6) {
+                    EXPECT_LT(rel(kAi, kA), 1e-10);
+                }
+            }
+        }
+    }
+}
+
 TEST(NTURelations, EdgesOfTheRelations) {
     double dha, dhb, kA;
     // A stream b without flow reaches the other's temperature.
@@ -104,6 +159,15 @@ struct Synthetic {
     static inline std::atomic<int> queries{0};
     static inline int objects = 0;
     static inline bool failVLE = false;
+    // The query that answers failValue: the failAt-th since the counter was
+    // set (0: none); enthalpies fail only with a value that is no number.
+    static inline int failAt = 0, asked = 0;
+    static inline double failValue = -1;
+    static double answer(double value, bool enthalpy) {
+        ++queries;
+        if (failAt > 0 && ++asked == failAt && !(enthalpy && !std::isnan(failValue))) return failValue;
+        return value;
+    }
     static double hb() { return cl * (Tb - 250); }
     static double hd() { return hb() + hvap; }
     static double Td() { return Tb + glide; }
@@ -132,15 +196,15 @@ struct Synthetic {
                 destroy,
                 createVLE,
                 destroy,
-                [](const double*, void*) { return ++queries, pc; },
-                [](double, const double*, void*) { return ++queries, hb(); },
-                [](double, const double*, void*) { return ++queries, hd(); },
-                [](double, const double*, void*) { return ++queries, Tb; },
-                [](double, const double*, void*) { return ++queries, Td(); },
-                [](double, double h, const double*, void*) { return ++queries, TOfh(h); },
-                [](double, double T, const double*, void*) { return ++queries, hOfT(T); },
-                [](double, double h, const double*, void*) { return ++queries, 200 + h / cpGas; },
-                [](double, double, const double*, void*) { return ++queries, cpGas; }};
+                [](const double*, void*) { return answer(pc, false); },
+                [](double, const double*, void*) { return answer(hb(), true); },
+                [](double, const double*, void*) { return answer(hd(), true); },
+                [](double, const double*, void*) { return answer(Tb, false); },
+                [](double, const double*, void*) { return answer(Td(), false); },
+                [](double, double h, const double*, void*) { return answer(TOfh(h), false); },
+                [](double, double T, const double*, void*) { return answer(hOfT(T), true); },
+                [](double, double h, const double*, void*) { return answer(200 + h / cpGas, false); },
+                [](double, double, const double*, void*) { return answer(cpGas, false); }};
     }
 };
 
@@ -150,6 +214,7 @@ protected:
         ntuMedia() = Synthetic::table();
         Synthetic::glide = 5;
         Synthetic::failVLE = false;
+        Synthetic::failAt = 0;
         // A fresh key per test: the name holds the test's name.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         object = static_cast<NTUCache*>(
@@ -301,6 +366,74 @@ TEST_F(NTUSynthetic, UnchangedInputsCostNoQueryAndFailuresAreMarked) {
     const Outputs nan = compute(c.kA, 0.3, std::nan(""), -c.mG, c.hV, c.mV);
     EXPECT_EQ(nan.value, -1e300);
     EXPECT_EQ(object->iterations, 0);
+}
+
+// A medium query that fails (a temperature, heat capacity or critical
+// pressure of -1 or NaN, an enthalpy of NaN), each in turn, in every
+// evaluation of a three-zone state: the evaluation returns -1e300, writes -1
+// to every output and reports once, naming the query; a gas enthalpy that
+// is no number likewise.
+TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
+    zelmo_test::MessageCapture capture;
+    const ZoneCase& c = kZoneCases[2];  // liquid to vapour: three zones
+    // The queries of one evaluation.
+    Synthetic::failAt = 1 << 30;
+    Synthetic::asked = 0;
+    int zone = 0;
+    counter(c.kA, 0.5, c.Tg, c.mG, c.hV, c.mV, &zone);
+    ASSERT_EQ(zone, 3);
+    const int perEvaluation = Synthetic::asked;
+    ASSERT_GT(perEvaluation, 10);  // the later zones query the gas again
+    for (double failValue : {-1.0, std::nan("")}) {
+        for (int k = 1; k <= perEvaluation; ++k) {
+            for (int arrangement = 0; arrangement < 3; ++arrangement) {
+                SCOPED_TRACE(::testing::Message() << "value " << failValue << ", query " << k << ", arrangement "
+                                                  << arrangement);
+                Synthetic::failValue = failValue;
+                Synthetic::failAt = k;
+                Synthetic::asked = 0;
+                capture.clear();
+                double out[10];
+                int z = 7;
+                double value;
+                const double hG = Synthetic::cpGas * (c.Tg - 200);
+                if (arrangement == 0)
+                    value = Vedur_NTUObjectFunctions_counterFlowGasVLE(nullptr, nullptr, object, c.kA, 0.5, 1e5, hG,
+                                                                       c.mG, 1e6, c.hV, c.mV, &out[0], &out[1],
+                                                                       &out[2], &out[3], &z);
+                else if (arrangement == 1)
+                    value = Vedur_NTUObjectFunctions_parallelFlowGasVLE(nullptr, nullptr, object, c.kA, 0.5, 1e5, hG,
+                                                                        c.mG, 1e6, c.hV, c.mV, &out[0], &out[1],
+                                                                        &out[2], &out[3], &z);
+                else
+                    value = Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, object, c.kA + k, 0.5, 1e5, hG,
+                                                                   -c.mG, 1e6, c.hV, c.mV, &out[0], &out[1], &out[2],
+                                                                   &out[3], &z, &out[4], &out[5], &out[6], &out[7],
+                                                                   &out[8], &out[9]);
+                if (Synthetic::asked < k) continue;  // this arrangement asks fewer
+                const bool enthalpyAnswered = capture.count("cannot be evaluated") == 0 && value != -1e300;
+                if (enthalpyAnswered) {
+                    // An enthalpy of -1 is a possible value: computed as usual.
+                    EXPECT_EQ(failValue, -1.0);
+                    continue;
+                }
+                EXPECT_EQ(value, -1e300);
+                EXPECT_EQ(capture.count("cannot be evaluated"), 1);
+                EXPECT_EQ(z, -1);
+                for (int i = 0; i < (arrangement == 2 ? 10 : 4); ++i) EXPECT_EQ(out[i], -1) << i;
+            }
+        }
+    }
+    Synthetic::failAt = 0;
+    // A gas enthalpy that is no number: the gas temperature fails.
+    capture.clear();
+    double out[4];
+    int z = 0;
+    EXPECT_EQ(Vedur_NTUObjectFunctions_counterFlowGasVLE(nullptr, nullptr, object, c.kA, 0.5, 1e5, std::nan(""), c.mG,
+                                                         1e6, c.hV, c.mV, &out[0], &out[1], &out[2], &out[3], &z),
+              -1e300);
+    EXPECT_EQ(capture.count("The temperature of the gas at p = 100000 Pa, h = nan J/kg is nan"), 1);
+    EXPECT_EQ(out[0], -1);
 }
 
 // ---------------------------------------------------------------- objects and the table

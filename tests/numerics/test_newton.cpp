@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libzelmo.h"
+#include "framework/Messages.h"
 #include "numerics/Newton1D.h"
 #include "support/MessageCapture.h"
 
@@ -328,37 +329,56 @@ TEST(CNewNewton, StepOutOfBracketGoesHalfwayToTheBound) {
     EXPECT_EQ(run.owner.xs[1], 6.0);  // halfway from 10 to the lower bound 2
 }
 
+namespace {
+// Runs a search with the log lines switched on; returns the texts that reached
+// the message sink, and checks that nothing went to standard output.
+std::vector<std::string> logOf(const std::function<void()>& search) {
+    MessageCapture capture;
+    Gb_set_debug_level(11 | GB_DEBUG_LOG);
+    testing::internal::CaptureStdout();
+    search();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    return capture.texts();
+}
+int counterLines(const std::vector<std::string>& texts) {
+    int n = 0;
+    for (const std::string& t : texts)
+        if (t.find("Vedur-Log: Newton Counter:") != std::string::npos && t.find(", Residual: ") != std::string::npos)
+            ++n;
+    return n;
+}
+}  // namespace
+
 TEST(CNewNewton, CounterLineWhenNotConverged) {
     // the bracket closes on a pole: the residual test never holds
     NewNewtonRun pole([](double x) { return 1.0 / (x - 3.0); },
                       [](double x) { return -1.0 / ((x - 3.0) * (x - 3.0)); }, 2.0, 1.0, 5.0, 1e-6,
                       1e-9);
-    testing::internal::CaptureStdout();
+    const std::vector<std::string> texts = logOf([&] { pole.solver.GetRoot(); });
+    EXPECT_EQ(counterLines(texts), 1);
+    EXPECT_EQ(texts.size(), 1u);
+    // Below the log level the line is not shown.
+    MessageCapture quiet;
+    pole.solver.lower = 1.0;
+    pole.solver.upper = 5.0;
     pole.solver.GetRoot();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("Newton Counter:", 0), 0u) << out;
-    EXPECT_NE(out.find(", Residual: "), std::string::npos);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+    EXPECT_TRUE(quiet.texts().empty());
 }
 
 TEST(CNewNewton, CounterLineAfterManySteps) {
     // constant slope far too steep: every step is the minimum step tolX/2
     NewNewtonRun slow([](double x) { return 1e6 * (x - 1.0); }, [](double) { return 1e12; }, 1.2,
                       0.0, 10.0, 1e-3, 1e-9, 1e6);
-    testing::internal::CaptureStdout();
-    const double x = slow.solver.GetRoot();
-    const std::string out = testing::internal::GetCapturedStdout();
+    double x = 0;
+    EXPECT_EQ(counterLines(logOf([&] { x = slow.solver.GetRoot(); })), 1);
     EXPECT_GT(slow.owner.xs.size(), 102u);
-    EXPECT_EQ(out.rfind("Newton Counter:", 0), 0u) << out;
     EXPECT_NEAR(x, 1.0, 1e-3);
 }
 
 TEST(CNewNewton, ResidualThatIsNotANumberGivesNaNAndCounterLine) {
     NewNewtonRun run([](double x) { return x < 1.2 ? x * x - 2.0 : nan_; }, quadraticSlope, 1.0,
                      0.0, 10.0, 1e-12, 1e-12);
-    testing::internal::CaptureStdout();
-    const double x = run.solver.GetRoot();
-    const std::string out = testing::internal::GetCapturedStdout();
+    double x = 0;
+    EXPECT_EQ(counterLines(logOf([&] { x = run.solver.GetRoot(); })), 1);
     EXPECT_TRUE(std::isnan(x));
-    EXPECT_EQ(out.rfind("Newton Counter:", 0), 0u) << out;
 }

@@ -6,9 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "realtime/CurveKernel.h"
 #include "realtime/RTRefrigerant.h"
+#include "support/MessageCapture.h"
 #include "zelmo/realtime.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
@@ -19,26 +25,31 @@ using Vedur::RTDataSet;
 namespace {
 
 // Zones of the accuracy check, first match wins: beyond the outer transport
-// boundaries (conductivity and viscosity only), the band below isobar 1
-// (extrapolated from isobars 1 and 2), the edges of the left-out band around
-// the critical pressure (0.85-0.95 p_c, 1.1-1.25 p_c), then liquid, vapour
-// and supercritical states.
-enum Zone { LIQUID, VAPOUR, SUPERCRITICAL, BELOW_PC, ABOVE_PC, LOWEST, BEYOND, ZONES };
+// boundaries (conductivity and viscosity only), the band 0.95-1.1 p_c (no
+// targets), the band below isobar 1 (extrapolated from isobars 1 and 2), the
+// edges of the band around the critical pressure (0.85-0.95 p_c,
+// 1.1-1.25 p_c), then supercritical, liquid and vapour states.
+enum Zone { LIQUID, VAPOUR, SUPERCRITICAL, BELOW_PC, ABOVE_PC, LOWEST, BEYOND, ZONES, BAND = ZONES };
 const char* const kZoneNames[ZONES] = {"liquid",       "vapour",         "supercritical",
                                        "0.85-0.95 p_c", "1.1-1.25 p_c", "lowest isobars",
                                        "beyond transport boundary"};
 
 // Largest deviation allowed per zone and family: T (K), density (relative),
-// s (J/(kg K)), cp, kappa, lambda, nu (relative). The targets are 0.1 K,
-// 0.5 %, 1 J/(kg K), 3 %, 3 %, 2 %, 2 %; larger bounds are the deviations the
-// curve forms reach there (listed in README.md).
-constexpr int FAMILIES = 7;
+// s (J/(kg K)), cp, kappa, lambda, nu, (drho/dp)_h of
+// RT_specificVolume_dvdh_dvdp, w of RT_speedOfSound and (drho/dp)_h of the
+// combined function (relative). The targets are 0.1 K, 0.5 %, 1 J/(kg K),
+// 3 %, 3 %, 2 %, 2 %, 5 %, 5 %, 5 %; larger bounds are what the curve forms
+// and the isobars reach there at 10^5 random states, with a margin of 10 %
+// (listed in README.md).
+constexpr int FAMILIES = 10;
+enum Family { T_, DENSITY, S_, CP, KAPPA, LAMBDA, NU, DRHODP, W, IDENTITY };
 using ZoneBounds = double[ZONES][FAMILIES];
-#define TARGETS 0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.02
+#define TARGETS 0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05
 
 struct SetCase {
     const char* name;
     const char* medium;
+    const char* object;  // the RUVEZOV medium
     int nSat, nP;
     bool ownL2;
     int nuRows;
@@ -51,59 +62,59 @@ struct SetCase {
 };
 
 const SetCase kSets[] = {
-    {"RARAZIRIR_CO2", "VEDUR.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
+    {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
      {{TARGETS},
       {TARGETS},
       {TARGETS},
       {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.051, 0.02, 0.02, 0.05, 0.05, 0.066},
       {TARGETS},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.11}},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.11, 0.05, 0.05, 0.05}},
      0},
-    {"RARAZIRIR_R134A", "VEDUR.R134A", 50, 70, false, 10, 389.607494987506, 9859280,
-     {{TARGETS},
+    {"RARAZIRIR_R134A", "VEDUR.R134A", "RUVEZOV.R134A", 50, 70, false, 10, 389.607494987506, 9859280,
+     {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.086, 0.07, 0.05, 0.05},
       {TARGETS},
-      {TARGETS},
-      {TARGETS},
-      {0.13, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
-      {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.09, 0.59}},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.074, 0.083, 0.05, 0.075},
+      {0.1, 0.005, 1, 0.03, 0.041, 0.02, 0.069, 0.075, 0.05, 0.092},
+      {0.16, 0.005, 1, 0.041, 0.084, 0.02, 0.064, 0.087, 0.05, 0.2},
+      {0.1, 0.005, 3.1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.14, 0.6, 0.05, 0.05, 0.05}},
      0},
-    {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
-     {{0.12, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
+    {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
+     {{0.14, 0.005, 1, 0.04, 0.03, 0.02, 0.039, 0.05, 0.05, 0.05},
       {TARGETS},
-      {0.14, 0.005, 1, 0.03, 0.03, 0.02, 0.046},
-      {0.2, 0.005, 1, 0.057, 0.03, 0.02, 0.03},
-      {0.19, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
+      {0.16, 0.005, 1, 0.04, 0.05, 0.02, 0.067, 0.1, 0.056, 0.11},
+      {0.2, 0.005, 1, 0.092, 0.065, 0.02, 0.043, 0.059, 0.05, 0.08},
+      {0.22, 0.005, 1, 0.055, 0.18, 0.02, 0.02, 0.11, 0.065, 0.32},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.031, 0.19}},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.037, 0.2, 0.05, 0.05, 0.05}},
      170},
-    {"RARAZIRIR_WATER", "VEDUR.WATER", 96, 160, true, 6, 611.654771006898, 34649000,
-     {{0.1, 0.005, 1, 0.03, 0.03, 0.023, 0.12},
+    {"RARAZIRIR_WATER", "VEDUR.WATER", "RUVEZOV.WATER", 96, 160, true, 6, 611.654771006898, 34649000,
+     {{0.1, 0.005, 1, 0.03, 0.03, 0.027, 0.14, 0.05, 0.05, 0.05},
       {TARGETS},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.028},
-      {0.13, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71}},
+      {0.1, 0.005, 1, 0.03, 0.034, 0.02, 0.054, 0.05, 0.05, 0.05},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.074, 0.063, 0.12, 0.097, 0.19},
+      {0.17, 0.005, 1, 0.048, 0.065, 0.02, 0.041, 0.05, 0.05, 0.065},
+      {0.1, 0.005, 2.6, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71, 0.05, 0.05, 0.05}},
      0},
-    {"RARAZIRIR_R407C", "VEDUR.R407CPPF", 98, 136, false, 6, 103664.496764116, 8914402.1181847,
+    {"RARAZIRIR_R407C", "VEDUR.R407CPPF", "RUVEZOV.R407C", 98, 136, false, 6, 103664.496764116, 8914402.1181847,
      {{TARGETS},
       {TARGETS},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.023, 0.05, 0.05, 0.05},
       {TARGETS},
+      {0.13, 0.005, 1, 0.034, 0.043, 0.02, 0.02, 0.05, 0.05, 0.05},
       {TARGETS},
-      {TARGETS},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.024, 0.098}},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.029, 0.099, 0.05, 0.05, 0.05}},
      0},
-    {"RARAZIRIR_R410A", "VEDUR.R410APPF", 53, 73, false, 10, 29160.3353747603, 7869425.66072085,
-     {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.043},
+    {"RARAZIRIR_R410A", "VEDUR.R410APPF", "RUVEZOV.R410A", 53, 73, false, 10, 29160.3353747603, 7869425.66072085,
+     {{0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.067, 0.05, 0.05, 0.05},
       {TARGETS},
       {TARGETS},
-      {TARGETS},
-      {0.18, 0.005, 1, 0.03, 0.03, 0.02, 0.02},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.028, 0.14}},
+      {0.1, 0.005, 1, 0.03, 0.039, 0.02, 0.02, 0.059, 0.05, 0.13},
+      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.11},
+      {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.14, 0.05, 0.05, 0.05}},
      0},
 };
 
@@ -281,75 +292,351 @@ TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
     }
 }
 
-// Deviations at the midpoints between neighbouring isobars, ten enthalpies per
-// side, outside 0.95 p_c < p < 1.1 p_c and at least 1 kJ/kg from saturation,
-// each within the bound of its zone.
-TEST(RTDataSets, ForwardFamiliesFollowTheSource) {
-    const char* names[FAMILIES] = {"T", "density", "s", "cp", "kappa", "lambda", "nu"};
+// Random one-phase states (this seed is not the generator's): p
+// log-uniform between the lowest and the highest isobar, with shares
+// exactly at both and inside the two extrapolated bands, h uniform from
+// h(p, T_triple + 2 K) to h_max; states that the set or the source puts
+// into the two-phase region are left out.
+struct Sampler {
+    const RTDataSet* set;
+    std::mt19937_64 rng;
+    Sampler(const RTDataSet* s, std::uint64_t seed) : set(s), rng(seed) {}
+    double uniform() { return static_cast<double>(rng() >> 11) * 0x1.0p-53; }
+    double pressure() {
+        const double* P = set->pressureData;
+        const int np = set->generalData->isobarCount;
+        const double u = uniform(), t = uniform();
+        if (u < 0.025) return P[0];
+        if (u < 0.05) return P[np - 1];
+        if (u < 0.075) return P[0] + t * (P[1] - P[0]);
+        if (u < 0.1) return P[np - 2] + t * (P[np - 1] - P[np - 2]);
+        return std::exp(std::log(P[0]) + t * (std::log(P[np - 1]) - std::log(P[0])));
+    }
+};
+
+// The source at (p, h) and whether both the set (record r) and the source
+// put it into one phase; h_l, h_v are the set's saturation enthalpies.
+struct SourceState {
+    double d, s, T, cp, kappa, drhodp, w, lambda, eta;
+};
+bool onePhaseInBoth(RTRefrigerant* r, void* source, double p_c, double p, double h, double* h_l, double* h_v) {
+    *h_l = *h_v = NAN;
+    if (!(p < p_c)) return true;
+    double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+    RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, h_l, h_v, &s_l, &s_v, r, p);
+    if (h >= *h_l && h <= *h_v) return false;
+    double sd_l, sh_l, sp_l, ss_l, sT_l, sd_v, sh_v, sp_v, ss_v, sT_v;
+    Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, source, &sd_l, &sh_l, &sp_l, &ss_l, &sT_l, &sd_v, &sh_v, &sp_v,
+                                            &ss_v, &sT_v);
+    return !(h >= sh_l && h <= sh_v);
+}
+SourceState sourceAt(void* source, double p, double h) {
+    SourceState o;
+    double q, cv, beta, drhodh, dxi[1], gamma, Pr, sigma;
+    Vedur_VLEFluid_properties_phxi(p, h, nullptr, source, &o.d, &o.s, &o.T);
+    Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, source, &q, &o.cp, &cv, &beta, &o.kappa, &o.drhodp, &drhodh,
+                                             dxi, &o.w, &gamma);
+    Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, source, &Pr, &o.lambda, &o.eta, &sigma);
+    return o;
+}
+
+int zoneOf(const RTDataSet* set, double p, double h, double h_l) {
+    const double p_c = set->pressureData[set->generalData->criticalRow];
+    if (p > 0.95 * p_c && p < 1.1 * p_c) return BAND;
+    if (p < set->pressureData[1]) return LOWEST;
+    if (p < p_c && p >= 0.85 * p_c) return BELOW_PC;
+    if (p > p_c && p <= 1.25 * p_c) return ABOVE_PC;
+    if (p > p_c) return SUPERCRITICAL;
+    return h < h_l ? LIQUID : VAPOUR;
+}
+
+// Every family within the bound of its zone at random one-phase states
+// evaluated in random order on one record; (drho/dp)_h positive everywhere
+// (the band around p_c included); a RUVEZOV object of the set gives the
+// same (drho/dp)_h and w as the RT_ functions at every tenth state, and
+// never NaN.
+TEST(RTDataSets, RandomStatesFollowTheSource) {
+    const char* names[FAMILIES] = {"T",  "density", "s",      "cp", "kappa",
+                                   "lambda", "nu", "drhodp", "w",  "drhodp (identity)"};
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
         const RTDataSet* set = setOf(c.name);
         Record r(c.name);
         Fluid fluid(c.medium);
         ASSERT_NE(r.r, nullptr);
+        void* object = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
+        ASSERT_NE(object, nullptr);
         const Vedur::GeneralData& g = *set->generalData;
         const double p_c = set->pressureData[g.criticalRow];
         const double h_c = set->satData[g.criticalRow];
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, r.r);
-        int visited[ZONES] = {};
-        for (int j = 0; j + 1 < c.nP; ++j) {
-            const double p = 0.5 * (set->pressureData[j] + set->pressureData[j + 1]);
-            if (p > 0.95 * p_c && p < 1.1 * p_c) continue;
+        Sampler sampler(set, 9041);
+        int visited[ZONES] = {}, compared = 0, objects = 0;
+        while (compared < 6000) {
+            const double p = sampler.pressure();
             double d0, hLow, s0;
             Vedur_VLEFluid_properties_pTxi(p, T_t + 2, nullptr, fluid.object, &d0, &hLow, &s0);
-            double sides[2][2];
-            int nSides = 0;
+            const double h = hLow + sampler.uniform() * (g.h_max - hLow);
+            double h_l, h_v;
+            if (!onePhaseInBoth(r.r, fluid.object, p_c, p, h, &h_l, &h_v)) continue;
+            ++compared;
+            const SourceState src = sourceAt(fluid.object, p, h);
+            double rT, rcp, rv, rdvdh, rdvdp, rs, rkappa, rlambda, rnu, rw;
+            RT_Temperature_specificHeatCapacity(&rT, &rcp, r.r, p, h);
+            RT_specificVolume_dvdh_dvdp(&rv, &rdvdh, &rdvdp, r.r, p, h);
+            RT_specificEntropy(&rs, r.r, p, h);
+            RT_compressibility(&rkappa, r.r, p, h);
+            RT_thermalConductivity(&rlambda, r.r, p, h);
+            RT_kinematicViscosity(&rnu, r.r, p, h);
+            RT_speedOfSound(&rw, r.r, p, h);
+            double cv_, cbeta, cT, ccp, cdrhodp, ckappa;
+            RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&cv_, &cbeta, &cT, &ccp, &cdrhodp,
+                                                                                 &ckappa, r.r, p, h);
+            const double drhodp = -rdvdp / (rv * rv);
+            EXPECT_GT(drhodp, 0) << "p " << p << " Pa, h " << h << " J/kg";
+            if (compared % 10 == 0) {
+                // The RUVEZOV object takes the same derivatives.
+                ++objects;
+                double q, cp, cv, beta, kappa, odrhodp, odrhodh, dxi[1], w, gamma;
+                Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, &cp, &cv, &beta, &kappa, &odrhodp,
+                                                         &odrhodh, dxi, &w, &gamma);
+                EXPECT_NEAR(odrhodp, drhodp, 1e-12 * drhodp) << "p " << p << " Pa, h " << h << " J/kg";
+                EXPECT_NEAR(w, rw, 1e-9 * rw) << "p " << p << " Pa, h " << h << " J/kg";
+            }
+            const int zone = zoneOf(set, p, h, h_l);
+            if (zone == BAND) continue;
+            const double dev[FAMILIES] = {std::fabs(rT - src.T),        rel(1 / rv, src.d),
+                                          std::fabs(rs - src.s),        rel(rcp, src.cp),
+                                          rel(rkappa, src.kappa),       rel(rlambda, src.lambda),
+                                          rel(rnu, src.eta / src.d),    rel(drhodp, src.drhodp),
+                                          rel(rw, src.w),               rel(cdrhodp, src.drhodp)};
+            const bool beyond = beyondTransportBoundary(g, p_c, h_c, p < p_c ? h_l : h_c, p < p_c ? h_v : h_c, p, h);
+            for (int f = 0; f < FAMILIES; ++f) {
+                const bool transport = f == LAMBDA || f == NU;
+                if (transport && src.T < c.transportTmin) continue;
+                const int z = transport && beyond ? BEYOND : zone;
+                ++visited[z];
+                EXPECT_LE(dev[f], c.bounds[z][f])
+                    << names[f] << " in zone " << kZoneNames[z] << " at p " << p << " Pa, h " << h << " J/kg";
+            }
+        }
+        EXPECT_GT(objects, 0);
+        Vedur_VLEFluid_destroyExternalObject(object);
+        // Every zone is reached.
+        for (int z = 0; z < ZONES; ++z) EXPECT_GT(visited[z], 0) << kZoneNames[z];
+    }
+}
+
+// (drho/dp)_h and (drho/dh)_p of RT_specificVolume_dvdh_dvdp are the
+// derivatives of the set's own density: central differences inside an
+// isobar interval and inside one region agree within 1e-6.
+TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record r(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow], h_c = set->satData[g.criticalRow];
+        Sampler sampler(set, 551);
+        auto density = [&](double p, double h) {
+            double v, dvdh;
+            RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+            return 1 / v;
+        };
+        auto region = [&](double p, double h, bool* twoPhase) {
             double h_l = h_c, h_v = h_c;
             if (p < p_c) {
                 double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
                 RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
-                if (h_l - 1000 > hLow) sides[nSides][0] = hLow, sides[nSides++][1] = h_l - 1000;
-                sides[nSides][0] = h_v + 1000, sides[nSides++][1] = g.h_max;
-            } else {
-                sides[nSides][0] = hLow, sides[nSides++][1] = g.h_max;
             }
-            for (int side = 0; side < nSides; ++side)
-                for (int k = 0; k < 10; ++k) {
-                    const double h = sides[side][0] + (sides[side][1] - sides[side][0]) * k / 9.0;
-                    double d, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma, Pr, lambda, eta, sigma;
-                    Vedur_VLEFluid_properties_phxi(p, h, nullptr, fluid.object, &d, &s, &T);
-                    Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, fluid.object, &q, &cp, &cv, &beta, &kappa,
-                                                             &drhodp, &drhodh, dxi, &w, &gamma);
-                    Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, fluid.object, &Pr, &lambda, &eta, &sigma);
-                    double rT, rcp, rv, rdvdh, rs, rkappa, rlambda, rnu;
-                    RT_Temperature_specificHeatCapacity(&rT, &rcp, r.r, p, h);
-                    RT_specificVolume_dvdh(&rv, &rdvdh, r.r, p, h);
-                    RT_specificEntropy(&rs, r.r, p, h);
-                    RT_compressibility(&rkappa, r.r, p, h);
-                    RT_thermalConductivity(&rlambda, r.r, p, h);
-                    RT_kinematicViscosity(&rnu, r.r, p, h);
-                    const double dev[FAMILIES] = {std::fabs(rT - T),  rel(1 / rv, d),       std::fabs(rs - s),
-                                                  rel(rcp, cp),       rel(rkappa, kappa),   rel(rlambda, lambda),
-                                                  rel(rnu, eta / d)};
-                    const Zone zone = p < set->pressureData[1]        ? LOWEST
-                                      : p < p_c && p >= 0.85 * p_c    ? BELOW_PC
-                                      : p > p_c && p <= 1.25 * p_c    ? ABOVE_PC
-                                      : p > p_c                       ? SUPERCRITICAL
-                                      : h < h_l                       ? LIQUID
-                                                                      : VAPOUR;
-                    const bool beyond = beyondTransportBoundary(g, p_c, h_c, h_l, h_v, p, h);
-                    const int families = T < c.transportTmin ? 5 : FAMILIES;
-                    for (int f = 0; f < families; ++f) {
-                        const int z = f >= 5 && beyond ? BEYOND : zone;
-                        ++visited[z];
-                        EXPECT_LE(dev[f], c.bounds[z][f])
-                            << names[f] << " in zone " << kZoneNames[z] << " at p " << p << " Pa, h " << h << " J/kg";
-                    }
-                }
+            *twoPhase = p < p_c && h >= h_l && h <= h_v;
+            return Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, h, false).code;
+        };
+        int compared = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const int j = 1 + static_cast<int>(sampler.uniform() * (g.isobarCount - 3));
+            const double p = P[j] + (0.2 + 0.6 * sampler.uniform()) * (P[j + 1] - P[j]);
+            const double h = g.h_min + sampler.uniform() * (g.h_max - g.h_min);
+            // rho is linear in p between isobars; in h the fourth-order
+            // central difference.
+            const double dp = 0.15 * (P[j + 1] - P[j]), dh = 1000;
+            bool twoPhase = false, again = false;
+            const int code = region(p, h, &twoPhase);
+            bool same = !twoPhase;
+            for (const auto& next : {std::make_pair(p, h - 2 * dh), std::make_pair(p, h + 2 * dh),
+                                     std::make_pair(p - dp, h), std::make_pair(p + dp, h)})
+                same = same && region(next.first, next.second, &again) == code && !again;
+            if (!same) continue;
+            double v, dvdh, dvdp;
+            RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r.r, p, h);
+            const double drhodp = -dvdp / (v * v), drhodh = -dvdh / (v * v);
+            const double fdp = (density(p + dp, h) - density(p - dp, h)) / (2 * dp);
+            // Steep arctan terms want a short step, the rounding of curves
+            // over a wide range a long one: the closest of three.
+            auto fourthOrder = [&](double step) {
+                return (8 * (density(p, h + step) - density(p, h - step)) - density(p, h + 2 * step) +
+                        density(p, h - 2 * step)) /
+                       (12 * step);
+            };
+            double fdh = fourthOrder(dh);
+            for (double step : {dh / 10, dh / 100})
+                if (std::fabs(fourthOrder(step) - drhodh) < std::fabs(fdh - drhodh)) fdh = fourthOrder(step);
+            EXPECT_NEAR(drhodp, fdp, 1e-6 * std::fabs(fdp)) << "p " << p << " Pa, h " << h << " J/kg";
+            EXPECT_NEAR(drhodh, fdh, 1e-6 * std::fabs(fdh))
+                << "p " << p << " Pa, h " << h << " J/kg";
+            ++compared;
         }
-        // Every zone is reached (the grid covers the whole domain).
-        for (int z = 0; z < ZONES; ++z) EXPECT_GT(visited[z], 0) << kZoneNames[z];
+        EXPECT_GT(compared, 1000);
+    }
+}
+
+// (d, T) of the set's own states gives them back: on one record in random
+// order (each search starting from the state found before) and on fresh
+// records. The result always has the density and the temperature asked for;
+// p and h are those the state came from, except for part of the liquid side
+// (below the saturation line and, above p_c, below the split line), where
+// the set's isotherms are not monotone everywhere: there the volume and
+// temperature curves change less along an isotherm than they deviate from
+// their source (and step at the boundary of the two liquid regions), and
+// another state of the set can have the same density and temperature.
+TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record one(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double p_c = set->pressureData[g.criticalRow];
+        double p_t, T_t;
+        RT_triplePoint_(&p_t, &T_t, one.r);
+        Sampler sampler(set, 77);
+        int liquid = 0, liquidElsewhere = 0, states = 0;
+        double previousP = 0, previousH = 0;  // the last state found on the one record
+        for (int i = 0; i < 60; ++i) {
+            const double p = sampler.pressure();
+            double hLow;
+            RT_specificEnthalpy_pT(&hLow, one.r, p, T_t + 2);
+            const double h = hLow + sampler.uniform() * (g.h_max - hLow);
+            double v, dvdh, T, cp, q;
+            RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
+            RT_steamMassFraction(&q, one.r, p, h);
+            // The liquid side (above p_c: below the split line).
+            const double h_c = set->satData[g.criticalRow];
+            const bool isLiquid = p < p_c ? q < 0 : h <= h_c + (p - p_c) * g.splitSlope;
+            for (int fresh = 0; fresh < 2; ++fresh) {
+                Record other(c.name);
+                RTRefrigerant* r = fresh ? other.r : one.r;
+                // The one record starts from the state before, as RUVEZOV
+                // records do; a fresh one from 1.1 times the critical point.
+                double hv = fresh ? 0 : previousH, pv = fresh ? 0 : previousP;
+                RT_pressure_specificEnthalpy_vT(&hv, &pv, r, v, T);
+                if (!fresh) previousP = pv, previousH = hv;
+                ASSERT_GT(pv, 0) << "p " << p << " Pa, h " << h << " J/kg";
+                double v2, dvdh2, T2, cp2;
+                RT_specificVolume_dvdh(&v2, &dvdh2, r, pv, hv);
+                RT_Temperature_specificHeatCapacity(&T2, &cp2, r, pv, hv);
+                EXPECT_NEAR(v2, v, 1e-9 * v) << "p " << p << " Pa, h " << h << " J/kg";
+                EXPECT_NEAR(T2, T, 1e-6) << "p " << p << " Pa, h " << h << " J/kg";
+                const bool back = rel(pv, p) <= 1e-6 && std::fabs(hv - h) <= 1e-6 * std::max(std::fabs(h), 1e3);
+                ++states;
+                if (isLiquid) {
+                    ++liquid;
+                    liquidElsewhere += !back;
+                } else {
+                    EXPECT_TRUE(back) << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
+                }
+            }
+        }
+        // WATER, whose liquid volume changes least along an isotherm, keeps
+        // its own fits of the upper liquid region above 1 MPa (README).
+        const double share = std::strcmp(c.name, "RARAZIRIR_WATER") == 0 ? 0.4 : 0.1;
+        EXPECT_LE(liquidElsewhere, share * liquid) << liquidElsewhere << " of " << liquid << " liquid states";
+        EXPECT_GT(states, 100);
+    }
+}
+
+// The three cases of a density and temperature that the iteration alone
+// got wrong, on fresh RUVEZOV objects: R134A at 1460 kg/m3 and 218.35 K
+// lies beyond the highest isobar (-1 and a message), WATER and CO2 vapour
+// find their state (the source's pressure within the fit's accuracy).
+TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
+    zelmo_test::MessageCapture capture;
+    struct Case {
+        const char* medium;
+        const char* source;
+        double d, T;
+        bool inRange;
+    };
+    for (const Case& k : {Case{"RUVEZOV.R134A", "VEDUR.R134A", 1460, 218.35, false},
+                          Case{"RUVEZOV.WATER", "VEDUR.WATER", 6.389, 800.8, true},
+                          Case{"RUVEZOV.CO2", "VEDUR.CO2", 18.47, 433.6, true}}) {
+        SCOPED_TRACE(k.medium);
+        void* o = Vedur_VLEFluid_createExternalObject(k.medium, 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        double h, p, s;
+        Vedur_VLEFluid_properties_dTxi(k.d, k.T, nullptr, o, &h, &p, &s);
+        if (k.inRange) {
+            Fluid source(k.source);
+            double sh, sp, ss;
+            Vedur_VLEFluid_properties_dTxi(k.d, k.T, nullptr, source.object, &sh, &sp, &ss);
+            EXPECT_LT(rel(p, sp), 0.005) << p << " against " << sp;
+            EXPECT_LT(rel(h, sh), 0.005) << h << " against " << sh;
+            double d2, s2, T2;
+            Vedur_VLEFluid_properties_phxi(p, h, nullptr, o, &d2, &s2, &T2);
+            EXPECT_LT(rel(d2, k.d), 1e-8);
+            EXPECT_NEAR(T2, k.T, 1e-6);
+            EXPECT_FALSE(capture.contains("No state of the data set"));
+        } else {
+            EXPECT_EQ(p, -1);
+            EXPECT_EQ(h, -1);
+            EXPECT_EQ(capture.count("No state of the data set has the density 1460 kg/m3 at 218.35 K"), 1);
+        }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    // Beyond the range on the record functions: -1 and one message each.
+    Record r("RARAZIRIR_CO2");
+    for (double d : {3000.0, 1e-6}) {
+        capture.clear();
+        double h = 0, p = 0;
+        RT_pressure_specificEnthalpy_vT(&h, &p, r.r, 1 / d, 300);
+        EXPECT_EQ(p, -1);
+        EXPECT_EQ(h, -1);
+        EXPECT_EQ(capture.count("no state of the data set"), 1);
+    }
+}
+
+// A RUVEZOV object never gives NaN for the speed of sound: far beyond the
+// fitted range, where the curves give no positive w^2, it takes the floor
+// of RT_speedOfSound, 1e-5 m/s, and reports that once per object.
+TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
+    zelmo_test::MessageCapture capture;
+    Record r("RARAZIRIR_CO2");
+    std::vector<std::pair<double, double>> floored;
+    for (double p = 1e3; p < 5e7 && floored.size() < 3; p *= 1.3)
+        for (double h = -5e5; h < 6e6 && floored.size() < 3; h += 2e4) {
+            double w, q, v, dvdh;
+            RT_speedOfSound(&w, r.r, p, h);
+            RT_steamMassFraction(&q, r.r, p, h);
+            RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+            // One phase, with a density that the record does not bound.
+            if (w <= 1e-5 && !(q > 0 && q < 1) && v > 0 && v < 1e12) floored.emplace_back(p, h);
+        }
+    ASSERT_EQ(floored.size(), 3u);
+    for (int object = 0; object < 2; ++object) {
+        void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        for (const auto& state : floored) {
+            double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+            Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta, &kappa,
+                                                     &drhodp, &drhodh, dxi, &w, &gamma);
+            EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
+        }
+        EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
+        Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
 

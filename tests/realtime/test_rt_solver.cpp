@@ -97,15 +97,17 @@ TEST(RTSolver, AgreesWithTheSourceFluid) {
         Vedur_VLEFluid_properties_psxi(st.p, s, nullptr, rt.o, &d3, &h3, &T3);
         EXPECT_NEAR(T3, st.T, 0.35);
         EXPECT_LT(rel(d3, d), 0.02);
+        // (d, T) of the fit's own state at (p, h): the fit's density error
+        // moves the pressure of a liquid far (and a liquid next to
+        // saturation may have no state of the fit at the source's density
+        // at all), so the state is checked by its own round trip.
         double h4, p4, s4;
-        Vedur_VLEFluid_properties_dTxi(d, st.T, nullptr, rt.o, &h4, &p4, &s4);
+        Vedur_VLEFluid_properties_dTxi(d2, T2, nullptr, rt.o, &h4, &p4, &s4);
         EXPECT_NEAR(s4, s, 3.5);
-        // The fit's density error moves the pressure of a liquid far, so
-        // the (d, T) state is checked by its own round trip.
         double d5, s5, T5;
         Vedur_VLEFluid_properties_phxi(p4, h4, nullptr, rt.o, &d5, &s5, &T5);
-        EXPECT_LT(rel(d5, d), 1e-8);
-        EXPECT_LT(rel(T5, st.T), 1e-8);
+        EXPECT_LT(rel(d5, d2), 1e-8);
+        EXPECT_LT(rel(T5, T2), 1e-8);
     }
 }
 

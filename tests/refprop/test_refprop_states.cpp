@@ -211,8 +211,13 @@ TEST_F(RefpropMedia, OnePhaseLiquidRoundTrips) {
         EXPECT_LT(rel(Vedur_VLEFluidObjectFunctions_temperature_psxi(pt.p, s, nullptr, object), pt.T), 1e-9);
         EXPECT_LT(rel(temperature_pd(pt.p, d, object), pt.T), 1e-9);
         EXPECT_LT(rel(Vedur_VLEFluidObjectFunctions_pressure_dTxi(d, pt.T, nullptr, object), pt.p), 1e-6);
-        EXPECT_LT(rel(pressure_Th(pt.T, h, object), pt.p), 1e-6);
+        // (T, h) of a compressed liquid is ambiguous where the liquid's h rises
+        // with p: the two-phase state at T with a small quality has the same h.
+        // Either state is an answer; it must hold the given T and h.
+        const double pTh = pressure_Th(pt.T, h, object);
+        EXPECT_TRUE(rel(pTh, pt.p) < 1e-6 || (r->q > 0 && r->q < 1)) << pTh << " q=" << r->q;
         EXPECT_LT(rel(r->h, h), 1e-9);  // THERM2's enthalpy at the flashed state
+        EXPECT_EQ(r->T, pt.T);
         EXPECT_LT(rel(pressure_Ts(pt.T, s, object), pt.p), 1e-6);
     }
 }

@@ -16,6 +16,9 @@ namespace realtime_fit {
 // the fit (or may): the sets must then be regenerated.
 inline const char* const fingerprintedFiles[] = {
     "tools/realtime_fit/realtime_fit.cpp",
+    "tools/realtime_fit/Accuracy.cpp",
+    "tools/realtime_fit/Accuracy.h",
+    "tools/realtime_fit/SourceFluid.h",
     "tools/realtime_fit/Fingerprint.h",
     // Equations of state, ideal parts and transport coefficients of
     // VEDUR.CO2, WATER, R134A (also the reference fluid of the extended

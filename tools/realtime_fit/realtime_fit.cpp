@@ -16,11 +16,20 @@
 // other coefficients, refined towards the smallest largest deviation in units
 // of the accuracy targets (the temperature curve together with its slope,
 // 1/cp); the transport polynomials (1/nu, 1/lambda) likewise in the curve
-// argument, including the tangent zone beyond the outer boundary.
+// argument, including the tangent zone beyond the outer boundary. The
+// liquid volume and temperature curves are then fitted again as chains
+// (chainLiquidCurves): the kernel's (drho/dp)_h is the chord of the density
+// between neighbouring isobars, and in the liquid that change is about as
+// small as a curve's deviation from its source. Last the compressibility
+// curves are fitted again so that the combined function's identity on the
+// set's own curves gives (drho/dp)_h (refitCompressibility).
 //
-// After the fit every set is bound to a record and checked against the source
-// at the states of the accuracy check; the largest deviations per zone and
-// family go to the file header, the zones that miss a target are reported.
+// After the fit every set is bound to a record and compared with the source
+// at 10^5 random one-phase states (the largest deviations per zone and
+// family go to the file header and give the bounds of the documentation and
+// of the test) and on a dense grid; (drho/dp)_h <= 0 anywhere, or
+// (drho/dp)_h, w or the identity beyond 5 % outside the band around p_c
+// (except where an allowance below names the zone), fail the fit.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,7 +40,9 @@
 #include <string>
 #include <vector>
 
+#include "Accuracy.h"
 #include "Fingerprint.h"
+#include "SourceFluid.h"
 #include "realtime/CurveKernel.h"
 #include "realtime/RTRefrigerant.h"
 #include "zelmo/vle.h"
@@ -59,10 +70,15 @@ struct SetSpec {
     double transportTmin;  // lowest temperature of the transport fits (0: T_low)
     // The lowest isobars whose liquid range is narrower than the smallest fit
     // width take the next isobar's liquid curves (polynomials fitted over a
-    // few kJ/kg extrapolate badly to the neighbouring isobar's range).
+    // few kJ/kg extrapolate badly to the neighbouring isobar's range); their
+    // volume curves come from the chain of metastable liquid states.
     bool copyNarrowLiquid;
     double crowd = 0.3;          // isobar density towards p_c (see fitSet)
     double lowestDensity = 1;  // isobar density at the lowest pressures
+    // Sets with an upper liquid region L1 of their own: its volume curves
+    // are chained (chainLiquidCurves) below this pressure and above p_c,
+    // in between fitted per isobar.
+    double upperLiquidChainBelow = 0;
 };
 
 const SetSpec sets[] = {
@@ -71,7 +87,7 @@ const SetSpec sets[] = {
      103664.496764116, 8914402.1181847, -1, 0, 0, false},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0, 0},
+     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
      389.607494987506, 9859280, -1, 0, 0, false, 2, 1},
@@ -80,50 +96,14 @@ const SetSpec sets[] = {
      31507.5588478004, 9182200, -1, 0, 170, false, 2, 1},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0, 0, true},
+     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1},
+     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6},
 };
 
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// ---- Source medium ----
-struct Source {
-    void* object = nullptr;
-    std::string medium;
-    explicit Source(const char* name) : medium(name) {
-        object = Vedur_VLEFluid_createExternalObject(name, 1 | 4, nullptr, 1, nullptr);
-        if (!object) throw Failure(std::string("the source medium ") + name + " cannot be created");
-    }
-    ~Source() { Vedur_VLEFluid_destroyExternalObject(object); }
-    Source(const Source&) = delete;
-    Source& operator=(const Source&) = delete;
-
-    struct State {
-        double T, v, s, inverseKappa, inverseNu, inverseLambda, cp;
-    };
-    State at(double p, double h) const {
-        double d, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, drhodxi[2] = {0, 0}, w, gamma, Pr, lambda, eta, sigma;
-        Vedur_VLEFluid_properties_phxi(p, h, nullptr, object, &d, &s, &T);
-        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, &cp, &cv, &beta, &kappa, &drhodp, &drhodh,
-                                                 drhodxi, &w, &gamma);
-        Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, object, &Pr, &lambda, &eta, &sigma);
-        return {T, 1 / d, s, 1 / kappa, d / eta, 1 / lambda, cp};
-    }
-    double enthalpy(double p, double T) const {
-        double d, h, s;
-        Vedur_VLEFluid_properties_pTxi(p, T, nullptr, object, &d, &h, &s);
-        return h;
-    }
-    double temperature(double p, double h) const {
-        double d, s, T;
-        Vedur_VLEFluid_properties_phxi(p, h, nullptr, object, &d, &s, &T);
-        return T;
-    }
-};
+using realtime_fit::Failure;
+using realtime_fit::Source;
 
 // ---- Least squares (Householder QR in long double on scaled columns) ----
 // Minimises sum (w_i (A x - y)_i)^2; columns whose pivot vanishes are dropped.
@@ -200,53 +180,57 @@ struct ArctanFit {
     double score;     // largest deviation in units of the tolerances
 };
 
-// Fits the curve to the states (h, y) with x0 given; the scale f is searched,
-// the other coefficients come from weighted least squares, refined towards
-// the smallest largest deviation. Deviations count in units of tolerance
-// (relative ones where relative is set). With slopes (dy/dh of the states),
-// the slope of the curve enters too, relative, in units of slopeTolerance:
-// the temperature curve thus also keeps cp = 1/(dT/dh).
-ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, bool relative, double x0,
-                    double width, double tolerance = 1, const std::vector<double>* slopes = nullptr,
-                    double slopeTolerance = 1) {
-    const size_t m = h.size();
-    const size_t rows = slopes ? 2 * m : m;
-    std::vector<double> u(m), weight(rows), target(rows);
+// One condition of an arctan fit: the curve (or, with slope set, its
+// derivative dy/dh) at h should be target, within 1/weight.
+struct ArctanRow {
+    double h, target, weight;
+    bool slope;
+};
+
+double arctanValue(const double* c, double h) {
+    const double x = h - c[0];
+    return c[1] + x * (c[2] + x * (c[3] + x * c[4])) + c[5] * std::atan(c[6] * x);
+}
+
+// Fits the curve to the rows with x0 given: the scale f is searched (or,
+// with fixedF, taken as given), the other coefficients come from weighted
+// least squares, refined towards the smallest largest weighted deviation.
+ArctanFit fitArctanRows(const std::vector<ArctanRow>& rows, double x0, double width, const double* fixedF = nullptr) {
+    const size_t m = rows.size();
+    std::vector<double> u(m), weight(m), target(m);
     for (size_t i = 0; i < m; ++i) {
-        u[i] = (h[i] - x0) / width;
-        weight[i] = (relative ? 1 / std::fabs(y[i]) : 1) / tolerance;
-        target[i] = y[i];
-        if (slopes) {
-            target[m + i] = (*slopes)[i] * width;
-            weight[m + i] = 1 / (slopeTolerance * std::fabs(target[m + i]));
-        }
+        u[i] = (rows[i].h - x0) / width;
+        weight[i] = rows[i].weight;
+        target[i] = rows[i].slope ? rows[i].target * width : rows[i].target;
+        if (rows[i].slope) weight[i] /= width;
     }
     // Least squares at scale g; with lawson > 0, that many reweighting steps
     // towards the smallest largest deviation (the best coefficients kept).
     auto solve = [&](double g, std::vector<double>* coef, int lawson = 0) {
-        std::vector<std::vector<long double>> cols(5, std::vector<long double>(rows));
+        std::vector<std::vector<long double>> cols(5, std::vector<long double>(m));
         for (size_t i = 0; i < m; ++i) {
             const double x = u[i];
-            cols[0][i] = 1;
-            cols[1][i] = x;
-            cols[2][i] = x * x;
-            cols[3][i] = x * x * x;
-            cols[4][i] = std::atan(g * x);
-            if (slopes) {
-                cols[0][m + i] = 0;
-                cols[1][m + i] = 1;
-                cols[2][m + i] = 2 * x;
-                cols[3][m + i] = 3 * x * x;
-                cols[4][m + i] = g / (1 + g * g * x * x);
+            if (rows[i].slope) {
+                cols[0][i] = 0;
+                cols[1][i] = 1;
+                cols[2][i] = 2 * x;
+                cols[3][i] = 3 * x * x;
+                cols[4][i] = g / (1 + g * g * x * x);
+            } else {
+                cols[0][i] = 1;
+                cols[1][i] = x;
+                cols[2][i] = x * x;
+                cols[3][i] = x * x * x;
+                cols[4][i] = std::atan(g * x);
             }
         }
-        std::vector<double> extra(rows, 1.0), w(weight), residual(rows);
+        std::vector<double> extra(m, 1.0), w(weight), residual(m);
         double best = INFINITY;
         for (int step = 0; step <= lawson; ++step) {
-            for (size_t i = 0; i < rows; ++i) w[i] = weight[i] * std::sqrt(extra[i]);
+            for (size_t i = 0; i < m; ++i) w[i] = weight[i] * std::sqrt(extra[i]);
             std::vector<double> c = leastSquares(cols, target, w);
             double worst = 0, sum = 0;
-            for (size_t i = 0; i < rows; ++i) {
+            for (size_t i = 0; i < m; ++i) {
                 double v = 0;
                 for (int k = 0; k < 5; ++k) v += c[k] * static_cast<double>(cols[k][i]);
                 residual[i] = std::fabs(v - target[i]) * weight[i];
@@ -255,55 +239,130 @@ ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, 
             }
             if (worst < best) best = worst, *coef = c;
             if (!(sum > 0)) break;
-            for (size_t i = 0; i < rows; ++i) extra[i] = std::max(extra[i] * residual[i] / sum * rows, 1e-12);
+            for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * residual[i] / sum * m, 1e-12);
         }
         return best;
     };
-    // Scan of the scale, then golden section in log g around the best.
-    double bestG = 1, bestErr = INFINITY;
     std::vector<double> coef;
-    const int n = 64;
-    const double gLo = std::log(0.05), gHi = std::log(5000.0);
-    for (int k = 0; k < n; ++k) {
-        double g = std::exp(gLo + (gHi - gLo) * k / (n - 1));
-        double e = solve(g, &coef);
-        if (e < bestErr) bestErr = e, bestG = g;
-    }
-    double step = (gHi - gLo) / (n - 1);
-    double a = std::log(bestG) - step, b = std::log(bestG) + step;
-    const double r = 0.6180339887498949;
-    double c = b - r * (b - a), d = a + r * (b - a);
-    double fc = solve(std::exp(c), &coef), fd = solve(std::exp(d), &coef);
-    for (int it = 0; it < 40; ++it) {
-        if (fc < fd) {
-            b = d, d = c, fd = fc;
-            c = b - r * (b - a);
-            fc = solve(std::exp(c), &coef);
-        } else {
-            a = c, c = d, fc = fd;
-            d = a + r * (b - a);
-            fd = solve(std::exp(d), &coef);
+    double g;
+    if (fixedF) {
+        g = *fixedF * width;
+    } else {
+        // Scan of the scale, then golden section in log g around the best.
+        double bestG = 1, bestErr = INFINITY;
+        const int n = 64;
+        const double gLo = std::log(0.05), gHi = std::log(5000.0);
+        for (int k = 0; k < n; ++k) {
+            double gk = std::exp(gLo + (gHi - gLo) * k / (n - 1));
+            double e = solve(gk, &coef);
+            if (e < bestErr) bestErr = e, bestG = gk;
         }
+        double step = (gHi - gLo) / (n - 1);
+        double a = std::log(bestG) - step, b = std::log(bestG) + step;
+        const double r = 0.6180339887498949;
+        double c = b - r * (b - a), d = a + r * (b - a);
+        double fc = solve(std::exp(c), &coef), fd = solve(std::exp(d), &coef);
+        for (int it = 0; it < 40; ++it) {
+            if (fc < fd) {
+                b = d, d = c, fd = fc;
+                c = b - r * (b - a);
+                fc = solve(std::exp(c), &coef);
+            } else {
+                a = c, c = d, fc = fd;
+                d = a + r * (b - a);
+                fd = solve(std::exp(d), &coef);
+            }
+        }
+        g = fc < fd ? std::exp(c) : std::exp(d);
+        if (std::min(fc, fd) > bestErr) g = bestG;
     }
-    double g = fc < fd ? std::exp(c) : std::exp(d);
-    if (std::min(fc, fd) > bestErr) g = bestG;
     ArctanFit fit;
     fit.score = solve(g, &coef, 40);
-    // Largest deviation of the values alone, in the caller's units.
-    double worstValue = 0;
-    for (size_t i = 0; i < m; ++i) {
-        const double x = u[i];
-        const double v = coef[0] + x * (coef[1] + x * (coef[2] + x * coef[3])) + coef[4] * std::atan(g * x);
-        worstValue = std::max(worstValue, std::fabs(v - y[i]) * weight[i] * tolerance);
-    }
-    fit.maxError = worstValue;
     fit.coefficient[0] = x0;
     fit.coefficient[1] = coef[0];
     fit.coefficient[2] = coef[1] / width;
     fit.coefficient[3] = coef[2] / (width * width);
     fit.coefficient[4] = coef[3] / (width * width * width);
     fit.coefficient[5] = coef[4];
-    fit.coefficient[6] = g / width;
+    fit.coefficient[6] = fixedF ? *fixedF : g / width;
+    // Largest weighted deviation of the values alone.
+    fit.maxError = 0;
+    for (size_t i = 0; i < m; ++i)
+        if (!rows[i].slope)
+            fit.maxError = std::max(fit.maxError, std::fabs(arctanValue(fit.coefficient, rows[i].h) - rows[i].target) *
+                                                      rows[i].weight);
+    return fit;
+}
+
+// Refines the centre x0 and the scale f of a fit by a simplex search (in x0
+// and ln f) started at the given ones; the other coefficients as in
+// fitArctanRows. A steep part that moves between neighbouring isobars is a
+// shift of the centre, which the curve forms with a fixed centre do not hold.
+ArctanFit refineArctanRows(const std::vector<ArctanRow>& rows, double x0, double f, double width) {
+    // The scale stays where the search of fitArctanRows looks (f width in
+    // [0.05, 5000]): a flatter arctan is nearly the linear term, and the
+    // two cancel in the evaluation.
+    const double lnLow = std::log(0.05 / width), lnHigh = std::log(5000 / width);
+    auto clampScale = [&](double z) { return std::min(std::max(z, lnLow), lnHigh); };
+    auto score = [&](const double* z) {
+        const double fz = std::exp(clampScale(z[1]));
+        return fitArctanRows(rows, x0 + z[0] * width, width, &fz).score;
+    };
+    double simplex[3][2] = {{0, std::log(f)}, {0.02, std::log(f)}, {0, std::log(f) + 0.1}};
+    double value[3];
+    for (int k = 0; k < 3; ++k) value[k] = score(simplex[k]);
+    for (int iteration = 0; iteration < 120; ++iteration) {
+        int order[3] = {0, 1, 2};
+        std::sort(order, order + 3, [&](int a, int b) { return value[a] < value[b]; });
+        const int best = order[0], mid = order[1], worst = order[2];
+        double centre[2], trial[2], trial2[2];
+        for (int d = 0; d < 2; ++d) centre[d] = 0.5 * (simplex[best][d] + simplex[mid][d]);
+        for (int d = 0; d < 2; ++d) trial[d] = centre[d] + (centre[d] - simplex[worst][d]);
+        const double fr = score(trial);
+        if (fr < value[best]) {
+            for (int d = 0; d < 2; ++d) trial2[d] = centre[d] + 2 * (centre[d] - simplex[worst][d]);
+            const double fe = score(trial2);
+            if (fe < fr) std::copy(trial2, trial2 + 2, simplex[worst]), value[worst] = fe;
+            else std::copy(trial, trial + 2, simplex[worst]), value[worst] = fr;
+        } else if (fr < value[mid]) {
+            std::copy(trial, trial + 2, simplex[worst]), value[worst] = fr;
+        } else {
+            for (int d = 0; d < 2; ++d) trial2[d] = centre[d] + 0.5 * (simplex[worst][d] - centre[d]);
+            const double fc = score(trial2);
+            if (fc < value[worst]) {
+                std::copy(trial2, trial2 + 2, simplex[worst]), value[worst] = fc;
+            } else {
+                for (int k : {mid, worst}) {
+                    for (int d = 0; d < 2; ++d) simplex[k][d] = 0.5 * (simplex[k][d] + simplex[best][d]);
+                    value[k] = score(simplex[k]);
+                }
+            }
+        }
+        const double spread = std::max(std::fabs(simplex[0][0] - simplex[1][0]) + std::fabs(simplex[0][0] - simplex[2][0]),
+                                       std::fabs(simplex[0][1] - simplex[1][1]) + std::fabs(simplex[0][1] - simplex[2][1]));
+        if (spread < 1e-7) break;
+    }
+    const int best = static_cast<int>(std::min_element(value, value + 3) - value);
+    const double fBest = std::exp(clampScale(simplex[best][1]));
+    return fitArctanRows(rows, x0 + simplex[best][0] * width, width, &fBest);
+}
+
+// Fits the curve to the states (h, y) with x0 given. Deviations count in
+// units of tolerance (relative ones where relative is set). With slopes
+// (dy/dh of the states), the slope of the curve enters too, relative, in
+// units of slopeTolerance: the temperature curve thus also keeps
+// cp = 1/(dT/dh). maxError is the largest deviation of the values in the
+// caller's units.
+ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, bool relative, double x0,
+                    double width, double tolerance = 1, const std::vector<double>* slopes = nullptr,
+                    double slopeTolerance = 1) {
+    std::vector<ArctanRow> rows;
+    for (size_t i = 0; i < h.size(); ++i) rows.push_back({h[i], y[i], (relative ? 1 / std::fabs(y[i]) : 1) / tolerance, false});
+    if (slopes)
+        for (size_t i = 0; i < h.size(); ++i)
+            rows.push_back({h[i], (*slopes)[i], 1 / (slopeTolerance * std::fabs((*slopes)[i])), true});
+    ArctanFit fit = fitArctanRows(rows, x0, width);
+    fit.maxError *= tolerance;
     return fit;
 }
 
@@ -428,6 +487,17 @@ struct FittedSet {
     std::string notes;  // curves taken over from a neighbouring isobar
 };
 
+// Fit range of one isobar and region: [lo, hi], the origin of the transport
+// argument, and where the tangent zone of the transport curves starts.
+struct FitRange {
+    double lo, hi, origin;
+    double edge = NAN;   // start of the tangent zone of the transport curves
+    bool below = false;  // the zone lies below the edge
+};
+
+void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r, int family);
+void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const FitRange& range);
+
 FittedSet fitSet(const SetSpec& spec) {
     FittedSet out;
     out.spec = &spec;
@@ -447,43 +517,47 @@ FittedSet fitSet(const SetSpec& spec) {
     // crowding towards p_c and, with lowest > 0, at the lowest pressures
     // (the band below isobar 1 is extrapolated from isobars 1 and 2); w is
     // two mean spacings.
-    auto place = [&](double crowd) {
+    // Isobars first..last spaced evenly in the integral of the density
+    // between lnA and lnB.
+    auto place = [&](double crowd, double lnA, double lnB, int first, int last) {
         const int steps = 20000;
         const double w = 2 * (lnC - lnLo) / E;
         std::vector<double> F(steps + 1, 0.0);
         auto density = [&](double u) {
             return 1 + crowd / (1 - std::exp(u - lnC) + 0.03) + spec.lowestDensity * std::exp(-(u - lnLo) / w);
         };
-        const double du = (lnC - lnLo) / steps;
+        const double du = (lnB - lnA) / steps;
         for (int k = 1; k <= steps; ++k)
-            F[k] = F[k - 1] + 0.5 * du * (density(lnLo + (k - 1) * du) + density(lnLo + k * du));
-        std::vector<double> out(E + 1);
+            F[k] = F[k - 1] + 0.5 * du * (density(lnA + (k - 1) * du) + density(lnA + k * du));
         int k = 0;
-        for (int i = 0; i <= E; ++i) {
-            const double want = F[steps] * i / E;
+        for (int i = first; i <= last; ++i) {
+            const double want = F[steps] * (i - first) / (last - first);
             while (k < steps - 1 && F[k + 1] < want) ++k;
             const double t = (want - F[k]) / (F[k + 1] - F[k]);
-            out[i] = std::exp(lnLo + (k + t) * du);
+            P[i] = std::exp(lnA + (k + t) * du);
         }
-        return out;
     };
-    double crowd = spec.crowd;
     if (spec.anchorIndex > 0) {
-        // ln p = lnLo + (lnC - lnLo) (1 - (1 - i/E)^k), k from the anchor.
-        const double t = double(spec.anchorIndex) / E;
-        const double target = (std::log(spec.anchorPressure) - lnLo) / (lnC - lnLo);
-        const double k = std::log(1 - target) / std::log(1 - t);
-        for (int i = 0; i <= E; ++i) P[i] = std::exp(lnLo + (lnC - lnLo) * (1 - std::pow(1 - double(i) / E, k)));
+        // CO2: the isobar at the anchor pressure; on either side of it the
+        // same density (without the crowding at the lowest pressures).
+        const double lnAnchor = std::log(spec.anchorPressure);
+        place(spec.crowd, lnLo, lnAnchor, 0, spec.anchorIndex);
+        place(spec.crowd, lnAnchor, lnC, spec.anchorIndex, E);
     } else {
-        std::vector<double> sub = place(crowd);
-        for (int i = 0; i <= E; ++i) P[i] = sub[i];
+        place(spec.crowd, lnLo, lnC, 0, E);
     }
     if (spec.anchorIndex > 0) P[spec.anchorIndex] = spec.anchorPressure;
     P[0] = spec.pLow;
     P[E] = p_c;
-    for (int i = E + 1; i < np; ++i) {
-        double t = double(i - E) / (np - 1 - E);
-        P[i] = p_c + (spec.pHigh - p_c) * t * t;
+    // Supercritical isobars crowd towards p_c (as t^1.5; closer ones would
+    // differ less in density than a curve deviates from its source); the
+    // second-highest lies just below the highest: the kernel never evaluates
+    // the highest isobar and extrapolates from the two below it above the
+    // second-highest, so the extrapolated band is kept thin.
+    const double pTop = spec.pHigh - 0.002 * (spec.pHigh - p_c);
+    for (int i = E + 1; i < np - 1; ++i) {
+        double t = double(i - E) / (np - 2 - E);
+        P[i] = p_c + (pTop - p_c) * t * std::sqrt(t);
     }
     P[np - 1] = spec.pHigh;
     for (int i = 1; i < np; ++i)
@@ -555,6 +629,10 @@ FittedSet fitSet(const SetSpec& spec) {
     const int n = 48;
     std::vector<int> copied[4];
     std::vector<int> collapsed;  // isobars without a liquid range
+    std::vector<FitRange> liquidRanges[4];  // arctan fit ranges of the liquid slots per isobar
+    for (int r = 2; r < 4; ++r) liquidRanges[r].resize(np);
+    std::vector<std::pair<int, int>> fitted;  // (isobar, slot) with curves of their own
+    std::vector<FitRange> fittedRanges;
     for (int j = 0; j < np; ++j) {
         const double p = P[j];
         double h_l = h_c, h_v = h_c;
@@ -583,12 +661,7 @@ FittedSet fitSet(const SetSpec& spec) {
 
         // Fit ranges [lo, hi] per slot for the arctan and the transport families,
         // and the origin of the transport argument.
-        struct Range {
-            double lo, hi, origin;
-            double edge = NAN;   // start of the tangent zone of the transport curves
-            bool below = false;  // the zone lies below the edge
-        };
-        Range arc[4], tr[4];
+        FitRange arc[4], tr[4];
         const double hTop = g.h_max + 0.01 * span;
         // Vapour side.
         double r1hi = std::max(hR1, bV) + margin;
@@ -613,6 +686,7 @@ FittedSet fitSet(const SetSpec& spec) {
             tr[3] = tr[2];
         }
         const int slots = spec.ownL2 ? 4 : 3;
+        for (int r = 2; r < slots; ++r) liquidRanges[r][j] = arc[r];
         for (int r = 0; r < slots; ++r) {
             if (noLiquid && r >= 2) {
                 copied[r].push_back(j);
@@ -632,6 +706,8 @@ FittedSet fitSet(const SetSpec& spec) {
                 copied[r].push_back(j);
                 continue;
             }
+            fitted.emplace_back(j, r);
+            fittedRanges.push_back(arc[r]);
             std::vector<double> y(n);
             const int arcFamilies[4] = {0, 1, 2, 4};
             for (int family : arcFamilies) {
@@ -695,143 +771,320 @@ FittedSet fitSet(const SetSpec& spec) {
             out.notes += "// Isobar " + std::to_string(j) + ", region " + regionName[r] +
                          (collapses ? ": the source's liquid range collapses or is narrower than the smallest fit width"
                                     : ": no liquid states in the source") +
-                         "; curves of isobar " + std::to_string(from) + ".\n";
+                         "; curves of isobar " + std::to_string(from) +
+                         " (the volume curve from the chain of metastable liquid states).\n";
         }
+    for (int r = 2; r < (spec.ownL2 ? 4 : 3); ++r)
+        for (int family : {Vedur::RT_FAMILY_V, Vedur::RT_FAMILY_T}) chainLiquidCurves(out, src, liquidRanges[r], r, family);
+    for (size_t k = 0; k < fitted.size(); ++k)
+        refitCompressibility(out, src, fitted[k].first, fitted[k].second, fittedRanges[k]);
     return out;
 }
 
+// Liquid of the source at isobar j and enthalpy h: the source's own liquid,
+// or where the fluid is two-phase at that pressure the metastable liquid
+// from the bubble state; NaN values where neither exists.
+Source::Liquid liquidAt(const FittedSet& f, const Source& src, int j, double h) {
+    const int nSat = f.spec->nSat, E = nSat - 1;
+    const double p = f.pressures[j];
+    if (j >= E || h <= f.sat[j]) {
+        const Source::Thermo t = src.thermo(p, h);
+        if (j >= E || t.q <= 0) return Source::liquidOf(t.d, t.T, t.cp, t.drhodp, t.drhodh, t.kappa, t.beta);
+    }
+    return src.liquid(p, h, 1 / f.sat[Vedur::RT_SAT_V_L * nSat + j], f.sat[Vedur::RT_SAT_T_L * nSat + j]);
+}
 
-// ---- Deviations of a fitted set from its source, per zone ----
-// The states are those of the accuracy check: the midpoints between
-// neighbouring isobars outside 0.95 p_c < p < 1.1 p_c, ten enthalpies per
-// side from T_triple + 2 K to h_max, at least 1 kJ/kg from saturation.
-// Zones, first match wins: beyond the outer transport boundaries (the two
-// transport families only), the band extrapolated from isobars 1 and 2
-// (p below isobar 1), the edges of the left-out band around p_c
-// (edgeLow p_c <= p < p_c, p_c < p <= edgeHigh p_c), then liquid, vapour and
-// supercritical.
-enum Zone { ZONE_LIQUID, ZONE_VAPOUR, ZONE_SUPERCRITICAL, ZONE_BELOW_PC, ZONE_ABOVE_PC, ZONE_LOWEST, ZONE_BEYOND, ZONES };
-const char* zoneName[ZONES] = {"liquid", "vapour", "supercritical", "0.85-0.95 p_c", "1.1-1.25 p_c", "lowest isobars",
-                               "beyond transport boundary"};
-const double edgeLow = 0.85, edgeHigh = 1.25;
-// Measured families: T (K), density, s (J/(kg K)), cp, kappa, lambda, nu.
-const int MEASURED = 7;
-const char* measuredName[MEASURED] = {"T", "density", "s", "cp", "kappa", "lambda", "nu"};
-const double target[MEASURED] = {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.02};
+// The liquid curves of one family (specific volume or temperature) and
+// region as a chain from the second-highest isobar down. The kernel's
+// (drho/dp)_h is the chord between the densities of neighbouring isobars,
+// its (dT/dp)_h (and with it the isothermal compressibility that the
+// inverse from (d, T) relies on) the chord of the temperatures, and in the
+// liquid these changes are about as small as the deviation of a curve from
+// its source. So each curve is fitted to its source (value and slope) over
+// its own fit range and those of both neighbours (the kernel evaluates it
+// there between the isobars), and, more tightly, to the curve above it minus
+// the source's change between the two isobars (within chordTolerance of that
+// change) over the fit ranges of the two; where the fluid is two-phase at
+// an isobar, the metastable liquid stands in. A curve keeps the centre and
+// scale of the curve above it (so that the difference lies in the curve
+// forms), else they are refined from there, or searched afresh where that
+// meets the tolerances better. The highest isobar, which the kernel never
+// evaluates, keeps its own fit.
+void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r, int family) {
+    const SetSpec& spec = *out.spec;
+    const int np = spec.nP, n = 64, E = spec.nSat - 1;
+    const bool volume = family == Vedur::RT_FAMILY_V;
+    const double volumeTolerance = 0.003, slopeTolerance = 0.02, temperatureTolerance = 0.05, cpTolerance = 0.03;
+    std::vector<double>& table = out.curves[family][r];
+    auto coefficients = [&](int j) {
+        std::vector<double> c(7);
+        for (int k = 0; k < 7; ++k) c[k] = table[k * np + j];
+        return c;
+    };
+    // The chain needs nested ranges: a curve is fitted where the kernel
+    // evaluates it (its own range and those of both neighbours), so that the
+    // curve above covers every state of the curve below. Only the upper
+    // liquid region of the sets with two (L1 of CO2 and WATER) moves its
+    // lower end up with the pressure. There the volume curves keep their
+    // own fits from upperLiquidChainBelow up to p_c (their density changes
+    // enough between neighbouring isobars for the chord; a curve over the
+    // whole liquid range would not follow the steep rise of the volume
+    // towards saturation next to p_c), and below it the chain takes curves
+    // over the whole liquid range, from the lowest liquid state of the set
+    // up. The temperature curves are chained below 0.5 p_c only (further up
+    // the temperature changes enough between neighbouring isobars, and
+    // towards saturation next to p_c, where cp rises steeply, a chained curve
+    // would not follow it): the kernel's isothermal compressibility takes
+    // the temperature's chord too, and the inverse from (d, T) needs it
+    // positive.
+    const double p_c = out.pressures[E];
+    const bool sliding = r == Vedur::RT_SLOT_L1 && spec.ownL2;
+    double chainBelow = INFINITY;  // subcritical isobars from here up keep their own fits
+    if (!volume) chainBelow = 0.5 * p_c;
+    if (sliding) chainBelow = std::min(chainBelow, spec.upperLiquidChainBelow);
+    int seam = -1;  // the highest chained isobar below chainBelow
+    while (seam + 1 < E && out.pressures[seam + 1] < chainBelow) ++seam;
+    if (!sliding && volume) seam = -1;
+    double lowestLiquid = ranges[0].lo;
+    for (const FitRange& range : ranges) lowestLiquid = std::min(lowestLiquid, range.lo);
+    std::vector<double> lowest(np), highest(np);
+    for (int j = 0; j < np; ++j) {
+        lowest[j] = sliding && j <= seam ? lowestLiquid : ranges[j].lo, highest[j] = ranges[j].hi;
+        for (int k : {j - 1, j + 1})
+            if (k >= 0 && k < np) lowest[j] = std::min(lowest[j], ranges[k].lo), highest[j] = std::max(highest[j], ranges[k].hi);
+    }
+    for (int j = np - 2; j >= 0; --j) {
+        // Curves with fits of their own: subcritical ones above the seam, and
+        // for the temperature also the supercritical ones.
+        if (seam >= 0 && j > seam && (j < E || !volume)) continue;
+        const bool chord = j + 2 < np;
+        // The chord where the kernel takes it and the curve above was fitted.
+        const double pairLo = std::max(std::min(ranges[j].lo, ranges[j + 1].lo), lowest[j + 1]);
+        const double pairHi = std::min(std::max(ranges[j].hi, ranges[j + 1].hi), highest[j + 1]);
+        const double lo = lowest[j], hi = highest[j];
+        // Between isobars in the band 0.95-1.1 p_c, which has no accuracy
+        // targets, the chord is held more loosely, and so at the seam to the
+        // temperature curves with fits of their own.
+        const bool band = out.pressures[j] >= 0.95 * p_c && out.pressures[j + 1] <= 1.1 * p_c;
+        const double chordTolerance = !volume && j == seam ? 0.2 : band ? 0.05 : 0.01;
+        const std::vector<double> above = coefficients(j + 1), own = coefficients(j);
+        std::vector<ArctanRow> rows;
+        const double nudge = 1e-7 * (hi - lo);
+        for (int i = 0; i < n; ++i) {
+            const double t = 0.5 - 0.5 * std::cos(M_PI * i / (n - 1));
+            const double h = lo + nudge + t * (hi - lo - 2 * nudge);
+            const bool inPair = chord && h >= pairLo && h <= pairHi;
+            const Source::Liquid at = liquidAt(out, src, j, h);
+            const Source::Liquid atAbove = inPair ? liquidAt(out, src, j + 1, h) : Source::noLiquid();
+            const double dp = out.pressures[j + 1] - out.pressures[j];
+            double y = volume ? at.v : at.T;
+            if (std::isfinite(y)) {
+                if (volume) {
+                    rows.push_back({h, y, 1 / (volumeTolerance * y), false});
+                    // The slope within a share of itself or of v / w^2,
+                    // whichever is larger (w depends on v^2 (drho/dh)_p / d =
+                    // -dv/dh / v, measured against 1/w^2 = (drho/dp)_h +
+                    // (drho/dh)_p / d; the slope of water passes zero at the
+                    // density maximum).
+                    rows.push_back(
+                        {h, at.dvdh, 1 / (slopeTolerance * (std::fabs(at.dvdh) + y * at.inverseSquareW)), true});
+                } else {
+                    rows.push_back({h, y, 1 / temperatureTolerance, false});
+                    rows.push_back({h, at.dTdh, 1 / (cpTolerance * at.dTdh), true});
+                }
+            } else if (std::isfinite(atAbove.v)) {
+                // No liquid at this isobar, not even a metastable one (beyond
+                // the spinodal next to the critical point): the value from
+                // the one above by its derivative in p at constant h, which
+                // keeps the chord of the density positive.
+                y = volume ? atAbove.v * (1 + dp * atAbove.drhodp * atAbove.v)
+                           : atAbove.T - dp * atAbove.v * (atAbove.beta * atAbove.T - 1) * atAbove.dTdh;
+            }
+            const double yAbove = volume ? atAbove.v : atAbove.T;
+            if (!inPair || !std::isfinite(y) || !std::isfinite(yAbove)) continue;
+            const double change = yAbove - y;
+            // The temperature's chord within a share of the change, or of
+            // kappa dp / beta, the change that moves the isothermal
+            // compressibility of the kernel by as much.
+            const double scale = volume ? std::max(std::fabs(change), 1e-7 * y)
+                                        : std::fabs(change) + std::min(atAbove.kappa * dp / std::fabs(atAbove.beta), 0.01);
+            rows.push_back({h, arctanValue(above.data(), h) - change, 1 / (chordTolerance * scale), false});
+        }
+        if (rows.size() < 12)
+            throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
+                          ": too few liquid states for the chain of family " + familyName[family]);
+        const double width = hi - lo;
+        const std::vector<double>& start = chord ? above : own;
+        const double startScale = std::min(std::max(start[6], 0.05 / width), 5000 / width);
+        ArctanFit fit = fitArctanRows(rows, start[0], width, &startScale);
+        if (fit.score > 1) {
+            const ArctanFit refined = refineArctanRows(rows, start[0], startScale, width);
+            if (refined.score < fit.score) fit = refined;
+        }
+        if (fit.score > 1) {
+            for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+                const ArctanFit trial = fitArctanRows(rows, lo + at * width, width);
+                if (trial.score < fit.score) fit = trial;
+            }
+        }
+        for (double c : fit.coefficient)
+            if (!std::isfinite(c))
+                throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " +
+                              regionName[r] + ", family " + familyName[family] + ": the chain fit did not converge");
+        for (int k = 0; k < 7; ++k) table[k * np + j] = fit.coefficient[k];
+    }
+}
 
-struct Deviations {
-    double worst[ZONES][MEASURED] = {};
-    double whereP[ZONES][MEASURED] = {}, whereH[ZONES][MEASURED] = {};
-    bool seen[ZONES][MEASURED] = {};
+// The reciprocal compressibility of isobar j in slot r, fitted again once
+// the temperature and volume curves are final: besides its source (within
+// 3 %), the value kappa* that makes the identity of the combined function,
+// (drho/dp)_h = d kappa + beta (1 - beta T) / cp on the set's own T, cp, v
+// and beta = cp (dv/dh) / v, give the source's (drho/dp)_h, within 3 % of
+// that derivative. Next to the pseudo-critical line, where d kappa and
+// beta^2 T / cp nearly cancel, the two cannot both hold; kappa then gives
+// way to the identity.
+void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const FitRange& range) {
+    const SetSpec& spec = *out.spec;
+    const int np = spec.nP, n = 48;
+    const double p = out.pressures[j];
+    auto curve = [&](int family) {
+        std::vector<double> c(7);
+        for (int k = 0; k < 7; ++k) c[k] = out.curves[family][r][k * np + j];
+        return c;
+    };
+    const std::vector<double> Tc = curve(Vedur::RT_FAMILY_T), vc = curve(Vedur::RT_FAMILY_V);
+    auto slope = [](const std::vector<double>& c, double h) {
+        const double x = h - c[0], fx = c[6] * x;
+        return c[2] + x * (2 * c[3] + 3 * c[4] * x) + c[5] * c[6] / (1 + fx * fx);
+    };
+    Samples sa = sample(src, p, range.lo, range.hi, n);
+    std::vector<ArctanRow> rows;
+    for (int i = 0; i < n; ++i) {
+        const Source::State& st = sa.state[i];
+        const double h = sa.h[i];
+        rows.push_back({h, st.inverseKappa, 1 / (0.03 * st.inverseKappa), false});
+        const double T = arctanValue(Tc.data(), h), cp = 1 / slope(Tc, h);
+        const double v = arctanValue(vc.data(), h), beta = cp * slope(vc, h) / v;
+        const double kappaStar = (st.drhodp - beta * (1 - beta * T) / cp) * v;
+        if (!(kappaStar > 0) || !(st.drhodp > 0)) continue;
+        rows.push_back({h, 1 / kappaStar, kappaStar * kappaStar / (0.03 * st.drhodp * v), false});
+    }
+    const double width = range.hi - range.lo;
+    ArctanFit fit{};
+    fit.score = INFINITY;
+    for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+        const ArctanFit trial = fitArctanRows(rows, range.lo + at * width, width);
+        if (trial.score < fit.score) fit = trial;
+    }
+    for (double c : fit.coefficient)
+        if (!std::isfinite(c)) return;  // the first fit stays
+    std::vector<double>& table = out.curves[Vedur::RT_FAMILY_KAPPA][r];
+    for (int k = 0; k < 7; ++k) table[k * np + j] = fit.coefficient[k];
+}
+
+// ---- Accuracy of a fitted set ----
+
+// Zones where (drho/dp)_h, w or the identity of the combined function miss
+// their 5 % target because the isobars and the curve forms allow no more
+// (README.md lists them with their causes), with the largest deviation the
+// check accepts there.
+struct Allowance {
+    const char* set;
+    realtime_fit::Zone zone;
+    realtime_fit::Family family;
+    double bound;
+};
+const Allowance allowances[] = {
+    {"CO2", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.08},
+    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.12},
+    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_W, 0.11},
+    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.2},
+    {"WATER", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.07},
+    {"R134A", realtime_fit::ZONE_LIQUID, realtime_fit::FAMILY_DRHODP, 0.075},
+    {"R134A", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_DRHODP, 0.09},
+    {"R134A", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.085},
+    {"R134A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.08},
+    {"R134A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.1},
+    {"R134A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_DRHODP, 0.095},
+    {"R134A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.22},
+    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_DRHODP, 0.11},
+    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_W, 0.065},
+    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.12},
+    {"R1234YF", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.065},
+    {"R1234YF", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.075},
+    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_DRHODP, 0.12},
+    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_W, 0.075},
+    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.35},
+    {"R410A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.065},
+    {"R410A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.14},
+    {"R410A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.11},
 };
 
-// Outer transport boundary of the side of (p, h), NaN in the two-phase region.
-bool beyondTransportBoundary(const GeneralData& g, double p_c, double h_c, double h_l, double h_v, double p, double h) {
-    const Vedur::RTRegion r = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, h, true);
-    return r.code == Vedur::RT_REGION_BELOW_L2 || r.code == Vedur::RT_REGION_ABOVE_R2;
-}
-
-Deviations measure(const FittedSet& f, const Source& src) {
-    const SetSpec& spec = *f.spec;
-    const GeneralData& g = spec.general;
-    Vedur::RTDataSet set{&g, f.pressures.data(), f.sat.data(), {}};
-    for (int fam = 0; fam < 6; ++fam)
-        for (int r = 0; r < 4; ++r) set.curves[fam][r] = f.curves[fam][spec.ownL2 ? r : std::min(r, 2)].data();
-    RTRefrigerant* rec = Vedur::bindRTRefrigerant(set);
-    if (!rec) throw Failure(std::string(spec.name) + ": no record for the check");
-    const int E = spec.nSat - 1;
-    const double p_c = f.pressures[E], h_c = f.sat[E];
-    double p_t, T_t;
-    RT_triplePoint_(&p_t, &T_t, rec);
-    Deviations dev;
-    for (int j = 0; j + 1 < spec.nP; ++j) {
-        const double p = 0.5 * (f.pressures[j] + f.pressures[j + 1]);
-        if (p > 0.95 * p_c && p < 1.1 * p_c) continue;
-        const double hLow = src.enthalpy(p, T_t + 2);
-        double sides[2][2];
-        int nSides = 0;
-        double h_l = h_c, h_v = h_c;
-        if (p < p_c) {
-            double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
-            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec, p);
-            if (h_l - 1000 > hLow) sides[nSides][0] = hLow, sides[nSides++][1] = h_l - 1000;
-            sides[nSides][0] = h_v + 1000, sides[nSides++][1] = g.h_max;
-        } else {
-            sides[nSides][0] = hLow, sides[nSides++][1] = g.h_max;
-        }
-        for (int side = 0; side < nSides; ++side)
-            for (int k = 0; k < 10; ++k) {
-                const double h = sides[side][0] + (sides[side][1] - sides[side][0]) * k / 9.0;
-                double d, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, dxi[2] = {0, 0}, w, gamma, Pr, lambda, eta,
-                    sigma;
-                Vedur_VLEFluid_properties_phxi(p, h, nullptr, src.object, &d, &s, &T);
-                Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, src.object, &q, &cp, &cv, &beta, &kappa,
-                                                         &drhodp, &drhodh, dxi, &w, &gamma);
-                Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, src.object, &Pr, &lambda, &eta, &sigma);
-                double rT, rcp, rv, rdvdh, rs, rkappa, rlambda, rnu;
-                RT_Temperature_specificHeatCapacity(&rT, &rcp, rec, p, h);
-                RT_specificVolume_dvdh(&rv, &rdvdh, rec, p, h);
-                RT_specificEntropy(&rs, rec, p, h);
-                RT_compressibility(&rkappa, rec, p, h);
-                RT_thermalConductivity(&rlambda, rec, p, h);
-                RT_kinematicViscosity(&rnu, rec, p, h);
-                const double e[MEASURED] = {std::fabs(rT - T),       std::fabs(1 / (rv * d) - 1),
-                                            std::fabs(rs - s),       std::fabs(rcp / cp - 1),
-                                            std::fabs(rkappa / kappa - 1), std::fabs(rlambda / lambda - 1),
-                                            std::fabs(rnu * d / eta - 1)};
-                Zone zone = p < f.pressures[1]        ? ZONE_LOWEST
-                            : p < p_c && p >= edgeLow * p_c ? ZONE_BELOW_PC
-                            : p > p_c && p <= edgeHigh * p_c ? ZONE_ABOVE_PC
-                            : p > p_c                  ? ZONE_SUPERCRITICAL
-                            : h < h_l                  ? ZONE_LIQUID
-                                                       : ZONE_VAPOUR;
-                const bool beyond = beyondTransportBoundary(g, p_c, h_c, h_l, h_v, p, h);
-                const int families = T < spec.transportTmin ? 5 : MEASURED;
-                for (int fam = 0; fam < families; ++fam) {
-                    const int z = fam >= 5 && beyond ? ZONE_BEYOND : zone;
-                    dev.seen[z][fam] = true;
-                    if (!(e[fam] <= dev.worst[z][fam]))
-                        dev.worst[z][fam] = e[fam], dev.whereP[z][fam] = p, dev.whereH[z][fam] = h;
-                }
-            }
+// What the check does not accept: (drho/dp)_h <= 0 anywhere in one phase;
+// (drho/dp)_h, w and the identity beyond 5 % outside the band around p_c,
+// except as far as an allowance reaches.
+std::string derivativeFailures(const SetSpec& s, const realtime_fit::Deviations& d) {
+    using namespace realtime_fit;
+    std::string o;
+    char buffer[256];
+    if (d.nonPositive) {
+        std::snprintf(buffer, sizeof buffer, "%s: (drho/dp)_h <= 0 at %ld states (first at p %.8g Pa, h %.8g J/kg); ",
+                      s.name, d.nonPositive, d.nonPositiveP, d.nonPositiveH);
+        o += buffer;
     }
-    destroyRTRefrigerant(rec);
-    return dev;
+    for (int z = 0; z < ZONE_BAND; ++z)
+        for (int f : {FAMILY_DRHODP, FAMILY_W, FAMILY_IDENTITY}) {
+            if (!d.seen[z][f]) continue;
+            double bound = familyTarget[f];
+            for (const Allowance& a : allowances)
+                if (std::strcmp(a.set, s.key) == 0 && a.zone == z && a.family == f) bound = a.bound;
+            if (d.worst[z][f] <= bound) continue;
+            std::snprintf(buffer, sizeof buffer, "%s, zone %s: %s %.3g beyond %g (p %.8g Pa, h %.8g J/kg); ", s.name,
+                          zoneName[z], realtime_fit::familyName[f], d.worst[z][f], bound, d.whereP[z][f],
+                          d.whereH[z][f]);
+            o += buffer;
+        }
+    return o;
 }
+using realtime_fit::Deviations;
+using realtime_fit::FAMILIES;
+using realtime_fit::ZONES;
 
-// The bound a check asserts: the target where it is met, else the measured
-// deviation with a 10 % margin, rounded up to two significant digits.
-double boundOf(const Deviations& d, int z, int fam) {
-    if (!d.seen[z][fam] || d.worst[z][fam] <= target[fam]) return target[fam];
-    const double x = 1.1 * d.worst[z][fam];
-    const double unit = std::pow(10.0, std::floor(std::log10(x)) - 1);
-    return std::ceil(x / unit) * unit;
+// The tables of a fitted set as the kernel reads them.
+realtime_fit::SetUnderTest underTest(const FittedSet& f) {
+    const SetSpec& spec = *f.spec;
+    realtime_fit::SetUnderTest t{spec.name, {&spec.general, f.pressures.data(), f.sat.data(), {}}, spec.transportTmin};
+    for (int fam = 0; fam < 6; ++fam)
+        for (int r = 0; r < 4; ++r) t.tables.curves[fam][r] = f.curves[fam][spec.ownL2 ? r : std::min(r, 2)].data();
+    return t;
 }
 
 // The bounds as a table of the check (one row per zone) and as the rows of
 // the documentation's table.
 std::string boundTables(const SetSpec& s, const Deviations& d) {
+    using realtime_fit::familyTarget;
     std::string o = std::string("bounds of ") + s.name + ":\n";
     char buffer[96];
-    for (int z = 0; z < ZONES; ++z) {
+    for (int z = 0; z < realtime_fit::ZONE_BAND; ++z) {
         o += "    {";
-        for (int fam = 0; fam < MEASURED; ++fam) {
-            std::snprintf(buffer, sizeof buffer, "%s%.2g", fam ? ", " : "", boundOf(d, z, fam));
+        for (int fam = 0; fam < FAMILIES; ++fam) {
+            std::snprintf(buffer, sizeof buffer, "%s%.2g", fam ? ", " : "", realtime_fit::boundOf(d, z, fam));
             o += buffer;
         }
-        o += std::string("},  // ") + zoneName[z] + "\n";
+        o += std::string("},  // ") + realtime_fit::zoneName[z] + "\n";
     }
-    for (int z = 0; z < ZONES; ++z) {
-        o += std::string("| ") + zoneName[z];
-        for (int fam = 0; fam < MEASURED; ++fam) {
-            const double b = boundOf(d, z, fam);
+    for (int z = 0; z < realtime_fit::ZONE_BAND; ++z) {
+        o += std::string("| ") + realtime_fit::zoneName[z];
+        for (int fam = 0; fam < FAMILIES; ++fam) {
+            const double b = realtime_fit::boundOf(d, z, fam);
             if (!d.seen[z][fam])
                 o += " | -";
-            else if (b == target[fam])
+            else if (b == familyTarget[fam])
                 o += " | ok";
             else {
-                std::snprintf(buffer, sizeof buffer, " | %.2g%s", fam == 0 || fam == 2 ? b : 100 * b,
-                              fam == 0 ? " K" : fam == 2 ? "" : " %");
+                const bool absolute = fam == realtime_fit::FAMILY_T || fam == realtime_fit::FAMILY_S;
+                std::snprintf(buffer, sizeof buffer, " | %.2g%s", absolute ? b : 100 * b,
+                              fam == realtime_fit::FAMILY_T ? " K" : absolute ? "" : " %");
                 o += buffer;
             }
         }
@@ -840,24 +1093,19 @@ std::string boundTables(const SetSpec& s, const Deviations& d) {
     return o;
 }
 
-// One line per zone: the largest deviation of each family ("-" where the
-// zone has no state), a star where it misses the target.
-std::string zoneTable(const Deviations& d, const char* lead) {
+// Every miss of a target outside the band around p_c, with its state.
+std::string misses(const SetSpec& s, const Deviations& d) {
     std::string o;
-    char buffer[64];
-    for (int z = 0; z < ZONES; ++z) {
-        std::snprintf(buffer, sizeof buffer, "%s%-26s", lead, zoneName[z]);
-        o += buffer;
-        for (int fam = 0; fam < MEASURED; ++fam) {
-            if (!d.seen[z][fam])
-                std::snprintf(buffer, sizeof buffer, " %9s", "-");
-            else
-                std::snprintf(buffer, sizeof buffer, " %8.2g%c", d.worst[z][fam] * (fam == 0 || fam == 2 ? 1 : 100),
-                              d.worst[z][fam] > target[fam] ? '*' : ' ');
-            o += buffer;
-        }
-        o += "\n";
-    }
+    char buffer[256];
+    for (int z = 0; z < realtime_fit::ZONE_BAND; ++z)
+        for (int fam = 0; fam < FAMILIES; ++fam)
+            if (d.seen[z][fam] && d.worst[z][fam] > realtime_fit::familyTarget[fam]) {
+                std::snprintf(buffer, sizeof buffer,
+                              "  %s, zone %s, family %s: %.3g beyond the target %g (p %.8g Pa, h %.8g J/kg)\n",
+                              s.name, realtime_fit::zoneName[z], realtime_fit::familyName[fam], d.worst[z][fam],
+                              realtime_fit::familyTarget[fam], d.whereP[z][fam], d.whereH[z][fam]);
+                o += buffer;
+            }
     return o;
 }
 
@@ -873,6 +1121,7 @@ void writeArray(std::ostream& o, const std::string& name, const std::vector<doub
 }
 
 std::string render(const FittedSet& f, const Deviations& d, const std::string& fingerprint) {
+    using realtime_fit::zoneTable;
     const SetSpec& s = *f.spec;
     const GeneralData& g = s.general;
     VLEFluidInformation info;
@@ -896,9 +1145,10 @@ std::string render(const FittedSet& f, const Deviations& d, const std::string& f
         }
         o << "\n";
     }
-    o << "// Largest deviations from the source at the check states per zone (T in K,\n"
-      << "// s in J/(kg K), the others in %; * misses the target):\n"
-      << "//                              T   density         s        cp     kappa    lambda        nu\n"
+    o << "// Largest deviations from the source at " << d.states << " random one-phase states per zone\n"
+      << "// (T in K, s in J/(kg K), the others in %; * misses the target; drhodp of\n"
+      << "// RT_specificVolume_dvdh_dvdp, w of RT_speedOfSound, identity the combined function):\n"
+      << "//                              T   density         s        cp     kappa    lambda        nu    drhodp         w  identity\n"
       << zoneTable(d, "//   ");
     o << f.notes;
     o << "#include \"realtime/RTRefrigerant.h\"\n\nnamespace Vedur {\n\nnamespace {\n\n";
@@ -932,6 +1182,12 @@ std::string render(const FittedSet& f, const Deviations& d, const std::string& f
 
 }  // namespace
 
+// The accuracy the documentation states: random states of this seed.
+constexpr std::uint64_t kAccuracySeed = 20240611;
+constexpr long kAccuracyStates = 100000;
+// Enthalpies per pressure of the grid check.
+constexpr int kGridEnthalpies = 120;
+
 int main(int argc, char** argv) {
     int first = 1;
     const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
@@ -958,15 +1214,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fitting %s from %s\n", s->name, s->medium);
             FittedSet fitted = fitSet(*s);
             Source src(s->medium);
-            const Deviations d = measure(fitted, src);
-            std::fprintf(stderr, "%s", zoneTable(d, "  ").c_str());
-            for (int z = 0; z < ZONES; ++z)
-                for (int fam = 0; fam < MEASURED; ++fam)
-                    if (d.seen[z][fam] && d.worst[z][fam] > target[fam])
-                        std::fprintf(stderr, "  %s, zone %s, family %s: %.3g beyond the target %g (p %.8g Pa, h %.8g J/kg)\n",
-                                     s->name, zoneName[z], measuredName[fam], d.worst[z][fam], target[fam],
-                                     d.whereP[z][fam], d.whereH[z][fam]);
-            std::fprintf(stderr, "%s", boundTables(*s, d).c_str());
+            const realtime_fit::SetUnderTest set = underTest(fitted);
+            const Deviations d = realtime_fit::randomAccuracy(set, src, kAccuracySeed, kAccuracyStates);
+            std::fprintf(stderr, "random states:\n%s%s", realtime_fit::zoneTable(d, "  ").c_str(), misses(*s, d).c_str());
+            Deviations checked = realtime_fit::gridAccuracy(set, src, kGridEnthalpies);
+            std::fprintf(stderr, "grid:\n%s%s", realtime_fit::zoneTable(checked, "  ").c_str(),
+                         misses(*s, checked).c_str());
+            realtime_fit::merge(checked, d);
+            // The bounds of the documentation and of the test: random
+            // states and grid together.
+            std::fprintf(stderr, "%s", boundTables(*s, checked).c_str());
+            const std::string failed = derivativeFailures(*s, checked);
+            if (!failed.empty()) throw Failure(failed);
             files.emplace_back(folder + "/" + s->prefix + "Data.cpp", render(fitted, d, fingerprint));
         }
     } catch (const Failure& e) {

@@ -943,19 +943,21 @@ STANDIN_EXPORT void THFLSHdll(double* T, double* h, double* x, int* kr, double* 
     state().log["THFLSHdll"] = "kr=" + std::to_string(*kr) + " p=" + number(*p) + " D=" + number(*D);
     if (!ready(ierr, herr, herrLength)) return;
     const Composition z = composition(x);
-    // At fixed T, h rises with p in the liquid, falls through the two-phase
-    // region and does not depend on p in the vapour: kr 1 searches the
-    // liquid, kr 2 the two-phase region.
+    // At fixed T, h of the liquid changes monotonically with p (dh/dp =
+    // v (1 - T beta), whose sign the liquid's expansion decides), falls
+    // through the two-phase region and does not depend on p in the vapour:
+    // kr 1 searches the liquid, kr 2 the two-phase region.
     const Equilibrium bubble = bubbleAtT(*T, z);
     // kr 1 without a liquid root up to the equation's pressure limit finds
     // the two-phase state.
     double pmax = P_HIGH;
     for (int i = 0; i < nc(); ++i)
         if (z.z[i] > 0) pmax = std::min(pmax, fluid(i).pmax);
-    const bool liquidRoot = *h <= props(*T, pmax, z, true).h;
+    const double hBubble = props(*T, bubble.all.p, z, true).h, hTop = props(*T, pmax, z, true).h;
+    const bool liquidRoot = (*h - hBubble) * (*h - hTop) <= 0;
     Equilibrium result;
     if (*kr == 1 && liquidRoot) {
-        const double pl = bisectLog([&](double pp) { return props(*T, pp, z, true).h - *h; }, bubble.all.p, P_HIGH);
+        const double pl = bisectLog([&](double pp) { return props(*T, pp, z, true).h - *h; }, bubble.all.p, pmax);
         result = onePhase(*T, pl, z, true);
     } else if (pure()) {
         result = pureTwoPhase(*T, lever(bubble.liquid, bubble.vapour, Kind::H, *h), z);

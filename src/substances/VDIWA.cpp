@@ -1,6 +1,6 @@
 // Heat-atlas correlations: the value and rate functions of the tables in
 // VDIWAData.cpp, and the saturation temperature at a given pressure.
-#include "gas/VDIWA.h"
+#include "substances/VDIWA.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,4 +375,9 @@ double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, 
     double T = T_start;
     Vedur::GetRoot2(solver, i, &T, p, T_lower, T_upper, T_start);
     return T;
+}
+
+bool Liq_VDIWA_hasLiquidData(int index) {
+    return index >= 0 && index < VDIWA_COUNT && A_density_liq[index] != 0 &&
+           A_isobaricSpecificHeatCapacity_liq[index] != 0;
 }

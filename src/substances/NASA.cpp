@@ -1,7 +1,7 @@
 // NASA species functions: table look-ups, the 9-coefficient polynomials of
 // cp, h and s, the transport fits and a moist-air model from the rows AIR and
 // H2O.
-#include "gas/NASA.h"
+#include "substances/NASA.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // equations their word 2 names (rows without blocks: all zero,
 // XTR_rowHasBlocks false). The REFPROPCPPMODEL fits as the data set gives
 // them.
-#include "gas/XTRData.h"
+#include "substances/XTRData.h"
 
 #include "framework/MediumServices.h"
 

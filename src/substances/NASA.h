@@ -1,8 +1,8 @@
 // NASA species functions (declared in the public header zelmo/gas_data.h)
-// and the helpers the gas data sets share with them.
+// and the helpers the gas and liquid data sets share with them.
 #pragma once
 
-#include "gas/NASAData.h"
+#include "substances/NASAData.h"
 #include "zelmo/gas_data.h"
 
 // Molar gas constant of the NASA functions, J/(mol K).

@@ -2,8 +2,8 @@
 // (zelmo/gas_vdiwa.h) and the saturation temperature for the gas records.
 #pragma once
 
-#include "gas/VDIWAData.h"
 #include "numerics/Newton1D.h"
+#include "substances/VDIWAData.h"
 #include "zelmo/gas_vdiwa.h"
 
 // Residual of the saturation search in the form GetRoot2 calls: data points
@@ -19,3 +19,8 @@ void VDIWA_residual_saturationpPressure_p(double T, void* data, double* p_sat, d
 // message and -1e300.
 double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, double T_lower, double T_upper,
                                      double T_start);
+
+// Whether a heat-atlas row is a liquid: its liquid density and liquid heat
+// capacity correlations both have data (without a heat capacity the
+// temperature of an enthalpy could not be found). False outside the table.
+bool Liq_VDIWA_hasLiquidData(int index);

@@ -1,3 +1,6 @@
+// The solver classes of this library in the registry's trial order. The table
+// lies above every solver folder: framework/ declares it and asks it, the
+// solver folders build on framework/.
 #include "framework/SolverClassTable.h"
 
 #include "cubic/PRSolver.h"

@@ -1,0 +1,232 @@
+#include "Accuracy.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "realtime/CurveKernel.h"
+#include "zelmo/realtime.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
+
+namespace realtime_fit {
+
+const char* const zoneName[ZONES] = {"liquid",        "vapour",         "supercritical",
+                                     "0.85-0.95 p_c", "1.1-1.25 p_c",   "lowest isobars",
+                                     "beyond transport boundary", "0.95-1.1 p_c"};
+const char* const familyName[FAMILIES] = {"T",  "density", "s",         "cp", "kappa", "lambda",
+                                          "nu", "drhodp",  "w", "drhodp (identity)"};
+const double familyTarget[FAMILIES] = {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05};
+
+namespace {
+
+struct Record {
+    RTRefrigerant* r;
+    explicit Record(const Vedur::RTDataSet& set) : r(Vedur::bindRTRefrigerant(set)) {
+        if (!r) throw Failure("no record for the check");
+    }
+    ~Record() { destroyRTRefrigerant(r); }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+};
+
+// Compares the set with its source at (p, h), unless either puts the state
+// into the two-phase region.
+class Comparison {
+public:
+    Comparison(const SetUnderTest& set, const Source& src) : set_(set), src_(src), record_(set.tables) {
+        const Vedur::GeneralData& g = *set.tables.generalData;
+        p_c_ = set.tables.pressureData[g.criticalRow];
+        h_c_ = set.tables.satData[g.criticalRow];
+        double p_t;
+        RT_triplePoint_(&p_t, &T_triple_, record_.r);
+    }
+
+    double lowestEnthalpy(double p) const { return src_.enthalpy(p, T_triple_ + 2); }
+
+    // The saturation enthalpies of the set and of the source at p (NaN at
+    // and above p_c).
+    void saturationEnthalpies(double p, double* h) {
+        for (int k = 0; k < 4; ++k) h[k] = NAN;
+        if (!(p < p_c_)) return;
+        double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h[0], &h[1], &s_l, &s_v, record_.r, p);
+        double sd_l, sp_l, ss_l, sT_l, sd_v, sp_v, ss_v, sT_v;
+        Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, src_.object, &sd_l, &h[2], &sp_l, &ss_l, &sT_l, &sd_v,
+                                                &h[3], &sp_v, &ss_v, &sT_v);
+    }
+
+    void add(double p, double h, Deviations& d) {
+        RTRefrigerant* r = record_.r;
+        const Vedur::GeneralData& g = *set_.tables.generalData;
+        double h_l = h_c_, h_v = h_c_;
+        if (p < p_c_) {
+            double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r, p);
+            if (h >= h_l && h <= h_v) return;
+            double sd_l, sh_l, sp_l, ss_l, sT_l, sd_v, sh_v, sp_v, ss_v, sT_v;
+            Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, src_.object, &sd_l, &sh_l, &sp_l, &ss_l, &sT_l, &sd_v,
+                                                    &sh_v, &sp_v, &ss_v, &sT_v);
+            if (h >= sh_l && h <= sh_v) return;
+        }
+        double d0, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, dxi[2] = {0, 0}, w, gamma, Pr, lambda, eta, sigma;
+        Vedur_VLEFluid_properties_phxi(p, h, nullptr, src_.object, &d0, &s, &T);
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, src_.object, &q, &cp, &cv, &beta, &kappa, &drhodp,
+                                                 &drhodh, dxi, &w, &gamma);
+        Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, src_.object, &Pr, &lambda, &eta, &sigma);
+        double rT, rcp, rv, rdvdh, rdvdp, rs, rkappa, rlambda, rnu, rw;
+        RT_Temperature_specificHeatCapacity(&rT, &rcp, r, p, h);
+        RT_specificVolume_dvdh_dvdp(&rv, &rdvdh, &rdvdp, r, p, h);
+        RT_specificEntropy(&rs, r, p, h);
+        RT_compressibility(&rkappa, r, p, h);
+        RT_thermalConductivity(&rlambda, r, p, h);
+        RT_kinematicViscosity(&rnu, r, p, h);
+        RT_speedOfSound(&rw, r, p, h);
+        double cv_, cbeta, cT, ccp, cdrhodp, ckappa;
+        RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&cv_, &cbeta, &cT, &ccp, &cdrhodp,
+                                                                             &ckappa, r, p, h);
+        const double rdrhodp = -rdvdp / (rv * rv);
+        ++d.states;
+        if (!(rdrhodp > 0)) {
+            if (d.nonPositive++ == 0) d.nonPositiveP = p, d.nonPositiveH = h;
+        }
+        const double e[FAMILIES] = {std::fabs(rT - T),
+                                    std::fabs(1 / (rv * d0) - 1),
+                                    std::fabs(rs - s),
+                                    std::fabs(rcp / cp - 1),
+                                    std::fabs(rkappa / kappa - 1),
+                                    std::fabs(rlambda / lambda - 1),
+                                    std::fabs(rnu * d0 / eta - 1),
+                                    std::fabs(rdrhodp / drhodp - 1),
+                                    std::fabs(rw / w - 1),
+                                    std::fabs(cdrhodp / drhodp - 1)};
+        const Zone zone = p > 0.95 * p_c_ && p < 1.1 * p_c_    ? ZONE_BAND
+                          : p < set_.tables.pressureData[1]    ? ZONE_LOWEST
+                          : p < p_c_ && p >= 0.85 * p_c_       ? ZONE_BELOW_PC
+                          : p > p_c_ && p <= 1.25 * p_c_       ? ZONE_ABOVE_PC
+                          : p > p_c_                           ? ZONE_SUPERCRITICAL
+                          : h < h_l                            ? ZONE_LIQUID
+                                                               : ZONE_VAPOUR;
+        const Vedur::RTRegion region = Vedur::selectRegion(g, p_c_, h_c_, h_l, h_v, p, h, true);
+        const bool beyond = region.code == Vedur::RT_REGION_BELOW_L2 || region.code == Vedur::RT_REGION_ABOVE_R2;
+        for (int f = 0; f < FAMILIES; ++f) {
+            const bool transport = f == FAMILY_LAMBDA || f == FAMILY_NU;
+            if (transport && T < set_.transportTmin) continue;
+            const int z = transport && beyond && zone != ZONE_BAND ? ZONE_BEYOND : zone;
+            d.seen[z][f] = true;
+            if (!(e[f] <= d.worst[z][f])) d.worst[z][f] = e[f], d.whereP[z][f] = p, d.whereH[z][f] = h;
+        }
+    }
+
+private:
+    const SetUnderTest& set_;
+    const Source& src_;
+    Record record_;
+    double p_c_, h_c_, T_triple_;
+};
+
+}  // namespace
+
+Deviations randomAccuracy(const SetUnderTest& set, const Source& src, std::uint64_t seed, long count) {
+    Comparison compare(set, src);
+    const Vedur::GeneralData& g = *set.tables.generalData;
+    const double* P = set.tables.pressureData;
+    const int np = g.isobarCount;
+    std::mt19937_64 rng(seed);
+    auto uniform = [&rng] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    Deviations d;
+    for (long draws = 0; d.states < count && draws < 4 * count; ++draws) {
+        // 90 % log-uniform, 2.5 % each at the lowest and the highest isobar
+        // and in the two extrapolated bands.
+        const double u = uniform(), t = uniform();
+        double p;
+        if (u < 0.025)
+            p = P[0];
+        else if (u < 0.05)
+            p = P[np - 1];
+        else if (u < 0.075)
+            p = P[0] + t * (P[1] - P[0]);
+        else if (u < 0.1)
+            p = P[np - 2] + t * (P[np - 1] - P[np - 2]);
+        else
+            p = std::exp(std::log(P[0]) + t * (std::log(P[np - 1]) - std::log(P[0])));
+        const double hLow = compare.lowestEnthalpy(p);
+        compare.add(p, hLow + uniform() * (g.h_max - hLow), d);
+    }
+    return d;
+}
+
+Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpies) {
+    Comparison compare(set, src);
+    const Vedur::GeneralData& g = *set.tables.generalData;
+    const double* P = set.tables.pressureData;
+    const int np = g.isobarCount;
+    Deviations d;
+    // The pressures: four per interval and the highest isobar, and the
+    // edges of the zones.
+    std::vector<double> pressures;
+    for (int j = 0; j < np; ++j)
+        for (double fraction : {0.0, 0.25, 0.5, 0.75})
+            if (j < np - 1 || fraction == 0) pressures.push_back(P[j] + (j < np - 1 ? fraction * (P[j + 1] - P[j]) : 0));
+    const double p_c = P[g.criticalRow];
+    for (double edge : {0.85 * p_c, 0.95 * p_c * (1 - 1e-9), 1.1 * p_c * (1 + 1e-9), 1.25 * p_c, P[1] * (1 - 1e-9)})
+        pressures.push_back(edge);
+    for (double p : pressures) {
+        const double hLow = compare.lowestEnthalpy(p);
+        for (int k = 0; k < enthalpies; ++k) compare.add(p, hLow + (g.h_max - hLow) * k / (enthalpies - 1.0), d);
+        // Next to the saturation lines of the set and of the source, where
+        // the two lines differ and the curves are steepest.
+        double hs[4];
+        compare.saturationEnthalpies(p, hs);
+        for (int k = 0; k < 4; ++k)
+            for (double offset : {3.0, 30.0, 300.0, 3000.0}) {
+                const double h = hs[k] + (k % 2 ? offset : -offset);
+                if (std::isfinite(h) && h > hLow && h < g.h_max) compare.add(p, h, d);
+            }
+    }
+    return d;
+}
+
+void merge(Deviations& into, const Deviations& other) {
+    for (int z = 0; z < ZONES; ++z)
+        for (int f = 0; f < FAMILIES; ++f) {
+            if (!other.seen[z][f]) continue;
+            if (!into.seen[z][f] || other.worst[z][f] > into.worst[z][f])
+                into.worst[z][f] = other.worst[z][f], into.whereP[z][f] = other.whereP[z][f],
+                into.whereH[z][f] = other.whereH[z][f];
+            into.seen[z][f] = true;
+        }
+    if (!into.nonPositive && other.nonPositive) into.nonPositiveP = other.nonPositiveP, into.nonPositiveH = other.nonPositiveH;
+    into.states += other.states;
+    into.nonPositive += other.nonPositive;
+}
+
+std::string zoneTable(const Deviations& d, const char* lead) {
+    std::string o;
+    char buffer[64];
+    for (int z = 0; z < ZONES; ++z) {
+        std::snprintf(buffer, sizeof buffer, "%s%-26s", lead, zoneName[z]);
+        o += buffer;
+        for (int f = 0; f < FAMILIES; ++f) {
+            if (!d.seen[z][f])
+                std::snprintf(buffer, sizeof buffer, " %9s", "-");
+            else
+                std::snprintf(buffer, sizeof buffer, " %8.2g%c",
+                              d.worst[z][f] * (f == FAMILY_T || f == FAMILY_S ? 1 : 100),
+                              z != ZONE_BAND && d.worst[z][f] > familyTarget[f] ? '*' : ' ');
+            o += buffer;
+        }
+        o += "\n";
+    }
+    return o;
+}
+
+double boundOf(const Deviations& d, int zone, int family) {
+    if (!d.seen[zone][family] || d.worst[zone][family] <= familyTarget[family]) return familyTarget[family];
+    const double x = 1.1 * d.worst[zone][family];
+    const double unit = std::pow(10.0, std::floor(std::log10(x)) - 1);
+    return std::ceil(x / unit) * unit;
+}
+
+}  // namespace realtime_fit

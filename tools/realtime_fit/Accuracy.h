@@ -1,0 +1,79 @@
+// Accuracy of a real-time data set against its source medium: the largest
+// deviations per zone and property family over random states (what the
+// documentation states) and over a dense grid (what the generator checks).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "SourceFluid.h"
+#include "realtime/RTRefrigerant.h"
+
+namespace realtime_fit {
+
+// Zones, first match wins: beyond the outer transport boundaries (the two
+// transport families only), the band 0.95 p_c < p < 1.1 p_c (no targets),
+// the band below isobar 1 (extrapolated from isobars 1 and 2), the edges of
+// the band (0.85-0.95 p_c, 1.1-1.25 p_c), then supercritical, liquid and
+// vapour states.
+enum Zone {
+    ZONE_LIQUID, ZONE_VAPOUR, ZONE_SUPERCRITICAL, ZONE_BELOW_PC, ZONE_ABOVE_PC, ZONE_LOWEST, ZONE_BEYOND,
+    ZONE_BAND, ZONES
+};
+extern const char* const zoneName[ZONES];
+
+// Families: T (K), density, s (J/(kg K)), cp, kappa, lambda, nu, then
+// (drho/dp)_h of RT_specificVolume_dvdh_dvdp, the speed of sound and
+// (drho/dp)_h of the combined function (its identity on the kappa, T and v
+// curves); all but T and s relative.
+enum Family {
+    FAMILY_T, FAMILY_DENSITY, FAMILY_S, FAMILY_CP, FAMILY_KAPPA, FAMILY_LAMBDA, FAMILY_NU, FAMILY_DRHODP,
+    FAMILY_W, FAMILY_IDENTITY, FAMILIES
+};
+extern const char* const familyName[FAMILIES];
+extern const double familyTarget[FAMILIES];
+
+struct Deviations {
+    double worst[ZONES][FAMILIES] = {};
+    double whereP[ZONES][FAMILIES] = {}, whereH[ZONES][FAMILIES] = {};
+    bool seen[ZONES][FAMILIES] = {};
+    long states = 0;       // one-phase states compared
+    long nonPositive = 0;  // states where (drho/dp)_h <= 0 (every zone)
+    double nonPositiveP = 0, nonPositiveH = 0;
+};
+
+// The set under test: its tables and the lowest temperature of its
+// transport comparison (0: all states).
+struct SetUnderTest {
+    const char* name;
+    Vedur::RTDataSet tables;
+    double transportTmin;
+};
+
+// Random one-phase states (fixed seed): p log-uniform between the lowest and
+// the highest isobar, with shares exactly at both and in the two
+// extrapolated bands; h uniform from h(p, T_triple + 2 K) to h_max. States
+// that the set or the source puts into the two-phase region are left out;
+// drawing goes on until count states are compared.
+Deviations randomAccuracy(const SetUnderTest& set, const Source& src, std::uint64_t seed, long count);
+
+// The dense grid: in every interval of neighbouring isobars four pressures
+// (its lower end and three inside), the highest isobar and the edges of the
+// zones, each with
+// `enthalpies` enthalpies from h(p, T_triple + 2 K) to h_max, and states 3,
+// 30, 300 and 3000 J/kg outside the saturation enthalpies of the set and of
+// the source.
+Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpies);
+
+// The larger deviations of both.
+void merge(Deviations& into, const Deviations& other);
+
+// One line per zone with the largest deviation of each family ("-" where
+// the zone has no state, * beyond the target).
+std::string zoneTable(const Deviations& d, const char* lead);
+
+// The bound a test asserts: the target where it is met, else the measured
+// deviation with a 10 % margin, rounded up to two significant digits.
+double boundOf(const Deviations& d, int zone, int family);
+
+}  // namespace realtime_fit
