@@ -23,12 +23,6 @@ constexpr int kPackedStride = 10;
 constexpr std::size_t kPackedCell = 16 * kPackedStride;
 constexpr int kPackedMark = kPackedStride - 1;
 
-// Asks for the cache lines of a packed cell ahead of its evaluation.
-inline void prefetchPackedCell(const double* block) {
-    for (std::size_t byte = 0; byte < kPackedCell * sizeof(double); byte += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(block) + byte);
-}
-
 // Values of the nine properties of a packed cell at (t, u) into v[0 .. 9].
 void packedCellValues(const double* block, double t, double u, double* v);
 
