@@ -3,23 +3,20 @@
 #include "base/Export.h"
 #include "base/InputCheck.h"
 
-thread_local unsigned char limitiationInPropertyPreconditioning = 1;
-
 namespace {
 
-constexpr double kCap = 1e20;
+using Vedur::cappedExpansionCoefficient;
+using Vedur::cappedReciprocal;
 
-bool capped(double v) { return limitiationInPropertyPreconditioning && (v > kCap || v < 0.0); }
-
-double cappedReciprocal(double v) { return capped(v) ? kCap : 1.0 / v; }
+bool cap() { return limitiationInPropertyPreconditioning != 0; }
 
 }  // namespace
 
 double Vedur_PropertyPreconditioning(double x, PredefinedPropertyPreconditioning type) {
     switch (type) {
         case PRECONDITIONING_DENSITY:
-        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(x);
-        case PRECONDITIONING_EXPANSION_COEFFICIENT: return cappedReciprocal(x + 0.1);
+        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(x, cap());
+        case PRECONDITIONING_EXPANSION_COEFFICIENT: return cappedReciprocal(x + 0.1, cap());
         case PRECONDITIONING_SPECIFIC_HEAT_CAPACITY:
         case PRECONDITIONING_COMPRESSIBILITY: return 1.0 / x;
         case PRECONDITIONING_NONE_1:
@@ -37,8 +34,8 @@ double Vedur_PropertyPreconditioning_inversion(double y, PredefinedPropertyPreco
         case PRECONDITIONING_DENSITY:
         case PRECONDITIONING_SPECIFIC_HEAT_CAPACITY:
         case PRECONDITIONING_COMPRESSIBILITY:
-        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(y);
-        case PRECONDITIONING_EXPANSION_COEFFICIENT: return capped(y) ? kCap : 1.0 / y - 0.1;
+        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(y, cap());
+        case PRECONDITIONING_EXPANSION_COEFFICIENT: return cappedExpansionCoefficient(y, cap());
         case PRECONDITIONING_NONE_1:
         case PRECONDITIONING_NONE_2:
         case PRECONDITIONING_SPECIFIC_ENTROPY:
