@@ -1,6 +1,7 @@
 #include "numerics/PropertyPreconditioning.h"
 
 #include "base/Export.h"
+#include "base/InputCheck.h"
 
 namespace {
 
@@ -46,8 +47,21 @@ double Vedur_PropertyPreconditioning_inversion(double y, PredefinedPropertyPreco
 }
 
 // Derived transport properties of the gas models.
-VEDUR_EXPORT double kinematicViscosity(double eta, double d) { return d == 0.0 ? 0.0 : eta / d; }
+// Both refuse a caller's inputs that are not positive finite numbers (-1
+// after a message); a result beyond the range of doubles is refused the same
+// way. The library's own calls keep the value 0 for d or lambda of 0.
+VEDUR_EXPORT double kinematicViscosity(double eta, double d) {
+    static const char* const name = "kinematicViscosity";
+    using Vedur::positiveInput;
+    if (!Vedur::dataCallPossible(name, {positiveInput("eta", eta), positiveInput("d", d)})) return -1;
+    return Vedur::dataResult(name, d == 0.0 ? 0.0 : eta / d, -1);
+}
 
 VEDUR_EXPORT double prandtl(double eta, double cp, double lambda) {
-    return lambda == 0.0 ? 0.0 : eta * cp / lambda;
+    static const char* const name = "prandtl";
+    using Vedur::positiveInput;
+    if (!Vedur::dataCallPossible(name, {positiveInput("eta", eta), positiveInput("cp", cp),
+                                        positiveInput("lambda", lambda)}))
+        return -1;
+    return Vedur::dataResult(name, lambda == 0.0 ? 0.0 : eta * cp / lambda, -1);
 }
