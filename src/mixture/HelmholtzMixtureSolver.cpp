@@ -932,7 +932,9 @@ void setComposition(std::vector<double>& to, const std::vector<double>& from) {
 }  // namespace
 
 // Outside the dome one side is the state's own saturation side, the other
-// the incipient phase in equilibrium with it.
+// the incipient phase in equilibrium with it. A state on the bubble line
+// (T, h or s equal to the bubble value) is the saturated liquid, as the
+// one-phase search and the state's quality take it.
 static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, RefrigerantProperties* r);
 
 void HelmholtzMixtureSolver::computeVLEProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
@@ -959,7 +961,7 @@ void HelmholtzMixtureSolver::computeVLEProperties_phxi(double p, double h, const
         return;
     }
     if (!r->isTwoPhase) {
-        oneSidedVLE(this, h < r->h_bubble, r);
+        oneSidedVLE(this, h <= r->h_bubble, r);
         return;
     }
     r->p = p;
@@ -990,7 +992,7 @@ void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const
         return;
     }
     if (!r->isTwoPhase) {
-        oneSidedVLE(this, s < r->s_bubble, r);
+        oneSidedVLE(this, s <= r->s_bubble, r);
         return;
     }
     r->p = p;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -457,6 +458,42 @@ TEST_F(WaterAmmonia, OnePhaseVLEBlocksHoldTheIncipientPhase) {
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(p, 480, x, 0, o), r->xi_ldew[0]);
     EXPECT_GT(r->xi_ldew[0], 0.9);
     EXPECT_EQ(r->T_l, r->T_dew);
+}
+
+// A (p, h) or (p, s) state exactly on the bubble line is the saturated
+// liquid: its split is the bubble side with the incipient vapour, on a fresh
+// object and after any state before it at the same pressure.
+TEST_F(WaterAmmonia, StatesOnTheBubbleLineHaveTheLiquidSplitWhateverCameBefore) {
+    const double xi = 0.65, x[1] = {xi}, p = 4e6;
+    void* probe = object(xi);
+    const double hb = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, x, probe);
+    const double hd = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, x, probe);
+    const double sb = Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_pxi(p, x, probe);
+    const double Tb = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, x, probe);
+    const double db = Vedur_VLEFluidObjectFunctions_bubbleDensity_pxi(p, x, probe);
+    const double yb = Vedur_VLEFluidObjectFunctions_bubbleVapourMassFraction_pxin(p, x, 0, probe);
+    // What comes before: nothing, a liquid, a vapour and a (p, T) state.
+    const std::vector<std::function<void(void*)>> before = {
+        [&](void*) {},
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_temperature_phxi(p, hb - 0.1 * (hd - hb), x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_temperature_phxi(p, hd + 0.1 * (hd - hb), x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_liquidDensity_phxi(p, hd + 0.1 * (hd - hb), x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi(p, Tb + 100, x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi(p, Tb - 1e-5, x, o); },
+    };
+    for (size_t k = 0; k < before.size(); ++k) {
+        void* o = object(xi);
+        before[k](o);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_phxi(p, hb, x, o), db) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidTemperature_phxi(p, hb, x, o), Tb) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_phxin(p, hb, x, 0, o), xi) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_phxin(p, hb, x, 0, o), yb) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, hb, x, o), 0) << k;
+        before[k](o);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_psxin(p, sb, x, 0, o), yb) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_psxi(p, sb, x, o), db) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_psxi(p, sb, x, o), 0) << k;
+    }
 }
 
 TEST_F(WaterAmmonia, SaturationPressureOutsideTheTablesGivesMinusOneForThatSide) {
