@@ -75,7 +75,8 @@ IdealBinarySolver* TableInterpolation::solver_ = nullptr;
 TEST(GridSplineWeights, WeightedSumsEqualTheFullNaturalSpline) {
     std::mt19937 random(17);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int n : {2, 3, 4, 17, 110}) {
+    // Grids with the stored knot responses and (300 knots) without.
+    for (int n : {2, 3, 4, 17, 110, 300}) {
         SCOPED_TRACE(n);
         std::vector<double> x(n), y(n), y2(n);
         for (int i = 0; i < n; ++i) x[i] = 1e5 * std::pow(100.0, i / std::max(1.0, n - 1.0)) * (1 + 0.2 * unit(random) / n);
