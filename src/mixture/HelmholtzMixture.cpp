@@ -48,6 +48,15 @@ void CHelmholtzMixture::InitializeHelmholtzMixture(RefrigerantProperties* record
         if (record) record->error_Class("CHelmholtzMixture", "The water or ammonia equation is not available.\n");
         return;
     }
+    // The terms of both residual parts and of the departure function share
+    // one set of powers of the mixture's delta and tau.
+    powers_ = ReducedPowers();
+    for (int j = 1; j <= 2; ++j) pureTerms_[j].reset(new PureResidualTerms(*eos_[j], powers_));
+    for (int i = 0; i < kTerms; ++i) {
+        departureTau_[i] = powers_.tauExponent(t_AMWA[i]);
+        powers_.deltaExponent(static_cast<int>(d_AMWA[i]));
+        powers_.expExponent(e_AMWA[i]);
+    }
     table_[1]->LinkSaturationData("WATER");
     if (!table_[1]->ArraySaturation || table_[1]->DimArraySaturation <= 0) table_[1]->TableSaturationProperties2(2, record);
     table_[2]->TableSaturationProperties2(2, record);
@@ -77,6 +86,7 @@ void CHelmholtzMixture::convert(const double* x) {
 
 void CHelmholtzMixture::reducing() {
     const double y1 = y[1], y2 = y[2];
+    departurePrefactor_ = y2 * (1 - std::pow(y2, gammaDeparture));
     Tn = y1 * Tci[1] + y2 * Tci[2] - y1 * y2 * (Tci[1] + Tci[2]) +
          kT * y2 * (1 - std::pow(y2, alphaT)) * (Tci[1] + Tci[2]);
     Vn = y1 * Vci[1] + y2 * Vci[2] - y1 * y2 * (Vci[1] + Vci[2]) +
@@ -144,15 +154,24 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
         tau2F0tautau_ += y[j] * tj * tj * f.a_tautau;
     }
 
+    // The powers of delta and tau that the terms share (the reference
+    // evaluation, or a state outside positive delta and tau, takes each
+    // term through an exponential of its own instead).
+    const bool shared = !referenceEvaluation_ && powers_.usable() && delta > 0 && tau > 0 && std::isfinite(delta) &&
+                        std::isfinite(tau);
+    if (shared) powers_.at(delta, tau);
+
     const double yy = y[2];
     B_ = Btau_ = Bdelta_ = Btautau_ = Bdeltadelta_ = Bdeltatau_ = By_ = Bytau_ = Bydelta_ = 0;
-    // Each term a delta^d tau^t exp(-delta^e) through one exponential.
-    const double lnDelta = std::log(delta), lnTau = std::log(tau);
+    // Each term a delta^d tau^t exp(-delta^e).
+    const double lnDelta = shared ? 0.0 : std::log(delta), lnTau = shared ? 0.0 : std::log(tau);
     for (int i = 0; i < kTerms; ++i) {
         const double di = d_AMWA[i], ti = t_AMWA[i];
         const int ei = e_AMWA[i];
         const double u = ei == 0 ? 0.0 : ei == 1 ? delta : delta * delta;
-        const double base = a_AMWA[i] * std::exp(di * lnDelta + ti * lnTau - u);
+        const double base = shared ? a_AMWA[i] * powers_.tauPower(departureTau_[i]) *
+                                         powers_.deltaPower(static_cast<int>(di)) * powers_.expMinusDeltaPower(ei)
+                                   : a_AMWA[i] * std::exp(di * lnDelta + ti * lnTau - u);
         double c = 1.0, cy = 0.0;  // composition factor and its derivative in y
         if (i >= 6 && i <= 12) {
             c = yy;
@@ -177,7 +196,8 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
     Fr_ = Frtau_ = Frdelta_ = Frtautau_ = Frdeltadelta_ = Frdeltatau_ = 0;
     double pureFr[3] = {0, 0, 0};
     for (int j = 1; j <= 2; ++j) {
-        Helmholtz::FreeEnergyPart f = eos_[j]->residualPart(delta, tau);
+        const Helmholtz::FreeEnergyPart f =
+            shared ? pureTerms_[j]->at(powers_, delta, tau) : eos_[j]->residualPart(delta, tau);
         pureFr[j] = f.a;
         pureFrTau_[j] = f.a_tau;
         pureFrDelta_[j] = f.a_delta;
@@ -189,7 +209,7 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
         Frdeltatau_ += y[j] * f.a_deltatau;
     }
     FrDiff_ = pureFr[2] - pureFr[1];
-    const double P = yy * (1 - std::pow(yy, gammaDeparture));
+    const double P = departurePrefactor_;
     Fr_ += P * B_;
     Frtau_ += P * Btau_;
     Frdelta_ += P * Bdelta_;
@@ -313,6 +333,11 @@ double CHelmholtzMixture::CalculateFreeEnergy_X(double, double, const double*) {
 }
 
 void CHelmholtzMixture::dz(double, double, const double*) {}
+
+void CHelmholtzMixture::useReferenceEvaluation(bool on) {
+    referenceEvaluation_ = on;
+    cachedT_ = cachedRho_ = 1e-9;
+}
 
 double CHelmholtzMixture::residualFreeEnergy(double T, double rho, const double* x) {
     CalculateFreeEnergy(T, rho, x);

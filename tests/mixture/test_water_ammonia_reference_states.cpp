@@ -188,11 +188,17 @@ protected:
     DataPathScope scope_{dataFolder()};
 };
 
+// The largest relative difference from the reference seen so far.
+double worstDifference = 0;
+
 // Compares the values of a state with the reference; counts mismatches.
 int compare(const Reference& r, const std::vector<double>& values, const char* mode) {
     int wrong = 0;
     EXPECT_EQ(values.size(), r.values.size());
     for (size_t k = 0; k < values.size() && k < r.values.size(); ++k) {
+        const double scale = k == kQuality || k == kPhaseValue ? 1.0 : std::fabs(r.values[k]);
+        if (values[k] != r.values[k] && scale > 0)
+            worstDifference = std::max(worstDifference, std::fabs(values[k] - r.values[k]) / scale);
         if (agrees(k, values[k], r.values[k])) continue;
         if (++wrong <= 5)
             ADD_FAILURE() << mode << ": pair " << r.in.pair << " (" << r.in.a << ", " << r.in.b << "), xi " << r.in.xi
@@ -242,4 +248,5 @@ TEST_F(WaterAmmoniaReference, SweepGivesTheValuesOfTheReferenceOnOneObjectAndOnF
         Vedur_VLEFluid_destroyExternalObject(o);
     }
     EXPECT_EQ(wrong, 0);
+    std::printf("largest relative difference from the reference: %.2e\n", worstDifference);
 }
