@@ -217,8 +217,7 @@ private:
     double F0_ = 0, tauF0tau_ = 0, tau2F0tautau_ = 0;
     // Departure bracket and derivatives (without the prefactor), and its
     // derivative with respect to the ammonia mole fraction.
-    double B_ = 0, Btau_ = 0, Bdelta_ = 0, Btautau_ = 0, Bdeltadelta_ = 0, Bdeltatau_ = 0, By_ = 0;
-    double Bytau_ = 0, Bydelta_ = 0;  // d/dy of Btau and Bdelta
+    Helmholtz::FreeEnergyPart B_, By_;
     // Per component: residual Fr_tau, Fr_delta and the ideal tau_j F0_tau.
     double pureFrTau_[3] = {0, 0, 0}, pureFrDelta_[3] = {0, 0, 0}, pureIdealTau_[3] = {0, 0, 0};
     // Residual sums and the difference of the two pure residual parts.
@@ -226,6 +225,7 @@ private:
     double FrDiff_ = 0;
     double departurePrefactorY_ = 0;  // y (1 - y^gamma) at the evaluation
     double departurePrefactor_ = 0;   // the same for the converted composition
+    double yAlphaT_ = 0, yAlphaV_ = 0, yGamma_ = 0;  // y^alphaT, y^alphaV, y^gamma of the converted composition
     double yEvaluated_ = 0;
     double dFIdealTau_ = 0, dFRealTau_ = 0, dFRealDelta_ = 0;
 };
