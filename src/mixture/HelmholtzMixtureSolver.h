@@ -10,8 +10,9 @@
 // table file makes the medium unavailable. No transport properties.
 //
 // Calls on one solver are serialised by the per-solver lock of the base
-// class: the scratch records, root finders and the last solved state are
-// shared.
+// class: the scratch records and root finders are shared. What a search
+// keeps from one call to the next (its last solved state) lives in the
+// record, so that a record's results depend on its own calls only.
 #pragma once
 
 #include <memory>
