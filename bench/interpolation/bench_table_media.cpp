@@ -1,110 +1,48 @@
-// The reference spline table media of WATER and CO2 through the exported
-// functions, per region: (a) h stepping at fixed p (T, d, s per step), (b) p
-// and h stepping, (c) by name, (d) (p, s) and (p, T) inputs, (e) a
-// time-derivative block per step, (f) several threads with their own
-// objects on one medium. Building and loading the tables are one-off
-// figures (benchmark "OneOff", counters build_s and load_s). The bicubic
-// tables of the same ranges run (a), (b) and (f) as well (names with
-// "bicubic").
+// The reference table media (spline, linear and bicubic tables of WATER, CO2
+// and R134A) through the exported functions, per region: (a) h stepping at
+// fixed p (T, d, s per step), (b) p and h stepping, (c) by name, (d) (p, s)
+// and (p, T) inputs, (e) a time-derivative block per step, (f) several
+// threads with their own objects on one medium, (g) 1200 states around the
+// dome (20 saturation pressures, 20 states each in the liquid, the two-phase
+// region and the vapour) visited so that p and h change at every call.
+// Building and loading the tables are one-off figures (benchmark "OneOff",
+// counters build_*_s and load_*_s); each table is built once per run, when a
+// benchmark first needs it. Names: "a_WATER_..." is the spline table,
+// "a_linear_..." and "a_bicubic_..." the other two kinds.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <cstdio>
 #include <string>
 #include <thread>
 
-#include "framework/Globals.h"
-#include "libzelmo.h"
+#include "TableMediaStates.h"
 
 namespace {
 
-struct Medium {
-    const char* source;
-    std::string create, load;
-};
-
-const std::string kDir = "/tmp/zelmo_bench_table_media";
-
-Medium water() {
-    return {"VEDUR.WATER",
-            "INTERPOLATION.CREATESPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],NSTEPSAT=500,MEDIUMNAME=VEDUR.WATER,"
-            "FILENAME=WATER_REF.SPL)",
-            "INTERPOLATION.LOADSPLINE(FILENAME=WATER_REF.SPL)"};
-}
-Medium co2() {
-    return {"VEDUR.CO2",
-            "INTERPOLATION.CREATESPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.CO2,"
-            "FILENAME=CO2_REF.SPL)",
-            "INTERPOLATION.LOADSPLINE(FILENAME=CO2_REF.SPL)"};
-}
-Medium bicubicWater() {
-    return {"VEDUR.WATER",
-            "INTERPOLATION.CREATEBICUBICSPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER,"
-            "FILENAME=WATER_REF.BCS)",
-            "INTERPOLATION.LOADBICUBICSPLINE(FILENAME=WATER_REF.BCS)"};
-}
-Medium bicubicCO2() {
-    return {"VEDUR.CO2",
-            "INTERPOLATION.CREATEBICUBICSPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],MEDIUMNAME=VEDUR.CO2,"
-            "FILENAME=CO2_REF.BCS)",
-            "INTERPOLATION.LOADBICUBICSPLINE(FILENAME=CO2_REF.BCS)"};
-}
-
-double seconds(void (*f)(const std::string&), const std::string& name) {
-    const auto start = std::chrono::steady_clock::now();
-    f(name);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-void touch(const std::string& name) {
-    void* o = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "bench");
-    Vedur_VLEFluid_destroyExternalObject(o);
-}
-
-// Builds (and saves) both tables once per run; the times are kept.
-struct Tables {
-    double buildWater, buildCO2, loadWater, loadCO2;
-    double buildBicubicWater, buildBicubicCO2, loadBicubicWater, loadBicubicCO2;
-    Tables() {
-        std::string command = "mkdir -p " + kDir;
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot make %s\n", kDir.c_str());
-        Gb_initialize();
-        Gb_setDataPathCandidates({kDir});
-        buildWater = seconds(touch, water().create);
-        buildCO2 = seconds(touch, co2().create);
-        loadWater = seconds(touch, water().load);
-        loadCO2 = seconds(touch, co2().load);
-        buildBicubicWater = seconds(touch, bicubicWater().create);
-        buildBicubicCO2 = seconds(touch, bicubicCO2().create);
-        loadBicubicWater = seconds(touch, bicubicWater().load);
-        loadBicubicCO2 = seconds(touch, bicubicCO2().load);
-    }
-};
-const Tables& tables() {
-    static Tables t;
-    return t;
-}
+using namespace table_media;
 
 void OneOff(benchmark::State& state) {
-    const Tables& t = tables();
-    for (auto _ : state) benchmark::DoNotOptimize(t.buildWater);
-    state.counters["build_water_s"] = t.buildWater;
-    state.counters["build_co2_s"] = t.buildCO2;
-    state.counters["load_water_s"] = t.loadWater;
-    state.counters["load_co2_s"] = t.loadCO2;
-    state.counters["build_bicubic_water_s"] = t.buildBicubicWater;
-    state.counters["build_bicubic_co2_s"] = t.buildBicubicCO2;
-    state.counters["load_bicubic_water_s"] = t.loadBicubicWater;
-    state.counters["load_bicubic_co2_s"] = t.loadBicubicCO2;
+    for (Kind k : kKinds)
+        for (Fluid f : kFluids) table(k, f);
+    for (auto _ : state) benchmark::DoNotOptimize(table(Kind::Spline, Fluid::WATER).build);
+    for (Kind k : kKinds)
+        for (Fluid f : kFluids) {
+            // The spline media keep their earlier counter names.
+            std::string suffix = std::string(k == Kind::Spline ? "" : std::string(kindWord(k)) + "_") + fluidWord(f);
+            std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](char c) { return std::tolower(c); });
+            state.counters["build_" + suffix + "_s"] = table(k, f).build;
+            state.counters["load_" + suffix + "_s"] = table(k, f).load;
+        }
 }
 BENCHMARK(OneOff)->Iterations(1);
 
 struct Region {
-    bool co2;
+    Fluid fluid;
     double p, T;     // a state of the region; h follows from the source
     double quality;  // >= 0: a two-phase state of this quality at p instead
-    bool bicubic = false;  // the bicubic table of the medium instead of the spline table
+    Kind kind = Kind::Spline;
 };
 
 struct Setup {
@@ -114,11 +52,11 @@ struct Setup {
 };
 
 Setup open(const Region& region) {
-    tables();
-    const Medium m = region.bicubic ? (region.co2 ? bicubicCO2() : bicubicWater()) : (region.co2 ? co2() : water());
+    table(region.kind, region.fluid);
+    const Medium m = medium(region.kind, region.fluid);
     Setup x{m.create, Vedur_VLEFluid_createExternalObject(m.create.c_str(), 0, nullptr, 1, "bench"), region.p, 0, 0,
             region.T};
-    void* source = Vedur_VLEFluid_createExternalObject(m.source, 0, nullptr, 1, "bench source");
+    void* source = Vedur_VLEFluid_createExternalObject(m.source.c_str(), 0, nullptr, 1, "bench source");
     if (region.quality >= 0) {
         const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(region.p, nullptr, source);
         const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(region.p, nullptr, source);
@@ -143,10 +81,7 @@ void objectSteps(benchmark::State& state, Region region, bool pressureSteps) {
     for (auto _ : state) {
         const double f = offset(i++);
         const double p = pressureSteps ? x.p * (1 + f) : x.p, h = x.h + f * std::abs(x.h);
-        const double T = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o);
-        const double d = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o);
-        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, o);
-        benchmark::DoNotOptimize(T + d + s);
+        benchmark::DoNotOptimize(visitState(o, p, h));
     }
     Vedur_VLEFluid_destroyExternalObject(o);
     Vedur_VLEFluid_destroyExternalObject(x.table);
@@ -211,19 +146,44 @@ int threadCount() {
     return static_cast<int>(cores == 0 ? 1 : (cores < 8 ? cores : 8));
 }
 
+void domeSteps(benchmark::State& state, Kind kind, Fluid fluid) {
+    table(kind, fluid);
+    const StateList& x = domeStatesOf(fluid);
+    int sameNeighbours = 0;
+    for (size_t k = 0; k < x.p.size(); ++k) sameNeighbours += x.p[k] == x.p[(k + 1) % x.p.size()];
+    if (sameNeighbours != 0) state.SkipWithError("neighbouring states at one pressure");
+    void* o = Vedur_VLEFluid_createExternalObject(medium(kind, fluid).create.c_str(), 0, nullptr, 1, "bench");
+    const size_t n = x.p.size();
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(visitState(o, x.p[k], x.h[k]));
+        k = k + 1 == n ? 0 : k + 1;
+    }
+    state.counters["states"] = static_cast<double>(n);
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+
 // Regions: p and T (or quality) as in the benchmark of the Helmholtz solver.
-const Region kWaterSubcooled{false, 1e6, 350, -1}, kWaterSuperheated{false, 1e6, 550, -1},
-    kWaterSupercritical{false, 3e7, 700, -1}, kWaterTwoPhase{false, 1e6, 0, 0.5},
-    kWaterBelowSaturation{false, 1e6, 453.03 - 0.5, -1}, kWaterAboveSaturation{false, 1e6, 453.03 + 0.5, -1},
-    kWaterNearCritical{false, 2.2e7, 648.1, -1};
-const Region kCO2Subcooled{true, 6e6, 280, -1}, kCO2Superheated{true, 3e6, 300, -1},
-    kCO2Supercritical{true, 1e7, 320, -1}, kCO2TwoPhase{true, 4e6, 0, 0.5},
-    kCO2BelowSaturation{true, 4e6, 278.45 - 0.5, -1}, kCO2AboveSaturation{true, 4e6, 278.45 + 0.5, -1},
-    kCO2NearCritical{true, 7.4e6, 305.1, -1};
+const Region kWaterSubcooled{Fluid::WATER, 1e6, 350, -1}, kWaterSuperheated{Fluid::WATER, 1e6, 550, -1},
+    kWaterSupercritical{Fluid::WATER, 3e7, 700, -1}, kWaterTwoPhase{Fluid::WATER, 1e6, 0, 0.5},
+    kWaterBelowSaturation{Fluid::WATER, 1e6, 453.03 - 0.5, -1},
+    kWaterAboveSaturation{Fluid::WATER, 1e6, 453.03 + 0.5, -1}, kWaterNearCritical{Fluid::WATER, 2.2e7, 648.1, -1};
+const Region kCO2Subcooled{Fluid::CO2, 6e6, 280, -1}, kCO2Superheated{Fluid::CO2, 3e6, 300, -1},
+    kCO2Supercritical{Fluid::CO2, 1e7, 320, -1}, kCO2TwoPhase{Fluid::CO2, 4e6, 0, 0.5},
+    kCO2BelowSaturation{Fluid::CO2, 4e6, 278.45 - 0.5, -1}, kCO2AboveSaturation{Fluid::CO2, 4e6, 278.45 + 0.5, -1},
+    kCO2NearCritical{Fluid::CO2, 7.4e6, 305.1, -1};
+// R134A: the table ends below the critical pressure; saturation at 1 MPa is
+// at 312.54 K.
+const Region kR134ASubcooled{Fluid::R134A, 1e6, 280, -1}, kR134ASuperheated{Fluid::R134A, 1e6, 350, -1},
+    kR134ATwoPhase{Fluid::R134A, 1e6, 0, 0.5}, kR134ABelowSaturation{Fluid::R134A, 1e6, 312.54 - 0.5, -1},
+    kR134AAboveSaturation{Fluid::R134A, 1e6, 312.54 + 0.5, -1}, kR134AHighPressure{Fluid::R134A, 3.5e6, 380, -1};
+
+Region ofKind(Region r, Kind kind) {
+    r.kind = kind;
+    return r;
+}
 
 }  // namespace
-
-
 
 #define TABLE_REGIONS(X)                                                                                       \
     X(WATER_subcooled, kWaterSubcooled) X(WATER_superheated, kWaterSuperheated)                               \
@@ -232,7 +192,21 @@ const Region kCO2Subcooled{true, 6e6, 280, -1}, kCO2Superheated{true, 3e6, 300, 
     X(WATER_nearcritical, kWaterNearCritical) X(CO2_subcooled, kCO2Subcooled) X(CO2_superheated, kCO2Superheated) \
     X(CO2_supercritical, kCO2Supercritical) X(CO2_twophase, kCO2TwoPhase)                                     \
     X(CO2_sat_minus_0_5K, kCO2BelowSaturation) X(CO2_sat_plus_0_5K, kCO2AboveSaturation)                      \
-    X(CO2_nearcritical, kCO2NearCritical)
+    X(CO2_nearcritical, kCO2NearCritical) X(R134A_subcooled, kR134ASubcooled)                                  \
+    X(R134A_superheated, kR134ASuperheated) X(R134A_twophase, kR134ATwoPhase)                                 \
+    X(R134A_sat_minus_0_5K, kR134ABelowSaturation) X(R134A_sat_plus_0_5K, kR134AAboveSaturation)              \
+    X(R134A_highpressure, kR134AHighPressure)
+
+// (g) first: the case the fast paths are built for.
+BENCHMARK_CAPTURE(domeSteps, g_WATER, Kind::Spline, Fluid::WATER);
+BENCHMARK_CAPTURE(domeSteps, g_CO2, Kind::Spline, Fluid::CO2);
+BENCHMARK_CAPTURE(domeSteps, g_R134A, Kind::Spline, Fluid::R134A);
+BENCHMARK_CAPTURE(domeSteps, g_linear_WATER, Kind::Linear, Fluid::WATER);
+BENCHMARK_CAPTURE(domeSteps, g_linear_CO2, Kind::Linear, Fluid::CO2);
+BENCHMARK_CAPTURE(domeSteps, g_linear_R134A, Kind::Linear, Fluid::R134A);
+BENCHMARK_CAPTURE(domeSteps, g_bicubic_WATER, Kind::Bicubic, Fluid::WATER);
+BENCHMARK_CAPTURE(domeSteps, g_bicubic_CO2, Kind::Bicubic, Fluid::CO2);
+BENCHMARK_CAPTURE(domeSteps, g_bicubic_R134A, Kind::Bicubic, Fluid::R134A);
 
 #define H_STEPS(NAME, REGION) BENCHMARK_CAPTURE(objectSteps, a_##NAME, REGION, false);
 TABLE_REGIONS(H_STEPS)
@@ -253,22 +227,24 @@ BENCHMARK_CAPTURE(derivativeSteps, e_CO2_twophase, kCO2TwoPhase);
 BENCHMARK_CAPTURE(objectSteps, f_WATER_superheated, kWaterSuperheated, false)->Threads(1)->Threads(threadCount());
 BENCHMARK_CAPTURE(objectSteps, f_CO2_subcooled, kCO2Subcooled, false)->Threads(1)->Threads(threadCount());
 
+// The linear tables: (a) over the same regions.
+#define LINEAR_H_STEPS(NAME, REGION) \
+    BENCHMARK_CAPTURE(objectSteps, a_linear_##NAME, ofKind(REGION, Kind::Linear), false);
+TABLE_REGIONS(LINEAR_H_STEPS)
+
 // The bicubic tables: a state of the region on the bicubic table.
-Region bicubic(Region r) {
-    r.bicubic = true;
-    return r;
-}
-#define BICUBIC_H_STEPS(NAME, REGION) BENCHMARK_CAPTURE(objectSteps, a_bicubic_##NAME, bicubic(REGION), false);
+#define BICUBIC_H_STEPS(NAME, REGION) \
+    BENCHMARK_CAPTURE(objectSteps, a_bicubic_##NAME, ofKind(REGION, Kind::Bicubic), false);
 TABLE_REGIONS(BICUBIC_H_STEPS)
-BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_subcooled, bicubic(kWaterSubcooled), true);
-BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_superheated, bicubic(kWaterSuperheated), true);
-BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_twophase, bicubic(kWaterTwoPhase), true);
-BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_subcooled, bicubic(kCO2Subcooled), true);
-BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_superheated, bicubic(kCO2Superheated), true);
-BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_twophase, bicubic(kCO2TwoPhase), true);
-BENCHMARK_CAPTURE(objectSteps, f_bicubic_WATER_superheated, bicubic(kWaterSuperheated), false)
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_subcooled, ofKind(kWaterSubcooled, Kind::Bicubic), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_superheated, ofKind(kWaterSuperheated, Kind::Bicubic), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_WATER_twophase, ofKind(kWaterTwoPhase, Kind::Bicubic), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_subcooled, ofKind(kCO2Subcooled, Kind::Bicubic), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_superheated, ofKind(kCO2Superheated, Kind::Bicubic), true);
+BENCHMARK_CAPTURE(objectSteps, b_bicubic_CO2_twophase, ofKind(kCO2TwoPhase, Kind::Bicubic), true);
+BENCHMARK_CAPTURE(objectSteps, f_bicubic_WATER_superheated, ofKind(kWaterSuperheated, Kind::Bicubic), false)
     ->Threads(1)
     ->Threads(threadCount());
-BENCHMARK_CAPTURE(objectSteps, f_bicubic_CO2_subcooled, bicubic(kCO2Subcooled), false)
+BENCHMARK_CAPTURE(objectSteps, f_bicubic_CO2_subcooled, ofKind(kCO2Subcooled, Kind::Bicubic), false)
     ->Threads(1)
     ->Threads(threadCount());

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/SolverMap.h"
 #include "framework/StringUtils.h"
 
@@ -271,9 +272,12 @@ GasModel* getGasModel(const char* mediumName, int flags, const double* xi, int n
     if (!parseForConstruction(mediumName, callbacks, kGasFunction, "gas", parsed)) return nullptr;
     ComponentArrays arrays(parsed);
     const ModelServices s = modelServices();
-    GasModel* model = s.constructGas ? s.constructGas(arrays.medium.data(), arrays.library.data(),
-                                                      arrays.options.data(), parsed.n, flags, xi, nc, c, callbacks)
-                                     : nullptr;
+    GasModel* model = nullptr;
+    if (s.constructGas) {
+        InternalCallScope internal;  // the constructor's own calls into the exported functions
+        model = s.constructGas(arrays.medium.data(), arrays.library.data(), arrays.options.data(), parsed.n, flags, xi,
+                               nc, c, callbacks);
+    }
     if (!model) {
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kGasFunction, -2,
                               "Failed to instantiate the required gas model.\n");
@@ -309,8 +313,12 @@ LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi,
     ComponentArrays arrays(parsed);
     int a = 0, b = 0;
     double* composition = nullptr;  // filled by the liquid tests
-    LiquidModel* model = createLiquidModel(arrays.medium.data(), arrays.library.data(), arrays.options.data(), xi,
-                                           parsed.n, nc, &a, fixedOut, &composition, &b, callbacks);
+    LiquidModel* model = nullptr;
+    {
+        InternalCallScope internal;  // the constructor's own calls into the exported functions
+        model = createLiquidModel(arrays.medium.data(), arrays.library.data(), arrays.options.data(), xi, parsed.n, nc,
+                                  &a, fixedOut, &composition, &b, callbacks);
+    }
     if (!model) {
         free(composition);
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kLiquidFunction, -2,

@@ -234,3 +234,83 @@ int ParseString2(std::string options, std::map<std::string, double>& numbers,
     }
     return 1;
 }
+
+const OptionVocabulary& generalVleOptions() {
+    static const OptionVocabulary words = {
+        "COMPUTETRANSPORTPROPERTIES=TRUE|FALSE", "INTERPOLATETRANSPORTPROPERTIES=TRUE|FALSE",
+        "COMPUTESURFACETENSION=TRUE|FALSE",      "SMOOTHDENSITY=TRUE|FALSE",
+        "DEACTIVATETWOPHASEREGION=TRUE|FALSE",   "VERBOSELEVEL=#",
+        "SPEEDOFSOUNDMODEL=WOOD|HENRY|RAUCHANDWOOD|TANGREN",
+    };
+    return words;
+}
+
+namespace {
+
+// How a vocabulary takes an item: 0 unknown word, 1 known, 2 known word
+// with a value it does not take (*accepted then names the values).
+int vocabularyTakes(const OptionVocabulary& words, const std::string& key, bool hasValue, const std::string& value,
+                    std::string* accepted) {
+    for (const std::string& entry : words) {
+        const size_t equals = entry.find('=');
+        const std::string word = entry.substr(0, equals);
+        if (word != key) continue;
+        if (equals == std::string::npos) {
+            if (!hasValue) return 1;
+            *accepted = "no value";
+            continue;
+        }
+        const std::string values = entry.substr(equals + 1);
+        if (values.empty()) return 1;
+        if (values == "#") {
+            double number = 0;
+            if (!value.empty() && Gb_readDecimal(value, number) == value.size()) return 1;
+            *accepted = "a decimal number";
+            continue;
+        }
+        for (const std::string& v : split(values, '|'))
+            if (v == value) return 1;
+        *accepted = "one of " + values;
+    }
+    return accepted->empty() ? 0 : 2;
+}
+
+}  // namespace
+
+int reportUnknownOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
+                         const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies) {
+    int reported = 0;
+    std::string text = options;
+    removeWhiteSpace(text);
+    if (text.empty()) return 0;
+    for (const std::string& item : splitStr(text, ',', SPLITSTR_NO_LIMIT)) {
+        if (item.empty() || item.find('"') != std::string::npos) continue;
+        const size_t equals = item.find('=');
+        const std::string key = item.substr(0, equals);
+        const bool hasValue = equals != std::string::npos;
+        const std::string value = hasValue ? item.substr(equals + 1) : std::string();
+        int verdict = 0;
+        std::string accepted;
+        for (const OptionVocabulary* words : vocabularies) {
+            std::string a;
+            const int v = words ? vocabularyTakes(*words, key, hasValue, value, &a) : 0;
+            if (v == 1) {
+                verdict = 1;
+                break;
+            }
+            if (v == 2) verdict = 2, accepted = a;
+        }
+        if (verdict == 1) continue;
+        ++reported;
+        const char* instance = callbacks ? callbacks->instanceName : nullptr;
+        if (verdict == 0)
+            terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
+                                  "The option \"%s\" of %s is not known; it is ignored.\n", item.c_str(),
+                                  mediumName.c_str());
+        else
+            terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
+                                  "The option \"%s\" of %s takes %s; it is ignored and the default is used.\n",
+                                  item.c_str(), mediumName.c_str(), accepted.c_str());
+    }
+    return reported;
+}

@@ -3,6 +3,7 @@
 // it over.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,3 +61,19 @@ size_t Gb_readDecimal(const std::string& text, int& value);
 // option text, read up to the next "," (0 when the text there is no
 // number); false, value untouched, when key does not occur.
 bool Gb_numberBehindKey(const std::string& options, const char* key, double& value);
+
+// Option words a medium knows, for the report of the others: entries
+// "WORD" (alone), "WORD=" (any value), "WORD=#" (a decimal number) and
+// "WORD=A|B|C" (one of the values).
+using OptionVocabulary = std::vector<std::string>;
+
+// The option words every VLE medium knows (the switches of its records, the
+// debug mask and the two-phase speed of sound).
+const OptionVocabulary& generalVleOptions();
+
+// Reports, one message each, the items of an option text (separated by
+// commas outside parentheses and double quotes) that the vocabularies do not
+// know, or whose value is not one the word takes; such items are ignored, so
+// the message says what is used instead. Returns the number reported.
+int reportUnknownOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
+                         const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies);

@@ -45,6 +45,10 @@ struct SolverClassEntry {
     bool recomputeComposition;   // gets the composition rebuilt over ncOut entries
 };
 
+// The option words a solver class reads besides the general ones, or null
+// for a class whose options are not checked here.
+const std::vector<std::string>* solverClassOptions(const std::string& className);
+
 // The classes in trial order. The returned table stays valid until it is
 // replaced.
 const std::vector<SolverClassEntry>& solverClassTable();

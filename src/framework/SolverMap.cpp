@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/InputCheck.h"
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
 #include "framework/OptionParser.h"
@@ -118,15 +119,24 @@ std::string registryKey(const std::vector<std::string>& library, const std::vect
     return key;
 }
 
-// "VERBOSELEVEL=" in the options of the first component that has it.
-void applyVerboseLevel(const std::vector<std::string>& options) {
+// "VERBOSELEVEL=" in the options of the first component that has it: a
+// mask from 0 to 15; another value is reported and leaves the level as it is.
+void applyVerboseLevel(const std::vector<std::string>& options, const CallbackFunctions* callbacks) {
     static const char word[] = "VERBOSELEVEL=";
     for (const std::string& o : options) {
         std::string::size_type pos = o.find(word);
         if (pos == std::string::npos) continue;
         std::string value = o.substr(pos + sizeof word - 1);
         value = value.substr(0, value.find(','));
-        Gb_set_debug_level(static_cast<int>(strtol(value.c_str(), nullptr, 10)));
+        int level = -1;
+        if (Gb_readDecimal(value, level) != value.size() || level < 0 || level > 15) {
+            terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), kFunctionName, -2,
+                                  "The option \"VERBOSELEVEL=%s\" takes a mask from 0 to 15; the debug level stays "
+                                  "%d.\n",
+                                  value.c_str(), Gb_get_debug_level(~0));
+            return;
+        }
+        Gb_set_debug_level(level);
         return;
     }
 }
@@ -223,6 +233,10 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
+    // The fractions of a mixing ratio fixed by nc = 1, one per component of
+    // the name but the last (the exported functions check those of nc > 1).
+    if (nc == 1 && n > 1 && !insideInternalCall() && !compositionPossible({callbacks, -2}, kFunctionName, {xi, n - 1}))
+        return SolverRef();
     const int parsedComponents = n;
     if (nc == 1 && n > 1) {
         request = requestKey(name, nc, xi, n);
@@ -274,7 +288,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     } markerGuard{reg, key};
 
     ncOut = 0;
-    applyVerboseLevel(options);
+    applyVerboseLevel(options, callbacks);
     ncOut = -1;
     std::vector<double> composition(static_cast<size_t>(kMaxRequestComponents), 0.0);
     {
@@ -300,6 +314,15 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     }
     if (!chosen || !chosen->construct) {
         reportNotInstantiated(callbacks, name);
+        return SolverRef();
+    }
+    // A caller's count of several components must be the medium's (1 keeps
+    // a fixed mixing ratio).
+    if (nc > 1 && ncOut != nc) {
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), kFunctionName, -2,
+                              "The input nc = %d does not fit the medium \"%s\": it has %d component%s (nc must be "
+                              "1 or %d). No result is computed.\n",
+                              nc, shownName(name).c_str(), ncOut, ncOut == 1 ? "" : "s", ncOut);
         return SolverRef();
     }
     if (chosen->recomputeComposition && nc == 1 && ncOut > 1 && fixedComposition == 0 && xi) {
@@ -330,8 +353,14 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     const std::string fullName(name);
     const SolverConstruction construction{fullName, library, medium, options, composition, nc, ncOut, fixedComposition,
                                           callbacks};
-    std::shared_ptr<FluidSolver> solver(chosen->construct(construction));
-    if (!solver) {
+    std::shared_ptr<FluidSolver> solver;
+    {
+        // A constructor that tabulates a base medium calls the exported
+        // functions itself; those calls are not a caller's input.
+        InternalCallScope internal;
+        solver.reset(chosen->construct(construction));
+    }
+    if (!solver) {  // refused by its constructor: tried anew at the next request
         reportNotInstantiated(callbacks, name);
         return SolverRef();
     }
@@ -346,6 +375,12 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);
+    // Option words the class does not read are reported once, when the
+    // medium is built.
+    if (const std::vector<std::string>* words = solverClassOptions(chosen->name))
+        for (size_t i = 0; i < options.size(); ++i)
+            reportUnknownOptions(callbacks, kFunctionName, library[i] + "." + medium[i], options[i],
+                                 {&generalVleOptions(), words});
     return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
 }
 
@@ -364,6 +399,7 @@ int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
     std::vector<double> dummy(static_cast<size_t>(std::min(std::max(n - 1, 9), kMaxRequestComponents)));
     for (size_t i = 0; i < dummy.size(); ++i) dummy[i] = static_cast<double>(i + 1);
     int ncOut = 0;
+    InternalCallScope placeholder;  // the dummy fractions are no caller's input
     SolverRef ref = getFluidSolver(mediumName, 5, dummy.data(), n, ncOut, nullptr);
     if (!ref) return 0;
     {

@@ -48,9 +48,11 @@ bool parseOptions(const char* text, Options& o) {
             o.showInfo = true;
             continue;
         }
+        bool known = item.empty();
         for (const Key& k : keys) {
             const size_t len = std::strlen(k.prefix);
             if (item.compare(0, len, k.prefix) != 0) continue;
+            known = true;
             const char* number = item.c_str() + len;
             char* rest = nullptr;
             const double v = std::strtod(number, &rest);
@@ -61,6 +63,8 @@ bool parseOptions(const char* text, Options& o) {
             *k.value = v;
             break;
         }
+        if (!known) terrClass_c(kName, "The option \"%s\" of VOVODEZO.EXHAUSTGAS is not known; it is ignored.\n",
+                                item.c_str());
     }
     return true;
 }
@@ -178,8 +182,18 @@ int ExhaustGasModel_getComposition(const char* const* options, double** xi, cons
         mass += molarMass(k) * n[k];
         moles += n[k];
     }
+    // Options at the ends of the range of doubles give no composition.
+    double composition[SPECIES];
+    for (int k = 0; k < SPECIES; ++k) {
+        composition[k] = molarMass(k) * n[k] / mass;
+        if (!(composition[k] >= 0 && composition[k] <= 1)) {
+            terrClass_c(kName, "The options give no exhaust-gas composition (the mass fraction of species %d is %g).\n",
+                        k, composition[k]);
+            return 0;
+        }
+    }
     double* out = new double[SPECIES];
-    for (int k = 0; k < SPECIES; ++k) out[k] = molarMass(k) * n[k] / mass;
+    for (int k = 0; k < SPECIES; ++k) out[k] = composition[k];
 
     if (o.showInfo) {
         if (!intake) intake.reset(new IntakeModel(callbacks));

@@ -100,6 +100,20 @@
 #define VEDUR_GAS_STATE_INDEX_N int n,
 #define VEDUR_GAS_STATE_INDEX_F int n,
 
+// The kinds of the doubles of each input suffix (an initializer list of
+// Vedur::Input).
+#define VEDUR_GAS_INPUTS_phxi {positiveInput("p", p), finiteInput("h", h)}
+#define VEDUR_GAS_INPUTS_psxi {positiveInput("p", p), finiteInput("s", s)}
+#define VEDUR_GAS_INPUTS_pTxi {positiveInput("p", p), positiveInput("T", T)}
+#define VEDUR_GAS_INPUTS_T {positiveInput("T", T)}
+#define VEDUR_GAS_INPUTS_Tn {positiveInput("T", T)}
+#define VEDUR_GAS_INPUTS_pT {positiveInput("p", p), positiveInput("T", T)}
+#define VEDUR_GAS_INPUTS_xi {}
+#define VEDUR_GAS_INPUTS_n {}
+#define VEDUR_GAS_INPUTS_NONE {}
+#define VEDUR_GAS_INPUTS_SC_phxi VEDUR_GAS_INPUTS_phxi
+#define VEDUR_GAS_INPUTS_SC_pTxi VEDUR_GAS_INPUTS_pTxi
+
 #define VEDUR_GAS_XI_phxi xi
 #define VEDUR_GAS_XI_psxi xi
 #define VEDUR_GAS_XI_pTxi xi
@@ -109,6 +123,8 @@
 #define VEDUR_GAS_XI_xi xi
 #define VEDUR_GAS_XI_n nullptr
 #define VEDUR_GAS_XI_NONE nullptr
+#define VEDUR_GAS_XI_SC_phxi xi
+#define VEDUR_GAS_XI_SC_pTxi xi
 
 // Exported names: prefix, word, '_' and the suffix ('n' appended for indexed
 // state members; no suffix for NONE).

@@ -54,7 +54,8 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
     VEDUR_EXPORT double VEDUR_GAS_STATE_NAME(Vedur_GasFunctions_, word, kind, SUF)(                                 \
         VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind const char* mediumName, int nc, int condensingIndex) {  \
         static const char* const fn = VEDUR_GAS_STR(VEDUR_GAS_STATE_NAME(Vedur_GasFunctions_, word, kind, SUF));    \
-        return onGasDefaultObject(fn, mediumName, xi, nc, condensingIndex, [&](GasCache* o, GasModel* m) {        \
+        return onGasDefaultObject(fn, mediumName, xi, nc, condensingIndex, VEDUR_GAS_INPUTS_##SUF,                \
+                                  [&](GasCache* o, GasModel* m) {                                                  \
             if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                          \
             VEDUR_GAS_SET_##SUF(o, m);                                                                             \
             return o->field VEDUR_GAS_ENTRY_##kind;                                                                \
@@ -64,7 +65,7 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
         VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind void* object) {                                        \
         static const char* const fn =                                                                              \
             VEDUR_GAS_STR(VEDUR_GAS_STATE_NAME(Vedur_GasObjectFunctions_, word, kind, SUF));                       \
-        return onGasObject(fn, object, [&](GasCache* o, GasModel* m) {                                             \
+        return onGasObject(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) {                \
             if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                          \
             VEDUR_GAS_SET_##SUF(o, m);                                                                             \
             return o->field VEDUR_GAS_ENTRY_##kind;                                                                \
@@ -84,7 +85,7 @@ VEDUR_GAS_STATE_MEMBERS(VEDUR_GAS_STATE_FAMILIES)
             VEDUR_GAS_PARAMS_##SUF const char* mediumName, int nc, int condensingIndex) {                         \
             static const char* const fn = VEDUR_GAS_STR(VEDUR_GAS_OTHER_NAME(Vedur_GasFunctions_, word, SUF));    \
             const double* composition = VEDUR_GAS_XI_##SUF;                                                       \
-            return onGasDefaultObject(fn, mediumName, composition, nc, condensingIndex,                           \
+            return onGasDefaultObject(fn, mediumName, composition, nc, condensingIndex, VEDUR_GAS_INPUTS_##SUF,   \
                                       [&](GasCache* o, GasModel* m) {                                             \
                 (void)o;                                                                                          \
                 if (!(VEDUR_GAS_OTHER_CHECK_##SUF(fn, o, m))) return kGasNoResult;                                \
@@ -97,7 +98,8 @@ VEDUR_GAS_STATE_MEMBERS(VEDUR_GAS_STATE_FAMILIES)
             VEDUR_GAS_PARAMS_##SUF void* object) {                                                                \
             static const char* const fn =                                                                         \
                 VEDUR_GAS_STR(VEDUR_GAS_OTHER_NAME(Vedur_GasObjectFunctions_, word, SUF));                        \
-            return onGasObject(fn, object, [&](GasCache* o, GasModel* m) {                                        \
+            return onGasObject(fn, object, VEDUR_GAS_INPUTS_##SUF, VEDUR_GAS_XI_##SUF,                            \
+                               [&](GasCache* o, GasModel* m) {                                                    \
                 (void)o;                                                                                          \
                 if (!(VEDUR_GAS_OTHER_CHECK_##SUF(fn, o, m))) return kGasNoResult;                                \
                 VEDUR_GAS_SLOT_##slot(o, m);                                                                      \
@@ -114,7 +116,10 @@ VEDUR_GAS_OTHER_MEMBERS(VEDUR_GAS_OTHER_FAMILIES)
                                                                    const double* xi, const double* der_xi,       \
                                                                    void* object) {                                \
         static const char* const fn = "Vedur_GasObjectFunctions_der_" #word "_phxi";                              \
-        return onGasObject(fn, object, [&](GasCache* o, GasModel* m) {                                            \
+        return onGasObject(fn, object,                                                                            \
+                           {positiveInput("p", p), finiteInput("h", h), finiteInput("der_p", der_p),              \
+                            finiteInput("der_h", der_h)},                                                         \
+                           xi, [&](GasCache* o, GasModel* m) {                                                    \
             if (!derivativesAvailable(fn, o, m)) return kGasNoResult;                                             \
             m->setState_phxi(xi, o, m, p, h);                                                                     \
             (void)der_xi;                                                                                         \
@@ -142,7 +147,7 @@ VEDUR_GAS_DERIVATIVE_MEMBERS(VEDUR_GAS_DERIVATIVES)
 #define VEDUR_GAS_BLOCKS(name, SUF, result, kind)                                                                 \
     VEDUR_EXPORT double Vedur_Gas_##name(VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind void* object) {       \
         static const char* const fn = "Vedur_Gas_" #name;                                                         \
-        return onGasObject(fn, object, [&](GasCache* o, GasModel* m) {                                            \
+        return onGasObject(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) {               \
             if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                         \
             VEDUR_GAS_SET_##SUF(o, m);                                                                            \
             return static_cast<double>(result);                                                                   \

@@ -32,19 +32,54 @@ bool unregisterGasObject(GasCache* object) {
 bool gasComponentCountUsable(const char* functionName, const char* mediumName, const GasModel* model, int nc,
                              const CallbackFunctions* callbacks, int mediumPointerID) {
     if (nc == 1 || nc == model->nc) return true;
-    terrInstanceClassID_c(callbacks, 2, callbacks ? callbacks->instanceName : nullptr, functionName, mediumPointerID,
-                          "%s has %d components, but the call gives nc = %d (1 or %d expected).\n",
-                          mediumName ? mediumName : "(null)", model->nc, nc, model->nc);
+    terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, functionName, mediumPointerID,
+                          "The input nc = %d does not fit %s: it has %d components (nc must be 1 or %d). No result "
+                          "is computed.\n",
+                          nc, mediumName ? mediumName : "(null)", model->nc, model->nc);
     return false;
 }
 
 bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {
-    if (n >= 0 && n < count) return true;
-    terrInstanceClassID_c(&object->callbacks, 2, object->callbacks.instanceName, functionName,
-                          object->mediumPointerID,
-                          count > 0 ? "The component index %d is outside 0 to %d.\n"
-                                    : "The component index %d is not valid: the medium has no such component (%d).\n",
-                          n, count - 1);
+    return componentIndexPossible(routeOf(object), functionName, n, count);
+}
+
+bool gasNameCountPossible(const char* functionName, const double* xi, int nc) {
+    const MessageRoute route = globalRoute();
+    return componentCountPossible(route, functionName, nc, kMaxGasComponents) &&
+           compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0});
+}
+
+bool gasVectorPossible(const char* functionName, const GasCache* object, const double* xi, GasVector kind) {
+    const MessageRoute route = routeOf(object);
+    const int nc = object->model->nc;
+    switch (kind) {
+    case GasVector::Mixture: return compositionPossible(route, functionName, {xi, object->nc - 1});
+    case GasVector::ModelMixture: return compositionPossible(route, functionName, {xi, nc - 1});
+    case GasVector::DryGas: return compositionPossible(route, functionName, {xi, nc - 2, "xi_dg"});
+    case GasVector::HumidityRatioDryGas:
+        return inputsPossible(route, functionName, {nonNegativeInput("humRatioxidg[0]", xi[0])}) &&
+               compositionPossible(route, functionName, {xi + 1, nc - 2, "humRatioxidg[1..]"});
+    }
+    return true;
+}
+
+bool humidStatePossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p, double T,
+                        double phi) {
+    const int c = model->condensingIndex;
+    if (c < 0 || model->nc < 2) return true;
+    const PureGasCalculation* g = model->pureGases[c];
+    if (!g || !g->condensationProperties_T) return true;
+    double p_s = 0, dp_s = 0, dh_vap = 0, dh_subl = 0, ddh_vap = 0, ddh_subl = 0;
+    g->condensationProperties_T(&p_s, &dp_s, &dh_vap, &dh_subl, &ddh_vap, &ddh_subl, T, g);
+    const double p_vapour = phi * p_s / 100;
+    if (!(p_vapour >= p)) return true;
+    CallbackFunctions empty;
+    resetCallbackFunctions(&empty);
+    const CallbackFunctions* cb = route.callbacks ? route.callbacks : &empty;
+    terrInstanceClassID_c(cb, 1, cb->instanceName, functionName, route.mediumPointerID,
+                          "The input phi = %.17g is not possible at T = %.17g K and p = %.17g Pa: its vapour partial "
+                          "pressure %.17g Pa reaches the pressure. No result is computed.\n",
+                          phi, T, p, p_vapour);
     return false;
 }
 

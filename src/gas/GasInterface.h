@@ -3,9 +3,11 @@
 // indices, and the brackets of name-based and object calls.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <mutex>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/LibraryLock.h"
 #include "gas/GasModel.h"
@@ -24,6 +26,9 @@ constexpr int kGasInformationFlags = 7;
 // Sentinel of every result without a model or object, or for refused input.
 constexpr double kGasNoResult = -1.0;
 
+// Largest component count a call may give.
+constexpr int kMaxGasComponents = 128;
+
 // Live external objects (guarded by lock_gas).
 void registerGasObject(GasCache* object);
 // Forgets the object; false when it is not a live object of this library.
@@ -38,37 +43,93 @@ bool gasComponentCountUsable(const char* functionName, const char* mediumName, c
 // through the object's callbacks and false.
 bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count);
 
+inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks, object->mediumPointerID}; }
+
 // The model of the name-based functions for a medium name, nc and condensing
 // index: from a small per-thread memory of the last requests while the model
 // table has not been freed since, else from the model table.
 GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, int condensingIndex,
                             const CallbackFunctions* callbacks);
 
+// Entry check of a name-based call before the model is asked: the doubles,
+// nc from 1 to the registry's limit and, when xi is given for nc >= 2, its
+// nc-1 fractions (a gas without xi takes its default composition).
+// (The doubles are tested in line, nc and xi out of line.)
+bool gasNameCountPossible(const char* functionName, const double* xi, int nc);
+VEDUR_CHECK_INLINE bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* xi,
+                                            int nc) {
+    return inputsPossible(globalRoute(), functionName, inputs) && gasNameCountPossible(functionName, xi, nc);
+}
+// What a vector argument of an object call holds: the object's nc-1 mass
+// fractions, the model's nc-1 (whatever the object's count), the model's
+// nc-2 fractions of the dry gas (all components but the condensing one), or
+// a humidity ratio followed by those.
+enum class GasVector { Mixture, ModelMixture, DryGas, HumidityRatioDryGas };
+
+// Entry check of a call on an object: the doubles and, when the vector is
+// given, its fractions.
+bool gasVectorPossible(const char* functionName, const GasCache* object, const double* xi, GasVector kind);
+VEDUR_CHECK_INLINE bool gasObjectCallPossible(const char* functionName, const GasCache* object, Inputs inputs,
+                                              const double* xi, GasVector kind = GasVector::Mixture) {
+    if (!inputsPossible(routeOf(object), functionName, inputs)) return false;
+    if (!xi) return true;
+    // The object's own fractions, the common case, are tested in line.
+    if (kind == GasVector::Mixture) return compositionPossible(routeOf(object), functionName, {xi, object->nc - 1});
+    return gasVectorPossible(functionName, object, xi, kind);
+}
+
+// A relative humidity whose vapour partial pressure phi p_s(T) / 100 reaches
+// the pressure is impossible: one message through the route and false
+// (true for a model without condensing component, which reports itself).
+bool humidStatePossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p,
+                        double T, double phi);
+
 // Runs op(object, model) on the default object of the medium's model under
-// lock_gas; -1 without a model or default object, or for a component count
-// that does not fit.
+// lock_gas; -1 for refused inputs, without a model or default object, for a
+// component count that does not fit, or for a result that is not a finite
+// number.
 template <class Op>
 double onGasDefaultObject(const char* functionName, const char* mediumName, const double* xi, int nc,
-                          int condensingIndex, Op&& op) {
+                          int condensingIndex, Inputs inputs, Op&& op) {
     return guardedCall(functionName, kGasNoResult, [&]() -> double {
+        const bool checked = !insideInternalCall();
+        if (checked && !gasNameCallPossible(functionName, inputs, xi, nc)) return kGasNoResult;
         CallbackFunctions callbacks;
         resetCallbackFunctions(&callbacks);
         GasModel* model = nameBasedGasModel(mediumName, xi, nc, condensingIndex, &callbacks);
         if (!model || !model->defaultCache) return kGasNoResult;
         if (!gasComponentCountUsable(functionName, mediumName, model, nc, &callbacks, -2)) return kGasNoResult;
+        // A composition fixed by nc = 1 holds the model's fractions.
+        if (checked && nc == 1 && xi && !compositionPossible(globalRoute(), functionName, {xi, model->nc - 1}))
+            return kGasNoResult;
         std::lock_guard<LibraryMutex> guard(lock_gas);
-        return op(model->defaultCache, model);
+        const double result = [&] {
+            InternalCallScope internal;
+            return op(model->defaultCache, model);
+        }();
+        if (checked && !resultPossible(routeOf(model->defaultCache), functionName, result)) return kGasNoResult;
+        return result;
     });
 }
 
 // Runs op(object, model) on an external object (no lock: an object belongs to
-// one caller); -1 for a null object.
+// one caller); -1 for a null object, refused inputs or a result that is not a
+// finite number.
 template <class Op>
-double onGasObject(const char* functionName, void* object, Op&& op) {
-    if (!object) return kGasNoResult;
-    return guardedCall(functionName, kGasNoResult, [&]() -> double {
+double onGasObject(const char* functionName, void* object, Inputs inputs, const double* xi, Op&& op,
+                   double sentinel = kGasNoResult, GasVector kind = GasVector::Mixture) {
+    if (!object) return sentinel;
+    return guardedCall(functionName, sentinel, [&]() -> double {
         auto* o = static_cast<GasCache*>(object);
-        return o->model ? op(o, o->model) : kGasNoResult;
+        if (!o->model) return sentinel;
+        const bool checked = !insideInternalCall();
+        if (checked && !gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
+        const double result = [&] {
+            InternalCallScope internal;
+            return op(o, o->model);
+        }();
+        if (checked && !resultPossible(routeOf(o), functionName, result)) return sentinel;
+        return result;
     });
 }
 
@@ -77,19 +138,37 @@ inline void putGasOutput(double* out, double value) {
     if (out) *out = value;
 }
 
-// Block function with outputs on an object: writes the sentinel to every
-// non-null output for a null object; runs body(object, model) only on an
-// object with a model.
+// Block function with outputs on an object: a null object writes the
+// sentinel to the outputs when nullWrites is set; refused inputs write it to
+// every non-null output; body(object, model) runs only on an object with a
+// model, and an output it leaves not finite gets the sentinel after one
+// message.
 template <class Body>
-void onGasObjectBlock(const char* functionName, void* object, std::initializer_list<double*> sentinelOutputs,
-                      double sentinel, Body&& body) {
+void onGasObjectBlock(const char* functionName, void* object, std::initializer_list<double*> outputs,
+                      double sentinel, Inputs inputs, const double* xi, Body&& body, bool nullWrites = true,
+                      GasVector kind = GasVector::Mixture) {
     if (!object) {
-        for (double* out : sentinelOutputs) putGasOutput(out, sentinel);
+        if (nullWrites)
+            for (double* out : outputs) putGasOutput(out, sentinel);
         return;
     }
     guardedCall(functionName, [&] {
         auto* o = static_cast<GasCache*>(object);
-        if (o->model) body(o, o->model);
+        if (!o->model) return;
+        const bool checked = !insideInternalCall();
+        if (checked && !gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
+            for (double* out : outputs) putGasOutput(out, sentinel);
+            return;
+        }
+        {
+            InternalCallScope internal;
+            body(o, o->model);
+        }
+        if (!checked) return;
+        bool finite = true;
+        for (double* out : outputs)
+            if (out && !std::isfinite(*out)) finite = false, *out = sentinel;
+        if (!finite) resultPossible(routeOf(o), functionName, std::nan(""));
     });
 }
 

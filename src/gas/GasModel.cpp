@@ -75,6 +75,10 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
     const std::string firstLibrary = libraries[0] ? libraries[0] : "";
     if (count == 1 && (first == "MOISTAIR" || first == "SIMPLEMOISTAIR")) {
         if (condensingIndex0 != 0) return fail("The condensing index of MoistAir must be set to '1'.\n");
+        if (options && options[0] && options[0][0])
+            terrClass_c(kEvaluate, "The options \"%s\" of %s.%s are not known; they are ignored (the moist-air model "
+                        "sets the options of its components).\n",
+                        options[0], firstLibrary.c_str(), first.c_str());
         if (first == "MOISTAIR") {
             expansion = expandMoistAir(firstLibrary);
         } else if (firstLibrary == "VEDUR") {
@@ -134,10 +138,13 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
 
 int isValidGas(const char* name, int condensingIndex, int* nc, const CallbackFunctions* callbacks) {
     if (nc) *nc = 0;
-    if (!name) return 0;
     std::vector<std::string> media, libraries, options;
     int n = 0;
-    if (!Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) return 0;
+    if (!name || !Gb_parseCompleteMediumNameArray(name, media, libraries, options, n, "|;")) {
+        terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, "isValidGas", -2,
+                              "The medium name \"%s\" is not valid.\n", name ? name : "(null)");
+        return 0;
+    }
     std::vector<const char*> m, l, o;
     for (int i = 0; i < n; ++i) {
         m.push_back(media[i].c_str());

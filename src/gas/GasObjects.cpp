@@ -7,6 +7,7 @@
 #include "framework/Globals.h"
 #include "framework/VLEFluidInfoStruct.h"
 #include "framework/ModelTable.h"
+#include "gas/GasFunctionTable.h"
 #include "gas/GasInterface.h"
 #include "zelmo/gas.h"
 
@@ -35,6 +36,10 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
 
+    const MessageRoute route{&callbacks, -2};
+    if (!componentCountPossible(route, kCreateFunction, nc, kMaxGasComponents) ||
+        !compositionPossible(route, kCreateFunction, {xi, xi ? nc - 1 : 0}))
+        return nullptr;
     GasModel* model = getGasModel(mediumName, flags, xi, nc, condensingIndex, &callbacks);
     if (!model) {
         terrInstanceClassID_c(&callbacks, 2, callbacks.instanceName, kCreateFunction, -2,
@@ -42,6 +47,8 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
         return nullptr;
     }
     if (!gasComponentCountUsable(kCreateFunction, mediumName, model, nc, &callbacks, -2)) return nullptr;
+    // An object of nc = 1 keeps the given composition: the model's fractions.
+    if (nc == 1 && xi && !compositionPossible(route, kCreateFunction, {xi, model->nc - 1})) return nullptr;
     GasCache* object = nullptr;
     {
         std::lock_guard<LibraryMutex> guard(lock_gas);
@@ -143,15 +150,17 @@ VEDUR_EXPORT GasInformation Vedur_getGasInformation_name(const char* mediumName)
 // Limits and molar masses ------------------------------------------------------------
 
 VEDUR_EXPORT double Vedur_Gas_minimalTemperature(void* object) {
-    return onGasObject("Vedur_Gas_minimalTemperature", object, [](GasCache*, GasModel* m) { return m->T_min; });
+    return onGasObject("Vedur_Gas_minimalTemperature", object, {}, nullptr,
+                       [](GasCache*, GasModel* m) { return m->T_min; });
 }
 
 VEDUR_EXPORT double Vedur_Gas_maximalTemperature(void* object) {
-    return onGasObject("Vedur_Gas_maximalTemperature", object, [](GasCache*, GasModel* m) { return m->T_max; });
+    return onGasObject("Vedur_Gas_maximalTemperature", object, {}, nullptr,
+                       [](GasCache*, GasModel* m) { return m->T_max; });
 }
 
 VEDUR_EXPORT void Vedur_Gas_molarMass(void* object, double* M) {
-    onGasObjectBlock("Vedur_Gas_molarMass", object, {}, 0, [&](GasCache* o, GasModel* m) {
+    onGasObjectBlock("Vedur_Gas_molarMass", object, {}, 0, {}, nullptr, [&](GasCache* o, GasModel* m) {
         if (!M) return;
         if (o->nc == 1) {
             M[0] = o->M;
@@ -165,8 +174,8 @@ VEDUR_EXPORT void Vedur_Gas_molarMass(void* object, double* M) {
 
 VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, double* p_s, double* dh_v,
                                                       double* dh_d, double* h_i) {
-    onGasObjectBlock("Vedur_Gas_pureComponentProperties_T", object, {p_s, dh_v, dh_d}, -1,
-                     [&](GasCache* o, GasModel* m) {
+    onGasObjectBlock("Vedur_Gas_pureComponentProperties_T", object, {p_s, dh_v, dh_d}, -1, {positiveInput("T", T)},
+                     nullptr, [&](GasCache* o, GasModel* m) {
                          m->setPureComponentProperties_T(o, m, T);
                          if (o->nc > 1) {
                              putGasOutput(p_s, o->p_s);
@@ -191,12 +200,9 @@ VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, do
 }
 
 VEDUR_EXPORT double Vedur_Gas_liquidDensity_T(double T, void* object) {
-    if (!object) return -1e30;
-    return guardedCall("Vedur_Gas_liquidDensity_T", -1e30, [&] {
-        auto* o = static_cast<GasCache*>(object);
-        GasModel* m = o->model;
-        return m && m->liquidDensity_T ? m->liquidDensity_T(o, m, T) : -1e30;
-    });
+    return onGasObject(
+        "Vedur_Gas_liquidDensity_T", object, {positiveInput("T", T)}, nullptr,
+        [&](GasCache* o, GasModel* m) { return m->liquidDensity_T ? m->liquidDensity_T(o, m, T) : -1e30; }, -1e30);
 }
 
 namespace {
@@ -212,8 +218,8 @@ void simpleCondensingOutputs(const GasCache* o, double* cp, double* cv, double* 
 
 VEDUR_EXPORT void Vedur_Gas_simpleCondensingProperties_phxi(double p, double h, const double* xi, void* object,
                                                             double* cp, double* cv, double* beta, double* w) {
-    onGasObjectBlock("Vedur_Gas_simpleCondensingProperties_phxi", object, {cp, cv, beta, w}, -1,
-                     [&](GasCache* o, GasModel* m) {
+    onGasObjectBlock("Vedur_Gas_simpleCondensingProperties_phxi", object, {cp, cv, beta, w}, -1, VEDUR_GAS_INPUTS_phxi,
+                     xi, [&](GasCache* o, GasModel* m) {
                          m->setSimpleCondensingProperties_phxi(xi, o, m, p, h);
                          simpleCondensingOutputs(o, cp, cv, beta, w);
                      });
@@ -221,8 +227,8 @@ VEDUR_EXPORT void Vedur_Gas_simpleCondensingProperties_phxi(double p, double h, 
 
 VEDUR_EXPORT void Vedur_Gas_simpleCondensingProperties_pTxi(double p, double T, const double* xi, void* object,
                                                             double* cp, double* cv, double* beta, double* w) {
-    onGasObjectBlock("Vedur_Gas_simpleCondensingProperties_pTxi", object, {cp, cv, beta, w}, -1,
-                     [&](GasCache* o, GasModel* m) {
+    onGasObjectBlock("Vedur_Gas_simpleCondensingProperties_pTxi", object, {cp, cv, beta, w}, -1, VEDUR_GAS_INPUTS_pTxi,
+                     xi, [&](GasCache* o, GasModel* m) {
                          m->setSimpleCondensingProperties_pTxi(xi, o, m, p, T);
                          simpleCondensingOutputs(o, cp, cv, beta, w);
                      });
@@ -232,7 +238,7 @@ VEDUR_EXPORT void Vedur_Gas_additionalProperties_pTxi(double p, double T, const 
                                                       double* kappa, double* drhodp, double* drhodh,
                                                       double* drhodxi, double* p_i, double* xi_gas) {
     onGasObjectBlock("Vedur_Gas_additionalProperties_pTxi", object, {d, kappa, drhodp, drhodh, xi_gas}, -1,
-                     [&](GasCache* o, GasModel* m) {
+                     VEDUR_GAS_INPUTS_pTxi, xi, [&](GasCache* o, GasModel* m) {
                          m->setState_pTxi(xi, o, m, p, T);
                          putGasOutput(d, o->d);
                          putGasOutput(kappa, o->kappa);
@@ -253,57 +259,72 @@ VEDUR_EXPORT void Vedur_Gas_additionalProperties_pTxi(double p, double T, const 
 
 VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const double* xi, void* object, double* Pr,
                                                      double* lambda, double* eta, double* sigma) {
-    onGasObjectBlock("Vedur_Gas_transportProperties_pTxi", object, {}, -1, [&](GasCache* o, GasModel* m) {
-        switchOnGasTransport(o);
-        m->setState_pTxi(xi, o, m, p, T);
-        putGasOutput(Pr, o->Pr);
-        putGasOutput(lambda, o->lambda);
-        putGasOutput(eta, o->eta);
-        putGasOutput(sigma, 0.0);
-    });
+    onGasObjectBlock(
+        "Vedur_Gas_transportProperties_pTxi", object, {Pr, lambda, eta, sigma}, -1, VEDUR_GAS_INPUTS_pTxi, xi,
+        [&](GasCache* o, GasModel* m) {
+            switchOnGasTransport(o);
+            m->setState_pTxi(xi, o, m, p, T);
+            putGasOutput(Pr, o->Pr);
+            putGasOutput(lambda, o->lambda);
+            putGasOutput(eta, o->eta);
+            putGasOutput(sigma, 0.0);
+        },
+        false);
 }
 
 // Humidity -------------------------------------------------------------------------
 
 VEDUR_EXPORT double Vedur_Gas_saturationMassFraction_pTxidg(double p, double T, const double* xi_dg, void* object) {
-    return onGasObject("Vedur_Gas_saturationMassFraction_pTxidg", object, [&](GasCache* o, GasModel* m) {
-        m->setSaturationWaterMassFraction_pTxidg(xi_dg, o, m, p, T);
-        return o->xi_s;
-    });
+    return onGasObject(
+        "Vedur_Gas_saturationMassFraction_pTxidg", object, VEDUR_GAS_INPUTS_pTxi, xi_dg,
+        [&](GasCache* o, GasModel* m) {
+            m->setSaturationWaterMassFraction_pTxidg(xi_dg, o, m, p, T);
+            return o->xi_s;
+        },
+        kGasNoResult, GasVector::DryGas);
 }
 
 VEDUR_EXPORT double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T, const double* xi_dg,
                                                             void* object) {
-    return onGasObject("Vedur_Gas_saturationHumidityRatio_pTxidg", object, [&](GasCache* o, GasModel* m) {
-        m->setSaturationHumRatio_pTxidg(xi_dg, o, m, p, T);
-        return o->humRatio_s;
-    });
+    return onGasObject(
+        "Vedur_Gas_saturationHumidityRatio_pTxidg", object, VEDUR_GAS_INPUTS_pTxi, xi_dg,
+        [&](GasCache* o, GasModel* m) {
+            m->setSaturationHumRatio_pTxidg(xi_dg, o, m, p, T);
+            return o->humRatio_s;
+        },
+        kGasNoResult, GasVector::DryGas);
 }
 
 // The two conversions compute on the model's default object under lock_gas;
 // the given object only selects the model and keeps its state.
 VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg) {
-    onGasObjectBlock("Vedur_Gas_humRatioxidg_xi", object, {}, 0, [&](GasCache*, GasModel* m) {
-        if (!humRatioxidg || !m->defaultCache) return;
-        std::lock_guard<LibraryMutex> guard(lock_gas);
-        GasCache* d = m->defaultCache;
-        m->setMixtureProperties_xi(xi, d, m);
-        humRatioxidg[0] = d->humRatio;
-        const int c = m->condensingIndex;
-        const double xi_c = c >= 0 ? d->xi[c] : 0;
-        int k = 1;
-        for (int i = 0; i < m->nc && k < m->nc - 1; ++i)
-            if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
-    });
+    onGasObjectBlock(
+        "Vedur_Gas_humRatioxidg_xi", object, {}, 0, {}, xi,
+        [&](GasCache*, GasModel* m) {
+            if (!humRatioxidg || !m->defaultCache) return;
+            std::lock_guard<LibraryMutex> guard(lock_gas);
+            GasCache* d = m->defaultCache;
+            m->setMixtureProperties_xi(xi, d, m);
+            humRatioxidg[0] = d->humRatio;
+            const int c = m->condensingIndex;
+            const double xi_c = c >= 0 ? d->xi[c] : 0;
+            int k = 1;
+            for (int i = 0; i < m->nc && k < m->nc - 1; ++i)
+                if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
+        },
+        true, GasVector::ModelMixture);
 }
 
 VEDUR_EXPORT void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi) {
-    onGasObjectBlock("Vedur_Gas_xi_humRatioxidg", object, {}, 0, [&](GasCache*, GasModel* m) {
-        if (!humRatioxidg || !xi || !m->defaultCache) return;
-        std::lock_guard<LibraryMutex> guard(lock_gas);
-        GasCache* d = m->defaultCache;
-        d->cacheLevel = GAS_CACHE_NOTHING;
-        if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
-        for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
-    });
+    onGasObjectBlock(
+        "Vedur_Gas_xi_humRatioxidg", object, {}, 0, {}, humRatioxidg,
+        [&](GasCache*, GasModel* m) {
+            if (!humRatioxidg || !xi || !m->defaultCache) return;
+            std::lock_guard<LibraryMutex> guard(lock_gas);
+            GasCache* d = m->defaultCache;
+            d->cacheLevel = GAS_CACHE_NOTHING;
+            if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
+            for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
+        },
+        true, GasVector::HumidityRatioDryGas);
 }

@@ -45,6 +45,12 @@
 #define VEDUR_MOISTAIR_PARAMS_pThumRatio double p, double T, double humRatio,
 #define VEDUR_MOISTAIR_PARAMS_humRatio double humRatio,
 #define VEDUR_MOISTAIR_PARAMS_pT double p, double T,
+// The kinds of those doubles.
+#define VEDUR_MOISTAIR_INPUTS_pTphi {positiveInput("p", p), positiveInput("T", T), percentInput("phi", phi)}
+#define VEDUR_MOISTAIR_INPUTS_pThumRatio \
+    {positiveInput("p", p), positiveInput("T", T), nonNegativeInput("humRatio", humRatio)}
+#define VEDUR_MOISTAIR_INPUTS_humRatio {nonNegativeInput("humRatio", humRatio)}
+#define VEDUR_MOISTAIR_INPUTS_pT {positiveInput("p", p), positiveInput("T", T)}
 #define VEDUR_MOISTAIR_INDEX_S
 #define VEDUR_MOISTAIR_INDEX_W
 #define VEDUR_MOISTAIR_INDEX_N int n,
@@ -116,6 +122,60 @@
 #define VEDUR_HUMID_PARAMS_pTx_dg double p, double T, double humRatio, const double* xi_dg,
 #define VEDUR_HUMID_PARAMS_pTxiVapor_dg double p, double T, double xiVapor, const double* xi_dg,
 #define VEDUR_HUMID_PARAMS_phxiVapor_dg double p, double h, double xiVapor, const double* xi_dg,
+// The kinds of the doubles of each humid-gas input form, the vector the form
+// takes (xi or xi_dg) and what it holds.
+#define VEDUR_HUMID_INPUTS_pTwetBulbx_dg \
+    {positiveInput("p", p), positiveInput("TwetBulb", TwetBulb), nonNegativeInput("humRatio", humRatio)}
+#define VEDUR_HUMID_INPUTS_ph_xi {positiveInput("p", p), finiteInput("h", h)}
+#define VEDUR_HUMID_INPUTS_ps_xi {positiveInput("p", p), finiteInput("s", s)}
+#define VEDUR_HUMID_INPUTS_pT_xi {positiveInput("p", p), positiveInput("T", T)}
+#define VEDUR_HUMID_INPUTS_pd_xi {positiveInput("p", p), positiveInput("d", d)}
+#define VEDUR_HUMID_INPUTS_pTphi_dg {positiveInput("p", p), positiveInput("T", T), percentInput("phi", phi)}
+#define VEDUR_HUMID_INPUTS_pYx_dg {positiveInput("p", p), finiteInput("Y", Y), nonNegativeInput("humRatio", humRatio)}
+#define VEDUR_HUMID_INPUTS_pTx_dg \
+    {positiveInput("p", p), positiveInput("T", T), nonNegativeInput("humRatio", humRatio)}
+#define VEDUR_HUMID_INPUTS_pTxiVapor_dg \
+    {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xiVapor", xiVapor)}
+#define VEDUR_HUMID_INPUTS_phxiVapor_dg {positiveInput("p", p), finiteInput("h", h), unitRangeInput("xiVapor", xiVapor)}
+#define VEDUR_HUMID_VECTOR_pTwetBulbx_dg xi_dg
+#define VEDUR_HUMID_VECTOR_KIND_pTwetBulbx_dg GasVector::DryGas
+#define VEDUR_HUMID_VECTOR_ph_xi xi
+#define VEDUR_HUMID_VECTOR_KIND_ph_xi GasVector::Mixture
+#define VEDUR_HUMID_VECTOR_ps_xi xi
+#define VEDUR_HUMID_VECTOR_KIND_ps_xi GasVector::Mixture
+#define VEDUR_HUMID_VECTOR_pT_xi xi
+#define VEDUR_HUMID_VECTOR_KIND_pT_xi GasVector::Mixture
+#define VEDUR_HUMID_VECTOR_pd_xi xi
+#define VEDUR_HUMID_VECTOR_KIND_pd_xi GasVector::Mixture
+#define VEDUR_HUMID_VECTOR_pTphi_dg xi_dg
+#define VEDUR_HUMID_VECTOR_KIND_pTphi_dg GasVector::DryGas
+#define VEDUR_HUMID_VECTOR_pYx_dg xi_dg
+#define VEDUR_HUMID_VECTOR_KIND_pYx_dg GasVector::DryGas
+#define VEDUR_HUMID_VECTOR_pTx_dg xi_dg
+#define VEDUR_HUMID_VECTOR_KIND_pTx_dg GasVector::DryGas
+#define VEDUR_HUMID_VECTOR_pTxiVapor_dg xi_dg
+#define VEDUR_HUMID_VECTOR_KIND_pTxiVapor_dg GasVector::DryGas
+#define VEDUR_HUMID_VECTOR_phxiVapor_dg xi_dg
+#define VEDUR_HUMID_VECTOR_KIND_phxiVapor_dg GasVector::DryGas
+// The mixture vector of a name-based form (dry-gas vectors of the
+// name-based forms belong to two-component gases and hold no fraction).
+#define VEDUR_HUMID_NAME_XI_pTwetBulbx_dg nullptr
+#define VEDUR_HUMID_NAME_XI_ph_xi xi
+#define VEDUR_HUMID_NAME_XI_ps_xi xi
+#define VEDUR_HUMID_NAME_XI_pT_xi xi
+#define VEDUR_HUMID_NAME_XI_pd_xi xi
+#define VEDUR_HUMID_NAME_XI_pTphi_dg nullptr
+// The relative humidity of a (p, T, phi) form must leave the vapour partial
+// pressure below p.
+#define VEDUR_HUMID_STATE_POSSIBLE_pTphi_dg(fn, route, m) humidStatePossible(fn, route, m, p, T, phi)
+#define VEDUR_HUMID_STATE_POSSIBLE_pTwetBulbx_dg(fn, route, m) true
+#define VEDUR_HUMID_STATE_POSSIBLE_ph_xi(fn, route, m) true
+#define VEDUR_HUMID_STATE_POSSIBLE_ps_xi(fn, route, m) true
+#define VEDUR_HUMID_STATE_POSSIBLE_pT_xi(fn, route, m) true
+#define VEDUR_HUMID_STATE_POSSIBLE_pd_xi(fn, route, m) true
+#define VEDUR_HUMID_STATE_POSSIBLE_pYx_dg(fn, route, m) true
+#define VEDUR_HUMID_STATE_POSSIBLE_pTx_dg(fn, route, m) true
+
 // The doubles of the vector members as the slot takes them.
 #define VEDUR_HUMID_ARGS_pTx_dg p, T, humRatio
 #define VEDUR_HUMID_ARGS_pTxiVapor_dg p, T, xiVapor

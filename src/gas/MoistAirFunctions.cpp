@@ -37,43 +37,32 @@ bool condensingEntryUsable(const char* functionName, const GasCache* o, const Ga
     return false;
 }
 
+// True for nc = 2; otherwise one message and false.
+bool twoComponentCall(const char* functionName, int nc) {
+    if (nc == 2) return true;
+    terrInstanceClassID_c(nullptr, 1, nullptr, functionName, -2,
+                          "The input nc = %d is not possible: this function takes a gas of two components (nc = 2). "
+                          "No result is computed.\n",
+                          nc);
+    return false;
+}
+
 // Runs op(object, model) on the default object of a two-component medium
 // under lock_gas; -1 for nc other than 2 (no model is requested then).
 template <class Op>
 double onMoistAirDefaultObject(const char* functionName, const char* mediumName, int nc, int condensingIndex,
-                               Op&& op) {
-    if (nc != 2) return kGasNoResult;
-    return onGasDefaultObject(functionName, mediumName, nullptr, 2, condensingIndex, op);
+                               Inputs inputs, Op&& op) {
+    if (!insideInternalCall() && !twoComponentCall(functionName, nc)) return kGasNoResult;
+    return onGasDefaultObject(functionName, mediumName, nullptr, 2, condensingIndex, inputs, op);
 }
 
 // Runs op(object, model) on an object of a two-component model; -1 for a null
 // object or another model.
 template <class Op>
-double onMoistAirObject(const char* functionName, void* object, Op&& op) {
-    return onGasObject(functionName, object, [&](GasCache* o, GasModel* m) {
+double onMoistAirObject(const char* functionName, void* object, Inputs inputs, Op&& op) {
+    return onGasObject(functionName, object, inputs, nullptr, [&](GasCache* o, GasModel* m) {
         return twoComponents(functionName, o, m) ? op(o, m) : kGasNoResult;
     });
-}
-
-// True for usable inputs (pressure positive, all finite, the humidity (phi
-// or humidity ratio, 0 when there is none) not negative); otherwise a
-// message and false.
-bool inputsUsable(const char* functionName, const GasCache* o, double p, double T, double humidity) {
-    if (p > 0 && std::isfinite(p) && std::isfinite(T) && humidity >= 0 && std::isfinite(humidity)) return true;
-    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                          "Invalid input (p=%g, T=%g, humidity=%g): the pressure must be positive, the inputs "
-                          "finite and the humidity not negative.\n",
-                          p, T, humidity);
-    return false;
-}
-
-// True for a usable humidity ratio (finite, not negative); otherwise a
-// message and false.
-bool humidityRatioUsable(const char* functionName, const GasCache* o, double x) {
-    if (x >= 0 && std::isfinite(x)) return true;
-    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                          "Invalid humidity ratio (humRatio=%g): it must be finite and not negative.\n", x);
-    return false;
 }
 
 // True when the humid setter left the object at a full state of pressure p
@@ -136,19 +125,17 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
 
 // Moist-air families ----------------------------------------------------------------
 
-// The step of each member's inputs: false when no valid state results.
-#define VEDUR_MOISTAIR_SLOT_PTPHI(o, m) \
-    (inputsUsable(fn, o, p, T, phi) && (m->setState_pTphixidg(nullptr, o, m, p, T, phi), stateHolds(o, m, p)))
-#define VEDUR_MOISTAIR_SLOT_PTX(o, m)             \
-    (inputsUsable(fn, o, p, T, humRatio) &&       \
-     (m->setState_pThumRatioxidg(nullptr, o, m, p, T, humRatio), stateHolds(o, m, p)))
-#define VEDUR_MOISTAIR_SLOT_HUMRATIO(o, m) \
-    (humidityRatioUsable(fn, o, humRatio) && compositionOfHumidityRatio(o, m, humRatio))
+// The step of each member's inputs (already checked at the entry): false
+// when no valid state results.
+#define VEDUR_MOISTAIR_SLOT_PTPHI(o, m)                                                   \
+    ((insideInternalCall() || humidStatePossible(fn, routeOf(o), m, p, T, phi)) &&       \
+     (m->setState_pTphixidg(nullptr, o, m, p, T, phi), stateHolds(o, m, p)))
+#define VEDUR_MOISTAIR_SLOT_PTX(o, m) (m->setState_pThumRatioxidg(nullptr, o, m, p, T, humRatio), stateHolds(o, m, p))
+#define VEDUR_MOISTAIR_SLOT_HUMRATIO(o, m) compositionOfHumidityRatio(o, m, humRatio)
 #define VEDUR_MOISTAIR_SLOT_SATURATION_XI(o, m) \
-    (inputsUsable(fn, o, p, T, 0) &&            \
-     (m->setSaturationWaterMassFraction_pTxidg(nullptr, o, m, p, T), saturationHolds(o, m, p)))
+    (m->setSaturationWaterMassFraction_pTxidg(nullptr, o, m, p, T), saturationHolds(o, m, p))
 #define VEDUR_MOISTAIR_SLOT_SATURATION_X(o, m) \
-    (inputsUsable(fn, o, p, T, 0) && (m->setSaturationHumRatio_pTxidg(nullptr, o, m, p, T), saturationHolds(o, m, p)))
+    (m->setSaturationHumRatio_pTxidg(nullptr, o, m, p, T), saturationHolds(o, m, p))
 
 #define VEDUR_MOISTAIR_CHECK_S(fn, o, m) true
 #define VEDUR_MOISTAIR_CHECK_N(fn, o, m) gasIndexUsable(fn, o, n, m->nc)
@@ -164,7 +151,8 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
         VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind const char* mediumName, int nc,                     \
         int condensingIndex) {                                                                                      \
         static const char* const fn = VEDUR_MOISTAIR_STR(VEDUR_MOISTAIR_NAME(Vedur_MoistAirFunctions_, word, kind, SUF)); \
-        return onMoistAirDefaultObject(fn, mediumName, nc, condensingIndex, [&](GasCache* o, GasModel* m) -> double { \
+        return onMoistAirDefaultObject(fn, mediumName, nc, condensingIndex, VEDUR_MOISTAIR_INPUTS_##SUF,           \
+                                       [&](GasCache* o, GasModel* m) -> double {                                    \
             if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
             if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
             return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
@@ -174,7 +162,7 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
         VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind void* object) {                                     \
         static const char* const fn =                                                                               \
             VEDUR_MOISTAIR_STR(VEDUR_MOISTAIR_NAME(Vedur_MoistAirObjectFunctions_, word, kind, SUF));               \
-        return onMoistAirObject(fn, object, [&](GasCache* o, GasModel* m) -> double {                              \
+        return onMoistAirObject(fn, object, VEDUR_MOISTAIR_INPUTS_##SUF, [&](GasCache* o, GasModel* m) -> double {  \
             if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
             if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
             return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
@@ -189,31 +177,44 @@ VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
     VEDUR_HUMID_IN_OBJECT_##family(                                                                               \
         VEDUR_EXPORT double Vedur_##prefix##_##name(VEDUR_HUMID_PARAMS_##inputs void* object) {                   \
             static const char* const fn = "Vedur_" #prefix "_" #name;                                             \
-            if (!object) return null;                                                                             \
-            return guardedCall(fn, static_cast<double>(null), [&]() -> double {                                   \
-                auto* o = static_cast<GasCache*>(object);                                                         \
-                GasModel* m = o->model;                                                                           \
-                if (!m) return null;                                                                              \
-                return result;                                                                                    \
-            });                                                                                                   \
+            return onGasObject(                                                                                   \
+                fn, object, VEDUR_HUMID_INPUTS_##inputs, VEDUR_HUMID_VECTOR_##inputs,                             \
+                [&](GasCache* o, GasModel* m) -> double {                                                         \
+                    if (!insideInternalCall() && !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m))         \
+                        return null;                                                                              \
+                    return result;                                                                                \
+                },                                                                                                \
+                null, VEDUR_HUMID_VECTOR_KIND_##inputs);                                                          \
         })                                                                                                        \
     VEDUR_HUMID_IN_NAME_##family(                                                                                 \
         VEDUR_EXPORT double Vedur_GasFunctions_##name(VEDUR_HUMID_PARAMS_##inputs const char* mediumName, int nc, \
                                                       int condensingIndex) {                                      \
             static const char* const fn = "Vedur_GasFunctions_" #name;                                            \
-            if (VEDUR_HUMID_ONLY_TWO_##family && nc != 2) return kGasNoResult;                                    \
-            return onGasDefaultObject(fn, mediumName, VEDUR_HUMID_LOOKUP_XI_##family, nc, condensingIndex,        \
-                                      [&](GasCache* o, GasModel* m) -> double { return result; });                \
+            if (VEDUR_HUMID_ONLY_TWO_##family && !insideInternalCall() && !twoComponentCall(fn, nc))              \
+                return kGasNoResult;                                                                              \
+            if (!insideInternalCall() &&                                                                          \
+                !gasNameCallPossible(fn, VEDUR_HUMID_INPUTS_##inputs, VEDUR_HUMID_NAME_XI_##inputs, nc))          \
+                return kGasNoResult;                                                                              \
+            return onGasDefaultObject(fn, mediumName, VEDUR_HUMID_LOOKUP_XI_##family, nc, condensingIndex, {},    \
+                                      [&](GasCache* o, GasModel* m) -> double {                                   \
+                                          if (!insideInternalCall() &&                                            \
+                                              !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m))            \
+                                              return kGasNoResult;                                                \
+                                          return result;                                                          \
+                                      });                                                                         \
         })
 
 VEDUR_HUMID_GAS_MEMBERS(VEDUR_HUMID_OBJECT_FUNCTIONS)
 
 #define VEDUR_HUMID_VECTOR_FUNCTIONS(name, inputs, slot)                                                       \
     VEDUR_EXPORT void Vedur_MoistAir_##name(VEDUR_HUMID_PARAMS_##inputs void* object, double* xi) {             \
-        onGasObjectBlock("Vedur_MoistAir_" #name, object, {}, 0, [&](GasCache* o, GasModel* m) {               \
-            m->setState_##slot(xi_dg, o, m, VEDUR_HUMID_ARGS_##inputs);                                         \
-            copyComposition(o, m, xi);                                                                          \
-        });                                                                                                     \
+        onGasObjectBlock(                                                                                       \
+            "Vedur_MoistAir_" #name, object, {}, 0, VEDUR_HUMID_INPUTS_##inputs, xi_dg,                          \
+            [&](GasCache* o, GasModel* m) {                                                                     \
+                m->setState_##slot(xi_dg, o, m, VEDUR_HUMID_ARGS_##inputs);                                     \
+                copyComposition(o, m, xi);                                                                      \
+            },                                                                                                  \
+            true, GasVector::DryGas);                                                                           \
     }
 
 VEDUR_HUMID_GAS_VECTOR_MEMBERS(VEDUR_HUMID_VECTOR_FUNCTIONS)
@@ -229,56 +230,65 @@ VEDUR_EXPORT int Vedur_MoistAir_numberOfComponents(void* object) {
 }
 
 VEDUR_EXPORT void Vedur_MoistAir_setYReference_T(double T, void* object) {
-    onGasObjectBlock("Vedur_MoistAir_setYReference_T", object, {}, 0,
+    onGasObjectBlock("Vedur_MoistAir_setYReference_T", object, {}, 0, {positiveInput("T", T)}, nullptr,
                      [&](GasCache* o, GasModel* m) { m->setYReference(o, m, T); });
 }
 
 VEDUR_EXPORT void Vedur_MoistAir_getMassFractionVector(void* object, double* xi) {
-    onGasObjectBlock("Vedur_MoistAir_getMassFractionVector", object, {}, 0,
+    onGasObjectBlock("Vedur_MoistAir_getMassFractionVector", object, {}, 0, {}, nullptr,
                      [&](GasCache* o, GasModel* m) { copyComposition(o, m, xi); });
 }
 
 VEDUR_EXPORT void Vedur_MoistAir_properties_pYhumRatioxidg(double p, double Y, double humRatio, const double* xi_dg,
                                                            void* object, double* d, double* h, double* s,
                                                            double* T) {
-    onGasObjectBlock("Vedur_MoistAir_properties_pYhumRatioxidg", object, {d, h, s, T}, kHumidNoResult,
-                     [&](GasCache* o, GasModel* m) {
-                         m->setState_pYhumRatioxidg(xi_dg, o, m, p, Y, humRatio);
-                         writeState(o, d, h, s, T);
-                     });
+    onGasObjectBlock(
+        "Vedur_MoistAir_properties_pYhumRatioxidg", object, {d, h, s, T}, kHumidNoResult, VEDUR_HUMID_INPUTS_pYx_dg,
+        xi_dg,
+        [&](GasCache* o, GasModel* m) {
+            m->setState_pYhumRatioxidg(xi_dg, o, m, p, Y, humRatio);
+            writeState(o, d, h, s, T);
+        },
+        true, GasVector::DryGas);
 }
 
 VEDUR_EXPORT void Vedur_MoistAir_properties_phumRatiophixidg(double p, double humRatio, double phi,
                                                              const double* xi_dg, void* object, double* d, double* h,
                                                              double* s, double* T, double* Y) {
-    onGasObjectBlock("Vedur_MoistAir_properties_phumRatiophixidg", object, {d, h, s, T, Y}, kHumidNoResult,
-                     [&](GasCache* o, GasModel* m) {
-                         m->setState_phumRatiophixidg(xi_dg, o, m, p, humRatio, phi);
-                         writeState(o, d, h, s, T);
-                         putGasOutput(Y, o->Y);
-                     });
+    onGasObjectBlock(
+        "Vedur_MoistAir_properties_phumRatiophixidg", object, {d, h, s, T, Y}, kHumidNoResult,
+        {positiveInput("p", p), nonNegativeInput("humRatio", humRatio), percentInput("phi", phi)}, xi_dg,
+        [&](GasCache* o, GasModel* m) {
+            m->setState_phumRatiophixidg(xi_dg, o, m, p, humRatio, phi);
+            writeState(o, d, h, s, T);
+            putGasOutput(Y, o->Y);
+        },
+        true, GasVector::DryGas);
 }
 
 VEDUR_EXPORT void Vedur_MoistAir_properties_pYphixidg(double p, double Y, double phi, const double* xi_dg,
                                                       void* object, double* d, double* h, double* s, double* T,
                                                       double* humRatio) {
-    onGasObjectBlock("Vedur_MoistAir_properties_pYphixidg", object, {d, h, s, T, humRatio}, kHumidNoResult,
-                     [&](GasCache* o, GasModel* m) {
-                         m->setState_pYphixidg(xi_dg, o, m, p, Y, phi);
-                         writeState(o, d, h, s, T);
-                         putGasOutput(humRatio, o->humRatio);
-                     });
+    onGasObjectBlock(
+        "Vedur_MoistAir_properties_pYphixidg", object, {d, h, s, T, humRatio}, kHumidNoResult,
+        {positiveInput("p", p), finiteInput("Y", Y), percentInput("phi", phi)}, xi_dg,
+        [&](GasCache* o, GasModel* m) {
+            m->setState_pYphixidg(xi_dg, o, m, p, Y, phi);
+            writeState(o, d, h, s, T);
+            putGasOutput(humRatio, o->humRatio);
+        },
+        true, GasVector::DryGas);
 }
 
 // The freezing data of the condensing component; -1 for a null object (and
 // for the enthalpy, without a condensing component).
 VEDUR_EXPORT double Vedur_MoistAir_hFreeze_CondensingComponent(void* object) {
-    return onGasObject("Vedur_MoistAir_hFreeze_CondensingComponent", object, [](GasCache*, GasModel* m) {
+    return onGasObject("Vedur_MoistAir_hFreeze_CondensingComponent", object, {}, nullptr, [](GasCache*, GasModel* m) {
         return m->condensingIndex >= 0 ? m->h_freeze_i[m->condensingIndex] : kGasNoResult;
     });
 }
 
 VEDUR_EXPORT double Vedur_MoistAir_TFreeze_CondensingComponent(void* object) {
-    return onGasObject("Vedur_MoistAir_TFreeze_CondensingComponent", object,
+    return onGasObject("Vedur_MoistAir_TFreeze_CondensingComponent", object, {}, nullptr,
                        [](GasCache*, GasModel* m) { return m->T_freeze; });
 }

@@ -315,6 +315,10 @@ PureGases PureGases_Constructor(const char* const* libraries, const char* const*
         if (referenceStateValue(optionText(i)) != std::string_view::npos) {
             ++count;
             last = i;
+        } else if (optionText(i).find(kReferenceStateKey) != std::string_view::npos) {
+            terrClass_c(kArray, "The option REFERENCESTATE= of %s takes a number from 0 to 6; it is ignored and the "
+                        "reference state of the data set is used.\n",
+                        media ? textOrEmpty(media[i]) : "");
         }
     }
     ReferenceMode mode = ReferenceMode::none;

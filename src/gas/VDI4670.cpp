@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/Messages.h"
 #include "substances/NASA.h"
@@ -138,6 +139,12 @@ bool validIndex(int index, const char* function) {
     return false;
 }
 
+using Vedur::finiteInput;
+using Vedur::positiveInput;
+
+bool possible(const char* function, Vedur::Inputs inputs) { return Vedur::dataCallPossible(function, inputs); }
+double finite(const char* function, double value) { return Vedur::dataResult(function, value, kUnset); }
+
 // The eight mass fractions of the mixture functions, media 1 to 8.
 struct Fractions {
     double x[VDI4670_MEDIA];  // place 0 (dry air) unused
@@ -145,6 +152,12 @@ struct Fractions {
 
 Fractions fractions(double x1, double x2, double x3, double x4, double x5, double x6, double x7, double x8) {
     return {{0, x1, x2, x3, x4, x5, x6, x7, x8}};
+}
+
+// Each fraction from 0 to 1, their sum at most 1.
+bool fractionsPossible(const char* function, const Fractions& f) {
+    return Vedur::insideInternalCall() ||
+           Vedur::compositionPossible(Vedur::globalRoute(), function, {f.x + 1, VDI4670_MEDIA - 1, "x1..x8"});
 }
 
 double molarMassOf(const Fractions& f) {
@@ -188,26 +201,34 @@ VEDUR_EXPORT int vdi4670_NASAMediumID(int index) {
 
 VEDUR_EXPORT double vdi4670_molarMass_mix(double x1, double x2, double x3, double x4, double x5, double x6, double x7,
                                           double x8) {
-    return molarMassOf(fractions(x1, x2, x3, x4, x5, x6, x7, x8));
+    if (!fractionsPossible("vdi4670_molarMass_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8))) return kUnset;
+    return finite("vdi4670_molarMass_mix", molarMassOf(fractions(x1, x2, x3, x4, x5, x6, x7, x8)));
 }
 
 VEDUR_EXPORT double vdi4670_specificGasConstant_mix(double x1, double x2, double x3, double x4, double x5, double x6,
                                                     double x7, double x8) {
+    if (!fractionsPossible("vdi4670_specificGasConstant_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8))) return kUnset;
     const Fractions f = fractions(x1, x2, x3, x4, x5, x6, x7, x8);
     double R = 0;
     for (int i = 1; i < VDI4670_MEDIA; ++i) R += f.x[i] * _vdi4670_specificGasConstant[i];
-    return R;
+    return finite("vdi4670_specificGasConstant_mix", R);
 }
 
 VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity(int index, double T) {
+    if (!possible("vdi4670_isobaricMolarHeatCapacity", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_isobaricMolarHeatCapacity")) return kUnset;
-    return cpSeries(kA[index].data(), powersOfT(T));
+    return finite("vdi4670_isobaricMolarHeatCapacity", cpSeries(kA[index].data(), powersOfT(T)));
 }
 
 VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity_Tr25(int index, double, double theta, double theta25,
                                                            double thetaMinus25) {
+    if (!possible("vdi4670_isobaricMolarHeatCapacity_Tr25",
+                  {positiveInput("theta", theta), positiveInput("theta25", theta25),
+                   positiveInput("thetaMinus25", thetaMinus25)}))
+        return kUnset;
     if (!validIndex(index, "vdi4670_isobaricMolarHeatCapacity_Tr25")) return kUnset;
-    return cpSeries(kA[index].data(), powers(theta, theta25, thetaMinus25));
+    return finite("vdi4670_isobaricMolarHeatCapacity_Tr25",
+                  cpSeries(kA[index].data(), powers(theta, theta25, thetaMinus25)));
 }
 
 void vdi4670_molarEnthalpyAndHeatCapacity_Tr25(int index, double theta, double theta25, double thetaMinus25,
@@ -228,37 +249,55 @@ void vdi4670_molarEnthalpyAndHeatCapacity_Tr25(int index, double theta, double t
 }
 
 VEDUR_EXPORT double vdi4670_molarEnthalpy(int index, double T) {
+    if (!possible("vdi4670_molarEnthalpy", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_molarEnthalpy")) return kUnset;
-    return hSeries(kC[index].data(), powersOfT(T));
+    return finite("vdi4670_molarEnthalpy", hSeries(kC[index].data(), powersOfT(T)));
 }
 
 VEDUR_EXPORT double vdi4670_molarEnthalpy_Tr25(int index, double, double theta, double theta25, double thetaMinus25) {
+    if (!possible("vdi4670_molarEnthalpy_Tr25", {positiveInput("theta", theta), positiveInput("theta25", theta25),
+                                                 positiveInput("thetaMinus25", thetaMinus25)}))
+        return kUnset;
     if (!validIndex(index, "vdi4670_molarEnthalpy_Tr25")) return kUnset;
-    return hSeries(kC[index].data(), powers(theta, theta25, thetaMinus25));
+    return finite("vdi4670_molarEnthalpy_Tr25", hSeries(kC[index].data(), powers(theta, theta25, thetaMinus25)));
 }
 
 VEDUR_EXPORT double vdi4670_specificEnthalpy(int index, double T) {
+    if (!possible("vdi4670_specificEnthalpy", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_specificEnthalpy")) return kUnset;
-    return hSeries(kC[index].data(), powersOfT(T)) / _vdi4670_molarMass[index];
+    return finite("vdi4670_specificEnthalpy", hSeries(kC[index].data(), powersOfT(T)) / _vdi4670_molarMass[index]);
 }
 
 VEDUR_EXPORT double vdi4670_molarEntropy(int index, double p, double T) {
+    if (!possible("vdi4670_molarEntropy", {positiveInput("p", p), positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_molarEntropy")) return kUnset;
-    return sSeries(kE[index].data(), powersOfT(T)) - _vdi4670_gasConstant * std::log(p / 101325);
+    return finite("vdi4670_molarEntropy",
+                  sSeries(kE[index].data(), powersOfT(T)) - _vdi4670_gasConstant * std::log(p / 101325));
 }
 
 VEDUR_EXPORT double vdi4670_isobaricSpecificHeatCapacity_mix(double x1, double x2, double x3, double x4, double x5,
                                                              double x6, double x7, double x8, double T) {
-    return massWeighted(fractions(x1, x2, x3, x4, x5, x6, x7, x8), kA, cpSeries, T);
+    if (!possible("vdi4670_isobaricSpecificHeatCapacity_mix", {positiveInput("T", T)}) ||
+        !fractionsPossible("vdi4670_isobaricSpecificHeatCapacity_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8)))
+        return kUnset;
+    return finite("vdi4670_isobaricSpecificHeatCapacity_mix",
+                  massWeighted(fractions(x1, x2, x3, x4, x5, x6, x7, x8), kA, cpSeries, T));
 }
 
 VEDUR_EXPORT double vdi4670_specificEnthalpy_mix(double x1, double x2, double x3, double x4, double x5, double x6,
                                                  double x7, double x8, double T) {
-    return massWeighted(fractions(x1, x2, x3, x4, x5, x6, x7, x8), kC, hSeries, T);
+    if (!possible("vdi4670_specificEnthalpy_mix", {positiveInput("T", T)}) ||
+        !fractionsPossible("vdi4670_specificEnthalpy_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8)))
+        return kUnset;
+    return finite("vdi4670_specificEnthalpy_mix",
+                  massWeighted(fractions(x1, x2, x3, x4, x5, x6, x7, x8), kC, hSeries, T));
 }
 
 VEDUR_EXPORT double vdi4670_specificEntropy_mix(double x1, double x2, double x3, double x4, double x5, double x6,
                                                 double x7, double x8, double p, double T) {
+    if (!possible("vdi4670_specificEntropy_mix", {positiveInput("p", p), positiveInput("T", T)}) ||
+        !fractionsPossible("vdi4670_specificEntropy_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8)))
+        return kUnset;
     const Fractions f = fractions(x1, x2, x3, x4, x5, x6, x7, x8);
     const Powers powersT = powersOfT(T);
     const double M = molarMassOf(f);
@@ -269,20 +308,26 @@ VEDUR_EXPORT double vdi4670_specificEntropy_mix(double x1, double x2, double x3,
         if (f.x[i] > 0) si -= _vdi4670_gasConstant * std::log(f.x[i] * M / _vdi4670_molarMass[i]);
         s += f.x[i] / _vdi4670_molarMass[i] * si;
     }
-    return s;
+    return finite("vdi4670_specificEntropy_mix", s);
 }
 
 VEDUR_EXPORT double vdi4670_isobaricSpecificHeatCapacity_dryAir(double T) {
+    if (!possible("vdi4670_isobaricSpecificHeatCapacity_dryAir", {positiveInput("T", T)})) return kUnset;
     const Powers p = powersOfT(T);
     double cp = _vdi4670_MA_a[1];
     for (int i = 2; i < VDI4670_TERMS; ++i) cp += _vdi4670_MA_c[i] * (kB[i] + 1) * p.b[i] / 273.15;
-    return cp;
+    return finite("vdi4670_isobaricSpecificHeatCapacity_dryAir", cp);
 }
 
-VEDUR_EXPORT double vdi4670_specificEnthalpy_dryAir(double T) { return hSeries(_vdi4670_MA_c.data(), powersOfT(T)); }
+VEDUR_EXPORT double vdi4670_specificEnthalpy_dryAir(double T) {
+    if (!possible("vdi4670_specificEnthalpy_dryAir", {positiveInput("T", T)})) return kUnset;
+    return finite("vdi4670_specificEnthalpy_dryAir", hSeries(_vdi4670_MA_c.data(), powersOfT(T)));
+}
 
 VEDUR_EXPORT double vdi4670_specificEntropy_dryAir(double p, double T) {
-    return sSeries(_vdi4670_MA_d.data(), powersOfT(T)) - 287.10094177861043 * std::log(p / 101325);
+    if (!possible("vdi4670_specificEntropy_dryAir", {positiveInput("p", p), positiveInput("T", T)})) return kUnset;
+    return finite("vdi4670_specificEntropy_dryAir",
+                  sSeries(_vdi4670_MA_d.data(), powersOfT(T)) - 287.10094177861043 * std::log(p / 101325));
 }
 
 // Water saturation --------------------------------------------------------------------
@@ -310,33 +355,53 @@ constexpr double kWaterM = 0.01801528;
 }  // namespace
 
 VEDUR_EXPORT double vdi4670_MoistAir_saturationPartialWaterPressure_T(double T) {
-    return 611.657 * std::exp(waterLogPressure(T).value);
+    if (!possible("vdi4670_MoistAir_saturationPartialWaterPressure_T", {positiveInput("T", T)})) return kUnset;
+    return finite("vdi4670_MoistAir_saturationPartialWaterPressure_T", 611.657 * std::exp(waterLogPressure(T).value));
 }
 
 VEDUR_EXPORT void vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(double* p_sat, double* dp_satdT, double T) {
-    const LogPressure l = waterLogPressure(T);
-    const double p = 611.657 * std::exp(l.value);
+    static const char* const fn = "vdi4670_MoistAir_saturationPartialWaterPressurePlusDer";
+    double p = kUnset, dpdT = kUnset;
+    if (possible(fn, {positiveInput("T", T)})) {
+        const LogPressure l = waterLogPressure(T);
+        p = 611.657 * std::exp(l.value);
+        dpdT = p * l.slope;
+        if (!std::isfinite(p) || !std::isfinite(dpdT)) p = dpdT = finite(fn, std::nan(""));
+    }
     if (p_sat) *p_sat = p;
-    if (dp_satdT) *dp_satdT = p * l.slope;
+    if (dp_satdT) *dp_satdT = dpdT;
 }
 
 VEDUR_EXPORT double vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double T) {
-    return (45058.09 - 11729.15 * (T / kThetaReference - 1)) / kWaterM;
+    if (!possible("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", {positiveInput("T", T)})) return kUnset;
+    return finite("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T",
+                  (45058.09 - 11729.15 * (T / kThetaReference - 1)) / kWaterM);
 }
 
 VEDUR_EXPORT double vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double T) {
-    return (51650 - 1150 * (T / kThetaReference - 1)) / kWaterM;
+    if (!possible("vdi4670_MoistAir_specificEnthalpyOfSublimation_T", {positiveInput("T", T)})) return kUnset;
+    return finite("vdi4670_MoistAir_specificEnthalpyOfSublimation_T",
+                  (51650 - 1150 * (T / kThetaReference - 1)) / kWaterM);
 }
 
 VEDUR_EXPORT double der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS(double T, double p_sat, double,
                                                                             double dTdt) {
-    return p_sat * waterLogPressure(T).slope * dTdt;
+    if (!possible("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS",
+                  {positiveInput("T", T), positiveInput("p_sat", p_sat), finiteInput("dTdt", dTdt)}))
+        return kUnset;
+    return finite("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS", p_sat * waterLogPressure(T).slope * dTdt);
 }
 
-VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double, double dTdt) {
-    return -42.938753843901004 * dTdt / kWaterM;
+VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double T, double dTdt) {
+    if (!possible("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T",
+                  {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
+        return kUnset;
+    return finite("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", -42.938753843901004 * dTdt / kWaterM);
 }
 
-VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double, double dTdt) {
-    return -4.209986820910821 * dTdt / kWaterM;
+VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double T, double dTdt) {
+    if (!possible("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T",
+                  {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
+        return kUnset;
+    return finite("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T", -4.209986820910821 * dTdt / kWaterM);
 }

@@ -654,6 +654,16 @@ void HelmholtzSolver::compute1PProperties_dTxi(double d, double T, const double*
         r->error_Class(tag, "Density rho=%g above the limit rho_max=%g of the equation", d, densityLimit());
         bad = true;
     }
+    // The temperature range of the (p, T) states holds here too: refused
+    // below half the equation's lowest temperature, reported above ten
+    // times its highest.
+    const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
+    if (!bad && T < 0.5 * set.TemperatureMin) {
+        r->error_Class(tag, "Temperature T=%g below minimum Tmin=%g", T, 0.5 * set.TemperatureMin);
+        bad = true;
+    } else if (!bad && T > 10 * set.TemperatureMax) {
+        r->error_Class(tag, "Temperature T=%g above Tmax=%g", T, 10 * set.TemperatureMax);
+    }
     if (bad) {
         invalidateStateValues(r);
         r->T = T;

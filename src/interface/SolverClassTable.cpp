@@ -50,6 +50,16 @@ std::vector<SolverClassEntry> builtInSolverClassTable() {
     };
 }
 
+const std::vector<std::string>* solverClassOptions(const std::string& className) {
+    static const std::vector<std::string> helmholtz = {
+        "EOS=", "REF=IIR|NBP|TRP|ASHRAE|OT0|OTH", "RECALCULATE_EXACTLY=#", "RECALCULATE_EXACTLY", "RECALCULATE",
+        "REBUILDPRECALCULATEDTABLES", "EXPORTJSONFORMAT"};
+    static const std::vector<std::string> none;
+    if (className == "HelmholtzSolver") return &helmholtz;
+    if (className == "RTSolver") return &none;
+    return nullptr;
+}
+
 const std::vector<SolverClassEntry>& solverClassTable() { return table(); }
 
 std::vector<SolverClassEntry> replaceSolverClassTable(std::vector<SolverClassEntry> replacement) {

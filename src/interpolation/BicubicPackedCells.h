@@ -1,19 +1,9 @@
-// Layout and evaluation of the packed cells of a bicubic table medium.
-//
-// A packed cell holds the 16 coefficients of the nine property grids of one
-// cell interleaved: coefficient q (= 4 k + l, c_kl of the cell polynomial)
-// of property m at q * kPackedStride + m, so that one pass over the block
-// evaluates all properties side by side.
-//
-// The operations per property are those of bicubicCellValue in the same
-// order, so the packed values equal the values of the grids. Both
-// evaluations are compiled for wide vector registers as well (see
-// numerics/VectorClones.h), with the same operations per lane.
+// Records of a bicubic table medium, which keep the pressure quantities of
+// their last state for the packed cells (PackedCells.h).
 #pragma once
 
-#include <cstddef>
-
 #include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/PackedCells.h"
 
 namespace Vedur {
 
@@ -23,16 +13,18 @@ namespace Vedur {
 // rows' saturation enthalpies), the columns per unit of enthalpy, the
 // saturation enthalpy (from the dense saturation lines) and its column
 // coordinate, below which no state of the side is evaluated.
+// The quantities are set whenever the generation is (a scratch copy on the
+// stack costs no initialisation of them).
 struct BicubicPressureRow {
     unsigned long generation = 0;  // 0: nothing kept
-    double pressure = 0;
-    int row = 0;
-    double weight = 0;  // pressure weight t in the row
-    double split = 0;   // enthalpy above which the right side holds the state
-    double origin[2] = {0, 0};
-    double columnScale[2] = {0, 0};
-    double saturation[2] = {0, 0};
-    double edge[2] = {0, 0};
+    double pressure;
+    int row;
+    double weight;  // pressure weight t in the row
+    double split;   // enthalpy above which the right side holds the state
+    double origin[2];
+    double columnScale[2];
+    double saturation[2];
+    double edge[2];
 };
 
 // Property record of a bicubic table medium.
@@ -41,12 +33,5 @@ public:
     BicubicTableRecord(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
     BicubicPressureRow kept;
 };
-
-// Nine property grids and one slot of padding (five pairs of doubles).
-constexpr int kPackedStride = 10;
-constexpr std::size_t kPackedCell = 16 * kPackedStride;
-
-// Values of the nine properties of a packed cell at (t, u) into v[0 .. 9].
-void packedCellValues(const double* block, double t, double u, double* v);
 
 }  // namespace Vedur

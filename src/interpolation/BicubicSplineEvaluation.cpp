@@ -9,6 +9,7 @@
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/DoublePair.h"
 #include "numerics/Spline1D.h"
 
 namespace Vedur {
@@ -227,14 +228,39 @@ void BicubicSplineInterpolationSolver::fillPressureRow(BicubicPressureRow& kept,
     // enthalpies, on which the nodes of every column lie; the dense
     // saturation lines give h' and h'' and, as a column coordinate, the edge
     // of each side.
+    double h0[2], saturation[2];
+    const size_t n = saturationPressure.size();
+    const double* x = rowPressure.data();
+    const int k = std::min(row, criticalRow - 1);
+    if (!saturationBuckets_.empty() && !leftEnthalpyOrigin.empty() && !rightEnthalpyOrigin.empty() &&
+        pe < pCrit && criticalRow > 0 && !(k > 0 && pe < x[k]) && !(k + 1 < criticalRow && !(pe < x[k + 1])) &&
+        n >= 2 && pe > saturationPressure[0] && pe < saturationPressure[n - 1]) {
+        // The common case with packed tables: both sides' splines share
+        // their knots and interval (the row's interval of the origins; for
+        // the saturation lines the one of the buckets, which their search
+        // finds), so each pair is evaluated at one interval position.
+        NR_splint_index_pair(x, leftEnthalpyOrigin.data(), leftEnthalpyOrigin_2.data(), rightEnthalpyOrigin.data(),
+                             rightEnthalpyOrigin_2.data(), k, pe, &h0[0], &h0[1]);
+        const int interval = saturationBuckets_.interval(saturationPressure.data(), static_cast<int>(n), pe);
+        NR_splint_index_pair(saturationPressure.data(), saturationBubble.data(), saturationBubble_2.data(),
+                             saturationDew.data(), saturationDew_2.data(), interval, pe, &saturation[0],
+                             &saturation[1]);
+    } else {
+        for (int side = 0; side < 2; ++side) {
+            const bool right = side == 1;
+            h0[side] = originValueInRow(right ? rightEnthalpyOrigin : leftEnthalpyOrigin,
+                                        right ? rightEnthalpyOrigin_2 : leftEnthalpyOrigin_2, pe, row);
+            saturation[side] = saturationEnthalpy(right, pe);
+        }
+    }
+    // Columns per unit of enthalpy of both sides (two divisions at once).
+    const DoublePair scale = DoublePair{double(leftColumnCount - 1), double(rightColumnCount - 1)} /
+                             DoublePair{hMin - h0[0], hMax - h0[1]};
     for (int side = 0; side < 2; ++side) {
-        const bool right = side == 1;
-        const double h0 = originValueInRow(right ? rightEnthalpyOrigin : leftEnthalpyOrigin,
-                                           right ? rightEnthalpyOrigin_2 : leftEnthalpyOrigin_2, pe, row);
-        kept.origin[side] = h0;
-        kept.columnScale[side] = ((right ? rightColumnCount : leftColumnCount) - 1) / ((right ? hMax : hMin) - h0);
-        kept.saturation[side] = saturationEnthalpy(right, pe);
-        kept.edge[side] = (kept.saturation[side] - h0) * kept.columnScale[side];
+        kept.origin[side] = h0[side];
+        kept.columnScale[side] = scale[side];
+        kept.saturation[side] = saturation[side];
+        kept.edge[side] = (saturation[side] - h0[side]) * kept.columnScale[side];
     }
     kept.split = 0.5 * (kept.saturation[0] + kept.saturation[1]);
 }
@@ -251,14 +277,20 @@ BicubicPressureRow& BicubicSplineInterpolationSolver::pressureRow(RefrigerantPro
     return kept;
 }
 
+const double* BicubicSplineInterpolationSolver::packedBlock(bool right, int row, double c) const {
+    const std::vector<double>& packed = right ? packedRight_ : packedLeft_;
+    if (packed.empty()) return nullptr;
+    const int n = right ? rightColumnCount : leftColumnCount;
+    const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(n - 1) + static_cast<size_t>(cellColumn(c, n));
+    return packed.data() + cell * kPackedCell;
+}
+
 void BicubicSplineInterpolationSolver::sideValues(bool right, int row, double t, double c, double* v) const {
     const int n = right ? rightColumnCount : leftColumnCount;
     const int col = cellColumn(c, n);
     const double u = c - col;
-    const std::vector<double>& packed = right ? packedRight_ : packedLeft_;
-    if (!packed.empty()) {
-        const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(n - 1) + static_cast<size_t>(col);
-        packedCellValues(packed.data() + cell * kPackedCell, t, u, v);
+    if (const double* block = packedBlock(right, row, c)) {
+        packedCellValues(block, t, u, v);
         return;
     }
     for (int k = 0; k < kBicubicTableCount; ++k) {
@@ -296,8 +328,8 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     // The stored v, 1/cp and 1/kappa serve directly where their inverses
     // would be divided by: the four divisions left (d, cp, kappa, gamma)
     // depend on table values only, so that none waits for another.
-    const double T = v[0], d = 1 / v[1], cpInv = v[3], cp = 1 / cpInv, beta = v[4], kappaInv = v[5],
-                 kappa = 1 / kappaInv;
+    const DoublePair dcp = DoublePair{1.0, 1.0} / DoublePair{v[1], v[3]};
+    const double T = v[0], d = dcp[0], cpInv = v[3], cp = dcp[1], beta = v[4], kappaInv = v[5], kappa = 1 / kappaInv;
     r->T = T;
     r->d = d;
     r->s = v[2];
@@ -412,16 +444,35 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
          &RP::lambda_l, &RP::h_bubble},
         {&RP::T_dew, &RP::d_dew, &RP::s_dew, &RP::cp_dew, &RP::beta_dew, &RP::kappa_dew, &RP::eta_v, &RP::lambda_v,
          &RP::h_dew}};
+    // Both cells in one pass (both on their way from memory at once).
+    double values[2][kPackedStride];
+    const double* left = packedBlock(false, kept->row, kept->edge[0]);
+    const double* right = packedBlock(true, kept->row, kept->edge[1]);
+    if (left && right) {
+        const double t = kept->weight;
+        const auto u = [&](int side) {
+            const double c = kept->edge[side];
+            return c - cellColumn(c, side ? rightColumnCount : leftColumnCount);
+        };
+        packedCellPairValues(left, t, u(0), right, t, u(1), values[0], values[1]);
+    } else {
+        for (int side = 0; side < 2; ++side)
+            sideValues(side == 1, kept->row, kept->weight, kept->edge[side], values[side]);
+    }
+    // The reciprocals of both sides, two at a time.
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair d = one / DoublePair{values[0][1], values[1][1]};
+    const DoublePair cp = one / DoublePair{values[0][3], values[1][3]};
+    const DoublePair kappa = one / DoublePair{values[0][5], values[1][5]};
     for (int side = 0; side < 2; ++side) {
         const SideFields& f = sides[side];
-        double edge[kPackedStride];
-        sideValues(side == 1, kept->row, kept->weight, kept->edge[side], edge);
+        const double* edge = values[side];
         r->*f.T = edge[0];
-        r->*f.d = 1 / edge[1];
+        r->*f.d = d[side];
         r->*f.s = edge[2];
-        r->*f.cp = 1 / edge[3];
+        r->*f.cp = cp[side];
         r->*f.beta = edge[4];
-        r->*f.kappa = 1 / edge[5];
+        r->*f.kappa = kappa[side];
         r->*f.eta = edge[7];
         r->*f.lambda = edge[8];
         r->*f.h = kept->saturation[side];

@@ -17,6 +17,7 @@
 #include "interpolation/SplineTables.h"
 #include "interpolation/SplitTableSet.h"
 #include "interpolation/SplitTableSolver.h"
+#include "numerics/KnotSearch.h"
 
 namespace Vedur {
 
@@ -151,6 +152,11 @@ public:
 
 private:
     std::vector<double> packedLeft_, packedRight_;
+    // Start intervals on the saturation knots (with the packed tables).
+    KnotBuckets saturationBuckets_;
+    // The packed block of the cell of column coordinate c in row (null
+    // without packed tables).
+    const double* packedBlock(bool right, int row, double c) const;
     // Number of the installed packed tables (unique in the process), 0
     // without them; the records' pressure quantities carry it.
     unsigned long packedGeneration_ = 0;

@@ -1,31 +1,11 @@
 // Packing of the cell grids of a bicubic table medium (layout in
 // BicubicPackedCells.h), once when tables are installed.
 #include <algorithm>
-#include <atomic>
 #include <new>
 
 #include "interpolation/BicubicPackedCells.h"
-#include "numerics/VectorClones.h"
 
 namespace Vedur {
-
-namespace {
-std::atomic<unsigned long> lastPackedGeneration{0};
-}  // namespace
-
-// One pass over the properties, each in the order of bicubicCellValue; the
-// pass is what the vector clones run four lanes wide.
-ZELMO_VECTOR_CLONES void packedCellValues(const double* __restrict block, double t, double u, double* __restrict v) {
-    constexpr int S = kPackedStride;
-    for (int m = 0; m < S; ++m) {
-        const double* c = block + m;
-        const double r3 = ((c[15 * S] * u + c[14 * S]) * u + c[13 * S]) * u + c[12 * S];
-        const double r2 = ((c[11 * S] * u + c[10 * S]) * u + c[9 * S]) * u + c[8 * S];
-        const double r1 = ((c[7 * S] * u + c[6 * S]) * u + c[5 * S]) * u + c[4 * S];
-        const double r0 = ((c[3 * S] * u + c[2 * S]) * u + c[S]) * u + c[0];
-        v[m] = ((r3 * t + r2) * t + r1) * t + r0;
-    }
-}
 
 RefrigerantProperties* BicubicSplineInterpolationSolver::ConstructProperties(int uniqueID, int ncRecord) {
     if (ncRecord < 0 || ncRecord > kMaxComponents) return FluidSolver::ConstructProperties(uniqueID, ncRecord);
@@ -38,6 +18,7 @@ void BicubicSplineInterpolationSolver::DestroyProperties(RefrigerantProperties* 
 
 void BicubicSplineInterpolationSolver::dropPackedCells() {
     packedGeneration_ = 0;
+    saturationBuckets_ = KnotBuckets();
     std::vector<double>().swap(packedLeft_);
     std::vector<double>().swap(packedRight_);
 }
@@ -70,7 +51,13 @@ void BicubicSplineInterpolationSolver::packCells() {
         dropPackedCells();
         return;
     }
-    packedGeneration_ = ++lastPackedGeneration;
+    // The saturation lines' knots, when ascending, get buckets for the
+    // interval searches.
+    const std::vector<double>& knots = saturationPressure;
+    bool ascending = true;
+    for (size_t k = 1; k < knots.size(); ++k) ascending = ascending && knots[k] > knots[k - 1];
+    if (ascending) saturationBuckets_.build(knots.data(), static_cast<int>(knots.size()), false);
+    packedGeneration_ = nextPackedGeneration();
 }
 
 }  // namespace Vedur

@@ -85,6 +85,7 @@ void LinearInterpolationSolver::loadData(std::string path) {
     s.critical = tail.present ? tail.critical : s.criticalRowPoint();
     static_cast<LinearTableSet&>(*this) = std::move(s);
     cachedRow.store(0, std::memory_order_relaxed);
+    packNodes();
     if (!molarMasses.empty()) molarMasses[0] = molarMass;
     tlog_c("Interpolation file %s successfully loaded\n", path.c_str());
     tlog_c("Molar Mass: %f\n", molarMass);

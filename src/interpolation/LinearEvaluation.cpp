@@ -35,8 +35,104 @@ double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow,
     return p;
 }
 
+namespace {
+
+// The strip between rows i and i + 1 of a sheared table, mirrored so that
+// the steps are positive, and its triangulation: the cells of both rows in
+// the order of their middles (a tie puts the cell of row i + 1 first); each
+// cell of row i is the base of a lower triangle whose apex in row i + 1 is
+// the number of row-(i+1) cells before it, and the other way round.
+struct Strip {
+    double OL, AL, OU, AU;
+    int N;
+    Strip(const double* o, const double* a, int i, int columns) : N(columns) {
+        const double sg = a[i] > 0 ? 1.0 : -1.0;
+        OL = sg * o[i];
+        AL = sg * a[i];
+        OU = sg * o[i + 1];
+        AU = sg * a[i + 1];
+    }
+    int clampColumn(int k) const { return std::min(N - 1, std::max(0, k)); }
+    // Cell middles, computed in one way only, so that the two apex counts
+    // below use complementary tests on the same numbers.
+    double middleLow(int j) const { return OL + (j + 0.5) * AL; }
+    double middleUp(int k) const { return OU + (k + 0.5) * AU; }
+    // Number of row-(i+1) cells whose middle is not after the middle of
+    // row-i cell j (estimate, then corrected by the tests themselves).
+    int apexOfLower(int j) const {
+        const double mj = middleLow(j);
+        int k = clampColumn(floorToInt((mj - OU) / AU - 0.5) + 1);
+        while (k > 0 && !(middleUp(k - 1) <= mj)) --k;
+        while (k < N - 1 && middleUp(k) <= mj) ++k;
+        return k;
+    }
+    // Number of row-i cells whose middle is before the middle of row-(i+1) cell k.
+    int apexOfUpper(int k) const {
+        const double mk = middleUp(k);
+        int j = clampColumn(floorToInt((mk - OL) / AL - 0.5) + 1);
+        while (j > 0 && !(middleLow(j - 1) < mk)) --j;
+        while (j < N - 1 && middleLow(j) < mk) ++j;
+        return j;
+    }
+};
+
+// The apexes as the strip computes them, or as tabulated from it.
+struct ComputedApexes {
+    const Strip& s;
+    int lower(int j) const { return s.apexOfLower(j); }
+    int upper(int k) const { return s.apexOfUpper(k); }
+};
+struct TabulatedApexes {
+    const int* low;
+    const int* up;
+    int lower(int j) const { return low[j]; }
+    int upper(int k) const { return up[k]; }
+};
+
+template <class Apexes>
+void findTriangle(const Strip& s, double x, double xMirrored, double u, const Apexes& apex, int i, const double* o,
+                  const double* a, TriangleIndexes* t) {
+    const int N = s.N, m = N - 2;
+    const double X = xMirrored, F = 1 - u;
+    const auto edge = [&](int j, int k) { return (s.OL + j * s.AL) * F + (s.OU + k * s.AU) * u; };
+    const int guess = std::min(m, std::max(0, floorToInt((X - (s.OL * F + s.OU * u)) / (s.AL * F + s.AU * u))));
+    // Lower triangle of row-i cell j: between the edges (j, apex) and (j + 1, apex).
+    int j = guess;
+    while (j < m && edge(j + 1, apex.lower(j + 1)) <= X) ++j;
+    while (j > 0 && edge(j, apex.lower(j)) > X) --j;
+    const int kj = apex.lower(j);
+    bool lower = edge(j, kj) <= X && X <= edge(j + 1, kj);
+    int kL = j, kU = kj;
+    if (!lower) {
+        int k = guess;
+        while (k < m && edge(apex.upper(k + 1), k + 1) <= X) ++k;
+        while (k > 0 && edge(apex.upper(k), k) > X) --k;
+        const int jk = apex.upper(k);
+        if (edge(jk, k) <= X && X <= edge(jk, k + 1)) {
+            kL = jk;
+            kU = k;
+        } else if (X < edge(0, 0)) {
+            // Before the strip: its first triangle, extended.
+            lower = apex.lower(0) == 0;
+            kL = lower ? 0 : apex.upper(0);
+            kU = lower ? apex.lower(0) : 0;
+        } else {
+            // Beyond the strip: its last triangle, extended.
+            lower = apex.lower(m) == N - 1;
+            kL = lower ? m : apex.upper(m);
+            kU = lower ? apex.lower(m) : m;
+        }
+    }
+    t->kL = kL;
+    t->kU = kU;
+    t->lowerEdge = lower;
+    t->v = (x - ((kU * a[i + 1] + o[i + 1]) * u + (kL * a[i] + o[i]) * F)) / (lower ? a[i] : a[i + 1]);
+}
+
+}  // namespace
+
 void GetIndexes(int i, double u, double x, const double* o, const double* a, int N, TriangleIndexes* t,
-                bool limitFarEnd) {
+                bool limitFarEnd, const int* apexLow, const int* apexUp) {
     t->row = i;
     t->u = u;
     const double oL = o[i], aL = a[i], oU = o[i + 1], aU = a[i + 1];
@@ -53,69 +149,20 @@ void GetIndexes(int i, double u, double x, const double* o, const double* a, int
     // Far-end limitation: beyond node m of row i the point is drawn back so
     // that it stays before node m + 1.
     if (limitFarEnd && (x - oL) / aL > m) x = softLimit(x, m * aL + oL, aL);
+    const Strip strip(o, a, i, N);
+    const double X = (aL > 0 ? 1.0 : -1.0) * x;
+    if (apexLow && apexUp)
+        findTriangle(strip, x, X, u, TabulatedApexes{apexLow, apexUp}, i, o, a, t);
+    else
+        findTriangle(strip, x, X, u, ComputedApexes{strip}, i, o, a, t);
+}
 
-    // The strip triangulation: the cells of both rows in the order of their
-    // middles (a tie puts the cell of row i + 1 first); each cell of row i
-    // is the base of a lower triangle whose apex in row i + 1 is the number
-    // of row-(i+1) cells before it, and the other way round. Mirrored so that
-    // the steps are positive.
-    const double sg = aL > 0 ? 1.0 : -1.0;
-    const double X = sg * x, OL = sg * oL, AL = sg * aL, OU = sg * oU, AU = sg * aU, F = 1 - u;
-    const auto clampColumn = [N](int k) { return std::min(N - 1, std::max(0, k)); };
-    const auto edge = [&](int j, int k) { return (OL + j * AL) * F + (OU + k * AU) * u; };
-    // Cell middles, computed in one way only, so that the two apex counts
-    // below use complementary tests on the same numbers.
-    const auto middleLow = [&](int j) { return OL + (j + 0.5) * AL; };
-    const auto middleUp = [&](int k) { return OU + (k + 0.5) * AU; };
-    // Number of row-(i+1) cells whose middle is not after the middle of
-    // row-i cell j (estimate, then corrected by the tests themselves).
-    const auto apexOfLower = [&](int j) {
-        const double mj = middleLow(j);
-        int k = clampColumn(floorToInt((mj - OU) / AU - 0.5) + 1);
-        while (k > 0 && !(middleUp(k - 1) <= mj)) --k;
-        while (k < N - 1 && middleUp(k) <= mj) ++k;
-        return k;
-    };
-    // Number of row-i cells whose middle is before the middle of row-(i+1) cell k.
-    const auto apexOfUpper = [&](int k) {
-        const double mk = middleUp(k);
-        int j = clampColumn(floorToInt((mk - OL) / AL - 0.5) + 1);
-        while (j > 0 && !(middleLow(j - 1) < mk)) --j;
-        while (j < N - 1 && middleLow(j) < mk) ++j;
-        return j;
-    };
-    const int guess = std::min(m, std::max(0, floorToInt((X - (OL * F + OU * u)) / (AL * F + AU * u))));
-    // Lower triangle of row-i cell j: between the edges (j, apex) and (j + 1, apex).
-    int j = guess;
-    while (j < m && edge(j + 1, apexOfLower(j + 1)) <= X) ++j;
-    while (j > 0 && edge(j, apexOfLower(j)) > X) --j;
-    const int kj = apexOfLower(j);
-    bool lower = edge(j, kj) <= X && X <= edge(j + 1, kj);
-    int kL = j, kU = kj;
-    if (!lower) {
-        int k = guess;
-        while (k < m && edge(apexOfUpper(k + 1), k + 1) <= X) ++k;
-        while (k > 0 && edge(apexOfUpper(k), k) > X) --k;
-        const int jk = apexOfUpper(k);
-        if (edge(jk, k) <= X && X <= edge(jk, k + 1)) {
-            kL = jk;
-            kU = k;
-        } else if (X < edge(0, 0)) {
-            // Before the strip: its first triangle, extended.
-            lower = apexOfLower(0) == 0;
-            kL = lower ? 0 : apexOfUpper(0);
-            kU = lower ? apexOfLower(0) : 0;
-        } else {
-            // Beyond the strip: its last triangle, extended.
-            lower = apexOfLower(m) == N - 1;
-            kL = lower ? m : apexOfUpper(m);
-            kU = lower ? apexOfLower(m) : m;
-        }
+void stripApexes(const double* o, const double* a, int N, int i, int* apexLow, int* apexUp) {
+    const Strip strip(o, a, i, N);
+    for (int k = 0; k < N; ++k) {
+        apexLow[k] = strip.apexOfLower(k);
+        apexUp[k] = strip.apexOfUpper(k);
     }
-    t->kL = kL;
-    t->kU = kU;
-    t->lowerEdge = lower;
-    t->v = (x - ((kU * aU + oU) * u + (kL * aL + oL) * F)) / (lower ? aL : aU);
 }
 
 double triangleValue(double** M, const TriangleIndexes& t) {
@@ -218,7 +265,11 @@ void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, con
         Values(p + 1000, h, &x);
         dpp = x.d;
     }
-    const bool tables = Values(p, h, &x) == 0;
+    bool tables = true;
+    if (hasPackedNodes())
+        packedValues(r, p, h, &x);
+    else
+        tables = Values(p, h, &x) == 0;
     r->d = x.d;
     r->s = x.s;
     r->T = x.T;
@@ -370,6 +421,7 @@ double LinearInterpolationSolver::T_dew_pxi(double p, const double*, Refrigerant
 }
 
 void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    if (packedSaturation(p, r)) return;
     splitTableSaturation_p(*this, p, xi, r);
 }
 

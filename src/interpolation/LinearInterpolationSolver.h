@@ -62,8 +62,14 @@ struct TriangleIndexes {
 // its row: beyond the last triangle the value is extrapolated linearly. With
 // limitFarEnd a point beyond the last node of row i is first drawn back
 // smoothly so that it stays before that node's successor.
+// apexLow and apexUp, when given, are the strip's triangulation as
+// stripApexes tabulates it (the search then computes none of it).
 void GetIndexes(int i, double u, double x, const double* origin, const double* step, int N, TriangleIndexes* t,
-                bool limitFarEnd = true);
+                bool limitFarEnd = true, const int* apexLow = nullptr, const int* apexUp = nullptr);
+// The triangulation of the strip between rows i and i + 1: per column k
+// (0 .. N - 1) the apex in row i + 1 of the lower triangle on row-i cell k,
+// and the apex in row i of the upper triangle on row-(i+1) cell k.
+void stripApexes(const double* origin, const double* step, int N, int i, int* apexLow, int* apexUp);
 // Linear interpolation of the table M on the triangle t.
 double triangleValue(double** M, const TriangleIndexes& t);
 
@@ -71,6 +77,29 @@ double triangleValue(double** M, const TriangleIndexes& t);
 struct LinearPointValues {
     double T, s, d, cp, cv, beta, kappa, w, eta, lambda;
 };
+
+// Row and weight of the last pressure of a record, kept for the states that
+// follow while the pressure and the packed tables (generation) are the same.
+struct LinearPressureRow {
+    unsigned long generation = 0;  // 0: nothing kept
+    double pressure = 0;
+    int row = 0;
+    double weight = 0;
+};
+
+// Property record of a linear table medium.
+class LinearTableRecord : public RefrigerantProperties {
+public:
+    LinearTableRecord(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
+    LinearPressureRow kept;
+};
+
+// Values per node of the packed tables: the nine tables of a side in the
+// order of linearTablePairs and the node's cv.
+constexpr int kLinearNodeValues = 10;
+// Values per row of the packed saturation edges: column 0 of the nine left
+// tables, of the nine right tables, and the left and right enthalpy origins.
+constexpr int kLinearEdgeValues = 20;
 
 extern template class SplitTableSolver<LinearTableSet>;
 
@@ -123,6 +152,18 @@ public:
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
 
+    RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
+    void DestroyProperties(RefrigerantProperties* props) override;
+
+    // Packed copies of the tables for the (p, h) states and the saturation
+    // steps: per node the values of all nine tables and cv side by side, per
+    // row the saturation edges, per strip its triangulation. Made when
+    // tables are installed; without them (or after dropPackedNodes) the
+    // states are computed from the tables themselves, as the reference.
+    void packNodes();
+    void dropPackedNodes();
+    bool hasPackedNodes() const { return packedGeneration_ != 0; }
+
     // Row i and weight u of p after the non-finite replacement and the
     // pressure limitation; tries cachedRow first. Tables must exist.
     void getPressureIndex(double p, int* i, double* u) const;
@@ -141,9 +182,20 @@ public:
     mutable std::atomic<int> cachedRow{0};
 
 private:
+    // getPressureIndex through the quantities the record keeps.
+    void pressureRow(RefrigerantProperties* r, double p, int* i, double* u) const;
+    // Values on the packed tables (the fast path of Values).
+    void packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o) const;
+    // The saturation blocks at p from the packed edges; false (nothing
+    // written) where the getters do not interpolate between rows.
+    bool packedSaturation(double p, RefrigerantProperties* r) const;
     double saturationValue(const NodeGrid& M, double p) const;
     double saturationRowValue(const std::vector<double>& A, double p) const;
     double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
+    std::vector<double> packedNodes_[2];  // left, right: rowCount x columns nodes of kLinearNodeValues
+    std::vector<int> packedApexes_[2];    // left, right: per strip the apexes of stripApexes
+    std::vector<double> packedEdges_;     // rowCount rows of kLinearEdgeValues
+    unsigned long packedGeneration_ = 0;  // 0: no packed copies
 };
 
 }  // namespace Vedur

@@ -98,6 +98,7 @@ void LinearInterpolationSolver::tabulateData(std::string sourceName, std::string
     }
     static_cast<LinearTableSet&>(*this) = std::move(staging);
     cachedRow.store(0, std::memory_order_relaxed);
+    packNodes();
 }
 
 }  // namespace Vedur

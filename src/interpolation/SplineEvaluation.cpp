@@ -4,10 +4,13 @@
 // (p, s), (p, T) and (p, d)).
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "framework/SolverMap.h"
+#include "interpolation/PackedCells.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/DoublePair.h"
 #include "numerics/Spline1D.h"
 #include "zelmo/vle_functions.h"
 
@@ -38,8 +41,6 @@ namespace {
 
 // Positions of the surfaces in splineStoredProperties.
 enum Surface { kT = 0, kV, kS, kCpInv, kBetaInv, kKappaInv, kW, kEta, kLambdaInv };
-// Doubles of one cell of the packed copy: 16 coefficients per surface.
-constexpr size_t kPackedBlock = 16 * kSplineStoredPropertyCount;
 
 constexpr double kLn15 = 0.4054651081081644;
 constexpr double kHalfPi = 1.5707963267948966;
@@ -100,15 +101,36 @@ double SplineInterpolationSolver::getEnthalpyfromIndex(int j, double* h) const {
     return *h;
 }
 
-void SplineInterpolationSolver::getPressureIndex(double* p, int* i) const {
+double SplineInterpolationSolver::limitedPressure(double p) const {
     const double* k = Knotsp.data();
     if (stateLimitation) {
-        if (*p < k[1])
-            *p = limitState(*p, k[1], pKnotFirst);
-        else if (*p > k[nStepp - 2])
-            *p = limitState(*p, k[nStepp - 2], pKnotLast);
+        if (p < k[1]) return limitState(p, k[1], pKnotFirst);
+        if (p > k[nStepp - 2]) return limitState(p, k[nStepp - 2], pKnotLast);
     }
-    bisectKnots(k, nStepp, *p, i);
+    return p;
+}
+
+double SplineInterpolationSolver::saturationLinePressure(double p) const {
+    return stateLimitation && p < Knotsp[1] ? limitState(p, Knotsp[1], pKnotFirst) : p;
+}
+
+void SplineInterpolationSolver::getPressureIndex(double* p, int* i) const {
+    *p = limitedPressure(*p);
+    bisectKnots(Knotsp.data(), nStepp, *p, i);
+}
+
+double SplineInterpolationSolver::pressureCell(double p, int* i, SplinePressureQuantities& kept) const {
+    if (kept.generation != packedGeneration_ || !(kept.pressure == p)) {
+        kept.generation = packedGeneration_;
+        kept.pressure = p;
+        kept.limited = limitedPressure(p);
+        kept.cell = pressureBuckets_.interval(Knotsp.data(), nStepp, kept.limited);
+    }
+    // The hint as bisectKnots takes it.
+    const double pl = kept.limited;
+    const double* k = Knotsp.data();
+    if (!(*i >= 0 && *i < nStepp - 1 && k[*i] <= pl && pl <= k[*i + 1])) *i = kept.cell;
+    return pl;
 }
 
 void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
@@ -120,10 +142,11 @@ void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
             *h = limitState(*h, k[nSteph - 2], hKnotLast);
     }
     if (*j >= 0 && *j < nSteph - 2 && k[*j] <= *h && *h <= k[*j + 1]) return;
-    // The cell number is clamped while it is a double, so that no value
-    // (huge, infinite or NaN) reaches the conversion to int.
-    const double x = std::floor((*h - hKnotFirst) / dh);
-    if (!(x > 0))
+    // The floor of the cell number, clamped while it is a double, so that no
+    // value (huge, infinite or NaN) reaches the conversion to int; between 1
+    // and nSteph - 2 the conversion is the floor.
+    const double x = (*h - hKnotFirst) / dh;
+    if (!(x >= 1))
         *j = 0;
     else if (x >= nSteph - 2)
         *j = nSteph - 2;
@@ -132,8 +155,21 @@ void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
 }
 
 void SplineInterpolationSolver::getSatPressureIndex(double* p, int* k) const {
-    if (stateLimitation && *p < Knotsp[1]) *p = limitState(*p, Knotsp[1], pKnotFirst);
+    *p = saturationLinePressure(*p);
     bisectKnots(KnotspSat.data(), nStepSat, *p, k);
+}
+
+double SplineInterpolationSolver::saturationInterval(double p, int* k, SplinePressureQuantities& kept) const {
+    if (kept.saturationGeneration != packedGeneration_ || !(kept.saturationInput == p)) {
+        kept.saturationGeneration = packedGeneration_;
+        kept.saturationInput = p;
+        kept.saturationPressure = saturationLinePressure(p);
+        kept.interval = saturationBuckets_.interval(KnotspSat.data(), nStepSat, kept.saturationPressure);
+    }
+    const double ps = kept.saturationPressure;
+    const double* knots = KnotspSat.data();
+    if (!(*k >= 0 && *k < nStepSat - 1 && knots[*k] <= ps && ps <= knots[*k + 1])) *k = kept.interval;
+    return ps;
 }
 
 void SplineInterpolationSolver::getSatTemperatureIndex(double* T, int* k) const {
@@ -184,16 +220,69 @@ void SplineInterpolationSolver::adaptEnthalpyCurveGrid(double hc) {
 
 // ---------------------------------------------------------------- surfaces
 
-double SplineInterpolationSolver::finitePressure(double p) const {
-    if (std::isnan(p) || p == HUGE_VAL) return 2 * pMax;
-    if (p == -HUGE_VAL) return 0.5 * pMin;
-    return p;
+namespace {
+// The physical values of the stored values y of the nine surfaces and the
+// density derivatives from the volume's slopes.
+// The physical values of the stored values y of the nine surfaces and the
+// density derivatives from the volume's slopes.
+inline __attribute__((always_inline)) void storePhysicalValues(const double* y, double vp, double vh,
+                                                              SplinePointValues* o) {
+    const bool cap = limitiationInPropertyPreconditioning != 0;
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair r0 = one / DoublePair{y[kV], y[kCpInv]};
+    const DoublePair r1 = one / DoublePair{y[kKappaInv], y[kLambdaInv]};
+    const double d = cappedReciprocal(y[kV], cap, r0[0]);
+    o->T = y[kT];
+    o->d = d;
+    o->s = y[kS];
+    o->cp = cappedReciprocal(y[kCpInv], cap, r0[1]);
+    o->beta = cappedExpansionCoefficient(y[kBetaInv], cap);
+    o->kappa = cappedReciprocal(y[kKappaInv], cap, r1[0]);
+    o->w = y[kW];
+    o->eta = y[kEta];
+    o->lambda = cappedReciprocal(y[kLambdaInv], cap, r1[1]);
+    o->drhodp = -d * d * vp;
+    o->drhodh = -d * d * vh;
+}
+}  // namespace
+
+void SplineInterpolationSolver::evaluatePacked(int i, int j, double p, double h, SplinePointValues* o) const {
+    const SplineCellPoint x{i, j, p, h};
+    evaluatePacked(&x, o, 1);
 }
 
-double SplineInterpolationSolver::finiteValue(double x) {
-    if (std::isnan(x) || x == HUGE_VAL) return 1e200;
-    if (x == -HUGE_VAL) return -1e200;
-    return x;
+void SplineInterpolationSolver::evaluatePacked(const SplineCellPoint* x, SplinePointValues* o, int count) const {
+    const double* kp = Knotsp.data();
+    const double* kh = Knotsh.data();
+    const double* block[2];
+    double d1[2], d2[2], t[2], u[2];
+    bool complete = true;
+    for (int k = 0; k < count; ++k) {
+        block[k] = packedCell(x[k].i, x[k].j);
+        complete = complete && block[k][kPackedMark] == 1.0;
+        d1[k] = kp[x[k].i + 1] - kp[x[k].i];
+        d2[k] = kh[x[k].j + 1] - kh[x[k].j];
+        const DoublePair tu = DoublePair{x[k].p - kp[x[k].i], x[k].h - kh[x[k].j]} / DoublePair{d1[k], d2[k]};
+        t[k] = tu[0];
+        u[k] = tu[1];
+    }
+    if (!complete) {
+        // A cell some surface lacks: each point from the surfaces.
+        for (int k = 0; k < count; ++k) {
+            double vpp, vhh, vph;
+            evaluateCell(x[k].i, x[k].j, x[k].p, x[k].h, &o[k], false, &vpp, &vhh, &vph);
+        }
+        return;
+    }
+    double y[2][kPackedStride], vt[2], vu[2];
+    if (count == 2)
+        packedCellPairValuesAndSlopes(block[0], t[0], u[0], block[1], t[1], u[1], kV, y[0], y[1], vt, vu);
+    else
+        packedCellValuesAndSlopes(block[0], t[0], u[0], kV, y[0], &vt[0], &vu[0]);
+    for (int k = 0; k < count; ++k) {
+        const DoublePair slopes = DoublePair{vt[k], vu[k]} / DoublePair{d1[k], d2[k]};
+        storePhysicalValues(y[k], slopes[0], slopes[1], &o[k]);
+    }
 }
 
 void SplineInterpolationSolver::evaluateCell(int i, int j, double p, double h, SplinePointValues* o,
@@ -213,38 +302,17 @@ void SplineInterpolationSolver::evaluateCell(int i, int j, double p, double h, S
         // One cell position for all surfaces.
         const double d1 = kp[i + 1] - kp[i], d2 = kh[j + 1] - kh[j];
         const double t = (p - kp[i]) / d1, u = (h - kh[j]) / d2;
-        const size_t cell = static_cast<size_t>(i) * static_cast<size_t>(nSteph - 1) + static_cast<size_t>(j);
-        if (cell < packedComplete_.size() && packedComplete_[cell]) {
-            const double* block = packedCells_.data() + cell * kPackedBlock;
-            for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
-                if (k == kV)
-                    NR_bcu_evaluate2(block + 16 * k, &y[k], &yp[k], &yh[k], d1, d2, u, t);
-                else
-                    y[k] = bicubicCellValue(block + 16 * k, t, u);
-            }
-        } else {
-            for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
-                const CellGrid& g = this->*splineStoredProperties[k].surface;
-                const double* coefficients = g ? g.cell(i, j) : nullptr;
-                if (k == kV)
-                    NR_bcu_evaluate2(coefficients, &y[k], &yp[k], &yh[k], d1, d2, u, t);
-                else
-                    y[k] = NR_bcu_evaluate_simple2(coefficients, t, u);
-            }
+        for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+            const CellGrid& g = this->*splineStoredProperties[k].surface;
+            const double* coefficients = g ? g.cell(i, j) : nullptr;
+            if (k == kV)
+                NR_bcu_evaluate2(coefficients, &y[k], &yp[k], &yh[k], d1, d2, u, t);
+            else
+                y[k] = NR_bcu_evaluate_simple2(coefficients, t, u);
         }
     }
-    const double d = Vedur_PropertyPreconditioning_inversion(y[kV], PRECONDITIONING_DENSITY);
-    o->T = y[kT];
-    o->d = d;
-    o->s = y[kS];
-    o->cp = Vedur_PropertyPreconditioning_inversion(y[kCpInv], PRECONDITIONING_SPECIFIC_HEAT_CAPACITY);
-    o->beta = Vedur_PropertyPreconditioning_inversion(y[kBetaInv], PRECONDITIONING_EXPANSION_COEFFICIENT);
-    o->kappa = Vedur_PropertyPreconditioning_inversion(y[kKappaInv], PRECONDITIONING_COMPRESSIBILITY);
-    o->w = y[kW];
-    o->eta = y[kEta];
-    o->lambda = Vedur_PropertyPreconditioning_inversion(y[kLambdaInv], PRECONDITIONING_THERMAL_CONDUCTIVITY);
-    o->drhodp = -d * d * yp[kV];
-    o->drhodh = -d * d * yh[kV];
+    storePhysicalValues(y, yp[kV], yh[kV], o);
+    const double d = o->d;
     if (!withDerivatives) return;
     const double d2 = d * d, d3 = d2 * d;
     o->d2rhodp2 = 2 * d3 * yp[kV] * yp[kV] - d2 * *vpp;
@@ -339,29 +407,41 @@ void SplineInterpolationSolver::packSurfaces() {
     if (nStepp < 3 || nSteph < 3 || sphFundamental) return;
     for (const SplineStoredProperty& property : splineStoredProperties)
         if (!(this->*property.surface)) return;
+    // The searches of the fast path need ascending knots.
+    for (const std::vector<double>* knots : {&Knotsp, &KnotspSat})
+        for (size_t k = 1; k < knots->size(); ++k)
+            if (!((*knots)[k] > (*knots)[k - 1])) return;
     const size_t rows = static_cast<size_t>(nStepp - 1), columns = static_cast<size_t>(nSteph - 1);
-    packedCells_.assign(rows * columns * kPackedBlock, 0.0);
-    packedComplete_.assign(rows * columns, 0);
-    for (size_t i = 0; i < rows; ++i)
-        for (size_t j = 0; j < columns; ++j) {
-            const size_t cell = i * columns + j;
-            bool complete = true;
-            for (int k = 0; k < kSplineStoredPropertyCount && complete; ++k) {
-                const CMatrix G = (this->*splineStoredProperties[k].surface).get();
-                const double* coefficients = G[i][j] ? G[i][j][0] : nullptr;
-                if (!coefficients) {
-                    complete = false;
-                    break;
+    try {
+        std::vector<double> packed(rows * columns * kPackedCell, 0.0);
+        for (size_t cell = 0; cell < rows * columns; ++cell) packed[cell * kPackedCell + kPackedMark] = 1;
+        for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
+            const CMatrix G = (this->*splineStoredProperties[k].surface).get();
+            for (size_t i = 0; i < rows; ++i)
+                for (size_t j = 0; j < columns; ++j) {
+                    double* block = packed.data() + (i * columns + j) * kPackedCell;
+                    const double* coefficients = G[i] && G[i][j] ? G[i][j][0] : nullptr;
+                    if (!coefficients) {
+                        block[kPackedMark] = 0;
+                        continue;
+                    }
+                    for (int q = 0; q < 16; ++q) block[q * kPackedStride + k] = coefficients[q];
                 }
-                std::copy(coefficients, coefficients + 16, packedCells_.begin() + static_cast<long>(cell * kPackedBlock + 16 * k));
-            }
-            packedComplete_[cell] = complete ? 1 : 0;
         }
+        pressureBuckets_.build(Knotsp.data(), nStepp, true);
+        saturationBuckets_.build(KnotspSat.data(), nStepSat, false);
+        packedCells_.swap(packed);
+    } catch (const std::bad_alloc&) {
+        // The surfaces serve the evaluation alone.
+        dropPackedSurfaces();
+        return;
+    }
+    packedGeneration_ = nextPackedGeneration();
 }
 
 void SplineInterpolationSolver::dropPackedSurfaces() {
+    packedGeneration_ = 0;
     std::vector<double>().swap(packedCells_);
-    std::vector<unsigned char>().swap(packedComplete_);
 }
 
 // ---------------------------------------------------------------- single phase
@@ -379,7 +459,11 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     double pl = finitePressure(p), hl = finiteValue(h);
     // The cells of the record's last state are the search hints.
     int i = r->ip, j = r->ih;
-    getPressureIndex(&pl, &i);
+    const bool fast = fastPath(r);
+    if (fast)
+        pl = pressureCell(pl, &i, r->kept);
+    else
+        getPressureIndex(&pl, &i);
     getEnthalpyIndex(&hl, &j);
     r->ip = i;
     r->ih = j;
@@ -391,7 +475,10 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     } else {
         const bool derivatives = r->derivativesRequested;
         double vpp, vhh, vph;
-        evaluateCell(i, j, pl, hl, &v, derivatives, &vpp, &vhh, &vph);
+        if (fast)
+            evaluatePacked(i, j, pl, hl, &v);
+        else
+            evaluateCell(i, j, pl, hl, &v, derivatives, &vpp, &vhh, &vph);
         if (derivatives) {
             r->ip = i;
             r->ih = j;
@@ -428,9 +515,13 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     r->lambda = v.lambda;
     r->drhodp_hxi = v.drhodp;
     r->drhodh_pxi = v.drhodh;
+    // nu = eta / d, cv = cp - T beta^2 / (d kappa), gamma = d^2 kappa / (drho/dh + d drho/dp): the
+    // divisions two at a time.
+    const DoublePair q0 = DoublePair{v.T * v.beta * v.beta, v.d * v.d * v.kappa} /
+                          DoublePair{v.d * v.kappa, v.drhodh + v.d * v.drhodp};
     r->nu = sphFundamental ? -1 : v.eta / v.d;
-    r->cv = v.cp - v.T * v.beta * v.beta / (v.d * v.kappa);
-    r->gamma = v.d * v.d * v.kappa / (v.drhodh + v.d * v.drhodp);
+    r->cv = v.cp - q0[0];
+    r->gamma = q0[1];
     r->q = xOnePhase_phxi(r);
 }
 

@@ -5,6 +5,7 @@
 // ended; every per-state result lives in the caller's SplineVLEFluidCache.
 #pragma once
 
+#include <cmath>
 #include <cstdarg>
 #include <ctime>
 #include <functional>
@@ -17,19 +18,38 @@
 #include "framework/SolverCapabilities.h"
 #include "framework/SolverClassTable.h"
 #include "interpolation/SplineOptimization.h"
+#include "interpolation/PackedCells.h"
 #include "interpolation/SplineTables.h"
 #include "numerics/Brent.h"
+#include "numerics/KnotSearch.h"
 
 #include <memory>
 
 namespace Vedur {
 
+// Quantities of the last pressure of a record, kept for the states that
+// follow while the usable pressure (non-finite inputs replaced) and the
+// packed tables (generation) are the same: the pressure after the state
+// limitation with its cell, and the pressure of the saturation lines with
+// its knot interval (cells and interval as a search without hint finds them).
+struct SplinePressureQuantities {
+    unsigned long generation = 0;  // 0: nothing kept
+    double pressure = 0, limited = 0;
+    int cell = 0;
+    unsigned long saturationGeneration = 0;  // 0: no saturation quantities kept
+    double saturationInput = 0, saturationPressure = 0;
+    int interval = 0;
+};
+
 // Property record of a spline medium: the cells of the last evaluations as
-// search hints, and the partial derivatives the evaluations leave for the
-// derivative functions (-1e300 where not computed).
+// search hints, the pressure quantities of the last pressure, and the
+// partial derivatives the evaluations leave for the derivative functions
+// (-1e300 where not computed).
 class SplineVLEFluidCache : public RefrigerantProperties {
 public:
     SplineVLEFluidCache(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
+
+    SplinePressureQuantities kept;
 
     int iSat = 0;
     int ip = 0, ih = 0;
@@ -65,6 +85,12 @@ struct SplinePointValues {
     double T, s, d, cp, beta, kappa, w, eta, lambda, drhodp, drhodh;
     double dsdp, dsdh, dTdp, dTdh, dcpdp, dcpdh, dbetadp, dbetadh, dkappadp, dkappadh;
     double d2rhodpdh, d2rhodh2, d2rhodp2, d2rhodhdp, dwdp, dwdh, detadp, detadh, dlambdadp, dlambdadh;
+};
+
+// A point of a cell: cell (i, j) and the (limited) pressure and enthalpy.
+struct SplineCellPoint {
+    int i, j;
+    double p, h;
 };
 
 // Data block of the saturation-enthalpy residuals: composition and target.
@@ -207,10 +233,14 @@ public:
     // The derivative outputs are written only with withDerivatives.
     void Values(double p, double h, SplinePointValues* out, int* ip, int* ih, bool withDerivatives) const;
 
-    // Packed copy of the nine surfaces: per cell their 9 x 16 coefficients
-    // side by side, so one lookup serves all of them. Made once after the
-    // tables were generated or loaded; evaluation falls back to the
-    // surfaces themselves where the copy is missing.
+    // Packed copy of the nine surfaces for the (p, h) states and saturation
+    // steps without derivatives: per cell their 9 x 16 coefficients
+    // interleaved (PackedCells.h), so one lookup and one pass serve all of
+    // them, with the cell and saturation-knot searches from buckets and the
+    // pressure quantities kept by the record. Made once after the tables
+    // were generated or loaded. Without it (dropped, memory ran out, SPH
+    // tables) the surfaces themselves are evaluated, cells found by
+    // bisection: the reference of the fast path, with the same numbers.
     void packSurfaces();
     void dropPackedSurfaces();
     bool hasPackedSurfaces() const { return !packedCells_.empty(); }
@@ -321,10 +351,22 @@ private:
                             RefrigerantProperties* r) const;
     double glideValue(const CellGrid& table, int i, int j, double pl, double qh) const;
 
+    // The pressure after the state limitation (of the cell searches), and
+    // after the low-side limitation (of the saturation lines).
+    double limitedPressure(double p) const;
+    double saturationLinePressure(double p) const;
     // Replaces non-finite inputs: the pressure by 2 pMax (+inf, NaN) or
     // 0.5 pMin (-inf), another input by +-1e200.
-    double finitePressure(double p) const;
-    static double finiteValue(double x);
+    double finitePressure(double p) const {
+        if (std::isnan(p) || p == HUGE_VAL) return 2 * pMax;
+        if (p == -HUGE_VAL) return 0.5 * pMin;
+        return p;
+    }
+    static double finiteValue(double x) {
+        if (std::isnan(x) || x == HUGE_VAL) return 1e200;
+        if (x == -HUGE_VAL) return -1e200;
+        return x;
+    }
     // Evaluates every surface in cell (i, j) at (p, h) (already limited).
     void evaluateCell(int i, int j, double p, double h, SplinePointValues* out, bool withDerivatives,
                       double* vpp, double* vhh, double* vph) const;
@@ -350,10 +392,38 @@ private:
     void buildGlideCoefficients();
     void copyCriticalDataToDefaultRecord();
 
-    double tripleData_[2] = {0, 0};
-    bool generatedForRebuild_ = false;
-    std::vector<double> packedCells_;           // (nStepp - 1) x (nSteph - 1) blocks of 9 x 16
-    std::vector<unsigned char> packedComplete_;  // per cell: all nine surfaces present  // the current surfaces come from a regeneration  // pT and TT of the base class point here
+    double tripleData_[2] = {0, 0};   // pT and TT of the base class point here
+    bool generatedForRebuild_ = false;  // the current surfaces come from a regeneration
+    // The fast path of (p, h) states and saturation steps: packed cells,
+    // cells and intervals found from buckets, the record's kept pressure
+    // quantities. Not for SPH tables or with derivatives.
+    bool fastPath(const RefrigerantProperties* r) const {
+        return packedGeneration_ != 0 && !r->derivativesRequested;
+    }
+    // Limited pressure of the usable pressure p and its cell: the hint *i
+    // when it holds that pressure (ends included), else the kept cell.
+    double pressureCell(double p, int* i, SplinePressureQuantities& kept) const;
+    // Saturation-line pressure of p and its interval (hint *k as above).
+    double saturationInterval(double p, int* k, SplinePressureQuantities& kept) const;
+    // evaluateCell without derivatives on the packed cells (the surfaces
+    // where a cell is incomplete); two points in one pass.
+    void evaluatePacked(int i, int j, double p, double h, SplinePointValues* out) const;
+    void evaluatePacked(const SplineCellPoint* points, SplinePointValues* out, int count) const;
+    // Both saturation enthalpies at p with slopes and curvatures (fast path).
+    void saturationEnthalpies(double p, SplineVLEFluidCache* r) const;
+    // Both saturated states at p (the record holds h' and h'') into the
+    // record's fields (fast path).
+    void saturatedStatesPacked(double p, SplineVLEFluidCache* r) const;
+
+    // (nStepp - 1) x (nSteph - 1) blocks (PackedCells.h), marked where all
+    // nine surfaces have the cell.
+    std::vector<double> packedCells_;
+    const double* packedCell(int i, int j) const {
+        return packedCells_.data() +
+               (static_cast<size_t>(i) * static_cast<size_t>(nSteph - 1) + static_cast<size_t>(j)) * kPackedCell;
+    }
+    unsigned long packedGeneration_ = 0;  // 0: no packed cells
+    KnotBuckets pressureBuckets_, saturationBuckets_;
 };
 
 }  // namespace Vedur

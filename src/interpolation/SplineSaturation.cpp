@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interpolation/PackedCells.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
@@ -51,6 +52,24 @@ const SideFields kDew{&RP::T_dew,        &RP::d_dew,       &RP::s_dew,        &R
                       &SC::dcpdh_dew,    &SC::dbetadp_dew, &SC::dbetadh_dew,  &SC::dkappadp_dew,  &SC::dkappadh_dew,
                       &SC::d2rhodhdp_dew, &SC::d2rhodh2_dew, &SC::d2rhodp2_dew, &SC::d2rhodpdh_dew, &SC::dwdp_dew,
                       &SC::dwdh_dew,     &SC::detadp_dew,  &SC::detadh_dew,   &SC::dlambdadp_dew, &SC::dlambdadh_dew};
+
+// The values of a saturated state into the record's fields of its side
+// (the transport properties only with transport).
+void storeSaturatedValues(const SideFields& side, const SplinePointValues& v, bool transport,
+                          RefrigerantProperties* r) {
+    r->*side.T = v.T;
+    r->*side.d = v.d;
+    r->*side.s = v.s;
+    r->*side.cp = v.cp;
+    r->*side.beta = v.beta;
+    r->*side.kappa = v.kappa;
+    r->*side.w = v.w;
+    r->*side.drhodp = v.drhodp;
+    r->*side.drhodh = v.drhodh;
+    if (!transport) return;
+    r->*side.eta = v.eta;
+    r->*side.lambda = v.lambda;
+}
 
 }  // namespace
 
@@ -176,19 +195,8 @@ void SplineInterpolationSolver::saturatedState(bool dew, double p, double h, Spl
     const bool derivatives = r->derivativesRequested && !sphFundamental;
     SplinePointValues v{};
     Values(p, h, &v, &(r->*side.ip), &(r->*side.ih), derivatives);
-    r->*side.T = v.T;
-    r->*side.d = v.d;
-    r->*side.s = v.s;
-    r->*side.cp = v.cp;
-    r->*side.beta = v.beta;
-    r->*side.kappa = v.kappa;
-    r->*side.w = v.w;
-    r->*side.drhodp = v.drhodp;
-    r->*side.drhodh = v.drhodh;
-    if (sphFundamental) return;
-    r->*side.eta = v.eta;
-    r->*side.lambda = v.lambda;
-    if (!derivatives) return;
+    storeSaturatedValues(side, v, !sphFundamental, r);
+    if (sphFundamental || !derivatives) return;
     r->*side.dsdp = v.dsdp;
     r->*side.dsdh = v.dsdh;
     r->*side.dTdp = v.dTdp;
@@ -209,6 +217,43 @@ void SplineInterpolationSolver::saturatedState(bool dew, double p, double h, Spl
     r->*side.detadh = v.detadh;
     r->*side.dlambdadp = v.dlambdadp;
     r->*side.dlambdadh = v.dlambdadh;
+}
+
+void SplineInterpolationSolver::saturationEnthalpies(double p, SplineVLEFluidCache* r) const {
+    if (!(p < pCrit) || bubbleEnthalpy.empty() || dewEnthalpy.empty() || nStepSat < 2 || Knotsp.size() < 2) {
+        r->h_bubble = saturationEnthalpy(false, p, r);
+        r->h_dew = saturationEnthalpy(true, p, r);
+        return;
+    }
+    // Both lines share the knots: one interval for both.
+    double ps = finitePressure(p);
+    if (!stateLimitation) ps = std::max(ps, KnotspSat[0]);
+    ps = saturationInterval(ps, &r->iSat, r->kept);
+    NR_splint_index_1st_and_2nd_pair(KnotspSat.data(), bubbleEnthalpy.data(), bubbleEnthalpy_2.data(),
+                                     dewEnthalpy.data(), dewEnthalpy_2.data(), r->iSat, ps, &r->h_bubble,
+                                     &r->dh_ldp_sat, &r->d2hdp2_bubble, &r->h_dew, &r->dh_vdp_sat, &r->d2hdp2_dew);
+}
+
+void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCache* r) const {
+    // Both cells found first and evaluated in one pass, so that both are on
+    // their way from memory at once.
+    SplineCellPoint at[2];
+    const double pu = finitePressure(p);
+    for (int side = 0; side < 2; ++side) {
+        const SideFields& f = side ? kDew : kBubble;
+        SplineCellPoint& x = at[side];
+        x.i = r->*f.ip;
+        x.j = r->*f.ih;
+        x.p = pressureCell(pu, &x.i, r->kept);
+        x.h = finiteValue(side ? r->h_dew : r->h_bubble);
+        getEnthalpyIndex(&x.h, &x.j);
+        r->*f.ip = x.i;
+        r->*f.ih = x.j;
+    }
+    SplinePointValues v[2];
+    evaluatePacked(at, v, 2);
+    storeSaturatedValues(kBubble, v[0], true, r);
+    storeSaturatedValues(kDew, v[1], true, r);
 }
 
 void SplineInterpolationSolver::criticalSaturationState(double p, double T, RefrigerantProperties* r) const {
@@ -233,6 +278,11 @@ void SplineInterpolationSolver::computeSaturationProperties_pxi(double p, const 
     r->p_bubble = r->p_dew = p;
     if (p >= r->pc) {
         criticalSaturationState(p, r->T_cct, r);
+        return;
+    }
+    if (fastPath(r)) {
+        saturationEnthalpies(p, r);
+        saturatedStatesPacked(p, r);
         return;
     }
     r->h_bubble = saturationEnthalpy(false, p, r);

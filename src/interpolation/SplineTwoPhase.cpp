@@ -123,7 +123,8 @@ void SplineInterpolationSolver::compute2PProperties_phxi(double p, double h, con
     const double qh = (h - r->h_l) / s.dh;
     const double dqhdp = s.dqhdp(r, h);
     double qT = qh, qv = qh, dqvdp = 0, dqvdqh = 1;
-    if (glideFixActive()) {
+    const bool glideFix = glideFixActive();
+    if (glideFix) {
         double pl;
         int i;
         glideRow(p, &pl, &i);
@@ -138,8 +139,8 @@ void SplineInterpolationSolver::compute2PProperties_phxi(double p, double h, con
     r->s = mix(r->s_l, r->s_v, qh);
     r->cp = mix(r->cp_l, r->cp_v, qh);
     r->T = mix(r->T_l, r->T_v, qT);
-    const double Dq = glideFixActive() ? dqhdp * dqvdqh + dqvdp : dqhdp;
-    const double Hq = glideFixActive() ? dqvdqh : 1;
+    const double Dq = glideFix ? dqhdp * dqvdqh + dqvdp : dqhdp;
+    const double Hq = glideFix ? dqvdqh : 1;
     mixTwoPhaseState({p, h, r->T, qv, qh, qv, Dq, Hq, 0, 0}, s, r, true);
     if (r->derivativesRequested && !sphFundamental) twoPhaseDerivatives(p, qh, dqhdp, Dq, Hq, qv, s, r);
 }

@@ -39,6 +39,12 @@
 #define VEDUR_LIQUID_ARGS_Txi T
 #define VEDUR_LIQUID_ARGS_hxi h
 
+// The kinds of those doubles (an initializer list of Vedur::Input).
+#define VEDUR_LIQUID_INPUTS_phxi {positiveInput("p", p), finiteInput("h", h)}
+#define VEDUR_LIQUID_INPUTS_pTxi {positiveInput("p", p), positiveInput("T", T)}
+#define VEDUR_LIQUID_INPUTS_Txi {positiveInput("T", T)}
+#define VEDUR_LIQUID_INPUTS_hxi {finiteInput("h", h)}
+
 #define VEDUR_LIQUID_TEXT_(...) #__VA_ARGS__
 // The text of a macro's expansion, commas included.
 #define VEDUR_LIQUID_TEXT(...) VEDUR_LIQUID_TEXT_(__VA_ARGS__)

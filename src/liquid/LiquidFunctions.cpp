@@ -1,36 +1,38 @@
 // The exported single-property liquid families (name-based and object),
 // expanded from the liquid function table, and the derivative, block and
 // scalar functions on objects.
+#include <cmath>
+
 #include "liquid/LiquidFunctionTable.h"
 #include "liquid/LiquidInterface.h"
 #include "zelmo/liquid.h"
 
 using namespace Vedur;
 
-#define VEDUR_LIQUID_FAMILY_MEMBERS(word, SUF, field)                                                          \
-    VEDUR_EXPORT double Vedur_LiquidFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,     \
-                                                             const char* mediumName, int nc) {                 \
-        return onLiquidDefaultObject("Vedur_LiquidFunctions_" #word "_" #SUF, mediumName, xi, nc,             \
-                                     {VEDUR_LIQUID_ARGS_##SUF},                                                \
-                                     [&](LiquidBasePropertyCache* o, LiquidModel* m) {                         \
-                                         m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                 \
-                                         return o->field;                                                      \
-                                     });                                                                       \
-    }                                                                                                          \
-    VEDUR_EXPORT double Vedur_LiquidObjectFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi, \
-                                                                   void* object) {                             \
-        return onLiquidObject("Vedur_LiquidObjectFunctions_" #word "_" #SUF, object, xi,                      \
-                              {VEDUR_LIQUID_ARGS_##SUF}, [&](LiquidBasePropertyCache* o, LiquidModel* m) {     \
-                                  m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                        \
-                                  return o->field;                                                             \
-                              });                                                                              \
+#define VEDUR_LIQUID_FAMILY_MEMBERS(word, SUF, field)                                                               \
+    VEDUR_EXPORT double Vedur_LiquidFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,           \
+                                                             const char* mediumName, int nc) {                      \
+        return onLiquidDefaultObject("Vedur_LiquidFunctions_" #word "_" #SUF, mediumName, xi, nc,                   \
+                                     VEDUR_LIQUID_INPUTS_##SUF, [&](LiquidBasePropertyCache* o, LiquidModel* m) {   \
+                                         m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                      \
+                                         return o->field;                                                           \
+                                     });                                                                            \
+    }                                                                                                               \
+    VEDUR_EXPORT double Vedur_LiquidObjectFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,     \
+                                                                   void* object) {                                  \
+        return onLiquidObject("Vedur_LiquidObjectFunctions_" #word "_" #SUF, object, xi, VEDUR_LIQUID_INPUTS_##SUF, \
+                              [&](LiquidBasePropertyCache* o, LiquidModel* m) {                                     \
+                                  m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                             \
+                                  return o->field;                                                                  \
+                              });                                                                                   \
     }
 
 VEDUR_LIQUID_MEMBERS(VEDUR_LIQUID_FAMILY_MEMBERS)
 
 VEDUR_EXPORT double Vedur_LiquidObjectFunctions_der_specificEnthalpy_Txi(double T, double der_T, const double* xi,
                                                                        const double*, void* object) {
-    return onLiquidObject("Vedur_LiquidObjectFunctions_der_specificEnthalpy_Txi", object, xi, {T},
+    return onLiquidObject("Vedur_LiquidObjectFunctions_der_specificEnthalpy_Txi", object, xi,
+                          {positiveInput("T", T), finiteInput("der_T", der_T)},
                           [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                               switchOnLiquidDerivatives(o, 'T');
                               m->setState_Txi(xi, o, m, T);
@@ -40,7 +42,8 @@ VEDUR_EXPORT double Vedur_LiquidObjectFunctions_der_specificEnthalpy_Txi(double 
 
 VEDUR_EXPORT double Vedur_LiquidObjectFunctions_der_temperature_hxi(double h, double der_h, const double* xi,
                                                                   const double*, void* object) {
-    return onLiquidObject("Vedur_LiquidObjectFunctions_der_temperature_hxi", object, xi, {h},
+    return onLiquidObject("Vedur_LiquidObjectFunctions_der_temperature_hxi", object, xi,
+                          {finiteInput("h", h), finiteInput("der_h", der_h)},
                           [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                               switchOnLiquidDerivatives(o, 'h');
                               m->setState_hxi(xi, o, m, h);
@@ -61,14 +64,23 @@ void put(double* out, double value) {
 }
 
 // Runs body(object, model) on a usable object; otherwise every output is -1.
+// An output left not a finite number gets -1 after one message.
 template <class Body>
-void onLiquidObjectBlock(const char* functionName, void* object, const double* xi,
-                         std::initializer_list<double> inputs, std::initializer_list<double*> outputs, Body&& body) {
+void onLiquidObjectBlock(const char* functionName, void* object, const double* xi, Inputs inputs,
+                         std::initializer_list<double*> outputs, Body&& body) {
     fill(outputs, kLiquidNoResult);
     if (!object) return;
     guardedCall(functionName, [&] {
         LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
-        if (o) body(o, o->model);
+        if (!o) return;
+        {
+            InternalCallScope internal;
+            body(o, o->model);
+        }
+        bool finite = true;
+        for (double* out : outputs)
+            if (out && !std::isfinite(*out)) finite = false, *out = kLiquidNoResult;
+        if (!finite) liquidResultPossible(functionName, o, std::nan(""));
     });
 }
 
@@ -82,7 +94,7 @@ double betaSlope(const LiquidBasePropertyCache* o) {
 
 VEDUR_EXPORT void Vedur_Liquid_properties_Txi(double T, const double* xi, void* object, double* d, double* cp,
                                               double* beta) {
-    onLiquidObjectBlock("Vedur_Liquid_properties_Txi", object, xi, {T}, {d, cp, beta},
+    onLiquidObjectBlock("Vedur_Liquid_properties_Txi", object, xi, VEDUR_LIQUID_INPUTS_Txi, {d, cp, beta},
                         [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                             m->setState_Txi(xi, o, m, T);
                             put(d, o->d);
@@ -93,7 +105,7 @@ VEDUR_EXPORT void Vedur_Liquid_properties_Txi(double T, const double* xi, void* 
 
 VEDUR_EXPORT void Vedur_Liquid_properties_hxi(double h, const double* xi, void* object, double* d, double* cp,
                                               double* beta) {
-    onLiquidObjectBlock("Vedur_Liquid_properties_hxi", object, xi, {h}, {d, cp, beta},
+    onLiquidObjectBlock("Vedur_Liquid_properties_hxi", object, xi, VEDUR_LIQUID_INPUTS_hxi, {d, cp, beta},
                         [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                             m->setState_hxi(xi, o, m, h);
                             put(d, o->d);
@@ -103,7 +115,7 @@ VEDUR_EXPORT void Vedur_Liquid_properties_hxi(double h, const double* xi, void* 
 }
 
 VEDUR_EXPORT double Vedur_Liquid_specificEntropy_pTxi(double p, double T, const double* xi, void* object) {
-    return onLiquidObject("Vedur_Liquid_specificEntropy_pTxi", object, xi, {p, T},
+    return onLiquidObject("Vedur_Liquid_specificEntropy_pTxi", object, xi, VEDUR_LIQUID_INPUTS_pTxi,
                           [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                               m->setState_pTxi(xi, o, m, p, T);
                               return o->s;
@@ -112,8 +124,8 @@ VEDUR_EXPORT double Vedur_Liquid_specificEntropy_pTxi(double p, double T, const 
 
 VEDUR_EXPORT void Vedur_Liquid_transportProperties_Txi(double T, const double* xi, void* object, double* Pr,
                                                        double* lambda, double* eta, double* sigma) {
-    onLiquidObjectBlock("Vedur_Liquid_transportProperties_Txi", object, xi, {T}, {Pr, lambda, eta, sigma},
-                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+    onLiquidObjectBlock("Vedur_Liquid_transportProperties_Txi", object, xi, VEDUR_LIQUID_INPUTS_Txi,
+                        {Pr, lambda, eta, sigma}, [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                             switchOnLiquidTransport(o);
                             m->setState_Txi(xi, o, m, T);
                             put(Pr, o->Pr);
@@ -125,7 +137,8 @@ VEDUR_EXPORT void Vedur_Liquid_transportProperties_Txi(double T, const double* x
 
 VEDUR_EXPORT void Vedur_Liquid_der_properties_Txi(double T, double der_T, const double* xi, void* object,
                                                   const double*, double* der_d, double* der_cp, double* der_beta) {
-    onLiquidObjectBlock("Vedur_Liquid_der_properties_Txi", object, xi, {T}, {der_d, der_cp, der_beta},
+    onLiquidObjectBlock("Vedur_Liquid_der_properties_Txi", object, xi,
+                        {positiveInput("T", T), finiteInput("der_T", der_T)}, {der_d, der_cp, der_beta},
                         [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                             switchOnLiquidDerivatives(o, 'T');
                             m->setState_Txi(xi, o, m, T);
@@ -137,7 +150,8 @@ VEDUR_EXPORT void Vedur_Liquid_der_properties_Txi(double T, double der_T, const 
 
 VEDUR_EXPORT void Vedur_Liquid_der_properties_hxi(double h, double der_h, const double* xi, void* object,
                                                   const double*, double* der_d, double* der_cp, double* der_beta) {
-    onLiquidObjectBlock("Vedur_Liquid_der_properties_hxi", object, xi, {h}, {der_d, der_cp, der_beta},
+    onLiquidObjectBlock("Vedur_Liquid_der_properties_hxi", object, xi,
+                        {finiteInput("h", h), finiteInput("der_h", der_h)}, {der_d, der_cp, der_beta},
                         [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                             switchOnLiquidDerivatives(o, 'h');
                             m->setState_hxi(xi, o, m, h);
@@ -151,8 +165,9 @@ VEDUR_EXPORT void Vedur_Liquid_der_properties_hxi(double h, double der_h, const 
 VEDUR_EXPORT void Vedur_Liquid_der_transportProperties_Txi(double T, double der_T, const double* xi, void* object,
                                                            const double*, double* der_Pr, double* der_lambda,
                                                            double* der_eta, double* der_sigma) {
-    onLiquidObjectBlock("Vedur_Liquid_der_transportProperties_Txi", object, xi, {T},
-                        {der_Pr, der_lambda, der_eta, der_sigma}, [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+    onLiquidObjectBlock("Vedur_Liquid_der_transportProperties_Txi", object, xi,
+                        {positiveInput("T", T), finiteInput("der_T", der_T)}, {der_Pr, der_lambda, der_eta, der_sigma},
+                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                             switchOnLiquidTransport(o);
                             switchOnLiquidDerivatives(o, 'T');
                             m->setState_Txi(xi, o, m, T);
@@ -174,6 +189,15 @@ VEDUR_EXPORT double Vedur_Liquid_maximalTemperature(void* object) {
     return object ? static_cast<LiquidBasePropertyCache*>(object)->T_max : kLiquidNoResult;
 }
 
-VEDUR_EXPORT double Vedur_Liquid_molarMass_xi(const double*, void* object) {
-    return object ? static_cast<LiquidBasePropertyCache*>(object)->M : kLiquidNoResult;
+// The molar mass of the object's composition; given fractions are checked
+// but not used.
+VEDUR_EXPORT double Vedur_Liquid_molarMass_xi(const double* xi, void* object) {
+    auto* o = static_cast<LiquidBasePropertyCache*>(object);
+    if (!o || !o->model) return kLiquidNoResult;
+    return guardedCall("Vedur_Liquid_molarMass_xi", kLiquidNoResult, [&] {
+        const bool given = xi && !o->fixedMixingRatio && o->model->nc >= 2;
+        return !given || insideInternalCall() || liquidObjectInputsUsable("Vedur_Liquid_molarMass_xi", o, xi, {})
+                   ? o->M
+                   : kLiquidNoResult;
+    });
 }

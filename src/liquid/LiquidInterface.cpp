@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -18,24 +19,25 @@ struct ObjectOrigin {
     int nc;
 };
 
-std::unordered_map<LiquidBasePropertyCache*, ObjectOrigin>& liveObjects() {
-    static auto* objects = new std::unordered_map<LiquidBasePropertyCache*, ObjectOrigin>();  // never destroyed
+std::unordered_map<const LiquidBasePropertyCache*, ObjectOrigin>& liveObjects() {
+    static auto* objects = new std::unordered_map<const LiquidBasePropertyCache*, ObjectOrigin>();  // never destroyed
     return *objects;
 }
 
 // The medium name and creation count of an object, for messages.
-ObjectOrigin originOf(LiquidBasePropertyCache* object) {
+ObjectOrigin originOf(const LiquidBasePropertyCache* object) {
     std::lock_guard<LibraryMutex> guard(lock_liq);
     auto it = liveObjects().find(object);
     if (it == liveObjects().end()) return {"(medium of an unregistered object)", object->nc};
     return it->second;
 }
 
-// The first input that is not a finite number, or null.
-const double* firstNonFinite(std::initializer_list<double> inputs) {
-    for (const double& v : inputs)
-        if (!std::isfinite(v)) return &v;
-    return nullptr;
+// Number of components of a liquid medium name (its "|" and ";" count plus
+// one).
+int componentsInName(const char* name) {
+    int n = 1;
+    for (const char* c = std::strpbrk(name, "|;"); c; c = std::strpbrk(c + 1, "|;")) ++n;
+    return n;
 }
 
 }  // namespace
@@ -60,32 +62,46 @@ bool unregisterLiquidObject(LiquidBasePropertyCache* object) {
     return liveObjects().erase(object) > 0;
 }
 
-bool liquidObjectInputsUsable(const char* functionName, LiquidBasePropertyCache* o, const double* xi,
-                              std::initializer_list<double> inputs) {
-    if (const double* bad = firstNonFinite(inputs)) {
-        const ObjectOrigin origin = originOf(o);
-        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                              "The input %g is not a finite number; the state of %s is left unchanged.\n", *bad,
-                              origin.mediumName.c_str());
-        return false;
-    }
-    if (!xi && !o->fixedMixingRatio && o->model->nc >= 2) {
-        const ObjectOrigin origin = originOf(o);
-        terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                              "The composition xi is missing: %s has %d components and the object was created "
-                              "with nc = %d.\n",
-                              origin.mediumName.c_str(), o->model->nc, origin.nc);
-        return false;
-    }
-    return true;
+bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePropertyCache* o) {
+    const ObjectOrigin origin = originOf(o);
+    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                          "The composition xi is missing: %s has %d components and the object was created "
+                          "with nc = %d. No result is computed.\n",
+                          origin.mediumName.c_str(), o->model->nc, origin.nc);
+    return false;
 }
 
-bool liquidNameInputsFinite(const char* functionName, const char* mediumName, const CallbackFunctions* callbacks,
-                            std::initializer_list<double> inputs) {
-    const double* bad = firstNonFinite(inputs);
-    if (!bad) return true;
+bool liquidNameCountPossible(const char* functionName, const char* mediumName, const double* xi, int nc,
+                             MessageRoute route) {
+    if (!componentCountPossible(route, functionName, nc, kMaxLiquidComponents)) return false;
+    // nc >= 2 gives its nc-1 fractions, nc = 1 may give one fewer than the
+    // name's components (a mixing ratio fixed at first use) or none.
+    if (!mediumName) return true;
+    // A liquid has as many components as its name, or two (a concentration
+    // mixture or a nanofluid): a larger count fits no liquid.
+    const int named = componentsInName(mediumName);
+    const int most = named > 2 ? named : 2;
+    if (nc > most) {
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks ? route.callbacks->instanceName : nullptr,
+                              functionName, route.mediumPointerID,
+                              "The input nc = %d does not fit %s: a liquid of this name has at most %d components. No "
+                              "result is computed.\n",
+                              nc, mediumName, most);
+        return false;
+    }
+    if (!xi && nc < 2) return true;
+    const int components = nc >= 2 ? nc : named;
+    if (components > kMaxLiquidComponents) return true;  // the model table refuses such a name
+    return compositionPossible(route, functionName, {xi, components - 1});
+}
+
+bool liquidCountFitsModel(const char* functionName, const char* mediumName, const LiquidModel* model, int nc,
+                          const CallbackFunctions* callbacks) {
+    if (nc == 1 || nc == model->nc) return true;
     terrInstanceClassID_c(callbacks, 1, callbacks->instanceName, functionName, -2,
-                          "The input %g is not a finite number; no state of %s is computed.\n", *bad, mediumName);
+                          "The input nc = %d does not fit %s: it has %d component%s (nc must be 1 or %d). No result "
+                          "is computed.\n",
+                          nc, mediumName, model->nc, model->nc == 1 ? "" : "s", model->nc);
     return false;
 }
 
@@ -95,8 +111,9 @@ bool liquidDefaultCompositionUsable(const char* functionName, const char* medium
     if (model->nc < 2) return true;
     if (!o->fixedMixingRatio) {
         if (xi && nc >= model->nc) return true;
-        terrInstanceClassID_c(callbacks, 2, callbacks->instanceName, functionName, -2,
-                              "%s has %d components with a variable composition, but the call gives nc = %d%s.\n",
+        terrInstanceClassID_c(callbacks, 1, callbacks->instanceName, functionName, -2,
+                              "%s has %d components with a variable composition, but the call gives nc = %d%s. No "
+                              "result is computed.\n",
                               mediumName, model->nc, nc, xi ? "" : " and no composition xi");
         return false;
     }
@@ -114,13 +131,6 @@ bool liquidDefaultCompositionUsable(const char* functionName, const char* medium
                               mediumName);
     }
     return true;
-}
-
-LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi,
-                                            std::initializer_list<double> inputs) {
-    auto* o = static_cast<LiquidBasePropertyCache*>(object);
-    if (!o || !o->model) return nullptr;
-    return liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
 }
 
 void switchOnLiquidTransport(LiquidBasePropertyCache* object) {

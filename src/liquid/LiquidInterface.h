@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/LibraryLock.h"
 #include "framework/ModelTable.h"
@@ -32,15 +33,46 @@ void registerLiquidObject(LiquidBasePropertyCache* object, const char* mediumNam
 // Forgets the object; false when it is not a live object of this library.
 bool unregisterLiquidObject(LiquidBasePropertyCache* object);
 
-// Checks the inputs of a call on an external object: false after one message
-// when an input is not finite, or when a variable composition gets no xi.
-bool liquidObjectInputsUsable(const char* functionName, LiquidBasePropertyCache* object, const double* xi,
-                              std::initializer_list<double> inputs);
+// Largest component count a call may give.
+constexpr int kMaxLiquidComponents = 128;
 
-// Checks the inputs of a name-based call before lock_liq is taken: false after
-// one message when an input is not finite.
-bool liquidNameInputsFinite(const char* functionName, const char* mediumName, const CallbackFunctions* callbacks,
-                            std::initializer_list<double> inputs);
+inline MessageRoute routeOf(const LiquidBasePropertyCache* o) { return {&o->callbacks, o->mediumPointerID}; }
+
+// The message of a variable composition called without xi; false.
+bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePropertyCache* object);
+
+// Checks the inputs of a call on an external object: false after one message
+// when a double is impossible, or when a variable composition gets no xi or
+// impossible fractions (a fixed mixing ratio ignores the caller's fractions).
+VEDUR_CHECK_INLINE bool liquidObjectInputsUsable(const char* functionName, const LiquidBasePropertyCache* object,
+                                                 const double* xi, Inputs inputs) {
+    const MessageRoute route = routeOf(object);
+    if (!inputsPossible(route, functionName, inputs)) return false;
+    if (object->fixedMixingRatio || object->model->nc < 2) return true;
+    if (!xi) return refuseMissingLiquidComposition(functionName, object);
+    return compositionPossible(route, functionName, {xi, object->model->nc - 1});
+}
+
+// Checks the inputs of a name-based call before the model is asked: false
+// after one message when a double, nc or a given fraction is impossible.
+// (The doubles are tested in line, nc and xi out of line.)
+bool liquidNameCountPossible(const char* functionName, const char* mediumName, const double* xi, int nc,
+                             MessageRoute route);
+VEDUR_CHECK_INLINE bool liquidNameCallPossible(const char* functionName, const char* mediumName, Inputs inputs,
+                                               const double* xi, int nc, MessageRoute route = globalRoute()) {
+    return inputsPossible(route, functionName, inputs) &&
+           liquidNameCountPossible(functionName, mediumName, xi, nc, route);
+}
+
+// False after one message when nc is neither 1 nor the model's count.
+bool liquidCountFitsModel(const char* functionName, const char* mediumName, const LiquidModel* model, int nc,
+                          const CallbackFunctions* callbacks);
+
+// False after one message (through the object's callbacks) for a result that
+// is not a finite number; the library's own calls are not checked.
+inline bool liquidResultPossible(const char* functionName, const LiquidBasePropertyCache* object, double result) {
+    return insideInternalCall() || resultPossible(routeOf(object), functionName, result);
+}
 
 // Checks the composition of a name-based call on the default object, under
 // lock_liq: false after one message when a variable composition gets no xi or
@@ -61,34 +93,48 @@ LiquidModel* nameBasedLiquidModel(const char* mediumName, const double* xi, int 
 // refused.
 template <class Op>
 double onLiquidDefaultObject(const char* functionName, const char* mediumName, const double* xi, int nc,
-                             std::initializer_list<double> inputs, Op&& op) {
+                             Inputs inputs, Op&& op) {
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
+        const bool checked = !insideInternalCall();
+        if (checked && !liquidNameCallPossible(functionName, mediumName, inputs, xi, nc)) return kLiquidNoResult;
         CallbackFunctions callbacks;
         resetCallbackFunctions(&callbacks);
         LiquidModel* model = nameBasedLiquidModel(mediumName, xi, nc, &callbacks);
         if (!model || !model->defaultObject) return kLiquidNoResult;
-        if (!liquidNameInputsFinite(functionName, mediumName, &callbacks, inputs)) return kLiquidNoResult;
+        if (checked && !liquidCountFitsModel(functionName, mediumName, model, nc, &callbacks)) return kLiquidNoResult;
         std::lock_guard<LibraryMutex> guard(lock_liq);
         if (!liquidDefaultCompositionUsable(functionName, mediumName, model, xi, nc, &callbacks))
             return kLiquidNoResult;
-        return op(model->defaultObject, model);
+        const double result = [&] {
+            InternalCallScope internal;
+            return op(model->defaultObject, model);
+        }();
+        return liquidResultPossible(functionName, model->defaultObject, result) ? result : kLiquidNoResult;
     });
 }
 
 // The object of an exported call with its model, or null (no object, no
 // model, or inputs refused after a message).
-LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi,
-                                            std::initializer_list<double> inputs);
+inline LiquidBasePropertyCache* usableLiquidObject(const char* functionName, void* object, const double* xi,
+                                                   Inputs inputs) {
+    auto* o = static_cast<LiquidBasePropertyCache*>(object);
+    if (!o || !o->model) return nullptr;
+    return insideInternalCall() || liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
+}
 
 // Runs op(object, model) on an external object (no lock: an object belongs to
 // one caller); -1 when usableLiquidObject refuses.
 template <class Op>
-double onLiquidObject(const char* functionName, void* object, const double* xi, std::initializer_list<double> inputs,
-                      Op&& op) {
+double onLiquidObject(const char* functionName, void* object, const double* xi, Inputs inputs, Op&& op) {
     if (!object) return kLiquidNoResult;
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
         LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
-        return o ? op(o, o->model) : kLiquidNoResult;
+        if (!o) return kLiquidNoResult;
+        const double result = [&] {
+            InternalCallScope internal;
+            return op(o, o->model);
+        }();
+        return liquidResultPossible(functionName, o, result) ? result : kLiquidNoResult;
     });
 }
 

@@ -32,12 +32,17 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
 
+    if (!liquidNameCallPossible(kCreateFunction, mediumName, {}, xi, nc, {&callbacks, -2})) return nullptr;
     double* composition = nullptr;
     int fixed = 0;
     LiquidModel* model = getLiquidModel(mediumName, flags, xi, nc, &composition, &fixed, &callbacks);
     if (!model) {
         terrInstanceClassID_c(&callbacks, 2, callbacks.instanceName, kCreateFunction, -2,
                               "Could not create solver for %s.\n", mediumName ? mediumName : "(null)");
+        return nullptr;
+    }
+    if (!liquidCountFitsModel(kCreateFunction, mediumName, model, nc, &callbacks)) {
+        std::free(composition);
         return nullptr;
     }
     // A model of several components shared with callers of another count:

@@ -1,10 +1,12 @@
 // NTU models and objects: the process-wide table of models (one per pair of
 // media), the objects handed to simulation models and the exported
 // functions.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "libzelmo.h"
 #include "ntu/NTU.h"
@@ -195,11 +197,34 @@ NTUCache* createObject(const char* gasName, int gasFlags, const double* gasXi, i
     return cache;
 }
 
-// Every double output and the zone code -1 (no object).
+// Every double output and the zone code -1 (no object, refused inputs).
 void writeMissing(double** outputs, int count, int* zone) {
     for (int i = 0; i < count; ++i)
         if (outputs[i]) *outputs[i] = -1;
     if (zone) *zone = -1;
+}
+
+// True when the result and the enthalpy changes and kA shares of an
+// evaluation are finite numbers.
+bool ntuOutputsFinite(const NTUCache* c) {
+    bool finite = std::isfinite(c->result) && std::isfinite(c->dhGas) && std::isfinite(c->dhVLE) &&
+                  std::isfinite(c->kAFractionZone1) && std::isfinite(c->kAFractionZone2);
+    for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(c->dhGasZone[k]) && std::isfinite(c->dhVLEZone[k]);
+    return finite;
+}
+
+// Entry check of an object function: the doubles, and the given fractions of
+// both media (nc-1 each).
+bool ntuCallPossible(const char* function, const NTUCache* c, const double* gasXi, const double* vleXi, double kA,
+                     double kAFraction, double pGas, double hGas, double mGas, double pVLE, double hVLE, double mVLE) {
+    if (insideInternalCall()) return true;
+    const MessageRoute route{nullptr, c->id};
+    return inputsPossible(route, function,
+                          {nonNegativeInput("kA", kA), finiteInput("kAFraction", kAFraction),
+                           positiveInput("pGas", pGas), finiteInput("hGas", hGas), finiteInput("mGas", mGas),
+                           positiveInput("pVLE", pVLE), finiteInput("hVLE", hVLE), finiteInput("mVLE", mVLE)}) &&
+           compositionPossible(route, function, {gasXi, gasXi ? c->model->ncGas - 1 : 0, "gasXi"}) &&
+           compositionPossible(route, function, {vleXi, vleXi ? c->model->ncVLE - 1 : 0, "vleXi"});
 }
 
 }  // namespace
@@ -252,27 +277,36 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
 #define VEDUR_NTU_ZONE_MISSING_1 \
     , dhGasZone1, dhGasZone2, dhGasZone3, dhVLEZone1, dhVLEZone2, dhVLEZone3
 #define VEDUR_NTU_DEFINE(name, zones)                                                                              \
-    VEDUR_EXPORT double Vedur_NTUObjectFunctions_##name(                                                            \
-        const double* gasXi, const double* vleXi, void* object, double kA, double kAFraction, double pGas,          \
-        double hGas, double mGas, double pVLE, double hVLE, double mVLE, double* dhGas, double* dhVLE,              \
+    VEDUR_EXPORT double Vedur_NTUObjectFunctions_##name(                                                           \
+        const double* gasXi, const double* vleXi, void* object, double kA, double kAFraction, double pGas,         \
+        double hGas, double mGas, double pVLE, double hVLE, double mVLE, double* dhGas, double* dhVLE,             \
         double* kAFractionZone1, double* kAFractionZone2, int* zone VEDUR_NTU_ZONE_OUTPUTS_##zones) {              \
-        return guardedCall("Vedur_NTUObjectFunctions_" #name, -1.0, [&]() -> double {                               \
-            double* outputs[] = {dhGas, dhVLE, kAFractionZone1, kAFractionZone2 VEDUR_NTU_ZONE_MISSING_##zones};    \
+        static const char* const fn = "Vedur_NTUObjectFunctions_" #name;                                           \
+        return guardedCall(fn, kNTUUnset, [&]() -> double {                                                        \
+            double* outputs[] = {dhGas, dhVLE, kAFractionZone1, kAFractionZone2 VEDUR_NTU_ZONE_MISSING_##zones};   \
             NTUCache* c = static_cast<NTUCache*>(object);                                                          \
-            if (!c) {                                                                                               \
-                writeMissing(outputs, static_cast<int>(sizeof outputs / sizeof outputs[0]), zone);                  \
-                return -1.0;                                                                                        \
-            }                                                                                                       \
-            std::lock_guard<LibraryMutex> lock(c->model->evaluation);                                               \
-            c->result = c->model->name(gasXi, vleXi, c, c->model, kA, kAFraction, pGas, hGas, mGas, pVLE, hVLE,     \
-                                       mVLE);                                                                       \
-            if (dhGas) *dhGas = c->dhGas;                                                                           \
-            if (dhVLE) *dhVLE = c->dhVLE;                                                                           \
-            if (kAFractionZone1) *kAFractionZone1 = c->kAFractionZone1;                                             \
-            if (kAFractionZone2) *kAFractionZone2 = c->kAFractionZone2;                                             \
-            if (zone) *zone = c->zone;                                                                              \
-            VEDUR_NTU_ZONE_COPY_##zones return c->result;                                                           \
-        });                                                                                                         \
+            if (!c || !ntuCallPossible(fn, c, gasXi, vleXi, kA, kAFraction, pGas, hGas, mGas, pVLE, hVLE, mVLE)) { \
+                writeMissing(outputs, static_cast<int>(sizeof outputs / sizeof outputs[0]), zone);                 \
+                return kNTUUnset;                                                                                  \
+            }                                                                                                      \
+            std::lock_guard<LibraryMutex> lock(c->model->evaluation);                                              \
+            {                                                                                                      \
+                InternalCallScope internal;                                                                        \
+                c->result =                                                                                        \
+                    c->model->name(gasXi, vleXi, c, c->model, kA, kAFraction, pGas, hGas, mGas, pVLE, hVLE, mVLE); \
+            }                                                                                                      \
+            if (!insideInternalCall() &&                                                                           \
+                !resultPossible({nullptr, c->id}, fn, ntuOutputsFinite(c) ? c->result : std::nan(""))) {          \
+                writeMissing(outputs, static_cast<int>(sizeof outputs / sizeof outputs[0]), zone);                 \
+                return kNTUUnset;                                                                                  \
+            }                                                                                                      \
+            if (dhGas) *dhGas = c->dhGas;                                                                          \
+            if (dhVLE) *dhVLE = c->dhVLE;                                                                          \
+            if (kAFractionZone1) *kAFractionZone1 = c->kAFractionZone1;                                            \
+            if (kAFractionZone2) *kAFractionZone2 = c->kAFractionZone2;                                            \
+            if (zone) *zone = c->zone;                                                                             \
+            VEDUR_NTU_ZONE_COPY_##zones return c->result;                                                          \
+        });                                                                                                        \
     }
 VEDUR_NTU_OBJECT_FUNCTIONS(VEDUR_NTU_DEFINE)
 #undef VEDUR_NTU_DEFINE

@@ -1,24 +1,22 @@
 #include "numerics/PropertyPreconditioning.h"
 
 #include "base/Export.h"
-
-thread_local unsigned char limitiationInPropertyPreconditioning = 1;
+#include "base/InputCheck.h"
 
 namespace {
 
-constexpr double kCap = 1e20;
+using Vedur::cappedExpansionCoefficient;
+using Vedur::cappedReciprocal;
 
-bool capped(double v) { return limitiationInPropertyPreconditioning && (v > kCap || v < 0.0); }
-
-double cappedReciprocal(double v) { return capped(v) ? kCap : 1.0 / v; }
+bool cap() { return limitiationInPropertyPreconditioning != 0; }
 
 }  // namespace
 
 double Vedur_PropertyPreconditioning(double x, PredefinedPropertyPreconditioning type) {
     switch (type) {
         case PRECONDITIONING_DENSITY:
-        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(x);
-        case PRECONDITIONING_EXPANSION_COEFFICIENT: return cappedReciprocal(x + 0.1);
+        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(x, cap());
+        case PRECONDITIONING_EXPANSION_COEFFICIENT: return cappedReciprocal(x + 0.1, cap());
         case PRECONDITIONING_SPECIFIC_HEAT_CAPACITY:
         case PRECONDITIONING_COMPRESSIBILITY: return 1.0 / x;
         case PRECONDITIONING_NONE_1:
@@ -36,8 +34,8 @@ double Vedur_PropertyPreconditioning_inversion(double y, PredefinedPropertyPreco
         case PRECONDITIONING_DENSITY:
         case PRECONDITIONING_SPECIFIC_HEAT_CAPACITY:
         case PRECONDITIONING_COMPRESSIBILITY:
-        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(y);
-        case PRECONDITIONING_EXPANSION_COEFFICIENT: return capped(y) ? kCap : 1.0 / y - 0.1;
+        case PRECONDITIONING_THERMAL_CONDUCTIVITY: return cappedReciprocal(y, cap());
+        case PRECONDITIONING_EXPANSION_COEFFICIENT: return cappedExpansionCoefficient(y, cap());
         case PRECONDITIONING_NONE_1:
         case PRECONDITIONING_NONE_2:
         case PRECONDITIONING_SPECIFIC_ENTROPY:
@@ -49,8 +47,21 @@ double Vedur_PropertyPreconditioning_inversion(double y, PredefinedPropertyPreco
 }
 
 // Derived transport properties of the gas models.
-VEDUR_EXPORT double kinematicViscosity(double eta, double d) { return d == 0.0 ? 0.0 : eta / d; }
+// Both refuse a caller's inputs that are not positive finite numbers (-1
+// after a message); a result beyond the range of doubles is refused the same
+// way. The library's own calls keep the value 0 for d or lambda of 0.
+VEDUR_EXPORT double kinematicViscosity(double eta, double d) {
+    static const char* const name = "kinematicViscosity";
+    using Vedur::positiveInput;
+    if (!Vedur::dataCallPossible(name, {positiveInput("eta", eta), positiveInput("d", d)})) return -1;
+    return Vedur::dataResult(name, d == 0.0 ? 0.0 : eta / d, -1);
+}
 
 VEDUR_EXPORT double prandtl(double eta, double cp, double lambda) {
-    return lambda == 0.0 ? 0.0 : eta * cp / lambda;
+    static const char* const name = "prandtl";
+    using Vedur::positiveInput;
+    if (!Vedur::dataCallPossible(name, {positiveInput("eta", eta), positiveInput("cp", cp),
+                                        positiveInput("lambda", lambda)}))
+        return -1;
+    return Vedur::dataResult(name, lambda == 0.0 ? 0.0 : eta * cp / lambda, -1);
 }

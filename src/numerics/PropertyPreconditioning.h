@@ -24,12 +24,27 @@ enum PredefinedPropertyPreconditioning : int {
 // 0 is 1e20 instead, in the capped transforms. The switch belongs to the
 // calling thread: a spline fit that clears it on its own thread leaves the
 // transforms of every other thread capped.
-extern thread_local unsigned char limitiationInPropertyPreconditioning;
+inline thread_local unsigned char limitiationInPropertyPreconditioning = 1;
 
 // Forward transform: the stored form of the physical value x. Types 0 and 10
 // give a capped 1/x, type 6 a capped 1/(x + 0.1), types 5 and 7 1/x without
 // cap, the others x itself; an invalid type gives -1.
 double Vedur_PropertyPreconditioning(double x, PredefinedPropertyPreconditioning type);
+
+namespace Vedur {
+// The capped transforms, with the switch read once by the caller (cap:
+// limitiationInPropertyPreconditioning is set): 1/y, and 1/y - 0.1, or
+// kStoredCap where the stored value is capped. The reciprocal r = 1/y may be
+// computed by the caller.
+constexpr double kStoredCap = 1e20;
+inline bool cappedStoredValue(double y, bool cap) { return cap && (y > kStoredCap || y < 0.0); }
+inline double cappedReciprocal(double y, bool cap, double r) { return cappedStoredValue(y, cap) ? kStoredCap : r; }
+inline double cappedReciprocal(double y, bool cap) { return cappedReciprocal(y, cap, 1.0 / y); }
+inline double cappedExpansionCoefficient(double y, bool cap, double r) {
+    return cappedStoredValue(y, cap) ? kStoredCap : r - 0.1;
+}
+inline double cappedExpansionCoefficient(double y, bool cap) { return cappedExpansionCoefficient(y, cap, 1.0 / y); }
+}  // namespace Vedur
 
 // Inverse transform: the physical value of the stored value y. Types 0, 5, 7
 // and 10 give a capped 1/y, type 6 a capped 1/y - 0.1, the others y itself;

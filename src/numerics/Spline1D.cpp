@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/DoublePair.h"
+
 namespace {
 
 // End slopes above this select a natural end.
@@ -63,15 +65,54 @@ double slopeAtUpperEnd(const double* x, const double* y, const double* y2, int k
     return (y[k + 1] - y[k]) / h + h * (2.0 * y2[k + 1] + y2[k]) / 6.0;
 }
 
-// The cubic of interval k at xv.
-void evaluateInterval(const double* x, const double* y, const double* y2, int k, double xv, double* f, double* fx,
-                      double* fxx) {
+// The position of xv in interval k: the width h and the weights a, b.
+struct IntervalPoint {
+    double h, a, b;
+};
+inline IntervalPoint intervalPoint(const double* x, int k, double xv) {
     const double h = x[k + 1] - x[k];
-    const double a = (x[k + 1] - xv) / h;
-    const double b = (xv - x[k]) / h;
+    return {h, (x[k + 1] - xv) / h, (xv - x[k]) / h};
+}
+
+// The cubic of interval k at that position.
+inline void cubicAt(const IntervalPoint& w, const double* y, const double* y2, int k, double* f, double* fx,
+                    double* fxx) {
+    const double h = w.h, a = w.a, b = w.b;
     *f = a * y[k] + b * y[k + 1] + ((a * a * a - a) * y2[k] + (b * b * b - b) * y2[k + 1]) * (h * h) / 6.0;
     if (fx) *fx = (y[k + 1] - y[k]) / h + h * ((3.0 * b * b - 1.0) * y2[k + 1] - (3.0 * a * a - 1.0) * y2[k]) / 6.0;
     if (fxx) *fxx = a * y2[k] + b * y2[k + 1];
+}
+
+// Two splines on the same knots side by side (lane 0 and lane 1): each lane
+// performs the operations of cubicAt in the same order, so the numbers are
+// those of two separate evaluations, and the divisions go two at a time.
+using Lanes = Vedur::DoublePair;
+
+inline IntervalPoint intervalPointPair(const double* x, int k, double xv) {
+    const double h = x[k + 1] - x[k];
+    const Lanes ab = Lanes{x[k + 1] - xv, xv - x[k]} / Lanes{h, h};
+    return {h, ab[0], ab[1]};
+}
+
+inline Lanes pairAt(const IntervalPoint& w, const double* y, const double* y2, const double* z, const double* z2, int k,
+                    Lanes* slope, Lanes* curvature) {
+    const double h = w.h, a = w.a, b = w.b;
+    const Lanes Y0 = {y[k], z[k]}, Y1 = {y[k + 1], z[k + 1]}, S0 = {y2[k], z2[k]}, S1 = {y2[k + 1], z2[k + 1]};
+    const Lanes hh = {h * h, h * h}, six = {6.0, 6.0}, hv = {h, h};
+    // The value's and the slope's divisions by 6 together.
+    const Lanes top = ((a * a * a - a) * S0 + (b * b * b - b) * S1) * hh;
+    if (!slope) return (a * Y0 + b * Y1) + top / six;
+    const Lanes slopeTop = hv * ((3.0 * b * b - 1.0) * S1 - (3.0 * a * a - 1.0) * S0);
+    const Lanes q0 = top / six, q1 = slopeTop / six;
+    *slope = (Y1 - Y0) / hv + q1;
+    *curvature = a * S0 + b * S1;
+    return (a * Y0 + b * Y1) + q0;
+}
+
+// The cubic of interval k at xv.
+void evaluateInterval(const double* x, const double* y, const double* y2, int k, double xv, double* f, double* fx,
+                      double* fxx) {
+    cubicAt(intervalPoint(x, k, xv), y, y2, k, f, fx, fxx);
 }
 
 // Interval of xv by bisection; outside the knots the end interval (n >= 2).
@@ -206,6 +247,26 @@ void NR_splint_index_1st(const double x[], const double y[], const double y2[], 
 void NR_splint_index_1st_and_2nd(const double x[], const double y[], const double y2[], int k, double xv,
                                  double* f, double* fx, double* fxx) {
     evaluateInterval(x, y, y2, k, xv, f, fx, fxx);
+}
+
+void NR_splint_index_pair(const double x[], const double y[], const double y2[], const double z[], const double z2[],
+                          int k, double xv, double* f, double* g) {
+    const Lanes value = pairAt(intervalPointPair(x, k, xv), y, y2, z, z2, k, nullptr, nullptr);
+    *f = value[0];
+    *g = value[1];
+}
+
+void NR_splint_index_1st_and_2nd_pair(const double x[], const double y[], const double y2[], const double z[],
+                                      const double z2[], int k, double xv, double* f, double* fx, double* fxx,
+                                      double* g, double* gx, double* gxx) {
+    Lanes slope, curvature;
+    const Lanes value = pairAt(intervalPointPair(x, k, xv), y, y2, z, z2, k, &slope, &curvature);
+    *f = value[0];
+    *g = value[1];
+    *fx = slope[0];
+    *gx = slope[1];
+    *fxx = curvature[0];
+    *gxx = curvature[1];
 }
 
 void NR_splint_equi(const double x[], const double y[], const double y2[], int n, double xv, double* f,

@@ -49,6 +49,13 @@ void NR_splint_index_1st(const double x[], const double y[], const double y2[], 
 // Value, first and second derivative from interval k, no search.
 void NR_splint_index_1st_and_2nd(const double x[], const double y[], const double y2[], int k, double xv,
                                  double* f, double* fx, double* fxx);
+// The same for two splines on the same knots at one point (one interval
+// position for both): y with y2 into f (fx, fxx), z with z2 into g (gx, gxx).
+void NR_splint_index_pair(const double x[], const double y[], const double y2[], const double z[], const double z2[],
+                          int k, double xv, double* f, double* g);
+void NR_splint_index_1st_and_2nd_pair(const double x[], const double y[], const double y2[], const double z[],
+                                      const double z2[], int k, double xv, double* f, double* fx, double* fxx,
+                                      double* g, double* gx, double* gxx);
 // Value and first derivative on a grid of unit spacing whose knot i lies at i - 1.
 void NR_splint_equi(const double x[], const double y[], const double y2[], int n, double xv, double* f,
                     double* fx);

@@ -279,7 +279,9 @@ void rtVolumeTemperatureStart(RTRefrigerant* r, double v_t, double T_t, double* 
 
 }  // namespace Vedur
 
-using Vedur::rtHaveRecord;
+using Vedur::finiteInput;
+using Vedur::positiveInput;
+using Vedur::rtCall;
 
 // Residuals of the Newton searches: target minus the value at (p, h).
 double RT_specificEnthalpy_residual_T(double h, InternalSolver* s) {
@@ -309,18 +311,13 @@ double RT_specificEnthalpy_residual_s_der(double h, InternalSolver* s) {
 }
 
 VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, double T) {
-    if (!rtHaveRecord(r, "RT_specificEnthalpy_pT")) {
-        *h = -1;
-        return;
-    }
-    *h = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6);
+    rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
+              [&](double* o) { o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6); });
 }
 
-VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, double s) {
-    if (!rtHaveRecord(r, "RT_specificEnthalpy_ps")) {
-        *h = -1;
-        return;
-    }
+namespace {
+
+double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
     Vedur::computeSat_p(r, p);
     double lo, hi;
     if (p > r->p_c) {
@@ -332,15 +329,23 @@ VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, 
     } else {
         lo = r->h_l, hi = r->h_v;
     }
-    *h = Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, 1e-6, RT_specificEnthalpy_residual_s,
-                               RT_specificEnthalpy_residual_s_der);
+    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, 1e-6, RT_specificEnthalpy_residual_s,
+                                 RT_specificEnthalpy_residual_s_der);
+}
+
+}  // namespace
+
+VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, double s) {
+    rtCall<1>("RT_specificEnthalpy_ps", r, {positiveInput("p", p), finiteInput("s", s)}, {h},
+              [&](double* o) { o[0] = enthalpyOfEntropy(r, p, s); });
 }
 
 // Brent's method in h. The bracket from the saturation enthalpies assumes
 // positive enthalpies; when its ends do not enclose the root the whole
 // enthalpy range of the set is searched instead.
-VEDUR_EXPORT double RT_Enthalpy(RTRefrigerant* r, double p, double T) {
-    if (!rtHaveRecord(r, "RT_Enthalpy")) return -1;
+namespace {
+
+double enthalpyByBrent(RTRefrigerant* r, double p, double T) {
     Vedur::computeSat_p(r, p);
     const double h_l = r->h_l, h_v = r->h_v, T_l = r->T_l, T_v = r->T_v;
     double lo, hi;
@@ -360,32 +365,49 @@ VEDUR_EXPORT double RT_Enthalpy(RTRefrigerant* r, double p, double T) {
     return zbrent(Vedur::temperatureAt, r, p, T, lo, hi, 1e-8);
 }
 
+}  // namespace
+
+VEDUR_EXPORT double RT_Enthalpy(RTRefrigerant* r, double p, double T) {
+    return rtCall<1>("RT_Enthalpy", r, {positiveInput("p", p), positiveInput("T", T)}, {nullptr},
+                     [&](double* o) { o[0] = enthalpyByBrent(r, p, T); });
+}
+
 // Brent's method in p between 2 and 15 MPa, or over the isobars of the set
 // when that range does not enclose the root.
-VEDUR_EXPORT void RT_pressure_rhoh(double* p, RTRefrigerant* r, double d, double h) {
-    if (!rtHaveRecord(r, "RT_pressure_rhoh")) {
-        *p = -1;
-        return;
-    }
+namespace {
+
+double pressureByBrent(RTRefrigerant* r, double d, double h) {
     const double v = 1 / d;
     double lo = 2000000, hi = 15000000;
     if (!Vedur::brackets(Vedur::volumeAtPressure(r, lo, h) - v, Vedur::volumeAtPressure(r, hi, h) - v)) {
         lo = Vedur::lowestIsobar(r);
         hi = Vedur::highestIsobar(r);
     }
-    *p = zbrent_p(Vedur::volumeAt, r, h, v, lo, hi, 1e-8);
+    return zbrent_p(Vedur::volumeAt, r, h, v, lo, hi, 1e-8);
+}
+
+}  // namespace
+
+VEDUR_EXPORT void RT_pressure_rhoh(double* p, RTRefrigerant* r, double d, double h) {
+    rtCall<1>("RT_pressure_rhoh", r, {positiveInput("d", d), finiteInput("h", h)}, {p},
+              [&](double* o) { o[0] = pressureByBrent(r, d, h); });
 }
 
 // Damped Newton iteration in (p, h) on v(p, h) = v_t, T(p, h) = T_t from the
 // guess the outputs carry in; when its result does not give v_t and T_t
 // back in the fitted range, the search along the isotherm. No state: -1 and
 // a message.
+// A null output takes the default start (0), as a start near zero does.
 VEDUR_EXPORT void RT_pressure_specificEnthalpy_vT(double* h, double* p, RTRefrigerant* r, double v_t, double T_t) {
-    if (!rtHaveRecord(r, "RT_pressure_specificEnthalpy_vT")) {
-        Vedur::rtSetAll(-1.0, h, p);
-        return;
-    }
-    if (!Vedur::rtPressureEnthalpy_vT(r, v_t, T_t, p, h))
-        terrClass_c("RT_pressure_specificEnthalpy_vT",
-                    "no state of the data set has the specific volume %g m3/kg at %g K.\n", v_t, T_t);
+    const double hStart = h ? *h : 0, pStart = p ? *p : 0;
+    rtCall<2>("RT_pressure_specificEnthalpy_vT", r,
+              {positiveInput("v", v_t), positiveInput("T", T_t), finiteInput("start h", hStart),
+               finiteInput("start p", pStart)},
+              {h, p}, [&](double* o) {
+                  o[0] = hStart;
+                  o[1] = pStart;
+                  if (!Vedur::rtPressureEnthalpy_vT(r, v_t, T_t, &o[1], &o[0]))
+                      terrClass_c("RT_pressure_specificEnthalpy_vT",
+                                  "no state of the data set has the specific volume %g m3/kg at %g K.\n", v_t, T_t);
+              });
 }

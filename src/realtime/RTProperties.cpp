@@ -288,8 +288,13 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
 
 }  // namespace Vedur
 
-using Vedur::rtHaveRecord;
-using Vedur::rtSetAll;
+using Vedur::finiteInput;
+using Vedur::positiveInput;
+using Vedur::rtCall;
+
+// The state inputs of the (p, h) functions.
+#define RT_PH_INPUTS \
+    { positiveInput("p", p), finiteInput("h", h) }
 
 // Exported functions of the form f(out, record, p, h), each answering from
 // the internal operation named beside it.
@@ -303,87 +308,61 @@ using Vedur::rtSetAll;
     X(RT_drhodp_twophase, rtDrhodpTwoPhase)              \
     X(RT_speedOfSound, rtSpeedOfSound)
 
-#define RT_DEFINE_SINGLE_OUTPUT(exported, internal)                                  \
-    VEDUR_EXPORT void exported(double* out, RTRefrigerant* r, double p, double h) { \
-        if (!rtHaveRecord(r, #exported)) {                                           \
-            *out = -1;                                                               \
-            return;                                                                  \
-        }                                                                            \
-        *out = Vedur::internal(r, p, h);                                             \
+#define RT_DEFINE_SINGLE_OUTPUT(exported, internal)                                                        \
+    VEDUR_EXPORT void exported(double* out, RTRefrigerant* r, double p, double h) {                        \
+        rtCall<1>(#exported, r, RT_PH_INPUTS, {out}, [&](double* o) { o[0] = Vedur::internal(r, p, h); }); \
     }
 RT_SINGLE_OUTPUT_FUNCTIONS(RT_DEFINE_SINGLE_OUTPUT)
 #undef RT_DEFINE_SINGLE_OUTPUT
 
 VEDUR_EXPORT double RT_molarMass(RTRefrigerant* r) {
-    if (!rtHaveRecord(r, "RT_molarMass")) return -1;
-    return r->generalData->molarMass;
+    return rtCall<1>("RT_molarMass", r, {}, {nullptr}, [&](double* o) { o[0] = r->generalData->molarMass; });
 }
 
 VEDUR_EXPORT void RT_criticalDataRecord_(double* d_c, double* h_c, double* p_c, double* s_c, double* T_c,
                                          RTRefrigerant* r) {
-    if (!rtHaveRecord(r, "RT_criticalDataRecord_")) {
-        rtSetAll(-1.0, d_c, h_c, p_c, s_c, T_c);
-        return;
-    }
-    *d_c = r->d_c, *h_c = r->h_c, *p_c = r->p_c, *s_c = r->s_c, *T_c = r->T_c;
+    rtCall<5>("RT_criticalDataRecord_", r, {}, {d_c, h_c, p_c, s_c, T_c},
+              [&](double* o) { o[0] = r->d_c, o[1] = r->h_c, o[2] = r->p_c, o[3] = r->s_c, o[4] = r->T_c; });
 }
 
 VEDUR_EXPORT void RT_triplePoint_(double* p_triple, double* T_triple, RTRefrigerant* r) {
-    if (!rtHaveRecord(r, "RT_triplePoint_")) {
-        rtSetAll(-1.0, p_triple, T_triple);
-        return;
-    }
-    *p_triple = r->p_triple, *T_triple = r->T_triple;
+    rtCall<2>("RT_triplePoint_", r, {}, {p_triple, T_triple},
+              [&](double* o) { o[0] = r->p_triple, o[1] = r->T_triple; });
 }
 
 VEDUR_EXPORT void RT_Temperature_specificHeatCapacity(double* T, double* cp, RTRefrigerant* r, double p, double h) {
-    if (!rtHaveRecord(r, "RT_Temperature_specificHeatCapacity")) {
-        rtSetAll(-1.0, T, cp);
-        return;
-    }
-    Vedur::rtTemperature_cp(r, p, h, T, cp);
+    rtCall<2>("RT_Temperature_specificHeatCapacity", r, RT_PH_INPUTS, {T, cp},
+              [&](double* o) { Vedur::rtTemperature_cp(r, p, h, &o[0], &o[1]); });
 }
 
 VEDUR_EXPORT double RT_Temperature(RTRefrigerant* r, double p, double h) {
-    if (!rtHaveRecord(r, "RT_Temperature")) return -1;
-    double T, cp;
-    Vedur::rtTemperature_cp(r, p, h, &T, &cp);
-    return T;
+    return rtCall<2>("RT_Temperature", r, RT_PH_INPUTS, {nullptr, nullptr},
+                     [&](double* o) { Vedur::rtTemperature_cp(r, p, h, &o[0], &o[1]); });
 }
 
 VEDUR_EXPORT void RT_specificVolume_dvdh(double* v, double* dvdh, RTRefrigerant* r, double p, double h) {
-    if (!rtHaveRecord(r, "RT_specificVolume_dvdh")) {
-        rtSetAll(-1.0, v, dvdh);
-        return;
-    }
-    Vedur::rtSpecificVolume_dvdh(r, p, h, v, dvdh);
+    rtCall<2>("RT_specificVolume_dvdh", r, RT_PH_INPUTS, {v, dvdh},
+              [&](double* o) { Vedur::rtSpecificVolume_dvdh(r, p, h, &o[0], &o[1]); });
 }
 
 VEDUR_EXPORT void RT_specificVolume_dvdh_dvdp(double* v, double* dvdh, double* dvdp, RTRefrigerant* r, double p,
                                               double h) {
-    if (!rtHaveRecord(r, "RT_specificVolume_dvdh_dvdp")) {
-        rtSetAll(-1.0, v, dvdh, dvdp);
-        return;
-    }
-    Vedur::rtSpecificVolume_dvdh_dvdp(r, p, h, v, dvdh, dvdp);
+    rtCall<3>("RT_specificVolume_dvdh_dvdp", r, RT_PH_INPUTS, {v, dvdh, dvdp},
+              [&](double* o) { Vedur::rtSpecificVolume_dvdh_dvdp(r, p, h, &o[0], &o[1], &o[2]); });
 }
 
 VEDUR_EXPORT void RT_specificVolume_beta_Temperature_specificHeatCapacity(double* v, double* beta, double* T,
                                                                           double* cp, RTRefrigerant* r, double p,
                                                                           double h) {
-    if (!rtHaveRecord(r, "RT_specificVolume_beta_Temperature_specificHeatCapacity")) {
-        rtSetAll(-1.0, v, beta, T, cp);
-        return;
-    }
-    Vedur::rtVolumeBetaTemperatureCp(r, p, h, v, beta, T, cp);
+    rtCall<4>("RT_specificVolume_beta_Temperature_specificHeatCapacity", r, RT_PH_INPUTS, {v, beta, T, cp},
+              [&](double* o) { Vedur::rtVolumeBetaTemperatureCp(r, p, h, &o[0], &o[1], &o[2], &o[3]); });
 }
 
 VEDUR_EXPORT void RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(
     double* v, double* beta, double* T, double* cp, double* drhodp, double* kappa, RTRefrigerant* r, double p,
     double h) {
-    if (!rtHaveRecord(r, "RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa")) {
-        rtSetAll(-1.0, v, beta, T, cp, drhodp, kappa);
-        return;
-    }
-    Vedur::rtVolumeBetaTemperatureCpDrhodpKappa(r, p, h, v, beta, T, cp, drhodp, kappa);
+    rtCall<6>("RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa", r, RT_PH_INPUTS,
+              {v, beta, T, cp, drhodp, kappa}, [&](double* o) {
+                  Vedur::rtVolumeBetaTemperatureCpDrhodpKappa(r, p, h, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5]);
+              });
 }

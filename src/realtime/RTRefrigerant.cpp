@@ -74,8 +74,7 @@ RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetNam
     return nullptr;
 }
 
-bool rtHaveRecord(const RTRefrigerant* record, const char* function) {
-    if (record) return true;
+bool rtReportNoRecord(const char* function) {
     terrClass_c(function, "no real-time refrigerant record given (NULL).\n");
     return false;
 }

@@ -2,7 +2,12 @@
 // binds one of them and carries every cache of their evaluation.
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+
+#include "base/InputCheck.h"
 
 #include "zelmo/realtime.h"
 
@@ -93,11 +98,43 @@ RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetNam
 
 // For the exported functions: true when there is a record, else reports
 // that the named function got none.
-bool rtHaveRecord(const RTRefrigerant* record, const char* function);
-// Writes value to every output (the sentinel of a call without a record).
+bool rtReportNoRecord(const char* function);  // the report of rtHaveRecord; false
+inline bool rtHaveRecord(const RTRefrigerant* record, const char* function) {
+    return record || rtReportNoRecord(function);
+}
+// Writes value to every non-null output (the sentinel of a refused call).
 template <class... Out>
 void rtSetAll(double value, Out*... out) {
-    ((*out = value), ...);
+    ((out ? (void)(*out = value) : (void)0), ...);
+}
+
+// The entry of an exported function with N outputs: a null record or an
+// impossible input writes -1 to every non-null output after one message;
+// otherwise body(values) fills all N values, which go to the non-null
+// outputs (a null output is skipped), each that is not a finite number as -1
+// after one message. Returns values[0] for functions that also return it.
+// The library's own calls skip the checks of the inputs and values.
+template <size_t N, class Body>
+double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, std::array<double*, N> outputs,
+              Body&& body) {
+    const bool checked = !insideInternalCall();
+    if (!rtHaveRecord(record, function) || (checked && !inputsPossible(globalRoute(), function, inputs))) {
+        for (double* out : outputs)
+            if (out) *out = -1;
+        return -1;
+    }
+    double values[N];
+    body(values);
+    bool finite = true;
+    for (double v : values) finite = finite && std::isfinite(v);
+    if (!finite && checked) {
+        refuseResult(globalRoute(), function, std::nan(""));
+        for (double& v : values)
+            if (!std::isfinite(v)) v = -1;
+    }
+    for (size_t i = 0; i < N; ++i)
+        if (outputs[i]) *outputs[i] = values[i];
+    return values[0];
 }
 
 }  // namespace Vedur

@@ -189,43 +189,39 @@ double steamMassFraction(RTRefrigerant* r, double p, double h) {
 
 }  // namespace Vedur
 
-using Vedur::rtHaveRecord;
-using Vedur::rtSetAll;
+using Vedur::positiveInput;
+using Vedur::rtCall;
 
 VEDUR_EXPORT void RT_saturationProperties_p(double* p_l, double* p_v, double* T_l, double* T_v, double* d_l,
                                             double* d_v, double* h_l, double* h_v, double* s_l, double* s_v,
                                             RTRefrigerant* r, double p) {
-    if (!rtHaveRecord(r, "RT_saturationProperties_p")) {
-        rtSetAll(-1.0, p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v);
-        return;
-    }
-    Vedur::computeSat_p(r, p);
-    *p_l = *p_v = p;
-    *T_l = r->T_l, *T_v = r->T_v, *d_l = r->d_l, *d_v = r->d_v;
-    *h_l = r->h_l, *h_v = r->h_v, *s_l = r->s_l, *s_v = r->s_v;
+    rtCall<10>("RT_saturationProperties_p", r, {positiveInput("p", p)},
+               {p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v}, [&](double* o) {
+                   Vedur::computeSat_p(r, p);
+                   o[0] = o[1] = p;
+                   o[2] = r->T_l, o[3] = r->T_v, o[4] = r->d_l, o[5] = r->d_v;
+                   o[6] = r->h_l, o[7] = r->h_v, o[8] = r->s_l, o[9] = r->s_v;
+               });
 }
 
 VEDUR_EXPORT void RT_saturationProperties_T(double* p_l, double* p_v, double* T_l, double* T_v, double* d_l,
                                             double* d_v, double* h_l, double* h_v, double* s_l, double* s_v,
                                             RTRefrigerant* r, double T) {
-    if (!rtHaveRecord(r, "RT_saturationProperties_T")) {
-        rtSetAll(-1.0, p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v);
-        return;
-    }
-    Vedur::computeSat_T(r, T);
-    *T_l = *T_v = T;
-    *p_l = r->p_l, *p_v = r->p_v, *d_l = r->d_l, *d_v = r->d_v;
-    *h_l = r->h_l, *h_v = r->h_v, *s_l = r->s_l, *s_v = r->s_v;
+    rtCall<10>("RT_saturationProperties_T", r, {positiveInput("T", T)},
+               {p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v}, [&](double* o) {
+                   Vedur::computeSat_T(r, T);
+                   o[2] = o[3] = T;
+                   o[0] = r->p_l, o[1] = r->p_v, o[4] = r->d_l, o[5] = r->d_v;
+                   o[6] = r->h_l, o[7] = r->h_v, o[8] = r->s_l, o[9] = r->s_v;
+               });
 }
 
 namespace {
 
-void copyAdditional(const RTRefrigerant* r, double* cp_l, double* cp_v, double* cv_l, double* cv_v,
-                    double* beta_l, double* beta_v, double* kappa_l, double* kappa_v, double* lambda_l,
-                    double* lambda_v, double* nu_l, double* nu_v) {
-    *cp_l = r->cp_l, *cp_v = r->cp_v, *cv_l = r->cv_l, *cv_v = r->cv_v;
-    *beta_l = r->beta_l, *beta_v = r->beta_v, *kappa_l = r->kappa_l, *kappa_v = r->kappa_v;
-    *lambda_l = r->lambda_l, *lambda_v = r->lambda_v, *nu_l = r->nu_l, *nu_v = r->nu_v;
+void copyAdditional(const RTRefrigerant* r, double* o) {
+    o[0] = r->cp_l, o[1] = r->cp_v, o[2] = r->cv_l, o[3] = r->cv_v;
+    o[4] = r->beta_l, o[5] = r->beta_v, o[6] = r->kappa_l, o[7] = r->kappa_v;
+    o[8] = r->lambda_l, o[9] = r->lambda_v, o[10] = r->nu_l, o[11] = r->nu_v;
 }
 
 }  // namespace
@@ -234,22 +230,22 @@ VEDUR_EXPORT void RT_additionalSaturationProperties_p(double* cp_l, double* cp_v
                                                       double* beta_l, double* beta_v, double* kappa_l,
                                                       double* kappa_v, double* lambda_l, double* lambda_v,
                                                       double* nu_l, double* nu_v, RTRefrigerant* r, double p) {
-    if (!rtHaveRecord(r, "RT_additionalSaturationProperties_p")) {
-        rtSetAll(-1.0, cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v);
-        return;
-    }
-    Vedur::computeSatAdditional_p(r, p);
-    copyAdditional(r, cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v);
+    rtCall<12>("RT_additionalSaturationProperties_p", r, {positiveInput("p", p)},
+               {cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v},
+               [&](double* o) {
+                   Vedur::computeSatAdditional_p(r, p);
+                   copyAdditional(r, o);
+               });
 }
 
 VEDUR_EXPORT void RT_additionalSaturationProperties_T(double* cp_l, double* cp_v, double* cv_l, double* cv_v,
                                                       double* beta_l, double* beta_v, double* kappa_l,
                                                       double* kappa_v, double* lambda_l, double* lambda_v,
                                                       double* nu_l, double* nu_v, RTRefrigerant* r, double T) {
-    if (!rtHaveRecord(r, "RT_additionalSaturationProperties_T")) {
-        rtSetAll(-1.0, cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v);
-        return;
-    }
-    Vedur::computeSatAdditional_T(r, T);
-    copyAdditional(r, cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v);
+    rtCall<12>("RT_additionalSaturationProperties_T", r, {positiveInput("T", T)},
+               {cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v},
+               [&](double* o) {
+                   Vedur::computeSatAdditional_T(r, T);
+                   copyAdditional(r, o);
+               });
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/Messages.h"
 
@@ -60,6 +61,32 @@ double transportFit(const NASATransportInterval& c, double T) {
 
 int rowOf(const char* identifier) { return identifier ? NASA_mediumID(identifier) : -1; }
 
+using Vedur::finiteInput;
+using Vedur::positiveInput;
+using Vedur::unitRangeInput;
+
+bool possible(const char* function, Vedur::Inputs inputs) { return Vedur::dataCallPossible(function, inputs); }
+double finite(const char* function, double value) { return Vedur::dataResult(function, value, kUnset); }
+
+// Outside the temperature range of its intervals a row's polynomial of the
+// first or last interval is extrapolated, with a warning once per row and end.
+Vedur::RangeFlag speciesRangeWarned[NASA_SPECIES_COUNT];
+Vedur::RangeFlag transportRangeWarned[NASA_TRANSPORT_COUNT];
+
+void warnOutsideRows(const char* function, int id, double T) {
+    const NASASpecies& s = nasaData[id];
+    Vedur::warnBeyondRange(speciesRangeWarned[id], Vedur::globalRoute(), function, "T", T, s.intervals[0].T_low,
+                           s.intervals[s.intervalCount - 1].T_high, s.identifier,
+                           "the polynomial of the nearest interval is extrapolated");
+}
+
+void warnOutsideTransportRows(const char* function, int id, double T) {
+    const NASATransport& r = nasaDataTransp[id];
+    Vedur::warnBeyondRange(transportRangeWarned[id], Vedur::globalRoute(), function, "T", T, r.viscosity[0].T_low,
+                           r.viscosity[r.intervalCount - 1].T_high, r.identifier,
+                           "the fit of the nearest interval is extrapolated");
+}
+
 }  // namespace
 
 int NASA_displayNameID(const char* displayName) {
@@ -106,8 +133,9 @@ NASA_ROW_DATA(NASA_DEFINE_ROW_DATA)
 #undef NASA_DEFINE_ROW_DATA
 
 VEDUR_EXPORT double NASA_density(int id, double p, double T) {
-    if (!validRow(id, "NASA_density")) return kUnset;
-    return p * nasaData[id].molarMass * 0.001 / (R * T);
+    if (!validRow(id, "NASA_density") || !possible("NASA_density", {positiveInput("p", p), positiveInput("T", T)}))
+        return kUnset;
+    return finite("NASA_density", p * nasaData[id].molarMass * 0.001 / (R * T));
 }
 
 // Thermodynamic properties: name stem, molar kernel, specific (1) or molar (0).
@@ -119,19 +147,21 @@ VEDUR_EXPORT double NASA_density(int id, double p, double T) {
     X(molarEntropy, molarS, 0)                  \
     X(specificEntropy, molarS, 1)
 
-#define NASA_DEFINE_THERMO(stem, kernel, specific)                                                     \
-    VEDUR_EXPORT double NASA_##stem(int id, double T) {                                                \
-        if (!validRow(id, "NASA_" #stem)) return kUnset;                                               \
-        const NASASpecies& s = nasaData[id];                                                           \
-        const double value = kernel(s.intervals[NASA_intervalOf(s.intervals, s.intervalCount, T)], T); \
-        return specific ? perKilogram(id, value) : value;                                              \
-    }                                                                                                  \
-    VEDUR_EXPORT double NASA_##stem##_tI(int id, int interval, double T) {                             \
-        if (!validRow(id, "NASA_" #stem "_tI") ||                                                      \
-            !validInterval(id, interval, nasaData[id].intervalCount, "NASA_" #stem "_tI"))             \
-            return kUnset;                                                                             \
-        const double value = kernel(nasaData[id].intervals[interval], T);                              \
-        return specific ? perKilogram(id, value) : value;                                              \
+#define NASA_DEFINE_THERMO(stem, kernel, specific)                                                            \
+    VEDUR_EXPORT double NASA_##stem(int id, double T) {                                                       \
+        if (!validRow(id, "NASA_" #stem) || !possible("NASA_" #stem, {positiveInput("T", T)})) return kUnset; \
+        warnOutsideRows("NASA_" #stem, id, T);                                                                \
+        const NASASpecies& s = nasaData[id];                                                                  \
+        const double value = kernel(s.intervals[NASA_intervalOf(s.intervals, s.intervalCount, T)], T);        \
+        return finite("NASA_" #stem, specific ? perKilogram(id, value) : value);                              \
+    }                                                                                                         \
+    VEDUR_EXPORT double NASA_##stem##_tI(int id, int interval, double T) {                                    \
+        if (!validRow(id, "NASA_" #stem "_tI") ||                                                             \
+            !validInterval(id, interval, nasaData[id].intervalCount, "NASA_" #stem "_tI") ||                  \
+            !possible("NASA_" #stem "_tI", {positiveInput("T", T)}))                                          \
+            return kUnset;                                                                                    \
+        const double value = kernel(nasaData[id].intervals[interval], T);                                     \
+        return finite("NASA_" #stem "_tI", specific ? perKilogram(id, value) : value);                        \
     }
 NASA_THERMO(NASA_DEFINE_THERMO)
 #undef NASA_DEFINE_THERMO
@@ -141,17 +171,20 @@ NASA_THERMO(NASA_DEFINE_THERMO)
     X(NASA_dynViscosity, viscosity, 1e-7) \
     X(NASA_thermalConductivity, conductivity, 1e-4)
 
-#define NASA_DEFINE_TRANSPORT(function, table, unit)                                                           \
-    VEDUR_EXPORT double function(int transportId, double T) {                                                  \
-        if (!validTransportRow(transportId, #function)) return kUnset;                                         \
-        const NASATransport& r = nasaDataTransp[transportId];                                                  \
-        return unit * transportFit(r.table[NASA_intervalOf(r.table, r.intervalCount, T)], T);                  \
-    }                                                                                                          \
-    VEDUR_EXPORT double function##_tI(int transportId, int interval, double T) {                               \
-        if (!validTransportRow(transportId, #function "_tI") ||                                                \
-            !validInterval(transportId, interval, nasaDataTransp[transportId].intervalCount, #function "_tI")) \
-            return kUnset;                                                                                     \
-        return unit * transportFit(nasaDataTransp[transportId].table[interval], T);                            \
+#define NASA_DEFINE_TRANSPORT(function, table, unit)                                                             \
+    VEDUR_EXPORT double function(int transportId, double T) {                                                    \
+        if (!validTransportRow(transportId, #function) || !possible(#function, {positiveInput("T", T)}))         \
+            return kUnset;                                                                                       \
+        warnOutsideTransportRows(#function, transportId, T);                                                     \
+        const NASATransport& r = nasaDataTransp[transportId];                                                    \
+        return finite(#function, unit * transportFit(r.table[NASA_intervalOf(r.table, r.intervalCount, T)], T)); \
+    }                                                                                                            \
+    VEDUR_EXPORT double function##_tI(int transportId, int interval, double T) {                                 \
+        if (!validTransportRow(transportId, #function "_tI") ||                                                  \
+            !validInterval(transportId, interval, nasaDataTransp[transportId].intervalCount, #function "_tI") || \
+            !possible(#function "_tI", {positiveInput("T", T)}))                                                 \
+            return kUnset;                                                                                       \
+        return finite(#function "_tI", unit * transportFit(nasaDataTransp[transportId].table[interval], T));     \
     }
 NASA_TRANSPORT(NASA_DEFINE_TRANSPORT)
 #undef NASA_DEFINE_TRANSPORT
@@ -186,58 +219,112 @@ inline double xLogX(double x) { return x > 0 ? x * std::log(x) : 0; }
 
 }  // namespace
 
+// Each moist-air function checks its inputs and result; the row functions it
+// calls inside are its own calls.
+namespace {
+void warnOutsideMoistAirRows(const char* function, double T);
+}  // namespace
+
+template <class F>
+double moistAir(const char* function, Vedur::Inputs inputs, F&& value, void (*warn)(const char*, double) = nullptr,
+                double T = 0) {
+    if (!possible(function, inputs)) return kUnset;
+    if (warn) warn(function, T);
+    const double v = [&] {
+        Vedur::InternalCallScope internal;
+        return value();
+    }();
+    return finite(function, v);
+}
+
 VEDUR_EXPORT double NASA_MoistAir_density(double p, double T, double xi) {
-    const double molesPerKilogram = (1 - xi) / airMolarMass() + xi / waterMolarMass();
-    return p / (R * molesPerKilogram * T);
+    return moistAir("NASA_MoistAir_density", {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xi", xi)},
+                    [&] {
+                        const double molesPerKilogram = (1 - xi) / airMolarMass() + xi / waterMolarMass();
+                        return p / (R * molesPerKilogram * T);
+                    });
 }
 
 VEDUR_EXPORT double NASA_MoistAir_partialWaterPressure(double p, double xi) {
-    const double water = xi / waterMolarMass();
-    return p * water / ((1 - xi) / airMolarMass() + water);
+    return moistAir("NASA_MoistAir_partialWaterPressure", {positiveInput("p", p), unitRangeInput("xi", xi)}, [&] {
+        const double water = xi / waterMolarMass();
+        return p * water / ((1 - xi) / airMolarMass() + water);
+    });
 }
 
 VEDUR_EXPORT double NASA_MoistAir_saturationPartialWaterPressure(double T) {
-    return vdi4670_MoistAir_saturationPartialWaterPressure_T(T);
+    return moistAir("NASA_MoistAir_saturationPartialWaterPressure", {positiveInput("T", T)},
+                    [&] { return vdi4670_MoistAir_saturationPartialWaterPressure_T(T); });
 }
 
 VEDUR_EXPORT double NASA_MoistAir_relativeHumidity(double p_w, double p_sat) {
-    return p_w > p_sat ? 100 : 100 * p_w / p_sat;
+    return moistAir("NASA_MoistAir_relativeHumidity",
+                    {Vedur::nonNegativeInput("p_w", p_w), positiveInput("p_sat", p_sat)},
+                    [&] { return p_w > p_sat ? 100 : 100 * p_w / p_sat; });
 }
 
-VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_Txixis(double T, double xi, double xis) {
+namespace {
+
+double enthalpyOfMoistAir(double T, double xi, double xis) {
     const MoistAirRows& rows = moistAirRows();
     const double h = (1 - xi) * NASA_specificEnthalpy(rows.air, T) + xi * NASA_specificEnthalpy(rows.water, T);
     return h - std::max(xi - xis, 0.0) * phaseChangeEnthalpy(T) / kWaterMolarMass;
 }
 
+// Warns once per row of the two rows that T lies outside.
+void warnOutsideMoistAirRows(const char* function, double T) {
+    warnOutsideRows(function, moistAirRows().air, T);
+    warnOutsideRows(function, moistAirRows().water, T);
+}
+
+}  // namespace
+
+VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_Txixis(double T, double xi, double xis) {
+    static const char* const fn = "NASA_MoistAir_specificEnthalpy_Txixis";
+    return moistAir(fn, {positiveInput("T", T), unitRangeInput("xi", xi), unitRangeInput("xis", xis)},
+                    [&] { return enthalpyOfMoistAir(T, xi, xis); }, warnOutsideMoistAirRows, T);
+}
+
 VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_pTxi(double p, double T, double xi) {
-    const double p_s = NASA_MoistAir_saturationPartialWaterPressure(T);
-    double xis = 1;  // no condensate when the saturation pressure reaches p
-    if (p_s < p) {
-        const double water = p_s * waterMolarMass();
-        xis = water / (water + (p - p_s) * airMolarMass());
-    }
-    return NASA_MoistAir_specificEnthalpy_Txixis(T, xi, xis);
+    static const char* const fn = "NASA_MoistAir_specificEnthalpy_pTxi";
+    return moistAir(fn, {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xi", xi)}, [&] {
+        const double p_s = vdi4670_MoistAir_saturationPartialWaterPressure_T(T);
+        double xis = 1;  // no condensate when the saturation pressure reaches p
+        if (p_s < p) {
+            const double water = p_s * waterMolarMass();
+            xis = water / (water + (p - p_s) * airMolarMass());
+        }
+        return enthalpyOfMoistAir(T, xi, xis);
+    }, warnOutsideMoistAirRows, T);
 }
 
 VEDUR_EXPORT double NASA_MoistAir_isobaricSpecificHeatCapacity_Txi(double T, double xi) {
-    const MoistAirRows& rows = moistAirRows();
-    return (1 - xi) * NASA_isobaricSpecificHeatCapacity(rows.air, T) +
-           xi * NASA_isobaricSpecificHeatCapacity(rows.water, T);
+    static const char* const fn = "NASA_MoistAir_isobaricSpecificHeatCapacity_Txi";
+    return moistAir(fn, {positiveInput("T", T), unitRangeInput("xi", xi)}, [&] {
+        const MoistAirRows& rows = moistAirRows();
+        return (1 - xi) * NASA_isobaricSpecificHeatCapacity(rows.air, T) +
+               xi * NASA_isobaricSpecificHeatCapacity(rows.water, T);
+    }, warnOutsideMoistAirRows, T);
 }
 
-VEDUR_EXPORT double NASA_MoistAir_specificEntropy_pTxixis(double, double T, double xi, double xis) {
-    const MoistAirRows& rows = moistAirRows();
-    double s = (1 - xi) * NASA_specificEntropy(rows.air, T) + xi * NASA_specificEntropy(rows.water, T);
-    if (xis <= xi) {
-        const double dry = 1 - xi;
-        const double nN2 = 0.78084 * dry, nO2 = 0.209476 * dry, nAr = 0.9365 / 100 * dry, nCO2 = 0.0319 / 100 * dry;
-        const double nTotal = dry + xis;
-        const double S1 =
-            (nN2 > 0 ? nN2 * std::log(0.781109 * dry) : 0) + xLogX(nO2) + xLogX(nAr) + xLogX(nCO2) + xLogX(xi);
-        auto part = [nTotal](double n) { return n > 0 ? n * std::log(n / nTotal) : 0; };
-        const double S2 = (part(nN2) + part(nO2) + part(nAr) + part(nCO2) + part(xis)) / nTotal;
-        s += (8.314472 * (S1 - S2) - (xi - xis) * phaseChangeEnthalpy(T) / T) / kWaterMolarMass;
-    }
-    return s;
+VEDUR_EXPORT double NASA_MoistAir_specificEntropy_pTxixis(double p, double T, double xi, double xis) {
+    static const char* const fn = "NASA_MoistAir_specificEntropy_pTxixis";
+    return moistAir(
+        fn, {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xi", xi), unitRangeInput("xis", xis)}, [&] {
+            const MoistAirRows& rows = moistAirRows();
+            double s = (1 - xi) * NASA_specificEntropy(rows.air, T) + xi * NASA_specificEntropy(rows.water, T);
+            if (xis <= xi) {
+                const double dry = 1 - xi;
+                const double nN2 = 0.78084 * dry, nO2 = 0.209476 * dry, nAr = 0.9365 / 100 * dry,
+                             nCO2 = 0.0319 / 100 * dry;
+                const double nTotal = dry + xis;
+                const double S1 =
+                    (nN2 > 0 ? nN2 * std::log(0.781109 * dry) : 0) + xLogX(nO2) + xLogX(nAr) + xLogX(nCO2) + xLogX(xi);
+                auto part = [nTotal](double n) { return n > 0 ? n * std::log(n / nTotal) : 0; };
+                const double S2 = (part(nN2) + part(nO2) + part(nAr) + part(nCO2) + part(xis)) / nTotal;
+                s += (8.314472 * (S1 - S2) - (xi - xis) * phaseChangeEnthalpy(T) / T) / kWaterMolarMass;
+            }
+            return s;
+        },
+        warnOutsideMoistAirRows, T);
 }

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/Messages.h"
 
 namespace {
+
+using Vedur::finiteInput;
+using Vedur::positiveInput;
 
 constexpr double kUnset = -1e300;
 constexpr double kNoData = -1;
@@ -19,18 +23,12 @@ bool validRow(int i, const char* function) {
     return false;
 }
 
-bool validState(int i, double T, const char* function) {
-    if (!validRow(i, function)) return false;
-    if (T > 0 && std::isfinite(T)) return true;
-    terrClass_c(function, "The temperature %g K of %s is not a positive number.\n", T, capitalVDIWAMediumNames[i]);
-    return false;
+// The row and the doubles of a call (internal calls check the row only).
+bool validState(int i, const char* function, Vedur::Inputs inputs) {
+    return validRow(i, function) && Vedur::dataCallPossible(function, inputs);
 }
 
-bool validPressure(int i, double p, const char* function) {
-    if (p > 0 && std::isfinite(p)) return true;
-    terrClass_c(function, "The pressure %g Pa of %s is not a positive number.\n", p, capitalVDIWAMediumNames[i]);
-    return false;
-}
+double finite(const char* function, double value) { return Vedur::dataResult(function, value, kUnset); }
 
 // Coefficients A..E of one substance in one correlation.
 struct Coefficients {
@@ -120,47 +118,49 @@ double alpha(int i, double T, double m0, double m1, double m2) {
 // Values ----------------------------------------------------------------------
 
 VEDUR_EXPORT double VDIWA_density_liq(int i, double T) {
-    if (!validState(i, T, "VDIWA_density_liq")) return kUnset;
-    return liquidDensity(i, T).rho;
+    if (!validState(i, "VDIWA_density_liq", {positiveInput("T", T)})) return kUnset;
+    return finite("VDIWA_density_liq", liquidDensity(i, T).rho);
 }
 
 VEDUR_EXPORT double VDIWA_density_gas_ideal(int i, double p, double T) {
-    if (!validState(i, T, "VDIWA_density_gas_ideal")) return kUnset;
-    return p / (_specificGasConstant[i] * T);
+    if (!validState(i, "VDIWA_density_gas_ideal", {positiveInput("p", p), positiveInput("T", T)})) return kUnset;
+    return finite("VDIWA_density_gas_ideal", p / (_specificGasConstant[i] * T));
 }
 
 VEDUR_EXPORT double VDIWA_density_gas_real(int i, double p, double T, double Z) {
-    if (!validState(i, T, "VDIWA_density_gas_real")) return kUnset;
-    return p / (Z * _specificGasConstant[i] * T);
+    if (!validState(i, "VDIWA_density_gas_real", {positiveInput("p", p), positiveInput("T", T), positiveInput("Z", Z)}))
+        return kUnset;
+    return finite("VDIWA_density_gas_real", p / (Z * _specificGasConstant[i] * T));
 }
 
 VEDUR_EXPORT double VDIWA_alpha_SRK(int i, double T) {
-    if (!validState(i, T, "VDIWA_alpha_SRK")) return kUnset;
-    return alpha(i, T, 0.48, 1.574, -0.176);
+    if (!validState(i, "VDIWA_alpha_SRK", {positiveInput("T", T)})) return kUnset;
+    return finite("VDIWA_alpha_SRK", alpha(i, T, 0.48, 1.574, -0.176));
 }
 
 VEDUR_EXPORT double VDIWA_alpha_PR(int i, double T) {
-    if (!validState(i, T, "VDIWA_alpha_PR")) return kUnset;
-    return alpha(i, T, 0.37464, 1.54226, -0.26992);
+    if (!validState(i, "VDIWA_alpha_PR", {positiveInput("T", T)})) return kUnset;
+    return finite("VDIWA_alpha_PR", alpha(i, T, 0.37464, 1.54226, -0.26992));
 }
 
 VEDUR_EXPORT double VDIWA_dynViscosity_liq(int i, double T) {
-    if (!validState(i, T, "VDIWA_dynViscosity_liq")) return kUnset;
+    if (!validState(i, "VDIWA_dynViscosity_liq", {positiveInput("T", T)})) return kUnset;
     const Coefficients c = VDIWA_ROW(dynViscosity_liq, i);
     if (c.A == 0) return kNoData;
-    return std::exp(c.A + c.B / T + T * (c.C + T * (c.D + T * c.E)));
+    return finite("VDIWA_dynViscosity_liq", std::exp(c.A + c.B / T + T * (c.C + T * (c.D + T * c.E))));
 }
 
 VEDUR_EXPORT double VDIWA_thermalConductivity_liq(int i, double T) {
-    if (!validState(i, T, "VDIWA_thermalConductivity_liq")) return kUnset;
+    if (!validState(i, "VDIWA_thermalConductivity_liq", {positiveInput("T", T)})) return kUnset;
     const Coefficients c = VDIWA_ROW(thermalConductivity_liq, i);
-    return hasData(c) ? polynomial(c, T) : kNoData;
+    return finite("VDIWA_thermalConductivity_liq", hasData(c) ? polynomial(c, T) : kNoData);
 }
 
 VEDUR_EXPORT double der_VDIWA_thermalConductivity_liq(int i, double T, double dTdt) {
-    if (!validState(i, T, "der_VDIWA_thermalConductivity_liq")) return kUnset;
+    if (!validState(i, "der_VDIWA_thermalConductivity_liq", {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
+        return kUnset;
     const Coefficients c = VDIWA_ROW(thermalConductivity_liq, i);
-    return hasData(c) ? dPolynomial(c, T) * dTdt : 0;
+    return finite("der_VDIWA_thermalConductivity_liq", hasData(c) ? dPolynomial(c, T) * dTdt : 0);
 }
 
 // Gas viscosity and conductivity: the polynomial on [T_l, T_e] of the row;
@@ -172,36 +172,45 @@ VEDUR_EXPORT double der_VDIWA_thermalConductivity_liq(int i, double T, double dT
 
 #define VDIWA_GAS_TRANSPORT_VALUE(stem)                                                                     \
     VEDUR_EXPORT double VDIWA_##stem(int i, double T) {                                                     \
-        if (!validState(i, T, "VDIWA_" #stem)) return kUnset;                                               \
+        if (!validState(i, "VDIWA_" #stem, {positiveInput("T", T)})) return kUnset;                         \
         const Coefficients c = VDIWA_ROW(stem, i);                                                          \
-        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).f : kNoData;        \
+        return finite("VDIWA_" #stem,                                                                       \
+                      hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).f : kNoData); \
     }                                                                                                       \
     VEDUR_EXPORT double der_VDIWA_##stem(int i, double T, double dTdt) {                                    \
-        if (!validState(i, T, "der_VDIWA_" #stem)) return kUnset;                                           \
+        if (!validState(i, "der_VDIWA_" #stem, {positiveInput("T", T), finiteInput("dTdt", dTdt)}))         \
+            return kUnset;                                                                                  \
         const Coefficients c = VDIWA_ROW(stem, i);                                                          \
-        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).dfdT * dTdt : 0;    \
+        return finite("der_VDIWA_" #stem,                                                                   \
+                      hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).dfdT * dTdt : 0); \
     }
 VDIWA_GAS_TRANSPORT(VDIWA_GAS_TRANSPORT_VALUE)
 #undef VDIWA_GAS_TRANSPORT_VALUE
 
 VEDUR_EXPORT double VDIWA_surfaceTension(int i, double T) {
-    if (!validState(i, T, "VDIWA_surfaceTension")) return kUnset;
-    return form106(VDIWA_ROW(surfaceTension, i), T / _criticalTemperature[i]);
+    if (!validState(i, "VDIWA_surfaceTension", {positiveInput("T", T)})) return kUnset;
+    return finite("VDIWA_surfaceTension", form106(VDIWA_ROW(surfaceTension, i), T / _criticalTemperature[i]));
 }
 
 VEDUR_EXPORT double VDIWA_enthalpyOfVaporization(int i, double T) {
-    if (!validState(i, T, "VDIWA_enthalpyOfVaporization")) return kUnset;
-    return form106(VDIWA_ROW(enthalpyOfVaporization, i), T / _criticalTemperature[i]);
+    if (!validState(i, "VDIWA_enthalpyOfVaporization", {positiveInput("T", T)})) return kUnset;
+    return finite("VDIWA_enthalpyOfVaporization",
+                  form106(VDIWA_ROW(enthalpyOfVaporization, i), T / _criticalTemperature[i]));
 }
 
 VEDUR_EXPORT double VDIWA_vaporPressure(int i, double T) {
-    if (!validState(i, T, "VDIWA_vaporPressure")) return kUnset;
-    return vaporPressure(i, T).p;
+    if (!validState(i, "VDIWA_vaporPressure", {positiveInput("T", T)})) return kUnset;
+    return finite("VDIWA_vaporPressure", vaporPressure(i, T).p);
 }
 
 VEDUR_EXPORT double VDIWA_vaporPressurePlusDer(int i, double* p_sat, double* dp_satdT, double T) {
     Pressure result{kUnset, kUnset};
-    if (validState(i, T, "VDIWA_vaporPressurePlusDer")) result = vaporPressure(i, T);
+    if (validState(i, "VDIWA_vaporPressurePlusDer", {positiveInput("T", T)})) {
+        result = vaporPressure(i, T);
+        if (!std::isfinite(result.dpdT)) result.p = std::nan("");  // refused with the pressure
+        result.p = finite("VDIWA_vaporPressurePlusDer", result.p);
+        if (result.p == kUnset) result.dpdT = kUnset;
+    }
     if (p_sat) *p_sat = result.p;
     if (dp_satdT) *dp_satdT = result.dpdT;
     return result.p;
@@ -210,44 +219,48 @@ VEDUR_EXPORT double VDIWA_vaporPressurePlusDer(int i, double* p_sat, double* dp_
 // Heat capacity, enthalpy and entropy of gas and liquid: no data gives -1e300.
 #define VDIWA_PHASES(X) X(gas_ideal, cpGas, gas_ideal) X(liq, cpLiquid, liq)
 
-#define VDIWA_CALORIC(phase, row, offset)                                                          \
-    VEDUR_EXPORT double VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T) {              \
-        if (!validState(i, T, "VDIWA_isobaricSpecificHeatCapacity_" #phase)) return kUnset;        \
-        const Coefficients c = row(i);                                                             \
-        return c.A != 0 ? cpForm(c, T) : kUnset;                                                   \
-    }                                                                                              \
-    VEDUR_EXPORT double VDIWA_specificEnthalpy_##phase(int i, double T) {                          \
-        if (!validState(i, T, "VDIWA_specificEnthalpy_" #phase)) return kUnset;                    \
-        const Coefficients c = row(i);                                                             \
-        return c.A != 0 ? specificEnthalpy_##offset##_offset[i] + hForm(c, T) : kUnset;            \
-    }                                                                                              \
-    VEDUR_EXPORT double der_VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T, double dTdt) { \
-        if (!validState(i, T, "der_VDIWA_isobaricSpecificHeatCapacity_" #phase)) return kUnset;    \
-        const Coefficients c = row(i);                                                             \
-        return c.A != 0 ? dcpForm(c, T) * dTdt : kUnset;                                           \
-    }                                                                                              \
-    VEDUR_EXPORT double der_VDIWA_specificEnthalpy_##phase(int i, double T, double dTdt) {         \
-        if (!validState(i, T, "der_VDIWA_specificEnthalpy_" #phase)) return kUnset;                \
-        const Coefficients c = row(i);                                                             \
-        return c.A != 0 ? cpForm(c, T) * dTdt : kUnset;                                            \
+#define VDIWA_CALORIC(phase, row, offset)                                                                             \
+    VEDUR_EXPORT double VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T) {                                 \
+        if (!validState(i, "VDIWA_isobaricSpecificHeatCapacity_" #phase, {positiveInput("T", T)})) return kUnset;     \
+        const Coefficients c = row(i);                                                                                \
+        return finite("VDIWA_isobaricSpecificHeatCapacity_" #phase, c.A != 0 ? cpForm(c, T) : kUnset);                \
+    }                                                                                                                 \
+    VEDUR_EXPORT double VDIWA_specificEnthalpy_##phase(int i, double T) {                                             \
+        if (!validState(i, "VDIWA_specificEnthalpy_" #phase, {positiveInput("T", T)})) return kUnset;                 \
+        const Coefficients c = row(i);                                                                                \
+        return finite("VDIWA_specificEnthalpy_" #phase,                                                               \
+                      c.A != 0 ? specificEnthalpy_##offset##_offset[i] + hForm(c, T) : kUnset);                       \
+    }                                                                                                                 \
+    VEDUR_EXPORT double der_VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T, double dTdt) {                \
+        if (!validState(i, "der_VDIWA_isobaricSpecificHeatCapacity_" #phase,                                          \
+                        {positiveInput("T", T), finiteInput("dTdt", dTdt)}))                                          \
+            return kUnset;                                                                                            \
+        const Coefficients c = row(i);                                                                                \
+        return finite("der_VDIWA_isobaricSpecificHeatCapacity_" #phase, c.A != 0 ? dcpForm(c, T) * dTdt : kUnset);    \
+    }                                                                                                                 \
+    VEDUR_EXPORT double der_VDIWA_specificEnthalpy_##phase(int i, double T, double dTdt) {                            \
+        if (!validState(i, "der_VDIWA_specificEnthalpy_" #phase, {positiveInput("T", T), finiteInput("dTdt", dTdt)})) \
+            return kUnset;                                                                                            \
+        const Coefficients c = row(i);                                                                                \
+        return finite("der_VDIWA_specificEnthalpy_" #phase, c.A != 0 ? cpForm(c, T) * dTdt : kUnset);                 \
     }
 VDIWA_PHASES(VDIWA_CALORIC)
 #undef VDIWA_CALORIC
 
 VEDUR_EXPORT double VDIWA_specificEntropy_gas_ideal(int i, double p, double T) {
-    if (!validState(i, T, "VDIWA_specificEntropy_gas_ideal") ||
-        !validPressure(i, p, "VDIWA_specificEntropy_gas_ideal"))
+    if (!validState(i, "VDIWA_specificEntropy_gas_ideal", {positiveInput("p", p), positiveInput("T", T)}))
         return kUnset;
     const Coefficients c = cpGas(i);
     if (c.A == 0) return kUnset;
-    return specificEntropy_gas_ideal_offset[i] + sForm(c, T) - _specificGasConstant[i] * std::log(p / 100000);
+    return finite("VDIWA_specificEntropy_gas_ideal",
+                  specificEntropy_gas_ideal_offset[i] + sForm(c, T) - _specificGasConstant[i] * std::log(p / 100000));
 }
 
 VEDUR_EXPORT double VDIWA_specificEntropy_liq(int i, double T) {
-    if (!validState(i, T, "VDIWA_specificEntropy_liq")) return kUnset;
+    if (!validState(i, "VDIWA_specificEntropy_liq", {positiveInput("T", T)})) return kUnset;
     const Coefficients c = cpLiquid(i);
     if (c.A == 0) return kUnset;
-    return specificEntropy_liq_offset[i] + sForm(c, T);
+    return finite("VDIWA_specificEntropy_liq", specificEntropy_liq_offset[i] + sForm(c, T));
 }
 
 // Constants of a row.
@@ -269,75 +282,83 @@ VDIWA_CONSTANTS(VDIWA_CONSTANT)
 VEDUR_EXPORT double VDIWA_gasConstant(void) { return VDIWA_GAS_CONSTANT; }
 
 VEDUR_EXPORT double VDIWA_ddensitydT_liq(int i, double T) {
-    if (!validState(i, T, "VDIWA_ddensitydT_liq")) return kUnset;
+    if (!validState(i, "VDIWA_ddensitydT_liq", {positiveInput("T", T)})) return kUnset;
     const Density d = liquidDensity(i, T);
-    return d.rho == kNoData ? 0 : d.rho * d.g;
+    return finite("VDIWA_ddensitydT_liq", d.rho == kNoData ? 0 : d.rho * d.g);
 }
 
 VEDUR_EXPORT double VDIWA_beta_liq(int i, double T) {
-    if (!validState(i, T, "VDIWA_beta_liq")) return kUnset;
+    if (!validState(i, "VDIWA_beta_liq", {positiveInput("T", T)})) return kUnset;
     const Density d = liquidDensity(i, T);
-    return d.rho == kNoData ? 0 : -d.g;
+    return finite("VDIWA_beta_liq", d.rho == kNoData ? 0 : -d.g);
 }
 
 VEDUR_EXPORT double VDIWA_d2densitydT2_liq(int i, double T) {
-    if (!validState(i, T, "VDIWA_d2densitydT2_liq")) return kUnset;
+    if (!validState(i, "VDIWA_d2densitydT2_liq", {positiveInput("T", T)})) return kUnset;
     const Density d = liquidDensity(i, T);
     if (d.rho == kNoData) return 0;
-    return d.rho * (d.g * d.g - (D_density_liq[i] - 1) * d.g / (C_density_liq[i] * d.x));
+    return finite("VDIWA_d2densitydT2_liq",
+                  d.rho * (d.g * d.g - (D_density_liq[i] - 1) * d.g / (C_density_liq[i] * d.x)));
 }
 
 // Rates -----------------------------------------------------------------------
 
 VEDUR_EXPORT double der_VDIWA_density_liq(int i, double T, double dTdt) {
-    if (!validState(i, T, "der_VDIWA_density_liq")) return kUnset;
+    if (!validState(i, "der_VDIWA_density_liq", {positiveInput("T", T), finiteInput("dTdt", dTdt)})) return kUnset;
     const Density d = liquidDensity(i, T);
-    return d.rho == kNoData ? 0 : d.rho * d.g * dTdt;
+    return finite("der_VDIWA_density_liq", d.rho == kNoData ? 0 : d.rho * d.g * dTdt);
 }
 
 VEDUR_EXPORT double der_VDIWA_density_liq_(int i, double T, double rho, double dTdt) {
-    if (!validState(i, T, "der_VDIWA_density_liq_")) return kUnset;
+    if (!validState(i, "der_VDIWA_density_liq_",
+                    {positiveInput("T", T), positiveInput("rho", rho), finiteInput("dTdt", dTdt)}))
+        return kUnset;
     const Density d = liquidDensity(i, T);
-    return d.rho == kNoData ? 0 : rho * d.g * dTdt;
+    return finite("der_VDIWA_density_liq_", d.rho == kNoData ? 0 : rho * d.g * dTdt);
 }
 
 VEDUR_EXPORT double der_VDIWA_density_gas_ideal(int i, double p, double T, double dpdt, double dTdt) {
-    if (!validState(i, T, "der_VDIWA_density_gas_ideal")) return kUnset;
+    if (!validState(
+            i, "der_VDIWA_density_gas_ideal",
+            {positiveInput("p", p), positiveInput("T", T), finiteInput("dpdt", dpdt), finiteInput("dTdt", dTdt)}))
+        return kUnset;
     const double R = _specificGasConstant[i];
-    return (dpdt / R - p * dTdt / (R * T)) / T;
+    return finite("der_VDIWA_density_gas_ideal", (dpdt / R - p * dTdt / (R * T)) / T);
 }
 
 VEDUR_EXPORT double der_VDIWA_dynViscosity_liq(int i, double T, double dTdt) {
-    if (!validState(i, T, "der_VDIWA_dynViscosity_liq")) return kUnset;
+    if (!validState(i, "der_VDIWA_dynViscosity_liq", {positiveInput("T", T), finiteInput("dTdt", dTdt)})) return kUnset;
     const Coefficients c = VDIWA_ROW(dynViscosity_liq, i);
     if (c.A == 0) return 0;
     const double eta = VDIWA_dynViscosity_liq(i, T);
-    return eta * (-c.B / (T * T) + c.C + T * (2 * c.D + T * 3 * c.E)) * dTdt;
+    return finite("der_VDIWA_dynViscosity_liq", eta * (-c.B / (T * T) + c.C + T * (2 * c.D + T * 3 * c.E)) * dTdt);
 }
 
 VEDUR_EXPORT double der_VDIWA_specificEntropy_gas_ideal(int i, double p, double T, double dpdt, double dTdt) {
-    if (!validState(i, T, "der_VDIWA_specificEntropy_gas_ideal") ||
-        !validPressure(i, p, "der_VDIWA_specificEntropy_gas_ideal"))
+    if (!validState(
+            i, "der_VDIWA_specificEntropy_gas_ideal",
+            {positiveInput("p", p), positiveInput("T", T), finiteInput("dpdt", dpdt), finiteInput("dTdt", dTdt)}))
         return kUnset;
     const Coefficients c = cpGas(i);
     if (c.A == 0) return kUnset;
-    return cpForm(c, T) / T * dTdt - _specificGasConstant[i] * dpdt / p;
+    return finite("der_VDIWA_specificEntropy_gas_ideal", cpForm(c, T) / T * dTdt - _specificGasConstant[i] * dpdt / p);
 }
 
 VEDUR_EXPORT double der_VDIWA_vaporPressure(int i, double T, double dTdt) {
-    if (!validState(i, T, "der_VDIWA_vaporPressure")) return kUnset;
-    return vaporPressure(i, T).dpdT * dTdt;
+    if (!validState(i, "der_VDIWA_vaporPressure", {positiveInput("T", T), finiteInput("dTdt", dTdt)})) return kUnset;
+    return finite("der_VDIWA_vaporPressure", vaporPressure(i, T).dpdT * dTdt);
 }
 
-VEDUR_EXPORT double der_VDIWA_enthalpyOfVaporization(int i, double T, double) {
-    if (!validState(i, T, "der_VDIWA_enthalpyOfVaporization")) return kUnset;
+VEDUR_EXPORT double der_VDIWA_enthalpyOfVaporization(int i, double T, double rate) {
+    if (!validState(i, "der_VDIWA_enthalpyOfVaporization", {positiveInput("T", T), finiteInput("rate", rate)}))
+        return kUnset;
     const Coefficients c = VDIWA_ROW(enthalpyOfVaporization, i);
     const double Tc = _criticalTemperature[i];
     const double Tr = T / Tc;
     if (Tr >= 1 || c.A == 0) return 0;
     const double exponent = c.B + Tr * (c.C + Tr * (c.D + Tr * c.E));
     const double dExponent = c.C + Tr * (2 * c.D + Tr * 3 * c.E);
-    return (exponent / (1 - Tr) - dExponent * std::log(1 - Tr)) / Tc;
+    return finite("der_VDIWA_enthalpyOfVaporization", (exponent / (1 - Tr) - dExponent * std::log(1 - Tr)) / Tc);
 }
 
 // Saturation temperature ------------------------------------------------------

@@ -2,6 +2,7 @@
 // external object, then a group of record fields copied to the caller's
 // output pointers. Members of one shape are expanded from the lists below.
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -51,11 +52,29 @@ void copyOutputs(const RP* r, Outputs outputs) {
     }
 }
 
-// The sentinel of a failed block: -1 in every scalar output, vector outputs
-// untouched.
-void failOutputs(Outputs outputs) {
-    for (const Output& o : outputs)
-        if (o.target && o.kind != Output::Components) *o.target = -1;
+// The sentinel of a failed block: -1 in every scalar output; the nc-1
+// entries of vector outputs too when the object is known (without an object
+// they stay untouched).
+void failOutputs(Outputs outputs, const RP* r = nullptr) {
+    for (const Output& o : outputs) {
+        if (!o.target) continue;
+        if (o.kind != Output::Components)
+            *o.target = -1;
+        else if (r && r->nc > 1)
+            std::fill_n(o.target, r->nc - 1, -1.0);
+    }
+}
+
+// A scalar output that is not a finite number gets the block's -1, with
+// one message for the call.
+void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
+    const Output* first = nullptr;
+    for (const Output& o : outputs) {
+        if (!o.target || o.kind == Output::Components || std::isfinite(*o.target)) continue;
+        if (!first) first = &o;
+        *o.target = -1;
+    }
+    if (first) resultPossible(routeOf(r), name, std::nan(""));
 }
 
 void setAll(std::initializer_list<double*> targets, double value) {
@@ -95,16 +114,17 @@ void switchOn(RP* r, std::initializer_list<Switch> switches) {
 // copy of the outputs. op returns false when the outputs get the sentinel.
 // True when the outputs were copied.
 template <class Op>
-bool runBlock(const char* name, void* object, const double* xi, bool needsComposition,
+bool runBlock(const char* name, void* object, Inputs inputs, const double* xi, bool needsComposition,
               std::initializer_list<Switch> switches, Op&& op, Outputs outputs) {
     const double status = onObject(
-        name, object, xi, needsComposition, [&](RP* r) { switchOn(r, switches); },
+        name, object, inputs, {needsComposition, nullptr}, xi, [&](RP* r) { switchOn(r, switches); },
         [&](FluidSolver* solver, RP* r) { return op(solver, r) ? 0.0 : -1.0; });
     if (status < 0) {
-        failOutputs(outputs);
+        failOutputs(outputs, recordOf(object));
         return false;
     }
     copyOutputs(recordOf(object), outputs);
+    if (!insideInternalCall()) refuseNonFiniteOutputs(name, recordOf(object), outputs);
     return true;
 }
 
@@ -150,7 +170,7 @@ using namespace Vedur;
 #define VEDUR_PROPERTIES_BLOCK(SUF, A, B, C)                                                                      \
     VEDUR_EXPORT void Vedur_VLEFluid_properties_##SUF(double x, double y, const double* xi, void* object,        \
                                                        double* o1, double* o2, double* o3) {                      \
-        runBlock("Vedur_VLEFluid_properties_" #SUF, object, xi, true, {},                                         \
+        runBlock("Vedur_VLEFluid_properties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {},         \
                  twoInputStep(&FluidSolver::setState_##SUF, x, y, xi),                                            \
                  {{o1, &RP::A}, {o2, &RP::B}, {o3, &RP::C}});                                                     \
     }
@@ -164,7 +184,7 @@ VEDUR_PROPERTIES_BLOCKS(VEDUR_PROPERTIES_BLOCK)
         double x, double y, const double* xi, void* object, double* q, double* cp, double* cv, double* beta,        \
         double* kappa, double* drhodp, double* drhodh, double* drhodxi, double* w, double* gamma) {                 \
         (void)drhodxi;                                                                                              \
-        runBlock("Vedur_VLEFluid_additionalProperties_" #SUF, object, xi, true, {},                                 \
+        runBlock("Vedur_VLEFluid_additionalProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {}, \
                  twoInputStep(&FluidSolver::setState_##SUF, x, y, xi),                                              \
                  {{q, &RP::q}, {cp, &RP::cp}, {cv, &RP::cv}, {beta, &RP::beta}, {kappa, &RP::kappa},               \
                   {drhodp, &RP::drhodp_hxi}, {drhodh, &RP::drhodh_pxi}, {DRHODXI, &RP::drhodxi_ph}, {w, &RP::w}, \
@@ -179,7 +199,8 @@ VEDUR_ADDITIONAL_BLOCKS(VEDUR_ADDITIONAL_BLOCK)
     VEDUR_EXPORT void Vedur_VLEFluid_transportProperties_##SUF(double x, double y, const double* xi, void* object, \
                                                                 double* Pr, double* lambda, double* eta,          \
                                                                 double* sigma) {                                  \
-        runBlock("Vedur_VLEFluid_transportProperties_" #SUF, object, xi, true, {kTransport},                      \
+        runBlock("Vedur_VLEFluid_transportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true,    \
+                 {kTransport},                                                                                    \
                  twoInputStep(&FluidSolver::setState_##SUF, x, y, xi),                                            \
                  {{Pr, &RP::Pr}, {lambda, &RP::lambda}, {eta, &RP::eta}, {sigma, &RP::sigma}});                   \
     }
@@ -202,7 +223,7 @@ VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_TRANSPORT_BLOCK)
 #define VEDUR_SATURATION_BLOCK(SUF)                                                                           \
     VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_##SUF(double x, const double* xi, void* object,     \
                                                                  VEDUR_BUBBLE_DEW_ARGS, VEDUR_DEW_ARGS) {     \
-        runBlock("Vedur_VLEFluid_saturationProperties_" #SUF, object, xi, true, {},                           \
+        runBlock("Vedur_VLEFluid_saturationProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x), xi, true, {}, \
                  oneInputStep(&FluidSolver::setSaturationProperties_##SUF, x, xi),                            \
                  {VEDUR_BUBBLE_DEW_OUTPUTS, VEDUR_DEW_OUTPUTS});                                              \
     }
@@ -210,14 +231,18 @@ VEDUR_SATURATION_BLOCKS(VEDUR_SATURATION_BLOCK)
 
 // X(suffix, search, start value and result store): a target value and the
 // two ends of the search interval.
-#define VEDUR_SATURATION_SEARCH_BLOCKS(X) \
-    X(hpxi, computeSaturationValues_hp, p_l) X(spxi, computeSaturationValues_sp, p_l) X(sTxi, computeSaturationValues_sT, T_l)
+// The inputs: the target (h or s) and the two ends (p or T).
+#define VEDUR_SATURATION_SEARCH_BLOCKS(X)                                         \
+    X(hpxi, computeSaturationValues_hp, p_l, h, p) X(spxi, computeSaturationValues_sp, p_l, s, p) \
+    X(sTxi, computeSaturationValues_sT, T_l, s, T)
 
-#define VEDUR_SATURATION_SEARCH_BLOCK(SUF, SEARCH, STORE)                                                          \
+#define VEDUR_SATURATION_SEARCH_BLOCK(SUF, SEARCH, STORE, TARGET, END)                                            \
     VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_##SUF(                                                   \
         double target, double a, double b, const double* xi, void* object, VEDUR_BUBBLE_DEW_ARGS, double* xi_l,   \
         VEDUR_DEW_ARGS, double* xi_v) {                                                                            \
-        runBlock("Vedur_VLEFluid_saturationProperties_" #SUF, object, xi, true, {},                                \
+        runBlock("Vedur_VLEFluid_saturationProperties_" #SUF, object,                                              \
+                 {VEDUR_VLE_INPUT_##TARGET(target), VEDUR_VLE_INPUT_##END(a), VEDUR_VLE_INPUT_##END(b)}, xi, true, \
+                 {},                                                                                               \
                  searchStep(&FluidSolver::SEARCH, target, a, b, xi, &RP::STORE),                                   \
                  {VEDUR_BUBBLE_DEW_OUTPUTS, {xi_l, &RP::xi_l}, VEDUR_DEW_OUTPUTS, {xi_v, &RP::xi_v}});             \
     }
@@ -228,11 +253,14 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_pT(double p, double T, voi
                                                           double* xi_vbubble, VEDUR_DEW_ARGS, double* xi_ldew) {
     const Outputs outputs{VEDUR_BUBBLE_DEW_OUTPUTS, firstComponent(xi_vbubble, &RP::xi_vbubble), VEDUR_DEW_OUTPUTS,
                           firstComponent(xi_ldew, &RP::xi_ldew)};
-    if (object && recordOf(object)->nc != 2) {
+    static const char* const name = "Vedur_VLEFluid_saturationProperties_pT";
+    if (object && ((!insideInternalCall() && !objectCallPossible(name, recordOf(object), VEDUR_VLE_INPUTS_pTxi(p, T),
+                                                                 kWithoutComposition, nullptr)) ||
+                   recordOf(object)->nc != 2)) {
         failOutputs(outputs);
         return;
     }
-    runBlock("Vedur_VLEFluid_saturationProperties_pT", object, nullptr, false, {},
+    runBlock(name, object, VEDUR_VLE_INPUTS_pTxi(p, T), nullptr, false, {},
              [=](FluidSolver* s, RP* r) {
                  s->setSaturationProperties_pT(p, T, r);
                  return true;
@@ -247,7 +275,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_pT(double p, double T, voi
         double x, double y, const double* xi, void* object, double* d_l, double* h_l, double* p_l, double* s_l,   \
         double* T_l, double* xi_l, double* d_v, double* h_v, double* p_v, double* s_v, double* T_v,               \
         double* xi_v) {                                                                                           \
-        runBlock("Vedur_VLEFluid_VLEProperties_" #SUF, object, xi, true, {},                                      \
+        runBlock("Vedur_VLEFluid_VLEProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {},      \
                  twoInputStep(&FluidSolver::setVLE_##SUF, x, y, xi),                                              \
                  {{d_l, &RP::d_l}, {h_l, &RP::h_l}, {p_l, &RP::p_l}, {s_l, &RP::s_l}, {T_l, &RP::T_l},            \
                   {xi_l, &RP::xi_l}, {d_v, &RP::d_v}, {h_v, &RP::h_v}, {p_v, &RP::p_v}, {s_v, &RP::s_v},          \
@@ -259,7 +287,8 @@ VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_VLE_BLOCK)
     VEDUR_EXPORT void Vedur_VLEFluid_VLEAdditionalProperties_##SUF(                                              \
         double x, double y, const double* xi, void* object, double* cp_l, double* beta_l, double* kappa_l,       \
         double* cp_v, double* beta_v, double* kappa_v) {                                                         \
-        runBlock("Vedur_VLEFluid_VLEAdditionalProperties_" #SUF, object, xi, true, {kVLEAdditional},             \
+        runBlock("Vedur_VLEFluid_VLEAdditionalProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, \
+                 {kVLEAdditional},                                                                               \
                  twoInputStep(&FluidSolver::setVLE_##SUF, x, y, xi),                                             \
                  {{cp_l, &RP::cp_l}, {beta_l, &RP::beta_l}, {kappa_l, &RP::kappa_l}, {cp_v, &RP::cp_v},          \
                   {beta_v, &RP::beta_v}, {kappa_v, &RP::kappa_v}});                                              \
@@ -271,11 +300,12 @@ namespace {
 // Transport values of both phases. A pure fluid computes the phase split
 // alone (pureStep, where the pair has one), a mixture the whole state.
 // With clamp, a Prandtl number below 0 or above 1e20 becomes 1e20.
-void vleTransportBlock(const char* name, void* object, double x, double y, const double* xi, StateStep pureStep,
+void vleTransportBlock(const char* name, void* object, Inputs inputs, double x, double y, const double* xi,
+                       StateStep pureStep,
                        StateStep step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l, double* lambda_v,
                        double* eta_l, double* eta_v) {
     const bool copied = runBlock(
-        name, object, xi, true, {kTransportWithVLE, kVLETransport},
+        name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport},
         [&](FluidSolver* s, RP* r) {
             (s->*((r->nc <= 1 && pureStep) ? pureStep : step))(x, y, xi, r);
             return true;
@@ -304,7 +334,8 @@ void vleTransportBlock(const char* name, void* object, double x, double y, const
     VEDUR_EXPORT void Vedur_VLEFluid_VLETransportProperties_##SUF(                                              \
         double x, double y, const double* xi, void* object, double* Pr_l, double* Pr_v, double* lambda_l,       \
         double* lambda_v, double* eta_l, double* eta_v) {                                                       \
-        vleTransportBlock("Vedur_VLEFluid_VLETransportProperties_" #SUF, object, x, y, xi, PURE,                \
+        vleTransportBlock("Vedur_VLEFluid_VLETransportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),  \
+                          x, y, xi, PURE,                                                                       \
                           &FluidSolver::setState_##SUF, CLAMP, Pr_l, Pr_v, lambda_l, lambda_v, eta_l, eta_v);   \
     }
 VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)
@@ -318,7 +349,7 @@ VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)
 #define VEDUR_CRITICAL_BLOCK(NAME, STEP, P, T)                                                                    \
     VEDUR_EXPORT void Vedur_VLEFluid_##NAME(const double* xi, void* object, double* dc, double* hc, double* pc,   \
                                             double* sc, double* Tc) {                                             \
-        runBlock("Vedur_VLEFluid_" #NAME, object, xi, true, {},                                                   \
+        runBlock("Vedur_VLEFluid_" #NAME, object, {}, xi, true, {},                                               \
                  [=](FluidSolver* s, RP* r) {                                                                     \
                      s->setCriticalPoint_##STEP##_xi(xi, r);                                                      \
                      return true;                                                                                 \
@@ -334,9 +365,11 @@ namespace {
 // Runs op(solver, bounds, record) between the hooks when the object's solver
 // offers mixture bounds; false (outputs to be set to -1) otherwise.
 template <class Op>
-bool onMixtureSolver(const char* name, void* object, Op&& op) {
+bool onMixtureSolver(const char* name, void* object, Inputs inputs, bool composition, const double* xi, Op&& op) {
     if (!object) return false;
     RP* r = recordOf(object);
+    if (!r->solver()) return false;
+    if (!insideInternalCall() && !objectCallPossible(name, r, inputs, {composition, nullptr}, xi)) return false;
     FluidSolver* solver = r->solver();
     MixtureBounds* bounds = solver ? dynamic_cast<MixtureBounds*>(solver) : nullptr;
     if (!bounds) return false;
@@ -354,7 +387,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_outerSaturationPropertyBounds(void* object, dou
                                                                 double* pMin, double* pMax, double* TMin,
                                                                 double* TMax) {
     double v[6] = {-1, -1, -1, -1, -1, -1};  // pMin, pMax, TMin, TMax, xiMin, xiMax
-    if (!onMixtureSolver("Vedur_VLEFluid_outerSaturationPropertyBounds", object,
+    if (!onMixtureSolver("Vedur_VLEFluid_outerSaturationPropertyBounds", object, {}, false, nullptr,
                          [&](FluidSolver*, MixtureBounds* bounds, RP*) {
                              bounds->getOuterBounds(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
                              return true;
@@ -369,7 +402,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationPropertyBounds_xi(const double* xi, v
                                                               double* pMax, double* TMin, double* TMax) {
     const char* name = "Vedur_VLEFluid_saturationPropertyBounds_xi";
     double v[4] = {-1, -1, -1, -1};  // pMin, pMax, TMin, TMax
-    const bool ok = onMixtureSolver(name, object, [&](FluidSolver* solver, MixtureBounds* bounds, RP* r) {
+    const bool ok = onMixtureSolver(name, object, {}, true, xi, [&](FluidSolver* solver, MixtureBounds* bounds, RP* r) {
         if (AdsorptionQueries* adsorption = adsorptionOf(solver)) {
             if (!xi) {
                 r->error_Class(name, "the loading xi is missing\n");
@@ -394,8 +427,8 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationPropertyBounds_xi(const double* xi, v
 
 VEDUR_EXPORT void Vedur_VLEFluid_saturationPropertyBounds_p(double p, void* object, double* TMin, double* TMax) {
     double a = -1, b = -1;
-    const bool ok = onMixtureSolver("Vedur_VLEFluid_saturationPropertyBounds_p", object,
-                                    [&](FluidSolver* solver, MixtureBounds* bounds, RP*) {
+    const bool ok = onMixtureSolver("Vedur_VLEFluid_saturationPropertyBounds_p", object, VEDUR_VLE_INPUTS_pxi(p),
+                                    false, nullptr, [&](FluidSolver* solver, MixtureBounds* bounds, RP*) {
                                         if (AdsorptionQueries* adsorption = adsorptionOf(solver)) {
                                             a = adsorption->T_Amaxline_p(p);
                                             b = adsorption->T_Aminline_p(p);
@@ -447,10 +480,15 @@ double alongSaturation(const PartialDerivatives& d, double dhdp_sat, double der_
 // written; otherwise the state step runs and values(record, derivatives)
 // gives the scalar outputs in order.
 template <class Values>
-void derivativeBlock(const char* name, void* object, const double* xi, double p, double h,
-                     const DerivativeRules& rules, std::initializer_list<double*> scalars, Values&& values) {
+void derivativeBlock(const char* name, void* object, const double* xi, double p, double h, double der_p,
+                     double der_h, const DerivativeRules& rules, std::initializer_list<double*> scalars,
+                     Values&& values) {
     guardedCall(name, [&] {
-        if (!object || !compositionGiven(xi, recordOf(object), name)) {
+        if (!object || !recordOf(object)->vleFluidSolver() ||
+            (!insideInternalCall() &&
+             !objectCallPossible(name, recordOf(object),
+                                 VEDUR_VLE_INPUTS_WITH_RATES(phxi, p, h, der_p, der_h),
+                                 kWithComposition, xi))) {
             setAll(scalars, -1);
             return;
         }
@@ -467,7 +505,7 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
         if (source && !source->derivativesAvailable()) source = nullptr;
         auto reportMissing = [&] { r->fatalError_Class(name, "Derivatives are not supported for this medium!\n"); };
         if (!source && !rules.zeroOutsideTwoPhase) return reportMissing();
-        const double status = onObject(name, r, xi, true, [&](FluidSolver* s, RP* record) {
+        const double status = onObject(name, r, {}, kWithoutComposition, xi, [&](FluidSolver* s, RP* record) {
             (s->*rules.step)(p, h, xi, record);
             return 0.0;
         });
@@ -484,7 +522,12 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
             return;
         }
         if (!source) return reportMissing();
-        const std::vector<double> v = values(*r, source->stateDerivatives(r));
+        std::vector<double> v = values(*r, source->stateDerivatives(r));
+        // A rate that is not a finite number is refused like any result.
+        bool finite = true;
+        for (double& x : v)
+            if (!std::isfinite(x)) finite = false, x = -1;
+        if (!finite && !insideInternalCall()) resultPossible(routeOf(r), name, std::nan(""));
         writeValues(scalars, v.data());
     });
 }
@@ -500,7 +543,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_der_additionalProperties_phxi(double p, double 
                                                                double* der_gamma) {
     (void)der_xi;
     (void)der_drhodxi;
-    derivativeBlock("Vedur_VLEFluid_der_additionalProperties_phxi", object, xi, p, h,
+    derivativeBlock("Vedur_VLEFluid_der_additionalProperties_phxi", object, xi, p, h, der_p, der_h,
                     {{}, &FluidSolver::setState_phxi, false, false},
                     {der_q, der_cp, der_cv, der_beta, der_kappa, der_drhodp, der_drhodh, der_w, der_gamma},
                     [&](const RP& r, const StateDerivativeSet& ds) -> std::vector<double> {
@@ -525,7 +568,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_der_VLEProperties_phxi(double p, double h, cons
     (void)der_h;  // the saturated states of a pure substance depend on pressure only
     (void)der_xi;
     (void)der_xi_l;
-    derivativeBlock("Vedur_VLEFluid_der_VLEProperties_phxi", object, xi, p, h,
+    derivativeBlock("Vedur_VLEFluid_der_VLEProperties_phxi", object, xi, p, h, der_p, der_h,
                     {{}, &FluidSolver::setVLE_phxi, true, false},
                     {der_d_l, der_h_l, der_p_l, der_s_l, der_T_l, der_d_v, der_h_v, der_p_v, der_s_v, der_T_v},
                     [&](const RP& r, const StateDerivativeSet& ds) -> std::vector<double> {
@@ -551,7 +594,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_der_VLEAdditionalProperties_phxi(
     double* der_kappa_v) {
     (void)der_h;
     (void)der_xi;
-    derivativeBlock("Vedur_VLEFluid_der_VLEAdditionalProperties_phxi", object, xi, p, h,
+    derivativeBlock("Vedur_VLEFluid_der_VLEAdditionalProperties_phxi", object, xi, p, h, der_p, der_h,
                     {{kVLEAdditional}, &FluidSolver::setVLE_phxi, false, true},
                     {der_cp_l, der_beta_l, der_kappa_l, der_cp_v, der_beta_v, der_kappa_v},
                     [&](const RP& r, const StateDerivativeSet& ds) -> std::vector<double> {
@@ -567,7 +610,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_der_transportProperties_phxi(double p, double h
                                                               double* der_Pr, double* der_lambda, double* der_eta,
                                                               double* der_sigma) {
     (void)der_xi;
-    derivativeBlock("Vedur_VLEFluid_der_transportProperties_phxi", object, xi, p, h,
+    derivativeBlock("Vedur_VLEFluid_der_transportProperties_phxi", object, xi, p, h, der_p, der_h,
                     {{kTransport}, &FluidSolver::setState_phxi, false, false}, {der_Pr, der_lambda, der_eta, der_sigma},
                     [&](const RP& r, const StateDerivativeSet& ds) -> std::vector<double> {
                         // Pr = eta cp / lambda

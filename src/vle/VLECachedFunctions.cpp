@@ -14,10 +14,10 @@ using StateStep = void (FluidSolver::*)(double, double, const double*, RP*);
 
 // Phase code of a state: the number of the two phase limits that the input
 // lies beyond (0 liquid, 1 two-phase, 2 vapour); -1 for a null object.
-void phaseCode(const char* name, void* object, double x, double y, const double* xi, StateStep step,
+void phaseCode(const char* name, void* object, Inputs inputs, double x, double y, const double* xi, StateStep step,
                double value, bool aboveMeansVapour, double RP::*liquid, double RP::*vapour, int* phase) {
     int code = -1;
-    onObject(name, object, xi, true, [&](FluidSolver* s, RP* r) {
+    onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
         (s->*step)(x, y, xi, r);
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
         code = beyond(r->*liquid) + beyond(r->*vapour);
@@ -28,15 +28,15 @@ void phaseCode(const char* name, void* object, double x, double y, const double*
 
 // Specific enthalpy of a state of given quality; asks the solver for its
 // derivatives without lowering the cache level.
-void enthalpyOfQuality(const char* name, void* object, double x, double q, const double* xi, StateStep step,
-                       double* h) {
+void enthalpyOfQuality(const char* name, void* object, Inputs inputs, double x, double q, const double* xi,
+                       StateStep step, double* h) {
     double value = -1;
     onObject(
-        name, object, xi, true, [](RP* r) { r->derivativesRequested = true; },
+        name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
             (s->*step)(x, q, xi, r);
             value = r->h;
-            return 0.0;
+            return value;
         });
     if (h) *h = value;
 }
@@ -44,51 +44,54 @@ void enthalpyOfQuality(const char* name, void* object, double x, double q, const
 // Runs the state step with derivatives requested (cache level unchanged)
 // and applies the chain rule to the new state; -1 for a null object.
 template <class Rule>
-double timeDerivative(const char* name, void* object, double x, double y, const double* xi, StateStep step,
-                      Rule&& rule) {
+double timeDerivative(const char* name, void* object, Inputs inputs, double x, double y, const double* xi,
+                      StateStep step, Rule&& rule) {
     const double status = onObject(
-        name, object, xi, true, [](RP* r) { r->derivativesRequested = true; },
+        name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
             (s->*step)(x, y, xi, r);
             return 0.0;
         });
     if (status < 0) return -1;
-    return rule(*static_cast<const RP*>(object));
+    const RP* r = static_cast<const RP*>(object);
+    const double rate = rule(*r);
+    if (!insideInternalCall() && !resultPossible(routeOf(r), name, rate)) return -1;
+    return rate;
 }
 
 }  // namespace
 
 VEDUR_EXPORT double Vedur_VLEFluid_Cached_triplePressure_n(int n, void* object) {
-    return onObject("Vedur_VLEFluid_Cached_triplePressure_n", object, nullptr, false,
+    return onObject("Vedur_VLEFluid_Cached_triplePressure_n", object, {}, withIndex(n, false), nullptr,
                     [&](FluidSolver* s, RP* r) { return s->pT_n(n, r); });
 }
 
 VEDUR_EXPORT double Vedur_VLEFluid_Cached_tripleTemperature_n(int n, void* object) {
-    return onObject("Vedur_VLEFluid_Cached_tripleTemperature_n", object, nullptr, false,
+    return onObject("Vedur_VLEFluid_Cached_tripleTemperature_n", object, {}, withIndex(n, false), nullptr,
                     [&](FluidSolver* s, RP* r) { return s->TT_n(n, r); });
 }
 
 VEDUR_EXPORT double Vedur_VLEFluid_Cached_molarMass_xi(const double* xi, void* object) {
-    return onObject("Vedur_VLEFluid_Cached_molarMass_xi", object, xi, true,
+    return onObject("Vedur_VLEFluid_Cached_molarMass_xi", object, {}, kWithComposition, xi,
                     [&](FluidSolver* s, RP* r) { return s->M_xi(xi, r); });
 }
 
 VEDUR_EXPORT void Vedur_VLEFluid_Cached_molarMass(void* object, double* M) {
     if (!M) return;
-    onObject("Vedur_VLEFluid_Cached_molarMass", object, nullptr, false, [&](FluidSolver* s, RP* r) {
+    onObject("Vedur_VLEFluid_Cached_molarMass", object, {}, kWithoutComposition, nullptr, [&](FluidSolver* s, RP* r) {
         for (int n = 0; n < r->nc; ++n) M[n] = s->M_i_n(n, r);
         return 0.0;
     });
 }
 
 VEDUR_EXPORT void Vedur_VLEFluid_Cached_phase_dTxi(double d, double T, const double* xi, void* object, int* phase) {
-    phaseCode("Vedur_VLEFluid_Cached_phase_dTxi", object, d, T, xi, &FluidSolver::setState_dTxi, d, false,
-              &RP::d_l, &RP::d_v, phase);
+    phaseCode("Vedur_VLEFluid_Cached_phase_dTxi", object, VEDUR_VLE_INPUTS_dTxi(d, T), d, T, xi,
+              &FluidSolver::setState_dTxi, d, false, &RP::d_l, &RP::d_v, phase);
 }
 
 VEDUR_EXPORT void Vedur_VLEFluid_Cached_phase_phxi(double p, double h, const double* xi, void* object, int* phase) {
-    phaseCode("Vedur_VLEFluid_Cached_phase_phxi", object, p, h, xi, &FluidSolver::setState_phxi, h, true, &RP::h_l,
-              &RP::h_v, phase);
+    phaseCode("Vedur_VLEFluid_Cached_phase_phxi", object, VEDUR_VLE_INPUTS_phxi(p, h), p, h, xi,
+              &FluidSolver::setState_phxi, h, true, &RP::h_l, &RP::h_v, phase);
 }
 
 // X(property word, inputs, record field)
@@ -97,27 +100,26 @@ VEDUR_EXPORT void Vedur_VLEFluid_Cached_phase_phxi(double p, double h, const dou
     X(specificEntropy, phxi, s) X(temperature, phxi, T) X(specificEnthalpy, psxi, h) X(density, psxi, d)     \
     X(temperature, psxi, T) X(pressure, dTxi, p) X(specificEnthalpy, dTxi, h) X(specificEntropy, dTxi, s)
 
-#define VEDUR_CACHED_VALUE(WORD, SUF, FIELD)                                                                  \
-    VEDUR_EXPORT double Vedur_VLEFluid_Cached_##WORD##_##SUF(double x, double y, const double* xi,           \
-                                                             void* object) {                                 \
-        return onObject("Vedur_VLEFluid_Cached_" #WORD "_" #SUF, object, xi, true,                          \
-                        [&](FluidSolver* s, RP* r) {                                                         \
-                            s->setState_##SUF(x, y, xi, r);                                                  \
-                            return r->FIELD;                                                                 \
-                        });                                                                                  \
+#define VEDUR_CACHED_VALUE(WORD, SUF, FIELD)                                                                       \
+    VEDUR_EXPORT double Vedur_VLEFluid_Cached_##WORD##_##SUF(double x, double y, const double* xi, void* object) { \
+        return onObject("Vedur_VLEFluid_Cached_" #WORD "_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),             \
+                        kWithComposition, xi, [&](FluidSolver* s, RP* r) {                                         \
+                            s->setState_##SUF(x, y, xi, r);                                                        \
+                            return r->FIELD;                                                                       \
+                        });                                                                                        \
     }
 VEDUR_CACHED_VALUES(VEDUR_CACHED_VALUE)
 
 VEDUR_EXPORT void Vedur_VLEFluid_Cached_specificEnthalpy_pqxi(double p, double q, const double* xi, void* object,
                                                               double* h) {
-    enthalpyOfQuality("Vedur_VLEFluid_Cached_specificEnthalpy_pqxi", object, p, q, xi, &FluidSolver::setState_pqxi,
-                      h);
+    enthalpyOfQuality("Vedur_VLEFluid_Cached_specificEnthalpy_pqxi", object, VEDUR_VLE_INPUTS_pqxi(p, q), p, q, xi,
+                      &FluidSolver::setState_pqxi, h);
 }
 
 VEDUR_EXPORT void Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(double T, double q, const double* xi, void* object,
                                                               double* h) {
-    enthalpyOfQuality("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", object, T, q, xi, &FluidSolver::setState_Tqxi,
-                      h);
+    enthalpyOfQuality("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", object, VEDUR_VLE_INPUTS_Tqxi(T, q), T, q, xi,
+                      &FluidSolver::setState_Tqxi, h);
 }
 
 // Chain rules: a and b are the time derivatives of the two inputs, r the
@@ -141,12 +143,12 @@ VEDUR_EXPORT void Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(double T, double q
       (1 - r.beta * r.T) / (r.d * r.d * r.kappa) * a + (r.cp + r.beta / (r.d * r.kappa) - r.T * r.beta * r.beta / (r.d * r.kappa)) * b) \
     X(specificEntropy, dTxi, -r.beta / (r.kappa * r.d * r.d) * a + (r.cp / r.T - r.beta * r.beta / (r.d * r.kappa)) * b)
 
-#define VEDUR_CACHED_DERIVATIVE(WORD, SUF, RESULT)                                                             \
-    VEDUR_EXPORT double Vedur_VLEFluid_Cached_der_##WORD##_##SUF(double x, double y, double a, double b,        \
-                                                                 const double* xi, const double* der_xi,        \
-                                                                 void* object) {                                \
-        (void)der_xi;                                                                                          \
-        return timeDerivative("Vedur_VLEFluid_Cached_der_" #WORD "_" #SUF, object, x, y, xi,                   \
-                              &FluidSolver::setState_##SUF, [&](const RP& r) { return RESULT; });              \
+#define VEDUR_CACHED_DERIVATIVE(WORD, SUF, RESULT)                                                                  \
+    VEDUR_EXPORT double Vedur_VLEFluid_Cached_der_##WORD##_##SUF(                                                   \
+        double x, double y, double a, double b, const double* xi, const double* der_xi, void* object) {             \
+        (void)der_xi;                                                                                               \
+        return timeDerivative("Vedur_VLEFluid_Cached_der_" #WORD "_" #SUF, object,                                  \
+                              VEDUR_VLE_INPUTS_WITH_RATES(SUF, x, y, a, b), x, y, xi, &FluidSolver::setState_##SUF, \
+                              [&](const RP& r) { return RESULT; });                                                 \
     }
 VEDUR_CACHED_DERIVATIVES(VEDUR_CACHED_DERIVATIVE)

@@ -12,6 +12,8 @@ using namespace Vedur;
 #define VEDUR_INDEX_N , int n
 #define VEDUR_PASS_INDEX_S
 #define VEDUR_PASS_INDEX_N , n
+#define VEDUR_ARGUMENTS_S kWithComposition
+#define VEDUR_ARGUMENTS_N withIndex(n)
 #define VEDUR_SUFFIX_S(SUF) SUF
 #define VEDUR_SUFFIX_N(SUF) SUF##n
 #define VEDUR_NAME(prefix, word, kind, SUF) VEDUR_PP_CAT(prefix##word##_, VEDUR_SUFFIX_##kind(SUF))
@@ -26,14 +28,16 @@ using namespace Vedur;
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)(                               \
             VEDUR_ARGS_TWO VEDUR_INDEX_##kind, const char* mediumName, int nc) {                                 \
             return onDefaultRecord(                                                                              \
-                VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)), mediumName, kNameBasedFlags, xi, nc,                  \
+                VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)), mediumName, kNameBasedFlags, xi, nc, \
+                VEDUR_VLE_INPUTS_##SUF(x, y), VEDUR_ARGUMENTS_##kind,                                            \
                 [&](FluidSolver* s, RefrigerantProperties* r) {                                                  \
                     return s->VEDUR_OP(stem, kind, SUF)(x, y, xi VEDUR_PASS_INDEX_##kind, r);                    \
                 });                                                                                              \
         }                                                                                                        \
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)(                         \
             VEDUR_ARGS_TWO VEDUR_INDEX_##kind, void* object) {                                                   \
-            return onObject(VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object, xi, true,                   \
+            return onObject(VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object,       \
+                            VEDUR_VLE_INPUTS_##SUF(x, y), VEDUR_ARGUMENTS_##kind, xi,                            \
                             [&](FluidSolver* s, RefrigerantProperties* r) {                                      \
                                 return s->VEDUR_OP(stem, kind, SUF)(x, y, xi VEDUR_PASS_INDEX_##kind, r);        \
                             });                                                                                  \
@@ -46,14 +50,16 @@ using namespace Vedur;
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)(                               \
             VEDUR_ARGS_ONE VEDUR_INDEX_##kind, const char* mediumName, int nc) {                                 \
             return onDefaultRecord(                                                                              \
-                VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)), mediumName, kNameBasedFlags, xi, nc,                  \
+                VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)), mediumName, kNameBasedFlags, xi, nc, \
+                VEDUR_VLE_INPUTS_##SUF(x), VEDUR_ARGUMENTS_##kind,                                               \
                 [&](FluidSolver* s, RefrigerantProperties* r) {                                                  \
                     return s->VEDUR_OP(stem, kind, SUF)(x, xi VEDUR_PASS_INDEX_##kind, r);                       \
                 });                                                                                              \
         }                                                                                                        \
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)(                         \
             VEDUR_ARGS_ONE VEDUR_INDEX_##kind, void* object) {                                                   \
-            return onObject(VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object, xi, true,                   \
+            return onObject(VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object,       \
+                            VEDUR_VLE_INPUTS_##SUF(x), VEDUR_ARGUMENTS_##kind, xi,                               \
                             [&](FluidSolver* s, RefrigerantProperties* r) {                                      \
                                 return s->VEDUR_OP(stem, kind, SUF)(x, xi VEDUR_PASS_INDEX_##kind, r);           \
                             });                                                                                  \
@@ -62,11 +68,12 @@ using namespace Vedur;
 // Composition only (xi).
 #define VEDUR_COMPOSITION_MEMBER(op, word, ...)                                                                   \
     VEDUR_EXPORT double Vedur_VLEFluidFunctions_##word##_xi(const double* xi, const char* mediumName, int nc) {    \
-        return onDefaultRecord("Vedur_VLEFluidFunctions_" #word "_xi", mediumName, kCompositionFlags, xi, nc,    \
+        return onDefaultRecord("Vedur_VLEFluidFunctions_" #word "_xi", mediumName, kCompositionFlags, xi, nc, {}, \
+                               kWithComposition,                                                                 \
                                [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(xi, r); });          \
     }                                                                                                             \
     VEDUR_EXPORT double Vedur_VLEFluidObjectFunctions_##word##_xi(const double* xi, void* object) {              \
-        return onObject("Vedur_VLEFluidObjectFunctions_" #word "_xi", object, xi, true,                          \
+        return onObject("Vedur_VLEFluidObjectFunctions_" #word "_xi", object, {}, kWithComposition, xi,          \
                         [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(xi, r); });                 \
     }
 
@@ -74,11 +81,11 @@ using namespace Vedur;
 #define VEDUR_COMPONENT_MEMBER(op, word)                                                                          \
     VEDUR_EXPORT double Vedur_VLEFluidFunctions_##word##_n(int n, const char* mediumName, int nc) {               \
         return onDefaultRecord("Vedur_VLEFluidFunctions_" #word "_n", mediumName, kCompositionFlags,             \
-                               constantComposition(), nc,                                                        \
+                               constantComposition(), nc, {}, withIndex(n, false),                               \
                                [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(n, r); });           \
     }                                                                                                             \
     VEDUR_EXPORT double Vedur_VLEFluidObjectFunctions_##word##_n(int n, void* object) {                          \
-        return onObject("Vedur_VLEFluidObjectFunctions_" #word "_n", object, nullptr, false,                     \
+        return onObject("Vedur_VLEFluidObjectFunctions_" #word "_n", object, {}, withIndex(n, false), nullptr,   \
                         [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(n, r); });                  \
     }
 
@@ -95,7 +102,10 @@ VEDUR_COMPONENT_MEMBERS(VEDUR_COMPONENT_MEMBER)
 VEDUR_EXPORT int Vedur_VLEFluidFunctions_isValid_nc(const char* mediumName, int nc) {
     if (!mediumName) return 0;
     return guardedCall("Vedur_VLEFluidFunctions_isValid_nc", -1, [&] {
+        if (!nameBasedCallPossible("Vedur_VLEFluidFunctions_isValid_nc", {}, kWithoutComposition, nullptr, nc))
+            return -1;
         int ncOut = 0;
+        InternalCallScope placeholder;  // the registry gets placeholder fractions
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, constantComposition(), nc, ncOut,
                                                   nullptr);
         if (!ref) return -1;

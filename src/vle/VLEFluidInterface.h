@@ -1,10 +1,12 @@
 // Common steps of the exported VLE-fluid functions: the name-based bracket
-// (registry request, VLE lock, enter and leave hooks) and the object bracket.
+// (entry check, registry request, VLE lock, enter and leave hooks) and the
+// object bracket.
 #pragma once
 
 #include <mutex>
 #include <utility>
 
+#include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/FluidSolver.h"
 #include "framework/SolverMap.h"
@@ -24,16 +26,118 @@ const double* constantComposition();
 // and returns false when a multi-component record gets no composition.
 bool compositionGiven(const double* xi, const RefrigerantProperties* record, const char* functionName);
 
+// The kinds of the state inputs of the VLE functions, by input letter, and
+// of the input pairs and single inputs as the suffixes name them.
+#define VEDUR_VLE_INPUT_d(v) positiveInput("d", v)
+#define VEDUR_VLE_INPUT_T(v) positiveInput("T", v)
+#define VEDUR_VLE_INPUT_p(v) positiveInput("p", v)
+#define VEDUR_VLE_INPUT_h(v) finiteInput("h", v)
+#define VEDUR_VLE_INPUT_s(v) finiteInput("s", v)
+#define VEDUR_VLE_INPUT_q(v) unitRangeInput("q", v)
+#define VEDUR_VLE_INPUT_(L, v) VEDUR_VLE_INPUT_##L(v)
+// The time derivative of an input: any finite number.
+#define VEDUR_VLE_RATE_(L, v) finiteInput("der_" #L, v)
+// The letters of each pair: M(letter, value) for both inputs.
+#define VEDUR_VLE_LETTERS_dTxi(M, x, y) M(d, x), M(T, y)
+#define VEDUR_VLE_LETTERS_phxi(M, x, y) M(p, x), M(h, y)
+#define VEDUR_VLE_LETTERS_psxi(M, x, y) M(p, x), M(s, y)
+#define VEDUR_VLE_LETTERS_pTxi(M, x, y) M(p, x), M(T, y)
+#define VEDUR_VLE_LETTERS_pdxi(M, x, y) M(p, x), M(d, y)
+#define VEDUR_VLE_LETTERS_Thxi(M, x, y) M(T, x), M(h, y)
+#define VEDUR_VLE_LETTERS_Tsxi(M, x, y) M(T, x), M(s, y)
+#define VEDUR_VLE_LETTERS_pqxi(M, x, y) M(p, x), M(q, y)
+#define VEDUR_VLE_LETTERS_Tqxi(M, x, y) M(T, x), M(q, y)
+#define VEDUR_VLE_INPUTS_dTxi(x, y) {VEDUR_VLE_LETTERS_dTxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_phxi(x, y) {VEDUR_VLE_LETTERS_phxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_psxi(x, y) {VEDUR_VLE_LETTERS_psxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_pTxi(x, y) {VEDUR_VLE_LETTERS_pTxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_pdxi(x, y) {VEDUR_VLE_LETTERS_pdxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_Thxi(x, y) {VEDUR_VLE_LETTERS_Thxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_Tsxi(x, y) {VEDUR_VLE_LETTERS_Tsxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_pqxi(x, y) {VEDUR_VLE_LETTERS_pqxi(VEDUR_VLE_INPUT_, x, y)}
+#define VEDUR_VLE_INPUTS_Tqxi(x, y) {VEDUR_VLE_LETTERS_Tqxi(VEDUR_VLE_INPUT_, x, y)}
+// A pair with the time derivatives of both inputs.
+#define VEDUR_VLE_INPUTS_WITH_RATES(SUF, x, y, a, b) \
+    {VEDUR_VLE_LETTERS_##SUF(VEDUR_VLE_INPUT_, x, y), VEDUR_VLE_LETTERS_##SUF(VEDUR_VLE_RATE_, a, b)}
+#define VEDUR_VLE_INPUTS_Txi(x) {VEDUR_VLE_INPUT_T(x)}
+#define VEDUR_VLE_INPUTS_pxi(x) {VEDUR_VLE_INPUT_p(x)}
+#define VEDUR_VLE_INPUTS_dxi(x) {VEDUR_VLE_INPUT_d(x)}
+
+// What a member takes besides its doubles: whether it has a composition
+// argument, and its component index (null for none).
+struct VleArguments {
+    bool composition;
+    const int* index;
+};
+constexpr VleArguments kWithComposition{true, nullptr};
+constexpr VleArguments kWithoutComposition{false, nullptr};
+inline VleArguments withIndex(const int& n, bool composition = true) { return {composition, &n}; }
+
+inline MessageRoute routeOf(const RefrigerantProperties* record) {
+    return {&record->functions, record->instanceID};
+}
+
+// Entry check of a name-based call before the registry is asked: the doubles,
+// nc within the registry's limit, and the nc-1 fractions of nc > 1 (the
+// registry checks those of a mixing ratio fixed by nc = 1).
+// (The doubles are tested in line, the rest out of line.)
+bool nameBasedArgumentsPossible(const char* functionName, const VleArguments& arguments, const double* xi, int nc,
+                                MessageRoute route);
+VEDUR_CHECK_INLINE bool nameBasedCallPossible(const char* functionName, Inputs inputs,
+                                              const VleArguments& arguments, const double* xi, int nc,
+                                              MessageRoute route = globalRoute()) {
+    return inputsPossible(route, functionName, inputs) &&
+           nameBasedArgumentsPossible(functionName, arguments, xi, nc, route);
+}
+// The check that needs the medium: the index below the solver's count (the
+// registry refuses an nc that does not fit the medium).
+inline bool indexFitsMedium(const char* functionName, const MessageRoute& route, const FluidSolver* solver,
+                            const VleArguments& arguments) {
+    return !arguments.index || componentIndexPossible(route, functionName, *arguments.index, solver->nc);
+}
+// Entry check of a call on an object (its nc-1 fractions when the member
+// takes a composition).
+VEDUR_CHECK_INLINE bool objectCallPossible(const char* functionName, const RefrigerantProperties* record,
+                                           Inputs inputs, const VleArguments& arguments, const double* xi) {
+    const MessageRoute route = routeOf(record);
+    return inputsPossible(route, functionName, inputs) &&
+           (!arguments.composition || compositionPossible(route, functionName, {xi, record->nc - 1})) &&
+           indexFitsMedium(functionName, route, record->vleFluidSolver(), arguments);
+}
+
+// op(solver, record) between the enter and leave hooks, its own calls into
+// the interface internal; -1 for a result that is not a finite number (when
+// checked).
+template <class Op>
+double computeOnRecord(const char* functionName, FluidSolver* solver, RefrigerantProperties* record, bool checked,
+                       Op&& op) {
+    double result;
+    {
+        SolverCallScope scope(solver);
+        InternalCallScope internal;
+        result = op(solver, record);
+    }
+    return !checked || resultPossible(routeOf(record), functionName, result) ? result : -1.0;
+}
+
 // Runs op(solver, record) on the solver's default record of the medium,
 // under the VLE lock, bracketed by the enter and leave hooks. 0 for a null
-// name, -1 when no solver can be made.
+// name, -1 for refused inputs, a medium without solver or a result that is
+// not a finite number.
 template <class Op>
 double onDefaultRecord(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
-                       Op&& op) {
+                       Inputs inputs, const VleArguments& arguments, Op&& op) {
     if (!mediumName) return 0.0;
     return guardedCall(functionName, -1.0, [&]() -> double {
+        const bool checked = !insideInternalCall();
+        if (checked && !nameBasedCallPossible(functionName, inputs, arguments, xi, nc)) return -1.0;
         int ncOut = 0;
-        SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, nullptr);
+        SolverRef ref = [&] {
+            // A member without composition hands the registry placeholder fractions.
+            if (arguments.composition) return SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, nullptr);
+            InternalCallScope placeholder;
+            return SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, nullptr);
+        }();
         if (!ref) return -1.0;
         std::lock_guard<LibraryMutex> guard(lock_vle);
         return guardedCall(functionName, -1.0, [&]() -> double {
@@ -41,36 +145,38 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
             FluidSolver* solver = ref.get();
             RefrigerantProperties* record = solver->defaultProperties;
             if (!record) return -1.0;
-            SolverCallScope scope(solver);
-            return op(solver, record);
+            if (checked && !indexFitsMedium(functionName, routeOf(record), solver, arguments)) return -1.0;
+            return computeOnRecord(functionName, solver, record, checked, op);
         });
     });
 }
 
 // Runs prepare(record), then op(solver, record) bracketed by the hooks, on an
-// external object; -1 for a null object, a missing composition or an object
-// without a solver. prepare turns on the switches a call needs before the
-// solver sees the record.
+// external object; -1 for a null object, refused inputs, an object without a
+// solver or a result that is not a finite number. prepare turns on the
+// switches a call needs before the solver sees the record.
 template <class Prepare, class Op>
-double onObject(const char* functionName, void* object, const double* xi, bool needsComposition,
-                Prepare&& prepare, Op&& op) {
+double onObject(const char* functionName, void* object, Inputs inputs, const VleArguments& arguments,
+                const double* xi, Prepare&& prepare, Op&& op) {
     if (!object) return -1.0;
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
-    if (needsComposition && !compositionGiven(xi, record, functionName)) return -1.0;
     FluidSolver* solver = record->vleFluidSolver();
     if (!solver) return -1.0;
+    const bool checked = !insideInternalCall();
+    if (checked ? !objectCallPossible(functionName, record, inputs, arguments, xi)
+                : arguments.composition && !compositionGiven(xi, record, functionName))
+        return -1.0;
     return guardedCall(functionName, -1.0, [&]() -> double {
         prepare(record);
-        SolverCallScope scope(solver);
-        return op(solver, record);
+        return computeOnRecord(functionName, solver, record, checked, op);
     });
 }
 
-// Runs op(solver, record) on an external object, bracketed by the hooks; -1
-// for a null object or a missing composition.
+// Runs op(solver, record) on an external object, bracketed by the hooks.
 template <class Op>
-double onObject(const char* functionName, void* object, const double* xi, bool needsComposition, Op&& op) {
-    return onObject(functionName, object, xi, needsComposition, [](RefrigerantProperties*) {},
+double onObject(const char* functionName, void* object, Inputs inputs, const VleArguments& arguments,
+                const double* xi, Op&& op) {
+    return onObject(functionName, object, inputs, arguments, xi, [](RefrigerantProperties*) {},
                     std::forward<Op>(op));
 }
 

@@ -28,6 +28,15 @@ bool compositionGiven(const double* xi, const RefrigerantProperties* record, con
     return false;
 }
 
+bool nameBasedArgumentsPossible(const char* functionName, const VleArguments& arguments, const double* xi, int nc,
+                                MessageRoute route) {
+    if (!componentCountPossible(route, functionName, nc, kMaxRequestComponents)) return false;
+    // The fractions of a mixing ratio fixed by nc = 1 are checked by the
+    // registry once the name has parsed (only then is their count known).
+    if (!arguments.composition || nc == 1) return true;
+    return compositionPossible(route, functionName, {xi, nc - 1});
+}
+
 namespace {
 
 // Keeps the solver of every live object alive (guarded by lock_vle), so an
@@ -45,6 +54,8 @@ void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string
     applyRecordOptionWords(r, options, true);
 }
 
+const char* const kCreateFunction = "Vedur_VLEFluid_createExternalObject";
+
 void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
                    ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                    ErrorLevelFunction errorLevelFunction) {
@@ -54,6 +65,8 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
 
+    if (mediumName && !nameBasedCallPossible(kCreateFunction, {}, kWithComposition, xi, nc, {&callbacks, -2}))
+        return nullptr;
     int ncOut = 0;
     SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);
     std::lock_guard<LibraryMutex> guard(lock_vle);
@@ -118,6 +131,11 @@ VEDUR_EXPORT void Vedur_VLEFluid_destroyExternalObject(void* object) {
 }
 
 VEDUR_EXPORT int Vedur_VLEFluid_isValid(const char* mediumName, int* nc) {
+    if (!mediumName) {
+        if (nc) *nc = 0;
+        reportMissingArgument(globalRoute(), "Vedur_VLEFluid_isValid", "mediumName");
+        return 0;
+    }
     return guardedCall("Vedur_VLEFluid_isValid", 0, [&] { return SolverMap::isValidVLEFluid(mediumName, nc); });
 }
 
@@ -183,7 +201,10 @@ VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_name(VLEFluidInfo
                                                                     const char* mediumName) {
     if (!info) return info;
     fillEmpty(info);
-    if (!mediumName) return info;
+    if (!mediumName) {
+        reportMissingArgument(globalRoute(), "Vedur_getVLEFluidInformation_name", "mediumName");
+        return info;
+    }
     guardedCall("Vedur_getVLEFluidInformation_name", [&] {
         int ncOut = 0;
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, nullptr, 1, ncOut, nullptr);

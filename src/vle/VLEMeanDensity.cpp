@@ -49,6 +49,9 @@ double regularised(double weight, double ddh, double x, double width) {
 
 }  // namespace
 
+using Vedur::finiteInput;
+using Vedur::positiveInput;
+
 VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double hB, const double* xi, void* objectA,
                                                    void* objectB, double* meanDensity, double* dMeanDensity_dp,
                                                    double* dMeanDensity_dhA, double* dMeanDensity_dhB,
@@ -59,13 +62,23 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         for (int i = 0; i < 5; ++i)
             if (targets[i]) *targets[i] = out[i];
     };
-    // The pressure must be a positive finite number; a specific enthalpy only
-    // finite (0 J/kg is valid in several reference states).
-    if (Vedur_isInvalid(p) || !std::isfinite(hA) || !std::isfinite(hB) || !objectA || !objectB) {
+    static const char* const name = "Vedur_VLEFluid_meanDensity_phAhB";
+    auto* recordA = static_cast<Vedur::RefrigerantProperties*>(objectA);
+    if (!objectA || !objectB || !recordA->vleFluidSolver() ||
+        !static_cast<Vedur::RefrigerantProperties*>(objectB)->vleFluidSolver()) {
         publish();
         return;
     }
-    const bool done = Vedur::guardedCall("Vedur_VLEFluid_meanDensity_phAhB", false, [&] {
+    const bool checked = !Vedur::insideInternalCall();
+    if (checked &&
+        !Vedur::objectCallPossible(name, recordA, {VEDUR_VLE_INPUT_p(p), finiteInput("hA", hA), finiteInput("hB", hB)},
+                                   Vedur::kWithComposition, xi)) {
+        publish();
+        return;
+    }
+    const bool done = Vedur::guardedCall(name, false, [&] {
+        // The inputs are checked: the calls below are the library's own.
+        Vedur::InternalCallScope internal;
         const int nc = static_cast<Vedur::RefrigerantProperties*>(objectA)->nc;
         std::vector<double> xi_l(static_cast<size_t>(std::max(nc, 1))), xi_v(xi_l.size());
         double d_l = -1, h_l = -1, p_l = -1, s_l = -1, T_l = -1, d_v = -1, h_v = -1, p_v = -1, s_v = -1, T_v = -1;
@@ -150,6 +163,13 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         out[3] = regularised(0.01, ddhB, XB, D);
         return true;
     });
+    if (done && checked) {
+        for (double v : out)
+            if (!std::isfinite(v) && !Vedur::resultPossible(Vedur::routeOf(recordA), name, v)) {
+                std::fill(out, out + 5, -1.0);
+                break;
+            }
+    }
     if (!done) std::fill(out, out + 5, -1.0);
     publish();
 }

@@ -375,3 +375,18 @@ TEST_F(Registry, ConcurrentRequestsConstructEachKeyOnce) {
                           "INTERPOLATION.CREATEFAKE(),110", "VEDUR.R1234ZEE(),110"})
         EXPECT_TRUE(keys.count(k)) << k;
 }
+
+// A caller's count of several components must be the medium's; the solver
+// is not built for another count.
+TEST_F(Registry, ComponentCountOtherThanTheMediumsIsRefusedBeforeConstruction) {
+    MessageCapture capture;
+    const double xi[3] = {0.2, 0.3, 0.1};
+    constructed = 0;
+    EXPECT_FALSE(get("WATER", 7, xi, 2));
+    EXPECT_FALSE(get("MIX.A|MIX.B", 7, xi, 3));
+    EXPECT_EQ(constructed.load(), 0);
+    EXPECT_EQ(capture.count("does not fit the medium"), 2);
+    EXPECT_EQ(capture.texts().size(), 2u);
+    EXPECT_TRUE(get("MIX.A|MIX.B", 7, xi, 2));
+    EXPECT_TRUE(get("MIX.A|MIX.B", 7, xi, 1));  // a fixed mixing ratio
+}

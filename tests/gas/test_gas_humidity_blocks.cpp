@@ -63,8 +63,8 @@ TEST(GasHumidityBlocks, SaturationEqualsAFreshObjects) {
     EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 293.15, nullptr, air.object), x_s);
     MessageCapture capture;
     Object fresh("MOISTAIR", {0.01}, 2, 1);
-    EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(-5, 293.15, nullptr, fresh.object), -1e300);
-    EXPECT_TRUE(capture.contains("negative pressure"));
+    EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(-5, 293.15, nullptr, fresh.object), -1);
+    EXPECT_EQ(capture.count("The input p = -5 is not possible"), 1);
 }
 
 // xi -> (x, dry fractions) -> xi on the model's default object; the object

@@ -272,9 +272,11 @@ TEST(GasFamilies, ComponentCountsAndIndicesAreChecked) {
     {
         MessageCapture capture;
         EXPECT_EQ(Vedur_Gas_createExternalObject(kNasaMixture, 0, xi.data(), 2, 0, "count"), nullptr);
-        EXPECT_TRUE(capture.contains("nc = 2 (1 or 3 expected)"));
+        EXPECT_TRUE(capture.contains("nc = 2 does not fit"));
+        EXPECT_TRUE(capture.contains("(nc must be 1 or 3)"));
         capture.clear();
-        EXPECT_EQ(Vedur_GasFunctions_density_pTxi(kP, 300, xi.data(), kNasaMixture, 4, 0), -1.0);
+        const std::vector<double> four{0.7, 0.2, 0.05};  // the nc - 1 fractions a caller of nc = 4 gives
+        EXPECT_EQ(Vedur_GasFunctions_density_pTxi(kP, 300, four.data(), kNasaMixture, 4, 0), -1.0);
         EXPECT_EQ(capture.count("nc = 4"), 1);
         EXPECT_EQ(Vedur_GasFunctions_freezingPoint(kNasaMixture, 0, 0), -1.0);
     }
@@ -312,7 +314,7 @@ TEST(GasFamilies, ComponentCountsAndIndicesAreChecked) {
             EXPECT_TRUE(capture.texts().empty()) << c.what;
         } else {
             EXPECT_EQ(value, -1.0) << c.what;
-            EXPECT_EQ(capture.count("component index"), 1) << c.what;
+            EXPECT_EQ(capture.count("The input n = "), 1) << c.what;
         }
     }
 }

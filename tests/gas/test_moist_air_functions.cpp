@@ -296,9 +296,10 @@ TEST(MoistAirFamilies, StoredResultsAreNotTakenForInputs) {
     }
 }
 
-// nc other than 2 gives -1 without a model request or a message; a medium
-// of another count, an index out of range and a gas without condensing
-// component are refused with a message; null objects give the sentinels.
+// nc other than 2 gives -1 and one message without a model request; a
+// medium of another count, an index out of range and a gas without
+// condensing component are refused with a message; null objects give the
+// sentinels silently.
 TEST(MoistAirFamilies, SentinelsAndRefusedInput) {
     MessageCapture capture;
     const int models = modelCount();
@@ -309,7 +310,10 @@ TEST(MoistAirFamilies, SentinelsAndRefusedInput) {
         EXPECT_EQ(m.onObject(kP, 300, 50, 0, nullptr), -1.0) << m.name;
     }
     EXPECT_EQ(modelCount(), models);
-    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(capture.count("this function takes a gas of two components (nc = 2)"),
+              4 * static_cast<int>(members().size()));
+    EXPECT_EQ(capture.texts().size(), 4 * members().size());
+    capture.clear();
 
     // No model: the registry's message.
     EXPECT_EQ(Vedur_MoistAirFunctions_density_pTphi(kP, 300, 50, "VEDUR.NOSUCHGAS", 2, 1), -1.0);
@@ -334,7 +338,7 @@ TEST(MoistAirFamilies, SentinelsAndRefusedInput) {
     EXPECT_EQ(Vedur_MoistAirFunctions_densityDerivativeWRTmassFraction_pThumRation(kP, 300, 0.01, 1, kMoistAir, 2, 1),
               -1.0);
     EXPECT_EQ(Vedur_MoistAirFunctions_partialPressure_pThumRation(kP, 300, 0.01, -1, kMoistAir, 2, 1), -1.0);
-    EXPECT_EQ(capture.count("The component index"), 3);
+    EXPECT_EQ(capture.count("The input n = "), 3);
     EXPECT_GT(Vedur_MoistAirFunctions_partialPressure_pTphin(kP, 300, 50, 1, kMoistAir, 2, 1), 9e4);
 
     // No condensing component: no water entry to read.
@@ -373,14 +377,15 @@ TEST(MoistAirFamilies, RefusedInputGivesMinusOneNotTheLastState) {
             capture.clear();
             EXPECT_EQ(m.byName(b.a, b.b, third, 0, kMoistAir, 2, 1), -1.0);
             EXPECT_EQ(m.onObject(b.a, b.b, third, 0, air.get()), -1.0);
-            EXPECT_EQ(capture.count("Invalid input"), 2);
+            EXPECT_EQ(capture.count("is not possible"), 2);
+            EXPECT_EQ(capture.texts().size(), 2u);
         }
     }
     for (double x : {-0.01, nan, HUGE_VAL}) {
         capture.clear();
         EXPECT_EQ(Vedur_MoistAirFunctions_waterMassFraction_humRatio(x, kMoistAir, 2, 1), -1.0);
         EXPECT_EQ(Vedur_MoistAirObjectFunctions_averageMolarMass_humRatio(x, air.get()), -1.0);
-        EXPECT_EQ(capture.count("Invalid humidity ratio"), 2);
+        EXPECT_EQ(capture.count("The input humRatio = "), 2);
     }
 }
 
@@ -716,7 +721,8 @@ TEST(HumidGasFunctions, SentinelsAndMissingCondensingComponent) {
     EXPECT_EQ(Vedur_MoistAir_TFreeze_CondensingComponent(nullptr), -1);
     EXPECT_TRUE(capture.texts().empty());
 
-    // Name-based: -1 for nc other than 2 where the form needs it, or without a model.
+    // Name-based: -1 and a message for nc other than 2 where the form needs
+    // it, -1 without a model.
     const int models = modelCount();
     EXPECT_EQ(Vedur_GasFunctions_dewTemperature_pTphixidg(kP, 300, 50, nullptr, "SIMPLEMOISTAIR", 3, 1), -1.0);
     EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureLiquid_pTphixidg(kP, 300, 50, nullptr, "SIMPLEMOISTAIR", 1, 1),
@@ -724,7 +730,9 @@ TEST(HumidGasFunctions, SentinelsAndMissingCondensingComponent) {
     EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureSolid_pTphixidg(kP, 300, 50, nullptr, "SIMPLEMOISTAIR", 0, 1),
               -1.0);
     EXPECT_EQ(modelCount(), models);
-    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(capture.count("this function takes a gas of two components (nc = 2)"), 3);
+    EXPECT_EQ(capture.texts().size(), 3u);
+    capture.clear();
     EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureLiquid_pTxi(kP, 300, xi, "VEDUR.NOSUCHGAS", 2, 1), -1.0);
     EXPECT_EQ(Vedur_GasFunctions_dewTemperature_phxi(kP, 1e4, xi, nullptr, 2, 1), -1.0);
     EXPECT_FALSE(capture.texts().empty());
@@ -733,7 +741,7 @@ TEST(HumidGasFunctions, SentinelsAndMissingCondensingComponent) {
     capture.clear();
     EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureLiquid_pTxi(kP, 300, xi, "NASA.N2|NASA.O2|NASA.AR|NASA.CO2", 2, 0),
               -1.0);
-    EXPECT_TRUE(capture.contains("has 4 components, but the call gives nc = 2"));
+    EXPECT_TRUE(capture.contains("The input nc = 2 does not fit NASA.N2|NASA.O2|NASA.AR|NASA.CO2"));
 
     // A gas without condensing component.
     Object dry(kDryMixture, 0, {0.77}, 2, 0);

@@ -110,8 +110,9 @@ TEST(PureGasSelection, TextsAreNeverFormats) {
     MessageCapture capture;
     GasArray gases({{"%s%n%s", "%n%n%99999999s", "REFERENCESTATE=%n"}});
     EXPECT_FALSE(gases.ok());
-    ASSERT_EQ(capture.texts().size(), 1u);
-    EXPECT_EQ(capture.texts()[0], invalidName("%s%n%s", "%n%n%99999999s"));
+    ASSERT_EQ(capture.texts().size(), 2u);  // the unreadable reference state, the name
+    EXPECT_NE(capture.texts()[0].find("of %n%n%99999999s takes a number"), std::string::npos) << capture.texts()[0];
+    EXPECT_EQ(capture.texts()[1], invalidName("%s%n%s", "%n%n%99999999s"));
 }
 
 TEST(PureGasSelection, CondensingComponentMustCondense) {

@@ -98,7 +98,7 @@ TEST(HelmholtzSolver, MessagesForInvalidInputs) {
     Object o("R134A");
     const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(0, 300, nullptr, o.o);
     EXPECT_EQ(d, -1);
-    EXPECT_EQ(capture.count("Pressure p=0 <= 0"), 1);
+    EXPECT_EQ(capture.count("The input p = 0 is not possible"), 1);
     capture.clear();
     Vedur_VLEFluidObjectFunctions_density_pTxi(1e7, 20, nullptr, o.o);
     EXPECT_EQ(capture.count("below minimum Tmin="), 1);

@@ -128,7 +128,9 @@ TEST(SplineSaturation, AtAndAboveTheCriticalPressureTheCriticalValuesHold) {
     Vedur_VLEFluidObjectFunctions_density_phxi(2e6, 3e5, nullptr, q.handle);
     Vedur_VLEFluidObjectFunctions_density_phxi(1.2 * pc, 3e5, nullptr, q.handle);
     EXPECT_EQ(q->w_bubble, Vedur_VLEFluidObjectFunctions_bubbleSpeedOfSound_pxi(pc, nullptr, q.handle));
-    // Below the first saturation knot the lookups are squeezed and stay bounded.
+    // Below the first saturation knot the lookups are squeezed and stay
+    // bounded; a pressure of 0 is refused at the entry.
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(0.0, nullptr, o.handle), -1);
     for (double p : {5e4, 1.0, 1e-300}) {
         const double h = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle);
         EXPECT_GT(h, hBubble(1e5));

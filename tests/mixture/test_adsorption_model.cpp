@@ -396,9 +396,9 @@ TEST_F(Adsorption, SaturationOutsideTheValidRegionWritesPressureAndNoEnthalpy) {
         EXPECT_EQ(v[1], -1) << c.p << " " << c.xi;
         EXPECT_EQ(v[6], -1) << c.p << " " << c.xi;
         EXPECT_EQ(v[4], -1) << c.p << " " << c.xi;
-        if (!std::isnan(c.p)) {
-            EXPECT_EQ(v[2], c.p);
-        }
+        // An impossible pressure or loading is refused: -1 in every output.
+        const bool possible = c.p > 0 && !std::isnan(c.xi);
+        EXPECT_EQ(v[2], possible ? c.p : -1) << c.p << " " << c.xi;
         EXPECT_EQ(m->T_pxi(c.p, c.xi, nullptr), -1);
     }
     // The saturation pressure at T of an unreachable loading, or outside

@@ -362,10 +362,15 @@ TEST_F(NTUSynthetic, UnchangedInputsCostNoQueryAndFailuresAreMarked) {
     EXPECT_EQ(Synthetic::queries, queries);
     EXPECT_EQ(again.value, first.value);
     EXPECT_EQ(again.dhVLE, first.dhVLE);
-    // A residual that is not finite (a NaN input) is a failure: -1e300.
+    // An input that is not a number is refused at the entry: -1e300, one
+    // message, and the object is left as it was.
+    const int iterations = object->iterations;
+    zelmo_test::MessageCapture refusal;
     const Outputs nan = compute(c.kA, 0.3, std::nan(""), -c.mG, c.hV, c.mV);
     EXPECT_EQ(nan.value, -1e300);
-    EXPECT_EQ(object->iterations, 0);
+    EXPECT_EQ(nan.dhVLE, -1);
+    EXPECT_EQ(refusal.count("is not possible"), 1);
+    EXPECT_EQ(object->iterations, iterations);
 }
 
 // A medium query that fails (a temperature, heat capacity or critical
@@ -425,14 +430,14 @@ TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
         }
     }
     Synthetic::failAt = 0;
-    // A gas enthalpy that is no number: the gas temperature fails.
+    // A gas enthalpy that is no number is refused at the entry.
     capture.clear();
     double out[4];
     int z = 0;
     EXPECT_EQ(Vedur_NTUObjectFunctions_counterFlowGasVLE(nullptr, nullptr, object, c.kA, 0.5, 1e5, std::nan(""), c.mG,
                                                          1e6, c.hV, c.mV, &out[0], &out[1], &out[2], &out[3], &z),
               -1e300);
-    EXPECT_EQ(capture.count("The temperature of the gas at p = 100000 Pa, h = nan J/kg is nan"), 1);
+    EXPECT_EQ(capture.count("The input hGas = nan is not possible"), 1);
     EXPECT_EQ(out[0], -1);
 }
 
@@ -491,7 +496,7 @@ TEST_F(NTUSynthetic, RefusalsAndMessages) {
     EXPECT_EQ(Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, nullptr, 1, 0.5, 1e5, 1e5, 1, 1e6, 1e5, 1,
                                                      &out[0], &out[1], &out[2], &out[3], &zone, &out[4], &out[5],
                                                      &out[6], &out[7], &out[8], &out[9]),
-              -1);
+              -1e300);
     for (double v : out) EXPECT_EQ(v, -1);
     EXPECT_EQ(zone, -1);
     for (auto f : {Vedur_NTUObjectFunctions_counterFlowGasVLE, Vedur_NTUObjectFunctions_parallelFlowGasVLE,
@@ -499,7 +504,7 @@ TEST_F(NTUSynthetic, RefusalsAndMessages) {
         zone = 7;
         EXPECT_EQ(f(nullptr, nullptr, nullptr, 1, 0.5, 1e5, 1e5, 1, 1e6, 1e5, 1, &out[0], &out[1], &out[2], &out[3],
                     &zone),
-                  -1);
+                  -1e300);
         EXPECT_EQ(zone, -1);
     }
 }

@@ -5,8 +5,10 @@
 #include <limits>
 #include <thread>
 
+#include "base/InputCheck.h"
 #include "libzelmo.h"
 #include "numerics/PropertyPreconditioning.h"
+#include "support/MessageCapture.h"
 
 namespace {
 
@@ -102,9 +104,18 @@ TEST(PropertyHelpers, KinematicViscosityAndPrandtlNumber) {
     // Water near 20 degC: eta 1.0016e-3 Pa s, d 998.21 kg/m3, cp 4184 J/(kg K), lambda 0.598 W/(m K).
     EXPECT_NEAR(kinematicViscosity(1.0016e-3, 998.21), 1.00340e-6, 1e-10);
     EXPECT_NEAR(prandtl(1.0016e-3, 4184.0, 0.598), 7.0078, 1e-4);
+    // A caller's density or conductivity of 0, or an input that is not a
+    // number, is refused: -1 and one message each.
+    zelmo_test::MessageCapture capture;
+    EXPECT_EQ(kinematicViscosity(1e-3, 0.0), -1.0);
+    EXPECT_EQ(kinematicViscosity(1e-3, -0.0), -1.0);
+    EXPECT_EQ(prandtl(1e-3, 4184.0, 0.0), -1.0);
+    EXPECT_EQ(kinematicViscosity(1e-3, nan), -1.0);
+    EXPECT_EQ(prandtl(1e-3, 4184.0, nan), -1.0);
+    EXPECT_EQ(capture.count("is not possible"), 5);
+    EXPECT_EQ(capture.texts().size(), 5u);
+    // The library's own calls keep 0 for a density or conductivity of 0.
+    Vedur::InternalCallScope internal;
     EXPECT_EQ(kinematicViscosity(1e-3, 0.0), 0.0);
-    EXPECT_EQ(kinematicViscosity(1e-3, -0.0), 0.0);
     EXPECT_EQ(prandtl(1e-3, 4184.0, 0.0), 0.0);
-    EXPECT_TRUE(std::isnan(kinematicViscosity(1e-3, nan)));
-    EXPECT_TRUE(std::isnan(prandtl(1e-3, 4184.0, nan)));
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "numerics/Spline1D.h"
@@ -368,5 +370,33 @@ TEST(Spline1D, FewerThanTwoKnotsStayInBoundsAndGiveAConstant) {
         EXPECT_EQ(fxx == 0.0, n == 1);
         NR_splint_equi(x.get(), y.get(), y2.get(), n, 7.0, &f, &fx);
         check("NR_splint_equi");
+    }
+}
+
+// Two splines on the same knots evaluated at one interval position give the
+// numbers of evaluating each on its own, bit for bit.
+TEST(Spline1D, PairEvaluationEqualsTwoEvaluations) {
+    const int n = 40;
+    std::vector<double> x(n), y(n), z(n), y2(n), z2(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = 1e4 + 2.2e7 * 0.5 * (1 - std::cos(3.141592653589793 * i / (n - 1)));
+        y[i] = 4e5 + 1e6 * std::sqrt(x[i] / 2.2e7);
+        z[i] = 2.8e6 - 6e5 * std::pow(x[i] / 2.2e7, 1.5);
+    }
+    NR_spline(x.data(), y.data(), n, 1e30, 1e30, y2.data());
+    NR_spline(x.data(), z.data(), n, 1e30, 1e30, z2.data());
+    std::mt19937 rng(90);
+    std::uniform_real_distribution<double> share(-0.2, 1.2);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int k = trial % (n - 1);
+        const double xv = x[k] + share(rng) * (x[k + 1] - x[k]);
+        double f, fx, fxx, g, gx, gxx, F, Fx, Fxx, G, Gx, Gxx, f0, g0;
+        NR_splint_index_1st_and_2nd(x.data(), y.data(), y2.data(), k, xv, &f, &fx, &fxx);
+        NR_splint_index_1st_and_2nd(x.data(), z.data(), z2.data(), k, xv, &g, &gx, &gxx);
+        NR_splint_index_1st_and_2nd_pair(x.data(), y.data(), y2.data(), z.data(), z2.data(), k, xv, &F, &Fx, &Fxx, &G,
+                                         &Gx, &Gxx);
+        NR_splint_index_pair(x.data(), y.data(), y2.data(), z.data(), z2.data(), k, xv, &f0, &g0);
+        for (const auto& [a, b] : {std::pair{f, F}, {fx, Fx}, {fxx, Fxx}, {g, G}, {gx, Gx}, {gxx, Gxx}, {f, f0}, {g, g0}})
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "k=" << k << " x=" << xv;
     }
 }

@@ -464,20 +464,25 @@ TEST(RTProperties, TangentBeyondTheTransportBoundariesIsContinuousInValueAndSlop
     }
 }
 
-TEST(RTProperties, NaNPropagatesAndNeverHitsACache) {
+// An input that is not a number is refused with a message and -1 in every
+// output; the record is not touched, so a cached state never answers it.
+TEST(RTProperties, NaNIsRefusedAndNeverHitsACache) {
     Record r(ex::set());
     const double p = 2e6, h = 0.5 * (ex::satColumn(0, p) + ex::satColumn(1, p));
     evaluate(r, p, h);
     for (const State& s : {State{NaN, h}, State{p, NaN}}) {
+        zelmo_test::MessageCapture capture;
         const Props a = evaluate(r, s.p, s.h);
         for (double value : {a.T, a.cp, a.v, a.dvdh, a.dvdp, a.s, a.kappa, a.lambda, a.nu, a.beta})
-            EXPECT_TRUE(std::isnan(value));
+            EXPECT_EQ(value, -1);
         double w, drhodp;
         RT_speedOfSound(&w, r, s.p, s.h);
         RT_drhodp_twophase(&drhodp, r, s.p, s.h);
-        EXPECT_TRUE(std::isnan(w));
-        EXPECT_TRUE(std::isnan(drhodp));
-        EXPECT_TRUE(std::isnan(RT_Temperature(r, s.p, s.h)));
+        EXPECT_EQ(w, -1);
+        EXPECT_EQ(drhodp, -1);
+        EXPECT_EQ(RT_Temperature(r, s.p, s.h), -1);
+        EXPECT_GT(capture.count("is not possible"), 0);
+        EXPECT_EQ(capture.count("is not possible"), static_cast<int>(capture.texts().size()));
     }
     // A valid state afterwards is computed again.
     const Props again = evaluate(r, p, h);

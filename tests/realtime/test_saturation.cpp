@@ -299,21 +299,25 @@ TEST(RTSaturation, QualityIsNotLimited) {
     }
 }
 
-TEST(RTSaturation, NaNInputsGiveNaN) {
+// Inputs that are not numbers are refused: -1 and one message per call.
+TEST(RTSaturation, NaNInputsAreRefused) {
     Record r(ex::set());
     double q;
     RT_steamMassFraction(&q, r, 2e6, 3e5);  // leaves a valid saturation state
+    zelmo_test::MessageCapture capture;
     RT_steamMassFraction(&q, r, NaN, 3e5);
-    EXPECT_TRUE(std::isnan(q));
+    EXPECT_EQ(q, -1);
     RT_steamMassFraction(&q, r, 2e6, NaN);
-    EXPECT_TRUE(std::isnan(q));
+    EXPECT_EQ(q, -1);
     const Sat s = satByP(r, NaN);
-    EXPECT_TRUE(std::isnan(s.h_l));
-    EXPECT_TRUE(std::isnan(s.T_v));
+    EXPECT_EQ(s.h_l, -1);
+    EXPECT_EQ(s.T_v, -1);
     const Sat t = satByT(r, NaN);
-    EXPECT_TRUE(std::isnan(t.p_l));
-    EXPECT_TRUE(std::isnan(t.h_v));
-    EXPECT_TRUE(std::isnan(additionalByP(r, NaN).cp_l));
+    EXPECT_EQ(t.p_l, -1);
+    EXPECT_EQ(t.h_v, -1);
+    EXPECT_EQ(additionalByP(r, NaN).cp_l, -1);
+    EXPECT_EQ(capture.count("is not possible"), 5);
+    EXPECT_EQ(capture.texts().size(), 5u);
 }
 
 TEST(RTSaturation, NoRecordGivesMinusOneAndAMessage) {

@@ -386,12 +386,13 @@ TEST_F(Blocks, CompositionVectorsAreWrittenForMixturesOnly) {
     EXPECT_EQ(w[11], Vedur_VLEFluidObjectFunctions_vapourMassFraction_phxin(kP, 3e5, kXi, 0, other));
     EXPECT_EQ(w[12], kSentinel);
 
-    // A mixture without a composition: a message and the sentinel outputs.
+    // A mixture without a composition: a message and -1 in every output, the
+    // composition vectors included.
     capture.clear();
     std::fill(w, w + 13, kSentinel);
     Vedur_VLEFluid_VLEProperties_phxi(kP, 3e5, nullptr, mix, w, w + 1, w + 2, w + 3, w + 4, w + 5, w + 6, w + 7,
                                       w + 8, w + 9, w + 10, w + 11);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(w[i], i == 5 || i == 11 ? kSentinel : -1.0) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(w[i], -1.0) << i;
     EXPECT_EQ(capture.count("Vedur_VLEFluid_VLEProperties_phxi"), 1);
 }
 

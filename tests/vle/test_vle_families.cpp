@@ -97,24 +97,25 @@ struct Member {
     std::function<double(const char*)> byName;
 };
 
-// Two state values 1.5 and 2.5, and component index 1 where the word takes one.
+// Two state values 1.5 and 2.5, and component index 0 (the recorder has one
+// component) where the word takes one.
 #define TWO(SUF, word, stem)                                                                   \
     {#word "_" #SUF, #stem "_" #SUF, "1.5,2.5,xi", 7,                                         \
      [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF(1.5, 2.5, kXi, o); }, \
      [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF(1.5, 2.5, kXi, m, 1); }},
 #define TWO_N(SUF, word, stem)                                                                        \
-    {#word "_" #SUF "n", #stem "_" #SUF "n", "1.5,2.5,xi,1", 7,                                       \
-     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 1, o); },   \
-     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 1, m, 1); }},
+    {#word "_" #SUF "n", #stem "_" #SUF "n", "1.5,2.5,xi,0", 7,                                       \
+     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 0, o); },   \
+     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, 2.5, kXi, 0, m, 1); }},
 // One saturation value 1.5.
 #define SAT(SUF, word, stem)                                                              \
     {#word "_" #SUF, #stem "_" #SUF, "1.5,xi", 7,                                        \
      [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF(1.5, kXi, o); }, \
      [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF(1.5, kXi, m, 1); }},
 #define SAT_N(SUF, word, stem)                                                                   \
-    {#word "_" #SUF "n", #stem "_" #SUF "n", "1.5,xi,1", 7,                                      \
-     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, kXi, 1, o); },   \
-     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, kXi, 1, m, 1); }},
+    {#word "_" #SUF "n", #stem "_" #SUF "n", "1.5,xi,0", 7,                                      \
+     [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_##SUF##n(1.5, kXi, 0, o); },   \
+     [](const char* m) { return Vedur_VLEFluidFunctions_##word##_##SUF##n(1.5, kXi, 0, m, 1); }},
 // Composition only, registry flags 1.
 #define COMPOSITION(word, op)                                                            \
     {#word "_xi", #op, "xi", 1, [](void* o) { return Vedur_VLEFluidObjectFunctions_##word##_xi(kXi, o); }, \
@@ -208,8 +209,8 @@ std::vector<Member> allMembers() {
         COMPOSITION(cricondenthermTemperature, T_cct_xi)
         COMPOSITION(cricondenbarPressure, p_ccb_xi)
         COMPOSITION(cricondenthermPressure, p_cct_xi)
-        {"molarMass_n", "M_i_n", "1", 1, [](void* o) { return Vedur_VLEFluidObjectFunctions_molarMass_n(1, o); },
-         [](const char* m) { return Vedur_VLEFluidFunctions_molarMass_n(1, m, 1); }},
+        {"molarMass_n", "M_i_n", "0", 1, [](void* o) { return Vedur_VLEFluidObjectFunctions_molarMass_n(0, o); },
+         [](const char* m) { return Vedur_VLEFluidFunctions_molarMass_n(0, m, 1); }},
     };
 }
 

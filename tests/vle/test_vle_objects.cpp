@@ -174,10 +174,10 @@ TEST_F(VleObjects, NullObjectsAndNamesAndMissingCompositions) {
     ASSERT_NE(mix, nullptr);
     capture.clear();
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, mix), -1);
-    EXPECT_EQ(capture.count("the composition xi is missing"), 1);
+    EXPECT_EQ(capture.count("The composition xi is missing"), 1);
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, mix), ToyBinarySolver::criticalPressure(0.3));
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleVapourMassFraction_pxin(1e5, xi, 2, mix), -1);
-    EXPECT_EQ(capture.count("component index 2 outside 0 to 1"), 1);
+    EXPECT_EQ(capture.count("The input n = 2 is not possible: it must be from 0 to 1"), 1);
     Vedur_VLEFluid_destroyExternalObject(mix);
 }
 

@@ -1,0 +1,107 @@
+#include "base/InputCheck.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Vedur {
+
+__thread int internalCallDepth __attribute__((tls_model("initial-exec"))) = 0;
+
+namespace {
+
+const char* requirement(InputKind kind) {
+    switch (kind) {
+    case InputKind::Positive: return "a finite number above 0";
+    case InputKind::Finite: return "a finite number";
+    case InputKind::UnitRange: return "a number from 0 to 1";
+    case InputKind::Percent: return "a number from 0 to 100";
+    case InputKind::NonNegative: return "a finite number not below 0";
+    }
+    return "";
+}
+
+void report(MessageRoute route, const char* functionName, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void report(MessageRoute route, const char* functionName, const char* format, ...) {
+    CallbackFunctions empty;
+    resetCallbackFunctions(&empty);
+    const CallbackFunctions* callbacks = route.callbacks ? route.callbacks : &empty;
+    va_list args;
+    va_start(args, format);
+    vterrInstanceClassID_c(callbacks->messageFunction, callbacks->errorFunction, callbacks->errorLevelFunction, 1,
+                           callbacks->instanceName, functionName, route.mediumPointerID, format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+bool refuseInput(MessageRoute route, const char* functionName, const char* name, double value, InputKind kind) {
+    report(route, functionName, "The input %s = %.17g is not possible: it must be %s. No result is computed.\n", name,
+           value, requirement(kind));
+    return false;
+}
+
+bool refuseComposition(MessageRoute route, const char* functionName, const double* xi, int count, const char* name) {
+    if (!xi) {
+        report(route, functionName,
+               "The composition %s is missing (%d mass fraction%s expected). No result is computed.\n", name, count,
+               count == 1 ? "" : "s");
+        return false;
+    }
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!(xi[i] >= 0 && xi[i] <= 1)) {
+            report(route, functionName,
+                   "The input %s[%d] = %.17g is not possible: a mass fraction must be a number from 0 to 1. No "
+                   "result is computed.\n",
+                   name, i, xi[i]);
+            return false;
+        }
+        sum += xi[i];
+    }
+    report(route, functionName, "The mass fractions %s sum to %.17g, more than 1. No result is computed.\n", name,
+           sum);
+    return false;
+}
+
+bool refuseComponentCount(MessageRoute route, const char* functionName, int nc, int maxComponents,
+                          const char* what) {
+    report(route, functionName, "The input %s = %d is not possible: it must be from 1 to %d. No result is computed.\n",
+           what, nc, maxComponents);
+    return false;
+}
+
+bool refuseComponentIndex(MessageRoute route, const char* functionName, int n, int count, const char* what) {
+    if (count > 0)
+        report(route, functionName,
+               "The input %s = %d is not possible: it must be from 0 to %d. No result is computed.\n", what, n,
+               count - 1);
+    else
+        report(route, functionName,
+               "The input %s = %d is not possible: the medium has no such entry. No result is computed.\n", what, n);
+    return false;
+}
+
+bool refuseResult(MessageRoute route, const char* functionName, double result) {
+    report(route, functionName, "The result %g is not a finite number; it is not returned.\n", result);
+    return false;
+}
+
+void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument) {
+    report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
+}
+
+void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
+                     double value, double low, double high, const char* subject, const char* consequence) {
+    if (insideInternalCall() || !(value < low || value > high)) return;
+    const bool above = value > high;
+    if (!firstTimeBeyond(flag, above)) return;
+    char object[48] = "";
+    if (route.mediumPointerID >= 0) snprintf(object, sizeof object, " (mediumPointerID=%d)", route.mediumPointerID);
+    twarn_c("%s%s: %s = %.17g is %s the range %g to %g of %s; %s. No further warning for this end of the range.\n",
+            functionName, object, what, value, above ? "above" : "below", low, high, subject, consequence);
+}
+
+
+}  // namespace Vedur

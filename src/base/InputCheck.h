@@ -1,0 +1,179 @@
+// The entry check of the exported functions: every family hands the inputs
+// of a call, each with its kind, to these tests before it builds, looks up or
+// changes anything with them. An impossible input gets one message naming
+// the function, the argument and its value, and the family's sentinel.
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+#include "base/Messages.h"
+
+// The entry checks are always inlined into the exported function: the kinds
+// of its inputs are constants there, and the tests fold to a few compares.
+#define VEDUR_CHECK_INLINE __attribute__((always_inline)) inline
+
+namespace Vedur {
+
+// Depth of the library's own calls into its exported functions on this
+// thread (a plain initial-exec thread variable: one load, no wrapper call,
+// on every exported call).
+extern __thread int internalCallDepth __attribute__((tls_model("initial-exec")));
+inline bool insideInternalCall() { return internalCallDepth != 0; }
+
+// What a double input may be.
+enum class InputKind : unsigned char {
+    Positive,     // temperature, pressure, density, specific volume: finite, above 0
+    Finite,       // specific enthalpy, entropy, rates, targets: any finite number
+    UnitRange,    // vapour quality, a single mass fraction: finite, within [0, 1]
+    Percent,      // relative humidity in per cent: finite, within [0, 100]
+    NonNegative,  // humidity ratio, kA: finite, not below 0
+};
+
+struct Input {
+    const char* name;
+    double value;
+    InputKind kind;
+};
+
+// Shorthands of the kinds, by the quantity an argument holds.
+inline Input positiveInput(const char* name, double v) { return {name, v, InputKind::Positive}; }
+inline Input finiteInput(const char* name, double v) { return {name, v, InputKind::Finite}; }
+inline Input unitRangeInput(const char* name, double v) { return {name, v, InputKind::UnitRange}; }
+inline Input percentInput(const char* name, double v) { return {name, v, InputKind::Percent}; }
+inline Input nonNegativeInput(const char* name, double v) { return {name, v, InputKind::NonNegative}; }
+
+VEDUR_CHECK_INLINE bool inputPossible(const Input& in) {
+    const double v = in.value;
+    switch (in.kind) {
+    case InputKind::Positive: return v > 0 && v <= std::numeric_limits<double>::max();
+    case InputKind::Finite: return std::isfinite(v);
+    case InputKind::UnitRange: return v >= 0 && v <= 1;
+    case InputKind::Percent: return v >= 0 && v <= 100;
+    case InputKind::NonNegative: return v >= 0 && v <= std::numeric_limits<double>::max();
+    }
+    return false;
+}
+
+using Inputs = std::initializer_list<Input>;
+
+// A composition argument: `count` mass fractions (the first nc-1 of a medium,
+// or the dry-gas fractions of a humid gas). A null vector with count > 0 is a
+// missing composition.
+struct Composition {
+    const double* xi;
+    int count;
+    const char* name = "xi";
+};
+
+// Sum of several fractions above this counts as above 1.
+constexpr double kFractionSumTolerance = 1e-10;
+
+// Where a refusal is reported: the callbacks and medium pointer id of an
+// object, or of a name-based call (all-null callbacks, id -2).
+struct MessageRoute {
+    const CallbackFunctions* callbacks;
+    int mediumPointerID;
+};
+inline MessageRoute globalRoute() { return {nullptr, -2}; }
+
+// The reports of the tests below (out of line, with scalar arguments, so
+// that the tests stay a few compares on the path of possible input); each
+// returns false.
+bool refuseInput(MessageRoute route, const char* functionName, const char* name, double value, InputKind kind);
+bool refuseComposition(MessageRoute route, const char* functionName, const double* xi, int count, const char* name);
+bool refuseComponentCount(MessageRoute route, const char* functionName, int nc, int maxComponents, const char* what);
+bool refuseComponentIndex(MessageRoute route, const char* functionName, int n, int count, const char* what);
+bool refuseResult(MessageRoute route, const char* functionName, double result);
+
+// Each test below returns true when the inputs are possible; otherwise it
+// sends one message (level 1) through the route and returns false.
+// (The inputs are tested together without a branch each, unrolled so that
+// the kinds fold; the first impossible one is looked for only on refusal.)
+VEDUR_CHECK_INLINE bool inputsPossible(MessageRoute route, const char* functionName, Inputs inputs) {
+    bool possible = true;
+#pragma GCC unroll 8
+    for (const Input& in : inputs) possible &= inputPossible(in);
+    if (__builtin_expect(possible, true)) return true;
+#pragma GCC unroll 8
+    for (const Input& in : inputs)
+        if (!inputPossible(in)) return refuseInput(route, functionName, in.name, in.value, in.kind);
+    return false;
+}
+VEDUR_CHECK_INLINE bool compositionPossible(MessageRoute route, const char* functionName,
+                                            const Composition& composition) {
+    const int count = composition.count;
+    if (count <= 0) return true;
+    const double* xi = composition.xi;
+    bool possible = xi != nullptr;
+    if (possible) {
+        // Every fraction not below 0 and their sum not above 1 (which
+        // bounds each fraction too; a single one is held to [0, 1]).
+        double sum = xi[0];
+        possible = xi[0] >= 0;
+        for (int i = 1; i < count; ++i) {
+            possible &= xi[i] >= 0;
+            sum += xi[i];
+        }
+        possible &= sum <= (count == 1 ? 1.0 : 1 + kFractionSumTolerance);
+    }
+    return __builtin_expect(possible, true) || refuseComposition(route, functionName, xi, count, composition.name);
+}
+// nc of a call: 1 to maxComponents (the registry's limit before a medium is
+// known, or the medium's count once it is).
+inline bool componentCountPossible(MessageRoute route, const char* functionName, int nc, int maxComponents,
+                                   const char* what = "nc") {
+    return (nc >= 1 && nc <= maxComponents) || refuseComponentCount(route, functionName, nc, maxComponents, what);
+}
+// Component index n within 0 .. count-1.
+inline bool componentIndexPossible(MessageRoute route, const char* functionName, int n, int count,
+                                   const char* what = "n") {
+    return (n >= 0 && n < count) || refuseComponentIndex(route, functionName, n, count, what);
+}
+// A result that is not a finite number is refused in the same way.
+inline bool resultPossible(MessageRoute route, const char* functionName, double result) {
+    return __builtin_expect(std::isfinite(result), true) || refuseResult(route, functionName, result);
+}
+// A required pointer argument (an output, a record) that is null.
+void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
+
+// The checks of a data-set function (a correlation of one row, no object):
+// its doubles, and its result, which is returned, or the sentinel after a
+// message when it is not a finite number. Calls made by the library itself
+// skip both.
+inline bool dataCallPossible(const char* functionName, Inputs inputs) {
+    return insideInternalCall() || inputsPossible(globalRoute(), functionName, inputs);
+}
+inline double dataResult(const char* functionName, double value, double sentinel) {
+    return insideInternalCall() || resultPossible(globalRoute(), functionName, value) ? value : sentinel;
+}
+
+// Range warnings: a possible input beyond the range of a medium or row keeps
+// the documented behaviour (extrapolation, clamping) and is reported once
+// per flag and range end. flag is the memory of one medium or row.
+using RangeFlag = std::atomic<unsigned char>;
+// True the first time for this end (below or above) of this flag.
+inline bool firstTimeBeyond(RangeFlag& flag, bool above) {
+    const unsigned char bit = above ? 2 : 1;
+    return !(flag.fetch_or(bit, std::memory_order_relaxed) & bit);
+}
+// Checks value against [low, high]; beyond it, the first time per end, a
+// warning "<function>: <what> = value is below/above the range low to high of
+// <subject>; <consequence>." through the route. Internal calls do not warn.
+void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
+                     double value, double low, double high, const char* subject, const char* consequence);
+
+// While alive on a thread, the entry checks of the exported functions are
+// skipped there: the library's own calls into its exported functions (table
+// builders tabulating a base medium) are not a caller's input.
+class InternalCallScope {
+public:
+    InternalCallScope() { ++internalCallDepth; }
+    ~InternalCallScope() { --internalCallDepth; }
+    InternalCallScope(const InternalCallScope&) = delete;
+    InternalCallScope& operator=(const InternalCallScope&) = delete;
+};
+
+}  // namespace Vedur

@@ -1,0 +1,195 @@
+// The fast path of a linear table medium: records that keep the row of
+// their last pressure, the tables packed per node (all nine tables and cv of
+// a node side by side), the saturation edges packed per row and the strips'
+// triangulations tabulated, all made once when tables are installed. The
+// numbers are those of the tables themselves (Values, the getters).
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "interpolation/LinearInterpolationSolver.h"
+#include "interpolation/PackedCells.h"
+#include "interpolation/TableMediumShared.h"
+#include "numerics/DoublePair.h"
+
+namespace Vedur {
+
+RefrigerantProperties* LinearInterpolationSolver::ConstructProperties(int uniqueID, int ncRecord) {
+    if (ncRecord < 0 || ncRecord > kMaxComponents) return FluidSolver::ConstructProperties(uniqueID, ncRecord);
+    return new LinearTableRecord(uniqueID, this, ncRecord);
+}
+
+void LinearInterpolationSolver::DestroyProperties(RefrigerantProperties* props) {
+    delete static_cast<LinearTableRecord*>(props);
+}
+
+void LinearInterpolationSolver::dropPackedNodes() {
+    packedGeneration_ = 0;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<double>().swap(packedNodes_[side]);
+        std::vector<int>().swap(packedApexes_[side]);
+    }
+    std::vector<double>().swap(packedEdges_);
+}
+
+void LinearInterpolationSolver::packNodes() {
+    dropPackedNodes();
+    if (!hasTables() || rowCount < 2 || pressureSteps + 1 != rowCount || leftColumnCount < 2 || rightColumnCount < 2 ||
+        leftEnthalpyOrigin.size() != static_cast<size_t>(rowCount) ||
+        rightEnthalpyOrigin.size() != static_cast<size_t>(rowCount))
+        return;
+    for (const LinearTablePair& pair : linearTablePairs)
+        if (!(this->*pair.left) || !(this->*pair.right)) return;
+    const size_t rows = static_cast<size_t>(rowCount);
+    try {
+        std::vector<double> nodes[2];
+        std::vector<int> apexes[2];
+        for (int side = 0; side < 2; ++side) {
+            const bool right = side == 1;
+            const int N = right ? rightColumnCount : leftColumnCount;
+            const size_t columns = static_cast<size_t>(N);
+            nodes[side].assign(rows * columns * kLinearNodeValues, 0.0);
+            const auto table = [&](int k) {
+                const LinearTablePair& pair = linearTablePairs[k];
+                return (this->*(right ? pair.right : pair.left)).get();
+            };
+            double** T = table(0);
+            double** V = table(1);
+            double** CpInv = table(3);
+            double** BetaInv = table(4);
+            double** KappaInv = table(5);
+            for (size_t r = 0; r < rows; ++r)
+                for (size_t c = 0; c < columns; ++c) {
+                    double* node = nodes[side].data() + (r * columns + c) * kLinearNodeValues;
+                    for (int k = 0; k < kLinearTableCount; ++k) node[k] = table(k)[r][c];
+                    // cv as Values computes it at each node of a triangle.
+                    const double beta = 1 / BetaInv[r][c];
+                    node[kLinearTableCount] =
+                        1 / CpInv[r][c] - beta * beta * T[r][c] / ((1 / KappaInv[r][c]) / V[r][c]);
+                }
+            const std::vector<double>& origin = right ? rightEnthalpyOrigin : leftEnthalpyOrigin;
+            const std::vector<double>& step = right ? rightEnthalpyStep : leftEnthalpyStep;
+            if (step.size() != rows) return;
+            apexes[side].assign((rows - 1) * 2 * columns, 0);
+            for (size_t i = 0; i + 1 < rows; ++i) {
+                int* low = apexes[side].data() + i * 2 * columns;
+                stripApexes(origin.data(), step.data(), N, static_cast<int>(i), low, low + columns);
+            }
+        }
+        std::vector<double> edges(rows * kLinearEdgeValues, 0.0);
+        for (size_t r = 0; r < rows; ++r) {
+            double* e = edges.data() + r * kLinearEdgeValues;
+            for (int k = 0; k < kLinearTableCount; ++k) {
+                e[k] = (this->*linearTablePairs[k].left).get()[r][0];
+                e[kLinearTableCount + k] = (this->*linearTablePairs[k].right).get()[r][0];
+            }
+            e[2 * kLinearTableCount] = leftEnthalpyOrigin[r];
+            e[2 * kLinearTableCount + 1] = rightEnthalpyOrigin[r];
+        }
+        for (int side = 0; side < 2; ++side) {
+            packedNodes_[side].swap(nodes[side]);
+            packedApexes_[side].swap(apexes[side]);
+        }
+        packedEdges_.swap(edges);
+    } catch (const std::bad_alloc&) {
+        // The tables serve the evaluation alone.
+        dropPackedNodes();
+        return;
+    }
+    packedGeneration_ = nextPackedGeneration();
+}
+
+void LinearInterpolationSolver::pressureRow(RefrigerantProperties* props, double p, int* i, double* u) const {
+    LinearPressureRow& kept = static_cast<LinearTableRecord*>(props)->kept;
+    if (kept.generation != packedGeneration_ || !(kept.pressure == p)) {
+        getPressureIndex(p, &kept.row, &kept.weight);
+        kept.generation = packedGeneration_;
+        kept.pressure = p;
+    }
+    *i = kept.row;
+    *u = kept.weight;
+}
+
+void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o) const {
+    if (std::isnan(h) || h == HUGE_VAL) h = 1e200;
+    if (h == -HUGE_VAL) h = -1e200;
+    int i = 0;
+    double u = 0;
+    pressureRow(r, p, &i, &u);
+    const double* hR = rightEnthalpyOrigin.data();
+    const double* hL = leftEnthalpyOrigin.data();
+    const double hMid = 0.5 * ((hR[i] + (hR[i + 1] - hR[i]) * u) + (hL[i] + (hL[i + 1] - hL[i]) * u));
+    const int side = h > hMid ? 1 : 0;
+    const int N = side ? rightColumnCount : leftColumnCount;
+    const size_t columns = static_cast<size_t>(N);
+    const int* apexes = packedApexes_[side].data() + static_cast<size_t>(i) * 2 * columns;
+    TriangleIndexes t;
+    GetIndexes(i, u, h, side ? hR : hL, (side ? rightEnthalpyStep : leftEnthalpyStep).data(), N, &t, true, apexes,
+               apexes + columns);
+    // The triangle's base node, its neighbour in the base's row and the apex
+    // in the other row.
+    const int baseRow = t.lowerEdge ? i : i + 1, baseColumn = t.lowerEdge ? t.kL : t.kU;
+    const int apexRow = t.lowerEdge ? i + 1 : i, apexColumn = t.lowerEdge ? t.kU : t.kL;
+    const double* nodes = packedNodes_[side].data();
+    const auto node = [&](int row, int column) {
+        return nodes + (static_cast<size_t>(row) * columns + static_cast<size_t>(column)) * kLinearNodeValues;
+    };
+    double x[kLinearNodeValues];
+    packedTriangleValues(node(baseRow, baseColumn), node(baseRow, baseColumn + 1), node(apexRow, apexColumn), t.v,
+                         t.lowerEdge ? t.u : 1 - t.u, kLinearNodeValues, x);
+    // The reciprocals two at a time.
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair dcp = one / DoublePair{x[1], x[3]};
+    const DoublePair betaKappa = one / DoublePair{x[4], x[5]};
+    o->T = x[0];
+    o->s = x[2];
+    o->d = dcp[0];
+    o->cp = x[3] < 1e-20 ? 1e20 : dcp[1];
+    o->beta = betaKappa[0];
+    o->kappa = betaKappa[1];
+    o->w = x[6];
+    o->eta = std::max(1e-20, x[7]);
+    o->lambda = std::max(1e-20, x[8]);
+    o->cv = x[9];
+}
+
+bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties* r) const {
+    if (packedGeneration_ == 0 || !(r->pc > p) || !(p < pCrit) || !(std::isfinite(p) && p > 0)) return false;
+    int i = 0;
+    double u = 0;
+    pressureRow(r, p, &i, &u);
+    double e[kLinearEdgeValues];
+    packedRowValues(packedEdges_.data() + static_cast<size_t>(i) * kLinearEdgeValues,
+                    packedEdges_.data() + static_cast<size_t>(i + 1) * kLinearEdgeValues, u, kLinearEdgeValues, e);
+    // The transforms of the getters.
+    const double* left = e;
+    const double* right = e + kLinearTableCount;
+    // The reciprocals of both sides, two at a time.
+    const DoublePair one = {1.0, 1.0};
+    const DoublePair d = one / DoublePair{left[1], right[1]};
+    const DoublePair cp = one / DoublePair{left[3], right[3]};
+    const DoublePair beta = one / DoublePair{left[4], right[4]};
+    const DoublePair kappa = one / DoublePair{left[5], right[5]};
+    r->p_bubble = r->p_dew = p;
+    r->d_bubble = d[0];
+    r->h_bubble = e[2 * kLinearTableCount];
+    r->T_bubble = left[0];
+    r->s_bubble = left[2];
+    r->cp_bubble = left[3] < 1e-20 ? 1e20 : cp[0];
+    r->beta_bubble = beta[0];
+    r->kappa_bubble = kappa[0];
+    r->eta_l = std::max(1e-20, left[7]);
+    r->lambda_l = std::max(1e-20, left[8]);
+    r->T_dew = right[0];
+    r->d_dew = d[1];
+    r->h_dew = e[2 * kLinearTableCount + 1];
+    r->s_dew = right[2];
+    r->cp_dew = right[3] < 1e-20 ? 1e20 : cp[1];
+    r->beta_dew = beta[1];
+    r->kappa_dew = kappa[1];
+    r->eta_v = std::max(1e-20, right[7]);
+    r->lambda_v = std::max(1e-20, right[8]);
+    return true;
+}
+
+}  // namespace Vedur

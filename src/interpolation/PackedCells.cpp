@@ -1,0 +1,107 @@
+// Evaluation of packed cells (layout in PackedCells.h). This file is
+// compiled without contraction into fused multiply-adds, whatever the
+// targets of its vector clones.
+#include "interpolation/PackedCells.h"
+
+#include <atomic>
+
+#include "numerics/VectorClones.h"
+
+namespace Vedur {
+
+namespace {
+std::atomic<unsigned long> lastPackedGeneration{0};
+}  // namespace
+
+unsigned long nextPackedGeneration() { return ++lastPackedGeneration; }
+
+namespace {
+
+// The values of one cell, each property in the order of bicubicCellValue;
+// with rows, the row polynomials in u of every property as well
+// (rows[k * S + m] for power k of t).
+inline __attribute__((always_inline)) void cellValues(const double* __restrict c, double t, double u,
+                                                      double* __restrict v, double* __restrict rows = nullptr) {
+    constexpr int S = kPackedStride;
+    for (int m = 0; m < S; ++m) {
+        const double* q = c + m;
+        const double r3 = ((q[15 * S] * u + q[14 * S]) * u + q[13 * S]) * u + q[12 * S];
+        const double r2 = ((q[11 * S] * u + q[10 * S]) * u + q[9 * S]) * u + q[8 * S];
+        const double r1 = ((q[7 * S] * u + q[6 * S]) * u + q[5 * S]) * u + q[4 * S];
+        const double r0 = ((q[3 * S] * u + q[2 * S]) * u + q[S]) * u + q[0];
+        v[m] = ((r3 * t + r2) * t + r1) * t + r0;
+        if (rows) {
+            rows[m] = r0;
+            rows[S + m] = r1;
+            rows[2 * S + m] = r2;
+            rows[3 * S + m] = r3;
+        }
+    }
+}
+
+// The nested Horner form with first derivatives of one property (the sums
+// start at zero, as in NR_bcu_evaluate2), from its row polynomials of
+// cellValues: its value into v[lane].
+inline __attribute__((always_inline)) void laneSlopes(const double* __restrict c, const double* __restrict rows,
+                                                      double t, double u, int lane, double* __restrict v,
+                                                      double* __restrict ft, double* __restrict fu) {
+    constexpr int S = kPackedStride;
+    double f = 0.0, dt = 0.0, du = 0.0;
+    for (int k = 3; k >= 0; --k) {
+        const double* r = c + lane + 4 * k * S;
+        const double a = rows[k * S + lane];
+        const double au = (3.0 * r[3 * S] * u + 2.0 * r[2 * S]) * u + r[S];
+        dt = dt * t + f;
+        f = f * t + a;
+        du = du * t + au;
+    }
+    v[lane] = f;
+    *ft = dt;
+    *fu = du;
+}
+
+}  // namespace
+
+// The passes are what the vector clones run four lanes wide.
+ZELMO_VECTOR_CLONES void packedCellValues(const double* __restrict block, double t, double u, double* __restrict v) {
+    cellValues(block, t, u, v);
+}
+
+ZELMO_VECTOR_CLONES void packedCellValuesAndSlopes(const double* __restrict block, double t, double u, int lane,
+                                                   double* __restrict v, double* __restrict ft,
+                                                   double* __restrict fu) {
+    double rows[4 * kPackedStride];
+    cellValues(block, t, u, v, rows);
+    laneSlopes(block, rows, t, u, lane, v, ft, fu);
+}
+
+ZELMO_VECTOR_CLONES void packedCellPairValues(const double* __restrict a, double ta, double ua,
+                                              const double* __restrict b, double tb, double ub, double* __restrict va,
+                                              double* __restrict vb) {
+    cellValues(a, ta, ua, va);
+    cellValues(b, tb, ub, vb);
+}
+
+ZELMO_VECTOR_CLONES void packedCellPairValuesAndSlopes(const double* __restrict a, double ta, double ua,
+                                                       const double* __restrict b, double tb, double ub, int lane,
+                                                       double* __restrict va, double* __restrict vb,
+                                                       double* __restrict ft, double* __restrict fu) {
+    double rowsA[4 * kPackedStride], rowsB[4 * kPackedStride];
+    cellValues(a, ta, ua, va, rowsA);
+    cellValues(b, tb, ub, vb, rowsB);
+    laneSlopes(a, rowsA, ta, ua, lane, va, &ft[0], &fu[0]);
+    laneSlopes(b, rowsB, tb, ub, lane, vb, &ft[1], &fu[1]);
+}
+
+ZELMO_VECTOR_CLONES void packedTriangleValues(const double* __restrict base, const double* __restrict next,
+                                              const double* __restrict apex, double v, double w, int count,
+                                              double* __restrict out) {
+    for (int m = 0; m < count; ++m) out[m] = base[m] + (next[m] - base[m]) * v + (apex[m] - base[m]) * w;
+}
+
+ZELMO_VECTOR_CLONES void packedRowValues(const double* __restrict low, const double* __restrict high, double u,
+                                         int count, double* __restrict out) {
+    for (int m = 0; m < count; ++m) out[m] = low[m] + (high[m] - low[m]) * u;
+}
+
+}  // namespace Vedur

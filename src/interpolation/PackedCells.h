@@ -1,0 +1,57 @@
+// Packed cells of the bicubic and spline table media: the 16 coefficients of
+// the nine property surfaces of one cell interleaved, coefficient q
+// (= 4 k + l, c_kl of the cell polynomial) of property m at
+// q * kPackedStride + m, so that one pass over the block evaluates all
+// properties side by side.
+//
+// The operations per property are those of bicubicCellValue in the same
+// order, so the packed values equal the values of the cell grids; the
+// slopes of one property are those of NR_bcu_evaluate2. The evaluations are
+// compiled for wide vector registers as well (see numerics/VectorClones.h),
+// with the same operations per lane, so the numbers are the same on every
+// processor.
+#pragma once
+
+#include <cstddef>
+
+namespace Vedur {
+
+// Nine property surfaces and one slot of padding (five pairs of doubles).
+// The padding slot of coefficient 0 marks a cell whose nine surfaces all
+// exist (1) in the media that may lack some (the spline media).
+constexpr int kPackedStride = 10;
+constexpr std::size_t kPackedCell = 16 * kPackedStride;
+constexpr int kPackedMark = kPackedStride - 1;
+
+// Values of the nine properties of a packed cell at (t, u) into v[0 .. 9].
+void packedCellValues(const double* block, double t, double u, double* v);
+
+// The same, and for property `lane` its first derivatives with respect to t
+// and u into *ft and *fu; v[lane] is that property's value in the form that
+// gives the derivatives (NR_bcu_evaluate2).
+void packedCellValuesAndSlopes(const double* block, double t, double u, int lane, double* v, double* ft, double* fu);
+
+// Linear interpolation of count values side by side on a triangle with the
+// node values base, next (base's neighbour in its row) and apex (in the
+// other row): base + (next - base) v + (apex - base) w, as triangleValue
+// interpolates one table.
+void packedTriangleValues(const double* base, const double* next, const double* apex, double v, double w, int count,
+                          double* out);
+
+// low + (high - low) u for count values side by side.
+void packedRowValues(const double* low, const double* high, double u, int count, double* out);
+
+// Two packed cells in one pass (the two saturated states of a pressure):
+// the values of packedCellValues, and with slopes those of
+// packedCellValuesAndSlopes for property `lane` (ft[0], fu[0] of the first
+// cell, ft[1], fu[1] of the second).
+void packedCellPairValues(const double* a, double ta, double ua, const double* b, double tb, double ub, double* va,
+                          double* vb);
+void packedCellPairValuesAndSlopes(const double* a, double ta, double ua, const double* b, double tb, double ub,
+                                   int lane, double* va, double* vb, double* ft, double* fu);
+
+// A number for packed tables just made, unique in the process (never 0), so
+// that a record can tell whether the quantities it kept belong to them.
+unsigned long nextPackedGeneration();
+
+}  // namespace Vedur

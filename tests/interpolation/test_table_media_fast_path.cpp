@@ -1,0 +1,310 @@
+// The fast path of the (p, h) states of the three table media (packed
+// cells and nodes, cells and knot intervals from buckets, pressure
+// quantities kept by the record, one pass for both saturated states)
+// against the reference path of the same tables: the same medium built a
+// second time with its packed copies dropped, which evaluates every surface
+// or table on its own, finds every cell by bisection and every saturation
+// value through its getter. Every field of the record (state, saturation
+// and phase blocks, slopes, derivative caches, the spline media's search
+// hints) must be the same bit for bit after every state, and so must the
+// outputs of the VLE, saturation, transport and derivative blocks, which run
+// in between. The states: pressures on and next to the table's knots and
+// its saturation knots, at the critical pressure, random ones, beyond the
+// range, 0, negative, NaN and infinite; enthalpies on and next to the
+// saturation lines and the knots, inside the dome, random ones, beyond the
+// range, NaN and infinite. Orders: shuffled on one record, the same on a
+// fresh record each, the benchmark's (a new pressure at every call) and by
+// pressure (the kept quantities reused).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
+#include "interpolation/SplineInterpolationSolver.h"
+#include "zelmo/vle_blocks.h"
+
+using Vedur::FluidSolver;
+using Vedur::RefrigerantProperties;
+using Vedur::SplineVLEFluidCache;
+
+namespace {
+
+using RP = RefrigerantProperties;
+using SC = SplineVLEFluidCache;
+
+const double RP::*const kFields[] = {
+    &RP::M, &RP::d, &RP::h, &RP::p, &RP::s, &RP::T, &RP::cp, &RP::cv, &RP::beta, &RP::kappa, &RP::w, &RP::gamma,
+    &RP::mu_JT, &RP::eta, &RP::nu, &RP::lambda, &RP::Pr, &RP::drhodp_hxi, &RP::drhodh_pxi, &RP::q, &RP::d_l,
+    &RP::d_v, &RP::h_l, &RP::h_v, &RP::p_l, &RP::p_v, &RP::s_l, &RP::s_v, &RP::T_l, &RP::T_v, &RP::cp_l,
+    &RP::cp_v, &RP::cv_l, &RP::cv_v, &RP::beta_l, &RP::beta_v, &RP::kappa_l, &RP::kappa_v, &RP::eta_l,
+    &RP::eta_v, &RP::nu_l, &RP::nu_v, &RP::Pr_l, &RP::Pr_v, &RP::lambda_l, &RP::lambda_v, &RP::drhodh_pxi_l,
+    &RP::drhodh_pxi_v, &RP::drhodp_hxi_l, &RP::drhodp_hxi_v, &RP::M_l, &RP::M_v, &RP::M_vbubble, &RP::M_ldew,
+    &RP::d_vbubble, &RP::d_bubble, &RP::h_bubble, &RP::p_bubble, &RP::s_bubble, &RP::T_bubble, &RP::cp_bubble,
+    &RP::cv_bubble, &RP::beta_bubble, &RP::kappa_bubble, &RP::w_bubble, &RP::d_ldew, &RP::d_dew, &RP::h_dew,
+    &RP::p_dew, &RP::s_dew, &RP::T_dew, &RP::cp_dew, &RP::cv_dew, &RP::beta_dew, &RP::kappa_dew, &RP::w_dew,
+    &RP::sigma, &RP::dTdp_sat, &RP::dd_ldp_sat, &RP::dd_vdp_sat, &RP::dh_ldp_sat, &RP::d2hdp2_bubble,
+    &RP::dh_vdp_sat, &RP::d2hdp2_dew, &RP::dqdp_hxi, &RP::dqdh_pxi, &RP::satDerivSlot10, &RP::satDerivSlot11,
+    &RP::satDerivSlot12, &RP::satDerivSlot13, &RP::satDerivSlot14, &RP::satDerivAux_l, &RP::satDerivSlot16,
+    &RP::satDerivAux_v, &RP::satDerivSlot18, &RP::cp0_R, &RP::dhdT_d, &RP::dhdd_T, &RP::dsdT_d, &RP::dsdd_T,
+    &RP::dpdT_d, &RP::dpdd_T, &RP::dc, &RP::hc, &RP::sc, &RP::cpc, &RP::cvc, &RP::betac, &RP::kappac,
+    &RP::lambdac, &RP::etac, &RP::sigmac, &RP::T_cct, &RP::Tc, &RP::p_cct, &RP::pc, &RP::fluidLimit1,
+    &RP::fluidLimit2};
+const double SC::*const kSplineFields[] = {
+    &SC::dsdp_bubble, &SC::dsdh_bubble, &SC::dsdp_dew, &SC::dsdh_dew, &SC::dTdp_bubble, &SC::dTdh_bubble,
+    &SC::dTdp_dew, &SC::dTdh_dew, &SC::dsdp, &SC::dsdh, &SC::dTdp, &SC::dTdh, &SC::dcpdp, &SC::dcpdh, &SC::dbetadp,
+    &SC::dbetadh, &SC::dkappadp, &SC::dkappadh, &SC::d2rhodpdh, &SC::d2rhodh2, &SC::d2rhodp2, &SC::d2rhodhdp,
+    &SC::dwdp, &SC::dwdh, &SC::detadp, &SC::detadh, &SC::dlambdadp, &SC::dlambdadh, &SC::dcpdp_bubble,
+    &SC::dcpdh_bubble, &SC::dbetadp_bubble, &SC::dbetadh_bubble, &SC::dkappadp_bubble, &SC::dkappadh_bubble,
+    &SC::d2rhodhdp_bubble, &SC::d2rhodh2_bubble, &SC::d2rhodp2_bubble, &SC::d2rhodpdh_bubble, &SC::dwdp_bubble,
+    &SC::dwdh_bubble, &SC::detadp_bubble, &SC::detadh_bubble, &SC::dlambdadp_bubble, &SC::dlambdadh_bubble,
+    &SC::dcpdp_dew, &SC::dcpdh_dew, &SC::dbetadp_dew, &SC::dbetadh_dew, &SC::dkappadp_dew, &SC::dkappadh_dew,
+    &SC::d2rhodhdp_dew, &SC::d2rhodh2_dew, &SC::d2rhodp2_dew, &SC::d2rhodpdh_dew, &SC::dwdp_dew, &SC::dwdh_dew,
+    &SC::detadp_dew, &SC::detadh_dew, &SC::dlambdadp_dew, &SC::dlambdadh_dew};
+const int SC::*const kSplineHints[] = {&SC::iSat, &SC::ip, &SC::ih, &SC::ipDew, &SC::ihDew, &SC::ipBubble,
+                                       &SC::ihBubble};
+
+std::uint64_t bits(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Every field of a record as bit patterns (the spline media's own fields
+// and hints included).
+std::vector<std::uint64_t> snapshot(const RP* r, bool spline) {
+    std::vector<std::uint64_t> v;
+    for (const auto f : kFields) v.push_back(bits(r->*f));
+    v.push_back(static_cast<std::uint64_t>(r->validityLevel));
+    v.push_back(r->isTwoPhase);
+    v.push_back(static_cast<std::uint64_t>(r->messageReported));
+    if (spline) {
+        const auto* c = static_cast<const SC*>(r);
+        for (const auto f : kSplineFields) v.push_back(bits(c->*f));
+        for (const auto f : kSplineHints) v.push_back(static_cast<std::uint64_t>(c->*f));
+    }
+    return v;
+}
+
+// The outputs of the blocks run on a record after its state.
+std::vector<std::uint64_t> blocks(RP* r, double p, double h) {
+    double o[40];
+    std::fill(o, o + 40, 0.0);
+    Vedur_VLEFluid_VLEProperties_phxi(p, h, nullptr, r, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8],
+                                      &o[9], &o[10], &o[11]);
+    Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, r, &o[12], &o[13], &o[14], &o[15], &o[16], &o[17], &o[18],
+                                            &o[19], &o[20], &o[21]);
+    Vedur_VLEFluid_VLETransportProperties_phxi(p, h, nullptr, r, &o[22], &o[23], &o[24], &o[25], &o[26], &o[27]);
+    Vedur_VLEFluid_der_additionalProperties_phxi(p, h, nullptr, r, 1e3, 10, nullptr, &o[28], &o[29], &o[30], &o[31],
+                                                 &o[32], &o[33], &o[34], &o[35], &o[36], &o[37]);
+    std::vector<std::uint64_t> v;
+    for (double x : o) v.push_back(bits(x));
+    return v;
+}
+
+struct Point {
+    double p, h;
+};
+
+// A medium built twice from the same options: the first with its fast
+// path, the second with its packed copies dropped (the reference).
+struct Pair {
+    std::function<std::unique_ptr<FluidSolver>()> make;
+    std::function<void(FluidSolver&)> dropPacked;
+    std::function<bool(const FluidSolver&)> hasPacked;
+    bool spline = false;
+};
+
+struct Record {
+    explicit Record(FluidSolver& s) : solver(s), r(s.ConstructProperties(1, 1)) { s.prepareProperties(r); }
+    ~Record() { solver.DestroyProperties(r); }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+    FluidSolver& solver;
+    RP* r;
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The states of the sweep from the medium's knots: pressures, saturation
+// knots and enthalpy knots (nodes near a pressure).
+std::vector<Point> sweep(FluidSolver& s, const std::vector<double>& pressureKnots,
+                         const std::vector<double>& saturationKnots, const std::vector<double>& enthalpyKnots,
+                         double pc, double pLow, double pHigh, double hLow, double hHigh, size_t wanted) {
+    std::mt19937 rng(90);
+    std::vector<double> pressures;
+    const auto around = [&](double x) {
+        pressures.push_back(x);
+        pressures.push_back(std::nextafter(x, 0.0));
+        pressures.push_back(std::nextafter(x, HUGE_VAL));
+    };
+    for (double x : pressureKnots) around(x);
+    for (size_t k = 0; k < saturationKnots.size(); k += 7) around(saturationKnots[k]);
+    if (!saturationKnots.empty()) around(saturationKnots.back());
+    around(pc);
+    std::uniform_real_distribution<double> logP(std::log(0.5 * pLow), std::log(2 * pHigh));
+    for (int k = 0; k < 60; ++k) pressures.push_back(std::exp(logP(rng)));
+    for (double x : {0.1 * pLow, 10 * pHigh, 1e-300, 0.0, -1e5, kNaN, HUGE_VAL, -HUGE_VAL}) pressures.push_back(x);
+    std::uniform_real_distribution<double> anyH(hLow - 0.1 * (hHigh - hLow), hHigh + 0.1 * (hHigh - hLow));
+    std::uniform_int_distribution<size_t> anyKnot(0, enthalpyKnots.empty() ? 0 : enthalpyKnots.size() - 1);
+    const size_t perPressure = std::max<size_t>(8, wanted / pressures.size());
+    std::vector<Point> points;
+    for (double p : pressures) {
+        const double hl = s.h_bubble_pxi(p, nullptr, s.defaultProperties);
+        const double hv = s.h_dew_pxi(p, nullptr, s.defaultProperties);
+        std::vector<double> hs{hl,  hv,  std::nextafter(hl, -HUGE_VAL), std::nextafter(hl, HUGE_VAL),
+                               std::nextafter(hv, -HUGE_VAL), std::nextafter(hv, HUGE_VAL), 0.5 * (hl + hv),
+                               kNaN, HUGE_VAL, -HUGE_VAL, hLow - 1e6, hHigh + 1e6};
+        while (hs.size() < perPressure) {
+            const double knot = enthalpyKnots.empty() ? anyH(rng) : enthalpyKnots[anyKnot(rng)];
+            hs.push_back(knot);
+            hs.push_back(std::nextafter(knot, HUGE_VAL));
+            hs.push_back(anyH(rng));
+            hs.push_back(hl + (hv - hl) * std::uniform_real_distribution<double>(0, 1)(rng));
+        }
+        for (double h : hs) points.push_back({p, h});
+    }
+    return points;
+}
+
+// Runs the states on the fast and on the reference medium side by side and
+// compares after every state; a block run every 37th state.
+void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<Point>& order, bool freshRecords,
+                  bool spline, const char* orderName, int* failures) {
+    auto fastRecord = std::make_unique<Record>(fast);
+    auto referenceRecord = std::make_unique<Record>(reference);
+    for (size_t k = 0; k < order.size() && *failures < 5; ++k) {
+        if (freshRecords) {
+            fastRecord = std::make_unique<Record>(fast);
+            referenceRecord = std::make_unique<Record>(reference);
+        }
+        const Point& x = order[k];
+        fast.setState_phxi(x.p, x.h, nullptr, fastRecord->r);
+        reference.setState_phxi(x.p, x.h, nullptr, referenceRecord->r);
+        const auto a = snapshot(fastRecord->r, spline), b = snapshot(referenceRecord->r, spline);
+        bool same = a == b;
+        if (same && k % 37 == 0) same = blocks(fastRecord->r, x.p, x.h) == blocks(referenceRecord->r, x.p, x.h);
+        if (!same) {
+            size_t field = 0;
+            while (field < a.size() && a[field] == b[field]) ++field;
+            ADD_FAILURE() << orderName << ": state " << k << " (p=" << x.p << ", h=" << x.h << ") differs"
+                          << (field < a.size() ? " in field " + std::to_string(field) : std::string(" in a block"));
+            ++*failures;
+        }
+    }
+}
+
+void fastPathEqualsReference(const Pair& pair, size_t wanted,
+                             const std::function<std::vector<Point>(FluidSolver&)>& points) {
+    std::unique_ptr<FluidSolver> fast = pair.make(), reference = pair.make();
+    ASSERT_TRUE(pair.hasPacked(*fast));
+    pair.dropPacked(*reference);
+    ASSERT_FALSE(pair.hasPacked(*reference));
+    std::vector<Point> all = points(*reference);
+    ASSERT_GT(all.size(), wanted / 2);
+    std::mt19937 rng(90);
+    std::vector<Point> shuffled = all;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    // The benchmark's order: the pressures in turn, so that each call
+    // brings a new one.
+    std::map<std::uint64_t, std::vector<Point>> byPressure;
+    for (const Point& x : shuffled) byPressure[bits(x.p)].push_back(x);
+    std::vector<Point> turns;
+    for (size_t round = 0; turns.size() < shuffled.size(); ++round)
+        for (auto& group : byPressure)
+            if (round < group.second.size()) turns.push_back(group.second[round]);
+    std::vector<Point> sorted = all;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.p < b.p; });
+    int failures = 0;
+    compareOrder(*fast, *reference, shuffled, false, pair.spline, "shuffled on one record", &failures);
+    compareOrder(*fast, *reference, std::vector<Point>(shuffled.begin(), shuffled.begin() + shuffled.size() / 3), true,
+                 pair.spline, "fresh records", &failures);
+    compareOrder(*fast, *reference, turns, false, pair.spline, "a new pressure at every call", &failures);
+    compareOrder(*fast, *reference, sorted, false, pair.spline, "by pressure", &failures);
+}
+
+// ---------------------------------------------------------------- the three media
+
+template <class Solver>
+Pair pairOf(const char* word, const char* options, void (Solver::*drop)(), bool (Solver::*has)() const) {
+    Pair pair;
+    pair.make = [=] { return std::unique_ptr<FluidSolver>(new Solver(word, "INTERPOLATION", options, 1, nullptr)); };
+    pair.dropPacked = [=](FluidSolver& s) { (static_cast<Solver&>(s).*drop)(); };
+    pair.hasPacked = [=](const FluidSolver& s) { return (static_cast<const Solver&>(s).*has)(); };
+    return pair;
+}
+
+std::vector<Point> splinePoints(FluidSolver& f, size_t wanted) {
+    auto& s = static_cast<Vedur::SplineInterpolationSolver&>(f);
+    std::vector<double> hKnots(s.Knotsh.begin(), s.Knotsh.begin() + s.nSteph);
+    return sweep(s, s.Knotsp, s.KnotspSat, hKnots, s.pCrit, s.Knotsp.front(), s.Knotsp.back(), hKnots.front(),
+                 hKnots.back(), wanted);
+}
+
+template <class Solver>
+std::vector<Point> splitTablePoints(FluidSolver& f, const std::vector<double>& saturationKnots, size_t wanted) {
+    auto& s = static_cast<Solver&>(f);
+    // Node enthalpies of every fifth row and both sides.
+    std::vector<double> hKnots;
+    for (size_t i = 0; i < s.rowPressure.size(); i += 5) {
+        for (int k = 0; k < s.leftColumnCount; ++k) hKnots.push_back(s.leftEnthalpyOrigin[i] + k * s.leftEnthalpyStep[i]);
+        for (int k = 0; k < s.rightColumnCount; ++k)
+            hKnots.push_back(s.rightEnthalpyOrigin[i] + k * s.rightEnthalpyStep[i]);
+    }
+    return sweep(s, s.rowPressure, saturationKnots, hKnots, s.pCrit, s.pMin, s.pMax, s.hMin, s.hMax, wanted);
+}
+
+constexpr size_t kStates = 30000;  // per order; four orders (fresh records: a third)
+
+struct MediumCase {
+    const char* name;
+    const char* spline;
+    const char* linear;
+    const char* bicubic;
+};
+const MediumCase kWater{"WATER", "P=[1E4:5E7:30],H=[5E4:4E6:100],NSTEPSAT=100,MEDIUMNAME=VEDUR.WATER",
+                        "P=[1E4:5E7:30],H=[5E4:4E6:100],MEDIUMNAME=VEDUR.WATER",
+                        "P=[1E4:5E7:30],H=[5E4:4E6:100],MEDIUMNAME=VEDUR.WATER"};
+const MediumCase kCO2{"CO2", "P=[5.2E5:2E7:20],H=[-1E5:6.5E5:40],NSTEPSAT=100,MEDIUMNAME=VEDUR.CO2",
+                      "P=[5.2E5:2E7:20],H=[-1E5:6.5E5:40],MEDIUMNAME=VEDUR.CO2",
+                      "P=[5.2E5:2E7:20],H=[-1E5:6.5E5:40],MEDIUMNAME=VEDUR.CO2"};
+
+void splineCase(const MediumCase& m) {
+    using S = Vedur::SplineInterpolationSolver;
+    Pair pair = pairOf<S>("CREATESPLINE", m.spline, &S::dropPackedSurfaces, &S::hasPackedSurfaces);
+    pair.spline = true;
+    fastPathEqualsReference(pair, kStates, [](FluidSolver& s) { return splinePoints(s, kStates); });
+}
+
+void linearCase(const MediumCase& m) {
+    using S = Vedur::LinearInterpolationSolver;
+    const Pair pair = pairOf<S>("CREATELINEAR", m.linear, &S::dropPackedNodes, &S::hasPackedNodes);
+    fastPathEqualsReference(pair, kStates, [](FluidSolver& s) { return splitTablePoints<S>(s, {}, kStates); });
+}
+
+void bicubicCase(const MediumCase& m) {
+    using S = Vedur::BicubicSplineInterpolationSolver;
+    const Pair pair = pairOf<S>("CREATEBICUBICSPLINE", m.bicubic, &S::dropPackedCells, &S::hasPackedCells);
+    fastPathEqualsReference(pair, kStates, [](FluidSolver& s) {
+        return splitTablePoints<S>(s, static_cast<S&>(s).saturationPressure, kStates);
+    });
+}
+
+TEST(TableMediaFastPath, SplineWaterEqualsTheReference) { splineCase(kWater); }
+TEST(TableMediaFastPath, SplineCO2EqualsTheReference) { splineCase(kCO2); }
+TEST(TableMediaFastPath, LinearWaterEqualsTheReference) { linearCase(kWater); }
+TEST(TableMediaFastPath, LinearCO2EqualsTheReference) { linearCase(kCO2); }
+TEST(TableMediaFastPath, BicubicWaterEqualsTheReference) { bicubicCase(kWater); }
+TEST(TableMediaFastPath, BicubicCO2EqualsTheReference) { bicubicCase(kCO2); }
+
+}  // namespace
