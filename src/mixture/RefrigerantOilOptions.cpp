@@ -28,7 +28,8 @@ void choice(const std::string& options, const char* key, int first, int last, in
         return;
     }
     terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, kThomeConstructor, -2,
-                          "%s: the option %s%g is not one of %d to %d; %d is used.\n", message, key, value, first, last, target);
+                          "%s: the option %s%g is not one of %d to %d; %d is used.\n", message, key, value, first, last,
+                          target);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ struct OptionCase {
     int nc = 1;               // VLE mixtures: 2, with xi {0.3}
 };
 
-const char* const kLinear = "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2E5:5E6:8],H=[1E5:5E5:20],NSTEPSAT=10";
+const char* const kLinear =
+    "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2E5:5E6:8],H=[1E5:5E5:20],NSTEPSAT=10";
 
 // The reported-and-ignored cases, with a value that must equal the plain
 // medium's.

@@ -119,12 +119,16 @@ TEST(RefrigerantOilOptions, ChoicesOutsideTheirRange) {
         const char* message;
     };
     const Case cases[] = {
-        {"SATCURVE=5", "invalid oil calculation oilSatCurve: the option SATCURVE=5 is not one of 0 to 3; 3 is used.\n"},
-        {"SATCURVE=-1", "invalid oil calculation oilSatCurve: the option SATCURVE=-1 is not one of 0 to 3; 3 is used.\n"},
+        {"SATCURVE=5",
+         "invalid oil calculation oilSatCurve: the option SATCURVE=5 is not one of 0 to 3; 3 is used.\n"},
+        {"SATCURVE=-1",
+         "invalid oil calculation oilSatCurve: the option SATCURVE=-1 is not one of 0 to 3; 3 is used.\n"},
         {"SATCURVE=99999999999999999999",
          "invalid oil calculation oilSatCurve: the option SATCURVE=1e+20 is not one of 0 to 3; 3 is used.\n"},
-        {"REDUCTIONCURVE=5", "invalid oil reduction type: the option REDUCTIONCURVE=5 is not one of 0 to 4; 3 is used.\n"},
-        {"REDUCTIONCURVE=-2", "invalid oil reduction type: the option REDUCTIONCURVE=-2 is not one of 0 to 4; 3 is used.\n"},
+        {"REDUCTIONCURVE=5",
+         "invalid oil reduction type: the option REDUCTIONCURVE=5 is not one of 0 to 4; 3 is used.\n"},
+        {"REDUCTIONCURVE=-2",
+         "invalid oil reduction type: the option REDUCTIONCURVE=-2 is not one of 0 to 4; 3 is used.\n"},
     };
     for (const Case& c : cases) {
         MessageCapture capture;
