@@ -107,7 +107,7 @@ const std::vector<std::string> kTableGrammarWords = {"P=",          "H=",  "NSTE
 // Options of a cubic component that its gas and liquid models read (the
 // gas models check the value of REFERENCESTATE= themselves).
 const std::vector<std::string> kCubicComponentWords = {"REFERENCESTATE=", "USELIQUIDMODEL", "IAPWSHYLANDWEXLER",
-                                                       "ID="};
+                                                       "REFPROPCPPMODEL", "ID="};
 
 // The REFPROP bridge reads the options of every component.
 const std::vector<std::string> kRefpropWords = {

@@ -88,6 +88,9 @@ const OptionCase kGas[] = {
      "The option REFERENCESTATE= of DRYAIR takes a number from 0 to 6"},
     {"options of the moist-air name", "VOVODEZO.MOISTAIR(FAST)", "VOVODEZO.MOISTAIR",
      "The options \"FAST\" of VOVODEZO.MOISTAIR are not known", 1},
+    {"unknown word of a gas", "VEDUR.DRYAIR(FAST)", "VEDUR.DRYAIR", "The option \"FAST\" of VEDUR.DRYAIR is not known"},
+    {"value of the debug mask", "VDIWA2006.METHANE(VERBOSELEVEL=ABC)", "VDIWA2006.METHANE",
+     "The option \"VERBOSELEVEL=ABC\" of VDIWA2006.METHANE takes a decimal number"},
 };
 
 }  // namespace
