@@ -101,10 +101,8 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
             expansion.exhaustGas = true;
         }
     } else {
-        // The words the gas data sets and their condensate liquids read (the
-        // value of REFERENCESTATE= is checked where it is read).
-        static const OptionVocabulary words = {"REFERENCESTATE=", "USELIQUIDMODEL", "IAPWSHYLANDWEXLER",
-                                               "REFPROPCPPMODEL", "VERBOSELEVEL=#",  "MIX=NASA"};
+        // The words of the pure gases and those read here.
+        static const OptionVocabulary words = {"VERBOSELEVEL=#", "MIX=NASA"};
         for (int i = 0; i < count; ++i) {
             const char* medium = media[i] ? media[i] : "";
             if (count > 1 && std::strcmp(medium, "MOISTAIR") == 0)
@@ -112,7 +110,8 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
             const char* option = options ? options[i] : nullptr;
             if (option && *option)
                 reportUnknownOptions(callbacks, kEvaluate,
-                                     std::string(libraries[i] ? libraries[i] : "") + "." + medium, option, {&words});
+                                     std::string(libraries[i] ? libraries[i] : "") + "." + medium, option,
+                                     {&PureGas_optionWords(), &words});
             expansion.components.push_back(
                 {libraries[i] ? libraries[i] : "", medium, option ? option : "", option != nullptr});
         }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cubic/PRSolver.h"
+#include "gas/PureGasCalculation.h"
 #include "helmholtz/HelmholtzSolver.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
@@ -104,10 +105,8 @@ std::vector<std::string> splineWords() {
 const std::vector<std::string> kTableGrammarWords = {"P=",          "H=",  "NSTEPSAT=", "FILENAME=",
                                                      "MEDIUMNAME=", "SPH", "ID=",       "EXPORT_CODE"};
 
-// Options of a cubic component that its gas and liquid models read (the
-// gas models check the value of REFERENCESTATE= themselves).
-const std::vector<std::string> kCubicComponentWords = {"REFERENCESTATE=", "USELIQUIDMODEL", "IAPWSHYLANDWEXLER",
-                                                       "REFPROPCPPMODEL", "ID="};
+// Options of a cubic component: those its gas model reads, and ID=.
+const std::vector<std::string> kCubicComponentWords = joined({PureGas_optionWords(), {"ID="}});
 
 // The REFPROP bridge reads the options of every component.
 const std::vector<std::string> kRefpropWords = {
