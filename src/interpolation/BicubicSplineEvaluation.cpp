@@ -410,6 +410,20 @@ void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi,
                                                                        RefrigerantProperties* r) {
+    saturationAtPressure(p, xi, r, false);
+}
+
+void BicubicSplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p, const double* xi,
+                                                                       RefrigerantProperties* r) {
+    saturationAtPressure(p, xi, r, true);
+}
+
+void BicubicSplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProperties* r) {
+    saturationAtPressure(r->p_bubble, nullptr, r, false);
+}
+
+void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const double* xi, RefrigerantProperties* r,
+                                                            bool defer) {
     if (refusedSaturationBlock(p, "pressure", r, saturationFunction(false))) return;
     // Below the first row the saturation lines end there.
     const double pe = std::max(usablePressure(p, pMin, pMax), pMin);
@@ -427,6 +441,13 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
     BicubicPressureRow* kept = &scratch;
     if (limited == pe) {
         kept = &pressureRow(r, pe, scratch);
+        if (defer && kept != &scratch) {
+            // The record keeps the row: the states follow from it when read.
+            r->h_bubble = kept->saturation[0];
+            r->h_dew = kept->saturation[1];
+            r->saturatedStatesDeferred = true;
+            return;
+        }
     } else {
         const int row = rowOf(*this, limited);
         fillPressureRow(scratch, pe, row, rowWeight(*this, row, pe));

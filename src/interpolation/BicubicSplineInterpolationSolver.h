@@ -126,6 +126,13 @@ public:
     double s_REnd_p(double p) const;
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    // On the packed path below the critical pressure h' and h'' alone; the
+    // saturated states follow in computeDeferredSaturatedStates.
+    void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
+    // The saturation step at p; with defer the packed path leaves the
+    // saturated states for later.
+    void saturationAtPressure(double p, const double* xi, RefrigerantProperties* r, bool defer);
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;

@@ -168,6 +168,10 @@ public:
 
     // ------------------------------------------------------------ saturation
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    // On the packed path below the critical pressure h' and h'' alone; the
+    // saturated states follow in computeDeferredSaturatedStates.
+    void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     // Saturation enthalpies from their splines (slope and curvature into the record).
     double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -414,6 +418,12 @@ private:
     // Both saturated states at p (the record holds h' and h'') into the
     // record's fields (fast path).
     void saturatedStatesPacked(double p, SplineVLEFluidCache* r) const;
+    // The cells of both saturated states at p (the record holds h' and h''),
+    // their hints updated.
+    void saturatedCells(double p, SplineVLEFluidCache* r, SplineCellPoint* at) const;
+    // The saturation step at p; with defer the packed path leaves the
+    // saturated states for later.
+    void saturationAtPressure(double p, RefrigerantProperties* props, bool defer);
 
     // (nStepp - 1) x (nSteph - 1) blocks (PackedCells.h), marked where all
     // nine surfaces have the cell.
