@@ -154,11 +154,14 @@ inline SolverOperation operationOf(const PairSpec& spec) {
     return spec.id == kDT.id ? SolverOperation::statesFromDensity : SolverOperation::saturationAtTemperature;
 }
 
-void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi, RP* r,
+template <const PairSpec& spec>
+void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
              void (FS::*computeVLE)(double, double, const double*, RP*), bool deferring = false);
 
-__attribute__((noinline)) void stateStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi,
-                                         RP* r) {
+// One instance per pair (as vleStep): the pair's fields and tests are
+// constants there.
+template <const PairSpec& spec>
+__attribute__((noinline)) void stateStep(FS* solver, double x, double y, const double* xi, RP* r) {
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
     // Only (p, h) states may leave the saturated states for a later reader.
@@ -167,7 +170,7 @@ __attribute__((noinline)) void stateStep(const PairSpec& spec, FS* solver, doubl
     if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setState", r)) return;
     if (stateCacheHit(spec, S, Z, xi, r, false)) return;
     if (deferring)
-        vleStep(kPH, solver, x, y, xi, r, &FS::computeVLEProperties_phxi, true);
+        vleStep<kPH>(solver, x, y, xi, r, &FS::computeVLEProperties_phxi, true);
     else
         (solver->*spec.setVLE)(x, y, xi, r);
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && twoPhase(spec.stateTest, spec, r, Z);
@@ -184,7 +187,8 @@ __attribute__((noinline)) void stateStep(const PairSpec& spec, FS* solver, doubl
 // With deferring (the (p, h) state step of a solver that defers), the
 // saturation step at a new pressure may leave the saturated states for later;
 // any other call completes those of an earlier state first.
-void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi, RP* r,
+template <const PairSpec& spec>
+void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
              void (FS::*computeVLE)(double, double, const double*, RP*), bool deferring) {
     if (!deferring) solver->completeSaturatedStates(r);
     if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setVLE", r)) return;
@@ -246,7 +250,7 @@ void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double*
 // inline); any other request runs the state step.
 #define VEDUR_DEFINE_SET_STATE(SUF, SPEC)                                                               \
     void FluidSolver::setState_##SUF(double x, double y, const double* xi, RefrigerantProperties* r) { \
-        if (!holdsState(SPEC, x, y, xi, r)) stateStep(SPEC, this, x, y, xi, r);                        \
+        if (!holdsState(SPEC, x, y, xi, r)) stateStep<SPEC>(this, x, y, xi, r);                        \
     }
 VEDUR_DEFINE_SET_STATE(dTxi, kDT)
 VEDUR_DEFINE_SET_STATE(phxi, kPH)
@@ -322,15 +326,15 @@ VEDUR_TWO_INPUT_SUFFIXES(VEDUR_DEFINE_PAIR)
 
 // ---------------------------------------------------------------- phase-split steps
 
-void FluidSolver::setVLE_dTxi(double d, double T, const double* xi, RefrigerantProperties* r) { vleStep(kDT, this, d, T, xi, r, &FluidSolver::computeVLEProperties_dTxi); }
-void FluidSolver::setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* r) { vleStep(kPH, this, p, h, xi, r, &FluidSolver::computeVLEProperties_phxi); }
-void FluidSolver::setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* r) { vleStep(kPS, this, p, s, xi, r, &FluidSolver::computeVLEProperties_psxi); }
-void FluidSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) { vleStep(kPT, this, p, T, xi, r, &FluidSolver::computeVLEProperties_pTxi); }
-void FluidSolver::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) { vleStep(kTH, this, T, h, xi, r, &FluidSolver::computeVLEProperties_Thxi); }
-void FluidSolver::setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) { vleStep(kTS, this, T, s, xi, r, &FluidSolver::computeVLEProperties_Tsxi); }
-void FluidSolver::setVLE_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) { vleStep(kPD, this, p, d, xi, r, &FluidSolver::computeVLEProperties_pdxi); }
-void FluidSolver::setVLE_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) { vleStep(kPQ, this, p, q, xi, r, &FluidSolver::computeVLEProperties_pqxi); }
-void FluidSolver::setVLE_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) { vleStep(kTQ, this, T, q, xi, r, &FluidSolver::computeVLEProperties_Tqxi); }
+void FluidSolver::setVLE_dTxi(double d, double T, const double* xi, RefrigerantProperties* r) { vleStep<kDT>(this, d, T, xi, r, &FluidSolver::computeVLEProperties_dTxi); }
+void FluidSolver::setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* r) { vleStep<kPH>(this, p, h, xi, r, &FluidSolver::computeVLEProperties_phxi); }
+void FluidSolver::setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* r) { vleStep<kPS>(this, p, s, xi, r, &FluidSolver::computeVLEProperties_psxi); }
+void FluidSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) { vleStep<kPT>(this, p, T, xi, r, &FluidSolver::computeVLEProperties_pTxi); }
+void FluidSolver::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) { vleStep<kTH>(this, T, h, xi, r, &FluidSolver::computeVLEProperties_Thxi); }
+void FluidSolver::setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) { vleStep<kTS>(this, T, s, xi, r, &FluidSolver::computeVLEProperties_Tsxi); }
+void FluidSolver::setVLE_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) { vleStep<kPD>(this, p, d, xi, r, &FluidSolver::computeVLEProperties_pdxi); }
+void FluidSolver::setVLE_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) { vleStep<kPQ>(this, p, q, xi, r, &FluidSolver::computeVLEProperties_pqxi); }
+void FluidSolver::setVLE_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) { vleStep<kTQ>(this, T, q, xi, r, &FluidSolver::computeVLEProperties_Tqxi); }
 
 // ---------------------------------------------------------------- critical point
 
