@@ -92,7 +92,8 @@ inline bool twoPhase(TwoPhaseTest test, const PairSpec& spec, const RP* r, doubl
 }
 
 // The composition given is the record's (a null composition keeps the record's).
-inline bool sameComposition(const double* xi, const RP* r) {
+// (Inlined: it sits in the cache check of every accessor.)
+inline __attribute__((always_inline)) bool sameComposition(const double* xi, const RP* r) {
     return r->nc < 2 || !xi || Gb_inputsAreEqual_xi(xi, r->xi.data(), r->nc);
 }
 
