@@ -419,7 +419,9 @@ void BicubicSplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p,
 }
 
 void BicubicSplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProperties* r) {
-    saturationAtPressure(r->p_bubble, nullptr, r, false);
+    // Deferred only with the row kept by the record (found again at once).
+    BicubicPressureRow scratch;
+    saturatedStatesOfRow(pressureRow(r, std::max(usablePressure(r->p_bubble, pMin, pMax), pMin), scratch), r);
 }
 
 void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const double* xi, RefrigerantProperties* r,
@@ -452,6 +454,12 @@ void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const doub
         const int row = rowOf(*this, limited);
         fillPressureRow(scratch, pe, row, rowWeight(*this, row, pe));
     }
+    saturatedStatesOfRow(*kept, r);
+}
+
+void BicubicSplineInterpolationSolver::saturatedStatesOfRow(const BicubicPressureRow& row,
+                                                             RefrigerantProperties* r) const {
+    const BicubicPressureRow* kept = &row;
     // The saturated state of each side: its nine properties on the
     // saturation line.
     struct SideFields {

@@ -133,6 +133,8 @@ public:
     // The saturation step at p; with defer the packed path leaves the
     // saturated states for later.
     void saturationAtPressure(double p, const double* xi, RefrigerantProperties* r, bool defer);
+    // Both saturated states (and h', h'') from the quantities of a pressure row.
+    void saturatedStatesOfRow(const BicubicPressureRow& row, RefrigerantProperties* r) const;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;

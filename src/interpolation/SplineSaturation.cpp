@@ -254,6 +254,10 @@ void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCa
     // their way from memory at once.
     SplineCellPoint at[2];
     saturatedCells(p, r, at);
+    saturatedStatesAt(at, r);
+}
+
+void SplineInterpolationSolver::saturatedStatesAt(const SplineCellPoint* at, SplineVLEFluidCache* r) const {
     SplinePointValues v[2];
     evaluatePacked(at, v, 2);
     storeSaturatedValues(kBubble, v[0], true, r);
@@ -286,7 +290,7 @@ void SplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p, const 
 
 void SplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProperties* props) {
     auto* r = static_cast<SplineVLEFluidCache*>(props);
-    saturatedStatesPacked(r->p_bubble, r);
+    saturatedStatesAt(r->deferredCells, r);
 }
 
 void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProperties* props, bool defer) {
@@ -301,9 +305,9 @@ void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProper
     if (fastPath(r)) {
         saturationEnthalpies(p, r);
         if (defer) {
-            // The cells as hints for the next pressure, as if evaluated.
-            SplineCellPoint at[2];
-            saturatedCells(p, r, at);
+            // The cells found now, so that the hints for the next pressure
+            // are those of an evaluation.
+            saturatedCells(p, r, r->deferredCells);
             r->saturatedStatesDeferred = true;
         } else {
             saturatedStatesPacked(p, r);
