@@ -114,10 +114,10 @@ double computeOnRecord(const char* functionName, FluidSolver* solver, Refrigeran
     double result;
     {
         SolverCallScope scope(solver);
-        InternalCallScope internal;
-        result = op(solver, record);
+        if (!checked) return op(solver, record);
+        result = asOutermostInternalCall([&] { return op(solver, record); });
     }
-    return !checked || resultPossible(routeOf(record), functionName, result) ? result : -1.0;
+    return resultPossible(routeOf(record), functionName, result) ? result : -1.0;
 }
 
 // Runs op(solver, record) on the solver's default record of the medium,
