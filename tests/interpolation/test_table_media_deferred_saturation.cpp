@@ -8,6 +8,7 @@
 // it gives on a fresh object that has seen nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
