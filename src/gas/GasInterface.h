@@ -45,6 +45,19 @@ bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int
 
 inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks, object->mediumPointerID}; }
 
+// A checked call's temperature inputs beyond the model's range (where the
+// gas is clamped to the range end): a warning once per object (the default
+// object of a name-based call: per model) and range end.
+void warnGasBeyondRange(const char* functionName, GasCache* object, Inputs inputs);
+VEDUR_CHECK_INLINE void noteGasRange(const char* functionName, GasCache* object, const GasModel* model,
+                                     Inputs inputs) {
+    bool beyond = false;
+#pragma GCC unroll 8
+    for (const Input& in : inputs)
+        if (in.name[0] == 'T' && in.name[1] == 0) beyond |= in.value < model->T_min || in.value > model->T_max;
+    if (__builtin_expect(beyond, false)) warnGasBeyondRange(functionName, object, inputs);
+}
+
 // The model of the name-based functions for a medium name, nc and condensing
 // index: from a small per-thread memory of the last requests while the model
 // table has not been freed since, else from the model table.
@@ -107,6 +120,7 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
             InternalCallScope internal;
             return op(model->defaultCache, model);
         }();
+        if (checked) noteGasRange(functionName, model->defaultCache, model, inputs);
         if (checked && !resultPossible(routeOf(model->defaultCache), functionName, result)) return kGasNoResult;
         return result;
     });
@@ -128,6 +142,7 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
             InternalCallScope internal;
             return op(o, o->model);
         }();
+        if (checked) noteGasRange(functionName, o, o->model, inputs);
         if (checked && !resultPossible(routeOf(o), functionName, result)) return sentinel;
         return result;
     });
@@ -165,6 +180,7 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
             body(o, o->model);
         }
         if (!checked) return;
+        noteGasRange(functionName, o, o->model, inputs);
         bool finite = true;
         for (double* out : outputs)
             if (out && !std::isfinite(*out)) finite = false, *out = sentinel;
