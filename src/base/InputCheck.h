@@ -187,4 +187,25 @@ public:
     InternalCallScope& operator=(const InternalCallScope&) = delete;
 };
 
+// Runs f() as the library's own call, from an exported function that found
+// no such call open on its thread (it ran its checks): the depth is set to 1
+// and back to 0, two plain stores on the path of every checked call.
+template <class F>
+VEDUR_CHECK_INLINE decltype(auto) asOutermostInternalCall(F&& f) {
+    struct Scope {
+        Scope() { internalCallDepth = 1; }
+        ~Scope() { internalCallDepth = 0; }
+    } scope;
+    return f();
+}
+
+// True when every value is a finite number (v - v is 0 for a finite v, NaN
+// otherwise; the sum is tested once).
+template <class It>
+VEDUR_CHECK_INLINE bool allFinite(It first, It last) {
+    double sum = 0;
+    for (; first != last; ++first) sum += *first - *first;
+    return sum == 0;
+}
+
 }  // namespace Vedur

@@ -173,11 +173,31 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     Mole(xiDefault.data(), record->x_vbubble.data());
     setCriticalPoint_p_xi(xiDefault.data(), record);
 
+    // Without any "REF" in the options the first of IIR, NBP, SATP that this
+    // medium reaches; with one the rule it names, else (REF=NONE, a
+    // REFERENCESTATE= of the gas models) the ideal-gas zero points. A REF=
+    // value that names no rule, or a rule this medium cannot reach, is
+    // reported.
     const std::string& firstOptions = firstComponentOptions();
     if (firstOptions.find("REF") == std::string::npos) {
         if (!setRefPoint("REF=IIR") && !setRefPoint("REF=NBP")) setRefPoint("REF=SATP");
-    } else {
-        setRefPoint(firstOptions);
+    } else if (!setRefPoint(firstOptions)) {
+        bool named = false;
+        for (const char* rule : {"REF=IIR", "REF=NBP", "REF=SATP", "REF=STP"})
+            named = named || firstOptions.find(rule) != std::string::npos;
+        const size_t value = firstOptions.find("REF=");
+        const bool none = firstOptions.find("REF=NONE") != std::string::npos;
+        const char* instance = callbacks ? callbacks->instanceName : nullptr;
+        if (named)
+            terrInstanceClassID_c(callbacks, 1, instance, "PRSolver::PRSolver", -2,
+                                  "The reference state asked for in the options \"%s\" of %s cannot be reached for "
+                                  "this medium; the ideal-gas zero points are used (h = 0 at 273.15 K).\n",
+                                  firstOptions.c_str(), mediumName.c_str());
+        else if (value != std::string::npos && !none)
+            terrInstanceClassID_c(callbacks, 1, instance, "PRSolver::PRSolver", -2,
+                                  "The option REF= in \"%s\" of %s names none of IIR, NBP, SATP, STP, NONE; the "
+                                  "ideal-gas zero points are used, as with REF=NONE.\n",
+                                  firstOptions.c_str(), mediumName.c_str());
     }
     useSpinodals = spinodals;
     prepareProperties(record);

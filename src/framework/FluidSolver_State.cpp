@@ -184,8 +184,10 @@ void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double*
     } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->*spec.zField)) {
         const double zOld = r->*spec.zField;
         // A quality of 0 takes the liquid side, any other the vapour side.
+        // An input on the bubble line itself may belong to either side, as
+        // the medium decides: the split is computed again then.
         bool mayChange = (!quality && zOld == kUnset) || strictlyInside(spec, r, zOld) || strictlyInside(spec, r, Z) ||
-                         (!quality && (zOld - r->*spec.zBubble) * (Z - r->*spec.zBubble) < 0) ||
+                         (!quality && (zOld - r->*spec.zBubble) * (Z - r->*spec.zBubble) <= 0) ||
                          (quality && (zOld > 0) != (Z > 0));
         if (mayChange) lowerLevel(r, 2);
     }

@@ -146,8 +146,10 @@ bool Gb_numberBehindKey(const std::string& options, const char* key, double& val
     if (at == std::string::npos) return false;
     const size_t start = at + std::strlen(key);
     const size_t end = options.find(',', start);
-    if (Gb_readDecimal(options.substr(start, end == std::string::npos ? std::string::npos : end - start), value) == 0)
-        value = 0.0;
+    double read = 0.0;
+    if (Gb_readDecimal(options.substr(start, end == std::string::npos ? std::string::npos : end - start), read) == 0)
+        return false;  // no number there: the caller keeps its value
+    value = read;
     return true;
 }
 
@@ -248,7 +250,8 @@ const OptionVocabulary& generalVleOptions() {
 namespace {
 
 // How a vocabulary takes an item: 0 unknown word, 1 known, 2 known word
-// with a value it does not take (*accepted then names the values).
+// with a value it does not take (*accepted then names the values), 3 a
+// number followed by other text.
 int vocabularyTakes(const OptionVocabulary& words, const std::string& key, bool hasValue, const std::string& value,
                     std::string* accepted) {
     for (const std::string& entry : words) {
@@ -264,7 +267,10 @@ int vocabularyTakes(const OptionVocabulary& words, const std::string& key, bool 
         if (values.empty()) return 1;
         if (values == "#") {
             double number = 0;
-            if (!value.empty() && Gb_readDecimal(value, number) == value.size()) return 1;
+            const size_t length = value.empty() ? 0 : Gb_readDecimal(value, number);
+            if (length == value.size() && length > 0) return 1;
+            // A number followed by text: the readers take the number.
+            if (length > 0) return 3;
             *accepted = "a decimal number";
             continue;
         }
@@ -298,12 +304,17 @@ int reportUnknownOptions(const CallbackFunctions* callbacks, const char* functio
                 verdict = 1;
                 break;
             }
-            if (v == 2) verdict = 2, accepted = a;
+            if (v == 2 || v == 3) verdict = v, accepted = a;
         }
         if (verdict == 1) continue;
         ++reported;
         const char* instance = callbacks ? callbacks->instanceName : nullptr;
-        if (verdict == 0)
+        if (verdict == 3)
+            terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
+                                  "The option \"%s\" of %s takes a decimal number; the text after the number is "
+                                  "ignored.\n",
+                                  item.c_str(), mediumName.c_str());
+        else if (verdict == 0)
             terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
                                   "The option \"%s\" of %s is not known; it is ignored.\n", item.c_str(),
                                   mediumName.c_str());

@@ -58,8 +58,8 @@ size_t Gb_readDecimal(const std::string& text, double& value);
 size_t Gb_readDecimal(const std::string& text, int& value);
 
 // The number written behind the first occurrence of key anywhere in the
-// option text, read up to the next "," (0 when the text there is no
-// number); false, value untouched, when key does not occur.
+// option text, read up to the next "," (text after the number is ignored);
+// false, value untouched, when key does not occur or no number follows it.
 bool Gb_numberBehindKey(const std::string& options, const char* key, double& value);
 
 // Option words a medium knows, for the report of the others: entries

@@ -45,9 +45,15 @@ struct SolverClassEntry {
     bool recomputeComposition;   // gets the composition rebuilt over ncOut entries
 };
 
-// The option words a solver class reads besides the general ones, or null
-// for a class whose options are not checked here.
-const std::vector<std::string>* solverClassOptions(const std::string& className);
+// The option words a solver class reads besides the general ones: in the
+// options of the first component and in those of every later one (entries
+// as in OptionVocabulary: "WORD", "WORD=", "WORD=#", "WORD=A|B").
+struct SolverClassOptions {
+    std::vector<std::string> first;
+    std::vector<std::string> later;
+};
+// Null for a class whose options are not checked here.
+const SolverClassOptions* solverClassOptions(const std::string& className);
 
 // The classes in trial order. The returned table stays valid until it is
 // replaced.

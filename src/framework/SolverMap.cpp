@@ -376,11 +376,14 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);
     // Option words the class does not read are reported once, when the
-    // medium is built.
-    if (const std::vector<std::string>* words = solverClassOptions(chosen->name))
+    // medium is built (a refused medium says why instead). The general
+    // words are read from the first component, the debug mask from any.
+    static const OptionVocabulary debugMask = {"VERBOSELEVEL=#"};
+    const SolverClassOptions* words = solverClassOptions(chosen->name);
+    if (words && !solver->constructionFailed())
         for (size_t i = 0; i < options.size(); ++i)
             reportUnknownOptions(callbacks, kFunctionName, library[i] + "." + medium[i], options[i],
-                                 {&generalVleOptions(), words});
+                                 {i == 0 ? &generalVleOptions() : &debugMask, i == 0 ? &words->first : &words->later});
     return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
 }
 

@@ -116,13 +116,10 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         if (checked && nc == 1 && xi && !compositionPossible(globalRoute(), functionName, {xi, model->nc - 1}))
             return kGasNoResult;
         std::lock_guard<LibraryMutex> guard(lock_gas);
-        const double result = [&] {
-            InternalCallScope internal;
-            return op(model->defaultCache, model);
-        }();
-        if (checked) noteGasRange(functionName, model->defaultCache, model, inputs);
-        if (checked && !resultPossible(routeOf(model->defaultCache), functionName, result)) return kGasNoResult;
-        return result;
+        if (!checked) return op(model->defaultCache, model);
+        const double result = asOutermostInternalCall([&] { return op(model->defaultCache, model); });
+        noteGasRange(functionName, model->defaultCache, model, inputs);
+        return resultPossible(routeOf(model->defaultCache), functionName, result) ? result : kGasNoResult;
     });
 }
 
@@ -136,15 +133,11 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
     return guardedCall(functionName, sentinel, [&]() -> double {
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return sentinel;
-        const bool checked = !insideInternalCall();
-        if (checked && !gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
-        const double result = [&] {
-            InternalCallScope internal;
-            return op(o, o->model);
-        }();
-        if (checked) noteGasRange(functionName, o, o->model, inputs);
-        if (checked && !resultPossible(routeOf(o), functionName, result)) return sentinel;
-        return result;
+        if (insideInternalCall()) return op(o, o->model);
+        if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
+        const double result = asOutermostInternalCall([&] { return op(o, o->model); });
+        noteGasRange(functionName, o, o->model, inputs);
+        return resultPossible(routeOf(o), functionName, result) ? result : sentinel;
     });
 }
 
@@ -170,16 +163,12 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
     guardedCall(functionName, [&] {
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return;
-        const bool checked = !insideInternalCall();
-        if (checked && !gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
+        if (insideInternalCall()) return body(o, o->model);
+        if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
             for (double* out : outputs) putGasOutput(out, sentinel);
             return;
         }
-        {
-            InternalCallScope internal;
-            body(o, o->model);
-        }
-        if (!checked) return;
+        asOutermostInternalCall([&] { body(o, o->model); });
         noteGasRange(functionName, o, o->model, inputs);
         bool finite = true;
         for (double* out : outputs)

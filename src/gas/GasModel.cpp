@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/MediumServices.h"
+#include "framework/OptionParser.h"
 #include "framework/StringUtils.h"
 #include "gas/ExhaustGas.h"
 #include "gas/GasHumidity.h"
@@ -100,11 +101,17 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
             expansion.exhaustGas = true;
         }
     } else {
+        // The words of the pure gases and those read here.
+        static const OptionVocabulary words = {"VERBOSELEVEL=#", "MIX=NASA"};
         for (int i = 0; i < count; ++i) {
             const char* medium = media[i] ? media[i] : "";
             if (count > 1 && std::strcmp(medium, "MOISTAIR") == 0)
                 return fail("MoistAir can not be part of a mixture. Please refer to pure components.\n");
             const char* option = options ? options[i] : nullptr;
+            if (option && *option)
+                reportUnknownOptions(callbacks, kEvaluate,
+                                     std::string(libraries[i] ? libraries[i] : "") + "." + medium, option,
+                                     {&PureGas_optionWords(), &words});
             expansion.components.push_back(
                 {libraries[i] ? libraries[i] : "", medium, option ? option : "", option != nullptr});
         }

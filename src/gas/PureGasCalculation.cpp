@@ -300,6 +300,12 @@ enum class ReferenceMode { none, each, all };
 
 }  // namespace
 
+const std::vector<std::string>& PureGas_optionWords() {
+    static const std::vector<std::string> words = {"REFERENCESTATE=", "USELIQUIDMODEL", "IAPWSHYLANDWEXLER",
+                                                   "REFPROPCPPMODEL"};
+    return words;
+}
+
 PureGases PureGases_Constructor(const char* const* libraries, const char* const* media, const char* const* options,
                                 int nc, int condensingIndex, const CallbackFunctions* callbacks) {
     PureGases gases = new (std::nothrow) PureGasCalculation*[nc > 0 ? nc : 1]();

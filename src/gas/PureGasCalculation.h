@@ -9,6 +9,9 @@
 
 #include <climits>
 
+#include <string>
+#include <vector>
+
 #include "framework/Messages.h"
 #include "gas/GasInfoStruct.h"
 
@@ -102,6 +105,10 @@ int PGI_dataSetAvailable(const char* library);
 // nc texts (an option text may be null). condensingIndex is the 0-based
 // component that must be able to condense, -1 for none. Returns the array, an
 // empty one for nc <= 0, or null after a message; never a partial array.
+// The option words a pure gas reads (its data set and its condensate
+// liquid); the value of REFERENCESTATE= is checked where it is read.
+const std::vector<std::string>& PureGas_optionWords();
+
 PureGases PureGases_Constructor(const char* const* libraries, const char* const* media, const char* const* options,
                                 int nc, int condensingIndex, const CallbackFunctions* callbacks);
 

@@ -253,81 +253,71 @@ FreeEnergyPart HelmholtzEquationOfState::residualPart(double delta, double tau) 
 
     // Polynomial and exponential terms: sums of V x factor, divided by the
     // powers of tau and delta at the end.
-    double s = 0, st = 0, stt = 0, sd = 0, sdd = 0, sdt = 0;
+    ResidualTermSums sums;
     for (const RealTerm& r : realTerms_) {
         const double de = r.e ? power(r.e) : 0;
-        const double V = r.a * std::exp(r.t * lnTau + r.d * lnDelta - de);
-        const double kd = r.d - r.e * de;
-        s += V;
-        st += V * r.t;
-        stt += V * r.t * (r.t - 1);
-        sd += V * kd;
-        sdd += V * (r.d * (r.d - 1) - r.e * de * (r.e + 2 * r.d - 1 - r.e * de));
-        sdt += V * kd * r.t;
+        sums.add(r.a * std::exp(r.t * lnTau + r.d * lnDelta - de), r.t, r.d, r.e, de);
     }
-    f.a = s;
-    f.a_tau = st / tau;
-    f.a_tautau = stt / (tau * tau);
-    f.a_delta = sd / delta;
-    f.a_deltadelta = sdd / (delta * delta);
-    f.a_deltatau = sdt / (delta * tau);
+    f = sums.at(delta, tau);
 
     for (const GaussTerm& g : gaussTerms_) {
         const double dd = delta - g.epsilon, dt = tau - g.gamma;
         const double G = g.n * std::exp(g.t * lnTau + g.d * lnDelta + g.alpha * dd * dd + g.beta * dt * dt);
-        const double Q = g.d / delta + 2 * g.alpha * dd;
-        const double P = g.t / tau + 2 * g.beta * dt;
-        f.a += G;
-        f.a_tau += P * G;
-        f.a_delta += Q * G;
-        f.a_deltatau += P * Q * G;
-        f.a_tautau += (2 * g.beta + P * P - g.t / (tau * tau)) * G;
-        f.a_deltadelta += (2 * g.alpha + Q * Q - g.d / (delta * delta)) * G;
+        addGaussianTerm(G, g.t, g.d, g.alpha, g.epsilon, g.beta, g.gamma, delta, tau, f);
     }
 
-    for (const NonAnalyticTerm& t : nonAnalyticTerms_) {
-        const double dm1 = delta - 1, tm1 = tau - 1;
-        const double sq = dm1 * dm1;
-        // Powers of (delta - 1)^2; all taken as 0 at delta = 1.
-        const bool atOne = sq == 0;
-        const double e1 = 1 / (2 * t.beta);
-        const double lnSq = atOne ? 0 : std::log(sq);
-        const double p1 = atOne ? 0 : std::exp((e1 - 1) * lnSq);  // ((d-1)^2)^(1/(2beta)-1)
-        const double p2 = atOne ? 0 : std::exp((t.a - 1) * lnSq);  // ((d-1)^2)^(a-1)
-        const double p3 = atOne ? 0 : p2 / sq;                     // ((d-1)^2)^(a-2)
-        const double p4 = atOne ? 0 : p1 / sq;                     // ((d-1)^2)^(1/(2beta)-2)
-        const double theta = (1 - tau) + t.A * p1 * sq;
-        double Delta = theta * theta + t.B * p2 * sq + t.eta;
-        if (Delta < 1e-20) Delta = 1e-20;
-        const double psi = std::exp(-t.C * sq - t.D * tm1 * tm1);
-        // dDelta/ddelta = (delta-1) * g, with g free of the division by (delta-1).
-        const double g = t.A * theta * (2 / t.beta) * p1 + 2 * t.B * t.a * p2;
-        const double dDelta = dm1 * g;
-        const double d2Delta = g + sq * (4 * t.B * t.a * (t.a - 1) * p3 + 2 * t.A * t.A / (t.beta * t.beta) * p1 * p1 +
-                                         t.A * theta * (4 / t.beta) * (e1 - 1) * p4);
-        const double Db = std::pow(Delta, t.b);
-        const double Db1 = Db / Delta;
-        const double Db2 = Db1 / Delta;
-        const double Db_d = t.b * Db1 * dDelta;
-        const double Db_dd = t.b * (Db1 * d2Delta + (t.b - 1) * Db2 * dDelta * dDelta);
-        const double Db_t = -2 * theta * t.b * Db1;
-        const double Db_tt = 2 * t.b * Db1 + 4 * theta * theta * t.b * (t.b - 1) * Db2;
-        const double Db_dt = -t.A * t.b * (2 / t.beta) * Db1 * dm1 * p1 - 2 * theta * t.b * (t.b - 1) * Db2 * dDelta;
-        const double psi_d = -2 * t.C * dm1 * psi;
-        const double psi_dd = (2 * t.C * sq - 1) * 2 * t.C * psi;
-        const double psi_t = -2 * t.D * tm1 * psi;
-        const double psi_tt = (2 * t.D * tm1 * tm1 - 1) * 2 * t.D * psi;
-        const double psi_dt = 4 * t.C * t.D * dm1 * tm1 * psi;
-        f.a += t.n * Db * delta * psi;
-        f.a_delta += t.n * (Db * (psi + delta * psi_d) + Db_d * delta * psi);
-        f.a_deltadelta +=
-            t.n * (Db * (2 * psi_d + delta * psi_dd) + 2 * Db_d * (psi + delta * psi_d) + Db_dd * delta * psi);
-        f.a_tau += t.n * delta * (Db_t * psi + Db * psi_t);
-        f.a_tautau += t.n * delta * (Db_tt * psi + 2 * Db_t * psi_t + Db * psi_tt);
-        f.a_deltatau += t.n * (Db * (psi_t + delta * psi_dt) + delta * Db_d * psi_t + Db_t * (psi + delta * psi_d) +
-                               Db_dt * delta * psi);
-    }
+    for (const NonAnalyticTerm& t : nonAnalyticTerms_) addNonAnalyticTerm(t, delta, tau, f);
     return f;
+}
+
+FreeEnergyPart HelmholtzEquationOfState::nonAnalyticPart(double delta, double tau) const {
+    FreeEnergyPart f;
+    for (const NonAnalyticTerm& t : nonAnalyticTerms_) addNonAnalyticTerm(t, delta, tau, f);
+    return f;
+}
+
+void HelmholtzEquationOfState::addNonAnalyticTerm(const NonAnalyticTerm& t, double delta, double tau,
+                                                  FreeEnergyPart& f) {
+    const double dm1 = delta - 1, tm1 = tau - 1;
+    const double sq = dm1 * dm1;
+    // Powers of (delta - 1)^2; all taken as 0 at delta = 1.
+    const bool atOne = sq == 0;
+    const double e1 = 1 / (2 * t.beta);
+    const double lnSq = atOne ? 0 : std::log(sq);
+    const double p1 = atOne ? 0 : std::exp((e1 - 1) * lnSq);  // ((d-1)^2)^(1/(2beta)-1)
+    const double p2 = atOne ? 0 : std::exp((t.a - 1) * lnSq);  // ((d-1)^2)^(a-1)
+    const double p3 = atOne ? 0 : p2 / sq;                     // ((d-1)^2)^(a-2)
+    const double p4 = atOne ? 0 : p1 / sq;                     // ((d-1)^2)^(1/(2beta)-2)
+    const double theta = (1 - tau) + t.A * p1 * sq;
+    double Delta = theta * theta + t.B * p2 * sq + t.eta;
+    if (Delta < 1e-20) Delta = 1e-20;
+    const double psi = std::exp(-t.C * sq - t.D * tm1 * tm1);
+    // dDelta/ddelta = (delta-1) * g, with g free of the division by (delta-1).
+    const double g = t.A * theta * (2 / t.beta) * p1 + 2 * t.B * t.a * p2;
+    const double dDelta = dm1 * g;
+    const double d2Delta = g + sq * (4 * t.B * t.a * (t.a - 1) * p3 + 2 * t.A * t.A / (t.beta * t.beta) * p1 * p1 +
+                                     t.A * theta * (4 / t.beta) * (e1 - 1) * p4);
+    const double Db = std::pow(Delta, t.b);
+    const double Db1 = Db / Delta;
+    const double Db2 = Db1 / Delta;
+    const double Db_d = t.b * Db1 * dDelta;
+    const double Db_dd = t.b * (Db1 * d2Delta + (t.b - 1) * Db2 * dDelta * dDelta);
+    const double Db_t = -2 * theta * t.b * Db1;
+    const double Db_tt = 2 * t.b * Db1 + 4 * theta * theta * t.b * (t.b - 1) * Db2;
+    const double Db_dt = -t.A * t.b * (2 / t.beta) * Db1 * dm1 * p1 - 2 * theta * t.b * (t.b - 1) * Db2 * dDelta;
+    const double psi_d = -2 * t.C * dm1 * psi;
+    const double psi_dd = (2 * t.C * sq - 1) * 2 * t.C * psi;
+    const double psi_t = -2 * t.D * tm1 * psi;
+    const double psi_tt = (2 * t.D * tm1 * tm1 - 1) * 2 * t.D * psi;
+    const double psi_dt = 4 * t.C * t.D * dm1 * tm1 * psi;
+    f.a += t.n * Db * delta * psi;
+    f.a_delta += t.n * (Db * (psi + delta * psi_d) + Db_d * delta * psi);
+    f.a_deltadelta +=
+        t.n * (Db * (2 * psi_d + delta * psi_dd) + 2 * Db_d * (psi + delta * psi_d) + Db_dd * delta * psi);
+    f.a_tau += t.n * delta * (Db_t * psi + Db * psi_t);
+    f.a_tautau += t.n * delta * (Db_tt * psi + 2 * Db_t * psi_t + Db * psi_tt);
+    f.a_deltatau += t.n * (Db * (psi_t + delta * psi_dt) + delta * Db_d * psi_t + Db_t * (psi + delta * psi_d) +
+                           Db_dt * delta * psi);
 }
 
 void HelmholtzEquationOfState::CalculateFreeEnergy_IdealPart_deltatau(double delta, double tau, double* a0,

@@ -16,6 +16,49 @@ struct FreeEnergyPart {
     double a = 0, a_tau = 0, a_delta = 0, a_tautau = 0, a_deltadelta = 0, a_deltatau = 0;
 };
 
+// Sums over polynomial and exponential residual terms V = a tau^t delta^d
+// exp(-delta^e) of the value and of the factors of its derivatives, before
+// the division by the powers of tau and delta.
+struct ResidualTermSums {
+    double s = 0, st = 0, stt = 0, sd = 0, sdd = 0, sdt = 0;
+    // Adds the term of value V; de = delta^e (0 for e = 0).
+    void add(double V, double t, int d, int e, double de) {
+        const double kd = d - e * de;
+        s += V;
+        st += V * t;
+        stt += V * t * (t - 1);
+        sd += V * kd;
+        sdd += V * (d * (d - 1) - e * de * (e + 2 * d - 1 - e * de));
+        sdt += V * kd * t;
+    }
+    // The six values at (delta, tau).
+    FreeEnergyPart at(double delta, double tau) const {
+        FreeEnergyPart f;
+        f.a = s;
+        f.a_tau = st / tau;
+        f.a_tautau = stt / (tau * tau);
+        f.a_delta = sd / delta;
+        f.a_deltadelta = sdd / (delta * delta);
+        f.a_deltatau = sdt / (delta * tau);
+        return f;
+    }
+};
+
+// Adds a Gaussian residual term of value G = n tau^t delta^d
+// exp(alpha (delta - epsilon)^2 + beta (tau - gamma)^2) at (delta, tau) to f.
+inline void addGaussianTerm(double G, double t, int d, double alpha, double epsilon, double beta, double gamma,
+                            double delta, double tau, FreeEnergyPart& f) {
+    const double dd = delta - epsilon, dt = tau - gamma;
+    const double Q = d / delta + 2 * alpha * dd;
+    const double P = t / tau + 2 * beta * dt;
+    f.a += G;
+    f.a_tau += P * G;
+    f.a_delta += Q * G;
+    f.a_deltatau += P * Q * G;
+    f.a_tautau += (2 * beta + P * P - t / (tau * tau)) * G;
+    f.a_deltadelta += (2 * alpha + Q * Q - d / (delta * delta)) * G;
+}
+
 class HelmholtzEquationOfState {
 public:
     // Takes the coefficients of the database row named mediumName, or of the
@@ -39,6 +82,9 @@ public:
                                                double* ar_deltatau) const;
     FreeEnergyPart idealPart(double delta, double tau) const;
     FreeEnergyPart residualPart(double delta, double tau) const;
+    // The non-analytic terms of the residual part alone (all 0 for an
+    // equation without them).
+    FreeEnergyPart nonAnalyticPart(double delta, double tau) const;
 
     // Single-phase properties at density d and temperature T; a null pointer
     // is an output not wanted. Nothing is written when T <= 0 or d <= 0.
@@ -71,6 +117,8 @@ private:
         double a, n;
     };
 
+    // Adds the six values of one non-analytic term at (delta, tau) to f.
+    static void addNonAnalyticTerm(const NonAnalyticTerm& t, double delta, double tau, FreeEnergyPart& f);
     void takeDatabaseRow(const HelmholtzCoefficients& row);
     void prepareTerms();
     int idealTauCoefficientIndex() const;

@@ -105,11 +105,9 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
         std::lock_guard<LibraryMutex> guard(lock_liq);
         if (!liquidDefaultCompositionUsable(functionName, mediumName, model, xi, nc, &callbacks))
             return kLiquidNoResult;
-        const double result = [&] {
-            InternalCallScope internal;
-            return op(model->defaultObject, model);
-        }();
-        return liquidResultPossible(functionName, model->defaultObject, result) ? result : kLiquidNoResult;
+        if (!checked) return op(model->defaultObject, model);
+        const double result = asOutermostInternalCall([&] { return op(model->defaultObject, model); });
+        return resultPossible(routeOf(model->defaultObject), functionName, result) ? result : kLiquidNoResult;
     });
 }
 
@@ -128,13 +126,12 @@ template <class Op>
 double onLiquidObject(const char* functionName, void* object, const double* xi, Inputs inputs, Op&& op) {
     if (!object) return kLiquidNoResult;
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
-        LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
-        if (!o) return kLiquidNoResult;
-        const double result = [&] {
-            InternalCallScope internal;
-            return op(o, o->model);
-        }();
-        return liquidResultPossible(functionName, o, result) ? result : kLiquidNoResult;
+        auto* o = static_cast<LiquidBasePropertyCache*>(object);
+        if (!o->model) return kLiquidNoResult;
+        if (insideInternalCall()) return op(o, o->model);
+        if (!liquidObjectInputsUsable(functionName, o, xi, inputs)) return kLiquidNoResult;
+        const double result = asOutermostInternalCall([&] { return op(o, o->model); });
+        return resultPossible(routeOf(o), functionName, result) ? result : kLiquidNoResult;
     });
 }
 

@@ -49,9 +49,10 @@ struct Particle {
     bool above100 = false;  // a concentration above 100 %
 };
 
-double number(const std::string& text) {
+// A value that is no number counts as not given.
+double number(const std::string& text, double notGiven) {
     double value = 0.0;
-    if (Gb_readDecimal(text, value) == 0) value = 0.0;  // unreadable: 0
+    if (Gb_readDecimal(text, value) == 0) return notGiven;
     return value;
 }
 
@@ -72,18 +73,18 @@ Particle parseParticle(const char* options) {
         if (key == "TYPE") {
             p.type = item.value;
         } else if (key == "CP") {
-            p.cp = number(item.value);
+            p.cp = number(item.value, -1);
         } else if (key == "D" || key == "RHO" || key == "DENSITY") {
-            p.rho = number(item.value);
+            p.rho = number(item.value, -1);
         } else if (key == "LAMBDA") {
-            p.lambda = number(item.value);
+            p.lambda = number(item.value, -1);
         } else if (key == "C" || key == "CONCENTRATION" || key == "XI" || key == "XINANO") {
-            const double value = number(item.value);
+            const double value = number(item.value, -1);
             if (value > 100) {
                 p.above100 = true;
                 return p;
             }
-            p.c = value >= 1 ? value / 100 : value;  // 1 .. 100: a percentage
+            p.c = value >= 1 ? value / 100 : value;  // 1 .. 100: a percentage (-1: not given)
         } else if (key == "ETAMETHOD" || key == "ETAFCN") {
             p.eta = method(etaFcns, item.value, p.eta);
         } else if (key == "LAMBDAMETHOD" || key == "LAMBDAFCN") {
@@ -268,7 +269,13 @@ LiquidModel* LiquidNanoModel_Constructor(char** medium, char** library, char** o
     m->baseXi = baseComposition;
     m->baseFixed = baseFixed;
 
-    const Particle p = parseParticle(options ? options[particle] : nullptr);
+    const char* particleOptions = options ? options[particle] : nullptr;
+    static const OptionVocabulary words = {
+        "TYPE=", "CP=#", "D=#", "RHO=#", "DENSITY=#", "LAMBDA=#", "C=#", "CONCENTRATION=#", "XI=#", "XINANO=#",
+        "ETAMETHOD=EINSTEIN|WANG|VAJJHA", "ETAFCN=EINSTEIN|WANG|VAJJHA",
+        "LAMBDAMETHOD=LINEAR|HAMILTON-CROSSER|KOO-KLEINSTREUER", "LAMBDAFCN=LINEAR|HAMILTON-CROSSER|KOO-KLEINSTREUER"};
+    reportUnknownOptions(callbacks, kParseFunction, "VEDUR.NANO", particleOptions ? particleOptions : "", {&words});
+    const Particle p = parseParticle(particleOptions);
     m->particleType = strdup(p.type.c_str());
     if (!m->particleType) {
         LiquidNanoModel_Destructor(m);

@@ -173,6 +173,14 @@ PureLiquidCalculation* SimpleOil_Constructor(const char*, const char* optionText
     oil->reserved2 = -1;
 
     const std::string options = optionText ? optionText : "";
+    // Words it does not read and values that are no number are reported; a
+    // value that is no number leaves the parameter as it was.
+    static const OptionVocabulary words = {
+        "CONFIG=ETHANOL|CO2", "RHO_T_C=#",  "RHO_MAN=#",   "RHO_T_MAN=#", "RHO_EXP=#",        "CP_SG=#",
+        "CP_SLOPE=#",         "ETA_T0=#",   "ETA_T1=#",    "ETA_T2=#",    "ETA_NU0=#",        "ETA_NU1=#",
+        "ETA_NU2=#",          "ETA_ETA0=#", "ETA_ETA1=#",  "ETA_ETA2=#",  "ETA_EXP=#",        "LAMBDA_T0=#",
+        "LAMBDA_T1=#",        "LAMBDA_LAMBDA0=#", "LAMBDA_LAMBDA1=#", "REFERENCESTATE=#", "VERBOSELEVEL=#"};
+    reportUnknownOptions(callbacks, kFunction, "VEDUR.SIMPLEOIL", options, {&words});
     apply(oil, kDefaults);
     if (options.find("CONFIG=ETHANOL") != std::string::npos) apply(oil, kEthanol);
     if (options.find("CONFIG=CO2") != std::string::npos) apply(oil, kCO2);

@@ -38,6 +38,36 @@ void GridSplineWeights::setGrid(const double* x, int n) {
     first_ = 0;
     last_ = -1;
     evaluatedAt_ = std::numeric_limits<double>::quiet_NaN();
+    // On a grid of moderate size, the response of the weights to a unit
+    // second-derivative source at each knot, once: a set of weights is then
+    // a combination of two of them.
+    responses_.clear();
+    if (n_ >= 3 && n_ <= kMaxPrecomputedKnots) {
+        responses_.assign(count * count, 0.0);
+        for (size_t i = 1; i + 1 < count; ++i) {
+            std::fill(z_.begin(), z_.end(), 0.0);
+            z_[i] = 1;
+            solveInterior(z_, i);
+            differences(z_, responses_.data() + i * count);
+        }
+    }
+}
+
+void GridSplineWeights::solveInterior(std::vector<double>& z, size_t from) const {
+    const size_t n = static_cast<size_t>(n_);
+    // Forward elimination from the first non-zero row, back substitution.
+    for (size_t i = std::max<size_t>(from, 1); i + 1 < n; ++i) z[i] = (z[i] - lower_[i] * z[i - 1]) * inversePivot_[i];
+    for (size_t i = n - 2; i-- > 1;) z[i] -= upper_[i] * z[i + 1];
+}
+
+void GridSplineWeights::differences(const std::vector<double>& z, double* out) const {
+    const size_t n = static_cast<size_t>(n_);
+    for (size_t j = 0; j < n; ++j) {
+        double v = 0.0;
+        if (j + 1 < n) v += (z[j + 1] - z[j]) * inverseH_[j];
+        if (j > 0) v -= (z[j] - z[j - 1]) * inverseH_[j - 1];
+        out[j] = v;
+    }
 }
 
 void GridSplineWeights::evaluateAt(double xv) {
@@ -59,45 +89,42 @@ void GridSplineWeights::evaluateAt(double xv) {
     const double a = (x_[k + 1] - xv) / h;
     const double b = (xv - x_[k]) / h;
     // The linear part; the second derivatives of the natural spline enter
-    // through the right-hand sides r (value) and rp (slope), which are
-    // non-zero at the interior knots of the interval only. z and zp receive
-    // the solutions of the interior system.
-    std::fill(z_.begin(), z_.end(), 0.0);
-    std::fill(zp_.begin(), zp_.end(), 0.0);
-    if (k > 0) {
-        z_[k] = (a * a * a - a) * h * h / 6.0;
-        zp_[k] = -(3.0 * a * a - 1.0) * h / 6.0;
-    }
-    if (k + 2 < n) {
-        z_[k + 1] = (b * b * b - b) * h * h / 6.0;
-        zp_[k + 1] = (3.0 * b * b - 1.0) * h / 6.0;
-    }
-    if (n >= 3) {
-        // Forward elimination from the first non-zero row, back substitution.
-        for (size_t i = std::max<size_t>(k, 1); i + 1 < n; ++i) {
-            z_[i] = (z_[i] - lower_[i] * z_[i - 1]) * inversePivot_[i];
-            zp_[i] = (zp_[i] - lower_[i] * zp_[i - 1]) * inversePivot_[i];
+    // through sources at the interior knots of the interval only: value
+    // (ca, cb) and slope (sa, sb) at knots k and k + 1. The weights are the
+    // linear ones plus D^T z, z the solution of the interior system for the
+    // sources and D the difference operator of the system.
+    const double ca = k > 0 ? (a * a * a - a) * h * h / 6.0 : 0.0;
+    const double sa = k > 0 ? -(3.0 * a * a - 1.0) * h / 6.0 : 0.0;
+    const double cb = k + 2 < n ? (b * b * b - b) * h * h / 6.0 : 0.0;
+    const double sb = k + 2 < n ? (3.0 * b * b - 1.0) * h / 6.0 : 0.0;
+    if (!responses_.empty()) {
+        // The stored responses to unit sources at k and k + 1 (zero at the
+        // end knots).
+        const double* atK = responses_.data() + k * n;
+        const double* atK1 = responses_.data() + (k + 1) * n;
+        for (size_t j = 0; j < n; ++j) {
+            w_[j] = ca * atK[j] + cb * atK1[j];
+            wp_[j] = sa * atK[j] + sb * atK1[j];
         }
-        for (size_t i = n - 2; i-- > 1;) {
-            z_[i] -= upper_[i] * z_[i + 1];
-            zp_[i] -= upper_[i] * zp_[i + 1];
+    } else {
+        std::fill(z_.begin(), z_.end(), 0.0);
+        std::fill(zp_.begin(), zp_.end(), 0.0);
+        if (k > 0) {
+            z_[k] = ca;
+            zp_[k] = sa;
         }
+        if (k + 2 < n) {
+            z_[k + 1] = cb;
+            zp_[k + 1] = sb;
+        }
+        if (n >= 3) {
+            solveInterior(z_, k);
+            solveInterior(zp_, k);
+        }
+        differences(z_, w_.data());
+        differences(zp_, wp_.data());
     }
-    // w = linear weights + D^T z, D the difference operator of the system.
     double largest = 0.0, largestSlope = 0.0;
-    for (size_t j = 0; j < n; ++j) {
-        double v = 0.0, vp = 0.0;
-        if (j + 1 < n) {
-            v += (z_[j + 1] - z_[j]) * inverseH_[j];
-            vp += (zp_[j + 1] - zp_[j]) * inverseH_[j];
-        }
-        if (j > 0) {
-            v -= (z_[j] - z_[j - 1]) * inverseH_[j - 1];
-            vp -= (zp_[j] - zp_[j - 1]) * inverseH_[j - 1];
-        }
-        w_[j] = v;
-        wp_[j] = vp;
-    }
     w_[k] += a;
     w_[k + 1] += b;
     wp_[k] -= 1.0 / h;

@@ -29,10 +29,20 @@ public:
     double slope(int j) const { return wp_[static_cast<std::size_t>(j)]; }
 
 private:
+    // Grids up to this size keep the response of the weights to each
+    // knot's second derivative (n^2 values), so that a set of weights costs
+    // one sweep; larger ones solve the system per set.
+    static constexpr int kMaxPrecomputedKnots = 256;
+    // Solves the interior system for the sources in z (zero below row
+    // from), in place.
+    void solveInterior(std::vector<double>& z, size_t from) const;
+    // out[j] = (D^T z)[j] for every knot.
+    void differences(const std::vector<double>& z, double* out) const;
     int n_ = 0;
     std::vector<double> x_, inverseH_;
     std::vector<double> lower_, upper_, inversePivot_;  // Thomas factors of the interior system
     std::vector<double> w_, wp_, z_, zp_;
+    std::vector<double> responses_;  // row i: D^T of the solution for a unit source at knot i
     int first_ = 0, last_ = -1;
     double evaluatedAt_ = 0;  // xv of the current weights (NaN after setGrid)
 };

@@ -48,6 +48,15 @@ void CHelmholtzMixture::InitializeHelmholtzMixture(RefrigerantProperties* record
         if (record) record->error_Class("CHelmholtzMixture", "The water or ammonia equation is not available.\n");
         return;
     }
+    // The terms of both residual parts and of the departure function share
+    // one set of powers of the mixture's delta and tau.
+    powers_ = ReducedPowers();
+    for (int j = 1; j <= 2; ++j) pureTerms_[j].reset(new PureResidualTerms(*eos_[j], powers_));
+    for (int i = 0; i < kTerms; ++i) {
+        departureTau_[i] = powers_.tauExponent(t_AMWA[i]);
+        powers_.deltaExponent(static_cast<int>(d_AMWA[i]));
+        powers_.expExponent(e_AMWA[i]);
+    }
     table_[1]->LinkSaturationData("WATER");
     if (!table_[1]->ArraySaturation || table_[1]->DimArraySaturation <= 0) table_[1]->TableSaturationProperties2(2, record);
     table_[2]->TableSaturationProperties2(2, record);
@@ -77,10 +86,12 @@ void CHelmholtzMixture::convert(const double* x) {
 
 void CHelmholtzMixture::reducing() {
     const double y1 = y[1], y2 = y[2];
-    Tn = y1 * Tci[1] + y2 * Tci[2] - y1 * y2 * (Tci[1] + Tci[2]) +
-         kT * y2 * (1 - std::pow(y2, alphaT)) * (Tci[1] + Tci[2]);
-    Vn = y1 * Vci[1] + y2 * Vci[2] - y1 * y2 * (Vci[1] + Vci[2]) +
-         kV * y2 * (1 - std::pow(y2, alphaV)) * (Vci[1] + Vci[2]);
+    yAlphaT_ = std::pow(y2, alphaT);
+    yAlphaV_ = std::pow(y2, alphaV);
+    yGamma_ = std::pow(y2, gammaDeparture);
+    departurePrefactor_ = y2 * (1 - yGamma_);
+    Tn = y1 * Tci[1] + y2 * Tci[2] - y1 * y2 * (Tci[1] + Tci[2]) + kT * y2 * (1 - yAlphaT_) * (Tci[1] + Tci[2]);
+    Vn = y1 * Vci[1] + y2 * Vci[2] - y1 * y2 * (Vci[1] + Vci[2]) + kV * y2 * (1 - yAlphaV_) * (Vci[1] + Vci[2]);
 }
 
 double CHelmholtzMixture::MM(const double* x) {
@@ -144,16 +155,26 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
         tau2F0tautau_ += y[j] * tj * tj * f.a_tautau;
     }
 
+    // The powers of delta and tau that the terms share (the reference
+    // evaluation, or a state outside positive delta and tau, takes each
+    // term through an exponential of its own instead).
+    const bool shared = !referenceEvaluation_ && powers_.usable() && delta > 0 && tau > 0 && std::isfinite(delta) &&
+                        std::isfinite(tau);
+    if (shared) powers_.at(delta, tau);
+
     const double yy = y[2];
-    B_ = Btau_ = Bdelta_ = Btautau_ = Bdeltadelta_ = Bdeltatau_ = By_ = Bytau_ = Bydelta_ = 0;
-    // Each term a delta^d tau^t exp(-delta^e) through one exponential.
-    const double lnDelta = std::log(delta), lnTau = std::log(tau);
+    // Each term a delta^d tau^t exp(-delta^e) times a composition factor c
+    // (1, y or y^2); the sums of the bracket and of its derivative dc/dy.
+    const double lnDelta = shared ? 0.0 : std::log(delta), lnTau = shared ? 0.0 : std::log(tau);
+    Helmholtz::ResidualTermSums bracket, byY;
     for (int i = 0; i < kTerms; ++i) {
         const double di = d_AMWA[i], ti = t_AMWA[i];
         const int ei = e_AMWA[i];
         const double u = ei == 0 ? 0.0 : ei == 1 ? delta : delta * delta;
-        const double base = a_AMWA[i] * std::exp(di * lnDelta + ti * lnTau - u);
-        double c = 1.0, cy = 0.0;  // composition factor and its derivative in y
+        const double base = shared ? a_AMWA[i] * powers_.tauPower(departureTau_[i]) *
+                                         powers_.deltaPower(static_cast<int>(di)) * powers_.expMinusDeltaPower(ei)
+                                   : a_AMWA[i] * std::exp(di * lnDelta + ti * lnTau - u);
+        double c = 1.0, cy = 0.0;
         if (i >= 6 && i <= 12) {
             c = yy;
             cy = 1.0;
@@ -161,23 +182,17 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
             c = yy * yy;
             cy = 2 * yy;
         }
-        const double G = c * base;
-        const double dd = di - ei * u;
-        By_ += cy * base;
-        Bytau_ += cy * ti * base / tau;
-        Bydelta_ += cy * dd * base / delta;
-        B_ += G;
-        Btau_ += ti * G / tau;
-        Btautau_ += ti * (ti - 1) * G / (tau * tau);
-        Bdelta_ += dd * G / delta;
-        Bdeltadelta_ += (di * di - di - ei * u * (ei + 2 * di - 1 - ei * u)) * G / (delta * delta);
-        Bdeltatau_ += ti * dd * G / (tau * delta);
+        bracket.add(c * base, ti, static_cast<int>(di), ei, u);
+        if (cy != 0) byY.add(cy * base, ti, static_cast<int>(di), ei, u);
     }
+    B_ = bracket.at(delta, tau);
+    By_ = byY.at(delta, tau);
 
     Fr_ = Frtau_ = Frdelta_ = Frtautau_ = Frdeltadelta_ = Frdeltatau_ = 0;
     double pureFr[3] = {0, 0, 0};
     for (int j = 1; j <= 2; ++j) {
-        Helmholtz::FreeEnergyPart f = eos_[j]->residualPart(delta, tau);
+        const Helmholtz::FreeEnergyPart f =
+            shared ? pureTerms_[j]->at(powers_, delta, tau) : eos_[j]->residualPart(delta, tau);
         pureFr[j] = f.a;
         pureFrTau_[j] = f.a_tau;
         pureFrDelta_[j] = f.a_delta;
@@ -189,13 +204,13 @@ void CHelmholtzMixture::CalculateFreeEnergy(double T, double rho, const double* 
         Frdeltatau_ += y[j] * f.a_deltatau;
     }
     FrDiff_ = pureFr[2] - pureFr[1];
-    const double P = yy * (1 - std::pow(yy, gammaDeparture));
-    Fr_ += P * B_;
-    Frtau_ += P * Btau_;
-    Frdelta_ += P * Bdelta_;
-    Frtautau_ += P * Btautau_;
-    Frdeltadelta_ += P * Bdeltadelta_;
-    Frdeltatau_ += P * Bdeltatau_;
+    const double P = departurePrefactor_;
+    Fr_ += P * B_.a;
+    Frtau_ += P * B_.a_tau;
+    Frdelta_ += P * B_.a_delta;
+    Frtautau_ += P * B_.a_tautau;
+    Frdeltadelta_ += P * B_.a_deltadelta;
+    Frdeltatau_ += P * B_.a_deltatau;
     departurePrefactorY_ = P;
     yEvaluated_ = yy;
 
@@ -236,16 +251,16 @@ void CHelmholtzMixture::compositionSlopes(double T, double rho, const double* x,
     const double dM = -M * M * (1 / Mi[1] - 1 / Mi[2]);
     const double dy2 = (dM * x[2] - M) / Mi[2];
     const double sumT = Tci[1] + Tci[2], sumV = Vci[1] + Vci[2];
-    const double dTn = (Tci[2] - Tci[1] - (1 - 2 * y2) * sumT + kT * (1 - (1 + alphaT) * std::pow(y2, alphaT)) * sumT) * dy2;
-    const double dVn = (Vci[2] - Vci[1] - (1 - 2 * y2) * sumV + kV * (1 - (1 + alphaV) * std::pow(y2, alphaV)) * sumV) * dy2;
+    const double dTn = (Tci[2] - Tci[1] - (1 - 2 * y2) * sumT + kT * (1 - (1 + alphaT) * yAlphaT_) * sumT) * dy2;
+    const double dVn = (Vci[2] - Vci[1] - (1 - 2 * y2) * sumV + kV * (1 - (1 + alphaV) * yAlphaV_) * sumV) * dy2;
     const double dRs = -R * dM / (M * M);
     const double dTau = dTn / T;
     const double dDelta = rho * (dVn * M - Vn * dM) / (M * M);
     // The residual derivatives at constant tau and delta, then along tau and delta.
     const double P = departurePrefactorY_;
-    const double dP = (1 - (1 + gammaDeparture) * std::pow(y2, gammaDeparture)) * dy2;
-    const double frDeltaY = dy2 * (pureFrDelta_[2] - pureFrDelta_[1]) + dP * Bdelta_ + P * Bydelta_ * dy2;
-    const double frTauY = dy2 * (pureFrTau_[2] - pureFrTau_[1]) + dP * Btau_ + P * Bytau_ * dy2;
+    const double dP = (1 - (1 + gammaDeparture) * yGamma_) * dy2;
+    const double frDeltaY = dy2 * (pureFrDelta_[2] - pureFrDelta_[1]) + dP * B_.a_delta + P * By_.a_delta * dy2;
+    const double frTauY = dy2 * (pureFrTau_[2] - pureFrTau_[1]) + dP * B_.a_tau + P * By_.a_tau * dy2;
     const double dFrDelta = frDeltaY + Frdeltadelta_ * dDelta + Frdeltatau_ * dTau;
     const double dFrTau = frTauY + Frdeltatau_ * dDelta + Frtautau_ * dTau;
     const double dIdealTau = dy2 * (pureIdealTau_[2] - pureIdealTau_[1]);
@@ -309,10 +324,15 @@ double CHelmholtzMixture::speedOfSound(double T, double rho, const double* x) {
 double CHelmholtzMixture::CalculateFreeEnergy_X(double, double, const double*) {
     const double yy = yEvaluated_;
     const double yg = std::pow(yy, gammaDeparture);
-    return FrDiff_ + (1 - (1 + gammaDeparture) * yg) * B_ + yy * (1 - yg) * By_;
+    return FrDiff_ + (1 - (1 + gammaDeparture) * yg) * B_.a + yy * (1 - yg) * By_.a;
 }
 
 void CHelmholtzMixture::dz(double, double, const double*) {}
+
+void CHelmholtzMixture::useReferenceEvaluation(bool on) {
+    referenceEvaluation_ = on;
+    cachedT_ = cachedRho_ = 1e-9;
+}
 
 double CHelmholtzMixture::residualFreeEnergy(double T, double rho, const double* x) {
     CalculateFreeEnergy(T, rho, x);

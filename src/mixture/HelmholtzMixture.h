@@ -20,6 +20,7 @@
 #include "framework/RefrigerantProperties.h"
 #include "helmholtz/HelmholtzEquationOfStateVLE.h"
 #include "helmholtz/HelmholtzSplineInterpolationForSaturationProperties.h"
+#include "mixture/ReducedPowers.h"
 #include "numerics/Newton1D.h"
 
 namespace Vedur {
@@ -96,6 +97,11 @@ public:
 
     // Number of free-energy evaluations so far (the cache skips some).
     long evaluationCount() const { return evaluations_; }
+    // With on, every term of the residual parts and of the departure
+    // function is evaluated through an exponential of its own, as the
+    // pure-fluid equations evaluate themselves, instead of from the shared
+    // powers of delta and tau (the same values to rounding; for tests).
+    void useReferenceEvaluation(bool on);
 
     // ------------------------------------------------ fugacity-based phase equilibrium
     // Bubble temperature of the liquid xi (mass fractions, entries 1 and 2)
@@ -197,6 +203,10 @@ private:
     std::unique_ptr<Helmholtz::HelmholtzEquationOfStateVLE> eos_[3];
     std::unique_ptr<HelmholtzSplineInterpolationForSaturationProperties> table_[3];
     std::unique_ptr<CNewNewton<CHelmholtzMixture>> densitySolver_;
+    ReducedPowers powers_;
+    std::unique_ptr<PureResidualTerms> pureTerms_[3];
+    int departureTau_[14] = {};  // index of each departure term's tau^t in powers_
+    bool referenceEvaluation_ = false;
 
     double cachedT_ = 1e-9, cachedRho_ = 1e-9;
     double cachedX_[3] = {0, -1, -1};
@@ -207,14 +217,15 @@ private:
     double F0_ = 0, tauF0tau_ = 0, tau2F0tautau_ = 0;
     // Departure bracket and derivatives (without the prefactor), and its
     // derivative with respect to the ammonia mole fraction.
-    double B_ = 0, Btau_ = 0, Bdelta_ = 0, Btautau_ = 0, Bdeltadelta_ = 0, Bdeltatau_ = 0, By_ = 0;
-    double Bytau_ = 0, Bydelta_ = 0;  // d/dy of Btau and Bdelta
+    Helmholtz::FreeEnergyPart B_, By_;
     // Per component: residual Fr_tau, Fr_delta and the ideal tau_j F0_tau.
     double pureFrTau_[3] = {0, 0, 0}, pureFrDelta_[3] = {0, 0, 0}, pureIdealTau_[3] = {0, 0, 0};
     // Residual sums and the difference of the two pure residual parts.
     double Fr_ = 0, Frtau_ = 0, Frdelta_ = 0, Frtautau_ = 0, Frdeltadelta_ = 0, Frdeltatau_ = 0;
     double FrDiff_ = 0;
     double departurePrefactorY_ = 0;  // y (1 - y^gamma) at the evaluation
+    double departurePrefactor_ = 0;   // the same for the converted composition
+    double yAlphaT_ = 0, yAlphaV_ = 0, yGamma_ = 0;  // y^alphaT, y^alphaV, y^gamma of the converted composition
     double yEvaluated_ = 0;
     double dFIdealTau_ = 0, dFRealTau_ = 0, dFRealDelta_ = 0;
 };

@@ -203,7 +203,18 @@ RefrigerantProperties* HelmholtzMixtureSolver::ConstructProperties(int uniqueID,
     const int size = std::max(nc, ncIn);
     RefrigerantProperties* record = new RefrigerantProperties(uniqueID, this, size);
     record->nc = ncIn;
+    // The auxiliary record keeps the last one-phase state the (T, d)
+    // searches found for this record, with the values of its Jacobian.
+    record->auxRecord1 = new RefrigerantProperties(uniqueID, this, std::max(size, 1));
+    record->auxRecord1->T = record->auxRecord1->d = -1;
     return record;
+}
+
+void HelmholtzMixtureSolver::DestroyProperties(RefrigerantProperties* record) {
+    if (!record) return;
+    delete record->auxRecord1;
+    record->auxRecord1 = nullptr;
+    delete record;
 }
 
 void HelmholtzMixtureSolver::prepareProperties(RefrigerantProperties* record) {
@@ -451,7 +462,8 @@ void HelmholtzMixtureSolver::JacobiMatrix_ps(void* data, double* v, double*, dou
     trhoJacobian(false, data, v, J);
 }
 
-bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, double* T, double* d) {
+bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, double* T, double* d,
+                                       RefrigerantProperties* memory) {
     TrhoData data;
     data.p_target = p;
     data.h_target = data.s_target = y;
@@ -466,13 +478,14 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
     const double scale[2] = {enthalpy ? 1e-7 : 1e-9, 1e-10 * defaultPressureScale_};
     double v[3] = {0, *T, *d}, f[3], start[3], step[2], previous = HUGE_VAL, factor = 1;
     bool havePrevious = false, converged = false;
-    // A start at the last solved state of this composition takes a first
-    // step from its known values and Jacobian, without evaluating the model.
-    const SolvedState& last = lastSolved_;
-    if (last.T == *T && last.d == *d && last.x1 == x[1] && *T > 0 && *d > 0) {
-        f[1] = (enthalpy ? last.h : last.s) - y;
-        f[2] = last.p - p;
-        if (newtonStep(enthalpy, last.T, last.d, last.cp, last.beta, last.kappa, f, step) &&
+    // A start at the record's last solved state (of this composition) takes
+    // a first step from its known values and Jacobian, without evaluating
+    // the model.
+    const RefrigerantProperties* last = memory;
+    if (last && last->T == *T && last->d == *d && !last->xi.empty() && last->xi[0] == x[1] && *T > 0 && *d > 0) {
+        f[1] = (enthalpy ? last->h : last->s) - y;
+        f[2] = last->p - p;
+        if (newtonStep(enthalpy, last->T, last->d, last->cp, last->beta, last->kappa, f, step) &&
             std::fabs(step[0]) < 0.1 * v[1] && std::fabs(step[1]) < 0.3 * v[2]) {
             v[1] -= step[0];
             v[2] -= step[1];
@@ -521,15 +534,17 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
     if (!(positive(v[1]) && positive(v[2]))) return false;
     *T = v[1];
     *d = v[2];
-    lastSolved_ = {v[1],
-                   v[2],
-                   x[1],
-                   mixture->p(v[1], v[2], x),
-                   mixture->h(v[1], v[2], x),
-                   mixture->s(v[1], v[2], x),
-                   mixture->cp(v[1], v[2], x),
-                   mixture->beta(v[1], v[2], x),
-                   mixture->kappa(v[1], v[2], x)};
+    if (memory && !memory->xi.empty()) {
+        memory->T = v[1];
+        memory->d = v[2];
+        memory->xi[0] = x[1];
+        memory->p = mixture->p(v[1], v[2], x);
+        memory->h = mixture->h(v[1], v[2], x);
+        memory->s = mixture->s(v[1], v[2], x);
+        memory->cp = mixture->cp(v[1], v[2], x);
+        memory->beta = mixture->beta(v[1], v[2], x);
+        memory->kappa = mixture->kappa(v[1], v[2], x);
+    }
     return true;
 }
 
@@ -565,7 +580,7 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
     const double T0 = *T, d0 = *d;
     if (positive(T0) && positive(d0)) {
         double Tn = T0, dn = d0;
-        if (solveTrho(p, y, x, &Tn, &dn) &&
+        if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) &&
             (supercritical || (liquid ? !(Tn > T_bubble + 1e-9) : !(Tn < T_dew - 1e-9)))) {
             *T = Tn;
             *d = dn;
@@ -587,7 +602,7 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
         Ts = T0 > T_dew ? T0 : T_dew + 10;
         ds = d0 > 1e-5 && d0 < d_dew ? d0 : 0.9 * d_dew;
     }
-    if (solveTrho(p, y, x, &Ts, &ds)) {
+    if (solveTrho(p, y, x, &Ts, &ds, record->auxRecord1)) {
         *T = Ts;
         *d = ds;
         return 1;
@@ -932,7 +947,9 @@ void setComposition(std::vector<double>& to, const std::vector<double>& from) {
 }  // namespace
 
 // Outside the dome one side is the state's own saturation side, the other
-// the incipient phase in equilibrium with it.
+// the incipient phase in equilibrium with it. A state on the bubble line
+// (T, h or s equal to the bubble value) is the saturated liquid, as the
+// one-phase search and the state's quality take it.
 static void oneSidedVLE(HelmholtzMixtureSolver* solver, bool liquid, RefrigerantProperties* r);
 
 void HelmholtzMixtureSolver::computeVLEProperties_pTxi(double p, double T, const double*, RefrigerantProperties* r) {
@@ -959,7 +976,7 @@ void HelmholtzMixtureSolver::computeVLEProperties_phxi(double p, double h, const
         return;
     }
     if (!r->isTwoPhase) {
-        oneSidedVLE(this, h < r->h_bubble, r);
+        oneSidedVLE(this, h <= r->h_bubble, r);
         return;
     }
     r->p = p;
@@ -990,7 +1007,7 @@ void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const
         return;
     }
     if (!r->isTwoPhase) {
-        oneSidedVLE(this, s < r->s_bubble, r);
+        oneSidedVLE(this, s <= r->s_bubble, r);
         return;
     }
     r->p = p;

@@ -10,8 +10,9 @@
 // table file makes the medium unavailable. No transport properties.
 //
 // Calls on one solver are serialised by the per-solver lock of the base
-// class: the scratch records, root finders and the last solved state are
-// shared.
+// class: the scratch records and root finders are shared. What a search
+// keeps from one call to the next (its last solved state) lives in the
+// record, so that a record's results depend on its own calls only.
 #pragma once
 
 #include <memory>
@@ -42,7 +43,10 @@ public:
     bool usable() const { return mixture && mixture->valid() && hasTables(); }
 
     // ---------------------------------------------------------------- records, molar masses, critical point
+    // A record of the medium with an auxiliary record that keeps the last
+    // state its (T, d) searches found (see solveTrho).
     RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
+    void DestroyProperties(RefrigerantProperties* record) override;
     void prepareProperties(RefrigerantProperties* record) override;
     double M_xi(const double* xi, RefrigerantProperties* record) override;
     double M_i_n(int n, RefrigerantProperties* record) override;
@@ -164,10 +168,13 @@ private:
     void trhoResiduals(bool enthalpy, void* data, const double* v, double* f);
     void trhoJacobian(bool enthalpy, void* data, const double* v, double** J);
     void finishOnePhase(RefrigerantProperties* record, const double* x);
-    // The (T, d) search from (T, d): Newton with the model's Jacobian (from
-    // the last solved state without an evaluation), Broyden when Newton
-    // fails; true when converged at a positive state.
-    bool solveTrho(double p, double y, const double* x, double* T, double* d);
+    // The (T, d) search from (T, d): Newton with the model's Jacobian,
+    // Broyden when Newton fails; true when converged at a positive state.
+    // memory (may be null; a record's auxiliary record) keeps the state
+    // found with its values and Jacobian: a search that starts there takes
+    // its first step without an evaluation. Kept per record, so that a
+    // record's results depend on its own calls only.
+    bool solveTrho(double p, double y, const double* x, double* T, double* d, RefrigerantProperties* memory);
     bool newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa, const double* f,
                     double* step) const;
     // The (T, d) composition derivative of the density at constant p and h
@@ -181,12 +188,6 @@ private:
     // The critical pressure of the default composition (scale of the
     // pressure residual of the (T, d) searches).
     double defaultPressureScale_ = 1e7;
-    // The last state the (T, d) searches found, with its values and the
-    // derivatives of their Jacobian (a start there needs no evaluation).
-    struct SolvedState {
-        double T, d, x1, p, h, s, cp, beta, kappa;
-    };
-    SolvedState lastSolved_ = {-1, -1, -1, 0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace HelmholtzMixture

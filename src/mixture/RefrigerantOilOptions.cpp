@@ -16,7 +16,8 @@ const char* const kThomeConstructor = "HelmholtzOilSolver::HelmholtzOilSolver()"
 bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 // An integer option in first .. last (the number truncated); reported and
-// left alone otherwise.
+// left alone otherwise (a value that is no number is reported with the
+// medium's other option words).
 void choice(const std::string& options, const char* key, int first, int last, int& target, const char* message,
             const CallbackFunctions* callbacks) {
     double value = 0.0;
@@ -26,8 +27,9 @@ void choice(const std::string& options, const char* key, int first, int last, in
         target = static_cast<int>(whole);
         return;
     }
-    terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, kThomeConstructor, -2, "%s",
-                          message);
+    terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, kThomeConstructor, -2,
+                          "%s: the option %s%g is not one of %d to %d; %d is used.\n", message, key, value, first, last,
+                          target);
 }
 
 }  // namespace
@@ -89,9 +91,9 @@ RefrigerantOilOptions parseRefrigerantOilOptions(const std::string& options, Ref
             if (numbers.count(factorA[i])) o.satCurveFactorA[i + 1] = numbers[factorA[i]];
             if (numbers.count(factorB[i])) o.satCurveFactorB[i + 1] = numbers[factorB[i]];
         }
-        choice(options, "SATCURVE=", 0, 3, o.satCurveTransferMethod, "invalid oil calculation oilSatCurve\n",
+        choice(options, "SATCURVE=", 0, 3, o.satCurveTransferMethod, "invalid oil calculation oilSatCurve",
                callbacks);
-        choice(options, "REDUCTIONCURVE=", 0, 4, o.reductionCurveType, "invalid oil reduction type\n", callbacks);
+        choice(options, "REDUCTIONCURVE=", 0, 4, o.reductionCurveType, "invalid oil reduction type", callbacks);
     }
     Gb_numberBehindKey(options, "MOLARMASS=", o.oilMolarMass);
     o.exposeConcentration = contains(options, "EXPOSECONCENTRATION=TRUE");

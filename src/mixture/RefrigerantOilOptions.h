@@ -52,7 +52,8 @@ struct RefrigerantOilOptions {
 
 // Reads the options of one kind; SATCURVE= outside 0 .. 3 and REDUCTIONCURVE=
 // outside 0 .. 4 are reported (level 1) and keep the default. Numbers are
-// read locale-independently; a text that is not a number reads as 0.
+// read locale-independently; a value that is not a number keeps the default
+// (the registry reports it with the medium's other option words).
 RefrigerantOilOptions parseRefrigerantOilOptions(const std::string& options, RefrigerantOilKind kind,
                                                  const CallbackFunctions* callbacks);
 

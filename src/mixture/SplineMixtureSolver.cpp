@@ -193,6 +193,7 @@ void SplineMixtureSolver::clearTables() {
     satMinT2.clear();
     for (std::vector<double>& s : second_) s.clear();
     weights_.setGrid(nullptr, 0);
+    forgetFixedArgumentRows();
 }
 
 void SplineMixtureSolver::installTables(MixtureTableData&& data, bool endSlopes) {
@@ -218,6 +219,15 @@ void SplineMixtureSolver::installTables(MixtureTableData&& data, bool endSlopes)
         range.pmax = pGrid.back();
         range.consequence = "the saturation tables are extrapolated";
     }
+    forgetFixedArgumentRows();
+}
+
+void SplineMixtureSolver::forgetFixedArgumentRows() {
+    for (FixedArgumentRows& r : fixedRows_) {
+        r.k = -1;
+        r.values.clear();
+        r.known.clear();
+    }
 }
 
 namespace {
@@ -235,6 +245,36 @@ int intervalNear(const double* x, int n, double t, int guess) {
     return NR_interval(x, n, t);
 }
 
+// One row of count tables (starting at offset row; its axis x has n points)
+// at t: the values f[m] and, when ft is given, their d/dt. Returns the
+// interval of t in the row, the guess for the next row (a row of fewer than
+// two points passes guess on).
+int rowValuesAt(const double* x, int n, const double* const* tables, const double* const* seconds, size_t row,
+                int count, double t, int guess, double* f, double* ft) {
+    if (n < 2) {
+        for (int m = 0; m < count; ++m) {
+            double value, slope;
+            NR_splint_1st(x, tables[m] + row, seconds[m] + row, n, t, &value, &slope);
+            f[m] = value;
+            if (ft) ft[m] = slope;
+        }
+        return guess;
+    }
+    // The cubic of the interval as weights of its two values and two
+    // second derivatives, shared by the tables.
+    const int k = intervalNear(x, n, t, guess);
+    const double h = x[k + 1] - x[k], a = (x[k + 1] - t) / h, b = (t - x[k]) / h;
+    const double ca = (a * a * a - a) * h * h / 6.0, cb = (b * b * b - b) * h * h / 6.0;
+    const double sa = -(3.0 * a * a - 1.0) * h / 6.0, sb = (3.0 * b * b - 1.0) * h / 6.0;
+    for (int m = 0; m < count; ++m) {
+        const double* y = tables[m] + row + k;
+        const double* y2 = seconds[m] + row + k;
+        f[m] = a * y[0] + b * y[1] + ca * y2[0] + cb * y2[1];
+        if (ft) ft[m] = (y[1] - y[0]) / h + sa * y2[0] + sb * y2[1];
+    }
+    return k;
+}
+
 }  // namespace
 
 void SplineMixtureSolver::acrossGrid(const int* ks, int count, double t, double* values, double* dp,
@@ -250,42 +290,47 @@ void SplineMixtureSolver::acrossGrid(const int* ks, int count, double t, double*
         if (dt) dt[m] = 0;
     }
     int guess = -1;
+    double f[kTableCount], ft[kTableCount];
     for (int j = weights_.first(); j <= weights_.last(); ++j) {
         const size_t row = static_cast<size_t>(j) * static_cast<size_t>(nXi);
         const int n = rowCount[static_cast<size_t>(j)];
         const double w = weights_.value(j), wp = weights_.slope(j);
-        const double* x = axis + row;
-        if (n < 2) {
-            for (int m = 0; m < count; ++m) {
-                double f, ft;
-                NR_splint_1st(x, tables[m] + row, seconds[m] + row, n, t, &f, &ft);
-                values[m] += w * f;
-                if (dp) dp[m] += wp * f;
-                if (dt) dt[m] += w * ft;
-            }
-            continue;
-        }
-        // The cubic of the interval as weights of its two values and two
-        // second derivatives, shared by the tables.
-        const int k = intervalNear(x, n, t, guess);
-        guess = k;
-        const double h = x[k + 1] - x[k], a = (x[k + 1] - t) / h, b = (t - x[k]) / h;
-        const double ca = (a * a * a - a) * h * h / 6.0, cb = (b * b * b - b) * h * h / 6.0;
-        const double sa = -(3.0 * a * a - 1.0) * h / 6.0, sb = (3.0 * b * b - 1.0) * h / 6.0;
+        guess = rowValuesAt(axis + row, n, tables, seconds, row, count, t, guess, f, dt ? ft : nullptr);
         for (int m = 0; m < count; ++m) {
-            const double* y = tables[m] + row + k;
-            const double* y2 = seconds[m] + row + k;
-            const double f = a * y[0] + b * y[1] + ca * y2[0] + cb * y2[1];
-            values[m] += w * f;
-            if (dp) dp[m] += wp * f;
-            if (dt) dt[m] += w * ((y[1] - y[0]) / h + sa * y2[0] + sb * y2[1]);
+            values[m] += w * f[m];
+            if (dp) dp[m] += wp * f[m];
+            if (dt) dt[m] += w * ft[m];
         }
     }
 }
 
-double SplineMixtureSolver::acrossGrid(int k, double t, double* dp, double* dt) const {
-    double value;
-    acrossGrid(&k, 1, t, &value, dp, dt);
+double SplineMixtureSolver::acrossGridAtFixedArgument(int k, double t) {
+    FixedArgumentRows* rows = nullptr;
+    for (FixedArgumentRows& r : fixedRows_)
+        if (r.k == k && r.t == t) rows = &r;
+    if (!rows) {
+        rows = &fixedRows_[static_cast<size_t>(nextFixedRows_)];
+        nextFixedRows_ = (nextFixedRows_ + 1) % static_cast<int>(fixedRows_.size());
+        rows->k = k;
+        rows->t = t;
+        rows->values.assign(static_cast<size_t>(nP), 0.0);
+        rows->known.assign(static_cast<size_t>(nP), 0);
+    }
+    const double* axis = table(axisOf(k)).data();
+    const double* tables[1] = {table(k).data()};
+    const double* seconds[1] = {second_[k].data()};
+    double value = 0;
+    int guess = -1;
+    for (int j = weights_.first(); j <= weights_.last(); ++j) {
+        const size_t i = static_cast<size_t>(j);
+        if (!rows->known[i]) {
+            const size_t row = i * static_cast<size_t>(nXi);
+            guess = rowValuesAt(axis + row, rowCount[i], tables, seconds, row, 1, t, guess, &rows->values[i],
+                                nullptr);
+            rows->known[i] = 1;
+        }
+        value += weights_.value(j) * rows->values[i];
+    }
     return value;
 }
 

@@ -188,13 +188,19 @@ private:
                             int component, double p, double* slope = nullptr) const;
     // dT/dp of the upper (upper true) or lower pure-component curve at p.
     double curveSlope(bool upper, double p) const;
-    // Across the grid at the pressure of the current weights: the spline of
-    // the rows' values of table k at t, its d/dp at constant t and the
-    // interpolated d/dt (the last two optional).
-    double acrossGrid(int k, double t, double* dp, double* dt) const;
-    // The same for count tables ks[] splined over one axis: the interval of
-    // t in a row is searched once for all of them (arrays of count entries).
+    // Across the grid at the pressure of the current weights: the splines of
+    // the rows' values of count tables ks[] splined over one axis at t, their
+    // d/dp at constant t and the interpolated d/dt (the last two optional;
+    // arrays of count entries). The interval of t in a row is searched once
+    // for all of them.
     void acrossGrid(const int* ks, int count, double t, double* values, double* dp, double* dt) const;
+    // Across the grid, the value of table k at a fixed t (the normalised
+    // temperature of a bubble or dew point over a row's composition axis):
+    // each row's value at t is kept once computed, so that the pressures
+    // that follow need only the weighted sum. The rows of a few such
+    // arguments are kept, the oldest replaced first.
+    double acrossGridAtFixedArgument(int k, double t);
+    void forgetFixedArgumentRows();
 
     // The record that receives messages of an operation.
     const RefrigerantProperties* messageRecord(const RefrigerantProperties* record) const;
@@ -212,6 +218,14 @@ private:
 
     std::vector<double> second_[kTableCount];  // row-spline second derivatives, like the tables
     GridSplineWeights weights_;
+    struct FixedArgumentRows {
+        int k = -1;  // the table (-1: unused)
+        double t = 0;
+        std::vector<double> values;  // per row, valid where known
+        std::vector<char> known;
+    };
+    std::vector<FixedArgumentRows> fixedRows_ = std::vector<FixedArgumentRows>(4);
+    int nextFixedRows_ = 0;
     std::string firstComponentOptions_;
     SolverCallLock callLock_;
     bool baseOperationCalled_ = false;

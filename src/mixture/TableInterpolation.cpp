@@ -70,7 +70,7 @@ double SplineMixtureSolver::temperatureAt(bool dewSide, double p, const double* 
     }
     const double Tmax = TSatMax_p(p), Tmin = TSatMin_p(p);
     weights_.evaluateAt(p);
-    const double tau = acrossGrid(dewSide ? TAU_V : TAU_L, xi[0], nullptr, nullptr);
+    const double tau = acrossGridAtFixedArgument(dewSide ? TAU_V : TAU_L, xi[0]);
     const double T = Tmin + tau * (Tmax - Tmin);
     // The other phase's composition is splined over that phase's axis.
     const int liquid[2] = {D_L, XI_L}, vapour[2] = {D_V, XI_V};

@@ -5,9 +5,13 @@
 // baseline's multiplications and additions in the same order, so both clones
 // give the same numbers bit for bit (files with such functions are compiled
 // with -ffp-contract=off, so that no clone target can fuse them).
+// A build with ThreadSanitizer takes the baseline only: the loader runs the
+// clones' resolvers before the sanitizer's runtime is ready, and their
+// instrumented code would crash the program at start.
 #pragma once
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_THREAD__)
 #define ZELMO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZELMO_VECTOR_CLONES

@@ -133,9 +133,7 @@ double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, 
     if (checked) rtNoteRange(record, function, inputs);
     double values[N];
     body(values);
-    bool finite = true;
-    for (double v : values) finite = finite && std::isfinite(v);
-    if (!finite && checked) {
+    if (__builtin_expect(!allFinite(values, values + N), false) && checked) {
         refuseResult(globalRoute(), function, std::nan(""));
         for (double& v : values)
             if (!std::isfinite(v)) v = -1;

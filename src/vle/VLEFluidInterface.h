@@ -134,10 +134,9 @@ double computeOnRecord(const char* functionName, FluidSolver* solver, Refrigeran
     double result;
     {
         SolverCallScope scope(solver);
-        InternalCallScope internal;
-        result = op(solver, record);
+        if (!checked) return op(solver, record);
+        result = asOutermostInternalCall([&] { return op(solver, record); });
     }
-    if (!checked) return result;
     // (A refused state, -1, was reported by the solver; nothing is extrapolated.)
     if (result != -1.0) noteRange(functionName, solver, record, inputs);
     return resultPossible(routeOf(record), functionName, result) ? result : -1.0;

@@ -5,11 +5,17 @@
 // call).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/Messages.h"
 #include "libzelmo.h"
+#include "base/Messages.h"
+#include "framework/Globals.h"
+#include "refprop/RefpropTestLibrary.h"
 #include "support/MessageCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,7 +27,11 @@ struct OptionCase {
     const char* plain;    // the same medium without it (null: refused)
     const char* message;  // expected once, at the first use
     int condensingIndex = 0;  // the moist-air names: 1, with nc 2
+    int nc = 1;               // VLE mixtures: 2, with xi {0.3}
 };
+
+const char* const kLinear =
+    "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2E5:5E6:8],H=[1E5:5E5:20],NSTEPSAT=10";
 
 // The reported-and-ignored cases, with a value that must equal the plain
 // medium's.
@@ -32,6 +42,43 @@ const OptionCase kVle[] = {
     {"unreadable general value", "R134A(SMOOTHDENSITY=MAYBE)", "R134A",
      "The option \"SMOOTHDENSITY=MAYBE\" of VEDUR.R134A takes one of TRUE|FALSE"},
     {"real-time medium", "RUVEZOV.R134A(FAST)", "RUVEZOV.R134A", "The option \"FAST\" of RUVEZOV.R134A is not known"},
+    {"cubic: unknown word", "VDIWA2006.METHANE(NOSUCH)", "VDIWA2006.METHANE",
+     "The option \"NOSUCH\" of VDIWA2006.METHANE is not known"},
+    {"cubic: no such equation", "VDIWA2006.METHANE(EOS=XYZ)", "VDIWA2006.METHANE",
+     "The option \"EOS=XYZ\" of VDIWA2006.METHANE takes one of PR|SRK|RK|VDW"},
+    // A REF= without a rule keeps the ideal-gas zero points, as REF=NONE.
+    {"cubic: no such reference state", "VDIWA2006.METHANE(REF=XYZ)", "VDIWA2006.METHANE(REF=NONE)",
+     "names none of IIR, NBP, SATP, STP, NONE; the ideal-gas zero points are used"},
+    {"cubic: reference state out of reach", "VDIWA2006.NITROGEN(REF=IIR)", "VDIWA2006.NITROGEN(REF=NONE)",
+     "cannot be reached for this medium; the ideal-gas zero points are used"},
+    // A REFERENCESTATE= asks for the gas models' zero points, as REF=NONE.
+    {"cubic: the gas models' reference state", "VDIWA2006.METHANE(REFERENCESTATE=ABC)", "VDIWA2006.METHANE(REF=NONE)",
+     "The option REFERENCESTATE= of METHANE takes a number from 0 to 6"},
+    {"cubic: equation on a later component", "VDIWA2006.METHANE|VDIWA2006.ETHANE(EOS=SRK)",
+     "VDIWA2006.METHANE|VDIWA2006.ETHANE", "The option \"EOS=SRK\" of VDIWA2006.ETHANE is not known", 0, 2},
+    {"oil: unreadable choice", "VEDUR.OIL_THOME(SATCURVE=ABC)|VEDUR.R134A", "VEDUR.OIL_THOME|VEDUR.R134A",
+     "The option \"SATCURVE=ABC\" of VEDUR.OIL_THOME takes a decimal number", 0, 2},
+    {"oil: choice out of range", "VEDUR.OIL_THOME(REDUCTIONCURVE=9)|VEDUR.R134A", "VEDUR.OIL_THOME|VEDUR.R134A",
+     "REDUCTIONCURVE=9 is not one of 0 to 4; 3 is used", 0, 2},
+    {"oil: number option of its liquid", "VEDUR.OIL_THOME(MEDIUMNAME=VEDUR.SIMPLEOIL(RHO_EXP=NAN))|VEDUR.R134A",
+     "VEDUR.OIL_THOME|VEDUR.R134A", "The option \"RHO_EXP=NAN\" of VEDUR.SIMPLEOIL takes a decimal number", 0, 2},
+    {"oil: the refrigerant's options", "VEDUR.OIL_THOME|VEDUR.R134A(REF=NBP)", "VEDUR.OIL_THOME|VEDUR.R134A",
+     "The option \"REF=NBP\" of VEDUR.R134A is not known", 0, 2},
+    {"Cavestri: flag value", "VEDUR.OIL_CAVESTRI(MIRROREXTRAPOLATION=MAYBE)|VEDUR.R1234YF",
+     "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "The option \"MIRROREXTRAPOLATION=MAYBE\" of VEDUR.OIL_CAVESTRI takes one of",
+     0, 2},
+    {"water-ammonia", "VEDUR.WATER(FAST)|VEDUR.AMMONIA", "VEDUR.WATER|VEDUR.AMMONIA",
+     "The option \"FAST\" of VEDUR.WATER is not known", 0, 2},
+};
+
+// Table media: grammars that refuse unknown words check them themselves;
+// the values of the general words are checked for every kind.
+const std::string kTable[][3] = {
+    {std::string(kLinear) + ",SMOOTHDENSITY=MAYBE)", std::string(kLinear) + ")",
+     "The option \"SMOOTHDENSITY=MAYBE\" of INTERPOLATION.CREATELINEAR takes one of TRUE|FALSE"},
+    {"INTERPOLATION.CREATESPLINE(P=[1E5:3E6:20],H=[1E5:5E5:30],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A,FAST)",
+     "INTERPOLATION.CREATESPLINE(P=[1E5:3E6:20],H=[1E5:5E5:30],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A)",
+     "The option \"FAST\" of INTERPOLATION.CREATESPLINE is not known"},
 };
 
 const OptionCase kGas[] = {
@@ -41,32 +88,110 @@ const OptionCase kGas[] = {
      "The option REFERENCESTATE= of DRYAIR takes a number from 0 to 6"},
     {"options of the moist-air name", "VOVODEZO.MOISTAIR(FAST)", "VOVODEZO.MOISTAIR",
      "The options \"FAST\" of VOVODEZO.MOISTAIR are not known", 1},
+    {"unknown word of a gas", "VEDUR.DRYAIR(FAST)", "VEDUR.DRYAIR", "The option \"FAST\" of VEDUR.DRYAIR is not known"},
+    {"value of the debug mask", "VDIWA2006.METHANE(VERBOSELEVEL=ABC)", "VDIWA2006.METHANE",
+     "The option \"VERBOSELEVEL=ABC\" of VDIWA2006.METHANE takes a decimal number"},
 };
 
 }  // namespace
 
 TEST(OptionWords, VleWordsAreReportedOnceAndIgnored) {
+    // The water-ammonia medium reads its tables from the data folder.
+    Gb_initialize();
+    const std::vector<std::string> paths = Gb_getDataPathCandidates();
+    Gb_setDataPathCandidates({std::string(ZELMO_SOURCE_DIR) + "/data"});
     for (const OptionCase& c : kVle) {
         SCOPED_TRACE(c.what);
         MessageCapture capture;
-        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, c.name, 1);
+        const double xi[1] = {0.3};
+        const double* x = c.nc == 2 ? xi : nullptr;
+        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, x, c.name, c.nc);
         EXPECT_EQ(capture.count(c.message), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
-        EXPECT_EQ(capture.texts().size(), 1u);
-        EXPECT_EQ(h, Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, c.plain, 1));
+        EXPECT_EQ(capture.count("option"), 1);  // the Cavestri medium adds a note on its oil
         capture.clear();
-        Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 330, nullptr, c.name, 1);
+        const double d = Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, x, c.name, c.nc);
+        EXPECT_NE(h, -1);
+        EXPECT_TRUE(std::isfinite(h));
+        EXPECT_EQ(h, Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, x, c.plain, c.nc));
+        EXPECT_EQ(d, Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, x, c.plain, c.nc));
+        capture.clear();
+        Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 330, x, c.name, c.nc);
         EXPECT_TRUE(capture.texts().empty());  // once, when the medium was built
+    }
+    Gb_setDataPathCandidates(paths);
+}
+
+TEST(OptionWords, TableMediaWordsAreReportedOnceAndIgnored) {
+    for (const auto& c : kTable) {
+        SCOPED_TRACE(c[0]);
+        MessageCapture capture;
+        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, c[0].c_str(), 1);
+        EXPECT_EQ(capture.count(c[2]), 1);
+        EXPECT_EQ(capture.count("The option"), 1);
+        EXPECT_GT(h, 0);
+        EXPECT_EQ(h, Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, c[1].c_str(), 1));
     }
 }
 
 // The general words are known to every medium kind that checks its words.
 TEST(OptionWords, GeneralWordsAreKnown) {
     MessageCapture capture;
+    const std::string linear = std::string(kLinear) + ",INTERPOLATETRANSPORTPROPERTIES=TRUE,VERBOSELEVEL=11)";
     for (const char* name : {"R134A(COMPUTETRANSPORTPROPERTIES=FALSE,SMOOTHDENSITY=TRUE,VERBOSELEVEL=11)",
-                             "RUVEZOV.R134A(DEACTIVATETWOPHASEREGION=TRUE,SPEEDOFSOUNDMODEL=WOOD)"}) {
-        EXPECT_GT(Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, nullptr, name, 1), 0) << name;
+                             "RUVEZOV.R134A(DEACTIVATETWOPHASEREGION=TRUE,SPEEDOFSOUNDMODEL=WOOD)",
+                             "VDIWA2006.METHANE(EOS=SRK,REF=NBP,SMOOTHDENSITY=TRUE,VERBOSELEVEL=11)",
+                             "VEDUR.OIL_THOME(SATCURVE=2,COMPUTESURFACETENSION=FALSE)|VEDUR.R134A(VERBOSELEVEL=11)",
+                             linear.c_str()}) {
+        const double xi[1] = {0.3};
+        const int nc = std::string(name).find('|') == std::string::npos ? 1 : 2;
+        EXPECT_GT(Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, nc == 2 ? xi : nullptr, name, nc), 0) << name;
     }
     EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+}
+
+// The debug mask on a table medium loaded from a file leaves its tables.
+TEST(OptionWords, DebugMaskKeepsALoadedTable) {
+    zelmo_test::TempDir dir;
+    Gb_initialize();
+    const std::vector<std::string> paths = Gb_getDataPathCandidates();
+    Gb_setDataPathCandidates({dir.path()});
+    const std::string created = std::string(kLinear) + ",FILENAME=OPTIONWORDS.LIN)";
+    const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, created.c_str(), 1);
+    MessageCapture capture;
+    for (const char* name : {"INTERPOLATION.LOADLINEAR(FILENAME=OPTIONWORDS.LIN,VERBOSELEVEL=15)",
+                             "INTERPOLATION.LOADLINEAR(FILENAME=OPTIONWORDS.LIN,VERBOSELEVEL=0)"}) {
+        int nc = 0;
+        EXPECT_EQ(Vedur_VLEFluid_isValid(name, &nc), 1) << name;
+        EXPECT_EQ(Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, name, 1), h) << name;
+    }
+    Gb_set_debug_level(11);
+    Gb_setDataPathCandidates(paths);
+    EXPECT_EQ(capture.count("Vedur-Error"), 0);
+}
+
+// The REFPROP bridge reads the options of every component.
+TEST(OptionWords, RefpropWordsAreReported) {
+    zelmo_test::TempDir dir;
+    Gb_initialize();
+    const std::vector<std::string> paths = Gb_getDataPathCandidates();
+    Gb_setDataPathCandidates({dir.path()});
+    zelmo_test::installStandIn(dir, "full");
+    dir.writeFile("Refprop/R134A.FLD", "");
+    MessageCapture capture;
+    const double plain = Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, nullptr, "REFPROP.R134A", 1);
+    EXPECT_GT(plain, 0);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    const std::string path = "PATH=\"" + dir.path() + "/Refprop\"";
+    for (const std::string& options : {std::string("FAST"), std::string("HYBRIDMODE=MAYBE"), "FAST," + path}) {
+        const std::string name = "REFPROP.R134A(" + options + ",MIXTUREDENSITYDERIVATIVE=FALSE)";
+        SCOPED_TRACE(name);
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, nullptr, name.c_str(), 1), plain);
+        EXPECT_EQ(capture.count("of REFPROP.R134A.FLD"), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        EXPECT_EQ(capture.texts().size(), 1u);
+    }
+    Vedur_freeAllMemory();
+    Gb_setDataPathCandidates(paths);
 }
 
 TEST(OptionWords, DebugMaskOutsideItsRangeLeavesTheLevel) {
@@ -105,6 +230,42 @@ TEST(OptionWords, ExhaustGasWithoutACompositionIsRefused) {
         for (int k = 0; k < 3; ++k) {
             capture.clear();
             EXPECT_EQ(Vedur_GasFunctions_density_pTxi(1e5, 600, nullptr, name, 1, 0), -1);
+            EXPECT_GE(capture.texts().size(), 1u);
+        }
+    }
+}
+
+// Liquids: number options that are no number keep the parameter's default;
+// a particle without a usable datum leaves no nanofluid.
+TEST(OptionWords, LiquidNumbersThatAreNoNumber) {
+    const OptionCase cases[] = {
+        {"oil density exponent", "VEDUR.SIMPLEOIL(RHO_EXP=NAN)", "VEDUR.SIMPLEOIL",
+         "The option \"RHO_EXP=NAN\" of VEDUR.SIMPLEOIL takes a decimal number"},
+        {"oil: unknown word", "VEDUR.SIMPLEOIL(CONFIG=ETHANOL,THIN)", "VEDUR.SIMPLEOIL(CONFIG=ETHANOL)",
+         "The option \"THIN\" of VEDUR.SIMPLEOIL is not known"},
+        {"nanofluid: no such viscosity method", "VEDUR.NANO(D=3970,CP=765,LAMBDA=40,C=5,ETAMETHOD=STOKES)|VEDUR.WATER",
+         "VEDUR.NANO(D=3970,CP=765,LAMBDA=40,C=5)|VEDUR.WATER",
+         "The option \"ETAMETHOD=STOKES\" of VEDUR.NANO takes one of EINSTEIN|WANG|VAJJHA"},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageCapture capture;
+        const double d = Vedur_LiquidFunctions_density_Txi(300, nullptr, c.name, 1);
+        EXPECT_EQ(capture.count(c.message), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_GT(d, 0);
+        EXPECT_EQ(d, Vedur_LiquidFunctions_density_Txi(300, nullptr, c.plain, 1));
+    }
+    for (const char* name : {"VEDUR.NANO(D=3970,CP=NAN,LAMBDA=40,C=5)|VEDUR.WATER",
+                             "VEDUR.NANO(D=3970,CP=765,LAMBDA=40,C=NAN)|VEDUR.WATER"}) {
+        SCOPED_TRACE(name);
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_Liquid_isValid(name), 0);
+        EXPECT_EQ(capture.count("takes a decimal number"), 1);
+        EXPECT_EQ(Vedur_Liquid_createExternalObject(name, 0, nullptr, 1, "refused"), nullptr);
+        for (int k = 0; k < 2; ++k) {
+            capture.clear();
+            EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, nullptr, name, 1), -1);
             EXPECT_GE(capture.texts().size(), 1u);
         }
     }

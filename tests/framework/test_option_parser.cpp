@@ -192,3 +192,55 @@ TEST(ParseString2, FillsTheThreeMaps) {
         EXPECT_EQ(texts, c.texts) << c.text;
     }
 }
+
+// A number behind a key: read up to the next ","; no number there leaves
+// the caller's value (it was set to 0).
+TEST(NumberBehindKey, ReadsOrLeavesTheValue) {
+    struct Case {
+        const char* options;
+        bool found;
+        double value;
+    } cases[] = {
+        {"A=1,SATCURVE=2,B=3", true, 2}, {"SATCURVE=2.5E1", true, 25}, {"SATCURVE=2ABC", true, 2},
+        {"SATCURVE=ABC", false, -7},     {"SATCURVE=NAN", false, -7},  {"SATCURVE=", false, -7},
+        {"SATCURVE=,X=4", false, -7},    {"SATCURVE=1E400", false, -7}, {"OTHER=1", false, -7},
+    };
+    for (const Case& c : cases) {
+        double value = -7;
+        EXPECT_EQ(Gb_numberBehindKey(c.options, "SATCURVE=", value), c.found) << c.options;
+        EXPECT_EQ(value, c.value) << c.options;
+    }
+}
+
+// The report of option words: each item a vocabulary does not take, once,
+// saying what happens to it.
+TEST(ReportUnknownOptions, OneMessagePerItemNotTaken) {
+    const OptionVocabulary words = {"FLAG", "ANY=", "N=#", "MODE=A|B"};
+    struct Case {
+        const char* options;
+        int reported;
+        const char* message;  // of the first report
+    } cases[] = {
+        {"FLAG,ANY=X Y,N=-2.5E3,MODE=B", 0, ""},
+        {"NOSUCH", 1, "The option \"NOSUCH\" of LIB.MEDIUM is not known; it is ignored."},
+        {"N=ABC", 1, "The option \"N=ABC\" of LIB.MEDIUM takes a decimal number; it is ignored and the default"},
+        {"N=5X", 1, "The option \"N=5X\" of LIB.MEDIUM takes a decimal number; the text after the number is ignored."},
+        {"N=", 1, "takes a decimal number"},
+        {"MODE=C", 1, "The option \"MODE=C\" of LIB.MEDIUM takes one of A|B; it is ignored and the default is used."},
+        {"FLAG=1", 1, "takes no value"},
+        {"F(A=1,B),NOSUCH=2,FLAG", 2, "The option \"F(A=1,B)\" of LIB.MEDIUM is not known"},
+        // Quoted texts (paths) are not checked; empty items are skipped.
+        {"ANY=\"a b\",,\"X=1\"", 0, ""},
+        {"SMOOTHDENSITY=TRUE,VERBOSELEVEL=3", 0, ""},
+    };
+    for (const Case& c : cases) {
+        MessageCapture capture;
+        EXPECT_EQ(reportUnknownOptions(nullptr, "test", "LIB.MEDIUM", c.options, {&generalVleOptions(), &words}),
+                  c.reported)
+            << c.options;
+        ASSERT_EQ(capture.texts().size(), static_cast<size_t>(c.reported)) << c.options;
+        if (c.reported) {
+            EXPECT_NE(capture.texts()[0].find(c.message), std::string::npos) << capture.texts()[0];
+        }
+    }
+}

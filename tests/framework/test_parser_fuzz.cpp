@@ -207,6 +207,20 @@ void checkOptionParsers(const std::string& text, zelmo_test::MessageCapture& cap
     std::map<std::string, std::string> texts;
     EXPECT_EQ(ParseString2(text, numbers, vectors, texts), 1);
     for (const auto& entry : numbers) EXPECT_TRUE(std::isfinite(entry.second)) << text;
+
+    // The option-word report: one message per reported item, at most one
+    // per item of the text.
+    static const OptionVocabulary words = {"P=", "NSTEPSAT=#", "SPH", "REF=IIR|NBP", "VERBOSELEVEL=#"};
+    capture.clear();
+    const int reported = reportUnknownOptions(nullptr, "fuzz", "FUZZ.MEDIUM", text, {&generalVleOptions(), &words});
+    EXPECT_EQ(capture.messages().size(), static_cast<size_t>(reported)) << text;
+    EXPECT_LE(static_cast<size_t>(reported), text.size()) << text;
+    // A number behind a key is finite, or the value stays as it was.
+    double value = 12345;
+    if (!Gb_numberBehindKey(text, "P=", value)) {
+        EXPECT_EQ(value, 12345) << text;
+    }
+    EXPECT_TRUE(std::isfinite(value)) << text;
 }
 
 }  // namespace

@@ -136,22 +136,31 @@ TEST(Nanofluid, RefusedParticleData) {
         {"D=3970,CP=765,LAMBDA=40,C=-0.2", "(d=3970, cp=765, c=-0.2 or lambda=40) is missing!\n"},
         {"D=3970,CP=-765,LAMBDA=40,C=5", "(d=3970, cp=-765, c=0.05 or lambda=40) is missing!\n"},
         {"D=3970,CP=765,LAMBDA=-40,C=5", "(d=3970, cp=765, c=0.05 or lambda=-40) is missing!\n"},
-        {"D=ABC,CP=765,LAMBDA=40,C=5", "(d=0, cp=765, c=0.05 or lambda=40) is missing!\n"},
+        // A value that is no number is no datum (it was read as 0).
+        {"D=ABC,CP=765,LAMBDA=40,C=5", "(d=-1, cp=765, c=0.05 or lambda=40) is missing!\n"},
+        {"D=3970,CP=NAN,LAMBDA=40,C=5", "(d=3970, cp=-1, c=0.05 or lambda=40) is missing!\n"},
     };
     for (const Case& c : cases) {
         MessageCapture capture;
         EXPECT_FALSE(build(std::string("VEDUR.NANO(") + c.options + ")|VEDUR.WATER")) << c.options;
-        const std::vector<std::string> texts = capture.texts();
+        std::vector<std::string> texts = capture.texts();
+        // The unreadable value itself is reported first, as an option word.
+        if (std::string(c.options).find("=ABC") != std::string::npos ||
+            std::string(c.options).find("=NAN") != std::string::npos) {
+            ASSERT_EQ(texts.size(), 2u) << c.options;
+            EXPECT_NE(texts[0].find("takes a decimal number"), std::string::npos) << texts[0];
+            texts.erase(texts.begin());
+        }
         ASSERT_EQ(texts.size(), 1u) << c.options;
         EXPECT_NE(texts[0].find("LiquidNanoModel.parseParameters"), std::string::npos) << texts[0];
         EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
-        EXPECT_EQ(capture.messages()[0].kind, MODELICA_STANDIN_ERROR);
+        EXPECT_EQ(capture.messages().back().kind, MODELICA_STANDIN_ERROR);
     }
     MessageCapture capture;
-    // An unreadable heat capacity is 0, which is usable; 100 % is all particles.
-    ModelPtr zero = build(alumina("5", ",CP=X"));
-    ASSERT_TRUE(zero);
-    EXPECT_EQ(nano(zero)->cp_p, 0);
+    // An unreadable heat capacity is no heat capacity (it was read as 0).
+    EXPECT_FALSE(build(alumina("5", ",CP=X")));
+    EXPECT_EQ(capture.count("\"CP=X\" of VEDUR.NANO takes a decimal number"), 1);
+    // 100 % is all particles.
     ModelPtr all = build(alumina("100"));
     ASSERT_TRUE(all);
     ObjectPtr o = objectOf(all.get());
@@ -189,7 +198,11 @@ TEST(Nanofluid, MethodOptions) {
     EXPECT_STREQ(nano(build("VEDUR.NANO(D=1,CP=1,LAMBDA=1,C=1)|VEDUR.WATER"))->particleType, "GENERIC");
     EXPECT_EQ(etaFcns[1].function, LN_calcEta_Wang);
     EXPECT_STREQ(lambdaFcns[2].name, "KOO-KLEINSTREUER");
-    EXPECT_TRUE(capture.texts().empty());
+    // The unknown method names, each once.
+    EXPECT_EQ(capture.texts().size(), 3u);
+    EXPECT_EQ(capture.count("\"ETAMETHOD=UNKNOWN\" of VEDUR.NANO takes one of EINSTEIN|WANG|VAJJHA"), 1);
+    EXPECT_EQ(capture.count("\"LAMBDAMETHOD=CUBIC\" of VEDUR.NANO takes one of"), 1);
+    EXPECT_EQ(capture.count("\"ETAMETHOD=NONE\""), 1);
 }
 
 // The caller's nc, a vector, and the validity check without one.

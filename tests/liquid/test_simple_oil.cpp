@@ -136,13 +136,17 @@ TEST(SimpleOil, OptionsAndPresets) {
         EXPECT_NEAR(o->eta(o.get(), 273.15, 0), 1, 1e-12);
         EXPECT_NEAR(o->eta(o.get(), 313.15, 0), 0.04238562536397752, 1e-15);
     }
+    EXPECT_TRUE(capture.texts().empty());
     {
-        // Unknown options are ignored; a value that is not a number is 0.
+        // Unknown options and values that are no number are reported once
+        // and ignored: the parameters keep their values.
         PureLiquidPtr o = oil("FOO=1,ETA_EXP=ABC,LAMBDA_LAMBDA1=");
         EXPECT_NEAR(o->eta(o.get(), 313.15, 0), 0.04238562536397752, 1e-17);
-        EXPECT_NEAR(o->lambda(o.get(), 373.15), 0, 1e-15);
+        EXPECT_NEAR(o->lambda(o.get(), 373.15), 0.16, 1e-15);
+        EXPECT_EQ(capture.count("The option"), 3);
+        EXPECT_EQ(capture.count("\"ETA_EXP=ABC\" of VEDUR.SIMPLEOIL takes a decimal number"), 1);
+        EXPECT_EQ(capture.count("\"FOO=1\" of VEDUR.SIMPLEOIL is not known"), 1);
     }
-    EXPECT_TRUE(capture.texts().empty());
 }
 
 // dh/dT = cp, ds/dT = cp/T, and the density derivatives against central
@@ -274,11 +278,13 @@ TEST(SimpleOil, OptionFuzz) {
         for (int n = static_cast<int>(rng() % 8); n > 0; --n) options += pieces[rng() % pieces.size()];
         capture.clear();
         PureLiquidPtr o = oil(options);
+        // Beside the reports of option words, one refusal or none.
+        const int words = capture.count("The option");
         if (!o) {
-            EXPECT_EQ(capture.messages().size(), 1u) << options;
+            EXPECT_EQ(capture.messages().size(), static_cast<size_t>(words) + 1) << options;
             continue;
         }
-        EXPECT_TRUE(capture.texts().empty()) << options;
+        EXPECT_EQ(capture.messages().size(), static_cast<size_t>(words)) << options;
         EXPECT_GT(o->T_max, o->T_min - 1e300);
         for (double T : {o->T_min, 300.0, o->T_max}) {
             const double eta = o->eta(o.get(), T, 0);

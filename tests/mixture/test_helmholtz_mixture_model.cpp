@@ -3,12 +3,15 @@
 // central differences, fugacities and the fugacity-based bubble points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "helmholtz/HelmholtzEquationOfState.h"
 #include "mixture/HelmholtzMixture.h"
+#include "mixture/ReducedPowers.h"
 
 using Vedur::HelmholtzMixture::CHelmholtzMixture;
 
@@ -526,4 +529,163 @@ TEST(HelmholtzMixtureModel, DewPointsAreEquilibriaBetweenThePureSaturationTemper
             EXPECT_LT(rel(m.p(T, dV, x), pd), 1e-8);
         }
     }
+}
+
+namespace {
+
+// The magnitude of the terms behind each of the six values of a pure
+// residual part at (delta, tau): the sums of their absolute values (the
+// scale of the rounding in any evaluation of the sums).
+Vedur::Helmholtz::FreeEnergyPart termMagnitudes(const Vedur::Helmholtz::HelmholtzEquationOfState& eos, double delta,
+                                                double tau) {
+    const Vedur::Helmholtz::EquationOfStateCoefficients& set = *eos.coefficients.SelectedEOS;
+    Vedur::Helmholtz::FreeEnergyPart m;
+    const auto add = [&](double V, double ft, double fd, double ftt, double fdd, double fdt) {
+        m.a += std::fabs(V);
+        m.a_tau += std::fabs(V * ft);
+        m.a_delta += std::fabs(V * fd);
+        m.a_tautau += std::fabs(V * ftt);
+        m.a_deltadelta += std::fabs(V * fdd);
+        m.a_deltatau += std::fabs(V * fdt);
+    };
+    for (int i = 0; i < set.RealPart.N2; ++i) {
+        const double t = set.RealPart.t[i], d = set.RealPart.d[i], e = set.RealPart.e[i];
+        const double de = e > 0 ? std::pow(delta, e) : 0;
+        const double V = set.RealPart.a[i] * std::pow(tau, t) * std::pow(delta, d) * std::exp(-de);
+        const double kd = d - e * de;
+        add(V, t / tau, kd / delta, t * (t - 1) / (tau * tau),
+            (d * (d - 1) - e * de * (e + 2 * d - 1 - e * de)) / (delta * delta), t * kd / (tau * delta));
+    }
+    const Vedur::Helmholtz::CriticalPartCoefficients& c = set.CriticalPart;
+    for (int i = 0; i < c.N1; ++i) {
+        const double dd = delta - c.Epsilon[i], dt = tau - c.Gamma[i];
+        const double G = c.n[i] * std::pow(tau, c.t[i]) * std::pow(delta, c.d[i]) *
+                         std::exp(c.Alpha[i] * dd * dd + c.Beta[i] * dt * dt);
+        const double Q = c.d[i] / delta + 2 * c.Alpha[i] * dd, P = c.t[i] / tau + 2 * c.Beta[i] * dt;
+        add(G, P, Q, std::fabs(2 * c.Beta[i]) + P * P + std::fabs(c.t[i]) / (tau * tau),
+            std::fabs(2 * c.Alpha[i]) + Q * Q + std::fabs(c.d[i]) / (delta * delta), P * Q);
+    }
+    const Vedur::Helmholtz::FreeEnergyPart n = eos.nonAnalyticPart(delta, tau);
+    add(1, 0, 0, 0, 0, 0);  // and a floor of 1 for every value
+    m.a += std::fabs(n.a);
+    m.a_tau += std::fabs(n.a_tau) + 1;
+    m.a_delta += std::fabs(n.a_delta) + 1;
+    m.a_tautau += std::fabs(n.a_tautau) + 1;
+    m.a_deltadelta += std::fabs(n.a_deltadelta) + 1;
+    m.a_deltatau += std::fabs(n.a_deltatau) + 1;
+    return m;
+}
+
+}  // namespace
+
+// The terms of the pure residual parts from shared powers of delta and tau
+// give what each equation's own term-by-term evaluation gives, to rounding
+// (1e-13 of the magnitude of the terms): across the fluid range, next to
+// water's critical point (where its non-analytic terms count) and far from
+// it (where they are left out).
+TEST(HelmholtzMixtureModel, PureResidualTermsEqualTheEquationsOwnEvaluation) {
+    using Vedur::Helmholtz::FreeEnergyPart;
+    using Vedur::Helmholtz::HelmholtzEquationOfState;
+    using Vedur::HelmholtzMixture::PureResidualTerms;
+    using Vedur::HelmholtzMixture::ReducedPowers;
+    for (const char* name : {"WATER", "AMMONIA"}) {
+        SCOPED_TRACE(name);
+        HelmholtzEquationOfState eos(name, "", false, 300, nullptr);
+        ASSERT_TRUE(eos.valid());
+        ReducedPowers powers;
+        PureResidualTerms terms(eos, powers);
+        ASSERT_TRUE(powers.usable());
+        std::vector<std::pair<double, double>> states;
+        for (double delta = 1e-4; delta < 4; delta *= 1.6)
+            for (double tau = 0.3; tau < 3.2; tau *= 1.12) states.push_back({delta, tau});
+        for (double delta = 0.8; delta < 1.2; delta += 0.021)
+            for (double tau = 0.97; tau < 1.03; tau += 0.0031) states.push_back({delta, tau});
+        states.push_back({1.0, 1.0});
+        double worst = 0;
+        for (const auto& [delta, tau] : states) {
+            powers.at(delta, tau);
+            const FreeEnergyPart fast = terms.at(powers, delta, tau), own = eos.residualPart(delta, tau);
+            const FreeEnergyPart scale = termMagnitudes(eos, delta, tau);
+            const double values[6][3] = {{fast.a, own.a, scale.a},
+                                         {fast.a_tau, own.a_tau, scale.a_tau},
+                                         {fast.a_delta, own.a_delta, scale.a_delta},
+                                         {fast.a_tautau, own.a_tautau, scale.a_tautau},
+                                         {fast.a_deltadelta, own.a_deltadelta, scale.a_deltadelta},
+                                         {fast.a_deltatau, own.a_deltatau, scale.a_deltatau}};
+            for (const auto& v : values) {
+                const double difference = std::fabs(v[0] - v[1]) / v[2];
+                worst = std::max(worst, difference);
+                EXPECT_LT(difference, 1e-13) << "delta " << delta << " tau " << tau;
+            }
+        }
+        std::printf("%s: largest difference of the residual part %.1e of its terms\n", name, worst);
+    }
+}
+
+// The model from shared powers against the model with every term through
+// an exponential of its own, at stable states (liquid and vapour along
+// isobars, the critical points of the compositions): properties,
+// composition slopes and fugacity coefficients, to 1e-10 of their scale
+// (they differ by rounding only: at most some 2e-11, in cold liquid water,
+// whose terms reach some 1e4 and cancel).
+TEST(HelmholtzMixtureModel, SharedPowersGiveTheValuesOfTheTermByTermEvaluation) {
+    CHelmholtzMixture& m = model();
+    struct Values {
+        double v[12];
+    };
+    const auto valuesAt = [&](double T, double d, const double* x) {
+        Values out;
+        double dp, dh, phi[3];
+        m.compositionSlopes(T, d, x, &dp, &dh);
+        m.Fugacity(T, d, x, phi);
+        const double list[12] = {m.p(T, d, x),     m.h(T, d, x),     m.s(T, d, x),    m.cp(T, d, x),
+                                 m.cv(T, d, x),    m.beta(T, d, x),  m.kappa(T, d, x), m.speedOfSound(T, d, x),
+                                 dp,               dh,               phi[1],          phi[2]};
+        std::copy(list, list + 12, out.v);
+        return out;
+    };
+    // The natural scale of each value, that of its rounding in any
+    // evaluation: the ideal-gas pressure for p (the residual part cancels
+    // most of it in a liquid), R T for enthalpies, R for entropies and heat
+    // capacities, 1/T for beta, and for the fugacity coefficients their
+    // size over the compressibility factor Z they are divided by.
+    const auto scaleOf = [](int k, double T, double d, const Values& v) {
+        const double R = 8.314471 / 0.0175;
+        const double Z = v.v[0] / (d * R * T);
+        switch (k) {
+        case 0: case 8: return d * R * T;
+        case 1: case 9: return R * T;
+        case 2: case 3: case 4: return R;
+        case 5: return 1 / T;
+        case 10: case 11: return std::fabs(v.v[k]) / std::min(std::fabs(Z), 1.0);
+        default: return std::fabs(v.v[k]);
+        }
+    };
+    double worst = 0;
+    int states = 0;
+    for (double yAmmonia : {0.0, 0.05, 0.3, 0.5, 0.8, 0.97, 1.0}) {
+        Composition c(yAmmonia);
+        std::vector<std::pair<double, double>> Td = {{m.Tcn(c.x), m.rhoc(c.x)}};
+        for (double T : {230.0, 280.0, 350.0, 420.0, 500.0, 600.0, 700.0})
+            for (double p : {1e4, 1e5, 1e6, 5e6, 2e7})
+                for (bool liquid : {true, false}) {
+                    const double d = m.phaseDensity(liquid, T, p, c.x);
+                    if (d > 0) Td.push_back({T, d});
+                }
+        for (const auto& [T, d] : Td) {
+            SCOPED_TRACE(testing::Message() << "y " << yAmmonia << " T " << T << " d " << d);
+            const Values fast = valuesAt(T, d, c.x);
+            m.useReferenceEvaluation(true);
+            const Values reference = valuesAt(T, d, c.x);
+            m.useReferenceEvaluation(false);
+            ++states;
+            for (int k = 0; k < 12; ++k) {
+                const double difference = std::fabs(fast.v[k] - reference.v[k]) / scaleOf(k, T, d, reference);
+                worst = std::max(worst, difference);
+                EXPECT_LT(difference, 1e-10) << k;
+            }
+        }
+    }
+    EXPECT_GT(states, 300);
+    std::printf("%d states: largest difference of the model's values %.1e\n", states, worst);
 }

@@ -106,7 +106,9 @@ TEST(RefrigerantOilOptions, SingleOptions) {
     EXPECT_FALSE(flags.criticalTransition);
     EXPECT_FALSE(thome("MIRROREXTRAPOLATION=TRUE").mirrorExtrapolation);
     EXPECT_EQ(thome("SATCURVE=0").satCurveTransferMethod, 0);
-    EXPECT_EQ(thome("SATCURVE=X").satCurveTransferMethod, 0);  // not a number: 0
+    EXPECT_EQ(thome("SATCURVE=X").satCurveTransferMethod, 3);  // not a number: the default
+    EXPECT_EQ(thome("XI_LIQ_MAX=NAN").xiLiqMax, 0.99);
+    EXPECT_EQ(cavestri("MOLARMASS=ABC").oilMolarMass, -1);
     EXPECT_EQ(thome("REDUCTIONCURVE=4").reductionCurveType, 4);
     EXPECT_TRUE(capture.texts().empty());
 }
@@ -117,11 +119,16 @@ TEST(RefrigerantOilOptions, ChoicesOutsideTheirRange) {
         const char* message;
     };
     const Case cases[] = {
-        {"SATCURVE=5", "invalid oil calculation oilSatCurve\n"},
-        {"SATCURVE=-1", "invalid oil calculation oilSatCurve\n"},
-        {"SATCURVE=99999999999999999999", "invalid oil calculation oilSatCurve\n"},
-        {"REDUCTIONCURVE=5", "invalid oil reduction type\n"},
-        {"REDUCTIONCURVE=-2", "invalid oil reduction type\n"},
+        {"SATCURVE=5",
+         "invalid oil calculation oilSatCurve: the option SATCURVE=5 is not one of 0 to 3; 3 is used.\n"},
+        {"SATCURVE=-1",
+         "invalid oil calculation oilSatCurve: the option SATCURVE=-1 is not one of 0 to 3; 3 is used.\n"},
+        {"SATCURVE=99999999999999999999",
+         "invalid oil calculation oilSatCurve: the option SATCURVE=1e+20 is not one of 0 to 3; 3 is used.\n"},
+        {"REDUCTIONCURVE=5",
+         "invalid oil reduction type: the option REDUCTIONCURVE=5 is not one of 0 to 4; 3 is used.\n"},
+        {"REDUCTIONCURVE=-2",
+         "invalid oil reduction type: the option REDUCTIONCURVE=-2 is not one of 0 to 4; 3 is used.\n"},
     };
     for (const Case& c : cases) {
         MessageCapture capture;

@@ -75,7 +75,8 @@ IdealBinarySolver* TableInterpolation::solver_ = nullptr;
 TEST(GridSplineWeights, WeightedSumsEqualTheFullNaturalSpline) {
     std::mt19937 random(17);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int n : {2, 3, 4, 17, 110}) {
+    // Grids with the stored knot responses and (300 knots) without.
+    for (int n : {2, 3, 4, 17, 110, 300}) {
         SCOPED_TRACE(n);
         std::vector<double> x(n), y(n), y2(n);
         for (int i = 0; i < n; ++i) x[i] = 1e5 * std::pow(100.0, i / std::max(1.0, n - 1.0)) * (1 + 0.2 * unit(random) / n);
@@ -129,6 +130,33 @@ TEST_F(TableInterpolation, RowPointsGiveTheirOwnTemperature) {
         }
     }
     EXPECT_GT(checked, 500);
+}
+
+// The rows' values at a composition are kept from one pressure to the next
+// (for a few compositions): a bubble or dew point after any others equals,
+// to the bit, the one a solver that has computed nothing before gives.
+TEST_F(TableInterpolation, BubbleAndDewPointsDoNotDependOnTheCallsBefore) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const std::vector<double> compositions = {0.03, 0.2, 0.35, 0.5, 0.61, 0.8, 0.97};
+    DataPathScope scope(dir_->path());
+    for (int k = 0; k < 60; ++k) {
+        // Compositions in turn and at random, more of them than are kept.
+        const double xi = k < 14 ? compositions[k % 7] : compositions[random() % 7];
+        const double p = 1e5 * std::pow(100.0, unit(random));
+        const bool dew = k % 3 == 2;
+        double d1[2], x1[2], d2[2], x2[2];
+        const double T = dew ? solver().VellingscherTDew_pxi(p, &xi, &d1[0], &d1[1], x1, nullptr)
+                             : solver().VellingscherTBubble_pxi(p, &xi, &d1[0], &d1[1], x1, nullptr);
+        IdealBinarySolver fresh("");
+        initialiseStandardTables(fresh, false, MixtureTableSource::load);
+        const double Tfresh = dew ? fresh.VellingscherTDew_pxi(p, &xi, &d2[0], &d2[1], x2, nullptr)
+                                  : fresh.VellingscherTBubble_pxi(p, &xi, &d2[0], &d2[1], x2, nullptr);
+        EXPECT_EQ(T, Tfresh) << k;
+        EXPECT_EQ(d1[0], d2[0]) << k;
+        EXPECT_EQ(d1[1], d2[1]) << k;
+        EXPECT_EQ(x1[0], x2[0]) << k;
+    }
 }
 
 TEST_F(TableInterpolation, OffGridTemperaturesFollowTheModel) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -378,14 +379,19 @@ double run(const Call& c, double xi, void* o) {
     }
 }
 
+// The results of the calls in order on the object o.
+std::vector<double> runAll(const std::vector<Call>& calls, double xi, void* o) {
+    std::vector<double> results;
+    for (const Call& c : calls) results.push_back(run(c, xi, o));
+    return results;
+}
+
 }  // namespace
 
 TEST_F(WaterAmmonia, ObjectsOnEightThreadsGiveTheSingleThreadResults) {
     const double xi = 0.4;
     const std::vector<Call> calls = mixedCalls(object(xi), xi);
-    std::vector<double> reference;
-    void* single = object(xi);
-    for (const Call& c : calls) reference.push_back(run(c, xi, single));
+    const std::vector<double> reference = runAll(calls, xi, object(xi));
     // Every thread walks the same calls, each round on a new object of its
     // own: the results are those of the single thread, to the bit.
     constexpr int kThreads = 8, kRounds = 4;
@@ -403,6 +409,55 @@ TEST_F(WaterAmmonia, ObjectsOnEightThreadsGiveTheSingleThreadResults) {
         });
     for (std::thread& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[static_cast<size_t>(t)], 0) << "thread " << t;
+}
+
+// The searches of an object start from that object's own last state only:
+// calls on other objects of the medium in between change none of its
+// results, not even in the last bit.
+TEST_F(WaterAmmonia, AnObjectsResultsDoNotDependOnCallsOnOtherObjects) {
+    const double xi = 0.4;
+    const std::vector<Call> calls = mixedCalls(object(xi), xi);
+    const std::vector<double> alone = runAll(calls, xi, object(xi));
+    // Before each call an object of another composition makes a call, then
+    // another object makes the call before it, the same call (from the same
+    // start, so that it ends where this one starts its search), the one
+    // after it, or walks the calls backwards.
+    const size_t n = calls.size();
+    for (int walk = 0; walk < 4; ++walk) {
+        void* mine = object(xi);
+        void* other = object(xi);
+        void* otherComposition = object(0.7);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = walk == 3 ? n - 1 - i : (i + n + static_cast<size_t>(walk) - 1) % n;
+            run(calls[(i * 7) % n], 0.7, otherComposition);
+            run(calls[j], xi, other);
+            EXPECT_EQ(run(calls[i], xi, mine), alone[i]) << walk << " " << i;
+        }
+    }
+    // A simulation's steps in the liquid and in the vapour, with another
+    // object's steps in between.
+    const double x[1] = {xi};
+    for (double T : {330.0, 480.0}) {
+        void* probe = object(xi);
+        const double h0 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, T, x, probe);
+        std::vector<double> steps;
+        void* walker = object(xi);
+        for (int k = 0; k < 300; ++k)
+            steps.push_back(Vedur_VLEFluidObjectFunctions_temperature_phxi(
+                1e6 * (1 + 0.004 * std::sin(0.37 * k)), h0 + 0.004 * std::fabs(h0) * std::cos(0.37 * k), x, walker));
+        void* mine = object(xi);
+        void* other = object(xi);
+        int differing = 0;
+        for (int k = 0; k < 300; ++k) {
+            Vedur_VLEFluidObjectFunctions_temperature_phxi(1e6 * (1 + 0.004 * std::sin(0.37 * k + 0.1)),
+                                                           h0 + 0.004 * std::fabs(h0) * std::cos(0.37 * k + 0.1), x,
+                                                           other);
+            const double Tk = Vedur_VLEFluidObjectFunctions_temperature_phxi(
+                1e6 * (1 + 0.004 * std::sin(0.37 * k)), h0 + 0.004 * std::fabs(h0) * std::cos(0.37 * k), x, mine);
+            if (Tk != steps[static_cast<size_t>(k)]) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << T;
+    }
 }
 
 TEST_F(WaterAmmonia, TabulateRewritesTheTableFileOfTheDataPathFromTheLoadedOne) {
@@ -457,6 +512,42 @@ TEST_F(WaterAmmonia, OnePhaseVLEBlocksHoldTheIncipientPhase) {
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(p, 480, x, 0, o), r->xi_ldew[0]);
     EXPECT_GT(r->xi_ldew[0], 0.9);
     EXPECT_EQ(r->T_l, r->T_dew);
+}
+
+// A (p, h) or (p, s) state exactly on the bubble line is the saturated
+// liquid: its split is the bubble side with the incipient vapour, on a fresh
+// object and after any state before it at the same pressure.
+TEST_F(WaterAmmonia, StatesOnTheBubbleLineHaveTheLiquidSplitWhateverCameBefore) {
+    const double xi = 0.65, x[1] = {xi}, p = 4e6;
+    void* probe = object(xi);
+    const double hb = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, x, probe);
+    const double hd = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, x, probe);
+    const double sb = Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_pxi(p, x, probe);
+    const double Tb = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, x, probe);
+    const double db = Vedur_VLEFluidObjectFunctions_bubbleDensity_pxi(p, x, probe);
+    const double yb = Vedur_VLEFluidObjectFunctions_bubbleVapourMassFraction_pxin(p, x, 0, probe);
+    // What comes before: nothing, a liquid, a vapour and a (p, T) state.
+    const std::vector<std::function<void(void*)>> before = {
+        [&](void*) {},
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_temperature_phxi(p, hb - 0.1 * (hd - hb), x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_temperature_phxi(p, hd + 0.1 * (hd - hb), x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_liquidDensity_phxi(p, hd + 0.1 * (hd - hb), x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi(p, Tb + 100, x, o); },
+        [&](void* o) { Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi(p, Tb - 1e-5, x, o); },
+    };
+    for (size_t k = 0; k < before.size(); ++k) {
+        void* o = object(xi);
+        before[k](o);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_phxi(p, hb, x, o), db) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidTemperature_phxi(p, hb, x, o), Tb) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_phxin(p, hb, x, 0, o), xi) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_phxin(p, hb, x, 0, o), yb) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, hb, x, o), 0) << k;
+        before[k](o);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_psxin(p, sb, x, 0, o), yb) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_psxi(p, sb, x, o), db) << k;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_psxi(p, sb, x, o), 0) << k;
+    }
 }
 
 TEST_F(WaterAmmonia, SaturationPressureOutsideTheTablesGivesMinusOneForThatSide) {

@@ -49,10 +49,16 @@ TEST_F(RangeWarnings, HelmholtzWarnsOncePerObjectAndEnd) {
         const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(p, t, nullptr, object);
         const int w = warnings(capture);
         total += w;
-        if (t < kTmin) below += w;
-        else if (t > kTmax) above += w;
-        else EXPECT_EQ(w, 0) << "T = " << t;
-        if (w) EXPECT_TRUE(capture.contains(t < kTmin ? "is below the range" : "is above the range")) << t;
+        if (t < kTmin) {
+            below += w;
+        } else if (t > kTmax) {
+            above += w;
+        } else {
+            EXPECT_EQ(w, 0) << "T = " << t;
+        }
+        if (w) {
+            EXPECT_TRUE(capture.contains(t < kTmin ? "is below the range" : "is above the range")) << t;
+        }
         void* fresh = r134aObject();
         // (the density search starts elsewhere on a fresh object)
         const double dFresh = Vedur_VLEFluidObjectFunctions_density_pTxi(p, t, nullptr, fresh);
