@@ -152,18 +152,29 @@ inline double dataResult(const char* functionName, double value, double sentinel
 
 // Range warnings: a possible input beyond the range of a medium or row keeps
 // the documented behaviour (extrapolation, clamping) and is reported once
-// per flag and range end. flag is the memory of one medium or row.
-using RangeFlag = std::atomic<unsigned char>;
+// per flag and range end. flag is the memory of one quantity of a medium,
+// object or row (bits 0 and 1: below, above; the bits above them: the
+// generation of the warnings in which they were set).
+using RangeFlag = std::atomic<unsigned>;
 // True the first time for this end (below or above) of this flag.
-inline bool firstTimeBeyond(RangeFlag& flag, bool above) {
-    const unsigned char bit = above ? 2 : 1;
-    return !(flag.fetch_or(bit, std::memory_order_relaxed) & bit);
-}
+bool firstTimeBeyond(RangeFlag& flag, bool above);
 // Checks value against [low, high]; beyond it, the first time per end, a
 // warning "<function>: <what> = value is below/above the range low to high of
-// <subject>; <consequence>." through the route. Internal calls do not warn.
+// <subject>; <consequence>." through the route. Internal calls do not warn
+// (callerDepth 1: the test runs inside the bracket of an exported function,
+// whose own depth is the caller's).
 void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
-                     double value, double low, double high, const char* subject, const char* consequence);
+                     double value, double low, double high, const char* subject, const char* consequence,
+                     int callerDepth = 0);
+// The in-line test in front of it: nothing but two compares within range.
+inline void checkRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
+                       double value, double low, double high, const char* subject, const char* consequence) {
+    if (__builtin_expect(value < low || value > high, false))
+        warnBeyondRange(flag, route, functionName, what, value, low, high, subject, consequence);
+}
+// Every flag forgets its warnings (each range end warns once more); for
+// tests that expect the warning of each call.
+void forgetRangeWarnings();
 
 // While alive on a thread, the entry checks of the exported functions are
 // skipped there: the library's own calls into its exported functions (table

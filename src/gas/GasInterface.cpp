@@ -39,6 +39,14 @@ bool gasComponentCountUsable(const char* functionName, const char* mediumName, c
     return false;
 }
 
+void warnGasBeyondRange(const char* functionName, GasCache* object, Inputs inputs) {
+    const GasModel* m = object->model;
+    for (const Input& in : inputs)
+        if (in.name[0] == 'T' && in.name[1] == 0)
+            warnBeyondRange(object->temperatureRangeWarned, routeOf(object), functionName, "T", in.value, m->T_min,
+                            m->T_max, "the gas model", "the component properties are taken at the range end");
+}
+
 bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {
     return componentIndexPossible(routeOf(object), functionName, n, count);
 }
