@@ -67,6 +67,28 @@ public:
     void setCriticalPoint_T_xi(const double* xi, RefrigerantProperties* props);
     void setCriticalPoint_p_xi(const double* xi, RefrigerantProperties* props);
 
+    // Deferred saturated states. A solver that sets defersSaturatedStates_
+    // computes, in the state step of (p, h) inputs, only what the phase test
+    // needs (p', p'', h', h'') through computeSaturationEnthalpies_pxi and may
+    // mark the record's saturatedStatesDeferred; the saturated states and the
+    // phase split copied from them are computed when something reads them.
+    // Every step but that state step completes them first, and so does a
+    // reader of the record after a (p, h) state step (derivative blocks); a
+    // (p, h) state step completes them itself for a two-phase state and for
+    // the phase-split extras. Such a solver keeps the default phase-split
+    // copy (computeVLEProperties_phxi) and reads saturation fields in
+    // computeTransportProperties only for two-phase states.
+    void completeSaturatedStates(RefrigerantProperties* props) {
+        if (__builtin_expect(props->saturatedStatesDeferred, false)) completeDeferredSaturatedStates(props);
+    }
+    bool defersSaturatedStates() const { return defersSaturatedStates_; }
+    // What the phase test of a (p, h) state needs at saturation pressure p
+    // (by default the whole saturation step).
+    virtual void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props);
+    // The rest of the saturation step of the record's p_bubble after
+    // computeSaturationEnthalpies_pxi deferred it.
+    virtual void computeDeferredSaturatedStates(RefrigerantProperties* props);
+
     // ------------------------------------------------------------ accessors
 #define VEDUR_DECLARE_ACCESSOR_S(stem, word, kind, exp, SUF) \
     virtual double stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
@@ -236,6 +258,9 @@ protected:
     // of a state unwritten: the state steps then mark them -1 before each
     // state, so that no value of an earlier state is read as one of this one.
     bool derivedValuesUnsetBeforeState = false;
+    // Set by solver classes that may defer the saturated states of a (p, h)
+    // state (see completeSaturatedStates).
+    bool defersSaturatedStates_ = false;
     // True when the triple-point data the searches start from exist; else
     // reports once per solver and false.
     bool tripleDataAvailable(const double* data, RefrigerantProperties* props, const char* functionName);
@@ -250,6 +275,7 @@ protected:
     void finishConstruction(bool usable, const char* fallback);
 
 private:
+    void completeDeferredSaturatedStates(RefrigerantProperties* props);
     bool constructionFailed_ = false;
     std::string constructionProblem_;
     std::atomic<bool> tripleDataMissingReported_{false};

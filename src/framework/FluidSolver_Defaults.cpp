@@ -126,6 +126,10 @@ void FluidSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties
 void FluidSolver::computeSaturationProperties_pxi(double, const double*, RefrigerantProperties* r) { clearSaturationFields(r); }
 void FluidSolver::computeSaturationProperties_Txi(double, const double*, RefrigerantProperties* r) { clearSaturationFields(r); }
 void FluidSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* r) { clearSaturationFields(r); }
+void FluidSolver::computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    computeSaturationProperties_pxi(p, xi, r);
+}
+void FluidSolver::computeDeferredSaturatedStates(RefrigerantProperties*) {}
 
 // ---------------------------------------------------------------- phase dispatch
 

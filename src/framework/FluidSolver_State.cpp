@@ -92,7 +92,8 @@ inline bool twoPhase(TwoPhaseTest test, const PairSpec& spec, const RP* r, doubl
 }
 
 // The composition given is the record's (a null composition keeps the record's).
-inline bool sameComposition(const double* xi, const RP* r) {
+// (Inlined: it sits in the cache check of every accessor.)
+inline __attribute__((always_inline)) bool sameComposition(const double* xi, const RP* r) {
     return r->nc < 2 || !xi || Gb_inputsAreEqual_xi(xi, r->xi.data(), r->nc);
 }
 
@@ -154,14 +155,29 @@ inline SolverOperation operationOf(const PairSpec& spec) {
     return spec.id == kDT.id ? SolverOperation::statesFromDensity : SolverOperation::saturationAtTemperature;
 }
 
-__attribute__((noinline)) void stateStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi,
-                                         RP* r) {
+template <const PairSpec& spec>
+void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
+             void (FS::*computeVLE)(double, double, const double*, RP*), bool deferring = false);
+
+// One instance per pair (as vleStep): the pair's fields and tests are
+// constants there.
+template <const PairSpec& spec>
+__attribute__((noinline)) void stateStep(FS* solver, double x, double y, const double* xi, RP* r) {
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
+    // Only (p, h) states may leave the saturated states for a later reader.
+    const bool deferring = spec.id == kPH.id && solver->defersSaturatedStates();
+    if (!deferring) solver->completeSaturatedStates(r);
     if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setState", r)) return;
     if (stateCacheHit(spec, S, Z, xi, r, false)) return;
-    (solver->*spec.setVLE)(x, y, xi, r);
+    if (deferring)
+        vleStep<kPH>(solver, x, y, xi, r, &FS::computeVLEProperties_phxi, true);
+    else
+        (solver->*spec.setVLE)(x, y, xi, r);
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && twoPhase(spec.stateTest, spec, r, Z);
+    // A two-phase state and the phase-split extras read the saturated states.
+    if (deferring && (r->isTwoPhase || r->computeVLEAdditionalProperties || r->computeVLETransportProperties))
+        solver->completeSaturatedStates(r);
     if (solver->unsetsDerivedValues()) FS::clearDerivedFields(r);
     (solver->*spec.compute)(x, y, xi, r);
     finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
@@ -169,8 +185,13 @@ __attribute__((noinline)) void stateStep(const PairSpec& spec, FS* solver, doubl
     r->validityLevel = 4;
 }
 
-void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double* xi, RP* r,
-             void (FS::*computeVLE)(double, double, const double*, RP*)) {
+// With deferring (the (p, h) state step of a solver that defers), the
+// saturation step at a new pressure may leave the saturated states for later;
+// any other call completes those of an earlier state first.
+template <const PairSpec& spec>
+void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
+             void (FS::*computeVLE)(double, double, const double*, RP*), bool deferring) {
+    if (!deferring) solver->completeSaturatedStates(r);
     if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setVLE", r)) return;
     const bool quality = spec.vleTest == TwoPhaseTest::Quality;
     const double S = spec.saturationFirst ? x : y;
@@ -199,15 +220,28 @@ void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double*
     if (r->validityLevel <= 1) {
         cachedSaturationInput(spec, r) = limited;
         cachedSaturationInputDew(spec, r) = limited;
-        (solver->*spec.computeSaturation)(limited, xi, r);
+        if (deferring) {
+            r->saturatedStatesDeferred = false;
+            solver->computeSaturationEnthalpies_pxi(limited, xi, r);
+        } else {
+            (solver->*spec.computeSaturation)(limited, xi, r);
+        }
     }
     r->isTwoPhase = twoPhase(spec.vleTest, spec, r, Z);
     phaseInputLiquid(spec, r) = limited;
     phaseInputVapour(spec, r) = limited;
-    if (spec.saturationFirst)
+    if (r->saturatedStatesDeferred) {
+        // The values of the phase split known already; the rest is copied
+        // when the saturated states are completed.
+        r->h_l = r->h_bubble;
+        r->h_v = r->h_dew;
+        r->p_l = r->p_bubble;
+        r->p_v = r->p_dew;
+    } else if (spec.saturationFirst) {
         (solver->*computeVLE)(limited, y, xi, r);
-    else
+    } else {
         (solver->*computeVLE)(x, limited, xi, r);
+    }
     r->validityLevel = 3;
 }
 
@@ -219,7 +253,7 @@ void vleStep(const PairSpec& spec, FS* solver, double x, double y, const double*
 // inline); any other request runs the state step.
 #define VEDUR_DEFINE_SET_STATE(SUF, SPEC)                                                               \
     void FluidSolver::setState_##SUF(double x, double y, const double* xi, RefrigerantProperties* r) { \
-        if (!holdsState(SPEC, x, y, xi, r)) stateStep(SPEC, this, x, y, xi, r);                        \
+        if (!holdsState(SPEC, x, y, xi, r)) stateStep<SPEC>(this, x, y, xi, r);                        \
     }
 VEDUR_DEFINE_SET_STATE(dTxi, kDT)
 VEDUR_DEFINE_SET_STATE(phxi, kPH)
@@ -231,10 +265,12 @@ VEDUR_DEFINE_SET_STATE(pdxi, kPD)
 #undef VEDUR_DEFINE_SET_STATE
 
 void FluidSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
+    completeSaturatedStates(r);
     if (q <= 0 || q >= 1) lowerLevel(r, 2);
     if (stateCacheHit(kPQ, p, q, xi, r, true)) return;
     const double qc = q > 0 ? std::min(q, 1.0) : 0.0;
     setVLE_pqxi(p, qc, xi, r);
+    completeSaturatedStates(r);  // the phase split may end in a (p, h) state step
     const double qr = r->q;
     const double hm = (1 - qr) * r->h_l + qr * r->h_v;
     r->h = hm;
@@ -249,6 +285,7 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
 }
 
 void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
+    completeSaturatedStates(r);
     if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setState_Tqxi", r)) return;
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
@@ -292,15 +329,15 @@ VEDUR_TWO_INPUT_SUFFIXES(VEDUR_DEFINE_PAIR)
 
 // ---------------------------------------------------------------- phase-split steps
 
-void FluidSolver::setVLE_dTxi(double d, double T, const double* xi, RefrigerantProperties* r) { vleStep(kDT, this, d, T, xi, r, &FluidSolver::computeVLEProperties_dTxi); }
-void FluidSolver::setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* r) { vleStep(kPH, this, p, h, xi, r, &FluidSolver::computeVLEProperties_phxi); }
-void FluidSolver::setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* r) { vleStep(kPS, this, p, s, xi, r, &FluidSolver::computeVLEProperties_psxi); }
-void FluidSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) { vleStep(kPT, this, p, T, xi, r, &FluidSolver::computeVLEProperties_pTxi); }
-void FluidSolver::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) { vleStep(kTH, this, T, h, xi, r, &FluidSolver::computeVLEProperties_Thxi); }
-void FluidSolver::setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) { vleStep(kTS, this, T, s, xi, r, &FluidSolver::computeVLEProperties_Tsxi); }
-void FluidSolver::setVLE_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) { vleStep(kPD, this, p, d, xi, r, &FluidSolver::computeVLEProperties_pdxi); }
-void FluidSolver::setVLE_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) { vleStep(kPQ, this, p, q, xi, r, &FluidSolver::computeVLEProperties_pqxi); }
-void FluidSolver::setVLE_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) { vleStep(kTQ, this, T, q, xi, r, &FluidSolver::computeVLEProperties_Tqxi); }
+void FluidSolver::setVLE_dTxi(double d, double T, const double* xi, RefrigerantProperties* r) { vleStep<kDT>(this, d, T, xi, r, &FluidSolver::computeVLEProperties_dTxi); }
+void FluidSolver::setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* r) { vleStep<kPH>(this, p, h, xi, r, &FluidSolver::computeVLEProperties_phxi); }
+void FluidSolver::setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* r) { vleStep<kPS>(this, p, s, xi, r, &FluidSolver::computeVLEProperties_psxi); }
+void FluidSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* r) { vleStep<kPT>(this, p, T, xi, r, &FluidSolver::computeVLEProperties_pTxi); }
+void FluidSolver::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) { vleStep<kTH>(this, T, h, xi, r, &FluidSolver::computeVLEProperties_Thxi); }
+void FluidSolver::setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) { vleStep<kTS>(this, T, s, xi, r, &FluidSolver::computeVLEProperties_Tsxi); }
+void FluidSolver::setVLE_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) { vleStep<kPD>(this, p, d, xi, r, &FluidSolver::computeVLEProperties_pdxi); }
+void FluidSolver::setVLE_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) { vleStep<kPQ>(this, p, q, xi, r, &FluidSolver::computeVLEProperties_pqxi); }
+void FluidSolver::setVLE_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) { vleStep<kTQ>(this, T, q, xi, r, &FluidSolver::computeVLEProperties_Tqxi); }
 
 // ---------------------------------------------------------------- critical point
 
@@ -330,6 +367,7 @@ namespace {
 void saturationStep(FluidSolver* solver, double S, const double* xi, RefrigerantProperties* r, double& bubbleInput,
                     double& dewInput, void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*),
                     void (FluidSolver::*compute)(double, const double*, RefrigerantProperties*)) {
+    solver->completeSaturatedStates(r);
     if (r->deactivateTwoPhaseRegion) return;
     bool skipCritical = false;
     if (!sameComposition(xi, r)) {
@@ -368,6 +406,7 @@ void FluidSolver::setSaturationProperties_pxi(double p, const double* xi, Refrig
 }
 
 void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    completeSaturatedStates(r);
     if (r->deactivateTwoPhaseRegion) return;
     if (!sameComposition(xi, r)) {
         r->validityLevel = 0;
@@ -392,6 +431,7 @@ void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, Refrig
 }
 
 void FluidSolver::setSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    completeSaturatedStates(r);
     if (r->deactivateTwoPhaseRegion) return;
     // Reuse: the solver stored these inputs with the phase compositions.
     const bool recognised = Gb_inputsAreEqual_ab(p, r->p_bubble, p, r->p_dew) &&
@@ -416,9 +456,18 @@ bool FluidSolver::refusesOperation(SolverOperation operation, const char* functi
                       &r->kappa_l, &r->kappa_v, &r->gamma, &r->eta, &r->lambda, &r->Pr, &r->nu, &r->sigma})
         *f = -1;
     r->isTwoPhase = false;
+    r->saturatedStatesDeferred = false;
     r->stateInputs = 0;
     r->validityLevel = 0;
     return true;
+}
+
+// ---------------------------------------------------------------- deferred saturated states
+
+void FluidSolver::completeDeferredSaturatedStates(RefrigerantProperties* r) {
+    r->saturatedStatesDeferred = false;
+    computeDeferredSaturatedStates(r);
+    computeVLEProperties_phxi(r->p_bubble, r->h, r->xi.data(), r);
 }
 
 // ---------------------------------------------------------------- helpers

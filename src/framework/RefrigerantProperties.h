@@ -57,6 +57,10 @@ public:
     bool interpolateTransportProperties = false;
     bool computeTransportProperties = true;
     bool derivativesRequested = false;
+    // The saturated states of the record's saturation pressure (and the
+    // phase-split values copied from them, but for p and h) are not computed
+    // yet: see FluidSolver::completeSaturatedStates.
+    bool saturatedStatesDeferred = false;
 
     double d = kUnset, h = kUnset, p = kUnset, s = kUnset, T = kUnset;
     double cp = kUnset, cv = kUnset, beta = kUnset, kappa = kUnset;

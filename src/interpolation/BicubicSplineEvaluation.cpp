@@ -410,6 +410,22 @@ void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double* xi,
                                                                        RefrigerantProperties* r) {
+    saturationAtPressure(p, xi, r, false);
+}
+
+void BicubicSplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p, const double* xi,
+                                                                       RefrigerantProperties* r) {
+    saturationAtPressure(p, xi, r, true);
+}
+
+void BicubicSplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProperties* r) {
+    // Deferred only with the row kept by the record (found again at once).
+    BicubicPressureRow scratch;
+    saturatedStatesOfRow(pressureRow(r, std::max(usablePressure(r->p_bubble, pMin, pMax), pMin), scratch), r);
+}
+
+void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const double* xi, RefrigerantProperties* r,
+                                                            bool defer) {
     if (refusedSaturationBlock(p, "pressure", r, saturationFunction(false))) return;
     // Below the first row the saturation lines end there.
     const double pe = std::max(usablePressure(p, pMin, pMax), pMin);
@@ -427,10 +443,23 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
     BicubicPressureRow* kept = &scratch;
     if (limited == pe) {
         kept = &pressureRow(r, pe, scratch);
+        if (defer && kept != &scratch) {
+            // The record keeps the row: the states follow from it when read.
+            r->h_bubble = kept->saturation[0];
+            r->h_dew = kept->saturation[1];
+            r->saturatedStatesDeferred = true;
+            return;
+        }
     } else {
         const int row = rowOf(*this, limited);
         fillPressureRow(scratch, pe, row, rowWeight(*this, row, pe));
     }
+    saturatedStatesOfRow(*kept, r);
+}
+
+void BicubicSplineInterpolationSolver::saturatedStatesOfRow(const BicubicPressureRow& row,
+                                                             RefrigerantProperties* r) const {
+    const BicubicPressureRow* kept = &row;
     // The saturated state of each side: its nine properties on the
     // saturation line.
     struct SideFields {

@@ -101,6 +101,7 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
                                                                    std::string optionText, int ncIn,
                                                                    const CallbackFunctions* callbacks)
     : SplitTableSolver(kClassName, std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn) {
+    defersSaturatedStates_ = true;
     makeDefaultRecord(callbacks);
     const bool create = mediumName == "CREATEBICUBICSPLINE";
     if (create || mediumName == "LOADBICUBICSPLINE") {

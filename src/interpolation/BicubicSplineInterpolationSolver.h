@@ -126,6 +126,10 @@ public:
     double s_REnd_p(double p) const;
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    // On the packed path below the critical pressure h' and h'' alone; the
+    // saturated states follow in computeDeferredSaturatedStates.
+    void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
@@ -175,6 +179,11 @@ private:
                             int row) const;
     // The pressure quantities of a usable pressure pe in row (weight t).
     void fillPressureRow(BicubicPressureRow& kept, double pe, int row, double t) const;
+    // The saturation step at p; with defer the packed path leaves the
+    // saturated states for later.
+    void saturationAtPressure(double p, const double* xi, RefrigerantProperties* r, bool defer);
+    // Both saturated states (and h', h'') from the quantities of a pressure row.
+    void saturatedStatesOfRow(const BicubicPressureRow& row, RefrigerantProperties* r) const;
     // Those of a usable pressure: the ones the record kept when they belong
     // to pe and the installed packed tables, else found anew (and kept by
     // the record when there are packed tables, in scratch when not).

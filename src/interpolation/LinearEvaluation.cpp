@@ -425,6 +425,15 @@ void LinearInterpolationSolver::computeSaturationProperties_pxi(double p, const 
     splitTableSaturation_p(*this, p, xi, r);
 }
 
+void LinearInterpolationSolver::computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    if (packedSaturation(p, r, true)) return;
+    splitTableSaturation_p(*this, p, xi, r);
+}
+
+void LinearInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProperties* r) {
+    packedSaturation(r->p_bubble, r);
+}
+
 void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
 }

@@ -65,6 +65,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
                                                      std::string optionText, int ncIn,
                                                      const CallbackFunctions* callbacks)
     : SplitTableSolver(kClassName, std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn) {
+    defersSaturatedStates_ = true;
     makeDefaultRecord(callbacks);
     const bool create = mediumName == "CREATELINEAR";
     if (create || mediumName == "LOADLINEAR") {

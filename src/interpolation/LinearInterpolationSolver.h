@@ -146,6 +146,10 @@ public:
     double sigma_bubble_pxi(double p, const double* xi, RefrigerantProperties* props);
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    // On the packed path below the critical pressure h' and h'' alone; the
+    // saturated states follow in computeDeferredSaturatedStates.
+    void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
@@ -188,7 +192,8 @@ private:
     void packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o) const;
     // The saturation blocks at p from the packed edges; false (nothing
     // written) where the getters do not interpolate between rows.
-    bool packedSaturation(double p, RefrigerantProperties* r) const;
+    // With defer only h' and h'', and the record's saturatedStatesDeferred.
+    bool packedSaturation(double p, RefrigerantProperties* r, bool defer = false) const;
     double saturationValue(const NodeGrid& M, double p) const;
     double saturationRowValue(const std::vector<double>& A, double p) const;
     double tripleData_[2] = {0, 0};  // pT and TT of the base class point here

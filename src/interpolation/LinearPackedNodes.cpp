@@ -153,12 +153,23 @@ void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p,
     o->cv = x[9];
 }
 
-bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties* r) const {
+bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties* r, bool defer) const {
     if (packedGeneration_ == 0 || !(r->pc > p) || !(p < pCrit) || !(std::isfinite(p) && p > 0)) return false;
     int i = 0;
     double u = 0;
     pressureRow(r, p, &i, &u);
     double e[kLinearEdgeValues];
+    if (defer) {
+        // The two enthalpies alone (the same operations as in the whole row).
+        constexpr size_t h = 2 * kLinearTableCount;
+        packedRowValues(packedEdges_.data() + static_cast<size_t>(i) * kLinearEdgeValues + h,
+                        packedEdges_.data() + static_cast<size_t>(i + 1) * kLinearEdgeValues + h, u, 2, e + h);
+        r->p_bubble = r->p_dew = p;
+        r->h_bubble = e[h];
+        r->h_dew = e[h + 1];
+        r->saturatedStatesDeferred = true;
+        return true;
+    }
     packedRowValues(packedEdges_.data() + static_cast<size_t>(i) * kLinearEdgeValues,
                     packedEdges_.data() + static_cast<size_t>(i + 1) * kLinearEdgeValues, u, kLinearEdgeValues, e);
     // The transforms of the getters.

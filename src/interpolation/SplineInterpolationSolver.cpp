@@ -99,6 +99,7 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
                                                      const CallbackFunctions* callbacks)
     : FluidSolver(std::move(mediumWord), std::move(libraryWord), std::move(optionText), ncIn) {
     limitiationInPropertyPreconditioning = 1;
+    defersSaturatedStates_ = true;
     defaultProperties = ConstructProperties(0, nc);
     defaultProperties->setMessageFunctions_Class(callbacks);
     defaultProperties->setComputeTransportProperties(true);

@@ -41,6 +41,12 @@ struct SplinePressureQuantities {
     int interval = 0;
 };
 
+// A point of a cell: cell (i, j) and the (limited) pressure and enthalpy.
+struct SplineCellPoint {
+    int i, j;
+    double p, h;
+};
+
 // Property record of a spline medium: the cells of the last evaluations as
 // search hints, the pressure quantities of the last pressure, and the
 // partial derivatives the evaluations leave for the derivative functions
@@ -55,6 +61,9 @@ public:
     int ip = 0, ih = 0;
     int ipDew = 0, ihDew = 0;
     int ipBubble = 0, ihBubble = 0;
+    // The bubble and dew cells of a saturation step whose saturated states
+    // are deferred.
+    SplineCellPoint deferredCells[2] = {};
 
     double dsdp_bubble = kUnset, dsdh_bubble = kUnset, dsdp_dew = kUnset, dsdh_dew = kUnset;
     double dTdp_bubble = kUnset, dTdh_bubble = kUnset, dTdp_dew = kUnset, dTdh_dew = kUnset;
@@ -85,12 +94,6 @@ struct SplinePointValues {
     double T, s, d, cp, beta, kappa, w, eta, lambda, drhodp, drhodh;
     double dsdp, dsdh, dTdp, dTdh, dcpdp, dcpdh, dbetadp, dbetadh, dkappadp, dkappadh;
     double d2rhodpdh, d2rhodh2, d2rhodp2, d2rhodhdp, dwdp, dwdh, detadp, detadh, dlambdadp, dlambdadh;
-};
-
-// A point of a cell: cell (i, j) and the (limited) pressure and enthalpy.
-struct SplineCellPoint {
-    int i, j;
-    double p, h;
 };
 
 // Data block of the saturation-enthalpy residuals: composition and target.
@@ -168,6 +171,10 @@ public:
 
     // ------------------------------------------------------------ saturation
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    // On the packed path below the critical pressure h' and h'' alone; the
+    // saturated states follow in computeDeferredSaturatedStates.
+    void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     // Saturation enthalpies from their splines (slope and curvature into the record).
     double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -414,6 +421,14 @@ private:
     // Both saturated states at p (the record holds h' and h'') into the
     // record's fields (fast path).
     void saturatedStatesPacked(double p, SplineVLEFluidCache* r) const;
+    // The cells of both saturated states at p (the record holds h' and h''),
+    // their hints updated.
+    void saturatedCells(double p, SplineVLEFluidCache* r, SplineCellPoint* at) const;
+    // Both saturated states from their cells, in one pass.
+    void saturatedStatesAt(const SplineCellPoint* at, SplineVLEFluidCache* r) const;
+    // The saturation step at p; with defer the packed path leaves the
+    // saturated states for later.
+    void saturationAtPressure(double p, RefrigerantProperties* props, bool defer);
 
     // (nStepp - 1) x (nSteph - 1) blocks (PackedCells.h), marked where all
     // nine surfaces have the cell.

@@ -234,10 +234,7 @@ void SplineInterpolationSolver::saturationEnthalpies(double p, SplineVLEFluidCac
                                      &r->dh_ldp_sat, &r->d2hdp2_bubble, &r->h_dew, &r->dh_vdp_sat, &r->d2hdp2_dew);
 }
 
-void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCache* r) const {
-    // Both cells found first and evaluated in one pass, so that both are on
-    // their way from memory at once.
-    SplineCellPoint at[2];
+void SplineInterpolationSolver::saturatedCells(double p, SplineVLEFluidCache* r, SplineCellPoint* at) const {
     const double pu = finitePressure(p);
     for (int side = 0; side < 2; ++side) {
         const SideFields& f = side ? kDew : kBubble;
@@ -250,6 +247,17 @@ void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCa
         r->*f.ip = x.i;
         r->*f.ih = x.j;
     }
+}
+
+void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCache* r) const {
+    // Both cells found first and evaluated in one pass, so that both are on
+    // their way from memory at once.
+    SplineCellPoint at[2];
+    saturatedCells(p, r, at);
+    saturatedStatesAt(at, r);
+}
+
+void SplineInterpolationSolver::saturatedStatesAt(const SplineCellPoint* at, SplineVLEFluidCache* r) const {
     SplinePointValues v[2];
     evaluatePacked(at, v, 2);
     storeSaturatedValues(kBubble, v[0], true, r);
@@ -272,6 +280,20 @@ void SplineInterpolationSolver::criticalSaturationState(double p, double T, Refr
 }
 
 void SplineInterpolationSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* props) {
+    saturationAtPressure(p, props, false);
+}
+
+void SplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p, const double*,
+                                                                RefrigerantProperties* props) {
+    saturationAtPressure(p, props, true);
+}
+
+void SplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProperties* props) {
+    auto* r = static_cast<SplineVLEFluidCache*>(props);
+    saturatedStatesAt(r->deferredCells, r);
+}
+
+void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProperties* props, bool defer) {
     if (refusedSaturationBlock(p, "pressure", props, "SplineInterpolationSolver::computeSaturationProperties_pxi"))
         return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
@@ -282,7 +304,14 @@ void SplineInterpolationSolver::computeSaturationProperties_pxi(double p, const 
     }
     if (fastPath(r)) {
         saturationEnthalpies(p, r);
-        saturatedStatesPacked(p, r);
+        if (defer) {
+            // The cells found now, so that the hints for the next pressure
+            // are those of an evaluation.
+            saturatedCells(p, r, r->deferredCells);
+            r->saturatedStatesDeferred = true;
+        } else {
+            saturatedStatesPacked(p, r);
+        }
         return;
     }
     r->h_bubble = saturationEnthalpy(false, p, r);

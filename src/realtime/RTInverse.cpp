@@ -78,7 +78,11 @@ bool brackets(double fa, double fb) { return fa * fb <= 0; }
 double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolerance) {
     computeSat_p(r, p);
     double lo, hi;
-    if (T > r->T_c) {
+    // Below p_c a temperature above T_c is one of the vapour (or, where a
+    // mixture's dew line lies above T_c, of the two phases): the bracket of
+    // that side, not the whole range, where the flat temperature of the
+    // two phases stalls the search.
+    if (T > r->T_c && !(p < r->p_c)) {
         lo = lowestEnthalpy(r), hi = highestEnthalpy(r);
     } else if (T > r->T_v) {
         lo = r->h_v, hi = highestEnthalpy(r);
@@ -159,13 +163,16 @@ bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, doubl
 // Brent's method for a root of f on [lo, hi]; false when f does not change
 // sign there or the search fails.
 template <class F>
-bool rootBetween(F&& f, double lo, double hi, double* root) {
-    const double flo = f(lo), fhi = f(hi);
+bool rootBetween(F&& f, double lo, double flo, double hi, double fhi, double* root) {
     if (!(flo * fhi <= 0)) return false;
     if (flo == 0) return *root = lo, true;
     if (fhi == 0) return *root = hi, true;
     return brentIterate(BrentState{lo, flo, hi, fhi, hi, fhi, hi - lo, hi - lo}, f, 1e-15, 0.0, 200,
                         BrentSignTest::product, root) == BrentOutcome::converged;
+}
+template <class F>
+bool rootBetween(F&& f, double lo, double hi, double* root) {
+    return rootBetween(f, lo, f(lo), hi, f(hi), root);
 }
 
 // The state (p, h) of (v_t, T_t) found along the isotherm. One phase: v is
@@ -174,10 +181,11 @@ bool rootBetween(F&& f, double lo, double hi, double* root) {
 // the pressure where the liquid curves give T_t at the bubble enthalpy up to
 // the highest isobar (from the lowest isobar up to the pressure where the
 // vapour curves give T_t at the dew enthalpy), or between the two end
-// isobars above T_c. Two phases: the pressure whose saturation states mix
-// to T_t and v_t with one quality. True only for a state that gives v_t and
-// T_t back in the fitted range.
-bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+// isobars above T_c. Two phases (unless onePhaseOnly): the pressure whose
+// saturation states mix to T_t and v_t with one quality. True only for a
+// state that gives v_t and T_t back in the fitted range.
+bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, double* p, double* h,
+                                    bool onePhaseOnly = false) {
     // The end isobars themselves belong to the range.
     const double pLow = lowestIsobar(r) * (1 - 1e-9), pHigh = highestIsobar(r) * (1 + 1e-9);
     auto temperatureAt = [&](double pp, double hh) {
@@ -200,14 +208,35 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
             rtSpecificVolume_dvdh(r, pp, enthalpyOn(side, pp), &v, &dvdh);
             return v - v_t;
         };
-        double root;
-        if (!rootBetween(f, lo, hi, &root)) return false;
-        const double hRoot = enthalpyOn(side, root);
-        // A sign change at a step of the fit (between regions) is no state.
-        if (!reproducesVolumeTemperature(r, v_t, T_t, root, hRoot)) return false;
-        *p = root;
-        *h = hRoot;
-        return true;
+        auto stateBetween = [&](double a, double fa, double b, double fb) {
+            double root;
+            if (!rootBetween(f, a, fa, b, fb, &root)) return false;
+            const double hRoot = enthalpyOn(side, root);
+            // A sign change at a step of the fit (between regions) is no
+            // state.
+            if (!reproducesVolumeTemperature(r, v_t, T_t, root, hRoot)) return false;
+            *p = root;
+            *h = hRoot;
+            return true;
+        };
+        const double flo = f(lo), fhi = f(hi);
+        if (stateBetween(lo, flo, hi, fhi)) return true;
+        // Where regions meet, the set's isotherm can step past v_t and back
+        // (by less than 1 % of the volume; ends beyond 2 % on one side hold
+        // no state between them): the intervals between the isobars inside
+        // [lo, hi] where v - v_t changes sign, from low pressures up.
+        if (flo * fhi > 0 && std::min(std::fabs(flo), std::fabs(fhi)) > 0.02 * v_t) return false;
+        const double* isobars = r->pressureData;
+        const int count = r->generalData->isobarCount;
+        double a = lo, fa = flo;
+        for (int k = 0; k <= count && a < hi; ++k) {
+            const double b = k < count ? std::min(isobars[k], hi) : hi;
+            if (!(b > a)) continue;
+            const double fb = b < hi ? f(b) : fhi;
+            if (stateBetween(a, fa, b, fb)) return true;
+            a = b, fa = fb;
+        }
+        return false;
     };
     if (!(T_t < r->T_c)) return onePhase(0, pLow, pHigh);
     // Where each side reaches T_t at its saturation enthalpy.
@@ -221,7 +250,15 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
         if (rootBetween(g, pLow, pSubcritical, &root)) return root;
         return g(pLow) > 0 ? pLow : pSubcritical;  // the side reaches T_t everywhere or nowhere
     };
-    if (onePhase(-1, edge(true), pHigh) || onePhase(1, pLow, edge(false))) return true;
+    // The brackets start a hair inside each side: at its edge a state lies
+    // on the saturation line, where the set gives the saturation volume,
+    // not that of the one-phase curves (the two differ by a small step).
+    // Failing that, from the edges themselves.
+    const double liquidEdge = edge(true), vapourEdge = edge(false);
+    if (onePhase(-1, liquidEdge * (1 + 1e-8), pHigh) || onePhase(1, pLow, vapourEdge * (1 - 1e-8)) ||
+        onePhase(-1, liquidEdge, pHigh) || onePhase(1, pLow, vapourEdge))
+        return true;
+    if (onePhaseOnly) return false;
     // Two phases at the pressure where the quality from T equals the one
     // from v (pure fluids: the saturation pressure at T_t).
     computeSat_T(r, T_t);
@@ -246,6 +283,14 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     return true;
 }
 
+// True for a two-phase (p, h) whose volume v_t lies within 1 % above the
+// saturated liquid's at p.
+bool nextToBubbleVolume(RTRefrigerant* r, double v_t, double p, double h) {
+    if (!(p < r->p_c)) return false;
+    computeSat_p(r, p);
+    return h > r->h_l && h < r->h_v && v_t * r->d_l - 1 < 0.01;
+}
+
 }  // namespace
 
 bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
@@ -254,7 +299,16 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
     double pk = *p, hk = *h;
     rtVolumeTemperatureStart(r, v_t, T_t, &pk, &hk);
     dampedVolumeTemperature(r, v_t, T_t, &pk, &hk);
-    if (reproducesVolumeTemperature(r, v_t, T_t, pk, hk) || volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk)) {
+    const bool found = reproducesVolumeTemperature(r, v_t, T_t, pk, hk);
+    if (found && nextToBubbleVolume(r, v_t, pk, hk)) {
+        // The liquid curves meet the saturated liquid's volume with a small
+        // step (below 1 % of it): where they lie above it, a liquid state of
+        // the set shares v_t and T_t with this two-phase one of a tiny
+        // quality. The one-phase state is the answer.
+        double p1, h1;
+        if (volumeTemperatureAlongIsotherm(r, v_t, T_t, &p1, &h1, true)) pk = p1, hk = h1;
+    }
+    if (found || volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk)) {
         *p = pk;
         *h = hk;
         return true;

@@ -507,6 +507,7 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
         if (!source && !rules.zeroOutsideTwoPhase) return reportMissing();
         const double status = onObject(name, r, {}, kWithoutComposition, xi, [&](FluidSolver* s, RP* record) {
             (s->*rules.step)(p, h, xi, record);
+            s->completeSaturatedStates(record);  // the derivatives read the saturated states
             return 0.0;
         });
         if (status < 0) {

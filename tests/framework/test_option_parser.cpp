@@ -239,6 +239,8 @@ TEST(ReportUnknownOptions, OneMessagePerItemNotTaken) {
                   c.reported)
             << c.options;
         ASSERT_EQ(capture.texts().size(), static_cast<size_t>(c.reported)) << c.options;
-        if (c.reported) EXPECT_NE(capture.texts()[0].find(c.message), std::string::npos) << capture.texts()[0];
+        if (c.reported) {
+            EXPECT_NE(capture.texts()[0].find(c.message), std::string::npos) << capture.texts()[0];
+        }
     }
 }

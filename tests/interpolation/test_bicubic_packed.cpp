@@ -62,7 +62,10 @@ void evaluate(BicubicSplineInterpolationSolver& s, RP* r, const Point& x) {
     }
 }
 
-std::vector<double> snapshot(const RP* r) {
+// The record's fields as a reader sees them: saturated states a (p, h) state
+// left for later completed first.
+std::vector<double> snapshot(BicubicSplineInterpolationSolver& s, RP* r) {
+    s.completeSaturatedStates(r);
     std::vector<double> v;
     for (Field f : kFields) v.push_back(r->*f);
     return v;
@@ -101,11 +104,11 @@ std::vector<std::vector<double>> states(BicubicSplineInterpolationSolver& s, con
     for (const Point& x : points) {
         if (oneRecord) {
             evaluate(s, one.r, x);
-            out.push_back(snapshot(one.r));
+            out.push_back(snapshot(s, one.r));
         } else {
             Record fresh(s);
             evaluate(s, fresh.r, x);
-            out.push_back(snapshot(fresh.r));
+            out.push_back(snapshot(s, fresh.r));
         }
     }
     return out;
@@ -183,7 +186,7 @@ TEST(BicubicPackedCells, TablesLoadedAgainReplaceWhatARecordKept) {
     EXPECT_NE(kept.r->T, waterT);
     Record fresh(solver);
     solver.compute1PProperties_phxi(p, h, nullptr, fresh.r);
-    EXPECT_TRUE(same(snapshot(kept.r), snapshot(fresh.r), {Input::PH, p, h}));
+    EXPECT_TRUE(same(snapshot(solver, kept.r), snapshot(solver, fresh.r), {Input::PH, p, h}));
 }
 
 }  // namespace

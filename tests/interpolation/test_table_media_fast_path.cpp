@@ -74,6 +74,23 @@ const double SC::*const kSplineFields[] = {
 const int SC::*const kSplineHints[] = {&SC::iSat, &SC::ip, &SC::ih, &SC::ipDew, &SC::ihDew, &SC::ipBubble,
                                        &SC::ihBubble};
 
+// The fields a (p, h) state step may leave for a later reader (the
+// saturated states and the phase split copied from them).
+const std::vector<const double RP::*> kDeferredFields = {
+    &RP::T_bubble, &RP::d_bubble, &RP::s_bubble, &RP::cp_bubble, &RP::beta_bubble, &RP::kappa_bubble,
+    &RP::w_bubble, &RP::eta_l, &RP::lambda_l, &RP::drhodp_hxi_l, &RP::drhodh_pxi_l, &RP::T_dew, &RP::d_dew,
+    &RP::s_dew, &RP::cp_dew, &RP::beta_dew, &RP::kappa_dew, &RP::w_dew, &RP::eta_v, &RP::lambda_v,
+    &RP::drhodp_hxi_v, &RP::drhodh_pxi_v, &RP::d_l, &RP::d_v, &RP::s_l, &RP::s_v, &RP::T_l, &RP::T_v, &RP::cp_l,
+    &RP::cp_v, &RP::cv_l, &RP::cv_v, &RP::beta_l, &RP::beta_v, &RP::kappa_l, &RP::kappa_v};
+// Of those, the ones that a saturation step at or above the critical pressure
+// (or beyond the tables) leaves as the last evaluated pressure set them: after
+// deferred states that were never read, an earlier pressure's. No reader
+// takes them there (the derivative blocks give 0 outside the two-phase
+// region); they are compared whenever the saturated states were completed
+// at the state's pressure.
+const std::vector<const double RP::*> kLeftoverFields = {&RP::drhodp_hxi_l, &RP::drhodh_pxi_l, &RP::drhodp_hxi_v,
+                                                         &RP::drhodh_pxi_v};
+
 std::uint64_t bits(double x) {
     std::uint64_t b;
     std::memcpy(&b, &x, sizeof b);
@@ -81,10 +98,11 @@ std::uint64_t bits(double x) {
 }
 
 // Every field of a record as bit patterns (the spline media's own fields
-// and hints included).
-std::vector<std::uint64_t> snapshot(const RP* r, bool spline) {
+// and hints included); the fields of `without` are 0.
+std::vector<std::uint64_t> snapshot(const RP* r, bool spline, const std::vector<const double RP::*>& without = {}) {
     std::vector<std::uint64_t> v;
-    for (const auto f : kFields) v.push_back(bits(r->*f));
+    for (const auto f : kFields)
+        v.push_back(std::find(without.begin(), without.end(), f) != without.end() ? 0 : bits(r->*f));
     v.push_back(static_cast<std::uint64_t>(r->validityLevel));
     v.push_back(r->isTwoPhase);
     v.push_back(static_cast<std::uint64_t>(r->messageReported));
@@ -109,6 +127,9 @@ std::vector<std::uint64_t> blocks(RP* r, double p, double h) {
                                                  &o[32], &o[33], &o[34], &o[35], &o[36], &o[37]);
     std::vector<std::uint64_t> v;
     for (double x : o) v.push_back(bits(x));
+    // The blocks leave their switches on; off again, the (p, h) states that
+    // follow may defer their saturated states as before.
+    r->derivativesRequested = r->computeVLEAdditionalProperties = r->computeVLETransportProperties = false;
     return v;
 }
 
@@ -178,11 +199,14 @@ std::vector<Point> sweep(FluidSolver& s, const std::vector<double>& pressureKnot
 }
 
 // Runs the states on the fast and on the reference medium side by side and
-// compares after every state; a block run every 37th state.
+// compares after every state; a block run every 37th state. The fast record
+// may hold its saturated states deferred: after every other state they are
+// completed and compared, else compared when a later step completes them.
 void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<Point>& order, bool freshRecords,
                   bool spline, const char* orderName, int* failures) {
     auto fastRecord = std::make_unique<Record>(fast);
     auto referenceRecord = std::make_unique<Record>(reference);
+    int deferredStates = 0;
     for (size_t k = 0; k < order.size() && *failures < 5; ++k) {
         if (freshRecords) {
             fastRecord = std::make_unique<Record>(fast);
@@ -191,7 +215,15 @@ void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<P
         const Point& x = order[k];
         fast.setState_phxi(x.p, x.h, nullptr, fastRecord->r);
         reference.setState_phxi(x.p, x.h, nullptr, referenceRecord->r);
-        const auto a = snapshot(fastRecord->r, spline), b = snapshot(referenceRecord->r, spline);
+        EXPECT_FALSE(referenceRecord->r->saturatedStatesDeferred);
+        const bool deferred = fastRecord->r->saturatedStatesDeferred;
+        deferredStates += deferred;
+        const bool complete = deferred && k % 2 == 0;
+        if (complete) fast.completeSaturatedStates(fastRecord->r);
+        const auto& without = complete ? std::vector<const double RP::*>{}
+                              : deferred ? kDeferredFields
+                                         : kLeftoverFields;
+        const auto a = snapshot(fastRecord->r, spline, without), b = snapshot(referenceRecord->r, spline, without);
         bool same = a == b;
         if (same && k % 37 == 0) same = blocks(fastRecord->r, x.p, x.h) == blocks(referenceRecord->r, x.p, x.h);
         if (!same) {
@@ -202,6 +234,7 @@ void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<P
             ++*failures;
         }
     }
+    EXPECT_GT(deferredStates, 0) << orderName << ": no state deferred its saturated states";
 }
 
 void fastPathEqualsReference(const Pair& pair, size_t wanted,

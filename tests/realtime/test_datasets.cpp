@@ -495,12 +495,13 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
 // (d, T) of the set's own states gives them back: on one record in random
 // order (each search starting from the state found before) and on fresh
 // records. The result always has the density and the temperature asked for;
-// p and h are those the state came from, except for part of the liquid side
+// p and h are those the state came from, except for a few liquid states
 // (below the saturation line and, above p_c, below the split line), where
-// the set's isotherms are not monotone everywhere: there the volume and
+// the set's isotherms are not monotone: next to p_c the volume and
 // temperature curves change less along an isotherm than they deviate from
-// their source (and step at the boundary of the two liquid regions), and
-// another state of the set can have the same density and temperature.
+// their source, and the two liquid regions of CO2 and WATER meet with a
+// step, so that another state of the set has the same density and
+// temperature.
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -549,11 +550,95 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
                 }
             }
         }
-        // WATER, whose liquid volume changes least along an isotherm, keeps
-        // its own fits of the upper liquid region above 1 MPa (README).
-        const double share = std::strcmp(c.name, "RARAZIRIR_WATER") == 0 ? 0.4 : 0.1;
+        // At 3000 random states per set on fresh records 0.5-2.9 % of the
+        // liquid states give another state (next to p_c, and where the
+        // liquid regions of CO2 and WATER meet).
+        const double share = 0.1;
         EXPECT_LE(liquidElsewhere, share * liquid) << liquidElsewhere << " of " << liquid << " liquid states";
         EXPECT_GT(states, 100);
+    }
+}
+
+// (d, T) where another state of the set is close. The liquid curves meet
+// the saturation volume with a small step; where they lie above it, the
+// liquid state R410A (384408.47 Pa, 154547 J/kg) shares v and T with a
+// two-phase state of a tiny quality at the bubble pressure of T (shown
+// here), and the WATER isotherms of (246206.72 Pa, 60542.3 J/kg) and
+// (889178.14 Pa, 447049 J/kg) step where the liquid regions meet. Each
+// liquid state comes back on a fresh record and on one whose last state is
+// the two-phase state next to it.
+TEST(RTDataSets, DensityTemperatureNextToTheBubbleLineGivesTheLiquid) {
+    struct Case {
+        const char* set;
+        double p, h;
+    };
+    for (const Case& k : {Case{"RARAZIRIR_R410A", 384408.47, 154547}, Case{"RARAZIRIR_WATER", 246206.72, 60542.3},
+                          Case{"RARAZIRIR_WATER", 889178.14, 447049}}) {
+        SCOPED_TRACE(std::string(k.set) + " " + std::to_string(k.p));
+        Record one(k.set);
+        double v, dvdh, T, cp;
+        RT_specificVolume_dvdh(&v, &dvdh, one.r, k.p, k.h);
+        RT_Temperature_specificHeatCapacity(&T, &cp, one.r, k.p, k.h);
+        // The two-phase state at the bubble pressure of T (bisection on the
+        // set's saturation temperature) and the quality that mixes the
+        // saturation volumes to v.
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_T(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, T);
+        double lo = 0.9 * p_l, hi = 1.1 * p_l;
+        for (int i = 0; i < 200 && hi - lo > 1e-13 * hi; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, mid);
+            (T_l < T ? lo : hi) = mid;
+        }
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, hi);
+        const double q = (v - 1 / d_l) / (1 / d_v - 1 / d_l), hTwoPhase = h_l + q * (h_v - h_l);
+        if (k.p < 3e5) {
+            ASSERT_GT(q, 0);
+            ASSERT_LT(q, 1e-4);
+            double v2, T2;
+            RT_specificVolume_dvdh(&v2, &dvdh, one.r, p_l, hTwoPhase);
+            RT_Temperature_specificHeatCapacity(&T2, &cp, one.r, p_l, hTwoPhase);
+            EXPECT_NEAR(v2, v, 1e-9 * v);
+            EXPECT_NEAR(T2, T, 1e-6);
+        }
+        for (int warm = 0; warm < 2; ++warm) {
+            Record r(k.set);
+            double h = warm ? hTwoPhase : 0, p = warm ? p_l : 0;
+            RT_pressure_specificEnthalpy_vT(&h, &p, r.r, v, T);
+            EXPECT_NEAR(p, k.p, 1e-6 * k.p) << (warm ? "from the two-phase state" : "fresh");
+            EXPECT_NEAR(h, k.h, 1e-6 * k.h) << (warm ? "from the two-phase state" : "fresh");
+        }
+    }
+}
+
+// Temperatures above T_c at pressures below p_c are vapour: at the lowest
+// isobar (WATER's is its triple-point pressure) and next to it, (p, T)
+// gives a state with T, and (d, T) of that state gives p and h back, on
+// every set.
+TEST(RTDataSets, VapourAboveTheCriticalTemperatureAtTheLowestIsobars) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const double* P = set->pressureData;
+        Record one(c.name);
+        double d_c, h_c, p_c, s_c, T_c, T_top, cp;
+        RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, one.r);
+        RT_Temperature_specificHeatCapacity(&T_top, &cp, one.r, P[0], set->generalData->h_max);
+        for (double p : {P[0], 1.03 * P[0], 0.5 * (P[0] + P[1]), P[1]})
+            for (double t : {0.0, 0.3, 0.7, 1.0}) {
+                const double T = T_c + 1 + t * (T_top - T_c - 2);
+                Record r(c.name);
+                double h, T2, v, dvdh;
+                RT_specificEnthalpy_pT(&h, r.r, p, T);
+                RT_Temperature_specificHeatCapacity(&T2, &cp, r.r, p, h);
+                EXPECT_NEAR(T2, T, 1e-5) << "p " << p << " Pa, T " << T << " K: h " << h;
+                RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+                Record fresh(c.name);
+                double hv = 0, pv = 0;
+                RT_pressure_specificEnthalpy_vT(&hv, &pv, fresh.r, v, T2);
+                EXPECT_NEAR(pv, p, 1e-6 * p) << "p " << p << " Pa, T " << T << " K";
+                EXPECT_NEAR(hv, h, 1e-6 * std::fabs(h)) << "p " << p << " Pa, T " << T << " K";
+            }
     }
 }
 
