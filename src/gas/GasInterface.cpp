@@ -51,12 +51,6 @@ bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int
     return componentIndexPossible(routeOf(object), functionName, n, count);
 }
 
-bool gasNameCountPossible(const char* functionName, const double* xi, int nc) {
-    const MessageRoute route = globalRoute();
-    return componentCountPossible(route, functionName, nc, kMaxGasComponents) &&
-           compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0});
-}
-
 bool gasVectorPossible(const char* functionName, const GasCache* object, const double* xi, GasVector kind) {
     const MessageRoute route = routeOf(object);
     const int nc = object->model->nc;

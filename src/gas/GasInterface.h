@@ -67,11 +67,12 @@ GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, in
 // Entry check of a name-based call before the model is asked: the doubles,
 // nc from 1 to the registry's limit and, when xi is given for nc >= 2, its
 // nc-1 fractions (a gas without xi takes its default composition).
-// (The doubles are tested in line, nc and xi out of line.)
-bool gasNameCountPossible(const char* functionName, const double* xi, int nc);
 VEDUR_CHECK_INLINE bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* xi,
                                             int nc) {
-    return inputsPossible(globalRoute(), functionName, inputs) && gasNameCountPossible(functionName, xi, nc);
+    const MessageRoute route = globalRoute();
+    return inputsPossible(route, functionName, inputs) &&
+           componentCountPossible(route, functionName, nc, kMaxGasComponents) &&
+           compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0});
 }
 // What a vector argument of an object call holds: the object's nc-1 mass
 // fractions, the model's nc-1 (whatever the object's count), the model's
