@@ -92,9 +92,27 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
     report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
 }
 
+namespace {
+std::atomic<unsigned> rangeWarningGeneration{0};
+}
+
+void forgetRangeWarnings() { rangeWarningGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+bool firstTimeBeyond(RangeFlag& flag, bool above) {
+    const unsigned bit = above ? 2u : 1u;
+    const unsigned generation = rangeWarningGeneration.load(std::memory_order_relaxed) << 2;
+    unsigned old = flag.load(std::memory_order_relaxed);
+    for (;;) {
+        const unsigned current = (old & ~3u) == generation ? old : generation;
+        if (current & bit) return false;
+        if (flag.compare_exchange_weak(old, current | bit, std::memory_order_relaxed)) return true;
+    }
+}
+
 void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
-                     double value, double low, double high, const char* subject, const char* consequence) {
-    if (insideInternalCall() || !(value < low || value > high)) return;
+                     double value, double low, double high, const char* subject, const char* consequence,
+                     int callerDepth) {
+    if (internalCallDepth > callerDepth || !(value < low || value > high)) return;
     const bool above = value > high;
     if (!firstTimeBeyond(flag, above)) return;
     char object[48] = "";

@@ -79,27 +79,41 @@ struct MessageRoute {
 };
 inline MessageRoute globalRoute() { return {nullptr, -2}; }
 
-// The reports of the tests below (out of line, with scalar arguments, so
-// that the tests stay a few compares on the path of possible input); each
-// returns false.
-bool refuseInput(MessageRoute route, const char* functionName, const char* name, double value, InputKind kind);
-bool refuseComposition(MessageRoute route, const char* functionName, const double* xi, int count, const char* name);
-bool refuseComponentCount(MessageRoute route, const char* functionName, int nc, int maxComponents, const char* what);
-bool refuseComponentIndex(MessageRoute route, const char* functionName, int n, int count, const char* what);
-bool refuseResult(MessageRoute route, const char* functionName, double result);
+// The reports of the tests below: out of line and cold, with scalar
+// arguments, so that the tests stay a few compares on the path of possible
+// input and nothing of a call is kept in memory for them. Each returns
+// false; the tests below return false themselves after the report, so that
+// no input has to outlive the report's call.
+#define VEDUR_CHECK_COLD __attribute__((cold, noinline))
+VEDUR_CHECK_COLD bool refuseInput(MessageRoute route, const char* functionName, const char* name, double value,
+                                  InputKind kind);
+VEDUR_CHECK_COLD bool refuseComposition(MessageRoute route, const char* functionName, const double* xi, int count,
+                                        const char* name);
+VEDUR_CHECK_COLD bool refuseComponentCount(MessageRoute route, const char* functionName, int nc, int maxComponents,
+                                           const char* what);
+VEDUR_CHECK_COLD bool refuseComponentIndex(MessageRoute route, const char* functionName, int n, int count,
+                                           const char* what);
+VEDUR_CHECK_COLD bool refuseResult(MessageRoute route, const char* functionName, double result);
 
 // Each test below returns true when the inputs are possible; otherwise it
 // sends one message (level 1) through the route and returns false.
 // (The inputs are tested together without a branch each, unrolled so that
-// the kinds fold; the first impossible one is looked for only on refusal.)
+// the kinds fold; the first impossible one is looked for on refusal only, out
+// of line.)
 VEDUR_CHECK_INLINE bool inputsPossible(MessageRoute route, const char* functionName, Inputs inputs) {
     bool possible = true;
 #pragma GCC unroll 8
     for (const Input& in : inputs) possible &= inputPossible(in);
     if (__builtin_expect(possible, true)) return true;
+    // The first impossible input, picked without leaving the loop, so that
+    // it unrolls like the test above and its entries stay constants and
+    // registers (a list read after the test would be kept in memory).
+    Input first{nullptr, 0, InputKind::Finite};
+    bool found = false;
 #pragma GCC unroll 8
     for (const Input& in : inputs)
-        if (!inputPossible(in)) return refuseInput(route, functionName, in.name, in.value, in.kind);
+        if (!found && !inputPossible(in)) first = in, found = true;
+    refuseInput(route, functionName, first.name, first.value, first.kind);
     return false;
 }
 VEDUR_CHECK_INLINE bool compositionPossible(MessageRoute route, const char* functionName,
@@ -107,37 +121,50 @@ VEDUR_CHECK_INLINE bool compositionPossible(MessageRoute route, const char* func
     const int count = composition.count;
     if (count <= 0) return true;
     const double* xi = composition.xi;
-    bool possible = xi != nullptr;
-    if (possible) {
+    bool possible;
+    if (__builtin_expect(count == 1, true)) {
+        // A single fraction (a binary medium, the common case): within [0, 1].
+        possible = xi && xi[0] >= 0 && xi[0] <= 1;
+    } else {
         // Every fraction not below 0 and their sum not above 1 (which
-        // bounds each fraction too; a single one is held to [0, 1]).
-        double sum = xi[0];
-        possible = xi[0] >= 0;
-        for (int i = 1; i < count; ++i) {
-            possible &= xi[i] >= 0;
-            sum += xi[i];
+        // bounds each fraction too).
+        possible = xi != nullptr;
+        if (possible) {
+            double sum = 0;
+            for (int i = 0; i < count; ++i) {
+                possible &= xi[i] >= 0;
+                sum += xi[i];
+            }
+            possible &= sum <= 1 + kFractionSumTolerance;
         }
-        possible &= sum <= (count == 1 ? 1.0 : 1 + kFractionSumTolerance);
     }
-    return __builtin_expect(possible, true) || refuseComposition(route, functionName, xi, count, composition.name);
+    if (__builtin_expect(possible, true)) return true;
+    refuseComposition(route, functionName, xi, count, composition.name);
+    return false;
 }
 // nc of a call: 1 to maxComponents (the registry's limit before a medium is
 // known, or the medium's count once it is).
 inline bool componentCountPossible(MessageRoute route, const char* functionName, int nc, int maxComponents,
                                    const char* what = "nc") {
-    return (nc >= 1 && nc <= maxComponents) || refuseComponentCount(route, functionName, nc, maxComponents, what);
+    if (__builtin_expect(nc >= 1 && nc <= maxComponents, true)) return true;
+    refuseComponentCount(route, functionName, nc, maxComponents, what);
+    return false;
 }
 // Component index n within 0 .. count-1.
 inline bool componentIndexPossible(MessageRoute route, const char* functionName, int n, int count,
                                    const char* what = "n") {
-    return (n >= 0 && n < count) || refuseComponentIndex(route, functionName, n, count, what);
+    if (__builtin_expect(n >= 0 && n < count, true)) return true;
+    refuseComponentIndex(route, functionName, n, count, what);
+    return false;
 }
 // A result that is not a finite number is refused in the same way.
 inline bool resultPossible(MessageRoute route, const char* functionName, double result) {
-    return __builtin_expect(std::isfinite(result), true) || refuseResult(route, functionName, result);
+    if (__builtin_expect(std::isfinite(result), true)) return true;
+    refuseResult(route, functionName, result);
+    return false;
 }
 // A required pointer argument (an output, a record) that is null.
-void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
+VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
 
 // The checks of a data-set function (a correlation of one row, no object):
 // its doubles, and its result, which is returned, or the sentinel after a
@@ -152,18 +179,29 @@ inline double dataResult(const char* functionName, double value, double sentinel
 
 // Range warnings: a possible input beyond the range of a medium or row keeps
 // the documented behaviour (extrapolation, clamping) and is reported once
-// per flag and range end. flag is the memory of one medium or row.
-using RangeFlag = std::atomic<unsigned char>;
+// per flag and range end. flag is the memory of one quantity of a medium,
+// object or row (bits 0 and 1: below, above; the bits above them: the
+// generation of the warnings in which they were set).
+using RangeFlag = std::atomic<unsigned>;
 // True the first time for this end (below or above) of this flag.
-inline bool firstTimeBeyond(RangeFlag& flag, bool above) {
-    const unsigned char bit = above ? 2 : 1;
-    return !(flag.fetch_or(bit, std::memory_order_relaxed) & bit);
-}
+bool firstTimeBeyond(RangeFlag& flag, bool above);
 // Checks value against [low, high]; beyond it, the first time per end, a
 // warning "<function>: <what> = value is below/above the range low to high of
-// <subject>; <consequence>." through the route. Internal calls do not warn.
+// <subject>; <consequence>." through the route. Internal calls do not warn
+// (callerDepth 1: the test runs inside the bracket of an exported function,
+// whose own depth is the caller's).
 void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
-                     double value, double low, double high, const char* subject, const char* consequence);
+                     double value, double low, double high, const char* subject, const char* consequence,
+                     int callerDepth = 0);
+// The in-line test in front of it: nothing but two compares within range.
+inline void checkRange(RangeFlag& flag, MessageRoute route, const char* functionName, const char* what,
+                       double value, double low, double high, const char* subject, const char* consequence) {
+    if (__builtin_expect(value < low || value > high, false))
+        warnBeyondRange(flag, route, functionName, what, value, low, high, subject, consequence);
+}
+// Every flag forgets its warnings (each range end warns once more); for
+// tests that expect the warning of each call.
+void forgetRangeWarnings();
 
 // While alive on a thread, the entry checks of the exported functions are
 // skipped there: the library's own calls into its exported functions (table
@@ -192,8 +230,9 @@ VEDUR_CHECK_INLINE decltype(auto) asOutermostInternalCall(F&& f) {
 // otherwise; the sum is tested once).
 template <class It>
 VEDUR_CHECK_INLINE bool allFinite(It first, It last) {
-    double sum = 0;
-    for (; first != last; ++first) sum += *first - *first;
+    if (first == last) return true;
+    double sum = *first - *first;
+    for (++first; first != last; ++first) sum += *first - *first;
     return sum == 0;
 }
 

@@ -183,4 +183,16 @@ double FluidSolver::TT_n(int n, RefrigerantProperties*) {
     return TT[n];
 }
 
+void FluidSolver::warnBeyondRange(const char* functionName, RefrigerantProperties* record, double T,
+                                  double p) const {
+    const MessageRoute route{&record->functions, record->instanceID};
+    const char* subject = mediumName.c_str();
+    if (T > 0)
+        Vedur::warnBeyondRange(record->temperatureRangeWarned, route, functionName, "T", T, range.Tmin, range.Tmax,
+                               subject, range.consequence);
+    if (p > 0)
+        Vedur::warnBeyondRange(record->pressureRangeWarned, route, functionName, "p", p, range.pmin, range.pmax,
+                               subject, range.consequence);
+}
+
 }  // namespace Vedur

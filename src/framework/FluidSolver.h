@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,21 @@ public:
     // for an index outside the record.
     static double componentValue(const std::vector<double>& field, int n, const RefrigerantProperties* props,
                                  const char* functionName);
+
+    // ------------------------------------------------------------ range
+    // The range of the medium's equations or data. A state beyond it is
+    // computed as the solver class does there (extrapolation, clamping) and
+    // reported once per record and range end: warnBeyondRange with the state's
+    // temperature T and pressure p (either not positive: not known).
+    struct Range {
+        double Tmin = 0, Tmax = HUGE_VAL, pmin = 0, pmax = HUGE_VAL;
+        const char* consequence = "the equations are extrapolated";
+    };
+    Range range;
+    bool beyondRange(double T, double p) const {
+        return (T > 0 && (T < range.Tmin || T > range.Tmax)) || (p > 0 && (p < range.pmin || p > range.pmax));
+    }
+    void warnBeyondRange(const char* functionName, RefrigerantProperties* record, double T, double p) const;
 
     // ------------------------------------------------------------ members
     bool transportPropertiesAvailable = true;

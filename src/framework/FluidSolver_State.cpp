@@ -2,6 +2,7 @@
 // critical-point steps and the saturation steps, plus the small helpers that
 // solver classes use while computing a state.
 #include <algorithm>
+#include <cmath>
 
 #include "framework/FluidSolver.h"
 #include "framework/InputCompare.h"
@@ -252,6 +253,33 @@ void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
     r->validityLevel = 3;
 }
 
+// Dew and bubble values asked above the critical limit of their pair (those
+// of the critical point are given) or below the medium's range (the
+// saturation line extrapolated as far as the solver reaches, -1 beyond): a
+// warning once per record and end. Runs inside the bracket of the exported
+// function, whose depth is the caller's.
+__attribute__((noinline)) void warnSaturationRange(const PairSpec& spec, double S, RP* r, const char* functionName) {
+    const FluidSolver::Range& range = r->solver()->range;
+    const double limit = limitOf(spec, r), low = spec.temperatureBased ? range.Tmin : range.pmin;
+    const MessageRoute route{&r->functions, r->instanceID};
+    const char* what = spec.temperatureBased ? "T" : "p";
+    const char* medium = r->solver()->mediumName.c_str();
+    if (S > limit)
+        warnBeyondRange(r->criticalValuesWarned, route, functionName, what, S, 0, limit, medium,
+                        "the dew and bubble values of the critical point are given", 1);
+    else
+        warnBeyondRange(spec.temperatureBased ? r->temperatureRangeWarned : r->pressureRangeWarned, route,
+                        functionName, what, S, low, HUGE_VAL, medium,
+                        "the saturation line is extrapolated as far as it reaches, -1 beyond", 1);
+}
+inline void noteSaturationRange(const PairSpec& spec, double x, double y, RP* r, const char* functionName) {
+    const double S = spec.saturationFirst ? x : y;
+    const FluidSolver::Range& range = r->solver()->range;
+    const double low = spec.temperatureBased ? range.Tmin : range.pmin;
+    if (__builtin_expect((S > limitOf(spec, r) && limitOf(spec, r) > 0) || S < low, false))
+        warnSaturationRange(spec, S, r, functionName);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- state steps
@@ -325,13 +353,40 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
         return componentValue(props->stem, n, props, "FluidSolver::" #stem "_" #SUF "n");                  \
     }
 #define VEDUR_DEFINE_STATE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_ACCESSOR_##kind(setState, stem, SUF)
-#define VEDUR_DEFINE_PHASE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_ACCESSOR_##kind(setVLE, stem, SUF)
+// The dew and bubble values of a pair beyond the saturation range: reported
+// once per record (noteSaturationRange).
+#define VEDUR_SPEC_dTxi kDT
+#define VEDUR_SPEC_phxi kPH
+#define VEDUR_SPEC_psxi kPS
+#define VEDUR_SPEC_pTxi kPT
+#define VEDUR_SET_VLE_NOTED(SUF)                                                                              \
+    setVLE_##SUF(x, y, xi, props);                                                                            \
+    noteSaturationRange(VEDUR_SPEC_##SUF, x, y, props, "FluidSolver::setVLE_" #SUF);
+#define VEDUR_DEFINE_PHASE_ACCESSOR_S(stem, SUF)                                                          \
+    double FluidSolver::stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) { \
+        VEDUR_SET_VLE_NOTED(SUF)                                                                           \
+        return props->stem;                                                                                \
+    }
+#define VEDUR_DEFINE_PHASE_ACCESSOR_N(stem, SUF)                                                           \
+    double FluidSolver::stem##_##SUF##n(double x, double y, const double* xi, int n,                        \
+                                        RefrigerantProperties* props) {                                     \
+        VEDUR_SET_VLE_NOTED(SUF)                                                                            \
+        return componentValue(props->stem, n, props, "FluidSolver::" #stem "_" #SUF "n");                  \
+    }
+#define VEDUR_DEFINE_PHASE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_PHASE_ACCESSOR_##kind(stem, SUF)
 #define VEDUR_DEFINE_PAIR(SUF)                                     \
     VEDUR_STATE_ACCESSORS(VEDUR_DEFINE_STATE_ACCESSOR, SUF)        \
     VEDUR_PHASE_ACCESSORS(VEDUR_DEFINE_PHASE_ACCESSOR, SUF)
 VEDUR_TWO_INPUT_SUFFIXES(VEDUR_DEFINE_PAIR)
 #undef VEDUR_DEFINE_PAIR
 #undef VEDUR_DEFINE_PHASE_ACCESSOR
+#undef VEDUR_DEFINE_PHASE_ACCESSOR_N
+#undef VEDUR_DEFINE_PHASE_ACCESSOR_S
+#undef VEDUR_SET_VLE_NOTED
+#undef VEDUR_SPEC_dTxi
+#undef VEDUR_SPEC_phxi
+#undef VEDUR_SPEC_psxi
+#undef VEDUR_SPEC_pTxi
 #undef VEDUR_DEFINE_STATE_ACCESSOR
 #undef VEDUR_DEFINE_ACCESSOR_N
 #undef VEDUR_DEFINE_ACCESSOR_S

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/Messages.h"
 
 namespace Vedur {
@@ -116,6 +117,10 @@ public:
 
     double cp0_R = kUnset;
     int messageReported = 0;
+    // Range warnings given for this record (an external object, or the
+    // name-based calls of a medium): temperature, pressure, and dew and
+    // bubble values asked beyond the critical point.
+    RangeFlag temperatureRangeWarned{0}, pressureRangeWarned{0}, criticalValuesWarned{0};
     double dhdT_d = kUnset, dhdd_T = kUnset, dsdT_d = kUnset, dsdd_T = kUnset, dpdT_d = kUnset,
            dpdd_T = kUnset;
     double dc = kUnset, hc = kUnset, sc = kUnset, cpc = kUnset, cvc = kUnset, betac = kUnset;

@@ -3,6 +3,8 @@
 // Doubles start at -1e300 (not computed); arrays have the model's nc entries.
 #pragma once
 
+#include "base/InputCheck.h"
+
 #include <cstdint>
 
 #include "framework/Messages.h"
@@ -95,6 +97,7 @@ struct GasCache {
     double R_dry;
     double Y;
     CallbackFunctions callbacks;  // owned copy
+    Vedur::RangeFlag temperatureRangeWarned{0};  // range warnings given for this object
     double* xi_fixed;             // composition of an object with nc < 2 instead of the model's default, or null
     int32_t stateKind;            // GAS_STATE_*: what made the state of level 2 or 3
 };

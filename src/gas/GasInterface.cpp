@@ -39,14 +39,16 @@ bool gasComponentCountUsable(const char* functionName, const char* mediumName, c
     return false;
 }
 
-bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {
-    return componentIndexPossible(routeOf(object), functionName, n, count);
+void warnGasBeyondRange(const char* functionName, GasCache* object, Inputs inputs) {
+    const GasModel* m = object->model;
+    for (const Input& in : inputs)
+        if (in.name[0] == 'T' && in.name[1] == 0)
+            warnBeyondRange(object->temperatureRangeWarned, routeOf(object), functionName, "T", in.value, m->T_min,
+                            m->T_max, "the gas model", "the component properties are taken at the range end");
 }
 
-bool gasNameCountPossible(const char* functionName, const double* xi, int nc) {
-    const MessageRoute route = globalRoute();
-    return componentCountPossible(route, functionName, nc, kMaxGasComponents) &&
-           compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0});
+bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {
+    return componentIndexPossible(routeOf(object), functionName, n, count);
 }
 
 bool gasVectorPossible(const char* functionName, const GasCache* object, const double* xi, GasVector kind) {

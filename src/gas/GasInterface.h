@@ -45,6 +45,19 @@ bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int
 
 inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks, object->mediumPointerID}; }
 
+// A checked call's temperature inputs beyond the model's range (where the
+// gas is clamped to the range end): a warning once per object (the default
+// object of a name-based call: per model) and range end.
+void warnGasBeyondRange(const char* functionName, GasCache* object, Inputs inputs);
+VEDUR_CHECK_INLINE void noteGasRange(const char* functionName, GasCache* object, const GasModel* model,
+                                     Inputs inputs) {
+    bool beyond = false;
+#pragma GCC unroll 8
+    for (const Input& in : inputs)
+        if (in.name[0] == 'T' && in.name[1] == 0) beyond |= in.value < model->T_min || in.value > model->T_max;
+    if (__builtin_expect(beyond, false)) warnGasBeyondRange(functionName, object, inputs);
+}
+
 // The model of the name-based functions for a medium name, nc and condensing
 // index: from a small per-thread memory of the last requests while the model
 // table has not been freed since, else from the model table.
@@ -54,11 +67,12 @@ GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, in
 // Entry check of a name-based call before the model is asked: the doubles,
 // nc from 1 to the registry's limit and, when xi is given for nc >= 2, its
 // nc-1 fractions (a gas without xi takes its default composition).
-// (The doubles are tested in line, nc and xi out of line.)
-bool gasNameCountPossible(const char* functionName, const double* xi, int nc);
 VEDUR_CHECK_INLINE bool gasNameCallPossible(const char* functionName, Inputs inputs, const double* xi,
                                             int nc) {
-    return inputsPossible(globalRoute(), functionName, inputs) && gasNameCountPossible(functionName, xi, nc);
+    const MessageRoute route = globalRoute();
+    return inputsPossible(route, functionName, inputs) &&
+           componentCountPossible(route, functionName, nc, kMaxGasComponents) &&
+           compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0});
 }
 // What a vector argument of an object call holds: the object's nc-1 mass
 // fractions, the model's nc-1 (whatever the object's count), the model's
@@ -105,6 +119,7 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         std::lock_guard<LibraryMutex> guard(lock_gas);
         if (!checked) return op(model->defaultCache, model);
         const double result = asOutermostInternalCall([&] { return op(model->defaultCache, model); });
+        noteGasRange(functionName, model->defaultCache, model, inputs);
         return resultPossible(routeOf(model->defaultCache), functionName, result) ? result : kGasNoResult;
     });
 }
@@ -122,6 +137,7 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         if (insideInternalCall()) return op(o, o->model);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
+        noteGasRange(functionName, o, o->model, inputs);
         return resultPossible(routeOf(o), functionName, result) ? result : sentinel;
     });
 }
@@ -154,6 +170,7 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
             return;
         }
         asOutermostInternalCall([&] { body(o, o->model); });
+        noteGasRange(functionName, o, o->model, inputs);
         bool finite = true;
         for (double* out : outputs)
             if (out && !std::isfinite(*out)) finite = false, *out = sentinel;

@@ -195,7 +195,8 @@ VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
             if (!insideInternalCall() &&                                                                          \
                 !gasNameCallPossible(fn, VEDUR_HUMID_INPUTS_##inputs, VEDUR_HUMID_NAME_XI_##inputs, nc))          \
                 return kGasNoResult;                                                                              \
-            return onGasDefaultObject(fn, mediumName, VEDUR_HUMID_LOOKUP_XI_##family, nc, condensingIndex, {},    \
+            return onGasDefaultObject(fn, mediumName, VEDUR_HUMID_LOOKUP_XI_##family, nc, condensingIndex,        \
+                                      VEDUR_HUMID_INPUTS_##inputs,                                                \
                                       [&](GasCache* o, GasModel* m) -> double {                                   \
                                           if (!insideInternalCall() &&                                            \
                                               !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m))            \

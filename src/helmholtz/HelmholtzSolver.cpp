@@ -192,10 +192,19 @@ HelmholtzSolver::HelmholtzSolver(std::string medium, std::string library, std::s
     defaultProperties->setMessageFunctions_Class(callbacks);
     Initialize(defaultProperties);
     if (!usable()) return;
+    // (Below half the equation's lowest temperature nothing is computed.)
+    takeEquationRange(*this, *coefficients().SelectedEOS);
     prepareProperties(defaultProperties);
     InitializeBroyden();
     if (rebuildPrecalculatedTables) writePrecalculatedTables(callbacks);
     if (exportJSON_) writeCoefficientsFromJSONFile(this->mediumName.c_str(), coefficients(), callbacks);
+}
+
+void HelmholtzSolver::takeEquationRange(FluidSolver& solver, const Helmholtz::EquationOfStateCoefficients& set) {
+    solver.range.Tmin = set.TemperatureMin;
+    solver.range.Tmax = set.TemperatureMax;
+    if (set.PressureMax_SI > 0) solver.range.pmax = set.PressureMax_SI;
+    solver.range.consequence = "the equation of state is extrapolated";
 }
 
 HelmholtzSolver::~HelmholtzSolver() {

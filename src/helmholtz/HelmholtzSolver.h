@@ -47,6 +47,9 @@ public:
     // The name the equation of state is built from: a user fluid's file stem
     // behind "USER_", else the name itself.
     static std::string equationOfStateMedium(const std::string& upperCaseName);
+    // The range of an equation of state as a solver's range: beyond it the
+    // equation is evaluated as it stands.
+    static void takeEquationRange(FluidSolver& solver, const Helmholtz::EquationOfStateCoefficients& set);
 
     // False when the fluid could not be set up (no usable coefficients).
     bool usable() const { return equationOfState && equationOfState->valid() && saturationTable; }

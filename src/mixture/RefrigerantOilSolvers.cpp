@@ -84,6 +84,8 @@ bool RefrigerantOilSolver::completeConstruction(const CallbackFunctions* callbac
     defaultProperties->setMessageFunctions_Class(callbacks);
     Initialize(defaultProperties);
     if (!eos || !eos->valid() || !satTable) return false;
+    // The refrigerant's equation gives the range of the mixture's states.
+    HelmholtzSolver::takeEquationRange(*this, *eos->coefficients.SelectedEOS);
     // Oil reference state: 273.15 K at the refrigerant's bubble pressure (the
     // critical pressure for a refrigerant whose critical temperature lies
     // below 273.15 K: the table's lookup ends there).

@@ -212,6 +212,13 @@ void SplineMixtureSolver::installTables(MixtureTableData&& data, bool endSlopes)
         }
     }
     weights_.setGrid(pGrid.data(), nP);
+    // The pressure range of the tables: beyond it the saturation curves and
+    // tables are extrapolated.
+    if (nP > 1 && pGrid.front() > 0 && pGrid.back() > pGrid.front()) {
+        range.pmin = pGrid.front();
+        range.pmax = pGrid.back();
+        range.consequence = "the saturation tables are extrapolated";
+    }
     forgetFixedArgumentRows();
 }
 

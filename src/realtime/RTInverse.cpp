@@ -364,9 +364,24 @@ double RT_specificEnthalpy_residual_s_der(double h, InternalSolver* s) {
     return -1 / T;
 }
 
+namespace {
+
+// The enthalpy an inverse function found, beyond the data set's range: the
+// same warning as an enthalpy input.
+void noteEnthalpyFound(const RTRefrigerant* r, const char* function, bool computed, double h) {
+    if (computed && !Vedur::insideInternalCall()) Vedur::rtNoteRange(r, function, {finiteInput("h", h)});
+}
+
+}  // namespace
+
 VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, double T) {
-    rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
-              [&](double* o) { o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6); });
+    bool computed = false;
+    const double found = rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
+                                   [&](double* o) {
+                                       o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6);
+                                       computed = true;
+                                   });
+    noteEnthalpyFound(r, "RT_specificEnthalpy_pT", computed, found);
 }
 
 namespace {
@@ -390,8 +405,13 @@ double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
 }  // namespace
 
 VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, double s) {
-    rtCall<1>("RT_specificEnthalpy_ps", r, {positiveInput("p", p), finiteInput("s", s)}, {h},
-              [&](double* o) { o[0] = enthalpyOfEntropy(r, p, s); });
+    bool computed = false;
+    const double found = rtCall<1>("RT_specificEnthalpy_ps", r, {positiveInput("p", p), finiteInput("s", s)}, {h},
+                                   [&](double* o) {
+                                       o[0] = enthalpyOfEntropy(r, p, s);
+                                       computed = true;
+                                   });
+    noteEnthalpyFound(r, "RT_specificEnthalpy_ps", computed, found);
 }
 
 // Brent's method in h. The bracket from the saturation enthalpies assumes

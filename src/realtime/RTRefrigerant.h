@@ -113,6 +113,13 @@ void rtSetAll(double value, Out*... out) {
 // otherwise body(values) fills all N values, which go to the non-null
 // outputs (a null output is skipped), each that is not a finite number as -1
 // after one message. Returns values[0] for functions that also return it.
+// A checked call's pressure, enthalpy or temperature beyond the data set's
+// range: a warning once per record and range end (the fits are extrapolated;
+// the saturation functions give the critical values above the critical
+// temperature).
+inline void rtNoteRange(const RTRefrigerant* record, const char* function, Inputs inputs);
+void rtWarnBeyondRange(const RTRefrigerant* record, const char* function, Inputs inputs);
+
 // The library's own calls skip the checks of the inputs and values.
 template <size_t N, class Body>
 double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, std::array<double*, N> outputs,
@@ -123,6 +130,7 @@ double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, 
             if (out) *out = -1;
         return -1;
     }
+    if (checked) rtNoteRange(record, function, inputs);
     double values[N];
     body(values);
     if (__builtin_expect(!allFinite(values, values + N), false) && checked) {
@@ -160,4 +168,28 @@ struct RTRefrigerant {
     double cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v;
 
     Vedur::CurveEntry TEntry, vEntry, sEntry, kappaEntry, lambdaEntry, nuEntry;
+
+    // Range warnings given for this record.
+    mutable Vedur::RangeFlag pressureRangeWarned{0}, enthalpyRangeWarned{0}, temperatureRangeWarned{0};
 };
+
+namespace Vedur {
+
+// Pressure range of the data set (its first and last isobar).
+inline double rtLowestPressure(const RTRefrigerant* r) { return r->pressureData[0]; }
+inline double rtHighestPressure(const RTRefrigerant* r) {
+    return r->pressureData[r->generalData->isobarCount - 1];
+}
+
+inline void rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inputs) {
+    bool beyond = false;
+    for (const Input& in : inputs) {
+        if (in.name[1] != 0) continue;
+        if (in.name[0] == 'p') beyond |= in.value < rtLowestPressure(r) || in.value > rtHighestPressure(r);
+        if (in.name[0] == 'h') beyond |= in.value < r->generalData->h_min || in.value > r->generalData->h_max;
+        if (in.name[0] == 'T') beyond |= in.value < r->T_triple || in.value > r->T_c;  // decided out of line
+    }
+    if (__builtin_expect(beyond, false)) rtWarnBeyondRange(r, function, inputs);
+}
+
+}  // namespace Vedur

@@ -143,6 +143,15 @@ RTSolver::RTSolver(std::string medium, std::string library, std::string optionTe
     RT_triplePoint_(&triplePressure_, &tripleTemperature_, rt);
     pT = &triplePressure_;
     TT = &tripleTemperature_;
+    // The range of the data set: its isobars, from the triple temperature to
+    // that of the highest enthalpy on the highest isobar.
+    range.pmin = rtLowestPressure(rt);
+    range.pmax = rtHighestPressure(rt);
+    range.Tmin = tripleTemperature_;
+    double Tmax = 0, cp = 0;
+    rtTemperature_cp(rt, range.pmax, rt->generalData->h_max, &Tmax, &cp);
+    if (Tmax > range.Tmin) range.Tmax = Tmax;
+    range.consequence = "the fits are extrapolated";
 }
 
 RTSolver::~RTSolver() {

@@ -297,6 +297,19 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
     if (defaultProperties->nc == 1) molarMasses[0] = defaultProperties->M;
     vleFromTwoPhaseEnabled = true;
     usable_ = true;
+    // The limits of the medium's equation of state (pressure in kPa).
+    {
+        auto& t = RefpropEntryPoints;
+        double Tmin = 0, Tmax = 0, Dmax = 0, pmax = 0;
+        char eos[4] = "EOS";
+        REFPROP_ROUTINE(t, LIMITSdll)(eos, moleFractions, &Tmin, &Tmax, &Dmax, &pmax, 3);
+        if (Tmin > 0 && Tmax > Tmin) {
+            range.Tmin = Tmin;
+            range.Tmax = Tmax;
+        }
+        if (pmax > 0) range.pmax = pmax * 1000;
+        range.consequence = "the equation of state is extrapolated";
+    }
 
     // EXPORTJSONFORMAT: the fluid file as a JSON fluid description, named
     // NAME= or after the fluid file.

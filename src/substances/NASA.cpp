@@ -160,6 +160,7 @@ VEDUR_EXPORT double NASA_density(int id, double p, double T) {
             !validInterval(id, interval, nasaData[id].intervalCount, "NASA_" #stem "_tI") ||                  \
             !possible("NASA_" #stem "_tI", {positiveInput("T", T)}))                                          \
             return kUnset;                                                                                    \
+        warnOutsideRows("NASA_" #stem "_tI", id, T);                                                          \
         const double value = kernel(nasaData[id].intervals[interval], T);                                     \
         return finite("NASA_" #stem "_tI", specific ? perKilogram(id, value) : value);                        \
     }
@@ -184,6 +185,7 @@ NASA_THERMO(NASA_DEFINE_THERMO)
             !validInterval(transportId, interval, nasaDataTransp[transportId].intervalCount, #function "_tI") || \
             !possible(#function "_tI", {positiveInput("T", T)}))                                                 \
             return kUnset;                                                                                       \
+        warnOutsideTransportRows(#function "_tI", transportId, T);                                               \
         return finite(#function "_tI", unit * transportFit(nasaDataTransp[transportId].table[interval], T));     \
     }
 NASA_TRANSPORT(NASA_DEFINE_TRANSPORT)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/InputCheck.h"
 #include "framework/Export.h"
@@ -23,9 +24,29 @@ bool validRow(int i, const char* function) {
     return false;
 }
 
+// Beyond the temperature range of a row's data (the gas range for the gas
+// correlations, the liquid range for the others) the correlation is
+// extrapolated, with a warning once per row, range and end.
+Vedur::RangeFlag gasRangeWarned[VDIWA_COUNT];
+Vedur::RangeFlag liquidRangeWarned[VDIWA_COUNT];
+
+void noteRowRange(int i, const char* function, Vedur::Inputs inputs) {
+    const bool gas = std::strstr(function, "_gas") != nullptr;
+    const double low = gas ? VDIWA_Tmin_gas[i] : VDIWA_Tmin_liq[i];
+    const double high = gas ? VDIWA_Tmax_gas[i] : VDIWA_Tmax_liq[i];
+    if (!(low > 0 && high > low)) return;  // no range given
+    for (const Vedur::Input& in : inputs)
+        if (in.name[0] == 'T' && in.name[1] == 0)
+            Vedur::warnBeyondRange(gas ? gasRangeWarned[i] : liquidRangeWarned[i], Vedur::globalRoute(), function,
+                                   "T", in.value, low, high, VDIWAMediumNamesShort[i],
+                                   "the correlation is extrapolated");
+}
+
 // The row and the doubles of a call (internal calls check the row only).
 bool validState(int i, const char* function, Vedur::Inputs inputs) {
-    return validRow(i, function) && Vedur::dataCallPossible(function, inputs);
+    if (!validRow(i, function) || !Vedur::dataCallPossible(function, inputs)) return false;
+    noteRowRange(i, function, inputs);
+    return true;
 }
 
 double finite(const char* function, double value) { return Vedur::dataResult(function, value, kUnset); }

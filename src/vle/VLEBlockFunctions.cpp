@@ -371,8 +371,13 @@ bool onMixtureSolver(const char* name, void* object, Inputs inputs, bool composi
     MixtureBounds* bounds = solver ? dynamic_cast<MixtureBounds*>(solver) : nullptr;
     if (!bounds) return false;
     return guardedCall(name, false, [&] {
-        SolverCallScope scope(solver);
-        return op(solver, bounds, r);
+        bool done;
+        {
+            SolverCallScope scope(solver);
+            done = op(solver, bounds, r);
+        }
+        if (!insideInternalCall()) noteRange(name, solver, r, inputs);
+        return done;
     });
 }
 
@@ -503,7 +508,8 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
         if (source && !source->derivativesAvailable()) source = nullptr;
         auto reportMissing = [&] { r->fatalError_Class(name, "Derivatives are not supported for this medium!\n"); };
         if (!source && !rules.zeroOutsideTwoPhase) return reportMissing();
-        const double status = onObject(name, r, {}, kWithoutComposition, xi, [&](FluidSolver* s, RP* record) {
+        const double status = onObject(name, r, VEDUR_VLE_INPUTS_phxi(p, h), kWithoutComposition, xi,
+                                       [&](FluidSolver* s, RP* record) {
             (s->*rules.step)(p, h, xi, record);
             s->completeSaturatedStates(record);  // the derivatives read the saturated states
             return 0.0;

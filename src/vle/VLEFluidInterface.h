@@ -105,18 +105,40 @@ VEDUR_CHECK_INLINE bool objectCallPossible(const char* functionName, const Refri
            indexFitsMedium(functionName, route, record->vleFluidSolver(), arguments);
 }
 
+// The range test of a checked call: its temperature and pressure inputs and
+// the temperature and pressure of the record's state (a few compares; the
+// warning itself out of line).
+VEDUR_CHECK_INLINE void noteRange(const char* functionName, const FluidSolver* solver, RefrigerantProperties* record,
+                                  Inputs inputs) {
+    bool beyond = solver->beyondRange(record->T, record->p);
+#pragma GCC unroll 8
+    for (const Input& in : inputs) {
+        if (in.name[0] == 'T' && in.name[1] == 0) beyond |= solver->beyondRange(in.value, 0);
+        if (in.name[0] == 'p' && in.name[1] == 0) beyond |= solver->beyondRange(0, in.value);
+    }
+    if (__builtin_expect(!beyond, true)) return;
+    solver->warnBeyondRange(functionName, record, record->T, record->p);
+    for (const Input& in : inputs) {
+        if (in.name[0] == 'T' && in.name[1] == 0) solver->warnBeyondRange(functionName, record, in.value, 0);
+        if (in.name[0] == 'p' && in.name[1] == 0) solver->warnBeyondRange(functionName, record, 0, in.value);
+    }
+}
+
 // op(solver, record) between the enter and leave hooks, its own calls into
 // the interface internal; -1 for a result that is not a finite number (when
-// checked).
+// checked). A checked call beyond the medium's range that gave a value is
+// reported.
 template <class Op>
 double computeOnRecord(const char* functionName, FluidSolver* solver, RefrigerantProperties* record, bool checked,
-                       Op&& op) {
+                       Inputs inputs, Op&& op) {
     double result;
     {
         SolverCallScope scope(solver);
         if (!checked) return op(solver, record);
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
+    // (A refused state, -1, was reported by the solver; nothing is extrapolated.)
+    if (result != -1.0) noteRange(functionName, solver, record, inputs);
     return resultPossible(routeOf(record), functionName, result) ? result : -1.0;
 }
 
@@ -146,7 +168,7 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
             RefrigerantProperties* record = solver->defaultProperties;
             if (!record) return -1.0;
             if (checked && !indexFitsMedium(functionName, routeOf(record), solver, arguments)) return -1.0;
-            return computeOnRecord(functionName, solver, record, checked, op);
+            return computeOnRecord(functionName, solver, record, checked, inputs, op);
         });
     });
 }
@@ -168,7 +190,7 @@ double onObject(const char* functionName, void* object, Inputs inputs, const Vle
         return -1.0;
     return guardedCall(functionName, -1.0, [&]() -> double {
         prepare(record);
-        return computeOnRecord(functionName, solver, record, checked, op);
+        return computeOnRecord(functionName, solver, record, checked, inputs, op);
     });
 }
 

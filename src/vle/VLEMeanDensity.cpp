@@ -163,6 +163,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         out[3] = regularised(0.01, ddhB, XB, D);
         return true;
     });
+    if (checked) Vedur::noteRange(name, recordA->vleFluidSolver(), recordA, {VEDUR_VLE_INPUT_p(p)});
     if (done && checked) {
         for (double v : out)
             if (!std::isfinite(v) && !Vedur::resultPossible(Vedur::routeOf(recordA), name, v)) {

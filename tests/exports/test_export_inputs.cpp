@@ -2,7 +2,9 @@
 // public header: for each medium kind a child process calls every export of
 // its families once per argument and bad value of the argument's kind, and
 // expects one message and the function's sentinel for each impossible value,
-// no silent non-number for a possible one and no crash for a null output;
+// no silent non-number for a possible one, a warning for a possible one beyond
+// the medium's range (each call the first beyond its range end), and no
+// crash for a null output;
 // then it makes the valid calls, whose results must equal those of a child
 // that made only the valid calls (the bad calls left no state behind).
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/Globals.h"
 #include "libzelmo.h"
 #include "refprop/RefpropTestLibrary.h"
@@ -94,6 +97,72 @@ struct Medium {
     bool xiRequired = true;  // a null composition is impossible (VLE and variable liquids)
     int condensingIndex = 0;
 };
+
+// Calls beyond a range that may stay without a warning, and why.
+struct RangeException {
+    const char* medium;    // label, or "" for every medium
+    const char* function;  // part of the function's name
+    const char* argument;  // or "" for every argument
+    const char* reason;
+};
+const RangeException kRangeExceptions[] = {
+    {"", "Vedur_VLEFluid_VLE", "h", "the phase-split blocks depend on the saturation input only"},
+    {"", "Vedur_VLEFluid_VLE", "s", "the phase-split blocks depend on the saturation input only"},
+    {"", "Vedur_VLEFluid_VLE", "d", "the phase-split blocks depend on the saturation input only"},
+    {"", "Vedur_VLEFluid_der_VLE", "h", "the phase-split blocks depend on the saturation input only"},
+    {"", "Vedur_VLEFluid_saturationProperties_pT", "", "needs two components: -1 on a pure medium, documented"},
+    {"Helmholtz", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "a mixture function: -1 on a pure medium"},
+    {"RealTime", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "a mixture function: -1 on a pure medium"},
+    {"", "dewTemperature_phxi", "h", "the dew temperature depends on p and the composition only"},
+    {"RealTime", "surfaceTension", "", "real-time media carry no surface tension: -1 for every state"},
+    {"DataSets", "vdi4670_", "", "no temperature range is given for the guideline's functions"},
+    {"DataSets", "NASA_MoistAir_saturationPartialWaterPressure", "", "the guideline's function: no range given"},
+    {"DataSets", "NASA_density", "T", "the ideal-gas law needs no data"},
+    {"DataSets", "NASA_MoistAir_density", "T", "the ideal-gas law needs no data"},
+    {"", "Functions_liquid", "h", "dew and bubble members depend on the saturation input only"},
+    {"", "Functions_vapour", "h", "dew and bubble members depend on the saturation input only"},
+    {"", "Functions_liquid", "s", "dew and bubble members depend on the saturation input only"},
+    {"", "Functions_vapour", "s", "dew and bubble members depend on the saturation input only"},
+    {"", "Functions_liquid", "d", "dew and bubble members depend on the saturation input only"},
+    {"", "Functions_vapour", "d", "dew and bubble members depend on the saturation input only"},
+    {"ThomeOil", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "not a table mixture: -1"},
+    {"CavestriOil", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "not a table mixture: -1"},
+    {"LinearTable", "", "", "the range rules of the table media are not built yet"},
+    {"Cubic", "", "", "the solver knows no range of its model yet"},
+    {"Adsorption", "", "", "the solver knows no range of its model yet"},
+    {"Refprop", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "not a table mixture: -1"},
+    {"Refprop", "Vedur_VLEFluid_properties_T", "", "the stand-in answers any (T, h) and (T, s) within its limits"},
+    {"WaterAmmonia", "", "T", "the tables bound the pressure only: no temperature range is known"},
+    {"WaterAmmonia", "", "h", "the tables bound the pressure only: no temperature range is known"},
+    {"WaterAmmonia", "", "s", "the tables bound the pressure only: no temperature range is known"},
+    {"WaterAmmonia", "", "d", "the tables bound the pressure only: no temperature range is known"},
+};
+const RangeException* rangeException(const Medium& m, const std::string& function, const std::string& argument) {
+    for (const RangeException& x : kRangeExceptions)
+        if ((!*x.medium || m.label == std::string(x.medium)) && function.find(x.function) != std::string::npos &&
+            (!*x.argument || argument == x.argument))
+            return &x;
+    return nullptr;
+}
+
+// Whether a possible value of an argument lies beyond every range of the
+// medium, so that the call must warn: temperatures of 1e300 K and
+// 4.9e-324 K, enthalpies and entropies of +-1e300, pressures and densities
+// of 1e300 for media with a pressure range (the gases and data sets are
+// ideal, liquids take no pressure dependence), and the smallest pressure for
+// media tabulated from a lowest pressure on.
+bool beyondRange(const Medium& m, const std::string& argument, double v) {
+    const std::string label = m.label;
+    const bool gasOrLiquid =
+        m.families.count("gas_name") || m.families.count("liquid_name") || m.families.count("data");
+    const bool tabulated = label == "RealTime" || label == "RealTimeRecords" || label == "LinearTable";
+    const bool huge = std::fabs(v) == 1e300, tiny = v == 4.9e-324;
+    if (argument == "T") return (v == 1e300 || tiny);
+    if (argument == "h" || argument == "s") return huge;
+    if (argument == "p") return (v == 1e300 && !gasOrLiquid) || (tiny && tabulated);
+    if (argument == "d") return v == 1e300 && !gasOrLiquid;
+    return false;
+}
 
 const std::set<std::string> kVle{"vle_name", "vle_object", "vle_create"};
 const std::set<std::string> kGas{"gas_name", "gas_object", "gas_create"};
@@ -482,7 +551,9 @@ bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::is
 
 struct Report {
     int calls = 0, refused = 0, silentImpossible = 0, wrongSentinel = 0, extraMessages = 0;
-    int possibleCalls = 0, silentNonNumbers = 0, possibleWithoutMessage = 0, nullOutputs = 0;
+    int possibleCalls = 0, silentNonNumbers = 0, possibleWithoutMessage = 0, silentBeyondRange = 0,
+        silentBeyondRangeNotExcepted = 0,
+        nullOutputs = 0;
     std::vector<std::string> failures;
     std::vector<double> digest;
     std::vector<std::string> digestNames;
@@ -533,6 +604,8 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                 CallSite b{e, m};
                 fillValid(b, objects);
                 bad.apply(b, k);
+                // Each possible call is the first beyond its range end.
+                if (!bad.impossible) Vedur::forgetRangeWarnings();
                 const Outcome o = run(b, capture);
                 ++r.calls;
                 const std::string where = std::string(e.name) + "(" + e.names[k] + " = " + bad.text + ")";
@@ -547,7 +620,16 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                         ++r.silentNonNumbers;
                         r.failures.push_back("silent non-number: " + where);
                     }
-                    if (o.messages == 0) ++r.possibleWithoutMessage;
+                    if (o.messages == 0) {
+                        ++r.possibleWithoutMessage;
+                        if (beyondRange(m, e.names[k], b.a.d[k])) {
+                            ++r.silentBeyondRange;
+                            if (!rangeException(m, e.name, e.names[k])) {
+                                ++r.silentBeyondRangeNotExcepted;
+                                r.failures.push_back("no range warning: " + where);
+                            }
+                        }
+                    }
                     continue;
                 }
                 ++r.refused;
@@ -646,7 +728,7 @@ void childMain(const Medium& m, bool withBadCalls, const std::string& file) {
     out.precision(17);
     out << r.calls << " " << r.refused << " " << r.silentImpossible << " " << r.wrongSentinel << " "
         << r.extraMessages << " " << r.possibleCalls << " " << r.silentNonNumbers << " " << r.possibleWithoutMessage
-        << " " << r.nullOutputs << "\n";
+        << " " << r.silentBeyondRange << " " << r.silentBeyondRangeNotExcepted << " " << r.nullOutputs << "\n";
     out << r.digest.size() << "\n";
     for (size_t i = 0; i < r.digest.size(); ++i) out << r.digest[i] << " " << r.digestNames[i] << "\n";
     for (const std::string& f : r.failures) out << f << "\n";
@@ -672,7 +754,8 @@ bool runChild(const Medium& m, bool withBadCalls, Report& r, std::string& proble
     std::ifstream in(file);
     size_t count = 0;
     in >> r.calls >> r.refused >> r.silentImpossible >> r.wrongSentinel >> r.extraMessages >> r.possibleCalls >>
-        r.silentNonNumbers >> r.possibleWithoutMessage >> r.nullOutputs >> count;
+        r.silentNonNumbers >> r.possibleWithoutMessage >> r.silentBeyondRange >>
+        r.silentBeyondRangeNotExcepted >> r.nullOutputs >> count;
     r.digest.resize(count);
     r.digestNames.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -697,9 +780,10 @@ TEST_P(ExportInputs, ImpossibleInputGivesOneMessageAndTheSentinelAndLeavesNoStat
     ASSERT_TRUE(runChild(m, true, bad, problem)) << problem;
     ASSERT_TRUE(runChild(m, false, clean, problem)) << problem;
     printf("%s: %d calls, %d impossible, %d without message, %d wrong sentinel, %d with more than one message; "
-           "%d possible, %d silent non-numbers, %d without message; %d null outputs\n",
+           "%d possible, %d silent non-numbers, %d without message, %d of them beyond the range (%d not excepted); %d null outputs\n",
            m.label, bad.calls, bad.refused, bad.silentImpossible, bad.wrongSentinel, bad.extraMessages,
-           bad.possibleCalls, bad.silentNonNumbers, bad.possibleWithoutMessage, bad.nullOutputs);
+           bad.possibleCalls, bad.silentNonNumbers, bad.possibleWithoutMessage, bad.silentBeyondRange,
+           bad.silentBeyondRangeNotExcepted, bad.nullOutputs);
     EXPECT_GT(bad.calls, 0);
     size_t shown = 0;
     for (const std::string& f : bad.failures)

@@ -61,6 +61,18 @@ TEST(InputCheck, RefusalSendsOneMessageWithFunctionArgumentAndValue) {
     EXPECT_NE(text.find("Vedur-Error(f)"), std::string::npos) << text;
     EXPECT_NE(text.find("The input p = -5 is not possible"), std::string::npos) << text;
     EXPECT_EQ(capture.messages()[0].level, 1);
+    // The first impossible one wherever it stands, whatever follows it.
+    const auto reported = [&](Inputs inputs, const char* message) {
+        capture.clear();
+        EXPECT_FALSE(inputsPossible(globalRoute(), "f", inputs));
+        EXPECT_EQ(capture.count(message), 1) << message;
+        EXPECT_EQ(capture.texts().size(), 1u) << message;
+    };
+    reported({positiveInput("p", 1e5), finiteInput("h", kNaN), positiveInput("T", -1)}, "The input h = nan");
+    reported({positiveInput("p", 1e5), finiteInput("h", 0), positiveInput("T", 0)}, "The input T = 0 is");
+    reported({finiteInput("a", 1), finiteInput("b", 2), finiteInput("c", 3), finiteInput("d", 4), finiteInput("e", 5),
+              finiteInput("f", 6), finiteInput("g", 7), unitRangeInput("q", 2)},
+             "The input q = 2 is");
 }
 
 TEST(InputCheck, CompositionsAreCheckedEntryByEntryAndBySum) {
@@ -90,6 +102,9 @@ TEST(InputCheck, CompositionsAreCheckedEntryByEntryAndBySum) {
     capture.clear();
     EXPECT_FALSE(compositionPossible(globalRoute(), "f", {nullptr, 2, "xi_dg"}));
     EXPECT_EQ(capture.count("The composition xi_dg is missing (2 mass fractions expected)"), 1);
+    capture.clear();
+    EXPECT_FALSE(compositionPossible(globalRoute(), "f", {nullptr, 1}));
+    EXPECT_EQ(capture.count("The composition xi is missing (1 mass fraction expected)"), 1);
 }
 
 TEST(InputCheck, CountsAndIndices) {

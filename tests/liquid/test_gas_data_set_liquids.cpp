@@ -16,6 +16,7 @@
 
 #include "LiquidTestSupport.h"
 #include "ModelicaStandIn.h"
+#include "base/InputCheck.h"
 #include "framework/NameLists.h"
 #include "gas/Gas_VDIWA.h"
 #include "liquid/Liquid_VDIWA.h"
@@ -528,6 +529,9 @@ TEST(HeatAtlasLiquid, MissingTransportGivesMinusOne) {
 // enthalpies, so its slope is cp_gas - cp_liquid.
 TEST(HeatAtlasLiquid, GasCondensateUsesTheLiquid) {
     MessageCapture capture;
+    // The record is the library's own, used inside the exported functions'
+    // brackets: its calls of the row functions are internal (no range warnings).
+    Vedur::InternalCallScope internal;
     PureGasCalculation* gas = PGI_VDIWA_Constructor("WATER", "USELIQUIDMODEL", nullptr);
     ASSERT_NE(gas, nullptr);
     ASSERT_NE(gas->liquidModel, nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelicaStandIn.h"
+#include "base/InputCheck.h"
 #include "framework/MediumServices.h"
 #include "framework/NameLists.h"
 #include "liquid/PureLiquid.h"
@@ -277,6 +278,10 @@ TEST(PureLiquidKinds, CondensateOfAGas) {
     EXPECT_EQ(capture.count("The library NO SUCH LIBRARY is unknown."), 1);
     capture.clear();
 
+    // The records are the library's own, used inside the exported functions'
+    // brackets: their calls of the row functions are internal (no range
+    // warnings at 273.15 K, 0.01 K below water's liquid data).
+    Vedur::InternalCallScope internal;
     struct Case {
         const char* library;
         bool componentOptions;

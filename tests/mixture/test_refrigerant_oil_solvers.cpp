@@ -624,7 +624,10 @@ TEST(RefrigerantOilSolver, RefrigerantsOfEveryKind) {
             EXPECT_NEAR(bubble.h, hPure, 1e-6 * std::max(1.0, std::fabs(hPure))) << fluid << " " << T;
             EXPECT_NEAR(bubble.s, sPure, 1e-6 * std::max(1.0, std::fabs(sPure))) << fluid << " " << T;
         }
-        EXPECT_TRUE(capture.texts().empty()) << fluid << ": " << capture.texts()[0];
+        // Only the warnings of the states below the equation's range (273.15 K
+        // for water, half the critical temperature for others).
+        EXPECT_EQ(capture.count("is below the range"), static_cast<int>(capture.texts().size()))
+            << fluid << ": " << capture.texts()[0];
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }

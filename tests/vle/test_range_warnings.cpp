@@ -1,0 +1,193 @@
+// Possible inputs beyond a medium's range: the documented value, and a
+// warning once per object (per medium for name-based calls, per record or
+// row for the real-time and data-set functions) and end of the range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "base/InputCheck.h"
+#include "libzelmo.h"
+#include "support/MessageCapture.h"
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+// Range of the R134A equation of state as published (Tillner-Roth and Baehr,
+// J. Phys. Chem. Ref. Data 23 (1994) 657): 169.85 K to 455 K, up to 70 MPa.
+constexpr double kTmin = 169.85, kTmax = 455, kPmax = 70e6;
+// Its critical temperature, K (same source).
+constexpr double kTc = 374.21;
+
+int warnings(const MessageCapture& capture) { return capture.count("Vedur-Warning"); }
+
+struct RangeWarnings : ::testing::Test {
+    void SetUp() override { Vedur::forgetRangeWarnings(); }
+    MessageCapture capture;
+};
+
+void* r134aObject() { return Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "range test"); }
+
+// A sweep over temperatures in and beyond the range, in shuffled order: one
+// warning per end on each object, none within the range, and the value of
+// the extrapolated equation (that of a fresh object, without a warning
+// memory) all along.
+TEST_F(RangeWarnings, HelmholtzWarnsOncePerObjectAndEnd) {
+    std::vector<double> T;
+    for (double t = 0.55 * kTmin; t < 1.6 * kTmax; t *= 1.07) T.push_back(t);
+    std::mt19937 random(86);
+    std::shuffle(T.begin(), T.end(), random);
+    const double p = 1e5;
+    void* object = r134aObject();
+    ASSERT_NE(object, nullptr);
+    int below = 0, above = 0, total = 0;
+    for (double t : T) {
+        capture.clear();
+        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(p, t, nullptr, object);
+        const int w = warnings(capture);
+        total += w;
+        if (t < kTmin) {
+            below += w;
+        } else if (t > kTmax) {
+            above += w;
+        } else {
+            EXPECT_EQ(w, 0) << "T = " << t;
+        }
+        if (w) {
+            EXPECT_TRUE(capture.contains(t < kTmin ? "is below the range" : "is above the range")) << t;
+        }
+        void* fresh = r134aObject();
+        // (the density search starts elsewhere on a fresh object)
+        const double dFresh = Vedur_VLEFluidObjectFunctions_density_pTxi(p, t, nullptr, fresh);
+        EXPECT_NEAR(d, dFresh, 1e-9 * dFresh) << "T = " << t;
+        Vedur_VLEFluid_destroyExternalObject(fresh);
+        EXPECT_GT(d, 0) << "T = " << t;
+    }
+    EXPECT_EQ(below, 1);
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(total, 2);
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// Every input form applies the same range: (p, T), (d, T) and (p, h) whose
+// state lies above the highest temperature, and pressures above the highest
+// pressure; a second object warns again, name-based calls once per medium.
+TEST_F(RangeWarnings, EveryInputFormAndEachObject) {
+    void* a = r134aObject();
+    const double hHot = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 600, nullptr, a);
+    Vedur::forgetRangeWarnings();
+    struct Case {
+        const char* form;
+        double (*call)(void*);
+        const char* fragment;
+    };
+    static double h;
+    h = hHot;
+    const Case cases[] = {
+        {"pT", [](void* o) { return Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, 600, nullptr, o); }, "T = 600"},
+        {"dT", [](void* o) { return Vedur_VLEFluidObjectFunctions_pressure_dTxi(0.5, 600, nullptr, o); }, "T = 600"},
+        {"ph", [](void* o) { return Vedur_VLEFluidObjectFunctions_temperature_phxi(1e5, h, nullptr, o); }, "T = 600"},
+        {"p", [](void* o) { return Vedur_VLEFluidObjectFunctions_density_pTxi(1e8, 300, nullptr, o); }, "p = 100000000"},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            void* object = r134aObject();
+            capture.clear();
+            const double first = c.call(object);
+            EXPECT_EQ(warnings(capture), 1) << c.form;
+            EXPECT_TRUE(capture.contains(c.fragment)) << c.form << ": " << (capture.texts().empty() ? "" : capture.texts()[0]);
+            capture.clear();
+            EXPECT_DOUBLE_EQ(c.call(object), first) << c.form;
+            EXPECT_EQ(warnings(capture), 0) << c.form << ": the second call on the object";
+            Vedur_VLEFluid_destroyExternalObject(object);
+        }
+    }
+    EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(1e5, h, nullptr, a), 600, 1e-6);
+    capture.clear();
+    Vedur_VLEFluidFunctions_density_pTxi(1.01 * kPmax, 300, nullptr, "R134A", 1);
+    Vedur_VLEFluidFunctions_density_pTxi(1.5 * kPmax, 320, nullptr, "R134A", 1);
+    EXPECT_EQ(warnings(capture), 1) << "name-based calls: once per medium";
+    capture.clear();
+    Vedur_VLEFluidFunctions_density_pTxi(0.99 * kPmax, 300, nullptr, "R134A", 1);
+    EXPECT_EQ(warnings(capture), 0);
+    Vedur_VLEFluid_destroyExternalObject(a);
+}
+
+// Dew and bubble members above the critical temperature give the critical
+// values, with one warning per object; below it none.
+TEST_F(RangeWarnings, DewAndBubbleValuesAboveTheCriticalPoint) {
+    void* object = r134aObject();
+    capture.clear();
+    const double below = Vedur_VLEFluidObjectFunctions_liquidDensity_dTxi(1, kTc - 5, nullptr, object);
+    EXPECT_EQ(warnings(capture), 0);
+    const double dc = Vedur_VLEFluidObjectFunctions_liquidDensity_dTxi(1, kTc + 10, nullptr, object);
+    EXPECT_EQ(warnings(capture), 1);
+    EXPECT_TRUE(capture.contains("the dew and bubble values of the critical point are given"));
+    EXPECT_DOUBLE_EQ(dc, Vedur_VLEFluidObjectFunctions_vapourDensity_dTxi(1, kTc + 20, nullptr, object));
+    EXPECT_EQ(warnings(capture), 1);
+    // Published critical density of R134A: 511.9 kg/m3 (same source).
+    EXPECT_NEAR(dc, 511.9, 2);
+    EXPECT_GT(below, dc);
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// Real-time records warn once per record and end of the data set's isobars.
+TEST_F(RangeWarnings, RealTimeRecordsWarnOncePerRecord) {
+    RTRefrigerant* first = createRTRefrigerant("RARAZIRIR_CO2");
+    RTRefrigerant* second = createRTRefrigerant("RARAZIRIR_CO2");
+    ASSERT_TRUE(first && second);
+    capture.clear();
+    EXPECT_GT(RT_Temperature(first, 5e6, 4e5), 0);
+    EXPECT_EQ(warnings(capture), 0);
+    const double high = RT_Temperature(first, 1e9, 4e5);
+    EXPECT_EQ(warnings(capture), 1);
+    EXPECT_TRUE(capture.contains("p = 1000000000 is above the range"));
+    EXPECT_EQ(RT_Temperature(first, 2e9, 4e5) > 0, high > 0);
+    EXPECT_EQ(warnings(capture), 1);
+    RT_Temperature(second, 1e9, 4e5);
+    EXPECT_EQ(warnings(capture), 2);
+    destroyRTRefrigerant(first);
+    destroyRTRefrigerant(second);
+}
+
+// Gases: one warning per object and end (besides the messages of the
+// clamped states), name-based calls once per medium.
+TEST_F(RangeWarnings, GasesWarnOncePerObjectAndMedium) {
+    void* a = Vedur_Gas_createExternalObject("NASA.N2", 7, nullptr, 1, 0, "range test");
+    void* b = Vedur_Gas_createExternalObject("NASA.N2", 7, nullptr, 1, 0, "range test");
+    capture.clear();
+    Vedur_GasObjectFunctions_density_pTxi(1e5, 300, nullptr, a);
+    EXPECT_EQ(warnings(capture), 0);
+    for (void* o : {a, a, b})
+        for (double T : {1e6, 2e6}) Vedur_GasObjectFunctions_density_pTxi(1e5, T, nullptr, o);
+    EXPECT_EQ(warnings(capture), 2);
+    capture.clear();
+    for (double T : {1e6, 2e6, 1e6}) Vedur_GasFunctions_density_pTxi(1e5, T, nullptr, "NASA.N2", 1, 0);
+    EXPECT_EQ(warnings(capture), 1);
+    Vedur_Gas_destroyExternalObject(a);
+    Vedur_Gas_destroyExternalObject(b);
+}
+
+// Heat-atlas rows: once per row, range and end; within the range none.
+TEST_F(RangeWarnings, HeatAtlasRowsWarnOncePerRowAndEnd) {
+    const int nitrogen = 7;  // liquid from its triple point, 63.15 K, to its critical point, 126.2 K
+    capture.clear();
+    EXPECT_GT(VDIWA_density_liq(nitrogen, 90), 0);
+    EXPECT_EQ(warnings(capture), 0);
+    for (int i = 0; i < 2; ++i) {
+        VDIWA_density_liq(nitrogen, 20);
+        VDIWA_dynViscosity_liq(nitrogen, 20);
+        VDIWA_dynViscosity_gas(nitrogen, 1e5);
+    }
+    EXPECT_EQ(warnings(capture), 2);
+    VDIWA_density_liq(nitrogen + 1, 1);
+    EXPECT_EQ(warnings(capture), 3);
+    Vedur::forgetRangeWarnings();
+    VDIWA_density_liq(nitrogen, 20);
+    EXPECT_EQ(warnings(capture), 4) << "a forgotten warning comes again";
+}
+
+}  // namespace
