@@ -327,7 +327,7 @@ void vleTransportBlock(const char* name, void* object, Inputs inputs, double x, 
 // X(suffix, clamp)
 #define VEDUR_VLE_TRANSPORT_BLOCKS(X) X(dTxi, true) X(phxi, false) X(psxi, false)
 
-#define VEDUR_VLE_TRANSPORT_BLOCK(SUF, CLAMP)                                                             \
+#define VEDUR_VLE_TRANSPORT_BLOCK(SUF, CLAMP)                                                                   \
     VEDUR_EXPORT void Vedur_VLEFluid_VLETransportProperties_##SUF(                                              \
         double x, double y, const double* xi, void* object, double* Pr_l, double* Pr_v, double* lambda_l,       \
         double* lambda_v, double* eta_l, double* eta_v) {                                                       \
