@@ -96,6 +96,7 @@ inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* 
     // No value of the record's previous state may pass for one of these inputs.
     FluidSolver::clearSinglePhaseFields(r);
     FluidSolver::clearDerivedFields(r);
+    r->q = kUnset;
     r->d = d;
     r->T = T;
     if (r->messageReported) return;
