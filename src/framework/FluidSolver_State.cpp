@@ -141,6 +141,12 @@ inline bool holdsState(const PairSpec& spec, double x, double y, const double* x
            Gb_inputIsEqual(std::min(S, limitOf(spec, r)), cached) && sameComposition(xi, r);
 }
 
+// The transport values of a state are marked not available (-1) before the
+// state is computed: a solver that has none for it (a two-phase state of a
+// table medium without mixing, a refused input) leaves the mark, never the
+// values of the record's previous state.
+inline void unsetTransportValues(RP* r) { r->eta = r->nu = r->lambda = r->Pr = -1; }
+
 // Steps 5 and 6 of the state steps: phase-split extras and transport.
 inline __attribute__((always_inline)) void finishState(FS* solver, Step additional, Step transport, double x,
                                                        double y, const double* xi, RP* r) {
@@ -180,6 +186,7 @@ __attribute__((noinline)) void stateStep(FS* solver, double x, double y, const d
     if (deferring && (r->isTwoPhase || r->computeVLEAdditionalProperties || r->computeVLETransportProperties))
         solver->completeSaturatedStates(r);
     if (solver->unsetsDerivedValues()) FS::clearDerivedFields(r);
+    unsetTransportValues(r);
     (solver->*spec.compute)(x, y, xi, r);
     finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
     r->stateInputs = spec.id;
@@ -304,6 +311,7 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
     r->h = hm;
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
     if (derivedValuesUnsetBeforeState) clearDerivedFields(r);
+    unsetTransportValues(r);
     computeProperties_phxi(p, hm, xi, r);
     finishState(this, &FluidSolver::computeVLEAdditionalProperties_phxi,
                 &FluidSolver::computeVLETransportProperties_phxi, p, hm, xi, r);
@@ -322,6 +330,7 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
     const double sm = (1 - qr) * r->s_l + qr * r->s_v;
     r->s = sm;
     if (derivedValuesUnsetBeforeState) clearDerivedFields(r);
+    unsetTransportValues(r);
     computeProperties_Tsxi(T, sm, xi, r);
     finishState(this, &FluidSolver::computeVLEAdditionalProperties_Tsxi,
                 &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);

@@ -303,11 +303,11 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
                                                                 RefrigerantProperties* r) {
     r->p = p;
     r->h = h;
-    r->q = xOnePhase_phxi(r);
     if (!hasTables()) {
         // No tables: every interpolated field says so.
         r->T = r->d = r->s = r->cp = r->cv = r->beta = r->kappa = r->w = r->eta = r->lambda = -1;
         r->nu = r->drhodp_hxi = r->drhodh_pxi = r->gamma = -1;
+        r->q = xOnePhase_phxi(r);
         return;
     }
     // The logarithm of the pressure gives the row and its weight, the side
@@ -331,6 +331,7 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     const DoublePair dcp = DoublePair{1.0, 1.0} / DoublePair{v[1], v[3]};
     const double T = v[0], d = dcp[0], cpInv = v[3], cp = dcp[1], beta = v[4], kappaInv = v[5], kappa = 1 / kappaInv;
     r->T = T;
+    r->q = xOnePhase_phxi(r);  // above the critical pressure by this state's T
     r->d = d;
     r->s = v[2];
     r->cp = cp;

@@ -123,6 +123,10 @@ inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantPr
 // thread holds it.
 inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* r, const char* function,
                                      const char* text) {
+    // No value of the record's previous state may pass for one of these inputs.
+    FluidSolver::clearSinglePhaseFields(r);
+    FluidSolver::clearDerivedFields(r);
+    r->q = kUnset;
     r->d = d;
     r->T = T;
     if (r->messageReported) return;

@@ -297,19 +297,17 @@ VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_VLE_ADDITIONAL_BLOCK)
 
 namespace {
 
-// Transport values of both phases. A pure fluid computes the phase split
-// alone (pureStep, where the pair has one), a mixture the whole state.
+// Transport values of both phases: the state step computes them with the
+// phase split (a phase split alone need not). The Prandtl numbers take the
+// phases' heat capacities: the phase-split extras are switched on with the
+// transport.
 // With clamp, a Prandtl number below 0 or above 1e20 becomes 1e20.
 void vleTransportBlock(const char* name, void* object, Inputs inputs, double x, double y, const double* xi,
-                       StateStep pureStep,
                        StateStep step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l, double* lambda_v,
                        double* eta_l, double* eta_v) {
     const bool copied = runBlock(
-        name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport},
-        [&](FluidSolver* s, RP* r) {
-            (s->*((r->nc <= 1 && pureStep) ? pureStep : step))(x, y, xi, r);
-            return true;
-        },
+        name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport, kVLEAdditional},
+        twoInputStep(step, x, y, xi),
         {{lambda_l, &RP::lambda_l}, {lambda_v, &RP::lambda_v}, {eta_l, &RP::eta_l}, {eta_v, &RP::eta_v}});
     if (!copied) {
         setAll({Pr_l, Pr_v}, -1);
@@ -326,16 +324,15 @@ void vleTransportBlock(const char* name, void* object, Inputs inputs, double x, 
 
 }  // namespace
 
-// X(suffix, phase-split step of a pure fluid or nullptr, clamp)
-#define VEDUR_VLE_TRANSPORT_BLOCKS(X) \
-    X(dTxi, &FluidSolver::setVLE_dTxi, true) X(phxi, &FluidSolver::setVLE_phxi, false) X(psxi, nullptr, false)
+// X(suffix, clamp)
+#define VEDUR_VLE_TRANSPORT_BLOCKS(X) X(dTxi, true) X(phxi, false) X(psxi, false)
 
-#define VEDUR_VLE_TRANSPORT_BLOCK(SUF, PURE, CLAMP)                                                             \
+#define VEDUR_VLE_TRANSPORT_BLOCK(SUF, CLAMP)                                                                   \
     VEDUR_EXPORT void Vedur_VLEFluid_VLETransportProperties_##SUF(                                              \
         double x, double y, const double* xi, void* object, double* Pr_l, double* Pr_v, double* lambda_l,       \
         double* lambda_v, double* eta_l, double* eta_v) {                                                       \
         vleTransportBlock("Vedur_VLEFluid_VLETransportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),  \
-                          x, y, xi, PURE,                                                                       \
+                          x, y, xi,                                                                             \
                           &FluidSolver::setState_##SUF, CLAMP, Pr_l, Pr_v, lambda_l, lambda_v, eta_l, eta_v);   \
     }
 VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)
@@ -468,6 +465,7 @@ struct DerivativeRules {
     StateStep step;                           // the state step at (p, h)
     bool pureOnly;                            // mixtures get a report and -1
     bool zeroOutsideTwoPhase;                 // one-phase (p, h) give zeros (step runs first)
+    bool alongSaturationLine = false;         // -1 at and above the critical pressure (no such line)
 };
 
 double chain(const PartialDerivatives& d, double der_p, double der_h) {
@@ -528,6 +526,12 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
             setAll(scalars, 0);
             return;
         }
+        if (rules.alongSaturationLine && !(p < r->pc)) {
+            r->error_Class(name, "no saturation line at p = %g Pa, at or above the critical pressure %g Pa\n", p,
+                           r->pc);
+            setAll(scalars, -1);
+            return;
+        }
         if (!source) return reportMissing();
         std::vector<double> v = values(*r, source->stateDerivatives(r));
         // A rate that is not a finite number is refused like any result.
@@ -576,7 +580,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_der_VLEProperties_phxi(double p, double h, cons
     (void)der_xi;
     (void)der_xi_l;
     derivativeBlock("Vedur_VLEFluid_der_VLEProperties_phxi", object, xi, p, h, der_p, der_h,
-                    {{}, &FluidSolver::setVLE_phxi, true, false},
+                    {{}, &FluidSolver::setVLE_phxi, true, false, true},
                     {der_d_l, der_h_l, der_p_l, der_s_l, der_T_l, der_d_v, der_h_v, der_p_v, der_s_v, der_T_v},
                     [&](const RP& r, const StateDerivativeSet& ds) -> std::vector<double> {
                         const double dhl = r.dh_ldp_sat, dhv = r.dh_vdp_sat;
@@ -620,6 +624,9 @@ VEDUR_EXPORT void Vedur_VLEFluid_der_transportProperties_phxi(double p, double h
     derivativeBlock("Vedur_VLEFluid_der_transportProperties_phxi", object, xi, p, h, der_p, der_h,
                     {{kTransport}, &FluidSolver::setState_phxi, false, false}, {der_Pr, der_lambda, der_eta, der_sigma},
                     [&](const RP& r, const StateDerivativeSet& ds) -> std::vector<double> {
+                        // A state without viscosity or conductivity (marked -1)
+                        // has no rates of them either.
+                        if (!(r.eta > 0) || !(r.lambda > 0)) return {-1, -1, -1, kNoValue};
                         // Pr = eta cp / lambda
                         auto prandtl = [&r](const PartialDerivatives& cp, const PartialDerivatives& eta,
                                             const PartialDerivatives& lambda, bool byPressure) {

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +185,54 @@ TEST(Documents, KeepEveryHeadingAndOptionWordOfTheReadme) {
         }
     }
     EXPECT_GT(terms, 300);
+}
+
+// The README as it stood before its split: each of its headings, option
+// words and quoted message texts is still in README.md or a guide of docs/
+// (code blocks included: an option word shown in an example counts).
+TEST(Documents, KeepEveryFactOfTheReadmeBeforeItsSplit) {
+    std::set<std::string> headings;
+    std::string all;
+    for (const fs::path& path : documents()) {
+        const std::string text = read(path);
+        for (const std::string& line : proseLines(text)) {
+            const std::string h = headingText(line);
+            if (!h.empty()) headings.insert(h);
+        }
+        all += text + "\n";
+    }
+    // Blanks and line breaks as one blank, for texts that a guide wraps
+    // differently.
+    auto squeeze = [](const std::string& s) {
+        std::string out;
+        for (char c : s) {
+            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+            if (blank && (out.empty() || out.back() == ' ')) continue;
+            out += blank ? ' ' : c;
+        }
+        return out;
+    };
+    const std::string squeezed = squeeze(all);
+    std::map<std::string, int> count;
+    for (const std::string& line : lines(read(kSource + "/tests/docs/readme-facts.txt"))) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t blank = line.find(' ');
+        ASSERT_NE(blank, std::string::npos) << line;
+        const std::string kind = line.substr(0, blank), fact = line.substr(blank + 1);
+        ++count[kind];
+        if (kind == "heading")
+            EXPECT_TRUE(headings.count(fact)) << "no heading \"" << fact << "\"";
+        else if (kind == "word")
+            EXPECT_TRUE(containsWord(all, fact)) << "the word " << fact << " is in no document";
+        else if (kind == "text")
+            EXPECT_NE(squeezed.find(squeeze(fact)), std::string::npos) << "the text \"" << fact << "\" is in no document";
+        else
+            ADD_FAILURE() << "unknown kind: " << line;
+    }
+    // The list as taken: 37 headings, 398 words, 23 texts.
+    EXPECT_EQ(count["heading"], 37);
+    EXPECT_GE(count["word"], 390);
+    EXPECT_GE(count["text"], 20);
 }
 
 TEST(Documents, EveryLinkReachesAFileAndHeading) {

@@ -4,38 +4,33 @@
 // from another model that model evaluated directly in the test.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "libzelmo.h"
+#include "support/Command.h"
 #include "mixture/HelmholtzMixture.h"
 
 namespace {
 
-// Output and exit status of an example program (stdout and stderr).
-struct ExampleRun {
-    std::string output;
-    int status = -1;
-};
+// Output (stdout and stderr) and exit status of an example program. Each
+// program runs once per process: the checks of its numbers and the check of
+// the guide that quotes it read the same output.
+using ExampleRun = CommandRun;
 
 ExampleRun runExample(const std::string& name, const std::string& arguments = "") {
-    ExampleRun run;
-    const std::string command = std::string(ZELMO_EXAMPLE_DIR) + "/" + name + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    static std::map<std::string, ExampleRun> runs;
+    const std::string key = name + " " + arguments;
+    const auto known = runs.find(key);
+    if (known != runs.end()) return known->second;
+    return runs[key] = runCommand(std::string(ZELMO_EXAMPLE_DIR) + "/" + key + " 2>&1");
 }
 
 // The numbers of one line: every blank-separated token that reads whole as a
@@ -508,4 +503,49 @@ TEST(Examples, DelayBufferOnASine) {
     EXPECT_NEAR(bound[1], omega * omega * dt * dt / 8, 1e-7);
     EXPECT_LE(bound[0], omega * omega * dt * dt / 8);
     EXPECT_GT(bound[0], 0.9 * omega * omega * dt * dt / 8);
+}
+
+// The guides of docs/ quote the output of their example in a "text" block;
+// every line of it is a line the program prints now (run-time lines, which
+// depend on the machine, are left out of the quote).
+TEST(Examples, GuidesQuoteWhatTheProgramsPrint) {
+    struct Quote {
+        const char* guide;
+        const char* program;
+        const char* arguments;
+    };
+    const Quote quotes[] = {
+        {"vle-fluids.md", "zelmo_example", ""},
+        {"gases.md", "zelmo_example_psychrometrics", ""},
+        {"liquids.md", "zelmo_example_brine", ""},
+        {"table-media.md", "zelmo_example_table_medium", "coarse"},
+        {"mixtures.md", "zelmo_example_water_ammonia", ""},
+        {"cubic.md", "zelmo_example_cubic_mixture", ""},
+        {"ntu.md", "zelmo_example_ntu_exchanger", ""},
+        {"timedelay.md", "zelmo_example_delay_sine", ""},
+    };
+    for (const Quote& q : quotes) {
+        SCOPED_TRACE(q.guide);
+        std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/docs/" + q.guide);
+        ASSERT_TRUE(in) << "no guide";
+        std::vector<std::string> quoted;
+        std::string line;
+        int blocks = 0;
+        bool inBlock = false;
+        while (std::getline(in, line)) {
+            if (line.compare(0, 3, "```") == 0) {
+                blocks += !inBlock && line == "```text";
+                inBlock = !inBlock && line == "```text";
+                continue;
+            }
+            if (inBlock && !line.empty()) quoted.push_back(line);
+        }
+        EXPECT_EQ(blocks, 1) << "one quoted output per guide";
+        EXPECT_GE(quoted.size(), 4u);
+        const ExampleRun run = runExample(q.program, q.arguments);
+        ASSERT_EQ(run.status, 0);
+        const std::string printed = "\n" + run.output;
+        for (const std::string& l : quoted)
+            EXPECT_NE(printed.find("\n" + l + "\n"), std::string::npos) << "not printed: " << l;
+    }
 }

@@ -98,6 +98,25 @@ struct Medium {
     int condensingIndex = 0;
 };
 
+// Media whose valid results still change after earlier possible calls (a
+// known fault of each, listed with what it shows): their possible calls are
+// made after the comparison.
+const char* const kEarlierCallsChangeResults[] = {
+    // (d, T) members of the name-based and object families: -1e300 on a
+    // fresh medium, a number after other states.
+    "WaterAmmonia", "ThomeOil", "CavestriOil", "Cubic",
+    // Block and member values of an object after other states.
+    "Adsorption",
+    // Humidity functions and the heat exchanger's residual.
+    "MoistAir", "HeatExchanger",
+};
+
+bool earlierCallsChangeResults(const std::string& label) {
+    for (const char* m : kEarlierCallsChangeResults)
+        if (label == m) return true;
+    return false;
+}
+
 // Calls beyond a range that may stay without a warning, and why.
 struct RangeException {
     const char* medium;    // label, or "" for every medium
@@ -721,9 +740,15 @@ void childMain(const Medium& m, bool withBadCalls, const std::string& file) {
                       (!m.families.count("liquid_object") || objects.liquid) &&
                       (!m.families.count("realtime") || objects.record) && (!m.families.count("ntu") || objects.ntu);
     if (!made) r.failures.push_back("an object of " + std::string(m.label) + " could not be made");
+    // Possible calls (beyond a range, at range ends) come before the valid
+    // ones too, so that the valid results must not depend on what an object
+    // or a medium held before; the media listed in kEarlierCallsChangeResults
+    // still give other results after them and make them afterwards.
+    const bool possibleFirst = !earlierCallsChangeResults(m.label);
     if (withBadCalls) badCalls(m, objects, capture, r, Phase::Impossible);
+    if (withBadCalls && possibleFirst) badCalls(m, objects, capture, r, Phase::Possible);
     validCalls(m, objects, capture, r);
-    if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible);
+    if (withBadCalls && !possibleFirst) badCalls(m, objects, capture, r, Phase::Possible);
     std::ofstream out(file);
     out.precision(17);
     out << r.calls << " " << r.refused << " " << r.silentImpossible << " " << r.wrongSentinel << " "

@@ -28,7 +28,6 @@ using Values = std::vector<double>;
 struct Reader {
     const char* name;
     std::function<Values(void* object, double p, double h, double s, double T)> read;
-    bool belowCriticalPressure = false;  // compared only there
 };
 
 Values block(int n, const std::function<void(double*)>& run) {
@@ -113,8 +112,7 @@ const std::vector<Reader>& readers() {
                                                               &x[13], &x[14], &x[15], &x[16], &x[17], &x[18],
                                                               &x[19], &x[11]);
              });
-         },
-         true},
+         }},
     };
     return list;
 }
@@ -166,20 +164,14 @@ std::vector<std::pair<double, double>> states(const Medium& m, int count) {
 
 void readersSeeTheStatesOwnPressure(const Medium& m) {
     const auto sweep = states(m, 150);
-    void* probe = Vedur_VLEFluid_createExternalObject(m.name, 0, nullptr, 1, "deferred saturation");
-    const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, probe);
-    Vedur_VLEFluid_destroyExternalObject(probe);
     // Blocks switch on what they read (transport, derivatives, phase-split
-    // extras) and then take a state the object holds as it is: each reader
-    // runs once on both objects (at a state of its own) before the states.
-    const auto warm = [&](const Reader& reader, void* o) { reader.read(o, 0.9 * m.pHigh, 1e5, 1e3, 300); };
+    // extras) after the object holds the state: the switched-on part must
+    // still be this state's.
     for (const Reader& reader : readers()) {
         void* shared = Vedur_VLEFluid_createExternalObject(m.name, 0, nullptr, 1, "deferred saturation");
-        warm(reader, shared);
         int failures = 0;
         for (const auto& x : sweep) {
             const double p = x.first, h = x.second;
-            if (reader.belowCriticalPressure && !(p < pc)) continue;
             // The state as the benchmark visits it, then the reader; on the
             // fresh object this state alone.
             const auto visit = [&](void* o, double* T, double* s) {
@@ -191,7 +183,6 @@ void readersSeeTheStatesOwnPressure(const Medium& m) {
             visit(shared, &T, &s);
             const Values seen = reader.read(shared, p, h, s, T);
             void* fresh = Vedur_VLEFluid_createExternalObject(m.name, 0, nullptr, 1, "deferred saturation fresh");
-            warm(reader, fresh);
             visit(fresh, &Tf, &sf);
             const Values expected = reader.read(fresh, p, h, s, T);
             Vedur_VLEFluid_destroyExternalObject(fresh);

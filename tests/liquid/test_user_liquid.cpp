@@ -431,9 +431,9 @@ TEST_F(UserLiquid, KeyValueFormulasAndOptions) {
     EXPECT_NEAR(own->eta(own.get(), 320, 1), 2e-6, 1e-18);
 }
 
-// The examples of the README load.
+// The examples of the liquids guide load.
 TEST_F(UserLiquid, ReadmeExamplesLoad) {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/README.md");
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/docs/liquids.md");
     std::stringstream all;
     all << in.rdbuf();
     const std::string text = all.str();
