@@ -195,4 +195,19 @@ void FluidSolver::warnBeyondRange(const char* functionName, RefrigerantPropertie
                                subject, range.consequence);
 }
 
+void FluidSolver::warnInputBeyondRange(const char* functionName, RefrigerantProperties* record, char quantity,
+                                       double value) const {
+    const MessageRoute route{&record->functions, record->instanceID};
+    const char* subject = mediumName.c_str();
+    if (quantity == 'h')
+        Vedur::warnBeyondRange(record->enthalpyRangeWarned, route, functionName, "h", value, range.hmin, range.hmax,
+                               subject, range.consequence);
+    else if (quantity == 's')
+        Vedur::warnBeyondRange(record->entropyRangeWarned, route, functionName, "s", value, range.smin, range.smax,
+                               subject, range.consequence);
+    else
+        Vedur::warnBeyondRange(record->densityRangeWarned, route, functionName, "d", value, range.dmin, range.dmax,
+                               subject, range.consequence);
+}
+
 }  // namespace Vedur

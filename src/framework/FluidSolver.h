@@ -234,15 +234,27 @@ public:
     // computed as the solver class does there (extrapolation, clamping) and
     // reported once per record and range end: warnBeyondRange with the state's
     // temperature T and pressure p (either not positive: not known).
+    // Tabulated media bound the state's enthalpy too, and the entropy and
+    // density inputs.
     struct Range {
         double Tmin = 0, Tmax = HUGE_VAL, pmin = 0, pmax = HUGE_VAL;
+        double hmin = -HUGE_VAL, hmax = HUGE_VAL, smin = -HUGE_VAL, smax = HUGE_VAL, dmin = 0, dmax = HUGE_VAL;
         const char* consequence = "the equations are extrapolated";
     };
     Range range;
     bool beyondRange(double T, double p) const {
         return (T > 0 && (T < range.Tmin || T > range.Tmax)) || (p > 0 && (p < range.pmin || p > range.pmax));
     }
+    // Whether an input named h, s or d lies beyond the range of its quantity.
+    bool inputBeyondRange(char quantity, double value) const {
+        if (quantity == 'h') return value < range.hmin || value > range.hmax;
+        if (quantity == 's') return value < range.smin || value > range.smax;
+        return value < range.dmin || value > range.dmax;
+    }
     void warnBeyondRange(const char* functionName, RefrigerantProperties* record, double T, double p) const;
+    // The warning of an input named h, s or d (the record's state h as 'h').
+    void warnInputBeyondRange(const char* functionName, RefrigerantProperties* record, char quantity,
+                              double value) const;
 
     // ------------------------------------------------------------ members
     bool transportPropertiesAvailable = true;

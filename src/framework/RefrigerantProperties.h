@@ -119,8 +119,10 @@ public:
     int messageReported = 0;
     // Range warnings given for this record (an external object, or the
     // name-based calls of a medium): temperature, pressure, and dew and
-    // bubble values asked beyond the critical point.
+    // bubble values asked beyond the critical point; enthalpy, entropy and
+    // density of the tabulated media.
     RangeFlag temperatureRangeWarned{0}, pressureRangeWarned{0}, criticalValuesWarned{0};
+    RangeFlag enthalpyRangeWarned{0}, entropyRangeWarned{0}, densityRangeWarned{0};
     double dhdT_d = kUnset, dhdd_T = kUnset, dsdT_d = kUnset, dsdd_T = kUnset, dpdT_d = kUnset,
            dpdd_T = kUnset;
     double dc = kUnset, hc = kUnset, sc = kUnset, cpc = kUnset, cvc = kUnset, betac = kUnset;

@@ -436,24 +436,28 @@ double Gas_wetBulbTemperatureSolid_psxi(const double* xi, GasCache* o, GasModel*
     return wetBulb(xi, o, m, p, s, m->setState_psxi, true, "Gas_wetBulbTemperatureSolid_psxi");
 }
 
-double Gas_computeY_pTwetBulbhumRatioxidg(const double*, GasCache* o, GasModel* m, double, double T_wb, double x) {
+// At the caller's p and dry gas (null: the dry part of the default
+// composition); the object keeps the dry composition afterwards.
+double Gas_computeY_pTwetBulbhumRatioxidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T_wb,
+                                          double x) {
     const int c = m->condensingIndex, a = m->nonGaseousIndex;
     if (c < 0) {
         misuse(o, "Gas_computeY_pTwetBulbhumRatioxidg", kNoCondensing);
         return -1e30;
     }
     Gas_setPureComponentProperties_T(o, m, T_wb);
-    const double p = o->p, p_s = o->p_s;
+    fillComposition(xi_dg, o, m, 0);
+    const double p_s = o->p_s;
     if (!(p > p_s)) return -1e30;  // no saturation at the wet bulb
     double S = 0;
     for (int i = 0; i < m->nc; ++i)
         if (i != c && i != a) S += o->xi[i] / m->M_i[i];
-    const double xi_a = a >= 0 ? o->xi[a] : 0, xi_c = o->xi[c];
-    const double R_dry = kRu * S / std::max(1 - xi_a - xi_c, 1e-20);
+    const double xi_a = a >= 0 ? o->xi[a] : 0;
+    const double R_dry = kRu * S / std::max(1 - xi_a, 1e-20);
     const double x_s = m->M_i[c] * R_dry / kRu / (p / p_s - 1);
     double h = 0;
     for (int i = 0; i < m->nc; ++i)
-        if (i != c) h += o->xi[i] / (1 - xi_c) * o->h_i[i];
+        if (i != c) h += o->xi[i] * o->h_i[i];
     return (x - x_s) * (o->h_i[c] - o->dh_vap) + h + x_s * o->h_i[c] - x * o->Y_reference;
 }
 

@@ -126,6 +126,7 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
                                 "LOADBICUBICSPLINE");
     }
     copyCriticalDataToDefaultRecord();
+    if (hasTables()) takeTableRange(*this, pMin, pMax, hMin, hMax, "the table's edge cells are extended");
     finishConstruction(hasTables(), "it holds no tables");
 }
 

@@ -236,6 +236,10 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
     tripleData_[1] = TSatLow;
     pT = &tripleData_[0];
     TT = &tripleData_[1];
+    if (hasTables())
+        takeTableRange(*this, pMin, pMax, hMin, hMax,
+                       stateLimitation ? "the state is drawn into the table's edge cells"
+                                       : "the table's edge cells are extended");
     finishConstruction(hasTables(), "it holds no tables");
 }
 

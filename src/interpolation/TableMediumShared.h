@@ -65,6 +65,36 @@ inline std::string tableSavePath(const std::string& value) {
     return tableFilePath(value);
 }
 
+// The range of a table medium with tables: its pressures and enthalpies
+// (the state's), and the temperatures, entropies and densities of the four
+// corners of the table (the inputs'); consequence says what a state beyond
+// them gets.
+inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double hMin, double hMax,
+                           const char* consequence) {
+    FluidSolver::Range r;
+    r.pmin = pMin;
+    r.pmax = pMax;
+    r.hmin = hMin;
+    r.hmax = hMax;
+    r.Tmin = r.smin = r.dmin = HUGE_VAL;
+    r.Tmax = r.smax = r.dmax = -HUGE_VAL;
+    RefrigerantProperties* corner = solver.ConstructProperties(0, solver.nc);
+    if (!corner) return;
+    solver.prepareProperties(corner);
+    for (double p : {pMin, pMax})
+        for (double h : {hMin, hMax}) {
+            solver.setState_phxi(p, h, nullptr, corner);
+            r.Tmin = std::min(r.Tmin, corner->T), r.Tmax = std::max(r.Tmax, corner->T);
+            r.smin = std::min(r.smin, corner->s), r.smax = std::max(r.smax, corner->s);
+            r.dmin = std::min(r.dmin, corner->d), r.dmax = std::max(r.dmax, corner->d);
+        }
+    solver.DestroyProperties(corner);
+    r.consequence = consequence;
+    // A corner the tables do not answer leaves the range unbounded.
+    if (std::isfinite(r.Tmin + r.Tmax + r.smin + r.smax + r.dmin + r.dmax) && r.Tmin > 0 && r.dmin > 0)
+        solver.range = r;
+}
+
 // An impossible input of a saturation call (not a number, infinite, not
 // positive): one level-1 message of function through the record, when there
 // is one; true. Finite positive inputs beyond the saturation lines take

@@ -54,6 +54,8 @@ struct NTUCache {
     double kAFraction = kNTUUnset, kAFractionZone1 = kNTUUnset, kAFractionZone2 = kNTUUnset;
     int zone = -1;
     double splitMarker = kNTUUnset;
+    // Inputs of the last split search (computeGasVLE) whose result and
+    // outputs the object still holds; kA unset once another evaluation ran.
     double kA = kNTUUnset, pGas = kNTUUnset, hGas = kNTUUnset, mGas = kNTUUnset;
     double pVLE = kNTUUnset, hVLE = kNTUUnset, mVLE = kNTUUnset;
     double* xiGas = nullptr;  // owned, kNTUMaxFractions values

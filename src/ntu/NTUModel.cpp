@@ -294,6 +294,8 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
                 InternalCallScope internal;                                                                        \
                 c->result =                                                                                        \
                     c->model->name(gasXi, vleXi, c, c->model, kA, kAFraction, pGas, hGas, mGas, pVLE, hVLE, mVLE); \
+                /* other evaluations overwrite what a split search left */                                         \
+                if (c->model->name != c->model->computeGasVLE) c->kA = kNTUUnset;                                  \
             }                                                                                                      \
             if (!insideInternalCall() &&                                                                           \
                 !resultPossible({nullptr, c->id}, fn, ntuOutputsFinite(c) ? c->result : std::nan(""))) {          \

@@ -316,6 +316,8 @@ double NTU_HX_GeneralHX_Functions_combinedGasVLE(const double* xiG, const double
 double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double* xiV, NTUCache* c, NTUModel* model,
                                                 double kA, double phi, double pG, double hG, double mG, double pV,
                                                 double hV, double mV) {
+    // The object still holds the result and outputs of a search of these
+    // inputs (any start fraction) while no other evaluation ran since.
     if (kA == c->kA && pG == c->pGas && hG == c->hGas && mG == c->mGas && pV == c->pVLE && hV == c->hVLE &&
         mV == c->mVLE && Gb_inputsAreEqual_xi(xiG, c->xiGas, c->ncGas) && Gb_inputsAreEqual_xi(xiV, c->xiVLE, c->ncVLE))
         return c->result;
@@ -346,7 +348,7 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
     c->iterations = 0;
     c->result = evaluate(phi, false);
     if (c->result == kNoSplit) return kNoSplit;  // a medium query failed: reported, -1 in the outputs
-    if (c->splitMarker == 0) return 0;
+    if (c->splitMarker == 0) return c->result = 0;
 
     // Brent's search of the split on [0, 1] (tolerance 6e-8 |x| + 5e-21, at
     // most 100 iterations); a residual that is not finite ends it as a
@@ -371,8 +373,7 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
     }
     const double value =
         NTU_HX_GeneralHX_Functions_combinedGasVLE(xiG, xiV, c, model, kA, c->kAFraction, pG, hG, mG, pV, hV, mV);
-    c->result = value;
-    return found ? value : kNoSplit;
+    return c->result = found ? value : kNoSplit;
 }
 
 }  // namespace Vedur

@@ -105,22 +105,35 @@ VEDUR_CHECK_INLINE bool objectCallPossible(const char* functionName, const Refri
            indexFitsMedium(functionName, route, record->vleFluidSolver(), arguments);
 }
 
-// The range test of a checked call: its temperature and pressure inputs and
-// the temperature and pressure of the record's state (a few compares; the
-// warning itself out of line).
+// Whether an input is the single quantity q ('T', 'p', 'h', 's', 'd'); the
+// names are constants, so the test folds away.
+VEDUR_CHECK_INLINE bool isQuantity(const Input& in, char q) { return in.name[0] == q && in.name[1] == 0; }
+VEDUR_CHECK_INLINE bool isTableQuantity(const Input& in) {
+    return isQuantity(in, 'h') || isQuantity(in, 's') || isQuantity(in, 'd');
+}
+
+// The range test of a checked call: its temperature, pressure, enthalpy,
+// entropy and density inputs and the temperature, pressure and enthalpy of
+// the record's state (a few compares; the warning itself out of line).
 VEDUR_CHECK_INLINE void noteRange(const char* functionName, const FluidSolver* solver, RefrigerantProperties* record,
                                   Inputs inputs) {
-    bool beyond = solver->beyondRange(record->T, record->p);
+    // (An unset enthalpy lies below every table and is passed over in the
+    // warning.)
+    bool beyond = solver->beyondRange(record->T, record->p) | (record->h < solver->range.hmin) |
+                  (record->h > solver->range.hmax);
 #pragma GCC unroll 8
     for (const Input& in : inputs) {
-        if (in.name[0] == 'T' && in.name[1] == 0) beyond |= solver->beyondRange(in.value, 0);
-        if (in.name[0] == 'p' && in.name[1] == 0) beyond |= solver->beyondRange(0, in.value);
+        if (isQuantity(in, 'T')) beyond |= solver->beyondRange(in.value, 0);
+        if (isQuantity(in, 'p')) beyond |= solver->beyondRange(0, in.value);
+        if (isTableQuantity(in)) beyond |= solver->inputBeyondRange(in.name[0], in.value);
     }
     if (__builtin_expect(!beyond, true)) return;
     solver->warnBeyondRange(functionName, record, record->T, record->p);
+    if (record->h > -1e300) solver->warnInputBeyondRange(functionName, record, 'h', record->h);
     for (const Input& in : inputs) {
-        if (in.name[0] == 'T' && in.name[1] == 0) solver->warnBeyondRange(functionName, record, in.value, 0);
-        if (in.name[0] == 'p' && in.name[1] == 0) solver->warnBeyondRange(functionName, record, 0, in.value);
+        if (isQuantity(in, 'T')) solver->warnBeyondRange(functionName, record, in.value, 0);
+        if (isQuantity(in, 'p')) solver->warnBeyondRange(functionName, record, 0, in.value);
+        if (isTableQuantity(in)) solver->warnInputBeyondRange(functionName, record, in.name[0], in.value);
     }
 }
 

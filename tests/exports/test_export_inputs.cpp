@@ -107,13 +107,22 @@ const char* const kEarlierCallsChangeResults[] = {
     "ThomeOil", "Cubic",
     // Block and member values of an object after other states.
     "Adsorption",
-    // Humidity functions and the heat exchanger's residual.
-    "MoistAir", "HeatExchanger",
 };
 
 bool earlierCallsChangeResults(const std::string& label) {
     for (const char* m : kEarlierCallsChangeResults)
         if (label == m) return true;
+    return false;
+}
+
+// Setters of a documented object setting that later results use by design
+// (the reference enthalpy of the Mollier ordinate stays with the object):
+// their possible calls come after the valid calls.
+const char* const kSettingFunctions[] = {"Vedur_MoistAir_setYReference_T"};
+
+bool setsSetting(const char* name) {
+    for (const char* f : kSettingFunctions)
+        if (std::string(name) == f) return true;
     return false;
 }
 
@@ -132,6 +141,7 @@ const RangeException kRangeExceptions[] = {
     {"", "Vedur_VLEFluid_saturationProperties_pT", "", "needs two components: -1 on a pure medium, documented"},
     {"Helmholtz", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "a mixture function: -1 on a pure medium"},
     {"RealTime", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "a mixture function: -1 on a pure medium"},
+    {"LinearTable", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "a mixture function: -1 on a pure medium"},
     {"", "dewTemperature_phxi", "h", "the dew temperature depends on p and the composition only"},
     {"RealTime", "surfaceTension", "", "real-time media carry no surface tension: -1 for every state"},
     {"DataSets", "vdi4670_", "", "no temperature range is given for the guideline's functions"},
@@ -146,7 +156,6 @@ const RangeException kRangeExceptions[] = {
     {"", "Functions_vapour", "d", "dew and bubble members depend on the saturation input only"},
     {"ThomeOil", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "not a table mixture: -1"},
     {"CavestriOil", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "not a table mixture: -1"},
-    {"LinearTable", "", "", "the range rules of the table media are not built yet"},
     {"Cubic", "", "", "the solver knows no range of its model yet"},
     {"Adsorption", "", "", "the solver knows no range of its model yet"},
     {"Refprop", "Vedur_VLEFluid_saturationPropertyBounds_p", "", "not a table mixture: -1"},
@@ -610,10 +619,14 @@ Objects makeObjects(const Medium& m) {
 // The impossible values (which must leave no state behind) or the possible
 // ones beyond a range and the null outputs (which compute, and so may).
 enum class Phase { Impossible, Possible };
+// Which functions: all, all but the setters of kSettingFunctions, only those.
+enum class Setters { Both, Skip, Only };
 
-void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCapture& capture, Report& r, Phase phase) {
+void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCapture& capture, Report& r, Phase phase,
+              Setters setters = Setters::Both) {
     for (const Export& e : exportTable()) {
         if (!inFamilies(e, m) || !e.call) continue;
+        if (setters != Setters::Both && setsSetting(e.name) != (setters == Setters::Only)) continue;
         CallSite c{e, m};
         fillValid(c, objects);
         const Sentinel sentinel = sentinelOf(c, capture);
@@ -743,12 +756,13 @@ void childMain(const Medium& m, bool withBadCalls, const std::string& file) {
     // Possible calls (beyond a range, at range ends) come before the valid
     // ones too, so that the valid results must not depend on what an object
     // or a medium held before; the media listed in kEarlierCallsChangeResults
-    // still give other results after them and make them afterwards.
+    // still give other results after them and make them afterwards, as do
+    // the setters of kSettingFunctions.
     const bool possibleFirst = !earlierCallsChangeResults(m.label);
     if (withBadCalls) badCalls(m, objects, capture, r, Phase::Impossible);
-    if (withBadCalls && possibleFirst) badCalls(m, objects, capture, r, Phase::Possible);
+    if (withBadCalls && possibleFirst) badCalls(m, objects, capture, r, Phase::Possible, Setters::Skip);
     validCalls(m, objects, capture, r);
-    if (withBadCalls && !possibleFirst) badCalls(m, objects, capture, r, Phase::Possible);
+    if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible, possibleFirst ? Setters::Only : Setters::Both);
     std::ofstream out(file);
     out.precision(17);
     out << r.calls << " " << r.refused << " " << r.silentImpossible << " " << r.wrongSentinel << " "

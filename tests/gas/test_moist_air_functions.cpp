@@ -540,21 +540,41 @@ TEST(HumidGasFunctions, WetBulbThroughTheExportedFunctions) {
                 ice, 1e-7);
 }
 
-// The Mollier ordinate of a wet bulb uses the object's pressure and
-// composition: its p and xi_dg arguments are not read. With the state's own
-// wet bulb it gives the state's Y (adiabatic saturation keeps Y).
-TEST(HumidGasFunctions, MollierOrdinateOfTheWetBulbUsesTheObjectState) {
-    Object air(kMoistAir, 0, {0.01}, 2, 1);
-    for (double T : {285.0, 303.15, 320.0}) {
-        for (double x : {0.002, 0.008}) {
-            const double xi[] = {x / (1 + x)};
-            const double Y = Vedur_MoistAir_Y_pTxi(kP, T, xi, air.get());
-            const double Twb = Vedur_GasMixture_wetBulbTemperatureLiquid_pTxi(kP, T, xi, air.get());
-            const double junk[] = {0.5, 0.5};
-            EXPECT_NEAR(Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(1, Twb, x, junk, air.get()), Y, 1e-6 * std::fabs(Y) + 1e-3)
-                << T << " " << x;
-        }
+// The Mollier ordinate of a wet bulb at the caller's pressure: with a
+// state's own wet bulb it gives the state's Y (adiabatic saturation keeps
+// Y). On one object after a state at another pressure and humidity, in
+// shuffled order, it answers as on a fresh object.
+TEST(HumidGasFunctions, MollierOrdinateOfTheWetBulbReadsItsArguments) {
+    struct Case {
+        double p, T, x, Y, Twb;
+    };
+    std::vector<Case> cases;
+    for (double p : {0.8e5, kP, 2.5e5})
+        for (double T : {285.0, 303.15, 320.0})
+            for (double x : {0.002, 0.008}) {
+                Object state(kMoistAir, 0, {0.01}, 2, 1);
+                const double xi[] = {x / (1 + x)};
+                const double Y = Vedur_MoistAir_Y_pTxi(p, T, xi, state.get());
+                const double Twb = Vedur_GasMixture_wetBulbTemperatureLiquid_pTxi(p, T, xi, state.get());
+                cases.push_back({p, T, x, Y, Twb});
+            }
+    std::mt19937 random(86);
+    std::shuffle(cases.begin(), cases.end(), random);
+    Object shared(kMoistAir, 0, {0.01}, 2, 1);
+    const double other[] = {0.02};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "p=" << c.p << " T=" << c.T << " x=" << c.x);
+        Object fresh(kMoistAir, 0, {0.01}, 2, 1);
+        const double onFresh = Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(c.p, c.Twb, c.x, nullptr, fresh.get());
+        EXPECT_NEAR(onFresh, c.Y, 1e-6 * std::fabs(c.Y) + 1e-3);
+        // An unrelated state first: another pressure, temperature and humidity.
+        Vedur_MoistAir_Y_pTxi(3 * c.p, c.T + 17, other, shared.get());
+        EXPECT_EQ(Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(c.p, c.Twb, c.x, nullptr, shared.get()), onFresh);
     }
+    // Below the saturation pressure at the wet bulb there is no saturation.
+    Object air(kMoistAir, 0, {0.01}, 2, 1);
+    Vedur_MoistAir_Y_pTxi(kP, 300, other, air.get());
+    EXPECT_EQ(Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(1000, 300, 0.01, nullptr, air.get()), -1e30);
 }
 
 // setState from (p, Y, x) with the Y of a (p, h, xi) state gives back its h,

@@ -373,6 +373,52 @@ TEST_F(NTUSynthetic, UnchangedInputsCostNoQueryAndFailuresAreMarked) {
     EXPECT_EQ(object->iterations, iterations);
 }
 
+// The split search gives the answer of a fresh object after the other
+// evaluations of the same inputs (which leave their own residual and
+// outputs in the object) and after the search of another state.
+TEST_F(NTUSynthetic, SplitSearchAfterOtherEvaluationsAnswersAsOnAFreshObject) {
+    const auto same = [](const Outputs& a, const Outputs& b) {
+        EXPECT_EQ(a.value, b.value);
+        EXPECT_EQ(a.dhGas, b.dhGas);
+        EXPECT_EQ(a.dhVLE, b.dhVLE);
+        EXPECT_EQ(a.f1, b.f1);
+        EXPECT_EQ(a.f2, b.f2);
+        EXPECT_EQ(a.zone, b.zone);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(a.zg[k], b.zg[k]);
+            EXPECT_EQ(a.zv[k], b.zv[k]);
+        }
+    };
+    NTUCache* shared = object;
+    for (const ZoneCase& c : kZoneCases) {
+        SCOPED_TRACE(c.name);
+        object = static_cast<NTUCache*>(Vedur_NTU_createExternalObject(
+            "SYNTHGAS_SplitSearchFresh", 0, nullptr, 1, 0, "SYNTHVLE", 0, nullptr, 1, 0, "fresh"));
+        ASSERT_NE(object, nullptr);
+        const Outputs fresh = compute(c.kA, 0.5, c.Tg, -c.mG, c.hV, c.mV, c.pV);
+        Vedur_NTU_destroyExternalObject(object);
+        object = shared;
+        // The single-zone states answer 0, the others a split residual.
+        const bool single = c.code == 1 || c.code == 5 || c.code == 7 || c.code == 10;
+        EXPECT_EQ(fresh.value == 0, single);
+        same(compute(c.kA, 0.5, c.Tg, -c.mG, c.hV, c.mV, c.pV), fresh);
+        int zone = 0;
+        counter(c.kA, 0.5, c.Tg, c.mG, c.hV, c.mV, &zone);
+        same(compute(c.kA, 0.5, c.Tg, -c.mG, c.hV, c.mV, c.pV), fresh);
+        double dhg, dhv, f1, f2;
+        Vedur_NTUObjectFunctions_combinedGasVLE(nullptr, nullptr, object, c.kA, 0.2, 1e5,
+                                                Synthetic::cpGas * (c.Tg - 200), c.mG, c.pV, c.hV, c.mV, &dhg, &dhv,
+                                                &f1, &f2, &zone);
+        same(compute(c.kA, 0.5, c.Tg, -c.mG, c.hV, c.mV, c.pV), fresh);
+    }
+    // The search of another state in between.
+    const ZoneCase& a = kZoneCases[2];
+    const ZoneCase& b = kZoneCases[7];
+    const Outputs first = compute(a.kA, 0.5, a.Tg, -a.mG, a.hV, a.mV, a.pV);
+    compute(b.kA, 0.5, b.Tg, -b.mG, b.hV, b.mV, b.pV);
+    same(compute(a.kA, 0.5, a.Tg, -a.mG, a.hV, a.mV, a.pV), first);
+}
+
 // A medium query that fails (a temperature, heat capacity or critical
 // pressure of -1 or NaN, an enthalpy of NaN), each in turn, in every
 // evaluation of a three-zone state: the evaluation returns -1e300, writes -1

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/InputCheck.h"
@@ -191,3 +192,52 @@ TEST_F(RangeWarnings, HeatAtlasRowsWarnOncePerRowAndEnd) {
 }
 
 }  // namespace
+
+// Table media: a state within the table's pressures and enthalpies (as given
+// in the medium name) is silent; beyond each end of either axis the first
+// such state warns of that end (its temperature may add a warning of its
+// own), later ones do not, whatever the order of the states; the value is
+// that of a fresh object.
+TEST_F(RangeWarnings, TableMediaWarnBeyondTheirTables) {
+    const char* names[] = {
+        "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)",
+        "INTERPOLATION.CREATESPLINE(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)",
+        "INTERPOLATION.CREATEBICUBICSPLINE(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)",
+    };
+    struct State {
+        double p, h;
+        std::string end;  // the warning's opening, empty within the table
+    };
+    std::vector<State> states;
+    std::mt19937 random(86);
+    std::uniform_real_distribution<double> lnp(std::log(2.05e5), std::log(4.9e6)), h(1.02e5, 4.98e5);
+    for (int i = 0; i < 20; ++i) states.push_back({std::exp(lnp(random)), h(random), ""});
+    for (int i = 0; i < 2; ++i) {
+        states.push_back({6e6 + 1e5 * i, 3e5, "is above the range 200000 to 5e+06"});
+        states.push_back({1.5e5 - 1e4 * i, 3e5, "is below the range 200000 to 5e+06"});
+        states.push_back({1e6, 5.3e5 + 1e4 * i, "is above the range 100000 to 500000"});
+        states.push_back({1e6, 0.8e5 - 1e4 * i, "is below the range 100000 to 500000"});
+    }
+    std::shuffle(states.begin(), states.end(), random);
+    for (const char* name : names) {
+        void* o = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
+        ASSERT_NE(o, nullptr) << name;
+        std::vector<std::string> warned;
+        for (const State& s : states) {
+            capture.clear();
+            const double T = Vedur_VLEFluidObjectFunctions_temperature_phxi(s.p, s.h, nullptr, o);
+            EXPECT_GT(T, 0) << name;
+            if (s.end.empty()) {
+                EXPECT_EQ(warnings(capture), 0) << name << " p " << s.p << " h " << s.h;
+                continue;
+            }
+            const bool first = std::find(warned.begin(), warned.end(), s.end) == warned.end();
+            EXPECT_EQ(capture.contains(s.end), first) << name << " p " << s.p << " h " << s.h;
+            warned.push_back(s.end);
+            void* fresh = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(s.p, s.h, nullptr, fresh), T) << name;
+            Vedur_VLEFluid_destroyExternalObject(fresh);
+        }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
