@@ -217,6 +217,8 @@ public:
     // Mark the saturation fields or the single-phase fields of a record as
     // not available (-1).
     static void clearSaturationFields(RefrigerantProperties* props);
+    // The phase compositions of a refused phase split.
+    static void clearPhaseCompositions(RefrigerantProperties* props);
     static void clearSinglePhaseFields(RefrigerantProperties* props);
     // cp, cv, beta, kappa, w, gamma, the Joule-Thomson coefficient and the
     // density derivatives of a record -1.

@@ -519,11 +519,17 @@ bool FluidSolver::refusesOperation(SolverOperation operation, const char* functi
                       &r->s_v, &r->T_l, &r->T_v, &r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v,
                       &r->kappa_l, &r->kappa_v, &r->gamma, &r->eta, &r->lambda, &r->Pr, &r->nu, &r->sigma})
         *f = -1;
+    clearPhaseCompositions(r);
     r->isTwoPhase = false;
     r->saturatedStatesDeferred = false;
     r->stateInputs = 0;
     r->validityLevel = 0;
     return true;
+}
+
+void FluidSolver::clearPhaseCompositions(RefrigerantProperties* r) {
+    // Unset as on a new record: no composition of an earlier phase split stays readable.
+    for (std::vector<double>* v : {&r->xi_l, &r->xi_v, &r->x_l, &r->x_v}) std::fill(v->begin(), v->end(), kUnset);
 }
 
 // ---------------------------------------------------------------- deferred saturated states

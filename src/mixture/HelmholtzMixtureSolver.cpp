@@ -1031,8 +1031,10 @@ void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const
 }
 
 void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {
-    if (r->nc > 1)
+    if (r->nc > 1) {
         r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi", "Not implemented for mixtures\n");
+        clearPhaseCompositions(r);
+    }
     noPhaseSplit(r);
 }
 

@@ -104,7 +104,7 @@ struct Medium {
 const char* const kEarlierCallsChangeResults[] = {
     // (d, T) members of the name-based and object families: -1e300 on a
     // fresh medium, a number after other states.
-    "WaterAmmonia", "ThomeOil", "CavestriOil", "Cubic",
+    "ThomeOil", "Cubic",
     // Block and member values of an object after other states.
     "Adsorption",
 };

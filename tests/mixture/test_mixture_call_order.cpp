@@ -297,6 +297,42 @@ TEST(MixtureOperations, NotOfferedGivesMinusOneAndOneMessageInAnyCallOrder) {
     }
 }
 
+// A (d, T) phase split the medium refuses leaves no phase composition of an
+// earlier two-phase state readable: the members of the component group give
+// after such a state what they give on a fresh object, name-based and object.
+TEST(MixtureOperations, RefusedDensityTemperatureSplitLeavesNoPhaseComposition) {
+    DataPathScope scope(dataFolder());
+    MessageCapture capture;
+    struct Case {
+        const char* medium;
+        double xi0, p, T;  // a two-phase (p, T) state held before
+    };
+    const Case cases[] = {{kCavestri, 0.05, 5e5, 280}, {kWaterAmmonia, 0.4, 1e6, 400}};
+    using Member = double (*)(double, double, const double*, int, void*);
+    using NamedMember = double (*)(double, double, const double*, int, const char*, int);
+    const Member members[] = {Vedur_VLEFluidObjectFunctions_liquidMassFraction_dTxin,
+                              Vedur_VLEFluidObjectFunctions_vapourMassFraction_dTxin};
+    const NamedMember named[] = {Vedur_VLEFluidFunctions_liquidMassFraction_dTxin,
+                                 Vedur_VLEFluidFunctions_vapourMassFraction_dTxin};
+    for (const Case& c : cases) {
+        const double xi[2] = {c.xi0, 1 - c.xi0};
+        for (int i = 0; i < 2; ++i) {
+            for (int n = 0; n < 2; ++n) {
+                Objects fresh(c.medium, 2), used(c.medium, 2);
+                const double expected = members[i](5, 300, xi, n, fresh.make(xi));
+                // A split that is refused gives no number a caller could take for one.
+                EXPECT_TRUE(expected == -1 || expected == kUnset) << c.medium << " " << expected;
+                void* o = used.make(xi);
+                ASSERT_GT(Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(c.p, c.T, xi, o), 0) << c.medium;
+                EXPECT_EQ(members[i](5, 300, xi, n, o), expected) << c.medium << " member " << i << " n " << n;
+                ASSERT_GT(Vedur_VLEFluidFunctions_liquidDensity_pTxi(c.p, c.T, xi, c.medium, 2), 0) << c.medium;
+                EXPECT_EQ(named[i](5, 300, xi, n, c.medium, 2), expected) << c.medium << " member " << i;
+            }
+        }
+    }
+    freeSolverMap();
+}
+
 // ---------------------------------------------------------------- water-ammonia tables
 
 namespace {
