@@ -102,10 +102,12 @@ struct Medium {
 // known fault of each, listed with what it shows): their possible calls are
 // made after the comparison.
 const char* const kEarlierCallsChangeResults[] = {
-    // (d, T) members of the name-based and object families: -1e300 on a
-    // fresh medium, a number after other states.
+    // (d, T) phase compositions (`..._dTxin`): -1e300 on a fresh medium, an
+    // earlier state's after other states; Thome's (d, T) transport 1e20 on a
+    // fresh medium; the cubic mixture's warm-started (p, T) liquid values
+    // differ in the ninth digit.
     "ThomeOil", "Cubic",
-    // Block and member values of an object after other states.
+    // Member values of an earlier state on an object.
     "Adsorption",
 };
 
