@@ -218,10 +218,7 @@ int LinearInterpolationSolver::Values(double p, double h, LinearPointValues* o) 
         GetIndexes(i, u, h, hR, rightEnthalpyStep.data(), rightColumnCount, &t);
     else
         GetIndexes(i, u, h, hL, leftEnthalpyStep.data(), leftColumnCount, &t);
-    const auto table = [&](int k) {
-        const LinearTablePair& pair = linearTablePairs[k];
-        return (this->*(right ? pair.right : pair.left)).get();
-    };
+    const auto table = [&](int k) { return linearTable(*this, k, right); };
     double** T = table(0);
     double** V = table(1);
     double** CpInv = table(3);

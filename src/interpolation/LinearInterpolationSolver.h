@@ -40,6 +40,12 @@ struct LinearTablePair {
 constexpr int kLinearTableCount = 9;
 extern const LinearTablePair linearTablePairs[kLinearTableCount];
 
+// Table k of linearTablePairs on one side of a set.
+inline double** linearTable(const LinearTableSet& set, int k, bool right) {
+    const LinearTablePair& pair = linearTablePairs[k];
+    return (set.*(right ? pair.right : pair.left)).get();
+}
+
 // Pressure limited smoothly into (pMin, pMax): unchanged between the inner
 // limits, slope 1 at them, and never reaching a table end.
 double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh);

@@ -49,10 +49,7 @@ void LinearInterpolationSolver::packNodes() {
             const int N = right ? rightColumnCount : leftColumnCount;
             const size_t columns = static_cast<size_t>(N);
             nodes[side].assign(rows * columns * kLinearNodeValues, 0.0);
-            const auto table = [&](int k) {
-                const LinearTablePair& pair = linearTablePairs[k];
-                return (this->*(right ? pair.right : pair.left)).get();
-            };
+            const auto table = [&](int k) { return linearTable(*this, k, right); };
             double** T = table(0);
             double** V = table(1);
             double** CpInv = table(3);
