@@ -366,20 +366,31 @@ struct MayDeferScope {
     MayDeferScope& operator=(const MayDeferScope&) = delete;
 };
 
+// The state step for a reader of T, d, s or q alone: the medium may leave
+// the other fields for later unless a switch asks for more than the state.
+// (Out of line, so that the accessors' cache check stays as short as the
+// others'.)
+template <const PairSpec& spec>
+__attribute__((noinline)) void leadingFieldsStep(FS* solver, double x, double y, const double* xi, RP* r) {
+    if (!r->computeTransportProperties && !r->computeVLEAdditionalProperties && !r->computeVLETransportProperties &&
+        !r->derivativesRequested) {
+        MayDeferScope scope(r);
+        stateStep<spec>(solver, x, y, xi, r);
+    } else {
+        stateStep<spec>(solver, x, y, xi, r);
+    }
+}
+
 // The state of (x, y) for a reader of one field: a reader of T, d, s or q of
-// a (p, h) state lets the medium leave the other fields for later (unless a
-// switch asks for more than the state); any other completes them.
+// a (p, h) state lets the medium leave the other fields for later; any other
+// completes them.
 template <const PairSpec& spec, Field field>
 inline __attribute__((always_inline)) void stateForField(FS* solver, double x, double y, const double* xi, RP* r) {
     const bool mayDefer = spec.id == kPH.id && alwaysWritten(field);
     if (holdsState(spec, x, y, xi, r)) {
         if (!mayDefer) solver->completeDeferred(r);
-        return;
-    }
-    if (mayDefer && !r->computeTransportProperties && !r->computeVLEAdditionalProperties &&
-        !r->computeVLETransportProperties && !r->derivativesRequested) {
-        MayDeferScope scope(r);
-        stateStep<spec>(solver, x, y, xi, r);
+    } else if (mayDefer) {
+        leadingFieldsStep<spec>(solver, x, y, xi, r);
     } else {
         stateStep<spec>(solver, x, y, xi, r);
     }
