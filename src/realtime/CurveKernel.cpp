@@ -210,31 +210,33 @@ void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, dou
         rho[m] = 1 / v;
         drho[m] = -slope * rho[m] * rho[m];
     }
-    const double h1 = pressures[2] - pressures[1];
-    const double c1 = (rho[2] - rho[1]) / h1, dc1 = (drho[2] - drho[1]) / h1;
+    const double h0 = pressures[1] - pressures[0], h1 = pressures[2] - pressures[1],
+                 h2 = pressures[3] - pressures[2];
+    const double c0 = (rho[1] - rho[0]) / h0, c1 = (rho[2] - rho[1]) / h1, c2 = (rho[3] - rho[2]) / h2;
+    const double dc0 = (drho[1] - drho[0]) / h0, dc1 = (drho[2] - drho[1]) / h1, dc2 = (drho[3] - drho[2]) / h2;
+    double m1, dm1, m2, dm2;
+    // A neighbouring interval shorter than a tenth of this one (the band
+    // below the highest isobar) carries the curves' noise over a short step:
+    // the slope at its end comes from the parabola through this interval and
+    // the one on the other side instead.
+    if (h0 < 0.1 * h1)
+        endSlope(c1, dc1, c2, dc2, -h1 / (h1 + h2), &m1, &dm1);
+    else
+        isobarSlope(c0, dc0, c1, dc1, h0, h1, c1, dc1, &m1, &dm1);
+    if (h2 < 0.1 * h1)
+        endSlope(c1, dc1, c0, dc0, -h1 / (h0 + h1), &m2, &dm2);
+    else
+        isobarSlope(c1, dc1, c2, dc2, h1, h2, c1, dc1, &m2, &dm2);
     double r, drdh, drdp;
     if (p < pressures[1] || p > pressures[2]) {
-        // Beyond the stencil's interval (only in the end bands): the chord.
-        r = rho[1] + c1 * (p - pressures[1]);
-        drdh = drho[1] + dc1 * (p - pressures[1]);
-        drdp = c1;
+        // Beyond the stencil's interval (only in the end bands): the tangent
+        // at the nearer isobar.
+        const bool below = p < pressures[1];
+        const double dp = p - pressures[below ? 1 : 2];
+        r = (below ? rho[1] : rho[2]) + (below ? m1 : m2) * dp;
+        drdh = (below ? drho[1] : drho[2]) + (below ? dm1 : dm2) * dp;
+        drdp = below ? m1 : m2;
     } else {
-        const double h0 = pressures[1] - pressures[0], h2 = pressures[3] - pressures[2];
-        const double c0 = (rho[1] - rho[0]) / h0, c2 = (rho[3] - rho[2]) / h2;
-        const double dc0 = (drho[1] - drho[0]) / h0, dc2 = (drho[3] - drho[2]) / h2;
-        double m1, dm1, m2, dm2;
-        // A neighbouring interval shorter than a tenth of this one (the band
-        // below the highest isobar) carries the curves' noise over a short
-        // step: the slope at its end comes from the parabola through this
-        // interval and the one on the other side instead.
-        if (h0 < 0.1 * h1)
-            endSlope(c1, dc1, c2, dc2, -h1 / (h1 + h2), &m1, &dm1);
-        else
-            isobarSlope(c0, dc0, c1, dc1, h0, h1, c1, dc1, &m1, &dm1);
-        if (h2 < 0.1 * h1)
-            endSlope(c1, dc1, c0, dc0, -h1 / (h0 + h1), &m2, &dm2);
-        else
-            isobarSlope(c1, dc1, c2, dc2, h1, h2, c1, dc1, &m2, &dm2);
         const double t = (p - pressures[1]) / h1, s = 1 - t;
         const double a00 = s * s * (1 + 2 * t), a01 = t * t * (3 - 2 * t);
         const double a10 = t * s * s * h1, a11 = -t * t * s * h1;

@@ -38,7 +38,8 @@ void arctanPoly3InverseLinearPressureDensityInterpolation(double* y, double* dyd
                                                           int np, double p, double h);
 // As above with the density a cubic Hermite in p between isobars j+1 and j+2
 // (slopes at the isobars from the neighbouring chords, rising wherever the
-// chords are positive), and beyond them (the end bands) the chord of the two.
+// chords are positive), and beyond them (the end bands) the tangent at the
+// nearer of the two.
 void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, double* dydp, const double* pressures,
                                                     const double* table, int np, double p, double h);
 

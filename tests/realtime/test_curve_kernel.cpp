@@ -258,19 +258,30 @@ TEST(RTDensitySurface, PassesThroughTheIsobarsWithOneSlopeOnEitherSide) {
     }
 }
 
-TEST(RTDensitySurface, EndBandsFollowTheChordOfTheNextInterval) {
+TEST(RTDensitySurface, EndBandsContinueAlongTheTangentAtTheNearerIsobar) {
     const SmoothIsobars s(12);
     const int np = static_cast<int>(s.P.size());
     for (int band : {0, 1}) {
-        const int lower = band ? np - 3 : 1;  // the interval the band continues
-        const double chord = (s.rho[lower + 1] - s.rho[lower]) / (s.P[lower + 1] - s.P[lower]);
+        // The isobar the band starts from, and the stencil of the interval
+        // next to it (inside it holds the isobar too).
+        const int isobar = band ? np - 2 : 1, stencil = band ? np - 4 : 0;
         const double a = band ? s.P[np - 2] : s.P[0], b = band ? s.P[np - 1] : s.P[1];
-        for (double w : {0.001, 0.5, 0.999}) {
+        const Surface inside = surfaceAt(s.P, s.t, s.P[isobar], stencil);
+        EXPECT_NEAR(inside.rho, s.rho[isobar], 1e-12 * inside.rho) << band;
+        for (double w : {0.0, 0.001, 0.5, 0.999}) {
             const double p = a + w * (b - a);
-            const Surface at = surfaceAt(s.P, s.t, p);
-            EXPECT_NEAR(at.drhodp, chord, 1e-12 * chord) << band << " " << w;
-            EXPECT_NEAR(at.rho, s.rho[lower] + chord * (p - s.P[lower]), 1e-12 * at.rho) << band << " " << w;
+            const Surface at = surfaceAt(s.P, s.t, p, stencil);
+            EXPECT_NEAR(at.drhodp, inside.drhodp, 1e-12 * inside.drhodp) << band << " " << w;
+            EXPECT_NEAR(at.rho, s.rho[isobar] + inside.drhodp * (p - s.P[isobar]), 1e-12 * at.rho) << band << " " << w;
         }
+        // In both bands of this smooth density the tangent lies closer to it
+        // than the values of the outer isobar differ from the line through
+        // the two inner ones.
+        const double outer = band ? s.P[np - 1] : s.P[0];
+        const Surface end = surfaceAt(s.P, s.t, outer, stencil);
+        const int far = band ? np - 3 : 2;
+        const double line = s.rho[isobar] + (s.rho[far] - s.rho[isobar]) / (s.P[far] - s.P[isobar]) * (outer - s.P[isobar]);
+        EXPECT_LT(std::fabs(end.rho - smoothDensity(outer)), std::fabs(line - smoothDensity(outer))) << band;
     }
 }
 
