@@ -22,9 +22,9 @@
 // density between neighbouring isobars (its density is a cubic in p whose
 // slopes at the isobars are means of the chords on either side), and in the
 // liquid that change is about as small as a curve's deviation from its
-// source. Last the compressibility
-// curves are fitted again so that the combined function's identity on the
-// set's own curves gives (drho/dp)_h (refitCompressibility).
+// source. Last the compressibility curves are fitted again so that the
+// combined function's identity on the set's own curves gives (drho/dp)_h
+// (refitCompressibility).
 //
 // After the fit every set is bound to a record and compared with the source
 // at 10^5 random one-phase states (the largest deviations per zone and
@@ -988,8 +988,8 @@ void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const
 
 // Zones where (drho/dp)_h, w or the identity of the combined function miss
 // their 5 % target because the isobars and the curve forms allow no more
-// (docs/realtime.md lists them with their causes), with the largest deviation the
-// check accepts there.
+// (docs/realtime.md lists them with their causes), with the largest
+// deviation the check accepts there.
 struct Allowance {
     const char* set;
     realtime_fit::Zone zone;
