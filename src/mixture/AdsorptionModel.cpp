@@ -83,8 +83,10 @@ AdsorptionModel::AdsorptionModel(const SolverConstruction& c)
     // answers -1 without a message of its own.
     range.Tmin = T_low;
     range.Tmax = T_high;
-    range.pmin = p_min;
-    range.pmax = p_max;
+    if (p_min > 0 && p_max > p_min) {
+        range.pmin = p_min;
+        range.pmax = p_max;
+    }
     range.consequence = "the sorbent's equilibrium is defined within it only, -1 where it is not reached";
     range.refusesSilently = true;
 
