@@ -36,6 +36,17 @@ double highestIsobar(const RTRefrigerant* r) { return r->pressureData[r->general
 
 double limited(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
+}  // namespace
+
+// Residual tolerances of the enthalpy searches from (p, T) and (p, s): a few
+// steps above the rounding of the data sets' temperatures (K) and entropies
+// (J/(kg K)), so that the enthalpy found does not depend on the start (the
+// search's last step is then below 1e-12 of h).
+constexpr double kTemperatureTolerance = 1e-10;
+constexpr double kEntropyTolerance = 1e-9;
+
+namespace {
+
 // Safeguarded Newton search of h on [lo, hi] with the given residuals.
 double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, double hi, double start, double tolF,
                       double (*residual)(double, InternalSolver*), double (*derivative)(double, InternalSolver*)) {
@@ -116,6 +127,12 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
         const double dpdv = -1 / (v * kappa), dpdT = beta / kappa;
         const double dhdv = (T * beta - 1) / kappa, dhdT = (kappa * cp + v * beta * (1 - T * beta)) / kappa;
         const double dp = dpdv * (v - v_t) + dpdT * (T - T_t), dh = dhdv * (v - v_t) + dhdT * (T - T_t);
+        // Converged: the full step moves neither p nor h beyond rounding, so
+        // the state found does not depend on where the iteration started.
+        if (!raised && std::fabs(dp) <= 1e-12 * std::fabs(pk) && std::fabs(dh) <= 1e-12 * std::fabs(hk)) {
+            pn = pk, hn = hk;
+            break;
+        }
         for (int k = 0; k <= 8; ++k) {
             const double factor = std::ldexp(1.0, -k);
             pn = pk - dp * factor;
@@ -140,8 +157,7 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
         }
         // A pressure held at the lowest isobar has not converged; it only
         // stopped moving because of the bound.
-        if (!raised && (std::fabs(std::fabs(pn) - std::fabs(pk)) <= 1e-12 * std::fabs(pk) ||
-                        std::fabs(std::fabs(hn) - std::fabs(hk)) <= 1e-12 * std::fabs(hk)))
+        if (!raised && std::fabs(pn - pk) <= 1e-12 * std::fabs(pk) && std::fabs(hn - hk) <= 1e-12 * std::fabs(hk))
             break;
         pk = pn, hk = hn;
     }
@@ -195,11 +211,11 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     };
     // Enthalpy at (pp, T_t) on one side of the saturation enthalpies.
     auto enthalpyOn = [&](int side, double pp) {
-        if (side == 0) return rtSpecificEnthalpy_pT(r, pp, T_t, 1e-10);
+        if (side == 0) return rtSpecificEnthalpy_pT(r, pp, T_t, kTemperatureTolerance);
         computeSat_p(r, pp);
         const double lo = side < 0 ? lowestEnthalpy(r) : r->h_v, hi = side < 0 ? r->h_l : highestEnthalpy(r);
-        return newtonEnthalpy(r, pp, T_t, lo, hi, side < 0 ? hi : lo, 1e-10, RT_specificEnthalpy_residual_T,
-                              RT_specificEnthalpy_residual_T_der);
+        return newtonEnthalpy(r, pp, T_t, lo, hi, side < 0 ? hi : lo, kTemperatureTolerance,
+                              RT_specificEnthalpy_residual_T, RT_specificEnthalpy_residual_T_der);
     };
     auto onePhase = [&](int side, double lo, double hi) {
         if (!(lo < hi)) return false;
@@ -378,7 +394,7 @@ VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, 
     bool computed = false;
     const double found = rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
                                    [&](double* o) {
-                                       o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6);
+                                       o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, Vedur::kTemperatureTolerance);
                                        computed = true;
                                    });
     noteEnthalpyFound(r, "RT_specificEnthalpy_pT", computed, found);
@@ -398,8 +414,8 @@ double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
     } else {
         lo = r->h_l, hi = r->h_v;
     }
-    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, 1e-6, RT_specificEnthalpy_residual_s,
-                                 RT_specificEnthalpy_residual_s_der);
+    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, Vedur::kEntropyTolerance,
+                                 RT_specificEnthalpy_residual_s, RT_specificEnthalpy_residual_s_der);
 }
 
 }  // namespace
