@@ -22,8 +22,9 @@ namespace Vedur {
 
 namespace {
 
-// Words of the Newton record: the inputs of the residuals.
-enum : int { kWordP = 0, kWordTarget, kWordT, kWordCp, kWordRecord };
+// Words of the Newton record: the inputs of the residuals, and the enthalpy
+// of the last (T, cp) evaluated.
+enum : int { kWordP = 0, kWordTarget, kWordT, kWordCp, kWordRecord, kWordH };
 
 RTRefrigerant* recordOf(InternalSolver* s) { return static_cast<RTRefrigerant*>(s->parameters[kWordRecord].pointer); }
 
@@ -38,16 +39,19 @@ double limited(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? 
 
 }  // namespace
 
-// Residual tolerances of the enthalpy searches from (p, T) and (p, s): a few
-// steps above the rounding of the data sets' temperatures (K) and entropies
-// (J/(kg K)), so that the enthalpy found does not depend on the start (the
-// search's last step is then below 1e-12 of h).
-constexpr double kTemperatureTolerance = 1e-10;
+// Residual tolerance of the enthalpy search from (p, s), a few steps above
+// the rounding of the data sets' entropies (J/(kg K)), so that the enthalpy
+// found does not depend on the start (its last step is below 1e-12 of h).
+// The search from (p, T) ends with a Newton step of its own instead (below).
 constexpr double kEntropyTolerance = 1e-9;
 
 namespace {
 
-// Safeguarded Newton search of h on [lo, hi] with the given residuals.
+// Safeguarded Newton search of h on [lo, hi] with the given residuals. A
+// search of T ends with one more Newton step from the T and cp of its last
+// iterate (no further evaluation): the remaining error is then of the order
+// of the square of the tolerance's, so the enthalpy does not depend on the
+// start.
 double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, double hi, double start, double tolF,
                       double (*residual)(double, InternalSolver*), double (*derivative)(double, InternalSolver*)) {
     InternalSolver s{};
@@ -61,7 +65,10 @@ double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, doub
     s.parameters[kWordRecord].pointer = r;
     s.residual = residual;
     s.derivative = derivative;
-    return GetRoot(&s);
+    const double h = GetRoot(&s);
+    if (residual != RT_specificEnthalpy_residual_T || !(h == s.parameters[kWordH].value)) return h;
+    const double polished = h + (target - s.parameters[kWordT].value) * s.parameters[kWordCp].value;
+    return polished >= lo && polished <= hi ? polished : h;
 }
 
 // Brent adapters: the record is the data word.
@@ -211,11 +218,11 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     };
     // Enthalpy at (pp, T_t) on one side of the saturation enthalpies.
     auto enthalpyOn = [&](int side, double pp) {
-        if (side == 0) return rtSpecificEnthalpy_pT(r, pp, T_t, kTemperatureTolerance);
+        if (side == 0) return rtSpecificEnthalpy_pT(r, pp, T_t, 1e-10);
         computeSat_p(r, pp);
         const double lo = side < 0 ? lowestEnthalpy(r) : r->h_v, hi = side < 0 ? r->h_l : highestEnthalpy(r);
-        return newtonEnthalpy(r, pp, T_t, lo, hi, side < 0 ? hi : lo, kTemperatureTolerance,
-                              RT_specificEnthalpy_residual_T, RT_specificEnthalpy_residual_T_der);
+        return newtonEnthalpy(r, pp, T_t, lo, hi, side < 0 ? hi : lo, 1e-10, RT_specificEnthalpy_residual_T,
+                              RT_specificEnthalpy_residual_T_der);
     };
     auto onePhase = [&](int side, double lo, double hi) {
         if (!(lo < hi)) return false;
@@ -360,12 +367,18 @@ double RT_specificEnthalpy_residual_T(double h, InternalSolver* s) {
     Vedur::rtTemperature_cp(r, s->parameters[Vedur::kWordP].value, h, &T, &cp);
     s->parameters[Vedur::kWordT].value = T;
     s->parameters[Vedur::kWordCp].value = cp;
+    s->parameters[Vedur::kWordH].value = h;
     return s->parameters[Vedur::kWordTarget].value - T;
 }
 
+// The search asks for the slope where it has just evaluated the residual:
+// the cp found there.
 double RT_specificEnthalpy_residual_T_der(double h, InternalSolver* s) {
-    double T, cp;
-    Vedur::rtTemperature_cp(Vedur::recordOf(s), s->parameters[Vedur::kWordP].value, h, &T, &cp);
+    double cp = s->parameters[Vedur::kWordCp].value;
+    if (!(h == s->parameters[Vedur::kWordH].value && cp > 0)) {
+        double T;
+        Vedur::rtTemperature_cp(Vedur::recordOf(s), s->parameters[Vedur::kWordP].value, h, &T, &cp);
+    }
     return -1 / cp;
 }
 
@@ -394,7 +407,7 @@ VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, 
     bool computed = false;
     const double found = rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
                                    [&](double* o) {
-                                       o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, Vedur::kTemperatureTolerance);
+                                       o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6);
                                        computed = true;
                                    });
     noteEnthalpyFound(r, "RT_specificEnthalpy_pT", computed, found);
