@@ -144,6 +144,11 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
         pT[i] = c.pTriple == 0 ? 1e-4 : c.pTriple;
         table.push_back(c);
     }
+    // The range common to the components' ideal-gas data.
+    range.Tmin = TMin;
+    range.Tmax = TMax;
+    range.consequence = "the cubic equation is evaluated as it stands, the ideal-gas data at the nearest end of "
+                        "their range";
 
     // Options of the first component.
     EOSType type = EOS_PR;
@@ -163,6 +168,12 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     }
     R = 8.314;
     setComponents(table, type);
+    // Densities up to the largest co-volume density M_i / b_i of the
+    // components: a mixture's M / b lies between those of its components, so
+    // no composition has a state beyond it.
+    range.dmax = 0;
+    for (int i = 0; i < n; ++i)
+        range.dmax = std::max(range.dmax, molarMasses[static_cast<size_t>(i)] / b_i[static_cast<size_t>(i)]);
     hRefOffset = sRefOffset = 0;
 
     PRProperties* record = asCubicRecord(ConstructProperties(0, n));

@@ -240,6 +240,10 @@ public:
         double Tmin = 0, Tmax = HUGE_VAL, pmin = 0, pmax = HUGE_VAL;
         double hmin = -HUGE_VAL, hmax = HUGE_VAL, smin = -HUGE_VAL, smax = HUGE_VAL, dmin = 0, dmax = HUGE_VAL;
         const char* consequence = "the equations are extrapolated";
+        // The solver answers a state beyond its range with -1 without a
+        // message of its own (a model defined within its range only): the
+        // warning is given for such a -1 too.
+        bool refusesSilently = false;
     };
     Range range;
     bool beyondRange(double T, double p) const {

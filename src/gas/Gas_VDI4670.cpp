@@ -112,8 +112,8 @@ PureGasCalculation* PGI_VDI4670_Constructor(const char* medium, const char*, con
     r->name = Gb_peldVDIWA_MediumName(row);
     r->index = index;
     r->transportIndex = row;
-    r->T_min = 200;
-    r->T_max = 3000;
+    r->T_min = VDI4670_T_MIN;
+    r->T_max = VDI4670_T_MAX;
     r->newtonToleranceF = r->newtonToleranceX = 1e-9;
     r->molarMass = _vdi4670_molarMass[index];
     r->h_formation = VDIWA_specificEnthalpyOfFormation(row);
@@ -131,7 +131,7 @@ PureGasCalculation* PGI_VDI4670_Constructor(const char* medium, const char*, con
     if (index == kWater) {
         r->condensationKind = PGI_CAN_CONDENSE;
         r->T_freeze = 273.15;
-        r->T_crit = 647.096;
+        r->T_crit = VDI4670_WATER_T_CRIT;
         r->vaporPressure = PGI_VDI4670_waterVaporPressure;
         r->dVaporPressuredT = PGI_VDI4670_dWaterVaporPressuredT;
         r->enthalpyOfVaporization = dhVap;

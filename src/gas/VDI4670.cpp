@@ -145,6 +145,37 @@ using Vedur::positiveInput;
 bool possible(const char* function, Vedur::Inputs inputs) { return Vedur::dataCallPossible(function, inputs); }
 double finite(const char* function, double value) { return Vedur::dataResult(function, value, kUnset); }
 
+// Beyond the guideline's temperature range the series are extrapolated, and
+// the water saturation correlations beyond theirs (from the range's lower end
+// to the critical point of water; ice up to the triple point): a warning
+// once per medium (dry air: medium 0; the mixture functions and the three
+// water correlations: a flag each), range and end.
+const char* const kSubjects[VDI4670_MEDIA] = {
+    "VDI4670.DRYAIR",         "VDI4670.NITROGEN",        "VDI4670.OXYGEN",
+    "VDI4670.ARGON",          "VDI4670.NEON",            "VDI4670.WATER",
+    "VDI4670.CARBON_DIOXIDE", "VDI4670.CARBON_MONOXIDE", "VDI4670.SULPHUR_DIOXIDE"};
+Vedur::RangeFlag mediumRangeWarned[VDI4670_MEDIA];
+Vedur::RangeFlag mixtureRangeWarned, saturationPressureRangeWarned, evaporationRangeWarned, sublimationRangeWarned;
+
+void noteRange(Vedur::RangeFlag& flag, const char* function, double T, double low, double high, const char* subject,
+               const char* consequence = "the series is extrapolated") {
+    Vedur::checkRange(flag, Vedur::globalRoute(), function, "T", T, low, high, subject, consequence);
+}
+void noteMediumRange(const char* function, int index, double T) {
+    noteRange(mediumRangeWarned[index], function, T, VDI4670_T_MIN, VDI4670_T_MAX, kSubjects[index]);
+}
+void noteMixtureRange(const char* function, double T) {
+    noteRange(mixtureRangeWarned, function, T, VDI4670_T_MIN, VDI4670_T_MAX, "the VDI 4670 gases");
+}
+void noteEvaporationRange(const char* function, double T) {
+    noteRange(evaporationRangeWarned, function, T, VDI4670_T_MIN, VDI4670_WATER_T_CRIT,
+              "the enthalpy of evaporation of water", "the correlation is extrapolated");
+}
+void noteSublimationRange(const char* function, double T) {
+    noteRange(sublimationRangeWarned, function, T, VDI4670_T_MIN, kThetaReference,
+              "the enthalpy of sublimation of water", "the correlation is extrapolated");
+}
+
 // The eight mass fractions of the mixture functions, media 1 to 8.
 struct Fractions {
     double x[VDI4670_MEDIA];  // place 0 (dry air) unused
@@ -217,6 +248,7 @@ VEDUR_EXPORT double vdi4670_specificGasConstant_mix(double x1, double x2, double
 VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity(int index, double T) {
     if (!possible("vdi4670_isobaricMolarHeatCapacity", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_isobaricMolarHeatCapacity")) return kUnset;
+    noteMediumRange("vdi4670_isobaricMolarHeatCapacity", index, T);
     return finite("vdi4670_isobaricMolarHeatCapacity", cpSeries(kA[index].data(), powersOfT(T)));
 }
 
@@ -227,6 +259,7 @@ VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity_Tr25(int index, double, do
                    positiveInput("thetaMinus25", thetaMinus25)}))
         return kUnset;
     if (!validIndex(index, "vdi4670_isobaricMolarHeatCapacity_Tr25")) return kUnset;
+    noteMediumRange("vdi4670_isobaricMolarHeatCapacity_Tr25", index, theta * kThetaReference);
     return finite("vdi4670_isobaricMolarHeatCapacity_Tr25",
                   cpSeries(kA[index].data(), powers(theta, theta25, thetaMinus25)));
 }
@@ -251,6 +284,7 @@ void vdi4670_molarEnthalpyAndHeatCapacity_Tr25(int index, double theta, double t
 VEDUR_EXPORT double vdi4670_molarEnthalpy(int index, double T) {
     if (!possible("vdi4670_molarEnthalpy", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_molarEnthalpy")) return kUnset;
+    noteMediumRange("vdi4670_molarEnthalpy", index, T);
     return finite("vdi4670_molarEnthalpy", hSeries(kC[index].data(), powersOfT(T)));
 }
 
@@ -259,18 +293,21 @@ VEDUR_EXPORT double vdi4670_molarEnthalpy_Tr25(int index, double, double theta, 
                                                  positiveInput("thetaMinus25", thetaMinus25)}))
         return kUnset;
     if (!validIndex(index, "vdi4670_molarEnthalpy_Tr25")) return kUnset;
+    noteMediumRange("vdi4670_molarEnthalpy_Tr25", index, theta * kThetaReference);
     return finite("vdi4670_molarEnthalpy_Tr25", hSeries(kC[index].data(), powers(theta, theta25, thetaMinus25)));
 }
 
 VEDUR_EXPORT double vdi4670_specificEnthalpy(int index, double T) {
     if (!possible("vdi4670_specificEnthalpy", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_specificEnthalpy")) return kUnset;
+    noteMediumRange("vdi4670_specificEnthalpy", index, T);
     return finite("vdi4670_specificEnthalpy", hSeries(kC[index].data(), powersOfT(T)) / _vdi4670_molarMass[index]);
 }
 
 VEDUR_EXPORT double vdi4670_molarEntropy(int index, double p, double T) {
     if (!possible("vdi4670_molarEntropy", {positiveInput("p", p), positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_molarEntropy")) return kUnset;
+    noteMediumRange("vdi4670_molarEntropy", index, T);
     return finite("vdi4670_molarEntropy",
                   sSeries(kE[index].data(), powersOfT(T)) - _vdi4670_gasConstant * std::log(p / 101325));
 }
@@ -280,6 +317,7 @@ VEDUR_EXPORT double vdi4670_isobaricSpecificHeatCapacity_mix(double x1, double x
     if (!possible("vdi4670_isobaricSpecificHeatCapacity_mix", {positiveInput("T", T)}) ||
         !fractionsPossible("vdi4670_isobaricSpecificHeatCapacity_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8)))
         return kUnset;
+    noteMixtureRange("vdi4670_isobaricSpecificHeatCapacity_mix", T);
     return finite("vdi4670_isobaricSpecificHeatCapacity_mix",
                   massWeighted(fractions(x1, x2, x3, x4, x5, x6, x7, x8), kA, cpSeries, T));
 }
@@ -289,6 +327,7 @@ VEDUR_EXPORT double vdi4670_specificEnthalpy_mix(double x1, double x2, double x3
     if (!possible("vdi4670_specificEnthalpy_mix", {positiveInput("T", T)}) ||
         !fractionsPossible("vdi4670_specificEnthalpy_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8)))
         return kUnset;
+    noteMixtureRange("vdi4670_specificEnthalpy_mix", T);
     return finite("vdi4670_specificEnthalpy_mix",
                   massWeighted(fractions(x1, x2, x3, x4, x5, x6, x7, x8), kC, hSeries, T));
 }
@@ -298,6 +337,7 @@ VEDUR_EXPORT double vdi4670_specificEntropy_mix(double x1, double x2, double x3,
     if (!possible("vdi4670_specificEntropy_mix", {positiveInput("p", p), positiveInput("T", T)}) ||
         !fractionsPossible("vdi4670_specificEntropy_mix", fractions(x1, x2, x3, x4, x5, x6, x7, x8)))
         return kUnset;
+    noteMixtureRange("vdi4670_specificEntropy_mix", T);
     const Fractions f = fractions(x1, x2, x3, x4, x5, x6, x7, x8);
     const Powers powersT = powersOfT(T);
     const double M = molarMassOf(f);
@@ -313,6 +353,7 @@ VEDUR_EXPORT double vdi4670_specificEntropy_mix(double x1, double x2, double x3,
 
 VEDUR_EXPORT double vdi4670_isobaricSpecificHeatCapacity_dryAir(double T) {
     if (!possible("vdi4670_isobaricSpecificHeatCapacity_dryAir", {positiveInput("T", T)})) return kUnset;
+    noteMediumRange("vdi4670_isobaricSpecificHeatCapacity_dryAir", 0, T);
     const Powers p = powersOfT(T);
     double cp = _vdi4670_MA_a[1];
     for (int i = 2; i < VDI4670_TERMS; ++i) cp += _vdi4670_MA_c[i] * (kB[i] + 1) * p.b[i] / 273.15;
@@ -321,11 +362,13 @@ VEDUR_EXPORT double vdi4670_isobaricSpecificHeatCapacity_dryAir(double T) {
 
 VEDUR_EXPORT double vdi4670_specificEnthalpy_dryAir(double T) {
     if (!possible("vdi4670_specificEnthalpy_dryAir", {positiveInput("T", T)})) return kUnset;
+    noteMediumRange("vdi4670_specificEnthalpy_dryAir", 0, T);
     return finite("vdi4670_specificEnthalpy_dryAir", hSeries(_vdi4670_MA_c.data(), powersOfT(T)));
 }
 
 VEDUR_EXPORT double vdi4670_specificEntropy_dryAir(double p, double T) {
     if (!possible("vdi4670_specificEntropy_dryAir", {positiveInput("p", p), positiveInput("T", T)})) return kUnset;
+    noteMediumRange("vdi4670_specificEntropy_dryAir", 0, T);
     return finite("vdi4670_specificEntropy_dryAir",
                   sSeries(_vdi4670_MA_d.data(), powersOfT(T)) - 287.10094177861043 * std::log(p / 101325));
 }
@@ -352,10 +395,16 @@ LogPressure waterLogPressure(double T) {
 
 constexpr double kWaterM = 0.01801528;
 
+void noteSaturationPressureRange(const char* function, double T) {
+    noteRange(saturationPressureRangeWarned, function, T, VDI4670_T_MIN, VDI4670_WATER_T_CRIT,
+              "the water saturation pressure", "the correlation is extrapolated");
+}
+
 }  // namespace
 
 VEDUR_EXPORT double vdi4670_MoistAir_saturationPartialWaterPressure_T(double T) {
     if (!possible("vdi4670_MoistAir_saturationPartialWaterPressure_T", {positiveInput("T", T)})) return kUnset;
+    noteSaturationPressureRange("vdi4670_MoistAir_saturationPartialWaterPressure_T", T);
     return finite("vdi4670_MoistAir_saturationPartialWaterPressure_T", 611.657 * std::exp(waterLogPressure(T).value));
 }
 
@@ -363,6 +412,7 @@ VEDUR_EXPORT void vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(double*
     static const char* const fn = "vdi4670_MoistAir_saturationPartialWaterPressurePlusDer";
     double p = kUnset, dpdT = kUnset;
     if (possible(fn, {positiveInput("T", T)})) {
+        noteSaturationPressureRange(fn, T);
         const LogPressure l = waterLogPressure(T);
         p = 611.657 * std::exp(l.value);
         dpdT = p * l.slope;
@@ -374,12 +424,14 @@ VEDUR_EXPORT void vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(double*
 
 VEDUR_EXPORT double vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double T) {
     if (!possible("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", {positiveInput("T", T)})) return kUnset;
+    noteEvaporationRange("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", T);
     return finite("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T",
                   (45058.09 - 11729.15 * (T / kThetaReference - 1)) / kWaterM);
 }
 
 VEDUR_EXPORT double vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double T) {
     if (!possible("vdi4670_MoistAir_specificEnthalpyOfSublimation_T", {positiveInput("T", T)})) return kUnset;
+    noteSublimationRange("vdi4670_MoistAir_specificEnthalpyOfSublimation_T", T);
     return finite("vdi4670_MoistAir_specificEnthalpyOfSublimation_T",
                   (51650 - 1150 * (T / kThetaReference - 1)) / kWaterM);
 }
@@ -389,6 +441,7 @@ VEDUR_EXPORT double der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS(doub
     if (!possible("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS",
                   {positiveInput("T", T), positiveInput("p_sat", p_sat), finiteInput("dTdt", dTdt)}))
         return kUnset;
+    noteSaturationPressureRange("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS", T);
     return finite("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS", p_sat * waterLogPressure(T).slope * dTdt);
 }
 
@@ -396,6 +449,7 @@ VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double 
     if (!possible("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T",
                   {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
         return kUnset;
+    noteEvaporationRange("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", T);
     return finite("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", -42.938753843901004 * dTdt / kWaterM);
 }
 
@@ -403,5 +457,6 @@ VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double 
     if (!possible("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T",
                   {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
         return kUnset;
+    noteSublimationRange("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T", T);
     return finite("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T", -4.209986820910821 * dTdt / kWaterM);
 }

@@ -6,6 +6,12 @@
 constexpr int VDI4670_MEDIA = 9;
 constexpr int VDI4670_TERMS = 11;  // place 0, then the ten terms of the series
 
+// Temperature range of the guideline's series (that of the VDI 4670 gases), K.
+constexpr double VDI4670_T_MIN = 200;
+constexpr double VDI4670_T_MAX = 3000;
+// Critical temperature of water, where its saturation line ends, K.
+constexpr double VDI4670_WATER_T_CRIT = 647.096;
+
 using VDI4670Row = std::array<double, VDI4670_TERMS>;
 using VDI4670Table = std::array<VDI4670Row, VDI4670_MEDIA>;
 

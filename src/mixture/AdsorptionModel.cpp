@@ -78,6 +78,17 @@ AdsorptionModel::AdsorptionModel(const SolverConstruction& c)
     componentPressures[0] = componentPressures[1] = p_Amax_Thigh - 0.001;
     p_min = std::min(p_Amax_Tlow, p_Amin_Tlow);
     p_max = std::max(p_Amax_Thigh, p_Amin_Thigh);
+    // The model's range: its temperatures and the pressures its bound lines
+    // reach there. Beyond it the equilibrium is not defined and the model
+    // answers -1 without a message of its own.
+    range.Tmin = T_low;
+    range.Tmax = T_high;
+    if (p_min > 0 && p_max > p_min) {
+        range.pmin = p_min;
+        range.pmax = p_max;
+    }
+    range.consequence = "the sorbent's equilibrium is defined within it only, -1 where it is not reached";
+    range.refusesSilently = true;
 
     xi_Amin_Tlow = xi_Aminline_T(T_low, r);
     xi_Amin_Thigh = xi_Aminline_T(T_high, r);

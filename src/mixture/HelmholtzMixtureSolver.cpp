@@ -139,6 +139,15 @@ HelmholtzMixtureSolver::HelmholtzMixtureSolver(const SolverConstruction& c)
     else
         InitializeSplines(kTableFile, kTablePMin, kTablePMax, kTableNP, kTableNSat, kTableNXi, record, true,
                           MixtureTableSource::load);
+    // Temperatures: from the lowest temperature of the two pure-fluid
+    // equations (ammonia's triple point) to the lower of their highest;
+    // pressures: those of the saturation tables.
+    double Tmin[2], Tmax[2];
+    mixture->GetTmin(Tmin);
+    mixture->GetTmax(Tmax);
+    range.Tmin = std::min(Tmin[0], Tmin[1]);
+    range.Tmax = std::min(Tmax[0], Tmax[1]);
+    range.consequence = "the mixture equation and its saturation tables are extrapolated";
     InitializeBroyden();
 }
 

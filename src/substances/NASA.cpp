@@ -225,6 +225,7 @@ inline double xLogX(double x) { return x > 0 ? x * std::log(x) : 0; }
 // calls inside are its own calls.
 namespace {
 void warnOutsideMoistAirRows(const char* function, double T);
+void warnOutsideSaturationRange(const char* function, double T);
 }  // namespace
 
 template <class F>
@@ -256,7 +257,8 @@ VEDUR_EXPORT double NASA_MoistAir_partialWaterPressure(double p, double xi) {
 
 VEDUR_EXPORT double NASA_MoistAir_saturationPartialWaterPressure(double T) {
     return moistAir("NASA_MoistAir_saturationPartialWaterPressure", {positiveInput("T", T)},
-                    [&] { return vdi4670_MoistAir_saturationPartialWaterPressure_T(T); });
+                    [&] { return vdi4670_MoistAir_saturationPartialWaterPressure_T(T); },
+                    warnOutsideSaturationRange, T);
 }
 
 VEDUR_EXPORT double NASA_MoistAir_relativeHumidity(double p_w, double p_sat) {
@@ -271,6 +273,14 @@ double enthalpyOfMoistAir(double T, double xi, double xis) {
     const MoistAirRows& rows = moistAirRows();
     const double h = (1 - xi) * NASA_specificEnthalpy(rows.air, T) + xi * NASA_specificEnthalpy(rows.water, T);
     return h - std::max(xi - xis, 0.0) * phaseChangeEnthalpy(T) / kWaterMolarMass;
+}
+
+// The saturation pressure is the guideline's correlation: from the lower
+// end of its temperature range to the critical point of water.
+Vedur::RangeFlag saturationRangeWarned;
+void warnOutsideSaturationRange(const char* function, double T) {
+    Vedur::warnBeyondRange(saturationRangeWarned, Vedur::globalRoute(), function, "T", T, 200, 647.096,
+                           "the water saturation pressure", "the correlation is extrapolated");
 }
 
 // Warns once per row of the two rows that T lies outside.

@@ -150,8 +150,9 @@ double computeOnRecord(const char* functionName, FluidSolver* solver, Refrigeran
         if (!checked) return op(solver, record);
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
-    // (A refused state, -1, was reported by the solver; nothing is extrapolated.)
-    if (result != -1.0) noteRange(functionName, solver, record, inputs);
+    // (A refused state, -1, was reported by the solver, unless it refuses
+    // silently beyond its range; nothing is extrapolated.)
+    if (result != -1.0 || solver->range.refusesSilently) noteRange(functionName, solver, record, inputs);
     return resultPossible(routeOf(record), functionName, result) ? result : -1.0;
 }
 

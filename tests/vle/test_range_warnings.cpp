@@ -191,6 +191,38 @@ TEST_F(RangeWarnings, HeatAtlasRowsWarnOncePerRowAndEnd) {
     EXPECT_EQ(warnings(capture), 4) << "a forgotten warning comes again";
 }
 
+// The VDI 4670 series hold from 200 K to 3000 K (the range of the guideline's
+// gases); the water saturation correlations end at the critical point of
+// water, 647.096 K, the ice correlation at the triple point, 273.16 K.
+// Beyond, the value stays: neon's heat capacity is the constant of a
+// monatomic ideal gas, 5/2 R = 20.78618 J/(mol K), at any temperature.
+TEST_F(RangeWarnings, Vdi4670RowsWarnOncePerRowAndEnd) {
+    const int neon = 4, nitrogen = 1;
+    capture.clear();
+    EXPECT_DOUBLE_EQ(vdi4670_isobaricMolarHeatCapacity(neon, 1000), 20.78618);
+    vdi4670_MoistAir_saturationPartialWaterPressure_T(300);
+    vdi4670_MoistAir_specificEnthalpyOfSublimation_T(250);
+    EXPECT_EQ(warnings(capture), 0);
+    for (double T : {5000.0, 8000.0}) {
+        EXPECT_DOUBLE_EQ(vdi4670_isobaricMolarHeatCapacity(neon, T), 20.78618);
+        vdi4670_molarEnthalpy(neon, T);
+    }
+    EXPECT_EQ(warnings(capture), 1) << "one per row and end";
+    EXPECT_TRUE(capture.contains("T = 5000 is above the range 200 to 3000 of VDI4670.NEON"));
+    vdi4670_isobaricMolarHeatCapacity(neon, 150);
+    vdi4670_isobaricMolarHeatCapacity(nitrogen, 5000);
+    vdi4670_specificEnthalpy_mix(0.5, 0.5, 0, 0, 0, 0, 0, 0, 5000);
+    EXPECT_EQ(warnings(capture), 4) << "the other end, another row, the mixture";
+    capture.clear();
+    for (int i = 0; i < 2; ++i) {
+        vdi4670_MoistAir_saturationPartialWaterPressure_T(700);
+        vdi4670_MoistAir_specificEnthalpyOfSublimation_T(300);
+        NASA_MoistAir_saturationPartialWaterPressure(700);
+    }
+    EXPECT_EQ(warnings(capture), 3);
+    EXPECT_TRUE(capture.contains("T = 700 is above the range 200 to 647.096 of the water saturation pressure"));
+}
+
 }  // namespace
 
 // Table media: a state within the table's pressures and enthalpies (as given
