@@ -108,6 +108,24 @@ static void BM_ConductivityVapourPath(benchmark::State& state) {
 }
 BENCHMARK(BM_ConductivityVapourPath);
 
+static void BM_VolumeDerivativesVapourPath(benchmark::State& state) {
+    movingPath(state, 1e6, 1.5e7, 4.5e5, 6.5e5, [](RTRefrigerant* r, double p, double h) {
+        double v, dvdh, dvdp;
+        RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r, p, h);
+        return dvdp;
+    });
+}
+BENCHMARK(BM_VolumeDerivativesVapourPath);
+
+static void BM_SpeedOfSoundVapourPath(benchmark::State& state) {
+    movingPath(state, 1e6, 1.5e7, 4.5e5, 6.5e5, [](RTRefrigerant* r, double p, double h) {
+        double w;
+        RT_speedOfSound(&w, r, p, h);
+        return w;
+    });
+}
+BENCHMARK(BM_SpeedOfSoundVapourPath);
+
 static void BM_CombinedWithDrhodpVapourPath(benchmark::State& state) {
     movingPath(state, 1e6, 1.5e7, 4.5e5, 6.5e5, [](RTRefrigerant* r, double p, double h) {
         double v, beta, T, cp, drhodp, kappa;

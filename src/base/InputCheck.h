@@ -45,11 +45,22 @@ inline Input unitRangeInput(const char* name, double v) { return {name, v, Input
 inline Input percentInput(const char* name, double v) { return {name, v, InputKind::Percent}; }
 inline Input nonNegativeInput(const char* name, double v) { return {name, v, InputKind::NonNegative}; }
 
+// The bits of a double as an unsigned integer: a positive finite number is
+// 1 .. the bits of the largest double, a finite number has its exponent bits
+// not all set. One subtraction or mask and one compare each, without a
+// floating-point compare (NaN, inf, 0, -0 and every negative fail).
+VEDUR_CHECK_INLINE unsigned long long doubleBits(double v) {
+    unsigned long long bits;
+    __builtin_memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+constexpr unsigned long long kInfinityBits = 0x7ff0000000000000ULL;
+
 VEDUR_CHECK_INLINE bool inputPossible(const Input& in) {
     const double v = in.value;
     switch (in.kind) {
-    case InputKind::Positive: return v > 0 && v <= std::numeric_limits<double>::max();
-    case InputKind::Finite: return std::isfinite(v);
+    case InputKind::Positive: return doubleBits(v) - 1 < kInfinityBits - 1;
+    case InputKind::Finite: return (doubleBits(v) & ~(1ULL << 63)) < kInfinityBits;
     case InputKind::UnitRange: return v >= 0 && v <= 1;
     case InputKind::Percent: return v >= 0 && v <= 100;
     case InputKind::NonNegative: return v >= 0 && v <= std::numeric_limits<double>::max();

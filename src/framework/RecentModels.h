@@ -3,6 +3,7 @@
 // lock, key and search), as long as the table has not been freed since.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "framework/ModelTable.h"
@@ -12,15 +13,21 @@ namespace Vedur {
 template <class Model, int N = 4>
 class RecentModels {
 public:
-    // The model remembered for the name and the two request numbers, or null.
-    Model* find(const char* name, int a, int b) const {
+    // The model remembered for the name and the two request numbers, or null;
+    // *note (when given) gets the number remembered with it.
+    Model* find(const char* name, int a, int b, int* note = nullptr) const {
         const unsigned generation = modelTableGeneration();
         for (const Entry& e : entries_)
-            if (e.model && e.generation == generation && e.a == a && e.b == b && e.name == name) return e.model;
+            if (e.model && e.generation == generation && e.a == a && e.b == b &&
+                std::strcmp(e.name.c_str(), name) == 0) {
+                if (note) *note = e.note;
+                return e.model;
+            }
         return nullptr;
     }
-    // Remembers a model in place of the oldest entry.
-    void remember(const char* name, int a, int b, Model* model) {
+    // Remembers a model, and a number the caller takes from the name, in
+    // place of the oldest entry.
+    void remember(const char* name, int a, int b, Model* model, int note = 0) {
         Entry& e = entries_[next_];
         next_ = (next_ + 1) % N;
         e.name = name;
@@ -28,6 +35,7 @@ public:
         e.b = b;
         e.generation = modelTableGeneration();
         e.model = model;
+        e.note = note;
     }
 
 private:
@@ -36,6 +44,7 @@ private:
         int a = 0, b = 0;
         unsigned generation = 0;
         Model* model = nullptr;
+        int note = 0;
     };
     Entry entries_[N];
     int next_ = 0;

@@ -29,9 +29,8 @@ bool unregisterGasObject(GasCache* object) {
     return liveObjects().erase(object) > 0;
 }
 
-bool gasComponentCountUsable(const char* functionName, const char* mediumName, const GasModel* model, int nc,
+bool refuseGasComponentCount(const char* functionName, const char* mediumName, const GasModel* model, int nc,
                              const CallbackFunctions* callbacks, int mediumPointerID) {
-    if (nc == 1 || nc == model->nc) return true;
     terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, functionName, mediumPointerID,
                           "The input nc = %d does not fit %s: it has %d components (nc must be 1 or %d). No result "
                           "is computed.\n",
@@ -39,12 +38,10 @@ bool gasComponentCountUsable(const char* functionName, const char* mediumName, c
     return false;
 }
 
-void warnGasBeyondRange(const char* functionName, GasCache* object, Inputs inputs) {
+void warnGasBeyondRange(const char* functionName, GasCache* object, double T) {
     const GasModel* m = object->model;
-    for (const Input& in : inputs)
-        if (in.name[0] == 'T' && in.name[1] == 0)
-            warnBeyondRange(object->temperatureRangeWarned, routeOf(object), functionName, "T", in.value, m->T_min,
-                            m->T_max, "the gas model", "the component properties are taken at the range end");
+    warnBeyondRange(object->temperatureRangeWarned, routeOf(object), functionName, "T", T, m->T_min, m->T_max,
+                    "the gas model", "the component properties are taken at the range end");
 }
 
 bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {

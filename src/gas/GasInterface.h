@@ -36,8 +36,14 @@ bool unregisterGasObject(GasCache* object);
 
 // True when the caller's component count fits the model: 1 (a fixed
 // composition) or the model's count; otherwise one message and false.
-bool gasComponentCountUsable(const char* functionName, const char* mediumName, const GasModel* model, int nc,
-                             const CallbackFunctions* callbacks, int mediumPointerID);
+// (Tested in line, the report out of line.)
+VEDUR_CHECK_COLD bool refuseGasComponentCount(const char* functionName, const char* mediumName, const GasModel* model,
+                                              int nc, const CallbackFunctions* callbacks, int mediumPointerID);
+inline bool gasComponentCountUsable(const char* functionName, const char* mediumName, const GasModel* model, int nc,
+                                    const CallbackFunctions* callbacks, int mediumPointerID) {
+    return nc == 1 || nc == model->nc ||
+           refuseGasComponentCount(functionName, mediumName, model, nc, callbacks, mediumPointerID);
+}
 
 // True when n is a component index below `count`; otherwise one message
 // through the object's callbacks and false.
@@ -45,17 +51,19 @@ bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int
 
 inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks, object->mediumPointerID}; }
 
-// A checked call's temperature inputs beyond the model's range (where the
-// gas is clamped to the range end): a warning once per object (the default
-// object of a name-based call: per model) and range end.
-void warnGasBeyondRange(const char* functionName, GasCache* object, Inputs inputs);
+// A checked call's temperature input beyond the model's range (where the gas
+// is clamped to the range end): a warning once per object (the default object
+// of a name-based call: per model) and range end. The temperature is picked
+// from the call's inputs by name in line (the names are constants there) and
+// handed on as a value, so that the input list is never kept in memory.
+VEDUR_CHECK_COLD void warnGasBeyondRange(const char* functionName, GasCache* object, double T);
 VEDUR_CHECK_INLINE void noteGasRange(const char* functionName, GasCache* object, const GasModel* model,
                                      Inputs inputs) {
-    bool beyond = false;
 #pragma GCC unroll 8
     for (const Input& in : inputs)
-        if (in.name[0] == 'T' && in.name[1] == 0) beyond |= in.value < model->T_min || in.value > model->T_max;
-    if (__builtin_expect(beyond, false)) warnGasBeyondRange(functionName, object, inputs);
+        if (in.name[0] == 'T' && in.name[1] == 0 &&
+            __builtin_expect(in.value < model->T_min || in.value > model->T_max, false))
+            warnGasBeyondRange(functionName, object, in.value);
 }
 
 // The model of the name-based functions for a medium name, nc and condensing

@@ -40,17 +40,14 @@ int componentsInName(const char* name) {
     return n;
 }
 
-}  // namespace
-
-LiquidModel* nameBasedLiquidModel(const char* mediumName, const double* xi, int nc,
-                                  const CallbackFunctions* callbacks) {
+// The per-thread memory of the last name-based requests, with the
+// component count of each name.
+RecentModels<LiquidModel>& recentLiquidModels() {
     static thread_local RecentModels<LiquidModel> recent;
-    if (!mediumName) return getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (LiquidModel* model = recent.find(mediumName, nc, 0)) return model;
-    LiquidModel* model = getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (model) recent.remember(mediumName, nc, 0, model);
-    return model;
+    return recent;
 }
+
+}  // namespace
 
 void registerLiquidObject(LiquidBasePropertyCache* object, const char* mediumName, int nc) {
     std::lock_guard<LibraryMutex> guard(lock_liq);
@@ -71,28 +68,63 @@ bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePr
     return false;
 }
 
-bool liquidNameCountPossible(const char* functionName, const char* mediumName, const double* xi, int nc,
-                             MessageRoute route) {
+namespace {
+
+// The report of a count above what a liquid of the name can have; false.
+VEDUR_CHECK_COLD bool refuseNameCount(const char* functionName, const char* mediumName, int nc, int most,
+                                      MessageRoute route) {
+    terrInstanceClassID_c(route.callbacks, 1, route.callbacks ? route.callbacks->instanceName : nullptr,
+                          functionName, route.mediumPointerID,
+                          "The input nc = %d does not fit %s: a liquid of this name has at most %d components. No "
+                          "result is computed.\n",
+                          nc, mediumName, most);
+    return false;
+}
+
+// liquidNameCountPossible for a given name and its component count, in line
+// (the reports out of line).
+VEDUR_CHECK_INLINE bool nameCountPossible(const char* functionName, const char* mediumName, const double* xi,
+                                          int nc, MessageRoute route, int named) {
     if (!componentCountPossible(route, functionName, nc, kMaxLiquidComponents)) return false;
-    // nc >= 2 gives its nc-1 fractions, nc = 1 may give one fewer than the
-    // name's components (a mixing ratio fixed at first use) or none.
-    if (!mediumName) return true;
     // A liquid has as many components as its name, or two (a concentration
     // mixture or a nanofluid): a larger count fits no liquid.
-    const int named = componentsInName(mediumName);
     const int most = named > 2 ? named : 2;
-    if (nc > most) {
-        terrInstanceClassID_c(route.callbacks, 1, route.callbacks ? route.callbacks->instanceName : nullptr,
-                              functionName, route.mediumPointerID,
-                              "The input nc = %d does not fit %s: a liquid of this name has at most %d components. No "
-                              "result is computed.\n",
-                              nc, mediumName, most);
-        return false;
-    }
+    if (nc > most) return refuseNameCount(functionName, mediumName, nc, most, route);
+    // nc >= 2 gives its nc-1 fractions, nc = 1 may give one fewer than the
+    // name's components (a mixing ratio fixed at first use) or none.
     if (!xi && nc < 2) return true;
     const int components = nc >= 2 ? nc : named;
     if (components > kMaxLiquidComponents) return true;  // the model table refuses such a name
     return compositionPossible(route, functionName, {xi, components - 1});
+}
+
+}  // namespace
+
+bool liquidNameCountPossible(const char* functionName, const char* mediumName, const double* xi, int nc,
+                             MessageRoute route) {
+    if (!mediumName) return componentCountPossible(route, functionName, nc, kMaxLiquidComponents);
+    return nameCountPossible(functionName, mediumName, xi, nc, route, componentsInName(mediumName));
+}
+
+LiquidModel* nameBasedLiquidModel(const char* functionName, const char* mediumName, const double* xi, int nc,
+                                  bool checked, const CallbackFunctions* callbacks) {
+    if (!mediumName) {
+        if (checked && !componentCountPossible(globalRoute(), functionName, nc, kMaxLiquidComponents))
+            return nullptr;
+        return getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
+    }
+    // A remembered name brings its component count: the name is not parsed
+    // again for the checks. The memory is the caller's thread's own; nothing
+    // shared is asked or changed before the checks.
+    RecentModels<LiquidModel>& recent = recentLiquidModels();
+    int named = 0;
+    LiquidModel* model = recent.find(mediumName, nc, 0, &named);
+    if (!model) named = componentsInName(mediumName);
+    if (checked && !nameCountPossible(functionName, mediumName, xi, nc, globalRoute(), named)) return nullptr;
+    if (model) return model;
+    model = getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
+    if (model) recent.remember(mediumName, nc, 0, model, named);
+    return model;
 }
 
 bool liquidCountFitsModel(const char* functionName, const char* mediumName, const LiquidModel* model, int nc,

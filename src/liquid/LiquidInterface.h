@@ -84,9 +84,11 @@ bool liquidDefaultCompositionUsable(const char* functionName, const char* medium
 
 // The model of the name-based functions (flags 1) for a medium name: from a
 // small per-thread memory of the last names while the model table has not
-// been freed since, else from the model table.
-LiquidModel* nameBasedLiquidModel(const char* mediumName, const double* xi, int nc,
-                                  const CallbackFunctions* callbacks);
+// been freed since, else from the model table. A checked call's nc and
+// fractions are tested first (liquidNameCountPossible, with the name's
+// component count from that memory): null after one message.
+LiquidModel* nameBasedLiquidModel(const char* functionName, const char* mediumName, const double* xi, int nc,
+                                  bool checked, const CallbackFunctions* callbacks);
 
 // Runs op(object, model) on the default object of the medium's model under
 // lock_liq; -1 without a model or default object, or when the inputs are
@@ -96,10 +98,10 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
                              Inputs inputs, Op&& op) {
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
         const bool checked = !insideInternalCall();
-        if (checked && !liquidNameCallPossible(functionName, mediumName, inputs, xi, nc)) return kLiquidNoResult;
+        if (checked && !inputsPossible(globalRoute(), functionName, inputs)) return kLiquidNoResult;
         CallbackFunctions callbacks;
         resetCallbackFunctions(&callbacks);
-        LiquidModel* model = nameBasedLiquidModel(mediumName, xi, nc, &callbacks);
+        LiquidModel* model = nameBasedLiquidModel(functionName, mediumName, xi, nc, checked, &callbacks);
         if (!model || !model->defaultObject) return kLiquidNoResult;
         if (checked && !liquidCountFitsModel(functionName, mediumName, model, nc, &callbacks)) return kLiquidNoResult;
         std::lock_guard<LibraryMutex> guard(lock_liq);

@@ -156,6 +156,100 @@ void arctanPoly3InverseLinearPressureDensityInterpolation(double* y, double* dyd
     *dydp = -(*y) * (*y) * (1 / y2 - 1 / y1) / (pressures[2] - pressures[1]);
 }
 
+namespace {
+
+// Slope of the density in p at the middle of three isobars from the chords
+// on either side (left over hl, right over hr) and its h-derivative from
+// theirs: the weighted harmonic mean of the two chords. It lies between zero
+// and 3 (hl + hr) / (2 hl + hr) times the right chord (and likewise the
+// left), at most 2.75 times where the other interval is at least a tenth as
+// long, so that the cubic between two isobars rises wherever its chord does.
+// Where a neighbouring chord is not positive the middle isobar takes the
+// chord of the interval (center): the cubic falls back towards the straight
+// line.
+void isobarSlope(double left, double dleft, double right, double dright, double hl, double hr, double center,
+                 double dcenter, double* m, double* dm) {
+    if (!(left > 0 && right > 0)) {
+        *m = center;
+        *dm = dcenter;
+        return;
+    }
+    const double w1 = 2 * hr + hl, w2 = hr + 2 * hl;
+    const double den = w1 * right + w2 * left, q = (w1 + w2) / den;
+    *m = q * left * right;
+    *dm = q * (w1 * right * right * dleft + w2 * left * left * dright) / den;
+}
+
+// Slope at an end of an interval with chord c from the parabola through it
+// and the neighbouring interval on the other side (chord other):
+// c + weight (other - c), kept at most 2.75 c like the harmonic mean; where
+// it is not positive, the chord itself.
+void endSlope(double c, double dc, double other, double dother, double weight, double* m, double* dm) {
+    *m = c + weight * (other - c);
+    *dm = dc + weight * (dother - dc);
+    if (!(*m > 0)) {
+        *m = c;
+        *dm = dc;
+    } else if (*m > 2.75 * c) {
+        *m = 2.75 * c;
+        *dm = 2.75 * dc;
+    }
+}
+
+}  // namespace
+
+void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, double* dydp, const double* pressures,
+                                                    const double* table, int np, double p, double h) {
+    // Densities of the four stencil isobars at h and their h-derivatives.
+    double rho[4], drho[4];
+    for (int m = 0; m < 4; ++m) {
+        const ArctanCurve k = member(table, np, m);
+        const double x = h - k.x0, fx = k.f * x;
+        const double v = k.c0 + x * (k.a + x * (k.b + x * k.c)) + k.d * std::atan(fx);
+        const double slope = k.a + x * (2 * k.b + 3 * k.c * x) + k.d * k.f / (1 + fx * fx);
+        rho[m] = 1 / v;
+        drho[m] = -slope * rho[m] * rho[m];
+    }
+    const double h0 = pressures[1] - pressures[0], h1 = pressures[2] - pressures[1],
+                 h2 = pressures[3] - pressures[2];
+    const double c0 = (rho[1] - rho[0]) / h0, c1 = (rho[2] - rho[1]) / h1, c2 = (rho[3] - rho[2]) / h2;
+    const double dc0 = (drho[1] - drho[0]) / h0, dc1 = (drho[2] - drho[1]) / h1, dc2 = (drho[3] - drho[2]) / h2;
+    double m1, dm1, m2, dm2;
+    // A neighbouring interval shorter than a tenth of this one (the band
+    // below the highest isobar) carries the curves' noise over a short step:
+    // the slope at its end comes from the parabola through this interval and
+    // the one on the other side instead.
+    if (h0 < 0.1 * h1)
+        endSlope(c1, dc1, c2, dc2, -h1 / (h1 + h2), &m1, &dm1);
+    else
+        isobarSlope(c0, dc0, c1, dc1, h0, h1, c1, dc1, &m1, &dm1);
+    if (h2 < 0.1 * h1)
+        endSlope(c1, dc1, c0, dc0, -h1 / (h0 + h1), &m2, &dm2);
+    else
+        isobarSlope(c1, dc1, c2, dc2, h1, h2, c1, dc1, &m2, &dm2);
+    double r, drdh, drdp;
+    if (p < pressures[1] || p > pressures[2]) {
+        // Beyond the stencil's interval (only in the end bands): the tangent
+        // at the nearer isobar.
+        const bool below = p < pressures[1];
+        const double dp = p - pressures[below ? 1 : 2];
+        r = (below ? rho[1] : rho[2]) + (below ? m1 : m2) * dp;
+        drdh = (below ? drho[1] : drho[2]) + (below ? dm1 : dm2) * dp;
+        drdp = below ? m1 : m2;
+    } else {
+        const double t = (p - pressures[1]) / h1, s = 1 - t;
+        const double a00 = s * s * (1 + 2 * t), a01 = t * t * (3 - 2 * t);
+        const double a10 = t * s * s * h1, a11 = -t * t * s * h1;
+        r = a00 * rho[1] + a01 * rho[2] + a10 * m1 + a11 * m2;
+        drdh = a00 * drho[1] + a01 * drho[2] + a10 * dm1 + a11 * dm2;
+        drdp = 6 * t * s * c1 + s * (1 - 3 * t) * m1 + t * (3 * t - 2) * m2;
+    }
+    const double v = 1 / r;
+    *y = v;
+    *dydh = -drdh * v * v;
+    *dydp = -drdp * v * v;
+}
+
 void arctanPoly3(double* y, double* dydh, const double* pressures, const double* table, int np, double p,
                  double h) {
     const ArctanCurve k = fourPointCurve(pressures, table, np, p);

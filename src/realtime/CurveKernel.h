@@ -36,6 +36,12 @@ void arctanPoly3InverseLinearPressureInterpolation(double* y, double* dydh, cons
 void arctanPoly3InverseLinearPressureDensityInterpolation(double* y, double* dydh, double* dydp,
                                                           const double* pressures, const double* table,
                                                           int np, double p, double h);
+// As above with the density a cubic Hermite in p between isobars j+1 and j+2
+// (slopes at the isobars from the neighbouring chords, rising wherever the
+// chords are positive), and beyond them (the end bands) the tangent at the
+// nearer of the two.
+void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, double* dydp, const double* pressures,
+                                                    const double* table, int np, double p, double h);
 
 // Arctan-polynomial curves whose coefficients are interpolated at p by the
 // cubic through the four stencil isobars.

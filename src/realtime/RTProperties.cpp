@@ -77,11 +77,13 @@ int transportOnePhase(RTRefrigerant* r, double p, double h, int j, const double*
     return reg.code;
 }
 
-// The one-phase specific volume and dv/dh at (p, h) on stencil j.
-int volumeOnePhase(RTRefrigerant* r, double p, double h, int j, double* v, double* dvdh) {
+// The one-phase specific volume, dv/dh and dv/dp at (p, h) on stencil j: the
+// density surface between the isobars' volume curves, cubic in p, from which
+// every function takes its volume and derivatives.
+int volumeOnePhase(RTRefrigerant* r, double p, double h, int j, double* v, double* dvdh, double* dvdp) {
     const RTRegion reg = regionOf(r, p, h, false);
-    arctanPoly3InverseLinearPressureInterpolation(v, dvdh, r->pressureData + j, r->vData[regionSlot(reg.code)] + j,
-                                                  isobarCount(r), p, h);
+    arctanPoly3DensityHermitePressureInterpolation(v, dvdh, dvdp, r->pressureData + j,
+                                                   r->vData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
     return reg.code;
 }
 
@@ -125,10 +127,7 @@ void rtSpecificVolume_dvdh(RTRefrigerant* r, double p, double h, double* v, doub
             o[1] = tp.dvdh;
             o[2] = RT_UNSET;
         },
-        [&](int j, double* o) {
-            o[2] = RT_UNSET;
-            return volumeOnePhase(r, p, h, j, &o[0], &o[1]);
-        });
+        [&](int j, double* o) { return volumeOnePhase(r, p, h, j, &o[0], &o[1], &o[2]); });
     *v = out[0];
     *dvdh = out[1];
 }
@@ -147,13 +146,7 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
             o[1] = tp.dvdh;
             o[2] = dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
         },
-        [&](int j, double* o) {
-            const RTRegion reg = regionOf(r, p, h, false);
-            arctanPoly3InverseLinearPressureDensityInterpolation(&o[0], &o[1], &o[2], r->pressureData + j,
-                                                                 r->vData[regionSlot(reg.code)] + j,
-                                                                 isobarCount(r), p, h);
-            return reg.code;
-        });
+        [&](int j, double* o) { return volumeOnePhase(r, p, h, j, &o[0], &o[1], &o[2]); });
     *v = out[0];
     *dvdh = out[1];
     *dvdp = out[2];
@@ -245,7 +238,7 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
     CurveEntry& entry = r->vEntry;
     updateStencil(r, entry, p);
     const double q = qualityAt(r, p, h);
-    double dvdh;
+    double dvdh, dvdp = RT_UNSET;
     if (inTwoPhase(r, p, h)) {
         const TwoPhaseVolume tp = twoPhaseVolume(r, q);
         *v = tp.v;
@@ -253,7 +246,7 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
         rtTemperature_cp(r, p, h, T, cp);
         *beta = rtBetaInterpolation(r, p, h);
     } else {
-        entry.region = volumeOnePhase(r, p, h, entry.startIndex, v, &dvdh);
+        entry.region = volumeOnePhase(r, p, h, entry.startIndex, v, &dvdh, &dvdp);
         rtTemperature_cp(r, p, h, T, cp);
         *beta = *cp * dvdh / *v;
     }
@@ -261,7 +254,7 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
     entry.keyH = h;
     entry.out[0] = *v;
     entry.out[1] = dvdh;
-    entry.out[2] = RT_UNSET;
+    entry.out[2] = dvdp;
 }
 
 void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,

@@ -75,22 +75,19 @@ RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetNam
     return nullptr;
 }
 
-void rtWarnBeyondRange(const RTRefrigerant* r, const char* function, Inputs inputs) {
+void rtWarnBeyondRange(const RTRefrigerant* r, const char* function, char quantity, double value) {
     const char* consequence = "the fits are extrapolated";
-    for (const Input& in : inputs) {
-        if (in.name[1] != 0) continue;
-        if (in.name[0] == 'p')
-            warnBeyondRange(r->pressureRangeWarned, globalRoute(), function, "p", in.value, rtLowestPressure(r),
-                            rtHighestPressure(r), "the data set", consequence);
-        if (in.name[0] == 'h')
-            warnBeyondRange(r->enthalpyRangeWarned, globalRoute(), function, "h", in.value, r->generalData->h_min,
-                            r->generalData->h_max, "the data set", consequence);
-        if (in.name[0] == 'T') {
-            const bool saturation = std::strstr(function, "aturation") != nullptr;
-            warnBeyondRange(r->temperatureRangeWarned, globalRoute(), function, "T", in.value, r->T_triple,
-                            saturation ? r->T_c : HUGE_VAL, "the data set",
-                            saturation && in.value > r->T_c ? "the critical values are given" : consequence);
-        }
+    if (quantity == 'p')
+        warnBeyondRange(r->pressureRangeWarned, globalRoute(), function, "p", value, rtLowestPressure(r),
+                        rtHighestPressure(r), "the data set", consequence);
+    if (quantity == 'h')
+        warnBeyondRange(r->enthalpyRangeWarned, globalRoute(), function, "h", value, r->generalData->h_min,
+                        r->generalData->h_max, "the data set", consequence);
+    if (quantity == 'T') {
+        const bool saturation = std::strstr(function, "aturation") != nullptr;
+        warnBeyondRange(r->temperatureRangeWarned, globalRoute(), function, "T", value, r->T_triple,
+                        saturation ? r->T_c : HUGE_VAL, "the data set",
+                        saturation && value > r->T_c ? "the critical values are given" : consequence);
     }
 }
 

@@ -116,21 +116,54 @@ void rtSetAll(double value, Out*... out) {
 // A checked call's pressure, enthalpy or temperature beyond the data set's
 // range: a warning once per record and range end (the fits are extrapolated;
 // the saturation functions give the critical values above the critical
-// temperature).
-inline void rtNoteRange(const RTRefrigerant* record, const char* function, Inputs inputs);
-void rtWarnBeyondRange(const RTRefrigerant* record, const char* function, Inputs inputs);
+// temperature). rtNoteRange returns true when every input was within range.
+// The inputs are picked by name in line (the names are constants there) and
+// each value beyond its range is handed on alone, so that the input list is
+// never kept in memory.
+inline bool rtNoteRange(const RTRefrigerant* record, const char* function, Inputs inputs);
+VEDUR_CHECK_COLD void rtWarnBeyondRange(const RTRefrigerant* record, const char* function, char quantity,
+                                        double value);
 
-// The library's own calls skip the checks of the inputs and values.
+// The inputs (p, h) of the record's last checked (p, h) call that were
+// possible and within range (NaN: none yet). A call with the same inputs
+// needs neither test again: the record's repeated state costs two compares.
+struct RTCheckedInputs {
+    double p = std::nan(""), h = std::nan("");
+};
+inline RTCheckedInputs* rtCheckedPH(const RTRefrigerant* record);
+
+// True for the inputs (p, h) of a state (decided in line: the names are
+// constants there).
+VEDUR_CHECK_INLINE bool rtStateInputs(Inputs inputs) {
+    if (inputs.size() != 2) return false;
+    const char* p = inputs.begin()[0].name;
+    const char* h = inputs.begin()[1].name;
+    return p[0] == 'p' && p[1] == 0 && h[0] == 'h' && h[1] == 0;
+}
+
+// The library's own calls skip the checks of the inputs and values. The
+// inputs (p, h) of a state equal to the record's last checked ones were
+// tested before and are not tested again.
 template <size_t N, class Body>
 double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, std::array<double*, N> outputs,
               Body&& body) {
     const bool checked = !insideInternalCall();
-    if (!rtHaveRecord(record, function) || (checked && !inputsPossible(globalRoute(), function, inputs))) {
+    if (!rtHaveRecord(record, function)) {
         for (double* out : outputs)
             if (out) *out = -1;
         return -1;
     }
-    if (checked) rtNoteRange(record, function, inputs);
+    const bool state = rtStateInputs(inputs);
+    const double p = state ? inputs.begin()[0].value : 0, h = state ? inputs.begin()[1].value : 0;
+    RTCheckedInputs* known = rtCheckedPH(record);
+    if (checked && !(state && p == known->p && h == known->h)) {
+        if (!inputsPossible(globalRoute(), function, inputs)) {
+            for (double* out : outputs)
+                if (out) *out = -1;
+            return -1;
+        }
+        if (rtNoteRange(record, function, inputs) && state) known->p = p, known->h = h;
+    }
     double values[N];
     body(values);
     if (__builtin_expect(!allFinite(values, values + N), false) && checked) {
@@ -169,6 +202,9 @@ struct RTRefrigerant {
 
     Vedur::CurveEntry TEntry, vEntry, sEntry, kappaEntry, lambdaEntry, nuEntry;
 
+    // The last (p, h) of a checked call that was possible and within range.
+    mutable Vedur::RTCheckedInputs checkedPH;
+
     // Range warnings given for this record.
     mutable Vedur::RangeFlag pressureRangeWarned{0}, enthalpyRangeWarned{0}, temperatureRangeWarned{0};
 };
@@ -181,15 +217,21 @@ inline double rtHighestPressure(const RTRefrigerant* r) {
     return r->pressureData[r->generalData->isobarCount - 1];
 }
 
-inline void rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inputs) {
-    bool beyond = false;
+inline RTCheckedInputs* rtCheckedPH(const RTRefrigerant* record) { return &record->checkedPH; }
+
+inline bool rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inputs) {
+    bool within = true;
+#pragma GCC unroll 8
     for (const Input& in : inputs) {
         if (in.name[1] != 0) continue;
-        if (in.name[0] == 'p') beyond |= in.value < rtLowestPressure(r) || in.value > rtHighestPressure(r);
-        if (in.name[0] == 'h') beyond |= in.value < r->generalData->h_min || in.value > r->generalData->h_max;
-        if (in.name[0] == 'T') beyond |= in.value < r->T_triple || in.value > r->T_c;  // decided out of line
+        const double v = in.value;
+        bool beyond = false;
+        if (in.name[0] == 'p') beyond = v < rtLowestPressure(r) || v > rtHighestPressure(r);
+        if (in.name[0] == 'h') beyond = v < r->generalData->h_min || v > r->generalData->h_max;
+        if (in.name[0] == 'T') beyond = v < r->T_triple || v > r->T_c;  // decided out of line
+        if (__builtin_expect(beyond, false)) rtWarnBeyondRange(r, function, in.name[0], v), within = false;
     }
-    if (__builtin_expect(beyond, false)) rtWarnBeyondRange(r, function, inputs);
+    return within;
 }
 
 }  // namespace Vedur

@@ -24,7 +24,13 @@ const double* constantComposition();
 
 // True when the caller's composition can be used with the record; reports
 // and returns false when a multi-component record gets no composition.
-bool compositionGiven(const double* xi, const RefrigerantProperties* record, const char* functionName);
+// (Tested in line: an object call keeps its inputs in registers; the report
+// is out of line.)
+VEDUR_CHECK_COLD bool refuseMissingComposition(const RefrigerantProperties* record, const char* functionName);
+VEDUR_CHECK_INLINE bool compositionGiven(const double* xi, const RefrigerantProperties* record,
+                                         const char* functionName) {
+    return xi || record->nc < 2 || refuseMissingComposition(record, functionName);
+}
 
 // The kinds of the state inputs of the VLE functions, by input letter, and
 // of the input pairs and single inputs as the suffixes name them.

@@ -22,8 +22,7 @@ const double* constantComposition() {
     return values.data();
 }
 
-bool compositionGiven(const double* xi, const RefrigerantProperties* record, const char* functionName) {
-    if (xi || record->nc < 2) return true;
+bool refuseMissingComposition(const RefrigerantProperties* record, const char* functionName) {
     record->error_Class(functionName, "the composition xi is missing for a medium of %d components\n", record->nc);
     return false;
 }

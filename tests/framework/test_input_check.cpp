@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,34 @@ TEST(InputCheck, KindsAcceptExactlyTheirRange) {
     for (const Case& c : cases)
         EXPECT_EQ(inputPossible({"x", c.value, c.kind}), c.possible)
             << static_cast<int>(c.kind) << " " << c.value;
+}
+
+// The positive and finite kinds are tested on the bits of the value: they
+// agree with the floating-point definitions on the special values and their
+// neighbours, and on random bit patterns over every exponent and both signs
+// (quiet and signalling NaN of either sign included).
+TEST(InputCheck, BitTestsAgreeWithTheFloatingPointDefinitions) {
+    const double max = std::numeric_limits<double>::max();
+    std::vector<double> values = {0.0, -0.0, kDenormal, -kDenormal, std::numeric_limits<double>::min(), max, -max,
+                                  kInf, -kInf, kNaN, -kNaN, 1.0, -1.0};
+    const unsigned long long specialBits[] = {0x7ff0000000000001ULL, 0xfff0000000000001ULL, 0x7fefffffffffffffULL,
+                                              0x0000000000000001ULL, 0x8000000000000001ULL, 0x7ff8000000000000ULL};
+    for (unsigned long long bits : specialBits) {
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    std::mt19937_64 random(86);
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned long long bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    for (double v : values) {
+        EXPECT_EQ(inputPossible({"x", v, InputKind::Positive}), v > 0 && v <= max) << v;
+        EXPECT_EQ(inputPossible({"x", v, InputKind::Finite}), std::isfinite(v)) << v;
+    }
 }
 
 // One message naming the function, the argument and its value; the first

@@ -311,6 +311,44 @@ TEST(LiquidComposition, ObjectWithAnotherCountThanTheSharedModelNeedsFractions) 
     Vedur_Liquid_destroyExternalObject(object);
 }
 
+// A name-based call takes the component count of a name it met before from
+// its thread's memory of recent names: every check answers as on a thread
+// that has not met the name (same sentinel, same messages).
+TEST(LiquidInputs, RememberedNamesAreCheckedAsFreshOnes) {
+    const double good[] = {0.4, 0.6};
+    const double beyond[] = {1.5, -0.5};
+    const double notANumber[] = {std::nan(""), 0.5};
+    struct Call {
+        const double* xi;
+        int nc;
+    };
+    const Call calls[] = {{beyond, 2}, {notANumber, 2}, {good, 3},   {nullptr, 2}, {beyond, 1},
+                          {good, 0},   {good, -1},      {good, 129}, {good, 2},    {good, 1}};
+    struct Answer {
+        double value;
+        std::vector<std::string> texts;
+    };
+    const auto answers = [&] {
+        std::vector<Answer> out;
+        for (const Call& c : calls) {
+            MessageCapture capture;
+            const double d = Vedur_LiquidFunctions_density_Txi(300, c.xi, kMixture, c.nc);
+            out.push_back({d, capture.texts()});
+        }
+        return out;
+    };
+    // The models of both counts exist before either side asks.
+    for (int nc : {1, 2}) EXPECT_GT(Vedur_LiquidFunctions_density_Txi(300, good, kMixture, nc), 500);
+    const std::vector<Answer> remembered = answers();
+    const std::vector<Answer> fresh = std::async(std::launch::async, answers).get();
+    ASSERT_EQ(remembered.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(remembered[i].value, fresh[i].value) << i;
+        EXPECT_EQ(remembered[i].texts, fresh[i].texts) << i;
+        EXPECT_EQ(fresh[i].value == -1, !fresh[i].texts.empty()) << i;
+    }
+}
+
 TEST(LiquidInputs, NonFiniteInputsLeaveTheStateAlone) {
     MessageCapture capture;
     const double nan = std::nan(""), inf = HUGE_VAL;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <algorithm>
 #include <vector>
 
 #include "SyntheticSets.h"
@@ -157,6 +159,158 @@ TEST(RTCurves, ReciprocalFormIsLinearInPressureWithMatchingDerivatives) {
         };
         EXPECT_NEAR(dydp, centralDifference(ofP, &call, p, 10.0), 1e-7 * std::fabs(dydp)) << w;
         EXPECT_NEAR(dydh, centralDifference(ofH, &call, h, 1.0), 1e-6 * std::fabs(dydh)) << w;
+    }
+}
+
+// Volume tables whose curves are constants: isobar i holds v = 1 / rho[i] at
+// every h (coefficient rows x0, c0, a, b, c, d, f).
+std::vector<double> constantVolumeTable(const std::vector<double>& rho) {
+    const int np = static_cast<int>(rho.size());
+    std::vector<double> t(RT_ARCTAN_COEFFICIENTS * np, 0.0);
+    for (int i = 0; i < np; ++i) t[np + i] = 1 / rho[i];
+    return t;
+}
+
+struct Surface {
+    double rho, drhodp;
+};
+
+// The density surface at p on the stencil whose interval holds p.
+Surface surfaceAt(const std::vector<double>& P, const std::vector<double>& t, double p, int stencil = -1) {
+    const int np = static_cast<int>(P.size());
+    int j = stencil;
+    if (j < 0) SearchIndex_withCache(P.data(), np, RT_NO_SPLIT, &j, p);
+    double v, dvdh, dvdp;
+    arctanPoly3DensityHermitePressureInterpolation(&v, &dvdh, &dvdp, P.data() + j, t.data() + j, np, p, 1e5);
+    return {1 / v, -dvdp / (v * v)};
+}
+
+// A dense fluid's density along an isenthalp, steepening towards 6 MPa as
+// next to a pseudo-critical line: rho = 500 + 300 tanh((p - 6 MPa) / 1.5 MPa).
+double smoothDensity(double p) { return 500 + 300 * std::tanh((p - 6e6) / 1.5e6); }
+double smoothDensitySlope(double p) {
+    const double c = std::cosh((p - 6e6) / 1.5e6);
+    return 300 / (1.5e6 * c * c);
+}
+
+// Isobars from 1 to 11 MPa, spaced unevenly (steps growing by 20 % from one
+// to the next), with n intervals.
+std::vector<double> unevenIsobars(int n) {
+    std::vector<double> P(n + 1);
+    double sum = 0, step = 1;
+    for (int i = 0; i < n; ++i) sum += step, step *= std::pow(1.2, 8.0 / n);
+    step = 1e7 / sum;
+    P[0] = 1e6;
+    for (int i = 0; i < n; ++i) P[i + 1] = P[i] + step, step *= std::pow(1.2, 8.0 / n);
+    return P;
+}
+
+// The uneven isobars with n intervals and their tables of smoothDensity.
+struct SmoothIsobars {
+    std::vector<double> P, rho, t;
+    explicit SmoothIsobars(int n) : P(unevenIsobars(n)) {
+        for (double p : P) rho.push_back(smoothDensity(p));
+        t = constantVolumeTable(rho);
+    }
+};
+
+// The largest relative deviation of (drho/dp)_h from the closed form over
+// the inner intervals (the two end bands left out), with the surface or with
+// the chord of the interval.
+void slopeDeviations(int n, double* surface, double* chord) {
+    const SmoothIsobars set(n);
+    const std::vector<double>& P = set.P;
+    const std::vector<double>& rho = set.rho;
+    const std::vector<double>& t = set.t;
+    *surface = *chord = 0;
+    for (int i = 1; i + 2 < static_cast<int>(P.size()); ++i)
+        for (double w : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const double p = P[i] + w * (P[i + 1] - P[i]);
+            const double exact = smoothDensitySlope(p);
+            *surface = std::max(*surface, std::fabs(surfaceAt(P, t, p).drhodp / exact - 1));
+            *chord = std::max(*chord, std::fabs((rho[i + 1] - rho[i]) / (P[i + 1] - P[i]) / exact - 1));
+        }
+}
+
+TEST(RTDensitySurface, SlopeIsSecondOrderWhereTheChordIsFirstOrder) {
+    double surface10, chord10, surface20, chord20, surface40, chord40;
+    slopeDeviations(10, &surface10, &chord10);
+    slopeDeviations(20, &surface20, &chord20);
+    slopeDeviations(40, &surface40, &chord40);
+    // Halving the steps quarters the deviation of the surface and halves
+    // that of the chord.
+    EXPECT_GT(surface20 / surface40, 3.3) << surface20 << " " << surface40;
+    EXPECT_LT(chord20 / chord40, 2.5) << chord20 << " " << chord40;
+    EXPECT_LT(surface10, 0.5 * chord10);
+    EXPECT_LT(surface40, 0.1 * chord40);
+}
+
+TEST(RTDensitySurface, PassesThroughTheIsobarsWithOneSlopeOnEitherSide) {
+    const SmoothIsobars s(12);
+    const int np = static_cast<int>(s.P.size());
+    for (int i = 2; i + 2 < np; ++i) {
+        // Isobar i is the upper end of stencil i - 2 and the lower end of
+        // stencil i - 1.
+        const Surface below = surfaceAt(s.P, s.t, s.P[i], i - 2), above = surfaceAt(s.P, s.t, s.P[i], i - 1);
+        EXPECT_NEAR(below.rho, s.rho[i], 1e-12 * s.rho[i]) << i;
+        EXPECT_NEAR(above.rho, s.rho[i], 1e-12 * s.rho[i]) << i;
+        EXPECT_NEAR(below.drhodp, above.drhodp, 1e-12 * above.drhodp) << i;
+    }
+}
+
+TEST(RTDensitySurface, EndBandsContinueAlongTheTangentAtTheNearerIsobar) {
+    const SmoothIsobars s(12);
+    const int np = static_cast<int>(s.P.size());
+    for (int band : {0, 1}) {
+        // The isobar the band starts from, and the stencil of the interval
+        // next to it (inside it holds the isobar too).
+        const int isobar = band ? np - 2 : 1, stencil = band ? np - 4 : 0;
+        const double a = band ? s.P[np - 2] : s.P[0], b = band ? s.P[np - 1] : s.P[1];
+        const Surface inside = surfaceAt(s.P, s.t, s.P[isobar], stencil);
+        EXPECT_NEAR(inside.rho, s.rho[isobar], 1e-12 * inside.rho) << band;
+        for (double w : {0.0, 0.001, 0.5, 0.999}) {
+            const double p = a + w * (b - a);
+            const Surface at = surfaceAt(s.P, s.t, p, stencil);
+            EXPECT_NEAR(at.drhodp, inside.drhodp, 1e-12 * inside.drhodp) << band << " " << w;
+            EXPECT_NEAR(at.rho, s.rho[isobar] + inside.drhodp * (p - s.P[isobar]), 1e-12 * at.rho) << band << " " << w;
+        }
+        // In both bands of this smooth density the tangent lies closer to it
+        // than the values of the outer isobar differ from the line through
+        // the two inner ones.
+        const double outer = band ? s.P[np - 1] : s.P[0];
+        const Surface end = surfaceAt(s.P, s.t, outer, stencil);
+        const int far = band ? np - 3 : 2;
+        const double line = s.rho[isobar] + (s.rho[far] - s.rho[isobar]) / (s.P[far] - s.P[isobar]) * (outer - s.P[isobar]);
+        EXPECT_LT(std::fabs(end.rho - smoothDensity(outer)), std::fabs(line - smoothDensity(outer))) << band;
+    }
+}
+
+TEST(RTDensitySurface, PositiveChordsGivePositiveSlopesEverywhere) {
+    // Isobar densities rising by steps of many magnitudes, spacings from a
+    // hundredth to a hundred times their neighbours, and a few isobars whose
+    // neighbouring chord is zero or negative (as fit noise can make them
+    // outside the isobars' fitted ranges).
+    std::mt19937_64 rng(4711);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int trial = 0; trial < 200; ++trial) {
+        const int np = 8;
+        std::vector<double> P(np), rho(np);
+        P[0] = 1e5;
+        rho[0] = 1;
+        for (int i = 1; i < np; ++i) {
+            P[i] = P[i - 1] + 1e5 * std::pow(10.0, 4 * u(rng) - 2);
+            const double chord = std::pow(10.0, 8 * u(rng) - 12);
+            rho[i] = rho[i - 1] + chord * (P[i] - P[i - 1]);
+        }
+        // One outer chord made non-positive on some trials.
+        const int bad = trial % 3 == 0 ? 1 : trial % 3 == 1 ? np - 2 : -1;
+        if (bad == 1) rho[0] = rho[1] * (1 + 1e-3 * u(rng));
+        if (bad == np - 2) rho[np - 1] = rho[np - 2] * (1 - 1e-3 * u(rng));
+        const std::vector<double> t = constantVolumeTable(rho);
+        for (int k = 0; k <= 100; ++k) {
+            const double p = P[0] + (P[np - 1] - P[0]) * k / 100.0;
+            EXPECT_GT(surfaceAt(P, t, p).drhodp, 0) << "trial " << trial << " p " << p;
+        }
     }
 }
 

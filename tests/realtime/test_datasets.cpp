@@ -67,25 +67,25 @@ const SetCase kSets[] = {
       {TARGETS},
       {TARGETS},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.051, 0.02, 0.02, 0.05, 0.05, 0.066},
+      {0.1, 0.005, 1, 0.03, 0.051, 0.02, 0.02, 0.05, 0.05, 0.069},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.11, 0.05, 0.05, 0.05}},
      0},
     {"RARAZIRIR_R134A", "VEDUR.R134A", "RUVEZOV.R134A", 50, 70, false, 10, 389.607494987506, 9859280,
-     {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.086, 0.07, 0.05, 0.05},
+     {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.086, 0.05, 0.05, 0.05},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.074, 0.083, 0.05, 0.075},
-      {0.1, 0.005, 1, 0.03, 0.041, 0.02, 0.069, 0.075, 0.05, 0.092},
-      {0.16, 0.005, 1, 0.041, 0.084, 0.02, 0.064, 0.087, 0.05, 0.2},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.074, 0.05, 0.05, 0.065},
+      {0.1, 0.005, 1, 0.03, 0.041, 0.02, 0.069, 0.05, 0.05, 0.075},
+      {0.16, 0.005, 1, 0.041, 0.084, 0.02, 0.064, 0.05, 0.05, 0.2},
       {0.1, 0.005, 3.1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.14, 0.6, 0.05, 0.05, 0.05}},
      0},
     {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
      {{0.14, 0.005, 1, 0.04, 0.03, 0.02, 0.039, 0.05, 0.05, 0.05},
       {TARGETS},
-      {0.16, 0.005, 1, 0.04, 0.05, 0.02, 0.067, 0.1, 0.056, 0.11},
-      {0.2, 0.005, 1, 0.092, 0.065, 0.02, 0.043, 0.059, 0.05, 0.08},
-      {0.22, 0.005, 1, 0.055, 0.18, 0.02, 0.02, 0.11, 0.065, 0.32},
+      {0.16, 0.005, 1, 0.04, 0.05, 0.02, 0.067, 0.05, 0.05, 0.095},
+      {0.2, 0.005, 1, 0.092, 0.065, 0.02, 0.043, 0.05, 0.05, 0.083},
+      {0.22, 0.005, 1, 0.055, 0.18, 0.02, 0.02, 0.05, 0.05, 0.31},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.03, 0.037, 0.2, 0.05, 0.05, 0.05}},
      170},
@@ -93,8 +93,8 @@ const SetCase kSets[] = {
      {{0.1, 0.005, 1, 0.03, 0.03, 0.027, 0.14, 0.05, 0.05, 0.05},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.034, 0.02, 0.054, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.074, 0.063, 0.12, 0.097, 0.19},
-      {0.17, 0.005, 1, 0.048, 0.065, 0.02, 0.041, 0.05, 0.05, 0.065},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.074, 0.063, 0.13, 0.093, 0.17},
+      {0.17, 0.005, 1, 0.048, 0.065, 0.02, 0.041, 0.05, 0.05, 0.064},
       {0.1, 0.005, 2.6, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71, 0.05, 0.05, 0.05}},
      0},
@@ -111,8 +111,8 @@ const SetCase kSets[] = {
      {{0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.067, 0.05, 0.05, 0.05},
       {TARGETS},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.039, 0.02, 0.02, 0.059, 0.05, 0.13},
-      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.11},
+      {0.1, 0.005, 1, 0.03, 0.039, 0.02, 0.02, 0.05, 0.05, 0.12},
+      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.12},
       {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.14, 0.05, 0.05, 0.05}},
      0},
@@ -459,20 +459,22 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
             const int j = 1 + static_cast<int>(sampler.uniform() * (g.isobarCount - 3));
             const double p = P[j] + (0.2 + 0.6 * sampler.uniform()) * (P[j + 1] - P[j]);
             const double h = g.h_min + sampler.uniform() * (g.h_max - g.h_min);
-            // rho is linear in p between isobars; in h the fourth-order
-            // central difference.
-            const double dp = 0.15 * (P[j + 1] - P[j]), dh = 1000;
+            // rho is a cubic in p between isobars, which the fourth-order
+            // central difference takes exactly; in h the same difference.
+            const double dp = 0.1 * (P[j + 1] - P[j]), dh = 1000;
             bool twoPhase = false, again = false;
             const int code = region(p, h, &twoPhase);
             bool same = !twoPhase;
             for (const auto& next : {std::make_pair(p, h - 2 * dh), std::make_pair(p, h + 2 * dh),
-                                     std::make_pair(p - dp, h), std::make_pair(p + dp, h)})
+                                     std::make_pair(p - 2 * dp, h), std::make_pair(p + 2 * dp, h)})
                 same = same && region(next.first, next.second, &again) == code && !again;
             if (!same) continue;
             double v, dvdh, dvdp;
             RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r.r, p, h);
             const double drhodp = -dvdp / (v * v), drhodh = -dvdh / (v * v);
-            const double fdp = (density(p + dp, h) - density(p - dp, h)) / (2 * dp);
+            const double fdp = (8 * (density(p + dp, h) - density(p - dp, h)) - density(p + 2 * dp, h) +
+                                density(p - 2 * dp, h)) /
+                               (12 * dp);
             // Steep arctan terms want a short step, the rounding of curves
             // over a wide range a long one: the closest of three.
             auto fourthOrder = [&](double step) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SyntheticSets.h"
+#include "base/InputCheck.h"
 #include "realtime/CurveKernel.h"
 #include "support/MessageCapture.h"
 
@@ -487,6 +488,44 @@ TEST(RTProperties, NaNIsRefusedAndNeverHitsACache) {
     // A valid state afterwards is computed again.
     const Props again = evaluate(r, p, h);
     expectClose(again.T, closedForm(p, h).T, "T", State{p, h});
+}
+
+// A repeated (p, h) skips the tests it passed before; every other call is
+// tested as a first one: an impossible input between repeats is refused, a
+// state beyond the data set's range is never taken as tested (it warns again
+// once the warnings are forgotten), and a state the library computed for
+// itself warns at the caller's first call.
+TEST(RTProperties, RepeatedInputsSkipOnlyTheTestsTheyPassed) {
+    Record r(ex::set());
+    const double p = 2e6, h = 0.5 * (ex::satColumn(0, p) + ex::satColumn(1, p));
+    const double pHigh = 2 * r->pressureData[r->generalData->isobarCount - 1];
+    zelmo_test::MessageCapture capture;
+    const double T = RT_Temperature(r, p, h);
+    expectClose(T, closedForm(p, h).T, "T", State{p, h});
+    for (const State& bad : {State{-p, h}, State{0, h}, State{p, NaN}, State{-0.0, h}}) {
+        EXPECT_EQ(RT_Temperature(r, bad.p, bad.h), -1) << bad.p << " " << bad.h;
+        EXPECT_EQ(RT_Temperature(r, p, h), T);
+    }
+    EXPECT_EQ(capture.count("is not possible"), 4);
+    EXPECT_EQ(static_cast<int>(capture.texts().size()), 4);
+
+    for (int round = 0; round < 2; ++round) {
+        Vedur::forgetRangeWarnings();
+        capture.clear();
+        RT_Temperature(r, pHigh, h);
+        RT_Temperature(r, pHigh, h);
+        EXPECT_EQ(capture.count("is above the range"), 1) << round;
+    }
+
+    Record other(ex::set());
+    {
+        Vedur::InternalCallScope internal;
+        RT_Temperature(other, pHigh, h);
+    }
+    Vedur::forgetRangeWarnings();
+    capture.clear();
+    RT_Temperature(other, pHigh, h);
+    EXPECT_EQ(capture.count("is above the range"), 1);
 }
 
 TEST(RTProperties, PressureOfZeroOrBelowDoesNotReuseAnEarlierSaturationState) {

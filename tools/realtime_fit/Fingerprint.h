@@ -20,6 +20,9 @@ inline const char* const fingerprintedFiles[] = {
     "tools/realtime_fit/Accuracy.h",
     "tools/realtime_fit/SourceFluid.h",
     "tools/realtime_fit/Fingerprint.h",
+    // The kernel that evaluates the sets: the accuracy in each header is
+    // measured through it.
+    "src/realtime/CurveKernel.cpp",
     // Equations of state, ideal parts and transport coefficients of
     // VEDUR.CO2, WATER, R134A (also the reference fluid of the extended
     // corresponding states of R1234YF), R1234YF, R407CPPF and R410APPF.

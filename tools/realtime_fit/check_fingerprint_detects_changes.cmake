@@ -8,6 +8,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${tree}/src/realtime ${tree}/tools)
 file(COPY ${SOURCE_DIR}/src/helmholtz DESTINATION ${tree}/src)
 file(COPY ${SOURCE_DIR}/src/realtime/data DESTINATION ${tree}/src/realtime)
+file(COPY ${SOURCE_DIR}/src/realtime/CurveKernel.cpp DESTINATION ${tree}/src/realtime)
 file(COPY ${SOURCE_DIR}/tools/realtime_fit DESTINATION ${tree}/tools)
 
 # expect(<0|1> <name> <text that must appear> <text that must not appear>)

@@ -18,11 +18,13 @@
 // 1/cp); the transport polynomials (1/nu, 1/lambda) likewise in the curve
 // argument, including the tangent zone beyond the outer boundary. The
 // liquid volume and temperature curves are then fitted again as chains
-// (chainLiquidCurves): the kernel's (drho/dp)_h is the chord of the density
-// between neighbouring isobars, and in the liquid that change is about as
-// small as a curve's deviation from its source. Last the compressibility
-// curves are fitted again so that the combined function's identity on the
-// set's own curves gives (drho/dp)_h (refitCompressibility).
+// (chainLiquidCurves): the kernel's (drho/dp)_h comes from the chords of the
+// density between neighbouring isobars (its density is a cubic in p whose
+// slopes at the isobars are means of the chords on either side), and in the
+// liquid that change is about as small as a curve's deviation from its
+// source. Last the compressibility curves are fitted again so that the
+// combined function's identity on the set's own curves gives (drho/dp)_h
+// (refitCompressibility).
 //
 // After the fit every set is bound to a record and compared with the source
 // at 10^5 random one-phase states (the largest deviations per zone and
@@ -796,8 +798,8 @@ Source::Liquid liquidAt(const FittedSet& f, const Source& src, int j, double h) 
 
 // The liquid curves of one family (specific volume or temperature) and
 // region as a chain from the second-highest isobar down. The kernel's
-// (drho/dp)_h is the chord between the densities of neighbouring isobars,
-// its (dT/dp)_h (and with it the isothermal compressibility that the
+// (drho/dp)_h is built from the chords between the densities of neighbouring
+// isobars, its (dT/dp)_h (and with it the isothermal compressibility that the
 // inverse from (d, T) relies on) the chord of the temperatures, and in the
 // liquid these changes are about as small as the deviation of a curve from
 // its source. So each curve is fitted to its source (value and slope) over
@@ -986,8 +988,8 @@ void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const
 
 // Zones where (drho/dp)_h, w or the identity of the combined function miss
 // their 5 % target because the isobars and the curve forms allow no more
-// (README.md lists them with their causes), with the largest deviation the
-// check accepts there.
+// (docs/realtime.md lists them with their causes), with the largest
+// deviation the check accepts there.
 struct Allowance {
     const char* set;
     realtime_fit::Zone zone;
@@ -996,28 +998,18 @@ struct Allowance {
 };
 const Allowance allowances[] = {
     {"CO2", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.08},
-    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.12},
+    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.13},
     {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_W, 0.11},
     {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.2},
     {"WATER", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.07},
-    {"R134A", realtime_fit::ZONE_LIQUID, realtime_fit::FAMILY_DRHODP, 0.075},
-    {"R134A", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_DRHODP, 0.09},
     {"R134A", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.085},
-    {"R134A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.08},
     {"R134A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.1},
-    {"R134A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_DRHODP, 0.095},
     {"R134A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.22},
-    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_DRHODP, 0.11},
-    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_W, 0.065},
     {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.12},
-    {"R1234YF", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.065},
-    {"R1234YF", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.075},
-    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_DRHODP, 0.12},
-    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_W, 0.075},
+    {"R1234YF", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.09},
     {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.35},
-    {"R410A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.065},
     {"R410A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.14},
-    {"R410A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.11},
+    {"R410A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.12},
 };
 
 // What the check does not accept: (drho/dp)_h <= 0 anywhere in one phase;
