@@ -67,6 +67,12 @@ public:
     // exactly that at p (tables interpolated along T and along p) must not
     // answer one input with the values of the other.
     bool saturationFromTemperature = false;
+    // Set by the framework while it computes a (p, h) state for a reader of
+    // T, d, s or q only: the medium may then leave the state's other fields
+    // for later and mark stateFieldsDeferred (see
+    // FluidSolver::completeDeferred).
+    bool stateFieldsMayDefer = false;
+    bool stateFieldsDeferred = false;
 
     double d = kUnset, h = kUnset, p = kUnset, s = kUnset, T = kUnset;
     double cp = kUnset, cv = kUnset, beta = kUnset, kappa = kUnset;
