@@ -248,6 +248,23 @@ double PRSolver::startTemperature(int i, double p) {
     return c.beta / (c.alpha - std::log(p)) - c.gamma;
 }
 
+double PRSolver::wilsonRatio(int i, double T, double p) const {
+    return componentPressures[i] / p *
+           std::exp(5.373 * (1 + omega[static_cast<size_t>(i)]) * (1 - componentTemperatures[i] / T));
+}
+
+double PRSolver::wilsonTemperature(bool bubble, double p, const double* z) const {
+    // sum z K (bubble) or sum z / K (dew) is monotonic in T: bisection.
+    double lo = 10, hi = 5000;
+    for (int it = 0; it < 100; ++it) {
+        const double T = 0.5 * (lo + hi);
+        double sum = 0;
+        for (int i = 0; i < nc; ++i) sum += bubble ? z[i] * wilsonRatio(i, T, p) : z[i] / wilsonRatio(i, T, p);
+        (((sum > 1) == bubble) ? hi : lo) = T;
+    }
+    return 0.5 * (lo + hi);
+}
+
 double PRSolver::startPressure(int i, double T) const {
     const size_t k = static_cast<size_t>(i);
     if (componentData[k].vapourPressure.pSat && componentData[k].vapourPressure.dpSatdT)
@@ -590,7 +607,11 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
             (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) || !std::isfinite(dSdT)) {
             ++i;
             if (i > 4 || j > 99) break;
+            // The first restart from Wilson's estimate, the later ones from
+            // the component estimates (which also choose the liquid's main
+            // component).
             T = start();
+            if (i == 1) T = wilsonTemperature(false, p, y);
             vapourPhase();  // with the parameters of the previous temperature
             startComposition();
             liquidPhase();

@@ -1,0 +1,110 @@
+// A cubic N2/CO2 mixture at pressures below the triple-point pressure of
+// CO2, where the component estimates of the dew search lie far from the dew
+// point: the dew temperature against the independent fugacity-equality
+// reference (PengRobinsonReference.h, the solver's own constants), and the
+// one-phase gas at 1 bar against the ideal-gas limit, on fresh objects and
+// on one object in shuffled order after states at higher pressures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PengRobinsonReference.h"
+#include "cubic/PRSolver.h"
+#include "support/MessageCapture.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_functions.h"
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+const char* const kMedium = "VOVODEZO.NITROGEN|VOVODEZO.CARBON_DIOXIDE";
+
+struct Probe {
+    Probe() {
+        const double xi[1] = {0.7};
+        object = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "probe");
+        record = static_cast<Vedur::RefrigerantProperties*>(object);
+        solver = object ? dynamic_cast<Vedur::PRSolver*>(record->vleFluidSolver()) : nullptr;
+    }
+    ~Probe() { Vedur_VLEFluid_destroyExternalObject(object); }
+    void* object = nullptr;
+    Vedur::RefrigerantProperties* record = nullptr;
+    Vedur::PRSolver* solver = nullptr;
+};
+
+struct Case {
+    double xi, p;  // mass fraction of N2, Pa
+    double T = 0;  // reference dew temperature
+};
+
+}  // namespace
+
+TEST(CubicLowPressure, DewTemperatureBelowTheTriplePressureOfAComponentMatchesTheReference) {
+    MessageCapture capture;
+    Probe probe;
+    ASSERT_NE(probe.solver, nullptr);
+    Vedur::PRSolver& s = *probe.solver;
+    // The pair's interaction parameter as the solver uses it.
+    Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, 300, nullptr, probe.object);
+    const double kij = static_cast<Vedur::PRProperties*>(probe.record)->cache.kij[0][1];
+    const pr_reference::Binary reference({s.Tc_c[0], s.pc_c[0], s.omega[0]}, {s.Tc_c[1], s.pc_c[1], s.omega[1]}, s.R,
+                                         kij);
+    std::vector<Case> cases;
+    for (double xi : {0.5, 0.7, 0.9})
+        for (double p : {3e4, 1e5, 2e5, 4e5}) {
+            Case c{xi, p};
+            const double n0 = xi / s.M_c[0], n1 = (1 - xi) / s.M_c[1];
+            const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
+            for (const pr_reference::SaturationPoint& point : reference.saturationPoints(z, p, 0.5 * p))
+                if (!point.bubble) c.T = point.T;
+            ASSERT_GT(c.T, 0) << "reference has no dew point at xi=" << xi << " p=" << p;
+            cases.push_back(c);
+        }
+    std::vector<Case> shuffled = cases;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(86));
+    const double start[1] = {0.3};
+    void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, start, 2, "shuffled");
+    // An unrelated state first: the searches start warm from it.
+    Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(2e6, start, shared);
+    for (bool fresh : {true, false})
+        for (const Case& c : fresh ? cases : shuffled) {
+            const double xi[1] = {c.xi};
+            void* o = fresh ? Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh") : shared;
+            capture.clear();
+            const double T = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(c.p, xi, o);
+            EXPECT_NEAR(T, c.T, 1e-6) << (fresh ? "fresh" : "shuffled") << " xi=" << c.xi << " p=" << c.p;
+            EXPECT_EQ(capture.count("failed"), 0) << "xi=" << c.xi << " p=" << c.p;
+            if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    Vedur_VLEFluid_destroyExternalObject(shared);
+}
+
+// Above the dew point at 1 bar the mixture is a gas whose density lies
+// within the cubic's second-virial deviation of p M / (R T).
+TEST(CubicLowPressure, GasAtOneBarIsNearlyIdeal) {
+    MessageCapture capture;
+    Probe probe;
+    ASSERT_NE(probe.solver, nullptr);
+    const double xi[1] = {0.7};
+    const double M = 1 / (0.7 / probe.solver->M_c[0] + 0.3 / probe.solver->M_c[1]);
+    std::vector<double> temperatures = {170, 200, 250, 300, 400, 600, 1000, 2000};
+    std::shuffle(temperatures.begin(), temperatures.end(), std::mt19937(7));
+    void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "shared");
+    Vedur_VLEFluidObjectFunctions_density_pTxi(3e6, 220, xi, shared);  // unrelated earlier state
+    for (double T : temperatures)
+        for (bool fresh : {true, false}) {
+            void* o = fresh ? Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh") : shared;
+            capture.clear();
+            const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, T, xi, o);
+            const double ideal = 1e5 * M / (probe.solver->R * T);
+            EXPECT_NEAR(d / ideal, 1, 1e-2) << "T=" << T << (fresh ? " fresh" : " shared");
+            EXPECT_EQ(capture.count("failed") + capture.count("No state"), 0) << "T=" << T;
+            if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    Vedur_VLEFluid_destroyExternalObject(shared);
+}
