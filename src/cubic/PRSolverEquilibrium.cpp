@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/InputCheck.h"
 #include "cubic/PRSolver.h"
 
 namespace Vedur {
@@ -918,6 +919,10 @@ void PRSolver::computeSaturationProperties_pxi(double p, const double*, Refriger
     r->bubbleFound = r->dewFound = true;
     if (p >= r->pc) {
         criticalCopy(r, r->Tc, r->pc);
+        Vedur::warnBeyondRange(r->criticalValuesWarned, MessageRoute{&r->functions, r->instanceID},
+                        "PRSolver::computeSaturationProperties_pxi", "p", p, 0, r->pc, mediumName.c_str(),
+                        "no bubble or dew point exists; the dew and bubble values of the critical point are given",
+                        1);
         return;
     }
     if (nc == 1) {

@@ -108,3 +108,39 @@ TEST(CubicLowPressure, GasAtOneBarIsNearlyIdeal) {
         }
     Vedur_VLEFluid_destroyExternalObject(shared);
 }
+
+// Far above the critical pressure: the compressed one-phase density tends to
+// the co-volume limit M / b (never 0, never a non-finite value), and the
+// bubble and dew members give the critical point's values with a warning.
+TEST(CubicHighPressure, DensityTendsToTheCoVolumeLimitAndSaturationWarns) {
+    MessageCapture capture;
+    Probe probe;
+    ASSERT_NE(probe.solver, nullptr);
+    const double xi[1] = {0.7};
+    // The co-volume limit from the component constants (Peng-Robinson b_i
+    // = 0.0778 R Tc / pc, linear mixing in mole fractions).
+    const Vedur::PRSolver& s = *probe.solver;
+    const double n0 = 0.7 / s.M_c[0], n1 = 0.3 / s.M_c[1];
+    const double b = (n0 * 0.07780 * s.R * s.Tc_c[0] / s.pc_c[0] + n1 * 0.07780 * s.R * s.Tc_c[1] / s.pc_c[1]) /
+                     (n0 + n1);
+    const double limit = 1 / ((n0 + n1) * b);
+    double previous = 0;
+    for (double p : {1e9, 1e12, 1e20, 1e50, 1e100, 1e200, 1e300}) {
+        void* o = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh");
+        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(p, 300, xi, o);
+        EXPECT_GE(d, previous) << "p=" << p;
+        EXPECT_LE(d, limit * (1 + 1e-4)) << "p=" << p;
+        if (p >= 1e20) {
+            EXPECT_NEAR(d / limit, 1, 1e-4) << "p=" << p;
+        }
+        previous = d;
+        const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, o);
+        const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(xi, o);
+        ASSERT_LT(pc, p);
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi, o), Tc) << "p=" << p;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, xi, o), Tc) << "p=" << p;
+        EXPECT_GE(capture.count("critical point"), 1) << "p=" << p;
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
