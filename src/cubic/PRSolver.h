@@ -230,6 +230,8 @@ public:
         return nc == 1 || operation == SolverOperation::statesFromDensity;
     }
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
+    // Not offered: clears the block and says so.
+    void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 
     // Molar-mass helpers over complete mass-fraction vectors.

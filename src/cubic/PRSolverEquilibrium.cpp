@@ -1005,6 +1005,18 @@ void PRSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
     isochoricHeatCapacities(r);
 }
 
+void PRSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    clearSaturationFields(r);
+    for (auto* phase : {&r->xi_vbubble, &r->x_vbubble, &r->xi_ldew, &r->x_ldew})
+        for (double& e : *phase) e = kUnset;
+    r->T_bubble = r->T_dew = r->p_bubble = r->p_dew = -1;
+    r->bubbleFound = r->dewFound = false;
+    r->error_Class("PRSolver::computeSaturationProperties_pT",
+                        "The medium %s does not offer saturation states at a given pressure and temperature.\n",
+                        mediumName.c_str());
+}
+
 void PRSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     if (nc == 1) return;

@@ -16,6 +16,7 @@
 #include "cubic/PRSolver.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
 using zelmo_test::MessageCapture;
@@ -143,4 +144,34 @@ TEST(CubicHighPressure, DensityTendsToTheCoVolumeLimitAndSaturationWarns) {
         EXPECT_GE(capture.count("critical point"), 1) << "p=" << p;
         Vedur_VLEFluid_destroyExternalObject(o);
     }
+}
+
+// Saturation at a given (p, T) is not offered: one message per call and the
+// block's markers, within and outside the envelope, fresh or after other
+// states.
+TEST(CubicSaturationAtPressureAndTemperature, RefusedWithOneMessagePerCall) {
+    MessageCapture capture;
+    const double xi[1] = {0.7};
+    void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "shared");
+    ASSERT_NE(shared, nullptr);
+    for (double p : {1e5, 2e6, 1e8})
+        for (double T : {150.0, 200.0, 300.0})
+            for (bool fresh : {true, false}) {
+                void* o = fresh ? Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh") : shared;
+                Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, xi, o);
+                for (int call = 0; call < 2; ++call) {
+                    double out[12];
+                    std::fill(out, out + 12, 123.0);
+                    capture.clear();
+                    Vedur_VLEFluid_saturationProperties_pT(p, T, o, &out[0], &out[1], &out[2], &out[3], &out[4],
+                                                           &out[5], &out[6], &out[7], &out[8], &out[9], &out[10],
+                                                           &out[11]);
+                    EXPECT_EQ(capture.count("does not offer saturation states at a given pressure and temperature"),
+                              1)
+                        << "p=" << p << " T=" << T << " call " << call;
+                    for (double v : out) EXPECT_TRUE(v == -1 || v == -1e300) << v << " p=" << p << " T=" << T;
+                }
+                if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
+            }
+    Vedur_VLEFluid_destroyExternalObject(shared);
 }
