@@ -79,9 +79,21 @@ public:
     // the phase-split extras. Such a solver keeps the default phase-split
     // copy (computeVLEProperties_phxi) and reads saturation fields in
     // computeTransportProperties only for two-phase states.
-    void completeSaturatedStates(RefrigerantProperties* props) {
-        if (__builtin_expect(props->saturatedStatesDeferred, false)) completeDeferredSaturatedStates(props);
+    //
+    // Deferred state fields. While the framework computes a (p, h) state for
+    // a reader of T, d, s or q alone it sets the record's stateFieldsMayDefer;
+    // a solver's compute1PProperties_phxi may then write only p, h, T, d, s
+    // and q and mark stateFieldsDeferred, and computeDeferredStateFields
+    // writes the other fields of that state later, with the numbers the
+    // whole step would have given. Every step completes them first (a new
+    // state's step drops them: it writes every such field anew), and so does
+    // setState of a state already held: any reader of another field finds
+    // them.
+    void completeDeferred(RefrigerantProperties* props) {
+        if (__builtin_expect(props->saturatedStatesDeferred | props->stateFieldsDeferred, false))
+            completeDeferredFields(props);
     }
+    void completeSaturatedStates(RefrigerantProperties* props) { completeDeferred(props); }
     bool defersSaturatedStates() const { return defersSaturatedStates_; }
     // What the phase test of a (p, h) state needs at saturation pressure p
     // (by default the whole saturation step).
@@ -89,6 +101,9 @@ public:
     // The rest of the saturation step of the record's p_bubble after
     // computeSaturationEnthalpies_pxi deferred it.
     virtual void computeDeferredSaturatedStates(RefrigerantProperties* props);
+    // The fields of the record's one-phase (p, h) state that
+    // compute1PProperties_phxi left (stateFieldsDeferred).
+    virtual void computeDeferredStateFields(RefrigerantProperties* props);
 
     // ------------------------------------------------------------ accessors
 #define VEDUR_DECLARE_ACCESSOR_S(stem, word, kind, exp, SUF) \
@@ -309,7 +324,7 @@ protected:
     void finishConstruction(bool usable, const char* fallback);
 
 private:
-    void completeDeferredSaturatedStates(RefrigerantProperties* props);
+    void completeDeferredFields(RefrigerantProperties* props);
     bool constructionFailed_ = false;
     std::string constructionProblem_;
     std::atomic<bool> tripleDataMissingReported_{false};

@@ -130,6 +130,7 @@ void FluidSolver::computeSaturationEnthalpies_pxi(double p, const double* xi, Re
     computeSaturationProperties_pxi(p, xi, r);
 }
 void FluidSolver::computeDeferredSaturatedStates(RefrigerantProperties*) {}
+void FluidSolver::computeDeferredStateFields(RefrigerantProperties*) {}
 
 // ---------------------------------------------------------------- phase dispatch
 

@@ -174,9 +174,14 @@ __attribute__((noinline)) void stateStep(FS* solver, double x, double y, const d
     const double Z = spec.saturationFirst ? y : x;
     // Only (p, h) states may leave the saturated states for a later reader.
     const bool deferring = spec.id == kPH.id && solver->defersSaturatedStates();
-    if (!deferring) solver->completeSaturatedStates(r);
+    if (!deferring) solver->completeDeferred(r);
     if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setState", r)) return;
-    if (stateCacheHit(spec, S, Z, xi, r, false)) return;
+    if (stateCacheHit(spec, S, Z, xi, r, false)) {
+        solver->completeDeferred(r);
+        return;
+    }
+    // Every field a state step may leave for later is written anew below.
+    r->stateFieldsDeferred = false;
     if (deferring)
         vleStep<kPH>(solver, x, y, xi, r, &FS::computeVLEProperties_phxi, true);
     else
@@ -184,7 +189,7 @@ __attribute__((noinline)) void stateStep(FS* solver, double x, double y, const d
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && twoPhase(spec.stateTest, spec, r, Z);
     // A two-phase state and the phase-split extras read the saturated states.
     if (deferring && (r->isTwoPhase || r->computeVLEAdditionalProperties || r->computeVLETransportProperties))
-        solver->completeSaturatedStates(r);
+        solver->completeDeferred(r);
     if (solver->unsetsDerivedValues()) FS::clearDerivedFields(r);
     unsetTransportValues(r);
     (solver->*spec.compute)(x, y, xi, r);
@@ -199,7 +204,7 @@ __attribute__((noinline)) void stateStep(FS* solver, double x, double y, const d
 template <const PairSpec& spec>
 void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
              void (FS::*computeVLE)(double, double, const double*, RP*), bool deferring) {
-    if (!deferring) solver->completeSaturatedStates(r);
+    if (!deferring) solver->completeDeferred(r);
     if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setVLE", r)) return;
     const bool quality = spec.vleTest == TwoPhaseTest::Quality;
     const double S = spec.saturationFirst ? x : y;
@@ -285,10 +290,14 @@ inline void noteSaturationRange(const PairSpec& spec, double x, double y, RP* r,
 // ---------------------------------------------------------------- state steps
 
 // The record's state is kept when it holds these inputs already (checked
-// inline); any other request runs the state step.
+// inline; the fields a step left for later are completed then); any other
+// request runs the state step.
 #define VEDUR_DEFINE_SET_STATE(SUF, SPEC)                                                               \
     void FluidSolver::setState_##SUF(double x, double y, const double* xi, RefrigerantProperties* r) { \
-        if (!holdsState(SPEC, x, y, xi, r)) stateStep<SPEC>(this, x, y, xi, r);                        \
+        if (!holdsState(SPEC, x, y, xi, r))                                                             \
+            stateStep<SPEC>(this, x, y, xi, r);                                                         \
+        else                                                                                            \
+            completeDeferred(r);                                                                        \
     }
 VEDUR_DEFINE_SET_STATE(dTxi, kDT)
 VEDUR_DEFINE_SET_STATE(phxi, kPH)
@@ -300,12 +309,12 @@ VEDUR_DEFINE_SET_STATE(pdxi, kPD)
 #undef VEDUR_DEFINE_SET_STATE
 
 void FluidSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
-    completeSaturatedStates(r);
+    completeDeferred(r);
     if (q <= 0 || q >= 1) lowerLevel(r, 2);
     if (stateCacheHit(kPQ, p, q, xi, r, true)) return;
     const double qc = q > 0 ? std::min(q, 1.0) : 0.0;
     setVLE_pqxi(p, qc, xi, r);
-    completeSaturatedStates(r);  // the phase split may end in a (p, h) state step
+    completeDeferred(r);  // the phase split may end in a (p, h) state step
     const double qr = r->q;
     const double hm = (1 - qr) * r->h_l + qr * r->h_v;
     r->h = hm;
@@ -321,7 +330,7 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
 }
 
 void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
-    completeSaturatedStates(r);
+    completeDeferred(r);
     if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setState_Tqxi", r)) return;
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
@@ -340,10 +349,59 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
 
 // ---------------------------------------------------------------- accessors of the state pairs
 
+namespace {
+
+// The fields of a (p, h) state a medium always writes at once (see
+// FluidSolver::completeDeferred).
+constexpr bool alwaysWritten(Field field) {
+    return field == &RP::T || field == &RP::d || field == &RP::s || field == &RP::q;
+}
+
+// Clears the record's stateFieldsMayDefer when the state step ends.
+struct MayDeferScope {
+    RP* r;
+    explicit MayDeferScope(RP* record) : r(record) { r->stateFieldsMayDefer = true; }
+    ~MayDeferScope() { r->stateFieldsMayDefer = false; }
+    MayDeferScope(const MayDeferScope&) = delete;
+    MayDeferScope& operator=(const MayDeferScope&) = delete;
+};
+
+// The state step for a reader of T, d, s or q alone: the medium may leave
+// the other fields for later unless a switch asks for more than the state.
+// (Out of line, so that the accessors' cache check stays as short as the
+// others'.)
+template <const PairSpec& spec>
+__attribute__((noinline)) void leadingFieldsStep(FS* solver, double x, double y, const double* xi, RP* r) {
+    if (!r->computeTransportProperties && !r->computeVLEAdditionalProperties && !r->computeVLETransportProperties &&
+        !r->derivativesRequested) {
+        MayDeferScope scope(r);
+        stateStep<spec>(solver, x, y, xi, r);
+    } else {
+        stateStep<spec>(solver, x, y, xi, r);
+    }
+}
+
+// The state of (x, y) for a reader of one field: a reader of T, d, s or q of
+// a (p, h) state lets the medium leave the other fields for later; any other
+// completes them.
+template <const PairSpec& spec, Field field>
+inline __attribute__((always_inline)) void stateForField(FS* solver, double x, double y, const double* xi, RP* r) {
+    const bool mayDefer = spec.id == kPH.id && alwaysWritten(field);
+    if (holdsState(spec, x, y, xi, r)) {
+        if (!mayDefer) solver->completeDeferred(r);
+    } else if (mayDefer) {
+        leadingFieldsStep<spec>(solver, x, y, xi, r);
+    } else {
+        stateStep<spec>(solver, x, y, xi, r);
+    }
+}
+
+}  // namespace
+
 // In this file, so that the cache check of setState is inlined into them.
 #define VEDUR_DEFINE_ACCESSOR_S(step, stem, SUF)                                                          \
     double FluidSolver::stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) { \
-        step##_##SUF(x, y, xi, props);                                                                     \
+        stateForField<VEDUR_SPEC_##SUF, &RP::stem>(this, x, y, xi, props);                                 \
         return props->stem;                                                                                \
     }
 #define VEDUR_DEFINE_ACCESSOR_N(step, stem, SUF)                                                           \
@@ -353,12 +411,12 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
         return componentValue(props->stem, n, props, "FluidSolver::" #stem "_" #SUF "n");                  \
     }
 #define VEDUR_DEFINE_STATE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_DEFINE_ACCESSOR_##kind(setState, stem, SUF)
-// The dew and bubble values of a pair beyond the saturation range: reported
-// once per record (noteSaturationRange).
 #define VEDUR_SPEC_dTxi kDT
 #define VEDUR_SPEC_phxi kPH
 #define VEDUR_SPEC_psxi kPS
 #define VEDUR_SPEC_pTxi kPT
+// The dew and bubble values of a pair beyond the saturation range: reported
+// once per record (noteSaturationRange).
 #define VEDUR_SET_VLE_NOTED(SUF)                                                                              \
     setVLE_##SUF(x, y, xi, props);                                                                            \
     noteSaturationRange(VEDUR_SPEC_##SUF, x, y, props, "FluidSolver::setVLE_" #SUF);
@@ -431,7 +489,7 @@ namespace {
 void saturationStep(FluidSolver* solver, double S, const double* xi, RefrigerantProperties* r, double& bubbleInput,
                     double& dewInput, void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*),
                     void (FluidSolver::*compute)(double, const double*, RefrigerantProperties*)) {
-    solver->completeSaturatedStates(r);
+    solver->completeDeferred(r);
     if (r->deactivateTwoPhaseRegion) return;
     bool skipCritical = false;
     if (!sameComposition(xi, r)) {
@@ -470,7 +528,7 @@ void FluidSolver::setSaturationProperties_pxi(double p, const double* xi, Refrig
 }
 
 void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
-    completeSaturatedStates(r);
+    completeDeferred(r);
     if (r->deactivateTwoPhaseRegion) return;
     if (!sameComposition(xi, r)) {
         r->validityLevel = 0;
@@ -495,7 +553,7 @@ void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, Refrig
 }
 
 void FluidSolver::setSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
-    completeSaturatedStates(r);
+    completeDeferred(r);
     if (r->deactivateTwoPhaseRegion) return;
     // Reuse: the solver stored these inputs with the phase compositions.
     const bool recognised = Gb_inputsAreEqual_ab(p, r->p_bubble, p, r->p_dew) &&
@@ -522,6 +580,7 @@ bool FluidSolver::refusesOperation(SolverOperation operation, const char* functi
     clearPhaseCompositions(r);
     r->isTwoPhase = false;
     r->saturatedStatesDeferred = false;
+    r->stateFieldsDeferred = false;
     r->stateInputs = 0;
     r->validityLevel = 0;
     return true;
@@ -534,10 +593,16 @@ void FluidSolver::clearPhaseCompositions(RefrigerantProperties* r) {
 
 // ---------------------------------------------------------------- deferred saturated states
 
-void FluidSolver::completeDeferredSaturatedStates(RefrigerantProperties* r) {
-    r->saturatedStatesDeferred = false;
-    computeDeferredSaturatedStates(r);
-    computeVLEProperties_phxi(r->p_bubble, r->h, r->xi.data(), r);
+void FluidSolver::completeDeferredFields(RefrigerantProperties* r) {
+    if (r->stateFieldsDeferred) {
+        r->stateFieldsDeferred = false;
+        computeDeferredStateFields(r);
+    }
+    if (r->saturatedStatesDeferred) {
+        r->saturatedStatesDeferred = false;
+        computeDeferredSaturatedStates(r);
+        computeVLEProperties_phxi(r->p_bubble, r->h, r->xi.data(), r);
+    }
 }
 
 // ---------------------------------------------------------------- helpers

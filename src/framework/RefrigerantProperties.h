@@ -62,6 +62,12 @@ public:
     // phase-split values copied from them, but for p and h) are not computed
     // yet: see FluidSolver::completeSaturatedStates.
     bool saturatedStatesDeferred = false;
+    // Set by the framework while it computes a (p, h) state for a reader of
+    // T, d, s or q only: the medium may then leave the state's other fields
+    // for later and mark stateFieldsDeferred (see
+    // FluidSolver::completeDeferred).
+    bool stateFieldsMayDefer = false;
+    bool stateFieldsDeferred = false;
 
     double d = kUnset, h = kUnset, p = kUnset, s = kUnset, T = kUnset;
     double cp = kUnset, cv = kUnset, beta = kUnset, kappa = kUnset;

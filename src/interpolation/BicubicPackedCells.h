@@ -27,11 +27,22 @@ struct BicubicPressureRow {
     double edge[2];
 };
 
+// The cell of a one-phase state whose fields beyond T, d, s and q are not
+// computed yet (stateFieldsDeferred): side, row, pressure weight and column
+// coordinate.
+struct BicubicDeferredCell {
+    bool right;
+    int row;
+    double weight;
+    double column;
+};
+
 // Property record of a bicubic table medium.
 class BicubicTableRecord : public RefrigerantProperties {
 public:
     BicubicTableRecord(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
     BicubicPressureRow kept;
+    BicubicDeferredCell deferredCell{};
 };
 
 }  // namespace Vedur

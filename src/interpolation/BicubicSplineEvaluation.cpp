@@ -323,17 +323,39 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     const int n = right ? rightColumnCount : leftColumnCount;
     const double c = std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], 2.0 * (n - 1)),
                               kept.edge[right]);
+    // For a reader of T, d, s or q alone the cell's leading values give
+    // those; the others follow from the cell when read.
+    const double* block = r->stateFieldsMayDefer ? packedBlock(right, kept.row, c) : nullptr;
+    if (block) {
+        double v[kPackedLeading];
+        packedCellLeadingValues(block, kept.weight, c - cellColumn(c, n), v);
+        storeLeadingFields(v, r);
+        auto* record = static_cast<BicubicTableRecord*>(r);
+        record->deferredCell = {right, kept.row, kept.weight, c};
+        r->stateFieldsDeferred = true;
+        return;
+    }
     double v[kPackedStride];
     sideValues(right, kept.row, kept.weight, c, v);
-    // The stored v, 1/cp and 1/kappa serve directly where their inverses
-    // would be divided by: the four divisions left (d, cp, kappa, gamma)
-    // depend on table values only, so that none waits for another.
-    const DoublePair dcp = DoublePair{1.0, 1.0} / DoublePair{v[1], v[3]};
-    const double T = v[0], d = dcp[0], cpInv = v[3], cp = dcp[1], beta = v[4], kappaInv = v[5], kappa = 1 / kappaInv;
-    r->T = T;
+    storeLeadingFields(v, r);
+    storeOtherFields(v, r);
+}
+
+// T, q, d and s of a one-phase state from the cell values v.
+void BicubicSplineInterpolationSolver::storeLeadingFields(const double* v, RefrigerantProperties* r) const {
+    r->T = v[0];
     r->q = xOnePhase_phxi(r);  // above the critical pressure by this state's T
-    r->d = d;
+    r->d = 1 / v[1];
     r->s = v[2];
+}
+
+// The other fields of a one-phase state from the cell values v (its T and d
+// stored).
+void BicubicSplineInterpolationSolver::storeOtherFields(const double* v, RefrigerantProperties* r) const {
+    // The stored v, 1/cp and 1/kappa serve directly where their inverses
+    // would be divided by: the divisions left (cp, kappa, gamma) depend on
+    // table values only, so that none waits for another.
+    const double T = v[0], d = r->d, cpInv = v[3], cp = 1 / cpInv, beta = v[4], kappaInv = v[5], kappa = 1 / kappaInv;
     r->cp = cp;
     r->beta = beta;
     r->kappa = kappa;
@@ -352,7 +374,14 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     r->gamma = 1 / (1 - cvShare * cpInv);
     if (r->computeTransportProperties && (r->nu < 0 || r->lambda < 0))
         r->error_Class("BicubicSplineInterpolationSolver::compute1PProperties_phxi",
-                       "For inputs p=%g, h=%g: lambda=%g, nu=%g\n", p, h, r->lambda, r->nu);
+                       "For inputs p=%g, h=%g: lambda=%g, nu=%g\n", r->p, r->h, r->lambda, r->nu);
+}
+
+void BicubicSplineInterpolationSolver::computeDeferredStateFields(RefrigerantProperties* r) {
+    const BicubicDeferredCell& cell = static_cast<BicubicTableRecord*>(r)->deferredCell;
+    double v[kPackedStride];
+    sideValues(cell.right, cell.row, cell.weight, cell.column, v);
+    storeOtherFields(v, r);
 }
 
 void BicubicSplineInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,

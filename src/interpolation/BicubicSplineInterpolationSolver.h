@@ -131,7 +131,10 @@ public:
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    // For a reader of T, d, s or q alone (stateFieldsMayDefer) on the packed
+    // path those, and the other fields when read (computeDeferredStateFields).
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredStateFields(RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
@@ -191,6 +194,10 @@ private:
     // The nine properties of a side at column coordinate c (not below the
     // saturation line's) in row, pressure weight t.
     void sideValues(bool right, int row, double t, double c, double* v) const;
+    // The fields of a one-phase state from the nine values of its cell: T,
+    // q, d, s, and the others (T and d stored before).
+    void storeLeadingFields(const double* v, RefrigerantProperties* r) const;
+    void storeOtherFields(const double* v, RefrigerantProperties* r) const;
 };
 
 }  // namespace Vedur

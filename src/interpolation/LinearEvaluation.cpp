@@ -249,7 +249,6 @@ int LinearInterpolationSolver::Values(double p, double h, LinearPointValues* o) 
 void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
     r->p = p;
     r->h = h;
-    r->q = xOnePhase_phxi(r);
     LinearPointValues x{};
     double dhm = 0, dhp = 0, dpm = 0, dpp = 0;
     if (numericDensityDerivatives) {
@@ -263,6 +262,19 @@ void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, con
         dpp = x.d;
     }
     bool tables = true;
+    if (hasPackedNodes() && r->stateFieldsMayDefer && !numericDensityDerivatives) {
+        // T, d and s alone: the others when read (computeDeferredStateFields).
+        packedValues(r, p, h, &x, true);
+        r->d = x.d;
+        r->s = x.s;
+        r->T = x.T;
+        r->q = xOnePhase_phxi(r);  // above the critical pressure by this state's T
+        auto* record = static_cast<LinearTableRecord*>(r);
+        record->deferredPressure = p;
+        record->deferredEnthalpy = h;
+        r->stateFieldsDeferred = true;
+        return;
+    }
     if (hasPackedNodes())
         packedValues(r, p, h, &x);
     else
@@ -270,6 +282,30 @@ void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     r->d = x.d;
     r->s = x.s;
     r->T = x.T;
+    r->q = xOnePhase_phxi(r);  // above the critical pressure by this state's T
+    storeOtherFields(x, r, tables);
+    if (!tables) return;
+    if (numericDensityDerivatives) {
+        r->drhodp_hxi = (dpp - dpm) * 0.0005;
+        r->drhodh_pxi = (dhp - dhm) * 0.0005;
+        r->gamma = x.kappa * x.d * x.d / (r->drhodp_hxi * x.d + r->drhodh_pxi);
+    }
+    reportTransport(r);
+}
+
+void LinearInterpolationSolver::computeDeferredStateFields(RefrigerantProperties* r) {
+    const auto* record = static_cast<LinearTableRecord*>(r);
+    LinearPointValues x{};
+    bool tables = true;
+    if (hasPackedNodes())
+        packedValues(r, record->deferredPressure, record->deferredEnthalpy, &x);
+    else  // the packed copy dropped since
+        tables = Values(record->deferredPressure, record->deferredEnthalpy, &x) == 0;
+    storeOtherFields(x, r, tables);
+}
+
+void LinearInterpolationSolver::storeOtherFields(const LinearPointValues& x, RefrigerantProperties* r,
+                                                 bool tables) const {
     r->cp = x.cp;
     r->cv = x.cv;
     r->beta = x.beta;
@@ -287,15 +323,14 @@ void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     const double v = d > 1e-12 ? 1 / d : 1e12;
     r->drhodp_hxi = (T * beta * beta * v * v - beta * v * v - v * kappa * cp) * d * d / (-cp);
     r->drhodh_pxi = beta * v * (-d * d) / cp;
-    if (numericDensityDerivatives) {
-        r->drhodp_hxi = (dpp - dpm) * 0.0005;
-        r->drhodh_pxi = (dhp - dhm) * 0.0005;
-    }
     r->gamma = kappa * d * d / (r->drhodp_hxi * d + r->drhodh_pxi);
+}
+
+void LinearInterpolationSolver::reportTransport(const RefrigerantProperties* r) const {
     if (leftLambda && r->computeTransportProperties && (r->nu < 0 || r->lambda < 0))
         r->error_Class("LinearInterpolationSolver::compute1PProperties_phxi",
                        "LinearInterpolationSolver::compute1PProperties_phxi:For inputs p=%g, h=%g: lambda=%g, nu=%g\n",
-                       p, h, r->lambda, r->nu);
+                       r->p, r->h, r->lambda, r->nu);
 }
 
 double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool entropy) const {

@@ -98,6 +98,9 @@ class LinearTableRecord : public RefrigerantProperties {
 public:
     LinearTableRecord(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
     LinearPressureRow kept;
+    // The state whose fields beyond T, d, s and q are not computed yet
+    // (stateFieldsDeferred).
+    double deferredPressure = 0, deferredEnthalpy = 0;
 };
 
 // Values per node of the packed tables: the nine tables of a side in the
@@ -157,7 +160,10 @@ public:
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    // For a reader of T, d, s or q alone (stateFieldsMayDefer) on the packed
+    // nodes those, and the other fields when read (computeDeferredStateFields).
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredStateFields(RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
@@ -195,7 +201,14 @@ private:
     // getPressureIndex through the quantities the record keeps.
     void pressureRow(RefrigerantProperties* r, double p, int* i, double* u) const;
     // Values on the packed tables (the fast path of Values).
-    void packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o) const;
+    // With leadingOnly T, s and d alone.
+    void packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o,
+                      bool leadingOnly = false) const;
+    // The fields of a one-phase state but p, h, T, d, s and q from its values
+    // (without tables: those of no tables).
+    void storeOtherFields(const LinearPointValues& x, RefrigerantProperties* r, bool tables) const;
+    // The message of a state without transport values when they are asked for.
+    void reportTransport(const RefrigerantProperties* r) const;
     // The saturation blocks at p from the packed edges; false (nothing
     // written) where the getters do not interpolate between rows.
     // With defer only h' and h'', and the record's saturatedStatesDeferred.

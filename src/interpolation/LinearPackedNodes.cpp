@@ -107,7 +107,8 @@ void LinearInterpolationSolver::pressureRow(RefrigerantProperties* props, double
     *u = kept.weight;
 }
 
-void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o) const {
+void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o,
+                                             bool leadingOnly) const {
     if (std::isnan(h) || h == HUGE_VAL) h = 1e200;
     if (h == -HUGE_VAL) h = -1e200;
     int i = 0;
@@ -133,7 +134,14 @@ void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p,
     };
     double x[kLinearNodeValues];
     packedTriangleValues(node(baseRow, baseColumn), node(baseRow, baseColumn + 1), node(apexRow, apexColumn), t.v,
-                         t.lowerEdge ? t.u : 1 - t.u, kLinearNodeValues, x);
+                         t.lowerEdge ? t.u : 1 - t.u, leadingOnly ? 3 : kLinearNodeValues, x);
+    if (leadingOnly) {
+        // T, v and s, the same operations per value as for all ten.
+        o->T = x[0];
+        o->s = x[2];
+        o->d = 1 / x[1];
+        return;
+    }
     // The reciprocals two at a time.
     const DoublePair one = {1.0, 1.0};
     const DoublePair dcp = one / DoublePair{x[1], x[3]};

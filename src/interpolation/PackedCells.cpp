@@ -20,10 +20,12 @@ namespace {
 // The values of one cell, each property in the order of bicubicCellValue;
 // with rows, the row polynomials in u of every property as well
 // (rows[k * S + m] for power k of t).
+// The first `lanes` properties alone give the same values as a whole pass.
+template <int lanes = kPackedStride>
 inline __attribute__((always_inline)) void cellValues(const double* __restrict c, double t, double u,
                                                       double* __restrict v, double* __restrict rows = nullptr) {
     constexpr int S = kPackedStride;
-    for (int m = 0; m < S; ++m) {
+    for (int m = 0; m < lanes; ++m) {
         const double* q = c + m;
         const double r3 = ((q[15 * S] * u + q[14 * S]) * u + q[13 * S]) * u + q[12 * S];
         const double r2 = ((q[11 * S] * u + q[10 * S]) * u + q[9 * S]) * u + q[8 * S];
@@ -65,6 +67,19 @@ inline __attribute__((always_inline)) void laneSlopes(const double* __restrict c
 // The passes are what the vector clones run four lanes wide.
 ZELMO_VECTOR_CLONES void packedCellValues(const double* __restrict block, double t, double u, double* __restrict v) {
     cellValues(block, t, u, v);
+}
+
+ZELMO_VECTOR_CLONES void packedCellLeadingValues(const double* __restrict block, double t, double u,
+                                                 double* __restrict v) {
+    cellValues<kPackedLeading>(block, t, u, v);
+}
+
+ZELMO_VECTOR_CLONES void packedCellLeadingValuesAndSlopes(const double* __restrict block, double t, double u,
+                                                          int lane, double* __restrict v, double* __restrict ft,
+                                                          double* __restrict fu) {
+    double rows[4 * kPackedStride];
+    cellValues<kPackedLeading>(block, t, u, v, rows);
+    laneSlopes(block, rows, t, u, lane, v, ft, fu);
 }
 
 ZELMO_VECTOR_CLONES void packedCellValuesAndSlopes(const double* __restrict block, double t, double u, int lane,

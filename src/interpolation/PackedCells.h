@@ -25,11 +25,19 @@ constexpr int kPackedMark = kPackedStride - 1;
 
 // Values of the nine properties of a packed cell at (t, u) into v[0 .. 9].
 void packedCellValues(const double* block, double t, double u, double* v);
+// Those of the first kPackedLeading properties alone (one vector of four),
+// bit for bit the values packedCellValues gives them.
+constexpr int kPackedLeading = 4;
+void packedCellLeadingValues(const double* block, double t, double u, double* v);
 
 // The same, and for property `lane` its first derivatives with respect to t
 // and u into *ft and *fu; v[lane] is that property's value in the form that
 // gives the derivatives (NR_bcu_evaluate2).
 void packedCellValuesAndSlopes(const double* block, double t, double u, int lane, double* v, double* ft, double* fu);
+
+// The same for the first kPackedLeading properties (lane among them).
+void packedCellLeadingValuesAndSlopes(const double* block, double t, double u, int lane, double* v, double* ft,
+                                      double* fu);
 
 // Linear interpolation of count values side by side on a triangle with the
 // node values base, next (base's neighbour in its row) and apex (in the

@@ -285,6 +285,22 @@ void SplineInterpolationSolver::evaluatePacked(const SplineCellPoint* x, SplineP
     }
 }
 
+bool SplineInterpolationSolver::evaluatePackedLeading(int i, int j, double p, double h, RefrigerantProperties* r) const {
+    const double* block = packedCell(i, j);
+    if (block[kPackedMark] != 1.0) return false;
+    const double* kp = Knotsp.data();
+    const double* kh = Knotsh.data();
+    // The cell position and the volume's value as evaluatePacked finds them.
+    const DoublePair tu = DoublePair{p - kp[i], h - kh[j]} / DoublePair{kp[i + 1] - kp[i], kh[j + 1] - kh[j]};
+    double y[kPackedLeading], vt, vu;
+    packedCellLeadingValuesAndSlopes(block, tu[0], tu[1], kV, y, &vt, &vu);
+    const bool cap = limitiationInPropertyPreconditioning != 0;
+    r->d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
+    r->s = y[kS];
+    r->T = y[kT];
+    return true;
+}
+
 void SplineInterpolationSolver::evaluateCell(int i, int j, double p, double h, SplinePointValues* o,
                                              bool withDerivatives, double* vpp, double* vhh, double* vph) const {
     const double* kp = Knotsp.data();
@@ -475,6 +491,13 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     } else {
         const bool derivatives = r->derivativesRequested;
         double vpp, vhh, vph;
+        if (fast && r->stateFieldsMayDefer && evaluatePackedLeading(i, j, pl, hl, r)) {
+            // T, d and s alone: the others when read (computeDeferredStateFields).
+            r->deferredCell = {i, j, pl, hl};
+            r->stateFieldsDeferred = true;
+            r->q = xOnePhase_phxi(r);
+            return;
+        }
         if (fast)
             evaluatePacked(i, j, pl, hl, &v);
         else
@@ -507,6 +530,11 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     r->d = v.d;
     r->s = v.s;
     r->T = v.T;
+    storeOtherFields(v, r);
+    r->q = xOnePhase_phxi(r);
+}
+
+void SplineInterpolationSolver::storeOtherFields(const SplinePointValues& v, RefrigerantProperties* r) const {
     r->cp = v.cp;
     r->beta = v.beta;
     r->kappa = v.kappa;
@@ -522,7 +550,19 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     r->nu = sphFundamental ? -1 : v.eta / v.d;
     r->cv = v.cp - q0[0];
     r->gamma = q0[1];
-    r->q = xOnePhase_phxi(r);
+}
+
+void SplineInterpolationSolver::computeDeferredStateFields(RefrigerantProperties* props) {
+    const SplineCellPoint& x = static_cast<SplineVLEFluidCache*>(props)->deferredCell;
+    SplinePointValues v;
+    if (packedGeneration_ != 0) {
+        evaluatePacked(x.i, x.j, x.p, x.h, &v);
+    } else {
+        // The packed copy dropped since: the surfaces give the same numbers.
+        double vpp, vhh, vph;
+        evaluateCell(x.i, x.j, x.p, x.h, &v, false, &vpp, &vhh, &vph);
+    }
+    storeOtherFields(v, props);
 }
 
 double SplineInterpolationSolver::invertAlongEnthalpy(const CellGrid& surface, double p, double target, int side,

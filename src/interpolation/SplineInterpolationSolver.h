@@ -64,6 +64,9 @@ public:
     // The bubble and dew cells of a saturation step whose saturated states
     // are deferred.
     SplineCellPoint deferredCells[2] = {};
+    // The cell of a one-phase state whose fields beyond T, d, s and q are
+    // not computed yet (stateFieldsDeferred).
+    SplineCellPoint deferredCell = {};
 
     double dsdp_bubble = kUnset, dsdh_bubble = kUnset, dsdp_dew = kUnset, dsdh_dew = kUnset;
     double dTdp_bubble = kUnset, dTdh_bubble = kUnset, dTdp_dew = kUnset, dTdh_dew = kUnset;
@@ -162,7 +165,10 @@ public:
     double sigmac_xi(const double* xi, RefrigerantProperties* props) override;
 
     // ------------------------------------------------------------ single phase
+    // For a reader of T, d, s or q alone (stateFieldsMayDefer) on the fast
+    // path those, and the other fields when read (computeDeferredStateFields).
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredStateFields(RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
@@ -416,6 +422,11 @@ private:
     // where a cell is incomplete); two points in one pass.
     void evaluatePacked(int i, int j, double p, double h, SplinePointValues* out) const;
     void evaluatePacked(const SplineCellPoint* points, SplinePointValues* out, int count) const;
+    // T, d and s of evaluatePacked into the record; false (nothing written)
+    // for a cell some surface lacks.
+    bool evaluatePackedLeading(int i, int j, double p, double h, RefrigerantProperties* r) const;
+    // The fields of a one-phase state but T, d, s and q from its values.
+    void storeOtherFields(const SplinePointValues& v, RefrigerantProperties* r) const;
     // Both saturation enthalpies at p with slopes and curvatures (fast path).
     void saturationEnthalpies(double p, SplineVLEFluidCache* r) const;
     // Both saturated states at p (the record holds h' and h'') into the

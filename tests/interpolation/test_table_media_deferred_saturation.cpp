@@ -1,5 +1,5 @@
-// The (p, h) states of the table media leave their saturated states to the
-// first reader. Every reader of them (phase-split and saturation accessors
+// The (p, h) states of the table media leave their saturated states (and,
+// asked for T, d or s, their other fields) to the first reader. Every reader of them (phase-split and saturation accessors
 // and blocks, the other input pairs at the same pressure, temperature-based
 // saturation, quality states, the transport and derivative blocks) must see
 // the numbers of the state's own pressure: each reader runs after every
@@ -94,6 +94,18 @@ const std::vector<Reader>& readers() {
              return Values{Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(T, nullptr, o),
                            Vedur_VLEFluidObjectFunctions_dewDensity_Txi(T, nullptr, o),
                            Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_Txi(T, nullptr, o)};
+         }},
+        {"the state's other fields",
+         [](void* o, double p, double h, double, double) {
+             Values v{Vedur_VLEFluidObjectFunctions_specificIsobaricHeatCapacity_phxi(p, h, nullptr, o),
+                      Vedur_VLEFluidObjectFunctions_speedOfSound_phxi(p, h, nullptr, o),
+                      Vedur_VLEFluidObjectFunctions_dynamicViscosity_phxi(p, h, nullptr, o)};
+             const Values b = block(10, [&](double* x) {
+                 Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, o, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
+                                                          &x[6], nullptr, &x[7], &x[8]);
+             });
+             v.insert(v.end(), b.begin(), b.end());
+             return v;
          }},
         {"quality state and phase code",
          [](void* o, double p, double h, double, double) {

@@ -91,6 +91,12 @@ const std::vector<const double RP::*> kDeferredFields = {
 const std::vector<const double RP::*> kLeftoverFields = {&RP::drhodp_hxi_l, &RP::drhodh_pxi_l, &RP::drhodp_hxi_v,
                                                          &RP::drhodh_pxi_v};
 
+// The fields of a one-phase (p, h) state that a reader of T, d, s or q alone
+// lets the medium leave for later.
+const std::vector<const double RP::*> kDeferredStateFields = {
+    &RP::cp, &RP::cv, &RP::beta, &RP::kappa, &RP::w, &RP::gamma, &RP::eta, &RP::nu, &RP::lambda, &RP::drhodp_hxi,
+    &RP::drhodh_pxi};
+
 std::uint64_t bits(double x) {
     std::uint64_t b;
     std::memcpy(&b, &x, sizeof b);
@@ -116,8 +122,12 @@ std::vector<std::uint64_t> snapshot(const RP* r, bool spline, const std::vector<
 
 // The outputs of the blocks run on a record after its state.
 std::vector<std::uint64_t> blocks(RP* r, double p, double h) {
-    double o[40];
-    std::fill(o, o + 40, 0.0);
+    double o[50];
+    std::fill(o, o + 50, 0.0);
+    // First the block of the state's own fields (those a reader of T, d and
+    // s may have left for later).
+    Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, r, &o[40], &o[41], &o[42], &o[43], &o[44], &o[45], &o[46],
+                                             nullptr, &o[47], &o[48]);
     Vedur_VLEFluid_VLEProperties_phxi(p, h, nullptr, r, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8],
                                       &o[9], &o[10], &o[11]);
     Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, r, &o[12], &o[13], &o[14], &o[15], &o[16], &o[17], &o[18],
@@ -144,6 +154,7 @@ struct Pair {
     std::function<void(FluidSolver&)> dropPacked;
     std::function<bool(const FluidSolver&)> hasPacked;
     bool spline = false;
+    bool defersFields = true;  // the fast medium leaves fields for a reader of T, d, s
 };
 
 struct Record {
@@ -203,27 +214,41 @@ std::vector<Point> sweep(FluidSolver& s, const std::vector<double>& pressureKnot
 // may hold its saturated states deferred: after every other state they are
 // completed and compared, else compared when a later step completes them.
 void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<Point>& order, bool freshRecords,
-                  bool spline, const char* orderName, int* failures) {
+                  bool spline, bool wantsDeferredFields, const char* orderName, int* failures) {
     auto fastRecord = std::make_unique<Record>(fast);
     auto referenceRecord = std::make_unique<Record>(reference);
-    int deferredStates = 0;
+    int deferredStates = 0, deferredFields = 0;
     for (size_t k = 0; k < order.size() && *failures < 5; ++k) {
         if (freshRecords) {
             fastRecord = std::make_unique<Record>(fast);
             referenceRecord = std::make_unique<Record>(reference);
         }
         const Point& x = order[k];
-        fast.setState_phxi(x.p, x.h, nullptr, fastRecord->r);
+        // Every other state as an object function of T asks for it (the fast
+        // record may then leave the state's other fields).
+        RP* f = fastRecord->r;
+        // (Without the transport switch, which asks for more than the state.)
+        const bool byReader = k % 2 == 1;
+        f->computeTransportProperties = referenceRecord->r->computeTransportProperties = !byReader;
+        if (byReader) {
+            const double T = fast.T_phxi(x.p, x.h, nullptr, f);
+            EXPECT_EQ(bits(T), bits(f->T));
+        } else {
+            fast.setState_phxi(x.p, x.h, nullptr, f);
+            EXPECT_FALSE(f->stateFieldsDeferred);
+        }
         reference.setState_phxi(x.p, x.h, nullptr, referenceRecord->r);
-        EXPECT_FALSE(referenceRecord->r->saturatedStatesDeferred);
-        const bool deferred = fastRecord->r->saturatedStatesDeferred;
+        EXPECT_FALSE(referenceRecord->r->saturatedStatesDeferred || referenceRecord->r->stateFieldsDeferred);
+        const bool deferred = f->saturatedStatesDeferred, fieldsDeferred = f->stateFieldsDeferred;
         deferredStates += deferred;
-        const bool complete = deferred && k % 2 == 0;
-        if (complete) fast.completeSaturatedStates(fastRecord->r);
-        const auto& without = complete ? std::vector<const double RP::*>{}
-                              : deferred ? kDeferredFields
-                                         : kLeftoverFields;
-        const auto a = snapshot(fastRecord->r, spline, without), b = snapshot(referenceRecord->r, spline, without);
+        deferredFields += fieldsDeferred;
+        const bool complete = (deferred || fieldsDeferred) && k % 4 < 2;
+        if (complete) fast.completeDeferred(f);
+        std::vector<const double RP::*> without;
+        if (!(deferred && complete)) without = deferred ? kDeferredFields : kLeftoverFields;
+        if (fieldsDeferred && !complete)
+            without.insert(without.end(), kDeferredStateFields.begin(), kDeferredStateFields.end());
+        const auto a = snapshot(f, spline, without), b = snapshot(referenceRecord->r, spline, without);
         bool same = a == b;
         if (same && k % 37 == 0) same = blocks(fastRecord->r, x.p, x.h) == blocks(referenceRecord->r, x.p, x.h);
         if (!same) {
@@ -235,6 +260,9 @@ void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<P
         }
     }
     EXPECT_GT(deferredStates, 0) << orderName << ": no state deferred its saturated states";
+    if (wantsDeferredFields) {
+        EXPECT_GT(deferredFields, 0) << orderName << ": no state left fields for later";
+    }
 }
 
 void fastPathEqualsReference(const Pair& pair, size_t wanted,
@@ -259,11 +287,11 @@ void fastPathEqualsReference(const Pair& pair, size_t wanted,
     std::vector<Point> sorted = all;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.p < b.p; });
     int failures = 0;
-    compareOrder(*fast, *reference, shuffled, false, pair.spline, "shuffled on one record", &failures);
+    compareOrder(*fast, *reference, shuffled, false, pair.spline, pair.defersFields, "shuffled on one record", &failures);
     compareOrder(*fast, *reference, std::vector<Point>(shuffled.begin(), shuffled.begin() + shuffled.size() / 3), true,
-                 pair.spline, "fresh records", &failures);
-    compareOrder(*fast, *reference, turns, false, pair.spline, "a new pressure at every call", &failures);
-    compareOrder(*fast, *reference, sorted, false, pair.spline, "by pressure", &failures);
+                 pair.spline, pair.defersFields, "fresh records", &failures);
+    compareOrder(*fast, *reference, turns, false, pair.spline, pair.defersFields, "a new pressure at every call", &failures);
+    compareOrder(*fast, *reference, sorted, false, pair.spline, pair.defersFields, "by pressure", &failures);
 }
 
 // ---------------------------------------------------------------- the three media
