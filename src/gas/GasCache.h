@@ -112,7 +112,7 @@ struct GasCache {
     double* xi_fixed;             // composition of an object with nc < 2 instead of the model's default, or null
     int32_t stateKind;            // GAS_STATE_*: what made the state of level 2 or 3
     uint32_t stateStamp;          // counts the changes of the cached state (Gas_setCacheLevel)
-    GasAnsweredCall lastAnswered;  // see onGasObjectState
+    GasAnsweredCall lastAnswered;  // see gasAnsweredBefore
 };
 
 // Every change of the object's cache level, and so of its cached state, goes
