@@ -920,9 +920,10 @@ void PRSolver::computeSaturationProperties_pxi(double p, const double*, Refriger
     if (p >= r->pc) {
         criticalCopy(r, r->Tc, r->pc);
         Vedur::warnBeyondRange(r->criticalValuesWarned, MessageRoute{&r->functions, r->instanceID},
-                        "PRSolver::computeSaturationProperties_pxi", "p", p, 0, r->pc, mediumName.c_str(),
-                        "no bubble or dew point exists; the dew and bubble values of the critical point are given",
-                        1);
+                               "PRSolver::computeSaturationProperties_pxi", "p", p, 0, r->pc, mediumName.c_str(),
+                               "no bubble or dew point exists; the dew and bubble values of the critical point "
+                               "are given",
+                               1);
         return;
     }
     if (nc == 1) {
@@ -1013,8 +1014,8 @@ void PRSolver::computeSaturationProperties_pT(double, double, RefrigerantPropert
     r->T_bubble = r->T_dew = r->p_bubble = r->p_dew = -1;
     r->bubbleFound = r->dewFound = false;
     r->error_Class("PRSolver::computeSaturationProperties_pT",
-                        "The medium %s does not offer saturation states at a given pressure and temperature.\n",
-                        mediumName.c_str());
+                   "The medium %s does not offer saturation states at a given pressure and temperature.\n",
+                   mediumName.c_str());
 }
 
 void PRSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties* record) {
