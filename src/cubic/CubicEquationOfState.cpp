@@ -227,10 +227,35 @@ void CubicEquationOfState::calc_values(double& T, const double* xi, bool derivat
 
 // ---------------------------------------------------------------- roots
 
+namespace {
+
+// Reduced co-volume B = b p / (R T) beyond which Z = B to rounding (the
+// attraction term is smaller than B by far more than 1e16).
+constexpr double kCompressedLimit = 1e20;
+
+}  // namespace
+
 void CubicEquationOfState::root(bool vapourSide, double T, double p, double Rs, double* d, bool derivatives,
                                 PR_EOS_cache* c) const {
     const double RT = R * T;
     const double A = c->a * p / (RT * RT), B = c->b * p / RT;
+    if (B > kCompressedLimit) {
+        // The molar volume is the co-volume to rounding (Z = B); the cubic's
+        // coefficients would overflow.
+        c->Z = B;
+        *d = p / (B * Rs * T);
+        c->dZdT = -B / T;
+        c->dZdc = 0;
+        if (!derivatives) return;
+        c->dZdp = c->b / RT;
+        c->dZda = 0;
+        c->dZdb = p / RT;
+        c->drhodp_T = c->drhodT_p = 0;
+        if (ncCubic >= 2)
+            for (int i = 0; i < ncCubic; ++i)
+                c->drhodxi_pT[i] = -(p / (B * B * Rs * T)) * c->dZdb * c->dbdxi[i] + (p / (RT * B)) * c->dMdxi[i];
+        return;
+    }
     const Cubic k = coefficients(eosType, A, B);
     const double P = k.c1 - k.c2 * k.c2 / 3;
     const double Q = 2 * k.c2 * k.c2 * k.c2 / 27 - k.c1 * k.c2 / 3 + k.c0;

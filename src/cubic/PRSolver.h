@@ -169,6 +169,12 @@ public:
     // Start estimates of component i: saturation temperature at p, pressure at T.
     double startTemperature(int i, double p);
     double startPressure(int i, double T) const;
+    // Wilson's equilibrium ratio of component i, and the temperature where
+    // the feed z (mole fractions) has its bubble (sum z K = 1) or dew point
+    // (sum z / K = 1) at p by these ratios: restarts of the searches whose
+    // component estimates lie far from the point.
+    double wilsonRatio(int i, double T, double p) const;
+    double wilsonTemperature(bool bubble, double p, const double* z) const;
 
     // ------------------------------------------------------------ flash and two-phase states
     // Isothermal flash of the feed xi (nc mass fractions) at (T, p); q, the
@@ -224,6 +230,8 @@ public:
         return nc == 1 || operation == SolverOperation::statesFromDensity;
     }
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
+    // Not offered: clears the block and says so.
+    void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
 
     // Molar-mass helpers over complete mass-fraction vectors.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/InputCheck.h"
 #include "cubic/PRSolver.h"
 
 namespace Vedur {
@@ -246,6 +247,23 @@ double PRSolver::startTemperature(int i, double p) {
     }
     const Antoine c = antoineOf(Tc, componentPressures[i], TT[i], pT[i], omega[k]);
     return c.beta / (c.alpha - std::log(p)) - c.gamma;
+}
+
+double PRSolver::wilsonRatio(int i, double T, double p) const {
+    return componentPressures[i] / p *
+           std::exp(5.373 * (1 + omega[static_cast<size_t>(i)]) * (1 - componentTemperatures[i] / T));
+}
+
+double PRSolver::wilsonTemperature(bool bubble, double p, const double* z) const {
+    // sum z K (bubble) or sum z / K (dew) is monotonic in T: bisection.
+    double lo = 10, hi = 5000;
+    for (int it = 0; it < 100; ++it) {
+        const double T = 0.5 * (lo + hi);
+        double sum = 0;
+        for (int i = 0; i < nc; ++i) sum += bubble ? z[i] * wilsonRatio(i, T, p) : z[i] / wilsonRatio(i, T, p);
+        (((sum > 1) == bubble) ? hi : lo) = T;
+    }
+    return 0.5 * (lo + hi);
 }
 
 double PRSolver::startPressure(int i, double T) const {
@@ -590,7 +608,11 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
             (j == 50 && (bracket.Shi > 10 || bracket.Slo < 0)) || !std::isfinite(dSdT)) {
             ++i;
             if (i > 4 || j > 99) break;
+            // The first restart from Wilson's estimate, the later ones from
+            // the component estimates (which also choose the liquid's main
+            // component).
             T = start();
+            if (i == 1) T = wilsonTemperature(false, p, y);
             vapourPhase();  // with the parameters of the previous temperature
             startComposition();
             liquidPhase();
@@ -897,6 +919,11 @@ void PRSolver::computeSaturationProperties_pxi(double p, const double*, Refriger
     r->bubbleFound = r->dewFound = true;
     if (p >= r->pc) {
         criticalCopy(r, r->Tc, r->pc);
+        Vedur::warnBeyondRange(r->criticalValuesWarned, MessageRoute{&r->functions, r->instanceID},
+                               "PRSolver::computeSaturationProperties_pxi", "p", p, 0, r->pc, mediumName.c_str(),
+                               "no bubble or dew point exists; the dew and bubble values of the critical point "
+                               "are given",
+                               1);
         return;
     }
     if (nc == 1) {
@@ -977,6 +1004,18 @@ void PRSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
     cp_h_s_beta_kappa(r->p_dew, T, r->xi.data(), r->x.data(), r->d_dew, &r->dewVapourCache, r->cp_dew, r->h_dew,
                       r->s_dew, r->beta_dew, r->kappa_dew);
     isochoricHeatCapacities(r);
+}
+
+void PRSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* record) {
+    PRProperties* r = asCubicRecord(record);
+    clearSaturationFields(r);
+    for (auto* phase : {&r->xi_vbubble, &r->x_vbubble, &r->xi_ldew, &r->x_ldew})
+        for (double& e : *phase) e = kUnset;
+    r->T_bubble = r->T_dew = r->p_bubble = r->p_dew = -1;
+    r->bubbleFound = r->dewFound = false;
+    r->error_Class("PRSolver::computeSaturationProperties_pT",
+                   "The medium %s does not offer saturation states at a given pressure and temperature.\n",
+                   mediumName.c_str());
 }
 
 void PRSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties* record) {

@@ -97,24 +97,36 @@ bool PRSolver::saturationNewton(bool bubble, const double* z, double* X, int spe
     const int n = nc;
     double F[N + 2];
     DenseLU J;
+    // At low pressures the liquid's fugacities carry rounding noise above
+    // 1e-11 and the iteration wanders there: the iterate of the smallest
+    // residual is kept, a solution when its Newton correction is negligible.
+    double best[N + 2], bestResidual = HUGE_VAL, bestStep = HUGE_VAL;
     for (int iteration = 0; iteration < 30; ++iteration) {
         if (!saturationEquations(bubble, z, X, F, &J, spec, r, point)) return false;
         double residual = 0;
         for (int i = 0; i <= n; ++i) residual = std::max(residual, std::fabs(F[i]));
         if (residual < 1e-13) return true;
+        const bool better = residual < bestResidual;
+        if (better) {
+            bestResidual = residual;
+            std::copy(X, X + n + 2, best);
+        }
         F[n + 1] = 0;
         if (!J.factor(n + 2) || !J.solve(F)) return false;
         double step = 0;
         for (int i = 0; i < n + 2; ++i) step = std::max(step, std::fabs(F[i]));
+        if (better) bestStep = step;
         // Long steps leave the branch: at most 1 in any logarithm.
         const double scale = step > 1 ? 1 / step : 1;
         for (int i = 0; i < n + 2; ++i) X[i] -= scale * F[i];
         if (step < 1e-14) break;
     }
+    const bool pinned = bestStep < 1e-10;
+    if (pinned) std::copy(best, best + n + 2, X);
     if (!saturationEquations(bubble, z, X, F, nullptr, spec, r, point)) return false;
     double residual = 0;
     for (int i = 0; i <= n; ++i) residual = std::max(residual, std::fabs(F[i]));
-    return residual < 1e-11;
+    return residual < 1e-11 || (pinned && residual < 1e-8);
 }
 
 bool PRSolver::saturationByContinuation(bool bubble, double p, PRProperties* r, SaturationPoint* point) {
@@ -131,22 +143,8 @@ bool PRSolver::saturationByContinuation(bool bubble, double p, PRProperties* r, 
     bool started = false;
     for (double factor : {0.25, 0.5, 0.1, 0.75, 0.03}) {
         const double p0 = factor * p;
-        const auto wilson = [&](double T, int i) {
-            return componentPressures[i] / p0 *
-                   std::exp(5.373 * (1 + omega[static_cast<size_t>(i)]) * (1 - componentTemperatures[i] / T));
-        };
-        double lo = 10, hi = 5000;
-        for (int it = 0; it < 100; ++it) {
-            const double T = 0.5 * (lo + hi);
-            double sum = 0;
-            for (int i = 0; i < n; ++i) sum += bubble ? z[i] * wilson(T, i) : z[i] / wilson(T, i);
-            if ((sum > 1) == bubble)
-                hi = T;
-            else
-                lo = T;
-        }
-        const double T0 = 0.5 * (lo + hi);
-        for (int i = 0; i < n; ++i) X[i] = (bubble ? 1 : -1) * std::log(wilson(T0, i));
+        const double T0 = wilsonTemperature(bubble, p0, z);
+        for (int i = 0; i < n; ++i) X[i] = (bubble ? 1 : -1) * std::log(wilsonRatio(i, T0, p0));
         X[n] = std::log(T0);
         X[n + 1] = std::log(p0);
         if (!saturationNewton(bubble, z, X, n + 1, r, point)) continue;

@@ -48,7 +48,12 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
     }
     double bubble, dew;
     boundsOf(input, r, bubble, dew);
-    const Side side = sideOf(value, bubble, dew, r, p);
+    Side side = sideOf(value, bubble, dew, r, p);
+    // Without a dew point, a temperature above every component's critical
+    // temperature is still beyond any dew point: a vapour.
+    if (side == Side::undecided && input == Input::pT && r->bubbleFound &&
+        value > *std::max_element(Tc_c.begin(), Tc_c.end()))
+        side = Side::vapour;
     if (side == Side::undecided) {
         static const char* const kNames[] = {"T", "h", "s"};
         r->error_Class("PRSolver::computeProperties",

@@ -1,0 +1,177 @@
+// A cubic N2/CO2 mixture at pressures below the triple-point pressure of
+// CO2, where the component estimates of the dew search lie far from the dew
+// point: the dew temperature against the independent fugacity-equality
+// reference (PengRobinsonReference.h, the solver's own constants), and the
+// one-phase gas at 1 bar against the ideal-gas limit, on fresh objects and
+// on one object in shuffled order after states at higher pressures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PengRobinsonReference.h"
+#include "cubic/PRSolver.h"
+#include "support/MessageCapture.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
+#include "zelmo/vle_functions.h"
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+const char* const kMedium = "VOVODEZO.NITROGEN|VOVODEZO.CARBON_DIOXIDE";
+
+struct Probe {
+    Probe() {
+        const double xi[1] = {0.7};
+        object = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "probe");
+        record = static_cast<Vedur::RefrigerantProperties*>(object);
+        solver = object ? dynamic_cast<Vedur::PRSolver*>(record->vleFluidSolver()) : nullptr;
+    }
+    ~Probe() { Vedur_VLEFluid_destroyExternalObject(object); }
+    void* object = nullptr;
+    Vedur::RefrigerantProperties* record = nullptr;
+    Vedur::PRSolver* solver = nullptr;
+};
+
+struct Case {
+    double xi, p;  // mass fraction of N2, Pa
+    double T = 0;  // reference dew temperature
+};
+
+}  // namespace
+
+TEST(CubicLowPressure, DewTemperatureBelowTheTriplePressureOfAComponentMatchesTheReference) {
+    MessageCapture capture;
+    Probe probe;
+    ASSERT_NE(probe.solver, nullptr);
+    Vedur::PRSolver& s = *probe.solver;
+    // The pair's interaction parameter as the solver uses it.
+    Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, 300, nullptr, probe.object);
+    const double kij = static_cast<Vedur::PRProperties*>(probe.record)->cache.kij[0][1];
+    const pr_reference::Binary reference({s.Tc_c[0], s.pc_c[0], s.omega[0]}, {s.Tc_c[1], s.pc_c[1], s.omega[1]}, s.R,
+                                         kij);
+    std::vector<Case> cases;
+    for (double xi : {0.5, 0.7, 0.9})
+        for (double p : {3e4, 1e5, 2e5, 4e5}) {
+            Case c{xi, p};
+            const double n0 = xi / s.M_c[0], n1 = (1 - xi) / s.M_c[1];
+            const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
+            for (const pr_reference::SaturationPoint& point : reference.saturationPoints(z, p, 0.5 * p))
+                if (!point.bubble) c.T = point.T;
+            ASSERT_GT(c.T, 0) << "reference has no dew point at xi=" << xi << " p=" << p;
+            cases.push_back(c);
+        }
+    std::vector<Case> shuffled = cases;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(86));
+    const double start[1] = {0.3};
+    void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, start, 2, "shuffled");
+    // An unrelated state first: the searches start warm from it.
+    Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(2e6, start, shared);
+    for (bool fresh : {true, false})
+        for (const Case& c : fresh ? cases : shuffled) {
+            const double xi[1] = {c.xi};
+            void* o = fresh ? Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh") : shared;
+            capture.clear();
+            const double T = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(c.p, xi, o);
+            EXPECT_NEAR(T, c.T, 1e-6) << (fresh ? "fresh" : "shuffled") << " xi=" << c.xi << " p=" << c.p;
+            EXPECT_EQ(capture.count("failed"), 0) << "xi=" << c.xi << " p=" << c.p;
+            if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    Vedur_VLEFluid_destroyExternalObject(shared);
+}
+
+// Above the dew point at 1 bar the mixture is a gas whose density lies
+// within the cubic's second-virial deviation of p M / (R T).
+TEST(CubicLowPressure, GasAtOneBarIsNearlyIdeal) {
+    MessageCapture capture;
+    Probe probe;
+    ASSERT_NE(probe.solver, nullptr);
+    const double xi[1] = {0.7};
+    const double M = 1 / (0.7 / probe.solver->M_c[0] + 0.3 / probe.solver->M_c[1]);
+    std::vector<double> temperatures = {170, 200, 250, 300, 400, 600, 1000, 2000};
+    std::shuffle(temperatures.begin(), temperatures.end(), std::mt19937(7));
+    void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "shared");
+    Vedur_VLEFluidObjectFunctions_density_pTxi(3e6, 220, xi, shared);  // unrelated earlier state
+    for (double T : temperatures)
+        for (bool fresh : {true, false}) {
+            void* o = fresh ? Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh") : shared;
+            capture.clear();
+            const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, T, xi, o);
+            const double ideal = 1e5 * M / (probe.solver->R * T);
+            EXPECT_NEAR(d / ideal, 1, 1e-2) << "T=" << T << (fresh ? " fresh" : " shared");
+            EXPECT_EQ(capture.count("failed") + capture.count("No state"), 0) << "T=" << T;
+            if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    Vedur_VLEFluid_destroyExternalObject(shared);
+}
+
+// Far above the critical pressure: the compressed one-phase density tends to
+// the co-volume limit M / b (never 0, never a non-finite value), and the
+// bubble and dew members give the critical point's values with a warning.
+TEST(CubicHighPressure, DensityTendsToTheCoVolumeLimitAndSaturationWarns) {
+    MessageCapture capture;
+    Probe probe;
+    ASSERT_NE(probe.solver, nullptr);
+    const double xi[1] = {0.7};
+    // The co-volume limit from the component constants (Peng-Robinson b_i
+    // = 0.0778 R Tc / pc, linear mixing in mole fractions).
+    const Vedur::PRSolver& s = *probe.solver;
+    const double n0 = 0.7 / s.M_c[0], n1 = 0.3 / s.M_c[1];
+    const double b = (n0 * 0.07780 * s.R * s.Tc_c[0] / s.pc_c[0] + n1 * 0.07780 * s.R * s.Tc_c[1] / s.pc_c[1]) /
+                     (n0 + n1);
+    const double limit = 1 / ((n0 + n1) * b);
+    double previous = 0;
+    for (double p : {1e9, 1e12, 1e20, 1e50, 1e100, 1e200, 1e300}) {
+        void* o = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh");
+        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(p, 300, xi, o);
+        EXPECT_GE(d, previous) << "p=" << p;
+        EXPECT_LE(d, limit * (1 + 1e-4)) << "p=" << p;
+        if (p >= 1e20) {
+            EXPECT_NEAR(d / limit, 1, 1e-4) << "p=" << p;
+        }
+        previous = d;
+        const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, o);
+        const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(xi, o);
+        ASSERT_LT(pc, p);
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi, o), Tc) << "p=" << p;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, xi, o), Tc) << "p=" << p;
+        EXPECT_GE(capture.count("critical point"), 1) << "p=" << p;
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// Saturation at a given (p, T) is not offered: one message per call and the
+// block's markers, within and outside the envelope, fresh or after other
+// states.
+TEST(CubicSaturationAtPressureAndTemperature, RefusedWithOneMessagePerCall) {
+    MessageCapture capture;
+    const double xi[1] = {0.7};
+    void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "shared");
+    ASSERT_NE(shared, nullptr);
+    for (double p : {1e5, 2e6, 1e8})
+        for (double T : {150.0, 200.0, 300.0})
+            for (bool fresh : {true, false}) {
+                void* o = fresh ? Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh") : shared;
+                Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, xi, o);
+                for (int call = 0; call < 2; ++call) {
+                    double out[12];
+                    std::fill(out, out + 12, 123.0);
+                    capture.clear();
+                    Vedur_VLEFluid_saturationProperties_pT(p, T, o, &out[0], &out[1], &out[2], &out[3], &out[4],
+                                                           &out[5], &out[6], &out[7], &out[8], &out[9], &out[10],
+                                                           &out[11]);
+                    EXPECT_EQ(capture.count("does not offer saturation states at a given pressure and temperature"),
+                              1)
+                        << "p=" << p << " T=" << T << " call " << call;
+                    for (double v : out) EXPECT_TRUE(v == -1 || v == -1e300) << v << " p=" << p << " T=" << T;
+                }
+                if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
+            }
+    Vedur_VLEFluid_destroyExternalObject(shared);
+}
