@@ -44,6 +44,16 @@ double bubbleSum(const double* K, const double* x, const double* dLiquid, const 
     return boundedSum(S);
 }
 
+// Whether the incipient phase a search ended with is the one its
+// equilibrium ratios give (to rounding): a sum S = 1 alone leaves the
+// composition as far from equilibrium as the search's last step moved it,
+// and that depends on where the search started.
+bool incipientInEquilibrium(const double* incipient, const double* fromRatios, int n) {
+    for (int k = 0; k < n; ++k)
+        if (!(std::fabs(fromRatios[k] - incipient[k]) <= 1e-12 * incipient[k])) return false;
+    return true;
+}
+
 // The damping of the bubble-point searches from the last two sums.
 double dampedFactor(double D, double S, double Sprev) {
     if (Sprev > 0) {
@@ -467,7 +477,9 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
     // not a bubble point, at any pressure.
     const bool trivial = (std::fabs(d_l / d_v - 1) < 0.01 && p < 0.9 * r->pc) || phasesCoincide(x, y, d_l, d_v);
     const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
-    lastSearchExact_ = !failed && solved;
+    double equilibrium[N];
+    for (int k = 0; k < n; ++k) equilibrium[k] = K[k] * x[k];
+    lastSearchExact_ = !failed && solved && incipientInEquilibrium(y, equilibrium, n);
     if (failed) T = TMin;
     if (!quiet) reportSearch(r, "PRSolver::TBubble", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Bubble temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -610,7 +622,9 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
     const bool narrow = std::fabs(bracket.hi - bracket.lo) <= 1e-12 * T;
     const bool trivial = std::fabs(d_l / d_v - 1) < 0.001 || phasesCoincide(y, xl, d_v, d_l);
     const bool failed = trivial || (!solved && (!narrow || std::fabs(S - 1) > 0.001));
-    lastSearchExact_ = !failed && solved;
+    double equilibrium[N];
+    for (int k = 0; k < n; ++k) equilibrium[k] = y[k] / K[k];
+    lastSearchExact_ = !failed && solved && incipientInEquilibrium(xl, equilibrium, n);
     if (failed) T = 1.0;
     if (!quiet) reportSearch(r, "PRSolver::TDew", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Dew temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -837,7 +851,8 @@ bool PRSolver::saturationSide(bool bubble, double p, PRProperties* r, SideSearch
     // record's phase is the denser one at a bubble point, the lighter one at
     // a dew point (else it is the other kind of point, or none).
     const auto polished = [&] {
-        // A search that ended on |S - 1| <= 1e-12 is a solution already.
+        // A search that ended on |S - 1| <= 1e-12 with its incipient phase
+        // in equilibrium is a solution already.
         if (lastSearchExact_) {
             for (int i = 0; i < nc; ++i) {
                 point.xiIncipient[i] = xiIncipient[i];
@@ -937,8 +952,10 @@ void PRSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
     r->T_bubble = r->T_dew = T;
     if (nc > 1) {
         // No phase split at given T (a (d, T) state is one-phase): no
-        // saturated values that an earlier state left may be read.
+        // saturated values or phase compositions that an earlier state left
+        // may be read.
         clearSaturationFields(r);
+        clearPhaseCompositions(r);
         r->s_bubble = r->s_dew = r->d_vbubble = r->d_ldew = -1;
         return;
     }

@@ -359,6 +359,8 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
             // the critical state.
             copyFirst(r->x, r->x_l);
             copyFirst(r->x, r->x_v);
+            copyFirst(r->xi, r->xi_l);
+            copyFirst(r->xi, r->xi_v);
             r->d_l = r->d_v = r->dc;
             r->h_l = r->h_v = r->hc;
             r->s_l = r->s_v = r->sc;

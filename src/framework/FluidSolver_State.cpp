@@ -212,7 +212,8 @@ void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
     double limited = std::min(S, limitOf(spec, r));
     if (!sameComposition(xi, r)) {
         r->validityLevel = 0;
-    } else if (!Gb_inputIsEqual(limited, cachedSaturationInput(spec, r))) {
+    } else if (!Gb_inputIsEqual(limited, cachedSaturationInput(spec, r)) ||
+               r->saturationFromTemperature != spec.temperatureBased) {
         lowerLevel(r, 1);
     } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->*spec.zField)) {
         const double zOld = r->*spec.zField;
@@ -233,6 +234,7 @@ void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
     if (r->validityLevel <= 1) {
         cachedSaturationInput(spec, r) = limited;
         cachedSaturationInputDew(spec, r) = limited;
+        r->saturationFromTemperature = spec.temperatureBased;
         if (deferring) {
             r->saturatedStatesDeferred = false;
             solver->computeSaturationEnthalpies_pxi(limited, xi, r);
@@ -486,8 +488,9 @@ void FluidSolver::setCriticalPoint_p_xi(const double* xi, RefrigerantProperties*
 // ---------------------------------------------------------------- saturation steps
 
 namespace {
-void saturationStep(FluidSolver* solver, double S, const double* xi, RefrigerantProperties* r, double& bubbleInput,
-                    double& dewInput, void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*),
+void saturationStep(FluidSolver* solver, double S, bool atTemperature, const double* xi, RefrigerantProperties* r,
+                    double& bubbleInput, double& dewInput,
+                    void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*),
                     void (FluidSolver::*compute)(double, const double*, RefrigerantProperties*)) {
     solver->completeDeferred(r);
     if (r->deactivateTwoPhaseRegion) return;
@@ -496,7 +499,7 @@ void saturationStep(FluidSolver* solver, double S, const double* xi, Refrigerant
         bubbleInput = dewInput = S;
         r->validityLevel = 0;
     } else {
-        if (Gb_inputsAreEqual_ab(S, bubbleInput, S, dewInput)) {
+        if (Gb_inputsAreEqual_ab(S, bubbleInput, S, dewInput) && r->saturationFromTemperature == atTemperature) {
             if (r->validityLevel > 1) return;
         } else {
             lowerLevel(r, 1);
@@ -504,6 +507,7 @@ void saturationStep(FluidSolver* solver, double S, const double* xi, Refrigerant
         bubbleInput = dewInput = S;
         skipCritical = r->validityLevel == 1;
     }
+    r->saturationFromTemperature = atTemperature;
     if (!skipCritical) {
         (solver->*setCritical)(xi, r);
         if (r->validityLevel > 1) {
@@ -518,12 +522,12 @@ void saturationStep(FluidSolver* solver, double S, const double* xi, Refrigerant
 
 void FluidSolver::setSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
     if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setSaturationProperties_Txi", r)) return;
-    saturationStep(this, T, xi, r, r->T_bubble, r->T_dew, &FluidSolver::setCriticalPoint_T_xi,
+    saturationStep(this, T, true, xi, r, r->T_bubble, r->T_dew, &FluidSolver::setCriticalPoint_T_xi,
                    &FluidSolver::computeSaturationProperties_Txi);
 }
 
 void FluidSolver::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
-    saturationStep(this, p, xi, r, r->p_bubble, r->p_dew, &FluidSolver::setCriticalPoint_p_xi,
+    saturationStep(this, p, false, xi, r, r->p_bubble, r->p_dew, &FluidSolver::setCriticalPoint_p_xi,
                    &FluidSolver::computeSaturationProperties_pxi);
 }
 
@@ -545,6 +549,7 @@ void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, Refrig
         if (r->validityLevel != 1) computeCriticalPoint_T_xi(xi, r);
     }
     computeSaturationProperties_dxi(d, xi, r);
+    r->saturationFromTemperature = true;  // the temperature found
     r->validityLevel = 2;
     if (d > r->dc)
         r->d_bubble = d;

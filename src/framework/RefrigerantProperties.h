@@ -63,6 +63,11 @@ public:
     // phase-split values copied from them, but for p and h) are not computed
     // yet: see FluidSolver::completeSaturatedStates.
     bool saturatedStatesDeferred = false;
+    // The record's saturation values were computed at a given temperature
+    // (else at a given pressure). A medium whose saturation at T_s(p) is not
+    // exactly that at p (tables interpolated along T and along p) must not
+    // answer one input with the values of the other.
+    bool saturationFromTemperature = false;
     // Set by the framework while it computes a (p, h) state for a reader of
     // T, d, s or q only: the medium may then leave the state's other fields
     // for later and mark stateFieldsDeferred (see

@@ -129,7 +129,7 @@ GasCache* GasCache_Constructor(int nc, GasModel* model, const CallbackFunctions*
         for (int i = 0; i < model->nc - 1; ++i) sum += object->xi_fixed[i] = fixedXi[i];
         object->xi_fixed[model->nc - 1] = 1 - sum;
     }
-    object->cacheLevel = GAS_CACHE_NEW;
+    Gas_setCacheLevel(object, GAS_CACHE_NEW);
     object->stateKind = GAS_STATE_NONE;
     if (model->computeMixtureProperties_xi) model->computeMixtureProperties_xi(model->xi_default, object, model);
     object->Y_reference =
@@ -147,6 +147,6 @@ void GasCache_Destructor(GasCache* object) {
     delete object;
 }
 
-void Gas_Caching_reset_T(GasCache* object) { object->cacheLevel = GAS_CACHE_NOTHING; }
-void Gas_Caching_reset_p(GasCache* object) { object->cacheLevel = GAS_CACHE_NOTHING; }
-void Gas_Caching_reset_xiDryGas(GasCache* object) { object->cacheLevel = GAS_CACHE_NOTHING; }
+void Gas_Caching_reset_T(GasCache* object) { Gas_setCacheLevel(object, GAS_CACHE_NOTHING); }
+void Gas_Caching_reset_p(GasCache* object) { Gas_setCacheLevel(object, GAS_CACHE_NOTHING); }
+void Gas_Caching_reset_xiDryGas(GasCache* object) { Gas_setCacheLevel(object, GAS_CACHE_NOTHING); }

@@ -46,6 +46,17 @@ inline bool Gas_isTemperatureState(int32_t kind) {
            kind == GAS_STATE_PY_PHI || kind == GAS_STATE_P_HUMRATIO_PHI;
 }
 
+// The last call of a state member on an object that passed every check,
+// lay within the model's range and found its state cached: the member, the
+// bits of its two doubles, its composition vector and the object's stamp.
+struct GasAnsweredCall {
+    const char* function;
+    unsigned long long a, b;
+    const double* xi;
+    uint32_t stamp;
+    double result;
+};
+
 struct GasCache {
     GasModel* model;  // first field: an object leads to its slots
     int32_t mediumPointerID;
@@ -100,7 +111,16 @@ struct GasCache {
     Vedur::RangeFlag temperatureRangeWarned{0};  // range warnings given for this object
     double* xi_fixed;             // composition of an object with nc < 2 instead of the model's default, or null
     int32_t stateKind;            // GAS_STATE_*: what made the state of level 2 or 3
+    uint32_t stateStamp;          // counts the changes of the cached state (Gas_setCacheLevel)
+    GasAnsweredCall lastAnswered;  // see gasAnsweredBefore
 };
+
+// Every change of the object's cache level, and so of its cached state, goes
+// through here: an unchanged stamp tells that nothing was computed since.
+inline void Gas_setCacheLevel(GasCache* object, int32_t level) {
+    object->cacheLevel = level;
+    ++object->stateStamp;
+}
 
 // A new object of the model at level -1 with the default composition (or
 // fixedXi, the first nc-1 mass fractions of the model's components, for an

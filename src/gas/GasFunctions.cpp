@@ -65,13 +65,28 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
         VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind void* object) {                                        \
         static const char* const fn =                                                                              \
             VEDUR_GAS_STR(VEDUR_GAS_STATE_NAME(Vedur_GasObjectFunctions_, word, kind, SUF));                       \
-        return onGasObject(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) {                \
+        VEDUR_GAS_REPEAT_##kind(fn, object, VEDUR_GAS_PAIR_##SUF, xi);                                             \
+        return VEDUR_GAS_OBJECT_##kind(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) {     \
             if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                          \
             VEDUR_GAS_SET_##SUF(o, m);                                                                             \
             return o->field VEDUR_GAS_ENTRY_##kind;                                                                \
         });                                                                                                        \
     }
 #define VEDUR_GAS_ENTRY_S
+// A scalar state member answers a repeated call from the object's last one.
+#define VEDUR_GAS_REPEAT_S(fn, object, ...)                                           \
+    {                                                                                  \
+        double answered;                                                               \
+        if (gasAnsweredBefore(fn, object, __VA_ARGS__, &answered)) return answered;    \
+    }
+#define VEDUR_GAS_REPEAT_N(fn, object, ...)
+#define VEDUR_GAS_REPEAT_F(fn, object, ...)
+#define VEDUR_GAS_PAIR_phxi p, h
+#define VEDUR_GAS_PAIR_psxi p, s
+#define VEDUR_GAS_PAIR_pTxi p, T
+#define VEDUR_GAS_OBJECT_S onGasObjectState
+#define VEDUR_GAS_OBJECT_N onGasObject
+#define VEDUR_GAS_OBJECT_F onGasObject
 #define VEDUR_GAS_ENTRY_N [n]
 #define VEDUR_GAS_ENTRY_F [n]
 

@@ -48,7 +48,7 @@ const double* dryComposition(const double* xi_dg, const GasCache* o, const GasMo
 // The state computed for the previous composition no longer holds.
 void fillComposition(const double* xi_dg, GasCache* o, const GasModel* m, double x) {
     const int nc = m->nc, c = m->condensingIndex;
-    o->cacheLevel = std::min(o->cacheLevel, static_cast<int32_t>(GAS_CACHE_PURE));
+    Gas_setCacheLevel(o, std::min(o->cacheLevel, static_cast<int32_t>(GAS_CACHE_PURE)));
     const double share = 1 / (1 + x);
     if (nc <= 2) {
         for (int i = 0; i < nc; ++i) o->xi[i] = i == c ? x * share : share;
@@ -201,7 +201,7 @@ void Gas_setYReference(GasCache* o, GasModel* m, double T) {
     o->Y_reference = reference;
     // The stored Mollier ordinate belongs to the old reference: the next
     // state computes it again.
-    o->cacheLevel = std::min(o->cacheLevel, static_cast<int32_t>(GAS_CACHE_SATURATION));
+    Gas_setCacheLevel(o, std::min(o->cacheLevel, static_cast<int32_t>(GAS_CACHE_SATURATION)));
 }
 
 // Humid-gas setters -----------------------------------------------------------------
@@ -237,7 +237,7 @@ void stateOfComposition(GasCache* o, GasModel* m, double p, double T) {
 
 void finish(GasCache* o, GasModel* m, int32_t kind) {
     if (o->computeTransport && m->computeTransportProperties) m->computeTransportProperties(o, m);
-    o->cacheLevel = GAS_CACHE_STATE;
+    Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = kind;
 }
 

@@ -95,13 +95,13 @@ GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, in
 void switchOnGasTransport(GasCache* object) {
     if (object->computeTransport) return;
     object->computeTransport = 1;
-    object->cacheLevel = std::min(object->cacheLevel, static_cast<int32_t>(GAS_CACHE_SATURATION));
+    Gas_setCacheLevel(object, std::min(object->cacheLevel, static_cast<int32_t>(GAS_CACHE_SATURATION)));
 }
 
 void switchOnGasDerivatives(GasCache* object) {
     if (object->computeDerivatives) return;
     object->computeDerivatives = 1;
-    object->cacheLevel = std::min(object->cacheLevel, static_cast<int32_t>(GAS_CACHE_NOTHING));
+    Gas_setCacheLevel(object, std::min(object->cacheLevel, static_cast<int32_t>(GAS_CACHE_NOTHING)));
 }
 
 }  // namespace Vedur

@@ -10,6 +10,7 @@
 #include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/LibraryLock.h"
+#include "framework/InputCompare.h"
 #include "gas/GasModel.h"
 
 namespace Vedur {
@@ -147,6 +148,61 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
         noteGasRange(functionName, o, o->model, inputs);
         return resultPossible(routeOf(o), functionName, result) ? result : sentinel;
+    });
+}
+
+// True when no temperature among the inputs lies beyond the model's range.
+VEDUR_CHECK_INLINE bool gasInputsWithinRange(const GasModel* model, Inputs inputs) {
+#pragma GCC unroll 8
+    for (const Input& in : inputs)
+        if (in.name[0] == 'T' && in.name[1] == 0 && !(in.value >= model->T_min && in.value <= model->T_max))
+            return false;
+    return true;
+}
+
+// A state member on an object (two doubles a and b, the composition vector,
+// a result read from the state) remembers its last answer: the object keeps
+// its last call that passed every check, lay within the range (so it warned
+// of nothing) and found its state cached (the stamp did not move). The same
+// member with the same bits of both doubles and the same composition
+// (pointer, and the values the object holds) on an object whose state has
+// not changed since would take the same path again, so the exported function
+// answers it first, before any check (gasAnsweredBefore). Refused calls,
+// calls beyond the range, internal calls and calls that computed never become
+// the kept call.
+VEDUR_CHECK_INLINE bool gasAnsweredBefore(const char* functionName, void* object, double a, double b,
+                                          const double* xi, double* result) {
+    if (!object) return false;
+    const auto* o = static_cast<const GasCache*>(object);
+    const GasAnsweredCall& last = o->lastAnswered;
+    // The object holds the composition of the kept call (with nc < 2 or a
+    // null vector not the caller's, and then not read).
+    if (last.function == functionName && last.stamp == o->stateStamp && last.a == doubleBits(a) &&
+        last.b == doubleBits(b) && last.xi == xi && (o->nc < 2 || !xi || Gb_inputsAreEqual_xi(xi, o->xi, o->nc))) {
+        *result = last.result;
+        return true;
+    }
+    return false;
+}
+// The checked call of such a member: as onGasObject, and it keeps the call
+// (out of line, so that a repeated call needs no frame).
+template <class Op>
+__attribute__((noinline)) double onGasObjectState(const char* functionName, void* object, Inputs inputs,
+                                                  const double* xi, Op&& op) {
+    if (!object) return kGasNoResult;
+    return guardedCall(functionName, kGasNoResult, [&]() -> double {
+        auto* o = static_cast<GasCache*>(object);
+        if (!o->model) return kGasNoResult;
+        if (insideInternalCall()) return op(o, o->model);
+        if (!gasObjectCallPossible(functionName, o, inputs, xi)) return kGasNoResult;
+        const uint32_t stamp = o->stateStamp;
+        const double result = asOutermostInternalCall([&] { return op(o, o->model); });
+        noteGasRange(functionName, o, o->model, inputs);
+        if (!resultPossible(routeOf(o), functionName, result)) return kGasNoResult;
+        if (o->stateStamp == stamp && gasInputsWithinRange(o->model, inputs))
+            o->lastAnswered = {functionName, doubleBits(inputs.begin()[0].value),
+                               doubleBits(inputs.begin()[1].value), xi, stamp, result};
+        return result;
     });
 }
 

@@ -322,7 +322,7 @@ VEDUR_EXPORT void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* ob
             if (!humRatioxidg || !xi || !m->defaultCache) return;
             std::lock_guard<LibraryMutex> guard(lock_gas);
             GasCache* d = m->defaultCache;
-            d->cacheLevel = GAS_CACHE_NOTHING;
+            Gas_setCacheLevel(d, GAS_CACHE_NOTHING);
             if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
             for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
         },

@@ -372,13 +372,13 @@ int storedTemperatureLevel(const GasCache* o) {
 
 void Gas_setMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m) {
     Gas_computeMixtureProperties_xi(xi, o, m);
-    o->cacheLevel = GAS_CACHE_NOTHING;
+    Gas_setCacheLevel(o, GAS_CACHE_NOTHING);
 }
 
 void Gas_setPureComponentProperties_T(GasCache* o, GasModel* m, double T) {
     if (Gb_inputIsEqual(T, o->T) && o->cacheLevel > GAS_CACHE_NOTHING) return;
     Gas_computePureComponentProperties_T(o, m, T);
-    o->cacheLevel = GAS_CACHE_PURE;
+    Gas_setCacheLevel(o, GAS_CACHE_PURE);
 }
 
 void Gas_setPureComponentProperties_pT(GasCache* o, GasModel* m, double, double T) {
@@ -406,7 +406,7 @@ void Gas_setSimpleCondensingProperties_pTxi(const double* xi, GasCache* o, GasMo
     Gas_computeMixtureProperties_xi(xi, o, m);
     if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, o->T);
-    o->cacheLevel = GAS_CACHE_SATURATION;
+    Gas_setCacheLevel(o, GAS_CACHE_SATURATION);
     o->stateKind = GAS_STATE_PT;
 }
 
@@ -420,12 +420,12 @@ void Gas_setSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasMo
     const bool sameXi = Gas_compositionIsStored(xi, o, m);
     if (o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PH && Gb_inputIsEqual(h, o->h) && sameXi &&
         (!condensing || Gb_inputIsEqual(p, o->p))) {
-        o->cacheLevel = GAS_CACHE_SATURATION;
+        Gas_setCacheLevel(o, GAS_CACHE_SATURATION);
         return;
     }
-    o->cacheLevel = GAS_CACHE_NOTHING;
+    Gas_setCacheLevel(o, GAS_CACHE_NOTHING);
     Gas_computeSimpleCondensingProperties_phxi(xi, o, m, p, h);
-    o->cacheLevel = GAS_CACHE_SATURATION;
+    Gas_setCacheLevel(o, GAS_CACHE_SATURATION);
     o->stateKind = GAS_STATE_PH;
 }
 
@@ -752,7 +752,7 @@ bool refuseNonFinite(GasCache* o, const char* function, const char* name, double
     GAS_MESSAGE(o, function, "%s(=%g) is not a finite number! Stopping property calculation!\n", name, value);
     const double unset = -1e300;
     o->T = o->d = o->h = o->s = o->cp = o->cv = o->w = o->R = unset;
-    o->cacheLevel = GAS_CACHE_NOTHING;
+    Gas_setCacheLevel(o, GAS_CACHE_NOTHING);
     return true;
 }
 
@@ -791,10 +791,11 @@ void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     if (refuseNonFinite(o, "Gas_setState_pTxi", "T", T)) return;
     const int level = levelToRecompute(Gas_compositionIsStored(xi, o, m), o, m, p, T);
     if (level == GAS_CACHE_STATE) return;
+    ++o->stateStamp;
     Gas_computeMixtureProperties_xi(xi, o, m);
     Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     transport(o, m);
-    o->cacheLevel = GAS_CACHE_STATE;
+    Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = GAS_STATE_PT;
 }
 
@@ -808,6 +809,7 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
         return;
     }
     if (refuseNonFinite(o, "Gas_setState_pdxi", "d", d)) return;
+    ++o->stateStamp;
     const bool sameXi = Gas_compositionIsStored(xi, o, m);
     Gas_computeMixtureProperties_xi(xi, o, m);
     const double T = p * o->M / (kRu * d);
@@ -823,7 +825,7 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
         o->d = d;
     }
     transport(o, m);
-    o->cacheLevel = GAS_CACHE_STATE;
+    Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = GAS_STATE_PD;
 }
 
@@ -852,9 +854,10 @@ void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, d
         return;
     }
     if (refuseNonFinite(o, function, name, a)) return;
+    ++o->stateStamp;
     compute(xi, o, m, p, a);
     transport(o, m);
-    o->cacheLevel = GAS_CACHE_STATE;
+    Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = kind;
 }
 

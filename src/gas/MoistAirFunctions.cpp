@@ -76,7 +76,7 @@ bool stateHolds(const GasCache* o, const GasModel* m, double p) {
 // brought in line; nothing cached stays valid, so the next state computes
 // everything. False without a condensing component (reported).
 bool compositionOfHumidityRatio(GasCache* o, GasModel* m, double x) {
-    o->cacheLevel = GAS_CACHE_NOTHING;
+    Gas_setCacheLevel(o, GAS_CACHE_NOTHING);
     if (m->computeMassFraction_humRatioxidg(nullptr, o, m, x) == -1) return false;
     const std::vector<double> xi(o->xi, o->xi + (m->nc > 1 ? m->nc - 1 : 1));
     m->setMixtureProperties_xi(xi.data(), o, m);

@@ -122,6 +122,7 @@ void AdsorptionModel::prepareProperties(RefrigerantProperties* r) {
     double* const unavailable[] = {
         // one-phase state
         &r->M, &r->d, &r->h, &r->p, &r->s, &r->cp, &r->cv, &r->kappa, &r->gamma, &r->drhodh_pxi, &r->drhodp_hxi,
+        &r->q,
         // both phases of a two-phase state
         &r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v, &r->cp_l,
         &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v, &r->eta_l, &r->eta_v,
@@ -361,29 +362,52 @@ void storeLoading(RefrigerantProperties* r, bool found, const double* xi) {
     if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = found ? xi[0] : -1;
 }
 
+// The model has no densities of the saturated phases: none of an earlier
+// request (a saturation step at a density keeps its input there) may stay.
+void unsetSaturationDensities(RefrigerantProperties* r) {
+    r->d_bubble = r->d_dew = r->d_vbubble = r->d_ldew = -1;
+}
+
 }  // namespace
 
-void AdsorptionModel::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
-    r->p_bubble = r->p_dew = p;
-    const double T = xi ? T_pxi(p, xi[0], r) : -1;
-    r->T_bubble = r->T_dew = T;
+// The enthalpies of the equilibrium (p, T): the adsorbed water (bubble,
+// saturated liquid less the adsorption potential) and the vapour (dew); -1
+// outside the curve's potential range.
+void AdsorptionModel::equilibriumEnthalpies(double p, double T, RefrigerantProperties* r) {
     r->h_bubble = r->h_dew = -1;
-    storeLoading(r, T > 0, xi);
-    if (!(T > 0)) return;
+    if (!(T > 0) || !(p > 0)) return;
     double hLiquid, hVapour, ps;
     state(T, nullptr, &hLiquid, nullptr, nullptr, &hVapour, nullptr, &ps, r);
     const double A = R_w() * T * std::log(ps / p);
     if (A >= sorbent_Amin[sorbent] && A <= sorbent_Amax[sorbent]) {
         r->h_dew = hVapour;
-        // The adsorbed water: saturated liquid less the adsorption potential.
         r->h_bubble = hLiquid - A;
     }
+}
+
+void AdsorptionModel::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    r->p_bubble = r->p_dew = p;
+    const double T = xi ? T_pxi(p, xi[0], r) : -1;
+    r->T_bubble = r->T_dew = T;
+    unsetSaturationDensities(r);
+    storeLoading(r, T > 0, xi);
+    equilibriumEnthalpies(p, T, r);
 }
 
 void AdsorptionModel::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
     r->T_bubble = r->T_dew = T;
     r->p_bubble = r->p_dew = xi ? p_Txi(T, xi[0], r) : -1;
+    unsetSaturationDensities(r);
     storeLoading(r, r->p_bubble > 0, xi);
+    equilibriumEnthalpies(r->p_bubble, T, r);
+}
+
+void AdsorptionModel::computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    SplineMixtureSolver::computeSaturationProperties_dxi(d, xi, r);
+    // No equilibrium at a density: no saturation input is kept either, so
+    // that the next saturation step at p or T computes its own.
+    r->p_bubble = r->p_dew = r->T_bubble = r->T_dew = r->h_bubble = r->h_dew = -1;
+    unsetSaturationDensities(r);
 }
 
 void AdsorptionModel::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
@@ -392,7 +416,18 @@ void AdsorptionModel::computeSaturationProperties_pT(double p, double T, Refrige
     if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = loadingAt;
     r->T_bubble = r->T_dew = T;
     r->p_bubble = r->p_dew = p;
+    unsetSaturationDensities(r);
 }
+
+// The model computes no vapour fraction: -1 for every state, never the
+// value an earlier (p, q) or (T, q) state left.
+#define VEDUR_ADSORPTION_DEFINE_STATE(SUF)                                                                       \
+    void AdsorptionModel::computeProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* r) { \
+        SplineMixtureSolver::computeProperties_##SUF(x, y, xi, r);                                               \
+        r->q = -1;                                                                                               \
+    }
+VEDUR_STATE_SUFFIXES(VEDUR_ADSORPTION_DEFINE_STATE)
+#undef VEDUR_ADSORPTION_DEFINE_STATE
 
 void AdsorptionModel::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
     r->p = p;

@@ -56,8 +56,15 @@ public:
     // water (bubble, h' - A) and of the vapour (dew, h''); both enthalpies -1
     // outside the valid region.
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
-    // Equilibrium pressure at (T, xi).
+    // Equilibrium pressure at (T, xi), with the enthalpies as at (p, xi).
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
+    // No equilibrium at a density: the saturation inputs and values -1.
+    void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* record) override;
+    // The dispatch to the one- and two-phase operations, and q = -1.
+#define VEDUR_ADSORPTION_DECLARE_STATE(SUF) \
+    void computeProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* record) override;
+    VEDUR_STATE_SUFFIXES(VEDUR_ADSORPTION_DECLARE_STATE)
+#undef VEDUR_ADSORPTION_DECLARE_STATE
     // Equilibrium loading at (p, T) into xi_vbubble[0] (no range test on A).
     void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
     // Stores p and h; d, s and T are -1.
@@ -162,6 +169,9 @@ private:
     double loading(double A, double rho) const;
     // Root of one bound-line finder over [T_low, T_high]; -1 when none.
     double boundLineTemperature(CBrent<AdsorptionModel>& finder, double target);
+    // h_bubble (adsorbed water, h' - A) and h_dew (vapour, h'') of the
+    // equilibrium (p, T); both -1 outside the potential range.
+    void equilibriumEnthalpies(double p, double T, RefrigerantProperties* record);
 };
 
 }  // namespace Vedur

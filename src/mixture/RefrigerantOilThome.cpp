@@ -498,7 +498,6 @@ void HelmholtzOilSolver::computeSaturationProperties_Txi(double T, const double*
     const double pBubble = pressureOf(r->p_bubble);
     u.q = 1 - xi;
     const double pDew = pressureOf(r->p_dew);
-    capPhaseTransport(r);
     r->p_bubble = pBubble;
     r->p_dew = pDew;
     // What the interval at one pressure gives is not known between two
@@ -520,6 +519,14 @@ void HelmholtzOilSolver::computeSaturationProperties_Txi(double T, const double*
     r->d_vbubble = 1 / ((1 - xi) / m[1] + xi / rhoOil);
     getOilState(r->d_bubble, T, xi, &r->h_bubble, &r->s_bubble, &r->cp_bubble, &r->beta_bubble, &r->kappa_bubble,
                 &r->cv_bubble);
+    // Transport of the two phases at T (the (d, T) split takes the bubble
+    // liquid, which holds all of the oil, and the refrigerant vapour of the
+    // dew point), never a value of the record's previous state.
+    refrigerantTransport(m[3], T, &r->eta_v, &r->lambda_v);
+    refrigerantTransport(m[0], T, &r->eta_l, &r->lambda_l);
+    oilTransportPropertiesTransformation(T, xi, molarMasses[1], molarMasses[0], r->reductionFactor, &r->eta_l,
+                                        &r->lambda_l);
+    capPhaseTransport(r);
 }
 
 }  // namespace Vedur

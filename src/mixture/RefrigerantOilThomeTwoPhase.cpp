@@ -159,7 +159,14 @@ void HelmholtzOilSolver::vapourLiquidSplit(int kind, double p, double z, Refrige
     }
 }
 
+// The phases of a (d, T) state are the bubble and dew states at T, each of
+// the overall composition (with the composition exposed: the bubble liquid's
+// oil fraction and pure refrigerant vapour, as at q = 0 of the glide).
 void HelmholtzOilSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {
+    const double xi = oilFractionOf(r);
+    clearPhaseCompositions(r);
+    setFirst(r->xi_l, xi);
+    setFirst(r->xi_v, exposeConcentration ? 0 : xi);
     copySaturationBlocksToPhases(r);
 }
 void HelmholtzOilSolver::computeVLEProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {

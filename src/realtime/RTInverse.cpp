@@ -22,8 +22,9 @@ namespace Vedur {
 
 namespace {
 
-// Words of the Newton record: the inputs of the residuals.
-enum : int { kWordP = 0, kWordTarget, kWordT, kWordCp, kWordRecord };
+// Words of the Newton record: the inputs of the residuals, and the enthalpy
+// of the last (T, cp) evaluated.
+enum : int { kWordP = 0, kWordTarget, kWordT, kWordCp, kWordRecord, kWordH };
 
 RTRefrigerant* recordOf(InternalSolver* s) { return static_cast<RTRefrigerant*>(s->parameters[kWordRecord].pointer); }
 
@@ -36,7 +37,21 @@ double highestIsobar(const RTRefrigerant* r) { return r->pressureData[r->general
 
 double limited(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
-// Safeguarded Newton search of h on [lo, hi] with the given residuals.
+}  // namespace
+
+// Residual tolerance of the enthalpy search from (p, s), a few steps above
+// the rounding of the data sets' entropies (J/(kg K)), so that the enthalpy
+// found does not depend on the start (its last step is below 1e-12 of h).
+// The search from (p, T) ends with a Newton step of its own instead (below).
+constexpr double kEntropyTolerance = 1e-9;
+
+namespace {
+
+// Safeguarded Newton search of h on [lo, hi] with the given residuals. A
+// search of T ends with one more Newton step from the T and cp of its last
+// iterate (no further evaluation): the remaining error is then of the order
+// of the square of the tolerance's, so the enthalpy does not depend on the
+// start.
 double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, double hi, double start, double tolF,
                       double (*residual)(double, InternalSolver*), double (*derivative)(double, InternalSolver*)) {
     InternalSolver s{};
@@ -50,7 +65,10 @@ double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, doub
     s.parameters[kWordRecord].pointer = r;
     s.residual = residual;
     s.derivative = derivative;
-    return GetRoot(&s);
+    const double h = GetRoot(&s);
+    if (residual != RT_specificEnthalpy_residual_T || !(h == s.parameters[kWordH].value)) return h;
+    const double polished = h + (target - s.parameters[kWordT].value) * s.parameters[kWordCp].value;
+    return polished >= lo && polished <= hi ? polished : h;
 }
 
 // Brent adapters: the record is the data word.
@@ -116,6 +134,12 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
         const double dpdv = -1 / (v * kappa), dpdT = beta / kappa;
         const double dhdv = (T * beta - 1) / kappa, dhdT = (kappa * cp + v * beta * (1 - T * beta)) / kappa;
         const double dp = dpdv * (v - v_t) + dpdT * (T - T_t), dh = dhdv * (v - v_t) + dhdT * (T - T_t);
+        // Converged: the full step moves neither p nor h beyond rounding, so
+        // the state found does not depend on where the iteration started.
+        if (!raised && std::fabs(dp) <= 1e-12 * std::fabs(pk) && std::fabs(dh) <= 1e-12 * std::fabs(hk)) {
+            pn = pk, hn = hk;
+            break;
+        }
         for (int k = 0; k <= 8; ++k) {
             const double factor = std::ldexp(1.0, -k);
             pn = pk - dp * factor;
@@ -140,8 +164,7 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
         }
         // A pressure held at the lowest isobar has not converged; it only
         // stopped moving because of the bound.
-        if (!raised && (std::fabs(std::fabs(pn) - std::fabs(pk)) <= 1e-12 * std::fabs(pk) ||
-                        std::fabs(std::fabs(hn) - std::fabs(hk)) <= 1e-12 * std::fabs(hk)))
+        if (!raised && std::fabs(pn - pk) <= 1e-12 * std::fabs(pk) && std::fabs(hn - hk) <= 1e-12 * std::fabs(hk))
             break;
         pk = pn, hk = hn;
     }
@@ -344,12 +367,18 @@ double RT_specificEnthalpy_residual_T(double h, InternalSolver* s) {
     Vedur::rtTemperature_cp(r, s->parameters[Vedur::kWordP].value, h, &T, &cp);
     s->parameters[Vedur::kWordT].value = T;
     s->parameters[Vedur::kWordCp].value = cp;
+    s->parameters[Vedur::kWordH].value = h;
     return s->parameters[Vedur::kWordTarget].value - T;
 }
 
+// The search asks for the slope where it has just evaluated the residual:
+// the cp found there.
 double RT_specificEnthalpy_residual_T_der(double h, InternalSolver* s) {
-    double T, cp;
-    Vedur::rtTemperature_cp(Vedur::recordOf(s), s->parameters[Vedur::kWordP].value, h, &T, &cp);
+    double cp = s->parameters[Vedur::kWordCp].value;
+    if (!(h == s->parameters[Vedur::kWordH].value && cp > 0)) {
+        double T;
+        Vedur::rtTemperature_cp(Vedur::recordOf(s), s->parameters[Vedur::kWordP].value, h, &T, &cp);
+    }
     return -1 / cp;
 }
 
@@ -398,8 +427,8 @@ double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
     } else {
         lo = r->h_l, hi = r->h_v;
     }
-    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, 1e-6, RT_specificEnthalpy_residual_s,
-                                 RT_specificEnthalpy_residual_s_der);
+    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, Vedur::kEntropyTolerance,
+                                 RT_specificEnthalpy_residual_s, RT_specificEnthalpy_residual_s_der);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // the saturation and critical blocks, reference states and information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -455,4 +457,71 @@ TEST(CubicReferenceStates, InformationRecords) {
     EXPECT_STREQ(m.LiteratureReference, "unpublished");
     EXPECT_STREQ(m.Description, "");
     EXPECT_STREQ(m.Fullname, "");
+}
+
+// ---------------------------------------------------------------- earlier states
+
+// The dew and bubble searches start from the record's last point: a state
+// reached from an unrelated one equals the state on a fresh object (to
+// rounding, not to the searches' stopping rule), in shuffled order. (d, T)
+// states of a mixture have no phase split (no saturation at given T): their
+// phase compositions stay unset after any earlier split, as above the
+// critical pressure.
+TEST(CubicSaturation, EarlierStatesLeaveNoTraceInLaterOnes) {
+    MessageCapture quiet;
+    const char* const medium = "VOVODEZO.NITROGEN|VOVODEZO.CARBON_DIOXIDE";
+    struct State {
+        double xi, p, T;
+    };
+    std::vector<State> states;
+    for (double xi : {0.3, 0.7})
+        for (double p : {5e5, 1e6, 2e6, 3.5e6})
+            for (double T : {150.0, 190.0, 230.0, 270.0, 300.0}) states.push_back({xi, p, T});
+    std::mt19937 rng(86);
+    std::shuffle(states.begin(), states.end(), rng);
+    using F = double (*)(double, double, const double*, void*);
+    const F phaseValues[] = {Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi,
+                             Vedur_VLEFluidObjectFunctions_liquidSpecificEnthalpy_pTxi,
+                             Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi,
+                             Vedur_VLEFluidObjectFunctions_vapourSpecificEntropy_pTxi,
+                             Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi};
+    std::vector<void*> made;
+    const auto make = [&](const double* xi) {
+        void* o = Vedur_VLEFluid_createExternalObject(medium, 0, xi, 2, "test");
+        made.push_back(o);
+        return o;
+    };
+    const double xiFirst[2] = {states[0].xi, 1 - states[0].xi};
+    void* used = make(xiFirst);
+    ASSERT_NE(used, nullptr);
+    int split = 0;
+    for (const State& st : states) {
+        const double xi[2] = {st.xi, 1 - st.xi};
+        const std::string where =
+            "xi=" + std::to_string(st.xi) + " p=" + std::to_string(st.p) + " T=" + std::to_string(st.T);
+        void* fresh = make(xi);
+        for (F f : phaseValues) {
+            const double expected = f(st.p, st.T, xi, fresh), got = f(st.p, st.T, xi, used);
+            EXPECT_NEAR(got, expected, 1e-11 * std::fabs(expected)) << where;
+        }
+        for (int n = 0; n < 2; ++n) {
+            const double expected = Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(st.p, st.T, xi, n, fresh);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(st.p, st.T, xi, n, used), expected,
+                        1e-11 * std::fabs(expected))
+                << where;
+            if (expected > 0 && std::fabs(expected - xi[n]) > 1e-3) ++split;
+        }
+        // (d, T): no phase split, whatever the record held.
+        for (void* o : {fresh, used}) {
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_dTxin(30, st.T, xi, 0, o), kUnset) << where;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_dTxin(30, st.T, xi, 0, o), kUnset) << where;
+        }
+        // Above the critical pressure: no split of an earlier state either.
+        const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, used);
+        for (auto f : {Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin,
+                       Vedur_VLEFluidObjectFunctions_vapourMassFraction_pTxin})
+            EXPECT_EQ(f(1.5 * pc, st.T, xi, 0, used), f(1.5 * pc, st.T, xi, 0, fresh)) << where;
+    }
+    EXPECT_GT(split, 10);
+    for (void* o : made) Vedur_VLEFluid_destroyExternalObject(o);
 }

@@ -98,25 +98,6 @@ struct Medium {
     int condensingIndex = 0;
 };
 
-// Media whose valid results still change after earlier possible calls (a
-// known fault of each, listed with what it shows): their possible calls are
-// made after the comparison.
-const char* const kEarlierCallsChangeResults[] = {
-    // (d, T) phase compositions (`..._dTxin`): -1e300 on a fresh medium, an
-    // earlier state's after other states; Thome's (d, T) transport 1e20 on a
-    // fresh medium; the cubic mixture's warm-started (p, T) liquid values
-    // differ in the ninth digit.
-    "ThomeOil", "Cubic",
-    // Member values of an earlier state on an object.
-    "Adsorption",
-};
-
-bool earlierCallsChangeResults(const std::string& label) {
-    for (const char* m : kEarlierCallsChangeResults)
-        if (label == m) return true;
-    return false;
-}
-
 // Setters of a documented object setting that later results use by design
 // (the reference enthalpy of the Mollier ordinate stays with the object):
 // their possible calls come after the valid calls.
@@ -757,14 +738,12 @@ void childMain(const Medium& m, bool withBadCalls, const std::string& file) {
     if (!made) r.failures.push_back("an object of " + std::string(m.label) + " could not be made");
     // Possible calls (beyond a range, at range ends) come before the valid
     // ones too, so that the valid results must not depend on what an object
-    // or a medium held before; the media listed in kEarlierCallsChangeResults
-    // still give other results after them and make them afterwards, as do
-    // the setters of kSettingFunctions.
-    const bool possibleFirst = !earlierCallsChangeResults(m.label);
+    // or a medium held before; the setters of kSettingFunctions make theirs
+    // afterwards.
     if (withBadCalls) badCalls(m, objects, capture, r, Phase::Impossible);
-    if (withBadCalls && possibleFirst) badCalls(m, objects, capture, r, Phase::Possible, Setters::Skip);
+    if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible, Setters::Skip);
     validCalls(m, objects, capture, r);
-    if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible, possibleFirst ? Setters::Only : Setters::Both);
+    if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible, Setters::Only);
     std::ofstream out(file);
     out.precision(17);
     out << r.calls << " " << r.refused << " " << r.silentImpossible << " " << r.wrongSentinel << " "

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -706,4 +708,126 @@ TEST(GasThreads, ErrorLevelFunctionMayCallGasFunctions) {
     EXPECT_EQ(T, Vedur_Gas_minimalTemperature(air.get()));
     EXPECT_GE(gNestedCalls, 1);
     EXPECT_NEAR(gNestedDensity, kP * kM_N2 / (kRu * 300), 1e-9 * gNestedDensity);
+}
+
+// An object answers a repeated call of a state member from its last answer.
+// Shuffled calls on one object (repeated, refused, beyond the range, with a
+// composition changed in place, a null vector, members that switch transport
+// on) against the same calls on a second object that forgets its last answer
+// before each call (the same history without the shortcut): the same bits
+// and the same messages. An object whose state is moved to an unrelated one
+// before each call and a fresh object give the same value.
+TEST(GasObjects, RepeatedCallsAnswerAsCheckedOnes) {
+    using Member = double (*)(double, double, const double*, void*);
+    struct Named {
+        const char* name;
+        Member f;
+        char second;  // 'T', 'h' or 's'
+    };
+    const Named members[] = {
+        {"density_pTxi", Vedur_GasObjectFunctions_density_pTxi, 'T'},
+        {"specificEnthalpy_pTxi", Vedur_GasObjectFunctions_specificEnthalpy_pTxi, 'T'},
+        {"thermalConductivity_pTxi", Vedur_GasObjectFunctions_thermalConductivity_pTxi, 'T'},
+        {"temperature_phxi", Vedur_GasObjectFunctions_temperature_phxi, 'h'},
+        {"specificEntropy_phxi", Vedur_GasObjectFunctions_specificEntropy_phxi, 'h'},
+        {"temperature_psxi", Vedur_GasObjectFunctions_temperature_psxi, 's'},
+    };
+    struct Medium {
+        const char* name;
+        int nc, condensingIndex;
+        std::vector<double> a, b;  // two compositions of nc - 1 (at least one) fractions
+    };
+    const Medium media[] = {
+        {kMoistAir, 2, 1, {0.005}, {0.012}},
+        {kNasaMixture, 1, 0, {0.7, 0.2}, {0.75, 0.2}},
+        {kNasaMixture, 3, 0, {0.7, 0.2}, {0.75, 0.2}},
+    };
+    // The texts without the object's id.
+    const auto texts = [](const MessageCapture& capture) {
+        static const std::regex id("mediumPointerID=[0-9]+");
+        std::vector<std::string> out;
+        for (const std::string& text : capture.texts()) out.push_back(std::regex_replace(text, id, "id"));
+        return out;
+    };
+    std::mt19937 rng(86);
+    for (const Medium& medium : media) {
+        MessageCapture capture;  // before the objects, whose messages go to the sinks of their creation
+        Object shared(medium.name, 0, medium.a, medium.nc, medium.condensingIndex, "shared");
+        Object forgetful(medium.name, 0, medium.a, medium.nc, medium.condensingIndex, "shared");
+        Object moved(medium.name, 0, medium.a, medium.nc, medium.condensingIndex, "moved");
+        ASSERT_NE(shared.get(), nullptr) << medium.name << " " << medium.nc;
+        ASSERT_NE(forgetful.get(), nullptr);
+        ASSERT_NE(moved.get(), nullptr);
+        const double tMax = shared.cache()->model->T_max, tMin = shared.cache()->model->T_min;
+        std::vector<double> bad(medium.a.size(), 0.1);
+        bad[0] = 1.5;
+        std::vector<double> changing = medium.a;
+        const double* vectors[] = {medium.a.data(), medium.b.data(), changing.data(), nullptr, bad.data()};
+        // Temperatures: within the range, beyond both ends, impossible.
+        const double temperatures[] = {260, 300, 345.5, tMax + 50, tMin / 2, std::nan(""), -1};
+        const double pressures[] = {kP, 2 * kP, -1, 0};
+        // The enthalpy and entropy of each (p, T), from a helper object (with
+        // messages of its own, not compared); impossible where (p, T) is.
+        double seconds[3][4][7];
+        {
+            Object helper(medium.name, 0, medium.a, medium.nc, medium.condensingIndex, "helper");
+            for (int ip = 0; ip < 4; ++ip)
+                for (int iT = 0; iT < 7; ++iT) {
+                    const double p = pressures[ip], T = temperatures[iT];
+                    const bool possible = T > 0 && p > 0 && T < tMax && T > tMin;
+                    seconds[0][ip][iT] = T;
+                    seconds[1][ip][iT] = possible ? Vedur_GasObjectFunctions_specificEnthalpy_pTxi(
+                                                        p, T, medium.a.data(), helper.get())
+                                                  : std::nan("");
+                    seconds[2][ip][iT] = possible ? Vedur_GasObjectFunctions_specificEntropy_pTxi(
+                                                        p, T, medium.a.data(), helper.get())
+                                                  : -1;
+                }
+        }
+        struct Call {
+            const Named* m;
+            double p, second;
+            const double* xi;
+        };
+        const auto randomCall = [&]() {
+            const Named& m = members[rng() % 6];
+            const int ip = rng() % 10 < 8 ? rng() % 2 : 2 + rng() % 2;
+            const int iT = rng() % 10 < 7 ? rng() % 3 : 3 + rng() % 4;
+            const double* xi = vectors[rng() % 10 < 8 ? rng() % 3 : 3 + rng() % 2];
+            const int form = m.second == 'T' ? 0 : m.second == 'h' ? 1 : 2;
+            return Call{&m, pressures[ip], seconds[form][ip][iT], xi};
+        };
+        int count = 0;
+        const auto compare = [&](const Call& c) {
+            const std::string what = std::string(medium.name) + " nc " + std::to_string(medium.nc) + " call " +
+                                     std::to_string(count++) + " " + c.m->name + "(" + std::to_string(c.p) + ", " +
+                                     std::to_string(c.second) + ")";
+            capture.clear();
+            const double once = c.m->f(c.p, c.second, c.xi, shared.get());
+            const std::vector<std::string> onceTexts = texts(capture);
+            forgetful.cache()->lastAnswered.function = nullptr;
+            capture.clear();
+            const double checked = c.m->f(c.p, c.second, c.xi, forgetful.get());
+            EXPECT_EQ(std::memcmp(&once, &checked, sizeof once), 0) << what << ": " << once << " vs " << checked;
+            EXPECT_EQ(onceTexts, texts(capture)) << what;
+            Vedur_GasObjectFunctions_density_pTxi(1.5 * kP, 321.25, nullptr, moved.get());
+            const double afterOther = c.m->f(c.p, c.second, c.xi, moved.get());
+            EXPECT_EQ(std::memcmp(&once, &afterOther, sizeof once), 0) << what << ": " << once << " vs " << afterOther;
+            if (count % 8 == 0) {
+                Object fresh(medium.name, 0, medium.a, medium.nc, medium.condensingIndex, "fresh");
+                const double alone = c.m->f(c.p, c.second, c.xi, fresh.get());
+                EXPECT_EQ(std::memcmp(&once, &alone, sizeof once), 0) << what << ": " << once << " vs " << alone;
+            }
+        };
+        // A call repeated up to four times, with other calls (refused ones
+        // among them) and changes of the composition in place in between.
+        for (int round = 0; round < 120; ++round) {
+            const Call repeated = randomCall();
+            for (int again = 0; again < 4; ++again) {
+                if (rng() % 2) compare(randomCall());
+                if (rng() % 5 == 0) changing[0] = changing[0] == medium.a[0] ? medium.b[0] : medium.a[0];
+                compare(repeated);
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -642,4 +643,67 @@ TEST_F(Adsorption, DamagedSorbentNamesMakeNoAdsorptionObject) {
             EXPECT_NE(upper.find(sorbentNames[m->sorbent]), std::string::npos) << medium;
         }
     }
+}
+
+// What the model does not compute (the vapour fraction, the phases'
+// densities) is -1 after any earlier call on the object, as on a fresh one:
+// after a state of a given quality, a saturation step at a density (which
+// keeps its input among the densities) and states of every input pair. The
+// (d, T) phases are the equilibrium at T: the vapour h''(T), the adsorbed
+// water h'(T) - A at the equilibrium pressure.
+TEST_F(Adsorption, MembersTheModelDoesNotComputeAreUnsetWhateverCameBefore) {
+    MessageCapture quiet;
+    const double xi[1] = {0.1};
+    using Member = double (*)(double, double, const double*, void*);
+    struct Read {
+        const char* name;
+        Member f;
+        double a, b;
+    };
+    const Read reads[] = {
+        {"q (d, T)", Vedur_VLEFluidObjectFunctions_steamMassFraction_dTxi, 1, 330},
+        {"q (p, h)", Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi, 3000, 2e5},
+        {"q (p, s)", Vedur_VLEFluidObjectFunctions_steamMassFraction_psxi, 3000, 800},
+        {"q (p, T)", Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi, 3000, 330},
+        {"d_l (d, T)", Vedur_VLEFluidObjectFunctions_liquidDensity_dTxi, 1, 330},
+        {"d_l (p, h)", Vedur_VLEFluidObjectFunctions_liquidDensity_phxi, 3000, 2e5},
+        {"d_v (p, s)", Vedur_VLEFluidObjectFunctions_vapourDensity_psxi, 3000, 800},
+        {"d_l (p, T)", Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi, 3000, 330},
+        {"h_l (d, T)", Vedur_VLEFluidObjectFunctions_liquidSpecificEnthalpy_dTxi, 1, 330},
+        {"h_v (d, T)", Vedur_VLEFluidObjectFunctions_vapourSpecificEnthalpy_dTxi, 1, 330},
+    };
+    const auto earlier = [&](void* o) {
+        double h = 0, v[10];
+        Vedur_VLEFluid_Cached_specificEnthalpy_pqxi(3000, 0.5, xi, o, &h);
+        Vedur_VLEFluid_saturationProperties_dxi(1, xi, o, v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7, v + 8,
+                                                v + 9);
+        Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(5000, 300, xi, o);
+        Vedur_VLEFluidObjectFunctions_steamMassFraction_dTxi(2, 350, xi, o);
+    };
+    std::vector<size_t> order(std::size(reads));
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::mt19937 rng(86);
+    void* used = object(1);
+    ASSERT_NE(used, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        std::shuffle(order.begin(), order.end(), rng);
+        for (size_t k : order) {
+            const Read& read = reads[k];
+            const double fresh = read.f(read.a, read.b, xi, object(1));
+            earlier(used);
+            EXPECT_EQ(read.f(read.a, read.b, xi, used), fresh) << read.name;
+            if (k < 8) {
+                EXPECT_EQ(fresh, -1) << read.name;
+            }
+        }
+    }
+    // The (d, T) phases against the equation of state of water.
+    AdsorptionModel* m = model(used);
+    const double T = 330, p = m->p_Txi(T, xi[0], nullptr);
+    ASSERT_GT(p, 0);
+    const WaterReference w = waterAt(T);
+    const double A = kRw * T * std::log(w.p / p);
+    const double hl = Vedur_VLEFluidObjectFunctions_liquidSpecificEnthalpy_dTxi(1, T, xi, object(1));
+    const double hv = Vedur_VLEFluidObjectFunctions_vapourSpecificEnthalpy_dTxi(1, T, xi, object(1));
+    EXPECT_NEAR(hv - hl, w.hVapour - w.hLiquid + A, 1e-5 * (w.hVapour - w.hLiquid + A));
 }

@@ -333,6 +333,67 @@ TEST(MixtureOperations, RefusedDensityTemperatureSplitLeavesNoPhaseComposition) 
     freeSolverMap();
 }
 
+// Thome's (d, T) states take their phases from the saturation at T: the
+// transport of a two-phase state mixes the bubble liquid's and the dew
+// vapour's values at T (never values of the object's previous state, never
+// the not-available mark 1e20), and both phase compositions are the overall
+// one. States one- and two-phase, in shuffled order on one object after
+// unrelated states, equal those of fresh objects.
+TEST(MixtureCallOrder, ThomeDensityTemperatureStatesDoNotDependOnEarlierStates) {
+    MessageCapture quiet;
+    const double xi[2] = {0.05, 0.95};
+    Objects objects(kThome, 2);
+    const auto make = [&] {
+        void* o = Vedur_VLEFluid_createExternalObject(kThome, 3, xi, 2, "test");  // transport, interpolated
+        if (o) objects.made.push_back(o);
+        return o;
+    };
+    struct State {
+        double d, T;
+    };
+    std::vector<State> states;
+    for (double T : {265.0, 290.0, 320.0, 345.0})
+        for (double d : {3.0, 15.0, 45.0, 200.0, 700.0, 1250.0}) states.push_back({d, T});
+    std::mt19937 rng(86);
+    std::shuffle(states.begin(), states.end(), rng);
+    using F = double (*)(double, double, const double*, void*);
+    const F values[] = {Vedur_VLEFluidObjectFunctions_pressure_dTxi,
+                        Vedur_VLEFluidObjectFunctions_steamMassFraction_dTxi,
+                        Vedur_VLEFluidObjectFunctions_specificIsobaricHeatCapacity_dTxi,
+                        Vedur_VLEFluidObjectFunctions_dynamicViscosity_dTxi,
+                        Vedur_VLEFluidObjectFunctions_thermalConductivity_dTxi,
+                        Vedur_VLEFluidObjectFunctions_prandtlNumber_dTxi};
+    void* used = make();
+    ASSERT_NE(used, nullptr);
+    int twoPhase = 0;
+    for (const State& st : states) {
+        const std::string where = "d=" + std::to_string(st.d) + " T=" + std::to_string(st.T);
+        void* fresh = make();
+        std::vector<double> expected;
+        for (F f : values) expected.push_back(f(st.d, st.T, xi, fresh));
+        // Unrelated states first: two-phase at (p, T), liquid at (p, h).
+        ASSERT_GT(Vedur_VLEFluidObjectFunctions_density_pTxi(1e6, st.T + 7, xi, used), 0);
+        ASSERT_GT(Vedur_VLEFluidObjectFunctions_density_phxi(3e6, 2.2e5, xi, used), 0);
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_NEAR(values[k](st.d, st.T, xi, used), expected[k], 1e-9 * std::fabs(expected[k]))
+                << where << " value " << k;
+        const double q = expected[1], cp = expected[2], eta = expected[3], lambda = expected[4], Pr = expected[5];
+        EXPECT_GT(eta, 5e-6) << where;
+        EXPECT_LT(eta, 1e-2) << where;
+        EXPECT_GT(lambda, 5e-3) << where;
+        EXPECT_LT(lambda, 0.2) << where;
+        EXPECT_NEAR(Pr, eta * cp / lambda, 1e-12 * Pr) << where;
+        if (q > 0 && q < 1) {
+            ++twoPhase;
+            for (void* o : {fresh, used}) {
+                EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidMassFraction_dTxin(st.d, st.T, xi, 0, o), xi[0]) << where;
+                EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourMassFraction_dTxin(st.d, st.T, xi, 0, o), xi[0]) << where;
+            }
+        }
+    }
+    EXPECT_GE(twoPhase, 6);
+}
+
 // ---------------------------------------------------------------- water-ammonia tables
 
 namespace {

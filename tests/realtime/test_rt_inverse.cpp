@@ -3,8 +3,11 @@
 // start rules of the (v, T) iteration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "realtime/RTInverse.h"
 #include "realtime/RTRefrigerant.h"
@@ -118,6 +121,74 @@ TEST(RTInverse, RoundTripsOnEverySet) {
             RT_specificVolume_dvdh(&v, &dvdh, r, pv, hv);
             EXPECT_LT(rel(v, v0), 1e-9);
             EXPECT_LT(rel(T, T0), 1e-9);
+        }
+    }
+}
+
+// The searches from (p, T), (p, s) and (v, T) converge to rounding: on one
+// record in shuffled order, each started from the previous (unrelated)
+// state, they give what they give on a fresh record from the default start
+// (1e-10 relative; (v, T) 1e-9: the pressure of a compressed liquid moves
+// by 1/(kappa p) times its volume). States of every set, liquid, two-phase and vapour up to
+// 0.8 p_c and above 1.25 p_c away from the critical enthalpy; nearer the
+// critical point the fitted isotherms (isobars) of several sets are not
+// monotone, so that two states share v and T (p and T) and the one found
+// depends on the start.
+TEST(RTInverse, SearchesGiveTheSameStateFromAnyStart) {
+    std::mt19937 rng(86);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (const char* name : kSetNames) {
+        Record shared(name);
+        ASSERT_NE(shared.r, nullptr) << name;
+        const Critical c = critical(shared.r);
+        const Vedur::GeneralData& g = *shared.r->generalData;
+        const double pLowest = shared.r->pressureData[0], pHighest = shared.r->pressureData[g.isobarCount - 1];
+        struct Target {
+            double p, T, s, v;
+            bool twoPhase;  // (p, T) gives no h there: T is flat across the dome
+        };
+        std::vector<Target> targets;
+        while (targets.size() < 12) {
+            const bool subcritical = targets.size() % 3 != 0;
+            const double p = subcritical ? std::exp(std::log(2 * pLowest) + u(rng) * std::log(0.8 * c.p / (2 * pLowest)))
+                                         : 1.25 * c.p + u(rng) * (0.95 * pHighest - 1.25 * c.p);
+            const Sat sat = saturation(shared.r, std::min(p, 0.8 * c.p));
+            // Above p_c liquid-like or gas-like, away from the critical
+            // enthalpy (where the fitted T(h) of some sets is not monotone).
+            const double f = u(rng);
+            const double h = subcritical ? sat.h_l + (1.6 * f - 0.3) * (sat.h_v - sat.h_l)
+                             : f < 0.5   ? c.h - (0.2 + 1.2 * f) * (c.h - g.h_min)
+                                         : c.h + (0.2 + 1.2 * (f - 0.5)) * (g.h_max - c.h);
+            if (!(h > g.h_min && h < g.h_max)) continue;
+            Target t{p, 0, 0, 0, p < c.p && h > sat.h_l && h < sat.h_v};
+            double cp, dvdh;
+            RT_Temperature_specificHeatCapacity(&t.T, &cp, shared.r, p, h);
+            RT_specificEntropy(&t.s, shared.r, p, h);
+            RT_specificVolume_dvdh(&t.v, &dvdh, shared.r, p, h);
+            targets.push_back(t);
+        }
+        std::shuffle(targets.begin(), targets.end(), rng);
+        double hWarm = 0, pWarm = 0;  // the previous state's result
+        for (const Target& t : targets) {
+            SCOPED_TRACE(::testing::Message() << name << " p=" << t.p << " T=" << t.T);
+            // The fresh record: (v, T) from the default start, then (p, T)
+            // and (p, s) from there.
+            Record fresh(name);
+            double hCold = 0, pCold = 0;
+            RT_pressure_specificEnthalpy_vT(&hCold, &pCold, fresh.r, t.v, t.T);
+            RT_pressure_specificEnthalpy_vT(&hWarm, &pWarm, shared.r, t.v, t.T);
+            EXPECT_LT(rel(pWarm, pCold), 1e-9) << "(v, T) p";
+            EXPECT_LT(rel(hWarm, hCold), 1e-9) << "(v, T) h";
+            EXPECT_LT(rel(pCold, t.p), 1e-6) << "(v, T) round trip";
+            double a = 0, b = 0;
+            if (!t.twoPhase) {
+                RT_specificEnthalpy_pT(&a, fresh.r, t.p, t.T);
+                RT_specificEnthalpy_pT(&b, shared.r, t.p, t.T);
+                EXPECT_LT(rel(b, a), 1e-10) << "(p, T)";
+            }
+            RT_specificEnthalpy_ps(&a, fresh.r, t.p, t.s);
+            RT_specificEnthalpy_ps(&b, shared.r, t.p, t.s);
+            EXPECT_LT(rel(b, a), 1e-10) << "(p, s)";
         }
     }
 }

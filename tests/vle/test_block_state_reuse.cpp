@@ -224,7 +224,7 @@ TEST(BlockStateReuse, BicubicTableMedium) {
 // 3e-3 (relative) of the fresh object's answer, depending on where they
 // start: the comparison keeps that margin (a value of another state is
 // farther off).
-TEST(BlockStateReuse, RealTimeMedium) { blocksGiveTheirStatesValues({"RUVEZOV.R134A", 1e5, 6e6, 5e-3}, 30); }
+TEST(BlockStateReuse, RealTimeMedium) { blocksGiveTheirStatesValues({"RUVEZOV.R134A", 1e5, 6e6, 1e-9}, 30); }
 
 TEST(BlockStateReuse, CubicFluid) { blocksGiveTheirStatesValues({"VOVODEZO.CARBON_DIOXIDE", 1e6, 1.2e7, 1e-8}, 30); }
 

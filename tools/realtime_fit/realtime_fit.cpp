@@ -81,6 +81,9 @@ struct SetSpec {
     // are chained (chainLiquidCurves) below this pressure and above p_c,
     // in between fitted per isobar.
     double upperLiquidChainBelow = 0;
+    // Optionally, from this share of p_c up to p_c those volume curves are
+    // chained again, upwards from the last curve with a fit of its own.
+    double upperLiquidChainUpFrom = 0;
 };
 
 const SetSpec sets[] = {
@@ -101,7 +104,7 @@ const SetSpec sets[] = {
      29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6},
+     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86},
 };
 
 using realtime_fit::Failure;
@@ -811,7 +814,9 @@ Source::Liquid liquidAt(const FittedSet& f, const Source& src, int j, double h) 
 // scale of the curve above it (so that the difference lies in the curve
 // forms), else they are refined from there, or searched afresh where that
 // meets the tolerances better. The highest isobar, which the kernel never
-// evaluates, keeps its own fit.
+// evaluates, keeps its own fit. Next to p_c in a sliding upper liquid region
+// (below) the chain runs upwards instead, each curve following the one
+// below it.
 void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r, int family) {
     const SetSpec& spec = *out.spec;
     const int np = spec.nP, n = 64, E = spec.nSat - 1;
@@ -838,7 +843,14 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
     // towards saturation next to p_c, where cp rises steeply, a chained curve
     // would not follow it): the kernel's isothermal compressibility takes
     // the temperature's chord too, and the inverse from (d, T) needs it
-    // positive.
+    // positive. Where the density changes little between the isobars below
+    // p_c (WATER), curves of their own differ from the source's change
+    // between neighbours by more than 10 % of it; with upperLiquidChainUpFrom
+    // the volume curves from there up to p_c follow the curve below them
+    // (ranges rise with p there, so the curve below covers the states of the
+    // pair, and the highest pair lies in the band next to p_c, which has no
+    // targets; chained downwards from p_c the lowest pair would be the one
+    // left unmatched).
     const double p_c = out.pressures[E];
     const bool sliding = r == Vedur::RT_SLOT_L1 && spec.ownL2;
     double chainBelow = INFINITY;  // subcritical isobars from here up keep their own fits
@@ -855,21 +867,35 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
         for (int k : {j - 1, j + 1})
             if (k >= 0 && k < np) lowest[j] = std::min(lowest[j], ranges[k].lo), highest[j] = std::max(highest[j], ranges[k].hi);
     }
+    // The isobars in the order of the chain, each with the neighbour its
+    // curve follows.
+    std::vector<std::pair<int, int>> order;
     for (int j = np - 2; j >= 0; --j) {
         // Curves with fits of their own: subcritical ones above the seam, and
         // for the temperature also the supercritical ones.
         if (seam >= 0 && j > seam && (j < E || !volume)) continue;
-        const bool chord = j + 2 < np;
-        // The chord where the kernel takes it and the curve above was fitted.
-        const double pairLo = std::max(std::min(ranges[j].lo, ranges[j + 1].lo), lowest[j + 1]);
-        const double pairHi = std::min(std::max(ranges[j].hi, ranges[j + 1].hi), highest[j + 1]);
+        order.emplace_back(j, j + 1);
+    }
+    if (sliding && volume && spec.upperLiquidChainUpFrom > 0)
+        for (int j = seam + 2; j < E; ++j)
+            if (out.pressures[j] >= spec.upperLiquidChainUpFrom * p_c) order.emplace_back(j, j - 1);
+    for (const auto& [j, ref] : order) {
+        const bool chord = ref < j || j + 2 < np;
+        // The chord where the kernel takes it and the neighbour's curve was fitted.
+        const double pairLo = std::max(std::min(ranges[j].lo, ranges[ref].lo), lowest[ref]);
+        const double pairHi = std::min(std::max(ranges[j].hi, ranges[ref].hi), highest[ref]);
         const double lo = lowest[j], hi = highest[j];
         // Between isobars in the band 0.95-1.1 p_c, which has no accuracy
         // targets, the chord is held more loosely, and so at the seam to the
         // temperature curves with fits of their own.
-        const bool band = out.pressures[j] >= 0.95 * p_c && out.pressures[j + 1] <= 1.1 * p_c;
-        const double chordTolerance = !volume && j == seam ? 0.2 : band ? 0.05 : 0.01;
-        const std::vector<double> above = coefficients(j + 1), own = coefficients(j);
+        const bool band = std::min(out.pressures[j], out.pressures[ref]) >= 0.95 * p_c && std::max(out.pressures[j], out.pressures[ref]) <= 1.1 * p_c;
+        // The upward chain next to p_c holds the curves closer to their
+        // source (their slopes give beta, and through the identity the
+        // compressibility refitted last) and the chord a little more loosely.
+        const bool up = ref < j;
+        const double chordTolerance = !volume && j == seam ? 0.2 : band ? 0.05 : up ? 0.02 : 0.01;
+        const double vTol = up ? 0.001 : volumeTolerance, sTol = up ? 0.005 : slopeTolerance;
+        const std::vector<double> next = coefficients(ref), own = coefficients(j);
         std::vector<ArctanRow> rows;
         const double nudge = 1e-7 * (hi - lo);
         for (int i = 0; i < n; ++i) {
@@ -877,46 +903,46 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
             const double h = lo + nudge + t * (hi - lo - 2 * nudge);
             const bool inPair = chord && h >= pairLo && h <= pairHi;
             const Source::Liquid at = liquidAt(out, src, j, h);
-            const Source::Liquid atAbove = inPair ? liquidAt(out, src, j + 1, h) : Source::noLiquid();
-            const double dp = out.pressures[j + 1] - out.pressures[j];
+            const Source::Liquid atNext = inPair ? liquidAt(out, src, ref, h) : Source::noLiquid();
+            const double dp = out.pressures[ref] - out.pressures[j];
             double y = volume ? at.v : at.T;
             if (std::isfinite(y)) {
                 if (volume) {
-                    rows.push_back({h, y, 1 / (volumeTolerance * y), false});
+                    rows.push_back({h, y, 1 / (vTol * y), false});
                     // The slope within a share of itself or of v / w^2,
                     // whichever is larger (w depends on v^2 (drho/dh)_p / d =
                     // -dv/dh / v, measured against 1/w^2 = (drho/dp)_h +
                     // (drho/dh)_p / d; the slope of water passes zero at the
                     // density maximum).
                     rows.push_back(
-                        {h, at.dvdh, 1 / (slopeTolerance * (std::fabs(at.dvdh) + y * at.inverseSquareW)), true});
+                        {h, at.dvdh, 1 / (sTol * (std::fabs(at.dvdh) + y * at.inverseSquareW)), true});
                 } else {
                     rows.push_back({h, y, 1 / temperatureTolerance, false});
                     rows.push_back({h, at.dTdh, 1 / (cpTolerance * at.dTdh), true});
                 }
-            } else if (std::isfinite(atAbove.v)) {
+            } else if (std::isfinite(atNext.v)) {
                 // No liquid at this isobar, not even a metastable one (beyond
                 // the spinodal next to the critical point): the value from
-                // the one above by its derivative in p at constant h, which
+                // the neighbour by its derivative in p at constant h, which
                 // keeps the chord of the density positive.
-                y = volume ? atAbove.v * (1 + dp * atAbove.drhodp * atAbove.v)
-                           : atAbove.T - dp * atAbove.v * (atAbove.beta * atAbove.T - 1) * atAbove.dTdh;
+                y = volume ? atNext.v * (1 + dp * atNext.drhodp * atNext.v)
+                           : atNext.T - dp * atNext.v * (atNext.beta * atNext.T - 1) * atNext.dTdh;
             }
-            const double yAbove = volume ? atAbove.v : atAbove.T;
-            if (!inPair || !std::isfinite(y) || !std::isfinite(yAbove)) continue;
-            const double change = yAbove - y;
+            const double yNext = volume ? atNext.v : atNext.T;
+            if (!inPair || !std::isfinite(y) || !std::isfinite(yNext)) continue;
+            const double change = yNext - y;
             // The temperature's chord within a share of the change, or of
             // kappa dp / beta, the change that moves the isothermal
             // compressibility of the kernel by as much.
             const double scale = volume ? std::max(std::fabs(change), 1e-7 * y)
-                                        : std::fabs(change) + std::min(atAbove.kappa * dp / std::fabs(atAbove.beta), 0.01);
-            rows.push_back({h, arctanValue(above.data(), h) - change, 1 / (chordTolerance * scale), false});
+                                        : std::fabs(change) + std::min(atNext.kappa * dp / std::fabs(atNext.beta), 0.01);
+            rows.push_back({h, arctanValue(next.data(), h) - change, 1 / (chordTolerance * scale), false});
         }
         if (rows.size() < 12)
             throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
                           ": too few liquid states for the chain of family " + familyName[family]);
         const double width = hi - lo;
-        const std::vector<double>& start = chord ? above : own;
+        const std::vector<double>& start = chord ? next : own;
         const double startScale = std::min(std::max(start[6], 0.05 / width), 5000 / width);
         ArctanFit fit = fitArctanRows(rows, start[0], width, &startScale);
         if (fit.score > 1) {
@@ -998,9 +1024,7 @@ struct Allowance {
 };
 const Allowance allowances[] = {
     {"CO2", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.08},
-    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.13},
-    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_W, 0.11},
-    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.2},
+    {"WATER", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_DRHODP, 0.07},
     {"WATER", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.07},
     {"R134A", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.085},
     {"R134A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.1},
