@@ -14,6 +14,7 @@ class FluidSolver;
 
 // Marker of a property that was never computed.
 constexpr double kUnset = -1e300;
+constexpr double kNoCheckedInput = __builtin_nan("");
 // Largest number of components a record or solver accepts.
 constexpr int kMaxComponents = 128;
 
@@ -73,6 +74,11 @@ public:
     // FluidSolver::completeDeferred).
     bool stateFieldsMayDefer = false;
     bool stateFieldsDeferred = false;
+    // The inputs (p, h) of the last checked call on this record that were
+    // possible and, with the state's T, within the medium's range (NaN: none).
+    // A call with the same inputs while the record still holds that state
+    // (p, h and T equal) needs neither test again (see onObject).
+    double checkedP = kNoCheckedInput, checkedH = kNoCheckedInput, checkedT = kNoCheckedInput;
 
     double d = kUnset, h = kUnset, p = kUnset, s = kUnset, T = kUnset;
     double cp = kUnset, cv = kUnset, beta = kUnset, kappa = kUnset;

@@ -103,12 +103,16 @@ inline bool indexFitsMedium(const char* functionName, const MessageRoute& route,
 }
 // Entry check of a call on an object (its nc-1 fractions when the member
 // takes a composition).
+VEDUR_CHECK_INLINE bool objectArgumentsPossible(const char* functionName, const RefrigerantProperties* record,
+                                                const VleArguments& arguments, const double* xi) {
+    const MessageRoute route = routeOf(record);
+    return (!arguments.composition || compositionPossible(route, functionName, {xi, record->nc - 1})) &&
+           indexFitsMedium(functionName, route, record->vleFluidSolver(), arguments);
+}
 VEDUR_CHECK_INLINE bool objectCallPossible(const char* functionName, const RefrigerantProperties* record,
                                            Inputs inputs, const VleArguments& arguments, const double* xi) {
-    const MessageRoute route = routeOf(record);
-    return inputsPossible(route, functionName, inputs) &&
-           (!arguments.composition || compositionPossible(route, functionName, {xi, record->nc - 1})) &&
-           indexFitsMedium(functionName, route, record->vleFluidSolver(), arguments);
+    return inputsPossible(routeOf(record), functionName, inputs) &&
+           objectArgumentsPossible(functionName, record, arguments, xi);
 }
 
 // Whether an input is the single quantity q ('T', 'p', 'h', 's', 'd'); the
@@ -120,8 +124,9 @@ VEDUR_CHECK_INLINE bool isTableQuantity(const Input& in) {
 
 // The range test of a checked call: its temperature, pressure, enthalpy,
 // entropy and density inputs and the temperature, pressure and enthalpy of
-// the record's state (a few compares; the warning itself out of line).
-VEDUR_CHECK_INLINE void noteRange(const char* functionName, const FluidSolver* solver, RefrigerantProperties* record,
+// the record's state (a few compares; the warning itself out of line). True
+// when all lie within the range.
+VEDUR_CHECK_INLINE bool noteRange(const char* functionName, const FluidSolver* solver, RefrigerantProperties* record,
                                   Inputs inputs) {
     // (An unset enthalpy lies below every table and is passed over in the
     // warning.)
@@ -133,7 +138,7 @@ VEDUR_CHECK_INLINE void noteRange(const char* functionName, const FluidSolver* s
         if (isQuantity(in, 'p')) beyond |= solver->beyondRange(0, in.value);
         if (isTableQuantity(in)) beyond |= solver->inputBeyondRange(in.name[0], in.value);
     }
-    if (__builtin_expect(!beyond, true)) return;
+    if (__builtin_expect(!beyond, true)) return true;
     solver->warnBeyondRange(functionName, record, record->T, record->p);
     if (record->h > -1e300) solver->warnInputBeyondRange(functionName, record, 'h', record->h);
     for (const Input& in : inputs) {
@@ -141,15 +146,35 @@ VEDUR_CHECK_INLINE void noteRange(const char* functionName, const FluidSolver* s
         if (isQuantity(in, 'p')) solver->warnBeyondRange(functionName, record, 0, in.value);
         if (isTableQuantity(in)) solver->warnInputBeyondRange(functionName, record, in.name[0], in.value);
     }
+    return false;
+}
+
+// The (p, h) state inputs of the object functions (decided in line: the
+// names are constants there).
+VEDUR_CHECK_INLINE bool areStateInputsPH(Inputs inputs) {
+    return inputs.size() == 2 && isQuantity(inputs.begin()[0], 'p') && isQuantity(inputs.begin()[1], 'h');
+}
+// True when a call with the inputs (p, h) finds the record holding the state
+// its last checked call with these inputs left after passing the input and
+// range tests: the tests would pass again (the range test reads only the
+// inputs and the state's T, p and h, and the state is held, so the call
+// leaves it as it is).
+VEDUR_CHECK_INLINE bool passedBefore(const RefrigerantProperties* record, Inputs inputs) {
+    if (!areStateInputsPH(inputs)) return false;
+    const double p = inputs.begin()[0].value, h = inputs.begin()[1].value;
+    return p == record->checkedP && h == record->checkedH && record->p == p && record->h == h &&
+           record->T == record->checkedT;
 }
 
 // op(solver, record) between the enter and leave hooks, its own calls into
 // the interface internal; -1 for a result that is not a finite number (when
 // checked). A checked call beyond the medium's range that gave a value is
 // reported.
+// rangeKnown: the range test passed before for these inputs and state (see
+// passedBefore). Inputs (p, h) that pass it are kept in the record.
 template <class Op>
 double computeOnRecord(const char* functionName, FluidSolver* solver, RefrigerantProperties* record, bool checked,
-                       Inputs inputs, Op&& op) {
+                       Inputs inputs, Op&& op, bool rangeKnown = false) {
     double result;
     {
         SolverCallScope scope(solver);
@@ -158,7 +183,13 @@ double computeOnRecord(const char* functionName, FluidSolver* solver, Refrigeran
     }
     // (A refused state, -1, was reported by the solver, unless it refuses
     // silently beyond its range; nothing is extrapolated.)
-    if (result != -1.0 || solver->range.refusesSilently) noteRange(functionName, solver, record, inputs);
+    if (!rangeKnown && (result != -1.0 || solver->range.refusesSilently) &&
+        noteRange(functionName, solver, record, inputs) && areStateInputsPH(inputs) &&
+        record->p == inputs.begin()[0].value && record->h == inputs.begin()[1].value) {
+        record->checkedP = record->p;
+        record->checkedH = record->h;
+        record->checkedT = record->T;
+    }
     return resultPossible(routeOf(record), functionName, result) ? result : -1.0;
 }
 
@@ -205,12 +236,16 @@ double onObject(const char* functionName, void* object, Inputs inputs, const Vle
     FluidSolver* solver = record->vleFluidSolver();
     if (!solver) return -1.0;
     const bool checked = !insideInternalCall();
-    if (checked ? !objectCallPossible(functionName, record, inputs, arguments, xi)
+    // (Inputs that passed before with the state still held are not tested
+    // again; the composition and index are.)
+    const bool passed = checked && passedBefore(record, inputs);
+    if (checked ? !(passed ? objectArgumentsPossible(functionName, record, arguments, xi)
+                           : objectCallPossible(functionName, record, inputs, arguments, xi))
                 : arguments.composition && !compositionGiven(xi, record, functionName))
         return -1.0;
     return guardedCall(functionName, -1.0, [&]() -> double {
         prepare(record);
-        return computeOnRecord(functionName, solver, record, checked, inputs, op);
+        return computeOnRecord(functionName, solver, record, checked, inputs, op, passed);
     });
 }
 

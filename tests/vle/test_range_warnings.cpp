@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -269,6 +272,104 @@ TEST_F(RangeWarnings, TableMediaWarnBeyondTheirTables) {
             void* fresh = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
             EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(s.p, s.h, nullptr, fresh), T) << name;
             Vedur_VLEFluid_destroyExternalObject(fresh);
+        }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// The object functions of one (p, h) state test their inputs and the range
+// once per state held: a state's second and third reader skip the tests. In
+// shuffled sequences of readers of valid, impossible and beyond-range
+// inputs, with the same inputs again right after, later, and after another
+// call changed the object's state, one object gives every value of a fresh
+// object, refuses every impossible input with one message as a fresh object
+// does, and warns of each end at its first state beyond it, as if every call
+// were tested.
+TEST_F(RangeWarnings, RepeatedStateInputsAreTestedLikeNewOnes) {
+    // (The messages name the object: that part differs.)
+    const auto withoutObjectId = [](std::vector<std::string> texts) {
+        for (std::string& t : texts) t = std::regex_replace(t, std::regex("mediumPointerID=[0-9]+"), "");
+        return texts;
+    };
+    const char* names[] = {
+        "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)",
+        "INTERPOLATION.CREATESPLINE(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)",
+        "INTERPOLATION.CREATEBICUBICSPLINE(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)",
+    };
+    using Reader = double (*)(double, double, const double*, void*);
+    const Reader readers[] = {Vedur_VLEFluidObjectFunctions_temperature_phxi, Vedur_VLEFluidObjectFunctions_density_phxi,
+                              Vedur_VLEFluidObjectFunctions_specificEntropy_phxi,
+                              Vedur_VLEFluidObjectFunctions_specificIsobaricHeatCapacity_phxi};
+    struct State {
+        double p, h;
+        std::string end;  // the warning's opening; empty within the table, "-" for impossible inputs
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    std::vector<State> states;
+    std::mt19937 random(90);
+    std::uniform_real_distribution<double> lnp(std::log(2.05e5), std::log(4.9e6)), h(1.02e5, 4.98e5);
+    for (int i = 0; i < 16; ++i) states.push_back({std::exp(lnp(random)), h(random), ""});
+    // Within the table at the pressure and at the enthalpy of states beyond it.
+    states.push_back({1e6, 3e5, ""});
+    states.push_back({6e6, 3e5, "is above the range 200000 to 5e+06"});
+    states.push_back({1.5e5, 3e5, "is below the range 200000 to 5e+06"});
+    states.push_back({1e6, 5.3e5, "is above the range 100000 to 500000"});
+    states.push_back({1e6, 0.8e5, "is below the range 100000 to 500000"});
+    for (const State& s : {State{nan, 3e5, "-"}, State{1e6, nan, "-"}, State{0, 3e5, "-"}, State{-1e6, 3e5, "-"},
+                           State{inf, 3e5, "-"}, State{1e6, inf, "-"}, State{1e6, -inf, "-"}})
+        states.push_back(s);
+    // Each state read by one to three readers in a row, the whole list twice.
+    std::vector<std::pair<size_t, int>> calls;  // state, reader
+    std::uniform_int_distribution<int> run(1, 3), reader(0, 3);
+    // The state within the table at p = 1e6, h = 3e5 right before and after
+    // each state that shares its p or h.
+    const size_t shared = 16;
+    for (size_t k = 0; k < states.size(); ++k)
+        if (k != shared && (states[k].p == states[shared].p || states[k].h == states[shared].h))
+            for (const auto& call : {std::pair<size_t, int>{shared, 0}, {k, 1}, {shared, 2}}) calls.push_back(call);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<size_t> order(states.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        for (size_t k : order)
+            for (int n = run(random); n > 0; --n) calls.push_back({k, reader(random)});
+    }
+    for (const char* name : names) {
+        void* o = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
+        ASSERT_NE(o, nullptr) << name;
+        std::vector<std::string> warned;
+        for (size_t c = 0; c < calls.size(); ++c) {
+            const State& s = states[calls[c].first];
+            const Reader read = readers[calls[c].second];
+            if (c % 7 == 3 && c > 40) {
+                // Another input form moves the object to a state of its own.
+                Vedur_VLEFluidObjectFunctions_density_pTxi(1e6, 300, nullptr, o);
+            }
+            capture.clear();
+            const double value = read(s.p, s.h, nullptr, o);
+            const std::vector<std::string> texts = withoutObjectId(capture.texts());
+            void* fresh = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
+            capture.clear();
+            const double freshValue = read(s.p, s.h, nullptr, fresh);
+            const std::vector<std::string> freshTexts = withoutObjectId(capture.texts());
+            Vedur_VLEFluid_destroyExternalObject(fresh);
+            const std::string where = std::string(name) + " call " + std::to_string(c) + " p " +
+                                      std::to_string(s.p) + " h " + std::to_string(s.h);
+            EXPECT_EQ(std::memcmp(&value, &freshValue, sizeof value), 0) << where << ": " << value << " " << freshValue;
+            if (s.end == "-") {
+                EXPECT_EQ(value, -1.0) << where;
+                EXPECT_EQ(texts.size(), 1u) << where;
+                EXPECT_EQ(texts, freshTexts) << where;
+            } else if (s.end.empty()) {
+                EXPECT_TRUE(texts.empty()) << where << ": " << (texts.empty() ? "" : texts[0]);
+            } else {
+                const bool first = std::find(warned.begin(), warned.end(), s.end) == warned.end();
+                EXPECT_EQ(capture.count(s.end) > 0, true) << where;  // the fresh object
+                int own = 0;
+                for (const std::string& t : texts) own += t.find(s.end) != std::string::npos;
+                EXPECT_EQ(own > 0, first) << where;
+                warned.push_back(s.end);
+            }
         }
         Vedur_VLEFluid_destroyExternalObject(o);
     }
