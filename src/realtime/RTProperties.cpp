@@ -32,6 +32,7 @@ RTRegion regionOf(const RTRefrigerant* r, double p, double h, bool transport) {
 }
 
 void updateStencil(const RTRefrigerant* r, CurveEntry& entry, double p) {
+    rtStateWritten(r);  // every writer of a curve entry starts here
     SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &entry.startIndex, p);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/InputCheck.h"
 
@@ -132,6 +133,31 @@ struct RTCheckedInputs {
 };
 inline RTCheckedInputs* rtCheckedPH(const RTRefrigerant* record);
 
+// The record's last answered checked (p, h) call that passed every check,
+// lay within range, gave finite values and computed nothing (the record's
+// stamp did not move): the function's name pointer, the bits of p and h, the
+// stamp and the values. Every write of the record's state moves the stamp
+// (rtStateWritten), so an identical later call with an unmoved stamp gets
+// the very values the checked path would give, with no message, and is
+// answered before any check. Refused calls, calls beyond the range, calls
+// that computed and internal calls are never kept.
+constexpr size_t RT_KEPT_VALUES = 6;
+struct RTAnsweredCall {
+    const char* function = nullptr;
+    uint64_t pBits = 0, hBits = 0;
+    uint64_t stamp = 0;
+    double values[RT_KEPT_VALUES] = {};
+};
+inline RTAnsweredCall* rtLastAnswered(const RTRefrigerant* record);
+inline uint64_t* rtStateStamp(const RTRefrigerant* record);
+// Moves the record's stamp: to be called by every write of its state.
+inline void rtStateWritten(const RTRefrigerant* record) { ++*rtStateStamp(record); }
+inline uint64_t rtBits(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
 // True for the inputs (p, h) of a state (decided in line: the names are
 // constants there).
 VEDUR_CHECK_INLINE bool rtStateInputs(Inputs inputs) {
@@ -147,29 +173,50 @@ VEDUR_CHECK_INLINE bool rtStateInputs(Inputs inputs) {
 template <size_t N, class Body>
 double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, std::array<double*, N> outputs,
               Body&& body) {
+    constexpr bool keepable = N <= RT_KEPT_VALUES;
+    const bool state = rtStateInputs(inputs);
+    const double p = state ? inputs.begin()[0].value : 0, h = state ? inputs.begin()[1].value : 0;
+    if (keepable && state && record) {
+        const RTAnsweredCall* kept = rtLastAnswered(record);
+        if (kept->function == function && kept->stamp == *rtStateStamp(record) && kept->pBits == rtBits(p) &&
+            kept->hBits == rtBits(h)) {
+            for (size_t i = 0; i < N; ++i)
+                if (outputs[i]) *outputs[i] = kept->values[i];
+            return kept->values[0];
+        }
+    }
     const bool checked = !insideInternalCall();
     if (!rtHaveRecord(record, function)) {
         for (double* out : outputs)
             if (out) *out = -1;
         return -1;
     }
-    const bool state = rtStateInputs(inputs);
-    const double p = state ? inputs.begin()[0].value : 0, h = state ? inputs.begin()[1].value : 0;
     RTCheckedInputs* known = rtCheckedPH(record);
+    bool passed = checked && state;  // every check passed and within range
     if (checked && !(state && p == known->p && h == known->h)) {
         if (!inputsPossible(globalRoute(), function, inputs)) {
             for (double* out : outputs)
                 if (out) *out = -1;
             return -1;
         }
-        if (rtNoteRange(record, function, inputs) && state) known->p = p, known->h = h;
+        passed = rtNoteRange(record, function, inputs) && state;
+        if (passed) known->p = p, known->h = h;
     }
+    const uint64_t stampBefore = *rtStateStamp(record);
     double values[N];
     body(values);
     if (__builtin_expect(!allFinite(values, values + N), false) && checked) {
         refuseResult(globalRoute(), function, std::nan(""));
         for (double& v : values)
             if (!std::isfinite(v)) v = -1;
+        passed = false;
+    }
+    if (keepable && passed && stampBefore == *rtStateStamp(record)) {
+        RTAnsweredCall* kept = rtLastAnswered(record);
+        kept->function = function;
+        kept->pBits = rtBits(p), kept->hBits = rtBits(h);
+        kept->stamp = stampBefore;
+        for (size_t i = 0; i < N && i < RT_KEPT_VALUES; ++i) kept->values[i] = values[i];
     }
     for (size_t i = 0; i < N; ++i)
         if (outputs[i]) *outputs[i] = values[i];
@@ -205,6 +252,10 @@ struct RTRefrigerant {
     // The last (p, h) of a checked call that was possible and within range.
     mutable Vedur::RTCheckedInputs checkedPH;
 
+    // Moved by every write of the state above; the last answered call.
+    mutable uint64_t stateStamp = 0;
+    mutable Vedur::RTAnsweredCall lastAnswered;
+
     // Range warnings given for this record.
     mutable Vedur::RangeFlag pressureRangeWarned{0}, enthalpyRangeWarned{0}, temperatureRangeWarned{0};
 };
@@ -218,6 +269,8 @@ inline double rtHighestPressure(const RTRefrigerant* r) {
 }
 
 inline RTCheckedInputs* rtCheckedPH(const RTRefrigerant* record) { return &record->checkedPH; }
+inline RTAnsweredCall* rtLastAnswered(const RTRefrigerant* record) { return &record->lastAnswered; }
+inline uint64_t* rtStateStamp(const RTRefrigerant* record) { return &record->stateStamp; }
 
 inline bool rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inputs) {
     bool within = true;

@@ -80,6 +80,7 @@ double cubicSlope(const double* xs, const double* ys, double x) {
 
 void computeSat_p(RTRefrigerant* r, double p) {
     if (p == r->satKeyP) return;
+    rtStateWritten(r);
     r->satKeyP = p;
     r->satKeyT = RT_UNSET;
     if (p >= r->p_c) {
@@ -102,6 +103,7 @@ void computeSat_p(RTRefrigerant* r, double p) {
 
 void computeSat_T(RTRefrigerant* r, double T) {
     if (T == r->satKeyT) return;
+    rtStateWritten(r);
     r->satKeyT = T;
     r->satKeyP = RT_UNSET;
     if (T >= r->T_c) {
@@ -138,6 +140,7 @@ void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double*
 
 void computeSatAdditional_p(RTRefrigerant* r, double p) {
     if (p == r->addKeyP) return;
+    rtStateWritten(r);
     r->addKeyP = p;
     r->addKeyT = RT_UNSET;
     computeSat_p(r, p);
@@ -155,6 +158,7 @@ void computeSatAdditional_p(RTRefrigerant* r, double p) {
 
 void computeSatAdditional_T(RTRefrigerant* r, double T) {
     if (T == r->addKeyT) return;
+    rtStateWritten(r);
     r->addKeyT = T;
     r->addKeyP = RT_UNSET;
     computeSat_T(r, T);

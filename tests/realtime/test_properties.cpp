@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -577,3 +579,137 @@ TEST(RTProperties, NoRecordGivesMinusOneAndAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A (p, h) function with its outputs gathered into one list; `mask` picks
+// which outputs the caller asks for (a cleared bit passes a null output).
+using PHCall = std::vector<double> (*)(RTRefrigerant*, double, double, unsigned mask);
+
+double* slot(std::vector<double>& o, size_t i, unsigned mask) { return (mask >> i) & 1 ? &o[i] : nullptr; }
+
+const std::vector<std::pair<const char*, PHCall>>& phCalls() {
+    static const std::vector<std::pair<const char*, PHCall>> calls = {
+        {"T", [](RTRefrigerant* r, double p, double h, unsigned) { return std::vector<double>{RT_Temperature(r, p, h)}; }},
+        {"T_cp",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(2, 7.0);
+             RT_Temperature_specificHeatCapacity(slot(o, 0, m), slot(o, 1, m), r, p, h);
+             return o;
+         }},
+        {"v_dvdh",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(2, 7.0);
+             RT_specificVolume_dvdh(slot(o, 0, m), slot(o, 1, m), r, p, h);
+             return o;
+         }},
+        {"v_dvdh_dvdp",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(3, 7.0);
+             RT_specificVolume_dvdh_dvdp(slot(o, 0, m), slot(o, 1, m), slot(o, 2, m), r, p, h);
+             return o;
+         }},
+        {"s",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(1, 7.0);
+             RT_specificEntropy(slot(o, 0, m), r, p, h);
+             return o;
+         }},
+        {"lambda",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(1, 7.0);
+             RT_thermalConductivity(slot(o, 0, m), r, p, h);
+             return o;
+         }},
+        {"w",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(1, 7.0);
+             RT_speedOfSound(slot(o, 0, m), r, p, h);
+             return o;
+         }},
+        {"v_beta_T_cp",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(4, 7.0);
+             RT_specificVolume_beta_Temperature_specificHeatCapacity(slot(o, 0, m), slot(o, 1, m), slot(o, 2, m),
+                                                                     slot(o, 3, m), r, p, h);
+             return o;
+         }},
+        {"all6",
+         [](RTRefrigerant* r, double p, double h, unsigned m) {
+             std::vector<double> o(6, 7.0);
+             RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(
+                 slot(o, 0, m), slot(o, 1, m), slot(o, 2, m), slot(o, 3, m), slot(o, 4, m), slot(o, 5, m), r, p, h);
+             return o;
+         }},
+    };
+    return calls;
+}
+
+uint64_t bitsOf(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+// A repeated (p, h) call may be answered from the record's last answered
+// call: shuffled repeated, refused, beyond-range and internal calls on one
+// record give the bits of a fresh record and the messages of a record with
+// the same history that forgets its last answered call before every call.
+TEST(RTProperties, RepeatedCallsAnswerAsCheckedOnes) {
+    Record shared(ex::set()), forgetting(ex::set());
+    const double pHigh = 2 * shared->pressureData[shared->generalData->isobarCount - 1];
+    const double inf = std::numeric_limits<double>::infinity();
+    const double p2 = 2e6, hTwo = 0.5 * (ex::satColumn(0, p2) + ex::satColumn(1, p2));
+    const std::vector<State> states = {
+        {p2, hTwo},        {p2, ex::h_min + 1e4}, {p2, ex::h_max - 1e4}, {6e6, 3e5},   {3e5, 4e5},
+        {p2, -0.0 + 2e5},  {pHigh, 3e5},          {p2, ex::h_min - 1e4}, {p2, ex::h_max + 5e4},
+        {-p2, 3e5},        {0.0, 3e5},            {p2, NaN},             {NaN, 3e5},    {p2, inf}};
+    std::mt19937 rng(86);
+    std::uniform_int_distribution<size_t> pickCall(0, phCalls().size() - 1), pickState(0, states.size() - 1);
+    std::uniform_int_distribution<int> pickRepeats(1, 4), pickEvent(0, 9);
+    zelmo_test::MessageCapture capture;
+    int answeredFromKept = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int event = pickEvent(rng);
+        if (event == 0) {
+            Vedur::forgetRangeWarnings();
+        } else if (event == 1) {
+            const State s = states[pickState(rng)];
+            Vedur::InternalCallScope internal;
+            phCalls()[pickCall(rng)].second(shared, s.p, s.h, ~0u);
+            phCalls()[pickCall(rng)].second(forgetting, s.p, s.h, ~0u);
+        }
+        const auto& [name, call] = phCalls()[pickCall(rng)];
+        const State s = states[pickState(rng)];
+        const unsigned mask = std::uniform_int_distribution<unsigned>(0, 63)(rng) | 1u;
+        for (int k = pickRepeats(rng); k > 0; --k) {
+            if (pickEvent(rng) < 3) Vedur::forgetRangeWarnings();  // a repeat beyond range warns again
+            const Vedur::RTAnsweredCall& last = shared->lastAnswered;
+            const bool kept = last.function && last.stamp == shared->stateStamp && last.pBits == bitsOf(s.p) &&
+                              last.hBits == bitsOf(s.h);
+            capture.clear();
+            const std::vector<double> a = call(shared, s.p, s.h, mask);
+            const std::vector<std::string> messagesA = capture.texts();
+            capture.clear();
+            forgetting->lastAnswered = Vedur::RTAnsweredCall{};
+            const std::vector<double> b = call(forgetting, s.p, s.h, mask);
+            const std::vector<std::string> messagesB = capture.texts();
+            EXPECT_EQ(messagesA, messagesB) << name << " at " << s.p << ", " << s.h << " round " << round;
+            std::vector<double> c;
+            {
+                Record fresh(ex::set());
+                c = call(fresh, s.p, s.h, mask);
+            }
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(bitsOf(a[i]), bitsOf(b[i])) << name << "[" << i << "] at " << s.p << ", " << s.h;
+                EXPECT_EQ(bitsOf(a[i]), bitsOf(c[i])) << name << "[" << i << "] at " << s.p << ", " << s.h;
+            }
+            answeredFromKept += kept;
+        }
+    }
+    capture.clear();
+    EXPECT_GT(answeredFromKept, 50);  // the repeated calls did take the short path
+}
