@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "base/InputCheck.h"
 
@@ -152,11 +151,6 @@ inline RTAnsweredCall* rtLastAnswered(const RTRefrigerant* record);
 inline uint64_t* rtStateStamp(const RTRefrigerant* record);
 // Moves the record's stamp: to be called by every write of its state.
 inline void rtStateWritten(const RTRefrigerant* record) { ++*rtStateStamp(record); }
-inline uint64_t rtBits(double x) {
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
 
 // True for the inputs (p, h) of a state (decided in line: the names are
 // constants there).
@@ -178,8 +172,8 @@ double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, 
     const double p = state ? inputs.begin()[0].value : 0, h = state ? inputs.begin()[1].value : 0;
     if (keepable && state && record) {
         const RTAnsweredCall* kept = rtLastAnswered(record);
-        if (kept->function == function && kept->stamp == *rtStateStamp(record) && kept->pBits == rtBits(p) &&
-            kept->hBits == rtBits(h)) {
+        if (kept->function == function && kept->stamp == *rtStateStamp(record) && kept->pBits == doubleBits(p) &&
+            kept->hBits == doubleBits(h)) {
             for (size_t i = 0; i < N; ++i)
                 if (outputs[i]) *outputs[i] = kept->values[i];
             return kept->values[0];
@@ -214,7 +208,7 @@ double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, 
     if (keepable && passed && stampBefore == *rtStateStamp(record)) {
         RTAnsweredCall* kept = rtLastAnswered(record);
         kept->function = function;
-        kept->pBits = rtBits(p), kept->hBits = rtBits(h);
+        kept->pBits = doubleBits(p), kept->hBits = doubleBits(h);
         kept->stamp = stampBefore;
         for (size_t i = 0; i < N && i < RT_KEPT_VALUES; ++i) kept->values[i] = values[i];
     }
