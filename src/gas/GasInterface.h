@@ -184,26 +184,27 @@ VEDUR_CHECK_INLINE bool gasAnsweredBefore(const char* functionName, void* object
     }
     return false;
 }
-// The checked call of such a member: as onGasObject, and it keeps the call
-// (out of line, so that a repeated call needs no frame).
+// The call of such a member: onGasObject, and a checked call that passed,
+// lay within the range, gave its computed value and found its state cached
+// becomes the kept call (out of line, so that a repeated call needs no frame).
 template <class Op>
 __attribute__((noinline)) double onGasObjectState(const char* functionName, void* object, Inputs inputs,
                                                   const double* xi, Op&& op) {
-    if (!object) return kGasNoResult;
-    return guardedCall(functionName, kGasNoResult, [&]() -> double {
-        auto* o = static_cast<GasCache*>(object);
-        if (!o->model) return kGasNoResult;
-        if (insideInternalCall()) return op(o, o->model);
-        if (!gasObjectCallPossible(functionName, o, inputs, xi)) return kGasNoResult;
-        const uint32_t stamp = o->stateStamp;
-        const double result = asOutermostInternalCall([&] { return op(o, o->model); });
-        noteGasRange(functionName, o, o->model, inputs);
-        if (!resultPossible(routeOf(o), functionName, result)) return kGasNoResult;
-        if (o->stateStamp == stamp && gasInputsWithinRange(o->model, inputs))
-            o->lastAnswered = {functionName, doubleBits(inputs.begin()[0].value),
-                               doubleBits(inputs.begin()[1].value), xi, stamp, result};
-        return result;
+    const bool checked = !insideInternalCall();
+    GasCache* o = nullptr;
+    uint32_t stamp = 0;
+    double computed = 0;
+    const double result = onGasObject(functionName, object, inputs, xi, [&](GasCache* c, GasModel* m) {
+        o = c;
+        stamp = c->stateStamp;
+        return computed = op(c, m);
     });
+    // (A refused or non-finite result is the sentinel, never the computed value.)
+    if (checked && o && doubleBits(result) == doubleBits(computed) && o->stateStamp == stamp &&
+        gasInputsWithinRange(o->model, inputs))
+        o->lastAnswered = {functionName, doubleBits(inputs.begin()[0].value), doubleBits(inputs.begin()[1].value),
+                           xi, stamp, result};
+    return result;
 }
 
 // Writes value to a non-null output.
