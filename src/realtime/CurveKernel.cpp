@@ -201,12 +201,19 @@ void endSlope(double c, double dc, double other, double dother, double weight, d
 void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, double* dydp, const double* pressures,
                                                     const double* table, int np, double p, double h) {
     // Densities of the four stencil isobars at h and their h-derivatives.
+    // The four arctangents come first, in a loop of their own, so that no
+    // other value has to be kept across the calls.
+    double x[4], fx[4], arctan[4];
+    for (int m = 0; m < 4; ++m) {
+        x[m] = h - table[m];
+        fx[m] = table[6 * np + m] * x[m];
+    }
+    for (int m = 0; m < 4; ++m) arctan[m] = std::atan(fx[m]);
     double rho[4], drho[4];
     for (int m = 0; m < 4; ++m) {
         const ArctanCurve k = member(table, np, m);
-        const double x = h - k.x0, fx = k.f * x;
-        const double v = k.c0 + x * (k.a + x * (k.b + x * k.c)) + k.d * std::atan(fx);
-        const double slope = k.a + x * (2 * k.b + 3 * k.c * x) + k.d * k.f / (1 + fx * fx);
+        const double v = k.c0 + x[m] * (k.a + x[m] * (k.b + x[m] * k.c)) + k.d * arctan[m];
+        const double slope = k.a + x[m] * (2 * k.b + 3 * k.c * x[m]) + k.d * k.f / (1 + fx[m] * fx[m]);
         rho[m] = 1 / v;
         drho[m] = -slope * rho[m] * rho[m];
     }

@@ -16,7 +16,7 @@ int isobarCount(const RTRefrigerant* r) { return r->generalData->isobarCount; }
 // Unlike the exported quality, a pressure of zero or below is not answered
 // from a state that an earlier call left behind.
 double qualityAt(RTRefrigerant* r, double p, double h) {
-    computeSat_p(r, p);
+    if (!(p > 0)) computeSat_p(r, p);  // the quality brings any other p there itself
     return steamMassFraction(r, p, h);
 }
 
@@ -56,6 +56,22 @@ const double* evaluateFamily(RTRefrigerant* r, CurveEntry& entry, double p, doub
     return entry.out;
 }
 
+// Family evaluation at a one-phase state whose region the caller found
+// (several families at one state share it): answers from the entry when its
+// key is (p, h); else brings the entry's stencil to p and fills it by the
+// one-phase curves.
+template <class OnePhase>
+const double* onePhaseFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, int code,
+                             OnePhase&& onePhase) {
+    if (p == entry.keyP && h == entry.keyH) return entry.out;
+    updateStencil(r, entry, p);
+    onePhase(entry.startIndex, entry.out);
+    entry.region = code;
+    entry.keyP = p;
+    entry.keyH = h;
+    return entry.out;
+}
+
 double mixed(double q, double liquid, double vapour) { return liquid + q * (vapour - liquid); }
 
 // Transport family in one phase: the region polynomial, or beyond the
@@ -78,14 +94,38 @@ int transportOnePhase(RTRefrigerant* r, double p, double h, int j, const double*
     return reg.code;
 }
 
-// The one-phase specific volume, dv/dh and dv/dp at (p, h) on stencil j: the
-// density surface between the isobars' volume curves, cubic in p, from which
-// every function takes its volume and derivatives.
-int volumeOnePhase(RTRefrigerant* r, double p, double h, int j, double* v, double* dvdh, double* dvdp) {
-    const RTRegion reg = regionOf(r, p, h, false);
-    arctanPoly3DensityHermitePressureInterpolation(v, dvdh, dvdp, r->pressureData + j,
-                                                   r->vData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
-    return reg.code;
+// The one-phase specific volume, dv/dh and dv/dp at (p, h) on stencil j in
+// region code: the density surface between the isobars' volume curves, cubic
+// in p, from which every function takes its volume and derivatives.
+void volumeOnePhase(const RTRefrigerant* r, double p, double h, int j, int code, double* v, double* dvdh,
+                    double* dvdp) {
+    arctanPoly3DensityHermitePressureInterpolation(v, dvdh, dvdp, r->pressureData + j, r->vData[regionSlot(code)] + j,
+                                                   isobarCount(r), p, h);
+}
+
+// The one-phase temperature and cp = 1 / (dT/dh) at (p, h) on stencil j in
+// region code.
+void temperatureOnePhase(const RTRefrigerant* r, double p, double h, int j, int code, double* T, double* cp) {
+    double dTdh;
+    arctanPoly3LinearPressureInterpolation(T, &dTdh, r->pressureData + j, r->TData[regionSlot(code)] + j,
+                                           isobarCount(r), p, h);
+    *cp = 1 / dTdh;
+}
+
+// The one-phase compressibility (its reciprocal is the curve) at (p, h) on
+// stencil j in region code.
+double compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, int code) {
+    double y;
+    arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(code)] + j,
+                                             isobarCount(r), p, h);
+    return 1 / y;
+}
+
+// One-phase volume family entry filler: v, dv/dh, dv/dp in o.
+int volumeFamily(const RTRefrigerant* r, double p, double h, int j, double* o) {
+    const int code = regionOf(r, p, h, false).code;
+    volumeOnePhase(r, p, h, j, code, &o[0], &o[1], &o[2]);
+    return code;
 }
 
 struct TwoPhaseVolume {
@@ -108,12 +148,9 @@ void rtTemperature_cp(RTRefrigerant* r, double p, double h, double* T, double* c
             o[1] = mixed(q, r->cp_l, r->cp_v);
         },
         [&](int j, double* o) {
-            const RTRegion reg = regionOf(r, p, h, false);
-            double dTdh;
-            arctanPoly3LinearPressureInterpolation(&o[0], &dTdh, r->pressureData + j,
-                                                   r->TData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
-            o[1] = 1 / dTdh;
-            return reg.code;
+            const int code = regionOf(r, p, h, false).code;
+            temperatureOnePhase(r, p, h, j, code, &o[0], &o[1]);
+            return code;
         });
     *T = out[0];
     *cp = out[1];
@@ -128,7 +165,7 @@ void rtSpecificVolume_dvdh(RTRefrigerant* r, double p, double h, double* v, doub
             o[1] = tp.dvdh;
             o[2] = RT_UNSET;
         },
-        [&](int j, double* o) { return volumeOnePhase(r, p, h, j, &o[0], &o[1], &o[2]); });
+        [&](int j, double* o) { return volumeFamily(r, p, h, j, o); });
     *v = out[0];
     *dvdh = out[1];
 }
@@ -147,7 +184,7 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
             o[1] = tp.dvdh;
             o[2] = dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
         },
-        [&](int j, double* o) { return volumeOnePhase(r, p, h, j, &o[0], &o[1], &o[2]); });
+        [&](int j, double* o) { return volumeFamily(r, p, h, j, o); });
     *v = out[0];
     *dvdh = out[1];
     *dvdp = out[2];
@@ -172,12 +209,9 @@ double rtCompressibility(RTRefrigerant* r, double p, double h) {
             o[0] = mixed(q, r->kappa_l, r->kappa_v);
         },
         [&](int j, double* o) {
-            const RTRegion reg = regionOf(r, p, h, false);
-            double y;
-            arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
-                                                     isobarCount(r), p, h);
-            o[0] = 1 / y;
-            return reg.code;
+            const int code = regionOf(r, p, h, false).code;
+            o[0] = compressibilityOnePhase(r, p, h, j, code);
+            return code;
         })[0];
 }
 
@@ -247,8 +281,15 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
         rtTemperature_cp(r, p, h, T, cp);
         *beta = rtBetaInterpolation(r, p, h);
     } else {
-        entry.region = volumeOnePhase(r, p, h, entry.startIndex, v, &dvdh, &dvdp);
-        rtTemperature_cp(r, p, h, T, cp);
+        // One region serves the volume and the temperature family.
+        const int code = regionOf(r, p, h, false).code;
+        volumeOnePhase(r, p, h, entry.startIndex, code, v, &dvdh, &dvdp);
+        entry.region = code;
+        const double* t = onePhaseFamily(r, r->TEntry, p, h, code, [&](int j, double* o) {
+            temperatureOnePhase(r, p, h, j, code, &o[0], &o[1]);
+        });
+        *T = t[0];
+        *cp = t[1];
         *beta = *cp * dvdh / *v;
     }
     entry.keyP = p;
@@ -260,9 +301,9 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
 
 void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
                                           double* cp, double* drhodp, double* kappa) {
-    updateStencil(r, r->vEntry, p);
     const double q = qualityAt(r, p, h);
     if (inTwoPhase(r, p, h)) {
+        updateStencil(r, r->vEntry, p);
         computeSatAdditional_p(r, p);
         *v = mixed(q, 1 / r->d_l, 1 / r->d_v);
         *T = mixed(q, r->T_l, r->T_v);
@@ -271,10 +312,21 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
         *beta = rtBetaInterpolation(r, p, h);
         *drhodp = rtDrhodpTwoPhase(r, p, h);
     } else {
-        *kappa = rtCompressibility(r, p, h);
-        rtTemperature_cp(r, p, h, T, cp);
-        double dvdh;
-        rtSpecificVolume_dvdh(r, p, h, v, &dvdh);
+        // One saturation state and one region serve the three families.
+        const int code = regionOf(r, p, h, false).code;
+        *kappa = onePhaseFamily(r, r->kappaEntry, p, h, code, [&](int j, double* o) {
+                     o[0] = compressibilityOnePhase(r, p, h, j, code);
+                 })[0];
+        const double* t = onePhaseFamily(r, r->TEntry, p, h, code, [&](int j, double* o) {
+            temperatureOnePhase(r, p, h, j, code, &o[0], &o[1]);
+        });
+        *T = t[0];
+        *cp = t[1];
+        const double* vo = onePhaseFamily(r, r->vEntry, p, h, code, [&](int j, double* o) {
+            volumeOnePhase(r, p, h, j, code, &o[0], &o[1], &o[2]);
+        });
+        *v = vo[0];
+        const double dvdh = vo[1];
         *beta = *cp * dvdh / *v;
         *drhodp = (*beta - *beta * *beta * *T + *kappa * *cp / *v) / *cp;
     }
