@@ -36,50 +36,45 @@ void updateStencil(const RTRefrigerant* r, CurveEntry& entry, double p) {
     SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &entry.startIndex, p);
 }
 
-// Family evaluation: answers from the entry when its key is (p, h) and
-// cacheUsable holds; else finds the stencil and the quality, and fills the
-// entry's outputs by the two-phase rule or by the one-phase curves (which
-// return the region code).
-template <class TwoPhase, class OnePhase>
-const double* evaluateFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, bool cacheUsable,
-                             TwoPhase&& twoPhase, OnePhase&& onePhase) {
-    if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
-    updateStencil(r, entry, p);
-    const double q = qualityAt(r, p, h);
-    if (inTwoPhase(r, p, h)) {
-        twoPhase(q, entry.out);
-    } else {
-        entry.region = onePhase(entry.startIndex, entry.out);
-    }
-    entry.keyP = p;
-    entry.keyH = h;
-    return entry.out;
+// ---- one-phase curves of each family at (p, h) on stencil j in region reg
+
+// Fills the outputs of a family's entry.
+using OnePhaseFill = void (*)(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out);
+
+// T and cp = 1 / (dT/dh).
+void temperatureOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    double dTdh;
+    arctanPoly3LinearPressureInterpolation(&out[0], &dTdh, r->pressureData + j, r->TData[regionSlot(reg.code)] + j,
+                                           isobarCount(r), p, h);
+    out[1] = 1 / dTdh;
 }
 
-// Family evaluation at a one-phase state whose region the caller found
-// (several families at one state share it): answers from the entry when its
-// key is (p, h); else brings the entry's stencil to p and fills it by the
-// one-phase curves.
-template <class OnePhase>
-const double* onePhaseFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, int code,
-                             OnePhase&& onePhase) {
-    if (p == entry.keyP && h == entry.keyH) return entry.out;
-    updateStencil(r, entry, p);
-    onePhase(entry.startIndex, entry.out);
-    entry.region = code;
-    entry.keyP = p;
-    entry.keyH = h;
-    return entry.out;
+// v, dv/dh and dv/dp: the density surface between the isobars' volume
+// curves, cubic in p, from which every function takes its volume and
+// derivatives.
+void volumeOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    arctanPoly3DensityHermitePressureInterpolation(&out[0], &out[1], &out[2], r->pressureData + j,
+                                                   r->vData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
 }
 
-double mixed(double q, double liquid, double vapour) { return liquid + q * (vapour - liquid); }
+void entropyOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    arctanPoly3LinearPressureInterpolation_v(&out[0], r->pressureData + j, r->sData[regionSlot(reg.code)] + j,
+                                             isobarCount(r), p, h);
+}
 
-// Transport family in one phase: the region polynomial, or beyond the
-// second boundary the tangent of the reciprocal curve there.
+// The compressibility; its reciprocal is the curve.
+void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    double y;
+    arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
+                                              isobarCount(r), p, h);
+    out[0] = 1 / y;
+}
+
+// Transport family (region of the transport split): the region polynomial,
+// or beyond the second boundary the tangent of the reciprocal curve there.
 template <class Value, class ValueDerivative>
-int transportOnePhase(RTRefrigerant* r, double p, double h, int j, const double* const* tables, double* out,
-                      Value value, ValueDerivative valueDerivative) {
-    const RTRegion reg = regionOf(r, p, h, true);
+void transportOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg,
+                       const double* const* tables, double* out, Value value, ValueDerivative valueDerivative) {
     const double* table = tables[regionSlot(reg.code)] + j;
     const double* pressures = r->pressureData + j;
     if (reg.code == RT_REGION_ABOVE_R2 || reg.code == RT_REGION_BELOW_L2) {
@@ -91,42 +86,55 @@ int transportOnePhase(RTRefrigerant* r, double p, double h, int j, const double*
         value(&y, pressures, table, isobarCount(r), p, reg.x);
         out[0] = 1 / y;
     }
-    return reg.code;
 }
 
-// The one-phase specific volume, dv/dh and dv/dp at (p, h) on stencil j in
-// region code: the density surface between the isobars' volume curves, cubic
-// in p, from which every function takes its volume and derivatives.
-void volumeOnePhase(const RTRefrigerant* r, double p, double h, int j, int code, double* v, double* dvdh,
-                    double* dvdp) {
-    arctanPoly3DensityHermitePressureInterpolation(v, dvdh, dvdp, r->pressureData + j, r->vData[regionSlot(code)] + j,
-                                                   isobarCount(r), p, h);
+void conductivityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    transportOnePhase(r, p, h, j, reg, r->LambdaData, out, polyLambda, valuederivative_polyLambda);
 }
 
-// The one-phase temperature and cp = 1 / (dT/dh) at (p, h) on stencil j in
-// region code.
-void temperatureOnePhase(const RTRefrigerant* r, double p, double h, int j, int code, double* T, double* cp) {
-    double dTdh;
-    arctanPoly3LinearPressureInterpolation(T, &dTdh, r->pressureData + j, r->TData[regionSlot(code)] + j,
-                                           isobarCount(r), p, h);
-    *cp = 1 / dTdh;
+void viscosityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    transportOnePhase(r, p, h, j, reg, r->NuData, out, polyNu, valuederivative_polyNu);
 }
 
-// The one-phase compressibility (its reciprocal is the curve) at (p, h) on
-// stencil j in region code.
-double compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, int code) {
-    double y;
-    arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(code)] + j,
-                                             isobarCount(r), p, h);
-    return 1 / y;
+// ---- family evaluation
+
+// A family at a one-phase state whose region the caller found (the families
+// at one state share it): answers from the entry when its key is (p, h) and
+// cacheUsable holds; else brings the entry's stencil to p and fills it.
+const double* onePhaseFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, const RTRegion& reg,
+                             OnePhaseFill fill, bool cacheUsable = true) {
+    if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
+    updateStencil(r, entry, p);
+    fill(r, p, h, entry.startIndex, reg, entry.out);
+    entry.region = reg.code;
+    entry.keyP = p;
+    entry.keyH = h;
+    return entry.out;
 }
 
-// One-phase volume family entry filler: v, dv/dh, dv/dp in o.
-int volumeFamily(const RTRefrigerant* r, double p, double h, int j, double* o) {
-    const int code = regionOf(r, p, h, false).code;
-    volumeOnePhase(r, p, h, j, code, &o[0], &o[1], &o[2]);
-    return code;
+// A family at any state: answers from the entry when its key is (p, h) and
+// cacheUsable holds; else finds the stencil and the quality, and fills the
+// entry's outputs by the two-phase rule or by the one-phase curves in the
+// state's region (that of the transport split for the transport families).
+template <class TwoPhase>
+const double* evaluateFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, bool cacheUsable,
+                             TwoPhase&& twoPhase, OnePhaseFill fill, bool transport = false) {
+    if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
+    updateStencil(r, entry, p);
+    const double q = qualityAt(r, p, h);
+    if (inTwoPhase(r, p, h)) {
+        twoPhase(q, entry.out);
+    } else {
+        const RTRegion reg = regionOf(r, p, h, transport);
+        fill(r, p, h, entry.startIndex, reg, entry.out);
+        entry.region = reg.code;
+    }
+    entry.keyP = p;
+    entry.keyH = h;
+    return entry.out;
 }
+
+double mixed(double q, double liquid, double vapour) { return liquid + q * (vapour - liquid); }
 
 struct TwoPhaseVolume {
     double v, dvdh, v_l, v_v;
@@ -135,6 +143,14 @@ struct TwoPhaseVolume {
 TwoPhaseVolume twoPhaseVolume(const RTRefrigerant* r, double q) {
     const double v_l = 1 / r->d_l, v_v = 1 / r->d_v;
     return {mixed(q, v_l, v_v), (v_v - v_l) / (r->h_v - r->h_l), v_l, v_v};
+}
+
+// True when the state at p > 0 is one-phase, with the saturation state
+// brought to p.
+bool isOnePhase(RTRefrigerant* r, double p, double h) {
+    if (!(p > 0)) return false;
+    computeSat_p(r, p);
+    return !inTwoPhase(r, p, h);
 }
 
 }  // namespace
@@ -147,11 +163,7 @@ void rtTemperature_cp(RTRefrigerant* r, double p, double h, double* T, double* c
             o[0] = mixed(q, r->T_l, r->T_v);
             o[1] = mixed(q, r->cp_l, r->cp_v);
         },
-        [&](int j, double* o) {
-            const int code = regionOf(r, p, h, false).code;
-            temperatureOnePhase(r, p, h, j, code, &o[0], &o[1]);
-            return code;
-        });
+        temperatureOnePhase);
     *T = out[0];
     *cp = out[1];
 }
@@ -165,7 +177,7 @@ void rtSpecificVolume_dvdh(RTRefrigerant* r, double p, double h, double* v, doub
             o[1] = tp.dvdh;
             o[2] = RT_UNSET;
         },
-        [&](int j, double* o) { return volumeFamily(r, p, h, j, o); });
+        volumeOnePhase);
     *v = out[0];
     *dvdh = out[1];
 }
@@ -184,7 +196,7 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
             o[1] = tp.dvdh;
             o[2] = dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
         },
-        [&](int j, double* o) { return volumeFamily(r, p, h, j, o); });
+        volumeOnePhase);
     *v = out[0];
     *dvdh = out[1];
     *dvdp = out[2];
@@ -192,13 +204,7 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
 
 double rtSpecificEntropy(RTRefrigerant* r, double p, double h) {
     return evaluateFamily(
-        r, r->sEntry, p, h, true, [&](double q, double* o) { o[0] = mixed(q, r->s_l, r->s_v); },
-        [&](int j, double* o) {
-            const RTRegion reg = regionOf(r, p, h, false);
-            arctanPoly3LinearPressureInterpolation_v(&o[0], r->pressureData + j, r->sData[regionSlot(reg.code)] + j,
-                                                     isobarCount(r), p, h);
-            return reg.code;
-        })[0];
+        r, r->sEntry, p, h, true, [&](double q, double* o) { o[0] = mixed(q, r->s_l, r->s_v); }, entropyOnePhase)[0];
 }
 
 double rtCompressibility(RTRefrigerant* r, double p, double h) {
@@ -208,11 +214,7 @@ double rtCompressibility(RTRefrigerant* r, double p, double h) {
             computeSatAdditional_p(r, p);
             o[0] = mixed(q, r->kappa_l, r->kappa_v);
         },
-        [&](int j, double* o) {
-            const int code = regionOf(r, p, h, false).code;
-            o[0] = compressibilityOnePhase(r, p, h, j, code);
-            return code;
-        })[0];
+        compressibilityOnePhase)[0];
 }
 
 double rtThermalConductivity(RTRefrigerant* r, double p, double h) {
@@ -222,9 +224,7 @@ double rtThermalConductivity(RTRefrigerant* r, double p, double h) {
             computeSatAdditional_p(r, p);
             o[0] = mixed(q, r->lambda_l, r->lambda_v);
         },
-        [&](int j, double* o) {
-            return transportOnePhase(r, p, h, j, r->LambdaData, o, polyLambda, valuederivative_polyLambda);
-        })[0];
+        conductivityOnePhase, true)[0];
 }
 
 double rtKinematicViscosity(RTRefrigerant* r, double p, double h) {
@@ -234,7 +234,7 @@ double rtKinematicViscosity(RTRefrigerant* r, double p, double h) {
             computeSatAdditional_p(r, p);
             o[0] = mixed(q, r->nu_l, r->nu_v);
         },
-        [&](int j, double* o) { return transportOnePhase(r, p, h, j, r->NuData, o, polyNu, valuederivative_polyNu); })[0];
+        viscosityOnePhase, true)[0];
 }
 
 double rtBetaInterpolation(RTRefrigerant* r, double p, double h) {
@@ -282,12 +282,14 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
         *beta = rtBetaInterpolation(r, p, h);
     } else {
         // One region serves the volume and the temperature family.
-        const int code = regionOf(r, p, h, false).code;
-        volumeOnePhase(r, p, h, entry.startIndex, code, v, &dvdh, &dvdp);
-        entry.region = code;
-        const double* t = onePhaseFamily(r, r->TEntry, p, h, code, [&](int j, double* o) {
-            temperatureOnePhase(r, p, h, j, code, &o[0], &o[1]);
-        });
+        const RTRegion reg = regionOf(r, p, h, false);
+        double vo[3];
+        volumeOnePhase(r, p, h, entry.startIndex, reg, vo);
+        *v = vo[0];
+        dvdh = vo[1];
+        dvdp = vo[2];
+        entry.region = reg.code;
+        const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
         *T = t[0];
         *cp = t[1];
         *beta = *cp * dvdh / *v;
@@ -313,23 +315,49 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
         *drhodp = rtDrhodpTwoPhase(r, p, h);
     } else {
         // One saturation state and one region serve the three families.
-        const int code = regionOf(r, p, h, false).code;
-        *kappa = onePhaseFamily(r, r->kappaEntry, p, h, code, [&](int j, double* o) {
-                     o[0] = compressibilityOnePhase(r, p, h, j, code);
-                 })[0];
-        const double* t = onePhaseFamily(r, r->TEntry, p, h, code, [&](int j, double* o) {
-            temperatureOnePhase(r, p, h, j, code, &o[0], &o[1]);
-        });
+        const RTRegion reg = regionOf(r, p, h, false);
+        *kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
+        const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
         *T = t[0];
         *cp = t[1];
-        const double* vo = onePhaseFamily(r, r->vEntry, p, h, code, [&](int j, double* o) {
-            volumeOnePhase(r, p, h, j, code, &o[0], &o[1], &o[2]);
-        });
+        const double* vo = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase);
         *v = vo[0];
         const double dvdh = vo[1];
         *beta = *cp * dvdh / *v;
         *drhodp = (*beta - *beta * *beta * *T + *kappa * *cp / *v) / *cp;
     }
+}
+
+void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out) {
+    out->q = steamMassFraction(r, p, h);
+    if (!isOnePhase(r, p, h)) {
+        rtTemperature_cp(r, p, h, &out->T, &out->cp);
+        rtSpecificVolume_dvdh_dvdp(r, p, h, &out->v, &out->dvdh, &out->dvdp);
+        if (entropy) out->s = rtSpecificEntropy(r, p, h);
+        out->kappa = rtCompressibility(r, p, h);
+        return;
+    }
+    const RTRegion reg = regionOf(r, p, h, false);
+    const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
+    out->T = t[0];
+    out->cp = t[1];
+    const double* v = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase, r->vEntry.out[2] != RT_UNSET);
+    out->v = v[0];
+    out->dvdh = v[1];
+    out->dvdp = v[2];
+    if (entropy) out->s = onePhaseFamily(r, r->sEntry, p, h, reg, entropyOnePhase)[0];
+    out->kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
+}
+
+void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, double* nu) {
+    if (!isOnePhase(r, p, h)) {
+        *lambda = rtThermalConductivity(r, p, h);
+        *nu = rtKinematicViscosity(r, p, h);
+        return;
+    }
+    const RTRegion reg = regionOf(r, p, h, true);
+    *lambda = onePhaseFamily(r, r->lambdaEntry, p, h, reg, conductivityOnePhase)[0];
+    *nu = onePhaseFamily(r, r->nuEntry, p, h, reg, viscosityOnePhase)[0];
 }
 
 }  // namespace Vedur
