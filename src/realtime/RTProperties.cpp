@@ -66,7 +66,7 @@ void entropyOnePhase(const RTRefrigerant* r, double p, double h, int j, const RT
 void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
     double y;
     arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
-                                              isobarCount(r), p, h);
+                                             isobarCount(r), p, h);
     out[0] = 1 / y;
 }
 
