@@ -267,6 +267,84 @@ double rangeStart(const GasModel* m, double y, double y_min, double y_max, bool 
     return startBetween(y, m->T_min, y_min, m->T_max, y_max, logarithmic);
 }
 
+// Start of the temperature search for the enthalpy h at p (o holds the
+// composition): the model's enthalpy nodes with this composition, the
+// condensate counted as in the residual, bracket h; between the two nodes the
+// cubic through their enthalpies and slopes is inverted by a Newton step from
+// the linear estimate (a linear estimate alone where condensate appears
+// between them). Depends on the inputs alone.
+struct EnthalpyNode {
+    double h, slope;
+    bool saturated;
+};
+
+class EnthalpyNodes {
+public:
+    EnthalpyNodes(const GasCache* o, const GasModel* m, double p, double J)
+        : o_(o), m_(m), p_(p), J_(J), condensing_(m->condensingIndex >= 0) {
+        if (condensing_) {
+            const double R_c = condensingGasConstant(m);
+            dryOverVapour_ = o->R_dry / R_c;
+        }
+    }
+    EnthalpyNode at(size_t k) const {
+        const int nc = m_->nc;
+        const double* h_i = &m_->hNode_h_i[k * nc];
+        const double* cp_i = &m_->hNode_cp_i[k * nc];
+        EnthalpyNode node{0, 0, false};
+        for (int i = 0; i < nc; ++i) {
+            node.h += o_->xi[i] * h_i[i];
+            node.slope += o_->xi[i] * cp_i[i];
+        }
+        const double p_s = m_->hNode_p_s[k];
+        if (!condensing_ || !(p_s < p_)) return node;
+        const double x_s = dryOverVapour_ * p_s / (p_ - p_s);
+        if (!(o_->humRatio >= x_s)) return node;
+        // condensate x - x_s per kg of dry gas; its rate -dx_s/dT
+        const double condensate = o_->humRatio - x_s;
+        const double condensateRate = -dryOverVapour_ * p_ * m_->hNode_dp_s[k] / ((p_ - p_s) * (p_ - p_s));
+        node.h -= condensate / J_ * m_->hNode_dh[k];
+        node.slope -= (condensateRate * m_->hNode_dh[k] + condensate * m_->hNode_ddh[k]) / J_;
+        node.saturated = true;
+        return node;
+    }
+    // Enthalpy only (the bracket search).
+    double enthalpyAt(size_t k) const { return at(k).h; }
+
+private:
+    const GasCache* o_;
+    const GasModel* m_;
+    double p_, J_;
+    bool condensing_;
+    double dryOverVapour_ = 0;
+};
+
+double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, double h) {
+    const std::vector<double>& T = m->hNode_T;
+    const EnthalpyNodes nodes(o, m, p, J);
+    size_t lo = 0, hi = T.size() - 1;
+    while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (nodes.enthalpyAt(mid) <= h)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    const EnthalpyNode a = nodes.at(lo), b = nodes.at(hi);
+    const double width = T[hi] - T[lo];
+    if (!(width > 0) || !(b.h > a.h)) return T[lo];
+    double t = std::min(1.0, std::max(0.0, (h - a.h) / (b.h - a.h)));
+    if (a.saturated == b.saturated) {
+        // h(t) = a.h H00 + width a.slope H10 + b.h H01 + width b.slope H11
+        const double dh = b.h - a.h, sa = width * a.slope, sb = width * b.slope;
+        const double value = a.h + t * (sa + t * (3 * dh - 2 * sa - sb + t * (sa + sb - 2 * dh)));
+        const double rate = sa + t * (2 * (3 * dh - 2 * sa - sb) + 3 * t * (sa + sb - 2 * dh));
+        const double next = t - (value - h) / rate;
+        if (rate > 0 && next >= 0 && next <= 1) t = next;
+    }
+    return T[lo] + t * width;
+}
+
 // Mass fractions "%g" joined by ", ", at most 20 of them.
 std::string massFractionList(const GasCache* o, const GasModel* m) {
     std::string list;
@@ -339,7 +417,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         Gas_computePureComponentProperties_T(o, m, limit);
     } else {
         o->p = p;
-        double T = rangeStart(m, h, h_min, h_max, band, h_ice, h_liquid, false);
+        double T = enthalpyStart(o, m, p, J, h);
         if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
             T = polished(T, (h - o->h) * o->dTdh_pxi, m);  // the search's last evaluation was at T
         else
@@ -758,12 +836,14 @@ bool refuseNonFinite(GasCache* o, const char* function, const char* name, double
 
 // Cache level from which a (p, T, xi) state is recomputed: 0 for a new T, 1
 // for a new composition or, with a condensing component, a new p, 2 for a new
-// p otherwise; the stored level when nothing changed.
-int levelToRecompute(bool sameXi, const GasCache* o, const GasModel* m, double p, double T) {
+// p otherwise; the stored level when nothing changed. sameXi() tells whether
+// the call's composition is the stored one (asked only for an unchanged T).
+template <class SameXi>
+int levelToRecompute(SameXi&& sameXi, const GasCache* o, const GasModel* m, double p, double T) {
     int level = storedTemperatureLevel(o);
     if (!Gb_inputIsEqual(T, o->T))
         level = GAS_CACHE_NOTHING;
-    else if (!sameXi)
+    else if (!sameXi())
         level = std::min(level, static_cast<int>(GAS_CACHE_PURE));
     if (!Gb_inputIsEqual(p, o->p))
         level = std::min(level, static_cast<int>(hasCondensing(m) ? GAS_CACHE_PURE : GAS_CACHE_SATURATION));
@@ -789,7 +869,7 @@ void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, dou
         return;
     }
     if (refuseNonFinite(o, "Gas_setState_pTxi", "T", T)) return;
-    const int level = levelToRecompute(Gas_compositionIsStored(xi, o, m), o, m, p, T);
+    const int level = levelToRecompute([&] { return Gas_compositionIsStored(xi, o, m); }, o, m, p, T);
     if (level == GAS_CACHE_STATE) return;
     ++o->stateStamp;
     Gas_computeMixtureProperties_xi(xi, o, m);
@@ -815,7 +895,7 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     const double T = p * o->M / (kRu * d);
     // At most the full-state stage is reused: it gives the density and the
     // check for condensate again.
-    const int level = std::min(levelToRecompute(sameXi, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
+    const int level = std::min(levelToRecompute([&] { return sameXi; }, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
     Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     if (o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
