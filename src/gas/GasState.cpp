@@ -298,8 +298,9 @@ public:
         }
         const double p_s = m_->hNode_p_s[k];
         if (!condensing_ || !(p_s < p_)) return node;
+        // saturated when x >= x_s = dryOverVapour p_s / (p - p_s)
+        if (!(o_->humRatio * (p_ - p_s) >= dryOverVapour_ * p_s)) return node;
         const double x_s = dryOverVapour_ * p_s / (p_ - p_s);
-        if (!(o_->humRatio >= x_s)) return node;
         // condensate x - x_s per kg of dry gas; its rate -dx_s/dT
         const double condensate = o_->humRatio - x_s;
         const double condensateRate = -dryOverVapour_ * p_ * m_->hNode_dp_s[k] / ((p_ - p_s) * (p_ - p_s));
@@ -319,16 +320,32 @@ private:
     double dryOverVapour_ = 0;
 };
 
-double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, double h) {
+// h_min and h_max: the enthalpies at the ends of the range. The bracket is
+// found by interpolating the node index in the enthalpies of the current
+// bracket and testing that node and its neighbour on the side of h (two
+// nodes for a smooth h(T)); after four such rounds by halving.
+double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, double h, double h_min,
+                     double h_max) {
     const std::vector<double>& T = m->hNode_T;
     const EnthalpyNodes nodes(o, m, p, J);
     size_t lo = 0, hi = T.size() - 1;
-    while (hi - lo > 1) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (nodes.enthalpyAt(mid) <= h)
-            lo = mid;
+    double h_lo = h_min, h_hi = h_max;
+    const auto settle = [&](size_t k) {
+        const double value = nodes.enthalpyAt(k);
+        if (value <= h)
+            lo = k, h_lo = value;
         else
-            hi = mid;
+            hi = k, h_hi = value;
+    };
+    for (int round = 0; hi - lo > 1; ++round) {
+        if (round >= 4 || !(h_hi > h_lo)) {
+            settle(lo + (hi - lo) / 2);
+            continue;
+        }
+        const double w = std::min(1.0, std::max(0.0, (h - h_lo) / (h_hi - h_lo)));
+        const size_t k = std::min(hi - 1, std::max(lo + 1, lo + static_cast<size_t>(w * (hi - lo))));
+        settle(k);
+        if (hi - lo > 1) settle(lo == k ? k + 1 : k - 1);
     }
     const EnthalpyNode a = nodes.at(lo), b = nodes.at(hi);
     const double width = T[hi] - T[lo];
@@ -417,7 +434,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         Gas_computePureComponentProperties_T(o, m, limit);
     } else {
         o->p = p;
-        double T = enthalpyStart(o, m, p, J, h);
+        double T = enthalpyStart(o, m, p, J, h, h_min, h_max);
         if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
             T = polished(T, (h - o->h) * o->dTdh_pxi, m);  // the search's last evaluation was at T
         else
