@@ -268,57 +268,82 @@ double rangeStart(const GasModel* m, double y, double y_min, double y_max, bool 
 }
 
 // Start of the temperature search for the enthalpy h at p (o holds the
-// composition): the model's enthalpy nodes with this composition, the
-// condensate counted as in the residual, bracket h; between the two nodes the
-// cubic through their enthalpies and slopes is inverted by a Newton step from
-// the linear estimate (a linear estimate alone where condensate appears
-// between them). Depends on the inputs alone.
-struct EnthalpyNode {
+// composition). The model's enthalpy nodes with this composition, the
+// condensate counted as in the residual, bracket h. Between the two nodes the
+// enthalpy is the smaller of two smooth branches, the gas without condensate
+// and the gas with the condensate of saturation (extended past the dew point,
+// where it lies above), so the temperature is the larger of the two branches'
+// inverses, each the cubic through the branch's values and slopes at the
+// nodes inverted by one Newton step from the linear estimate. Depends on the
+// inputs alone.
+struct EnthalpyBranch {
     double h, slope;
-    bool saturated;
+};
+struct EnthalpyNode {
+    EnthalpyBranch gas;        // without condensate
+    EnthalpyBranch saturated;  // with x - x_s condensed (valid when withCondensate is set)
+    bool withCondensate;       // saturation defined at the node (p_s < p)
+    double h() const { return withCondensate ? std::min(gas.h, saturated.h) : gas.h; }
 };
 
 class EnthalpyNodes {
 public:
     EnthalpyNodes(const GasCache* o, const GasModel* m, double p, double J)
         : o_(o), m_(m), p_(p), J_(J), condensing_(m->condensingIndex >= 0) {
-        if (condensing_) {
-            const double R_c = condensingGasConstant(m);
-            dryOverVapour_ = o->R_dry / R_c;
-        }
+        if (condensing_) dryOverVapour_ = o->R_dry / condensingGasConstant(m);
+    }
+    // The enthalpy of the residual at node k (the bracket search).
+    double enthalpyAt(size_t k) const {
+        const double h = gasSum(k, m_->hNode_h_i);
+        const double p_s = m_->hNode_p_s[k];
+        // condensate when x >= x_s = dryOverVapour p_s / (p - p_s)
+        if (!condensing_ || !(p_s < p_) || !(o_->humRatio * (p_ - p_s) >= dryOverVapour_ * p_s)) return h;
+        return h - (o_->humRatio - dryOverVapour_ * p_s / (p_ - p_s)) / J_ * m_->hNode_dh[k];
     }
     EnthalpyNode at(size_t k) const {
-        const int nc = m_->nc;
-        const double* h_i = &m_->hNode_h_i[k * nc];
-        const double* cp_i = &m_->hNode_cp_i[k * nc];
-        EnthalpyNode node{0, 0, false};
-        for (int i = 0; i < nc; ++i) {
-            node.h += o_->xi[i] * h_i[i];
-            node.slope += o_->xi[i] * cp_i[i];
-        }
+        EnthalpyNode node{{gasSum(k, m_->hNode_h_i), gasSum(k, m_->hNode_cp_i)}, {0, 0}, false};
         const double p_s = m_->hNode_p_s[k];
         if (!condensing_ || !(p_s < p_)) return node;
-        // saturated when x >= x_s = dryOverVapour p_s / (p - p_s)
-        if (!(o_->humRatio * (p_ - p_s) >= dryOverVapour_ * p_s)) return node;
-        const double x_s = dryOverVapour_ * p_s / (p_ - p_s);
         // condensate x - x_s per kg of dry gas; its rate -dx_s/dT
-        const double condensate = o_->humRatio - x_s;
+        const double condensate = o_->humRatio - dryOverVapour_ * p_s / (p_ - p_s);
         const double condensateRate = -dryOverVapour_ * p_ * m_->hNode_dp_s[k] / ((p_ - p_s) * (p_ - p_s));
-        node.h -= condensate / J_ * m_->hNode_dh[k];
-        node.slope -= (condensateRate * m_->hNode_dh[k] + condensate * m_->hNode_ddh[k]) / J_;
-        node.saturated = true;
+        node.saturated = {node.gas.h - condensate / J_ * m_->hNode_dh[k],
+                          node.gas.slope - (condensateRate * m_->hNode_dh[k] + condensate * m_->hNode_ddh[k]) / J_};
+        node.withCondensate = true;
         return node;
     }
-    // Enthalpy only (the bracket search).
-    double enthalpyAt(size_t k) const { return at(k).h; }
 
 private:
+    // sum of xi_i v_i over the components at node k
+    double gasSum(size_t k, const std::vector<double>& values) const {
+        const int nc = m_->nc;
+        const double* v = &values[k * nc];
+        double sum = 0;
+        for (int i = 0; i < nc; ++i) sum += o_->xi[i] * v[i];
+        return sum;
+    }
     const GasCache* o_;
     const GasModel* m_;
     double p_, J_;
     bool condensing_;
     double dryOverVapour_ = 0;
 };
+
+// Where within [0, 1] the cubic through (0, a.h) and (1, b.h) with the slopes
+// width a.slope and width b.slope reaches h: the linear estimate and one
+// Newton step on the cubic (kept when it stays within the interval); 0 for
+// a branch that does not rise.
+double cubicInverse(const EnthalpyBranch& a, const EnthalpyBranch& b, double width, double h) {
+    const double dh = b.h - a.h;
+    if (!(dh > 0)) return 0;
+    const double t = std::min(1.0, std::max(0.0, (h - a.h) / dh));
+    const double sa = width * a.slope, sb = width * b.slope;
+    const double c2 = 3 * dh - 2 * sa - sb, c3 = sa + sb - 2 * dh;
+    const double value = a.h + t * (sa + t * (c2 + t * c3));
+    const double rate = sa + t * (2 * c2 + 3 * t * c3);
+    const double next = t - (value - h) / rate;
+    return rate > 0 && next >= 0 && next <= 1 ? next : t;
+}
 
 // h_min and h_max: the enthalpies at the ends of the range. The bracket is
 // found by interpolating the node index in the enthalpies of the current
@@ -347,18 +372,17 @@ double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, d
         settle(k);
         if (hi - lo > 1) settle(lo == k ? k + 1 : k - 1);
     }
-    const EnthalpyNode a = nodes.at(lo), b = nodes.at(hi);
     const double width = T[hi] - T[lo];
-    if (!(width > 0) || !(b.h > a.h)) return T[lo];
-    double t = std::min(1.0, std::max(0.0, (h - a.h) / (b.h - a.h)));
-    if (a.saturated == b.saturated) {
-        // h(t) = a.h H00 + width a.slope H10 + b.h H01 + width b.slope H11
-        const double dh = b.h - a.h, sa = width * a.slope, sb = width * b.slope;
-        const double value = a.h + t * (sa + t * (3 * dh - 2 * sa - sb + t * (sa + sb - 2 * dh)));
-        const double rate = sa + t * (2 * (3 * dh - 2 * sa - sb) + 3 * t * (sa + sb - 2 * dh));
-        const double next = t - (value - h) / rate;
-        if (rate > 0 && next >= 0 && next <= 1) t = next;
-    }
+    if (!(width > 0)) return T[lo];
+    const EnthalpyNode a = nodes.at(lo), b = nodes.at(hi);
+    double t;
+    if (a.withCondensate && b.withCondensate)
+        t = std::max(cubicInverse(a.gas, b.gas, width, h), cubicInverse(a.saturated, b.saturated, width, h));
+    else if (a.withCondensate && a.saturated.h < a.gas.h)
+        // the condensate vanishes where saturation ends (p_s reaches p) within the interval
+        t = b.h() > a.h() ? std::min(1.0, std::max(0.0, (h - a.h()) / (b.h() - a.h()))) : 0;
+    else
+        t = cubicInverse(a.gas, b.gas, width, h);
     return T[lo] + t * width;
 }
 

@@ -466,8 +466,8 @@ TEST(GasState, TemperatureFromEnthalpyMeetsTheToleranceWhateverCameBefore) {
     std::mt19937 random(86);
     // The search also stops at a relative step of 1e-14 and with a residual
     // of the mixture's own slope; over this sweep the largest error was 9.6
-    // times the bound below with the earlier start (N2/O2/H2O) and 14.3 with
-    // the node start.
+    // times the bound below with a start on the straight line between the
+    // range ends and 8.9 with the node start (both N2/O2/H2O).
     constexpr double kTimesTolerance = 30;
     for (const MediumCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.xi.empty() ? "" : " " + std::to_string(c.xi[0])));
