@@ -18,6 +18,7 @@
 #include "interpolation/SplineTables.h"
 #include "interpolation/SplitTableSet.h"
 #include "interpolation/SplitTableSolver.h"
+#include "numerics/KnotSearch.h"
 
 namespace Vedur {
 
@@ -220,6 +221,8 @@ private:
     std::vector<int> packedApexes_[2];    // left, right: per strip the apexes of stripApexes
     std::vector<double> packedEdges_;     // rowCount rows of kLinearEdgeValues
     unsigned long packedGeneration_ = 0;  // 0: no packed copies
+    // With the packed copies: start rows of the row search (getPressureIndex).
+    KnotBuckets rowBuckets_;
 };
 
 }  // namespace Vedur
