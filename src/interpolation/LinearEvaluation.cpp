@@ -29,7 +29,7 @@ double softLimit(double x, double limit, double D) { return limit + D * std::ata
 
 }  // namespace
 
-double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
+double limitedBeyondInnerPressures(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
     if (p > pInnerHigh) return softLimit(p, pInnerHigh, pMax - pInnerHigh);
     if (p < pInnerLow) return softLimit(p, pInnerLow, pInnerLow - pMin);
     return p;
