@@ -333,7 +333,7 @@ void BicubicSplineInterpolationSolver::packPressureRows() {
             usable = usable && std::isfinite(thresholds[i]) && thresholds[i] > thresholds[i - 1];
     }
     if (usable && thresholds.front() > 0) {
-        rowBuckets_.build(thresholds.data(), static_cast<int>(thresholds.size()));
+        rowBuckets_.build(thresholds.data(), static_cast<int>(thresholds.size()), true);
         rowThresholds_.swap(thresholds);
     }
     // The spline blocks of the pressure quantities.

@@ -57,7 +57,7 @@ void BicubicSplineInterpolationSolver::packCells() {
     const std::vector<double>& knots = saturationPressure;
     bool ascending = true;
     for (size_t k = 1; k < knots.size(); ++k) ascending = ascending && knots[k] > knots[k - 1];
-    if (ascending) saturationBuckets_.build(knots.data(), static_cast<int>(knots.size()));
+    if (ascending) saturationBuckets_.build(knots.data(), static_cast<int>(knots.size()), false);
     try {
         packPressureRows();
     } catch (const std::bad_alloc&) {

@@ -90,7 +90,7 @@ void LinearInterpolationSolver::packNodes() {
         }
         packedEdges_.swap(edges);
         if (pressureSteps >= 2 && rowPressure.size() >= static_cast<size_t>(pressureSteps) + 1)
-            rowBuckets_.build(rowPressure.data(), pressureSteps + 1);
+            rowBuckets_.build(rowPressure.data(), pressureSteps + 1, true);
     } catch (const std::bad_alloc&) {
         // The tables serve the evaluation alone.
         dropPackedNodes();

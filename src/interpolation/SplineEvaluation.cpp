@@ -444,8 +444,8 @@ void SplineInterpolationSolver::packSurfaces() {
                     for (int q = 0; q < 16; ++q) block[q * kPackedStride + k] = coefficients[q];
                 }
         }
-        pressureBuckets_.build(Knotsp.data(), nStepp);
-        saturationBuckets_.build(KnotspSat.data(), nStepSat);
+        pressureBuckets_.build(Knotsp.data(), nStepp, true);
+        saturationBuckets_.build(KnotspSat.data(), nStepSat, false);
         packedCells_.swap(packed);
     } catch (const std::bad_alloc&) {
         // The surfaces serve the evaluation alone.

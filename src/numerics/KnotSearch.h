@@ -27,70 +27,59 @@ inline int intervalFrom(const double* knots, int n, double x, int k) {
 }
 
 // Start intervals of a search over buckets between the first and the last
-// knot: per bucket the interval of its lowest point. For positive knots the
-// buckets are ranges of the bit pattern of x (which grows with x, by about
-// the same amount per octave), so that an integer subtraction and shift find
-// the bucket; their width is a power of two, about 1 / perKnot of a mean
-// knot interval, narrowed (up to 16 times as many buckets) where knots lie
-// closer. Other knots get buckets of equal width in x.
+// knot: per bucket the interval of its lowest point. Buckets are of equal
+// width in x, or, for positive knots spaced by ratio (logarithmic), ranges
+// of equal width of the bit pattern of x (which grows with x, by about the
+// same amount per octave), found by an integer subtraction and shift.
 class KnotBuckets {
 public:
     // perKnot buckets per knot interval (at least one bucket).
-    void build(const double* knots, int n, int perKnot = 4) {
+    void build(const double* knots, int n, bool logarithmic, int perKnot = 4) {
         start_.clear();
-        positive_ = false;
+        bits_ = false;
         if (n < 3) return;
-        const std::size_t intervals = static_cast<std::size_t>(n - 1);
-        const std::size_t wanted = intervals * static_cast<std::size_t>(std::max(perKnot, 1));
-        if (knots[0] > 0) {
+        const std::size_t wanted = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(std::max(perKnot, 1));
+        if (logarithmic && knots[0] > 0) {
             const std::uint64_t first = bitsOf(knots[0]), last = bitsOf(knots[n - 1]);
             if (!(last > first) || !(knots[n - 1] <= std::numeric_limits<double>::max())) return;
             const std::uint64_t range = last - first;
-            std::uint64_t narrowest = range;
-            for (int i = 0; i + 1 < n; ++i) {
-                const std::uint64_t a = bitsOf(knots[i]), b = bitsOf(knots[i + 1]);
-                if (b > a) narrowest = std::min(narrowest, b - a);
-            }
             unsigned shift = 0;
             while (shift < 63 && (range >> (shift + 1)) >= wanted) ++shift;
-            while (shift > 0 && (std::uint64_t{1} << shift) > narrowest && (range >> (shift - 1)) < 16 * wanted)
-                --shift;
             first_ = first;
             shift_ = shift;
             count_ = (range >> shift) + 1;
-            fill(knots, n, static_cast<std::size_t>(range >> shift) + 1,
+            fill(knots, n, static_cast<std::size_t>(count_),
                  [&](double x) { return static_cast<std::size_t>((bitsOf(x) - first) >> shift); });
-            positive_ = true;
+            bits_ = true;
             return;
         }
         if (!(knots[n - 1] > knots[0])) return;
         low_ = knots[0];
         scale_ = static_cast<double>(wanted) / (knots[n - 1] - low_);
+        size_ = static_cast<double>(wanted);
         fill(knots, n, wanted, [&](double x) {
             const double b = (x - low_) * scale_;
-            return b > 0 ? static_cast<std::size_t>(std::min(b, static_cast<double>(wanted))) : 0;
+            return b > 0 ? static_cast<std::size_t>(std::min(b, size_)) : 0;
         });
     }
     bool empty() const { return start_.empty(); }
-    // The interval of x on the knots the buckets were built from.
+    // The interval of x on the knots the buckets were built from: from the
+    // bucket's start interval (which never lies above x's on those knots)
+    // up; on other knots down as well.
     int interval(const double* knots, int n, double x) const {
-        int guess = 0;
-        if (positive_) {
-            // From the bucket's start interval (which never lies above x's
-            // on the knots the buckets were built from) up; on other knots
-            // down as well.
-            if (n < 3 || !(x >= knots[1])) return 0;
+        if (start_.empty()) return intervalFrom(knots, n, x, 0);
+        if (n < 3 || !(x >= knots[1])) return 0;
+        int i = n - 2;
+        if (bits_) {
             const std::uint64_t k = (bitsOf(x) - first_) >> shift_;
-            int i = k < count_ ? std::min(start_[static_cast<std::size_t>(k)], n - 2) : n - 2;
-            while (x < knots[i]) --i;
-            while (i < n - 2 && x >= knots[i + 1]) ++i;
-            return i;
-        }
-        if (!start_.empty()) {
+            if (k < count_) i = std::min(start_[static_cast<std::size_t>(k)], n - 2);
+        } else {
             const double b = (x - low_) * scale_;
-            if (b > 0) guess = b < static_cast<double>(start_.size()) ? start_[static_cast<std::size_t>(b)] : n - 2;
+            if (b < size_) i = b > 0 ? std::min(start_[static_cast<std::size_t>(b)], n - 2) : 0;
         }
-        return intervalFrom(knots, n, x, guess);
+        while (x < knots[i]) --i;
+        while (i < n - 2 && x >= knots[i + 1]) ++i;
+        return i;
     }
 
 private:
@@ -112,10 +101,10 @@ private:
             before += inBucket[b];
         }
     }
-    bool positive_ = false;
+    bool bits_ = false;
     std::uint64_t first_ = 0, count_ = 0;
     unsigned shift_ = 0;
-    double low_ = 0, scale_ = 0;
+    double low_ = 0, scale_ = 0, size_ = 0;
     std::vector<int> start_;
 };
 

@@ -69,13 +69,14 @@ TEST(KnotSearch, IntervalFromAnyGuessIsTheBisectionInterval) {
 TEST(KnotSearch, BucketsGiveTheBisectionInterval) {
     for (const auto& knots : knotSets()) {
         const int n = static_cast<int>(knots.size());
-        for (int perKnot : {1, 4}) {
-            Vedur::KnotBuckets buckets;
-            buckets.build(knots.data(), n, perKnot);
-            EXPECT_EQ(buckets.empty(), n < 3);
-            for (double x : points(knots))
-                ASSERT_EQ(buckets.interval(knots.data(), n, x), bisection(knots, x)) << "x=" << x << " n=" << n;
-        }
+        for (int perKnot : {1, 4})
+            for (bool logarithmic : {false, true}) {
+                Vedur::KnotBuckets buckets;
+                buckets.build(knots.data(), n, logarithmic, perKnot);
+                EXPECT_EQ(buckets.empty(), n < 3);
+                for (double x : points(knots))
+                    ASSERT_EQ(buckets.interval(knots.data(), n, x), bisection(knots, x)) << "x=" << x << " n=" << n;
+            }
     }
 }
 
@@ -83,10 +84,14 @@ TEST(KnotSearch, BucketsGiveTheBisectionInterval) {
 TEST(KnotSearch, BucketsOfOtherKnotsStillGiveTheInterval) {
     const auto sets = knotSets();
     Vedur::KnotBuckets buckets;
-    buckets.build(sets[2].data(), static_cast<int>(sets[2].size()));
+    buckets.build(sets[2].data(), static_cast<int>(sets[2].size()), false);
+    Vedur::KnotBuckets ratio;
+    ratio.build(sets[1].data(), static_cast<int>(sets[1].size()), true);
     for (const auto& knots : sets)
-        for (double x : points(knots))
+        for (double x : points(knots)) {
             ASSERT_EQ(buckets.interval(knots.data(), static_cast<int>(knots.size()), x), bisection(knots, x));
+            ASSERT_EQ(ratio.interval(knots.data(), static_cast<int>(knots.size()), x), bisection(knots, x));
+        }
 }
 
 }  // namespace
