@@ -347,13 +347,9 @@ void BicubicSplineInterpolationSolver::packPressureRows() {
     const auto blocks = [](std::vector<double>& out, const std::vector<double>& x, const std::vector<double>& y,
                            const std::vector<double>& z, const std::vector<double>& y2, const std::vector<double>& z2,
                            size_t intervals) {
-        out.resize(intervals * kSplinePairBlock);
-        for (size_t k = 0; k < intervals; ++k) {
-            double* b = &out[k * kSplinePairBlock];
-            const double block[kSplinePairBlock] = {x[k],  x[k + 1],  y[k],  z[k],  y[k + 1],
-                                                    z[k + 1], y2[k], z2[k], y2[k + 1], z2[k + 1]};
-            std::copy(block, block + kSplinePairBlock, b);
-        }
+        out.reserve(intervals * kSplinePairBlock);
+        for (size_t k = 0; k < intervals; ++k)
+            out.insert(out.end(), {x[k], x[k + 1], y[k], z[k], y[k + 1], z[k + 1], y2[k], z2[k], y2[k + 1], z2[k + 1]});
     };
     blocks(originBlocks_, rowPressure, leftEnthalpyOrigin, rightEnthalpyOrigin, leftEnthalpyOrigin_2,
            rightEnthalpyOrigin_2, top);
