@@ -36,7 +36,7 @@ using Outputs = std::initializer_list<Output>;
 
 Output firstComponent(double* target, Vector v) { return Output(target, v, Output::FirstComponent); }
 
-VEDUR_CHECK_INLINE void copyOutputs(const RP* r, Outputs outputs) {
+VEDUR_BRACKET_INLINE void copyOutputs(const RP* r, Outputs outputs) {
 #pragma GCC unroll 16
     for (const Output& o : outputs) {
         if (!o.target) continue;
@@ -56,7 +56,7 @@ VEDUR_CHECK_INLINE void copyOutputs(const RP* r, Outputs outputs) {
 // The sentinel of a failed block: -1 in every scalar output; the nc-1
 // entries of vector outputs too when the object is known (without an object
 // they stay untouched).
-VEDUR_CHECK_INLINE void failOutputs(Outputs outputs, const RP* r = nullptr) {
+VEDUR_BRACKET_INLINE void failOutputs(Outputs outputs, const RP* r = nullptr) {
 #pragma GCC unroll 16
     for (const Output& o : outputs) {
         if (!o.target) continue;
@@ -69,7 +69,7 @@ VEDUR_CHECK_INLINE void failOutputs(Outputs outputs, const RP* r = nullptr) {
 
 // A scalar output that is not a finite number gets the block's -1, with
 // one message for the call.
-VEDUR_CHECK_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
+VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
     const Output* first = nullptr;
 #pragma GCC unroll 16
     for (const Output& o : outputs) {
@@ -117,9 +117,9 @@ void switchOn(RP* r, std::initializer_list<Switch> switches) {
 // copy of the outputs. op returns false when the outputs get the sentinel.
 // True when the outputs were copied.
 template <class Op>
-VEDUR_CHECK_INLINE bool runBlock(const char* name, void* object, Inputs inputs, const double* xi,
-                                 bool needsComposition, std::initializer_list<Switch> switches, Op&& op,
-                                 Outputs outputs) {
+VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs, const double* xi,
+                                   bool needsComposition, std::initializer_list<Switch> switches, Op&& op,
+                                   Outputs outputs) {
     const double status = onObject(
         name, object, inputs, {needsComposition, nullptr}, xi, [&](RP* r) { switchOn(r, switches); },
         [&](FluidSolver* solver, RP* r) { return op(solver, r) ? 0.0 : -1.0; });
@@ -293,9 +293,9 @@ namespace {
 // transport.
 // With clamp, a Prandtl number below 0 or above 1e20 becomes 1e20.
 template <class Step>
-VEDUR_CHECK_INLINE void vleTransportBlock(const char* name, void* object, Inputs inputs, const double* xi,
-                                          Step&& step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l,
-                                          double* lambda_v, double* eta_l, double* eta_v) {
+VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inputs inputs, const double* xi,
+                                            Step&& step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l,
+                                            double* lambda_v, double* eta_l, double* eta_v) {
     const bool copied = runBlock(
         name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport, kVLEAdditional}, step,
         {{lambda_l, &RP::lambda_l}, {lambda_v, &RP::lambda_v}, {eta_l, &RP::eta_l}, {eta_v, &RP::eta_v}});

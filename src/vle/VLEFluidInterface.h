@@ -11,6 +11,16 @@
 #include "framework/FluidSolver.h"
 #include "framework/SolverMap.h"
 
+// The object brackets below are expanded in every exported function of an
+// optimised build (its inputs and outputs are constants there, so their
+// tests and lists fold to compares on registers); a debug build keeps them
+// as ordinary inline functions, which compile many times faster.
+#ifdef __OPTIMIZE__
+#define VEDUR_BRACKET_INLINE __attribute__((always_inline)) inline
+#else
+#define VEDUR_BRACKET_INLINE inline
+#endif
+
 namespace Vedur {
 
 // Flags of the name-based members with state inputs, and of those whose only
@@ -174,9 +184,9 @@ VEDUR_CHECK_INLINE bool passedBefore(const RefrigerantProperties* record, Inputs
 // rangeKnown: the range test passed before for these inputs and state (see
 // passedBefore). Inputs (p, h) that pass it are kept in the record.
 template <class Op>
-VEDUR_CHECK_INLINE double computeOnRecord(const char* functionName, FluidSolver* solver,
-                                          RefrigerantProperties* record, bool checked, Inputs inputs, Op&& op,
-                                          bool rangeKnown = false) {
+VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolver* solver,
+                                            RefrigerantProperties* record, bool checked, Inputs inputs, Op&& op,
+                                            bool rangeKnown = false) {
     double result;
     {
         SolverCallScope scope(solver);
@@ -230,11 +240,10 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
 // external object; -1 for a null object, refused inputs, an object without a
 // solver or a result that is not a finite number. prepare turns on the
 // switches a call needs before the solver sees the record.
-// (Expanded in every exported function: its inputs are constants there, so
-// the tests and the lists of inputs fold to compares on registers.)
 template <class Prepare, class Op>
-VEDUR_CHECK_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
-                                   const VleArguments& arguments, const double* xi, Prepare&& prepare, Op&& op) {
+VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
+                                     const VleArguments& arguments, const double* xi, Prepare&& prepare,
+                                     Op&& op) {
     if (!object) return -1.0;
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
     FluidSolver* solver = record->vleFluidSolver();
@@ -255,8 +264,8 @@ VEDUR_CHECK_INLINE double onObject(const char* functionName, void* object, Input
 
 // Runs op(solver, record) on an external object, bracketed by the hooks.
 template <class Op>
-VEDUR_CHECK_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
-                                   const VleArguments& arguments, const double* xi, Op&& op) {
+VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
+                                     const VleArguments& arguments, const double* xi, Op&& op) {
     return onObject(functionName, object, inputs, arguments, xi, [](RefrigerantProperties*) {},
                     std::forward<Op>(op));
 }
