@@ -37,16 +37,41 @@ ArctanCurve member(const double* table, int np, int m) {
             table[4 * np + m], table[5 * np + m], table[6 * np + m]};
 }
 
+// Value and slope of a curve at its argument x = h - x0, given fx = f x and
+// arctan(fx).
+double curveValue(const ArctanCurve& k, double x, double arctan) {
+    return k.c0 + x * (k.a + x * (k.b + x * k.c)) + k.d * arctan;
+}
+
+double curveSlope(const ArctanCurve& k, double x, double fx) {
+    return k.a + x * (2 * k.b + 3 * k.c * x) + k.d * k.f / (1 + fx * fx);
+}
+
 double curveValue(const ArctanCurve& k, double h) {
     const double x = h - k.x0;
-    return k.c0 + x * (k.a + x * (k.b + x * k.c)) + k.d * std::atan(k.f * x);
+    return curveValue(k, x, std::atan(k.f * x));
 }
 
 double curveSlope(const ArctanCurve& k, double h) {
     const double x = h - k.x0;
-    const double fx = k.f * x;
-    return k.a + x * (2 * k.b + 3 * k.c * x) + k.d * k.f / (1 + fx * fx);
+    return curveSlope(k, x, k.f * x);
 }
+
+// Arguments at h of N stencil members from member first on, and the
+// arctangents of the scaled arguments. The arctangents are taken in a loop
+// of their own before any other value, so that nothing has to be kept
+// across the calls.
+template <int N>
+struct MemberArguments {
+    double x[N], fx[N], arctan[N];
+    MemberArguments(const double* table, int np, int first, double h) {
+        for (int m = 0; m < N; ++m) {
+            x[m] = h - table[first + m];
+            fx[m] = table[6 * np + first + m] * x[m];
+        }
+        for (int m = 0; m < N; ++m) arctan[m] = std::atan(fx[m]);
+    }
+};
 
 // Weights of isobars j+1 and j+2 at p (extrapolating outside them).
 struct Weights {
@@ -60,8 +85,9 @@ Weights linearWeights(const double* pressures, double p) {
 
 // Every coefficient interpolated at p by the cubic through the four isobars.
 ArctanCurve fourPointCurve(const double* pressures, const double* table, int np, double p) {
+    const Neville3At cubic(pressures, p);
     double c[RT_ARCTAN_COEFFICIENTS];
-    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k) c[k] = Neville3(pressures, table + k * np, p);
+    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k) c[k] = cubic(table + k * np);
     return {c[0], c[1], c[2], c[3], c[4], c[5], c[6]};
 }
 
@@ -112,29 +138,23 @@ int SearchIndex(const double* values, int n, double x) {
     return bisectStencil(values, n, RT_NO_SPLIT, x);
 }
 
-double Neville3(const double* xs, const double* ys, double x) {
-    double P[4] = {ys[0], ys[1], ys[2], ys[3]};
-    for (int level = 1; level < 4; ++level) {
-        for (int i = 0; i + level < 4; ++i) {
-            const int k = i + level;
-            P[i] = ((x - xs[k]) * P[i] + (xs[i] - x) * P[i + 1]) / (xs[i] - xs[k]);
-        }
-    }
-    return P[0];
-}
+double Neville3(const double* xs, const double* ys, double x) { return Neville3At(xs, x)(ys); }
 
 void arctanPoly3LinearPressureInterpolation(double* y, double* dydh, const double* pressures,
                                             const double* table, int np, double p, double h) {
+    const MemberArguments<2> a(table, np, 1, h);
     const Weights w = linearWeights(pressures, p);
     const ArctanCurve k1 = member(table, np, 1), k2 = member(table, np, 2);
-    *y = w.w1 * curveValue(k1, h) + w.w2 * curveValue(k2, h);
-    *dydh = w.w1 * curveSlope(k1, h) + w.w2 * curveSlope(k2, h);
+    *y = w.w1 * curveValue(k1, a.x[0], a.arctan[0]) + w.w2 * curveValue(k2, a.x[1], a.arctan[1]);
+    *dydh = w.w1 * curveSlope(k1, a.x[0], a.fx[0]) + w.w2 * curveSlope(k2, a.x[1], a.fx[1]);
 }
 
 void arctanPoly3LinearPressureInterpolation_v(double* y, const double* pressures, const double* table,
                                               int np, double p, double h) {
+    const MemberArguments<2> a(table, np, 1, h);
     const Weights w = linearWeights(pressures, p);
-    *y = w.w1 * curveValue(member(table, np, 1), h) + w.w2 * curveValue(member(table, np, 2), h);
+    *y = w.w1 * curveValue(member(table, np, 1), a.x[0], a.arctan[0]) +
+         w.w2 * curveValue(member(table, np, 2), a.x[1], a.arctan[1]);
 }
 
 void arctanPoly3InverseLinearPressureInterpolation(double* y, double* dydh, const double* pressures,
@@ -201,14 +221,12 @@ void endSlope(double c, double dc, double other, double dother, double weight, d
 void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, double* dydp, const double* pressures,
                                                     const double* table, int np, double p, double h) {
     // Densities of the four stencil isobars at h and their h-derivatives.
+    const MemberArguments<4> a(table, np, 0, h);
     double rho[4], drho[4];
     for (int m = 0; m < 4; ++m) {
         const ArctanCurve k = member(table, np, m);
-        const double x = h - k.x0, fx = k.f * x;
-        const double v = k.c0 + x * (k.a + x * (k.b + x * k.c)) + k.d * std::atan(fx);
-        const double slope = k.a + x * (2 * k.b + 3 * k.c * x) + k.d * k.f / (1 + fx * fx);
-        rho[m] = 1 / v;
-        drho[m] = -slope * rho[m] * rho[m];
+        rho[m] = 1 / curveValue(k, a.x[m], a.arctan[m]);
+        drho[m] = -curveSlope(k, a.x[m], a.fx[m]) * rho[m] * rho[m];
     }
     const double h0 = pressures[1] - pressures[0], h1 = pressures[2] - pressures[1],
                  h2 = pressures[3] - pressures[2];
@@ -267,8 +285,8 @@ void arctanPoly3_d(double* dydh, const double* pressures, const double* table, i
 
 void arctanPoly3_coeff(const double* pressures, const double* table, int np, CurveEntry* entry, double p) {
     if (entry->keyP == p && p > 0 && entry->region > 0) return;
-    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k)
-        entry->coefficients[k] = Neville3(pressures, table + k * np, p);
+    const Neville3At cubic(pressures, p);
+    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k) entry->coefficients[k] = cubic(table + k * np);
 }
 
 void arctanPoly3_calc(double* y, double* dydh, const CurveEntry* entry, double h) {

@@ -16,7 +16,7 @@ int isobarCount(const RTRefrigerant* r) { return r->generalData->isobarCount; }
 // Unlike the exported quality, a pressure of zero or below is not answered
 // from a state that an earlier call left behind.
 double qualityAt(RTRefrigerant* r, double p, double h) {
-    computeSat_p(r, p);
+    if (!(p > 0)) computeSat_p(r, p);  // the quality brings any other p there itself
     return steamMassFraction(r, p, h);
 }
 
@@ -36,34 +36,45 @@ void updateStencil(const RTRefrigerant* r, CurveEntry& entry, double p) {
     SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &entry.startIndex, p);
 }
 
-// Family evaluation: answers from the entry when its key is (p, h) and
-// cacheUsable holds; else finds the stencil and the quality, and fills the
-// entry's outputs by the two-phase rule or by the one-phase curves (which
-// return the region code).
-template <class TwoPhase, class OnePhase>
-const double* evaluateFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, bool cacheUsable,
-                             TwoPhase&& twoPhase, OnePhase&& onePhase) {
-    if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
-    updateStencil(r, entry, p);
-    const double q = qualityAt(r, p, h);
-    if (inTwoPhase(r, p, h)) {
-        twoPhase(q, entry.out);
-    } else {
-        entry.region = onePhase(entry.startIndex, entry.out);
-    }
-    entry.keyP = p;
-    entry.keyH = h;
-    return entry.out;
+// ---- one-phase curves of each family at (p, h) on stencil j in region reg
+
+// Fills the outputs of a family's entry.
+using OnePhaseFill = void (*)(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out);
+
+// T and cp = 1 / (dT/dh).
+void temperatureOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    double dTdh;
+    arctanPoly3LinearPressureInterpolation(&out[0], &dTdh, r->pressureData + j, r->TData[regionSlot(reg.code)] + j,
+                                           isobarCount(r), p, h);
+    out[1] = 1 / dTdh;
 }
 
-double mixed(double q, double liquid, double vapour) { return liquid + q * (vapour - liquid); }
+// v, dv/dh and dv/dp: the density surface between the isobars' volume
+// curves, cubic in p, from which every function takes its volume and
+// derivatives.
+void volumeOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    arctanPoly3DensityHermitePressureInterpolation(&out[0], &out[1], &out[2], r->pressureData + j,
+                                                   r->vData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
+}
 
-// Transport family in one phase: the region polynomial, or beyond the
-// second boundary the tangent of the reciprocal curve there.
+void entropyOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    arctanPoly3LinearPressureInterpolation_v(&out[0], r->pressureData + j, r->sData[regionSlot(reg.code)] + j,
+                                             isobarCount(r), p, h);
+}
+
+// The compressibility; its reciprocal is the curve.
+void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    double y;
+    arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
+                                             isobarCount(r), p, h);
+    out[0] = 1 / y;
+}
+
+// Transport family (region of the transport split): the region polynomial,
+// or beyond the second boundary the tangent of the reciprocal curve there.
 template <class Value, class ValueDerivative>
-int transportOnePhase(RTRefrigerant* r, double p, double h, int j, const double* const* tables, double* out,
-                      Value value, ValueDerivative valueDerivative) {
-    const RTRegion reg = regionOf(r, p, h, true);
+void transportOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg,
+                       const double* const* tables, double* out, Value value, ValueDerivative valueDerivative) {
     const double* table = tables[regionSlot(reg.code)] + j;
     const double* pressures = r->pressureData + j;
     if (reg.code == RT_REGION_ABOVE_R2 || reg.code == RT_REGION_BELOW_L2) {
@@ -75,18 +86,55 @@ int transportOnePhase(RTRefrigerant* r, double p, double h, int j, const double*
         value(&y, pressures, table, isobarCount(r), p, reg.x);
         out[0] = 1 / y;
     }
-    return reg.code;
 }
 
-// The one-phase specific volume, dv/dh and dv/dp at (p, h) on stencil j: the
-// density surface between the isobars' volume curves, cubic in p, from which
-// every function takes its volume and derivatives.
-int volumeOnePhase(RTRefrigerant* r, double p, double h, int j, double* v, double* dvdh, double* dvdp) {
-    const RTRegion reg = regionOf(r, p, h, false);
-    arctanPoly3DensityHermitePressureInterpolation(v, dvdh, dvdp, r->pressureData + j,
-                                                   r->vData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
-    return reg.code;
+void conductivityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    transportOnePhase(r, p, h, j, reg, r->LambdaData, out, polyLambda, valuederivative_polyLambda);
 }
+
+void viscosityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    transportOnePhase(r, p, h, j, reg, r->NuData, out, polyNu, valuederivative_polyNu);
+}
+
+// ---- family evaluation
+
+// A family at a one-phase state whose region the caller found (the families
+// at one state share it): answers from the entry when its key is (p, h) and
+// cacheUsable holds; else brings the entry's stencil to p and fills it.
+const double* onePhaseFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, const RTRegion& reg,
+                             OnePhaseFill fill, bool cacheUsable = true) {
+    if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
+    updateStencil(r, entry, p);
+    fill(r, p, h, entry.startIndex, reg, entry.out);
+    entry.region = reg.code;
+    entry.keyP = p;
+    entry.keyH = h;
+    return entry.out;
+}
+
+// A family at any state: answers from the entry when its key is (p, h) and
+// cacheUsable holds; else finds the stencil and the quality, and fills the
+// entry's outputs by the two-phase rule or by the one-phase curves in the
+// state's region (that of the transport split for the transport families).
+template <class TwoPhase>
+const double* evaluateFamily(RTRefrigerant* r, CurveEntry& entry, double p, double h, bool cacheUsable,
+                             TwoPhase&& twoPhase, OnePhaseFill fill, bool transport = false) {
+    if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
+    updateStencil(r, entry, p);
+    const double q = qualityAt(r, p, h);
+    if (inTwoPhase(r, p, h)) {
+        twoPhase(q, entry.out);
+    } else {
+        const RTRegion reg = regionOf(r, p, h, transport);
+        fill(r, p, h, entry.startIndex, reg, entry.out);
+        entry.region = reg.code;
+    }
+    entry.keyP = p;
+    entry.keyH = h;
+    return entry.out;
+}
+
+double mixed(double q, double liquid, double vapour) { return liquid + q * (vapour - liquid); }
 
 struct TwoPhaseVolume {
     double v, dvdh, v_l, v_v;
@@ -95,6 +143,14 @@ struct TwoPhaseVolume {
 TwoPhaseVolume twoPhaseVolume(const RTRefrigerant* r, double q) {
     const double v_l = 1 / r->d_l, v_v = 1 / r->d_v;
     return {mixed(q, v_l, v_v), (v_v - v_l) / (r->h_v - r->h_l), v_l, v_v};
+}
+
+// True when the state at p > 0 is one-phase, with the saturation state
+// brought to p.
+bool isOnePhase(RTRefrigerant* r, double p, double h) {
+    if (!(p > 0)) return false;
+    computeSat_p(r, p);
+    return !inTwoPhase(r, p, h);
 }
 
 }  // namespace
@@ -107,14 +163,7 @@ void rtTemperature_cp(RTRefrigerant* r, double p, double h, double* T, double* c
             o[0] = mixed(q, r->T_l, r->T_v);
             o[1] = mixed(q, r->cp_l, r->cp_v);
         },
-        [&](int j, double* o) {
-            const RTRegion reg = regionOf(r, p, h, false);
-            double dTdh;
-            arctanPoly3LinearPressureInterpolation(&o[0], &dTdh, r->pressureData + j,
-                                                   r->TData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
-            o[1] = 1 / dTdh;
-            return reg.code;
-        });
+        temperatureOnePhase);
     *T = out[0];
     *cp = out[1];
 }
@@ -128,7 +177,7 @@ void rtSpecificVolume_dvdh(RTRefrigerant* r, double p, double h, double* v, doub
             o[1] = tp.dvdh;
             o[2] = RT_UNSET;
         },
-        [&](int j, double* o) { return volumeOnePhase(r, p, h, j, &o[0], &o[1], &o[2]); });
+        volumeOnePhase);
     *v = out[0];
     *dvdh = out[1];
 }
@@ -147,7 +196,7 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
             o[1] = tp.dvdh;
             o[2] = dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
         },
-        [&](int j, double* o) { return volumeOnePhase(r, p, h, j, &o[0], &o[1], &o[2]); });
+        volumeOnePhase);
     *v = out[0];
     *dvdh = out[1];
     *dvdp = out[2];
@@ -155,13 +204,7 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
 
 double rtSpecificEntropy(RTRefrigerant* r, double p, double h) {
     return evaluateFamily(
-        r, r->sEntry, p, h, true, [&](double q, double* o) { o[0] = mixed(q, r->s_l, r->s_v); },
-        [&](int j, double* o) {
-            const RTRegion reg = regionOf(r, p, h, false);
-            arctanPoly3LinearPressureInterpolation_v(&o[0], r->pressureData + j, r->sData[regionSlot(reg.code)] + j,
-                                                     isobarCount(r), p, h);
-            return reg.code;
-        })[0];
+        r, r->sEntry, p, h, true, [&](double q, double* o) { o[0] = mixed(q, r->s_l, r->s_v); }, entropyOnePhase)[0];
 }
 
 double rtCompressibility(RTRefrigerant* r, double p, double h) {
@@ -171,14 +214,7 @@ double rtCompressibility(RTRefrigerant* r, double p, double h) {
             computeSatAdditional_p(r, p);
             o[0] = mixed(q, r->kappa_l, r->kappa_v);
         },
-        [&](int j, double* o) {
-            const RTRegion reg = regionOf(r, p, h, false);
-            double y;
-            arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
-                                                     isobarCount(r), p, h);
-            o[0] = 1 / y;
-            return reg.code;
-        })[0];
+        compressibilityOnePhase)[0];
 }
 
 double rtThermalConductivity(RTRefrigerant* r, double p, double h) {
@@ -188,9 +224,7 @@ double rtThermalConductivity(RTRefrigerant* r, double p, double h) {
             computeSatAdditional_p(r, p);
             o[0] = mixed(q, r->lambda_l, r->lambda_v);
         },
-        [&](int j, double* o) {
-            return transportOnePhase(r, p, h, j, r->LambdaData, o, polyLambda, valuederivative_polyLambda);
-        })[0];
+        conductivityOnePhase, true)[0];
 }
 
 double rtKinematicViscosity(RTRefrigerant* r, double p, double h) {
@@ -200,7 +234,7 @@ double rtKinematicViscosity(RTRefrigerant* r, double p, double h) {
             computeSatAdditional_p(r, p);
             o[0] = mixed(q, r->nu_l, r->nu_v);
         },
-        [&](int j, double* o) { return transportOnePhase(r, p, h, j, r->NuData, o, polyNu, valuederivative_polyNu); })[0];
+        viscosityOnePhase, true)[0];
 }
 
 double rtBetaInterpolation(RTRefrigerant* r, double p, double h) {
@@ -247,8 +281,17 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
         rtTemperature_cp(r, p, h, T, cp);
         *beta = rtBetaInterpolation(r, p, h);
     } else {
-        entry.region = volumeOnePhase(r, p, h, entry.startIndex, v, &dvdh, &dvdp);
-        rtTemperature_cp(r, p, h, T, cp);
+        // One region serves the volume and the temperature family.
+        const RTRegion reg = regionOf(r, p, h, false);
+        double vo[3];
+        volumeOnePhase(r, p, h, entry.startIndex, reg, vo);
+        *v = vo[0];
+        dvdh = vo[1];
+        dvdp = vo[2];
+        entry.region = reg.code;
+        const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
+        *T = t[0];
+        *cp = t[1];
         *beta = *cp * dvdh / *v;
     }
     entry.keyP = p;
@@ -260,9 +303,9 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
 
 void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
                                           double* cp, double* drhodp, double* kappa) {
-    updateStencil(r, r->vEntry, p);
     const double q = qualityAt(r, p, h);
     if (inTwoPhase(r, p, h)) {
+        updateStencil(r, r->vEntry, p);
         computeSatAdditional_p(r, p);
         *v = mixed(q, 1 / r->d_l, 1 / r->d_v);
         *T = mixed(q, r->T_l, r->T_v);
@@ -271,13 +314,50 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
         *beta = rtBetaInterpolation(r, p, h);
         *drhodp = rtDrhodpTwoPhase(r, p, h);
     } else {
-        *kappa = rtCompressibility(r, p, h);
-        rtTemperature_cp(r, p, h, T, cp);
-        double dvdh;
-        rtSpecificVolume_dvdh(r, p, h, v, &dvdh);
+        // One saturation state and one region serve the three families.
+        const RTRegion reg = regionOf(r, p, h, false);
+        *kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
+        const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
+        *T = t[0];
+        *cp = t[1];
+        const double* vo = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase);
+        *v = vo[0];
+        const double dvdh = vo[1];
         *beta = *cp * dvdh / *v;
         *drhodp = (*beta - *beta * *beta * *T + *kappa * *cp / *v) / *cp;
     }
+}
+
+void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out) {
+    out->q = steamMassFraction(r, p, h);
+    if (!isOnePhase(r, p, h)) {
+        rtTemperature_cp(r, p, h, &out->T, &out->cp);
+        rtSpecificVolume_dvdh_dvdp(r, p, h, &out->v, &out->dvdh, &out->dvdp);
+        if (entropy) out->s = rtSpecificEntropy(r, p, h);
+        out->kappa = rtCompressibility(r, p, h);
+        return;
+    }
+    const RTRegion reg = regionOf(r, p, h, false);
+    const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
+    out->T = t[0];
+    out->cp = t[1];
+    const double* v = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase, r->vEntry.out[2] != RT_UNSET);
+    out->v = v[0];
+    out->dvdh = v[1];
+    out->dvdp = v[2];
+    if (entropy) out->s = onePhaseFamily(r, r->sEntry, p, h, reg, entropyOnePhase)[0];
+    out->kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
+}
+
+void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, double* nu) {
+    if (!isOnePhase(r, p, h)) {
+        *lambda = rtThermalConductivity(r, p, h);
+        *nu = rtKinematicViscosity(r, p, h);
+        return;
+    }
+    const RTRegion reg = regionOf(r, p, h, true);
+    *lambda = onePhaseFamily(r, r->lambdaEntry, p, h, reg, conductivityOnePhase)[0];
+    *nu = onePhaseFamily(r, r->nuEntry, p, h, reg, viscosityOnePhase)[0];
 }
 
 }  // namespace Vedur

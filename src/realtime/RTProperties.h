@@ -24,4 +24,15 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
 void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
                                           double* cp, double* drhodp, double* kappa);
 
+// The values a record of an object takes at (p, h): the quality (not
+// limited) and the families' values, the entropy only when asked for. One
+// saturation state and, in one phase, one region serve every family; the
+// values and entries are those of the families' own functions.
+struct RTStateValues {
+    double q, T, cp, v, dvdh, dvdp, s, kappa;
+};
+void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out);
+// The thermal conductivity and kinematic viscosity at (p, h) likewise.
+void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, double* nu);
+
 }  // namespace Vedur

@@ -216,17 +216,21 @@ void RTSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
 
 void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy) {
     RTRefrigerant* rt = static_cast<RTRefrigerant*>(r->solverData);
-    const double p = r->p, h = r->h;
-    double q;
-    RT_steamMassFraction(&q, rt, p, h);
-    r->isTwoPhase = q > 0 && q < 1;
-    RT_Temperature_specificHeatCapacity(&r->T, &r->cp, rt, p, h);
-    RT_specificVolume_dvdh_dvdp(&r->v, &r->dvdh, &r->dvdp, rt, p, h);
-    if (evaluateEntropy) RT_specificEntropy(&r->s, rt, p, h);
+    // (A record whose data could not be bound, for want of memory, gets -1
+    // and the message of a call without record.)
+    RTStateValues values{-1, -1, -1, -1, -1, -1, -1, -1};
+    if (rtHaveRecord(rt, "RTSolver::onePhaseAt")) rtStateValues(rt, r->p, r->h, evaluateEntropy, &values);
+    r->isTwoPhase = values.q > 0 && values.q < 1;
+    r->T = values.T;
+    r->cp = values.cp;
+    r->v = values.v;
+    r->dvdh = values.dvdh;
+    r->dvdp = values.dvdp;
+    if (evaluateEntropy) r->s = values.s;
     r->beta = r->cp / r->v * r->dvdh;
-    RT_compressibility(&r->kappa, rt, p, h);
+    r->kappa = values.kappa;
     derivedValues(r);
-    r->q = limitedQuality(q);
+    r->q = limitedQuality(values.q);
 }
 
 void RTSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* props) {
@@ -282,8 +286,8 @@ void RTSolver::computeTransportProperties(RefrigerantProperties* r) {
         r->lambda = r->q * r->lambda_v + (1 - r->q) * r->lambda_l;
     } else {
         RTRefrigerant* rt = dataOf(r);
-        RT_thermalConductivity(&r->lambda, rt, r->p, r->h);
-        RT_kinematicViscosity(&r->nu, rt, r->p, r->h);
+        r->lambda = r->nu = -1;
+        if (rtHaveRecord(rt, "RTSolver::computeTransportProperties")) rtTransportValues(rt, r->p, r->h, &r->lambda, &r->nu);
     }
     r->sigma = -1;  // no surface tension in the data sets
     r->eta = r->nu * r->d;

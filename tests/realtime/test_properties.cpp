@@ -348,6 +348,58 @@ TEST(RTProperties, CombinedFunctionsEqualTheirSingleParts) {
     }
 }
 
+// The combined forms share the saturation state, region and stencils of
+// their families: on a record whose entries hold other states (or some of
+// them this state), they give a fresh record's values bit for bit.
+TEST(RTProperties, CombinedFunctionsOnAWarmRecordGiveAFreshRecordsValues) {
+    Record warm(ex::set());
+    const std::vector<State> states = exactStates();
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<size_t> pick(0, states.size() - 1);
+    auto single = [](RTRefrigerant* r, int k, double p, double h) {
+        double a, b, c;
+        switch (k) {
+        case 0: RT_Temperature_specificHeatCapacity(&a, &b, r, p, h); break;
+        case 1: RT_specificVolume_dvdh_dvdp(&a, &b, &c, r, p, h); break;
+        case 2: RT_compressibility(&a, r, p, h); break;
+        default: RT_specificVolume_dvdh(&a, &b, r, p, h); break;
+        }
+    };
+    for (const State& s : states) {
+        // Families at other states, and now and then one at this state.
+        for (int k = 0; k < 4; ++k) {
+            const State& other = states[pick(rng)];
+            single(warm, k, other.p, other.h);
+        }
+        if (pick(rng) % 3 == 0) single(warm, static_cast<int>(pick(rng) % 4), s.p, s.h);
+        double w[6], f[6];
+        Record fresh(ex::set());
+        if (pick(rng) % 2 == 0) {
+            RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&w[0], &w[1], &w[2], &w[3], &w[4],
+                                                                                 &w[5], warm, s.p, s.h);
+            RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&f[0], &f[1], &f[2], &f[3], &f[4],
+                                                                                 &f[5], fresh, s.p, s.h);
+        } else {
+            RT_specificVolume_beta_Temperature_specificHeatCapacity(&w[0], &w[1], &w[2], &w[3], warm, s.p, s.h);
+            RT_specificVolume_beta_Temperature_specificHeatCapacity(&f[0], &f[1], &f[2], &f[3], fresh, s.p, s.h);
+            w[4] = f[4] = w[5] = f[5] = 0;
+        }
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(w[i], f[i]) << i << " at " << s.p << " Pa, " << s.h << " J/kg";
+        // The entries the combined form wrote answer the single functions as
+        // a fresh evaluation would.
+        double v1, dvdh1, T1, cp1, v2, dvdh2, T2, cp2;
+        RT_specificVolume_dvdh(&v1, &dvdh1, warm, s.p, s.h);
+        RT_Temperature_specificHeatCapacity(&T1, &cp1, warm, s.p, s.h);
+        Record other(ex::set());
+        RT_specificVolume_dvdh(&v2, &dvdh2, other, s.p, s.h);
+        RT_Temperature_specificHeatCapacity(&T2, &cp2, other, s.p, s.h);
+        EXPECT_EQ(v1, v2);
+        EXPECT_EQ(dvdh1, dvdh2);
+        EXPECT_EQ(T1, T2);
+        EXPECT_EQ(cp1, cp2);
+    }
+}
+
 TEST(RTProperties, LiquidOfASetWithoutOwnL2TablesUsesTheL1Table) {
     const SyntheticSet& set = smooth::set();
     Record r(set);

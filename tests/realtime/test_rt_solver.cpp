@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,64 @@ TEST(RTSolver, ObjectsKeepTheirOwnCaches) {
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(sequence(a.o, 0), alone[0]);
         EXPECT_EQ(sequence(b.o, 5), alone[1]);
+    }
+}
+
+// An object's one-phase state takes every value from the data set's own
+// functions: the same numbers, bit for bit, on one object moving between
+// random states (liquid, vapour, supercritical, extrapolated bands) as on a
+// fresh record.
+TEST(RTSolver, OnePhaseValuesAreThoseOfTheSetsFunctions) {
+    for (const char* medium : {"R134A", "CO2", "WATER"}) {
+        SCOPED_TRACE(medium);
+        Object obj((std::string("RUVEZOV.") + medium).c_str());
+        const std::string setName = std::string("RARAZIRIR_") + medium;
+        RTRefrigerant* probe = createRTRefrigerant(setName.c_str());
+        const double pLow = probe->pressureData[0], pHigh = Vedur::rtHighestPressure(probe);
+        const double hLow = probe->generalData->h_min, hHigh = probe->generalData->h_max;
+        destroyRTRefrigerant(probe);
+        std::mt19937 rng(41);
+        std::uniform_real_distribution<double> u(0, 1);
+        int compared = 0;
+        for (int i = 0; i < 150; ++i) {
+            const double p = pLow * std::pow(1.1 * pHigh / pLow, u(rng)), h = hLow + (hHigh - hLow) * u(rng);
+            RTRefrigerant* r = createRTRefrigerant(setName.c_str());
+            double q;
+            RT_steamMassFraction(&q, r, p, h);
+            if (q > 0 && q < 1) {
+                destroyRTRefrigerant(r);
+                continue;
+            }
+            ++compared;
+            double T, cp, v, dvdh, dvdp, s, kappa, lambda, nu;
+            RT_Temperature_specificHeatCapacity(&T, &cp, r, p, h);
+            RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r, p, h);
+            RT_specificEntropy(&s, r, p, h);
+            RT_compressibility(&kappa, r, p, h);
+            RT_thermalConductivity(&lambda, r, p, h);
+            RT_kinematicViscosity(&nu, r, p, h);
+            destroyRTRefrigerant(r);
+            double d, so, To;
+            Vedur_VLEFluid_properties_phxi(p, h, nullptr, obj.o, &d, &so, &To);
+            double qo, cpo, cv, beta, kappao, drhodp, drhodh, dxi[1], w, gamma;
+            Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, obj.o, &qo, &cpo, &cv, &beta, &kappao, &drhodp,
+                                                     &drhodh, dxi, &w, &gamma);
+            double Pr, lambdao, eta, sigma;
+            Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, obj.o, &Pr, &lambdao, &eta, &sigma);
+            const double rho = 1 / v;
+            EXPECT_EQ(To, T) << p << " " << h;
+            EXPECT_EQ(d, rho) << p << " " << h;
+            EXPECT_EQ(so, s) << p << " " << h;
+            EXPECT_EQ(cpo, cp) << p << " " << h;
+            EXPECT_EQ(kappao, kappa) << p << " " << h;
+            EXPECT_EQ(beta, cp / v * dvdh) << p << " " << h;
+            EXPECT_EQ(drhodp, -rho * rho * dvdp) << p << " " << h;
+            EXPECT_EQ(drhodh, -rho * rho * dvdh) << p << " " << h;
+            EXPECT_EQ(lambdao, lambda) << p << " " << h;
+            EXPECT_EQ(eta, nu * rho) << p << " " << h;
+            EXPECT_EQ(qo, q > 0 ? 1.0 : 0.0) << p << " " << h;
+        }
+        EXPECT_GT(compared, 50);
     }
 }
 
