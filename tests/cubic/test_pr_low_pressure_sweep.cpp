@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,12 +80,12 @@ TEST(CubicLowPressureSweep, SaturationPointsAndStatesOfSixBinariesMatchTheRefere
             for (int k = 0; k < 4; ++k) {
                 // The lowest pressure of the sweep once per composition.
                 Case cs{xi, k == 0 ? 10 : std::pow(10.0, decades(random)), {n0 / (n0 + n1), n1 / (n0 + n1)}};
-                // The reference's branches from a few starting pressures (a
-                // start far below the point may not converge).
+                // The reference's branches from half the pressure, else from
+                // the pressure itself (a start far below may not converge).
                 for (double f : {0.5, 1.0})
                     if (cs.bubble < 0 || cs.dew < 0)
                         for (const pr_reference::SaturationPoint& s : reference.saturationPoints(cs.z, cs.p, f * cs.p))
-                        (s.bubble ? cs.bubble : cs.dew) = s.T;
+                            (s.bubble ? cs.bubble : cs.dew) = s.T;
                 cases.push_back(cs);
             }
         }
