@@ -53,11 +53,11 @@ namespace {
 // iterate (no further evaluation): the remaining error is then of the order
 // of the square of the tolerance's, so the enthalpy does not depend on the
 // start.
-double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, double hi, double start, double tolF,
-                      double (*residual)(double, InternalSolver*), double (*derivative)(double, InternalSolver*),
-                      InternalSolver* record = nullptr) {
-    InternalSolver local{};
-    InternalSolver& s = record ? *record : local;
+// The search runs on the caller's record s (zero-filled), which keeps the
+// last temperature evaluated.
+double newtonEnthalpy(InternalSolver& s, RTRefrigerant* r, double p, double target, double lo, double hi,
+                      double start, double tolF, double (*residual)(double, InternalSolver*),
+                      double (*derivative)(double, InternalSolver*)) {
     s.tolF = tolF;
     s.tolX = 1e-9;
     s.xStart = limited(start, lo, hi);
@@ -72,6 +72,12 @@ double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, doub
     if (residual != RT_specificEnthalpy_residual_T || !(h == s.parameters[kWordH].value)) return h;
     const double polished = h + (target - s.parameters[kWordT].value) * s.parameters[kWordCp].value;
     return polished >= lo && polished <= hi ? polished : h;
+}
+
+double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, double hi, double start, double tolF,
+                      double (*residual)(double, InternalSolver*), double (*derivative)(double, InternalSolver*)) {
+    InternalSolver s{};
+    return newtonEnthalpy(s, r, p, target, lo, hi, start, tolF, residual, derivative);
 }
 
 // Brent adapters: the record is the data word.
@@ -161,8 +167,8 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         lo = r->h_l, hi = r->h_v;
     }
     InternalSolver s{};
-    const double h = newtonEnthalpy(r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
-                                     RT_specificEnthalpy_residual_T_der, &s);
+    const double h = newtonEnthalpy(s, r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
+                                     RT_specificEnthalpy_residual_T_der);
     // Accepted when the last temperature evaluated is T within the
     // tolerance; else the Newton search stalled (a fold or a step of the
     // fitted curves) and the bracket is scanned.
