@@ -244,7 +244,17 @@ void RTSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
     auto* r = static_cast<RTRefrigerantProperties*>(props);
     r->p = p;
     r->T = T;
-    RT_specificEnthalpy_pT(&r->h, dataOf(r), p, T);
+    const double h = rtSpecificEnthalpy_pT(dataOf(r), p, T, 1e-6);
+    if (std::isnan(h)) {
+        r->error_Class("RTSolver::compute1PProperties_pTxi", "No state of the data set has %g Pa and %g K.\n", p, T);
+        invalidateCache_properties(r);
+        r->drhodp_hxi = r->drhodh_pxi = -1;
+        r->v = r->dvdh = r->dvdp = RT_UNSET;
+        r->p = p;
+        r->T = T;
+        return;
+    }
+    r->h = h;
     onePhaseAt(r, true);
 }
 
