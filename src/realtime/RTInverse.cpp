@@ -2,6 +2,7 @@
 // and from (p, s), the pressure from (density, h), and pressure and enthalpy
 // together from (v, T). They search with the forward functions, so they move
 // the record's saturation state and family caches like any other call.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Export.h"
@@ -52,9 +53,11 @@ namespace {
 // iterate (no further evaluation): the remaining error is then of the order
 // of the square of the tolerance's, so the enthalpy does not depend on the
 // start.
-double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, double hi, double start, double tolF,
-                      double (*residual)(double, InternalSolver*), double (*derivative)(double, InternalSolver*)) {
-    InternalSolver s{};
+// The search runs on the caller's record s (zero-filled), which keeps the
+// last temperature evaluated.
+double newtonEnthalpy(InternalSolver& s, RTRefrigerant* r, double p, double target, double lo, double hi,
+                      double start, double tolF, double (*residual)(double, InternalSolver*),
+                      double (*derivative)(double, InternalSolver*)) {
     s.tolF = tolF;
     s.tolX = 1e-9;
     s.xStart = limited(start, lo, hi);
@@ -69,6 +72,12 @@ double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, doub
     if (residual != RT_specificEnthalpy_residual_T || !(h == s.parameters[kWordH].value)) return h;
     const double polished = h + (target - s.parameters[kWordT].value) * s.parameters[kWordCp].value;
     return polished >= lo && polished <= hi ? polished : h;
+}
+
+double newtonEnthalpy(RTRefrigerant* r, double p, double target, double lo, double hi, double start, double tolF,
+                      double (*residual)(double, InternalSolver*), double (*derivative)(double, InternalSolver*)) {
+    InternalSolver s{};
+    return newtonEnthalpy(s, r, p, target, lo, hi, start, tolF, residual, derivative);
 }
 
 // Brent adapters: the record is the data word.
@@ -88,8 +97,52 @@ double volumeAtPressure(RTRefrigerant* r, double p, double h) {
     return v;
 }
 
+// Brent's method for a root of f on [lo, hi]; false when f does not change
+// sign there or the search fails.
+template <class F>
+bool rootBetween(F&& f, double lo, double flo, double hi, double fhi, double* root) {
+    if (!(flo * fhi <= 0)) return false;
+    if (flo == 0) return *root = lo, true;
+    if (fhi == 0) return *root = hi, true;
+    return brentIterate(BrentState{lo, flo, hi, fhi, hi, fhi, hi - lo, hi - lo}, f, 1e-15, 0.0, 200,
+                        BrentSignTest::product, root) == BrentOutcome::converged;
+}
+template <class F>
+bool rootBetween(F&& f, double lo, double hi, double* root) {
+    return rootBetween(f, lo, f(lo), hi, f(hi), root);
+}
+
 // True when the residual changes sign (or vanishes) between the two ends.
 bool brackets(double fa, double fb) { return fa * fb <= 0; }
+
+}  // namespace
+
+namespace {
+
+// Relative rounding noise of a data set's temperature: a tolerance below it
+// is unreachable.
+constexpr double kTemperatureNoise = 1e-11;
+
+// Number of equal steps over which a side's bracket is scanned for sign
+// changes when the Newton search misses.
+constexpr int kEnthalpyScanSteps = 256;
+
+// Enthalpy on [lo, hi] whose temperature at p is T within the tolerance,
+// from a scan of the bracket and Brent's method on each sign change: the
+// lowest such enthalpy (folded isotherms next to the critical pressure can
+// give an isobar more than one), or NaN when there is none (a sign change at
+// a step of the fit between regions is none).
+double enthalpyByScan(RTRefrigerant* r, double p, double T, double lo, double hi, double tolerance) {
+    auto f = [&](double h) { return temperatureAt(r, p, h) - T; };
+    double a = lo, fa = f(lo);
+    for (int k = 1; k <= kEnthalpyScanSteps; ++k) {
+        const double b = k == kEnthalpyScanSteps ? hi : lo + (hi - lo) * k / kEnthalpyScanSteps, fb = f(b);
+        double root;
+        if (rootBetween(f, a, fa, b, fb, &root) && std::fabs(f(root)) <= tolerance) return root;
+        a = b, fa = fb;
+    }
+    return std::nan("");
+}
 
 }  // namespace
 
@@ -106,11 +159,23 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         lo = r->h_v, hi = highestEnthalpy(r);
     } else if (T < r->T_l) {
         lo = lowestEnthalpy(r), hi = r->h_l;
+    } else if (r->T_v - r->T_l > 0) {
+        // Inside a mixture's glide the temperature is linear in h between
+        // the saturation states of p: the state at T is explicit.
+        return r->h_l + (T - r->T_l) / (r->T_v - r->T_l) * (r->h_v - r->h_l);
     } else {
         lo = r->h_l, hi = r->h_v;
     }
-    return newtonEnthalpy(r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
-                          RT_specificEnthalpy_residual_T_der);
+    InternalSolver s{};
+    const double h = newtonEnthalpy(s, r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
+                                     RT_specificEnthalpy_residual_T_der);
+    // Accepted when the last temperature evaluated is T within the
+    // tolerance; else the Newton search stalled (a fold or a step of the
+    // fitted curves) and the bracket is scanned.
+    const double accepted = std::max(tolerance, kTemperatureNoise * T);
+    if (std::fabs(s.parameters[kWordT].value - T) <= accepted) return h;
+    computeSat_p(r, p);
+    return enthalpyByScan(r, p, T, lo, hi, accepted);
 }
 
 namespace {
@@ -181,21 +246,6 @@ bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, doubl
     double v, beta, T, cp;
     rtVolumeBetaTemperatureCp(r, p, h, &v, &beta, &T, &cp);
     return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= 1e-6;
-}
-
-// Brent's method for a root of f on [lo, hi]; false when f does not change
-// sign there or the search fails.
-template <class F>
-bool rootBetween(F&& f, double lo, double flo, double hi, double fhi, double* root) {
-    if (!(flo * fhi <= 0)) return false;
-    if (flo == 0) return *root = lo, true;
-    if (fhi == 0) return *root = hi, true;
-    return brentIterate(BrentState{lo, flo, hi, fhi, hi, fhi, hi - lo, hi - lo}, f, 1e-15, 0.0, 200,
-                        BrentSignTest::product, root) == BrentOutcome::converged;
-}
-template <class F>
-bool rootBetween(F&& f, double lo, double hi, double* root) {
-    return rootBetween(f, lo, f(lo), hi, f(hi), root);
 }
 
 // The state (p, h) of (v_t, T_t) found along the isotherm. One phase: v is
@@ -408,7 +458,13 @@ VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, 
     const double found = rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
                                    [&](double* o) {
                                        o[0] = Vedur::rtSpecificEnthalpy_pT(r, p, T, 1e-6);
-                                       computed = true;
+                                       computed = !std::isnan(o[0]);
+                                       if (computed) return;
+                                       o[0] = -1;
+                                       terrClass_c("RT_specificEnthalpy_pT",
+                                                   "the enthalpy search finds no state of the data set at %g Pa "
+                                                   "and %g K.\n",
+                                                   p, T);
                                    });
     noteEnthalpyFound(r, "RT_specificEnthalpy_pT", computed, found);
 }

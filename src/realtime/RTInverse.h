@@ -11,7 +11,11 @@ namespace Vedur {
 // outside the dome on the side of the density; any other guess is kept.
 void rtVolumeTemperatureStart(RTRefrigerant* r, double v_t, double T_t, double* p, double* h);
 
-// Specific enthalpy at (p, T) (RT_specificEnthalpy_pT: tolerance 1e-6 K).
+// Specific enthalpy at (p, T) (RT_specificEnthalpy_pT: tolerance 1e-6 K):
+// Newton's method on the side's bracket (liquid, vapour, or above T_c and
+// p_c the whole range), explicit inside a mixture's glide; when the Newton
+// search misses, the lowest root of a scan of the bracket. NaN when no
+// enthalpy of the bracket gives T within the tolerance.
 double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolerance);
 
 // Pressure and enthalpy of the state with specific volume v_t and

@@ -240,11 +240,27 @@ void RTSolver::compute1PProperties_phxi(double p, double h, const double*, Refri
     onePhaseAt(r, true);
 }
 
+// A state the data set does not hold: every value unset, the derivatives
+// at the sentinel (the caller puts its inputs back).
+static void noStateFound(RTRefrigerantProperties* r) {
+    invalidateCache_properties(r);
+    r->drhodp_hxi = r->drhodh_pxi = -1;
+    r->v = r->dvdh = r->dvdp = RT_UNSET;
+}
+
 void RTSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* props) {
     auto* r = static_cast<RTRefrigerantProperties*>(props);
     r->p = p;
     r->T = T;
-    RT_specificEnthalpy_pT(&r->h, dataOf(r), p, T);
+    const double h = rtSpecificEnthalpy_pT(dataOf(r), p, T, 1e-6);
+    if (std::isnan(h)) {
+        r->error_Class("RTSolver::compute1PProperties_pTxi", "No state of the data set has %g Pa and %g K.\n", p, T);
+        noStateFound(r);
+        r->p = p;
+        r->T = T;
+        return;
+    }
+    r->h = h;
     onePhaseAt(r, true);
 }
 
@@ -266,9 +282,7 @@ void RTSolver::compute1PProperties_dTxi(double d, double T, const double*, Refri
     if (!rtPressureEnthalpy_vT(rt, r->v, T, &r->p, &r->h)) {
         r->error_Class("RTSolver::compute1PProperties_dTxi",
                        "No state of the data set has the density %g kg/m3 at %g K.\n", d, T);
-        invalidateCache_properties(r);
-        r->drhodp_hxi = r->drhodh_pxi = -1;
-        r->v = r->dvdh = r->dvdp = RT_UNSET;
+        noStateFound(r);
         r->d = d;
         r->T = T;
         return;

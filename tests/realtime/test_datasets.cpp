@@ -693,6 +693,18 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
         EXPECT_EQ(h, -1);
         EXPECT_EQ(capture.count("no state of the data set"), 1);
     }
+    // A (p, T) pair whose only root lies on the other phase's curve (0.008 K
+    // below the bubble temperature, the liquid curve ending 0.031 K short of
+    // it): the object's state stops there instead of evaluating at h = -1.
+    void* water = Vedur_VLEFluid_createExternalObject("RUVEZOV.WATER", 1, nullptr, 1, nullptr);
+    ASSERT_NE(water, nullptr);
+    capture.clear();
+    double d = 0, h = 0, s = 0;
+    Vedur_VLEFluid_properties_pTxi(19.176e6, 635.383, nullptr, water, &d, &h, &s);
+    EXPECT_EQ(d, -1);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(capture.count("No state of the data set has 1.9176e+07 Pa and 635.383 K"), 1);
+    Vedur_VLEFluid_destroyExternalObject(water);
 }
 
 // A RUVEZOV object never gives NaN for the speed of sound: far beyond the

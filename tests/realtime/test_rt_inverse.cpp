@@ -309,3 +309,122 @@ TEST(RTInverse, NoRecord) {
 }
 
 }  // namespace
+
+// (p, T) -> h over the whole range of every set: random pairs, pairs next
+// to the critical point (where fitted isobars fold) and pairs around the
+// saturation temperatures (a mixture's glide included), on one record in
+// shuffled order and on fresh records. A result must give T back within
+// the search's tolerance; a -1 must come with one message naming the
+// search, and a dense scan of T(p, h) over the bracket of the pair's phase
+// (written here, independent of the search) must find no root there.
+namespace {
+
+struct PhaseBracket {
+    double lo, hi;
+};
+
+// The enthalpies of the pair's phase: liquid below the bubble temperature,
+// vapour above the dew temperature, the dome between them, the whole range
+// above both critical values.
+PhaseBracket phaseBracket(RTRefrigerant* r, double p, double T) {
+    const Critical c = critical(r);
+    const Vedur::GeneralData& g = *r->generalData;
+    const double lowest = g.h_min - (g.h_max - g.h_min) / 10, highest = g.h_max + (g.h_max - g.h_min) / 10;
+    const Sat s = saturation(r, p);
+    if (T > c.T && !(p < c.p)) return {lowest, highest};
+    if (T > s.T_v) return {s.h_v, highest};
+    if (T < s.T_l) return {lowest, s.h_l};
+    return {s.h_l, s.h_v};
+}
+
+// True when T(p, h) - T changes sign on [lo, hi] at a point where the
+// temperature is T within the tolerance (a step between fitted regions is
+// no root).
+bool rootByScan(RTRefrigerant* r, double p, double T, PhaseBracket b, double tolerance) {
+    const int n = 4000;
+    double a = b.lo, fa = RT_Temperature(r, p, a) - T;
+    for (int k = 1; k <= n; ++k) {
+        double x = b.lo + (b.hi - b.lo) * k / n, fx = RT_Temperature(r, p, x) - T;
+        const double xNext = x, fNext = fx;
+        if (fa == 0) return true;
+        if (fa * fx < 0) {
+            double lo = a, flo = fa, hi = x;
+            for (int i = 0; i < 200 && hi - lo > 1e-13 * std::fabs(hi) + 1e-12; ++i) {
+                const double m = (lo + hi) / 2, fm = RT_Temperature(r, p, m) - T;
+                if (fm == 0) return true;
+                if (flo * fm < 0)
+                    hi = m;
+                else
+                    lo = m, flo = fm;
+            }
+            if (std::fabs(RT_Temperature(r, p, lo) - T) <= tolerance ||
+                std::fabs(RT_Temperature(r, p, hi) - T) <= tolerance)
+                return true;
+        }
+        a = xNext, fa = fNext;
+    }
+    return fa == 0;
+}
+
+}  // namespace
+
+TEST(RTInverse, TemperatureSweepFindsEveryRootOrSaysSo) {
+    std::mt19937 rng(93);
+    std::uniform_real_distribution<double> u(0, 1);
+    zelmo_test::MessageCapture capture;
+    for (const char* name : kSetNames) {
+        Record shared(name);
+        ASSERT_NE(shared.r, nullptr) << name;
+        RTRefrigerant* r = shared.r;
+        const Critical c = critical(r);
+        const Vedur::GeneralData& g = *r->generalData;
+        const double pLowest = r->pressureData[0], pHighest = r->pressureData[g.isobarCount - 1];
+        const double TLowest = r->T_triple + 2;
+        const double THighest = std::min(RT_Temperature(r, pHighest, g.h_max), 1.3 * c.T);
+        struct Pair {
+            double p, T;
+        };
+        std::vector<Pair> pairs;
+        auto logUniform = [&](double lo, double hi) { return lo * std::pow(hi / lo, u(rng)); };
+        for (int k = 0; k < 120; ++k) pairs.push_back({logUniform(pLowest, pHighest), TLowest + u(rng) * (THighest - TLowest)});
+        for (int k = 0; k < 60; ++k)
+            pairs.push_back({logUniform(std::max(0.9 * c.p, pLowest), std::min(1.1 * c.p, pHighest)),
+                             c.T * (0.97 + 0.06 * u(rng))});
+        for (int k = 0; k < 40; ++k) {
+            const double p = logUniform(pLowest, std::min(0.99 * c.p, pHighest));
+            const Sat s = saturation(r, p);
+            pairs.push_back({p, s.T_l - 0.05 + u(rng) * (s.T_v - s.T_l + 0.1)});
+        }
+        std::shuffle(pairs.begin(), pairs.end(), rng);
+        int found = 0, none = 0;
+        for (const Pair& t : pairs) {
+            SCOPED_TRACE(::testing::Message() << name << " p=" << t.p << " T=" << t.T);
+            Record fresh(name);
+            capture.clear();
+            double hFresh = 0, hShared = 0;
+            RT_specificEnthalpy_pT(&hFresh, fresh.r, t.p, t.T);
+            const int messagesFresh = capture.count("the enthalpy search finds no state");
+            RT_specificEnthalpy_pT(&hShared, r, t.p, t.T);
+            const int messages = capture.count("the enthalpy search finds no state");
+            EXPECT_EQ(hShared == -1, hFresh == -1);
+            for (double h : {hFresh, hShared}) {
+                if (h == -1) continue;
+                EXPECT_NEAR(RT_Temperature(r, t.p, h), t.T, 1e-6);
+                const PhaseBracket b = phaseBracket(r, t.p, t.T);
+                EXPECT_GE(h, b.lo);
+                EXPECT_LE(h, b.hi);
+            }
+            if (hFresh == -1) {
+                ++none;
+                EXPECT_EQ(messagesFresh, 1);
+                EXPECT_EQ(messages, 2);
+                EXPECT_FALSE(rootByScan(r, t.p, t.T, phaseBracket(r, t.p, t.T), 1e-6)) << "a root was missed";
+            } else {
+                ++found;
+                EXPECT_EQ(messages, 0);
+            }
+        }
+        printf("DIAG %s found %d none %d\n", name, found, none);
+        EXPECT_GT(found, 0.9 * pairs.size()) << name << ": " << none << " pairs without a state";
+    }
+}
