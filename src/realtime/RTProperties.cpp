@@ -173,8 +173,8 @@ double rtCompressibility(RTRefrigerant* r, double p, double h) {
         [&](int j, double* o) {
             const RTRegion reg = regionOf(r, p, h, false);
             double y;
-            arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
-                                                     isobarCount(r), p, h);
+            arctanPoly3HermitePressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
+                                                      isobarCount(r), p, h);
             o[0] = 1 / y;
             return reg.code;
         })[0];
