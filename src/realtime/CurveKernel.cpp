@@ -276,6 +276,40 @@ void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, dou
     *dydp = -drdp * v * v;
 }
 
+namespace {
+
+// Slope at the middle of three isobars for a value that may rise or fall
+// with p: the weighted harmonic mean of the chords where both have one sign,
+// else zero (the middle isobar's value is an extremum and stays one).
+double shapeSlope(double left, double right, double hl, double hr) {
+    if (!(left * right > 0)) return 0;
+    const double w1 = 2 * hr + hl, w2 = hr + 2 * hl;
+    return (w1 + w2) * left * right / (w1 * right + w2 * left);
+}
+
+}  // namespace
+
+void arctanPoly3HermitePressureInterpolation_v(double* y, const double* pressures, const double* table, int np,
+                                               double p, double h) {
+    const MemberArguments<4> a(table, np, 0, h);
+    double value[4];
+    for (int m = 0; m < 4; ++m) value[m] = curveValue(member(table, np, m), a.x[m], a.arctan[m]);
+    const double h0 = pressures[1] - pressures[0], h1 = pressures[2] - pressures[1],
+                 h2 = pressures[3] - pressures[2];
+    const double c1 = (value[2] - value[1]) / h1;
+    if (p < pressures[1] || p > pressures[2]) {
+        // Beyond the stencil's interval (only in the end bands): the chord.
+        *y = value[1] + c1 * (p - pressures[1]);
+        return;
+    }
+    // As for the density, a neighbouring interval shorter than a tenth of
+    // this one gives no slope: the chord stands in.
+    const double m1 = h0 < 0.1 * h1 ? c1 : shapeSlope((value[1] - value[0]) / h0, c1, h0, h1);
+    const double m2 = h2 < 0.1 * h1 ? c1 : shapeSlope(c1, (value[3] - value[2]) / h2, h1, h2);
+    const double t = (p - pressures[1]) / h1, s = 1 - t;
+    *y = s * s * (1 + 2 * t) * value[1] + t * t * (3 - 2 * t) * value[2] + t * s * h1 * (s * m1 - t * m2);
+}
+
 void arctanPoly3(double* y, double* dydh, const double* pressures, const double* table, int np, double p,
                  double h) {
     const ArctanCurve k = fourPointCurve(pressures, table, np, p);

@@ -42,6 +42,11 @@ void arctanPoly3InverseLinearPressureDensityInterpolation(double* y, double* dyd
 // nearer of the two.
 void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, double* dydp, const double* pressures,
                                                     const double* table, int np, double p, double h);
+// The value a cubic Hermite in p between isobars j+1 and j+2 whose slopes at
+// the isobars keep its shape (a monotone stretch stays monotone, an extremum
+// at an isobar stays there); beyond them (the end bands) the chord.
+void arctanPoly3HermitePressureInterpolation_v(double* y, const double* pressures, const double* table, int np,
+                                               double p, double h);
 
 // Arctan-polynomial curves whose coefficients are interpolated at p by the
 // cubic through the four stencil isobars.

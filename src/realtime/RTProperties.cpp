@@ -62,10 +62,11 @@ void entropyOnePhase(const RTRefrigerant* r, double p, double h, int j, const RT
                                              isobarCount(r), p, h);
 }
 
-// The compressibility; its reciprocal is the curve.
+// The compressibility; its reciprocal, cubic in p between the isobars
+// (keeping the shape of the isobars' values), is the curve.
 void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
     double y;
-    arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
+    arctanPoly3HermitePressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
                                               isobarCount(r), p, h);
     out[0] = 1 / y;
 }
