@@ -85,8 +85,9 @@ Weights linearWeights(const double* pressures, double p) {
 
 // Every coefficient interpolated at p by the cubic through the four isobars.
 ArctanCurve fourPointCurve(const double* pressures, const double* table, int np, double p) {
+    const Neville3At cubic(pressures, p);
     double c[RT_ARCTAN_COEFFICIENTS];
-    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k) c[k] = Neville3(pressures, table + k * np, p);
+    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k) c[k] = cubic(table + k * np);
     return {c[0], c[1], c[2], c[3], c[4], c[5], c[6]};
 }
 
@@ -137,16 +138,7 @@ int SearchIndex(const double* values, int n, double x) {
     return bisectStencil(values, n, RT_NO_SPLIT, x);
 }
 
-double Neville3(const double* xs, const double* ys, double x) {
-    double P[4] = {ys[0], ys[1], ys[2], ys[3]};
-    for (int level = 1; level < 4; ++level) {
-        for (int i = 0; i + level < 4; ++i) {
-            const int k = i + level;
-            P[i] = ((x - xs[k]) * P[i] + (xs[i] - x) * P[i + 1]) / (xs[i] - xs[k]);
-        }
-    }
-    return P[0];
-}
+double Neville3(const double* xs, const double* ys, double x) { return Neville3At(xs, x)(ys); }
 
 void arctanPoly3LinearPressureInterpolation(double* y, double* dydh, const double* pressures,
                                             const double* table, int np, double p, double h) {
@@ -327,8 +319,8 @@ void arctanPoly3_d(double* dydh, const double* pressures, const double* table, i
 
 void arctanPoly3_coeff(const double* pressures, const double* table, int np, CurveEntry* entry, double p) {
     if (entry->keyP == p && p > 0 && entry->region > 0) return;
-    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k)
-        entry->coefficients[k] = Neville3(pressures, table + k * np, p);
+    const Neville3At cubic(pressures, p);
+    for (int k = 0; k < RT_ARCTAN_COEFFICIENTS; ++k) entry->coefficients[k] = cubic(table + k * np);
 }
 
 void arctanPoly3_calc(double* y, double* dydh, const CurveEntry* entry, double h) {

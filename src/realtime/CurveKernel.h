@@ -25,6 +25,34 @@ int SearchIndex(const double* values, int n, double x);
 // Value at x of the cubic through (xs[i], ys[i]), i = 0..3.
 double Neville3(const double* xs, const double* ys, double x);
 
+// The same for several ordinate columns over one set of abscissae: the
+// differences of Neville's scheme are taken once, each column costs only its
+// own steps (the values are those of Neville3, bit for bit).
+class Neville3At {
+public:
+    Neville3At(const double* xs, double x) {
+        int step = 0;
+        for (int level = 1; level < 4; ++level)
+            for (int i = 0; i + level < 4; ++i, ++step) {
+                const int k = i + level;
+                toUpper_[step] = x - xs[k];
+                toLower_[step] = xs[i] - x;
+                span_[step] = xs[i] - xs[k];
+            }
+    }
+    double operator()(const double* ys) const {
+        double P[4] = {ys[0], ys[1], ys[2], ys[3]};
+        int step = 0;
+        for (int level = 1; level < 4; ++level)
+            for (int i = 0; i + level < 4; ++i, ++step)
+                P[i] = (toUpper_[step] * P[i] + toLower_[step] * P[i + 1]) / span_[step];
+        return P[0];
+    }
+
+private:
+    double toUpper_[6], toLower_[6], span_[6];
+};
+
 // Arctan-polynomial curves, linear in p between isobars j+1 and j+2.
 void arctanPoly3LinearPressureInterpolation(double* y, double* dydh, const double* pressures,
                                             const double* table, int np, double p, double h);

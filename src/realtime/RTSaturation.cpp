@@ -47,11 +47,11 @@ void setCriticalAdditional(RTRefrigerant* r) {
     r->nu_v = 1 / criticalValue(r, RT_SAT_INV_NU_V);
 }
 
-// The five reciprocal columns of one side, interpolated over the stencil at
-// abscissae xs (element j of the abscissa column) and x.
-void setSideAdditional(const RTRefrigerant* r, const double* xs, int j, double x, int inverseCp, double* cp,
+// The five reciprocal columns of one side, interpolated by the cubic over
+// the stencil starting at row j.
+void setSideAdditional(const RTRefrigerant* r, const Neville3At& cubic, int j, int inverseCp, double* cp,
                        double* beta, double* kappa, double* lambda, double* nu) {
-    auto N = [&](int k) { return Neville3(xs, column(r, k) + j, x); };
+    auto N = [&](int k) { return cubic(column(r, k) + j); };
     *cp = 1 / N(inverseCp);
     *beta = 1 / N(inverseCp - RT_SAT_INV_CP_L + RT_SAT_INV_BETA_L);
     *kappa = 1 / N(inverseCp - RT_SAT_INV_CP_L + RT_SAT_INV_KAPPA_L);
@@ -89,7 +89,8 @@ void computeSat_p(RTRefrigerant* r, double p) {
     }
     const int j = satStencil(r->pressureData, r->generalData->isobarCount, criticalRow(r), p);
     const double* xs = r->pressureData + j;
-    auto N = [&](int k) { return Neville3(xs, column(r, k) + j, p); };
+    const Neville3At cubic(xs, p);
+    auto N = [&](int k) { return cubic(column(r, k) + j); };
     r->h_l = N(RT_SAT_H_L);
     r->h_v = N(RT_SAT_H_V);
     r->T_l = N(RT_SAT_T_L);
@@ -113,14 +114,16 @@ void computeSat_T(RTRefrigerant* r, double T) {
     const int E = criticalRow(r);
     const double* bubble = column(r, RT_SAT_T_L);
     const int jl = satStencil(bubble, E, E, T);
-    auto Nl = [&](const double* ys) { return Neville3(bubble + jl, ys + jl, T); };
+    const Neville3At bubbleCubic(bubble + jl, T);
+    auto Nl = [&](const double* ys) { return bubbleCubic(ys + jl); };
     r->h_l = Nl(column(r, RT_SAT_H_L));
     r->p_l = Nl(r->pressureData);
     r->d_l = 1 / Nl(column(r, RT_SAT_V_L));
     r->s_l = Nl(column(r, RT_SAT_S_L));
     const double* dew = column(r, RT_SAT_T_V);
     const int jv = satStencil(dew, E, E, T);
-    auto Nv = [&](const double* ys) { return Neville3(dew + jv, ys + jv, T); };
+    const Neville3At dewCubic(dew + jv, T);
+    auto Nv = [&](const double* ys) { return dewCubic(ys + jv); };
     r->h_v = Nv(column(r, RT_SAT_H_V));
     r->p_v = Nv(r->pressureData);
     r->d_v = 1 / Nv(column(r, RT_SAT_V_V));
@@ -149,9 +152,9 @@ void computeSatAdditional_p(RTRefrigerant* r, double p) {
     } else {
         const int E = criticalRow(r);
         const int j = satStencil(r->pressureData, E, E, p);
-        const double* xs = r->pressureData + j;
-        setSideAdditional(r, xs, j, p, RT_SAT_INV_CP_L, &r->cp_l, &r->beta_l, &r->kappa_l, &r->lambda_l, &r->nu_l);
-        setSideAdditional(r, xs, j, p, RT_SAT_INV_CP_V, &r->cp_v, &r->beta_v, &r->kappa_v, &r->lambda_v, &r->nu_v);
+        const Neville3At cubic(r->pressureData + j, p);
+        setSideAdditional(r, cubic, j, RT_SAT_INV_CP_L, &r->cp_l, &r->beta_l, &r->kappa_l, &r->lambda_l, &r->nu_l);
+        setSideAdditional(r, cubic, j, RT_SAT_INV_CP_V, &r->cp_v, &r->beta_v, &r->kappa_v, &r->lambda_v, &r->nu_v);
     }
     setIsochoricHeatCapacities(r);
 }
@@ -168,12 +171,12 @@ void computeSatAdditional_T(RTRefrigerant* r, double T) {
         const int E = criticalRow(r);
         const double* bubble = column(r, RT_SAT_T_L);
         const int jl = satStencil(bubble, E, E, T);
-        setSideAdditional(r, bubble + jl, jl, T, RT_SAT_INV_CP_L, &r->cp_l, &r->beta_l, &r->kappa_l, &r->lambda_l,
-                          &r->nu_l);
+        setSideAdditional(r, Neville3At(bubble + jl, T), jl, RT_SAT_INV_CP_L, &r->cp_l, &r->beta_l, &r->kappa_l,
+                          &r->lambda_l, &r->nu_l);
         const double* dew = column(r, RT_SAT_T_V);
         const int jv = satStencil(dew, E, E, T);
-        setSideAdditional(r, dew + jv, jv, T, RT_SAT_INV_CP_V, &r->cp_v, &r->beta_v, &r->kappa_v, &r->lambda_v,
-                          &r->nu_v);
+        setSideAdditional(r, Neville3At(dew + jv, T), jv, RT_SAT_INV_CP_V, &r->cp_v, &r->beta_v, &r->kappa_v,
+                          &r->lambda_v, &r->nu_v);
     }
     setIsochoricHeatCapacities(r);
 }
