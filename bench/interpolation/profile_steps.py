@@ -30,7 +30,7 @@ STEPS = [
     ("evaluation", r"packedCell|packedTriangle|packedRowValues|packedValues|evaluatePacked|evaluateCell|NR_bcu"
                    r"|bicubicCellValue|::Values\(|sideValues|triangleValue|packedBlock|saturationValue"
                    r"|saturationRowValue"),
-    ("saturation", r"aturation|Sat|NR_splint|fillPressureRow|originValue|_bubble_pxi|_dew_pxi|saturatedStat"
+    ("saturation", r"aturation|Sat|NR_splint|splinePairPair|fillPressureRow|originValue|_bubble_pxi|_dew_pxi|saturatedStat"
                    r"|saturatedCells"),
     ("pressure", r"ressure|__ieee754_log|^log|limitLinear|finitePressure|limitedPressure|bisectKnots"),
     ("enthalpy", r"EnthalpyIndex|GetIndexes|findTriangle|cellColumn|finiteValue|apex"),

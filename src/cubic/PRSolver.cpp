@@ -168,12 +168,16 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     }
     R = 8.314;
     setComponents(table, type);
-    // Densities up to the largest co-volume density M_i / b_i of the
-    // components: a mixture's M / b lies between those of its components, so
-    // no composition has a state beyond it.
+    // Densities below the co-volume density M / b of the composition
+    // (densityLimit). It lies between the components' M_i / b_i, so
+    // densities below the smallest of them need no composition.
     range.dmax = 0;
-    for (int i = 0; i < n; ++i)
-        range.dmax = std::max(range.dmax, molarMasses[static_cast<size_t>(i)] / b_i[static_cast<size_t>(i)]);
+    range.dmaxEveryComposition = HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        const double limit = std::nextafter(M_c[i] / b_i[i], 0.0);
+        range.dmax = std::max(range.dmax, limit);
+        range.dmaxEveryComposition = std::min(range.dmaxEveryComposition, limit);
+    }
     hRefOffset = sRefOffset = 0;
 
     PRProperties* record = asCubicRecord(ConstructProperties(0, n));
@@ -339,6 +343,13 @@ double PRSolver::M_withCachedValues_xi(const double*, RefrigerantProperties* rec
     Mole(record->xi.data(), record->x.data());
     record->M = M;
     return M;
+}
+
+double PRSolver::densityLimit(const RefrigerantProperties* record) const {
+    // With b = sum x_i b_i the co-volume per kilogram is sum xi_i b_i / M_i.
+    double v = 0;
+    for (int i = 0; i < nc; ++i) v += record->xi[static_cast<size_t>(i)] * b_i[i] / M_c[i];
+    return v > 0 ? std::nextafter(1 / v, 0.0) : range.dmax;  // (no composition held yet)
 }
 
 // ---------------------------------------------------------------- one-phase states

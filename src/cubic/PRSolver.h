@@ -130,6 +130,9 @@ public:
     void DestroyProperties(RefrigerantProperties* record) override;
     void prepareProperties(RefrigerantProperties* record) override;
     double M_xi(const double* xi, RefrigerantProperties* record) override;
+    // The largest density below the co-volume density M / b of the record's
+    // composition.
+    double densityLimit(const RefrigerantProperties* record) const override;
 
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;

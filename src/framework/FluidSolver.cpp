@@ -206,8 +206,8 @@ void FluidSolver::warnInputBeyondRange(const char* functionName, RefrigerantProp
         Vedur::warnBeyondRange(record->entropyRangeWarned, route, functionName, "s", value, range.smin, range.smax,
                                subject, range.consequence);
     else
-        Vedur::warnBeyondRange(record->densityRangeWarned, route, functionName, "d", value, range.dmin, range.dmax,
-                               subject, range.consequence);
+        Vedur::warnBeyondRange(record->densityRangeWarned, route, functionName, "d", value, range.dmin,
+                               densityLimit(record), subject, range.consequence);
 }
 
 }  // namespace Vedur

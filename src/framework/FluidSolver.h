@@ -254,6 +254,10 @@ public:
     struct Range {
         double Tmin = 0, Tmax = HUGE_VAL, pmin = 0, pmax = HUGE_VAL;
         double hmin = -HUGE_VAL, hmax = HUGE_VAL, smin = -HUGE_VAL, smax = HUGE_VAL, dmin = 0, dmax = HUGE_VAL;
+        // Densities up to dmaxEveryComposition lie within the range of every
+        // composition; above it (and up to dmax) densityLimit of the
+        // record's composition decides.
+        double dmaxEveryComposition = HUGE_VAL;
         const char* consequence = "the equations are extrapolated";
         // The solver answers a state beyond its range with -1 without a
         // message of its own (a model defined within its range only): the
@@ -264,12 +268,16 @@ public:
     bool beyondRange(double T, double p) const {
         return (T > 0 && (T < range.Tmin || T > range.Tmax)) || (p > 0 && (p < range.pmin || p > range.pmax));
     }
-    // Whether an input named h, s or d lies beyond the range of its quantity.
-    bool inputBeyondRange(char quantity, double value) const {
+    // Whether an input named h, s or d lies beyond the range of its quantity
+    // (the density's at the composition the record holds).
+    bool inputBeyondRange(char quantity, double value, const RefrigerantProperties* record) const {
         if (quantity == 'h') return value < range.hmin || value > range.hmax;
         if (quantity == 's') return value < range.smin || value > range.smax;
-        return value < range.dmin || value > range.dmax;
+        return value < range.dmin || value > range.dmax ||
+               (value > range.dmaxEveryComposition && value > densityLimit(record));
     }
+    // The largest density of the range at the composition the record holds.
+    virtual double densityLimit(const RefrigerantProperties*) const { return range.dmax; }
     void warnBeyondRange(const char* functionName, RefrigerantProperties* record, double T, double p) const;
     // The warning of an input named h, s or d (the record's state h as 'h').
     void warnInputBeyondRange(const char* functionName, RefrigerantProperties* record, char quantity,

@@ -66,11 +66,13 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
         static const char* const fn =                                                                              \
             VEDUR_GAS_STR(VEDUR_GAS_STATE_NAME(Vedur_GasObjectFunctions_, word, kind, SUF));                       \
         VEDUR_GAS_REPEAT_##kind(fn, object, VEDUR_GAS_PAIR_##SUF, xi);                                             \
-        return VEDUR_GAS_OBJECT_##kind(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) {     \
-            if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                          \
-            VEDUR_GAS_SET_##SUF(o, m);                                                                             \
-            return o->field VEDUR_GAS_ENTRY_##kind;                                                                \
-        });                                                                                                        \
+        return [](VEDUR_GAS_PARAMS_##SUF VEDUR_GAS_STATE_INDEX_##kind void* object) VEDUR_GAS_OUTLINE_##kind {     \
+            return VEDUR_GAS_OBJECT_##kind(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) { \
+                if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                      \
+                VEDUR_GAS_SET_##SUF(o, m);                                                                         \
+                return o->field VEDUR_GAS_ENTRY_##kind;                                                            \
+            });                                                                                                    \
+        }(VEDUR_GAS_PAIR_##SUF, xi, VEDUR_GAS_INDEX_ARG_##kind object);                                            \
     }
 #define VEDUR_GAS_ENTRY_S
 // A scalar state member answers a repeated call from the object's last one.
@@ -85,8 +87,16 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
 #define VEDUR_GAS_PAIR_psxi p, s
 #define VEDUR_GAS_PAIR_pTxi p, T
 #define VEDUR_GAS_OBJECT_S onGasObjectState
+// The checked call of a scalar state member runs out of line, behind the
+// repeated-call test (its inputs handed on as arguments, not through memory).
+#define VEDUR_GAS_OUTLINE_S __attribute__((noinline))
+#define VEDUR_GAS_OUTLINE_N
+#define VEDUR_GAS_OUTLINE_F
 #define VEDUR_GAS_OBJECT_N onGasObject
 #define VEDUR_GAS_OBJECT_F onGasObject
+#define VEDUR_GAS_INDEX_ARG_S
+#define VEDUR_GAS_INDEX_ARG_N n,
+#define VEDUR_GAS_INDEX_ARG_F n,
 #define VEDUR_GAS_ENTRY_N [n]
 #define VEDUR_GAS_ENTRY_F [n]
 

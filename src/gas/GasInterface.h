@@ -58,13 +58,18 @@ inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks
 // from the call's inputs by name in line (the names are constants there) and
 // handed on as a value, so that the input list is never kept in memory.
 VEDUR_CHECK_COLD void warnGasBeyondRange(const char* functionName, GasCache* object, double T);
-VEDUR_CHECK_INLINE void noteGasRange(const char* functionName, GasCache* object, const GasModel* model,
+// True when no temperature among the inputs lies beyond the range.
+VEDUR_CHECK_INLINE bool noteGasRange(const char* functionName, GasCache* object, const GasModel* model,
                                      Inputs inputs) {
+    bool within = true;
 #pragma GCC unroll 8
     for (const Input& in : inputs)
         if (in.name[0] == 'T' && in.name[1] == 0 &&
-            __builtin_expect(in.value < model->T_min || in.value > model->T_max, false))
+            __builtin_expect(in.value < model->T_min || in.value > model->T_max, false)) {
             warnGasBeyondRange(functionName, object, in.value);
+            within = false;
+        }
+    return within;
 }
 
 // The model of the name-based functions for a medium name, nc and condensing
@@ -135,10 +140,13 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
 
 // Runs op(object, model) on an external object (no lock: an object belongs to
 // one caller); -1 for a null object, refused inputs or a result that is not a
-// finite number.
+// finite number. A checked call that passed its checks tells through a
+// non-null checkedWithinRange whether its temperature inputs lay within the
+// model's range (internal and refused calls leave it alone).
 template <class Op>
 double onGasObject(const char* functionName, void* object, Inputs inputs, const double* xi, Op&& op,
-                   double sentinel = kGasNoResult, GasVector kind = GasVector::Mixture) {
+                   double sentinel = kGasNoResult, GasVector kind = GasVector::Mixture,
+                   bool* checkedWithinRange = nullptr) {
     if (!object) return sentinel;
     return guardedCall(functionName, sentinel, [&]() -> double {
         auto* o = static_cast<GasCache*>(object);
@@ -146,18 +154,10 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         if (insideInternalCall()) return op(o, o->model);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
-        noteGasRange(functionName, o, o->model, inputs);
+        const bool within = noteGasRange(functionName, o, o->model, inputs);
+        if (checkedWithinRange) *checkedWithinRange = within;
         return resultPossible(routeOf(o), functionName, result) ? result : sentinel;
     });
-}
-
-// True when no temperature among the inputs lies beyond the model's range.
-VEDUR_CHECK_INLINE bool gasInputsWithinRange(const GasModel* model, Inputs inputs) {
-#pragma GCC unroll 8
-    for (const Input& in : inputs)
-        if (in.name[0] == 'T' && in.name[1] == 0 && !(in.value >= model->T_min && in.value <= model->T_max))
-            return false;
-    return true;
 }
 
 // A state member on an object (two doubles a and b, the composition vector,
@@ -186,22 +186,27 @@ VEDUR_CHECK_INLINE bool gasAnsweredBefore(const char* functionName, void* object
 }
 // The call of such a member: onGasObject, and a checked call that passed,
 // lay within the range, gave its computed value and found its state cached
-// becomes the kept call (out of line, so that a repeated call needs no frame).
+// becomes the kept call. The exported function calls it through an
+// out-of-line lambda that holds the input list (so that a repeated call needs
+// no frame, while the kinds and names of the inputs stay constants here and
+// the checks and range tests fold to a few compares).
 template <class Op>
-__attribute__((noinline)) double onGasObjectState(const char* functionName, void* object, Inputs inputs,
-                                                  const double* xi, Op&& op) {
-    const bool checked = !insideInternalCall();
+VEDUR_CHECK_INLINE double onGasObjectState(const char* functionName, void* object, Inputs inputs,
+                                           const double* xi, Op&& op) {
     GasCache* o = nullptr;
     uint32_t stamp = 0;
     double computed = 0;
-    const double result = onGasObject(functionName, object, inputs, xi, [&](GasCache* c, GasModel* m) {
-        o = c;
-        stamp = c->stateStamp;
-        return computed = op(c, m);
-    });
+    bool checkedWithinRange = false;
+    const double result = onGasObject(
+        functionName, object, inputs, xi,
+        [&](GasCache* c, GasModel* m) {
+            o = c;
+            stamp = c->stateStamp;
+            return computed = op(c, m);
+        },
+        kGasNoResult, GasVector::Mixture, &checkedWithinRange);
     // (A refused or non-finite result is the sentinel, never the computed value.)
-    if (checked && o && doubleBits(result) == doubleBits(computed) && o->stateStamp == stamp &&
-        gasInputsWithinRange(o->model, inputs))
+    if (checkedWithinRange && doubleBits(result) == doubleBits(computed) && o->stateStamp == stamp)
         o->lastAnswered = {functionName, doubleBits(inputs.begin()[0].value), doubleBits(inputs.begin()[1].value),
                            xi, stamp, result};
     return result;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/MediumServices.h"
 #include "framework/OptionParser.h"
 #include "framework/StringUtils.h"
@@ -278,6 +279,48 @@ double enthalpyAt(const PureGasCalculation* g, double T) {
     return h;
 }
 
+// The enthalpy nodes of the (p, h) search start (see GasModel::hNode_T).
+// The nodes are the model's own evaluations, not a caller's states: data
+// beyond a component's range (a condensate's phase below its range) warns a
+// caller who asks for such a state, not here.
+void fillEnthalpyNodes(GasModel* m) {
+    const Vedur::InternalCallScope internal;
+    constexpr double kSpacing = 10;  // K
+    constexpr int kMostIntervals = 128;
+    const int intervals =
+        std::max(1, std::min(kMostIntervals, static_cast<int>(std::ceil((m->T_max - m->T_min) / kSpacing))));
+    const int c = m->condensingIndex;
+    const bool freezeInside = c >= 0 && m->T_freeze > m->T_min && m->T_freeze < m->T_max;
+    std::vector<double>& T = m->hNode_T;
+    std::vector<double> asIce;  // 1 for the ice node at T_freeze
+    for (int k = 0; k <= intervals; ++k) {
+        const double t = k == intervals ? m->T_max : m->T_min + (m->T_max - m->T_min) * k / intervals;
+        if (freezeInside && (T.empty() || T.back() < m->T_freeze) && t >= m->T_freeze) {
+            T.insert(T.end(), {m->T_freeze, m->T_freeze});
+            asIce.insert(asIce.end(), {1, 0});
+            if (t == m->T_freeze) continue;
+        }
+        T.push_back(t);
+        asIce.push_back(0);
+    }
+    const int nc = m->nc;
+    for (size_t k = 0; k < T.size(); ++k) {
+        for (int i = 0; i < nc; ++i) {
+            double h = 0, cp = 0;
+            m->pureGases[i]->temperatureDependentProperties_T(&h, &cp, m->pureGases[i], T[k]);
+            m->hNode_h_i.push_back(h);
+            m->hNode_cp_i.push_back(cp);
+        }
+        Saturation s;
+        if (c >= 0) s = saturationAt(m->pureGases[c], T[k]);
+        const bool ice = T[k] < m->T_freeze || asIce[k] != 0;
+        m->hNode_p_s.push_back(s.p_s);
+        m->hNode_dp_s.push_back(s.dp_sdT);
+        m->hNode_dh.push_back(ice ? s.dh_subl : s.dh_vap);
+        m->hNode_ddh.push_back(ice ? s.ddh_subl : s.ddh_vap);
+    }
+}
+
 bool saturationIsFinite(const PureGasCalculation* g, double T) {
     const Saturation s = saturationAt(g, T);
     return std::isfinite(s.p_s) && std::isfinite(s.dp_sdT);
@@ -399,6 +442,7 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
         m->h_Tmin_i[i] = enthalpyAt(m->pureGases[i], m->T_min);
         m->h_Tmax_i[i] = enthalpyAt(m->pureGases[i], m->T_max);
     }
+    fillEnthalpyNodes(m);
     m->defaultCache = GasCache_Constructor(nc, m, callbacks);
 
     Vedur::CNewton2Function residuals[6] = {Gas_specificEnthalpyResiduum_Newton2, Gas_specificEntropyResiduum_Newton2,

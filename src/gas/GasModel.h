@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gas/GasCache.h"
 #include "gas/PureGasCalculation.h"
@@ -103,6 +104,14 @@ struct GasModel {
     double p_s_Tmin;
     double dh_Tmax;
     double p_s_Tmax;
+    // Enthalpy nodes of the start of the (p, h) temperature search: node
+    // temperatures over [T_min, T_max] about 10 K apart (T_freeze twice when it
+    // lies inside: first as ice, then as liquid), and per node each component's
+    // h_i and cp_i (node-major, nc per node) and the condensing component's
+    // saturation pressure, its slope, the phase change enthalpy (sublimation
+    // below T_freeze and at its ice node, evaporation above and at its liquid
+    // node) and that enthalpy's slope.
+    std::vector<double> hNode_T, hNode_h_i, hNode_cp_i, hNode_p_s, hNode_dp_s, hNode_dh, hNode_ddh;
     double newtonTolF;          // largest residual tolerance of the components
     double newtonTolX;          // largest bracket tolerance of the components
     int32_t nonGaseousIndex;    // component of condensation kind 3, -1 for none

@@ -267,6 +267,125 @@ double rangeStart(const GasModel* m, double y, double y_min, double y_max, bool 
     return startBetween(y, m->T_min, y_min, m->T_max, y_max, logarithmic);
 }
 
+// Start of the temperature search for the enthalpy h at p (o holds the
+// composition). The model's enthalpy nodes with this composition, the
+// condensate counted as in the residual, bracket h. Between the two nodes the
+// enthalpy is the smaller of two smooth branches, the gas without condensate
+// and the gas with the condensate of saturation (extended past the dew point,
+// where it lies above), so the temperature is the larger of the two branches'
+// inverses, each the cubic through the branch's values and slopes at the
+// nodes inverted by one Newton step from the linear estimate. Depends on the
+// inputs alone.
+struct EnthalpyBranch {
+    double h, slope;
+};
+struct EnthalpyNode {
+    EnthalpyBranch gas;        // without condensate
+    EnthalpyBranch saturated;  // with x - x_s condensed (valid when withCondensate is set)
+    bool withCondensate;       // saturation defined at the node (p_s < p)
+    double h() const { return withCondensate ? std::min(gas.h, saturated.h) : gas.h; }
+};
+
+class EnthalpyNodes {
+public:
+    EnthalpyNodes(const GasCache* o, const GasModel* m, double p, double J)
+        : o_(o), m_(m), p_(p), J_(J), condensing_(m->condensingIndex >= 0) {
+        if (condensing_) dryOverVapour_ = o->R_dry / condensingGasConstant(m);
+    }
+    // The enthalpy of the residual at node k (the bracket search).
+    double enthalpyAt(size_t k) const {
+        const double h = gasSum(k, m_->hNode_h_i);
+        const double p_s = m_->hNode_p_s[k];
+        // condensate when x >= x_s = dryOverVapour p_s / (p - p_s)
+        if (!condensing_ || !(p_s < p_) || !(o_->humRatio * (p_ - p_s) >= dryOverVapour_ * p_s)) return h;
+        return h - (o_->humRatio - dryOverVapour_ * p_s / (p_ - p_s)) / J_ * m_->hNode_dh[k];
+    }
+    EnthalpyNode at(size_t k) const {
+        EnthalpyNode node{{gasSum(k, m_->hNode_h_i), gasSum(k, m_->hNode_cp_i)}, {0, 0}, false};
+        const double p_s = m_->hNode_p_s[k];
+        if (!condensing_ || !(p_s < p_)) return node;
+        // condensate x - x_s per kg of dry gas; its rate -dx_s/dT
+        const double condensate = o_->humRatio - dryOverVapour_ * p_s / (p_ - p_s);
+        const double condensateRate = -dryOverVapour_ * p_ * m_->hNode_dp_s[k] / ((p_ - p_s) * (p_ - p_s));
+        node.saturated = {node.gas.h - condensate / J_ * m_->hNode_dh[k],
+                          node.gas.slope - (condensateRate * m_->hNode_dh[k] + condensate * m_->hNode_ddh[k]) / J_};
+        node.withCondensate = true;
+        return node;
+    }
+
+private:
+    // sum of xi_i v_i over the components at node k
+    double gasSum(size_t k, const std::vector<double>& values) const {
+        const int nc = m_->nc;
+        const double* v = &values[k * nc];
+        double sum = 0;
+        for (int i = 0; i < nc; ++i) sum += o_->xi[i] * v[i];
+        return sum;
+    }
+    const GasCache* o_;
+    const GasModel* m_;
+    double p_, J_;
+    bool condensing_;
+    double dryOverVapour_ = 0;
+};
+
+// Where within [0, 1] the cubic through (0, a.h) and (1, b.h) with the slopes
+// width a.slope and width b.slope reaches h: the linear estimate and one
+// Newton step on the cubic (kept when it stays within the interval); 0 for
+// a branch that does not rise.
+double cubicInverse(const EnthalpyBranch& a, const EnthalpyBranch& b, double width, double h) {
+    const double dh = b.h - a.h;
+    if (!(dh > 0)) return 0;
+    const double t = std::min(1.0, std::max(0.0, (h - a.h) / dh));
+    const double sa = width * a.slope, sb = width * b.slope;
+    const double c2 = 3 * dh - 2 * sa - sb, c3 = sa + sb - 2 * dh;
+    const double value = a.h + t * (sa + t * (c2 + t * c3));
+    const double rate = sa + t * (2 * c2 + 3 * t * c3);
+    const double next = t - (value - h) / rate;
+    return rate > 0 && next >= 0 && next <= 1 ? next : t;
+}
+
+// h_min and h_max: the enthalpies at the ends of the range. The bracket is
+// found by interpolating the node index in the enthalpies of the current
+// bracket and testing that node and its neighbour on the side of h (two
+// nodes for a smooth h(T)); after four such rounds by halving.
+double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, double h, double h_min,
+                     double h_max) {
+    const std::vector<double>& T = m->hNode_T;
+    const EnthalpyNodes nodes(o, m, p, J);
+    size_t lo = 0, hi = T.size() - 1;
+    double h_lo = h_min, h_hi = h_max;
+    const auto settle = [&](size_t k) {
+        const double value = nodes.enthalpyAt(k);
+        if (value <= h)
+            lo = k, h_lo = value;
+        else
+            hi = k, h_hi = value;
+    };
+    for (int round = 0; hi - lo > 1; ++round) {
+        if (round >= 4 || !(h_hi > h_lo)) {
+            settle(lo + (hi - lo) / 2);
+            continue;
+        }
+        const double w = std::min(1.0, std::max(0.0, (h - h_lo) / (h_hi - h_lo)));
+        const size_t k = std::min(hi - 1, std::max(lo + 1, lo + static_cast<size_t>(w * (hi - lo))));
+        settle(k);
+        if (hi - lo > 1) settle(lo == k ? k + 1 : k - 1);
+    }
+    const double width = T[hi] - T[lo];
+    if (!(width > 0)) return T[lo];
+    const EnthalpyNode a = nodes.at(lo), b = nodes.at(hi);
+    double t;
+    if (a.withCondensate && b.withCondensate)
+        t = std::max(cubicInverse(a.gas, b.gas, width, h), cubicInverse(a.saturated, b.saturated, width, h));
+    else if (a.withCondensate && a.saturated.h < a.gas.h)
+        // the condensate vanishes where saturation ends (p_s reaches p) within the interval
+        t = b.h() > a.h() ? std::min(1.0, std::max(0.0, (h - a.h()) / (b.h() - a.h()))) : 0;
+    else
+        t = cubicInverse(a.gas, b.gas, width, h);
+    return T[lo] + t * width;
+}
+
 // Mass fractions "%g" joined by ", ", at most 20 of them.
 std::string massFractionList(const GasCache* o, const GasModel* m) {
     std::string list;
@@ -339,7 +458,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         Gas_computePureComponentProperties_T(o, m, limit);
     } else {
         o->p = p;
-        double T = rangeStart(m, h, h_min, h_max, band, h_ice, h_liquid, false);
+        double T = enthalpyStart(o, m, p, J, h, h_min, h_max);
         if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
             T = polished(T, (h - o->h) * o->dTdh_pxi, m);  // the search's last evaluation was at T
         else
@@ -758,12 +877,14 @@ bool refuseNonFinite(GasCache* o, const char* function, const char* name, double
 
 // Cache level from which a (p, T, xi) state is recomputed: 0 for a new T, 1
 // for a new composition or, with a condensing component, a new p, 2 for a new
-// p otherwise; the stored level when nothing changed.
-int levelToRecompute(bool sameXi, const GasCache* o, const GasModel* m, double p, double T) {
+// p otherwise; the stored level when nothing changed. sameXi() tells whether
+// the call's composition is the stored one (asked only for an unchanged T).
+template <class SameXi>
+int levelToRecompute(SameXi&& sameXi, const GasCache* o, const GasModel* m, double p, double T) {
     int level = storedTemperatureLevel(o);
     if (!Gb_inputIsEqual(T, o->T))
         level = GAS_CACHE_NOTHING;
-    else if (!sameXi)
+    else if (!sameXi())
         level = std::min(level, static_cast<int>(GAS_CACHE_PURE));
     if (!Gb_inputIsEqual(p, o->p))
         level = std::min(level, static_cast<int>(hasCondensing(m) ? GAS_CACHE_PURE : GAS_CACHE_SATURATION));
@@ -789,7 +910,7 @@ void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, dou
         return;
     }
     if (refuseNonFinite(o, "Gas_setState_pTxi", "T", T)) return;
-    const int level = levelToRecompute(Gas_compositionIsStored(xi, o, m), o, m, p, T);
+    const int level = levelToRecompute([&] { return Gas_compositionIsStored(xi, o, m); }, o, m, p, T);
     if (level == GAS_CACHE_STATE) return;
     ++o->stateStamp;
     Gas_computeMixtureProperties_xi(xi, o, m);
@@ -815,7 +936,7 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     const double T = p * o->M / (kRu * d);
     // At most the full-state stage is reused: it gives the density and the
     // check for condensate again.
-    const int level = std::min(levelToRecompute(sameXi, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
+    const int level = std::min(levelToRecompute([&] { return sameXi; }, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
     Gas_computeStateFrom_pT(level, xi, o, m, p, T);
     if (o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",

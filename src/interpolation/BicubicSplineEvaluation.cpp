@@ -4,6 +4,9 @@
 // medium, takes a lock or writes to the solver.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "interpolation/BicubicPackedCells.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
@@ -232,19 +235,21 @@ void BicubicSplineInterpolationSolver::fillPressureRow(BicubicPressureRow& kept,
     const size_t n = saturationPressure.size();
     const double* x = rowPressure.data();
     const int k = std::min(row, criticalRow - 1);
-    if (!saturationBuckets_.empty() && !leftEnthalpyOrigin.empty() && !rightEnthalpyOrigin.empty() &&
-        pe < pCrit && criticalRow > 0 && !(k > 0 && pe < x[k]) && !(k + 1 < criticalRow && !(pe < x[k + 1])) &&
-        n >= 2 && pe > saturationPressure[0] && pe < saturationPressure[n - 1]) {
-        // The common case with packed tables: both sides' splines share
-        // their knots and interval (the row's interval of the origins; for
-        // the saturation lines the one of the buckets, which their search
-        // finds), so each pair is evaluated at one interval position.
-        NR_splint_index_pair(x, leftEnthalpyOrigin.data(), leftEnthalpyOrigin_2.data(), rightEnthalpyOrigin.data(),
-                             rightEnthalpyOrigin_2.data(), k, pe, &h0[0], &h0[1]);
-        const int interval = saturationBuckets_.interval(saturationPressure.data(), static_cast<int>(n), pe);
-        NR_splint_index_pair(saturationPressure.data(), saturationBubble.data(), saturationBubble_2.data(),
-                             saturationDew.data(), saturationDew_2.data(), interval, pe, &saturation[0],
-                             &saturation[1]);
+    if (!originBlocks_.empty() && pe > fastRowLow_ && pe < fastRowHigh_ && !(k > 0 && pe < x[k]) &&
+        !(k + 1 < criticalRow && !(pe < x[k + 1]))) {
+        // The common case with packed tables: both sides' origins share
+        // their knots and interval (the row's), both saturation lines theirs
+        // (the one of the buckets, which their search finds): the four
+        // splines in one pass.
+        const size_t interval =
+            static_cast<size_t>(saturationBuckets_.interval(saturationPressure.data(), static_cast<int>(n), pe));
+        double lanes[4];
+        splinePairPairValues(&originBlocks_[static_cast<size_t>(k) * kSplinePairBlock],
+                             &saturationBlocks_[interval * kSplinePairBlock], pe, lanes);
+        h0[0] = lanes[0];
+        h0[1] = lanes[1];
+        saturation[0] = lanes[2];
+        saturation[1] = lanes[3];
     } else {
         for (int side = 0; side < 2; ++side) {
             const bool right = side == 1;
@@ -265,16 +270,93 @@ void BicubicSplineInterpolationSolver::fillPressureRow(BicubicPressureRow& kept,
     kept.split = 0.5 * (kept.saturation[0] + kept.saturation[1]);
 }
 
-BicubicPressureRow& BicubicSplineInterpolationSolver::pressureRow(RefrigerantProperties* r, double pe,
-                                                                  BicubicPressureRow& scratch) const {
+// (Only this file asks for rows: the test of the kept row inline, the
+// search out of line.)
+inline BicubicPressureRow& BicubicSplineInterpolationSolver::pressureRow(RefrigerantProperties* r, double pe,
+                                                                         BicubicPressureRow& scratch) const {
     // Records are those of ConstructProperties; with packed tables they keep
     // the quantities of their last pressure.
     BicubicPressureRow& kept = packedGeneration_ != 0 ? static_cast<BicubicTableRecord*>(r)->kept : scratch;
     if (packedGeneration_ != 0 && kept.generation == packedGeneration_ && kept.pressure == pe) return kept;
-    kept.generation = packedGeneration_;
-    const int row = rowOf(*this, pe);
-    fillPressureRow(kept, pe, row, rowWeight(*this, row, pe));
+    newPressureRow(kept, pe);
     return kept;
+}
+
+void BicubicSplineInterpolationSolver::newPressureRow(BicubicPressureRow& kept, double pe) const {
+    kept.generation = packedGeneration_;
+    const int row = rowOfPressure(pe);
+    fillPressureRow(kept, pe, row, rowWeight(*this, row, pe));
+}
+
+int BicubicSplineInterpolationSolver::rowOfPressure(double pe) const {
+    if (rowThresholds_.empty()) return rowOf(*this, pe);
+    return rowBuckets_.interval(rowThresholds_.data(), static_cast<int>(rowThresholds_.size()), pe);
+}
+
+void BicubicSplineInterpolationSolver::packPressureRows() {
+    rowThresholds_.clear();
+    originBlocks_.clear();
+    saturationBlocks_.clear();
+    rowBuckets_ = KnotBuckets();
+    // The row changes where the logarithm's fractional row reaches a whole
+    // number: at the smallest pressure whose row is r or above, found by
+    // bisection over the bit patterns of the positive doubles (which grow
+    // with the value). The search over these thresholds gives the row of the
+    // logarithm for every pressure from 0 up; the outer knots only bound the
+    // buckets.
+    const int steps = pressureSteps;
+    const auto bits = [](double x) {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    const auto ofBits = [](std::uint64_t b) {
+        double x;
+        std::memcpy(&x, &b, sizeof x);
+        return x;
+    };
+    std::vector<double> thresholds(static_cast<size_t>(std::max(steps, 0)) + 1, 0.0);
+    bool usable = steps >= 2 && std::isfinite(logPMin) && logPressureStep > 0 &&
+                  rowOf(*this, std::numeric_limits<double>::max()) == steps - 1;
+    for (int r = 1; usable && r < steps; ++r) {
+        std::uint64_t below = 0, at = bits(std::numeric_limits<double>::max());
+        while (at - below > 1) {
+            const std::uint64_t mid = below + (at - below) / 2;
+            (rowOf(*this, ofBits(mid)) >= r ? at : below) = mid;
+        }
+        thresholds[static_cast<size_t>(r)] = ofBits(at);
+    }
+    if (usable) {
+        thresholds.front() = 0.5 * thresholds[1];
+        thresholds.back() = 2 * thresholds[static_cast<size_t>(steps - 1)];
+        for (size_t i = 1; i < thresholds.size(); ++i)
+            usable = usable && std::isfinite(thresholds[i]) && thresholds[i] > thresholds[i - 1];
+    }
+    if (usable && thresholds.front() > 0) {
+        rowBuckets_.build(thresholds.data(), static_cast<int>(thresholds.size()), true);
+        rowThresholds_.swap(thresholds);
+    }
+    // The spline blocks of the pressure quantities.
+    const size_t top = static_cast<size_t>(criticalRow), n = saturationPressure.size();
+    const auto has = [](const std::vector<double>& v, size_t count) { return v.size() >= count; };
+    if (saturationBuckets_.empty() || criticalRow <= 0 || n < 2 || !has(rowPressure, top + 1) ||
+        !has(leftEnthalpyOrigin, top + 1) || !has(rightEnthalpyOrigin, top + 1) ||
+        !has(leftEnthalpyOrigin_2, top + 1) || !has(rightEnthalpyOrigin_2, top + 1) || !has(saturationBubble, n) ||
+        !has(saturationDew, n) || !has(saturationBubble_2, n) || !has(saturationDew_2, n))
+        return;
+    const auto blocks = [](std::vector<double>& out, const std::vector<double>& x, const std::vector<double>& y,
+                           const std::vector<double>& z, const std::vector<double>& y2, const std::vector<double>& z2,
+                           size_t intervals) {
+        out.reserve(intervals * kSplinePairBlock);
+        for (size_t k = 0; k < intervals; ++k)
+            out.insert(out.end(), {x[k], x[k + 1], y[k], z[k], y[k + 1], z[k + 1], y2[k], z2[k], y2[k + 1], z2[k + 1]});
+    };
+    blocks(originBlocks_, rowPressure, leftEnthalpyOrigin, rightEnthalpyOrigin, leftEnthalpyOrigin_2,
+           rightEnthalpyOrigin_2, top);
+    blocks(saturationBlocks_, saturationPressure, saturationBubble, saturationDew, saturationBubble_2,
+           saturationDew_2, n - 1);
+    fastRowLow_ = saturationPressure[0];
+    fastRowHigh_ = std::min(pCrit, saturationPressure[n - 1]);
 }
 
 const double* BicubicSplineInterpolationSolver::packedBlock(bool right, int row, double c) const {

@@ -161,6 +161,17 @@ private:
     std::vector<double> packedLeft_, packedRight_;
     // Start intervals on the saturation knots (with the packed tables).
     KnotBuckets saturationBuckets_;
+    // With the packed tables: the row of a pressure from the pressures at
+    // which it changes (rowThresholds_, searched from rowBuckets_) instead of
+    // its logarithm; the enthalpy origins of both sides per row interval
+    // below the critical row and the saturation lines per knot interval as
+    // blocks of splinePairPairValues, and the pressures between which they
+    // serve the pressure quantities (above fastRowLow_, below fastRowHigh_).
+    std::vector<double> rowThresholds_, originBlocks_, saturationBlocks_;
+    KnotBuckets rowBuckets_;
+    double fastRowLow_ = 0, fastRowHigh_ = 0;
+    void packPressureRows();
+    int rowOfPressure(double pe) const;
     // The packed block of the cell of column coordinate c in row (null
     // without packed tables).
     const double* packedBlock(bool right, int row, double c) const;
@@ -191,6 +202,7 @@ private:
     // to pe and the installed packed tables, else found anew (and kept by
     // the record when there are packed tables, in scratch when not).
     BicubicPressureRow& pressureRow(RefrigerantProperties* r, double pe, BicubicPressureRow& scratch) const;
+    void newPressureRow(BicubicPressureRow& kept, double pe) const;
     // The nine properties of a side at column coordinate c (not below the
     // saturation line's) in row, pressure weight t.
     void sideValues(bool right, int row, double t, double c, double* v) const;

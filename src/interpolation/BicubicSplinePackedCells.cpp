@@ -19,8 +19,9 @@ void BicubicSplineInterpolationSolver::DestroyProperties(RefrigerantProperties* 
 void BicubicSplineInterpolationSolver::dropPackedCells() {
     packedGeneration_ = 0;
     saturationBuckets_ = KnotBuckets();
-    std::vector<double>().swap(packedLeft_);
-    std::vector<double>().swap(packedRight_);
+    rowBuckets_ = KnotBuckets();
+    for (std::vector<double>* v : {&packedLeft_, &packedRight_, &rowThresholds_, &originBlocks_, &saturationBlocks_})
+        std::vector<double>().swap(*v);
 }
 
 void BicubicSplineInterpolationSolver::packCells() {
@@ -57,6 +58,12 @@ void BicubicSplineInterpolationSolver::packCells() {
     bool ascending = true;
     for (size_t k = 1; k < knots.size(); ++k) ascending = ascending && knots[k] > knots[k - 1];
     if (ascending) saturationBuckets_.build(knots.data(), static_cast<int>(knots.size()), false);
+    try {
+        packPressureRows();
+    } catch (const std::bad_alloc&) {
+        dropPackedCells();
+        return;
+    }
     packedGeneration_ = nextPackedGeneration();
 }
 

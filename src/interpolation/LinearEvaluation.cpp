@@ -29,7 +29,7 @@ double softLimit(double x, double limit, double D) { return limit + D * std::ata
 
 }  // namespace
 
-double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
+double limitedBeyondInnerPressures(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
     if (p > pInnerHigh) return softLimit(p, pInnerHigh, pMax - pInnerHigh);
     if (p < pInnerLow) return softLimit(p, pInnerLow, pInnerLow - pMin);
     return p;
@@ -183,6 +183,17 @@ void LinearInterpolationSolver::getPressureIndex(double p, int* row, double* wei
     p = limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh);
     const double* rp = rowPressure.data();
     const int last = pressureSteps - 1;
+    if (!rowBuckets_.empty()) {
+        // Between two row pressures the row is the one p lies in, which the
+        // buckets find without the logarithm; on a row pressure the search
+        // below decides.
+        const int k = rowBuckets_.interval(rp, pressureSteps + 1, p);
+        if (rp[k] < p && p < rp[k + 1]) {
+            *row = k;
+            *weight = (p - rp[k]) / (rp[k + 1] - rp[k]);
+            return;
+        }
+    }
     int i = cachedRow.load(std::memory_order_relaxed);
     if (!(i >= 0 && i <= last && rp[i] < p && p < rp[i + 1])) {
         double r = (std::log(p) - logPMin) / logPressureStep;

@@ -18,6 +18,7 @@
 #include "interpolation/SplineTables.h"
 #include "interpolation/SplitTableSet.h"
 #include "interpolation/SplitTableSolver.h"
+#include "numerics/KnotSearch.h"
 
 namespace Vedur {
 
@@ -48,7 +49,13 @@ inline double** linearTable(const LinearTableSet& set, int k, bool right) {
 
 // Pressure limited smoothly into (pMin, pMax): unchanged between the inner
 // limits, slope 1 at them, and never reaching a table end.
-double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh);
+// (The test of the inner limits inline, the limitation beyond them out of
+// line.)
+double limitedBeyondInnerPressures(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh);
+inline double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
+    if (p > pInnerHigh || p < pInnerLow) return limitedBeyondInnerPressures(p, pMin, pMax, pInnerLow, pInnerHigh);
+    return p;
+}
 
 // The triangle of a sheared strip that holds a point: two neighbouring nodes
 // of one row and one node of the other row. kL is the column in row i, kU in
@@ -220,6 +227,8 @@ private:
     std::vector<int> packedApexes_[2];    // left, right: per strip the apexes of stripApexes
     std::vector<double> packedEdges_;     // rowCount rows of kLinearEdgeValues
     unsigned long packedGeneration_ = 0;  // 0: no packed copies
+    // With the packed copies: start rows of the row search (getPressureIndex).
+    KnotBuckets rowBuckets_;
 };
 
 }  // namespace Vedur

@@ -25,6 +25,7 @@ void LinearInterpolationSolver::DestroyProperties(RefrigerantProperties* props) 
 
 void LinearInterpolationSolver::dropPackedNodes() {
     packedGeneration_ = 0;
+    rowBuckets_ = KnotBuckets();
     for (int side = 0; side < 2; ++side) {
         std::vector<double>().swap(packedNodes_[side]);
         std::vector<int>().swap(packedApexes_[side]);
@@ -88,6 +89,8 @@ void LinearInterpolationSolver::packNodes() {
             packedApexes_[side].swap(apexes[side]);
         }
         packedEdges_.swap(edges);
+        if (pressureSteps >= 2 && rowPressure.size() >= static_cast<size_t>(pressureSteps) + 1)
+            rowBuckets_.build(rowPressure.data(), pressureSteps + 1, true);
     } catch (const std::bad_alloc&) {
         // The tables serve the evaluation alone.
         dropPackedNodes();

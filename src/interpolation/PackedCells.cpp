@@ -108,6 +108,30 @@ ZELMO_VECTOR_CLONES void packedCellPairValuesAndSlopes(const double* __restrict 
     laneSlopes(b, rowsB, tb, ub, lane, vb, &ft[1], &fu[1]);
 }
 
+ZELMO_VECTOR_CLONES void splinePairPairValues(const double* __restrict first, const double* __restrict second,
+                                              double x, double* __restrict out) {
+    // Lanes gathered so that the knots' lanes follow the splines' lanes.
+    double x0[4], x1[4], y0[4], y1[4], s0[4], s1[4];
+    for (int side = 0; side < 2; ++side) {
+        const double* b = side == 0 ? first : second;
+        for (int l = 0; l < 2; ++l) {
+            const int m = 2 * side + l;
+            x0[m] = b[0];
+            x1[m] = b[1];
+            y0[m] = b[2 + l];
+            y1[m] = b[4 + l];
+            s0[m] = b[6 + l];
+            s1[m] = b[8 + l];
+        }
+    }
+    for (int m = 0; m < 4; ++m) {
+        const double h = x1[m] - x0[m];
+        const double a = (x1[m] - x) / h;
+        const double b = (x - x0[m]) / h;
+        out[m] = a * y0[m] + b * y1[m] + ((a * a * a - a) * s0[m] + (b * b * b - b) * s1[m]) * (h * h) / 6.0;
+    }
+}
+
 ZELMO_VECTOR_CLONES void packedTriangleValues(const double* __restrict base, const double* __restrict next,
                                               const double* __restrict apex, double v, double w, int count,
                                               double* __restrict out) {

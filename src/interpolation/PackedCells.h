@@ -58,6 +58,16 @@ void packedCellPairValues(const double* a, double ta, double ua, const double* b
 void packedCellPairValuesAndSlopes(const double* a, double ta, double ua, const double* b, double tb, double ub,
                                    int lane, double* va, double* vb, double* ft, double* fu);
 
+// Four cubic splines at one point x side by side: lanes 0 and 1 the two
+// splines of block `first`, lanes 2 and 3 those of block `second`, each block
+// one knot interval of two splines on the same knots:
+// {x_k, x_k+1, y_k, z_k, y_k+1, z_k+1, y2_k, z2_k, y2_k+1, z2_k+1}
+// (values y, z and second derivatives y2, z2 at both knots). Each lane
+// performs the operations of NR_splint_index in its order, so the values
+// are those of four separate evaluations.
+constexpr int kSplinePairBlock = 10;
+void splinePairPairValues(const double* first, const double* second, double x, double* out);
+
 // A number for packed tables just made, unique in the process (never 0), so
 // that a record can tell whether the quantities it kept belong to them.
 unsigned long nextPackedGeneration();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Vedur {
@@ -25,58 +26,85 @@ inline int intervalFrom(const double* knots, int n, double x, int k) {
     return k;
 }
 
-// Start intervals of a search over buckets of equal width between the
-// first and the last knot: per bucket the interval of its lowest point.
-// Buckets are of equal width in x, or, for positive knots spaced by ratio
-// (logarithmic), in the bit pattern of x, which grows with x and by about
-// the same amount per octave.
+// Start intervals of a search over buckets between the first and the last
+// knot: per bucket the interval of its lowest point. Buckets are of equal
+// width in x, or, for positive knots spaced by ratio (logarithmic), ranges
+// of equal width of the bit pattern of x (which grows with x, by about the
+// same amount per octave), found by an integer subtraction and shift.
 class KnotBuckets {
 public:
     // perKnot buckets per knot interval (at least one bucket).
     void build(const double* knots, int n, bool logarithmic, int perKnot = 4) {
         start_.clear();
+        bits_ = false;
         if (n < 3) return;
-        logarithmic_ = logarithmic && knots[0] > 0;
-        if (!(key(knots[n - 1]) > key(knots[0]))) return;
-        const std::size_t count = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(std::max(perKnot, 1));
-        first_ = key(knots[0]);
-        scale_ = static_cast<double>(count) / (key(knots[n - 1]) - first_);
-        // A bucket starts at the interval of the knots before it: the number
-        // of inner knots in the buckets below.
+        const std::size_t wanted = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(std::max(perKnot, 1));
+        if (logarithmic && knots[0] > 0) {
+            const std::uint64_t first = bitsOf(knots[0]), last = bitsOf(knots[n - 1]);
+            if (!(last > first) || !(knots[n - 1] <= std::numeric_limits<double>::max())) return;
+            const std::uint64_t range = last - first;
+            unsigned shift = 0;
+            while (shift < 63 && (range >> (shift + 1)) >= wanted) ++shift;
+            first_ = first;
+            shift_ = shift;
+            count_ = (range >> shift) + 1;
+            fill(knots, n, static_cast<std::size_t>(count_),
+                 [&](double x) { return static_cast<std::size_t>((bitsOf(x) - first) >> shift); });
+            bits_ = true;
+            return;
+        }
+        if (!(knots[n - 1] > knots[0])) return;
+        low_ = knots[0];
+        scale_ = static_cast<double>(wanted) / (knots[n - 1] - low_);
+        size_ = static_cast<double>(wanted);
+        fill(knots, n, wanted, [&](double x) {
+            const double b = (x - low_) * scale_;
+            return b > 0 ? static_cast<std::size_t>(std::min(b, size_)) : 0;
+        });
+    }
+    bool empty() const { return start_.empty(); }
+    // The interval of x on the knots the buckets were built from: from the
+    // bucket's start interval (which never lies above x's on those knots)
+    // up; on other knots down as well.
+    int interval(const double* knots, int n, double x) const {
+        if (start_.empty()) return intervalFrom(knots, n, x, 0);
+        if (n < 3 || !(x >= knots[1])) return 0;
+        int i = n - 2;
+        if (bits_) {
+            const std::uint64_t k = (bitsOf(x) - first_) >> shift_;
+            if (k < count_) i = std::min(start_[static_cast<std::size_t>(k)], n - 2);
+        } else {
+            const double b = (x - low_) * scale_;
+            if (b < size_) i = b > 0 ? std::min(start_[static_cast<std::size_t>(b)], n - 2) : 0;
+        }
+        while (x < knots[i]) --i;
+        while (i < n - 2 && x >= knots[i + 1]) ++i;
+        return i;
+    }
+
+private:
+    static std::uint64_t bitsOf(double x) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+    // A bucket starts at the interval of the knots before it: the number of
+    // inner knots in the buckets below.
+    template <class Bucket>
+    void fill(const double* knots, int n, std::size_t count, Bucket bucket) {
         start_.assign(count, 0);
         std::vector<int> inBucket(count + 1, 0);
-        for (int i = 1; i < n - 1; ++i) ++inBucket[bucket(knots[i])];
+        for (int i = 1; i < n - 1; ++i) ++inBucket[std::min(bucket(knots[i]), count)];
         int before = 0;
         for (std::size_t b = 0; b < count; ++b) {
             start_[b] = before;
             before += inBucket[b];
         }
     }
-    bool empty() const { return start_.empty(); }
-    // The interval of x on the knots the buckets were built from.
-    int interval(const double* knots, int n, double x) const {
-        int guess = 0;
-        if (!start_.empty()) {
-            const double b = (key(x) - first_) * scale_;
-            if (b > 0) guess = b < static_cast<double>(start_.size()) ? start_[static_cast<std::size_t>(b)] : n - 2;
-        }
-        return intervalFrom(knots, n, x, guess);
-    }
-
-private:
-    double key(double x) const {
-        if (!logarithmic_) return x;
-        if (!(x > 0)) return 0;
-        std::uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        return static_cast<double>(bits);
-    }
-    std::size_t bucket(double x) const {
-        const double b = (key(x) - first_) * scale_;
-        return b > 0 ? static_cast<std::size_t>(std::min(b, static_cast<double>(start_.size()))) : 0;
-    }
-    bool logarithmic_ = false;
-    double first_ = 0, scale_ = 0;
+    bool bits_ = false;
+    std::uint64_t first_ = 0, count_ = 0;
+    unsigned shift_ = 0;
+    double low_ = 0, scale_ = 0, size_ = 0;
     std::vector<int> start_;
 };
 

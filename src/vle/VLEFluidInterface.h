@@ -136,7 +136,7 @@ VEDUR_CHECK_INLINE bool noteRange(const char* functionName, const FluidSolver* s
     for (const Input& in : inputs) {
         if (isQuantity(in, 'T')) beyond |= solver->beyondRange(in.value, 0);
         if (isQuantity(in, 'p')) beyond |= solver->beyondRange(0, in.value);
-        if (isTableQuantity(in)) beyond |= solver->inputBeyondRange(in.name[0], in.value);
+        if (isTableQuantity(in)) beyond |= solver->inputBeyondRange(in.name[0], in.value, record);
     }
     if (__builtin_expect(!beyond, true)) return true;
     solver->warnBeyondRange(functionName, record, record->T, record->p);

@@ -175,3 +175,66 @@ TEST(CubicSaturationAtPressureAndTemperature, RefusedWithOneMessagePerCall) {
             }
     Vedur_VLEFluid_destroyExternalObject(shared);
 }
+
+// Where the dew search fails but the bubble point is found (here at 5 to 10
+// kPa, where the N2-rich feeds' dew searches still fail), a (p, T) state
+// above every component's critical temperature is taken as a gas. Checked
+// against the reference: the density is its stable root at (p, T), and the
+// feed is stable against every trial phase (tangent-plane distance >= 0),
+// on fresh objects and on one object after an unrelated state.
+TEST(CubicLowPressure, FailedDewSearchAboveEveryCriticalTemperatureGivesTheStableGas) {
+    MessageCapture capture;
+    Probe probe;
+    ASSERT_NE(probe.solver, nullptr);
+    const Vedur::PRSolver& s = *probe.solver;
+    Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, 300, nullptr, probe.object);
+    const double kij = static_cast<Vedur::PRProperties*>(probe.record)->cache.kij[0][1];
+    const pr_reference::Binary reference({s.Tc_c[0], s.pc_c[0], s.omega[0]}, {s.Tc_c[1], s.pc_c[1], s.omega[1]}, s.R,
+                                         kij);
+    const double TcMax = std::max(s.Tc_c[0], s.Tc_c[1]);
+    struct State {
+        double xi, p, T;
+    };
+    std::vector<State> states;
+    for (double xi : {0.8, 0.85, 0.9})
+        for (double p : {5e3, 8e3, 1e4})
+            for (double T : {TcMax + 1, 700.0, 2500.0}) states.push_back({xi, p, T});
+    std::vector<State> shuffled = states;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(86));
+    const double start[1] = {0.5};
+    void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, start, 2, "shared");
+    Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, 250, start, shared);  // unrelated earlier state
+    int fallbacks = 0;
+    for (bool fresh : {true, false})
+        for (const State& c : fresh ? states : shuffled) {
+            const double xi[1] = {c.xi};
+            void* o = fresh ? Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh") : shared;
+            const auto* r = static_cast<const Vedur::PRProperties*>(o);
+            capture.clear();
+            const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(c.p, c.T, xi, o);
+            const std::string where = std::string(fresh ? "fresh" : "shared") + " xi=" + std::to_string(c.xi) +
+                                      " p=" + std::to_string(c.p) + " T=" + std::to_string(c.T);
+            if (!r->dewFound && r->bubbleFound && c.p < r->pc) ++fallbacks;
+            EXPECT_EQ(capture.count("No state"), 0) << where;
+            const double n0 = c.xi / s.M_c[0], n1 = (1 - c.xi) / s.M_c[1];
+            const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
+            EXPECT_NEAR(d, reference.molarDensity(c.T, c.p, z) / (n0 + n1), 1e-9 * d) << where;
+            // Tangent-plane distance of trial phases w against the feed.
+            double lnPhiFeed[2];
+            reference.lnPhi(c.T, c.p, z, lnPhiFeed);
+            for (int k = 1; k < 400; ++k) {
+                const double w[2] = {k / 400.0, 1 - k / 400.0};
+                double lnPhiTrial[2];
+                reference.lnPhi(c.T, c.p, w, lnPhiTrial);
+                double tpd = 0;
+                for (int i = 0; i < 2; ++i)
+                    tpd += w[i] * (std::log(w[i]) + lnPhiTrial[i] - std::log(z[i]) - lnPhiFeed[i]);
+                ASSERT_GE(tpd, -1e-12) << where << " trial " << w[0];
+            }
+            if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    Vedur_VLEFluid_destroyExternalObject(shared);
+    // The states must keep exercising the fallback: should the dew search
+    // come to succeed here, another state where it fails is needed.
+    EXPECT_GT(fallbacks, 0) << "no state reached the fallback";
+}

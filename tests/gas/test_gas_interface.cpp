@@ -826,6 +826,8 @@ TEST(GasObjects, RepeatedCallsAnswerAsCheckedOnes) {
             for (int again = 0; again < 4; ++again) {
                 if (rng() % 2) compare(randomCall());
                 if (rng() % 5 == 0) changing[0] = changing[0] == medium.a[0] ? medium.b[0] : medium.a[0];
+                // (A call beyond the range warns again once the warnings are forgotten.)
+                if (rng() % 6 == 0) Vedur::forgetRangeWarnings();
                 compare(repeated);
             }
         }

@@ -288,7 +288,13 @@ TEST(GasModel, TemperatureFromEnthalpyRoundTrips) {
             }
         }
     }
-    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    // No other message than the warnings of a component's correlation beyond
+    // its own range (NASA H2O[L] below 273.15 K, ice and the saturation
+    // pressure up to T_max), once per run.
+    for (const std::string& text : capture.texts())
+        EXPECT_TRUE(text.find("is below the range") != std::string::npos ||
+                    text.find("is above the range") != std::string::npos)
+            << text;
 }
 
 TEST(GasModel, FreezingBand) {

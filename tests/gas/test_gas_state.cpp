@@ -52,6 +52,13 @@ void expectRelative(double value, double reference, double tolerance, const char
     EXPECT_NEAR(value, reference, tolerance * std::max(std::fabs(reference), scale)) << what;
 }
 
+// A medium: name, condensing index and the caller's nc-1 mass fractions.
+struct MediumCase {
+    const char* name;
+    int ci;
+    std::vector<double> xi;
+};
+
 struct StateCase {
     const char* name;
     int condensingIndex;
@@ -231,18 +238,14 @@ TEST(GasState, EntropyOfMixturesAndItsSlope) {
 
 TEST(GasState, RoundTripsFromEntropyAndDensity) {
     MessageCapture capture;
-    struct Case {
-        const char* name;
-        int ci;
-        std::vector<double> xi;
-    } cases[] = {
+    const MediumCase cases[] = {
         {"DRYAIR", 0, {}},
         {"MOISTAIR", 1, {0.002}},
         {"MOISTAIR", 1, {0.05}},
         {"SIMPLEMOISTAIR", 1, {0.0005}},
         {"DRYAIR|SIMPLEWATER|NASA.N2", 2, {0.5, 0.01}},
     };
-    for (const Case& c : cases) {
+    for (const MediumCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.xi.empty() ? "" : " " + std::to_string(c.xi[0])));
         ModelPtr m = model(c.name, c.ci, c.xi);
         ASSERT_TRUE(m);
@@ -440,4 +443,79 @@ TEST(GasState, MoistAirInversionsOverTheWholeRange) {
     const double xi[] = {0.2};
     simple->setState_phxi(xi, o.get(), simple.get(), 1e5, 88825.65);
     EXPECT_NEAR(o->T, 300, 1e-4);
+}
+
+// The (p, h) search over random states of every kind of medium: the answer
+// meets the search's tolerance on the enthalpy of an independent (p, T) state,
+// and it is the same bits on a fresh object, on one object in shuffled order
+// and after an unrelated state.
+TEST(GasState, TemperatureFromEnthalpyMeetsTheToleranceWhateverCameBefore) {
+    MessageCapture capture;
+    const MediumCase cases[] = {
+        {"DRYAIR", 0, {}},
+        {"MOISTAIR", 1, {0.008}},
+        {"MOISTAIR", 1, {0.15}},
+        {"VDI4670.MOISTAIR", 1, {0.03}},
+        {"VOVODEZO.MOISTAIR", 1, {0.002}},
+        {"SIMPLEMOISTAIR", 1, {0.01}},
+        {"NASA.N2|NASA.O2|NASA.H2O", 3, {0.7, 0.2}},
+        {"NASA.N2|NASA.CO2", 0, {0.85}},
+        {"DRYAIR|SIMPLEWATER|ASH", 2, {0.7, 0.2}},
+        {"DRYAIR|SIMPLEWATER|NASA.N2", 2, {0.5, 0.03}},
+    };
+    std::mt19937 random(86);
+    // The search also stops at a relative step of 1e-14 and with a residual
+    // of the mixture's own slope; over this sweep the largest error was 9.6
+    // times the bound below with a start on the straight line between the
+    // range ends and 8.9 with the node start (both N2/O2/H2O).
+    constexpr double kTimesTolerance = 30;
+    for (const MediumCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.xi.empty() ? "" : " " + std::to_string(c.xi[0])));
+        ModelPtr m = model(c.name, c.ci, c.xi);
+        ASSERT_TRUE(m);
+        const double* xi = c.xi.empty() ? nullptr : c.xi.data();
+        // Random states over the range (log-uniform T) and near its ends and
+        // the freezing point, at three pressures.
+        std::vector<std::pair<double, double>> states;
+        std::uniform_real_distribution<double> unit(0, 1);
+        const double low = m->T_min * (1 + 1e-9), high = m->T_max * (1 - 1e-9);
+        std::vector<double> temperatures = {low, low + 0.3, high - 0.3, high};
+        if (m->T_freeze > low) temperatures.insert(temperatures.end(), {m->T_freeze - 0.2, m->T_freeze + 0.2});
+        for (int k = 0; k < 60; ++k) temperatures.push_back(low * std::pow(high / low, unit(random)));
+        for (double T : temperatures)
+            for (double p : {2e4, 101325.0, 3e6}) states.emplace_back(p, T);
+        std::shuffle(states.begin(), states.end(), random);
+        ObjectPtr shared = object(m.get()), warm = object(m.get());
+        double worst = 0;
+        for (const auto& [p, T] : states) {
+            SCOPED_TRACE("p=" + std::to_string(p) + " T=" + std::to_string(T));
+            ObjectPtr reference = object(m.get());
+            m->setState_pTxi(xi, reference.get(), m.get(), p, T);
+            const double h = reference->h;
+            ObjectPtr fresh = object(m.get());
+            m->setState_phxi(xi, fresh.get(), m.get(), p, h);
+            m->setState_phxi(xi, shared.get(), m.get(), p, h);
+            // An unrelated state first: the other end of the range.
+            m->setState_pTxi(xi, warm.get(), m.get(), p, T < 0.5 * (low + high) ? high : low);
+            m->setState_phxi(xi, warm.get(), m.get(), p, h);
+            EXPECT_EQ(shared->T, fresh->T);
+            EXPECT_EQ(warm->T, fresh->T);
+            EXPECT_EQ(shared->h, h);
+            const double found = fresh->T;
+            if (found == m->T_freeze) continue;  // within the freezing band: T_freeze for a range of h
+            ObjectPtr check = object(m.get());
+            m->setState_pTxi(xi, check.get(), m.get(), p, found);
+            // The search stops at a residual of tolF (|h| + 1) or at a relative
+            // step of 1e-14 (about cp T 1e-14 of enthalpy), then takes one more
+            // Newton step.
+            const double tolerance = m->newtonTolF * (std::fabs(h) + 1) + 1e-14 * reference->cp * T;
+            worst = std::max(worst, std::fabs(check->h - h) / tolerance);
+            EXPECT_LE(std::fabs(check->h - h), kTimesTolerance * tolerance) << "T found " << found;
+            EXPECT_NEAR(found, T, 1e-6);
+        }
+        std::printf("%s: largest enthalpy error %.3g times the tolerance\n", c.name, worst);
+    }
+    // (Correlations of the condensing component beyond their own range warn.)
+    EXPECT_EQ(capture.count("h_min"), 0);
+    EXPECT_EQ(capture.count("h_max"), 0);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GasTesting.h"
+#include "base/InputCheck.h"
 #include "framework/NameLists.h"
 #include "gas/Gas_VDI4670.h"
 #include "gas/Gas_VDIWA.h"
@@ -541,13 +542,20 @@ TEST(HeatAtlasGas, EveryRowWithAGasHeatCapacityBuilds) {
         if (i == 61) continue;
         SCOPED_TRACE(capitalVDIWAMediumNames[i]);
         MessageCapture capture;
-        const GasPtr g = pureGas("VDIWA", capitalVDIWAMediumNames[i]);
+        // Built as the library builds it, inside an exported call: the triple
+        // pressure below a row's vapour-pressure range is the library's own
+        // question, not a caller's, and gives no range warning.
+        const GasPtr g = [&] {
+            Vedur::InternalCallScope library;
+            return pureGas("VDIWA", capitalVDIWAMediumNames[i]);
+        }();
         if (!hasGasCp(i)) {
             EXPECT_FALSE(g);
             EXPECT_TRUE(capture.contains("has no ideal-gas heat capacity data"));
             continue;
         }
         ASSERT_TRUE(g);
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
         ++built;
         const PureGasCalculation* r = g.get();
         EXPECT_EQ(r->index, i);
@@ -565,7 +573,6 @@ TEST(HeatAtlasGas, EveryRowWithAGasHeatCapacityBuilds) {
             const int id = NASA_mediumID(VDIWANASAMediumNames[i]);
             EXPECT_EQ(r->s0_ref(r, 298.15), id < 0 ? kUnset : NASA_specificEntropy(id, 298.15));
         }
-        EXPECT_TRUE(capture.texts().empty());
     }
     EXPECT_GT(built, 240);
 }

@@ -180,7 +180,19 @@ std::vector<Point> sweep(FluidSolver& s, const std::vector<double>& pressureKnot
         pressures.push_back(std::nextafter(x, 0.0));
         pressures.push_back(std::nextafter(x, HUGE_VAL));
     };
-    for (double x : pressureKnots) around(x);
+    // Near a pressure knot the row found from the logarithm may change a
+    // few tens of ulps away from the knot: 1 .. 256 ulps on both sides.
+    const auto ulpsAway = [](double x, int ulps) {
+        for (int k = 0; k < std::abs(ulps); ++k) x = std::nextafter(x, ulps < 0 ? 0.0 : HUGE_VAL);
+        return x;
+    };
+    for (double x : pressureKnots) {
+        around(x);
+        for (int ulps = 2; ulps <= 256; ulps *= 2) {
+            pressures.push_back(ulpsAway(x, -ulps - 1));
+            pressures.push_back(ulpsAway(x, ulps + 1));
+        }
+    }
     for (size_t k = 0; k < saturationKnots.size(); k += 7) around(saturationKnots[k]);
     if (!saturationKnots.empty()) around(saturationKnots.back());
     around(pc);
@@ -359,6 +371,45 @@ void bicubicCase(const MediumCase& m) {
     fastPathEqualsReference(pair, kStates, [](FluidSolver& s) {
         return splitTablePoints<S>(s, static_cast<S&>(s).saturationPressure, kStates);
     });
+}
+
+// The bicubic media find the row of a pressure from the pressures at which
+// the row of its logarithm changes (within some 20 ulps of the row
+// pressures on these tables): every pressure within 64 ulps of each
+// row (and of pMin, pMax, pc), in the liquid, the dome and the vapour, gives
+// the reference's state bit for bit.
+TEST(TableMediaFastPath, BicubicRowsNextToTheirPressuresEqualTheReference) {
+    using S = Vedur::BicubicSplineInterpolationSolver;
+    for (const MediumCase* m : {&kWater, &kCO2}) {
+        const Pair pair = pairOf<S>("CREATEBICUBICSPLINE", m->bicubic, &S::dropPackedCells, &S::hasPackedCells);
+        std::unique_ptr<FluidSolver> fast = pair.make(), reference = pair.make();
+        pair.dropPacked(*reference);
+        const auto& set = static_cast<const S&>(*reference);
+        std::vector<double> centres = set.rowPressure;
+        for (double x : {set.pMin, set.pMax, set.pCrit}) centres.push_back(x);
+        Record a(*fast), b(*reference);
+        int failures = 0;
+        for (double centre : centres) {
+            double below = centre, above = centre;
+            for (int ulps = 0; ulps <= 64 && failures < 5; ++ulps) {
+                for (double p : {below, above}) {
+                    const double hl = reference->h_bubble_pxi(p, nullptr, reference->defaultProperties);
+                    const double hv = reference->h_dew_pxi(p, nullptr, reference->defaultProperties);
+                    for (double h : {hl - 1e4, 0.5 * (hl + hv), hv + 1e4}) {
+                        fast->setState_phxi(p, h, nullptr, a.r);
+                        reference->setState_phxi(p, h, nullptr, b.r);
+                        if (snapshot(a.r, false, kDeferredFields) != snapshot(b.r, false, kDeferredFields)) {
+                            ADD_FAILURE() << m->name << ": p=" << p << " (" << ulps << " ulps from " << centre
+                                          << "), h=" << h;
+                            ++failures;
+                        }
+                    }
+                }
+                below = std::nextafter(below, 0.0);
+                above = std::nextafter(above, HUGE_VAL);
+            }
+        }
+    }
 }
 
 TEST(TableMediaFastPath, SplineWaterEqualsTheReference) { splineCase(kWater); }

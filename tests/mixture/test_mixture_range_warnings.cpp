@@ -117,15 +117,17 @@ TEST_F(MixtureRangeWarnings, WaterAmmoniaTemperatures) {
     EXPECT_TRUE(capture.contains("T = 800 is above the range 195.495 to 700")) << textOf(capture);
 }
 
-// A cubic mixture: densities up to the largest co-volume density of its
-// components, here that of carbon dioxide in the Peng-Robinson equation,
-// M pc / (0.0777960739 R Tc) with R = 8.314 J/(mol K) and the critical point
-// of Span and Wagner (J. Phys. Chem. Ref. Data 25 (1996) 1509): beyond it no
-// composition has a state. Temperatures far beyond the components' data
-// warn once per object and end.
+// A cubic mixture: densities below the co-volume density of its
+// composition in the Peng-Robinson equation, 1 / sum xi_i b_i / M_i with
+// b_i = 0.0777960739 R Tc_i / pc_i, R = 8.314 J/(mol K) and the critical
+// points of Span et al. (nitrogen, J. Phys. Chem. Ref. Data 29 (2000) 1361)
+// and Span and Wagner (carbon dioxide, J. Phys. Chem. Ref. Data 25 (1996)
+// 1509). Temperatures far beyond the components' data warn once per object
+// and end.
 TEST_F(MixtureRangeWarnings, CubicMixtureDensitiesAndTemperatures) {
-    const double M = 0.0440098, Tc = 304.1282, pc = 7.3773e6;
-    const double dmax = M * pc / (0.0777960739 * 8.314 * Tc);
+    const auto coVolumePerKilogram = [](double M, double Tc, double pc) { return 0.0777960739 * 8.314 * Tc / pc / M; };
+    const double dmax = 1 / (0.7 * coVolumePerKilogram(0.02801348, 126.192, 3.3958e6) +
+                             0.3 * coVolumePerKilogram(0.0440098, 304.1282, 7.3773e6));
     const char* medium = "VOVODEZO.NITROGEN|VOVODEZO.CARBON_DIOXIDE";
     std::vector<double> d = geometric(1, 2e4, 1.25);
     d.push_back(0.999 * dmax);

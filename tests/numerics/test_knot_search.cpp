@@ -33,7 +33,10 @@ std::vector<std::vector<double>> knotSets() {
     for (int k = 0; k < 40; ++k) uniform.push_back(-3 + 0.25 * k);
     for (int k = 0; k < 100; ++k) geometric.push_back(1e4 * std::pow(1.5, 0.21 * k));
     for (int k = 0; k < 500; ++k) cosine.push_back(1e4 + 2.2e7 * 0.5 * (1 - std::cos(3.141592653589793 * k / 499)));
-    sets = {uniform, geometric, cosine, repeated, {1, 2}, {1, 2, 3}};
+    // Positive knots with repeats, over many octaves, and crowded in one place.
+    std::vector<double> wide, crowded{1e-3, 0.5, 1, 1 + 1e-12, 1 + 2e-12, 1 + 3e-12, 2, 1e6};
+    for (int k = 0; k < 61; ++k) wide.push_back(std::pow(10.0, -300 + 10 * k));
+    sets = {uniform, geometric, cosine, repeated, {1, 2}, {1, 2, 3}, {1, 1, 2, 2, 2, 3, 1e3}, wide, crowded};
     return sets;
 }
 
@@ -68,11 +71,11 @@ TEST(KnotSearch, BucketsGiveTheBisectionInterval) {
         const int n = static_cast<int>(knots.size());
         for (int perKnot : {1, 4})
             for (bool logarithmic : {false, true}) {
-            Vedur::KnotBuckets buckets;
-            buckets.build(knots.data(), n, logarithmic, perKnot);
-            EXPECT_EQ(buckets.empty(), n < 3);
-            for (double x : points(knots))
-                ASSERT_EQ(buckets.interval(knots.data(), n, x), bisection(knots, x)) << "x=" << x << " n=" << n;
+                Vedur::KnotBuckets buckets;
+                buckets.build(knots.data(), n, logarithmic, perKnot);
+                EXPECT_EQ(buckets.empty(), n < 3);
+                for (double x : points(knots))
+                    ASSERT_EQ(buckets.interval(knots.data(), n, x), bisection(knots, x)) << "x=" << x << " n=" << n;
             }
     }
 }
@@ -82,9 +85,13 @@ TEST(KnotSearch, BucketsOfOtherKnotsStillGiveTheInterval) {
     const auto sets = knotSets();
     Vedur::KnotBuckets buckets;
     buckets.build(sets[2].data(), static_cast<int>(sets[2].size()), false);
+    Vedur::KnotBuckets ratio;
+    ratio.build(sets[1].data(), static_cast<int>(sets[1].size()), true);
     for (const auto& knots : sets)
-        for (double x : points(knots))
+        for (double x : points(knots)) {
             ASSERT_EQ(buckets.interval(knots.data(), static_cast<int>(knots.size()), x), bisection(knots, x));
+            ASSERT_EQ(ratio.interval(knots.data(), static_cast<int>(knots.size()), x), bisection(knots, x));
+        }
 }
 
 }  // namespace

@@ -314,6 +314,27 @@ TEST(RTDensitySurface, PositiveChordsGivePositiveSlopesEverywhere) {
     }
 }
 
+// With both neighbours' slopes replaced by the chord the cubic is the
+// straight line between the two isobars; a share of the chord lies between.
+TEST(RTValueSurface, ChordSlopesGiveTheStraightLine) {
+    const std::vector<double> P = unevenIsobars(12);
+    const int np = static_cast<int>(P.size());
+    std::vector<double> inverse;
+    for (double p : P) inverse.push_back(smoothDensity(p));
+    const std::vector<double> table = constantVolumeTable(inverse);
+    for (int j = 0; j + 3 < np; ++j)
+        for (double w : {0.1, 0.5, 0.9}) {
+            const double p = P[j + 1] + w * (P[j + 2] - P[j + 1]);
+            const double straight = (1 - w) / inverse[j + 1] + w / inverse[j + 2];
+            double line, cubic, half;
+            arctanPoly3HermitePressureInterpolation_v(&line, P.data() + j, table.data() + j, np, p, 1e5, 1, true);
+            arctanPoly3HermitePressureInterpolation_v(&cubic, P.data() + j, table.data() + j, np, p, 1e5, 0, true);
+            arctanPoly3HermitePressureInterpolation_v(&half, P.data() + j, table.data() + j, np, p, 1e5, 0.5, true);
+            EXPECT_NEAR(line, straight, 1e-12 * std::fabs(straight)) << p;
+            EXPECT_NEAR(half, 0.5 * (line + cubic), 1e-12 * std::fabs(straight)) << p;
+        }
+}
+
 // A family interpolated by its value (1/kappa): the cubic keeps the shape
 // of the isobar values, falling or with an extremum at an isobar, and lies
 // closer to a smooth function than the straight line between the isobars.
@@ -324,7 +345,7 @@ TEST(RTValueSurface, KeepsTheShapeOfTheIsobarValues) {
         int j = -1;
         SearchIndex_withCache(P.data(), np, RT_NO_SPLIT, &j, p);
         double y;
-        arctanPoly3HermitePressureInterpolation_v(&y, P.data() + j, table.data() + j, np, p, 1e5);
+        arctanPoly3HermitePressureInterpolation_v(&y, P.data() + j, table.data() + j, np, p, 1e5, 0, false);
         return y;
     };
     // Falling: 1 / smoothDensity.

@@ -1,5 +1,6 @@
 #include "Accuracy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -35,7 +36,8 @@ struct Record {
 // into the two-phase region.
 class Comparison {
 public:
-    Comparison(const SetUnderTest& set, const Source& src) : set_(set), src_(src), record_(set.tables) {
+    Comparison(const SetUnderTest& set, const Source& src, bool folds = false)
+        : set_(set), src_(src), record_(set.tables), folds_(folds) {
         const Vedur::GeneralData& g = *set.tables.generalData;
         p_c_ = set.tables.pressureData[g.criticalRow];
         h_c_ = set.tables.satData[g.criticalRow];
@@ -117,6 +119,19 @@ public:
             d.seen[z][f] = true;
             if (!(e[f] <= d.worst[z][f])) d.worst[z][f] = e[f], d.whereP[z][f] = p, d.whereH[z][f] = h;
         }
+        if (folds_) {
+            // (dT/dp)_h by a central difference (the temperature is smooth in
+            // p between isobars and continuous across them).
+            const double dp = 1e-6 * p;
+            const double dTdp = (RT_Temperature(r, p + dp, h) - RT_Temperature(r, p - dp, h)) / (2 * dp);
+            const double kappaT = -(rdvdp - rdvdh * dTdp * rcp) / rv;
+            if (!(kappaT > 0)) {
+                ++d.folds[zone];
+                d.foldPLow = std::min(d.foldPLow, p), d.foldPHigh = std::max(d.foldPHigh, p);
+                d.foldTLow = std::min(d.foldTLow, rT), d.foldTHigh = std::max(d.foldTHigh, rT);
+                if (!(-kappaT / kappa <= d.foldWorst)) d.foldWorst = -kappaT / kappa, d.foldP = p, d.foldH = h;
+            }
+        }
     }
 
 private:
@@ -124,6 +139,7 @@ private:
     const Source& src_;
     Record record_;
     double p_c_, h_c_, T_triple_;
+    bool folds_;
 };
 
 }  // namespace
@@ -158,7 +174,7 @@ Deviations randomAccuracy(const SetUnderTest& set, const Source& src, std::uint6
 }
 
 Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpies) {
-    Comparison compare(set, src);
+    Comparison compare(set, src, true);
     const Vedur::GeneralData& g = *set.tables.generalData;
     const double* P = set.tables.pressureData;
     const int np = g.isobarCount;
@@ -200,6 +216,26 @@ void merge(Deviations& into, const Deviations& other) {
     if (!into.nonPositive && other.nonPositive) into.nonPositiveP = other.nonPositiveP, into.nonPositiveH = other.nonPositiveH;
     into.states += other.states;
     into.nonPositive += other.nonPositive;
+}
+
+std::string foldSummary(const Deviations& d, double p_c) {
+    long total = 0;
+    for (long n : d.folds) total += n;
+    if (!total) return "";
+    std::string o;
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "isotherms fold ((dv/dp)_T >= 0) at %ld of %ld grid states:", total, d.states);
+    o += buffer;
+    for (int z = 0; z < ZONES; ++z)
+        if (d.folds[z]) {
+            std::snprintf(buffer, sizeof buffer, " %s %ld,", zoneName[z], d.folds[z]);
+            o += buffer;
+        }
+    std::snprintf(buffer, sizeof buffer,
+                  " p %.3g-%.3g p_c, T %.5g-%.5g K; furthest at p %.8g Pa, h %.8g J/kg (kappa_T %.3g times the "
+                  "source's, negative)\n",
+                  d.foldPLow / p_c, d.foldPHigh / p_c, d.foldTLow, d.foldTHigh, d.foldP, d.foldH, d.foldWorst);
+    return o + buffer;
 }
 
 std::string zoneTable(const Deviations& d, const char* lead) {

@@ -3,6 +3,7 @@
 // documentation states) and over a dense grid (what the generator checks).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,15 @@ struct Deviations {
     long states = 0;       // one-phase states compared
     long nonPositive = 0;  // states where (drho/dp)_h <= 0 (every zone)
     double nonPositiveP = 0, nonPositiveH = 0;
+    // Folds of the set's isotherms (grid only): states where v does not fall
+    // with p along the isotherm, (dv/dp)_T = (dv/dp)_h - (dv/dh)_p (dT/dp)_h cp
+    // >= 0, so that another state of the set shares v and T. Counted per zone,
+    // with the bands of p and T they lie in and the state where the set's
+    // isothermal compressibility lies furthest below zero relative to the
+    // source's (foldWorst: -kappa_T,set / kappa_T,source).
+    long folds[ZONES] = {};
+    double foldPLow = INFINITY, foldPHigh = 0, foldTLow = INFINITY, foldTHigh = 0;
+    double foldWorst = 0, foldP = 0, foldH = 0;
 };
 
 // The set under test: its tables and the lowest temperature of its
@@ -64,6 +74,9 @@ Deviations randomAccuracy(const SetUnderTest& set, const Source& src, std::uint6
 // 30, 300 and 3000 J/kg outside the saturation enthalpies of the set and of
 // the source.
 Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpies);
+
+// One line on the folds of the isotherms (empty where the grid found none).
+std::string foldSummary(const Deviations& d, double p_c);
 
 // The larger deviations of both.
 void merge(Deviations& into, const Deviations& other);
