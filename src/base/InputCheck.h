@@ -237,14 +237,4 @@ VEDUR_CHECK_INLINE decltype(auto) asOutermostInternalCall(F&& f) {
     return f();
 }
 
-// True when every value is a finite number (v - v is 0 for a finite v, NaN
-// otherwise; the sum is tested once).
-template <class It>
-VEDUR_CHECK_INLINE bool allFinite(It first, It last) {
-    if (first == last) return true;
-    double sum = *first - *first;
-    for (++first; first != last; ++first) sum += *first - *first;
-    return sum == 0;
-}
-
 }  // namespace Vedur

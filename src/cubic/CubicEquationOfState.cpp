@@ -278,7 +278,25 @@ void CubicEquationOfState::root(bool vapourSide, double T, double p, double Rs, 
         const double theta = r > 0 ? std::acos(std::max(-1.0, std::min(1.0, -Q / (2 * r)))) : 0;
         const double t1 = 2 * std::sqrt(std::fabs(P) / 3) * std::cos(theta / 3);
         const double e = t1 * t1 / 4 - (t1 * t1 + P);
-        Z = (vapourSide || e < 0) ? t1 - k.c2 / 3 : -t1 / 2 - std::sqrt(e) - k.c2 / 3;
+        if (vapourSide || e < 0) {
+            Z = t1 - k.c2 / 3;
+        } else {
+            Z = -t1 / 2 - std::sqrt(e) - k.c2 / 3;
+            // At low pressures the liquid root is of the order of B while
+            // the terms it is formed from are of order 1 (and sqrt(e) is
+            // ill-conditioned there): it keeps a relative precision of
+            // about 1e-16 / Z^2 only, and the liquid's fugacities carry that
+            // noise into every saturation search. Newton on the cubic
+            // restores the digits (the middle root lies a multiple of the
+            // liquid root away); above Z = 0.01 they are there already.
+            for (int it = 0; it < 4 && Z < 0.01; ++it) {
+                const double f = ((Z + k.c2) * Z + k.c1) * Z + k.c0;
+                const double step = f / ((3 * Z + 2 * k.c2) * Z + k.c1);
+                if (!(std::fabs(step) < 0.5 * Z)) break;
+                Z -= step;
+                if (std::fabs(step) <= 1e-15 * Z) break;
+            }
+        }
     }
     c->Z = Z;
     *d = p / (Z * Rs * T);

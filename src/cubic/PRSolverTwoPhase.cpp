@@ -50,7 +50,10 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
     boundsOf(input, r, bubble, dew);
     Side side = sideOf(value, bubble, dew, r, p);
     // Without a dew point, a temperature above every component's critical
-    // temperature is still beyond any dew point: a vapour.
+    // temperature is still beyond any dew point: a vapour (the failed dew
+    // search has said so). A safety net: no dew search is known to fail
+    // while the bubble point is found since the liquid root keeps its
+    // digits at low pressures.
     if (side == Side::undecided && input == Input::pT && r->bubbleFound &&
         value > *std::max_element(Tc_c.begin(), Tc_c.end()))
         side = Side::vapour;

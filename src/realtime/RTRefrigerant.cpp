@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <new>
 
 #include "framework/Export.h"
@@ -56,7 +57,17 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     r->h_c = sat[RT_SAT_H_L * nSat + E];
     r->p_triple = set.pressureData[0];
     r->T_triple = sat[RT_SAT_T_V * nSat + 0];
+    r->inputWindows.p = rtWindowOf(rtLowestPressure(r), rtHighestPressure(r), InputKind::Positive);
+    r->inputWindows.h = rtWindowOf(set.generalData->h_min, set.generalData->h_max, InputKind::Finite);
+    r->inputWindows.T = rtWindowOf(r->T_triple, r->T_c, InputKind::Positive);
     return r;
+}
+
+RTInputWindow rtWindowOf(double low, double high, InputKind kind) {
+    const double largest = std::numeric_limits<double>::max();
+    const double smallest = kind == InputKind::Positive ? std::numeric_limits<double>::denorm_min() : -largest;
+    // A bound that is not a number excludes nothing (as in rtNoteRange).
+    return {low >= smallest ? low : smallest, high <= largest ? high : largest};
 }
 
 RTRefrigerant* createRTRefrigerantFromTable(const char* name, const RTDataSetName* table, int count) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "base/InputCheck.h"
 
@@ -102,10 +103,33 @@ bool rtReportNoRecord(const char* function);  // the report of rtHaveRecord; fal
 inline bool rtHaveRecord(const RTRefrigerant* record, const char* function) {
     return record || rtReportNoRecord(function);
 }
-// Writes value to every non-null output (the sentinel of a refused call).
-template <class... Out>
-void rtSetAll(double value, Out*... out) {
-    ((out ? (void)(*out = value) : (void)0), ...);
+// Writes value(i) to output i when it is not null (unrolled: the outputs
+// stay in their registers).
+template <size_t N, class Value, size_t... I>
+VEDUR_CHECK_INLINE void rtWriteOutputs(const std::array<double*, N>& outputs, Value&& value,
+                                       std::index_sequence<I...>) {
+    ((outputs[I] ? (void)(*outputs[I] = value(I)) : (void)0), ...);
+}
+// Puts -1 in place of every value that is not a finite number.
+template <size_t... I>
+VEDUR_CHECK_INLINE void rtReplaceNonFinite(double* values, std::index_sequence<I...>) {
+    ((values[I] = std::isfinite(values[I]) ? values[I] : -1), ...);
+}
+// The sum of the values, as one chain of additions (the values need no copy).
+template <size_t... I>
+VEDUR_CHECK_INLINE double rtSumOf(const double* v, std::index_sequence<I...>) {
+    return (v[I] + ...);
+}
+// True when every value is a finite number. A sum of values is finite only
+// when every value is, so one sum and one test answer for all of them; only a
+// sum that is not finite (a value that is not, or finite values whose sum
+// overflows) has its values tested one by one.
+template <size_t N>
+VEDUR_CHECK_INLINE bool rtAllFinite(const double (&v)[N]) {
+    if (__builtin_expect(std::isfinite(rtSumOf(v, std::make_index_sequence<N>())), true)) return true;
+    for (double x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
 }
 
 // The entry of an exported function with N outputs: a null record or an
@@ -124,13 +148,39 @@ inline bool rtNoteRange(const RTRefrigerant* record, const char* function, Input
 VEDUR_CHECK_COLD void rtWarnBeyondRange(const RTRefrigerant* record, const char* function, char quantity,
                                         double value);
 
-// The inputs (p, h) of the record's last checked (p, h) call that were
-// possible and within range (NaN: none yet). A call with the same inputs
-// needs neither test again: the record's repeated state costs two compares.
-struct RTCheckedInputs {
-    double p = std::nan(""), h = std::nan("");
+// The values of p, h and T that are possible and within the data set's
+// range, each as one closed interval [low, high] (empty when none is): a
+// value inside it passes both the input test and the range note, a value
+// outside it (NaN included: it compares false) fails one of them. Set when
+// the record is bound.
+struct RTInputWindow {
+    double low = 1, high = 0;
 };
-inline RTCheckedInputs* rtCheckedPH(const RTRefrigerant* record);
+struct RTInputWindows {
+    RTInputWindow p, h, T;
+};
+inline const RTInputWindows& rtInputWindows(const RTRefrigerant* record);
+// The window of a quantity with the given range (bounds that are not
+// numbers bound nothing) for inputs of the given kind (Positive or Finite).
+RTInputWindow rtWindowOf(double low, double high, InputKind kind);
+
+// True when every input is possible and within the data set's range, in a
+// few compares: p, h and T against their windows, other inputs by their
+// kind. False says only that the full tests must run.
+VEDUR_CHECK_INLINE bool rtInputsWithin(const RTRefrigerant* record, Inputs inputs) {
+#pragma GCC unroll 8
+    for (const Input& in : inputs) {
+        const RTInputWindow* window = nullptr;
+        if (in.name[0] != 0 && in.name[1] == 0) {
+            if (in.name[0] == 'p' && in.kind == InputKind::Positive) window = &rtInputWindows(record).p;
+            if (in.name[0] == 'h' && in.kind == InputKind::Finite) window = &rtInputWindows(record).h;
+            if (in.name[0] == 'T' && in.kind == InputKind::Positive) window = &rtInputWindows(record).T;
+            if (!window && (in.name[0] == 'p' || in.name[0] == 'h' || in.name[0] == 'T')) return false;
+        }
+        if (window ? !(in.value >= window->low) || !(in.value <= window->high) : !inputPossible(in)) return false;
+    }
+    return true;
+}
 
 // The record's last answered checked (p, h) call that passed every check,
 // lay within range, gave finite values and computed nothing (the record's
@@ -138,8 +188,8 @@ inline RTCheckedInputs* rtCheckedPH(const RTRefrigerant* record);
 // stamp and the values. Every write of the record's state moves the stamp
 // (rtStateWritten), so an identical later call with an unmoved stamp gets
 // the very values the checked path would give, with no message, and is
-// answered before any check. Refused calls, calls beyond the range, calls
-// that computed and internal calls are never kept.
+// answered before any check. Refused calls, calls beyond the range and calls
+// that computed are never kept.
 constexpr size_t RT_KEPT_VALUES = 6;
 struct RTAnsweredCall {
     const char* function = nullptr;
@@ -161,59 +211,58 @@ VEDUR_CHECK_INLINE bool rtStateInputs(Inputs inputs) {
     return p[0] == 'p' && p[1] == 0 && h[0] == 'h' && h[1] == 0;
 }
 
-// The library's own calls skip the checks of the inputs and values. The
-// inputs (p, h) of a state equal to the record's last checked ones were
-// tested before and are not tested again.
+// The library's own calls skip the checks of the inputs and values. Inputs
+// within their windows pass every test without a message, whoever calls, so
+// the calling thread's depth of internal calls is read only when an input is
+// outside its window or a value is not finite. A call whose inputs were
+// within their windows and whose values were finite gives no message and the
+// same values for the library as for a caller, so either may be kept.
 template <size_t N, class Body>
 double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, std::array<double*, N> outputs,
               Body&& body) {
     constexpr bool keepable = N <= RT_KEPT_VALUES;
+    constexpr auto all = std::make_index_sequence<N>();
     const bool state = rtStateInputs(inputs);
     const double p = state ? inputs.begin()[0].value : 0, h = state ? inputs.begin()[1].value : 0;
     if (keepable && state && record) {
+        // p first: on a moving path it is the input that differs.
         const RTAnsweredCall* kept = rtLastAnswered(record);
-        if (kept->function == function && kept->stamp == *rtStateStamp(record) && kept->pBits == doubleBits(p) &&
-            kept->hBits == doubleBits(h)) {
-            for (size_t i = 0; i < N; ++i)
-                if (outputs[i]) *outputs[i] = kept->values[i];
+        if (kept->pBits == doubleBits(p) && kept->hBits == doubleBits(h) && kept->function == function &&
+            kept->stamp == *rtStateStamp(record)) {
+            rtWriteOutputs(outputs, [&](size_t i) { return kept->values[i]; }, all);
             return kept->values[0];
         }
     }
-    const bool checked = !insideInternalCall();
     if (!rtHaveRecord(record, function)) {
-        for (double* out : outputs)
-            if (out) *out = -1;
+        rtWriteOutputs(outputs, [](size_t) { return -1.0; }, all);
         return -1;
     }
-    RTCheckedInputs* known = rtCheckedPH(record);
-    bool passed = checked && state;  // every check passed and within range
-    if (checked && !(state && p == known->p && h == known->h)) {
+    bool passed = rtInputsWithin(record, inputs);  // every check passed and within range
+    if (__builtin_expect(!passed, false) && !insideInternalCall()) {
         if (!inputsPossible(globalRoute(), function, inputs)) {
-            for (double* out : outputs)
-                if (out) *out = -1;
+            rtWriteOutputs(outputs, [](size_t) { return -1.0; }, all);
             return -1;
         }
-        passed = rtNoteRange(record, function, inputs) && state;
-        if (passed) known->p = p, known->h = h;
+        rtNoteRange(record, function, inputs);
     }
     const uint64_t stampBefore = *rtStateStamp(record);
     double values[N];
     body(values);
-    if (__builtin_expect(!allFinite(values, values + N), false) && checked) {
-        refuseResult(globalRoute(), function, std::nan(""));
-        for (double& v : values)
-            if (!std::isfinite(v)) v = -1;
+    if (__builtin_expect(!rtAllFinite(values), false)) {
         passed = false;
+        if (!insideInternalCall()) {
+            refuseResult(globalRoute(), function, std::nan(""));
+            rtReplaceNonFinite(values, all);
+        }
     }
-    if (keepable && passed && stampBefore == *rtStateStamp(record)) {
+    if (keepable && state && passed && stampBefore == *rtStateStamp(record)) {
         RTAnsweredCall* kept = rtLastAnswered(record);
         kept->function = function;
         kept->pBits = doubleBits(p), kept->hBits = doubleBits(h);
         kept->stamp = stampBefore;
         for (size_t i = 0; i < N && i < RT_KEPT_VALUES; ++i) kept->values[i] = values[i];
     }
-    for (size_t i = 0; i < N; ++i)
-        if (outputs[i]) *outputs[i] = values[i];
+    rtWriteOutputs(outputs, [&](size_t i) { return values[i]; }, all);
     return values[0];
 }
 
@@ -243,8 +292,8 @@ struct RTRefrigerant {
 
     Vedur::CurveEntry TEntry, vEntry, sEntry, kappaEntry, lambdaEntry, nuEntry;
 
-    // The last (p, h) of a checked call that was possible and within range.
-    mutable Vedur::RTCheckedInputs checkedPH;
+    // The inputs that pass every entry test (set when the record is bound).
+    Vedur::RTInputWindows inputWindows;
 
     // Moved by every write of the state above; the last answered call.
     mutable uint64_t stateStamp = 0;
@@ -262,7 +311,7 @@ inline double rtHighestPressure(const RTRefrigerant* r) {
     return r->pressureData[r->generalData->isobarCount - 1];
 }
 
-inline RTCheckedInputs* rtCheckedPH(const RTRefrigerant* record) { return &record->checkedPH; }
+inline const RTInputWindows& rtInputWindows(const RTRefrigerant* record) { return record->inputWindows; }
 inline RTAnsweredCall* rtLastAnswered(const RTRefrigerant* record) { return &record->lastAnswered; }
 inline uint64_t* rtStateStamp(const RTRefrigerant* record) { return &record->stateStamp; }
 

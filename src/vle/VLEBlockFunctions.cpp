@@ -36,7 +36,8 @@ using Outputs = std::initializer_list<Output>;
 
 Output firstComponent(double* target, Vector v) { return Output(target, v, Output::FirstComponent); }
 
-void copyOutputs(const RP* r, Outputs outputs) {
+VEDUR_BRACKET_INLINE void copyOutputs(const RP* r, Outputs outputs) {
+#pragma GCC unroll 16
     for (const Output& o : outputs) {
         if (!o.target) continue;
         const std::vector<double>* v = o.vector ? &(r->*o.vector) : nullptr;
@@ -55,7 +56,8 @@ void copyOutputs(const RP* r, Outputs outputs) {
 // The sentinel of a failed block: -1 in every scalar output; the nc-1
 // entries of vector outputs too when the object is known (without an object
 // they stay untouched).
-void failOutputs(Outputs outputs, const RP* r = nullptr) {
+VEDUR_BRACKET_INLINE void failOutputs(Outputs outputs, const RP* r = nullptr) {
+#pragma GCC unroll 16
     for (const Output& o : outputs) {
         if (!o.target) continue;
         if (o.kind != Output::Components)
@@ -67,8 +69,9 @@ void failOutputs(Outputs outputs, const RP* r = nullptr) {
 
 // A scalar output that is not a finite number gets the block's -1, with
 // one message for the call.
-void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
+VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
     const Output* first = nullptr;
+#pragma GCC unroll 16
     for (const Output& o : outputs) {
         if (!o.target || o.kind == Output::Components || std::isfinite(*o.target)) continue;
         if (!first) first = &o;
@@ -114,8 +117,9 @@ void switchOn(RP* r, std::initializer_list<Switch> switches) {
 // copy of the outputs. op returns false when the outputs get the sentinel.
 // True when the outputs were copied.
 template <class Op>
-bool runBlock(const char* name, void* object, Inputs inputs, const double* xi, bool needsComposition,
-              std::initializer_list<Switch> switches, Op&& op, Outputs outputs) {
+VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs, const double* xi,
+                                   bool needsComposition, std::initializer_list<Switch> switches, Op&& op,
+                                   Outputs outputs) {
     const double status = onObject(
         name, object, inputs, {needsComposition, nullptr}, xi, [&](RP* r) { switchOn(r, switches); },
         [&](FluidSolver* solver, RP* r) { return op(solver, r) ? 0.0 : -1.0; });
@@ -128,33 +132,23 @@ bool runBlock(const char* name, void* object, Inputs inputs, const double* xi, b
     return true;
 }
 
-auto twoInputStep(StateStep step, double x, double y, const double* xi) {
-    return [=](FluidSolver* s, RP* r) {
-        (s->*step)(x, y, xi, r);
-        return true;
-    };
-}
-
-auto oneInputStep(void (FluidSolver::*step)(double, const double*, RP*), double x, const double* xi) {
-    return [=](FluidSolver* s, RP* r) {
-        (s->*step)(x, xi, r);
-        return true;
-    };
-}
+// The state step of one exported block, as a lambda of that block's own
+// type: runBlock, and the bracket in it, is expanded for each block with its
+// inputs and outputs as constants (a step shared between blocks would share
+// one generic copy of the bracket that walks its lists at run time).
+// STEP is a statement on the solver s and the record r.
+#define VEDUR_BLOCK_STEP(...)      \
+    [=](FluidSolver* s, RP* r) {   \
+        __VA_ARGS__;               \
+        return true;               \
+    }
 
 // The bubble-point searches use the record's own phase-split pressure (or
 // temperature) as start value and result store. That field then holds the
 // search result while the cache level may still claim a valid phase split,
 // and the saturation fields hold the last evaluation of the search; dropping
 // the level to 1 makes the next state request recompute both.
-using SaturationSearch = void (FluidSolver::*)(double, double, double, const double*, RP*, double*);
-auto searchStep(SaturationSearch search, double target, double a, double b, const double* xi, Scalar store) {
-    return [=](FluidSolver* s, RP* r) {
-        (s->*search)(target, a, b, xi, r, &(r->*store));
-        r->validityLevel = std::min(r->validityLevel, 1);
-        return true;
-    };
-}
+void afterSaturationSearch(RP* r) { r->validityLevel = std::min(r->validityLevel, 1); }
 
 }  // namespace
 }  // namespace Vedur
@@ -171,7 +165,7 @@ using namespace Vedur;
     VEDUR_EXPORT void Vedur_VLEFluid_properties_##SUF(double x, double y, const double* xi, void* object,        \
                                                        double* o1, double* o2, double* o3) {                      \
         runBlock("Vedur_VLEFluid_properties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {},         \
-                 twoInputStep(&FluidSolver::setState_##SUF, x, y, xi),                                            \
+                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                              \
                  {{o1, &RP::A}, {o2, &RP::B}, {o3, &RP::C}});                                                     \
     }
 VEDUR_PROPERTIES_BLOCKS(VEDUR_PROPERTIES_BLOCK)
@@ -185,7 +179,7 @@ VEDUR_PROPERTIES_BLOCKS(VEDUR_PROPERTIES_BLOCK)
         double* kappa, double* drhodp, double* drhodh, double* drhodxi, double* w, double* gamma) {                 \
         (void)drhodxi;                                                                                              \
         runBlock("Vedur_VLEFluid_additionalProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {}, \
-                 twoInputStep(&FluidSolver::setState_##SUF, x, y, xi),                                              \
+                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
                  {{q, &RP::q}, {cp, &RP::cp}, {cv, &RP::cv}, {beta, &RP::beta}, {kappa, &RP::kappa},               \
                   {drhodp, &RP::drhodp_hxi}, {drhodh, &RP::drhodh_pxi}, {DRHODXI, &RP::drhodxi_ph}, {w, &RP::w}, \
                   {gamma, &RP::gamma}});                                                                            \
@@ -201,7 +195,7 @@ VEDUR_ADDITIONAL_BLOCKS(VEDUR_ADDITIONAL_BLOCK)
                                                                 double* sigma) {                                  \
         runBlock("Vedur_VLEFluid_transportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true,    \
                  {kTransport},                                                                                    \
-                 twoInputStep(&FluidSolver::setState_##SUF, x, y, xi),                                            \
+                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
                  {{Pr, &RP::Pr}, {lambda, &RP::lambda}, {eta, &RP::eta}, {sigma, &RP::sigma}});                   \
     }
 VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_TRANSPORT_BLOCK)
@@ -224,7 +218,7 @@ VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_TRANSPORT_BLOCK)
     VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_##SUF(double x, const double* xi, void* object,     \
                                                                  VEDUR_BUBBLE_DEW_ARGS, VEDUR_DEW_ARGS) {     \
         runBlock("Vedur_VLEFluid_saturationProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x), xi, true, {}, \
-                 oneInputStep(&FluidSolver::setSaturationProperties_##SUF, x, xi),                            \
+                 VEDUR_BLOCK_STEP(s->setSaturationProperties_##SUF(x, xi, r)),                                 \
                  {VEDUR_BUBBLE_DEW_OUTPUTS, VEDUR_DEW_OUTPUTS});                                              \
     }
 VEDUR_SATURATION_BLOCKS(VEDUR_SATURATION_BLOCK)
@@ -243,7 +237,7 @@ VEDUR_SATURATION_BLOCKS(VEDUR_SATURATION_BLOCK)
         runBlock("Vedur_VLEFluid_saturationProperties_" #SUF, object,                                              \
                  {VEDUR_VLE_INPUT_##TARGET(target), VEDUR_VLE_INPUT_##END(a), VEDUR_VLE_INPUT_##END(b)}, xi, true, \
                  {},                                                                                               \
-                 searchStep(&FluidSolver::SEARCH, target, a, b, xi, &RP::STORE),                                   \
+                 VEDUR_BLOCK_STEP(s->SEARCH(target, a, b, xi, r, &r->STORE), afterSaturationSearch(r)),            \
                  {VEDUR_BUBBLE_DEW_OUTPUTS, {xi_l, &RP::xi_l}, VEDUR_DEW_OUTPUTS, {xi_v, &RP::xi_v}});             \
     }
 VEDUR_SATURATION_SEARCH_BLOCKS(VEDUR_SATURATION_SEARCH_BLOCK)
@@ -261,11 +255,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_pT(double p, double T, voi
         return;
     }
     runBlock(name, object, VEDUR_VLE_INPUTS_pTxi(p, T), nullptr, false, {},
-             [=](FluidSolver* s, RP* r) {
-                 s->setSaturationProperties_pT(p, T, r);
-                 return true;
-             },
-             outputs);
+             VEDUR_BLOCK_STEP(s->setSaturationProperties_pT(p, T, r)), outputs);
 }
 
 // ---------------------------------------------------------------- phase split
@@ -276,7 +266,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_pT(double p, double T, voi
         double* T_l, double* xi_l, double* d_v, double* h_v, double* p_v, double* s_v, double* T_v,               \
         double* xi_v) {                                                                                           \
         runBlock("Vedur_VLEFluid_VLEProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {},      \
-                 twoInputStep(&FluidSolver::setVLE_##SUF, x, y, xi),                                              \
+                 VEDUR_BLOCK_STEP(s->setVLE_##SUF(x, y, xi, r)),                                                \
                  {{d_l, &RP::d_l}, {h_l, &RP::h_l}, {p_l, &RP::p_l}, {s_l, &RP::s_l}, {T_l, &RP::T_l},            \
                   {xi_l, &RP::xi_l}, {d_v, &RP::d_v}, {h_v, &RP::h_v}, {p_v, &RP::p_v}, {s_v, &RP::s_v},          \
                   {T_v, &RP::T_v}, {xi_v, &RP::xi_v}});                                                           \
@@ -289,7 +279,7 @@ VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_VLE_BLOCK)
         double* cp_v, double* beta_v, double* kappa_v) {                                                         \
         runBlock("Vedur_VLEFluid_VLEAdditionalProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, \
                  {kVLEAdditional},                                                                               \
-                 twoInputStep(&FluidSolver::setVLE_##SUF, x, y, xi),                                             \
+                 VEDUR_BLOCK_STEP(s->setVLE_##SUF(x, y, xi, r)),                                                 \
                  {{cp_l, &RP::cp_l}, {beta_l, &RP::beta_l}, {kappa_l, &RP::kappa_l}, {cp_v, &RP::cp_v},          \
                   {beta_v, &RP::beta_v}, {kappa_v, &RP::kappa_v}});                                              \
     }
@@ -302,12 +292,12 @@ namespace {
 // phases' heat capacities: the phase-split extras are switched on with the
 // transport.
 // With clamp, a Prandtl number below 0 or above 1e20 becomes 1e20.
-void vleTransportBlock(const char* name, void* object, Inputs inputs, double x, double y, const double* xi,
-                       StateStep step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l, double* lambda_v,
-                       double* eta_l, double* eta_v) {
+template <class Step>
+VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inputs inputs, const double* xi,
+                                            Step&& step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l,
+                                            double* lambda_v, double* eta_l, double* eta_v) {
     const bool copied = runBlock(
-        name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport, kVLEAdditional},
-        twoInputStep(step, x, y, xi),
+        name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport, kVLEAdditional}, step,
         {{lambda_l, &RP::lambda_l}, {lambda_v, &RP::lambda_v}, {eta_l, &RP::eta_l}, {eta_v, &RP::eta_v}});
     if (!copied) {
         setAll({Pr_l, Pr_v}, -1);
@@ -332,8 +322,8 @@ void vleTransportBlock(const char* name, void* object, Inputs inputs, double x, 
         double x, double y, const double* xi, void* object, double* Pr_l, double* Pr_v, double* lambda_l,       \
         double* lambda_v, double* eta_l, double* eta_v) {                                                       \
         vleTransportBlock("Vedur_VLEFluid_VLETransportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),  \
-                          x, y, xi,                                                                             \
-                          &FluidSolver::setState_##SUF, CLAMP, Pr_l, Pr_v, lambda_l, lambda_v, eta_l, eta_v);   \
+                          xi, VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)), CLAMP, Pr_l, Pr_v, lambda_l,    \
+                          lambda_v, eta_l, eta_v);                                                              \
     }
 VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)
 
@@ -347,10 +337,7 @@ VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)
     VEDUR_EXPORT void Vedur_VLEFluid_##NAME(const double* xi, void* object, double* dc, double* hc, double* pc,   \
                                             double* sc, double* Tc) {                                             \
         runBlock("Vedur_VLEFluid_" #NAME, object, {}, xi, true, {},                                               \
-                 [=](FluidSolver* s, RP* r) {                                                                     \
-                     s->setCriticalPoint_##STEP##_xi(xi, r);                                                      \
-                     return true;                                                                                 \
-                 },                                                                                               \
+                 VEDUR_BLOCK_STEP(s->setCriticalPoint_##STEP##_xi(xi, r)),                                        \
                  {{dc, &RP::dc}, {hc, &RP::hc}, {pc, &RP::P}, {sc, &RP::sc}, {Tc, &RP::T}});                      \
     }
 VEDUR_CRITICAL_BLOCKS(VEDUR_CRITICAL_BLOCK)

@@ -11,6 +11,16 @@
 #include "framework/FluidSolver.h"
 #include "framework/SolverMap.h"
 
+// The object brackets below are expanded in every exported function of an
+// optimised build (its inputs and outputs are constants there, so their
+// tests and lists fold to compares on registers); a debug build keeps them
+// as ordinary inline functions, which compile many times faster.
+#ifdef __OPTIMIZE__
+#define VEDUR_BRACKET_INLINE __attribute__((always_inline)) inline
+#else
+#define VEDUR_BRACKET_INLINE inline
+#endif
+
 namespace Vedur {
 
 // Flags of the name-based members with state inputs, and of those whose only
@@ -141,6 +151,7 @@ VEDUR_CHECK_INLINE bool noteRange(const char* functionName, const FluidSolver* s
     if (__builtin_expect(!beyond, true)) return true;
     solver->warnBeyondRange(functionName, record, record->T, record->p);
     if (record->h > -1e300) solver->warnInputBeyondRange(functionName, record, 'h', record->h);
+#pragma GCC unroll 8
     for (const Input& in : inputs) {
         if (isQuantity(in, 'T')) solver->warnBeyondRange(functionName, record, in.value, 0);
         if (isQuantity(in, 'p')) solver->warnBeyondRange(functionName, record, 0, in.value);
@@ -173,8 +184,9 @@ VEDUR_CHECK_INLINE bool passedBefore(const RefrigerantProperties* record, Inputs
 // rangeKnown: the range test passed before for these inputs and state (see
 // passedBefore). Inputs (p, h) that pass it are kept in the record.
 template <class Op>
-double computeOnRecord(const char* functionName, FluidSolver* solver, RefrigerantProperties* record, bool checked,
-                       Inputs inputs, Op&& op, bool rangeKnown = false) {
+VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolver* solver,
+                                            RefrigerantProperties* record, bool checked, Inputs inputs, Op&& op,
+                                            bool rangeKnown = false) {
     double result;
     {
         SolverCallScope scope(solver);
@@ -229,8 +241,9 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
 // solver or a result that is not a finite number. prepare turns on the
 // switches a call needs before the solver sees the record.
 template <class Prepare, class Op>
-double onObject(const char* functionName, void* object, Inputs inputs, const VleArguments& arguments,
-                const double* xi, Prepare&& prepare, Op&& op) {
+VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
+                                     const VleArguments& arguments, const double* xi, Prepare&& prepare,
+                                     Op&& op) {
     if (!object) return -1.0;
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
     FluidSolver* solver = record->vleFluidSolver();
@@ -251,8 +264,8 @@ double onObject(const char* functionName, void* object, Inputs inputs, const Vle
 
 // Runs op(solver, record) on an external object, bracketed by the hooks.
 template <class Op>
-double onObject(const char* functionName, void* object, Inputs inputs, const VleArguments& arguments,
-                const double* xi, Op&& op) {
+VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
+                                     const VleArguments& arguments, const double* xi, Op&& op) {
     return onObject(functionName, object, inputs, arguments, xi, [](RefrigerantProperties*) {},
                     std::forward<Op>(op));
 }

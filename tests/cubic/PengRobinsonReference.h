@@ -45,8 +45,9 @@ public:
     }
 
     // ln phi_i and Z of composition x (mole fractions, need not sum to 1) at
-    // (T, p) on the root of lowest Gibbs energy.
-    double lnPhi(double T, double p, const double* xIn, double* lnphi) const {
+    // (T, p) on the root of lowest Gibbs energy (root 0), the smallest root
+    // (root -1) or the largest (root 1).
+    double lnPhi(double T, double p, const double* xIn, double* lnphi, int root = 0) const {
         const double s = xIn[0] + xIn[1];
         const double x[2] = {xIn[0] / s, xIn[1] / s};
         double a[2], aij[2][2];
@@ -70,7 +71,7 @@ public:
             // Residual Gibbs energy / RT (the ideal part is the same for all roots).
             double l[2];
             lnPhiAt(roots[k], A, B, am, bm, x, aij, l);
-            const double G = x[0] * l[0] + x[1] * l[1];
+            const double G = root == 0 ? x[0] * l[0] + x[1] * l[1] : -root * roots[k];
             if (G < bestG) {
                 bestG = G;
                 best = roots[k];

@@ -279,16 +279,16 @@ TEST(CubicSaturation, ImpossibleSearchReportsAndSpinodalsHaveAHorizontalIsotherm
     MessageCapture capture;
     double dl, dv, T = 0, xiV[N];
     xiV[0] = kUnset;
-    // At 1 Pa the start estimates lie far below the range of the cubic's
-    // liquid: no bubble point is found.
-    EXPECT_FALSE(s->TBubble_xi(1, dl, dv, xiV, T, false, false, r.r));
+    // At 10 MPa, far above the critical pressure (4.02 MPa), there is no
+    // bubble or dew point.
+    EXPECT_FALSE(s->TBubble_xi(1e7, dl, dv, xiV, T, false, false, r.r));
     EXPECT_EQ(T, s->TMin);
-    EXPECT_EQ(capture.count("Bubble temperature calculation failed for p=1, xi={0.5, 0.5, }"), 1) << capture.texts().size();
-    EXPECT_TRUE(capture.contains("xi={0.5, 0.5, }, Debug info: {D="));
+    EXPECT_EQ(capture.count("Bubble temperature calculation failed"), 1) << capture.texts().size();
+    EXPECT_TRUE(capture.contains("p=1e+07, xi={0.5, 0.5, }, Debug info: {D="));
     capture.clear();
     double xiL[N];
     xiL[0] = kUnset;
-    EXPECT_FALSE(s->TDew_xi(1, dl, dv, xiL, T, false, true, r.r));
+    EXPECT_FALSE(s->TDew_xi(1e7, dl, dv, xiL, T, false, true, r.r));
     EXPECT_EQ(T, 1.0);  // the marker of a failed dew search
     EXPECT_TRUE(capture.texts().empty());  // quiet
 

@@ -176,13 +176,15 @@ TEST(CubicSaturationAtPressureAndTemperature, RefusedWithOneMessagePerCall) {
     Vedur_VLEFluid_destroyExternalObject(shared);
 }
 
-// Where the dew search fails but the bubble point is found (here at 5 to 10
-// kPa, where the N2-rich feeds' dew searches still fail), a (p, T) state
-// above every component's critical temperature is taken as a gas. Checked
-// against the reference: the density is its stable root at (p, T), and the
-// feed is stable against every trial phase (tangent-plane distance >= 0),
-// on fresh objects and on one object after an unrelated state.
-TEST(CubicLowPressure, FailedDewSearchAboveEveryCriticalTemperatureGivesTheStableGas) {
+// At 5 to 10 kPa the dew searches of N2-rich feeds used to fail (the
+// liquid root of the cubic lost its digits there), and every (p, T) state
+// below the largest critical temperature was refused. The dew point now
+// equals the reference's, and the states at and above it, below and above
+// every component's critical temperature, are the stable gas: its density
+// the reference's stable root, the feed stable against every trial phase
+// (tangent-plane distance >= 0), on fresh objects and on one object after
+// an unrelated state.
+TEST(CubicLowPressure, FormerlyFailedDewSearchesAndTheirGasStatesMatchTheReference) {
     MessageCapture capture;
     Probe probe;
     ASSERT_NE(probe.solver, nullptr);
@@ -193,18 +195,24 @@ TEST(CubicLowPressure, FailedDewSearchAboveEveryCriticalTemperatureGivesTheStabl
                                          kij);
     const double TcMax = std::max(s.Tc_c[0], s.Tc_c[1]);
     struct State {
-        double xi, p, T;
+        double xi, p, T, dew;
     };
     std::vector<State> states;
     for (double xi : {0.8, 0.85, 0.9})
-        for (double p : {5e3, 8e3, 1e4})
-            for (double T : {TcMax + 1, 700.0, 2500.0}) states.push_back({xi, p, T});
+        for (double p : {5e3, 8e3, 1e4}) {
+            const double n0 = xi / s.M_c[0], n1 = (1 - xi) / s.M_c[1];
+            const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
+            double dew = -1;
+            for (const pr_reference::SaturationPoint& point : reference.saturationPoints(z, p, 0.5 * p))
+                if (!point.bubble) dew = point.T;
+            ASSERT_GT(dew, 0) << "reference has no dew point at xi=" << xi << " p=" << p;
+            for (double T : {dew + 0.01, dew + 1, 250.0, 300.0, TcMax + 1, 700.0, 2500.0}) states.push_back({xi, p, T, dew});
+        }
     std::vector<State> shuffled = states;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(86));
     const double start[1] = {0.5};
     void* shared = Vedur_VLEFluid_createExternalObject(kMedium, 0, start, 2, "shared");
     Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, 250, start, shared);  // unrelated earlier state
-    int fallbacks = 0;
     for (bool fresh : {true, false})
         for (const State& c : fresh ? states : shuffled) {
             const double xi[1] = {c.xi};
@@ -214,8 +222,9 @@ TEST(CubicLowPressure, FailedDewSearchAboveEveryCriticalTemperatureGivesTheStabl
             const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(c.p, c.T, xi, o);
             const std::string where = std::string(fresh ? "fresh" : "shared") + " xi=" + std::to_string(c.xi) +
                                       " p=" + std::to_string(c.p) + " T=" + std::to_string(c.T);
-            if (!r->dewFound && r->bubbleFound && c.p < r->pc) ++fallbacks;
-            EXPECT_EQ(capture.count("No state"), 0) << where;
+            EXPECT_TRUE(r->dewFound) << where;
+            EXPECT_NEAR(r->T_dew, c.dew, 1e-6) << where;
+            EXPECT_EQ(capture.count("No state") + capture.count("Dew temperature calculation failed"), 0) << where;
             const double n0 = c.xi / s.M_c[0], n1 = (1 - c.xi) / s.M_c[1];
             const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
             EXPECT_NEAR(d, reference.molarDensity(c.T, c.p, z) / (n0 + n1), 1e-9 * d) << where;
@@ -234,7 +243,4 @@ TEST(CubicLowPressure, FailedDewSearchAboveEveryCriticalTemperatureGivesTheStabl
             if (fresh) Vedur_VLEFluid_destroyExternalObject(o);
         }
     Vedur_VLEFluid_destroyExternalObject(shared);
-    // The states must keep exercising the fallback: should the dew search
-    // come to succeed here, another state where it fails is needed.
-    EXPECT_GT(fallbacks, 0) << "no state reached the fallback";
 }
