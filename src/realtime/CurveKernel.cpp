@@ -268,6 +268,64 @@ void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, dou
     *dydp = -drdp * v * v;
 }
 
+namespace {
+
+// Slope at the middle of three isobars for a value that may rise or fall
+// with p: the weighted harmonic mean of the chords where both have one sign,
+// else zero (the middle isobar's value is an extremum and stays one).
+double shapeSlope(double left, double right, double hl, double hr) {
+    if (!(left * right > 0)) return 0;
+    const double w1 = 2 * hr + hl, w2 = hr + 2 * hl;
+    return (w1 + w2) * left * right / (w1 * right + w2 * left);
+}
+
+}  // namespace
+
+void arctanPoly3HermitePressureInterpolation_v(double* y, const double* pressures, const double* table, int np,
+                                               double p, double h, double chordBelow, bool chordAbove) {
+    const MemberArguments<4> a(table, np, 0, h);
+    double value[4];
+    for (int m = 0; m < 4; ++m) value[m] = curveValue(member(table, np, m), a.x[m], a.arctan[m]);
+    const double h0 = pressures[1] - pressures[0], h1 = pressures[2] - pressures[1],
+                 h2 = pressures[3] - pressures[2];
+    const double c1 = (value[2] - value[1]) / h1;
+    if (p < pressures[1] || p > pressures[2]) {
+        // Beyond the stencil's interval (only in the end bands): the chord.
+        *y = value[1] + c1 * (p - pressures[1]);
+        return;
+    }
+    // As for the density, a neighbouring interval shorter than a tenth of
+    // this one gives no slope: the chord stands in.
+    double m1 = h0 < 0.1 * h1 ? c1 : shapeSlope((value[1] - value[0]) / h0, c1, h0, h1);
+    m1 += chordBelow * (c1 - m1);
+    const double m2 = chordAbove || h2 < 0.1 * h1 ? c1 : shapeSlope(c1, (value[3] - value[2]) / h2, h1, h2);
+    const double t = (p - pressures[1]) / h1, s = 1 - t;
+    *y = s * s * (1 + 2 * t) * value[1] + t * t * (3 - 2 * t) * value[2] + t * s * h1 * (s * m1 - t * m2);
+}
+
+// In the liquid two neighbouring isobars give 1/kappa no slope and the chord
+// of the interval stands in for it: the critical isobar above the interval,
+// where 1/kappa falls steeply towards zero, and the isobar below it once the
+// state lies beyond that isobar's bubble line, where its curve is
+// extrapolated; the chord takes over gradually between the bubble
+// enthalpies of the two lower isobars, so that kappa stays continuous in h.
+double inverseCompressibility(const RTRefrigerant* r, int regionCode, int j, double p, double h) {
+    const int E = r->generalData->criticalRow;
+    bool chordAbove = false;
+    double chordBelow = 0;
+    if (regionCode == RT_REGION_L1 || regionCode == RT_REGION_L2 || regionCode == RT_REGION_BELOW_L2) {
+        chordAbove = j + 3 == E;
+        if (j < E) {
+            const double* bubble = r->satData + RT_SAT_H_L * (E + 1);
+            if (h > bubble[j]) chordBelow = h >= bubble[j + 1] ? 1 : (h - bubble[j]) / (bubble[j + 1] - bubble[j]);
+        }
+    }
+    double y;
+    arctanPoly3HermitePressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(regionCode)] + j,
+                                              r->generalData->isobarCount, p, h, chordBelow, chordAbove);
+    return y;
+}
+
 void arctanPoly3(double* y, double* dydh, const double* pressures, const double* table, int np, double p,
                  double h) {
     const ArctanCurve k = fourPointCurve(pressures, table, np, p);

@@ -70,6 +70,19 @@ void arctanPoly3InverseLinearPressureDensityInterpolation(double* y, double* dyd
 // nearer of the two.
 void arctanPoly3DensityHermitePressureInterpolation(double* y, double* dydh, double* dydp, const double* pressures,
                                                     const double* table, int np, double p, double h);
+// The value a cubic Hermite in p between isobars j+1 and j+2 whose slopes at
+// the isobars keep its shape (a monotone stretch stays monotone, an extremum
+// at an isobar stays there); beyond them (the end bands) the chord. The
+// slope at j+1 moves towards the interval's chord by the share chordBelow
+// (0 to 1); with chordAbove the slope at j+2 is the chord.
+void arctanPoly3HermitePressureInterpolation_v(double* y, const double* pressures, const double* table, int np,
+                                               double p, double h, double chordBelow, bool chordAbove);
+
+// 1/kappa of a record's set at (p, h) in the region of the given code with
+// stencil start j: the cubic above, whose slopes in the liquid give way to
+// the chord next to the critical isobar and beyond the bubble line of the
+// isobar below the interval.
+double inverseCompressibility(const RTRefrigerant* r, int regionCode, int j, double p, double h);
 
 // Arctan-polynomial curves whose coefficients are interpolated at p by the
 // cubic through the four stencil isobars.

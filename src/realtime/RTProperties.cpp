@@ -62,12 +62,9 @@ void entropyOnePhase(const RTRefrigerant* r, double p, double h, int j, const RT
                                              isobarCount(r), p, h);
 }
 
-// The compressibility; its reciprocal is the curve.
+// The compressibility; its reciprocal is the curve (inverseCompressibility).
 void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
-    double y;
-    arctanPoly3LinearPressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(reg.code)] + j,
-                                             isobarCount(r), p, h);
-    out[0] = 1 / y;
+    out[0] = 1 / inverseCompressibility(r, reg.code, j, p, h);
 }
 
 // Transport family (region of the transport split): the region polynomial,

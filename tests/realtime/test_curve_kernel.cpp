@@ -314,6 +314,71 @@ TEST(RTDensitySurface, PositiveChordsGivePositiveSlopesEverywhere) {
     }
 }
 
+// With both neighbours' slopes replaced by the chord the cubic is the
+// straight line between the two isobars; a share of the chord lies between.
+TEST(RTValueSurface, ChordSlopesGiveTheStraightLine) {
+    const std::vector<double> P = unevenIsobars(12);
+    const int np = static_cast<int>(P.size());
+    std::vector<double> inverse;
+    for (double p : P) inverse.push_back(smoothDensity(p));
+    const std::vector<double> table = constantVolumeTable(inverse);
+    for (int j = 0; j + 3 < np; ++j)
+        for (double w : {0.1, 0.5, 0.9}) {
+            const double p = P[j + 1] + w * (P[j + 2] - P[j + 1]);
+            const double straight = (1 - w) / inverse[j + 1] + w / inverse[j + 2];
+            double line, cubic, half;
+            arctanPoly3HermitePressureInterpolation_v(&line, P.data() + j, table.data() + j, np, p, 1e5, 1, true);
+            arctanPoly3HermitePressureInterpolation_v(&cubic, P.data() + j, table.data() + j, np, p, 1e5, 0, true);
+            arctanPoly3HermitePressureInterpolation_v(&half, P.data() + j, table.data() + j, np, p, 1e5, 0.5, true);
+            EXPECT_NEAR(line, straight, 1e-12 * std::fabs(straight)) << p;
+            EXPECT_NEAR(half, 0.5 * (line + cubic), 1e-12 * std::fabs(straight)) << p;
+        }
+}
+
+// A family interpolated by its value (1/kappa): the cubic keeps the shape
+// of the isobar values, falling or with an extremum at an isobar, and lies
+// closer to a smooth function than the straight line between the isobars.
+TEST(RTValueSurface, KeepsTheShapeOfTheIsobarValues) {
+    const std::vector<double> P = unevenIsobars(12);
+    const int np = static_cast<int>(P.size());
+    auto valueAt = [&](const std::vector<double>& table, double p) {
+        int j = -1;
+        SearchIndex_withCache(P.data(), np, RT_NO_SPLIT, &j, p);
+        double y;
+        arctanPoly3HermitePressureInterpolation_v(&y, P.data() + j, table.data() + j, np, p, 1e5, 0, false);
+        return y;
+    };
+    // Falling: 1 / smoothDensity.
+    std::vector<double> inverse;
+    for (double p : P) inverse.push_back(smoothDensity(p));  // stored as 1 / value
+    const std::vector<double> falling = constantVolumeTable(inverse);
+    double cubic = 0, line = 0, previous = HUGE_VAL;
+    for (int k = 0; k <= 400; ++k) {
+        const double p = P[1] + (P[np - 2] - P[1]) * k / 400.0;
+        const double y = valueAt(falling, p);
+        EXPECT_LE(y, previous) << p;
+        previous = y;
+        int j = -1;
+        SearchIndex_withCache(P.data(), np, RT_NO_SPLIT, &j, p);
+        const double w = (p - P[j + 1]) / (P[j + 2] - P[j + 1]);
+        const double straight = (1 - w) / inverse[j + 1] + w / inverse[j + 2];
+        cubic = std::max(cubic, std::fabs(y * smoothDensity(p) - 1));
+        line = std::max(line, std::fabs(straight * smoothDensity(p) - 1));
+    }
+    EXPECT_LT(cubic, 0.25 * line) << cubic << " " << line;
+    // A peak at isobar 6: no value between the isobars rises above it, and
+    // none next to it falls below the lower of the two ends of its interval.
+    std::vector<double> peaked;
+    for (int i = 0; i < np; ++i) peaked.push_back(1 / (10.0 - std::fabs(i - 6.0)));
+    const std::vector<double> peak = constantVolumeTable(peaked);
+    for (int i = 4; i < 8; ++i)
+        for (double w : {0.1, 0.5, 0.9}) {
+            const double y = valueAt(peak, P[i] + w * (P[i + 1] - P[i]));
+            EXPECT_LE(y, 10.0) << i << " " << w;
+            EXPECT_GE(y, std::min(1 / peaked[i], 1 / peaked[i + 1])) << i << " " << w;
+        }
+}
+
 TEST(RTCurves, ArctanSlopesEqualFiniteDifferences) {
     const auto& s = smoothSet();
     for (int family : {RT_FAMILY_T, RT_FAMILY_S, RT_FAMILY_KAPPA}) {

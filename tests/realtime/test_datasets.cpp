@@ -67,25 +67,25 @@ const SetCase kSets[] = {
       {TARGETS},
       {TARGETS},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.051, 0.02, 0.02, 0.05, 0.05, 0.069},
+      {0.1, 0.005, 1, 0.03, 0.053, 0.02, 0.02, 0.05, 0.05, 0.05},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.11, 0.05, 0.05, 0.05}},
      0},
     {"RARAZIRIR_R134A", "VEDUR.R134A", "RUVEZOV.R134A", 50, 70, false, 10, 389.607494987506, 9859280,
      {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.086, 0.05, 0.05, 0.05},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.074, 0.05, 0.05, 0.065},
-      {0.1, 0.005, 1, 0.03, 0.041, 0.02, 0.069, 0.05, 0.05, 0.075},
-      {0.16, 0.005, 1, 0.041, 0.084, 0.02, 0.064, 0.05, 0.05, 0.2},
+      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.074, 0.05, 0.05, 0.05},
+      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.069, 0.05, 0.05, 0.062},
+      {0.16, 0.005, 1, 0.041, 0.088, 0.02, 0.064, 0.05, 0.05, 0.081},
       {0.1, 0.005, 3.1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.14, 0.6, 0.05, 0.05, 0.05}},
      0},
     {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
      {{0.14, 0.005, 1, 0.04, 0.03, 0.02, 0.039, 0.05, 0.05, 0.05},
       {TARGETS},
-      {0.16, 0.005, 1, 0.04, 0.05, 0.02, 0.067, 0.05, 0.05, 0.095},
-      {0.2, 0.005, 1, 0.092, 0.065, 0.02, 0.043, 0.05, 0.05, 0.083},
-      {0.22, 0.005, 1, 0.055, 0.18, 0.02, 0.02, 0.05, 0.05, 0.31},
+      {0.16, 0.005, 1, 0.04, 0.064, 0.02, 0.067, 0.05, 0.05, 0.061},
+      {0.2, 0.005, 1, 0.092, 0.064, 0.02, 0.043, 0.05, 0.05, 0.072},
+      {0.22, 0.005, 1, 0.055, 0.19, 0.02, 0.02, 0.05, 0.05, 0.19},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.03, 0.037, 0.2, 0.05, 0.05, 0.05}},
      170},
@@ -94,7 +94,7 @@ const SetCase kSets[] = {
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.034, 0.02, 0.054, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.074, 0.063, 0.05, 0.05, 0.05},
-      {0.17, 0.005, 1, 0.048, 0.065, 0.02, 0.041, 0.05, 0.05, 0.064},
+      {0.17, 0.005, 1, 0.048, 0.066, 0.02, 0.041, 0.05, 0.05, 0.06},
       {0.1, 0.005, 2.6, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71, 0.05, 0.05, 0.05}},
      0},
@@ -111,8 +111,8 @@ const SetCase kSets[] = {
      {{0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.067, 0.05, 0.05, 0.05},
       {TARGETS},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.039, 0.02, 0.02, 0.05, 0.05, 0.12},
-      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.12},
+      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.02, 0.05, 0.05, 0.096},
+      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.068},
       {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.14, 0.05, 0.05, 0.05}},
      0},
@@ -425,6 +425,34 @@ TEST(RTDataSets, RandomStatesFollowTheSource) {
         Vedur_VLEFluid_destroyExternalObject(object);
         // Every zone is reached.
         for (int z = 0; z < ZONES; ++z) EXPECT_GT(visited[z], 0) << kZoneNames[z];
+    }
+}
+
+// Next to the bubble line the compressibility's cubic in p leans towards the
+// chord of its interval where the isobar below the interval is beyond its
+// own bubble line: kappa stays continuous in h across the bubble enthalpies
+// of the isobars, at every liquid interval below p_c of every set.
+TEST(RTDataSets, CompressibilityIsContinuousAcrossTheIsobarsBubbleLines) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record r(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double* h_l = set->satData;  // bubble enthalpies of the isobars up to the critical row
+        const int E = g.criticalRow;
+        for (int j = 0; j + 2 <= E; ++j)
+            for (double share : {0.3, 0.7})
+                for (int k : {j, j + 1}) {
+                    // A jump would make the change across h over 2 dh as
+                    // large as over 8 dh; a smooth kappa changes 4 times less.
+                    const double p = P[j + 1] + share * (P[j + 2] - P[j + 1]), h = h_l[k], dh = 1e-3;
+                    double kappa[4];
+                    const double at[4] = {h - 4 * dh, h - dh, h + dh, h + 4 * dh};
+                    for (int m = 0; m < 4; ++m) RT_compressibility(&kappa[m], r.r, p, at[m]);
+                    const double near = std::fabs(kappa[2] - kappa[1]), wide = std::fabs(kappa[3] - kappa[0]);
+                    EXPECT_LE(near, 0.5 * wide + 1e-12 * kappa[0]) << "p " << p << " h " << h;
+                }
     }
 }
 

@@ -1095,16 +1095,14 @@ struct Allowance {
     double bound;
 };
 const Allowance allowances[] = {
-    {"CO2", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.08},
     {"WATER", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.07},
-    {"R134A", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.085},
     {"R134A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.1},
-    {"R134A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.22},
-    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.12},
+    {"R134A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.09},
+    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.07},
     {"R1234YF", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.09},
-    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.35},
-    {"R410A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.14},
-    {"R410A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.12},
+    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.2},
+    {"R410A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.095},
+    {"R410A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.075},
 };
 
 // What the check does not accept: (drho/dp)_h <= 0 anywhere in one phase;
