@@ -128,17 +128,21 @@ constexpr double kTemperatureNoise = 1e-11;
 constexpr int kEnthalpyScanSteps = 256;
 
 // Enthalpy on [lo, hi] whose temperature at p is T within the tolerance,
-// from a scan of the bracket and Brent's method on each sign change: the
-// lowest such enthalpy (folded isotherms next to the critical pressure can
-// give an isobar more than one), or NaN when there is none (a sign change at
-// a step of the fit between regions is none).
+// from a scan of the bracket and Brent's method on each step where the
+// temperature rises through T: the lowest such enthalpy (folded isotherms
+// next to the critical pressure can give an isobar more than one), or NaN
+// when there is none (a sign change at a step of the fit between regions is
+// none). Where the temperature falls with h (cp < 0: a fold, or a fitted
+// curve bending back where it is extrapolated beyond the data) no state is
+// taken.
 double enthalpyByScan(RTRefrigerant* r, double p, double T, double lo, double hi, double tolerance) {
     auto f = [&](double h) { return temperatureAt(r, p, h) - T; };
     double a = lo, fa = f(lo);
     for (int k = 1; k <= kEnthalpyScanSteps; ++k) {
         const double b = k == kEnthalpyScanSteps ? hi : lo + (hi - lo) * k / kEnthalpyScanSteps, fb = f(b);
         double root;
-        if (rootBetween(f, a, fa, b, fb, &root) && std::fabs(f(root)) <= tolerance) return root;
+        if (fa <= 0 && fb >= 0 && rootBetween(f, a, fa, b, fb, &root) && std::fabs(f(root)) <= tolerance)
+            return root;
         a = b, fa = fb;
     }
     return std::nan("");
@@ -170,10 +174,12 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
     const double h = newtonEnthalpy(s, r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
                                      RT_specificEnthalpy_residual_T_der);
     // Accepted when the last temperature evaluated is T within the
-    // tolerance; else the Newton search stalled (a fold or a step of the
-    // fitted curves) and the bracket is scanned.
+    // tolerance and rises with h there (cp > 0); else the Newton search
+    // stalled or ended on a falling branch (a fold, a step of the fitted
+    // curves, or an extrapolated curve bending back beyond the data) and the
+    // bracket is scanned.
     const double accepted = std::max(tolerance, kTemperatureNoise * T);
-    if (std::fabs(s.parameters[kWordT].value - T) <= accepted) return h;
+    if (std::fabs(s.parameters[kWordT].value - T) <= accepted && s.parameters[kWordCp].value > 0) return h;
     computeSat_p(r, p);
     return enthalpyByScan(r, p, T, lo, hi, accepted);
 }

@@ -337,9 +337,9 @@ PhaseBracket phaseBracket(RTRefrigerant* r, double p, double T) {
     return {s.h_l, s.h_v};
 }
 
-// True when T(p, h) - T changes sign on [lo, hi] at a point where the
+// True when T(p, h) rises through T on [lo, hi] at a point where the
 // temperature is T within the tolerance (a step between fitted regions is
-// no root).
+// no root, nor a point where T falls with h: cp < 0 is no state).
 bool rootByScan(RTRefrigerant* r, double p, double T, PhaseBracket b, double tolerance) {
     const int n = 4000;
     double a = b.lo, fa = RT_Temperature(r, p, a) - T;
@@ -347,7 +347,7 @@ bool rootByScan(RTRefrigerant* r, double p, double T, PhaseBracket b, double tol
         double x = b.lo + (b.hi - b.lo) * k / n, fx = RT_Temperature(r, p, x) - T;
         const double xNext = x, fNext = fx;
         if (fa == 0) return true;
-        if (fa * fx < 0) {
+        if (fa < 0 && fx > 0) {
             double lo = a, flo = fa, hi = x;
             for (int i = 0; i < 200 && hi - lo > 1e-13 * std::fabs(hi) + 1e-12; ++i) {
                 const double m = (lo + hi) / 2, fm = RT_Temperature(r, p, m) - T;
@@ -426,5 +426,54 @@ TEST(RTInverse, TemperatureSweepFindsEveryRootOrSaysSo) {
         }
         printf("DIAG %s found %d none %d\n", name, found, none);
         EXPECT_GT(found, 0.9 * pairs.size()) << name << ": " << none << " pairs without a state";
+    }
+}
+
+// Cold liquid at the lowest isobars: below the data's lowest enthalpy the
+// fitted liquid temperature of some sets bends back and rises again (WATER
+// at 728 Pa: 233 K at -225 kJ/kg, 304 K at -400 kJ/kg), so T(p, h) = T has
+// a second root there on a branch where T falls with h. The search starts
+// at the bracket's lower end on a fresh record; it must return the state
+// where T rises with h (cp > 0), the one inside the data, from any start.
+TEST(RTInverse, TemperatureSearchTakesTheRisingBranch) {
+    std::mt19937 rng(4093);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (const char* name : kSetNames) {
+        Record shared(name);
+        RTRefrigerant* r = shared.r;
+        const Vedur::GeneralData& g = *r->generalData;
+        const double pLowest = r->pressureData[0];
+        struct Pair {
+            double p, T;
+        };
+        std::vector<Pair> pairs;
+        for (int k = 0; k < 60; ++k) {
+            const double p = pLowest * std::pow(20.0, u(rng));
+            const Sat s = saturation(r, p);
+            // Liquid states from the data's lowest enthalpy up to the bubble line.
+            const double h = g.h_min + u(rng) * (s.h_l - g.h_min);
+            pairs.push_back({p, RT_Temperature(r, p, h)});
+        }
+        std::shuffle(pairs.begin(), pairs.end(), rng);
+        if (std::string(name) == "RARAZIRIR_WATER") {
+            // The state inside the data, not the root at -359.6 kJ/kg.
+            Record fresh(name);
+            double h = 0;
+            RT_specificEnthalpy_pT(&h, fresh.r, 728.112, 273.735613);
+            EXPECT_GT(h, g.h_min);
+            EXPECT_LT(h, saturation(r, 728.112).h_l);
+        }
+        for (const Pair& t : pairs) {
+            SCOPED_TRACE(::testing::Message() << name << " p=" << t.p << " T=" << t.T);
+            Record fresh(name);
+            for (RTRefrigerant* rec : {fresh.r, r}) {
+                double h = 0;
+                RT_specificEnthalpy_pT(&h, rec, t.p, t.T);
+                double T = 0, cp = 0;
+                RT_Temperature_specificHeatCapacity(&T, &cp, rec, t.p, h);
+                EXPECT_NEAR(T, t.T, 1e-6);
+                EXPECT_GT(cp, 0);
+            }
+        }
     }
 }
