@@ -1,6 +1,7 @@
 // Real-time property functions on a data set of the real size (160 isobars,
 // 96 saturation rows): a cache hit, a state that moves slowly along an
-// isobar path (one-phase and two-phase), and a saturation state by pressure.
+// isobar path (one-phase and two-phase), and a saturation state by pressure;
+// the combined function also on the compiled-in R134A set next to p_c.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -134,6 +135,22 @@ static void BM_CombinedWithDrhodpVapourPath(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CombinedWithDrhodpVapourPath);
+
+// The compiled-in R134A set at 1.1-1.3 p_c, where the combined function takes
+// (drho/dp)_h from the density surface (the set's surface intervals).
+static void BM_CombinedWithDrhodpSurfaceIntervals(benchmark::State& state) {
+    RTRefrigerant* r = createRTRefrigerant("RARAZIRIR_R134A");
+    Path path{4.45e6, 3.0e5};
+    for (auto _ : state) {
+        double v, beta, T, cp, drhodp, kappa;
+        RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&v, &beta, &T, &cp, &drhodp, &kappa, r,
+                                                                             path.p, path.h);
+        benchmark::DoNotOptimize(drhodp);
+        path.step(4.45e6, 5.3e6, 3.0e5, 4.2e5);
+    }
+    destroyRTRefrigerant(r);
+}
+BENCHMARK(BM_CombinedWithDrhodpSurfaceIntervals);
 
 static void BM_SaturationByPressure(benchmark::State& state) {
     RTRefrigerant* r = Vedur::bindRTRefrigerant(benchSet().set);

@@ -1,5 +1,6 @@
 #include "realtime/CurveKernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -324,6 +325,21 @@ double inverseCompressibility(const RTRefrigerant* r, int regionCode, int j, dou
     arctanPoly3HermitePressureInterpolation_v(&y, r->pressureData + j, r->KappaData[regionSlot(regionCode)] + j,
                                               r->generalData->isobarCount, p, h, chordBelow, chordAbove);
     return y;
+}
+
+int isobarInterval(const double* pressures, int n, int hint, double p) {
+    int i = hint < 0 ? 0 : hint > n - 2 ? n - 2 : hint;
+    if ((i > 0 && !(p >= pressures[i])) || (i < n - 2 && !(p < pressures[i + 1])))
+        i = static_cast<int>(std::upper_bound(pressures + 1, pressures + n - 1, p) - pressures) - 1;
+    return i;
+}
+
+bool surfaceDrhodpAt(const RTRefrigerant* r, int j, double p) {
+    // The interval follows from p alone (the stencil only gives the first
+    // guess), so that the answer at an isobar does not depend on the
+    // stencil an earlier state left.
+    return r->surfaceDrhodp &&
+           r->surfaceDrhodp[isobarInterval(r->pressureData, r->generalData->isobarCount, j + 1, p)] != 0;
 }
 
 void arctanPoly3(double* y, double* dydh, const double* pressures, const double* table, int np, double p,

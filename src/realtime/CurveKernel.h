@@ -84,6 +84,19 @@ void arctanPoly3HermitePressureInterpolation_v(double* y, const double* pressure
 // isobar below the interval.
 double inverseCompressibility(const RTRefrigerant* r, int regionCode, int j, double p, double h);
 
+// The isobar interval of p among n isobars: i with pressures[i] <= p <
+// pressures[i + 1], 0 below the lowest isobar, n - 2 from the second-highest
+// isobar up. hint is tried first.
+int isobarInterval(const double* pressures, int n, int hint, double p);
+
+// True where the combined function of a record's set gives the density
+// surface's (drho/dp)_h at a one-phase state at p (stencil start j) instead
+// of the identity beta (1 - beta T) / cp + kappa / v on the set's curves:
+// in the isobar intervals that the set flags. Next to the pseudo-critical
+// line the two terms of the identity nearly cancel, so that small errors of
+// kappa and beta there become large errors of (drho/dp)_h.
+bool surfaceDrhodpAt(const RTRefrigerant* r, int j, double p);
+
 // Arctan-polynomial curves whose coefficients are interpolated at p by the
 // cubic through the four stencil isobars.
 void arctanPoly3(double* y, double* dydh, const double* pressures, const double* table, int np, double p,

@@ -317,11 +317,14 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
         const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
         *T = t[0];
         *cp = t[1];
-        const double* vo = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase);
+        const double* vo = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase, r->vEntry.out[2] != RT_UNSET);
         *v = vo[0];
         const double dvdh = vo[1];
         *beta = *cp * dvdh / *v;
-        *drhodp = (*beta - *beta * *beta * *T + *kappa * *cp / *v) / *cp;
+        if (surfaceDrhodpAt(r, r->vEntry.startIndex, p))
+            *drhodp = -vo[2] / (*v * *v);  // as RT_specificVolume_dvdh_dvdp
+        else
+            *drhodp = (*beta - *beta * *beta * *T + *kappa * *cp / *v) / *cp;
     }
 }
 

@@ -40,6 +40,7 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     const double** families[6] = {r->TData, r->vData, r->sData, r->NuData, r->KappaData, r->LambdaData};
     for (int f = 0; f < 6; ++f)
         for (int slot = 0; slot < 4; ++slot) families[f][slot] = set.curves[f][slot];
+    r->surfaceDrhodp = set.surfaceDrhodp;
 
     r->h_l = r->h_v = RT_UNSET;
     r->satKeyP = r->satKeyT = RT_UNSET;

@@ -57,12 +57,16 @@ constexpr int RT_LAMBDA_COEFFICIENTS = 10;
 // A data set: the tables a record binds. Saturation table column-major
 // (column k of row i at k*n_sat + i), curve tables coefficient-major
 // (coefficient k of isobar j at k*n_p + j). Sets without own L2 tables
-// carry their L1 table in the L2 slot.
+// carry their L1 table in the L2 slot. surfaceDrhodp, where present, holds
+// one flag per isobar interval (interval i from isobar i to i + 1): 1 where
+// the combined function takes (drho/dp)_h from the density surface instead
+// of its identity (CurveKernel.h, surfaceDrhodpAt).
 struct RTDataSet {
     const GeneralData* generalData;
     const double* pressureData;
     const double* satData;
     const double* curves[6][4];  // [RTFamily][RTRegionSlot]
+    const unsigned char* surfaceDrhodp = nullptr;
 };
 
 // Entry of the data-set name table; a null set makes the name match nothing.
@@ -281,6 +285,7 @@ struct RTRefrigerant {
     const double* NuData[4];
     const double* KappaData[4];
     const double* LambdaData[4];
+    const unsigned char* surfaceDrhodp;  // per isobar interval, or null (RTDataSet)
 
     double T_c, p_c, d_c, s_c, h_c, p_triple, T_triple;
 

@@ -75,17 +75,17 @@ const SetCase kSets[] = {
      {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.086, 0.05, 0.05, 0.05},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.074, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.069, 0.05, 0.05, 0.062},
-      {0.16, 0.005, 1, 0.041, 0.088, 0.02, 0.064, 0.05, 0.05, 0.081},
+      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.069, 0.05, 0.05, 0.05},
+      {0.16, 0.005, 1, 0.041, 0.088, 0.02, 0.064, 0.05, 0.05, 0.05},
       {0.1, 0.005, 3.1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.14, 0.6, 0.05, 0.05, 0.05}},
      0},
     {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
      {{0.14, 0.005, 1, 0.04, 0.03, 0.02, 0.039, 0.05, 0.05, 0.05},
       {TARGETS},
-      {0.16, 0.005, 1, 0.04, 0.064, 0.02, 0.067, 0.05, 0.05, 0.061},
-      {0.2, 0.005, 1, 0.092, 0.064, 0.02, 0.043, 0.05, 0.05, 0.072},
-      {0.22, 0.005, 1, 0.055, 0.19, 0.02, 0.02, 0.05, 0.05, 0.19},
+      {0.16, 0.005, 1, 0.04, 0.064, 0.02, 0.067, 0.05, 0.05, 0.05},
+      {0.2, 0.005, 1, 0.092, 0.064, 0.02, 0.043, 0.05, 0.05, 0.05},
+      {0.22, 0.005, 1, 0.055, 0.19, 0.02, 0.02, 0.05, 0.05, 0.05},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.03, 0.037, 0.2, 0.05, 0.05, 0.05}},
      170},
@@ -94,7 +94,7 @@ const SetCase kSets[] = {
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.034, 0.02, 0.054, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.074, 0.063, 0.05, 0.05, 0.05},
-      {0.17, 0.005, 1, 0.048, 0.066, 0.02, 0.041, 0.05, 0.05, 0.06},
+      {0.17, 0.005, 1, 0.048, 0.066, 0.02, 0.041, 0.05, 0.05, 0.05},
       {0.1, 0.005, 2.6, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71, 0.05, 0.05, 0.05}},
      0},
@@ -111,8 +111,8 @@ const SetCase kSets[] = {
      {{0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.067, 0.05, 0.05, 0.05},
       {TARGETS},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.02, 0.05, 0.05, 0.096},
-      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.068},
+      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.02, 0.05, 0.05, 0.05},
+      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.14, 0.05, 0.05, 0.05}},
      0},
@@ -426,6 +426,181 @@ TEST(RTDataSets, RandomStatesFollowTheSource) {
         // Every zone is reached.
         for (int z = 0; z < ZONES; ++z) EXPECT_GT(visited[z], 0) << kZoneNames[z];
     }
+}
+
+// The isobar intervals (interval i from isobar i to i + 1) where the combined
+// function gives the density surface's (drho/dp)_h instead of its identity,
+// as README.md and docs/realtime.md name them.
+struct SurfaceIntervals {
+    const char* name;
+    std::vector<int> intervals;
+};
+const SurfaceIntervals kSurfaceIntervals[] = {
+    {"RARAZIRIR_CO2", {105, 106, 107, 108}},
+    {"RARAZIRIR_R134A", {45, 52, 53, 54, 55}},
+    {"RARAZIRIR_R1234YF", {39, 40, 41, 42, 43, 44, 51, 52, 53, 54, 55}},
+    {"RARAZIRIR_WATER", {90, 91, 92, 93, 114, 115, 116, 117, 118, 120, 121}},
+    {"RARAZIRIR_R407C", {}},
+    {"RARAZIRIR_R410A", {47, 57, 58, 59, 61}},
+};
+
+TEST(RTDataSets, SurfaceIntervalsAreThoseDocumented) {
+    for (const SurfaceIntervals& c : kSurfaceIntervals) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        ASSERT_NE(set, nullptr);
+        ASSERT_NE(set->surfaceDrhodp, nullptr);
+        std::vector<int> flagged;
+        for (int i = 0; i + 1 < set->generalData->isobarCount; ++i) {
+            EXPECT_LE(set->surfaceDrhodp[i], 1) << i;
+            if (set->surfaceDrhodp[i]) flagged.push_back(i);
+        }
+        EXPECT_EQ(flagged, c.intervals);
+    }
+}
+
+// The interval of p among the isobars, 0 below the lowest and the last one
+// from the second-highest isobar up.
+int intervalOf(const RTDataSet* set, double p) {
+    const double* P = set->pressureData;
+    const int np = set->generalData->isobarCount;
+    const int i = static_cast<int>(std::upper_bound(P, P + np, p) - P) - 1;
+    return std::min(std::max(i, 0), np - 2);
+}
+
+// (drho/dp)_h of the combined function at random one-phase states (half of
+// them at 0.8-1.4 p_c, where the two terms of its identity nearly cancel), in
+// shuffled order on one record and each on a fresh record: the same on
+// both; the density surface's (drho/dp)_h, as RT_specificVolume_dvdh_dvdp
+// gives it, in the set's surface intervals and the identity on the
+// function's own outputs elsewhere; within 5 % of the source and of
+// RT_specificVolume_dvdh_dvdp's outside the band around p_c. A RUVEZOV
+// object, taking the states in the same order (every tenth on a fresh
+// object), gives no NaN.
+TEST(RTDataSets, CombinedDrhodpFollowsTheSourceAndTheDensitySurface) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        ASSERT_NE(set, nullptr);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const int np = g.isobarCount;
+        const double p_c = P[g.criticalRow];
+        Record shared(c.name);
+        Fluid fluid(c.medium);
+        double p_t, T_t;
+        RT_triplePoint_(&p_t, &T_t, shared.r);
+        Sampler sampler(set, 5077);
+        struct State {
+            double p, h, h_l;
+        };
+        std::vector<State> states;
+        while (states.size() < 1500) {
+            const double p =
+                sampler.uniform() < 0.5 ? sampler.pressure() : std::min(p_c * (0.8 + 0.6 * sampler.uniform()), P[np - 1]);
+            double d0, hLow, s0;
+            Vedur_VLEFluid_properties_pTxi(p, T_t + 2, nullptr, fluid.object, &d0, &hLow, &s0);
+            const double h = hLow + sampler.uniform() * (g.h_max - hLow);
+            double h_l, h_v;
+            if (onePhaseInBoth(shared.r, fluid.object, p_c, p, h, &h_l, &h_v)) states.push_back({p, h, h_l});
+        }
+        std::shuffle(states.begin(), states.end(), sampler.rng);
+        void* object = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
+        ASSERT_NE(object, nullptr);
+        int inIntervals = 0, compared = 0;
+        for (size_t k = 0; k < states.size(); ++k) {
+            const double p = states[k].p, h = states[k].h;
+            double o[6], f[6];
+            RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&o[0], &o[1], &o[2], &o[3], &o[4],
+                                                                                 &o[5], shared.r, p, h);
+            Record fresh(c.name);
+            RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&f[0], &f[1], &f[2], &f[3], &f[4],
+                                                                                 &f[5], fresh.r, p, h);
+            for (int m = 0; m < 6; ++m) ASSERT_EQ(o[m], f[m]) << "output " << m << " at p " << p << " Pa, h " << h;
+            double v, dvdh, dvdp;
+            RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, fresh.r, p, h);
+            const double surface = -dvdp / (v * v);
+            const double identity = (o[1] - o[1] * o[1] * o[2] + o[5] * o[3] / o[0]) / o[3];
+            const bool inInterval = set->surfaceDrhodp[intervalOf(set, p)] != 0;
+            inIntervals += inInterval;
+            if (inInterval) {
+                EXPECT_DOUBLE_EQ(o[4], surface) << "p " << p << " Pa, h " << h << " J/kg";
+            } else {
+                EXPECT_NEAR(o[4], identity, 1e-12 * std::fabs(identity)) << "p " << p << " Pa, h " << h << " J/kg";
+            }
+            if (zoneOf(set, p, h, states[k].h_l) != BAND) {
+                ++compared;
+                double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+                Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, fluid.object, &q, &cp, &cv, &beta, &kappa,
+                                                         &drhodp, &drhodh, dxi, &w, &gamma);
+                EXPECT_LE(rel(o[4], drhodp), 0.05) << "p " << p << " Pa, h " << h << " J/kg";
+                EXPECT_LE(rel(o[4], surface), 0.05) << "p " << p << " Pa, h " << h << " J/kg";
+            }
+            if (k % 10 == 0) {
+                Vedur_VLEFluid_destroyExternalObject(object);
+                object = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
+                ASSERT_NE(object, nullptr);
+            }
+            double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+            Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, &cp, &cv, &beta, &kappa, &drhodp,
+                                                     &drhodh, dxi, &w, &gamma);
+            for (double x : {q, cp, cv, beta, kappa, drhodp, drhodh, w, gamma})
+                EXPECT_FALSE(std::isnan(x)) << "p " << p << " Pa, h " << h << " J/kg";
+        }
+        Vedur_VLEFluid_destroyExternalObject(object);
+        EXPECT_GT(compared, 1000);
+        // Sets with surface intervals have states in them.
+        bool any = false;
+        for (int i = 0; i + 1 < np; ++i) any = any || set->surfaceDrhodp[i];
+        if (any) {
+            EXPECT_GT(inIntervals, 0);
+        }
+    }
+}
+
+// At an isobar between an interval that takes the density surface's
+// (drho/dp)_h and one that takes the identity, the combined function's answer
+// does not depend on the state a record held before: a record last at a
+// state just below or just above the isobar gives what a fresh one gives.
+TEST(RTDataSets, CombinedDrhodpAtTheEdgesOfTheSurfaceIntervals) {
+    int edges = 0;
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const int np = g.isobarCount;
+        const double h_c = set->satData[g.criticalRow];
+        for (int i = 1; i + 1 < np; ++i) {
+            if (set->surfaceDrhodp[i] == set->surfaceDrhodp[i - 1]) continue;
+            ++edges;
+            for (double h : {0.7 * h_c, 1.3 * h_c}) {
+                double expected[6];
+                Record fresh(c.name);
+                RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(
+                    &expected[0], &expected[1], &expected[2], &expected[3], &expected[4], &expected[5], fresh.r, P[i], h);
+                for (double before : {P[i - 1] + 0.5 * (P[i] - P[i - 1]), P[i] + 0.5 * (P[i + 1] - P[i])}) {
+                    Record warm(c.name);
+                    double o[6];
+                    for (double at : {before, P[i]})
+                        RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&o[0], &o[1], &o[2], &o[3],
+                                                                                             &o[4], &o[5], warm.r, at, h);
+                    // The rules differ by percent; the curves at an isobar
+                    // may differ in the last digits between the stencils on
+                    // either side.
+                    EXPECT_NEAR(o[4], expected[4], 1e-12 * std::fabs(expected[4]))
+                        << "isobar " << i << ", h " << h << ", before at p " << before;
+                    double v, dvdh, dvdp;
+                    RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, warm.r, P[i], h);
+                    if (set->surfaceDrhodp[i]) {
+                        EXPECT_DOUBLE_EQ(o[4], -dvdp / (v * v));
+                    }
+                }
+            }
+        }
+    }
+    // With no edge at all this test shows nothing: the sets have intervals.
+    EXPECT_GT(edges, 0);
 }
 
 // Next to the bubble line the compressibility's cubic in p leans towards the

@@ -89,6 +89,7 @@ public:
         RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&cv_, &cbeta, &cT, &ccp, &cdrhodp,
                                                                              &ckappa, r, p, h);
         const double rdrhodp = -rdvdp / (rv * rv);
+        const double identity = (cbeta - cbeta * cbeta * cT + ckappa * ccp / cv_) / ccp;
         ++d.states;
         if (!(rdrhodp > 0)) {
             if (d.nonPositive++ == 0) d.nonPositiveP = p, d.nonPositiveH = h;
@@ -110,6 +111,15 @@ public:
                           : p > p_c_                           ? ZONE_SUPERCRITICAL
                           : h < h_l                            ? ZONE_LIQUID
                                                                : ZONE_VAPOUR;
+        const double eIdentity = std::fabs(identity / drhodp - 1);
+        if (!(eIdentity <= d.identityWorst[zone]))
+            d.identityWorst[zone] = eIdentity, d.identityP[zone] = p, d.identityH[zone] = h;
+        if (zone != ZONE_BAND) {
+            const int np = g.isobarCount;
+            if (d.intervalMiss.size() != static_cast<size_t>(np - 1)) d.intervalMiss.assign(np - 1, 0.0);
+            double& miss = d.intervalMiss[Vedur::isobarInterval(set_.tables.pressureData, np, 0, p)];
+            miss = std::max({miss, eIdentity, std::fabs(identity / rdrhodp - 1)});
+        }
         const Vedur::RTRegion region = Vedur::selectRegion(g, p_c_, h_c_, h_l, h_v, p, h, true);
         const bool beyond = region.code == Vedur::RT_REGION_BELOW_L2 || region.code == Vedur::RT_REGION_ABOVE_R2;
         for (int f = 0; f < FAMILIES; ++f) {
@@ -213,6 +223,13 @@ void merge(Deviations& into, const Deviations& other) {
                 into.whereH[z][f] = other.whereH[z][f];
             into.seen[z][f] = true;
         }
+    for (int z = 0; z < ZONES; ++z)
+        if (other.identityWorst[z] > into.identityWorst[z])
+            into.identityWorst[z] = other.identityWorst[z], into.identityP[z] = other.identityP[z],
+            into.identityH[z] = other.identityH[z];
+    if (into.intervalMiss.size() < other.intervalMiss.size()) into.intervalMiss.resize(other.intervalMiss.size(), 0.0);
+    for (size_t i = 0; i < other.intervalMiss.size(); ++i)
+        into.intervalMiss[i] = std::max(into.intervalMiss[i], other.intervalMiss[i]);
     if (!into.nonPositive && other.nonPositive) into.nonPositiveP = other.nonPositiveP, into.nonPositiveH = other.nonPositiveH;
     into.states += other.states;
     into.nonPositive += other.nonPositive;
@@ -236,6 +253,19 @@ std::string foldSummary(const Deviations& d, double p_c) {
                   "source's, negative)\n",
                   d.foldPLow / p_c, d.foldPHigh / p_c, d.foldTLow, d.foldTHigh, d.foldP, d.foldH, d.foldWorst);
     return o + buffer;
+}
+
+std::string identityTable(const Deviations& d, const char* lead) {
+    std::string o;
+    char buffer[160];
+    for (int z = 0; z < ZONES; ++z) {
+        if (!d.seen[z][FAMILY_DRHODP]) continue;
+        std::snprintf(buffer, sizeof buffer, "%s%-26s identity %8.2g %%  surface %8.2g %%  (identity worst at p %.8g Pa, h %.8g J/kg)\n",
+                      lead, zoneName[z], 100 * d.identityWorst[z], 100 * d.worst[z][FAMILY_DRHODP], d.identityP[z],
+                      d.identityH[z]);
+        o += buffer;
+    }
+    return o;
 }
 
 std::string zoneTable(const Deviations& d, const char* lead) {

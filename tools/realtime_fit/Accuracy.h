@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "SourceFluid.h"
 #include "realtime/RTRefrigerant.h"
@@ -48,6 +49,15 @@ struct Deviations {
     // isothermal compressibility lies furthest below zero relative to the
     // source's (foldWorst: -kappa_T,set / kappa_T,source).
     long folds[ZONES] = {};
+    // The identity of the combined function by itself, (beta (1 - beta T) +
+    // kappa cp / v) / cp on the values it returns (the combined function
+    // gives the density surface's (drho/dp)_h instead in the intervals its
+    // set flags): largest deviation from the source per zone, with its
+    // state, and per isobar interval (i from isobar i to i + 1, as
+    // isobarInterval counts) the largest deviation from the source or from
+    // the density surface's (drho/dp)_h outside the band around p_c.
+    double identityWorst[ZONES] = {}, identityP[ZONES] = {}, identityH[ZONES] = {};
+    std::vector<double> intervalMiss;
     double foldPLow = INFINITY, foldPHigh = 0, foldTLow = INFINITY, foldTHigh = 0;
     double foldWorst = 0, foldP = 0, foldH = 0;
 };
@@ -80,6 +90,10 @@ std::string foldSummary(const Deviations& d, double p_c);
 
 // The larger deviations of both.
 void merge(Deviations& into, const Deviations& other);
+
+// One line per zone with the largest deviation of the identity by itself
+// and of (drho/dp)_h of the density surface.
+std::string identityTable(const Deviations& d, const char* lead);
 
 // One line per zone with the largest deviation of each family ("-" where
 // the zone has no state, * beyond the target).

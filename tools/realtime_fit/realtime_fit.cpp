@@ -27,11 +27,14 @@
 // (refitCompressibility).
 //
 // After the fit every set is bound to a record and compared with the source
-// at 10^5 random one-phase states (the largest deviations per zone and
-// family go to the file header and give the bounds of the documentation and
-// of the test) and on a dense grid; (drho/dp)_h <= 0 anywhere, or
-// (drho/dp)_h, w or the identity beyond 5 % outside the band around p_c
-// (except where an allowance below names the zone), fail the fit. The grid
+// at 10^5 random one-phase states and on a dense grid, first to find the
+// isobar intervals where the combined function's identity misses (there the
+// combined function gives the density surface's (drho/dp)_h instead; the
+// set carries them as one flag per interval), then with those intervals
+// (the largest deviations per zone and family go to the file header and
+// give the bounds of the documentation and of the test); (drho/dp)_h <= 0
+// anywhere, or (drho/dp)_h, w or that of the combined function beyond 5 %
+// outside the band around p_c, fail the fit. The grid
 // check also reports where the set's isotherms fold, (dv/dp)_T >= 0 (the
 // inverse from (d, T) may then find another state with the same v and T);
 // that is not a failure.
@@ -493,6 +496,11 @@ struct FittedSet {
     double worst[6][4] = {};  // largest fit deviation per family and region
     double T_low = 0;
     std::string notes;  // curves taken over from a neighbouring isobar
+    // Per isobar interval: 1 where the combined function gives the density
+    // surface's (drho/dp)_h, and the largest miss of the identity that chose
+    // it (chooseSurfaceIntervals).
+    std::vector<unsigned char> surfaceDrhodp;
+    std::vector<double> identityMiss;
 };
 
 // Fit range of one isobar and region: [lo, hi], the origin of the transport
@@ -1084,30 +1092,44 @@ void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const
 
 // ---- Accuracy of a fitted set ----
 
-// Zones where (drho/dp)_h, w or the identity of the combined function miss
-// their 5 % target because the isobars and the curve forms allow no more
-// (docs/realtime.md lists them with their causes), with the largest
-// deviation the check accepts there.
-struct Allowance {
-    const char* set;
-    realtime_fit::Zone zone;
-    realtime_fit::Family family;
-    double bound;
-};
-const Allowance allowances[] = {
-    {"WATER", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.07},
-    {"R134A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.1},
-    {"R134A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.09},
-    {"R1234YF", realtime_fit::ZONE_SUPERCRITICAL, realtime_fit::FAMILY_IDENTITY, 0.07},
-    {"R1234YF", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.09},
-    {"R1234YF", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.2},
-    {"R410A", realtime_fit::ZONE_BELOW_PC, realtime_fit::FAMILY_IDENTITY, 0.095},
-    {"R410A", realtime_fit::ZONE_ABOVE_PC, realtime_fit::FAMILY_IDENTITY, 0.075},
-};
+// The identity of the combined function, (drho/dp)_h = beta (1 - beta T) /
+// cp + kappa / v on the set's curves, follows the source within 5 % almost
+// everywhere, but next to the pseudo-critical line its two terms nearly
+// cancel and small errors of kappa and beta become large errors of the sum.
+// In the isobar intervals where it misses the source or the density
+// surface's (drho/dp)_h by more than this at a state of the random or grid
+// check outside the band around p_c, the combined function gives the
+// surface's (drho/dp)_h (that of RT_specificVolume_dvdh_dvdp) instead; the
+// margin below 5 % keeps the choice valid for states between those checked.
+constexpr double kIdentityLimit = 0.045;
+
+void chooseSurfaceIntervals(FittedSet& f, const realtime_fit::Deviations& d) {
+    f.identityMiss = d.intervalMiss;
+    f.identityMiss.resize(f.spec->nP - 1, 0.0);
+    f.surfaceDrhodp.assign(f.identityMiss.size(), 0);
+    for (size_t i = 0; i < f.identityMiss.size(); ++i) f.surfaceDrhodp[i] = f.identityMiss[i] > kIdentityLimit;
+}
+
+// The chosen intervals, one line each, with the largest miss of the
+// identity there (for the documentation).
+std::string surfaceIntervals(const FittedSet& f) {
+    std::string o;
+    char buffer[200];
+    const double p_c = f.pressures[f.spec->general.criticalRow];
+    for (size_t i = 0; i < f.surfaceDrhodp.size(); ++i)
+        if (f.surfaceDrhodp[i]) {
+            std::snprintf(buffer, sizeof buffer,
+                          "//   isobars %zu-%zu, %.8g-%.8g Pa (%.3f-%.3f p_c): identity off by up to %.2g %%\n", i,
+                          i + 1, f.pressures[i], f.pressures[i + 1], f.pressures[i] / p_c, f.pressures[i + 1] / p_c,
+                          100 * f.identityMiss[i]);
+            o += buffer;
+        }
+    return o.empty() ? "//   none\n" : o;
+}
 
 // What the check does not accept: (drho/dp)_h <= 0 anywhere in one phase;
-// (drho/dp)_h, w and the identity beyond 5 % outside the band around p_c,
-// except as far as an allowance reaches.
+// (drho/dp)_h, w and that of the combined function beyond 5 % outside the
+// band around p_c.
 std::string derivativeFailures(const SetSpec& s, const realtime_fit::Deviations& d) {
     using namespace realtime_fit;
     std::string o;
@@ -1120,9 +1142,7 @@ std::string derivativeFailures(const SetSpec& s, const realtime_fit::Deviations&
     for (int z = 0; z < ZONE_BAND; ++z)
         for (int f : {FAMILY_DRHODP, FAMILY_W, FAMILY_IDENTITY}) {
             if (!d.seen[z][f]) continue;
-            double bound = familyTarget[f];
-            for (const Allowance& a : allowances)
-                if (std::strcmp(a.set, s.key) == 0 && a.zone == z && a.family == f) bound = a.bound;
+            const double bound = familyTarget[f];
             if (d.worst[z][f] <= bound) continue;
             std::snprintf(buffer, sizeof buffer, "%s, zone %s: %s %.3g beyond %g (p %.8g Pa, h %.8g J/kg); ", s.name,
                           zoneName[z], realtime_fit::familyName[f], d.worst[z][f], bound, d.whereP[z][f],
@@ -1139,6 +1159,7 @@ using realtime_fit::ZONES;
 realtime_fit::SetUnderTest underTest(const FittedSet& f) {
     const SetSpec& spec = *f.spec;
     realtime_fit::SetUnderTest t{spec.name, {&spec.general, f.pressures.data(), f.sat.data(), {}}, spec.transportTmin};
+    if (!f.surfaceDrhodp.empty()) t.tables.surfaceDrhodp = f.surfaceDrhodp.data();
     for (int fam = 0; fam < 6; ++fam)
         for (int r = 0; r < 4; ++r) t.tables.curves[fam][r] = f.curves[fam][spec.ownL2 ? r : std::min(r, 2)].data();
     return t;
@@ -1236,6 +1257,10 @@ std::string render(const FittedSet& f, const Deviations& d, const std::string& f
       << "//                              T   density         s        cp     kappa    lambda        nu    drhodp         w  identity\n"
       << zoneTable(d, "//   ");
     o << f.notes;
+    o << "// (drho/dp)_h of the combined function from the density surface instead of\n"
+      << "// its identity in the isobar intervals where the identity is off by more\n"
+      << "// than " << 100 * kIdentityLimit << " % from the source or the surface at a checked state:\n"
+      << surfaceIntervals(f);
     o << "#include \"realtime/RTRefrigerant.h\"\n\nnamespace Vedur {\n\nnamespace {\n\n";
     char buffer[512];
     std::snprintf(buffer, sizeof buffer,
@@ -1254,6 +1279,10 @@ std::string render(const FittedSet& f, const Deviations& d, const std::string& f
     };
     for (int fam = 0; fam < 6; ++fam)
         for (int r = 0; r < slots; ++r) writeArray(o, tableName(fam, r), f.curves[fam][r]);
+    o << "const unsigned char " << s.prefix << "SurfaceDrhodpData[" << f.surfaceDrhodp.size() << "] = {";
+    for (size_t i = 0; i < f.surfaceDrhodp.size(); ++i)
+        o << (i % 24 ? " " : "\n    ") << int(f.surfaceDrhodp[i]) << ",";
+    o << "\n};\n";
     o << "}  // namespace\n\nextern const RTDataSet " << s.symbol << ";\nconst RTDataSet " << s.symbol << " = {\n    &"
       << s.prefix << "GeneralData, " << s.prefix << "PressureData, " << s.prefix << "SatData,\n    {\n";
     for (int fam = 0; fam < 6; ++fam) {
@@ -1261,7 +1290,7 @@ std::string render(const FittedSet& f, const Deviations& d, const std::string& f
         for (int r = 0; r < 4; ++r) o << (r ? ", " : "") << tableName(fam, r < slots ? r : 2);
         o << "},\n";
     }
-    o << "    }};\n\n}  // namespace Vedur\n";
+    o << "    },\n    " << s.prefix << "SurfaceDrhodpData};\n\n}  // namespace Vedur\n";
     return o.str();
 }
 
@@ -1299,6 +1328,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fitting %s from %s\n", s->name, s->medium);
             FittedSet fitted = fitSet(*s);
             Source src(s->medium);
+            {
+                // The identity by itself on both checks chooses the
+                // intervals of the surface's (drho/dp)_h.
+                const realtime_fit::SetUnderTest first = underTest(fitted);
+                Deviations alone = realtime_fit::randomAccuracy(first, src, kAccuracySeed, kAccuracyStates);
+                realtime_fit::merge(alone, realtime_fit::gridAccuracy(first, src, kGridEnthalpies));
+                chooseSurfaceIntervals(fitted, alone);
+                std::fprintf(stderr, "identity by itself and surface (drho/dp)_h, random states and grid:\n%s"
+                             "surface (drho/dp)_h in the combined function:\n%s",
+                             realtime_fit::identityTable(alone, "  ").c_str(), surfaceIntervals(fitted).c_str());
+            }
             const realtime_fit::SetUnderTest set = underTest(fitted);
             const Deviations d = realtime_fit::randomAccuracy(set, src, kAccuracySeed, kAccuracyStates);
             std::fprintf(stderr, "random states:\n%s%s", realtime_fit::zoneTable(d, "  ").c_str(), misses(*s, d).c_str());
