@@ -35,7 +35,7 @@ STEPS = [
     ("pressure", r"ressure|__ieee754_log|^log|limitLinear|finitePressure|limitedPressure|bisectKnots"),
     ("enthalpy", r"EnthalpyIndex|GetIndexes|findTriangle|cellColumn|finiteValue|apex"),
     ("derived", r"compute1PProperties|storePhysicalValues|PropertyPreconditioning|xOnePhase"),
-    ("state step", r"stateStep|vleStep|computeVLEProperties|computeProperties_|setState|setVLE|finishState"
+    ("state step", r"stateStep|leadingFieldsStep|vleStep|computeVLEProperties|computeProperties_|setState|setVLE|finishState"
                    r"|sameComposition"
                    r"|computeTransportProperties|computeVLEAdditional"),
 ]

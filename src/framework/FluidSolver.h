@@ -104,6 +104,19 @@ public:
     // The fields of the record's one-phase (p, h) state that
     // compute1PProperties_phxi left (stateFieldsDeferred).
     virtual void computeDeferredStateFields(RefrigerantProperties* props);
+    // Deferred two-phase states. A solver that keeps the default phase
+    // split and two-phase mixing of (p, h) states (computeVLEProperties_phxi,
+    // compute2PProperties_phxi) may return true here: with the saturated
+    // states of the record's saturation pressure complete, at once; while
+    // they are deferred, after writing T, d and s of both saturated states
+    // alone into T_bubble, d_bubble, s_bubble, T_dew, d_dew and s_dew, bit
+    // for bit the numbers the whole saturation step writes there (false:
+    // none written, the step runs whole). A two-phase (p, h) state for a
+    // reader of T, d, s or q alone then takes its T, d, s and q from them by
+    // the default mixing (mixTwoPhaseProperties) and marks
+    // stateFieldsDeferred; the saturated states, the phase split and the
+    // whole mixing follow when another field is read.
+    virtual bool computeSaturatedLeadingValues(RefrigerantProperties* props);
 
     // ------------------------------------------------------------ accessors
 #define VEDUR_DECLARE_ACCESSOR_S(stem, word, kind, exp, SUF) \
@@ -206,6 +219,9 @@ public:
     // cv, kappa, beta, w and gamma (Clausius-Clapeyron slopes unless stored).
     void mixTwoPhaseProperties(TwoPhasePair given, double a, double b, RefrigerantProperties* props,
                                TwoPhaseMixing how = TwoPhaseMixing());
+    // Of that mixing for given (p, h), the inputs, q, s, T and d alone, from
+    // the saturated states' h, T, d and s (the phase split's values).
+    static void mixTwoPhaseLeadingFields_ph(double p, double h, RefrigerantProperties* props);
 
     // ------------------------------------------------------------ searches
     // The last argument is the start value on entry and the result on return.

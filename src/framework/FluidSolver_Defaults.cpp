@@ -20,6 +20,16 @@ void notImplemented(RefrigerantProperties* r, const char* functionName, const ch
 inline double atLeast(double value, double bound) { return value > bound ? value : bound; }
 inline double atMost(double value, double limit) { return value < limit ? value : limit; }
 
+// The mixing of a two-phase state by its quality q: a value between the
+// phases', the volume (each phase's at least 1e-12) and the density of a
+// volume. (Shared by the whole mixing and that of the leading fields, so
+// that both give the same numbers.)
+inline double mixed(double q, double l, double v) { return (1 - q) * l + q * v; }
+inline double mixedVolume(double q, double vl, double vv) {
+    return (1 - q) * atLeast(vl, 1e-12) + q * atLeast(vv, 1e-12);
+}
+inline double densityOfVolume(double v) { return v < 1e-12 ? 1e12 : 1 / v; }
+
 }  // namespace
 
 void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, RefrigerantProperties* r,
@@ -45,7 +55,7 @@ void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, 
         case Given::pT: q = (b - r->T_l) / (r->T_v - r->T_l); break;
         }
     }
-    auto mix = [q](double l, double v) { return (1 - q) * l + q * v; };
+    auto mix = [q](double l, double v) { return mixed(q, l, v); };
     r->q = q;
     // Given values stored, the others mixed.
     switch (given) {
@@ -63,8 +73,8 @@ void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, 
         // A given density: its volume, at least 1e-12.
         v = atLeast(1 / r->d, 1e-12);
     } else {
-        v = (1 - q) * atLeast(vl, 1e-12) + q * atLeast(vv, 1e-12);
-        r->d = v < 1e-12 ? 1e12 : 1 / v;
+        v = mixedVolume(q, vl, vv);
+        r->d = densityOfVolume(v);
     }
     const double invV2 = 1 / (v * v);
     // Slopes along the saturation line: Clausius-Clapeyron, or the stored
@@ -95,6 +105,20 @@ void FluidSolver::mixTwoPhaseProperties(TwoPhasePair given, double a, double b, 
     computeTwoPhaseSpeedOfSound(r);
     r->gamma = r->kappa * r->d * r->d / (r->d * r->drhodp_hxi + r->drhodh_pxi);
     for (int i = 0; i + 1 < r->nc; ++i) r->drhodxi_ph[static_cast<size_t>(i)] = -1;
+}
+
+void FluidSolver::mixTwoPhaseLeadingFields_ph(double p, double h, RefrigerantProperties* r) {
+    // The operations of mixTwoPhaseProperties for (p, h), on the saturated
+    // states' values (which the phase split copies).
+    const double vl = 1 / r->d_bubble, vv = 1 / r->d_dew;
+    const double dh = r->h_dew - r->h_bubble;
+    const double q = (h - r->h_bubble) / dh;
+    r->q = q;
+    r->p = p;
+    r->h = h;
+    r->s = mixed(q, r->s_bubble, r->s_dew);
+    r->T = mixed(q, r->T_bubble, r->T_dew);
+    r->d = densityOfVolume(mixedVolume(q, vl, vv));
 }
 
 // ---------------------------------------------------------------- critical point and saturation
@@ -131,6 +155,7 @@ void FluidSolver::computeSaturationEnthalpies_pxi(double p, const double* xi, Re
 }
 void FluidSolver::computeDeferredSaturatedStates(RefrigerantProperties*) {}
 void FluidSolver::computeDeferredStateFields(RefrigerantProperties*) {}
+bool FluidSolver::computeSaturatedLeadingValues(RefrigerantProperties*) { return false; }
 
 // ---------------------------------------------------------------- phase dispatch
 

@@ -162,14 +162,15 @@ inline SolverOperation operationOf(const PairSpec& spec) {
     return spec.id == kDT.id ? SolverOperation::statesFromDensity : SolverOperation::saturationAtTemperature;
 }
 
-template <const PairSpec& spec>
-void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
-             void (FS::*computeVLE)(double, double, const double*, RP*), bool deferring = false);
+template <const PairSpec& spec, bool deferring>
+void vleStepBody(FS* solver, double x, double y, const double* xi, RP* r,
+                 void (FS::*computeVLE)(double, double, const double*, RP*));
 
 // One instance per pair (as vleStep): the pair's fields and tests are
-// constants there.
+// constants there. (The body inlined into stateStep and into the step of
+// a reader of the leading fields.)
 template <const PairSpec& spec>
-__attribute__((noinline)) void stateStep(FS* solver, double x, double y, const double* xi, RP* r) {
+inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, double y, const double* xi, RP* r) {
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
     // Only (p, h) states may leave the saturated states for a later reader.
@@ -183,27 +184,44 @@ __attribute__((noinline)) void stateStep(FS* solver, double x, double y, const d
     // Every field a state step may leave for later is written anew below.
     r->stateFieldsDeferred = false;
     if (deferring)
-        vleStep<kPH>(solver, x, y, xi, r, &FS::computeVLEProperties_phxi, true);
+        vleStepBody<kPH, true>(solver, x, y, xi, r, &FS::computeVLEProperties_phxi);
     else
         (solver->*spec.setVLE)(x, y, xi, r);
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && twoPhase(spec.stateTest, spec, r, Z);
-    // A two-phase state and the phase-split extras read the saturated states.
-    if (deferring && (r->isTwoPhase || r->computeVLEAdditionalProperties || r->computeVLETransportProperties))
-        solver->completeDeferred(r);
+    // A two-phase state and the phase-split extras read the saturated states:
+    // for a reader of T, d, s or q alone those of the saturated states, when
+    // the solver gives them alone, and the rest when read.
+    bool leadingTwoPhase = false;
+    if (deferring && (r->isTwoPhase || r->computeVLEAdditionalProperties || r->computeVLETransportProperties)) {
+        leadingTwoPhase = r->isTwoPhase && r->stateFieldsMayDefer && !r->computeVLEAdditionalProperties &&
+                          !r->computeVLETransportProperties && solver->computeSaturatedLeadingValues(r);
+        if (!leadingTwoPhase) solver->completeDeferred(r);
+    }
     if (solver->unsetsDerivedValues()) FS::clearDerivedFields(r);
     unsetTransportValues(r);
-    (solver->*spec.compute)(x, y, xi, r);
+    if (leadingTwoPhase) {
+        FS::mixTwoPhaseLeadingFields_ph(x, y, r);
+        r->stateFieldsDeferred = true;
+    } else {
+        (solver->*spec.compute)(x, y, xi, r);
+    }
     finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
     r->stateInputs = spec.id;
     r->validityLevel = 4;
 }
 
+template <const PairSpec& spec>
+__attribute__((noinline)) void stateStep(FS* solver, double x, double y, const double* xi, RP* r) {
+    stateStepBody<spec>(solver, x, y, xi, r);
+}
+
 // With deferring (the (p, h) state step of a solver that defers), the
 // saturation step at a new pressure may leave the saturated states for later;
-// any other call completes those of an earlier state first.
-template <const PairSpec& spec>
-void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
-             void (FS::*computeVLE)(double, double, const double*, RP*), bool deferring) {
+// any other call completes those of an earlier state first. (Inlined into
+// that state step, which runs at every new state; vleStep for the others.)
+template <const PairSpec& spec, bool deferring>
+inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, double y, const double* xi, RP* r,
+                                                       void (FS::*computeVLE)(double, double, const double*, RP*)) {
     if (!deferring) solver->completeDeferred(r);
     if (spec.temperatureBased && solver->refusesOperation(operationOf(spec), "FluidSolver::setVLE", r)) return;
     const bool quality = spec.vleTest == TwoPhaseTest::Quality;
@@ -258,6 +276,12 @@ void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
         (solver->*computeVLE)(x, limited, xi, r);
     }
     r->validityLevel = 3;
+}
+
+template <const PairSpec& spec>
+void vleStep(FS* solver, double x, double y, const double* xi, RP* r,
+             void (FS::*computeVLE)(double, double, const double*, RP*)) {
+    vleStepBody<spec, false>(solver, x, y, xi, r, computeVLE);
 }
 
 // Dew and bubble values asked above the critical limit of their pair (those
@@ -377,7 +401,7 @@ __attribute__((noinline)) void leadingFieldsStep(FS* solver, double x, double y,
     if (!r->computeTransportProperties && !r->computeVLEAdditionalProperties && !r->computeVLETransportProperties &&
         !r->derivativesRequested) {
         MayDeferScope scope(r);
-        stateStep<spec>(solver, x, y, xi, r);
+        stateStepBody<spec>(solver, x, y, xi, r);
     } else {
         stateStep<spec>(solver, x, y, xi, r);
     }
@@ -599,7 +623,10 @@ void FluidSolver::clearPhaseCompositions(RefrigerantProperties* r) {
 // ---------------------------------------------------------------- deferred saturated states
 
 void FluidSolver::completeDeferredFields(RefrigerantProperties* r) {
-    if (r->stateFieldsDeferred) {
+    // A two-phase state's fields follow from the saturated states, a
+    // one-phase state's from its own cell.
+    const bool twoPhaseFields = r->stateFieldsDeferred && r->isTwoPhase;
+    if (r->stateFieldsDeferred && !twoPhaseFields) {
         r->stateFieldsDeferred = false;
         computeDeferredStateFields(r);
     }
@@ -607,6 +634,10 @@ void FluidSolver::completeDeferredFields(RefrigerantProperties* r) {
         r->saturatedStatesDeferred = false;
         computeDeferredSaturatedStates(r);
         computeVLEProperties_phxi(r->p_bubble, r->h, r->xi.data(), r);
+    }
+    if (twoPhaseFields) {
+        r->stateFieldsDeferred = false;
+        compute2PProperties_phxi(r->p, r->h, r->xi.data(), r);
     }
 }
 

@@ -222,8 +222,10 @@ double BicubicSplineInterpolationSolver::originValueInRow(const std::vector<doub
     return h;
 }
 
-void BicubicSplineInterpolationSolver::fillPressureRow(BicubicPressureRow& kept, double pe, int row,
-                                                       double t) const {
+// (Inlined: newPressureRow runs it at every new pressure.)
+inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fillPressureRow(BicubicPressureRow& kept,
+                                                                                            double pe, int row,
+                                                                                            double t) const {
     kept.pressure = pe;
     kept.row = row;
     kept.weight = t;
@@ -397,10 +399,14 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     // one cell search serves all properties. With packed tables the record
     // keeps these for its pressure. A state on the dome's side of the
     // saturation line (two phases treated as one) takes the line's values.
-    const double pe = usablePressure(p, pMin, pMax);
     const double he = usableValue(h);
     BicubicPressureRow scratch;
-    BicubicPressureRow& kept = pressureRow(r, pe, scratch);
+    // The pressures a record keeps are usable ones, which usablePressure
+    // leaves as they are: a kept p is its own usable pressure.
+    auto* record = static_cast<BicubicTableRecord*>(r);
+    const bool keptForP =
+        packedGeneration_ != 0 && record->kept.generation == packedGeneration_ && record->kept.pressure == p;
+    BicubicPressureRow& kept = keptForP ? record->kept : pressureRow(r, usablePressure(p, pMin, pMax), scratch);
     const bool right = he > kept.split;
     const int n = right ? rightColumnCount : leftColumnCount;
     const double c = std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], 2.0 * (n - 1)),
@@ -412,7 +418,6 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
         double v[kPackedLeading];
         packedCellLeadingValues(block, kept.weight, c - cellColumn(c, n), v);
         storeLeadingFields(v, r);
-        auto* record = static_cast<BicubicTableRecord*>(r);
         record->deferredCell = {right, kept.row, kept.weight, c};
         r->stateFieldsDeferred = true;
         return;
@@ -527,6 +532,20 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_pxi(double p,
 
 void BicubicSplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p, const double* xi,
                                                                        RefrigerantProperties* r) {
+    // The common case first: with packed tables a pressure inside the inner
+    // pressures (not limited, not replaced) and below the critical pressure
+    // of the tables and of the record, whose row the record keeps (the
+    // deferred branch of saturationAtPressure).
+    if (packedGeneration_ != 0 && p >= pInnerLow && p <= pInnerHigh && p >= pMin && p > fastRowLow_ &&
+        p < fastRowHigh_ && r->pc > p && hasTables()) {
+        r->p_bubble = r->p_dew = p;
+        BicubicPressureRow& kept = static_cast<BicubicTableRecord*>(r)->kept;
+        if (kept.generation != packedGeneration_ || kept.pressure != p) newPressureRow(kept, p);
+        r->h_bubble = kept.saturation[0];
+        r->h_dew = kept.saturation[1];
+        r->saturatedStatesDeferred = true;
+        return;
+    }
     saturationAtPressure(p, xi, r, true);
 }
 
@@ -534,6 +553,42 @@ void BicubicSplineInterpolationSolver::computeDeferredSaturatedStates(Refrigeran
     // Deferred only with the row kept by the record (found again at once).
     BicubicPressureRow scratch;
     saturatedStatesOfRow(pressureRow(r, std::max(usablePressure(r->p_bubble, pMin, pMax), pMin), scratch), r);
+}
+
+inline __attribute__((always_inline)) bool BicubicSplineInterpolationSolver::saturatedCells(
+    const BicubicPressureRow& row, const double* block[2], double u[2]) const {
+    for (int side = 0; side < 2; ++side) {
+        const double c = row.edge[side];
+        block[side] = packedBlock(side == 1, row.row, c);
+        if (!block[side]) return false;
+        u[side] = c - cellColumn(c, side ? rightColumnCount : leftColumnCount);
+    }
+    return true;
+}
+
+bool BicubicSplineInterpolationSolver::computeSaturatedLeadingValues(RefrigerantProperties* r) {
+    if (!r->saturatedStatesDeferred) return true;  // the record holds them
+    // Deferred only with the row kept by the record, which still holds it.
+    const BicubicPressureRow& kept = static_cast<BicubicTableRecord*>(r)->kept;
+    const double* block[2];
+    double u[2];
+    // (A kept pressure is usable: one from pMin on equal to p_bubble is the
+    // usable pressure of p_bubble.)
+    const double pb = r->p_bubble;
+    if (packedGeneration_ == 0 || kept.generation != packedGeneration_ ||
+        !((kept.pressure == pb && pb >= pMin) || kept.pressure == std::max(usablePressure(pb, pMin, pMax), pMin)) ||
+        !saturatedCells(kept, block, u))
+        return false;
+    double values[2][kPackedLeading];
+    packedCellPairLeadingValues(block[0], kept.weight, u[0], block[1], kept.weight, u[1], values[0], values[1]);
+    const DoublePair d = DoublePair{1.0, 1.0} / DoublePair{values[0][1], values[1][1]};
+    r->T_bubble = values[0][0];
+    r->d_bubble = d[0];
+    r->s_bubble = values[0][2];
+    r->T_dew = values[1][0];
+    r->d_dew = d[1];
+    r->s_dew = values[1][2];
+    return true;
 }
 
 void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const double* xi, RefrigerantProperties* r,
@@ -587,15 +642,11 @@ void BicubicSplineInterpolationSolver::saturatedStatesOfRow(const BicubicPressur
          &RP::h_dew}};
     // Both cells in one pass (both on their way from memory at once).
     double values[2][kPackedStride];
-    const double* left = packedBlock(false, kept->row, kept->edge[0]);
-    const double* right = packedBlock(true, kept->row, kept->edge[1]);
-    if (left && right) {
+    const double* block[2];
+    double u[2];
+    if (saturatedCells(*kept, block, u)) {
         const double t = kept->weight;
-        const auto u = [&](int side) {
-            const double c = kept->edge[side];
-            return c - cellColumn(c, side ? rightColumnCount : leftColumnCount);
-        };
-        packedCellPairValues(left, t, u(0), right, t, u(1), values[0], values[1]);
+        packedCellPairValues(block[0], t, u[0], block[1], t, u[1], values[0], values[1]);
     } else {
         for (int side = 0; side < 2; ++side)
             sideValues(side == 1, kept->row, kept->weight, kept->edge[side], values[side]);

@@ -130,6 +130,8 @@ public:
     // saturated states follow in computeDeferredSaturatedStates.
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
+    // Of those T, d and s alone (both cells' leading values in one pass).
+    bool computeSaturatedLeadingValues(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     // For a reader of T, d, s or q alone (stateFieldsMayDefer) on the packed
     // path those, and the other fields when read (computeDeferredStateFields).
@@ -198,6 +200,9 @@ private:
     void saturationAtPressure(double p, const double* xi, RefrigerantProperties* r, bool defer);
     // Both saturated states (and h', h'') from the quantities of a pressure row.
     void saturatedStatesOfRow(const BicubicPressureRow& row, RefrigerantProperties* r) const;
+    // The packed blocks of both saturated states' cells of a pressure row
+    // and their column weights (false without packed tables).
+    bool saturatedCells(const BicubicPressureRow& row, const double* block[2], double u[2]) const;
     // Those of a usable pressure: the ones the record kept when they belong
     // to pe and the installed packed tables, else found anew (and kept by
     // the record when there are packed tables, in scratch when not).

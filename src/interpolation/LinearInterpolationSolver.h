@@ -166,6 +166,8 @@ public:
     // saturated states follow in computeDeferredSaturatedStates.
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
+    // Of those T, d and s alone.
+    bool computeSaturatedLeadingValues(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
     // For a reader of T, d, s or q alone (stateFieldsMayDefer) on the packed
     // nodes those, and the other fields when read (computeDeferredStateFields).
@@ -220,6 +222,9 @@ private:
     // written) where the getters do not interpolate between rows.
     // With defer only h' and h'', and the record's saturatedStatesDeferred.
     bool packedSaturation(double p, RefrigerantProperties* r, bool defer = false) const;
+    // The row and weight of the packed saturation edges at p; false where
+    // the getters do not interpolate between rows.
+    bool packedSaturationRow(double p, RefrigerantProperties* r, int* i, double* u) const;
     double saturationValue(const NodeGrid& M, double p) const;
     double saturationRowValue(const std::vector<double>& A, double p) const;
     double tripleData_[2] = {0, 0};  // pT and TT of the base class point here

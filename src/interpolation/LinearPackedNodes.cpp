@@ -161,11 +161,38 @@ void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p,
     o->cv = x[9];
 }
 
-bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties* r, bool defer) const {
+bool LinearInterpolationSolver::packedSaturationRow(double p, RefrigerantProperties* r, int* i, double* u) const {
     if (packedGeneration_ == 0 || !(r->pc > p) || !(p < pCrit) || !(std::isfinite(p) && p > 0)) return false;
+    pressureRow(r, p, i, u);
+    return true;
+}
+
+bool LinearInterpolationSolver::computeSaturatedLeadingValues(RefrigerantProperties* r) {
+    if (!r->saturatedStatesDeferred) return true;  // the record holds them
     int i = 0;
     double u = 0;
-    pressureRow(r, p, &i, &u);
+    if (!packedSaturationRow(r->p_bubble, r, &i, &u)) return false;
+    // T, v and s of both sides (the same operations per value as for the
+    // whole row).
+    const double* low = packedEdges_.data() + static_cast<size_t>(i) * kLinearEdgeValues;
+    const double* high = low + kLinearEdgeValues;
+    double left[3], right[3];
+    packedRowValues(low, high, u, 3, left);
+    packedRowValues(low + kLinearTableCount, high + kLinearTableCount, u, 3, right);
+    const DoublePair d = DoublePair{1.0, 1.0} / DoublePair{left[1], right[1]};
+    r->T_bubble = left[0];
+    r->d_bubble = d[0];
+    r->s_bubble = left[2];
+    r->T_dew = right[0];
+    r->d_dew = d[1];
+    r->s_dew = right[2];
+    return true;
+}
+
+bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties* r, bool defer) const {
+    int i = 0;
+    double u = 0;
+    if (!packedSaturationRow(p, r, &i, &u)) return false;
     double e[kLinearEdgeValues];
     if (defer) {
         // The two enthalpies alone (the same operations as in the whole row).

@@ -97,6 +97,13 @@ ZELMO_VECTOR_CLONES void packedCellPairValues(const double* __restrict a, double
     cellValues(b, tb, ub, vb);
 }
 
+ZELMO_VECTOR_CLONES void packedCellPairLeadingValues(const double* __restrict a, double ta, double ua,
+                                                     const double* __restrict b, double tb, double ub,
+                                                     double* __restrict va, double* __restrict vb) {
+    cellValues<kPackedLeading>(a, ta, ua, va);
+    cellValues<kPackedLeading>(b, tb, ub, vb);
+}
+
 ZELMO_VECTOR_CLONES void packedCellPairValuesAndSlopes(const double* __restrict a, double ta, double ua,
                                                        const double* __restrict b, double tb, double ub, int lane,
                                                        double* __restrict va, double* __restrict vb,

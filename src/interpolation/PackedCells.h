@@ -55,6 +55,10 @@ void packedRowValues(const double* low, const double* high, double u, int count,
 // cell, ft[1], fu[1] of the second).
 void packedCellPairValues(const double* a, double ta, double ua, const double* b, double tb, double ub, double* va,
                           double* vb);
+// Of two packed cells the first kPackedLeading properties alone, bit for
+// bit the values packedCellPairValues gives them.
+void packedCellPairLeadingValues(const double* a, double ta, double ua, const double* b, double tb, double ub,
+                                 double* va, double* vb);
 void packedCellPairValuesAndSlopes(const double* a, double ta, double ua, const double* b, double tb, double ub,
                                    int lane, double* va, double* vb, double* ft, double* fu);
 

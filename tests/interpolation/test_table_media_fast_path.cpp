@@ -412,6 +412,189 @@ TEST(TableMediaFastPath, BicubicRowsNextToTheirPressuresEqualTheReference) {
     }
 }
 
+// ---------------------------------------------------------------- readers after the leading fields
+
+// A reader of one kind after the leading fields of a state: its outputs as
+// bit patterns (the switches a block leaves on are turned off again).
+using Reader = std::function<std::vector<std::uint64_t>(FluidSolver&, RP*, const Point&)>;
+
+std::vector<std::uint64_t> bitsOf(std::initializer_list<double> values) {
+    std::vector<std::uint64_t> v;
+    for (double x : values) v.push_back(bits(x));
+    return v;
+}
+
+std::vector<std::pair<const char*, Reader>> readerKinds() {
+    std::vector<std::pair<const char*, Reader>> kinds;
+    const auto accessor = [](double (FluidSolver::*get)(double, double, const double*, RP*)) {
+        return [get](FluidSolver& s, RP* r, const Point& x) { return bitsOf({(s.*get)(x.p, x.h, nullptr, r)}); };
+    };
+    kinds.emplace_back("nothing", [](FluidSolver&, RP*, const Point&) { return std::vector<std::uint64_t>(); });
+    kinds.emplace_back("cp", accessor(&FluidSolver::cp_phxi));
+    kinds.emplace_back("cv", accessor(&FluidSolver::cv_phxi));
+    kinds.emplace_back("kappa", accessor(&FluidSolver::kappa_phxi));
+    kinds.emplace_back("w", accessor(&FluidSolver::w_phxi));
+    kinds.emplace_back("gamma", accessor(&FluidSolver::gamma_phxi));
+    kinds.emplace_back("drhodp", accessor(&FluidSolver::drhodp_hxi_phxi));
+    kinds.emplace_back("d_l", accessor(&FluidSolver::d_l_phxi));
+    kinds.emplace_back("T_v", accessor(&FluidSolver::T_v_phxi));
+    kinds.emplace_back("cp_l", accessor(&FluidSolver::cp_l_phxi));
+    kinds.emplace_back("state block", [](FluidSolver&, RP* r, const Point& x) {
+        double o[10];
+        Vedur_VLEFluid_additionalProperties_phxi(x.p, x.h, nullptr, r, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                                                 &o[6], nullptr, &o[7], &o[8]);
+        return bitsOf({o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8]});
+    });
+    kinds.emplace_back("phase split block", [](FluidSolver&, RP* r, const Point& x) {
+        double o[12];
+        Vedur_VLEFluid_VLEProperties_phxi(x.p, x.h, nullptr, r, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
+                                          &o[7], &o[8], &o[9], &o[10], &o[11]);
+        return bitsOf({o[0], o[1], o[2], o[3], o[4], o[6], o[7], o[8], o[9], o[10]});
+    });
+    kinds.emplace_back("saturation block", [](FluidSolver&, RP* r, const Point& x) {
+        double o[10];
+        Vedur_VLEFluid_saturationProperties_pxi(x.p, nullptr, r, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
+                                                &o[7], &o[8], &o[9]);
+        return bitsOf({o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9]});
+    });
+    kinds.emplace_back("phase extras block", [](FluidSolver&, RP* r, const Point& x) {
+        double o[6];
+        Vedur_VLEFluid_VLEAdditionalProperties_phxi(x.p, x.h, nullptr, r, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5]);
+        r->computeVLEAdditionalProperties = false;
+        return bitsOf({o[0], o[1], o[2], o[3], o[4], o[5]});
+    });
+    kinds.emplace_back("transport block", [](FluidSolver&, RP* r, const Point& x) {
+        double o[4];
+        Vedur_VLEFluid_transportProperties_phxi(x.p, x.h, nullptr, r, &o[0], &o[1], &o[2], &o[3]);
+        return bitsOf({o[0], o[1], o[2], o[3]});
+    });
+    kinds.emplace_back("phase transport block", [](FluidSolver&, RP* r, const Point& x) {
+        double o[6];
+        Vedur_VLEFluid_VLETransportProperties_phxi(x.p, x.h, nullptr, r, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5]);
+        r->computeVLETransportProperties = false;
+        return bitsOf({o[0], o[1], o[2], o[3], o[4], o[5]});
+    });
+    kinds.emplace_back("derivative block", [](FluidSolver&, RP* r, const Point& x) {
+        double o[10];
+        Vedur_VLEFluid_der_additionalProperties_phxi(x.p, x.h, nullptr, r, 1e3, 10, nullptr, &o[0], &o[1], &o[2],
+                                                     &o[3], &o[4], &o[5], &o[6], &o[7], &o[8], &o[9]);
+        r->derivativesRequested = false;
+        return bitsOf({o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[8], o[9]});
+    });
+    kinds.emplace_back("completion", [](FluidSolver& s, RP* r, const Point&) {
+        s.completeDeferred(r);
+        return std::vector<std::uint64_t>();
+    });
+    return kinds;
+}
+
+// States read first by a reader of T, d, s or q (any of them first, then
+// the others), then by a reader of another kind chosen at random: on the
+// fast medium a two-phase state may hold only its leading fields until
+// then. Every value read and every field of the record (those still left
+// for later excepted) equals the reference's, bit for bit.
+void leadingReadersEqualTheReference(const Pair& pair, const std::function<std::vector<Point>(FluidSolver&)>& points,
+                                     bool expectTwoPhaseDeferred) {
+    std::unique_ptr<FluidSolver> fast = pair.make(), reference = pair.make();
+    pair.dropPacked(*reference);
+    std::vector<Point> all = points(*reference);
+    std::mt19937 rng(91);
+    std::shuffle(all.begin(), all.end(), rng);
+    const auto kinds = readerKinds();
+    double (FluidSolver::*const leading[])(double, double, const double*, RP*) = {
+        &FluidSolver::T_phxi, &FluidSolver::d_phxi, &FluidSolver::s_phxi, &FluidSolver::q_phxi};
+    const double RP::*const leadingFields[] = {&RP::T, &RP::d, &RP::s, &RP::q};
+    for (bool fresh : {false, true}) {
+        auto a = std::make_unique<Record>(*fast);
+        auto b = std::make_unique<Record>(*reference);
+        int failures = 0, twoPhaseDeferred = 0;
+        std::vector<int> kindCount(kinds.size(), 0);
+        const size_t count = fresh ? all.size() / 4 : all.size();
+        for (size_t k = 0; k < count && failures < 5; ++k) {
+            if (fresh) {
+                a = std::make_unique<Record>(*fast);
+                b = std::make_unique<Record>(*reference);
+            }
+            RP* f = a->r;
+            RP* g = b->r;
+            f->computeTransportProperties = g->computeTransportProperties = false;
+            const Point& x = all[k];
+            const int first = static_cast<int>(rng() % 4);
+            // The reference evaluates the whole state (its readers find it).
+            reference->setState_phxi(x.p, x.h, nullptr, g);
+            std::vector<std::uint64_t> read, expected;
+            for (int m = 0; m < 4; ++m) {
+                const int at = (first + m) % 4;
+                read.push_back(bits((fast.get()->*leading[at])(x.p, x.h, nullptr, f)));
+                expected.push_back(bits((reference.get()->*leading[at])(x.p, x.h, nullptr, g)));
+                read.push_back(bits(f->*leadingFields[at]));
+                expected.push_back(bits(g->*leadingFields[at]));
+            }
+            const bool deferred = f->saturatedStatesDeferred, fieldsDeferred = f->stateFieldsDeferred;
+            twoPhaseDeferred += fieldsDeferred && f->isTwoPhase;
+            const size_t kind = rng() % kinds.size();
+            ++kindCount[kind];
+            const std::vector<std::uint64_t> out = kinds[kind].second(*fast, f, x);
+            const std::vector<std::uint64_t> want = kinds[kind].second(*reference, g, x);
+            // The reader's outputs, then every field of the record; those a
+            // reader left for later (the saturated states, the state's other
+            // fields) only when they were completed.
+            std::vector<const double RP::*> without;
+            if (f->saturatedStatesDeferred) without = kDeferredFields;
+            else if (!deferred) without = kLeftoverFields;
+            if (f->stateFieldsDeferred)
+                without.insert(without.end(), kDeferredStateFields.begin(), kDeferredStateFields.end());
+            if (read != expected || out != want ||
+                snapshot(f, pair.spline, without) != snapshot(g, pair.spline, without)) {
+                ADD_FAILURE() << (fresh ? "fresh records" : "one record") << ": state " << k << " (p=" << x.p
+                              << ", h=" << x.h << "), leading reader " << first << ", then " << kinds[kind].first
+                              << (fieldsDeferred ? " (fields left)" : "") << (read != expected ? ": leading" : "")
+                              << (out != want ? ": reader" : ": record");
+                ++failures;
+            }
+            f->computeTransportProperties = g->computeTransportProperties = true;
+        }
+        if (expectTwoPhaseDeferred) {
+            EXPECT_GT(twoPhaseDeferred, 0) << "no two-phase state left its other fields";
+        }
+        for (size_t kind = 0; kind < kinds.size(); ++kind)
+            EXPECT_GT(kindCount[kind], 0) << "reader " << kinds[kind].first << " never chosen";
+    }
+}
+
+constexpr size_t kReaderStates = 8000;
+
+TEST(TableMediaFastPath, BicubicLeadingReadersEqualTheReference) {
+    using S = Vedur::BicubicSplineInterpolationSolver;
+    for (const MediumCase* m : {&kWater, &kCO2}) {
+        SCOPED_TRACE(m->name);
+        const Pair pair = pairOf<S>("CREATEBICUBICSPLINE", m->bicubic, &S::dropPackedCells, &S::hasPackedCells);
+        leadingReadersEqualTheReference(pair, [](FluidSolver& s) {
+            return splitTablePoints<S>(s, static_cast<S&>(s).saturationPressure, kReaderStates);
+        }, true);
+    }
+}
+
+TEST(TableMediaFastPath, LinearLeadingReadersEqualTheReference) {
+    using S = Vedur::LinearInterpolationSolver;
+    for (const MediumCase* m : {&kWater, &kCO2}) {
+        SCOPED_TRACE(m->name);
+        const Pair pair = pairOf<S>("CREATELINEAR", m->linear, &S::dropPackedNodes, &S::hasPackedNodes);
+        leadingReadersEqualTheReference(pair, [](FluidSolver& s) { return splitTablePoints<S>(s, {}, kReaderStates); },
+                                        true);
+    }
+}
+
+TEST(TableMediaFastPath, SplineLeadingReadersEqualTheReference) {
+    using S = Vedur::SplineInterpolationSolver;
+    for (const MediumCase* m : {&kWater, &kCO2}) {
+        SCOPED_TRACE(m->name);
+        Pair pair = pairOf<S>("CREATESPLINE", m->spline, &S::dropPackedSurfaces, &S::hasPackedSurfaces);
+        pair.spline = true;
+        leadingReadersEqualTheReference(pair, [](FluidSolver& s) { return splinePoints(s, kReaderStates); }, false);
+    }
+}
+
 TEST(TableMediaFastPath, SplineWaterEqualsTheReference) { splineCase(kWater); }
 TEST(TableMediaFastPath, SplineCO2EqualsTheReference) { splineCase(kCO2); }
 TEST(TableMediaFastPath, LinearWaterEqualsTheReference) { linearCase(kWater); }
