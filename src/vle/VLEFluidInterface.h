@@ -182,9 +182,14 @@ VEDUR_CHECK_INLINE bool areStateInputsPH(Inputs inputs) {
 // inputs and the state's T, p and h, and the state is held, so the call
 // leaves it as it is).
 // (In two parts: the enthalpy, the input that changes from state to state,
-// is tested first, and in line by the (p, h) object functions.)
+// is tested first, and in line by the (p, h) object functions. Its equality
+// means that the checked values were written, all together and as numbers:
+// the rest compares bits, one integer compare each, which never finds a
+// number equal to NaN.)
+VEDUR_CHECK_INLINE bool sameBits(double a, double b) { return doubleBits(a) == doubleBits(b); }
 VEDUR_CHECK_INLINE bool holdsCheckedStateOfEnthalpy(const RefrigerantProperties* record, double p, double h) {
-    return p == record->checkedP && record->h == h && record->p == p && record->T == record->checkedT;
+    return sameBits(p, record->checkedP) && sameBits(record->h, h) && sameBits(record->p, p) &&
+           sameBits(record->T, record->checkedT);
 }
 VEDUR_CHECK_INLINE bool holdsCheckedState(const RefrigerantProperties* record, double p, double h) {
     return h == record->checkedH && holdsCheckedStateOfEnthalpy(record, p, h);
@@ -204,23 +209,24 @@ VEDUR_CHECK_INLINE bool stateWithinRangePH(const FluidSolver* solver, const Refr
     return !(T > 0) || (T >= range.Tmin && T <= range.Tmax);
 }
 
-// The range test of a checked call after its op gave a value, and the record
-// of inputs (p, h) that passed it (see passedBefore).
+// The range test of a checked call after its op, and the record of inputs
+// (p, h) that passed it (see passedBefore). A state refused with -1 was
+// reported by the solver, unless it refuses silently beyond its range, and
+// gets no warning; nothing is extrapolated. (Inputs of a refused state within
+// the range are kept as passed: their later calls are refused as this one.)
 VEDUR_CHECK_INLINE void noteRangeAfterCall(const char* functionName, FluidSolver* solver,
-                                           RefrigerantProperties* record, Inputs inputs) {
-    if (areStateInputsPH(inputs) && record->p == inputs.begin()[0].value && record->h == inputs.begin()[1].value) {
-        // The inputs are the state's p and h: the test of the state covers
+                                           RefrigerantProperties* record, Inputs inputs, double result) {
+    // (Bits compared: a p or h of -0 takes the general test.)
+    if (areStateInputsPH(inputs) && sameBits(record->p, inputs.begin()[0].value) &&
+        sameBits(record->h, inputs.begin()[1].value) && __builtin_expect(stateWithinRangePH(solver, record), true)) {
+        // The inputs are the state's p and h: the test of the state covered
         // theirs.
-        if (__builtin_expect(!stateWithinRangePH(solver, record), false)) {
-            noteRange(functionName, solver, record, inputs);
-            return;
-        }
         record->checkedP = record->p;
         record->checkedH = record->h;
         record->checkedT = record->T;
         return;
     }
-    noteRange(functionName, solver, record, inputs);
+    if (result != -1.0 || solver->range.refusesSilently) noteRange(functionName, solver, record, inputs);
 }
 
 // op(solver, record) between the enter and leave hooks, its own calls into
@@ -239,10 +245,7 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         if (!checked) return op(solver, record);
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
-    // (A refused state, -1, was reported by the solver, unless it refuses
-    // silently beyond its range; nothing is extrapolated.)
-    if (!rangeKnown && (result != -1.0 || solver->range.refusesSilently))
-        noteRangeAfterCall(functionName, solver, record, inputs);
+    if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
     return checkedResult(record, functionName, result);
 }
 
