@@ -351,15 +351,16 @@ VEDUR_CHECK_INLINE Input secondInputOf(double y) {
 // hands the call on with a jump. n: the component index of a member that
 // takes one (Indexed).
 
-// The whole bracket: the call that does not find its inputs passed before.
-// Its inputs are built here from the pair, so that their names and kinds
-// stay constants.
-template <VlePair P, bool Indexed, class Op>
+// The whole bracket: the call that does not find its inputs passed before
+// (MayHavePassed: or that the later readers' path did not take, as one with
+// more than one fraction). Its inputs are built here from the pair, so that
+// their names and kinds stay constants.
+template <VlePair P, bool Indexed, bool MayHavePassed = false, class Op>
 __attribute__((noinline)) double objectPairCall(const double* xi, void* object, double x, double y, int n,
                                                 const char* functionName, Op op) {
     const VleArguments arguments{true, Indexed ? &n : nullptr};
     return onObjectWith(functionName, object, {firstInputOf<P>(x), secondInputOf<P>(y)}, arguments, xi,
-                        P != VlePair::ph, [](RefrigerantProperties*) {},
+                        MayHavePassed, [](RefrigerantProperties*) {},
                         [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); });
 }
 
@@ -389,7 +390,7 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
             return checkedResult(record, functionName, result);
         });
     }
-    return objectPairCall<P, Indexed>(xi, object, x, y, n, functionName, op);
+    return objectPairCall<P, Indexed, true>(xi, object, x, y, n, functionName, op);
 }
 
 // A two-input object function: op(solver, record, x, y, xi) on the object.
