@@ -102,11 +102,11 @@ VEDUR_EXPORT void Vedur_VLEFluid_Cached_phase_phxi(double p, double h, const dou
 
 #define VEDUR_CACHED_VALUE(WORD, SUF, FIELD)                                                                       \
     VEDUR_EXPORT double Vedur_VLEFluid_Cached_##WORD##_##SUF(double x, double y, const double* xi, void* object) { \
-        return onObject("Vedur_VLEFluid_Cached_" #WORD "_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),             \
-                        kWithComposition, xi, [&](FluidSolver* s, RP* r) {                                         \
-                            s->setState_##SUF(x, y, xi, r);                                                        \
-                            return r->FIELD;                                                                       \
-                        });                                                                                        \
+        return onObjectPair<VEDUR_VLE_PAIR_##SUF>("Vedur_VLEFluid_Cached_" #WORD "_" #SUF, object, x, y, xi, 0,    \
+                                                  [](FluidSolver* s, RP* r, double a, double b, const double* c) { \
+                                                      s->setState_##SUF(a, b, c, r);                               \
+                                                      return r->FIELD;                                             \
+                                                  });                                                              \
     }
 VEDUR_CACHED_VALUES(VEDUR_CACHED_VALUE)
 

@@ -14,6 +14,10 @@ using namespace Vedur;
 #define VEDUR_PASS_INDEX_N , n
 #define VEDUR_ARGUMENTS_S kWithComposition
 #define VEDUR_ARGUMENTS_N withIndex(n)
+#define VEDUR_INDEXED_S false
+#define VEDUR_INDEXED_N true
+#define VEDUR_INDEX_VALUE_S 0
+#define VEDUR_INDEX_VALUE_N n
 #define VEDUR_SUFFIX_S(SUF) SUF
 #define VEDUR_SUFFIX_N(SUF) SUF##n
 #define VEDUR_NAME(prefix, word, kind, SUF) VEDUR_PP_CAT(prefix##word##_, VEDUR_SUFFIX_##kind(SUF))
@@ -36,11 +40,12 @@ using namespace Vedur;
         }                                                                                                        \
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)(                         \
             VEDUR_ARGS_TWO VEDUR_INDEX_##kind, void* object) {                                                   \
-            return onObject(VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object,       \
-                            VEDUR_VLE_INPUTS_##SUF(x, y), VEDUR_ARGUMENTS_##kind, xi,                            \
-                            [&](FluidSolver* s, RefrigerantProperties* r) {                                      \
-                                return s->VEDUR_OP(stem, kind, SUF)(x, y, xi VEDUR_PASS_INDEX_##kind, r);        \
-                            });                                                                                  \
+            return onObjectPair<VEDUR_VLE_PAIR_##SUF, VEDUR_INDEXED_##kind>(                                     \
+                VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object, x, y, xi,        \
+                VEDUR_INDEX_VALUE_##kind,                                                                        \
+                [&](FluidSolver* s, RefrigerantProperties* r, double a, double b, const double* c) {             \
+                    return s->VEDUR_OP(stem, kind, SUF)(a, b, c VEDUR_PASS_INDEX_##kind, r);                     \
+                });                                                                                              \
         })
 
 // One saturation input (Txi, pxi).

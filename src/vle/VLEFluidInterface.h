@@ -3,6 +3,7 @@
 // object bracket.
 #pragma once
 
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -92,6 +93,16 @@ inline VleArguments withIndex(const int& n, bool composition = true) { return {c
 inline MessageRoute routeOf(const RefrigerantProperties* record) {
     return {&record->functions, record->instanceID};
 }
+// The result of a checked call on a record: the result, or -1 after one
+// message when it is not a finite number (the report, and the record's
+// route, out of line).
+VEDUR_CHECK_COLD double refuseResultOnRecord(const RefrigerantProperties* record, const char* functionName,
+                                             double result);
+VEDUR_CHECK_INLINE double checkedResult(const RefrigerantProperties* record, const char* functionName,
+                                        double result) {
+    return __builtin_expect(std::isfinite(result), true) ? result
+                                                          : refuseResultOnRecord(record, functionName, result);
+}
 
 // Entry check of a name-based call before the registry is asked: the doubles,
 // nc within the registry's limit, and the nc-1 fractions of nc > 1 (the
@@ -170,11 +181,52 @@ VEDUR_CHECK_INLINE bool areStateInputsPH(Inputs inputs) {
 // range tests: the tests would pass again (the range test reads only the
 // inputs and the state's T, p and h, and the state is held, so the call
 // leaves it as it is).
+// (In two parts: the enthalpy, the input that changes from state to state,
+// is tested first, and in line by the (p, h) object functions. Its equality
+// means that the checked values were written, all together and as numbers:
+// the rest compares bits, one integer compare each, which never finds a
+// number equal to NaN.)
+VEDUR_CHECK_INLINE bool sameBits(double a, double b) { return doubleBits(a) == doubleBits(b); }
+VEDUR_CHECK_INLINE bool holdsCheckedStateOfEnthalpy(const RefrigerantProperties* record, double p, double h) {
+    return sameBits(p, record->checkedP) && sameBits(record->h, h) && sameBits(record->p, p) &&
+           sameBits(record->T, record->checkedT);
+}
+VEDUR_CHECK_INLINE bool holdsCheckedState(const RefrigerantProperties* record, double p, double h) {
+    return h == record->checkedH && holdsCheckedStateOfEnthalpy(record, p, h);
+}
 VEDUR_CHECK_INLINE bool passedBefore(const RefrigerantProperties* record, Inputs inputs) {
-    if (!areStateInputsPH(inputs)) return false;
-    const double p = inputs.begin()[0].value, h = inputs.begin()[1].value;
-    return p == record->checkedP && h == record->checkedH && record->p == p && record->h == h &&
-           record->T == record->checkedT;
+    return areStateInputsPH(inputs) && holdsCheckedState(record, inputs.begin()[0].value, inputs.begin()[1].value);
+}
+
+// Whether the record holds a (p, h) state whose temperature, pressure and
+// enthalpy lie within the medium's range, for a checked call that left the
+// state at its inputs (p > 0): the range test of such a call, whose inputs
+// are the state's p and h (a few compares).
+VEDUR_CHECK_INLINE bool stateWithinRangePH(const FluidSolver* solver, const RefrigerantProperties* record) {
+    const FluidSolver::Range& range = solver->range;
+    const double T = record->T, p = record->p, h = record->h;
+    if (h < range.hmin || h > range.hmax || p < range.pmin || p > range.pmax) return false;
+    return !(T > 0) || (T >= range.Tmin && T <= range.Tmax);
+}
+
+// The range test of a checked call after its op, and the record of inputs
+// (p, h) that passed it (see passedBefore). A state refused with -1 was
+// reported by the solver, unless it refuses silently beyond its range, and
+// gets no warning; nothing is extrapolated. (Inputs of a refused state within
+// the range are kept as passed: their later calls are refused as this one.)
+VEDUR_CHECK_INLINE void noteRangeAfterCall(const char* functionName, FluidSolver* solver,
+                                           RefrigerantProperties* record, Inputs inputs, double result) {
+    // (Bits compared: a p or h of -0 takes the general test.)
+    if (areStateInputsPH(inputs) && sameBits(record->p, inputs.begin()[0].value) &&
+        sameBits(record->h, inputs.begin()[1].value) && __builtin_expect(stateWithinRangePH(solver, record), true)) {
+        // The inputs are the state's p and h: the test of the state covered
+        // theirs.
+        record->checkedP = record->p;
+        record->checkedH = record->h;
+        record->checkedT = record->T;
+        return;
+    }
+    if (result != -1.0 || solver->range.refusesSilently) noteRange(functionName, solver, record, inputs);
 }
 
 // op(solver, record) between the enter and leave hooks, its own calls into
@@ -193,16 +245,8 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         if (!checked) return op(solver, record);
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
-    // (A refused state, -1, was reported by the solver, unless it refuses
-    // silently beyond its range; nothing is extrapolated.)
-    if (!rangeKnown && (result != -1.0 || solver->range.refusesSilently) &&
-        noteRange(functionName, solver, record, inputs) && areStateInputsPH(inputs) &&
-        record->p == inputs.begin()[0].value && record->h == inputs.begin()[1].value) {
-        record->checkedP = record->p;
-        record->checkedH = record->h;
-        record->checkedT = record->T;
-    }
-    return resultPossible(routeOf(record), functionName, result) ? result : -1.0;
+    if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
+    return checkedResult(record, functionName, result);
 }
 
 // Runs op(solver, record) on the solver's default record of the medium,
@@ -231,7 +275,10 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
             RefrigerantProperties* record = solver->defaultProperties;
             if (!record) return -1.0;
             if (checked && !indexFitsMedium(functionName, routeOf(record), solver, arguments)) return -1.0;
-            return computeOnRecord(functionName, solver, record, checked, inputs, op);
+            // (The inputs were tested above; the range test is skipped for
+            // inputs that passed it before with the state still held.)
+            return computeOnRecord(functionName, solver, record, checked, inputs, op,
+                                   checked && passedBefore(record, inputs));
         });
     });
 }
@@ -239,11 +286,13 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
 // Runs prepare(record), then op(solver, record) bracketed by the hooks, on an
 // external object; -1 for a null object, refused inputs, an object without a
 // solver or a result that is not a finite number. prepare turns on the
-// switches a call needs before the solver sees the record.
+// switches a call needs before the solver sees the record. mayHavePassed:
+// false when the caller knows that the inputs did not pass before (see
+// passedBefore).
 template <class Prepare, class Op>
-VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
-                                     const VleArguments& arguments, const double* xi, Prepare&& prepare,
-                                     Op&& op) {
+VEDUR_BRACKET_INLINE double onObjectWith(const char* functionName, void* object, Inputs inputs,
+                                         const VleArguments& arguments, const double* xi, bool mayHavePassed,
+                                         Prepare&& prepare, Op&& op) {
     if (!object) return -1.0;
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
     FluidSolver* solver = record->vleFluidSolver();
@@ -251,7 +300,7 @@ VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inp
     const bool checked = !insideInternalCall();
     // (Inputs that passed before with the state still held are not tested
     // again; the composition and index are.)
-    const bool passed = checked && passedBefore(record, inputs);
+    const bool passed = checked && mayHavePassed && passedBefore(record, inputs);
     if (checked ? !(passed ? objectArgumentsPossible(functionName, record, arguments, xi)
                            : objectCallPossible(functionName, record, inputs, arguments, xi))
                 : arguments.composition && !compositionGiven(xi, record, functionName))
@@ -262,12 +311,107 @@ VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inp
     });
 }
 
+template <class Prepare, class Op>
+VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
+                                     const VleArguments& arguments, const double* xi, Prepare&& prepare,
+                                     Op&& op) {
+    return onObjectWith(functionName, object, inputs, arguments, xi, true, std::forward<Prepare>(prepare),
+                        std::forward<Op>(op));
+}
+
 // Runs op(solver, record) on an external object, bracketed by the hooks.
 template <class Op>
 VEDUR_BRACKET_INLINE double onObject(const char* functionName, void* object, Inputs inputs,
                                      const VleArguments& arguments, const double* xi, Op&& op) {
-    return onObject(functionName, object, inputs, arguments, xi, [](RefrigerantProperties*) {},
-                    std::forward<Op>(op));
+    return onObjectWith(functionName, object, inputs, arguments, xi, true, [](RefrigerantProperties*) {},
+                        std::forward<Op>(op));
+}
+
+// The input pairs of the two-input object functions, by suffix, and their
+// inputs.
+enum class VlePair { dT, ph, ps, pT };
+#define VEDUR_VLE_PAIR_dTxi Vedur::VlePair::dT
+#define VEDUR_VLE_PAIR_phxi Vedur::VlePair::ph
+#define VEDUR_VLE_PAIR_psxi Vedur::VlePair::ps
+#define VEDUR_VLE_PAIR_pTxi Vedur::VlePair::pT
+template <VlePair P>
+VEDUR_CHECK_INLINE Input firstInputOf(double x) {
+    return P == VlePair::dT ? VEDUR_VLE_INPUT_d(x) : VEDUR_VLE_INPUT_p(x);
+}
+template <VlePair P>
+VEDUR_CHECK_INLINE Input secondInputOf(double y) {
+    return P == VlePair::dT || P == VlePair::pT ? VEDUR_VLE_INPUT_T(y)
+           : P == VlePair::ph                    ? VEDUR_VLE_INPUT_h(y)
+                                                 : VEDUR_VLE_INPUT_s(y);
+}
+
+// The two out-of-line parts of a (p, h) object function (see onObjectPair),
+// one pair of instances per function. Both take their arguments in the
+// registers the exported function got them in (xi, object, x, y), so that it
+// hands the call on with a jump. n: the component index of a member that
+// takes one (Indexed).
+
+// The whole bracket: the call that does not find its inputs passed before
+// (MayHavePassed: or that the later readers' path did not take, as one with
+// more than one fraction). Its inputs are built here from the pair, so that
+// their names and kinds stay constants.
+template <VlePair P, bool Indexed, bool MayHavePassed = false, class Op>
+__attribute__((noinline)) double objectPairCall(const double* xi, void* object, double x, double y, int n,
+                                                const char* functionName, Op op) {
+    const VleArguments arguments{true, Indexed ? &n : nullptr};
+    return onObjectWith(functionName, object, {firstInputOf<P>(x), secondInputOf<P>(y)}, arguments, xi,
+                        MayHavePassed, [](RefrigerantProperties*) {},
+                        [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); });
+}
+
+// The later readers of a state: a call on an object whose record holds the
+// enthalpy y as checked input (so far tested by the caller) that finds its
+// inputs passed before with the state still held (passedBefore), and its
+// composition and index possible, runs op between the hooks and tests the
+// result; any other call takes the whole bracket (which reports what the
+// tests here only find).
+template <VlePair P, bool Indexed, class Op>
+__attribute__((noinline)) double laterPairCall(const double* xi, void* object, double x, double y, int n,
+                                               const char* functionName, Op op) {
+    RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
+    FluidSolver* solver = record->vleFluidSolver();
+    if (__builtin_expect(solver && !insideInternalCall() && holdsCheckedStateOfEnthalpy(record, x, y) &&
+                             (!Indexed || (n >= 0 && n < solver->nc)) &&
+                             (record->nc < 2 || (record->nc == 2 && xi && xi[0] >= 0 && xi[0] <= 1)),
+                         true)) {
+        return guardedCall(functionName, -1.0, [&]() -> double {
+            double result;
+            {
+                SolverCallScope scope(solver);
+                // (The record's p and h are the inputs: read from it after
+                // the enter hook, they need no register across it.)
+                result = asOutermostInternalCall([&] { return op(solver, record, record->p, record->h, xi); });
+            }
+            return checkedResult(record, functionName, result);
+        });
+    }
+    return objectPairCall<P, Indexed, true>(xi, object, x, y, n, functionName, op);
+}
+
+// A two-input object function: op(solver, record, x, y, xi) on the object.
+// (p, h): a call whose enthalpy is the record's checked one, as for the
+// second and later readers of a state, goes on to laterPairCall, any other
+// to the whole bracket, each out of line (the first test needs no frame);
+// the other pairs run the whole bracket in line.
+template <VlePair P, bool Indexed = false, class Op>
+VEDUR_BRACKET_INLINE double onObjectPair(const char* functionName, void* object, double x, double y,
+                                         const double* xi, int n, Op op) {
+    if constexpr (P != VlePair::ph) {
+        const VleArguments arguments{true, Indexed ? &n : nullptr};
+        return onObjectWith(functionName, object, {firstInputOf<P>(x), secondInputOf<P>(y)}, arguments, xi, false,
+                            [](RefrigerantProperties*) {},
+                            [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); });
+    } else {
+        const RefrigerantProperties* record = static_cast<const RefrigerantProperties*>(object);
+        if (record && y == record->checkedH)
+            return laterPairCall<P, Indexed>(xi, object, x, y, n, functionName, op);
+        return objectPairCall<P, Indexed>(xi, object, x, y, n, functionName, op);
+    }
 }
 
 }  // namespace Vedur

@@ -27,6 +27,11 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
     return false;
 }
 
+double refuseResultOnRecord(const RefrigerantProperties* record, const char* functionName, double result) {
+    refuseResult(routeOf(record), functionName, result);
+    return -1.0;
+}
+
 bool nameBasedArgumentsPossible(const char* functionName, const VleArguments& arguments, const double* xi, int nc,
                                 MessageRoute route) {
     if (!componentCountPossible(route, functionName, nc, kMaxRequestComponents)) return false;

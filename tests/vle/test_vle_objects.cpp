@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "VleHeaderText.h"
@@ -179,6 +181,82 @@ TEST_F(VleObjects, NullObjectsAndNamesAndMissingCompositions) {
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleVapourMassFraction_pxin(1e5, xi, 2, mix), -1);
     EXPECT_EQ(capture.count("The input n = 2 is not possible: it must be from 0 to 1"), 1);
     Vedur_VLEFluid_destroyExternalObject(mix);
+}
+
+// A toy whose entropy is not a number: its readers must be refused.
+class NanEntropyToy : public ToyPureSolver {
+public:
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* r) override {
+        ToyPureSolver::compute1PProperties_phxi(p, h, xi, r);
+        r->s = std::nan("");
+    }
+};
+
+// The second and later readers of a (p, h) state skip the input and range
+// tests the first reader passed, never the tests of their other arguments or
+// of their result: right after a call that left the state, a reader with the
+// same p and h but an impossible composition or index gets -1 and one
+// message, and the state's readers then still give a fresh object's value; a
+// reader whose value is not a finite number gets -1 and a message each time.
+TEST_F(VleObjects, LaterReadersOfAStateTestTheirOtherArgumentsAndResult) {
+    MessageCapture capture;
+    const double p = 2e5, h = 3e5, xi[1] = {0.3};
+    const double over[1] = {1.5}, under[1] = {-0.5}, notNumber[1] = {std::nan("")};
+    const double* const badCompositions[] = {over, under, notNumber, nullptr};
+    struct Reader {
+        const char* name;
+        std::function<double(const double*, int, void*)> read;  // composition, index, object
+    };
+    const Reader readers[] = {
+        {"density_phxi",
+         [&](const double* x, int, void* o) { return Vedur_VLEFluidObjectFunctions_density_phxi(p, h, x, o); }},
+        {"Cached_density_phxi",
+         [&](const double* x, int, void* o) { return Vedur_VLEFluid_Cached_density_phxi(p, h, x, o); }},
+        {"moleFraction_phxin",
+         [&](const double* x, int n, void* o) { return Vedur_VLEFluidObjectFunctions_moleFraction_phxin(p, h, x, n, o); }},
+    };
+    for (const Reader& reader : readers) {
+        void* fresh = Vedur_VLEFluid_createExternalObject("TOYMIX.A|TOYMIX.B", 0, xi, 2, nullptr);
+        const double expected = reader.read(xi, 0, fresh);
+        Vedur_VLEFluid_destroyExternalObject(fresh);
+        void* mix = Vedur_VLEFluid_createExternalObject("TOYMIX.A|TOYMIX.B", 0, xi, 2, nullptr);
+        ASSERT_NE(mix, nullptr);
+        EXPECT_EQ(reader.read(xi, 0, mix), expected) << reader.name;
+        for (const double* bad : badCompositions) {
+            capture.clear();
+            EXPECT_EQ(reader.read(bad, 0, mix), -1) << reader.name;
+            EXPECT_EQ(capture.messages().size(), 1u) << reader.name;
+            EXPECT_EQ(reader.read(xi, 0, mix), expected) << reader.name;
+            EXPECT_EQ(capture.messages().size(), 1u) << reader.name;
+        }
+        if (std::string(reader.name) == "moleFraction_phxin") {
+            for (int n : {2, -1, 1 << 30}) {
+                capture.clear();
+                EXPECT_EQ(reader.read(xi, n, mix), -1) << n;
+                EXPECT_EQ(capture.count("is not possible"), 1) << n;
+                EXPECT_EQ(reader.read(xi, 0, mix), expected) << n;
+                EXPECT_EQ(capture.messages().size(), 1u) << n;
+            }
+        }
+        Vedur_VLEFluid_destroyExternalObject(mix);
+    }
+
+    extraToyMedia()["NANS.S"] = {1, &makeRegistered<NanEntropyToy>};
+    void* o = Vedur_VLEFluid_createExternalObject("NANS.S", 0, nullptr, 1, nullptr);
+    ASSERT_NE(o, nullptr);
+    capture.clear();
+    const double T = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o);
+    EXPECT_GT(T, 0);
+    EXPECT_TRUE(capture.messages().empty());
+    for (int i = 0; i < 2; ++i) {
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, o), -1);
+        EXPECT_EQ(Vedur_VLEFluid_Cached_specificEntropy_phxi(p, h, nullptr, o), -1);
+        EXPECT_EQ(capture.count("is not a finite number"), 2);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o), T);
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+    extraToyMedia().erase("NANS.S");
 }
 
 TEST_F(VleObjects, InformationByName) {
