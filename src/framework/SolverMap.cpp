@@ -143,10 +143,41 @@ void applyVerboseLevel(const std::vector<std::string>& options, const CallbackFu
 
 }  // namespace
 
+namespace {
+
+// Bit k set when the option word k applies to the records of that kind and
+// occurs in options.
+unsigned optionWordsIn(const std::string& options, bool object) {
+    const RecordsSet skipped = object ? RecordsSet::registryRecord : RecordsSet::objects;
+    unsigned found = 0;
+    for (int k = 0; k < kRecordOptionWordCount; ++k)
+        if (recordOptionWords[k].records != skipped && options.find(recordOptionWords[k].item) != std::string::npos)
+            found |= 1u << k;
+    return found;
+}
+
+// The words of the registry's shared record: a name-based call repeats its
+// name's options on every call, so the last options seen by this thread and
+// their words are kept.
+unsigned registryOptionWordsIn(const std::string& options) {
+    thread_local std::string last;
+    thread_local unsigned lastFound = 0;
+    thread_local bool known = false;
+    if (!known || options != last) {
+        lastFound = optionWordsIn(options, false);
+        last = options;
+        known = true;
+    }
+    return lastFound;
+}
+
+}  // namespace
+
 void applyRecordOptionWords(RefrigerantProperties* r, const std::string& options, bool object) {
-    for (const RecordOptionWord& w : recordOptionWords) {
-        const RecordsSet skipped = object ? RecordsSet::registryRecord : RecordsSet::objects;
-        if (w.records == skipped || options.find(w.item) == std::string::npos) continue;
+    const unsigned found = object ? optionWordsIn(options, true) : registryOptionWordsIn(options);
+    for (int k = 0; k < kRecordOptionWordCount; ++k) {
+        if (!(found & (1u << k))) continue;
+        const RecordOptionWord& w = recordOptionWords[k];
         switch (w.target) {
             case RecordSwitch::computeTransport: r->setComputeTransportProperties(w.value); break;
             case RecordSwitch::interpolateTransport: r->setInterpolateTransportProperties(w.value); break;

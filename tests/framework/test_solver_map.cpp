@@ -175,6 +175,30 @@ TEST_F(Registry, FlagsSetTheDefaultRecordButNotTheKey) {
     EXPECT_TRUE(c->defaultProperties->smoothDensity);
 }
 
+// The option words of a name hold for each call of that name, whatever name
+// came before on this thread or another: names with and without words
+// alternate on the same shared record, in both orders and on two threads.
+TEST_F(Registry, OptionWordsFollowEachCallsOwnName) {
+    const char* const plain = "WATER";
+    const char* const worded = "WATER(COMPUTETRANSPORTPROPERTIES=FALSE,SMOOTHDENSITY=TRUE)";
+    const char* const other = "WATER(COMPUTESURFACETENSION=FALSE)";
+    auto check = [&](const char* name) {
+        SolverRef ref = get(name, 7);
+        ref.applyFlags();
+        const RefrigerantProperties* r = ref->defaultProperties;
+        const std::string n = name;
+        EXPECT_EQ(r->computeTransportProperties, n != worded) << name;
+        EXPECT_EQ(r->computeSurfaceTension, n != other) << name;
+        if (n == worded) EXPECT_TRUE(r->smoothDensity) << name;
+    };
+    for (const char* name : {plain, worded, worded, plain, other, worded, other, other, plain, plain, worded}) check(name);
+    std::thread t([&] {
+        for (const char* name : {worded, plain, other, worded}) check(name);
+    });
+    t.join();
+    for (const char* name : {worded, plain, other}) check(name);
+}
+
 TEST_F(Registry, FixedMixingRatiosAreKeyedByComposition) {
     const double x3[1] = {0.3}, x4[1] = {0.4};
     SolverRef a = get("MIX.A|MIX.B", 7, x3, 1);
