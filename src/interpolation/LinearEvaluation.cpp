@@ -95,16 +95,22 @@ void findTriangle(const Strip& s, double x, double xMirrored, double u, const Ap
     const int N = s.N, m = N - 2;
     const double X = xMirrored, F = 1 - u;
     const auto edge = [&](int j, int k) { return (s.OL + j * s.AL) * F + (s.OU + k * s.AU) * u; };
-    const int guess = std::min(m, std::max(0, floorToInt((X - (s.OL * F + s.OU * u)) / (s.AL * F + s.AU * u))));
+    // The edge from node j of row i ends within half a row-(i+1) step of the
+    // middle of cell j, so at height u it lies within half a step of
+    // OL + (j + u / 2) AL; likewise the edge from node k of row i + 1 lies
+    // near OU + (k + F / 2) AU. These first guesses are at most about one
+    // cell off even where the two rows' steps differ; the walks below make
+    // the result the same for any guess.
+    const auto startAt = [m](double cell) { return std::min(m, std::max(0, floorToInt(cell))); };
     // Lower triangle of row-i cell j: between the edges (j, apex) and (j + 1, apex).
-    int j = guess;
+    int j = startAt((X - s.OL) / s.AL - 0.5 * u);
     while (j < m && edge(j + 1, apex.lower(j + 1)) <= X) ++j;
     while (j > 0 && edge(j, apex.lower(j)) > X) --j;
     const int kj = apex.lower(j);
     bool lower = edge(j, kj) <= X && X <= edge(j + 1, kj);
     int kL = j, kU = kj;
     if (!lower) {
-        int k = guess;
+        int k = startAt((X - s.OU) / s.AU - 0.5 * F);
         while (k < m && edge(apex.upper(k + 1), k + 1) <= X) ++k;
         while (k > 0 && edge(apex.upper(k), k) > X) --k;
         const int jk = apex.upper(k);

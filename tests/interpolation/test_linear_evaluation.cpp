@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "interpolation/LinearFixture.h"
 #include "interpolation/LinearInterpolationSolver.h"
@@ -222,6 +223,90 @@ TEST(LinearEvaluation, TriangleSearchFindsTheTriangleThatHoldsThePoint) {
         }
     }
     EXPECT_GT(checked, 3000);
+}
+
+TEST(LinearEvaluation, TriangleSearchEqualsAScanOverTheWholeStrip) {
+    // Strips whose rows have very different steps (as next to the critical
+    // point), points on nodes and edges, before and beyond the strip: the
+    // search gives the triangle of a scan that tries every cell of both rows
+    // from the first, whichever start the search takes.
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int checked = 0;
+    for (int strip = 0; strip < 400; ++strip) {
+        const int N = 2 + static_cast<int>(unit(rng) * 60), m = N - 2;
+        const double sign = strip % 2 ? 1.0 : -1.0;
+        const double ratio = std::exp((unit(rng) * 2 - 1) * std::log(20.0));
+        const double o[2] = {unit(rng) * 10, unit(rng) * 10};
+        const double a[2] = {sign * (0.5 + unit(rng)), sign * (0.5 + unit(rng)) * ratio};
+        // The triangulation by counting cell middles, as the search defines it.
+        const double OL = sign * o[0], AL = sign * a[0], OU = sign * o[1], AU = sign * a[1];
+        const auto middleLow = [&](int j) { return OL + (j + 0.5) * AL; };
+        const auto middleUp = [&](int k) { return OU + (k + 0.5) * AU; };
+        std::vector<int> apexLow(N), apexUp(N);
+        for (int c = 0; c < N; ++c) {
+            apexLow[c] = apexUp[c] = 0;
+            for (int k = 0; k < N - 1; ++k) apexLow[c] += middleUp(k) <= middleLow(c);
+            for (int j = 0; j < N - 1; ++j) apexUp[c] += middleLow(j) < middleUp(c);
+        }
+        std::vector<int> tabulatedLow(N), tabulatedUp(N);
+        Vedur::stripApexes(o, a, N, 0, tabulatedLow.data(), tabulatedUp.data());
+        ASSERT_EQ(tabulatedLow, apexLow);
+        ASSERT_EQ(tabulatedUp, apexUp);
+        for (int k = 0; k < 60; ++k) {
+            const double u = k < 6 ? std::vector<double>{0.0, 1.0, 1e-17, 1 - 1e-16, 0.5, 0.25}[k] : unit(rng);
+            const double F = 1 - u;
+            const auto edge = [&](int j, int c) { return (OL + j * AL) * F + (OU + c * AU) * u; };
+            double X;
+            const double pick = unit(rng);
+            if (pick < 0.3) {
+                // On an edge of the triangulation.
+                const int j = static_cast<int>(unit(rng) * (N - 1));
+                X = unit(rng) < 0.5 ? edge(j, apexLow[j]) : edge(apexUp[j], j);
+            } else if (pick < 0.4) {
+                X = edge(0, 0) - unit(rng) * 5 * std::fabs(AL);
+            } else if (pick < 0.5) {
+                X = edge(m + 1, m + 1) + unit(rng) * 5 * std::fabs(AL);
+            } else {
+                X = edge(0, 0) + (edge(m + 1, m + 1) - edge(0, 0)) * unit(rng);
+            }
+            // The scan: the last cell of row i whose lower triangle starts at
+            // or before the point, then the same over the cells of row i + 1.
+            int j = 0;
+            for (int c = 1; c <= m; ++c)
+                if (edge(c, apexLow[c]) <= X) j = c;
+            bool lower = edge(j, apexLow[j]) <= X && X <= edge(j + 1, apexLow[j]);
+            int kL = j, kU = apexLow[j];
+            if (!lower) {
+                int c = 0;
+                for (int q = 1; q <= m; ++q)
+                    if (edge(apexUp[q], q) <= X) c = q;
+                if (edge(apexUp[c], c) <= X && X <= edge(apexUp[c], c + 1)) {
+                    kL = apexUp[c];
+                    kU = c;
+                } else if (X < edge(0, 0)) {
+                    lower = apexLow[0] == 0;
+                    kL = lower ? 0 : apexUp[0];
+                    kU = lower ? apexLow[0] : 0;
+                } else {
+                    lower = apexLow[m] == N - 1;
+                    kL = lower ? m : apexUp[m];
+                    kU = lower ? apexLow[m] : m;
+                }
+            }
+            const double x = sign * X;
+            for (bool tabulated : {false, true}) {
+                Vedur::TriangleIndexes t;
+                Vedur::GetIndexes(0, u, x, o, a, N, &t, false, tabulated ? apexLow.data() : nullptr,
+                                  tabulated ? apexUp.data() : nullptr);
+                ASSERT_EQ(t.lowerEdge, lower) << "strip " << strip << " N=" << N << " u=" << u << " x=" << x;
+                ASSERT_EQ(t.kL, kL) << "strip " << strip << " N=" << N << " u=" << u << " x=" << x;
+                ASSERT_EQ(t.kU, kU) << "strip " << strip << " N=" << N << " u=" << u << " x=" << x;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 400 * 60);
 }
 
 TEST(LinearEvaluation, FarEndNodesStayInsideTheirRows) {
