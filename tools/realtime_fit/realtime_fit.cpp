@@ -36,8 +36,11 @@
 // anywhere, or (drho/dp)_h, w or that of the combined function beyond 5 %
 // outside the band around p_c, fail the fit. The grid
 // check also reports where the set's isotherms fold, (dv/dp)_T >= 0 (the
-// inverse from (d, T) may then find another state with the same v and T);
-// that is not a failure.
+// inverse from (d, T) may then find another state with the same v and T),
+// and where its isobars fold, cp <= 0 or, above p_c, a step of T down
+// across the split line between the liquid and the vapour curves (the
+// inverse from (p, T) may then find another state with the same p and T);
+// neither is a failure.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
