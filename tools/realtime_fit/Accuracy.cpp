@@ -253,22 +253,35 @@ void merge(Deviations& into, const Deviations& other) {
     into.nonPositive += other.nonPositive;
 }
 
+namespace {
+
+// "<what> at N of M grid states: zone n, ..." for the zones that have any
+// (empty where none has).
+std::string zoneCounts(const char* what, const long (&counts)[ZONES], long states) {
+    long total = 0;
+    for (long n : counts) total += n;
+    if (!total) return "";
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%s at %ld of %ld grid states:", what, total, states);
+    std::string o = buffer;
+    for (int z = 0; z < ZONES; ++z)
+        if (counts[z]) {
+            std::snprintf(buffer, sizeof buffer, " %s %ld,", zoneName[z], counts[z]);
+            o += buffer;
+        }
+    return o;
+}
+
+}  // namespace
+
 std::string foldSummary(const Deviations& d, double p_c) {
     std::string o;
     char buffer[256];
-    long isobarTotal = 0;
-    for (long n : d.isobarFolds) isobarTotal += n;
-    if (isobarTotal) {
-        std::snprintf(buffer, sizeof buffer, "isobars fold (cp <= 0) at %ld of %ld grid states:", isobarTotal, d.states);
-        o += buffer;
-        for (int z = 0; z < ZONES; ++z)
-            if (d.isobarFolds[z]) {
-                std::snprintf(buffer, sizeof buffer, " %s %ld,", zoneName[z], d.isobarFolds[z]);
-                o += buffer;
-            }
+    const std::string isobars = zoneCounts("isobars fold (cp <= 0)", d.isobarFolds, d.states);
+    if (!isobars.empty()) {
         std::snprintf(buffer, sizeof buffer, " p %.3g-%.3g p_c, h %.8g-%.8g J/kg\n", d.isobarFoldPLow / p_c,
                       d.isobarFoldPHigh / p_c, d.isobarFoldHLow, d.isobarFoldHHigh);
-        o += buffer;
+        o += isobars + buffer;
     }
     if (d.splitSteps) {
         std::snprintf(buffer, sizeof buffer,
@@ -277,21 +290,13 @@ std::string foldSummary(const Deviations& d, double p_c) {
                       d.splitSteps, d.splitStepPLow / p_c, d.splitStepPHigh / p_c, d.splitStepWorst, d.splitStepP);
         o += buffer;
     }
-    long total = 0;
-    for (long n : d.folds) total += n;
-    if (!total) return o;
-    std::snprintf(buffer, sizeof buffer, "isotherms fold ((dv/dp)_T >= 0) at %ld of %ld grid states:", total, d.states);
-    o += buffer;
-    for (int z = 0; z < ZONES; ++z)
-        if (d.folds[z]) {
-            std::snprintf(buffer, sizeof buffer, " %s %ld,", zoneName[z], d.folds[z]);
-            o += buffer;
-        }
+    const std::string isotherms = zoneCounts("isotherms fold ((dv/dp)_T >= 0)", d.folds, d.states);
+    if (isotherms.empty()) return o;
     std::snprintf(buffer, sizeof buffer,
                   " p %.3g-%.3g p_c, T %.5g-%.5g K; furthest at p %.8g Pa, h %.8g J/kg (kappa_T %.3g times the "
                   "source's, negative)\n",
                   d.foldPLow / p_c, d.foldPHigh / p_c, d.foldTLow, d.foldTHigh, d.foldP, d.foldH, d.foldWorst);
-    return o + buffer;
+    return o + isotherms + buffer;
 }
 
 std::string identityTable(const Deviations& d, const char* lead) {
