@@ -94,8 +94,10 @@ struct SetSpec {
     // chained again, upwards from the last curve with a fit of its own.
     double upperLiquidChainUpFrom = 0;
     // Above p_c the vapour temperature curves are held to the liquid curve
-    // at the split line within this many kelvin (0: not held; see fitSet).
+    // at the split line within this many kelvin (0: not held; see fitSet),
+    // at the isobars from this share of p_c up.
     double splitTolerance = 0;
+    double splitFrom = 1.1;
 };
 
 const SetSpec sets[] = {
@@ -107,7 +109,7 @@ const SetSpec sets[] = {
      518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0, false, 2, 1},
+     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
      31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03},
@@ -770,9 +772,10 @@ FittedSet fitSet(const SetSpec& spec) {
                 // line (p, T) has two states. So the vapour curve is held to
                 // the liquid curve, fitted first, where the line passes;
                 // from 1.1 p_c up only (below, the curves next to the
-                // critical point would fold along the isotherms).
+                // critical point would fold along the isotherms; R134A's cp
+                // at 1.1-1.25 p_c would move, so there from 1.3 p_c).
                 std::vector<ArctanRow> pins;
-                if (family == 0 && p >= 1.1 * p_c && r < 2 && spec.splitTolerance > 0) {
+                if (family == 0 && p >= spec.splitFrom * p_c && r < 2 && spec.splitTolerance > 0) {
                     const double a = h_c + (P[std::max(j - 2, E)] - p_c) * g.splitSlope;
                     const double b = h_c + (P[std::min(j + 2, np - 1)] - p_c) * g.splitSlope;
                     for (int k = 0; k < kSplitPins; ++k) {
