@@ -942,4 +942,76 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
     }
 }
 
+// Above p_c the liquid and the vapour temperature curves meet at the split
+// line h_c + (p - p_c) splitSlope. Where T steps down across it, (p, T) has
+// two states next to the line, and which one the search finds depends on
+// the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
+// 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
+// down is at most 0.04 K.
+TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow], h_c = set->satData[g.criticalRow];
+        Record r(c.name);
+        double worst = 0, worstP = 0;
+        int pressures = 0;
+        for (int j = g.criticalRow; j < g.isobarCount - 1; ++j)
+            for (int k = 0; k < 8; ++k) {
+                const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
+                if (p < 1.1 * p_c) continue;
+                const double h = h_c + (p - p_c) * g.splitSlope;
+                const double step = RT_Temperature(r.r, p, h + 0.01) - RT_Temperature(r.r, p, h - 0.01);
+                ++pressures;
+                if (-step > worst) worst = -step, worstP = p;
+            }
+        EXPECT_GT(pressures, 50);
+        EXPECT_LE(worst, 0.04) << "at " << worstP << " Pa";
+    }
+}
+
+// (p, T) of the set's own states next to the split line, 1.1 p_c up: in
+// shuffled order on one record and on fresh records, the temperature comes
+// back, and so do the state (h within 1e-6) and one answer for both records,
+// but for the few states whose temperature lies within a remaining step
+// (under 1 % of them; before the vapour curves were held to the liquid
+// curve there, 2.5 % of R1234YF's and 3 % of R410A's).
+TEST(RTDataSets, TemperatureNextToTheSplitLineGivesTheStateBack) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow], h_c = set->satData[g.criticalRow];
+        Record one(c.name);
+        Sampler sampler(set, 9311);
+        struct State {
+            double p, h, T;
+        };
+        std::vector<State> states;
+        for (int i = 0; i < 1500; ++i) {
+            const double p = 1.1 * p_c + sampler.uniform() * (P[g.isobarCount - 2] - 1.1 * p_c);
+            const double h = h_c + (p - p_c) * g.splitSlope + (2 * sampler.uniform() - 1) * 3000;
+            states.push_back({p, h, RT_Temperature(one.r, p, h)});
+        }
+        std::shuffle(states.begin(), states.end(), sampler.rng);
+        int elsewhere = 0;
+        for (const State& s : states) {
+            Record fresh(c.name);
+            double hFresh, hOne, T, cp;
+            RT_specificEnthalpy_pT(&hFresh, fresh.r, s.p, s.T);
+            RT_specificEnthalpy_pT(&hOne, one.r, s.p, s.T);
+            for (double h : {hFresh, hOne}) {
+                RT_Temperature_specificHeatCapacity(&T, &cp, one.r, s.p, h);
+                EXPECT_NEAR(T, s.T, 1e-6) << "p " << s.p << " Pa, h " << s.h << " -> " << h << " J/kg";
+            }
+            const double tolerance = 1e-6 * std::fabs(s.h);
+            elsewhere += std::fabs(hFresh - s.h) > tolerance || std::fabs(hOne - s.h) > tolerance;
+        }
+        EXPECT_LE(elsewhere, 0.01 * states.size()) << elsewhere << " of " << states.size() << " states";
+    }
+}
+
 }  // namespace

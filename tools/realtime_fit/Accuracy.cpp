@@ -47,6 +47,18 @@ public:
 
     double lowestEnthalpy(double p) const { return src_.enthalpy(p, T_triple_ + 2); }
 
+    // Above p_c, the step of T across the split line (0.01 J/kg on either
+    // side), counted where it is a step down.
+    void splitStep(double p, Deviations& d) {
+        const Vedur::GeneralData& g = *set_.tables.generalData;
+        const double h = h_c_ + (p - p_c_) * g.splitSlope;
+        const double step = RT_Temperature(record_.r, p, h + 0.01) - RT_Temperature(record_.r, p, h - 0.01);
+        if (step >= 0) return;
+        ++d.splitSteps;
+        d.splitStepPLow = std::min(d.splitStepPLow, p), d.splitStepPHigh = std::max(d.splitStepPHigh, p);
+        if (-step > d.splitStepWorst) d.splitStepWorst = -step, d.splitStepP = p;
+    }
+
     // The saturation enthalpies of the set and of the source at p (NaN at
     // and above p_c).
     void saturationEnthalpies(double p, double* h) {
@@ -141,6 +153,11 @@ public:
                 d.foldTLow = std::min(d.foldTLow, rT), d.foldTHigh = std::max(d.foldTHigh, rT);
                 if (!(-kappaT / kappa <= d.foldWorst)) d.foldWorst = -kappaT / kappa, d.foldP = p, d.foldH = h;
             }
+            if (!(rcp > 0)) {
+                ++d.isobarFolds[zone];
+                d.isobarFoldPLow = std::min(d.isobarFoldPLow, p), d.isobarFoldPHigh = std::max(d.isobarFoldPHigh, p);
+                d.isobarFoldHLow = std::min(d.isobarFoldHLow, h), d.isobarFoldHHigh = std::max(d.isobarFoldHHigh, h);
+            }
         }
     }
 
@@ -201,6 +218,7 @@ Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpi
     for (double p : pressures) {
         const double hLow = compare.lowestEnthalpy(p);
         for (int k = 0; k < enthalpies; ++k) compare.add(p, hLow + (g.h_max - hLow) * k / (enthalpies - 1.0), d);
+        if (p > p_c) compare.splitStep(p, d);
         // Next to the saturation lines of the set and of the source, where
         // the two lines differ and the curves are steepest.
         double hs[4];
@@ -235,24 +253,50 @@ void merge(Deviations& into, const Deviations& other) {
     into.nonPositive += other.nonPositive;
 }
 
-std::string foldSummary(const Deviations& d, double p_c) {
+namespace {
+
+// "<what> at N of M grid states: zone n, ..." for the zones that have any
+// (empty where none has).
+std::string zoneCounts(const char* what, const long (&counts)[ZONES], long states) {
     long total = 0;
-    for (long n : d.folds) total += n;
+    for (long n : counts) total += n;
     if (!total) return "";
-    std::string o;
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "isotherms fold ((dv/dp)_T >= 0) at %ld of %ld grid states:", total, d.states);
-    o += buffer;
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%s at %ld of %ld grid states:", what, total, states);
+    std::string o = buffer;
     for (int z = 0; z < ZONES; ++z)
-        if (d.folds[z]) {
-            std::snprintf(buffer, sizeof buffer, " %s %ld,", zoneName[z], d.folds[z]);
+        if (counts[z]) {
+            std::snprintf(buffer, sizeof buffer, " %s %ld,", zoneName[z], counts[z]);
             o += buffer;
         }
+    return o;
+}
+
+}  // namespace
+
+std::string foldSummary(const Deviations& d, double p_c) {
+    std::string o;
+    char buffer[256];
+    const std::string isobars = zoneCounts("isobars fold (cp <= 0)", d.isobarFolds, d.states);
+    if (!isobars.empty()) {
+        std::snprintf(buffer, sizeof buffer, " p %.3g-%.3g p_c, h %.8g-%.8g J/kg\n", d.isobarFoldPLow / p_c,
+                      d.isobarFoldPHigh / p_c, d.isobarFoldHLow, d.isobarFoldHHigh);
+        o += isobars + buffer;
+    }
+    if (d.splitSteps) {
+        std::snprintf(buffer, sizeof buffer,
+                      "isobars step down across the split line at %ld grid pressures, p %.3g-%.3g p_c; largest %.3g K "
+                      "at p %.8g Pa\n",
+                      d.splitSteps, d.splitStepPLow / p_c, d.splitStepPHigh / p_c, d.splitStepWorst, d.splitStepP);
+        o += buffer;
+    }
+    const std::string isotherms = zoneCounts("isotherms fold ((dv/dp)_T >= 0)", d.folds, d.states);
+    if (isotherms.empty()) return o;
     std::snprintf(buffer, sizeof buffer,
                   " p %.3g-%.3g p_c, T %.5g-%.5g K; furthest at p %.8g Pa, h %.8g J/kg (kappa_T %.3g times the "
                   "source's, negative)\n",
                   d.foldPLow / p_c, d.foldPHigh / p_c, d.foldTLow, d.foldTHigh, d.foldP, d.foldH, d.foldWorst);
-    return o + buffer;
+    return o + isotherms + buffer;
 }
 
 std::string identityTable(const Deviations& d, const char* lead) {

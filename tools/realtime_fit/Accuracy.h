@@ -60,6 +60,16 @@ struct Deviations {
     std::vector<double> intervalMiss;
     double foldPLow = INFINITY, foldPHigh = 0, foldTLow = INFINITY, foldTHigh = 0;
     double foldWorst = 0, foldP = 0, foldH = 0;
+    // Folds of the set's isobars (grid only): states where T does not rise
+    // with h, cp <= 0 (an S-shaped isobar: (p, T) has more than one state),
+    // counted per zone with the bands of p and h they lie in.
+    long isobarFolds[ZONES] = {};
+    double isobarFoldPLow = INFINITY, isobarFoldPHigh = 0, isobarFoldHLow = INFINITY, isobarFoldHHigh = -INFINITY;
+    // Above p_c, grid pressures where T falls across the split line between
+    // the liquid and the vapour curves (a step down: (p, T) then has two
+    // states there), with the band of p and the largest step (K).
+    long splitSteps = 0;
+    double splitStepPLow = INFINITY, splitStepPHigh = 0, splitStepWorst = 0, splitStepP = 0;
 };
 
 // The set under test: its tables and the lowest temperature of its
@@ -85,7 +95,8 @@ Deviations randomAccuracy(const SetUnderTest& set, const Source& src, std::uint6
 // the source.
 Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpies);
 
-// One line on the folds of the isotherms (empty where the grid found none).
+// One line each on the folds of the isotherms and of the isobars (empty
+// where the grid found none).
 std::string foldSummary(const Deviations& d, double p_c);
 
 // The larger deviations of both.

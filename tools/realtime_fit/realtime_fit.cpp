@@ -36,8 +36,11 @@
 // anywhere, or (drho/dp)_h, w or that of the combined function beyond 5 %
 // outside the band around p_c, fail the fit. The grid
 // check also reports where the set's isotherms fold, (dv/dp)_T >= 0 (the
-// inverse from (d, T) may then find another state with the same v and T);
-// that is not a failure.
+// inverse from (d, T) may then find another state with the same v and T),
+// and where its isobars fold, cp <= 0 or, above p_c, a step of T down
+// across the split line between the liquid and the vapour curves (the
+// inverse from (p, T) may then find another state with the same p and T);
+// neither is a failure.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,27 +93,32 @@ struct SetSpec {
     // Optionally, from this share of p_c up to p_c those volume curves are
     // chained again, upwards from the last curve with a fit of its own.
     double upperLiquidChainUpFrom = 0;
+    // Above p_c the vapour temperature curves are held to the liquid curve
+    // at the split line within this many kelvin (0: not held; see fitSet),
+    // at the isobars from this share of p_c up.
+    double splitTolerance = 0;
+    double splitFrom = 1.1;
 };
 
 const SetSpec sets[] = {
     {"RARAZIRIR_R407C", "R407C", "R407C", "rtDataSetR407C", "VEDUR.R407CPPF", 98, 136, false, 6, "Kappa",
      {97, 136, 0.0862036, 0.006535947712418301, 500000, 0, 700000, 0, 700000, 0, 2, 0.5, 2, 105000},
-     103664.496764116, 8914402.1181847, -1, 0, 0, false},
+     103664.496764116, 8914402.1181847, -1, 0, 0, false, 0.3, 1, 0, 0, 0.003},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6},
+     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0, false, 2, 1},
+     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1},
+     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0},
+     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86},
+     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0.003},
 };
 
 using realtime_fit::Failure;
@@ -366,14 +374,22 @@ ArctanFit refineArctanRows(const std::vector<ArctanRow>& rows, double x0, double
 // caller's units.
 ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, bool relative, double x0,
                     double width, double tolerance = 1, const std::vector<double>* slopes = nullptr,
-                    double slopeTolerance = 1) {
+                    double slopeTolerance = 1, const std::vector<ArctanRow>* extra = nullptr) {
     std::vector<ArctanRow> rows;
+    if (extra) rows = *extra;
     for (size_t i = 0; i < h.size(); ++i) rows.push_back({h[i], y[i], (relative ? 1 / std::fabs(y[i]) : 1) / tolerance, false});
     if (slopes)
         for (size_t i = 0; i < h.size(); ++i)
             rows.push_back({h[i], (*slopes)[i], 1 / (slopeTolerance * std::fabs((*slopes)[i])), true});
     ArctanFit fit = fitArctanRows(rows, x0, width);
     fit.maxError *= tolerance;
+    if (extra) {
+        // The deviation at the states alone.
+        fit.maxError = 0;
+        for (size_t i = 0; i < h.size(); ++i)
+            fit.maxError = std::max(fit.maxError, std::fabs(arctanValue(fit.coefficient, h[i]) - y[i]) /
+                                                      (relative ? std::fabs(y[i]) : 1));
+    }
     return fit;
 }
 
@@ -513,6 +529,10 @@ struct FitRange {
 
 void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r, int family);
 void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const FitRange& range);
+
+// States per isobar at which the vapour temperature curves are held to the
+// liquid curve at the supercritical split line.
+constexpr int kSplitPins = 9;
 
 FittedSet fitSet(const SetSpec& spec) {
     FittedSet out;
@@ -703,7 +723,12 @@ FittedSet fitSet(const SetSpec& spec) {
         }
         const int slots = spec.ownL2 ? 4 : 3;
         for (int r = 2; r < slots; ++r) liquidRanges[r][j] = arc[r];
-        for (int r = 0; r < slots; ++r) {
+        // Above p_c the liquid curves first (the vapour temperature curves
+        // meet them at the split line).
+        const int orderAbove[4] = {2, 3, 0, 1}, orderBelow[4] = {0, 1, 2, 3};
+        for (int slotIndex = 0; slotIndex < 4; ++slotIndex) {
+            const int r = j > E ? orderAbove[slotIndex] : orderBelow[slotIndex];
+            if (r >= slots) continue;
             if (noLiquid && r >= 2) {
                 copied[r].push_back(j);
                 continue;
@@ -739,12 +764,39 @@ FittedSet fitSet(const SetSpec& spec) {
                 const double width = arc[r].hi - arc[r].lo;
                 std::vector<double> slopes(n);
                 for (int i = 0; i < n; ++i) slopes[i] = 1 / sa.state[i].cp;
+                // Above p_c the liquid and the vapour temperature curves meet
+                // at the split line, which the kernel crosses between
+                // isobars with the curves of up to two isobars on either
+                // side. Fitted each on its own, they meet with a step of up
+                // to 0.19 K (R1234YF), and where T steps down across the
+                // line (p, T) has two states. So the vapour curve is held to
+                // the liquid curve, fitted first, where the line passes;
+                // from 1.1 p_c up only (below, the curves next to the
+                // critical point would fold along the isotherms; R134A's cp
+                // at 1.1-1.25 p_c would move, so there from 1.3 p_c).
+                std::vector<ArctanRow> pins;
+                if (family == 0 && p >= spec.splitFrom * p_c && r < 2 && spec.splitTolerance > 0) {
+                    const double a = h_c + (P[std::max(j - 2, E)] - p_c) * g.splitSlope;
+                    const double b = h_c + (P[std::min(j + 2, np - 1)] - p_c) * g.splitSlope;
+                    for (int k = 0; k < kSplitPins; ++k) {
+                        const double h = a + (b - a) * k / (kSplitPins - 1);
+                        // The vapour curve the kernel takes just above the
+                        // line where it passes h.
+                        const double pLine = g.splitSlope != 0 ? p_c + (h - h_c) / g.splitSlope : p;
+                        const int vapourSlot = Vedur::regionSlot(
+                            Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
+                        if (r != vapourSlot) continue;
+                        double liquid[7];
+                        for (int c = 0; c < 7; ++c) liquid[c] = out.curves[0][2][c * np + j];
+                        pins.push_back({h, arctanValue(liquid, h), 1 / spec.splitTolerance, false});
+                    }
+                }
                 ArctanFit fit{};
                 fit.score = INFINITY;
                 for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
                     const double x0 = arc[r].lo + at * width;
                     ArctanFit trial = fitArctan(sa.h, y, family == 1 || family == 4, x0, width, tolerance[family],
-                                                family == 0 ? &slopes : nullptr, 0.03);
+                                                family == 0 ? &slopes : nullptr, 0.03, pins.empty() ? nullptr : &pins);
                     if (trial.score < fit.score) fit = trial;
                 }
                 for (double c : fit.coefficient)
