@@ -179,7 +179,21 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
     // curves, or an extrapolated curve bending back beyond the data) and the
     // bracket is scanned.
     const double accepted = std::max(tolerance, kTemperatureNoise * T);
-    if (std::fabs(s.parameters[kWordT].value - T) <= accepted && s.parameters[kWordCp].value > 0) return h;
+    if (std::fabs(s.parameters[kWordT].value - T) <= accepted && s.parameters[kWordCp].value > 0) {
+        // Above p_c the liquid and vapour curves meet at the split line, where
+        // T may step down by a few hundredths of a kelvin: a temperature
+        // within that step is then reached on both sides. The liquid side's
+        // state is the answer, whatever state the search started from.
+        if (!(p > r->p_c)) return h;
+        const double line = r->h_c + (p - r->p_c) * r->generalData->splitSlope;
+        if (!(h > line && line > lo && temperatureAt(r, p, line) >= T)) return h;
+        hi = line;
+        InternalSolver liquid{};
+        const double hLiquid = newtonEnthalpy(liquid, r, p, T, lo, hi, line, tolerance,
+                                              RT_specificEnthalpy_residual_T, RT_specificEnthalpy_residual_T_der);
+        if (std::fabs(liquid.parameters[kWordT].value - T) <= accepted && liquid.parameters[kWordCp].value > 0)
+            return hLiquid;
+    }
     computeSat_p(r, p);
     return enthalpyByScan(r, p, T, lo, hi, accepted);
 }

@@ -997,11 +997,15 @@ TEST(RTDataSets, TemperatureNextToTheSplitLineGivesTheStateBack) {
             states.push_back({p, h, RT_Temperature(one.r, p, h)});
         }
         std::shuffle(states.begin(), states.end(), sampler.rng);
-        int elsewhere = 0;
+        int elsewhere = 0, startDependent = 0;
         for (const State& s : states) {
             Record fresh(c.name);
             double hFresh, hOne, T, cp;
             RT_specificEnthalpy_pT(&hFresh, fresh.r, s.p, s.T);
+            // The shared record starts from the state itself: where T steps
+            // down across the line, a vapour state's own enthalpy is a root
+            // too, and the answer must still be the fresh record's.
+            RT_Temperature(one.r, s.p, s.h);
             RT_specificEnthalpy_pT(&hOne, one.r, s.p, s.T);
             for (double h : {hFresh, hOne}) {
                 RT_Temperature_specificHeatCapacity(&T, &cp, one.r, s.p, h);
@@ -1009,7 +1013,9 @@ TEST(RTDataSets, TemperatureNextToTheSplitLineGivesTheStateBack) {
             }
             const double tolerance = 1e-6 * std::fabs(s.h);
             elsewhere += std::fabs(hFresh - s.h) > tolerance || std::fabs(hOne - s.h) > tolerance;
+            startDependent += std::fabs(hFresh - hOne) > 1e-9 * std::fabs(s.h);
         }
+        EXPECT_EQ(startDependent, 0);
         EXPECT_LE(elsewhere, 0.01 * states.size()) << elsewhere << " of " << states.size() << " states";
     }
 }
