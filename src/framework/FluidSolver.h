@@ -105,17 +105,19 @@ public:
     // compute1PProperties_phxi left (stateFieldsDeferred).
     virtual void computeDeferredStateFields(RefrigerantProperties* props);
     // Deferred two-phase states. A solver that keeps the default phase
-    // split and two-phase mixing of (p, h) states (computeVLEProperties_phxi,
-    // compute2PProperties_phxi) may return true here: with the saturated
-    // states of the record's saturation pressure complete, at once; while
-    // they are deferred, after writing T, d and s of both saturated states
-    // alone into T_bubble, d_bubble, s_bubble, T_dew, d_dew and s_dew, bit
-    // for bit the numbers the whole saturation step writes there (false:
-    // none written, the step runs whole). A two-phase (p, h) state for a
-    // reader of T, d, s or q alone then takes its T, d, s and q from them by
-    // the default mixing (mixTwoPhaseProperties) and marks
-    // stateFieldsDeferred; the saturated states, the phase split and the
-    // whole mixing follow when another field is read.
+    // split of (p, h) states (computeVLEProperties_phxi) and whose two-phase
+    // mixing of them (compute2PProperties_phxi) gives q, s, T and d by the
+    // operations of the default mixing may return true here: with the
+    // saturated states of the record's saturation pressure complete, at once
+    // (or after completing them itself); while they are deferred, after
+    // writing T, d and s of both saturated states alone into T_bubble,
+    // d_bubble, s_bubble, T_dew, d_dew and s_dew, bit for bit the numbers the
+    // whole saturation step writes there (false: none written, the step runs
+    // whole). A two-phase (p, h) state for a reader of T, d, s or q alone
+    // then takes its T, d, s and q from them by the default mixing
+    // (mixTwoPhaseProperties) and marks stateFieldsDeferred; the saturated
+    // states, the phase split and the whole mixing follow when another field
+    // is read.
     virtual bool computeSaturatedLeadingValues(RefrigerantProperties* props);
 
     // ------------------------------------------------------------ accessors

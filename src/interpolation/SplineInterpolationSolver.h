@@ -223,6 +223,12 @@ public:
     int pressure_hBubble(double h, double p1, double p2, double* p);
 
     // ------------------------------------------------------------ two phase
+    // The saturated states of the record's saturation pressure completed
+    // whole (a two-phase (p, h) state for a reader of T, d, s or q alone then
+    // takes those from them by the framework's leading mix, the rest of the
+    // mixing when read); false with the glide-fix tables, whose temperature
+    // and volume follow their own qualities.
+    bool computeSaturatedLeadingValues(RefrigerantProperties* props) override;
     void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;

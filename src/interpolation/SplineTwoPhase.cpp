@@ -116,6 +116,15 @@ bool SplineInterpolationSolver::glideFixActive() const {
 
 // ---------------------------------------------------------------- the five steps
 
+bool SplineInterpolationSolver::computeSaturatedLeadingValues(RefrigerantProperties* r) {
+    if (glideFixActive()) return false;
+    // Without the glide fix compute2PProperties_phxi takes q, s, T and d by
+    // the operations of the leading mix, from the phase split copied from
+    // the saturated states.
+    completeDeferred(r);
+    return true;
+}
+
 void SplineInterpolationSolver::compute2PProperties_phxi(double p, double h, const double*,
                                                          RefrigerantProperties* props) {
     auto* r = static_cast<SplineVLEFluidCache*>(props);

@@ -163,6 +163,9 @@ TEST(SplineTwoPhase, OtherInputPairsGiveTheStateOfTheEnthalpyTheyFind) {
             const double h = hBubble(p) + x * (hDew(p) - hBubble(p));
             Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, ph.handle);
             ASSERT_TRUE(ph->isTwoPhase);
+            // A reader of the density leaves the state's other fields for a
+            // reader of them: completed here, as such a reader does.
+            ph.solver()->completeDeferred(static_cast<RefrigerantProperties*>(ph.handle));
             const double s = ph->s, T = ph->T, d = ph->d;
             const auto same = [&](const char* pair) {
                 EXPECT_TRUE(other->isTwoPhase) << pair;

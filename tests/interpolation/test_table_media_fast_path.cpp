@@ -591,7 +591,7 @@ TEST(TableMediaFastPath, SplineLeadingReadersEqualTheReference) {
         SCOPED_TRACE(m->name);
         Pair pair = pairOf<S>("CREATESPLINE", m->spline, &S::dropPackedSurfaces, &S::hasPackedSurfaces);
         pair.spline = true;
-        leadingReadersEqualTheReference(pair, [](FluidSolver& s) { return splinePoints(s, kReaderStates); }, false);
+        leadingReadersEqualTheReference(pair, [](FluidSolver& s) { return splinePoints(s, kReaderStates); }, true);
     }
 }
 
