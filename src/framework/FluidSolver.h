@@ -77,7 +77,9 @@ public:
     // reader of the record after a (p, h) state step (derivative blocks); a
     // (p, h) state step completes them itself for a two-phase state and for
     // the phase-split extras. Such a solver keeps the default phase-split
-    // copy (computeVLEProperties_phxi) and reads saturation fields in
+    // copy (computeVLEProperties_phxi) and phase dispatch
+    // (computeProperties_phxi: the (p, h) state step calls its one- and
+    // two-phase steps directly) and reads saturation fields in
     // computeTransportProperties only for two-phase states.
     //
     // Deferred state fields. While the framework computes a (p, h) state for
@@ -203,7 +205,10 @@ public:
     // ------------------------------------------------------------ helpers for solver classes
     void copyMassFaction_xi(const double* xi, RefrigerantProperties* props) const;
     double xOnePhase_dTxi(const RefrigerantProperties* props) const;
-    double xOnePhase_phxi(const RefrigerantProperties* props) const;
+    // (Inline: every one-phase (p, h) state takes it.)
+    double xOnePhase_phxi(const RefrigerantProperties* props) const {
+        return onePhaseByPressure(props, props->h, props->h_l);
+    }
     double xOnePhase_psxi(const RefrigerantProperties* props) const;
     double xOnePhase_pTxi(const RefrigerantProperties* props) const;
     double xOnePhase_Thxi(const RefrigerantProperties* props) const;
@@ -350,6 +355,13 @@ protected:
     void finishConstruction(bool usable, const char* fallback);
 
 private:
+    // The quality of a one-phase state of inputs with pressure: above the
+    // pressure limit by the critical temperature, else by the liquid value of
+    // the pair's other variable (a NaN there gives 1).
+    static double onePhaseByPressure(const RefrigerantProperties* props, double value, double liquidValue) {
+        if (props->p >= props->pc) return props->T >= props->Tc - 1e-6 ? 1 : 0;
+        return value <= liquidValue ? 0 : 1;
+    }
     void completeDeferredFields(RefrigerantProperties* props);
     bool constructionFailed_ = false;
     std::string constructionProblem_;

@@ -202,6 +202,13 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     if (leadingTwoPhase) {
         FS::mixTwoPhaseLeadingFields_ph(x, y, r);
         r->stateFieldsDeferred = true;
+    } else if (deferring) {
+        // Such a solver keeps the default phase dispatch (see
+        // FluidSolver::completeDeferred): its steps at once.
+        if (r->isTwoPhase)
+            solver->compute2PProperties_phxi(x, y, xi, r);
+        else
+            solver->compute1PProperties_phxi(x, y, xi, r);
     } else {
         (solver->*spec.compute)(x, y, xi, r);
     }
@@ -658,19 +665,14 @@ double FluidSolver::xOnePhase_dTxi(const RefrigerantProperties* r) const {
 }
 
 namespace {
-// Above the pressure limit decide by the critical temperature, else by the
+// Above the temperature limit decide by the pressure limit, else by the
 // liquid value of the row's variable (a NaN there gives 1).
-double onePhaseByPressure(const RefrigerantProperties* r, double value, double liquidValue) {
-    if (r->p >= r->pc) return r->T >= r->Tc - 1e-6 ? 1 : 0;
-    return value <= liquidValue ? 0 : 1;
-}
 double onePhaseByTemperature(const RefrigerantProperties* r, double value, double liquidValue) {
     if (r->T >= r->T_cct) return r->p >= r->p_cct - 1e-6 ? 1 : 0;
     return value <= liquidValue ? 0 : 1;
 }
 }  // namespace
 
-double FluidSolver::xOnePhase_phxi(const RefrigerantProperties* r) const { return onePhaseByPressure(r, r->h, r->h_l); }
 double FluidSolver::xOnePhase_psxi(const RefrigerantProperties* r) const { return onePhaseByPressure(r, r->s, r->s_l); }
 double FluidSolver::xOnePhase_pTxi(const RefrigerantProperties* r) const { return onePhaseByPressure(r, r->T, r->T_l); }
 double FluidSolver::xOnePhase_Thxi(const RefrigerantProperties* r) const { return onePhaseByTemperature(r, r->h, r->h_l); }

@@ -21,6 +21,9 @@ struct BicubicPressureRow {
     int row;
     double weight;  // pressure weight t in the row
     double split;   // enthalpy above which the right side holds the state
+    // Bounds of split known before it (from the knots of the saturation
+    // lines): splitLow <= split <= splitHigh (infinite when not known).
+    double splitLow, splitHigh;
     double origin[2];
     double columnScale[2];
     double saturation[2];

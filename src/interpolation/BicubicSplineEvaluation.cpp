@@ -19,6 +19,14 @@ namespace Vedur {
 
 namespace {
 
+// Keeps a branch a branch: an arm with it is not turned into a conditional
+// move, whose result would wait for the slower operand.
+#if defined(__GNUC__)
+#define VEDUR_KEEP_BRANCH() __asm__ volatile("")
+#else
+#define VEDUR_KEEP_BRANCH() ((void)0)
+#endif
+
 // Non-finite pressures replaced, and every pressure kept within [0, 10 pMax]
 // (the edge cells are extended up to there).
 double usablePressure(double p, double pMin, double pMax) {
@@ -252,7 +260,11 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
         h0[1] = lanes[1];
         saturation[0] = lanes[2];
         saturation[1] = lanes[3];
+        kept.splitLow = splitBounds_[2 * interval];
+        kept.splitHigh = splitBounds_[2 * interval + 1];
     } else {
+        kept.splitLow = -HUGE_VAL;
+        kept.splitHigh = HUGE_VAL;
         for (int side = 0; side < 2; ++side) {
             const bool right = side == 1;
             h0[side] = originValueInRow(right ? rightEnthalpyOrigin : leftEnthalpyOrigin,
@@ -299,6 +311,7 @@ void BicubicSplineInterpolationSolver::packPressureRows() {
     rowThresholds_.clear();
     originBlocks_.clear();
     saturationBlocks_.clear();
+    splitBounds_.clear();
     rowBuckets_ = KnotBuckets();
     // The row changes where the logarithm's fractional row reaches a whole
     // number: at the smallest pressure whose row is r or above, found by
@@ -357,6 +370,29 @@ void BicubicSplineInterpolationSolver::packPressureRows() {
            rightEnthalpyOrigin_2, top);
     blocks(saturationBlocks_, saturationPressure, saturationBubble, saturationDew, saturationBubble_2,
            saturationDew_2, n - 1);
+    // Bounds of the split in each interval: on [x_k, x_k+1] a line's
+    // spline is a y_k + b y_k+1 + ((a^3 - a) y2_k + (b^3 - b) y2_k+1) h^2 / 6
+    // with a, b in [0, 1], so it lies within the knot values widened by
+    // (|y2_k| + |y2_k+1|) h^2 / 6 times max |a^3 - a| = 2 / (3 sqrt 3) <
+    // 0.385; the rounding of its evaluation lies far inside the relative
+    // margin. The split, half the sum of both lines' values, lies within
+    // half the sums of their bounds (rounding keeps the order of sums).
+    splitBounds_.assign(2 * (n - 1), 0.0);
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const double h = saturationPressure[k + 1] - saturationPressure[k];
+        double low = 0, high = 0;
+        for (int side = 0; side < 2; ++side) {
+            const std::vector<double>& y = side == 0 ? saturationBubble : saturationDew;
+            const std::vector<double>& y2 = side == 0 ? saturationBubble_2 : saturationDew_2;
+            const double bend = (std::abs(y2[k]) + std::abs(y2[k + 1])) * h * h * (0.385 / 6);
+            const double margin = 1e-9 * (std::abs(y[k]) + std::abs(y[k + 1]) + bend) + 1e-300;
+            low += std::min(y[k], y[k + 1]) - bend - margin;
+            high += std::max(y[k], y[k + 1]) + bend + margin;
+        }
+        const bool finite = std::isfinite(low) && std::isfinite(high);
+        splitBounds_[2 * k] = finite ? 0.5 * low : -HUGE_VAL;
+        splitBounds_[2 * k + 1] = finite ? 0.5 * high : HUGE_VAL;
+    }
     fastRowLow_ = saturationPressure[0];
     fastRowHigh_ = std::min(pCrit, saturationPressure[n - 1]);
 }
@@ -407,7 +443,19 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     const bool keptForP =
         packedGeneration_ != 0 && record->kept.generation == packedGeneration_ && record->kept.pressure == p;
     BicubicPressureRow& kept = keptForP ? record->kept : pressureRow(r, usablePressure(p, pMin, pMax), scratch);
-    const bool right = he > kept.split;
+    // The side from the bounds of the split when they decide (nearly every
+    // one-phase state lies well away from the dome's middle): that branch
+    // is settled before the split itself is known, so that a wrong guess
+    // costs little.
+    bool right;
+    if (he > kept.splitHigh) {
+        right = true;
+    } else if (he < kept.splitLow) {
+        VEDUR_KEEP_BRANCH();
+        right = false;
+    } else {
+        right = he > kept.split;
+    }
     const int n = right ? rightColumnCount : leftColumnCount;
     const double c = std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], 2.0 * (n - 1)),
                               kept.edge[right]);

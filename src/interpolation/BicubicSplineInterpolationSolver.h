@@ -170,6 +170,9 @@ private:
     // blocks of splinePairPairValues, and the pressures between which they
     // serve the pressure quantities (above fastRowLow_, below fastRowHigh_).
     std::vector<double> rowThresholds_, originBlocks_, saturationBlocks_;
+    // Per knot interval of the saturation lines, bounds of the split
+    // enthalpy of the pressures in it: {low, high}.
+    std::vector<double> splitBounds_;
     KnotBuckets rowBuckets_;
     double fastRowLow_ = 0, fastRowHigh_ = 0;
     void packPressureRows();

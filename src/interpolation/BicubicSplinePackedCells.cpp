@@ -20,7 +20,8 @@ void BicubicSplineInterpolationSolver::dropPackedCells() {
     packedGeneration_ = 0;
     saturationBuckets_ = KnotBuckets();
     rowBuckets_ = KnotBuckets();
-    for (std::vector<double>* v : {&packedLeft_, &packedRight_, &rowThresholds_, &originBlocks_, &saturationBlocks_})
+    for (std::vector<double>* v : {&packedLeft_, &packedRight_, &rowThresholds_, &originBlocks_, &saturationBlocks_,
+                                    &splitBounds_})
         std::vector<double>().swap(*v);
 }
 

@@ -206,8 +206,12 @@ std::vector<Point> sweep(FluidSolver& s, const std::vector<double>& pressureKnot
     for (double p : pressures) {
         const double hl = s.h_bubble_pxi(p, nullptr, s.defaultProperties);
         const double hv = s.h_dew_pxi(p, nullptr, s.defaultProperties);
+        // The middle of the dome splits the sides of a state evaluated as
+        // one phase: on it and next to it.
+        const double middle = 0.5 * (hl + hv);
         std::vector<double> hs{hl,  hv,  std::nextafter(hl, -HUGE_VAL), std::nextafter(hl, HUGE_VAL),
-                               std::nextafter(hv, -HUGE_VAL), std::nextafter(hv, HUGE_VAL), 0.5 * (hl + hv),
+                               std::nextafter(hv, -HUGE_VAL), std::nextafter(hv, HUGE_VAL), middle,
+                               std::nextafter(middle, -HUGE_VAL), std::nextafter(middle, HUGE_VAL),
                                kNaN, HUGE_VAL, -HUGE_VAL, hLow - 1e6, hHigh + 1e6};
         while (hs.size() < perPressure) {
             const double knot = enthalpyKnots.empty() ? anyH(rng) : enthalpyKnots[anyKnot(rng)];
@@ -225,8 +229,11 @@ std::vector<Point> sweep(FluidSolver& s, const std::vector<double>& pressureKnot
 // compares after every state; a block run every 37th state. The fast record
 // may hold its saturated states deferred: after every other state they are
 // completed and compared, else compared when a later step completes them.
+// With onePhase the records treat two phases as one (every state is
+// evaluated as one phase, inside the dome as well), and nothing is deferred.
 void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<Point>& order, bool freshRecords,
-                  bool spline, bool wantsDeferredFields, const char* orderName, int* failures) {
+                  bool spline, bool wantsDeferredFields, const char* orderName, int* failures,
+                  bool onePhase = false) {
     auto fastRecord = std::make_unique<Record>(fast);
     auto referenceRecord = std::make_unique<Record>(reference);
     int deferredStates = 0, deferredFields = 0;
@@ -235,6 +242,7 @@ void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<P
             fastRecord = std::make_unique<Record>(fast);
             referenceRecord = std::make_unique<Record>(reference);
         }
+        fastRecord->r->deactivateTwoPhaseRegion = referenceRecord->r->deactivateTwoPhaseRegion = onePhase;
         const Point& x = order[k];
         // Every other state as an object function of T asks for it (the fast
         // record may then leave the state's other fields).
@@ -271,6 +279,7 @@ void compareOrder(FluidSolver& fast, FluidSolver& reference, const std::vector<P
             ++*failures;
         }
     }
+    if (onePhase) return;
     EXPECT_GT(deferredStates, 0) << orderName << ": no state deferred its saturated states";
     if (wantsDeferredFields) {
         EXPECT_GT(deferredFields, 0) << orderName << ": no state left fields for later";
@@ -304,6 +313,8 @@ void fastPathEqualsReference(const Pair& pair, size_t wanted,
                  pair.spline, pair.defersFields, "fresh records", &failures);
     compareOrder(*fast, *reference, turns, false, pair.spline, pair.defersFields, "a new pressure at every call", &failures);
     compareOrder(*fast, *reference, sorted, false, pair.spline, pair.defersFields, "by pressure", &failures);
+    compareOrder(*fast, *reference, std::vector<Point>(turns.begin(), turns.begin() + turns.size() / 3), false,
+                 pair.spline, pair.defersFields, "two phases as one", &failures, true);
 }
 
 // ---------------------------------------------------------------- the three media
