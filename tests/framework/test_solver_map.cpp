@@ -189,7 +189,9 @@ TEST_F(Registry, OptionWordsFollowEachCallsOwnName) {
         const std::string n = name;
         EXPECT_EQ(r->computeTransportProperties, n != worded) << name;
         EXPECT_EQ(r->computeSurfaceTension, n != other) << name;
-        if (n == worded) EXPECT_TRUE(r->smoothDensity) << name;
+        if (n == worded) {
+            EXPECT_TRUE(r->smoothDensity) << name;
+        }
     };
     for (const char* name : {plain, worded, worded, plain, other, worded, other, other, plain, plain, worded}) check(name);
     std::thread t([&] {
