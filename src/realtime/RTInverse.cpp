@@ -183,10 +183,18 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         // Above p_c the liquid and vapour curves meet at the split line, where
         // T may step down by a few hundredths of a kelvin: a temperature
         // within that step is then reached on both sides. The liquid side's
-        // state is the answer, whatever state the search started from.
+        // state is the answer, whatever state the search started from. A
+        // vapour state farther from the line than 2 % of the enthalpy range
+        // lies beyond any such step (its T exceeds the line's by far more).
         if (!(p > r->p_c)) return h;
         const double line = r->h_c + (p - r->p_c) * r->generalData->splitSlope;
-        if (!(h > line && line > lo && temperatureAt(r, p, line) >= T)) return h;
+        if (!(h > line && line > lo && h - line < 0.02 * enthalpyRange(r))) return h;
+        // The record keeps the state found as the next search's start.
+        const CurveEntry found = r->TEntry;
+        if (temperatureAt(r, p, line) < T) {
+            r->TEntry = found;
+            return h;
+        }
         hi = line;
         InternalSolver liquid{};
         const double hLiquid = newtonEnthalpy(liquid, r, p, T, lo, hi, line, tolerance,
