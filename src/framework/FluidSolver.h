@@ -30,6 +30,8 @@ struct TwoPhaseMixing {
     bool storedSlopes = false;  // saturation slopes from dd_ldp_sat, dd_vdp_sat, dh_ldp_sat, dh_vdp_sat
 };
 
+class SolverCallHooks;
+
 class FluidSolver {
 public:
     // General form: one medium with its library and option text.
@@ -180,10 +182,13 @@ public:
     virtual void computeVLEProperties_pqxi(double p, double q, const double* xi, RefrigerantProperties* props);
     virtual void computeVLEProperties_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props);
 
-    // Bracket of every property request of the interface (empty by default);
-    // callers hold it through SolverCallScope, so an exception leaves it too.
-    virtual void enterSolver() {}
-    virtual void leaveSolver() {}
+    // Bracket of every property request of the interface: the hooks of a
+    // solver that derives from SolverCallHooks, nothing for any other (one
+    // test of a pointer). Callers hold it through SolverCallScope, so an
+    // exception leaves it too.
+    void enterSolver();
+    void leaveSolver();
+    SolverCallHooks* callHooks() const { return callHooks_; }
     // True for solvers that are removed from the registry and deleted when
     // their last external object is destroyed.
     virtual bool deletedWithLastObject() const { return false; }
@@ -363,6 +368,8 @@ private:
         return value <= liquidValue ? 0 : 1;
     }
     void completeDeferredFields(RefrigerantProperties* props);
+    friend class SolverCallHooks;
+    SolverCallHooks* callHooks_ = nullptr;  // set by SolverCallHooks
     bool constructionFailed_ = false;
     std::string constructionProblem_;
     std::atomic<bool> tripleDataMissingReported_{false};
@@ -370,16 +377,45 @@ private:
     static bool _useMutex;
 };
 
+// The enter and leave hooks of a solver whose calls need a bracket (a lock,
+// the state of a library it drives). Such a solver derives from this class
+// besides FluidSolver and constructs it with itself, which registers the
+// hooks; a solver without them costs the bracket one pointer test per call.
+// (The hooks are no virtuals of FluidSolver, so no solver can override them
+// without registering them.)
+class SolverCallHooks {
+public:
+    virtual void enterCall() = 0;
+    virtual void leaveCall() = 0;
+
+protected:
+    explicit SolverCallHooks(FluidSolver* solver) { solver->callHooks_ = this; }
+    ~SolverCallHooks() = default;
+    SolverCallHooks(const SolverCallHooks&) = delete;
+    SolverCallHooks& operator=(const SolverCallHooks&) = delete;
+};
+
+inline void FluidSolver::enterSolver() {
+    if (callHooks_) callHooks_->enterCall();
+}
+inline void FluidSolver::leaveSolver() {
+    if (callHooks_) callHooks_->leaveCall();
+}
+
 // Holds a solver's enter/leave bracket for the lifetime of the scope.
 class SolverCallScope {
 public:
-    explicit SolverCallScope(FluidSolver* solver) : solver_(solver) { solver_->enterSolver(); }
-    ~SolverCallScope() { solver_->leaveSolver(); }
+    explicit SolverCallScope(FluidSolver* solver) : hooks_(solver->callHooks()) {
+        if (hooks_) hooks_->enterCall();
+    }
+    ~SolverCallScope() {
+        if (hooks_) hooks_->leaveCall();
+    }
     SolverCallScope(const SolverCallScope&) = delete;
     SolverCallScope& operator=(const SolverCallScope&) = delete;
 
 private:
-    FluidSolver* solver_;
+    SolverCallHooks* hooks_;
 };
 
 }  // namespace Vedur

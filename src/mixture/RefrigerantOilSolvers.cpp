@@ -55,6 +55,7 @@ RefrigerantOilSolver::RefrigerantOilSolver(RefrigerantOilKind kind, std::string 
                                            std::string libraryName, std::string optionText, int ncIn,
                                            const double* xi, const CallbackFunctions* callbacks)
     : FluidSolver(std::move(refrigerantName), std::move(libraryName), std::move(optionText), ncIn),
+      SolverCallHooks(this),
       parsed(parseRefrigerantOilOptions(options, kind, callbacks)) {
     derivedValuesUnsetBeforeState = true;
     recalculate = parsed.recalculate;

@@ -32,7 +32,7 @@
 
 namespace Vedur {
 
-class RefrigerantOilSolver : public FluidSolver {
+class RefrigerantOilSolver : public FluidSolver, private SolverCallHooks {
 public:
     ~RefrigerantOilSolver() override;
 
@@ -41,8 +41,8 @@ public:
 
     VLEFluidInfoStruct getVLEFluidInfoStruct() override;
     void computeTransportProperties(RefrigerantProperties* record) override;
-    void enterSolver() override { callLock_.enter(); }
-    void leaveSolver() override { callLock_.leave(); }
+    void enterCall() override { callLock_.enter(); }
+    void leaveCall() override { callLock_.leave(); }
 
     // Oil enthalpy (J/kg) and entropy (J/(kg K)); rho and drhodT are the oil
     // density and its temperature derivative at T. The offsets make

@@ -1,7 +1,8 @@
 // Serialises the calls on one solver. Solvers that keep scratch state of
 // their own (root-finder data, work arrays) are shared by every record of
 // their medium, and records may be used from several threads; such a solver
-// takes this lock in its enterSolver hook and releases it in leaveSolver.
+// takes this lock in its enter hook and releases it in its leave hook
+// (SolverCallHooks).
 // The lock is a library lock: messages raised while it is held are delivered
 // after the release. A nested enter on the thread that already holds it
 // (a computation that calls back into the interface for the same solver)

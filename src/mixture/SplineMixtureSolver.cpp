@@ -72,7 +72,8 @@ SplineMixtureSolver::SplineMixtureSolver(std::string fullMediumName, const char*
                                          const char** mediumNames, const char** optionTexts, const double* xi,
                                          int ncCaller, int ncIn, int fixedComposition)
     : FluidSolver(std::move(fullMediumName), libraryNames, mediumNames, optionTexts, xi, ncCaller, ncIn,
-                  fixedComposition) {
+                  fixedComposition),
+      SolverCallHooks(this) {
     if (optionTexts && optionTexts[0]) firstComponentOptions_ = optionTexts[0];
 }
 

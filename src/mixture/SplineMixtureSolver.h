@@ -14,7 +14,7 @@
 // optionally xiBubbleMinMax_p) and fills componentPressures. Without tables
 // the bounds are -1 and the interpolating operations answer -1 with a message.
 //
-// Calls on one solver are serialised (enterSolver / leaveSolver take a
+// Calls on one solver are serialised (its call hooks take a
 // per-solver lock), since the interpolation keeps scratch buffers in the
 // solver.
 #pragma once
@@ -66,14 +66,14 @@ enum class MixtureTableSource {
     load,        // only load
 };
 
-class SplineMixtureSolver : public FluidSolver, public MixtureBounds, public MixtureTableData {
+class SplineMixtureSolver : public FluidSolver, public MixtureBounds, public MixtureTableData, private SolverCallHooks {
 public:
     SplineMixtureSolver(std::string fullMediumName, const char** libraryNames, const char** mediumNames,
                         const char** optionTexts, const double* xi, int ncCaller, int nc, int fixedComposition);
     ~SplineMixtureSolver() override;
 
-    void enterSolver() override { callLock_.enter(); }
-    void leaveSolver() override { callLock_.leave(); }
+    void enterCall() override { callLock_.enter(); }
+    void leaveCall() override { callLock_.leave(); }
 
     // ---------------------------------------------------------------- operations a derived class may supply
     // Outer bounds of the tables; all six -1 without tables.

@@ -228,7 +228,8 @@ FluidSolver* RefpropSolver::construct(const SolverConstruction& c) {
 RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const char** mediumNames,
                              const char** optionTexts, const double* xi, int ncCaller, int ncIn, int moleFractionFlag,
                              const CallbackFunctions* callbacks)
-    : FluidSolver(std::move(key), libraryNames, mediumNames, optionTexts, xi, ncCaller, ncIn, moleFractionFlag) {
+    : FluidSolver(std::move(key), libraryNames, mediumNames, optionTexts, xi, ncCaller, ncIn, moleFractionFlag),
+      SolverCallHooks(this) {
     RefpropLock lock;
     pT = new double[REFPROP_MAX_COMPONENTS]();
     TT = new double[REFPROP_MAX_COMPONENTS]();

@@ -48,7 +48,7 @@ private:
     bool taken_;
 };
 
-class RefpropSolver : public FluidSolver, public FixedCompositionMixture {
+class RefpropSolver : public FluidSolver, public FixedCompositionMixture, private SolverCallHooks {
 public:
     // Registry test: accepts a medium whose components all belong to the
     // library "REFPROP" and name fluid files found inside the REFPROP folder
@@ -74,8 +74,8 @@ public:
     // Bracket every exported call: a call in which REFPROP could not be set
     // up gives -1 from then on without calling the library, and the records
     // it touched compute everything afresh on their next call.
-    void enterSolver() override;
-    void leaveSolver() override;
+    void enterCall() override;
+    void leaveCall() override;
 
     // Sets REFPROP up for this solver's fluid on behalf of props (its x and M
     // are written, setup messages go through it). False, after one message

@@ -71,12 +71,12 @@ void refuseRecord(RefrigerantProperties* r) {
 
 }  // namespace
 
-void RefpropSolver::enterSolver() {
+void RefpropSolver::enterCall() {
     failedSetup = nullptr;
     refusedRecords.clear();
 }
 
-void RefpropSolver::leaveSolver() {
+void RefpropSolver::leaveCall() {
     for (RefrigerantProperties* r : refusedRecords) r->validityLevel = 0;
     refusedRecords.clear();
     failedSetup = nullptr;

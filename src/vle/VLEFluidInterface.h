@@ -364,29 +364,25 @@ __attribute__((noinline)) double objectPairCall(const double* xi, void* object, 
                         [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); });
 }
 
-// The later readers of a state: a call on an object whose record holds the
-// enthalpy y as checked input (so far tested by the caller) that finds its
-// inputs passed before with the state still held (passedBefore), and its
-// composition and index possible, runs op between the hooks and tests the
-// result; any other call takes the whole bracket (which reports what the
-// tests here only find).
+// The later readers of a state: a call on an object of a solver without
+// call hooks whose record holds the enthalpy y as checked input (so far
+// tested by the caller) that finds its inputs passed before with the state
+// still held (passedBefore), and its composition and index possible, runs op
+// and tests the result; any other call takes the whole bracket (which
+// reports what the tests here only find, and runs the hooks of a solver that
+// has them).
 template <VlePair P, bool Indexed, class Op>
 __attribute__((noinline)) double laterPairCall(const double* xi, void* object, double x, double y, int n,
                                                const char* functionName, Op op) {
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
     FluidSolver* solver = record->vleFluidSolver();
-    if (__builtin_expect(solver && !insideInternalCall() && holdsCheckedStateOfEnthalpy(record, x, y) &&
-                             (!Indexed || (n >= 0 && n < solver->nc)) &&
+    if (__builtin_expect(solver && !solver->callHooks() && !insideInternalCall() &&
+                             holdsCheckedStateOfEnthalpy(record, x, y) && (!Indexed || (n >= 0 && n < solver->nc)) &&
                              (record->nc < 2 || (record->nc == 2 && xi && xi[0] >= 0 && xi[0] <= 1)),
                          true)) {
         return guardedCall(functionName, -1.0, [&]() -> double {
-            double result;
-            {
-                SolverCallScope scope(solver);
-                // (The record's p and h are the inputs: read from it after
-                // the enter hook, they need no register across it.)
-                result = asOutermostInternalCall([&] { return op(solver, record, record->p, record->h, xi); });
-            }
+            const double result =
+                asOutermostInternalCall([&] { return op(solver, record, record->p, record->h, xi); });
             return checkedResult(record, functionName, result);
         });
     }

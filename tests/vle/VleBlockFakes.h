@@ -97,9 +97,9 @@ public:
 // A mixture solver with saturation tables over [1e5, 1e6] Pa (or none);
 // logs its calls. The two saturation temperatures cross, so the choice of
 // the larger or smaller one shows.
-class FakeMixtureSolver : public CountingSolver, public Vedur::MixtureBounds {
+class FakeMixtureSolver : public CountingSolver, public Vedur::MixtureBounds, private Vedur::SolverCallHooks {
 public:
-    FakeMixtureSolver() : CountingSolver("FAKEMIX", "TEST", "", 2) {
+    FakeMixtureSolver() : CountingSolver("FAKEMIX", "TEST", "", 2), Vedur::SolverCallHooks(this) {
         molarMasses[0] = 0.017;
         molarMasses[1] = 0.044;
     }
@@ -117,8 +117,8 @@ public:
         computeCriticalPoint_p_xi(xi, r);
     }
     bool hasTables = true;
-    void enterSolver() override { log.push_back("enter"); }
-    void leaveSolver() override { log.push_back("leave"); }
+    void enterCall() override { log.push_back("enter"); }
+    void leaveCall() override { log.push_back("leave"); }
     void getOuterBounds(double* pMin, double* pMax, double* TMin, double* TMax, double* xiMin,
                         double* xiMax) override {
         log.push_back("getOuterBounds");

@@ -25,12 +25,39 @@ RefrigerantProperties* record(void* object) { return static_cast<RefrigerantProp
 
 // Watches the cache level of one record at the moment the solver is entered.
 template <class Base>
-class LevelWatching : public Base {
+class LevelWatching : public Base, private Vedur::SolverCallHooks {
 public:
+    template <class... Args>
+    explicit LevelWatching(Args&&... args) : Base(std::forward<Args>(args)...), Vedur::SolverCallHooks(this) {}
     RefrigerantProperties* watched = nullptr;
     std::vector<int> levels;
-    void enterSolver() override {
+    void enterCall() override {
         if (watched) levels.push_back(watched->validityLevel);
+    }
+    void leaveCall() override {}
+};
+
+// Counts its enter and leave hooks, and the calls of a state step made
+// outside them.
+class HookCounting : public GibbsToySolver, private Vedur::SolverCallHooks {
+public:
+    HookCounting() : Vedur::SolverCallHooks(this) {}
+    int enters = 0, leaves = 0, depth = 0, unbracketedStates = 0;
+    void enterCall() override {
+        ++enters;
+        ++depth;
+    }
+    void leaveCall() override {
+        ++leaves;
+        --depth;
+    }
+    void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* r) override {
+        if (depth == 0) ++unbracketedStates;
+        GibbsToySolver::compute1PProperties_phxi(p, h, xi, r);
+    }
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* r) override {
+        if (depth == 0) ++unbracketedStates;
+        GibbsToySolver::compute2PProperties_phxi(p, h, xi, r);
     }
 };
 
@@ -41,6 +68,7 @@ struct Blocks : ::testing::Test {
         registerBlockMedia();
         extraToyMedia()["VEDUR.WATCHED"] = {1, &makeRegistered<LevelWatching<GibbsToySolver>>};
         extraToyMedia()["VEDUR.WATCHEDSPLINE"] = {1, &makeRegistered<LevelWatching<GibbsSplineToy>>};
+        extraToyMedia()["VEDUR.HOOKCOUNTING"] = {1, &makeRegistered<HookCounting>};
     }
     ~Blocks() override {
         for (void* o : objects) Vedur_VLEFluid_destroyExternalObject(o);
@@ -791,4 +819,41 @@ TEST_F(Blocks, PhaseSplitDerivativesFollowThePhaseOfTheGivenState) {
         else
             EXPECT_EQ(std::vector<double>(v, v + 6), std::vector<double>(6, 0.0)) << h;
     }
+}
+
+// A solver with enter and leave hooks gets one enter and one leave around
+// every exported call, on every path of the (p, h) object functions (the
+// first reader of a state, later readers of the state it holds, a reader
+// after another state or after a name-based call on the same medium), and
+// no state is computed outside them; the values are those of a solver
+// without hooks.
+TEST_F(Blocks, SolverHooksBracketEveryPathOfTheObjectFunctions) {
+    void* o = make("VEDUR.HOOKCOUNTING");
+    void* plain = make(kToy);
+    auto* solver = dynamic_cast<HookCounting*>(static_cast<RefrigerantProperties*>(o)->vleFluidSolver());
+    ASSERT_NE(solver, nullptr);
+    using Reader = double (*)(double, double, const double*, void*);
+    const Reader readers[] = {&Vedur_VLEFluidObjectFunctions_temperature_phxi, &Vedur_VLEFluidObjectFunctions_density_phxi,
+                              &Vedur_VLEFluidObjectFunctions_specificEntropy_phxi};
+    solver->enters = solver->leaves = 0;
+    int calls = 0;
+    for (int k = 0; k < 40; ++k) {
+        const double p = k % 3 == 0 ? kP : 1.2 * kP, h = kH2 * (0.8 + 0.01 * (k % 17));
+        // Each state read three times in turn (the first reader and two later
+        // readers), then once more by the first reader.
+        for (int r = 0; r < 4; ++r) {
+            const Reader read = readers[(k + r) % 3];
+            EXPECT_EQ(read(p, h, nullptr, o), read(p, h, nullptr, plain)) << k << " " << r;
+            ++calls;
+        }
+        if (k % 5 == 4) {
+            const double named = Vedur_VLEFluidFunctions_density_phxi(p, h * 1.01, nullptr, "VEDUR.HOOKCOUNTING", 1);
+            EXPECT_EQ(named, Vedur_VLEFluidObjectFunctions_density_phxi(p, h * 1.01, nullptr, plain)) << k;
+            ++calls;
+        }
+    }
+    EXPECT_EQ(solver->enters, calls);
+    EXPECT_EQ(solver->leaves, calls);
+    EXPECT_EQ(solver->depth, 0);
+    EXPECT_EQ(solver->unbracketedStates, 0);
 }

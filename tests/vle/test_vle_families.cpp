@@ -23,9 +23,9 @@ const double kXi[2] = {0.25, 0.75};
 
 // Records every operation it is asked for, with its arguments, and answers
 // each call with a new number.
-class Recorder : public FluidSolver {
+class Recorder : public FluidSolver, private Vedur::SolverCallHooks {
 public:
-    Recorder() : FluidSolver("REC", "VEDUR", "", 1) {
+    Recorder() : FluidSolver("REC", "VEDUR", "", 1), Vedur::SolverCallHooks(this) {
         defaultProperties = ConstructProperties(0, 1);
     }
     ~Recorder() override { DestroyProperties(defaultProperties); }
@@ -33,8 +33,8 @@ public:
     double next = 100;
     RefrigerantProperties* lastRecord = nullptr;
     bool throwInOperation = false;
-    void enterSolver() override { log.push_back("enter"); }
-    void leaveSolver() override { log.push_back("leave"); }
+    void enterCall() override { log.push_back("enter"); }
+    void leaveCall() override { log.push_back("leave"); }
     double note(const std::string& op, const std::string& args, RefrigerantProperties* r) {
         log.push_back(op + "(" + args + ")");
         lastRecord = r;
