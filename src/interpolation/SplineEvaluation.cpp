@@ -130,27 +130,6 @@ double SplineInterpolationSolver::pressureCell(double p, int* i, SplinePressureQ
     return kept.limited;
 }
 
-void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
-    const double* k = Knotsh.data();
-    if (stateLimitation) {
-        if (*h < k[1])
-            *h = limitState(*h, k[1], hKnotFirst);
-        else if (*h > k[nSteph - 2])
-            *h = limitState(*h, k[nSteph - 2], hKnotLast);
-    }
-    if (*j >= 0 && *j < nSteph - 2 && k[*j] <= *h && *h <= k[*j + 1]) return;
-    // The floor of the cell number, clamped while it is a double, so that no
-    // value (huge, infinite or NaN) reaches the conversion to int; between 1
-    // and nSteph - 2 the conversion is the floor.
-    const double x = (*h - hKnotFirst) / dh;
-    if (!(x >= 1))
-        *j = 0;
-    else if (x >= nSteph - 2)
-        *j = nSteph - 2;
-    else
-        *j = static_cast<int>(x);
-}
-
 void SplineInterpolationSolver::getSatPressureIndex(double* p, int* k) const {
     *p = saturationLinePressure(*p);
     bisectKnots(KnotspSat.data(), nStepSat, *p, k);
