@@ -126,32 +126,8 @@ double SplineInterpolationSolver::pressureCell(double p, int* i, SplinePressureQ
         kept.limited = limitedPressure(p);
         kept.cell = pressureBuckets_.interval(Knotsp.data(), nStepp, kept.limited);
     }
-    // The hint as bisectKnots takes it.
-    const double pl = kept.limited;
-    const double* k = Knotsp.data();
-    if (!(*i >= 0 && *i < nStepp - 1 && k[*i] <= pl && pl <= k[*i + 1])) *i = kept.cell;
-    return pl;
-}
-
-void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
-    const double* k = Knotsh.data();
-    if (stateLimitation) {
-        if (*h < k[1])
-            *h = limitState(*h, k[1], hKnotFirst);
-        else if (*h > k[nSteph - 2])
-            *h = limitState(*h, k[nSteph - 2], hKnotLast);
-    }
-    if (*j >= 0 && *j < nSteph - 2 && k[*j] <= *h && *h <= k[*j + 1]) return;
-    // The floor of the cell number, clamped while it is a double, so that no
-    // value (huge, infinite or NaN) reaches the conversion to int; between 1
-    // and nSteph - 2 the conversion is the floor.
-    const double x = (*h - hKnotFirst) / dh;
-    if (!(x >= 1))
-        *j = 0;
-    else if (x >= nSteph - 2)
-        *j = nSteph - 2;
-    else
-        *j = static_cast<int>(x);
+    *i = hintedPressureCell(kept.limited, *i, kept);
+    return kept.limited;
 }
 
 void SplineInterpolationSolver::getSatPressureIndex(double* p, int* k) const {
@@ -285,19 +261,39 @@ void SplineInterpolationSolver::evaluatePacked(const SplineCellPoint* x, SplineP
     }
 }
 
-bool SplineInterpolationSolver::evaluatePackedLeading(int i, int j, double p, double h, RefrigerantProperties* r) const {
-    const double* block = packedCell(i, j);
+inline __attribute__((always_inline)) bool SplineInterpolationSolver::packedLeadingValues(const SplineCellPoint& x,
+                                                                                           double* T, double* d,
+                                                                                           double* s) const {
+    const double* block = packedCell(x.i, x.j);
     if (block[kPackedMark] != 1.0) return false;
     const double* kp = Knotsp.data();
     const double* kh = Knotsh.data();
     // The cell position and the volume's value as evaluatePacked finds them.
-    const DoublePair tu = DoublePair{p - kp[i], h - kh[j]} / DoublePair{kp[i + 1] - kp[i], kh[j + 1] - kh[j]};
+    const DoublePair tu =
+        DoublePair{x.p - kp[x.i], x.h - kh[x.j]} / DoublePair{kp[x.i + 1] - kp[x.i], kh[x.j + 1] - kh[x.j]};
     double y[kPackedLeading], vt, vu;
     packedCellLeadingValuesAndSlopes(block, tu[0], tu[1], kV, y, &vt, &vu);
     const bool cap = limitiationInPropertyPreconditioning != 0;
-    r->d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
-    r->s = y[kS];
-    r->T = y[kT];
+    *d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
+    *s = y[kS];
+    *T = y[kT];
+    return true;
+}
+
+bool SplineInterpolationSolver::evaluatePackedLeading(int i, int j, double p, double h, RefrigerantProperties* r) const {
+    return packedLeadingValues({i, j, p, h}, &r->T, &r->d, &r->s);
+}
+
+bool SplineInterpolationSolver::saturatedLeadingValues(const SplineCellPoint* at, RefrigerantProperties* r) const {
+    double T[2], d[2], s[2];
+    if (!packedLeadingValues(at[0], &T[0], &d[0], &s[0]) || !packedLeadingValues(at[1], &T[1], &d[1], &s[1]))
+        return false;
+    r->T_bubble = T[0];
+    r->d_bubble = d[0];
+    r->s_bubble = s[0];
+    r->T_dew = T[1];
+    r->d_dew = d[1];
+    r->s_dew = s[1];
     return true;
 }
 

@@ -64,6 +64,9 @@ public:
     // The bubble and dew cells of a saturation step whose saturated states
     // are deferred.
     SplineCellPoint deferredCells[2] = {};
+    // T, d and s of both deferred saturated states are in the record
+    // (computeSaturatedLeadingValues) while those states stay deferred.
+    bool deferredLeadingKnown = false;
     // The cell of a one-phase state whose fields beyond T, d, s and q are
     // not computed yet (stateFieldsDeferred).
     SplineCellPoint deferredCell = {};
@@ -422,6 +425,12 @@ private:
     // Limited pressure of the usable pressure p and its cell: the hint *i
     // when it holds that pressure (ends included), else the kept cell.
     double pressureCell(double p, int* i, SplinePressureQuantities& kept) const;
+    // The cell of the kept limited pressure pl for hint i, as bisectKnots
+    // takes a hint: i when it holds pl (ends included), else the kept cell.
+    int hintedPressureCell(double pl, int i, const SplinePressureQuantities& kept) const {
+        const double* k = Knotsp.data();
+        return i >= 0 && i < nStepp - 1 && k[i] <= pl && pl <= k[i + 1] ? i : kept.cell;
+    }
     // Saturation-line pressure of p and its interval (hint *k as above).
     double saturationInterval(double p, int* k, SplinePressureQuantities& kept) const;
     // evaluateCell without derivatives on the packed cells (the surfaces
@@ -431,6 +440,16 @@ private:
     // T, d and s of evaluatePacked into the record; false (nothing written)
     // for a cell some surface lacks.
     bool evaluatePackedLeading(int i, int j, double p, double h, RefrigerantProperties* r) const;
+    // T, d and s of evaluatePacked at x; false (nothing written) for a cell
+    // some surface lacks.
+    bool packedLeadingValues(const SplineCellPoint& x, double* T, double* d, double* s) const;
+    // T, d and s of the saturated states of the cells at[0] (bubble) and
+    // at[1] (dew) into the record's saturation fields, as evaluatePacked
+    // gives them; false (nothing written) for a cell some surface lacks.
+    bool saturatedLeadingValues(const SplineCellPoint* at, RefrigerantProperties* r) const;
+    // computeSaturatedLeadingValues of a record whose deferred saturated
+    // states have none of their values yet.
+    bool deferredLeadingValues(SplineVLEFluidCache* r);
     // The fields of a one-phase state but T, d, s and q from its values.
     void storeOtherFields(const SplinePointValues& v, RefrigerantProperties* r) const;
     // Both saturation enthalpies at p with slopes and curvatures (fast path).
@@ -457,5 +476,27 @@ private:
     unsigned long packedGeneration_ = 0;  // 0: no packed cells
     KnotBuckets pressureBuckets_, saturationBuckets_;
 };
+
+// (Inline: it runs for every state and both saturated states.)
+inline void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
+    const double* k = Knotsh.data();
+    if (stateLimitation) {
+        if (*h < k[1])
+            *h = limitState(*h, k[1], hKnotFirst);
+        else if (*h > k[nSteph - 2])
+            *h = limitState(*h, k[nSteph - 2], hKnotLast);
+    }
+    if (*j >= 0 && *j < nSteph - 2 && k[*j] <= *h && *h <= k[*j + 1]) return;
+    // The floor of the cell number, clamped while it is a double, so that no
+    // value (huge, infinite or NaN) reaches the conversion to int; between 1
+    // and nSteph - 2 the conversion is the floor.
+    const double x = (*h - hKnotFirst) / dh;
+    if (!(x >= 1))
+        *j = 0;
+    else if (x >= nSteph - 2)
+        *j = nSteph - 2;
+    else
+        *j = static_cast<int>(x);
+}
 
 }  // namespace Vedur

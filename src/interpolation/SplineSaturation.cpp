@@ -235,18 +235,20 @@ void SplineInterpolationSolver::saturationEnthalpies(double p, SplineVLEFluidCac
 }
 
 void SplineInterpolationSolver::saturatedCells(double p, SplineVLEFluidCache* r, SplineCellPoint* at) const {
-    const double pu = finitePressure(p);
-    for (int side = 0; side < 2; ++side) {
-        const SideFields& f = side ? kDew : kBubble;
-        SplineCellPoint& x = at[side];
-        x.i = r->*f.ip;
-        x.j = r->*f.ih;
-        x.p = pressureCell(pu, &x.i, r->kept);
-        x.h = finiteValue(side ? r->h_dew : r->h_bubble);
-        getEnthalpyIndex(&x.h, &x.j);
-        r->*f.ip = x.i;
-        r->*f.ih = x.j;
-    }
+    // One pressure for both sides; each side's cell from its own hint.
+    at[0].i = r->ipBubble;
+    at[0].p = at[1].p = pressureCell(finitePressure(p), &at[0].i, r->kept);
+    at[1].i = hintedPressureCell(at[1].p, r->ipDew, r->kept);
+    at[0].j = r->ihBubble;
+    at[1].j = r->ihDew;
+    at[0].h = finiteValue(r->h_bubble);
+    at[1].h = finiteValue(r->h_dew);
+    getEnthalpyIndex(&at[0].h, &at[0].j);
+    getEnthalpyIndex(&at[1].h, &at[1].j);
+    r->ipBubble = at[0].i;
+    r->ihBubble = at[0].j;
+    r->ipDew = at[1].i;
+    r->ihDew = at[1].j;
 }
 
 void SplineInterpolationSolver::saturatedStatesPacked(double p, SplineVLEFluidCache* r) const {
@@ -309,6 +311,7 @@ void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProper
             // are those of an evaluation.
             saturatedCells(p, r, r->deferredCells);
             r->saturatedStatesDeferred = true;
+            r->deferredLeadingKnown = false;
         } else {
             saturatedStatesPacked(p, r);
         }

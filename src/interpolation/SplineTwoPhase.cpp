@@ -116,11 +116,23 @@ bool SplineInterpolationSolver::glideFixActive() const {
 
 // ---------------------------------------------------------------- the five steps
 
-bool SplineInterpolationSolver::computeSaturatedLeadingValues(RefrigerantProperties* r) {
+bool SplineInterpolationSolver::computeSaturatedLeadingValues(RefrigerantProperties* props) {
     if (glideFixActive()) return false;
     // Without the glide fix compute2PProperties_phxi takes q, s, T and d by
     // the operations of the leading mix, from the phase split copied from
     // the saturated states.
+    auto* r = static_cast<SplineVLEFluidCache*>(props);
+    if (!r->saturatedStatesDeferred || r->deferredLeadingKnown) return true;  // the record holds them
+    return deferredLeadingValues(r);
+}
+
+__attribute__((noinline)) bool SplineInterpolationSolver::deferredLeadingValues(SplineVLEFluidCache* r) {
+    // T, d and s of both deferred cells as computeDeferredSaturatedStates
+    // evaluates them; a cell some surface lacks takes the whole step.
+    if (packedGeneration_ != 0 && saturatedLeadingValues(r->deferredCells, r)) {
+        r->deferredLeadingKnown = true;
+        return true;
+    }
     completeDeferred(r);
     return true;
 }

@@ -511,6 +511,17 @@ void leadingReadersEqualTheReference(const Pair& pair, const std::function<std::
     std::vector<Point> all = points(*reference);
     std::mt19937 rng(91);
     std::shuffle(all.begin(), all.end(), rng);
+    // On one record every other state is followed by another state of its
+    // pressure, so that a state may find the saturated states an earlier
+    // state of its pressure left for later.
+    std::map<std::uint64_t, std::vector<Point>> byPressure;
+    for (const Point& x : all) byPressure[bits(x.p)].push_back(x);
+    std::vector<Point> paired;
+    for (size_t k = 0; k < all.size(); ++k) {
+        paired.push_back(all[k]);
+        const std::vector<Point>& group = byPressure[bits(all[k].p)];
+        if (k % 2 == 0 && group.size() > 1) paired.push_back(group[rng() % group.size()]);
+    }
     const auto kinds = readerKinds();
     double (FluidSolver::*const leading[])(double, double, const double*, RP*) = {
         &FluidSolver::T_phxi, &FluidSolver::d_phxi, &FluidSolver::s_phxi, &FluidSolver::q_phxi};
@@ -520,7 +531,8 @@ void leadingReadersEqualTheReference(const Pair& pair, const std::function<std::
         auto b = std::make_unique<Record>(*reference);
         int failures = 0, twoPhaseDeferred = 0;
         std::vector<int> kindCount(kinds.size(), 0);
-        const size_t count = fresh ? all.size() / 4 : all.size();
+        const std::vector<Point>& order = fresh ? all : paired;
+        const size_t count = fresh ? all.size() / 4 : paired.size();
         for (size_t k = 0; k < count && failures < 5; ++k) {
             if (fresh) {
                 a = std::make_unique<Record>(*fast);
@@ -529,7 +541,7 @@ void leadingReadersEqualTheReference(const Pair& pair, const std::function<std::
             RP* f = a->r;
             RP* g = b->r;
             f->computeTransportProperties = g->computeTransportProperties = false;
-            const Point& x = all[k];
+            const Point& x = order[k];
             const int first = static_cast<int>(rng() % 4);
             // The reference evaluates the whole state (its readers find it).
             reference->setState_phxi(x.p, x.h, nullptr, g);
