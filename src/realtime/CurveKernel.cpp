@@ -409,7 +409,7 @@ RTRegion selectRegion(const GeneralData& g, double p_c, double h_c, double h_l, 
     r.second = std::numeric_limits<double>::quiet_NaN();
     bool vapour;
     if (p > p_c) {
-        r.boundary = h_c + (p - p_c) * g.splitSlope;
+        r.boundary = supercriticalSplit(g, p_c, h_c, p);
         vapour = h > r.boundary;
     } else if (h > h_v) {
         r.boundary = h_v;

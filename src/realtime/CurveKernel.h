@@ -128,6 +128,12 @@ struct RTRegion {
                       // boundary in the zones beyond it)
 };
 
+// Enthalpy of the supercritical split line at p (above p_c): the boundary
+// between the liquid and the vapour curves.
+inline double supercriticalSplit(const GeneralData& general, double p_c, double h_c, double p) {
+    return h_c + (p - p_c) * general.splitSlope;
+}
+
 // Region of (p, h) given the saturation enthalpies at p and the critical
 // point; transport selects the families with a second boundary per side.
 RTRegion selectRegion(const GeneralData& general, double p_c, double h_c, double h_l, double h_v, double p,

@@ -8,6 +8,7 @@
 #include "framework/Export.h"
 #include "framework/Messages.h"
 #include "numerics/Brent.h"
+#include "realtime/CurveKernel.h"
 #include "libzelmo.h"
 #include "realtime/RTInverse.h"
 #include "realtime/RTProperties.h"
@@ -179,7 +180,10 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
     // curves, or an extrapolated curve bending back beyond the data) and the
     // bracket is scanned.
     const double accepted = std::max(tolerance, kTemperatureNoise * T);
-    if (std::fabs(s.parameters[kWordT].value - T) <= accepted && s.parameters[kWordCp].value > 0) {
+    const auto converged = [&](const InternalSolver& search) {
+        return std::fabs(search.parameters[kWordT].value - T) <= accepted && search.parameters[kWordCp].value > 0;
+    };
+    if (converged(s)) {
         // Above p_c the liquid and vapour curves meet at the split line, where
         // T may step down by a few hundredths of a kelvin: a temperature
         // within that step is then reached on both sides. The liquid side's
@@ -187,7 +191,7 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         // vapour state farther from the line than 2 % of the enthalpy range
         // lies beyond any such step (its T exceeds the line's by far more).
         if (!(p > r->p_c)) return h;
-        const double line = r->h_c + (p - r->p_c) * r->generalData->splitSlope;
+        const double line = supercriticalSplit(*r->generalData, r->p_c, r->h_c, p);
         if (!(h > line && line > lo && h - line < 0.02 * enthalpyRange(r))) return h;
         // The record keeps the state found as the next search's start.
         const CurveEntry found = r->TEntry;
@@ -199,8 +203,7 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         InternalSolver liquid{};
         const double hLiquid = newtonEnthalpy(liquid, r, p, T, lo, hi, line, tolerance,
                                               RT_specificEnthalpy_residual_T, RT_specificEnthalpy_residual_T_der);
-        if (std::fabs(liquid.parameters[kWordT].value - T) <= accepted && liquid.parameters[kWordCp].value > 0)
-            return hLiquid;
+        if (converged(liquid)) return hLiquid;
     }
     computeSat_p(r, p);
     return enthalpyByScan(r, p, T, lo, hi, accepted);

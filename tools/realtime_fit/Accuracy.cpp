@@ -51,7 +51,7 @@ public:
     // side), counted where it is a step down.
     void splitStep(double p, Deviations& d) {
         const Vedur::GeneralData& g = *set_.tables.generalData;
-        const double h = h_c_ + (p - p_c_) * g.splitSlope;
+        const double h = Vedur::supercriticalSplit(g, p_c_, h_c_, p);
         const double step = RT_Temperature(record_.r, p, h + 0.01) - RT_Temperature(record_.r, p, h - 0.01);
         if (step >= 0) return;
         ++d.splitSteps;

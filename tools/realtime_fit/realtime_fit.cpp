@@ -675,7 +675,7 @@ FittedSet fitSet(const SetSpec& spec) {
         if (j < E) h_l = S[j], h_v = S[spec.nSat + j];
         // Boundaries from the kernel's own region rule.
         const double tiny = 1e-6;
-        double bV = j < E ? h_v : j == E ? h_c : h_c + (p - p_c) * g.splitSlope;
+        double bV = j < E ? h_v : j == E ? h_c : Vedur::supercriticalSplit(g, p_c, h_c, p);
         double bL = j < E ? h_l : bV;
         Vedur::RTRegion vap = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, bV + tiny, true);
         Vedur::RTRegion liq = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, bL - tiny, true);
@@ -776,8 +776,8 @@ FittedSet fitSet(const SetSpec& spec) {
                 // at 1.1-1.25 p_c would move, so there from 1.3 p_c).
                 std::vector<ArctanRow> pins;
                 if (family == 0 && p >= spec.splitFrom * p_c && r < 2 && spec.splitTolerance > 0) {
-                    const double a = h_c + (P[std::max(j - 2, E)] - p_c) * g.splitSlope;
-                    const double b = h_c + (P[std::min(j + 2, np - 1)] - p_c) * g.splitSlope;
+                    const double a = Vedur::supercriticalSplit(g, p_c, h_c, P[std::max(j - 2, E)]);
+                    const double b = Vedur::supercriticalSplit(g, p_c, h_c, P[std::min(j + 2, np - 1)]);
                     for (int k = 0; k < kSplitPins; ++k) {
                         const double h = a + (b - a) * k / (kSplitPins - 1);
                         // The vapour curve the kernel takes just above the
