@@ -351,17 +351,24 @@ VEDUR_CHECK_INLINE Input secondInputOf(double y) {
 // hands the call on with a jump. n: the component index of a member that
 // takes one (Indexed).
 
-// The whole bracket: the call that does not find its inputs passed before
-// (MayHavePassed: or that the later readers' path did not take, as one with
-// more than one fraction). Its inputs are built here from the pair, so that
-// their names and kinds stay constants.
-template <VlePair P, bool Indexed, bool MayHavePassed = false, class Op>
-__attribute__((noinline)) double objectPairCall(const double* xi, void* object, double x, double y, int n,
-                                                const char* functionName, Op op) {
+// The whole bracket of a two-input object function. Its inputs are built
+// here from the pair, so that their names and kinds stay constants.
+template <VlePair P, bool Indexed, bool MayHavePassed, class Op>
+VEDUR_BRACKET_INLINE double pairBracket(const double* xi, void* object, double x, double y, int n,
+                                        const char* functionName, Op& op) {
     const VleArguments arguments{true, Indexed ? &n : nullptr};
     return onObjectWith(functionName, object, {firstInputOf<P>(x), secondInputOf<P>(y)}, arguments, xi,
                         MayHavePassed, [](RefrigerantProperties*) {},
                         [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); });
+}
+
+// The whole bracket out of line: the call that does not find its inputs
+// passed before (MayHavePassed: or that the later readers' path did not
+// take, as one with more than one fraction).
+template <VlePair P, bool Indexed, bool MayHavePassed = false, class Op>
+__attribute__((noinline)) double objectPairCall(const double* xi, void* object, double x, double y, int n,
+                                                const char* functionName, Op op) {
+    return pairBracket<P, Indexed, MayHavePassed>(xi, object, x, y, n, functionName, op);
 }
 
 // The later readers of a state: a call on an object of a solver without
@@ -398,10 +405,7 @@ template <VlePair P, bool Indexed = false, class Op>
 VEDUR_BRACKET_INLINE double onObjectPair(const char* functionName, void* object, double x, double y,
                                          const double* xi, int n, Op op) {
     if constexpr (P != VlePair::ph) {
-        const VleArguments arguments{true, Indexed ? &n : nullptr};
-        return onObjectWith(functionName, object, {firstInputOf<P>(x), secondInputOf<P>(y)}, arguments, xi, false,
-                            [](RefrigerantProperties*) {},
-                            [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); });
+        return pairBracket<P, Indexed, false>(xi, object, x, y, n, functionName, op);
     } else {
         const RefrigerantProperties* record = static_cast<const RefrigerantProperties*>(object);
         if (record && y == record->checkedH)
