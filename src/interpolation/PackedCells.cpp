@@ -21,9 +21,12 @@ namespace {
 // with rows, the row polynomials in u of every property as well
 // (rows[k * S + m] for power k of t).
 // The first `lanes` properties alone give the same values as a whole pass.
+// With nested, every property's value in the nested Horner form of
+// laneSlopes as well (the sum over t starting at zero).
 template <int lanes = kPackedStride>
 inline __attribute__((always_inline)) void cellValues(const double* __restrict c, double t, double u,
-                                                      double* __restrict v, double* __restrict rows = nullptr) {
+                                                      double* __restrict v, double* __restrict rows = nullptr,
+                                                      double* __restrict nested = nullptr) {
     constexpr int S = kPackedStride;
     for (int m = 0; m < lanes; ++m) {
         const double* q = c + m;
@@ -32,6 +35,7 @@ inline __attribute__((always_inline)) void cellValues(const double* __restrict c
         const double r1 = ((q[7 * S] * u + q[6 * S]) * u + q[5 * S]) * u + q[4 * S];
         const double r0 = ((q[3 * S] * u + q[2 * S]) * u + q[S]) * u + q[0];
         v[m] = ((r3 * t + r2) * t + r1) * t + r0;
+        if (nested) nested[m] = (((0.0 * t + r3) * t + r2) * t + r1) * t + r0;
         if (rows) {
             rows[m] = r0;
             rows[S + m] = r1;
@@ -74,12 +78,11 @@ ZELMO_VECTOR_CLONES void packedCellLeadingValues(const double* __restrict block,
     cellValues<kPackedLeading>(block, t, u, v);
 }
 
-ZELMO_VECTOR_CLONES void packedCellLeadingValuesAndSlopes(const double* __restrict block, double t, double u,
-                                                          int lane, double* __restrict v, double* __restrict ft,
-                                                          double* __restrict fu) {
-    double rows[4 * kPackedStride];
-    cellValues<kPackedLeading>(block, t, u, v, rows);
-    laneSlopes(block, rows, t, u, lane, v, ft, fu);
+ZELMO_VECTOR_CLONES void packedCellLeadingValuesNestedLane(const double* __restrict block, double t, double u,
+                                                           int lane, double* __restrict v) {
+    double nested[kPackedLeading];
+    cellValues<kPackedLeading>(block, t, u, v, nullptr, nested);
+    v[lane] = nested[lane];
 }
 
 ZELMO_VECTOR_CLONES void packedCellValuesAndSlopes(const double* __restrict block, double t, double u, int lane,

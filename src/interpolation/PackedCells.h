@@ -35,9 +35,9 @@ void packedCellLeadingValues(const double* block, double t, double u, double* v)
 // gives the derivatives (NR_bcu_evaluate2).
 void packedCellValuesAndSlopes(const double* block, double t, double u, int lane, double* v, double* ft, double* fu);
 
-// The same for the first kPackedLeading properties (lane among them).
-void packedCellLeadingValuesAndSlopes(const double* block, double t, double u, int lane, double* v, double* ft,
-                                      double* fu);
+// The first kPackedLeading properties (lane among them) with v[lane] as
+// packedCellValuesAndSlopes gives it, without the slopes.
+void packedCellLeadingValuesNestedLane(const double* block, double t, double u, int lane, double* v);
 
 // Linear interpolation of count values side by side on a triangle with the
 // node values base, next (base's neighbour in its row) and apex (in the

@@ -125,6 +125,7 @@ double SplineInterpolationSolver::pressureCell(double p, int* i, SplinePressureQ
         kept.pressure = p;
         kept.limited = limitedPressure(p);
         kept.cell = pressureBuckets_.interval(Knotsp.data(), nStepp, kept.limited);
+        kept.heldCell = -1;
     }
     *i = hintedPressureCell(kept.limited, *i, kept);
     return kept.limited;
@@ -271,8 +272,8 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::packedLead
     // The cell position and the volume's value as evaluatePacked finds them.
     const DoublePair tu =
         DoublePair{x.p - kp[x.i], x.h - kh[x.j]} / DoublePair{kp[x.i + 1] - kp[x.i], kh[x.j + 1] - kh[x.j]};
-    double y[kPackedLeading], vt, vu;
-    packedCellLeadingValuesAndSlopes(block, tu[0], tu[1], kV, y, &vt, &vu);
+    double y[kPackedLeading];
+    packedCellLeadingValuesNestedLane(block, tu[0], tu[1], kV, y);
     const bool cap = limitiationInPropertyPreconditioning != 0;
     *d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
     *s = y[kS];
@@ -282,6 +283,54 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::packedLead
 
 bool SplineInterpolationSolver::evaluatePackedLeading(int i, int j, double p, double h, RefrigerantProperties* r) const {
     return packedLeadingValues({i, j, p, h}, &r->T, &r->d, &r->s);
+}
+
+inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressureLeading(double p, double h,
+                                                                                           SplineVLEFluidCache* r) const {
+    // Packed cells exist for tables with all nine surfaces (no SPH tables)
+    // and are dropped before tables are replaced. The record keeps finite
+    // pressures only, which the replacement of non-finite inputs leaves as
+    // they are.
+    SplinePressureQuantities& kept = r->kept;
+    if (!(packedGeneration_ != 0 && kept.generation == packedGeneration_ && kept.pressure == p &&
+          !r->derivativesRequested))
+        return false;
+    // The enthalpy cell: the hint when it holds h between the inner knots
+    // (the state limitation leaves h there as it is), else the search.
+    const double* kh = Knotsh.data();
+    int j = r->ih;
+    if (!(static_cast<unsigned>(j - 1) < static_cast<unsigned>(nSteph - 3) && kh[j] <= h && h <= kh[j + 1])) {
+        if (!(h >= kh[1] && h <= kh[nSteph - 2])) return false;
+        j = enthalpyCell(h, j);
+    }
+    // The pressure cell and its weight: those of the last such state at
+    // this pressure when the hint is its cell (which holds the pressure, or
+    // is the kept cell that the hint would give otherwise).
+    int i = r->ip;
+    double t = kept.heldWeight;
+    const double pl = kept.limited;
+    const double* kp = Knotsp.data();
+    if (i != kept.heldCell) {
+        i = hintedPressureCell(pl, i, kept);
+        t = (pl - kp[i]) / (kp[i + 1] - kp[i]);
+    }
+    const double* block = packedCell(i, j);
+    if (block[kPackedMark] != 1.0) return false;
+    kept.heldCell = i;
+    kept.heldWeight = t;
+    // T, d and s as packedLeadingValues gives them.
+    double y[kPackedLeading];
+    packedCellLeadingValuesNestedLane(block, t, (h - kh[j]) / (kh[j + 1] - kh[j]), kV, y);
+    const bool cap = limitiationInPropertyPreconditioning != 0;
+    r->d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
+    r->s = y[kS];
+    r->T = y[kT];
+    r->ip = i;
+    r->ih = j;
+    r->deferredCell = {i, j, pl, h};
+    r->stateFieldsDeferred = true;
+    r->q = xOnePhase_phxi(r);
+    return true;
 }
 
 bool SplineInterpolationSolver::saturatedLeadingValues(const SplineCellPoint* at, RefrigerantProperties* r) const {
@@ -463,6 +512,10 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p = p;
     r->h = h;
+    if (!(r->stateFieldsMayDefer && heldPressureLeading(p, h, r))) onePhaseStep(p, h, r);
+}
+
+__attribute__((noinline)) void SplineInterpolationSolver::onePhaseStep(double p, double h, SplineVLEFluidCache* r) {
     if (!sCMatrix || nStepp < 3) {
         markUnavailable(r);
         r->q = xOnePhase_phxi(r);

@@ -36,6 +36,10 @@ struct SplinePressureQuantities {
     unsigned long generation = 0;  // 0: nothing kept
     double pressure = 0, limited = 0;
     int cell = 0;
+    // The cell of the last one-phase state of a reader of the leading fields
+    // at this pressure (-1: none yet) and the pressure weight in it.
+    int heldCell = -1;
+    double heldWeight = 0;
     unsigned long saturationGeneration = 0;  // 0: no saturation quantities kept
     double saturationInput = 0, saturationPressure = 0;
     int interval = 0;
@@ -281,6 +285,8 @@ public:
     // State limitation of *p (in place) and its cell; *i is the hint.
     void getPressureIndex(double* p, int* i) const;
     void getEnthalpyIndex(double* h, int* j) const;
+    // The cell of an enthalpy h after the state limitation; j is the hint.
+    int enthalpyCell(double h, int j) const;
     void getSatPressureIndex(double* p, int* k) const;
     void getSatTemperatureIndex(double* T, int* k) const;
     double adaptPressureCurveGrid(double pc);
@@ -440,6 +446,14 @@ private:
     // T, d and s of evaluatePacked into the record; false (nothing written)
     // for a cell some surface lacks.
     bool evaluatePackedLeading(int i, int j, double p, double h, RefrigerantProperties* r) const;
+    // The one-phase step of a reader of T, d, s or q alone at the pressure
+    // the record kept, for an enthalpy between the inner knots (which the
+    // replacement of non-finite inputs and the state limitation leave as it
+    // is): T, d, s and q, the hints and the deferred cell as the whole step
+    // sets them; false (nothing written) where the whole step must run.
+    bool heldPressureLeading(double p, double h, SplineVLEFluidCache* r) const;
+    // compute1PProperties_phxi but for that step.
+    void onePhaseStep(double p, double h, SplineVLEFluidCache* r);
     // T, d and s of evaluatePacked at x; false (nothing written) for a cell
     // some surface lacks.
     bool packedLeadingValues(const SplineCellPoint& x, double* T, double* d, double* s) const;
@@ -486,17 +500,19 @@ inline void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const
         else if (*h > k[nSteph - 2])
             *h = limitState(*h, k[nSteph - 2], hKnotLast);
     }
-    if (*j >= 0 && *j < nSteph - 2 && k[*j] <= *h && *h <= k[*j + 1]) return;
+    *j = enthalpyCell(*h, *j);
+}
+
+inline int SplineInterpolationSolver::enthalpyCell(double h, int j) const {
+    const double* k = Knotsh.data();
+    if (j >= 0 && j < nSteph - 2 && k[j] <= h && h <= k[j + 1]) return j;
     // The floor of the cell number, clamped while it is a double, so that no
     // value (huge, infinite or NaN) reaches the conversion to int; between 1
     // and nSteph - 2 the conversion is the floor.
-    const double x = (*h - hKnotFirst) / dh;
-    if (!(x >= 1))
-        *j = 0;
-    else if (x >= nSteph - 2)
-        *j = nSteph - 2;
-    else
-        *j = static_cast<int>(x);
+    const double x = (h - hKnotFirst) / dh;
+    if (!(x >= 1)) return 0;
+    if (x >= nSteph - 2) return nSteph - 2;
+    return static_cast<int>(x);
 }
 
 }  // namespace Vedur
