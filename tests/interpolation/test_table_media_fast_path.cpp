@@ -618,6 +618,95 @@ TEST(TableMediaFastPath, SplineLeadingReadersEqualTheReference) {
     }
 }
 
+// A reader's one-phase state at the pressure the record kept takes that
+// pressure's cell from the record's hint, as the whole step does, also when
+// a step that keeps no pressure (one with derivatives) moved the hint to
+// the neighbouring cell of a pressure on a knot in between. At every
+// pressure knot and next to it, on one record: two readers' states, a
+// derivative block at a pressure on the other side of the knot, two
+// readers' states again; the record (hints included) and the values read
+// equal the reference's after every step, and after completing the state.
+TEST(TableMediaFastPath, SplineReadersAtAKeptPressureFollowTheHint) {
+    using S = Vedur::SplineInterpolationSolver;
+    for (const MediumCase* m : {&kWater, &kCO2}) {
+        SCOPED_TRACE(m->name);
+        Pair pair = pairOf<S>("CREATESPLINE", m->spline, &S::dropPackedSurfaces, &S::hasPackedSurfaces);
+        std::unique_ptr<FluidSolver> fastSolver = pair.make(), referenceSolver = pair.make();
+        pair.dropPacked(*referenceSolver);
+        auto& fast = static_cast<S&>(*fastSolver);
+        auto& reference = static_cast<S&>(*referenceSolver);
+        Record a(fast), b(reference);
+        RP* f = a.r;
+        RP* g = b.r;
+        f->computeTransportProperties = g->computeTransportProperties = false;
+        std::mt19937 rng(92);
+        const double hFirst = fast.Knotsh[1], hLast = fast.Knotsh[static_cast<size_t>(fast.nSteph) - 2];
+        int failures = 0, heldSteps = 0;
+        const auto compare = [&](const char* step, double p, double h, double read, double expected) {
+            // Before the completion, the fields the step may have left for
+            // later are not compared (see compareOrder).
+            const bool saturatedDeferred = f->saturatedStatesDeferred;
+            std::vector<const double RP::*> without = saturatedDeferred ? kDeferredFields : kLeftoverFields;
+            if (f->stateFieldsDeferred) {
+                ++heldSteps;
+                without.insert(without.end(), kDeferredStateFields.begin(), kDeferredStateFields.end());
+            }
+            const auto firstDifference = [](const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y) {
+                size_t i = 0;
+                while (i < x.size() && x[i] == y[i]) ++i;
+                return i;
+            };
+            size_t field = firstDifference(snapshot(f, true, without), snapshot(g, true, without));
+            fast.completeDeferred(f);
+            if (!saturatedDeferred) without = kLeftoverFields;
+            else without.clear();
+            if (field == snapshot(f, true, without).size())
+                field = firstDifference(snapshot(f, true, without), snapshot(g, true, without));
+            if ((bits(read) != bits(expected) || field < snapshot(f, true, without).size()) && ++failures <= 5)
+                ADD_FAILURE() << step << " at p=" << p << ", h=" << h << ": value " << read << " against "
+                              << expected << ", first field that differs " << field;
+        };
+        for (size_t k = 1; k + 1 < fast.Knotsp.size() && failures < 5; ++k)
+            for (const double pk : {fast.Knotsp[k], std::nextafter(fast.Knotsp[k], 0.0),
+                                    std::nextafter(fast.Knotsp[k], HUGE_VAL)}) {
+                // One-phase states: below the critical pressure beyond the
+                // saturation lines, liquid or vapour.
+                const double hl = pk < fast.pCrit ? reference.h_bubble_pxi(pk, nullptr, g) : hLast;
+                const double hv = pk < fast.pCrit ? reference.h_dew_pxi(pk, nullptr, g) : hFirst;
+                const auto anyH = [&] {
+                    const double x = std::uniform_real_distribution<double>(0, 1)(rng);
+                    const bool liquid = hl > hFirst && (rng() % 2 == 0 || hv >= hLast);
+                    return liquid ? hFirst + x * (std::min(hl, hLast) - hFirst)
+                                  : hLast - x * (hLast - std::max(hv, hFirst));
+                };
+                for (int step = 0; step < 5; ++step) {
+                    const double h = anyH();
+                    if (step == 2) {
+                        // The derivative block on the other side of the knot.
+                        const double pn = std::nextafter(fast.Knotsp[k], pk > fast.Knotsp[k] ? 0.0 : HUGE_VAL);
+                        const auto block = [&](RP* r) {
+                            double o[10];
+                            Vedur_VLEFluid_der_additionalProperties_phxi(pn, h, nullptr, r, 1e3, 10, nullptr, &o[0],
+                                                                         &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
+                                                                         &o[7], &o[8], &o[9]);
+                            r->derivativesRequested = false;
+                            return bitsOf({o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9]});
+                        };
+                        const bool same = block(f) == block(g);
+                        compare("derivative block", pn, h, same ? 0 : 1, 0);
+                        continue;
+                    }
+                    const bool byDensity = step % 2 == 1;
+                    const double read = byDensity ? fast.d_phxi(pk, h, nullptr, f) : fast.T_phxi(pk, h, nullptr, f);
+                    const double expected =
+                        byDensity ? reference.d_phxi(pk, h, nullptr, g) : reference.T_phxi(pk, h, nullptr, g);
+                    compare(byDensity ? "density" : "temperature", pk, h, read, expected);
+                }
+            }
+        EXPECT_GT(heldSteps, 0) << "no reader's state left fields for later";
+    }
+}
+
 TEST(TableMediaFastPath, SplineWaterEqualsTheReference) { splineCase(kWater); }
 TEST(TableMediaFastPath, SplineCO2EqualsTheReference) { splineCase(kCO2); }
 TEST(TableMediaFastPath, LinearWaterEqualsTheReference) { linearCase(kWater); }
