@@ -285,8 +285,8 @@ bool SplineInterpolationSolver::evaluatePackedLeading(int i, int j, double p, do
     return packedLeadingValues({i, j, p, h}, &r->T, &r->d, &r->s);
 }
 
-inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressureLeading(double p, double h,
-                                                                                           SplineVLEFluidCache* r) const {
+inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressureLeading(
+    double p, double h, SplineVLEFluidCache* r) const {
     // Packed cells exist for tables with all nine surfaces (no SPH tables)
     // and are dropped before tables are replaced. The record keeps finite
     // pressures only, which the replacement of non-finite inputs leaves as
