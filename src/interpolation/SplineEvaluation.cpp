@@ -296,7 +296,8 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressu
           !r->derivativesRequested))
         return false;
     // The enthalpy cell: the hint when it holds h between the inner knots
-    // (the state limitation leaves h there as it is), else the search.
+    // (the state limitation leaves h there as it is), else the search; an
+    // enthalpy beyond them takes the whole step.
     const double* kh = Knotsh.data();
     int j = r->ih;
     if (!(static_cast<unsigned>(j - 1) < static_cast<unsigned>(nSteph - 3) && kh[j] <= h && h <= kh[j + 1])) {
@@ -521,7 +522,7 @@ __attribute__((noinline)) void SplineInterpolationSolver::onePhaseStep(double p,
         r->q = xOnePhase_phxi(r);
         return;
     }
-    double pl = finitePressure(p), hl = finiteValue(h);
+    double pl = finitePressure(p), hl = h;
     // The cells of the record's last state are the search hints.
     int i = r->ip, j = r->ih;
     const bool fast = fastPath(r);
@@ -529,7 +530,7 @@ __attribute__((noinline)) void SplineInterpolationSolver::onePhaseStep(double p,
         pl = pressureCell(pl, &i, r->kept);
     else
         getPressureIndex(&pl, &i);
-    getEnthalpyIndex(&hl, &j);
+    usableEnthalpyIndex(&hl, &j);
     r->ip = i;
     r->ih = j;
     SplinePointValues v;

@@ -287,6 +287,9 @@ public:
     void getEnthalpyIndex(double* h, int* j) const;
     // The cell of an enthalpy h after the state limitation; j is the hint.
     int enthalpyCell(double h, int j) const;
+    // finiteValue and getEnthalpyIndex of *h in one: an enthalpy between
+    // the inner knots, which both leave as it is, goes to its cell at once.
+    void usableEnthalpyIndex(double* h, int* j) const;
     void getSatPressureIndex(double* p, int* k) const;
     void getSatTemperatureIndex(double* T, int* k) const;
     double adaptPressureCurveGrid(double pc);
@@ -501,6 +504,16 @@ inline void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const
             *h = limitState(*h, k[nSteph - 2], hKnotLast);
     }
     *j = enthalpyCell(*h, *j);
+}
+
+inline void SplineInterpolationSolver::usableEnthalpyIndex(double* h, int* j) const {
+    const double* k = Knotsh.data();
+    if (*h >= k[1] && *h <= k[nSteph - 2]) {
+        *j = enthalpyCell(*h, *j);
+        return;
+    }
+    *h = finiteValue(*h);
+    getEnthalpyIndex(h, j);
 }
 
 inline int SplineInterpolationSolver::enthalpyCell(double h, int j) const {

@@ -241,10 +241,10 @@ void SplineInterpolationSolver::saturatedCells(double p, SplineVLEFluidCache* r,
     at[1].i = hintedPressureCell(at[1].p, r->ipDew, r->kept);
     at[0].j = r->ihBubble;
     at[1].j = r->ihDew;
-    at[0].h = finiteValue(r->h_bubble);
-    at[1].h = finiteValue(r->h_dew);
-    getEnthalpyIndex(&at[0].h, &at[0].j);
-    getEnthalpyIndex(&at[1].h, &at[1].j);
+    at[0].h = r->h_bubble;
+    at[1].h = r->h_dew;
+    usableEnthalpyIndex(&at[0].h, &at[0].j);
+    usableEnthalpyIndex(&at[1].h, &at[1].j);
     r->ipBubble = at[0].i;
     r->ihBubble = at[0].j;
     r->ipDew = at[1].i;

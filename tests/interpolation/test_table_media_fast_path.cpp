@@ -670,12 +670,16 @@ TEST(TableMediaFastPath, SplineReadersAtAKeptPressureFollowTheHint) {
             for (const double pk : {fast.Knotsp[k], std::nextafter(fast.Knotsp[k], 0.0),
                                     std::nextafter(fast.Knotsp[k], HUGE_VAL)}) {
                 // One-phase states: below the critical pressure beyond the
-                // saturation lines, liquid or vapour.
+                // saturation lines, liquid or vapour; one in four beyond the
+                // inner enthalpy knots (where the state limitation acts) or
+                // beyond the table.
                 const double hl = pk < fast.pCrit ? reference.h_bubble_pxi(pk, nullptr, g) : hLast;
                 const double hv = pk < fast.pCrit ? reference.h_dew_pxi(pk, nullptr, g) : hFirst;
+                const double dh = fast.Knotsh[1] - fast.Knotsh[0];
                 const auto anyH = [&] {
                     const double x = std::uniform_real_distribution<double>(0, 1)(rng);
                     const bool liquid = hl > hFirst && (rng() % 2 == 0 || hv >= hLast);
+                    if (rng() % 4 == 0) return liquid ? hFirst - 3 * x * dh : hLast + 3 * x * dh;
                     return liquid ? hFirst + x * (std::min(hl, hLast) - hFirst)
                                   : hLast - x * (hLast - std::max(hv, hFirst));
                 };
