@@ -5,6 +5,7 @@
 // results into it. Every virtual operation has a usable default body.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -98,6 +99,22 @@ public:
             completeDeferredFields(props);
     }
     void completeSaturatedStates(RefrigerantProperties* props) { completeDeferred(props); }
+    // The record's stateInputs after a (p, h) state step.
+    static constexpr int kStateInputs_ph = 2;
+    // The fields of a (p, h) state every medium writes at once (never left
+    // for later).
+    static constexpr bool writtenAtOnce_ph(double RefrigerantProperties::*field) {
+        return field == &RefrigerantProperties::T || field == &RefrigerantProperties::d ||
+               field == &RefrigerantProperties::s || field == &RefrigerantProperties::q;
+    }
+    // Whether the record holds the whole state of its own p and h: the cache
+    // check of the (p, h) accessors for inputs equal to the record's p and h,
+    // its composition aside. (A field of such a state is then read without a
+    // step: one written at once, or any while nothing is left for later.)
+    static bool holdsOwnState_ph(const RefrigerantProperties* props) {
+        return props->validityLevel == 4 && props->stateInputs == kStateInputs_ph &&
+               std::min(props->p, props->pc) == props->p_bubble;
+    }
     bool defersSaturatedStates() const { return defersSaturatedStates_; }
     // What the phase test of a (p, h) state needs at saturation pressure p
     // (by default the whole saturation step).
@@ -125,6 +142,10 @@ public:
     virtual bool computeSaturatedLeadingValues(RefrigerantProperties* props);
 
     // ------------------------------------------------------------ accessors
+    // A solver that overrides a (p, h) state accessor registers call hooks
+    // (SolverCallHooks): for a solver without them, a later reader of a (p, h)
+    // state the record holds reads the field itself, as the accessor here
+    // would (see holdsOwnState_ph; builds with assertions check it).
 #define VEDUR_DECLARE_ACCESSOR_S(stem, word, kind, exp, SUF) \
     virtual double stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
 #define VEDUR_DECLARE_ACCESSOR_N(stem, word, kind, exp, SUF) \

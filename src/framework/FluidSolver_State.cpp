@@ -45,7 +45,7 @@ using FS = FluidSolver;
 
 const PairSpec kDT{1, true,  false, &RP::T, &RP::d, &RP::d_bubble, &RP::d_dew, TwoPhaseTest::DewBelowBubble,
                    TwoPhaseTest::DewBelowBubble, VEDUR_STEPS(dTxi), VEDUR_T_BASED};
-const PairSpec kPH{2, false, true, &RP::p, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
+const PairSpec kPH{FS::kStateInputs_ph, false, true, &RP::p, &RP::h, &RP::h_bubble, &RP::h_dew, TwoPhaseTest::BubbleBelowDew,
                    TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(phxi), VEDUR_P_BASED};
 const PairSpec kPS{3, false, true, &RP::p, &RP::s, &RP::s_bubble, &RP::s_dew, TwoPhaseTest::BubbleBelowDew,
                    TwoPhaseTest::BubbleBelowDew, VEDUR_STEPS(psxi), VEDUR_P_BASED};
@@ -133,6 +133,10 @@ inline __attribute__((always_inline)) bool stateCacheHit(const PairSpec& spec, d
 // so that it can be inlined into every accessor. (Repeated requests for
 // further properties of one state are the most frequent calls of all.)
 inline bool holdsState(const PairSpec& spec, double x, double y, const double* xi, const RP* r) {
+    // (p, h): the test a later reader of the object functions makes itself.
+    if (&spec == &kPH)
+        return Gb_inputIsEqual(y, r->h) && Gb_inputIsEqual(x, r->p) && FS::holdsOwnState_ph(r) &&
+               sameComposition(xi, r);
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
     const double cached = spec.temperatureBased ? r->T_bubble : r->p_bubble;
@@ -384,12 +388,6 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
 
 namespace {
 
-// The fields of a (p, h) state a medium always writes at once (see
-// FluidSolver::completeDeferred).
-constexpr bool alwaysWritten(Field field) {
-    return field == &RP::T || field == &RP::d || field == &RP::s || field == &RP::q;
-}
-
 // Clears the record's stateFieldsMayDefer when the state step ends.
 struct MayDeferScope {
     RP* r;
@@ -419,7 +417,7 @@ __attribute__((noinline)) void leadingFieldsStep(FS* solver, double x, double y,
 // completes them.
 template <const PairSpec& spec, Field field>
 inline __attribute__((always_inline)) void stateForField(FS* solver, double x, double y, const double* xi, RP* r) {
-    const bool mayDefer = spec.id == kPH.id && alwaysWritten(field);
+    const bool mayDefer = spec.id == kPH.id && FS::writtenAtOnce_ph(field);
     if (holdsState(spec, x, y, xi, r)) {
         if (!mayDefer) solver->completeDeferred(r);
     } else if (mayDefer) {

@@ -25,8 +25,16 @@ using namespace Vedur;
 #define VEDUR_STR_(x) #x
 #define VEDUR_STR(x) VEDUR_STR_(x)
 
+// The record field a later reader of a held (p, h) state reads at once
+// (see onObjectPair): that of a state accessor of one number, none else.
+#define VEDUR_HELD_FIELD_S(stem) &RefrigerantProperties::stem
+#define VEDUR_HELD_FIELD_N(stem) nullptr
+#define VEDUR_STATE_MEMBERS(stem, word, kind, exp, SUF) \
+    VEDUR_TWO_INPUT_MEMBERS(stem, word, kind, exp, SUF, VEDUR_HELD_FIELD_##kind(stem))
+#define VEDUR_PHASE_MEMBERS(stem, word, kind, exp, SUF) VEDUR_TWO_INPUT_MEMBERS(stem, word, kind, exp, SUF, nullptr)
+
 // Two state inputs (dTxi, phxi, psxi, pTxi).
-#define VEDUR_TWO_INPUT_MEMBERS(stem, word, kind, exp, SUF)                                                      \
+#define VEDUR_TWO_INPUT_MEMBERS(stem, word, kind, exp, SUF, field)                                               \
     VEDUR_WHEN_EXPORTED(                                                                                         \
         exp, SUF,                                                                                                \
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)(                               \
@@ -40,7 +48,7 @@ using namespace Vedur;
         }                                                                                                        \
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)(                         \
             VEDUR_ARGS_TWO VEDUR_INDEX_##kind, void* object) {                                                   \
-            return onObjectPair<VEDUR_VLE_PAIR_##SUF, VEDUR_INDEXED_##kind>(                                     \
+            return onObjectPair<VEDUR_VLE_PAIR_##SUF, VEDUR_INDEXED_##kind, field>(                              \
                 VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object, x, y, xi,        \
                 VEDUR_INDEX_VALUE_##kind,                                                                        \
                 [&](FluidSolver* s, RefrigerantProperties* r, double a, double b, const double* c) {             \
@@ -95,7 +103,7 @@ using namespace Vedur;
     }
 
 #define VEDUR_PAIR_MEMBERS(SUF) \
-    VEDUR_STATE_ACCESSORS(VEDUR_TWO_INPUT_MEMBERS, SUF) VEDUR_PHASE_ACCESSORS(VEDUR_TWO_INPUT_MEMBERS, SUF)
+    VEDUR_STATE_ACCESSORS(VEDUR_STATE_MEMBERS, SUF) VEDUR_PHASE_ACCESSORS(VEDUR_PHASE_MEMBERS, SUF)
 #define VEDUR_SAT_MEMBERS(SUF) VEDUR_SATURATION_ACCESSORS(VEDUR_SATURATION_MEMBERS, SUF)
 
 VEDUR_TWO_INPUT_SUFFIXES(VEDUR_PAIR_MEMBERS)

@@ -3,6 +3,7 @@
 // object bracket.
 #pragma once
 
+#include <cassert>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -396,20 +397,56 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
     return objectPairCall<P, Indexed, true>(xi, object, x, y, n, functionName, op);
 }
 
+// A later reader of field of a (p, h) state, read without a call: true with
+// the field's value when the record of a pure fluid's solver without call
+// hooks holds the enthalpy h as checked input (so far tested by the caller),
+// holds the state of these inputs as it was when they passed the input and
+// range tests (holdsCheckedStateOfEnthalpy), holds it whole for the
+// accessors (FluidSolver::holdsOwnState_ph) with the field written, and the
+// field is a finite number. Every other call takes laterPairCall or the whole
+// bracket. (The state accessor of a solver without hooks is the framework's,
+// which would return this field with no step for such a record; the value
+// checked, the call needs no frame. Whether the call is the library's own
+// does not matter: for such a record its unchecked bracket returns the same
+// field.)
+template <double RefrigerantProperties::*Field>
+VEDUR_CHECK_INLINE bool heldStateField(const RefrigerantProperties* record, double p, double h, double& value) {
+    const FluidSolver* solver = record->vleFluidSolver();
+    if (!(solver && !solver->callHooks() && record->nc < 2 && holdsCheckedStateOfEnthalpy(record, p, h) &&
+          FluidSolver::holdsOwnState_ph(record) &&
+          (FluidSolver::writtenAtOnce_ph(Field) || !(record->saturatedStatesDeferred | record->stateFieldsDeferred))))
+        return false;
+    value = record->*Field;
+    return __builtin_expect(std::isfinite(value), true);
+}
+
 // A two-input object function: op(solver, record, x, y, xi) on the object.
 // (p, h): a call whose enthalpy is the record's checked one, as for the
-// second and later readers of a state, goes on to laterPairCall, any other
-// to the whole bracket, each out of line (the first test needs no frame);
-// the other pairs run the whole bracket in line.
-template <VlePair P, bool Indexed = false, class Op>
+// second and later readers of a state, reads Field of a held state at once
+// (heldStateField; Field: the record field a state accessor returns, null
+// for other members) or goes on to laterPairCall, any other to the whole
+// bracket, each out of line (the first tests need no frame); the other
+// pairs run the whole bracket in line.
+template <VlePair P, bool Indexed = false, double RefrigerantProperties::*Field = nullptr, class Op>
 VEDUR_BRACKET_INLINE double onObjectPair(const char* functionName, void* object, double x, double y,
                                          const double* xi, int n, Op op) {
     if constexpr (P != VlePair::ph) {
         return pairBracket<P, Indexed, false>(xi, object, x, y, n, functionName, op);
     } else {
         const RefrigerantProperties* record = static_cast<const RefrigerantProperties*>(object);
-        if (record && y == record->checkedH)
+        if (record && y == record->checkedH) {
+            if constexpr (Field != nullptr) {
+                static_assert(!Indexed, "a field read at once is one number");
+                double value;
+                if (heldStateField<Field>(record, x, y, value)) {
+                    // (The accessor would have answered the same: see FluidSolver.)
+                    assert(doubleBits(op(record->vleFluidSolver(), const_cast<RefrigerantProperties*>(record), x,
+                                         y, xi)) == doubleBits(value));
+                    return value;
+                }
+            }
             return laterPairCall<P, Indexed>(xi, object, x, y, n, functionName, op);
+        }
         return objectPairCall<P, Indexed>(xi, object, x, y, n, functionName, op);
     }
 }

@@ -61,6 +61,15 @@ public:
     }
 };
 
+// Completes the fields of a one-phase (p, h) state a step left for later
+// (stateFieldsDeferred) by computing the state again.
+class FieldsLeftForLater : public GibbsToySolver {
+public:
+    void computeDeferredStateFields(RefrigerantProperties* r) override {
+        compute1PProperties_phxi(r->p, r->h, nullptr, r);
+    }
+};
+
 struct Blocks : ::testing::Test {
     ToyMediaFixture media;
     std::vector<void*> objects;
@@ -69,6 +78,7 @@ struct Blocks : ::testing::Test {
         extraToyMedia()["VEDUR.WATCHED"] = {1, &makeRegistered<LevelWatching<GibbsToySolver>>};
         extraToyMedia()["VEDUR.WATCHEDSPLINE"] = {1, &makeRegistered<LevelWatching<GibbsSplineToy>>};
         extraToyMedia()["VEDUR.HOOKCOUNTING"] = {1, &makeRegistered<HookCounting>};
+        extraToyMedia()["VEDUR.LATERFIELDS"] = {1, &makeRegistered<FieldsLeftForLater>};
     }
     ~Blocks() override {
         for (void* o : objects) Vedur_VLEFluid_destroyExternalObject(o);
@@ -856,4 +866,61 @@ TEST_F(Blocks, SolverHooksBracketEveryPathOfTheObjectFunctions) {
     EXPECT_EQ(solver->leaves, calls);
     EXPECT_EQ(solver->depth, 0);
     EXPECT_EQ(solver->unbracketedStates, 0);
+}
+
+// A later reader of a (p, h) state gets the state's values whenever the
+// record no longer holds that state for the accessors, although its p, h
+// and T are still those of the inputs that passed the checks. The field read
+// was overwritten with a marker, and each case takes away one condition
+// under which the record's field is the state's: only a record that still
+// holds the state (fields written at once also while others are left for
+// later) may answer with the marker.
+TEST_F(Blocks, LaterReadersGetTheStateWheneverTheRecordNoLongerHoldsIt) {
+    constexpr double kMarker = 12345.678;
+    enum class Held { All, WrittenAtOnce, None };
+    struct Case {
+        const char* what;
+        void (*change)(RefrigerantProperties*);
+        Held held;
+    };
+    const Case cases[] = {
+        {"state held", [](RefrigerantProperties*) {}, Held::All},
+        {"fields left for later", [](RefrigerantProperties* r) { r->stateFieldsDeferred = true; }, Held::WrittenAtOnce},
+        {"level lowered", [](RefrigerantProperties* r) { r->validityLevel = 3; }, Held::None},
+        {"state of another pair", [](RefrigerantProperties* r) { r->stateInputs = 4; }, Held::None},
+        {"saturation of another pressure", [](RefrigerantProperties* r) { r->p_bubble *= 1.5; }, Held::None},
+    };
+    using Reader = double (*)(double, double, const double*, void*);
+    struct Field {
+        const char* name;
+        Reader read;
+        double RefrigerantProperties::*field;
+        bool writtenAtOnce;
+    };
+    const Field fields[] = {
+        {"T", &Vedur_VLEFluidObjectFunctions_temperature_phxi, &RefrigerantProperties::T, true},
+        {"d", &Vedur_VLEFluidObjectFunctions_density_phxi, &RefrigerantProperties::d, true},
+        {"s", &Vedur_VLEFluidObjectFunctions_specificEntropy_phxi, &RefrigerantProperties::s, true},
+        {"cp", &Vedur_VLEFluidObjectFunctions_specificIsobaricHeatCapacity_phxi, &RefrigerantProperties::cp, false},
+        {"w", &Vedur_VLEFluidObjectFunctions_speedOfSound_phxi, &RefrigerantProperties::w, false},
+    };
+    void* plain = make(kToy);
+    for (const Case& c : cases) {
+        for (const Field& f : fields) {
+            for (double h : {3e5, 2.8e6}) {
+                void* o = make("VEDUR.LATERFIELDS");
+                const double reference = f.read(kP, h, nullptr, plain);
+                ASSERT_NE(reference, kMarker);
+                // The first reader computes the state and keeps its inputs as checked.
+                ASSERT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(kP, h, nullptr, o),
+                          Vedur_VLEFluidObjectFunctions_density_phxi(kP, h, nullptr, plain));
+                RefrigerantProperties* r = record(o);
+                r->*f.field = kMarker;
+                c.change(r);
+                const bool held = c.held == Held::All || (c.held == Held::WrittenAtOnce && f.writtenAtOnce);
+                EXPECT_EQ(f.read(kP, h, nullptr, o), held ? kMarker : reference)
+                    << c.what << ", " << f.name << ", h " << h;
+            }
+        }
+    }
 }
