@@ -127,9 +127,21 @@ void findTriangle(const S& s, double x, double X, double u, const Apexes& apex, 
     // What X > e (true) or X < e (false) adds to the range.
     const auto after = [&](double e) { low = std::max(low, above(e)); };
     const auto before = [&](double e) { high = std::min(high, below(e)); };
-    const auto within = [&](double a, double b) {
-        low = std::max(low, a);
-        high = std::min(high, b);
+    // A walk that ended on cell c (the last whose edge start is at or before
+    // X), then the test of its triangle from start to end: the edge start
+    // of c and that of the next cell (nextStart()) bound the walk, and the
+    // test's outcome the triangle.
+    const auto walked = [&](int c, double start, double end, bool inside, const auto& nextStart) {
+        if (c > 0) low = std::max(low, start);
+        if (c < m) before(nextStart());
+        if (inside) {
+            low = std::max(low, start);
+            high = std::min(high, end);
+        } else if (!(start <= X)) {
+            before(start);
+        } else {
+            after(end);
+        }
     };
     // Lower triangle of row-i cell j: between the edges (j, apex) and (j + 1, apex).
     int j = startAt((X - s.OL) / s.AL - 0.5 * u);
@@ -138,17 +150,7 @@ void findTriangle(const S& s, double x, double X, double u, const Apexes& apex, 
     const int kj = apex.lower(j);
     const double lowerStart = edge(j, kj), lowerEnd = edge(j + 1, kj);
     bool lower = lowerStart <= X && X <= lowerEnd;
-    if (kRange) {
-        // j: the last cell whose lower triangle starts at or before X.
-        if (j > 0) low = lowerStart;
-        if (j < m) before(edge(j + 1, apex.lower(j + 1)));
-        if (lower)
-            within(lowerStart, lowerEnd);
-        else if (!(lowerStart <= X))
-            before(lowerStart);
-        else
-            after(lowerEnd);
-    }
+    if (kRange) walked(j, lowerStart, lowerEnd, lower, [&] { return edge(j + 1, apex.lower(j + 1)); });
     int kL = j, kU = kj;
     if (!lower) {
         int k = startAt((X - s.OU) / s.AU - 0.5 * F);
@@ -157,16 +159,7 @@ void findTriangle(const S& s, double x, double X, double u, const Apexes& apex, 
         const int jk = apex.upper(k);
         const double upperStart = edge(jk, k), upperEnd = edge(jk, k + 1);
         const bool upper = upperStart <= X && X <= upperEnd;
-        if (kRange) {
-            if (k > 0) low = std::max(low, upperStart);
-            if (k < m) before(edge(apex.upper(k + 1), k + 1));
-            if (upper)
-                within(upperStart, upperEnd);
-            else if (!(upperStart <= X))
-                before(upperStart);
-            else
-                after(upperEnd);
-        }
+        if (kRange) walked(k, upperStart, upperEnd, upper, [&] { return edge(apex.upper(k + 1), k + 1); });
         if (upper) {
             kL = jk;
             kU = k;
@@ -229,7 +222,6 @@ void prepareStrip(int i, double u, const double* o, const double* a, int N, cons
     s->N = N;
     s->m = N - 2;
     s->u = u;
-    s->F = 1 - u;
     s->oL = o[i];
     s->aL = a[i];
     s->oU = o[i + 1];

@@ -97,7 +97,7 @@ double limitBeyondLastNode(double x, double o, double a, int m);
 struct LinearStrip {
     int row = 0, N = 0, m = 0;
     bool regular = false;  // false: the degenerate strip of GetIndexes
-    double u = 0, F = 1;   // F = 1 - u
+    double u = 0;
     double oL = 0, aL = 0, oU = 0, aU = 0;  // origins and steps of both rows
     // The same mirrored so that the steps are positive (sign: that of aL).
     double sign = 1, OL = 0, AL = 0, OU = 0, AU = 0;

@@ -112,8 +112,9 @@ void LinearInterpolationSolver::pressureRow(RefrigerantProperties* props, double
     *u = kept.weight;
 }
 
-inline const double* const* LinearInterpolationSolver::packedTriangle(RefrigerantProperties* r, double p, double h,
-                                                                      TriangleIndexes* t) const {
+// (In line in both of its callers: the deferred state's step is short.)
+inline __attribute__((always_inline)) const double* const* LinearInterpolationSolver::packedTriangle(
+    RefrigerantProperties* r, double p, double h, TriangleIndexes* t) const {
     if (std::isnan(h) || h == HUGE_VAL) h = 1e200;
     if (h == -HUGE_VAL) h = -1e200;
     int i = 0;
