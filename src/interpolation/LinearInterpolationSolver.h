@@ -92,7 +92,7 @@ double limitBeyondLastNode(double x, double o, double a, int m);
 
 // The strip between rows row and row + 1 at one pressure weight u with its
 // tabulated triangulation, prepared once (prepareStrip) for every point
-// searched at that pressure (findStripTriangle in LinearStrip.h), and the
+// searched at that pressure (findStripTriangle below), and the
 // last triangle found on it with the range of points that lead to it.
 struct LinearStrip {
     int row = 0, N = 0, m = 0;
