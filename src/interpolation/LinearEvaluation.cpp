@@ -6,6 +6,7 @@
 // written is the row hint cachedRow.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
@@ -29,6 +30,8 @@ double softLimit(double x, double limit, double D) { return limit + D * std::ata
 
 }  // namespace
 
+double limitBeyondLastNode(double x, double o, double a, int m) { return softLimit(x, m * a + o, a); }
+
 double limitedBeyondInnerPressures(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
     if (p > pInnerHigh) return softLimit(p, pInnerHigh, pMax - pInnerHigh);
     if (p < pInnerLow) return softLimit(p, pInnerLow, pInnerLow - pMin);
@@ -36,6 +39,14 @@ double limitedBeyondInnerPressures(double p, double pMin, double pMax, double pI
 }
 
 namespace {
+
+// A strip the triangle search does not enter: no step, rows running in
+// opposite directions, an origin or step not finite, or fewer than two
+// columns.
+bool degenerateStrip(double oL, double aL, double oU, double aU, int m) {
+    return !(aL != 0) || !(aU != 0) || (aL > 0) != (aU > 0) || !std::isfinite(oL) || !std::isfinite(oU) ||
+           !std::isfinite(aL) || !std::isfinite(aU) || m < 0;
+}
 
 // The strip between rows i and i + 1 of a sheared table, mirrored so that
 // the steps are positive, and its triangulation: the cells of both rows in
@@ -89,50 +100,93 @@ struct TabulatedApexes {
     int upper(int k) const { return up[k]; }
 };
 
-template <class Apexes>
-void findTriangle(const Strip& s, double x, double xMirrored, double u, const Apexes& apex, int i, const double* o,
-                  const double* a, TriangleIndexes* t) {
+double below(double x) { return std::nextafter(x, -std::numeric_limits<double>::infinity()); }
+double above(double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()); }
+
+// The triangle of x (mirrored: X) on the strip s (Strip or LinearStrip: the
+// mirrored origins and steps OL, AL, OU, AU and N) between rows with origins
+// and steps oL, aL (row i) and oU, aU (row i + 1). With kRange also the
+// range [range[0], range[1]] of mirrored points that take every comparison
+// of the search the way X takes it, and so the same triangle, and in
+// range[2] the base point that v is measured from.
+template <bool kRange, class S, class Apexes>
+void findTriangle(const S& s, double x, double X, double u, const Apexes& apex, double oL, double aL, double oU,
+                  double aU, TriangleIndexes* t, double* range = nullptr) {
     const int N = s.N, m = N - 2;
-    const double X = xMirrored, F = 1 - u;
+    const double F = 1 - u;
     const auto edge = [&](int j, int k) { return (s.OL + j * s.AL) * F + (s.OU + k * s.AU) * u; };
     // The edge from node j of row i ends within half a row-(i+1) step of the
     // middle of cell j, so at height u it lies within half a step of
     // OL + (j + u / 2) AL; likewise the edge from node k of row i + 1 lies
     // near OU + (k + F / 2) AU. These first guesses are at most about one
     // cell off even where the two rows' steps differ; the walks below make
-    // the result the same for any guess.
-    const auto startAt = [m](double cell) { return std::min(m, std::max(0, floorToInt(cell))); };
+    // the result the same for any guess (the edges along each row are
+    // non-decreasing in floating point, every operation being monotone).
+    const auto startAt = [m](double cell) { return cell > 0 ? (cell < m ? static_cast<int>(cell) : m) : 0; };
+    double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
+    // What X > e (true) or X < e (false) adds to the range.
+    const auto after = [&](double e) { low = std::max(low, above(e)); };
+    const auto before = [&](double e) { high = std::min(high, below(e)); };
+    // A walk that ended on cell c (the last whose edge start is at or before
+    // X), then the test of its triangle from start to end: the edge start
+    // of c and that of the next cell (nextStart()) bound the walk, and the
+    // test's outcome the triangle.
+    const auto walked = [&](int c, double start, double end, bool inside, const auto& nextStart) {
+        if (c > 0) low = std::max(low, start);
+        if (c < m) before(nextStart());
+        if (inside) {
+            low = std::max(low, start);
+            high = std::min(high, end);
+        } else if (!(start <= X)) {
+            before(start);
+        } else {
+            after(end);
+        }
+    };
     // Lower triangle of row-i cell j: between the edges (j, apex) and (j + 1, apex).
     int j = startAt((X - s.OL) / s.AL - 0.5 * u);
     while (j < m && edge(j + 1, apex.lower(j + 1)) <= X) ++j;
     while (j > 0 && edge(j, apex.lower(j)) > X) --j;
     const int kj = apex.lower(j);
-    bool lower = edge(j, kj) <= X && X <= edge(j + 1, kj);
+    const double lowerStart = edge(j, kj), lowerEnd = edge(j + 1, kj);
+    bool lower = lowerStart <= X && X <= lowerEnd;
+    if (kRange) walked(j, lowerStart, lowerEnd, lower, [&] { return edge(j + 1, apex.lower(j + 1)); });
     int kL = j, kU = kj;
     if (!lower) {
         int k = startAt((X - s.OU) / s.AU - 0.5 * F);
         while (k < m && edge(apex.upper(k + 1), k + 1) <= X) ++k;
         while (k > 0 && edge(apex.upper(k), k) > X) --k;
         const int jk = apex.upper(k);
-        if (edge(jk, k) <= X && X <= edge(jk, k + 1)) {
+        const double upperStart = edge(jk, k), upperEnd = edge(jk, k + 1);
+        const bool upper = upperStart <= X && X <= upperEnd;
+        if (kRange) walked(k, upperStart, upperEnd, upper, [&] { return edge(apex.upper(k + 1), k + 1); });
+        if (upper) {
             kL = jk;
             kU = k;
         } else if (X < edge(0, 0)) {
             // Before the strip: its first triangle, extended.
+            if (kRange) before(edge(0, 0));
             lower = apex.lower(0) == 0;
             kL = lower ? 0 : apex.upper(0);
             kU = lower ? apex.lower(0) : 0;
         } else {
             // Beyond the strip: its last triangle, extended.
+            if (kRange) low = std::max(low, edge(0, 0));
             lower = apex.lower(m) == N - 1;
             kL = lower ? m : apex.upper(m);
             kU = lower ? apex.lower(m) : m;
         }
     }
+    const double base = (kU * aU + oU) * u + (kL * aL + oL) * F;
     t->kL = kL;
     t->kU = kU;
     t->lowerEdge = lower;
-    t->v = (x - ((kU * a[i + 1] + o[i + 1]) * u + (kL * a[i] + o[i]) * F)) / (lower ? a[i] : a[i + 1]);
+    t->v = (x - base) / (lower ? aL : aU);
+    if (kRange) {
+        range[0] = low;
+        range[1] = high;
+        range[2] = base;
+    }
 }
 
 }  // namespace
@@ -143,8 +197,7 @@ void GetIndexes(int i, double u, double x, const double* o, const double* a, int
     t->u = u;
     const double oL = o[i], aL = a[i], oU = o[i + 1], aU = a[i + 1];
     const int m = N - 2;
-    if (!(aL != 0) || !(aU != 0) || (aL > 0) != (aU > 0) || !std::isfinite(x) || !std::isfinite(oL) ||
-        !std::isfinite(oU) || !std::isfinite(aL) || !std::isfinite(aU) || m < 0) {
+    if (degenerateStrip(oL, aL, oU, aU, m) || !std::isfinite(x)) {
         // A degenerate strip (no step, or rows running in opposite
         // directions): the first node of row i.
         t->kL = t->kU = 0;
@@ -154,13 +207,47 @@ void GetIndexes(int i, double u, double x, const double* o, const double* a, int
     }
     // Far-end limitation: beyond node m of row i the point is drawn back so
     // that it stays before node m + 1.
-    if (limitFarEnd && (x - oL) / aL > m) x = softLimit(x, m * aL + oL, aL);
+    if (limitFarEnd && (x - oL) / aL > m) x = limitBeyondLastNode(x, oL, aL, m);
     const Strip strip(o, a, i, N);
     const double X = (aL > 0 ? 1.0 : -1.0) * x;
     if (apexLow && apexUp)
-        findTriangle(strip, x, X, u, TabulatedApexes{apexLow, apexUp}, i, o, a, t);
+        findTriangle<false>(strip, x, X, u, TabulatedApexes{apexLow, apexUp}, oL, aL, oU, aU, t);
     else
-        findTriangle(strip, x, X, u, ComputedApexes{strip}, i, o, a, t);
+        findTriangle<false>(strip, x, X, u, ComputedApexes{strip}, oL, aL, oU, aU, t);
+}
+
+void prepareStrip(int i, double u, const double* o, const double* a, int N, const int* apexLow, const int* apexUp,
+                  LinearStrip* s) {
+    s->row = i;
+    s->N = N;
+    s->m = N - 2;
+    s->u = u;
+    s->oL = o[i];
+    s->aL = a[i];
+    s->oU = o[i + 1];
+    s->aU = a[i + 1];
+    s->regular = !degenerateStrip(s->oL, s->aL, s->oU, s->aU, s->m);
+    const Strip strip(o, a, i, N);
+    s->sign = a[i] > 0 ? 1.0 : -1.0;
+    s->OL = strip.OL;
+    s->AL = strip.AL;
+    s->OU = strip.OU;
+    s->AU = strip.AU;
+    s->apexLow = apexLow;
+    s->apexUp = apexUp;
+    s->lastLow = 1;
+    s->lastHigh = 0;
+}
+
+void searchStripTriangle(LinearStrip& s, double x, double X, TriangleIndexes* t) {
+    double range[3];
+    findTriangle<true>(s, x, X, s.u, TabulatedApexes{s.apexLow, s.apexUp}, s.oL, s.aL, s.oU, s.aU, t, range);
+    s.lastLow = range[0];
+    s.lastHigh = range[1];
+    s.lastBase = range[2];
+    s.lastKL = t->kL;
+    s.lastKU = t->kU;
+    s.lastLower = t->lowerEdge;
 }
 
 void stripApexes(const double* o, const double* a, int N, int i, int* apexLow, int* apexUp) {
@@ -263,7 +350,7 @@ int LinearInterpolationSolver::Values(double p, double h, LinearPointValues* o) 
     return 0;
 }
 
-void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+void LinearInterpolationSolver::computeWholeState(double p, double h, RefrigerantProperties* r) {
     r->p = p;
     r->h = h;
     LinearPointValues x{};
@@ -279,19 +366,6 @@ void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, con
         dpp = x.d;
     }
     bool tables = true;
-    if (hasPackedNodes() && r->stateFieldsMayDefer && !numericDensityDerivatives) {
-        // T, d and s alone: the others when read (computeDeferredStateFields).
-        packedValues(r, p, h, &x, true);
-        r->d = x.d;
-        r->s = x.s;
-        r->T = x.T;
-        r->q = xOnePhase_phxi(r);  // above the critical pressure by this state's T
-        auto* record = static_cast<LinearTableRecord*>(r);
-        record->deferredPressure = p;
-        record->deferredEnthalpy = h;
-        r->stateFieldsDeferred = true;
-        return;
-    }
     if (hasPackedNodes())
         packedValues(r, p, h, &x);
     else

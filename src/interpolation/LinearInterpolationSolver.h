@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,62 @@ void GetIndexes(int i, double u, double x, const double* origin, const double* s
 void stripApexes(const double* origin, const double* step, int N, int i, int* apexLow, int* apexUp);
 // Linear interpolation of the table M on the triangle t.
 double triangleValue(double** M, const TriangleIndexes& t);
+// x drawn back smoothly beyond node m of a row with origin o and step a, so
+// that it stays before node m + 1 (the far-end limitation of GetIndexes).
+double limitBeyondLastNode(double x, double o, double a, int m);
+
+// The strip between rows row and row + 1 at one pressure weight u with its
+// tabulated triangulation, prepared once (prepareStrip) for every point
+// searched at that pressure (findStripTriangle below), and the
+// last triangle found on it with the range of points that lead to it.
+struct LinearStrip {
+    int row = 0, N = 0, m = 0;
+    bool regular = false;  // false: the degenerate strip of GetIndexes
+    double u = 0;
+    double oL = 0, aL = 0, oU = 0, aU = 0;  // origins and steps of both rows
+    // The same mirrored so that the steps are positive (sign: that of aL).
+    double sign = 1, OL = 0, AL = 0, OU = 0, AU = 0;
+    const int* apexLow = nullptr;  // stripApexes of the strip
+    const int* apexUp = nullptr;
+    // Every mirrored point in [lastLow, lastHigh] lies in the triangle
+    // (lastKL, lastKU, lastLower) whose base point in the row direction,
+    // as GetIndexes computes it before the weight v, is lastBase. Empty
+    // while lastLow > lastHigh.
+    double lastLow = 1, lastHigh = 0, lastBase = 0;
+    int lastKL = 0, lastKU = 0;
+    bool lastLower = true;
+};
+void prepareStrip(int i, double u, const double* o, const double* a, int N, const int* apexLow, const int* apexUp,
+                  LinearStrip* s);
+// The search of findStripTriangle for the mirrored point X = s.sign * x.
+void searchStripTriangle(LinearStrip& s, double x, double X, TriangleIndexes* t);
+// The triangle of x on the prepared strip s, equal in every field to
+// GetIndexes(s.row, s.u, x, o, a, N, t, true, apexLow, apexUp) on the rows
+// the strip was prepared from, for every x. The triangle found and the
+// range of mirrored points that take every comparison of the search the
+// same way are kept in s for the next points. True where x lies in the range
+// of the triangle kept before.
+inline bool findStripTriangle(LinearStrip& s, double x, TriangleIndexes* t) {
+    t->row = s.row;
+    t->u = s.u;
+    if (!s.regular || !std::isfinite(x)) {
+        t->kL = t->kU = 0;
+        t->lowerEdge = true;
+        t->v = 0;
+        return false;
+    }
+    if ((x - s.oL) / s.aL > s.m) x = limitBeyondLastNode(x, s.oL, s.aL, s.m);
+    const double X = s.sign * x;
+    if (s.lastLow <= X && X <= s.lastHigh) {
+        t->kL = s.lastKL;
+        t->kU = s.lastKU;
+        t->lowerEdge = s.lastLower;
+        t->v = (x - s.lastBase) / (s.lastLower ? s.aL : s.aU);
+        return true;
+    }
+    searchStripTriangle(s, x, X, t);
+    return false;
+}
 
 // The properties of one interpolation at (p, h).
 struct LinearPointValues {
@@ -92,12 +149,24 @@ struct LinearPointValues {
 };
 
 // Row and weight of the last pressure of a record, kept for the states that
-// follow while the pressure and the packed tables (generation) are the same.
+// follow while the pressure and the packed tables (generation) are the same,
+// with the middle of the dome that chooses the side of a state and the
+// strips of both sides once a state has searched them.
 struct LinearPressureRow {
     unsigned long generation = 0;  // 0: nothing kept
     double pressure = 0;
     int row = 0;
     double weight = 0;
+    bool middleKnown = false;
+    double middleEnthalpy = 0;
+    // Per side (left, right) the states that searched it at this pressure
+    // (counted up to 2): the first searches alone, the second prepares the
+    // strip, which keeps its last triangle from then on.
+    int stripSearches[2] = {0, 0};
+    LinearStrip strips[2];
+    // The packed nodes of each strip's last triangle: base, its neighbour
+    // in the base's row, apex.
+    const double* triangleNodes[2][3] = {{nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 };
 
 // Property record of a linear table medium.
@@ -209,10 +278,14 @@ public:
 private:
     // getPressureIndex through the quantities the record keeps.
     void pressureRow(RefrigerantProperties* r, double p, int* i, double* u) const;
+    // The packed nodes of the triangle of (p, h) (base, its neighbour in
+    // the base's row, apex) with the triangle in t, through the quantities
+    // the record keeps for its pressure.
+    const double* const* packedTriangle(RefrigerantProperties* r, double p, double h, TriangleIndexes* t) const;
     // Values on the packed tables (the fast path of Values).
-    // With leadingOnly T, s and d alone.
-    void packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o,
-                      bool leadingOnly = false) const;
+    void packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o) const;
+    // The (p, h) state without deferring fields.
+    void computeWholeState(double p, double h, RefrigerantProperties* r);
     // The fields of a one-phase state but p, h, T, d, s and q from its values
     // (without tables: those of no tables).
     void storeOtherFields(const LinearPointValues& x, RefrigerantProperties* r, bool tables) const;

@@ -105,46 +105,98 @@ void LinearInterpolationSolver::pressureRow(RefrigerantProperties* props, double
         getPressureIndex(p, &kept.row, &kept.weight);
         kept.generation = packedGeneration_;
         kept.pressure = p;
+        kept.middleKnown = false;
+        kept.stripSearches[0] = kept.stripSearches[1] = 0;
     }
     *i = kept.row;
     *u = kept.weight;
 }
 
-void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o,
-                                             bool leadingOnly) const {
+// (In line in both of its callers: the deferred state's step is short.)
+inline __attribute__((always_inline)) const double* const* LinearInterpolationSolver::packedTriangle(
+    RefrigerantProperties* r, double p, double h, TriangleIndexes* t) const {
     if (std::isnan(h) || h == HUGE_VAL) h = 1e200;
     if (h == -HUGE_VAL) h = -1e200;
     int i = 0;
     double u = 0;
     pressureRow(r, p, &i, &u);
-    const double* hR = rightEnthalpyOrigin.data();
-    const double* hL = leftEnthalpyOrigin.data();
-    const double hMid = 0.5 * ((hR[i] + (hR[i + 1] - hR[i]) * u) + (hL[i] + (hL[i + 1] - hL[i]) * u));
-    const int side = h > hMid ? 1 : 0;
+    LinearPressureRow& kept = static_cast<LinearTableRecord*>(r)->kept;
+    if (!kept.middleKnown) {
+        const double* hR = rightEnthalpyOrigin.data();
+        const double* hL = leftEnthalpyOrigin.data();
+        kept.middleEnthalpy = 0.5 * ((hR[i] + (hR[i + 1] - hR[i]) * u) + (hL[i] + (hL[i + 1] - hL[i]) * u));
+        kept.middleKnown = true;
+    }
+    const int side = h > kept.middleEnthalpy ? 1 : 0;
     const int N = side ? rightColumnCount : leftColumnCount;
     const size_t columns = static_cast<size_t>(N);
-    const int* apexes = packedApexes_[side].data() + static_cast<size_t>(i) * 2 * columns;
-    TriangleIndexes t;
-    GetIndexes(i, u, h, side ? hR : hL, (side ? rightEnthalpyStep : leftEnthalpyStep).data(), N, &t, true, apexes,
-               apexes + columns);
-    // The triangle's base node, its neighbour in the base's row and the apex
-    // in the other row.
-    const int baseRow = t.lowerEdge ? i : i + 1, baseColumn = t.lowerEdge ? t.kL : t.kU;
-    const int apexRow = t.lowerEdge ? i + 1 : i, apexColumn = t.lowerEdge ? t.kU : t.kL;
-    const double* nodes = packedNodes_[side].data();
-    const auto node = [&](int row, int column) {
-        return nodes + (static_cast<size_t>(row) * columns + static_cast<size_t>(column)) * kLinearNodeValues;
-    };
-    double x[kLinearNodeValues];
-    packedTriangleValues(node(baseRow, baseColumn), node(baseRow, baseColumn + 1), node(apexRow, apexColumn), t.v,
-                         t.lowerEdge ? t.u : 1 - t.u, leadingOnly ? 3 : kLinearNodeValues, x);
-    if (leadingOnly) {
-        // T, v and s, the same operations per value as for all ten.
-        o->T = x[0];
-        o->s = x[2];
-        o->d = 1 / x[1];
+    // The first state of a side at this pressure searches its triangle
+    // alone; the second prepares the strip for the states that follow,
+    // which find the strip's last triangle (and its nodes) kept.
+    int& searches = kept.stripSearches[side];
+    const double** triangle = kept.triangleNodes[side];
+    bool same = false;
+    if (searches == 2) {
+        same = findStripTriangle(kept.strips[side], h, t);
+    } else {
+        const double* origin = (side ? rightEnthalpyOrigin : leftEnthalpyOrigin).data();
+        const double* step = (side ? rightEnthalpyStep : leftEnthalpyStep).data();
+        const int* apexes = packedApexes_[side].data() + static_cast<size_t>(i) * 2 * columns;
+        if (searches == 0) {
+            GetIndexes(i, u, h, origin, step, N, t, true, apexes, apexes + columns);
+        } else {
+            prepareStrip(i, u, origin, step, N, apexes, apexes + columns, &kept.strips[side]);
+            findStripTriangle(kept.strips[side], h, t);
+        }
+        ++searches;
+    }
+    if (!same) {
+        // The triangle's base node, its neighbour in the base's row and the
+        // apex in the other row.
+        const int baseRow = t->lowerEdge ? i : i + 1, baseColumn = t->lowerEdge ? t->kL : t->kU;
+        const int apexRow = t->lowerEdge ? i + 1 : i, apexColumn = t->lowerEdge ? t->kU : t->kL;
+        const double* nodes = packedNodes_[side].data();
+        const auto node = [&](int row, int column) {
+            return nodes + (static_cast<size_t>(row) * columns + static_cast<size_t>(column)) * kLinearNodeValues;
+        };
+        triangle[0] = node(baseRow, baseColumn);
+        triangle[1] = node(baseRow, baseColumn + 1);
+        triangle[2] = node(apexRow, apexColumn);
+    }
+    return triangle;
+}
+
+void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (!(r->stateFieldsMayDefer && !numericDensityDerivatives && hasPackedNodes())) {
+        computeWholeState(p, h, r);
         return;
     }
+    // T, d and s alone, by the operations of packedTriangleValues: the
+    // others when read (computeDeferredStateFields).
+    r->p = p;
+    r->h = h;
+    TriangleIndexes t;
+    const double* const* triangle = packedTriangle(r, p, h, &t);
+    const double* b = triangle[0];
+    const double* n = triangle[1];
+    const double* a = triangle[2];
+    const double v = t.v, w = t.lowerEdge ? t.u : 1 - t.u;
+    r->T = b[0] + (n[0] - b[0]) * v + (a[0] - b[0]) * w;
+    r->s = b[2] + (n[2] - b[2]) * v + (a[2] - b[2]) * w;
+    r->d = 1 / (b[1] + (n[1] - b[1]) * v + (a[1] - b[1]) * w);
+    r->q = xOnePhase_phxi(r);  // above the critical pressure by this state's T
+    auto* record = static_cast<LinearTableRecord*>(r);
+    record->deferredPressure = p;
+    record->deferredEnthalpy = h;
+    r->stateFieldsDeferred = true;
+}
+
+void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p, double h, LinearPointValues* o) const {
+    TriangleIndexes t;
+    const double* const* triangle = packedTriangle(r, p, h, &t);
+    const double w = t.lowerEdge ? t.u : 1 - t.u;
+    double x[kLinearNodeValues];
+    packedTriangleValues(triangle[0], triangle[1], triangle[2], t.v, w, kLinearNodeValues, x);
     // The reciprocals two at a time.
     const DoublePair one = {1.0, 1.0};
     const DoublePair dcp = one / DoublePair{x[1], x[3]};

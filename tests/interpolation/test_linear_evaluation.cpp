@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <random>
@@ -327,6 +330,90 @@ TEST(LinearEvaluation, FarEndNodesStayInsideTheirRows) {
             }
         }
     }
+}
+
+TEST(LinearEvaluation, PreparedStripGivesTheSearchesTriangleInEveryOrder) {
+    // A strip prepared for one pressure keeps the last triangle it found and
+    // the range of points that lead to it. Points on every edge of the
+    // triangulation and one ulp either side, inside, before and beyond the
+    // strip (far-end limitation included) and not finite, visited ascending,
+    // descending, shuffled and in small steps: each gives the triangle and
+    // weight of the search from scratch, bit for bit, whether it took the
+    // kept triangle or searched.
+    std::mt19937 rng(90);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto bits = [](double x) {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    long visited = 0, kept = 0;
+    for (int strip = 0; strip < 150; ++strip) {
+        const int N = 2 + static_cast<int>(unit(rng) * 40), m = N - 2;
+        const double sign = strip % 2 ? 1.0 : -1.0;
+        const double ratio = std::exp((unit(rng) * 2 - 1) * std::log(20.0));
+        double o[2] = {unit(rng) * 10, unit(rng) * 10};
+        double a[2] = {sign * (0.5 + unit(rng)), sign * (0.5 + unit(rng)) * ratio};
+        if (strip == 0) a[1] = -a[1];  // rows running in opposite directions
+        if (strip == 2) a[0] = 0;      // no step
+        std::vector<int> apexLow(N), apexUp(N);
+        Vedur::stripApexes(o, a, N, 0, apexLow.data(), apexUp.data());
+        for (const double u : {0.0, 1.0, 0.5, 1e-17, unit(rng), unit(rng)}) {
+            const double F = 1 - u;
+            const double OL = sign * o[0], AL = sign * a[0], OU = sign * o[1], AU = sign * a[1];
+            const auto edge = [&](int j, int c) { return sign * ((OL + j * AL) * F + (OU + c * AU) * u); };
+            std::vector<double> xs;
+            const auto around = [&](double x) {
+                xs.push_back(x);
+                xs.push_back(std::nextafter(x, -inf));
+                xs.push_back(std::nextafter(x, inf));
+            };
+            for (int j = 0; j < N; ++j) {
+                around(edge(j, apexLow[j]));
+                around(edge(apexUp[j], j));
+                if (j + 1 < N) {
+                    around(edge(j + 1, apexLow[j]));
+                    around(edge(apexUp[j], j + 1));
+                }
+            }
+            const double first = edge(0, 0), last = edge(m + 1, m + 1), step = std::fabs(a[0]) + std::fabs(a[1]);
+            for (int k = 0; k < 40; ++k) xs.push_back(first + (last - first) * unit(rng));
+            for (double d : {0.3, 2.0, 50.0, 1e6}) {
+                xs.push_back(first - sign * d * step);
+                xs.push_back(last + sign * d * step);
+            }
+            xs.push_back(std::numeric_limits<double>::quiet_NaN());
+            xs.push_back(inf);
+            xs.push_back(-inf);
+            std::vector<double> walk;
+            for (double x = first - sign * step, dx = (last - first + 2 * sign * step) / 300; walk.size() < 300;
+                 x += dx * (0.5 + unit(rng)))
+                walk.push_back(x);
+            std::vector<double> ascending = xs, descending = xs, shuffled = xs;
+            std::sort(ascending.begin(), ascending.end());
+            std::sort(descending.rbegin(), descending.rend());
+            std::shuffle(shuffled.begin(), shuffled.end(), rng);
+            for (const std::vector<double>* order : {&ascending, &descending, &shuffled, &walk}) {
+                Vedur::LinearStrip prepared;
+                Vedur::prepareStrip(0, u, o, a, N, apexLow.data(), apexUp.data(), &prepared);
+                for (double x : *order) {
+                    Vedur::TriangleIndexes want, got;
+                    Vedur::GetIndexes(0, u, x, o, a, N, &want, true, apexLow.data(), apexUp.data());
+                    kept += Vedur::findStripTriangle(prepared, x, &got);
+                    ++visited;
+                    ASSERT_TRUE(got.row == want.row && bits(got.u) == bits(want.u) && got.kL == want.kL &&
+                                got.kU == want.kU && got.lowerEdge == want.lowerEdge && bits(got.v) == bits(want.v))
+                        << "strip " << strip << " N=" << N << " u=" << u << " x=" << x << ": triangle (" << got.kL
+                        << ", " << got.kU << ", " << got.lowerEdge << ", v=" << got.v << "), search (" << want.kL
+                        << ", " << want.kU << ", " << want.lowerEdge << ", v=" << want.v << ")";
+                }
+            }
+        }
+    }
+    // Both ways were taken often.
+    EXPECT_GT(kept, visited / 5);
+    EXPECT_LT(kept, visited * 4 / 5);
 }
 
 TEST(LinearEvaluation, ResultsDoNotDependOnTheRowHintAlsoWithEightThreads) {
