@@ -180,6 +180,17 @@ private:
     // The packed block of the cell of column coordinate c in row (null
     // without packed tables).
     const double* packedBlock(bool right, int row, double c) const;
+    // Per side (left, right) with the packed tables: the block of the first
+    // cell, the doubles per row of cells, the largest column coordinate
+    // 2 (n - 1) and the last cell n - 2 of the side's n columns (null and 0
+    // without them).
+    struct PackedSide {
+        const double* cells = nullptr;
+        size_t rowStride = 0;
+        double columnEnd = 0;
+        int lastCell = 0;
+    };
+    PackedSide packedSides_[2];
     // Number of the installed packed tables (unique in the process), 0
     // without them; the records' pressure quantities carry it.
     unsigned long packedGeneration_ = 0;
