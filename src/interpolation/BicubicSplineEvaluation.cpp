@@ -425,8 +425,60 @@ void BicubicSplineInterpolationSolver::sideValues(bool right, int row, double t,
     }
 }
 
-void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*,
+namespace {
+
+// Side of enthalpy he at the pressure of a row: from the bounds of the split
+// when they decide (nearly every one-phase state lies well away from the
+// dome's middle), so that branch is settled before the split itself is
+// known and a wrong guess costs little.
+inline __attribute__((always_inline)) bool rightSideOf(const BicubicPressureRow& kept, double he) {
+    if (he > kept.splitHigh) return true;
+    if (he < kept.splitLow) {
+        VEDUR_KEEP_BRANCH();
+        return false;
+    }
+    return he > kept.split;
+}
+
+}  // namespace
+
+// The packed block of the cell of enthalpy he on a side of a row with packed
+// cells, its column coordinate c and column weight u.
+inline __attribute__((always_inline)) const double* BicubicSplineInterpolationSolver::packedCellOf(
+    const BicubicPressureRow& kept, bool right, double he, double& c, double& u) const {
+    const PackedSide& side = packedSides_[right];
+    c = std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], side.columnEnd), kept.edge[right]);
+    const int col = cellOf(c, side.lastCell);
+    u = c - col;
+    return kept.rowCells[right] + static_cast<size_t>(col) * kPackedCell;
+}
+
+void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double* xi,
                                                                 RefrigerantProperties* r) {
+    // The common case first: a reader of T, d, s or q alone at the pressure
+    // the record keeps with packed tables (the pressures a record keeps are
+    // usable ones, which usablePressure leaves as they are). The cell's
+    // leading values give those; the others follow from the cell when read.
+    auto* record = static_cast<BicubicTableRecord*>(r);
+    const BicubicPressureRow& kept = record->kept;
+    if (r->stateFieldsMayDefer && packedGeneration_ != 0 && kept.generation == packedGeneration_ &&
+        kept.pressure == p && hasTables()) {
+        r->p = p;
+        r->h = h;
+        const double he = usableValue(h);
+        const bool right = rightSideOf(kept, he);
+        double c, u, v[kPackedLeading];
+        const double* block = packedCellOf(kept, right, he, c, u);
+        packedCellLeadingValues(block, kept.weight, u, v);
+        storeLeadingFields(v, r);
+        record->deferredCell = {right, kept.row, kept.weight, c};
+        r->stateFieldsDeferred = true;
+        return;
+    }
+    onePhaseState(p, h, xi, r);
+}
+
+void BicubicSplineInterpolationSolver::onePhaseState(double p, double h, const double*, RefrigerantProperties* r) {
     r->p = p;
     r->h = h;
     if (!hasTables()) {
@@ -443,36 +495,16 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     // saturation line (two phases treated as one) takes the line's values.
     const double he = usableValue(h);
     BicubicPressureRow scratch;
-    // The pressures a record keeps are usable ones, which usablePressure
-    // leaves as they are: a kept p is its own usable pressure.
     auto* record = static_cast<BicubicTableRecord*>(r);
     const bool keptForP =
         packedGeneration_ != 0 && record->kept.generation == packedGeneration_ && record->kept.pressure == p;
     BicubicPressureRow& kept = keptForP ? record->kept : pressureRow(r, usablePressure(p, pMin, pMax), scratch);
-    // The side from the bounds of the split when they decide (nearly every
-    // one-phase state lies well away from the dome's middle): that branch
-    // is settled before the split itself is known, so that a wrong guess
-    // costs little.
-    bool right;
-    if (he > kept.splitHigh) {
-        right = true;
-    } else if (he < kept.splitLow) {
-        VEDUR_KEEP_BRANCH();
-        right = false;
-    } else {
-        right = he > kept.split;
-    }
+    const bool right = rightSideOf(kept, he);
     double v[kPackedStride];
-    if (const double* cells = kept.rowCells[right]) {
-        const PackedSide& side = packedSides_[right];
-        const double c =
-            std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], side.columnEnd), kept.edge[right]);
-        const int col = cellOf(c, side.lastCell);
-        const double* block = cells + static_cast<size_t>(col) * kPackedCell;
-        const double u = c - col;
+    if (kept.rowCells[right]) {
+        double c, u;
+        const double* block = packedCellOf(kept, right, he, c, u);
         if (r->stateFieldsMayDefer) {
-            // For a reader of T, d, s or q alone the cell's leading values
-            // give those; the others follow from the cell when read.
             packedCellLeadingValues(block, kept.weight, u, v);
             storeLeadingFields(v, r);
             record->deferredCell = {right, kept.row, kept.weight, c};

@@ -225,6 +225,10 @@ private:
     // The nine properties of a side at column coordinate c (not below the
     // saturation line's) in row, pressure weight t.
     void sideValues(bool right, int row, double t, double c, double* v) const;
+    // The one-phase (p, h) step beyond its common case (see
+    // compute1PProperties_phxi).
+    __attribute__((noinline)) void onePhaseState(double p, double h, const double* xi, RefrigerantProperties* r);
+    const double* packedCellOf(const BicubicPressureRow& kept, bool right, double he, double& c, double& u) const;
     // The fields of a one-phase state from the nine values of its cell: T,
     // q, d, s, and the others (T and d stored before).
     void storeLeadingFields(const double* v, RefrigerantProperties* r) const;
