@@ -28,6 +28,9 @@ struct BicubicPressureRow {
     double columnScale[2];
     double saturation[2];
     double edge[2];
+    // Per side the packed block of the row's first cell (null without packed
+    // tables).
+    const double* rowCells[2];
 };
 
 // The cell of a one-phase state whose fields beyond T, d, s and q are not
@@ -46,6 +49,10 @@ public:
     BicubicTableRecord(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
     BicubicPressureRow kept;
     BicubicDeferredCell deferredCell{};
+    // The leading values (T, d, s) of both saturated states of the deferred
+    // saturation step are in the record: computed for the first two-phase
+    // state of the pressure, kept for the others (cleared at every deferral).
+    bool saturatedLeadingKnown = false;
 };
 
 }  // namespace Vedur

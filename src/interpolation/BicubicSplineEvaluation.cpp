@@ -36,6 +36,7 @@ double usablePressure(double p, double pMin, double pMax) {
 }
 
 double usableValue(double x) {
+    if (std::abs(x) < HUGE_VAL) return x;  // (one test for every finite x)
     if (std::isnan(x) || x == HUGE_VAL) return 1e200;
     if (x == -HUGE_VAL) return -1e200;
     return x;
@@ -89,7 +90,9 @@ double columnCoordinate(double x, double x0, double xEnd, int n) {
 // Cell of a column coordinate: the first cell below column 0 (where the
 // saturation line may lie a little before the grid's column 0), the last
 // beyond the end.
-int cellColumn(double c, int n) { return c < 0 ? 0 : std::min(static_cast<int>(c), n - 2); }
+// (cellOf: the same from the last cell n - 2.)
+int cellOf(double c, int lastCell) { return c < 0 ? 0 : std::min(static_cast<int>(c), lastCell); }
+int cellColumn(double c, int n) { return cellOf(c, n - 2); }
 
 }  // namespace
 
@@ -282,6 +285,9 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
         kept.edge[side] = (saturation[side] - h0[side]) * kept.columnScale[side];
     }
     kept.split = 0.5 * (kept.saturation[0] + kept.saturation[1]);
+    // (Null + 0 without packed tables.)
+    for (int side = 0; side < 2; ++side)
+        kept.rowCells[side] = packedSides_[side].cells + static_cast<size_t>(row) * packedSides_[side].rowStride;
 }
 
 // (Only this file asks for rows: the test of the kept row inline, the
@@ -419,8 +425,60 @@ void BicubicSplineInterpolationSolver::sideValues(bool right, int row, double t,
     }
 }
 
-void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*,
+namespace {
+
+// Side of enthalpy he at the pressure of a row: from the bounds of the split
+// when they decide (nearly every one-phase state lies well away from the
+// dome's middle), so that branch is settled before the split itself is
+// known and a wrong guess costs little.
+inline __attribute__((always_inline)) bool rightSideOf(const BicubicPressureRow& kept, double he) {
+    if (he > kept.splitHigh) return true;
+    if (he < kept.splitLow) {
+        VEDUR_KEEP_BRANCH();
+        return false;
+    }
+    return he > kept.split;
+}
+
+}  // namespace
+
+// The packed block of the cell of enthalpy he on a side of a row with packed
+// cells, its column coordinate c and column weight u.
+inline __attribute__((always_inline)) const double* BicubicSplineInterpolationSolver::packedCellOf(
+    const BicubicPressureRow& kept, bool right, double he, double& c, double& u) const {
+    const PackedSide& side = packedSides_[right];
+    c = std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], side.columnEnd), kept.edge[right]);
+    const int col = cellOf(c, side.lastCell);
+    u = c - col;
+    return kept.rowCells[right] + static_cast<size_t>(col) * kPackedCell;
+}
+
+void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double h, const double* xi,
                                                                 RefrigerantProperties* r) {
+    // The common case first: a reader of T, d, s or q alone at the pressure
+    // the record keeps with packed tables (the pressures a record keeps are
+    // usable ones, which usablePressure leaves as they are). The cell's
+    // leading values give those; the others follow from the cell when read.
+    auto* record = static_cast<BicubicTableRecord*>(r);
+    const BicubicPressureRow& kept = record->kept;
+    if (r->stateFieldsMayDefer && packedGeneration_ != 0 && kept.generation == packedGeneration_ &&
+        kept.pressure == p && hasTables()) {
+        r->p = p;
+        r->h = h;
+        const double he = usableValue(h);
+        const bool right = rightSideOf(kept, he);
+        double c, u, v[kPackedLeading];
+        const double* block = packedCellOf(kept, right, he, c, u);
+        packedCellLeadingValues(block, kept.weight, u, v);
+        storeLeadingFields(v, r);
+        record->deferredCell = {right, kept.row, kept.weight, c};
+        r->stateFieldsDeferred = true;
+        return;
+    }
+    onePhaseState(p, h, xi, r);
+}
+
+void BicubicSplineInterpolationSolver::onePhaseState(double p, double h, const double*, RefrigerantProperties* r) {
     r->p = p;
     r->h = h;
     if (!hasTables()) {
@@ -437,41 +495,29 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     // saturation line (two phases treated as one) takes the line's values.
     const double he = usableValue(h);
     BicubicPressureRow scratch;
-    // The pressures a record keeps are usable ones, which usablePressure
-    // leaves as they are: a kept p is its own usable pressure.
     auto* record = static_cast<BicubicTableRecord*>(r);
     const bool keptForP =
         packedGeneration_ != 0 && record->kept.generation == packedGeneration_ && record->kept.pressure == p;
     BicubicPressureRow& kept = keptForP ? record->kept : pressureRow(r, usablePressure(p, pMin, pMax), scratch);
-    // The side from the bounds of the split when they decide (nearly every
-    // one-phase state lies well away from the dome's middle): that branch
-    // is settled before the split itself is known, so that a wrong guess
-    // costs little.
-    bool right;
-    if (he > kept.splitHigh) {
-        right = true;
-    } else if (he < kept.splitLow) {
-        VEDUR_KEEP_BRANCH();
-        right = false;
-    } else {
-        right = he > kept.split;
-    }
-    const int n = right ? rightColumnCount : leftColumnCount;
-    const double c = std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], 2.0 * (n - 1)),
-                              kept.edge[right]);
-    // For a reader of T, d, s or q alone the cell's leading values give
-    // those; the others follow from the cell when read.
-    const double* block = r->stateFieldsMayDefer ? packedBlock(right, kept.row, c) : nullptr;
-    if (block) {
-        double v[kPackedLeading];
-        packedCellLeadingValues(block, kept.weight, c - cellColumn(c, n), v);
-        storeLeadingFields(v, r);
-        record->deferredCell = {right, kept.row, kept.weight, c};
-        r->stateFieldsDeferred = true;
-        return;
-    }
+    const bool right = rightSideOf(kept, he);
     double v[kPackedStride];
-    sideValues(right, kept.row, kept.weight, c, v);
+    if (kept.rowCells[right]) {
+        double c, u;
+        const double* block = packedCellOf(kept, right, he, c, u);
+        if (r->stateFieldsMayDefer) {
+            packedCellLeadingValues(block, kept.weight, u, v);
+            storeLeadingFields(v, r);
+            record->deferredCell = {right, kept.row, kept.weight, c};
+            r->stateFieldsDeferred = true;
+            return;
+        }
+        packedCellValues(block, kept.weight, u, v);
+    } else {
+        const int n = right ? rightColumnCount : leftColumnCount;
+        const double c =
+            std::max(std::min((he - kept.origin[right]) * kept.columnScale[right], 2.0 * (n - 1)), kept.edge[right]);
+        sideValues(right, kept.row, kept.weight, c, v);
+    }
     storeLeadingFields(v, r);
     storeOtherFields(v, r);
 }
@@ -592,6 +638,7 @@ void BicubicSplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p,
         r->h_bubble = kept.saturation[0];
         r->h_dew = kept.saturation[1];
         r->saturatedStatesDeferred = true;
+        static_cast<BicubicTableRecord*>(r)->saturatedLeadingKnown = false;
         return;
     }
     saturationAtPressure(p, xi, r, true);
@@ -607,17 +654,21 @@ inline __attribute__((always_inline)) bool BicubicSplineInterpolationSolver::sat
     const BicubicPressureRow& row, const double* block[2], double u[2]) const {
     for (int side = 0; side < 2; ++side) {
         const double c = row.edge[side];
-        block[side] = packedBlock(side == 1, row.row, c);
-        if (!block[side]) return false;
-        u[side] = c - cellColumn(c, side ? rightColumnCount : leftColumnCount);
+        if (!row.rowCells[side]) return false;
+        const int col = cellOf(c, packedSides_[side].lastCell);
+        block[side] = row.rowCells[side] + static_cast<size_t>(col) * kPackedCell;
+        u[side] = c - col;
     }
     return true;
 }
 
 bool BicubicSplineInterpolationSolver::computeSaturatedLeadingValues(RefrigerantProperties* r) {
     if (!r->saturatedStatesDeferred) return true;  // the record holds them
-    // Deferred only with the row kept by the record, which still holds it.
-    const BicubicPressureRow& kept = static_cast<BicubicTableRecord*>(r)->kept;
+    // Deferred only with the row kept by the record, which still holds it;
+    // an earlier two-phase state of the deferral may have left the values.
+    auto* record = static_cast<BicubicTableRecord*>(r);
+    if (record->saturatedLeadingKnown) return true;
+    const BicubicPressureRow& kept = record->kept;
     const double* block[2];
     double u[2];
     // (A kept pressure is usable: one from pMin on equal to p_bubble is the
@@ -636,6 +687,7 @@ bool BicubicSplineInterpolationSolver::computeSaturatedLeadingValues(Refrigerant
     r->T_dew = values[1][0];
     r->d_dew = d[1];
     r->s_dew = values[1][2];
+    record->saturatedLeadingKnown = true;
     return true;
 }
 
@@ -663,6 +715,7 @@ void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const doub
             r->h_bubble = kept->saturation[0];
             r->h_dew = kept->saturation[1];
             r->saturatedStatesDeferred = true;
+            static_cast<BicubicTableRecord*>(r)->saturatedLeadingKnown = false;
             return;
         }
     } else {

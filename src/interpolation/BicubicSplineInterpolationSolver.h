@@ -180,6 +180,17 @@ private:
     // The packed block of the cell of column coordinate c in row (null
     // without packed tables).
     const double* packedBlock(bool right, int row, double c) const;
+    // Per side (left, right) with the packed tables: the block of the first
+    // cell, the doubles per row of cells, the largest column coordinate
+    // 2 (n - 1) and the last cell n - 2 of the side's n columns (null and 0
+    // without them).
+    struct PackedSide {
+        const double* cells = nullptr;
+        size_t rowStride = 0;
+        double columnEnd = 0;
+        int lastCell = 0;
+    };
+    PackedSide packedSides_[2];
     // Number of the installed packed tables (unique in the process), 0
     // without them; the records' pressure quantities carry it.
     unsigned long packedGeneration_ = 0;
@@ -214,6 +225,10 @@ private:
     // The nine properties of a side at column coordinate c (not below the
     // saturation line's) in row, pressure weight t.
     void sideValues(bool right, int row, double t, double c, double* v) const;
+    // The one-phase (p, h) step beyond its common case (see
+    // compute1PProperties_phxi).
+    __attribute__((noinline)) void onePhaseState(double p, double h, const double* xi, RefrigerantProperties* r);
+    const double* packedCellOf(const BicubicPressureRow& kept, bool right, double he, double& c, double& u) const;
     // The fields of a one-phase state from the nine values of its cell: T,
     // q, d, s, and the others (T and d stored before).
     void storeLeadingFields(const double* v, RefrigerantProperties* r) const;

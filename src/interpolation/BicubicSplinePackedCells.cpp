@@ -18,6 +18,7 @@ void BicubicSplineInterpolationSolver::DestroyProperties(RefrigerantProperties* 
 
 void BicubicSplineInterpolationSolver::dropPackedCells() {
     packedGeneration_ = 0;
+    packedSides_[0] = packedSides_[1] = PackedSide();
     saturationBuckets_ = KnotBuckets();
     rowBuckets_ = KnotBuckets();
     for (std::vector<double>* v : {&packedLeft_, &packedRight_, &rowThresholds_, &originBlocks_, &saturationBlocks_,
@@ -64,6 +65,11 @@ void BicubicSplineInterpolationSolver::packCells() {
     } catch (const std::bad_alloc&) {
         dropPackedCells();
         return;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const int n = side == 1 ? rightColumnCount : leftColumnCount;
+        const std::vector<double>& packed = side == 1 ? packedRight_ : packedLeft_;
+        packedSides_[side] = {packed.data(), static_cast<size_t>(n - 1) * kPackedCell, 2.0 * (n - 1), n - 2};
     }
     packedGeneration_ = nextPackedGeneration();
 }
