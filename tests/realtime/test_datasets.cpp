@@ -61,6 +61,13 @@ struct SetCase {
     double transportTmin;
 };
 
+// The sets whose liquid isotherms and isobars next to p_c were refitted
+// until they no longer fold: (d, T) gives every state back, and T steps
+// down little across the split line from p_c up.
+bool foldFree(const SetCase& c) {
+    return std::strcmp(c.name, "RARAZIRIR_R410A") == 0 || std::strcmp(c.name, "RARAZIRIR_R407C") == 0;
+}
+
 const SetCase kSets[] = {
     {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
      {{TARGETS},
@@ -440,7 +447,7 @@ const SurfaceIntervals kSurfaceIntervals[] = {
     {"RARAZIRIR_R134A", {45, 52, 53, 54, 55}},
     {"RARAZIRIR_R1234YF", {39, 40, 41, 42, 43, 44, 51, 52, 53, 54, 55}},
     {"RARAZIRIR_WATER", {90, 91, 92, 93, 114, 115, 116, 117, 118, 120, 121}},
-    {"RARAZIRIR_R407C", {}},
+    {"RARAZIRIR_R407C", {90, 91}},
     {"RARAZIRIR_R410A", {47, 57, 58, 59, 61}},
 };
 
@@ -706,7 +713,8 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
 // temperature curves change less along an isotherm than they deviate from
 // their source, and the two liquid regions of CO2 and WATER meet with a
 // step, so that another state of the set has the same density and
-// temperature.
+// temperature. R410A and R407C have no such fold: all of their states
+// come back, and 40 more between 0.95 and 1.15 p_c.
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -719,8 +727,9 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
         Sampler sampler(set, 77);
         int liquid = 0, liquidElsewhere = 0, states = 0;
         double previousP = 0, previousH = 0;  // the last state found on the one record
-        for (int i = 0; i < 60; ++i) {
-            const double p = sampler.pressure();
+        const bool all = foldFree(c);
+        for (int i = 0; i < (all ? 100 : 60); ++i) {
+            const double p = i < 60 ? sampler.pressure() : (0.95 + 0.2 * sampler.uniform()) * p_c;
             double hLow;
             RT_specificEnthalpy_pT(&hLow, one.r, p, T_t + 2);
             const double h = hLow + sampler.uniform() * (g.h_max - hLow);
@@ -747,7 +756,7 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
                 EXPECT_NEAR(T2, T, 1e-6) << "p " << p << " Pa, h " << h << " J/kg";
                 const bool back = rel(pv, p) <= 1e-6 && std::fabs(hv - h) <= 1e-6 * std::max(std::fabs(h), 1e3);
                 ++states;
-                if (isLiquid) {
+                if (isLiquid && !all) {
                     ++liquid;
                     liquidElsewhere += !back;
                 } else {
@@ -947,7 +956,7 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
 // two states next to the line, and which one the search finds depends on
 // the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
 // 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
-// down is at most 0.04 K.
+// down is at most 0.04 K; for R410A and R407C from p_c up.
 TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -961,7 +970,7 @@ TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
         for (int j = g.criticalRow; j < g.isobarCount - 1; ++j)
             for (int k = 0; k < 8; ++k) {
                 const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
-                if (p < 1.1 * p_c) continue;
+                if (p < (foldFree(c) ? p_c : 1.1 * p_c)) continue;
                 const double h = h_c + (p - p_c) * g.splitSlope;
                 const double step = RT_Temperature(r.r, p, h + 0.01) - RT_Temperature(r.r, p, h - 0.01);
                 ++pressures;

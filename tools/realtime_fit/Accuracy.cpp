@@ -143,9 +143,20 @@ public:
         }
         if (folds_) {
             // (dT/dp)_h by a central difference (the temperature is smooth in
-            // p between isobars and continuous across them).
+            // p between isobars and continuous across them), one-sided where
+            // the other side lies in the two-phase region (a state on the
+            // saturation line).
             const double dp = 1e-6 * p;
-            const double dTdp = (RT_Temperature(r, p + dp, h) - RT_Temperature(r, p - dp, h)) / (2 * dp);
+            const auto twoPhase = [&](double pp) {
+                if (!(pp < p_c_)) return false;
+                double x;
+                RT_steamMassFraction(&x, r, pp, h);
+                return x >= 0 && x <= 1;
+            };
+            const double up = RT_Temperature(r, p + dp, h), down = RT_Temperature(r, p - dp, h);
+            const double dTdp = twoPhase(p + dp)   ? (rT - down) / dp
+                                : twoPhase(p - dp) ? (up - rT) / dp
+                                                   : (up - down) / (2 * dp);
             const double kappaT = -(rdvdp - rdvdh * dTdp * rcp) / rv;
             if (!(kappaT > 0)) {
                 ++d.folds[zone];

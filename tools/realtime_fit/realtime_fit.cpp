@@ -56,6 +56,7 @@
 #include "SourceFluid.h"
 #include "realtime/CurveKernel.h"
 #include "realtime/RTRefrigerant.h"
+#include "zelmo/realtime.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
@@ -98,12 +99,17 @@ struct SetSpec {
     // at the isobars from this share of p_c up.
     double splitTolerance = 0;
     double splitFrom = 1.1;
+    // Isotherm folds of the liquid between these shares of p_c are searched
+    // after the fit and the temperature curves refitted with the source's
+    // change between neighbouring isobars where they fold (0: not; see
+    // repairIsothermFolds). The check then fails on any fold of the grid.
+    double foldRepairFrom = 0, foldRepairTo = 0;
 };
 
 const SetSpec sets[] = {
     {"RARAZIRIR_R407C", "R407C", "R407C", "rtDataSetR407C", "VEDUR.R407CPPF", 98, 136, false, 6, "Kappa",
      {97, 136, 0.0862036, 0.006535947712418301, 500000, 0, 700000, 0, 700000, 0, 2, 0.5, 2, 105000},
-     103664.496764116, 8914402.1181847, -1, 0, 0, false, 0.3, 1, 0, 0, 0.003},
+     103664.496764116, 8914402.1181847, -1, 0, 0, false, 0.3, 1, 0, 0, 0.003, 1.1, 0.93, 1.1},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
      518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003},
@@ -115,7 +121,7 @@ const SetSpec sets[] = {
      31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003},
+     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
      611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0.003},
@@ -517,6 +523,15 @@ struct FittedSet {
     // it (chooseSurfaceIntervals).
     std::vector<unsigned char> surfaceDrhodp;
     std::vector<double> identityMiss;
+    // The states of each liquid temperature fit of its own, per slot and
+    // isobar, for the refit of repairIsothermFolds.
+    struct TemperatureStates {
+        std::vector<double> h, y, slopes;
+        std::vector<ArctanRow> pins;
+        double lo = 0, width = 0;
+        bool have = false;
+    };
+    std::vector<TemperatureStates> temperatureStates[4];
 };
 
 // Fit range of one isobar and region: [lo, hi], the origin of the transport
@@ -529,10 +544,14 @@ struct FitRange {
 
 void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r, int family);
 void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const FitRange& range);
+void repairIsothermFolds(FittedSet& out, const Source& src);
 
 // States per isobar at which the vapour temperature curves are held to the
 // liquid curve at the supercritical split line.
 constexpr int kSplitPins = 9;
+// The largest step of T down across the split line that a set whose folds
+// are repaired may keep.
+constexpr double kSplitStepLimit = 0.04;
 
 FittedSet fitSet(const SetSpec& spec) {
     FittedSet out;
@@ -803,6 +822,10 @@ FittedSet fitSet(const SetSpec& spec) {
                     if (!std::isfinite(c)) throw Failure(where(family) + ": the fit did not converge");
                 out.worst[family][r] = std::max(out.worst[family][r], fit.maxError);
                 for (int k = 0; k < 7; ++k) out.curves[family][r][k * np + j] = fit.coefficient[k];
+                if (family == 0) {
+                    if (out.temperatureStates[r].empty()) out.temperatureStates[r].resize(np);
+                    out.temperatureStates[r][j] = {sa.h, y, slopes, pins, arc[r].lo, width, true};
+                }
             }
             // Below transportTmin the source's transport model is out of its
             // range (R1234YF: corresponding states beyond the triple point of
@@ -846,6 +869,7 @@ FittedSet fitSet(const SetSpec& spec) {
         for (int family : {Vedur::RT_FAMILY_V, Vedur::RT_FAMILY_T}) chainLiquidCurves(out, src, liquidRanges[r], r, family);
     for (size_t k = 0; k < fitted.size(); ++k)
         refitCompressibility(out, src, fitted[k].first, fitted[k].second, fittedRanges[k]);
+    if (spec.foldRepairTo > 0) repairIsothermFolds(out, src);
     return out;
 }
 
@@ -1217,6 +1241,281 @@ realtime_fit::SetUnderTest underTest(const FittedSet& f) {
     return t;
 }
 
+// Where the liquid's isotherms of a fitted set fold ((dv/dp)_T >= 0: the
+// inverse from (d, T) then finds another state with the same v and T), the
+// chord of the temperature between the two isobars at fixed h has fallen
+// below the change that the chord of the volume allows: next to p_c the
+// source's change between neighbouring isobars (a few hundredths of a
+// kelvin) is smaller than a curve's deviation. So, after the fit, the
+// states with (dv/dp)_T under a tenth of -v kappa are searched on a grid
+// between foldRepairFrom and foldRepairTo p_c, and the liquid temperature
+// curves of the isobars inside that band that weigh little outside it are
+// fitted again, one at a time in sweeps alternately down and up: to their
+// source states; to the curves of both neighbours minus the source's change
+// between the two at those states and at the marked enthalpies (within a
+// share of kappa dp / beta, the slack of the source's isotherm); held at
+// the liquid end (bubble or split line); and held rising (cp > 0) next to
+// h_c. Repeated until no such state is left or `rounds` passed. Then the
+// vapour curves from p_c up are held to the new liquid curves at the split
+// line, so that T keeps stepping up there.
+void repairIsothermFolds(FittedSet& out, const Source& src) {
+    const SetSpec& spec = *out.spec;
+    const GeneralData& g = spec.general;
+    const int np = spec.nP, E = spec.nSat - 1;
+    const std::vector<double>& P = out.pressures;
+    const double p_c = P[E], h_c = out.sat[E];
+    // The search grid: pressures per isobar interval, enthalpies per
+    // pressure, and the grid steps marked on either side of a fold.
+    constexpr int perInterval = 8, enthalpies = 240, dilate = 3;
+    constexpr int rounds = 14;
+    // Value rows: innerValueShare of the slack, at most valueCap K. Slope
+    // rows of isobars that weigh nowhere outside the band: within
+    // innerSlopeTolerance of max(|dT/dh|, slopeFloor times its mean); of
+    // those that weigh outside it: 3 % of the source's slope.
+    constexpr double innerValueShare = 0.25, valueCap = 0.1, innerSlopeTolerance = 0.3, slopeFloor = 0.3;
+    // Chord rows: chordShare of the slack. A curve is movable when it weighs
+    // at most maxWeight at any state outside the band.
+    constexpr double chordShare = 0.15, maxWeight = 0.25;
+    // The liquid end is held within holdTolerance K (to the source below p_c,
+    // to the vapour curve above), the vapour curves to the new liquid curve
+    // at the split line within vapourHold K.
+    constexpr double holdTolerance = 0.03, vapourHold = 0.003;
+    // Where a refitted curve's slope falls below half of cpSlopeShare times
+    // its mean slope (at cpChecks states over its range), slope rows to the
+    // larger of the source's slope and that share, within cpTolerance of it,
+    // and a refit, at most cpAttempts times.
+    constexpr double cpSlopeShare = 0.05, cpTolerance = 0.1;
+    constexpr int cpChecks = 20000, cpAttempts = 16;
+    // Rows per slot and isobar: grid enthalpy indices per pressure of the grid.
+    std::vector<std::vector<std::vector<char>>> marked(4, std::vector<std::vector<char>>(np));
+    std::vector<std::vector<std::vector<double>>> markedH(4, std::vector<std::vector<double>>(np));
+    const std::vector<double> original[4] = {{}, {}, out.curves[0][2], out.curves[0][3]};
+    // Liquid end of the kernel's liquid range at p: the bubble line below p_c
+    // (linear between the isobars' saturation rows), the split line above.
+    auto liquidEnd = [&](double p) {
+        if (p >= p_c) return Vedur::supercriticalSplit(g, p_c, h_c, p);
+        int j = 0;
+        while (j + 1 < E && P[j + 1] <= p) ++j;
+        const double a = out.sat[j], b = j + 1 < E ? out.sat[j + 1] : h_c;
+        return a + (b - a) * (p - P[j]) / (P[j + 1] - P[j]);
+    };
+    int rejected = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        const realtime_fit::SetUnderTest set = underTest(out);
+        RTRefrigerant* rec = Vedur::bindRTRefrigerant(set.tables);
+        long folds = 0;
+        std::vector<std::vector<char>> foldAt(4, std::vector<char>(np, 0));
+        for (int i = 0; i + 1 < np - 1; ++i) {
+            if (!(P[i + 1] > spec.foldRepairFrom * p_c && P[i] < spec.foldRepairTo * p_c)) continue;
+            for (int k = 0; k < perInterval; ++k) {
+                const double p = P[i] + (k + 0.5) / perInterval * (P[i + 1] - P[i]);
+                double h_l = h_c, h_v = h_c;
+                if (p < p_c) {
+                    double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+                    RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec, p);
+                }
+                const double hHigh = p < p_c ? h_l : Vedur::supercriticalSplit(g, p_c, h_c, p);
+                const double hLow = src.enthalpy(p, out.T_low + 2);
+                if (!(hHigh > hLow)) continue;
+                for (int m = 0; m < enthalpies; ++m) {
+                    const double h = hLow + (m + 0.5) / enthalpies * (hHigh - hLow);
+                    const int slot = Vedur::regionSlot(Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, h, false).code);
+                    if (slot < 2) continue;
+                    const int r = spec.ownL2 ? slot : 2;
+                    double T, cp, v, dvdh, dvdp, kappa;
+                    RT_Temperature_specificHeatCapacity(&T, &cp, rec, p, h);
+                    RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, rec, p, h);
+                    RT_compressibility(&kappa, rec, p, h);
+                    const double dp = 1e-6 * p;
+                    const double dTdp = (RT_Temperature(rec, p + dp, h) - RT_Temperature(rec, p - dp, h)) / (2 * dp);
+                    const double kappaT = -(dvdp - dvdh * dTdp * cp) / v;
+                    if (kappaT > 0.1 * kappa) continue;
+                    folds += kappaT <= 0;
+                    foldAt[r][i] = 1;
+                    if (marked[r][i].empty()) marked[r][i].assign(enthalpies, 0), markedH[r][i].assign(enthalpies, NAN);
+                    for (int q = std::max(0, m - dilate); q <= std::min(enthalpies - 1, m + dilate); ++q) {
+                        const double hq = hLow + (q + 0.5) / enthalpies * (hHigh - hLow);
+                        if (!marked[r][i][q] || std::isnan(markedH[r][i][q])) markedH[r][i][q] = hq;
+                        marked[r][i][q] = 1;
+                    }
+                }
+            }
+        }
+        destroyRTRefrigerant(rec);
+        long marks = 0;
+        for (int r = 2; r < 4; ++r)
+            for (int i = 0; i < np; ++i)
+                for (char c : marked[r][i]) marks += c;
+        std::fprintf(stderr, "%s: isotherm fold repair, round %d: %ld fold states, %ld chord rows, %d fits kept back\n",
+                     spec.name, round, folds, marks, rejected);
+        if (round == rounds) break;
+        bool any = round == 0;
+        for (int r = 2; r < 4; ++r)
+            for (int i = 0; i < np; ++i) any = any || foldAt[r][i];
+        if (!any) break;
+        // Each movable curve is refitted with rows that give its chords to
+        // both neighbours the source's change (at the neighbours' curves of
+        // the last round).
+        // Movable: isobars in the band whose curve weighs at most a quarter
+        // in the kernel's linear interpolation at any state outside it;
+        // those that weigh at all keep their slope tolerance.
+        const double lowEdge = spec.foldRepairFrom * p_c, highEdge = spec.foldRepairTo * p_c;
+        for (int r = 2; r < 4; ++r) {
+            if (out.temperatureStates[r].empty()) continue;
+            std::vector<int> which;
+            std::vector<double> slopeTolerances;
+            for (int i = 1; i < np - 1; ++i) {
+                if (!(P[i] > lowEdge && P[i] < highEdge) || !out.temperatureStates[r][i].have) continue;
+                const double below = P[i - 1] < lowEdge ? (std::min(lowEdge, P[i]) - P[i - 1]) / (P[i] - P[i - 1]) : 0;
+                const double above = P[i + 1] > highEdge ? (P[i + 1] - std::max(highEdge, P[i])) / (P[i + 1] - P[i]) : 0;
+                if (below > maxWeight || above > maxWeight) continue;
+                which.push_back(i);
+                slopeTolerances.push_back(below > 0 || above > 0 ? 0.03 : innerSlopeTolerance);
+            }
+            if (which.empty()) continue;
+            for (size_t m = 1; m < which.size(); ++m)
+                if (which[m] != which[m - 1] + 1) throw Failure(std::string(spec.name) + ": isobars of the fold repair not contiguous");
+            std::vector<std::vector<double>> extraH(np);
+            for (int i = 0; i < np; ++i)
+                for (int q = 0; q < (int)marked[r][i].size(); ++q)
+                    if (marked[r][i][q]) extraH[i].push_back(markedH[r][i][q]);
+            // One curve at a time, each to its source and its chords to the
+            // neighbours as they stand (sweeps alternately down and up).
+            std::vector<int> sweep = which;
+            if (round % 2 == 0) std::reverse(sweep.begin(), sweep.end());
+            for (size_t n = 0; n < sweep.size(); ++n) {
+                const int i = sweep[n];
+                const size_t m = std::find(which.begin(), which.end(), i) - which.begin();
+                const FittedSet::TemperatureStates& ts = out.temperatureStates[r][i];
+                std::vector<ArctanRow> rows = ts.pins;
+                std::vector<double>& table = out.curves[0][r];
+                for (int other : {i - 1, i + 1}) {
+                    const int interval = std::min(i, other);
+                    double neighbour[7];
+                    for (int c = 0; c < 7; ++c) neighbour[c] = table[c * np + other];
+                    std::vector<double> hs = extraH[interval];
+                    hs.insert(hs.end(), ts.h.begin(), ts.h.end());
+                    for (double h : hs) {
+                        const Source::Liquid own = liquidAt(out, src, i, h), at = liquidAt(out, src, other, h);
+                        const Source::Liquid& upper = other > i ? at : own;
+                        if (!std::isfinite(own.T) || !std::isfinite(at.T) || !(upper.kappa > 0)) continue;
+                        const double slack = upper.kappa * std::fabs(P[other] - P[i]) / std::fabs(upper.beta);
+                        rows.push_back({h, arctanValue(neighbour, h) - (at.T - own.T), 1 / (chordShare * slack), false});
+                    }
+                }
+                // Where the liquid range ends (bubble or split line) the
+                // curve keeps its value, so that the steps there stay.
+                for (int k = 0; k < 9; ++k) {
+                    const double p = P[i - 1] + (P[i + 1] - P[i - 1]) * k / 8;
+                    const double h = liquidEnd(p);
+                    double y = liquidAt(out, src, i, h).T;
+                    if (p >= p_c) {
+                        // The vapour curve of the isobar just above the split line.
+                        const double pLine = g.splitSlope != 0 ? p_c + (h - h_c) / g.splitSlope : p;
+                        const int vs = Vedur::regionSlot(
+                            Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
+                        double c[7];
+                        for (int q = 0; q < 7; ++q) c[q] = out.curves[0][vs][q * np + i];
+                        y = arctanValue(c, h);
+                    }
+                    if (std::isfinite(y)) rows.push_back({h, y, 1 / holdTolerance, false});
+                }
+                const double dpMin = std::min(P[i + 1] - P[i], P[i] - P[i - 1]);
+                double meanSlope = 0;
+                for (double v : ts.slopes) meanSlope += std::fabs(v) / ts.slopes.size();
+                const bool weighs = slopeTolerances[m] < innerSlopeTolerance;
+                for (size_t k = 0; k < ts.h.size(); ++k) {
+                    double tol = 0.1;
+                    const Source::Liquid at = liquidAt(out, src, i, ts.h[k]);
+                    if (at.kappa > 0 && std::isfinite(at.beta))
+                        tol = std::max(0.002, std::min(weighs ? 0.1 : valueCap, innerValueShare * at.kappa * dpMin / std::fabs(at.beta)));
+                    rows.push_back({ts.h[k], ts.y[k], 1 / tol, false});
+                    const double slopeScale = weighs ? std::fabs(ts.slopes[k]) : std::max(std::fabs(ts.slopes[k]), slopeFloor * meanSlope);
+                    rows.push_back({ts.h[k], ts.slopes[k], 1 / (slopeTolerances[m] * slopeScale), true});
+                }
+                // Where the fit falls along the isobar (cp <= 0) or all but
+                // (next to h_c the source's dT/dh nearly vanishes) over the
+                // kernel's range, slope rows hold it up there and the curve
+                // is fitted again.
+                const double from = std::min(ts.lo, liquidEnd(P[i - 1])), to = std::max(liquidEnd(P[i + 1]), ts.lo + ts.width);
+                ArctanFit fit{};
+                for (int attempt = 0; attempt < cpAttempts; ++attempt) {
+                    fit = ArctanFit{};
+                    fit.score = INFINITY;
+                    for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+                        const ArctanFit trial = fitArctanRows(rows, ts.lo + at * ts.width, ts.width);
+                        if (trial.score < fit.score) fit = trial;
+                    }
+                    for (int ref : {i - 1, i, i + 1}) {
+                        const double x0 = table[ref], f = table[6 * np + ref];
+                        const ArctanFit trial = fitArctanRows(rows, x0, ts.width, &f);
+                        if (trial.score < fit.score) fit = trial;
+                    }
+                    int added = 0;
+                    const double minSlope = cpSlopeShare * meanSlope;
+                    for (int k = 0; k <= cpChecks; ++k) {
+                        const double h = from + (to - from) * k / cpChecks, d = std::min(1e-4, 0.25 / cpChecks) * (to - from);
+                        const double fitSlope = (arctanValue(fit.coefficient, h + d) - arctanValue(fit.coefficient, h - d)) / (2 * d);
+                        if (fitSlope > 0.5 * minSlope) continue;
+                        const Source::Liquid at = liquidAt(out, src, i, h);
+                        double target = std::isfinite(at.dTdh) ? std::max(at.dTdh, minSlope) : minSlope;
+                        if (!(target > 0)) continue;
+                        rows.push_back({h, target, 1 / (cpTolerance * target), true});
+                        ++added;
+                    }
+                    if (!added) break;
+                }
+                bool finite = true;
+                for (double c : fit.coefficient) finite = finite && std::isfinite(c);
+                if (!finite) {
+                    ++rejected;
+                    continue;
+                }
+                for (int k = 0; k < 7; ++k) table[k * np + i] = fit.coefficient[k];
+            }
+        }
+    }
+    // From p_c up the vapour temperature curves of the refitted isobars are
+    // fitted again, held to the new liquid curve where the split line passes.
+    for (int i = E; i < np - 1; ++i) {
+        bool refitted = false;
+        for (int r = 2; r < 4; ++r)
+            if (!original[r].empty())
+                for (int k = 0; k < 7; ++k) refitted = refitted || original[r][k * np + i] != out.curves[0][r][k * np + i];
+        if (!refitted) continue;
+        for (int r = 0; r < 2; ++r) {
+            if (out.temperatureStates[r].empty() || !out.temperatureStates[r][i].have) continue;
+            const FittedSet::TemperatureStates& ts = out.temperatureStates[r][i];
+            std::vector<ArctanRow> pins;
+            const double a = Vedur::supercriticalSplit(g, p_c, h_c, P[std::max(i - 2, E)]);
+            const double b = Vedur::supercriticalSplit(g, p_c, h_c, P[std::min(i + 2, np - 1)]);
+            for (int k = 0; k < kSplitPins; ++k) {
+                const double h = a + (b - a) * k / (kSplitPins - 1);
+                const double pLine = g.splitSlope != 0 ? p_c + (h - h_c) / g.splitSlope : P[i];
+                const int vs = Vedur::regionSlot(
+                    Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
+                if (vs != r) continue;
+                double liquid[7];
+                for (int c = 0; c < 7; ++c) liquid[c] = out.curves[0][2][c * np + i];
+                pins.push_back({h, arctanValue(liquid, h), 1 / vapourHold, false});
+            }
+            if (pins.empty()) continue;
+            ArctanFit fit{};
+            fit.score = INFINITY;
+            for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+                const ArctanFit trial = fitArctan(ts.h, ts.y, false, ts.lo + at * ts.width, ts.width, 0.1, &ts.slopes,
+                                                  0.03, &pins);
+                if (trial.score < fit.score) fit = trial;
+            }
+            bool finite = true;
+            for (double c : fit.coefficient) finite = finite && std::isfinite(c);
+            if (!finite) continue;
+            for (int k = 0; k < 7; ++k) out.curves[0][r][k * np + i] = fit.coefficient[k];
+            out.worst[0][r] = std::max(out.worst[0][r], fit.maxError);
+        }
+    }
+}
+
 // The bounds as a table of the check (one row per zone) and as the rows of
 // the documentation's table.
 std::string boundTables(const SetSpec& s, const Deviations& d) {
@@ -1398,12 +1697,22 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "grid:\n%s%s%s", realtime_fit::zoneTable(checked, "  ").c_str(),
                          misses(*s, checked).c_str(),
                          realtime_fit::foldSummary(checked, fitted.pressures[s->nSat - 1]).c_str());
+            const Deviations grid = checked;
             realtime_fit::merge(checked, d);
             // The bounds of the documentation and of the test: random
             // states and grid together.
             std::fprintf(stderr, "%s", boundTables(*s, checked).c_str());
             const std::string failed = derivativeFailures(*s, checked);
             if (!failed.empty()) throw Failure(failed);
+            if (s->foldRepairTo > 0) {
+                // The sets whose folds are repaired have none on the grid.
+                long folds = 0;
+                for (int z = 0; z < ZONES; ++z) folds += grid.folds[z] + grid.isobarFolds[z];
+                if (folds > 0 || grid.splitStepWorst > kSplitStepLimit)
+                    throw Failure(std::string(s->name) + ": the isotherms or isobars fold at " + std::to_string(folds) +
+                                  " grid states, or T steps down across the split line by " +
+                                  std::to_string(grid.splitStepWorst) + " K");
+            }
             files.emplace_back(folder + "/" + s->prefix + "Data.cpp", render(fitted, d, fingerprint));
         }
     } catch (const Failure& e) {
