@@ -166,14 +166,18 @@ inline SolverOperation operationOf(const PairSpec& spec) {
     return spec.id == kDT.id ? SolverOperation::statesFromDensity : SolverOperation::saturationAtTemperature;
 }
 
-template <const PairSpec& spec, bool deferring>
+template <const PairSpec& spec, bool deferring, bool afterStateCheck = false>
 void vleStepBody(FS* solver, double x, double y, const double* xi, RP* r,
                  void (FS::*computeVLE)(double, double, const double*, RP*));
 
 // One instance per pair (as vleStep): the pair's fields and tests are
 // constants there. (The body inlined into stateStep and into the step of
-// a reader of the leading fields.)
-template <const PairSpec& spec>
+// a reader of the leading fields.) With leadingOnly (that step), the caller
+// has found computeTransportProperties, computeVLEAdditionalProperties,
+// computeVLETransportProperties and derivativesRequested clear and set the
+// record's stateFieldsMayDefer: they are the caller's settings, which no
+// step changes, so they are not read again here.
+template <const PairSpec& spec, bool leadingOnly = false>
 inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, double y, const double* xi, RP* r) {
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
@@ -188,7 +192,7 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     // Every field a state step may leave for later is written anew below.
     r->stateFieldsDeferred = false;
     if (deferring)
-        vleStepBody<kPH, true>(solver, x, y, xi, r, &FS::computeVLEProperties_phxi);
+        vleStepBody<kPH, true, true>(solver, x, y, xi, r, &FS::computeVLEProperties_phxi);
     else
         (solver->*spec.setVLE)(x, y, xi, r);
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && twoPhase(spec.stateTest, spec, r, Z);
@@ -196,9 +200,10 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     // for a reader of T, d, s or q alone those of the saturated states, when
     // the solver gives them alone, and the rest when read.
     bool leadingTwoPhase = false;
-    if (deferring && (r->isTwoPhase || r->computeVLEAdditionalProperties || r->computeVLETransportProperties)) {
-        leadingTwoPhase = r->isTwoPhase && r->stateFieldsMayDefer && !r->computeVLEAdditionalProperties &&
-                          !r->computeVLETransportProperties && solver->computeSaturatedLeadingValues(r);
+    const bool extrasAsked = !leadingOnly && (r->computeVLEAdditionalProperties || r->computeVLETransportProperties);
+    if (deferring && (r->isTwoPhase || extrasAsked)) {
+        leadingTwoPhase = r->isTwoPhase && (leadingOnly || (r->stateFieldsMayDefer && !extrasAsked)) &&
+                          solver->computeSaturatedLeadingValues(r);
         if (!leadingTwoPhase) solver->completeDeferred(r);
     }
     if (solver->unsetsDerivedValues()) FS::clearDerivedFields(r);
@@ -216,7 +221,8 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     } else {
         (solver->*spec.compute)(x, y, xi, r);
     }
-    finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
+    // (With leadingOnly none of the extras is asked.)
+    if (!leadingOnly) finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
     r->stateInputs = spec.id;
     r->validityLevel = 4;
 }
@@ -230,7 +236,11 @@ __attribute__((noinline)) void stateStep(FS* solver, double x, double y, const d
 // saturation step at a new pressure may leave the saturated states for later;
 // any other call completes those of an earlier state first. (Inlined into
 // that state step, which runs at every new state; vleStep for the others.)
-template <const PairSpec& spec, bool deferring>
+// With afterStateCheck the state step's cache check (stateCacheHit) has just
+// compared the composition and the saturation input with the record's and
+// lowered the level to 0 or 1 where they differ: those tests are not made
+// again (they would lower nothing more).
+template <const PairSpec& spec, bool deferring, bool afterStateCheck>
 inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, double y, const double* xi, RP* r,
                                                        void (FS::*computeVLE)(double, double, const double*, RP*)) {
     if (!deferring) solver->completeDeferred(r);
@@ -239,9 +249,9 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
     const double S = spec.saturationFirst ? x : y;
     const double Z = spec.saturationFirst ? y : x;
     double limited = std::min(S, limitOf(spec, r));
-    if (!sameComposition(xi, r)) {
+    if (!afterStateCheck && !sameComposition(xi, r)) {
         r->validityLevel = 0;
-    } else if (!Gb_inputIsEqual(limited, cachedSaturationInput(spec, r)) ||
+    } else if ((!afterStateCheck && !Gb_inputIsEqual(limited, cachedSaturationInput(spec, r))) ||
                r->saturationFromTemperature != spec.temperatureBased) {
         lowerLevel(r, 1);
     } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->*spec.zField)) {
@@ -406,7 +416,7 @@ __attribute__((noinline)) void leadingFieldsStep(FS* solver, double x, double y,
     if (!r->computeTransportProperties && !r->computeVLEAdditionalProperties && !r->computeVLETransportProperties &&
         !r->derivativesRequested) {
         MayDeferScope scope(r);
-        stateStepBody<spec>(solver, x, y, xi, r);
+        stateStepBody<spec, true>(solver, x, y, xi, r);
     } else {
         stateStep<spec>(solver, x, y, xi, r);
     }
