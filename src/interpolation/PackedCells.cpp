@@ -4,6 +4,7 @@
 #include "interpolation/PackedCells.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "numerics/VectorClones.h"
 
@@ -80,9 +81,15 @@ ZELMO_VECTOR_CLONES void packedCellLeadingValues(const double* __restrict block,
 
 ZELMO_VECTOR_CLONES void packedCellLeadingValuesNestedLane(const double* __restrict block, double t, double u,
                                                            int lane, double* __restrict v) {
-    double nested[kPackedLeading];
-    cellValues<kPackedLeading>(block, t, u, v, nullptr, nested);
-    v[lane] = nested[lane];
+    cellValues<kPackedLeading>(block, t, u, v);
+    // The nested form (f = 0, then f t + r_k) starts from a zero the plain
+    // one lacks; the two differ only where a zero's sign carries through to
+    // the result, so only when that is a zero (or not a number).
+    if (__builtin_expect(!(std::fabs(v[lane]) > 0), false)) {
+        double nested[kPackedLeading];
+        cellValues<kPackedLeading>(block, t, u, v, nullptr, nested);
+        v[lane] = nested[lane];
+    }
 }
 
 ZELMO_VECTOR_CLONES void packedCellValuesAndSlopes(const double* __restrict block, double t, double u, int lane,

@@ -319,6 +319,12 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressu
     if (block[kPackedMark] != 1.0) return false;
     kept.heldCell = i;
     kept.heldWeight = t;
+    // (The record's other fields first: nothing of them is kept across the
+    // evaluation's call.)
+    r->ip = i;
+    r->ih = j;
+    r->deferredCell = {i, j, pl, h};
+    r->stateFieldsDeferred = true;
     // T, d and s as packedLeadingValues gives them.
     double y[kPackedLeading];
     packedCellLeadingValuesNestedLane(block, t, (h - kh[j]) / (kh[j + 1] - kh[j]), kV, y);
@@ -326,10 +332,6 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressu
     r->d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
     r->s = y[kS];
     r->T = y[kT];
-    r->ip = i;
-    r->ih = j;
-    r->deferredCell = {i, j, pl, h};
-    r->stateFieldsDeferred = true;
     r->q = xOnePhase_phxi(r);
     return true;
 }
