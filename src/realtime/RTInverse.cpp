@@ -128,6 +128,11 @@ constexpr double kTemperatureNoise = 1e-11;
 // changes when the Newton search misses.
 constexpr int kEnthalpyScanSteps = 256;
 
+// Relative widening of a mixture's two-phase pressure bracket at T beyond
+// its bubble and dew pressures (their curves and those of the saturation
+// temperatures at p differ by far less).
+constexpr double kGlideMargin = 1e-3;
+
 // Enthalpy on [lo, hi] whose temperature at p is T within the tolerance,
 // from a scan of the bracket and Brent's method on each step where the
 // temperature rises through T: the lowest such enthalpy (folded isotherms
@@ -377,7 +382,16 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     double pTwoPhase, q;
     auto g = [&](double pp) { return mixed(pp, &q); };
     const bool glide = pBubble > pDew * (1 + 1e-12);
-    if (!rootBetween(g, glide ? pDew : pLow, glide ? pBubble : pSubcritical, &pTwoPhase)) return false;
+    // The saturation pressures at T_t and the saturation temperatures at p
+    // come from different curves that agree only to a few parts in 10^6: a
+    // state of the glide next to its dew (bubble) line can lie just below
+    // the dew (above the bubble) pressure found at T_t. The glide's bracket
+    // is then widened by kGlideMargin on each side, kept in the subcritical
+    // range; q and the check below reject a root outside the glide.
+    if (!rootBetween(g, glide ? pDew : pLow, glide ? pBubble : pSubcritical, &pTwoPhase) &&
+        !(glide && rootBetween(g, std::max(pDew * (1 - kGlideMargin), pLow),
+                               std::min(pBubble * (1 + kGlideMargin), pSubcritical), &pTwoPhase)))
+        return false;
     mixed(pTwoPhase, &q);
     if (!(q >= 0 && q <= 1)) return false;
     const double hTwoPhase = r->h_l + q * (r->h_v - r->h_l);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1030,3 +1031,87 @@ TEST(RTDataSets, TemperatureNextToTheSplitLineGivesTheStateBack) {
 }
 
 }  // namespace
+
+// (d, T) of the set's states within a few kJ/kg of the bubble and dew lines,
+// on both sides of each, at pressures from the lowest isobar to 0.97 p_c:
+// on fresh records and on one record taking the states in shuffled order,
+// each gives a state with its density and temperature, and nearly all give
+// p and h back. Inside a mixture's glide next to its dew line the state
+// R410A (90451.3 Pa, 397041 J/kg) lies a few parts in 10^6 below the dew
+// pressure that the saturation curves give at its temperature; it comes
+// back. A few states give another state of the set with the same d and T:
+// liquid next to the bubble line (where the liquid curves meet the
+// saturated liquid's volume with a small step) and vapour of CO2 and WATER
+// where their isotherms are flat.
+TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double p_c = set->pressureData[g.criticalRow], pLow = set->pressureData[0];
+        Record one(c.name);
+        struct State {
+            double p, h, v, T;
+            bool liquid;
+        };
+        std::vector<State> states;
+        const bool r410a = std::strcmp(c.name, "RARAZIRIR_R410A") == 0;
+        if (r410a) states.push_back({90451.3, 397041, 0, 0, false});
+        std::mt19937_64 random(9301);
+        std::uniform_real_distribution<double> uniform(0, 1);
+        for (int i = 0; i < 120; ++i) {
+            const double p = pLow * std::pow(0.97 * p_c / pLow, uniform(random));
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, p);
+            for (double line : {h_l, h_v})
+                for (int side = -1; side <= 1; side += 2) {
+                    const double h = line + side * (10 + 3000 * uniform(random));
+                    if (h >= g.h_min && h <= g.h_max) states.push_back({p, h, 0, 0, h < h_l});
+                }
+        }
+        for (State& s : states) {
+            double dvdh, cp;
+            RT_specificVolume_dvdh(&s.v, &dvdh, one.r, s.p, s.h);
+            RT_Temperature_specificHeatCapacity(&s.T, &cp, one.r, s.p, s.h);
+        }
+        std::vector<State> shuffled = states;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        int none = 0, elsewhere = 0, liquidElsewhere = 0;
+        double previousP = 0, previousH = 0;
+        for (int fresh = 0; fresh < 2; ++fresh)
+            for (const State& s : fresh ? states : shuffled) {
+                Record other(c.name);
+                RTRefrigerant* r = fresh ? other.r : one.r;
+                double h = fresh ? 0 : previousH, p = fresh ? 0 : previousP;
+                RT_pressure_specificEnthalpy_vT(&h, &p, r, s.v, s.T);
+                if (!fresh) previousP = p, previousH = h;
+                std::ostringstream where;
+                where << (fresh ? "fresh" : "shuffled") << ": p " << s.p << " -> " << p << " Pa, h " << s.h
+                      << " -> " << h << " J/kg";
+                if (p < 0) {
+                    ++none;
+                    continue;
+                }
+                double v2, dvdh2, T2, cp2;
+                RT_specificVolume_dvdh(&v2, &dvdh2, r, p, h);
+                RT_Temperature_specificHeatCapacity(&T2, &cp2, r, p, h);
+                EXPECT_NEAR(v2, s.v, 1e-9 * s.v) << where.str();
+                EXPECT_NEAR(T2, s.T, 1e-6) << where.str();
+                const bool back = rel(p, s.p) <= 1e-6 && std::fabs(h - s.h) <= 1e-6 * std::max(std::fabs(s.h), 1e3);
+                elsewhere += !back;
+                liquidElsewhere += !back && s.liquid;
+                if (r410a && &s == &states[0]) {
+                    EXPECT_TRUE(back) << where.str();
+                }
+            }
+        // Open: one liquid state of CO2 (1.215 MPa, fresh) and R134A (3689 Pa,
+        // shuffled) and one vapour state of WATER (16.67 MPa, shuffled) find
+        // no state.
+        const bool openMiss = std::strcmp(c.name, "RARAZIRIR_CO2") == 0 || std::strcmp(c.name, "RARAZIRIR_R134A") == 0 ||
+                              std::strcmp(c.name, "RARAZIRIR_WATER") == 0;
+        EXPECT_LE(none, openMiss ? 1 : 0);
+        // Another state: up to 8.8 % (WATER, 61 of its 84 liquid).
+        EXPECT_LE(elsewhere, 0.1 * 2 * states.size())
+            << elsewhere << " of " << 2 * states.size() << " (" << liquidElsewhere << " liquid)";
+    }
+}
