@@ -128,6 +128,10 @@ constexpr double kTemperatureNoise = 1e-11;
 // changes when the Newton search misses.
 constexpr int kEnthalpyScanSteps = 256;
 
+// Temperature difference (K) within which a (d, T) answer gives T back, and
+// a side's enthalpy search at a pressure counts as reaching T.
+constexpr double kAnswerTemperatureTolerance = 1e-6;
+
 // Relative widening of a mixture's two-phase pressure bracket at T beyond
 // its bubble and dew pressures (their curves and those of the saturation
 // temperatures at p differ by far less).
@@ -281,7 +285,7 @@ bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, doubl
         return false;
     double v, beta, T, cp;
     rtVolumeBetaTemperatureCp(r, p, h, &v, &beta, &T, &cp);
-    return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= 1e-6;
+    return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= kAnswerTemperatureTolerance;
 }
 
 // The state (p, h) of (v_t, T_t) found along the isotherm. One phase: v is
@@ -312,14 +316,25 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     };
     auto onePhase = [&](int side, double lo, double hi) {
         if (!(lo < hi)) return false;
-        auto f = [&](double pp) {
+        // v - v_t along the isotherm on this side. With reach: where the
+        // side does not reach T_t at pp (its search ends at the saturation
+        // enthalpy: next to the edge found below, where the temperature at
+        // the saturation line steps between isobars), the isotherm lies on
+        // the other side, with a larger volume than the liquid's and a
+        // smaller one than the vapour's.
+        auto volumeMiss = [&](double pp, bool reach) {
+            const double hh = enthalpyOn(side, pp);
+            if (reach && side != 0 && !(std::fabs(temperatureAt(pp, hh) - T_t) <= kAnswerTemperatureTolerance))
+                return side < 0 ? v_t : -v_t;
             double v, dvdh;
-            rtSpecificVolume_dvdh(r, pp, enthalpyOn(side, pp), &v, &dvdh);
+            rtSpecificVolume_dvdh(r, pp, hh, &v, &dvdh);
             return v - v_t;
         };
-        auto stateBetween = [&](double a, double fa, double b, double fb) {
+        auto f = [&](double pp) { return volumeMiss(pp, false); };
+        auto fReach = [&](double pp) { return volumeMiss(pp, true); };
+        auto stateBetween = [&](auto& g, double a, double fa, double b, double fb) {
             double root;
-            if (!rootBetween(f, a, fa, b, fb, &root)) return false;
+            if (!rootBetween(g, a, fa, b, fb, &root)) return false;
             const double hRoot = enthalpyOn(side, root);
             // A sign change at a step of the fit (between regions) is no
             // state.
@@ -329,20 +344,22 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
             return true;
         };
         const double flo = f(lo), fhi = f(hi);
-        if (stateBetween(lo, flo, hi, fhi)) return true;
+        if (stateBetween(f, lo, flo, hi, fhi)) return true;
         // Where regions meet, the set's isotherm can step past v_t and back
         // (by less than 1 % of the volume; ends beyond 2 % on one side hold
         // no state between them): the intervals between the isobars inside
-        // [lo, hi] where v - v_t changes sign, from low pressures up.
+        // [lo, hi] where v - v_t changes sign, from low pressures up, with
+        // the pressures where the side does not reach T_t on the other side.
         if (flo * fhi > 0 && std::min(std::fabs(flo), std::fabs(fhi)) > 0.02 * v_t) return false;
         const double* isobars = r->pressureData;
         const int count = r->generalData->isobarCount;
-        double a = lo, fa = flo;
+        double a = lo, fa = fReach(lo);
+        const double fEnd = fReach(hi);
         for (int k = 0; k <= count && a < hi; ++k) {
             const double b = k < count ? std::min(isobars[k], hi) : hi;
             if (!(b > a)) continue;
-            const double fb = b < hi ? f(b) : fhi;
-            if (stateBetween(a, fa, b, fb)) return true;
+            const double fb = b < hi ? fReach(b) : fEnd;
+            if (stateBetween(fReach, a, fa, b, fb)) return true;
             a = b, fa = fb;
         }
         return false;

@@ -1090,6 +1090,10 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                       << " -> " << h << " J/kg";
                 if (p < 0) {
                     ++none;
+                    // Open: one vapour state of WATER (16.67 MPa, shuffled
+                    // order) lies beyond the vapour edge the search finds
+                    // (where T at the dew line steps between isobars).
+                    if (std::strcmp(c.name, "RARAZIRIR_WATER") != 0) ADD_FAILURE() << "no state, " << where.str();
                     continue;
                 }
                 double v2, dvdh2, T2, cp2;
@@ -1104,12 +1108,7 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                     EXPECT_TRUE(back) << where.str();
                 }
             }
-        // Open: one liquid state of CO2 (1.215 MPa, fresh) and R134A (3689 Pa,
-        // shuffled) and one vapour state of WATER (16.67 MPa, shuffled) find
-        // no state.
-        const bool openMiss = std::strcmp(c.name, "RARAZIRIR_CO2") == 0 || std::strcmp(c.name, "RARAZIRIR_R134A") == 0 ||
-                              std::strcmp(c.name, "RARAZIRIR_WATER") == 0;
-        EXPECT_LE(none, openMiss ? 1 : 0);
+        EXPECT_LE(none, std::strcmp(c.name, "RARAZIRIR_WATER") == 0 ? 1 : 0);
         // Another state: up to 8.8 % (WATER, 61 of its 84 liquid).
         EXPECT_LE(elsewhere, 0.1 * 2 * states.size())
             << elsewhere << " of " << 2 * states.size() << " (" << liquidElsewhere << " liquid)";
