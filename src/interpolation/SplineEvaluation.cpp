@@ -221,6 +221,19 @@ inline __attribute__((always_inline)) void storePhysicalValues(const double* y, 
     o->drhodp = -d * d * vp;
     o->drhodh = -d * d * vh;
 }
+
+// T, d and s of a packed block at cell position (t, u), with the volume as
+// the whole evaluation (evaluatePacked) finds it.
+inline __attribute__((always_inline)) void blockLeadingValues(const double* block, double t, double u, double* T,
+                                                              double* d, double* s) {
+    double y[kPackedLeading];
+    packedCellLeadingValuesNestedLane(block, t, u, kV, y);
+    const bool cap = limitiationInPropertyPreconditioning != 0;
+    *d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
+    *s = y[kS];
+    *T = y[kT];
+}
+
 }  // namespace
 
 void SplineInterpolationSolver::evaluatePacked(int i, int j, double p, double h, SplinePointValues* o) const {
@@ -272,12 +285,7 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::packedLead
     // The cell position and the volume's value as evaluatePacked finds them.
     const DoublePair tu =
         DoublePair{x.p - kp[x.i], x.h - kh[x.j]} / DoublePair{kp[x.i + 1] - kp[x.i], kh[x.j + 1] - kh[x.j]};
-    double y[kPackedLeading];
-    packedCellLeadingValuesNestedLane(block, tu[0], tu[1], kV, y);
-    const bool cap = limitiationInPropertyPreconditioning != 0;
-    *d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
-    *s = y[kS];
-    *T = y[kT];
+    blockLeadingValues(block, tu[0], tu[1], T, d, s);
     return true;
 }
 
@@ -325,13 +333,7 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressu
     r->ih = j;
     r->deferredCell = {i, j, pl, h};
     r->stateFieldsDeferred = true;
-    // T, d and s as packedLeadingValues gives them.
-    double y[kPackedLeading];
-    packedCellLeadingValuesNestedLane(block, t, (h - kh[j]) / (kh[j + 1] - kh[j]), kV, y);
-    const bool cap = limitiationInPropertyPreconditioning != 0;
-    r->d = cappedReciprocal(y[kV], cap, 1 / y[kV]);
-    r->s = y[kS];
-    r->T = y[kT];
+    blockLeadingValues(block, t, (h - kh[j]) / (kh[j + 1] - kh[j]), &r->T, &r->d, &r->s);
     r->q = xOnePhase_phxi(r);
     return true;
 }
