@@ -288,6 +288,41 @@ bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, doubl
     return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= kAnswerTemperatureTolerance;
 }
 
+// Two phases at the pressure where the quality from T equals the one from v
+// (pure fluids: the saturation pressure at T_t), between pLow and
+// pSubcritical. True only for a state that gives v_t and T_t back.
+bool twoPhaseAt(RTRefrigerant* r, double v_t, double T_t, double pLow, double pSubcritical, double* p, double* h) {
+    computeSat_T(r, T_t);
+    const double pBubble = r->p_l, pDew = r->p_v;
+    auto mixed = [&](double pp, double* q) {
+        computeSat_p(r, pp);
+        const double v_l = 1 / r->d_l, v_v = 1 / r->d_v;
+        *q = (v_t - v_l) / (v_v - v_l);
+        const double glide = r->T_v - r->T_l;
+        return std::fabs(glide) > 1e-9 ? (T_t - r->T_l) / glide - *q : r->T_l - T_t;
+    };
+    double pTwoPhase, q;
+    auto g = [&](double pp) { return mixed(pp, &q); };
+    const bool glide = pBubble > pDew * (1 + 1e-12);
+    // The saturation pressures at T_t and the saturation temperatures at p
+    // come from different curves that agree only to a few parts in 10^6: a
+    // state of the glide next to its dew (bubble) line can lie just below
+    // the dew (above the bubble) pressure found at T_t. The glide's bracket
+    // is then widened by kGlideMargin on each side, kept in the subcritical
+    // range; q and the check below reject a root outside the glide.
+    if (!rootBetween(g, glide ? pDew : pLow, glide ? pBubble : pSubcritical, &pTwoPhase) &&
+        !(glide && rootBetween(g, std::max(pDew * (1 - kGlideMargin), pLow),
+                               std::min(pBubble * (1 + kGlideMargin), pSubcritical), &pTwoPhase)))
+        return false;
+    mixed(pTwoPhase, &q);
+    if (!(q >= 0 && q <= 1)) return false;
+    const double hTwoPhase = r->h_l + q * (r->h_v - r->h_l);
+    if (!reproducesVolumeTemperature(r, v_t, T_t, pTwoPhase, hTwoPhase)) return false;
+    *p = pTwoPhase;
+    *h = hTwoPhase;
+    return true;
+}
+
 // The state (p, h) of (v_t, T_t) found along the isotherm. One phase: v is
 // monotone in p along it, so Brent's method on v(p, h(p, T_t)) = v_t over
 // the pressures where the liquid (vapour) side of the set reaches T_t: from
@@ -295,8 +330,9 @@ bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, doubl
 // the highest isobar (from the lowest isobar up to the pressure where the
 // vapour curves give T_t at the dew enthalpy), or between the two end
 // isobars above T_c. Two phases (unless onePhaseOnly): the pressure whose
-// saturation states mix to T_t and v_t with one quality. True only for a
-// state that gives v_t and T_t back in the fitted range.
+// saturation states mix to T_t and v_t with one quality; failing that,
+// each side over the whole range. True only for a state that gives v_t and
+// T_t back in the fitted range.
 bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, double* p, double* h,
                                     bool onePhaseOnly = false) {
     // The end isobars themselves belong to the range.
@@ -385,37 +421,14 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
         onePhase(-1, liquidEdge, pHigh) || onePhase(1, pLow, vapourEdge))
         return true;
     if (onePhaseOnly) return false;
-    // Two phases at the pressure where the quality from T equals the one
-    // from v (pure fluids: the saturation pressure at T_t).
-    computeSat_T(r, T_t);
-    const double pBubble = r->p_l, pDew = r->p_v;
-    auto mixed = [&](double pp, double* q) {
-        computeSat_p(r, pp);
-        const double v_l = 1 / r->d_l, v_v = 1 / r->d_v;
-        *q = (v_t - v_l) / (v_v - v_l);
-        const double glide = r->T_v - r->T_l;
-        return std::fabs(glide) > 1e-9 ? (T_t - r->T_l) / glide - *q : r->T_l - T_t;
-    };
-    double pTwoPhase, q;
-    auto g = [&](double pp) { return mixed(pp, &q); };
-    const bool glide = pBubble > pDew * (1 + 1e-12);
-    // The saturation pressures at T_t and the saturation temperatures at p
-    // come from different curves that agree only to a few parts in 10^6: a
-    // state of the glide next to its dew (bubble) line can lie just below
-    // the dew (above the bubble) pressure found at T_t. The glide's bracket
-    // is then widened by kGlideMargin on each side, kept in the subcritical
-    // range; q and the check below reject a root outside the glide.
-    if (!rootBetween(g, glide ? pDew : pLow, glide ? pBubble : pSubcritical, &pTwoPhase) &&
-        !(glide && rootBetween(g, std::max(pDew * (1 - kGlideMargin), pLow),
-                               std::min(pBubble * (1 + kGlideMargin), pSubcritical), &pTwoPhase)))
-        return false;
-    mixed(pTwoPhase, &q);
-    if (!(q >= 0 && q <= 1)) return false;
-    const double hTwoPhase = r->h_l + q * (r->h_v - r->h_l);
-    if (!reproducesVolumeTemperature(r, v_t, T_t, pTwoPhase, hTwoPhase)) return false;
-    *p = pTwoPhase;
-    *h = hTwoPhase;
-    return true;
+    if (twoPhaseAt(r, v_t, T_t, pLow, pSubcritical, p, h)) return true;
+    // Beyond a step of an edge: where T at the saturation line steps between
+    // isobars, a side can reach T_t a little beyond its edge (the vapour
+    // above it, the liquid below it). Each side once more over the whole
+    // subcritical range (the liquid up to the highest isobar); the scan
+    // between isobars counts where the side does not reach T_t as the other
+    // side. Only calls that found no state come here.
+    return onePhase(-1, pLow, pHigh) || onePhase(1, pLow, pSubcritical);
 }
 
 // True for a two-phase (p, h) whose volume v_t lies within 1 % above the

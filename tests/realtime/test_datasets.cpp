@@ -1076,7 +1076,7 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
         }
         std::vector<State> shuffled = states;
         std::shuffle(shuffled.begin(), shuffled.end(), random);
-        int none = 0, elsewhere = 0, liquidElsewhere = 0;
+        int elsewhere = 0, liquidElsewhere = 0;
         double previousP = 0, previousH = 0;
         for (int fresh = 0; fresh < 2; ++fresh)
             for (const State& s : fresh ? states : shuffled) {
@@ -1088,12 +1088,11 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                 std::ostringstream where;
                 where << (fresh ? "fresh" : "shuffled") << ": p " << s.p << " -> " << p << " Pa, h " << s.h
                       << " -> " << h << " J/kg";
-                if (p < 0) {
-                    ++none;
-                    // Open: one vapour state of WATER (16.67 MPa, shuffled
-                    // order) lies beyond the vapour edge the search finds
-                    // (where T at the dew line steps between isobars).
-                    if (std::strcmp(c.name, "RARAZIRIR_WATER") != 0) ADD_FAILURE() << "no state, " << where.str();
+                // Among them a vapour state of WATER (16.67 MPa, shuffled
+                // order) that lies beyond the vapour edge (where T at the
+                // dew line steps between isobars).
+                if (!(p > 0)) {
+                    ADD_FAILURE() << "no state, " << where.str();
                     continue;
                 }
                 double v2, dvdh2, T2, cp2;
@@ -1108,7 +1107,6 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                     EXPECT_TRUE(back) << where.str();
                 }
             }
-        EXPECT_LE(none, std::strcmp(c.name, "RARAZIRIR_WATER") == 0 ? 1 : 0);
         // Another state: up to 8.8 % (WATER, 61 of its 84 liquid).
         EXPECT_LE(elsewhere, 0.1 * 2 * states.size())
             << elsewhere << " of " << 2 * states.size() << " (" << liquidElsewhere << " liquid)";
