@@ -220,9 +220,15 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
 
 namespace {
 
+// Steps of the damped iteration: the caller's (ending with the message
+// "maxIterations"), and the quiet retry from a fresh record's start (which
+// converges within a few dozen steps where it converges at all).
+constexpr int kDampedSteps = 5000, kRetrySteps = 500;
+
 // The damped two-dimensional Newton iteration in (p, h) on v(p, h) = v_t,
-// T(p, h) = T_t from (*p, *h); the last iterate in *p, *h.
-void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+// T(p, h) = T_t from (*p, *h), at most maxSteps steps; the last iterate in
+// *p, *h.
+void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h, int maxSteps) {
     double pk = *p, hk = *h;
     const double pLowest = lowestIsobar(r);
     auto error = [&](double v, double T) {
@@ -263,8 +269,8 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
             rtVolumeBetaTemperatureCp(r, pn, hn, &vn, &betan, &Tn, &cpn);
             if (!(error(vn, Tn) > errorNow)) break;
         }
-        if (step == 5000) {
-            TM_printf("maxIterations \n ");
+        if (step == maxSteps) {
+            if (maxSteps == kDampedSteps) TM_printf("maxIterations \n ");
             break;
         }
         // A pressure held at the lowest isobar has not converged; it only
@@ -396,6 +402,22 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
             if (!(b > a)) continue;
             const double fb = b < hi ? fReach(b) : fEnd;
             if (stateBetween(fReach, a, fa, b, fb)) return true;
+            // Where the set has no state at (p, T_t) at one end (above T_c
+            // next to p_c, T can step up across the split line by more than
+            // T_t's distance from it), the bracket ends where it still has
+            // one.
+            const bool aFinite = std::isfinite(fa), bFinite = std::isfinite(fb);
+            if (aFinite != bFinite) {
+                double in = aFinite ? a : b, fin = aFinite ? fa : fb, out = aFinite ? b : a;
+                for (int i = 0; i < 60 && std::fabs(out - in) > 1e-12 * in; ++i) {
+                    const double mid = 0.5 * (in + out), fmid = fReach(mid);
+                    if (std::isfinite(fmid))
+                        in = mid, fin = fmid;
+                    else
+                        out = mid;
+                }
+                if (aFinite ? stateBetween(fReach, a, fa, in, fin) : stateBetween(fReach, in, fin, b, fb)) return true;
+            }
             a = b, fa = fb;
         }
         return false;
@@ -443,20 +465,36 @@ bool nextToBubbleVolume(RTRefrigerant* r, double v_t, double p, double h) {
 
 bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
     // The damped iteration from the guess, else the search along the
-    // isotherm.
+    // isotherm, else the damped iteration from a fresh record's start.
     double pk = *p, hk = *h;
     rtVolumeTemperatureStart(r, v_t, T_t, &pk, &hk);
-    dampedVolumeTemperature(r, v_t, T_t, &pk, &hk);
-    const bool found = reproducesVolumeTemperature(r, v_t, T_t, pk, hk);
-    if (found && nextToBubbleVolume(r, v_t, pk, hk)) {
-        // The liquid curves meet the saturated liquid's volume with a small
-        // step (below 1 % of it): where they lie above it, a liquid state of
-        // the set shares v_t and T_t with this two-phase one of a tiny
-        // quality. The one-phase state is the answer.
-        double p1, h1;
-        if (volumeTemperatureAlongIsotherm(r, v_t, T_t, &p1, &h1, true)) pk = p1, hk = h1;
+    const double pStart = pk, hStart = hk;
+    auto damped = [&](int maxSteps) {
+        dampedVolumeTemperature(r, v_t, T_t, &pk, &hk, maxSteps);
+        if (!reproducesVolumeTemperature(r, v_t, T_t, pk, hk)) return false;
+        if (nextToBubbleVolume(r, v_t, pk, hk)) {
+            // The liquid curves meet the saturated liquid's volume with a
+            // small step (below 1 % of it): where they lie above it, a
+            // liquid state of the set shares v_t and T_t with this
+            // two-phase one of a tiny quality. The one-phase state is the
+            // answer.
+            double p1, h1;
+            if (volumeTemperatureAlongIsotherm(r, v_t, T_t, &p1, &h1, true)) pk = p1, hk = h1;
+        }
+        return true;
+    };
+    // The search along the isotherm misses a state between two isobars
+    // where the isotherm steps (between regions) or folds; the iteration
+    // from a fresh record's start may still reach it, so that a record's
+    // last state never decides whether a state is found.
+    double pFresh = 0, hFresh = 0;
+    rtVolumeTemperatureStart(r, v_t, T_t, &pFresh, &hFresh);
+    bool found = damped(kDampedSteps) || volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk);
+    if (!found && !(pStart == pFresh && hStart == hFresh)) {
+        pk = pFresh, hk = hFresh;
+        found = damped(kRetrySteps);
     }
-    if (found || volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk)) {
+    if (found) {
         *p = pk;
         *h = hk;
         return true;

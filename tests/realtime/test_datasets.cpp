@@ -774,6 +774,50 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     }
 }
 
+// (d, T) of states that the search along the isotherm misses, found from
+// any start: CO2 liquid at 0.14 p_c lies just above a step of its isotherm
+// between the two liquid regions (v steps up past the state's and falls
+// back to it within one isobar interval), CO2 and R410A next to p_c where
+// the isotherm folds between two isobars (a fresh record's iteration
+// reaches them, one from another start did not), and R1234YF just above
+// T_c, where T steps up across the split line at the isobars above the
+// state, so that (p, T) has no state there and the bracket's upper end had
+// none.
+TEST(RTDataSets, DensityTemperatureFromAnyStart) {
+    struct Case {
+        const char* set;
+        double p, h;
+    };
+    for (const Case& k : {Case{"RARAZIRIR_CO2", 1031291.2643735071, 104128.89970881096},
+                          Case{"RARAZIRIR_CO2", 7419869.2733264659, 316582.08788456832},
+                          Case{"RARAZIRIR_R410A", 4929337.5596635658, 440130.29052517441},
+                          Case{"RARAZIRIR_R1234YF", 3386968.8136926228, 371146.54788732529}}) {
+        SCOPED_TRACE(k.set);
+        const RTDataSet* set = setOf(k.set);
+        const Vedur::GeneralData& g = *set->generalData;
+        const int np = g.isobarCount;
+        const double pLow = set->pressureData[0], pHigh = set->pressureData[np - 1];
+        const double p_c = set->pressureData[g.criticalRow], h_c = set->satData[g.criticalRow];
+        Record state(k.set);
+        double v, dvdh, T, cp;
+        RT_specificVolume_dvdh(&v, &dvdh, state.r, k.p, k.h);
+        RT_Temperature_specificHeatCapacity(&T, &cp, state.r, k.p, k.h);
+        const std::pair<double, double> starts[] = {{0, 0},
+                                                    {1.2 * pLow, 0.9 * g.h_max},
+                                                    {pHigh, g.h_min + 0.05 * (g.h_max - g.h_min)},
+                                                    {0.5 * p_c, h_c},
+                                                    {2e6, 3e5},
+                                                    {6e5, 5e5}};
+        for (const auto& start : starts) {
+            Record r(k.set);
+            double p = start.first, h = start.second;
+            RT_pressure_specificEnthalpy_vT(&h, &p, r.r, v, T);
+            EXPECT_LE(rel(p, k.p), 1e-6) << "start " << start.first << " Pa, " << start.second << " J/kg: p " << p;
+            EXPECT_LE(std::fabs(h - k.h), 1e-6 * std::fabs(k.h)) << "start " << start.first << " Pa: h " << h;
+        }
+    }
+}
+
 // (d, T) where another state of the set is close. The liquid curves meet
 // the saturation volume with a small step; where they lie above it, the
 // liquid state R410A (384408.47 Pa, 154547 J/kg) shares v and T with a
