@@ -712,8 +712,7 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
 // (below the saturation line and, above p_c, below the split line), where
 // the set's isotherms are not monotone: next to p_c the volume and
 // temperature curves change less along an isotherm than they deviate from
-// their source, and the two liquid regions of CO2 and WATER meet with a
-// step, so that another state of the set has the same density and
+// their source, so that another state of the set has the same density and
 // temperature. R410A and R407C have no such fold: all of their states
 // come back, and 40 more between 0.95 and 1.15 p_c.
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
@@ -766,12 +765,67 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
             }
         }
         // At 3000 random states per set on fresh records 0.5-2.9 % of the
-        // liquid states give another state (next to p_c, and where the
-        // liquid regions of CO2 and WATER meet).
+        // liquid states gave another state (next to p_c, and where the
+        // liquid regions of CO2 and WATER meet, which no longer fold).
         const double share = 0.1;
         EXPECT_LE(liquidElsewhere, share * liquid) << liquidElsewhere << " of " << liquid << " liquid states";
         EXPECT_GT(states, 100);
     }
+}
+
+// Where the two liquid regions of CO2 and WATER meet (hL1(p), up to 0.95
+// p_c), the set switches between their curves. T rises across that boundary
+// along every isobar, and (d, T) of states on either side of it, at random
+// pressures and within 0.5 % of the enthalpy range of it, gives them back on
+// one record in random order and on fresh records. Before the lower region's
+// curves were shifted to meet the upper one's, T fell across the boundary
+// at 174 (CO2) and 157 (WATER) of these 300 pressures, and about a third
+// (CO2) and a seventh (WATER) of the states gave another state: the
+// isotherms stepped back to a larger volume there.
+TEST(RTDataSets, DensityTemperatureWhereTheLiquidRegionsMeetGivesTheStateBack) {
+    int sets = 0;
+    for (const SetCase& c : kSets) {
+        if (!c.ownL2) continue;
+        SCOPED_TRACE(c.name);
+        ++sets;
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow];
+        Record one(c.name);
+        double p_t, T_t;
+        RT_triplePoint_(&p_t, &T_t, one.r);
+        Sampler sampler(set, 4242);
+        double previousP = 0, previousH = 0;
+        int states = 0;
+        for (int i = 0; i < 300; ++i) {
+            const double p = std::exp(std::log(P[0]) + sampler.uniform() * (std::log(0.95 * p_c) - std::log(P[0])));
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, p);
+            const double hb = split(g.liquidSplitMode, g.liquidSplit, h_l, g.h_min);
+            EXPECT_GE(RT_Temperature(one.r, p, hb + 1e-3), RT_Temperature(one.r, p, hb - 1e-3))
+                << "p " << p << " Pa, h " << hb << " J/kg";
+            const double h = hb + (2 * sampler.uniform() - 1) * 0.005 * (g.h_max - g.h_min);
+            double hLow;
+            RT_specificEnthalpy_pT(&hLow, one.r, p, T_t + 2);
+            if (h < hLow) continue;
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
+            ++states;
+            for (int fresh = 0; fresh < 2; ++fresh) {
+                Record other(c.name);
+                RTRefrigerant* r = fresh ? other.r : one.r;
+                double hv = fresh ? 0 : previousH, pv = fresh ? 0 : previousP;
+                RT_pressure_specificEnthalpy_vT(&hv, &pv, r, v, T);
+                if (!fresh) previousP = pv, previousH = hv;
+                EXPECT_NEAR(pv, p, 1e-6 * p) << (fresh ? "fresh" : "one record") << ", h " << h << " J/kg";
+                EXPECT_NEAR(hv, h, 1e-6 * std::max(std::fabs(h), 1e3)) << (fresh ? "fresh" : "one record") << ", p " << p << " Pa";
+            }
+        }
+        EXPECT_GT(states, 250);
+    }
+    EXPECT_EQ(sets, 2);
 }
 
 // (d, T) where another state of the set is close. The liquid curves meet
@@ -779,7 +833,8 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
 // liquid state R410A (384408.47 Pa, 154547 J/kg) shares v and T with a
 // two-phase state of a tiny quality at the bubble pressure of T (shown
 // here), and the WATER isotherms of (246206.72 Pa, 60542.3 J/kg) and
-// (889178.14 Pa, 447049 J/kg) step where the liquid regions meet. Each
+// (889178.14 Pa, 447049 J/kg) stepped where the liquid regions meet before
+// the lower region's curves were shifted to the upper one's there. Each
 // liquid state comes back on a fresh record and on one whose last state is
 // the two-phase state next to it.
 TEST(RTDataSets, DensityTemperatureNextToTheBubbleLineGivesTheLiquid) {
