@@ -641,7 +641,8 @@ TEST(RTDataSets, CompressibilityIsContinuousAcrossTheIsobarsBubbleLines) {
 
 // (drho/dp)_h and (drho/dh)_p of RT_specificVolume_dvdh_dvdp are the
 // derivatives of the set's own density: central differences inside an
-// isobar interval and inside one region agree within 1e-6.
+// isobar interval and inside one region agree within 1e-6 (in h, where the
+// derivative passes zero, within the rounding of the differences).
 TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -697,7 +698,10 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
             for (double step : {dh / 10, dh / 100})
                 if (std::fabs(fourthOrder(step) - drhodh) < std::fabs(fdh - drhodh)) fdh = fourthOrder(step);
             EXPECT_NEAR(drhodp, fdp, 1e-6 * std::fabs(fdp)) << "p " << p << " Pa, h " << h << " J/kg";
-            EXPECT_NEAR(drhodh, fdh, 1e-6 * std::fabs(fdh))
+            // Next to water's density maximum (drho/dh)_p passes zero; there
+            // the rounding of the density differences (a few 1e-15 of rho
+            // per J/kg at these steps) bounds the difference instead.
+            EXPECT_NEAR(drhodh, fdh, 1e-6 * std::fabs(fdh) + 1e-14 / v)
                 << "p " << p << " Pa, h " << h << " J/kg";
             ++compared;
         }
