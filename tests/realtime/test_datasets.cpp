@@ -709,6 +709,27 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
     }
 }
 
+// (v, T) -> (p, h) of a set on one record, starting from the state found
+// there before (as RUVEZOV records do), and on a fresh record (from 1.1
+// times the critical point); check(record, fresh, p, h) sees each answer
+// with the record that gave it.
+struct VolumeTemperatureSearches {
+    const char* name;
+    RTRefrigerant* one;
+    double previousP = 0, previousH = 0;  // the last state found on the one record
+    template <class Check>
+    void run(double v, double T, Check&& check) {
+        for (int fresh = 0; fresh < 2; ++fresh) {
+            Record other(name);
+            RTRefrigerant* r = fresh ? other.r : one;
+            double h = fresh ? 0 : previousH, p = fresh ? 0 : previousP;
+            RT_pressure_specificEnthalpy_vT(&h, &p, r, v, T);
+            if (!fresh) previousP = p, previousH = h;
+            check(r, fresh != 0, p, h);
+        }
+    }
+};
+
 // (d, T) of the set's own states gives them back: on one record in random
 // order (each search starting from the state found before) and on fresh
 // records. The result always has the density and the temperature asked for;
@@ -730,7 +751,7 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
         RT_triplePoint_(&p_t, &T_t, one.r);
         Sampler sampler(set, 77);
         int liquid = 0, liquidElsewhere = 0, states = 0;
-        double previousP = 0, previousH = 0;  // the last state found on the one record
+        VolumeTemperatureSearches searches{c.name, one.r};
         const bool all = foldFree(c);
         for (int i = 0; i < (all ? 100 : 60); ++i) {
             const double p = i < 60 ? sampler.pressure() : (0.95 + 0.2 * sampler.uniform()) * p_c;
@@ -744,14 +765,7 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
             // The liquid side (above p_c: below the split line).
             const double h_c = set->satData[g.criticalRow];
             const bool isLiquid = p < p_c ? q < 0 : h <= h_c + (p - p_c) * g.splitSlope;
-            for (int fresh = 0; fresh < 2; ++fresh) {
-                Record other(c.name);
-                RTRefrigerant* r = fresh ? other.r : one.r;
-                // The one record starts from the state before, as RUVEZOV
-                // records do; a fresh one from 1.1 times the critical point.
-                double hv = fresh ? 0 : previousH, pv = fresh ? 0 : previousP;
-                RT_pressure_specificEnthalpy_vT(&hv, &pv, r, v, T);
-                if (!fresh) previousP = pv, previousH = hv;
+            searches.run(v, T, [&](RTRefrigerant* r, bool, double pv, double hv) {
                 ASSERT_GT(pv, 0) << "p " << p << " Pa, h " << h << " J/kg";
                 double v2, dvdh2, T2, cp2;
                 RT_specificVolume_dvdh(&v2, &dvdh2, r, pv, hv);
@@ -766,7 +780,7 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
                 } else {
                     EXPECT_TRUE(back) << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
                 }
-            }
+            });
         }
         // At 3000 random states per set on fresh records 0.5-2.9 % of the
         // liquid states gave another state (next to p_c, and where the
@@ -800,7 +814,7 @@ TEST(RTDataSets, DensityTemperatureWhereTheLiquidRegionsMeetGivesTheStateBack) {
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, one.r);
         Sampler sampler(set, 4242);
-        double previousP = 0, previousH = 0;
+        VolumeTemperatureSearches searches{c.name, one.r};
         int states = 0;
         for (int i = 0; i < 300; ++i) {
             const double p = std::exp(std::log(P[0]) + sampler.uniform() * (std::log(0.95 * p_c) - std::log(P[0])));
@@ -817,15 +831,10 @@ TEST(RTDataSets, DensityTemperatureWhereTheLiquidRegionsMeetGivesTheStateBack) {
             RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
             RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
             ++states;
-            for (int fresh = 0; fresh < 2; ++fresh) {
-                Record other(c.name);
-                RTRefrigerant* r = fresh ? other.r : one.r;
-                double hv = fresh ? 0 : previousH, pv = fresh ? 0 : previousP;
-                RT_pressure_specificEnthalpy_vT(&hv, &pv, r, v, T);
-                if (!fresh) previousP = pv, previousH = hv;
+            searches.run(v, T, [&](RTRefrigerant*, bool fresh, double pv, double hv) {
                 EXPECT_NEAR(pv, p, 1e-6 * p) << (fresh ? "fresh" : "one record") << ", h " << h << " J/kg";
                 EXPECT_NEAR(hv, h, 1e-6 * std::max(std::fabs(h), 1e3)) << (fresh ? "fresh" : "one record") << ", p " << p << " Pa";
-            }
+            });
         }
         EXPECT_GT(states, 250);
     }
