@@ -641,7 +641,8 @@ TEST(RTDataSets, CompressibilityIsContinuousAcrossTheIsobarsBubbleLines) {
 
 // (drho/dp)_h and (drho/dh)_p of RT_specificVolume_dvdh_dvdp are the
 // derivatives of the set's own density: central differences inside an
-// isobar interval and inside one region agree within 1e-6.
+// isobar interval and inside one region agree within 1e-6 (in h, where the
+// derivative passes zero, within the rounding of the differences).
 TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -697,13 +698,37 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
             for (double step : {dh / 10, dh / 100})
                 if (std::fabs(fourthOrder(step) - drhodh) < std::fabs(fdh - drhodh)) fdh = fourthOrder(step);
             EXPECT_NEAR(drhodp, fdp, 1e-6 * std::fabs(fdp)) << "p " << p << " Pa, h " << h << " J/kg";
-            EXPECT_NEAR(drhodh, fdh, 1e-6 * std::fabs(fdh))
+            // Next to water's density maximum (drho/dh)_p passes zero; there
+            // the rounding of the density differences (a few 1e-15 of rho
+            // per J/kg at these steps) bounds the difference instead.
+            EXPECT_NEAR(drhodh, fdh, 1e-6 * std::fabs(fdh) + 1e-14 / v)
                 << "p " << p << " Pa, h " << h << " J/kg";
             ++compared;
         }
         EXPECT_GT(compared, 1000);
     }
 }
+
+// (v, T) -> (p, h) of a set on one record, starting from the state found
+// there before (as RUVEZOV records do), and on a fresh record (from 1.1
+// times the critical point); check(record, fresh, p, h) sees each answer
+// with the record that gave it.
+struct VolumeTemperatureSearches {
+    const char* name;
+    RTRefrigerant* one;
+    double previousP = 0, previousH = 0;  // the last state found on the one record
+    template <class Check>
+    void run(double v, double T, Check&& check) {
+        for (int fresh = 0; fresh < 2; ++fresh) {
+            Record other(name);
+            RTRefrigerant* r = fresh ? other.r : one;
+            double h = fresh ? 0 : previousH, p = fresh ? 0 : previousP;
+            RT_pressure_specificEnthalpy_vT(&h, &p, r, v, T);
+            if (!fresh) previousP = p, previousH = h;
+            check(r, fresh != 0, p, h);
+        }
+    }
+};
 
 // (d, T) of the set's own states gives them back: on one record in random
 // order (each search starting from the state found before) and on fresh
@@ -712,8 +737,7 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
 // (below the saturation line and, above p_c, below the split line), where
 // the set's isotherms are not monotone: next to p_c the volume and
 // temperature curves change less along an isotherm than they deviate from
-// their source, and the two liquid regions of CO2 and WATER meet with a
-// step, so that another state of the set has the same density and
+// their source, so that another state of the set has the same density and
 // temperature. R410A and R407C have no such fold: all of their states
 // come back, and 40 more between 0.95 and 1.15 p_c.
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
@@ -727,7 +751,7 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
         RT_triplePoint_(&p_t, &T_t, one.r);
         Sampler sampler(set, 77);
         int liquid = 0, liquidElsewhere = 0, states = 0;
-        double previousP = 0, previousH = 0;  // the last state found on the one record
+        VolumeTemperatureSearches searches{c.name, one.r};
         const bool all = foldFree(c);
         for (int i = 0; i < (all ? 100 : 60); ++i) {
             const double p = i < 60 ? sampler.pressure() : (0.95 + 0.2 * sampler.uniform()) * p_c;
@@ -741,14 +765,7 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
             // The liquid side (above p_c: below the split line).
             const double h_c = set->satData[g.criticalRow];
             const bool isLiquid = p < p_c ? q < 0 : h <= h_c + (p - p_c) * g.splitSlope;
-            for (int fresh = 0; fresh < 2; ++fresh) {
-                Record other(c.name);
-                RTRefrigerant* r = fresh ? other.r : one.r;
-                // The one record starts from the state before, as RUVEZOV
-                // records do; a fresh one from 1.1 times the critical point.
-                double hv = fresh ? 0 : previousH, pv = fresh ? 0 : previousP;
-                RT_pressure_specificEnthalpy_vT(&hv, &pv, r, v, T);
-                if (!fresh) previousP = pv, previousH = hv;
+            searches.run(v, T, [&](RTRefrigerant* r, bool, double pv, double hv) {
                 ASSERT_GT(pv, 0) << "p " << p << " Pa, h " << h << " J/kg";
                 double v2, dvdh2, T2, cp2;
                 RT_specificVolume_dvdh(&v2, &dvdh2, r, pv, hv);
@@ -763,11 +780,11 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
                 } else {
                     EXPECT_TRUE(back) << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
                 }
-            }
+            });
         }
         // At 3000 random states per set on fresh records 0.5-2.9 % of the
-        // liquid states give another state (next to p_c, and where the
-        // liquid regions of CO2 and WATER meet).
+        // liquid states gave another state (next to p_c, and where the
+        // liquid regions of CO2 and WATER meet, which no longer fold).
         const double share = 0.1;
         EXPECT_LE(liquidElsewhere, share * liquid) << liquidElsewhere << " of " << liquid << " liquid states";
         EXPECT_GT(states, 100);
@@ -775,9 +792,10 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
 }
 
 // (d, T) of states that the search along the isotherm misses, found from
-// any start: CO2 liquid at 0.14 p_c lies just above a step of its isotherm
-// between the two liquid regions (v steps up past the state's and falls
-// back to it within one isobar interval), CO2 and R410A next to p_c where
+// any start: CO2 liquid at 0.14 p_c just above the boundary of its two
+// liquid regions (where the isotherm stepped up past the state's volume
+// and fell back to it within one isobar interval, before the regions were
+// made to meet), CO2 and R410A next to p_c where
 // the isotherm folds between two isobars (a fresh record's iteration
 // reaches them, one from another start did not), and R1234YF just above
 // T_c, where T steps up across the split line at the isobars above the
@@ -818,12 +836,63 @@ TEST(RTDataSets, DensityTemperatureFromAnyStart) {
     }
 }
 
+// Where the two liquid regions of CO2 and WATER meet (hL1(p), up to 0.95
+// p_c), the set switches between their curves. T rises across that boundary
+// along every isobar, and (d, T) of states on either side of it, at random
+// pressures and within 0.5 % of the enthalpy range of it, gives them back on
+// one record in random order and on fresh records. Before the lower region's
+// curves were shifted to meet the upper one's, T fell across the boundary
+// at 174 (CO2) and 157 (WATER) of these 300 pressures, and about a third
+// (CO2) and a seventh (WATER) of the states gave another state: the
+// isotherms stepped back to a larger volume there.
+TEST(RTDataSets, DensityTemperatureWhereTheLiquidRegionsMeetGivesTheStateBack) {
+    int sets = 0;
+    for (const SetCase& c : kSets) {
+        if (!c.ownL2) continue;
+        SCOPED_TRACE(c.name);
+        ++sets;
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow];
+        Record one(c.name);
+        double p_t, T_t;
+        RT_triplePoint_(&p_t, &T_t, one.r);
+        Sampler sampler(set, 4242);
+        VolumeTemperatureSearches searches{c.name, one.r};
+        int states = 0;
+        for (int i = 0; i < 300; ++i) {
+            const double p = std::exp(std::log(P[0]) + sampler.uniform() * (std::log(0.95 * p_c) - std::log(P[0])));
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, p);
+            const double hb = split(g.liquidSplitMode, g.liquidSplit, h_l, g.h_min);
+            EXPECT_GE(RT_Temperature(one.r, p, hb + 1e-3), RT_Temperature(one.r, p, hb - 1e-3))
+                << "p " << p << " Pa, h " << hb << " J/kg";
+            const double h = hb + (2 * sampler.uniform() - 1) * 0.005 * (g.h_max - g.h_min);
+            double hLow;
+            RT_specificEnthalpy_pT(&hLow, one.r, p, T_t + 2);
+            if (h < hLow) continue;
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
+            ++states;
+            searches.run(v, T, [&](RTRefrigerant*, bool fresh, double pv, double hv) {
+                EXPECT_NEAR(pv, p, 1e-6 * p) << (fresh ? "fresh" : "one record") << ", h " << h << " J/kg";
+                EXPECT_NEAR(hv, h, 1e-6 * std::max(std::fabs(h), 1e3)) << (fresh ? "fresh" : "one record") << ", p " << p << " Pa";
+            });
+        }
+        EXPECT_GT(states, 250);
+    }
+    EXPECT_EQ(sets, 2);
+}
+
 // (d, T) where another state of the set is close. The liquid curves meet
 // the saturation volume with a small step; where they lie above it, the
 // liquid state R410A (384408.47 Pa, 154547 J/kg) shares v and T with a
 // two-phase state of a tiny quality at the bubble pressure of T (shown
 // here), and the WATER isotherms of (246206.72 Pa, 60542.3 J/kg) and
-// (889178.14 Pa, 447049 J/kg) step where the liquid regions meet. Each
+// (889178.14 Pa, 447049 J/kg) stepped where the liquid regions meet before
+// the lower region's curves were shifted to the upper one's there. Each
 // liquid state comes back on a fresh record and on one whose last state is
 // the two-phase state next to it.
 TEST(RTDataSets, DensityTemperatureNextToTheBubbleLineGivesTheLiquid) {

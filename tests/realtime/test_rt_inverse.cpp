@@ -128,9 +128,10 @@ TEST(RTInverse, RoundTripsOnEverySet) {
 // The searches from (p, T), (p, s) and (v, T) converge to rounding: on one
 // record in shuffled order, each started from the previous (unrelated)
 // state, they give what they give on a fresh record from the default start
-// (1e-10 relative; (v, T) 1e-9: the pressure of a compressed liquid moves
-// by 1/(kappa p) times its volume). States of every set, liquid, two-phase and vapour up to
-// 0.8 p_c and above 1.25 p_c away from the critical enthalpy; nearer the
+// (1e-10 relative; (v, T) 1e-9, or 3e-11 / (kappa p) where that is larger:
+// the pressure of a compressed liquid moves by 1/(kappa p) times its
+// volume). States of every set, liquid, two-phase and vapour up to 0.8 p_c
+// and above 1.25 p_c away from the critical enthalpy; nearer the
 // critical point the fitted isotherms (isobars) of several sets are not
 // monotone, so that two states share v and T (p and T) and the one found
 // depends on the start.
@@ -146,6 +147,7 @@ TEST(RTInverse, SearchesGiveTheSameStateFromAnyStart) {
         struct Target {
             double p, T, s, v;
             bool twoPhase;  // (p, T) gives no h there: T is flat across the dome
+            double kappa = 0;
         };
         std::vector<Target> targets;
         while (targets.size() < 12) {
@@ -165,6 +167,7 @@ TEST(RTInverse, SearchesGiveTheSameStateFromAnyStart) {
             RT_Temperature_specificHeatCapacity(&t.T, &cp, shared.r, p, h);
             RT_specificEntropy(&t.s, shared.r, p, h);
             RT_specificVolume_dvdh(&t.v, &dvdh, shared.r, p, h);
+            RT_compressibility(&t.kappa, shared.r, p, h);
             targets.push_back(t);
         }
         std::shuffle(targets.begin(), targets.end(), rng);
@@ -177,7 +180,9 @@ TEST(RTInverse, SearchesGiveTheSameStateFromAnyStart) {
             double hCold = 0, pCold = 0;
             RT_pressure_specificEnthalpy_vT(&hCold, &pCold, fresh.r, t.v, t.T);
             RT_pressure_specificEnthalpy_vT(&hWarm, &pWarm, shared.r, t.v, t.T);
-            EXPECT_LT(rel(pWarm, pCold), 1e-9) << "(v, T) p";
+            // The set's volume rounds to about 2e-11 of itself (WATER's
+            // compressed liquid at 31 MPa, kappa p = 0.014: 1.3e-9 in p).
+            EXPECT_LT(rel(pWarm, pCold), std::max(1e-9, 3e-11 / (t.kappa * t.p))) << "(v, T) p";
             EXPECT_LT(rel(hWarm, hCold), 1e-9) << "(v, T) h";
             EXPECT_LT(rel(pCold, t.p), 1e-6) << "(v, T) round trip";
             double a = 0, b = 0;

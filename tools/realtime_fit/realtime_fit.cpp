@@ -42,6 +42,7 @@
 // inverse from (p, T) may then find another state with the same p and T);
 // neither is a failure.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -545,6 +546,7 @@ struct FitRange {
 void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r, int family);
 void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const FitRange& range);
 void repairIsothermFolds(FittedSet& out, const Source& src);
+void meetUpperLiquid(FittedSet& out);
 
 // States per isobar at which the vapour temperature curves are held to the
 // liquid curve at the supercritical split line.
@@ -867,6 +869,7 @@ FittedSet fitSet(const SetSpec& spec) {
         }
     for (int r = 2; r < (spec.ownL2 ? 4 : 3); ++r)
         for (int family : {Vedur::RT_FAMILY_V, Vedur::RT_FAMILY_T}) chainLiquidCurves(out, src, liquidRanges[r], r, family);
+    if (spec.ownL2) meetUpperLiquid(out);
     for (size_t k = 0; k < fitted.size(); ++k)
         refitCompressibility(out, src, fitted[k].first, fitted[k].second, fittedRanges[k]);
     if (spec.foldRepairTo > 0) repairIsothermFolds(out, src);
@@ -948,6 +951,17 @@ void extendBelowUpwardChain(FittedSet& out, const Source& src, const std::vector
                               ": the volume curve below the upward chain did not converge");
         for (int k = 0; k < 7; ++k) table[k * np + j] = fit.coefficient[k];
     }
+}
+
+// Enthalpy of the boundary between the two liquid regions at isobar k.
+double liquidSplitAt(const FittedSet& f, int k) {
+    const SetSpec& spec = *f.spec;
+    const GeneralData& g = spec.general;
+    const int E = spec.nSat - 1;
+    const double p = f.pressures[k], p_c = f.pressures[E], h_c = f.sat[E];
+    const double bL = k < E ? f.sat[k] : k == E ? h_c : Vedur::supercriticalSplit(g, p_c, h_c, p);
+    const double h_v = k < E ? f.sat[spec.nSat + k] : h_c;
+    return Vedur::selectRegion(g, p_c, h_c, bL, h_v, p, bL - 1e-6 * std::fabs(bL) - 1e-6, false).first;
 }
 
 // The liquid curves of one family (specific volume or temperature) and
@@ -1117,6 +1131,131 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
                               regionName[r] + ", family " + familyName[family] + ": the chain fit did not converge");
         for (int k = 0; k < 7; ++k) table[k * np + j] = fit.coefficient[k];
     }
+}
+
+// Where the two liquid regions of a set meet (hL1(p), the upper region above
+// it), the kernel switches from the one's curves to the other's. The
+// isotherms cross that boundary from the upper region at the lower
+// pressures into the lower one, and fitted each to its source, the two
+// surfaces differ there by up to 0.1 % in v and 0.035 K in T (CO2, WATER),
+// while the liquid's volume changes by only kappa dp. Where the lower
+// region's volume lies above the upper one's, the isotherm steps back to a
+// larger volume: over a pressure range of up to 85 % of p another state has
+// the same v and T (the inverse from (d, T) may find it). Where its
+// temperature lies above the upper one's, T falls across the boundary along
+// the isobar, and next to it (p, T) has two states. So the lower region's
+// curves of every isobar are shifted by one cubic in the enthalpy each: the
+// temperature by the upper envelope of its step at the boundary enthalpy of
+// each isobar up to kMeetUpTo p_c (plus kMeetTemperatureMargin, where it is
+// not below the upper one's already), then the volume likewise by that of
+// its step along the isotherm there (including the step that the
+// temperatures still make, (dv/dT)_p (T_L1 - T_L2), plus kMeetVolumeMargin
+// v): T then rises across the boundary, and every isotherm steps down where
+// it enters the lower region. The curve form holds a cubic exactly (its
+// coefficients c1-c4 take it up), and one shift at all isobars leaves the
+// differences between neighbouring isobars, and with them the kernel's
+// (dT/dp)_h and (drho/dp)_h, as they were.
+constexpr double kMeetUpTo = 0.95;
+constexpr double kMeetTemperatureMargin = 2e-4;  // K
+constexpr double kMeetVolumeMargin = 2e-5;       // relative
+
+// The smallest cubic in h (near the smallest largest deviation from the
+// steps where they are positive, raised to their upper envelope) that is at
+// least step[i] at hb[i]; subtracted from the curves of the given table.
+// Returns the largest step and the largest shift at the hb[i].
+std::pair<double, double> shiftByUpperEnvelope(FittedSet& out, std::vector<double>& table,
+                                               const std::vector<double>& hb, const std::vector<double>& step) {
+    const int np = out.spec->nP;
+    const size_t m = hb.size();
+    const double lo = *std::min_element(hb.begin(), hb.end()), hi = *std::max_element(hb.begin(), hb.end());
+    const double mid = 0.5 * (lo + hi), half = 0.5 * (hi - lo);
+    std::vector<std::vector<long double>> cols(4, std::vector<long double>(m));
+    for (size_t i = 0; i < m; ++i)
+        for (int k = 0; k < 4; ++k) cols[k][i] = std::pow((hb[i] - mid) / half, k);
+    auto cubic = [&](const std::vector<double>& c, size_t i) {
+        double y = 0;
+        for (int k = 0; k < 4; ++k) y += c[k] * static_cast<double>(cols[k][i]);
+        return y;
+    };
+    // Where the step is negative already, the shift need not go below 0.
+    std::vector<double> target(m);
+    for (size_t i = 0; i < m; ++i) target[i] = std::max(step[i], 0.0);
+    std::vector<double> weight(m, 1.0), extra(m, 1.0), best;
+    double bestWorst = INFINITY;
+    for (int round = 0; round < 30; ++round) {
+        for (size_t i = 0; i < m; ++i) weight[i] = std::sqrt(extra[i]);
+        const std::vector<double> c = leastSquares(cols, target, weight);
+        double worst = 0, sum = 0;
+        std::vector<double> e(m);
+        for (size_t i = 0; i < m; ++i) {
+            e[i] = std::fabs(cubic(c, i) - target[i]);
+            worst = std::max(worst, e[i]);
+            sum += extra[i] * e[i];
+        }
+        if (worst < bestWorst) bestWorst = worst, best = c;
+        if (!(sum > 0)) break;
+        for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * e[i] / sum * m, 1e-12);
+    }
+    double raise = 0;
+    for (size_t i = 0; i < m; ++i) raise = std::max(raise, step[i] - cubic(best, i));
+    best[0] += raise;
+    double largest = 0;
+    for (size_t i = 0; i < m; ++i) largest = std::max(largest, std::fabs(cubic(best, i)));
+    // C(h) = sum b_k ((h - mid) / half)^k; on a curve with centre x0 it is a
+    // cubic in x = h - x0 with the coefficients of the shifted argument.
+    const double b0 = best[0], b1 = best[1], b2 = best[2], b3 = best[3];
+    for (int j = 0; j < np; ++j) {
+        double* c[5];
+        for (int k = 0; k < 5; ++k) c[k] = &table[k * np + j];
+        const double s = (*c[0] - mid) / half;  // u = s + x / half
+        *c[1] -= b0 + s * (b1 + s * (b2 + s * b3));
+        *c[2] -= (b1 + s * (2 * b2 + 3 * s * b3)) / half;
+        *c[3] -= (b2 + 3 * s * b3) / (half * half);
+        *c[4] -= b3 / (half * half * half);
+    }
+    return {*std::max_element(step.begin(), step.end()), largest};
+}
+
+void meetUpperLiquid(FittedSet& out) {
+    const SetSpec& spec = *out.spec;
+    const int np = spec.nP, E = spec.nSat - 1;
+    const double p_c = out.pressures[E];
+    using Vedur::RT_FAMILY_T;
+    using Vedur::RT_FAMILY_V;
+    using Vedur::RT_SLOT_L1;
+    using Vedur::RT_SLOT_L2;
+    auto curve = [&](int family, int slot, int j) {
+        std::array<double, 7> c;
+        for (int k = 0; k < 7; ++k) c[k] = out.curves[family][slot][k * np + j];
+        return c;
+    };
+    auto value = [](const std::array<double, 7>& c, double h) { return arctanValue(c.data(), h); };
+    auto slope = [](const std::array<double, 7>& c, double h) {
+        const double x = h - c[0], fx = c[6] * x;
+        return c[2] + x * (2 * c[3] + 3 * c[4] * x) + c[5] * c[6] / (1 + fx * fx);
+    };
+    std::vector<double> hb;
+    for (int j = 0; j < E && out.pressures[j] <= kMeetUpTo * p_c; ++j) hb.push_back(liquidSplitAt(out, j));
+    const size_t m = hb.size();
+    if (m < 8) throw Failure(std::string(spec.name) + ": too few isobars where the liquid regions meet");
+    std::vector<double> step(m);
+    for (size_t j = 0; j < m; ++j)
+        step[j] = value(curve(RT_FAMILY_T, RT_SLOT_L2, j), hb[j]) - value(curve(RT_FAMILY_T, RT_SLOT_L1, j), hb[j]) +
+                  kMeetTemperatureMargin;
+    const auto temperature = shiftByUpperEnvelope(out, out.curves[RT_FAMILY_T][RT_SLOT_L2], hb, step);
+    for (size_t j = 0; j < m; ++j) {
+        const auto v1 = curve(RT_FAMILY_V, RT_SLOT_L1, j), T1 = curve(RT_FAMILY_T, RT_SLOT_L1, j);
+        const double v = value(v1, hb[j]), dvdT = slope(v1, hb[j]) / slope(T1, hb[j]);
+        step[j] = value(curve(RT_FAMILY_V, RT_SLOT_L2, j), hb[j]) - v +
+                  dvdT * (value(T1, hb[j]) - value(curve(RT_FAMILY_T, RT_SLOT_L2, j), hb[j])) + kMeetVolumeMargin * v;
+    }
+    const auto volume = shiftByUpperEnvelope(out, out.curves[RT_FAMILY_V][RT_SLOT_L2], hb, step);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer,
+                  "// Where the liquid regions meet (up to %.2f p_c), the lower one's curves are shifted by a cubic\n"
+                  "// in h: T by up to %.3g K (largest step %.3g K), v by up to %.3g m3/kg (largest step %.3g m3/kg).\n",
+                  kMeetUpTo, temperature.second, temperature.first, volume.second, volume.first);
+    out.notes += buffer;
 }
 
 // The reciprocal compressibility of isobar j in slot r, fitted again once
