@@ -66,7 +66,8 @@ struct SetCase {
 // until they no longer fold: (d, T) gives every state back, and T steps
 // down little across the split line from p_c up.
 bool foldFree(const SetCase& c) {
-    return std::strcmp(c.name, "RARAZIRIR_R410A") == 0 || std::strcmp(c.name, "RARAZIRIR_R407C") == 0;
+    return std::strcmp(c.name, "RARAZIRIR_R410A") == 0 || std::strcmp(c.name, "RARAZIRIR_R407C") == 0 ||
+           std::strcmp(c.name, "RARAZIRIR_R134A") == 0;
 }
 
 const SetCase kSets[] = {
@@ -445,7 +446,7 @@ struct SurfaceIntervals {
 };
 const SurfaceIntervals kSurfaceIntervals[] = {
     {"RARAZIRIR_CO2", {105, 106, 107, 108}},
-    {"RARAZIRIR_R134A", {45, 52, 53, 54, 55}},
+    {"RARAZIRIR_R134A", {45, 46, 52, 53, 54, 55}},
     {"RARAZIRIR_R1234YF", {39, 40, 41, 42, 43, 44, 51, 52, 53, 54, 55}},
     {"RARAZIRIR_WATER", {90, 91, 92, 93, 114, 115, 116, 117, 118, 120, 121}},
     {"RARAZIRIR_R407C", {90, 91}},
@@ -738,7 +739,7 @@ struct VolumeTemperatureSearches {
 // the set's isotherms are not monotone: next to p_c the volume and
 // temperature curves change less along an isotherm than they deviate from
 // their source, so that another state of the set has the same density and
-// temperature. R410A and R407C have no such fold: all of their states
+// temperature. R410A, R407C and R134A have no such fold: all of their states
 // come back, and 40 more between 0.95 and 1.15 p_c.
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
@@ -1070,7 +1071,7 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
 // two states next to the line, and which one the search finds depends on
 // the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
 // 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
-// down is at most 0.04 K; for R410A and R407C from p_c up.
+// down is at most 0.04 K; for R410A, R407C and R134A from p_c up.
 TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);

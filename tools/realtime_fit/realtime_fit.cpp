@@ -105,6 +105,10 @@ struct SetSpec {
     // change between neighbouring isobars where they fold (0: not; see
     // repairIsothermFolds). The check then fails on any fold of the grid.
     double foldRepairFrom = 0, foldRepairTo = 0;
+    // The tolerance of the refit's chord rows as a share of the source
+    // isotherm's slack (smaller: the neighbouring curves follow each other
+    // more closely against their own source rows).
+    double foldChordShare = 0.15;
 };
 
 const SetSpec sets[] = {
@@ -116,7 +120,7 @@ const SetSpec sets[] = {
      518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3},
+     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
      31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03},
@@ -1394,7 +1398,8 @@ realtime_fit::SetUnderTest underTest(const FittedSet& f) {
 // between the two at those states and at the marked enthalpies (within a
 // share of kappa dp / beta, the slack of the source's isotherm); held at
 // the liquid end (bubble or split line); and held rising (cp > 0) next to
-// h_c. Repeated until no such state is left or `rounds` passed. Then the
+// h_c. Repeated until no such state is left or `rounds` passed; the curves
+// of the round with the fewest folds are kept. Then the
 // vapour curves from p_c up are held to the new liquid curves at the split
 // line, so that T keeps stepping up there.
 void repairIsothermFolds(FittedSet& out, const Source& src) {
@@ -1406,15 +1411,16 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
     // The search grid: pressures per isobar interval, enthalpies per
     // pressure, and the grid steps marked on either side of a fold.
     constexpr int perInterval = 8, enthalpies = 240, dilate = 3;
-    constexpr int rounds = 14;
+    constexpr int rounds = 24;
     // Value rows: innerValueShare of the slack, at most valueCap K. Slope
     // rows of isobars that weigh nowhere outside the band: within
     // innerSlopeTolerance of max(|dT/dh|, slopeFloor times its mean); of
     // those that weigh outside it: 3 % of the source's slope.
     constexpr double innerValueShare = 0.25, valueCap = 0.1, innerSlopeTolerance = 0.3, slopeFloor = 0.3;
-    // Chord rows: chordShare of the slack. A curve is movable when it weighs
-    // at most maxWeight at any state outside the band.
-    constexpr double chordShare = 0.15, maxWeight = 0.25;
+    // Chord rows: the set's foldChordShare of the slack. A curve is movable
+    // when it weighs at most maxWeight at any state outside the band.
+    const double chordShare = spec.foldChordShare;
+    constexpr double maxWeight = 0.25;
     // The liquid end is held within holdTolerance K (to the source below p_c,
     // to the vapour curve above), the vapour curves to the new liquid curve
     // at the split line within vapourHold K.
@@ -1439,6 +1445,10 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
         return a + (b - a) * (p - P[j]) / (P[j + 1] - P[j]);
     };
     int rejected = 0;
+    // The sweeps need not settle: the curves of the round with the fewest
+    // folds on the search grid (the later one of equals) are kept.
+    long fewest = -1;
+    std::vector<double> kept[4];
     for (int round = 0; round <= rounds; ++round) {
         const realtime_fit::SetUnderTest set = underTest(out);
         RTRefrigerant* rec = Vedur::bindRTRefrigerant(set.tables);
@@ -1487,6 +1497,10 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                 for (char c : marked[r][i]) marks += c;
         std::fprintf(stderr, "%s: isotherm fold repair, round %d: %ld fold states, %ld chord rows, %d fits kept back\n",
                      spec.name, round, folds, marks, rejected);
+        if (fewest < 0 || folds <= fewest) {
+            fewest = folds;
+            for (int r = 2; r < 4; ++r) kept[r] = out.curves[0][r];
+        }
         if (round == rounds) break;
         bool any = round == 0;
         for (int r = 2; r < 4; ++r)
@@ -1614,6 +1628,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
             }
         }
     }
+    for (int r = 2; r < 4; ++r) out.curves[0][r] = kept[r];
     // From p_c up the vapour temperature curves of the refitted isobars are
     // fitted again, held to the new liquid curve where the split line passes.
     for (int i = E; i < np - 1; ++i) {
