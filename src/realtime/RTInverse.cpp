@@ -487,12 +487,14 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
     // where the isotherm steps (between regions) or folds; the iteration
     // from a fresh record's start may still reach it, so that a record's
     // last state never decides whether a state is found.
-    double pFresh = 0, hFresh = 0;
-    rtVolumeTemperatureStart(r, v_t, T_t, &pFresh, &hFresh);
     bool found = damped(kDampedSteps) || volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk);
-    if (!found && !(pStart == pFresh && hStart == hFresh)) {
-        pk = pFresh, hk = hFresh;
-        found = damped(kRetrySteps);
+    if (!found) {
+        double pFresh = 0, hFresh = 0;
+        rtVolumeTemperatureStart(r, v_t, T_t, &pFresh, &hFresh);
+        if (!(pStart == pFresh && hStart == hFresh)) {
+            pk = pFresh, hk = hFresh;
+            found = damped(kRetrySteps);
+        }
     }
     if (found) {
         *p = pk;
