@@ -222,6 +222,31 @@ double arctanValue(const double* c, double h) {
     return c[1] + x * (c[2] + x * (c[3] + x * c[4])) + c[5] * std::atan(c[6] * x);
 }
 
+double arctanSlope(const double* c, double h) {
+    const double x = h - c[0], fx = c[6] * x;
+    return c[2] + x * (2 * c[3] + 3 * c[4] * x) + c[5] * c[6] / (1 + fx * fx);
+}
+
+// A table of one family and region holds coefficient k of isobar j at
+// k * np + j.
+using Curve = std::array<double, 7>;
+
+Curve isobarCurve(const std::vector<double>& table, int np, int j) {
+    Curve c;
+    for (int k = 0; k < 7; ++k) c[k] = table[k * np + j];
+    return c;
+}
+
+void storeCurve(std::vector<double>& table, int np, int j, const double* c) {
+    for (int k = 0; k < 7; ++k) table[k * np + j] = c[k];
+}
+
+bool finiteCurve(const double* c) {
+    for (int k = 0; k < 7; ++k)
+        if (!std::isfinite(c[k])) return false;
+    return true;
+}
+
 // Fits the curve to the rows with x0 given: the scale f is searched (or,
 // with fixedF, taken as given), the other coefficients come from weighted
 // least squares, refined towards the smallest largest weighted deviation.
@@ -811,9 +836,8 @@ FittedSet fitSet(const SetSpec& spec) {
                         const int vapourSlot = Vedur::regionSlot(
                             Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
                         if (r != vapourSlot) continue;
-                        double liquid[7];
-                        for (int c = 0; c < 7; ++c) liquid[c] = out.curves[0][2][c * np + j];
-                        pins.push_back({h, arctanValue(liquid, h), 1 / spec.splitTolerance, false});
+                        pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, j).data(), h),
+                                        1 / spec.splitTolerance, false});
                     }
                 }
                 ArctanFit fit{};
@@ -824,10 +848,9 @@ FittedSet fitSet(const SetSpec& spec) {
                                                 family == 0 ? &slopes : nullptr, 0.03, pins.empty() ? nullptr : &pins);
                     if (trial.score < fit.score) fit = trial;
                 }
-                for (double c : fit.coefficient)
-                    if (!std::isfinite(c)) throw Failure(where(family) + ": the fit did not converge");
+                if (!finiteCurve(fit.coefficient)) throw Failure(where(family) + ": the fit did not converge");
                 out.worst[family][r] = std::max(out.worst[family][r], fit.maxError);
-                for (int k = 0; k < 7; ++k) out.curves[family][r][k * np + j] = fit.coefficient[k];
+                storeCurve(out.curves[family][r], np, j, fit.coefficient);
                 if (family == 0) {
                     if (out.temperatureStates[r].empty()) out.temperatureStates[r].resize(np);
                     out.temperatureStates[r][j] = {sa.h, y, slopes, pins, arc[r].lo, width, true};
@@ -912,16 +935,11 @@ void extendBelowUpwardChain(FittedSet& out, const Source& src, const std::vector
     const SetSpec& spec = *out.spec;
     const int np = spec.nP, n = 64, E = spec.nSat - 1;
     std::vector<double>& table = out.curves[Vedur::RT_FAMILY_V][r];
-    auto coefficients = [&](int j) {
-        std::vector<double> c(7);
-        for (int k = 0; k < 7; ++k) c[k] = table[k * np + j];
-        return c;
-    };
     if (first - 2 <= seam + 1 || first > E) return;
     for (int j = first - 1; j >= first - 2; --j) {
         const bool pivot = j == first - 1;
         const double lo = ranges[j].lo, own = ranges[j].hi, hi = ranges[std::min(j + 2, E)].hi;
-        const std::vector<double> before = coefficients(j), above = coefficients(j + 1);
+        const Curve before = isobarCurve(table, np, j), above = isobarCurve(table, np, j + 1);
         std::vector<ArctanRow> rows;
         for (int i = 0; i < n; ++i) {
             const double t = 0.5 - 0.5 * std::cos(M_PI * i / (n - 1));
@@ -949,11 +967,10 @@ void extendBelowUpwardChain(FittedSet& out, const Source& src, const std::vector
             const ArctanFit trial = fitArctanRows(rows, lo + at * width, width);
             if (trial.score < fit.score) fit = trial;
         }
-        for (double c : fit.coefficient)
-            if (!std::isfinite(c))
-                throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
-                              ": the volume curve below the upward chain did not converge");
-        for (int k = 0; k < 7; ++k) table[k * np + j] = fit.coefficient[k];
+        if (!finiteCurve(fit.coefficient))
+            throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
+                          ": the volume curve below the upward chain did not converge");
+        storeCurve(table, np, j, fit.coefficient);
     }
 }
 
@@ -992,11 +1009,6 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
     const bool volume = family == Vedur::RT_FAMILY_V;
     const double volumeTolerance = 0.003, slopeTolerance = 0.02, temperatureTolerance = 0.05, cpTolerance = 0.03;
     std::vector<double>& table = out.curves[family][r];
-    auto coefficients = [&](int j) {
-        std::vector<double> c(7);
-        for (int k = 0; k < 7; ++k) c[k] = table[k * np + j];
-        return c;
-    };
     // The chain needs nested ranges: a curve is fitted where the kernel
     // evaluates it (its own range and those of both neighbours), so that the
     // curve above covers every state of the curve below. Only the upper
@@ -1069,7 +1081,7 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
         const bool up = ref < j;
         const double chordTolerance = !volume && j == seam ? 0.2 : band ? 0.05 : up ? 0.015 : 0.01;
         const double vTol = up ? 0.001 : volumeTolerance, sTol = up ? 0.005 : slopeTolerance;
-        const std::vector<double> next = coefficients(ref), own = coefficients(j);
+        const Curve next = isobarCurve(table, np, ref), own = isobarCurve(table, np, j);
         std::vector<ArctanRow> rows;
         const double nudge = 1e-7 * (hi - lo);
         for (int i = 0; i < n; ++i) {
@@ -1116,7 +1128,7 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
             throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
                           ": too few liquid states for the chain of family " + familyName[family]);
         const double width = hi - lo;
-        const std::vector<double>& start = chord ? next : own;
+        const Curve& start = chord ? next : own;
         const double startScale = std::min(std::max(start[6], 0.05 / width), 5000 / width);
         ArctanFit fit = fitArctanRows(rows, start[0], width, &startScale);
         if (fit.score > 1) {
@@ -1129,11 +1141,10 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
                 if (trial.score < fit.score) fit = trial;
             }
         }
-        for (double c : fit.coefficient)
-            if (!std::isfinite(c))
-                throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " +
-                              regionName[r] + ", family " + familyName[family] + ": the chain fit did not converge");
-        for (int k = 0; k < 7; ++k) table[k * np + j] = fit.coefficient[k];
+        if (!finiteCurve(fit.coefficient))
+            throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
+                          ", family " + familyName[family] + ": the chain fit did not converge");
+        storeCurve(table, np, j, fit.coefficient);
     }
 }
 
@@ -1228,16 +1239,9 @@ void meetUpperLiquid(FittedSet& out) {
     using Vedur::RT_FAMILY_V;
     using Vedur::RT_SLOT_L1;
     using Vedur::RT_SLOT_L2;
-    auto curve = [&](int family, int slot, int j) {
-        std::array<double, 7> c;
-        for (int k = 0; k < 7; ++k) c[k] = out.curves[family][slot][k * np + j];
-        return c;
-    };
-    auto value = [](const std::array<double, 7>& c, double h) { return arctanValue(c.data(), h); };
-    auto slope = [](const std::array<double, 7>& c, double h) {
-        const double x = h - c[0], fx = c[6] * x;
-        return c[2] + x * (2 * c[3] + 3 * c[4] * x) + c[5] * c[6] / (1 + fx * fx);
-    };
+    auto curve = [&](int family, int slot, int j) { return isobarCurve(out.curves[family][slot], np, j); };
+    auto value = [](const Curve& c, double h) { return arctanValue(c.data(), h); };
+    auto slope = [](const Curve& c, double h) { return arctanSlope(c.data(), h); };
     std::vector<double> hb;
     for (int j = 0; j < E && out.pressures[j] <= kMeetUpTo * p_c; ++j) hb.push_back(liquidSplitAt(out, j));
     const size_t m = hb.size();
@@ -1274,24 +1278,16 @@ void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const
     const SetSpec& spec = *out.spec;
     const int np = spec.nP, n = 48;
     const double p = out.pressures[j];
-    auto curve = [&](int family) {
-        std::vector<double> c(7);
-        for (int k = 0; k < 7; ++k) c[k] = out.curves[family][r][k * np + j];
-        return c;
-    };
-    const std::vector<double> Tc = curve(Vedur::RT_FAMILY_T), vc = curve(Vedur::RT_FAMILY_V);
-    auto slope = [](const std::vector<double>& c, double h) {
-        const double x = h - c[0], fx = c[6] * x;
-        return c[2] + x * (2 * c[3] + 3 * c[4] * x) + c[5] * c[6] / (1 + fx * fx);
-    };
+    const Curve Tc = isobarCurve(out.curves[Vedur::RT_FAMILY_T][r], np, j),
+                vc = isobarCurve(out.curves[Vedur::RT_FAMILY_V][r], np, j);
     Samples sa = sample(src, p, range.lo, range.hi, n);
     std::vector<ArctanRow> rows;
     for (int i = 0; i < n; ++i) {
         const Source::State& st = sa.state[i];
         const double h = sa.h[i];
         rows.push_back({h, st.inverseKappa, 1 / (0.03 * st.inverseKappa), false});
-        const double T = arctanValue(Tc.data(), h), cp = 1 / slope(Tc, h);
-        const double v = arctanValue(vc.data(), h), beta = cp * slope(vc, h) / v;
+        const double T = arctanValue(Tc.data(), h), cp = 1 / arctanSlope(Tc.data(), h);
+        const double v = arctanValue(vc.data(), h), beta = cp * arctanSlope(vc.data(), h) / v;
         const double kappaStar = (st.drhodp - beta * (1 - beta * T) / cp) * v;
         if (!(kappaStar > 0) || !(st.drhodp > 0)) continue;
         rows.push_back({h, 1 / kappaStar, kappaStar * kappaStar / (0.03 * st.drhodp * v), false});
@@ -1303,10 +1299,8 @@ void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const
         const ArctanFit trial = fitArctanRows(rows, range.lo + at * width, width);
         if (trial.score < fit.score) fit = trial;
     }
-    for (double c : fit.coefficient)
-        if (!std::isfinite(c)) return;  // the first fit stays
-    std::vector<double>& table = out.curves[Vedur::RT_FAMILY_KAPPA][r];
-    for (int k = 0; k < 7; ++k) table[k * np + j] = fit.coefficient[k];
+    if (finiteCurve(fit.coefficient))  // else the first fit stays
+        storeCurve(out.curves[Vedur::RT_FAMILY_KAPPA][r], np, j, fit.coefficient);
 }
 
 // ---- Accuracy of a fitted set ----
@@ -1544,8 +1538,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                 std::vector<double>& table = out.curves[0][r];
                 for (int other : {i - 1, i + 1}) {
                     const int interval = std::min(i, other);
-                    double neighbour[7];
-                    for (int c = 0; c < 7; ++c) neighbour[c] = table[c * np + other];
+                    const Curve neighbour = isobarCurve(table, np, other);
                     std::vector<double> hs = extraH[interval];
                     hs.insert(hs.end(), ts.h.begin(), ts.h.end());
                     for (double h : hs) {
@@ -1553,7 +1546,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                         const Source::Liquid& upper = other > i ? at : own;
                         if (!std::isfinite(own.T) || !std::isfinite(at.T) || !(upper.kappa > 0)) continue;
                         const double slack = upper.kappa * std::fabs(P[other] - P[i]) / std::fabs(upper.beta);
-                        rows.push_back({h, arctanValue(neighbour, h) - (at.T - own.T), 1 / (chordShare * slack), false});
+                        rows.push_back({h, arctanValue(neighbour.data(), h) - (at.T - own.T), 1 / (chordShare * slack), false});
                     }
                 }
                 // Where the liquid range ends (bubble or split line) the
@@ -1567,9 +1560,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                         const double pLine = g.splitSlope != 0 ? p_c + (h - h_c) / g.splitSlope : p;
                         const int vs = Vedur::regionSlot(
                             Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
-                        double c[7];
-                        for (int q = 0; q < 7; ++q) c[q] = out.curves[0][vs][q * np + i];
-                        y = arctanValue(c, h);
+                        y = arctanValue(isobarCurve(out.curves[0][vs], np, i).data(), h);
                     }
                     if (std::isfinite(y)) rows.push_back({h, y, 1 / holdTolerance, false});
                 }
@@ -1618,13 +1609,11 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                     }
                     if (!added) break;
                 }
-                bool finite = true;
-                for (double c : fit.coefficient) finite = finite && std::isfinite(c);
-                if (!finite) {
+                if (!finiteCurve(fit.coefficient)) {
                     ++rejected;
                     continue;
                 }
-                for (int k = 0; k < 7; ++k) table[k * np + i] = fit.coefficient[k];
+                storeCurve(table, np, i, fit.coefficient);
             }
         }
     }
@@ -1635,7 +1624,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
         bool refitted = false;
         for (int r = 2; r < 4; ++r)
             if (!original[r].empty())
-                for (int k = 0; k < 7; ++k) refitted = refitted || original[r][k * np + i] != out.curves[0][r][k * np + i];
+                refitted = refitted || isobarCurve(original[r], np, i) != isobarCurve(out.curves[0][r], np, i);
         if (!refitted) continue;
         for (int r = 0; r < 2; ++r) {
             if (out.temperatureStates[r].empty() || !out.temperatureStates[r][i].have) continue;
@@ -1649,9 +1638,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                 const int vs = Vedur::regionSlot(
                     Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
                 if (vs != r) continue;
-                double liquid[7];
-                for (int c = 0; c < 7; ++c) liquid[c] = out.curves[0][2][c * np + i];
-                pins.push_back({h, arctanValue(liquid, h), 1 / vapourHold, false});
+                pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, i).data(), h), 1 / vapourHold, false});
             }
             if (pins.empty()) continue;
             ArctanFit fit{};
@@ -1661,10 +1648,8 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                                                   0.03, &pins);
                 if (trial.score < fit.score) fit = trial;
             }
-            bool finite = true;
-            for (double c : fit.coefficient) finite = finite && std::isfinite(c);
-            if (!finite) continue;
-            for (int k = 0; k < 7; ++k) out.curves[0][r][k * np + i] = fit.coefficient[k];
+            if (!finiteCurve(fit.coefficient)) continue;
+            storeCurve(out.curves[0][r], np, i, fit.coefficient);
             out.worst[0][r] = std::max(out.worst[0][r], fit.maxError);
         }
     }
