@@ -1087,7 +1087,10 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
         // Between isobars in the band 0.95-1.1 p_c, which has no accuracy
         // targets, the chord is held more loosely, and so at the seam to the
         // temperature curves with fits of their own.
-        const bool band = std::min(out.pressures[j], out.pressures[ref]) >= 0.95 * p_c && std::max(out.pressures[j], out.pressures[ref]) <= 1.1 * p_c;
+        // A band of chained temperature curves (temperatureChainFrom/To) keeps
+        // the tight chord: there the chain is what holds the isotherms.
+        const bool band = std::min(out.pressures[j], out.pressures[ref]) >= 0.95 * p_c && std::max(out.pressures[j], out.pressures[ref]) <= 1.1 * p_c &&
+                          (volume || !inTemperatureBand(j));
         // The upward chain next to p_c holds the curves closer to their
         // source (their slopes give beta, and through the identity the
         // compressibility refitted last) and the chord a little more loosely.
