@@ -109,6 +109,11 @@ struct SetSpec {
     // isotherm's slack (smaller: the neighbouring curves follow each other
     // more closely against their own source rows).
     double foldChordShare = 0.15;
+    // The liquid temperature curves of the isobars between these shares of
+    // p_c are chained too (chainLiquidCurves; 0: none), each following the
+    // curve above it, the highest one the curve with a fit of its own above
+    // the band.
+    double temperatureChainFrom = 0, temperatureChainTo = 0;
 };
 
 const SetSpec sets[] = {
@@ -123,7 +128,7 @@ const SetSpec sets[] = {
      389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03},
+     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03, 1.1, 0, 0, 0.15, 0.975, 1.1},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
      29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1},
@@ -1024,7 +1029,12 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
     // towards saturation next to p_c, where cp rises steeply, a chained curve
     // would not follow it): the kernel's isothermal compressibility takes
     // the temperature's chord too, and the inverse from (d, T) needs it
-    // positive. Where the density changes little between the isobars below
+    // positive. With temperatureChainFrom/To the temperature curves of a
+    // band next to p_c are chained as well (R1234YF: their own fits, of
+    // different arctan forms, fold the isotherms of the compressed liquid;
+    // from 0.975 p_c up the chained curves keep the accuracy figures, from
+    // 0.95 p_c the lowest of them folds against the own fit below it).
+    // Where the density changes little between the isobars below
     // p_c (WATER), curves of their own differ from the source's change
     // between neighbours by more than 10 % of it; with upperLiquidChainUpFrom
     // the volume curves from there up to p_c follow the curve below them
@@ -1050,13 +1060,16 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
         for (int k : {j - 1, j + 1})
             if (k >= 0 && k < np) lowest[j] = std::min(lowest[j], ranges[k].lo), highest[j] = std::max(highest[j], ranges[k].hi);
     }
+    auto inTemperatureBand = [&](int j) {
+        return out.pressures[j] >= spec.temperatureChainFrom * p_c && out.pressures[j] < spec.temperatureChainTo * p_c;
+    };
     // The isobars in the order of the chain, each with the neighbour its
     // curve follows.
     std::vector<std::pair<int, int>> order;
     for (int j = np - 2; j >= 0; --j) {
         // Curves with fits of their own: subcritical ones above the seam, and
         // for the temperature also the supercritical ones.
-        if (seam >= 0 && j > seam && (j < E || !volume)) continue;
+        if (seam >= 0 && j > seam && (j < E || !volume) && !(!volume && inTemperatureBand(j))) continue;
         order.emplace_back(j, j + 1);
     }
     if (sliding && volume && spec.upperLiquidChainUpFrom > 0) {
@@ -1074,12 +1087,16 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
         // Between isobars in the band 0.95-1.1 p_c, which has no accuracy
         // targets, the chord is held more loosely, and so at the seam to the
         // temperature curves with fits of their own.
-        const bool band = std::min(out.pressures[j], out.pressures[ref]) >= 0.95 * p_c && std::max(out.pressures[j], out.pressures[ref]) <= 1.1 * p_c;
+        // A band of chained temperature curves (temperatureChainFrom/To) keeps
+        // the tight chord: there the chain is what holds the isotherms.
+        const bool band = std::min(out.pressures[j], out.pressures[ref]) >= 0.95 * p_c && std::max(out.pressures[j], out.pressures[ref]) <= 1.1 * p_c &&
+                          (volume || !inTemperatureBand(j));
         // The upward chain next to p_c holds the curves closer to their
         // source (their slopes give beta, and through the identity the
         // compressibility refitted last) and the chord a little more loosely.
         const bool up = ref < j;
-        const double chordTolerance = !volume && j == seam ? 0.2 : band ? 0.05 : up ? 0.015 : 0.01;
+        const bool belowOwnFit = !volume && (j == seam || (inTemperatureBand(j) && !inTemperatureBand(ref)));
+        const double chordTolerance = belowOwnFit ? 0.2 : band ? 0.05 : up ? 0.015 : 0.01;
         const double vTol = up ? 0.001 : volumeTolerance, sTol = up ? 0.005 : slopeTolerance;
         const Curve next = isobarCurve(table, np, ref), own = isobarCurve(table, np, j);
         std::vector<ArctanRow> rows;
