@@ -114,6 +114,27 @@ struct SetSpec {
     // curve above it, the highest one the curve with a fit of its own above
     // the band.
     double temperatureChainFrom = 0, temperatureChainTo = 0;
+    // Next to the critical point the source's dT/dh all but vanishes (cp
+    // grows without bound towards h_c), and slope rows within 3 % of it
+    // outweigh the values: the temperature curves of the isobars there
+    // deviated from their source by up to 0.4 K (CO2's vapour) and 3 K
+    // (WATER's liquid) while the source changes by hundredths to tenths of a
+    // kelvin between neighbouring isobars, and the isotherms folded.
+    // Between nearCriticalFrom and nearCriticalTo p_c (inside the band
+    // without accuracy targets) the slopes count relative to at least
+    // nearCriticalSlopeFloor times their mean, and the curve is held rising
+    // (0: not; see fitTemperatureCurve; the check then fails on any fold of
+    // the grid, as with the fold repair). With nearCriticalLiquid that holds
+    // for the liquid and the vapour curves, and from p_c up the vapour
+    // curves there are held to the liquid curve at the split line (the
+    // critical isobar's liquid curve is then fitted first); without it, for
+    // the vapour curves below p_c and those that repairIsothermFolds refits
+    // from p_c up (its sweeps bring the liquid curves to their neighbours).
+    double nearCriticalFrom = 0, nearCriticalTo = 0, nearCriticalSlopeFloor = 0;
+    bool nearCriticalLiquid = false;
+    // Sweeps of repairIsothermFolds at most (CO2's reach no fold from the
+    // third on, and each of its later sweeps takes minutes).
+    int foldRounds = 24;
 };
 
 const SetSpec sets[] = {
@@ -122,7 +143,8 @@ const SetSpec sets[] = {
      103664.496764116, 8914402.1181847, -1, 0, 0, false, 0.3, 1, 0, 0, 0.003, 1.1, 0.93, 1.1},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003},
+     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003, 1.1, 0.99, 1.01, 0.05,
+     0, 0, 0.995, 1.005, 0.3, false, 9},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
      389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05},
@@ -134,7 +156,8 @@ const SetSpec sets[] = {
      29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0.003},
+     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0.003, 1.1, 0, 0, 0.15, 0, 0, 0.98, 1.03, 0.3,
+     true},
 };
 
 using realtime_fit::Failure;
@@ -589,6 +612,58 @@ constexpr int kSplitPins = 9;
 // are repaired may keep.
 constexpr double kSplitStepLimit = 0.04;
 
+// Whether the isobar at p lies where the set's near-critical temperature
+// fits apply (see SetSpec::nearCriticalFrom).
+bool nearCritical(const SetSpec& spec, double p, double p_c) {
+    return spec.nearCriticalSlopeFloor > 0 && p >= spec.nearCriticalFrom * p_c && p <= spec.nearCriticalTo * p_c;
+}
+
+// The temperature curve of an isobar at p in slot r: its states (h, y)
+// within 0.1 K, their slopes (1/cp) within 3 %, and the rows in pins.
+// Where the set's near-critical fit applies (for the vapour slots without
+// nearCriticalLiquid: below p_c, or as refitted by repairIsothermFolds),
+// the slopes count relative to at least nearCriticalSlopeFloor times their
+// mean, and where the curve then falls (cp <= 0) or all but over its range,
+// slope rows to the larger of the source's slope and a twentieth of the
+// mean hold it up and it is fitted again (at most 16 times).
+ArctanFit fitTemperatureCurve(const SetSpec& spec, const Source& src, double p, double p_c, int r,
+                              const std::vector<double>& h, const std::vector<double>& y,
+                              const std::vector<double>& slopes, const std::vector<ArctanRow>& pins, double lo,
+                              double width, bool refit = false) {
+    const bool floored = nearCritical(spec, p, p_c) && (spec.nearCriticalLiquid || (r < 2 && (p < p_c || refit)));
+    std::vector<ArctanRow> rows = pins;
+    double meanSlope = 0;
+    if (floored) {
+        for (double v : slopes) meanSlope += std::fabs(v) / slopes.size();
+        for (size_t i = 0; i < h.size(); ++i)
+            rows.push_back({h[i], slopes[i], 1 / (0.03 * std::max(std::fabs(slopes[i]), spec.nearCriticalSlopeFloor * meanSlope)),
+                            true});
+    }
+    ArctanFit fit{};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fit = ArctanFit{};
+        fit.score = INFINITY;
+        for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+            const ArctanFit trial = fitArctan(h, y, false, lo + at * width, width, 0.1, floored ? nullptr : &slopes,
+                                              0.03, rows.empty() ? nullptr : &rows);
+            if (trial.score < fit.score) fit = trial;
+        }
+        if (!floored || !finiteCurve(fit.coefficient)) break;
+        const double minSlope = 0.05 * meanSlope;
+        int added = 0;
+        for (int k = 0; k <= 4000; ++k) {
+            const double at = lo + width * (-0.05 + 1.1 * k / 4000);
+            if (arctanSlope(fit.coefficient, at) > 0.5 * minSlope) continue;
+            const double cp = src.at(p, at).cp;
+            const double target = std::isfinite(cp) && cp > 0 ? std::max(1 / cp, minSlope) : minSlope;
+            rows.push_back({at, target, 1 / (0.1 * target), true});
+            ++added;
+        }
+        if (!added) break;
+    }
+    return fit;
+}
+
 FittedSet fitSet(const SetSpec& spec) {
     FittedSet out;
     out.spec = &spec;
@@ -749,6 +824,7 @@ FittedSet fitSet(const SetSpec& spec) {
             throw Failure(std::string(spec.name) + ": isobar " + std::to_string(j) + ": no liquid range");
         const bool noLiquid = j < lowBand && !(hSubcooled < bL - (spec.copyNarrowLiquid ? minWidth : 0.0));
         if (noLiquid) collapsed.push_back(j);
+        const bool heldAtSplit = spec.nearCriticalLiquid && spec.splitTolerance > 0 && j >= E && nearCritical(spec, p, p_c);
 
         // Fit ranges [lo, hi] per slot for the arctan and the transport families,
         // and the origin of the transport argument.
@@ -782,7 +858,7 @@ FittedSet fitSet(const SetSpec& spec) {
         // meet them at the split line).
         const int orderAbove[4] = {2, 3, 0, 1}, orderBelow[4] = {0, 1, 2, 3};
         for (int slotIndex = 0; slotIndex < 4; ++slotIndex) {
-            const int r = j > E ? orderAbove[slotIndex] : orderBelow[slotIndex];
+            const int r = j > E || (j == E && heldAtSplit) ? orderAbove[slotIndex] : orderBelow[slotIndex];
             if (r >= slots) continue;
             if (noLiquid && r >= 2) {
                 copied[r].push_back(j);
@@ -830,9 +906,13 @@ FittedSet fitSet(const SetSpec& spec) {
                 // critical point would fold along the isotherms; R134A's cp
                 // at 1.1-1.25 p_c would move, so there from 1.3 p_c).
                 std::vector<ArctanRow> pins;
-                if (family == 0 && p >= spec.splitFrom * p_c && r < 2 && spec.splitTolerance > 0) {
+                // Near-critical isobars of a set with nearCriticalLiquid are
+                // held from p_c up (at p_c itself only up to where the line
+                // reaches the next isobar: beyond, the critical isobar's
+                // liquid curve is extrapolated far from its states).
+                if (family == 0 && (p >= spec.splitFrom * p_c || heldAtSplit) && r < 2 && spec.splitTolerance > 0) {
                     const double a = Vedur::supercriticalSplit(g, p_c, h_c, P[std::max(j - 2, E)]);
-                    const double b = Vedur::supercriticalSplit(g, p_c, h_c, P[std::min(j + 2, np - 1)]);
+                    const double b = Vedur::supercriticalSplit(g, p_c, h_c, P[std::min(j + (j == E ? 1 : 2), np - 1)]);
                     for (int k = 0; k < kSplitPins; ++k) {
                         const double h = a + (b - a) * k / (kSplitPins - 1);
                         // The vapour curve the kernel takes just above the
@@ -846,12 +926,15 @@ FittedSet fitSet(const SetSpec& spec) {
                     }
                 }
                 ArctanFit fit{};
-                fit.score = INFINITY;
-                for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-                    const double x0 = arc[r].lo + at * width;
-                    ArctanFit trial = fitArctan(sa.h, y, family == 1 || family == 4, x0, width, tolerance[family],
-                                                family == 0 ? &slopes : nullptr, 0.03, pins.empty() ? nullptr : &pins);
-                    if (trial.score < fit.score) fit = trial;
+                if (family == 0) {
+                    fit = fitTemperatureCurve(spec, src, p, p_c, r, sa.h, y, slopes, pins, arc[r].lo, width);
+                } else {
+                    fit.score = INFINITY;
+                    for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+                        const double x0 = arc[r].lo + at * width;
+                        ArctanFit trial = fitArctan(sa.h, y, family == 1 || family == 4, x0, width, tolerance[family]);
+                        if (trial.score < fit.score) fit = trial;
+                    }
                 }
                 if (!finiteCurve(fit.coefficient)) throw Failure(where(family) + ": the fit did not converge");
                 out.worst[family][r] = std::max(out.worst[family][r], fit.maxError);
@@ -1422,7 +1505,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
     // The search grid: pressures per isobar interval, enthalpies per
     // pressure, and the grid steps marked on either side of a fold.
     constexpr int perInterval = 8, enthalpies = 240, dilate = 3;
-    constexpr int rounds = 24;
+    const int rounds = spec.foldRounds;
     // Value rows: innerValueShare of the slack, at most valueCap K. Slope
     // rows of isobars that weigh nowhere outside the band: within
     // innerSlopeTolerance of max(|dT/dh|, slopeFloor times its mean); of
@@ -1658,13 +1741,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                 pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, i).data(), h), 1 / vapourHold, false});
             }
             if (pins.empty()) continue;
-            ArctanFit fit{};
-            fit.score = INFINITY;
-            for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-                const ArctanFit trial = fitArctan(ts.h, ts.y, false, ts.lo + at * ts.width, ts.width, 0.1, &ts.slopes,
-                                                  0.03, &pins);
-                if (trial.score < fit.score) fit = trial;
-            }
+            const ArctanFit fit = fitTemperatureCurve(spec, src, P[i], p_c, r, ts.h, ts.y, ts.slopes, pins, ts.lo, ts.width, true);
             if (!finiteCurve(fit.coefficient)) continue;
             storeCurve(out.curves[0][r], np, i, fit.coefficient);
             out.worst[0][r] = std::max(out.worst[0][r], fit.maxError);
@@ -1860,8 +1937,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s", boundTables(*s, checked).c_str());
             const std::string failed = derivativeFailures(*s, checked);
             if (!failed.empty()) throw Failure(failed);
-            if (s->foldRepairTo > 0) {
-                // The sets whose folds are repaired have none on the grid.
+            if (s->foldRepairTo > 0 || s->nearCriticalSlopeFloor > 0) {
+                // The sets whose folds are repaired (by the refit of their
+                // liquid or their near-critical fits) have none on the grid.
                 long folds = 0;
                 for (int z = 0; z < ZONES; ++z) folds += grid.folds[z] + grid.isobarFolds[z];
                 if (folds > 0 || grid.splitStepWorst > kSplitStepLimit)
