@@ -457,6 +457,20 @@ ArctanFit fitArctan(const std::vector<double>& h, const std::vector<double>& y, 
     return fit;
 }
 
+// The best of the fits fitAt(x0) with the arctan centre x0 at these shares
+// of the range [lo, lo + width] (the first of equal scores); its score is
+// infinite where none gives a score.
+template <class FitAt>
+ArctanFit bestOverCentres(double lo, double width, const FitAt& fitAt) {
+    ArctanFit fit{};
+    fit.score = INFINITY;
+    for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
+        const ArctanFit trial = fitAt(lo + at * width);
+        if (trial.score < fit.score) fit = trial;
+    }
+    return fit;
+}
+
 // Polynomial y = sum c_k x^k, x = h - origin, for the reciprocal y of a
 // transport property. Beyond the edge he (below it when below is set, above
 // it otherwise) the property is the tangent of 1/y at he, as the kernel
@@ -641,13 +655,10 @@ ArctanFit fitTemperatureCurve(const SetSpec& spec, const Source& src, double p, 
     }
     ArctanFit fit{};
     for (int attempt = 0; attempt < 16; ++attempt) {
-        fit = ArctanFit{};
-        fit.score = INFINITY;
-        for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-            const ArctanFit trial = fitArctan(h, y, false, lo + at * width, width, 0.1, floored ? nullptr : &slopes,
-                                              0.03, rows.empty() ? nullptr : &rows);
-            if (trial.score < fit.score) fit = trial;
-        }
+        fit = bestOverCentres(lo, width, [&](double x0) {
+            return fitArctan(h, y, false, x0, width, 0.1, floored ? nullptr : &slopes, 0.03,
+                             rows.empty() ? nullptr : &rows);
+        });
         if (!floored || !finiteCurve(fit.coefficient)) break;
         const double minSlope = 0.05 * meanSlope;
         int added = 0;
@@ -925,17 +936,11 @@ FittedSet fitSet(const SetSpec& spec) {
                                         1 / spec.splitTolerance, false});
                     }
                 }
-                ArctanFit fit{};
-                if (family == 0) {
-                    fit = fitTemperatureCurve(spec, src, p, p_c, r, sa.h, y, slopes, pins, arc[r].lo, width);
-                } else {
-                    fit.score = INFINITY;
-                    for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-                        const double x0 = arc[r].lo + at * width;
-                        ArctanFit trial = fitArctan(sa.h, y, family == 1 || family == 4, x0, width, tolerance[family]);
-                        if (trial.score < fit.score) fit = trial;
-                    }
-                }
+                const ArctanFit fit =
+                    family == 0 ? fitTemperatureCurve(spec, src, p, p_c, r, sa.h, y, slopes, pins, arc[r].lo, width)
+                                : bestOverCentres(arc[r].lo, width, [&](double x0) {
+                                      return fitArctan(sa.h, y, family == 1 || family == 4, x0, width, tolerance[family]);
+                                  });
                 if (!finiteCurve(fit.coefficient)) throw Failure(where(family) + ": the fit did not converge");
                 out.worst[family][r] = std::max(out.worst[family][r], fit.maxError);
                 storeCurve(out.curves[family][r], np, j, fit.coefficient);
@@ -1051,10 +1056,8 @@ void extendBelowUpwardChain(FittedSet& out, const Source& src, const std::vector
         const double width = hi - lo;
         const double startScale = std::min(std::max(before[6], 0.05 / width), 5000 / width);
         ArctanFit fit = refineArctanRows(rows, before[0], startScale, width);
-        for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-            const ArctanFit trial = fitArctanRows(rows, lo + at * width, width);
-            if (trial.score < fit.score) fit = trial;
-        }
+        const ArctanFit best = bestOverCentres(lo, width, [&](double x0) { return fitArctanRows(rows, x0, width); });
+        if (best.score < fit.score) fit = best;
         if (!finiteCurve(fit.coefficient))
             throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
                           ": the volume curve below the upward chain did not converge");
@@ -1236,10 +1239,8 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
             if (refined.score < fit.score) fit = refined;
         }
         if (fit.score > 1) {
-            for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-                const ArctanFit trial = fitArctanRows(rows, lo + at * width, width);
-                if (trial.score < fit.score) fit = trial;
-            }
+            const ArctanFit best = bestOverCentres(lo, width, [&](double x0) { return fitArctanRows(rows, x0, width); });
+            if (best.score < fit.score) fit = best;
         }
         if (!finiteCurve(fit.coefficient))
             throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
@@ -1393,12 +1394,7 @@ void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const
         rows.push_back({h, 1 / kappaStar, kappaStar * kappaStar / (0.03 * st.drhodp * v), false});
     }
     const double width = range.hi - range.lo;
-    ArctanFit fit{};
-    fit.score = INFINITY;
-    for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-        const ArctanFit trial = fitArctanRows(rows, range.lo + at * width, width);
-        if (trial.score < fit.score) fit = trial;
-    }
+    const ArctanFit fit = bestOverCentres(range.lo, width, [&](double x0) { return fitArctanRows(rows, x0, width); });
     if (finiteCurve(fit.coefficient))  // else the first fit stays
         storeCurve(out.curves[Vedur::RT_FAMILY_KAPPA][r], np, j, fit.coefficient);
 }
@@ -1684,12 +1680,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                 const double from = std::min(ts.lo, liquidEnd(P[i - 1])), to = std::max(liquidEnd(P[i + 1]), ts.lo + ts.width);
                 ArctanFit fit{};
                 for (int attempt = 0; attempt < cpAttempts; ++attempt) {
-                    fit = ArctanFit{};
-                    fit.score = INFINITY;
-                    for (double at : {0.0, 1.0, -0.1, 1.1, -0.3, 1.3, 0.25, 0.5, 0.75}) {
-                        const ArctanFit trial = fitArctanRows(rows, ts.lo + at * ts.width, ts.width);
-                        if (trial.score < fit.score) fit = trial;
-                    }
+                    fit = bestOverCentres(ts.lo, ts.width, [&](double x0) { return fitArctanRows(rows, x0, ts.width); });
                     for (int ref : {i - 1, i, i + 1}) {
                         const double x0 = table[ref], f = table[6 * np + ref];
                         const ArctanFit trial = fitArctanRows(rows, x0, ts.width, &f);
