@@ -64,13 +64,16 @@ struct SetCase {
 
 // The sets whose isotherms and isobars next to p_c were refitted until they
 // no longer fold (the liquid temperature curves of R410A, R407C, R134A and
-// CO2 to their neighbours, the near-critical temperature curves of CO2 and
-// WATER with bounded slope weights): (d, T) gives the sampled states back,
-// and T steps down little across the split line from p_c up. (Of 20,000
-// random states of CO2, two next to the boundary of its liquid regions at
-// 0.998-1 p_c, where T steps, and one at 1.45 p_c still give another state.)
+// CO2 to their neighbours, those of R1234YF below 0.975 p_c together, the
+// near-critical temperature curves of CO2, WATER and R1234YF with bounded
+// slope weights): (d, T) gives the sampled states back, and T steps down
+// little across the split line from p_c up. (Of 20,000 random states, two
+// of CO2 next to the boundary of its liquid regions at 0.998-1 p_c, where T
+// steps, and one of R1234YF's vapour at 0.993 p_c next to the dew line
+// still give another state.)
 bool foldFree(const SetCase& c) {
-    for (const char* name : {"RARAZIRIR_R410A", "RARAZIRIR_R407C", "RARAZIRIR_R134A", "RARAZIRIR_CO2", "RARAZIRIR_WATER"})
+    for (const char* name : {"RARAZIRIR_R410A", "RARAZIRIR_R407C", "RARAZIRIR_R134A", "RARAZIRIR_CO2", "RARAZIRIR_WATER",
+                             "RARAZIRIR_R1234YF"})
         if (std::strcmp(c.name, name) == 0) return true;
     return false;
 }
@@ -95,10 +98,10 @@ const SetCase kSets[] = {
       {0.1, 0.005, 1, 0.03, 0.03, 0.14, 0.6, 0.05, 0.05, 0.05}},
      0},
     {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
-     {{0.14, 0.005, 1, 0.04, 0.03, 0.02, 0.039, 0.05, 0.05, 0.05},
+     {{0.18, 0.005, 1, 0.052, 0.03, 0.02, 0.039, 0.05, 0.05, 0.05},
       {TARGETS},
       {0.16, 0.005, 1, 0.04, 0.064, 0.02, 0.067, 0.05, 0.05, 0.05},
-      {0.2, 0.005, 1, 0.092, 0.064, 0.02, 0.043, 0.05, 0.05, 0.05},
+      {0.2, 0.005, 1, 0.056, 0.064, 0.02, 0.043, 0.05, 0.05, 0.05},
       {0.21, 0.005, 1, 0.055, 0.19, 0.02, 0.02, 0.05, 0.05, 0.05},
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.03, 0.037, 0.2, 0.05, 0.05, 0.05}},
@@ -108,7 +111,7 @@ const SetCase kSets[] = {
       {TARGETS},
       {0.1, 0.005, 1, 0.03, 0.034, 0.02, 0.054, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.074, 0.063, 0.05, 0.05, 0.05},
-      {0.17, 0.005, 1, 0.048, 0.066, 0.02, 0.041, 0.05, 0.05, 0.05},
+      {0.2, 0.005, 1, 0.048, 0.066, 0.02, 0.041, 0.05, 0.05, 0.05},
       {0.1, 0.005, 2.6, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71, 0.05, 0.05, 0.05}},
      0},
@@ -452,7 +455,7 @@ struct SurfaceIntervals {
 const SurfaceIntervals kSurfaceIntervals[] = {
     {"RARAZIRIR_CO2", {105, 106, 107, 108}},
     {"RARAZIRIR_R134A", {45, 46, 52, 53, 54, 55}},
-    {"RARAZIRIR_R1234YF", {39, 40, 41, 42, 43, 44, 51, 52, 53, 54, 55}},
+    {"RARAZIRIR_R1234YF", {41, 42, 43, 44, 51, 52, 53, 54, 55}},
     {"RARAZIRIR_WATER", {90, 91, 92, 93, 114, 115, 116, 117, 118, 120, 121}},
     {"RARAZIRIR_R407C", {90, 91}},
     {"RARAZIRIR_R410A", {47, 57, 58, 59, 61}},
@@ -1101,6 +1104,65 @@ TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
     }
 }
 
+// Where the two vapour regions meet (at a fixed enthalpy, or a fixed amount
+// above the dew or the split line) the kernel switches from the one's curves
+// to the other's. Along every isobar T rises across that boundary: where it
+// stepped down (at 45-79 % of the pressures of five sets, by up to 0.06 K:
+// WATER at 1.13 p_c, R407C at 1.11 p_c), (p, T) had three states next to it,
+// and (d, T) two. At random pressures (fixed seed) outside the isobar
+// intervals that reach into the band 0.95-1.1 p_c the step is not
+// negative, and (p, T) and (d, T) of states 10 J/kg on either side give
+// them back on fresh records.
+TEST(RTDataSets, TemperatureRisesWhereTheVapourRegionsMeet) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const int np = g.isobarCount;
+        const double p_c = P[g.criticalRow], h_c = set->satData[g.criticalRow];
+        Record r(c.name);
+        std::mt19937_64 rng(515);
+        std::uniform_real_distribution<double> unit(0, 1);
+        int pressures = 0, down = 0, roundTrips = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const double p = std::exp(std::log(P[0]) + unit(rng) * (std::log(P[np - 2]) - std::log(P[0])));
+            const int j = Vedur::isobarInterval(P, np, 0, p);
+            if (P[j + 1] > 0.95 * p_c && P[j] < 1.1 * p_c) continue;
+            double b = h_c + (p - p_c) * g.splitSlope;
+            if (p < p_c) {
+                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, s_l, s_v;
+                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &b, &s_l, &s_v, r.r, p);
+            }
+            const double hb = g.vapourSplitMode == 0   ? g.vapourSplit
+                              : g.vapourSplitMode == 1 ? b + g.vapourSplit
+                                                       : b + (g.h_max - b) * g.vapourSplit;
+            if (!(hb > b + 20 && hb < g.h_max)) continue;
+            ++pressures;
+            const double e = 1e-7 * std::fabs(hb) + 1e-6;
+            const double step = RT_Temperature(r.r, p, hb + e) - RT_Temperature(r.r, p, hb - e);
+            if (step < 0 && down++ < 5) ADD_FAILURE() << "T steps down by " << -step << " K at p " << p << " Pa";
+            if (i % 10) continue;
+            for (double h : {hb - 10, hb + 10}) {
+                double T, cp, v, dvdh;
+                RT_Temperature_specificHeatCapacity(&T, &cp, r.r, p, h);
+                RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+                Record fresh(c.name), fresh2(c.name);
+                double hT, pv, hv;
+                RT_specificEnthalpy_pT(&hT, fresh.r, p, T);
+                RT_pressure_specificEnthalpy_vT(&hv, &pv, fresh2.r, v, T);
+                EXPECT_NEAR(hT, h, 1e-6 * std::fabs(h)) << "(p, T) at p " << p << " Pa";
+                EXPECT_NEAR(pv, p, 1e-6 * p) << "(d, T) at p " << p << " Pa, h " << h;
+                EXPECT_NEAR(hv, h, 1e-6 * std::fabs(h)) << "(d, T) at p " << p << " Pa, h " << h;
+                ++roundTrips;
+            }
+        }
+        EXPECT_EQ(down, 0) << "of " << pressures;
+        EXPECT_GT(pressures, 200);
+        EXPECT_GT(roundTrips, 40);
+    }
+}
+
 // Next to p_c the isotherms of the sets of foldFree are monotone: the
 // compressibility along an isotherm, kappa_T = -(1/v) ((dv/dp)_h - (dv/dh)_p
 // (dT/dp)_h cp) from the set's own derivatives and a central difference of
@@ -1108,8 +1170,9 @@ TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
 // (seven pressures per isobar interval, placed between those the
 // generator checks, and 150 enthalpies from T_triple + 2 K to h_max), and
 // so is cp. Before their near-critical curves were refitted, CO2's grid
-// had such folds at 50 states (0.998-1.003 p_c, liquid and vapour) and
-// WATER's at 185 (0.976-1.02 p_c) and cp <= 0 at 3. Left out are the
+// had such folds at 50 states (0.998-1.003 p_c, liquid and vapour),
+// WATER's at 185 (0.976-1.02 p_c) and cp <= 0 at 3, and R1234YF's at 24
+// (its vapour at 0.995-0.998 p_c, 385-403 K). Left out are the
 // states between the source's bubble line and the set's (linear between
 // the isobars' saturation rows), where the source is two-phase: there
 // WATER's T still falls a little along the isobar (at 0.994 p_c by 6 mK
@@ -1163,7 +1226,7 @@ TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
         EXPECT_EQ(cpFolds, 0) << "of " << states;
         EXPECT_GT(states, 5000);
     }
-    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(checked, 6);
 }
 
 // (p, T) of the set's own states next to the split line, 1.1 p_c up: in

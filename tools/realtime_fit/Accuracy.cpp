@@ -59,6 +59,18 @@ public:
         if (-step > d.splitStepWorst) d.splitStepWorst = -step, d.splitStepP = p;
     }
 
+    // The step of T across the boundary of the two vapour regions where the
+    // set has both at p, outside the isobar intervals that reach into the
+    // band 0.95-1.1 p_c, counted where it is a step down.
+    void vapourStep(double p, Deviations& d) {
+        const double h = vapourRegionBoundary(set_.tables, record_.r, p);
+        if (!std::isfinite(h)) return;
+        const double step = temperatureStep(record_.r, p, h);
+        if (step >= 0) return;
+        ++d.vapourSteps;
+        if (-step > d.vapourStepWorst) d.vapourStepWorst = -step, d.vapourStepP = p;
+    }
+
     // The saturation enthalpies of the set and of the source at p (NaN at
     // and above p_c).
     void saturationEnthalpies(double p, double* h) {
@@ -230,6 +242,7 @@ Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpi
         const double hLow = compare.lowestEnthalpy(p);
         for (int k = 0; k < enthalpies; ++k) compare.add(p, hLow + (g.h_max - hLow) * k / (enthalpies - 1.0), d);
         if (p > p_c) compare.splitStep(p, d);
+        compare.vapourStep(p, d);
         // Next to the saturation lines of the set and of the source, where
         // the two lines differ and the curves are steepest.
         double hs[4];
@@ -285,6 +298,27 @@ std::string zoneCounts(const char* what, const long (&counts)[ZONES], long state
 
 }  // namespace
 
+double vapourRegionBoundary(const Vedur::RTDataSet& tables, RTRefrigerant* rec, double p) {
+    const Vedur::GeneralData& g = *tables.generalData;
+    const double* P = tables.pressureData;
+    const double p_c = P[g.criticalRow], h_c = tables.satData[g.criticalRow];
+    const int i = Vedur::isobarInterval(P, g.isobarCount, 0, p);
+    if (P[i + 1] > 0.95 * p_c && P[i] < 1.1 * p_c) return NAN;
+    double h_l = h_c, h_v = h_c;
+    if (p < p_c) {
+        double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec, p);
+    }
+    const double b = p < p_c ? h_v : Vedur::supercriticalSplit(g, p_c, h_c, p);
+    const double h = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, b + 1e-6 * std::fabs(b), false).first;
+    return h > b && h < g.h_max ? h : NAN;
+}
+
+double temperatureStep(RTRefrigerant* rec, double p, double h) {
+    const double e = 1e-7 * std::fabs(h) + 1e-6;
+    return RT_Temperature(rec, p, h + e) - RT_Temperature(rec, p, h - e);
+}
+
 std::string foldSummary(const Deviations& d, double p_c) {
     std::string o;
     char buffer[256];
@@ -299,6 +333,13 @@ std::string foldSummary(const Deviations& d, double p_c) {
                       "isobars step down across the split line at %ld grid pressures, p %.3g-%.3g p_c; largest %.3g K "
                       "at p %.8g Pa\n",
                       d.splitSteps, d.splitStepPLow / p_c, d.splitStepPHigh / p_c, d.splitStepWorst, d.splitStepP);
+        o += buffer;
+    }
+    if (d.vapourSteps) {
+        std::snprintf(buffer, sizeof buffer,
+                      "isobars step down where the vapour regions meet at %ld grid pressures; largest %.3g K at p %.8g "
+                      "Pa\n",
+                      d.vapourSteps, d.vapourStepWorst, d.vapourStepP);
         o += buffer;
     }
     const std::string isotherms = zoneCounts("isotherms fold ((dv/dp)_T >= 0)", d.folds, d.states);

@@ -70,6 +70,11 @@ struct Deviations {
     // states there), with the band of p and the largest step (K).
     long splitSteps = 0;
     double splitStepPLow = INFINITY, splitStepPHigh = 0, splitStepWorst = 0, splitStepP = 0;
+    // Grid pressures outside the isobar intervals that reach into the band
+    // 0.95-1.1 p_c where T falls across the boundary of the two vapour
+    // regions, with the largest step (K) and its pressure.
+    long vapourSteps = 0;
+    double vapourStepWorst = 0, vapourStepP = 0;
 };
 
 // The set under test: its tables and the lowest temperature of its
@@ -98,6 +103,17 @@ Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpi
 // One line each on the folds of the isotherms and of the isobars (empty
 // where the grid found none).
 std::string foldSummary(const Deviations& d, double p_c);
+
+// Where the two vapour regions of the set bound to rec meet at p (a fixed
+// enthalpy, or a fixed amount above the dew line below p_c and above the
+// split line from p_c up); NaN where the set has no lower vapour region at
+// p, or where p lies in an isobar interval that reaches into the band
+// 0.95-1.1 p_c (there the regions are not made to meet).
+double vapourRegionBoundary(const Vedur::RTDataSet& tables, RTRefrigerant* rec, double p);
+
+// The step of T across the enthalpy h along the isobar p of the set bound
+// to rec.
+double temperatureStep(RTRefrigerant* rec, double p, double h);
 
 // The larger deviations of both.
 void merge(Deviations& into, const Deviations& other);

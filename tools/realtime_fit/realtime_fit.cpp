@@ -22,9 +22,13 @@
 // density between neighbouring isobars (its density is a cubic in p whose
 // slopes at the isobars are means of the chords on either side), and in the
 // liquid that change is about as small as a curve's deviation from its
-// source. Last the compressibility curves are fitted again so that the
-// combined function's identity on the set's own curves gives (drho/dp)_h
-// (refitCompressibility).
+// source; a set may have the liquid temperature curves of a band fitted
+// together instead (fitTemperatureCurvesJointly). Then the compressibility
+// curves are fitted again so that the combined function's identity on the
+// set's own curves gives (drho/dp)_h (refitCompressibility), the curves
+// that fold next to p_c are refitted (repairIsothermFolds), and last the
+// upper vapour region's curves are raised where T would step down into it
+// (meetVapourRegions).
 //
 // After the fit every set is bound to a record and compared with the source
 // at 10^5 random one-phase states and on a dense grid, first to find the
@@ -37,10 +41,13 @@
 // outside the band around p_c, fail the fit. The grid
 // check also reports where the set's isotherms fold, (dv/dp)_T >= 0 (the
 // inverse from (d, T) may then find another state with the same v and T),
-// and where its isobars fold, cp <= 0 or, above p_c, a step of T down
-// across the split line between the liquid and the vapour curves (the
-// inverse from (p, T) may then find another state with the same p and T);
-// neither is a failure.
+// and where its isobars fold, cp <= 0 or a step of T down across the split
+// line between the liquid and the vapour curves above p_c or across the
+// boundary of the two vapour regions (the inverse from (p, T) may then find
+// another state with the same p and T). A step down across the vapour
+// regions' boundary outside the band fails every set; the folds, and a
+// step across the split line beyond 0.04 K, fail the sets whose folds are
+// repaired.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -129,12 +136,19 @@ struct SetSpec {
     // curves there are held to the liquid curve at the split line (the
     // critical isobar's liquid curve is then fitted first); without it, for
     // the vapour curves below p_c and those that repairIsothermFolds refits
-    // from p_c up (its sweeps bring the liquid curves to their neighbours).
+    // from p_c up (its sweeps bring the liquid curves to their neighbours);
+    // in a set without that repair, those from p_c up, fitted again once the
+    // liquid curves are final and held to them at the split line.
     double nearCriticalFrom = 0, nearCriticalTo = 0, nearCriticalSlopeFloor = 0;
     bool nearCriticalLiquid = false;
     // Sweeps of repairIsothermFolds at most (CO2's reach no fold from the
     // third on, and each of its later sweeps takes minutes).
     int foldRounds = 24;
+    // The liquid temperature curves of the isobars between these shares of
+    // p_c are fitted together (0: not; see fitTemperatureCurvesJointly),
+    // their differences within jointChordShare of the slack; those below
+    // jointFormBelow p_c take the arctan form of the first isobar above.
+    double jointTemperatureFrom = 0, jointTemperatureTo = 0, jointChordShare = 0.75, jointFormBelow = 0;
 };
 
 const SetSpec sets[] = {
@@ -150,7 +164,8 @@ const SetSpec sets[] = {
      389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03, 1.1, 0, 0, 0.15, 0.975, 1.1},
+     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03, 1.1, 0, 0, 0.15, 0.975, 1.1, 0.999, 1, 0.3,
+     false, 24, 0.5, 0.975, 0.75, 0.87},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
      29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1},
@@ -211,6 +226,33 @@ std::vector<double> leastSquares(const std::vector<std::vector<long double>>& co
     }
     for (size_t k = 0; k < n; ++k) x[k] = static_cast<double>(xl[k] * scale[k]);
     return x;
+}
+
+// Least squares, then up to steps reweightings towards the smallest largest
+// weighted deviation (Lawson). The coefficients with the smallest largest
+// deviation go to *best (left as they are where no solution has a finite
+// one); returns that deviation.
+double minimaxLeastSquares(const std::vector<std::vector<long double>>& columns, const std::vector<double>& y,
+                           const std::vector<double>& weight, int steps, std::vector<double>* best) {
+    const size_t m = y.size(), n = columns.size();
+    std::vector<double> extra(m, 1.0), w(m), residual(m);
+    double bestWorst = INFINITY;
+    for (int step = 0; step <= steps; ++step) {
+        for (size_t i = 0; i < m; ++i) w[i] = weight[i] * std::sqrt(extra[i]);
+        const std::vector<double> c = leastSquares(columns, y, w);
+        double worst = 0, sum = 0;
+        for (size_t i = 0; i < m; ++i) {
+            double v = 0;
+            for (size_t k = 0; k < n; ++k) v += c[k] * static_cast<double>(columns[k][i]);
+            residual[i] = std::fabs(v - y[i]) * weight[i];
+            worst = std::max(worst, residual[i]);
+            sum += extra[i] * residual[i];
+        }
+        if (worst < bestWorst) bestWorst = worst, *best = c;
+        if (!(sum > 0)) break;
+        for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * residual[i] / sum * m, 1e-12);
+    }
+    return bestWorst;
 }
 
 // Samples of one region: enthalpies and source values.
@@ -307,24 +349,7 @@ ArctanFit fitArctanRows(const std::vector<ArctanRow>& rows, double x0, double wi
                 cols[4][i] = std::atan(g * x);
             }
         }
-        std::vector<double> extra(m, 1.0), w(weight), residual(m);
-        double best = INFINITY;
-        for (int step = 0; step <= lawson; ++step) {
-            for (size_t i = 0; i < m; ++i) w[i] = weight[i] * std::sqrt(extra[i]);
-            std::vector<double> c = leastSquares(cols, target, w);
-            double worst = 0, sum = 0;
-            for (size_t i = 0; i < m; ++i) {
-                double v = 0;
-                for (int k = 0; k < 5; ++k) v += c[k] * static_cast<double>(cols[k][i]);
-                residual[i] = std::fabs(v - target[i]) * weight[i];
-                worst = std::max(worst, residual[i]);
-                sum += extra[i] * residual[i];
-            }
-            if (worst < best) best = worst, *coef = c;
-            if (!(sum > 0)) break;
-            for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * residual[i] / sum * m, 1e-12);
-        }
-        return best;
+        return minimaxLeastSquares(cols, target, weight, lawson, coef);
     };
     std::vector<double> coef;
     double g;
@@ -618,6 +643,10 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
 void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const FitRange& range);
 void repairIsothermFolds(FittedSet& out, const Source& src);
 void meetUpperLiquid(FittedSet& out);
+void fitTemperatureCurvesJointly(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r);
+void meetVapourRegions(FittedSet& out);
+void holdVapourCurvesAtSplit(FittedSet& out, const Source& src, const std::vector<int>& isobars);
+realtime_fit::SetUnderTest underTest(const FittedSet& f);
 
 // States per isobar at which the vapour temperature curves are held to the
 // liquid curve at the supercritical split line.
@@ -625,6 +654,9 @@ constexpr int kSplitPins = 9;
 // The largest step of T down across the split line that a set whose folds
 // are repaired may keep.
 constexpr double kSplitStepLimit = 0.04;
+// Tolerance of the vapour temperature curves held to a refitted liquid
+// curve at the split line (holdVapourCurvesAtSplit), K.
+constexpr double kVapourHold = 0.003;
 
 // Whether the isobar at p lies where the set's near-critical temperature
 // fits apply (see SetSpec::nearCriticalFrom).
@@ -989,10 +1021,20 @@ FittedSet fitSet(const SetSpec& spec) {
         }
     for (int r = 2; r < (spec.ownL2 ? 4 : 3); ++r)
         for (int family : {Vedur::RT_FAMILY_V, Vedur::RT_FAMILY_T}) chainLiquidCurves(out, src, liquidRanges[r], r, family);
+    if (spec.jointTemperatureTo > 0) fitTemperatureCurvesJointly(out, src, liquidRanges[2], 2);
+    if (spec.nearCriticalSlopeFloor > 0 && !spec.nearCriticalLiquid && !(spec.foldRepairTo > 0)) {
+        // Nothing else refits the near-critical vapour curves from p_c up:
+        // they are fitted again here, held to the final liquid curves.
+        std::vector<int> held;
+        for (int i = E; i < np - 1; ++i)
+            if (nearCritical(spec, P[i], p_c)) held.push_back(i);
+        holdVapourCurvesAtSplit(out, src, held);
+    }
     if (spec.ownL2) meetUpperLiquid(out);
     for (size_t k = 0; k < fitted.size(); ++k)
         refitCompressibility(out, src, fitted[k].first, fitted[k].second, fittedRanges[k]);
     if (spec.foldRepairTo > 0) repairIsothermFolds(out, src);
+    meetVapourRegions(out);
     return out;
 }
 
@@ -1249,6 +1291,112 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
     }
 }
 
+// The liquid temperature curves of the isobars between jointTemperatureFrom
+// and jointTemperatureTo p_c, fitted together: each to its source over its
+// own range (value within 0.1 K, slope within 3 %), and the difference
+// between neighbouring curves, where the kernel takes it, to the source's
+// change between them within jointChordShare of the slack kappa dp / beta
+// (the change of T that moves the kernel's isothermal compressibility by as
+// much); the curves just outside the band are held as they are. Each curve
+// keeps its arctan centre and scale, those below jointFormBelow p_c the
+// ones of the first isobar above it; the curves are then linear in their
+// other coefficients, and the whole band is one least-squares problem,
+// brought towards the smallest largest deviation by reweighting.
+// Fitted one by one, the curves of neighbouring isobars take different
+// arctan forms (R1234YF: a broad arctan up to 0.83 p_c, a step beyond the
+// liquid range from 0.886 p_c up, another form in between), their
+// difference follows the fits' deviations (a tenth of a kelvin) instead of
+// the source's change (a hundredth), and the isotherms of the compressed
+// liquid fold; a chain (each curve following the next) carries the
+// deviation of its first curve down the band.
+void fitTemperatureCurvesJointly(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r) {
+    const SetSpec& spec = *out.spec;
+    const int np = spec.nP, E = spec.nSat - 1, n = 64;
+    const std::vector<double>& P = out.pressures;
+    const double p_c = P[E];
+    std::vector<int> band;
+    for (int j = 1; j < np - 2; ++j)
+        if (P[j] >= spec.jointTemperatureFrom * p_c && P[j] < spec.jointTemperatureTo * p_c) band.push_back(j);
+    if (band.size() < 2) return;
+    const int first = band.front(), last = band.back(), K = static_cast<int>(band.size());
+    std::vector<double>& table = out.curves[Vedur::RT_FAMILY_T][r];
+    constexpr double valueTolerance = 0.1, slopeTolerance = 0.03;
+    const double chordShare = spec.jointChordShare;
+    // Where the kernel evaluates curve j: its own range and its neighbours'.
+    auto lowest = [&](int j) { return std::min({ranges[j - 1].lo, ranges[j].lo, ranges[j + 1].lo}); };
+    auto highest = [&](int j) { return std::max({ranges[j - 1].hi, ranges[j].hi, ranges[j + 1].hi}); };
+    std::vector<Curve> form(K);
+    std::vector<double> width(K);
+    for (int k = 0; k < K; ++k) form[k] = isobarCurve(table, np, band[k]), width[k] = highest(band[k]) - lowest(band[k]);
+    int formFrom = first;  // the lowest isobar from jointFormBelow up
+    while (formFrom < last && P[formFrom] < spec.jointFormBelow * p_c) ++formFrom;
+    for (int k = 0; k < K; ++k)
+        if (band[k] < formFrom) form[k] = isobarCurve(table, np, formFrom);
+    // Rows: coefficients of the five unknowns of up to two curves.
+    const size_t unknowns = 5 * static_cast<size_t>(K);
+    std::vector<std::vector<long double>> cols(unknowns);
+    std::vector<double> target, weight;
+    auto addRow = [&](double y, double w) {
+        for (auto& c : cols) c.push_back(0);
+        target.push_back(y), weight.push_back(w);
+    };
+    // Adds sign times curve k's value (or slope) at h to the last row.
+    auto addCurve = [&](int k, double h, bool slope, double sign) {
+        const double g = form[k][6] * width[k], u = (h - form[k][0]) / width[k];
+        const size_t row = target.size() - 1;
+        long double* c[5];
+        for (int q = 0; q < 5; ++q) c[q] = &cols[5 * k + q][row];
+        if (slope) {
+            *c[1] += sign / width[k], *c[2] += sign * 2 * u / width[k], *c[3] += sign * 3 * u * u / width[k];
+            *c[4] += sign * g / (1 + g * g * u * u) / width[k];
+        } else {
+            *c[0] += sign, *c[1] += sign * u, *c[2] += sign * u * u, *c[3] += sign * u * u * u;
+            *c[4] += sign * std::atan(g * u);
+        }
+    };
+    for (int k = 0; k < K; ++k) {
+        const int j = band[k];
+        const double lo = ranges[j].lo, hi = ranges[j].hi;
+        for (int i = 0; i < n; ++i) {
+            const double h = lo + (0.5 - 0.5 * std::cos(M_PI * i / (n - 1))) * (hi - lo);
+            const Source::Liquid at = liquidAt(out, src, j, h);
+            if (!std::isfinite(at.T) || !(at.dTdh > 0)) continue;
+            addRow(at.T, 1 / valueTolerance), addCurve(k, h, false, 1);
+            addRow(at.dTdh, 1 / (slopeTolerance * at.dTdh)), addCurve(k, h, true, 1);
+        }
+    }
+    for (int j = first - 1; j <= last; ++j) {
+        const int a = j - first, b = j + 1 - first;  // indices in the band (outside: held)
+        const double lo = std::max(std::min(ranges[j].lo, ranges[j + 1].lo), std::max(lowest(j), lowest(j + 1)));
+        const double hi = std::min(std::max(ranges[j].hi, ranges[j + 1].hi), std::min(highest(j), highest(j + 1)));
+        for (int i = 0; i < n; ++i) {
+            const double h = lo + (0.5 - 0.5 * std::cos(M_PI * i / (n - 1))) * (hi - lo);
+            const Source::Liquid below = liquidAt(out, src, j, h), above = liquidAt(out, src, j + 1, h);
+            if (!std::isfinite(below.T) || !std::isfinite(above.T) || !(above.kappa > 0)) continue;
+            const double slack = above.kappa * (P[j + 1] - P[j]) / std::fabs(above.beta);
+            double y = above.T - below.T;
+            if (a < 0) y += arctanValue(isobarCurve(table, np, j).data(), h);
+            if (b >= K) y -= arctanValue(isobarCurve(table, np, j + 1).data(), h);
+            addRow(y, 1 / (chordShare * slack));
+            if (b < K) addCurve(b, h, false, 1);
+            if (a >= 0) addCurve(a, h, false, -1);
+        }
+    }
+    std::vector<double> best;
+    const double bestWorst = minimaxLeastSquares(cols, target, weight, 40, &best);
+    std::fprintf(stderr, "%s: joint temperature fit of isobars %d-%d: largest deviation %.3g of the tolerances\n",
+                 spec.name, first, last, bestWorst);
+    for (int k = 0; k < K; ++k) {
+        const double wd = width[k];
+        double c[7] = {form[k][0], best[5 * k], best[5 * k + 1] / wd, best[5 * k + 2] / (wd * wd),
+                       best[5 * k + 3] / (wd * wd * wd), best[5 * k + 4], form[k][6]};
+        if (!finiteCurve(c))
+            throw Failure(std::string(spec.name) + ", isobar " + std::to_string(band[k]) +
+                          ": the joint temperature fit did not converge");
+        storeCurve(table, np, band[k], c);
+    }
+}
+
 // Where the two liquid regions of a set meet (hL1(p), the upper region above
 // it), the kernel switches from the one's curves to the other's. The
 // isotherms cross that boundary from the upper region at the lower
@@ -1296,22 +1444,8 @@ std::pair<double, double> shiftByUpperEnvelope(FittedSet& out, std::vector<doubl
     // Where the step is negative already, the shift need not go below 0.
     std::vector<double> target(m);
     for (size_t i = 0; i < m; ++i) target[i] = std::max(step[i], 0.0);
-    std::vector<double> weight(m, 1.0), extra(m, 1.0), best;
-    double bestWorst = INFINITY;
-    for (int round = 0; round < 30; ++round) {
-        for (size_t i = 0; i < m; ++i) weight[i] = std::sqrt(extra[i]);
-        const std::vector<double> c = leastSquares(cols, target, weight);
-        double worst = 0, sum = 0;
-        std::vector<double> e(m);
-        for (size_t i = 0; i < m; ++i) {
-            e[i] = std::fabs(cubic(c, i) - target[i]);
-            worst = std::max(worst, e[i]);
-            sum += extra[i] * e[i];
-        }
-        if (worst < bestWorst) bestWorst = worst, best = c;
-        if (!(sum > 0)) break;
-        for (size_t i = 0; i < m; ++i) extra[i] = std::max(extra[i] * e[i] / sum * m, 1e-12);
-    }
+    std::vector<double> best;
+    minimaxLeastSquares(cols, target, std::vector<double>(m, 1.0), 29, &best);
     double raise = 0;
     for (size_t i = 0; i < m; ++i) raise = std::max(raise, step[i] - cubic(best, i));
     best[0] += raise;
@@ -1364,6 +1498,96 @@ void meetUpperLiquid(FittedSet& out) {
                   "// Where the liquid regions meet (up to %.2f p_c), the lower one's curves are shifted by a cubic\n"
                   "// in h: T by up to %.3g K (largest step %.3g K), v by up to %.3g m3/kg (largest step %.3g m3/kg).\n",
                   kMeetUpTo, temperature.second, temperature.first, volume.second, volume.first);
+    out.notes += buffer;
+}
+
+// Where the two vapour regions meet (hR1: a fixed enthalpy, or the dew or
+// split line plus a fixed amount), the kernel switches from R1's curves to
+// R2's. Fitted each to its source (with ranges that overlap by a margin),
+// the two temperature curves differ there by their deviations, and where
+// R2's lies below R1's, T steps down across the boundary along the isobar
+// (by up to 0.06 K: WATER at 1.13 p_c, R407C at 1.11 p_c): next to it
+// (p, T) has three states, and (d, T) may have two. So, outside the isobar
+// intervals that reach into the band 0.95-1.1 p_c (next to p_c the two fits
+// differ by tenths of a kelvin, and raising WATER's R2 there moved its T at
+// 0.85-0.95 p_c to 1.1 K and folded its isotherms at p_c), each isobar's R2
+// curves are shifted by a constant: the temperature up by the largest
+// amount by which it lies below R1's at the boundary enthalpies where the
+// kernel evaluates the isobar (those of the pressures out to its second
+// neighbours on either side), plus kMeetTemperatureMargin; then the volume
+// up by the largest amount by which R1's volume there lies above R2's,
+// plus kMeetVolumeMargin v. An isotherm enters R1 from R2 as p rises; with
+// T rising across the boundary it leaves R2 at a lower pressure than it
+// enters R1 (T rises with p at constant h), and v, which falls with p at
+// constant h and is not larger in R1 at the boundary, steps down. R1
+// meets the saturation line and stays as it is; a constant leaves cp and
+// the isobar's derivatives in h as they were (the chords between isobars
+// change by the difference of two neighbours' constants). Then raised
+// again where the kernel still steps down (its curve between isobars is
+// the cubic through four, which weighs them with weights of either sign),
+// until it nowhere does.
+void meetVapourRegions(FittedSet& out) {
+    const SetSpec& spec = *out.spec;
+    const int np = spec.nP, E = spec.nSat - 1, perSide = 24;
+    const std::vector<double>& P = out.pressures;
+    const double p_c = P[E];
+    using Vedur::RT_FAMILY_T;
+    using Vedur::RT_FAMILY_V;
+    using Vedur::RT_SLOT_R1;
+    using Vedur::RT_SLOT_R2;
+    std::vector<double>&T1 = out.curves[RT_FAMILY_T][RT_SLOT_R1], &T2 = out.curves[RT_FAMILY_T][RT_SLOT_R2];
+    std::vector<double>&v1 = out.curves[RT_FAMILY_V][RT_SLOT_R1], &v2 = out.curves[RT_FAMILY_V][RT_SLOT_R2];
+    std::vector<double> raised(np, 0.0), lifted(np, 0.0);
+    int round = 0;
+    for (;; ++round) {
+        // The boundary enthalpies per isobar interval (i: P[i] to P[i + 1])
+        // and the kernel's step down there.
+        const realtime_fit::SetUnderTest set = underTest(out);
+        RTRefrigerant* rec = Vedur::bindRTRefrigerant(set.tables);
+        std::vector<std::vector<double>> hb(np - 1);
+        std::vector<double> deficit(np - 1, 0.0);
+        bool any = false;
+        for (int i = 0; i + 1 < np; ++i)
+            for (int k = 0; k <= perSide; ++k) {
+                const double p = P[i] + (P[i + 1] - P[i]) * k / perSide;
+                const double h = realtime_fit::vapourRegionBoundary(set.tables, rec, p);
+                if (!std::isfinite(h)) continue;
+                hb[i].push_back(h);
+                const double step = realtime_fit::temperatureStep(rec, p, h);
+                if (step < 0.5 * kMeetTemperatureMargin) deficit[i] = std::max(deficit[i], kMeetTemperatureMargin - step), any = true;
+            }
+        destroyRTRefrigerant(rec);
+        if (round > 0 && !any) break;
+        if (round == 8) throw Failure(std::string(spec.name) + ": T still steps down where the vapour regions meet");
+        for (int j = 0; j < np; ++j) {
+            if (P[j] > 0.95 * p_c && P[j] < 1.1 * p_c) continue;
+            const Curve t1 = isobarCurve(T1, np, j), t2 = isobarCurve(T2, np, j);
+            // First by the isobar's own curves, then by the kernel's steps.
+            double raise = 0;
+            for (int i = std::max(0, j - 2); i <= std::min(np - 2, j + 1); ++i) {
+                if (round > 0) raise = std::max(raise, deficit[i]);
+                else
+                    for (double h : hb[i])
+                        raise = std::max(raise, arctanValue(t1.data(), h) - arctanValue(t2.data(), h) + kMeetTemperatureMargin);
+            }
+            T2[1 * np + j] += raise;
+            raised[j] += raise;
+            const Curve w1 = isobarCurve(v1, np, j), w2 = isobarCurve(v2, np, j);
+            double lift = 0;
+            for (int i = std::max(0, j - 2); i <= std::min(np - 2, j + 1); ++i)
+                for (double h : hb[i]) {
+                    const double v = arctanValue(w1.data(), h);
+                    lift = std::max(lift, v - arctanValue(w2.data(), h) + kMeetVolumeMargin * v);
+                }
+            v2[1 * np + j] += lift;
+            lifted[j] += lift;
+        }
+    }
+    char buffer[300];
+    std::snprintf(buffer, sizeof buffer,
+                  "// Where the vapour regions meet, the upper one's curves are raised per isobar: T by up to %.3g K, v by up\n"
+                  "// to %.3g m3/kg (%d rounds).\n",
+                  *std::max_element(raised.begin(), raised.end()), *std::max_element(lifted.begin(), lifted.end()), round);
     out.notes += buffer;
 }
 
@@ -1512,9 +1736,8 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
     const double chordShare = spec.foldChordShare;
     constexpr double maxWeight = 0.25;
     // The liquid end is held within holdTolerance K (to the source below p_c,
-    // to the vapour curve above), the vapour curves to the new liquid curve
-    // at the split line within vapourHold K.
-    constexpr double holdTolerance = 0.03, vapourHold = 0.003;
+    // to the vapour curve above).
+    constexpr double holdTolerance = 0.03;
     // Where a refitted curve's slope falls below half of cpSlopeShare times
     // its mean slope (at cpChecks states over its range), slope rows to the
     // larger of the source's slope and that share, within cpTolerance of it,
@@ -1711,12 +1934,27 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
     for (int r = 2; r < 4; ++r) out.curves[0][r] = kept[r];
     // From p_c up the vapour temperature curves of the refitted isobars are
     // fitted again, held to the new liquid curve where the split line passes.
-    for (int i = E; i < np - 1; ++i) {
-        bool refitted = false;
+    std::vector<int> refitted;
+    for (int i = E; i < np - 1; ++i)
         for (int r = 2; r < 4; ++r)
-            if (!original[r].empty())
-                refitted = refitted || isobarCurve(original[r], np, i) != isobarCurve(out.curves[0][r], np, i);
-        if (!refitted) continue;
+            if (!original[r].empty() && isobarCurve(original[r], np, i) != isobarCurve(out.curves[0][r], np, i)) {
+                refitted.push_back(i);
+                break;
+            }
+    holdVapourCurvesAtSplit(out, src, refitted);
+}
+
+// The vapour temperature curves of the given isobars (from p_c up) fitted
+// again as the near-critical fits refit them (fitTemperatureCurve), held
+// within kVapourHold K to the isobar's liquid curve where the split line
+// passes (between the isobars two below and two above).
+void holdVapourCurvesAtSplit(FittedSet& out, const Source& src, const std::vector<int>& isobars) {
+    const SetSpec& spec = *out.spec;
+    const GeneralData& g = spec.general;
+    const int np = spec.nP, E = spec.nSat - 1;
+    const std::vector<double>& P = out.pressures;
+    const double p_c = P[E], h_c = out.sat[E];
+    for (int i : isobars) {
         for (int r = 0; r < 2; ++r) {
             if (out.temperatureStates[r].empty() || !out.temperatureStates[r][i].have) continue;
             const FittedSet::TemperatureStates& ts = out.temperatureStates[r][i];
@@ -1729,7 +1967,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                 const int vs = Vedur::regionSlot(
                     Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
                 if (vs != r) continue;
-                pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, i).data(), h), 1 / vapourHold, false});
+                pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, i).data(), h), 1 / kVapourHold, false});
             }
             if (pins.empty()) continue;
             const ArctanFit fit = fitTemperatureCurve(spec, src, P[i], p_c, r, ts.h, ts.y, ts.slopes, pins, ts.lo, ts.width, true);
@@ -1938,6 +2176,9 @@ int main(int argc, char** argv) {
                                   " grid states, or T steps down across the split line by " +
                                   std::to_string(grid.splitStepWorst) + " K");
             }
+            if (grid.vapourSteps > 0)
+                throw Failure(std::string(s->name) + ": T steps down where the vapour regions meet at " +
+                              std::to_string(grid.vapourSteps) + " grid pressures");
             files.emplace_back(folder + "/" + s->prefix + "Data.cpp", render(fitted, d, fingerprint));
         }
     } catch (const Failure& e) {
