@@ -62,22 +62,6 @@ struct SetCase {
     double transportTmin;
 };
 
-// The sets whose isotherms and isobars next to p_c were refitted until they
-// no longer fold (the liquid temperature curves of R410A, R407C, R134A and
-// CO2 to their neighbours, those of R1234YF below 0.975 p_c together, the
-// near-critical temperature curves of CO2, WATER and R1234YF with bounded
-// slope weights): (d, T) gives the sampled states back, and T steps down
-// little across the split line from p_c up. (Of 20,000 random states, two
-// of CO2 next to the boundary of its liquid regions at 0.998-1 p_c, where T
-// steps, and one of R1234YF's vapour at 0.993 p_c next to the dew line
-// still give another state.)
-bool foldFree(const SetCase& c) {
-    for (const char* name : {"RARAZIRIR_R410A", "RARAZIRIR_R407C", "RARAZIRIR_R134A", "RARAZIRIR_CO2", "RARAZIRIR_WATER",
-                             "RARAZIRIR_R1234YF"})
-        if (std::strcmp(c.name, name) == 0) return true;
-    return false;
-}
-
 const SetCase kSets[] = {
     {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
      {{TARGETS},
@@ -741,14 +725,18 @@ struct VolumeTemperatureSearches {
 
 // (d, T) of the set's own states gives them back: on one record in random
 // order (each search starting from the state found before) and on fresh
-// records. The result always has the density and the temperature asked for;
-// p and h are those the state came from, except for a few liquid states
-// (below the saturation line and, above p_c, below the split line), where
-// the set's isotherms are not monotone: next to p_c the volume and
-// temperature curves change less along an isotherm than they deviate from
-// their source, so that another state of the set has the same density and
-// temperature. The sets of foldFree have no such fold: all of their states
-// come back, and 40 more between 0.95 and 1.15 p_c.
+// records, 60 random states per set and 40 more between 0.95 and 1.15 p_c.
+// The result has the density and the temperature asked for, and p and h are
+// those the state came from. Next to p_c the volume and temperature curves
+// change less along an isotherm than they deviate from their source; the
+// isotherms and isobars there were refitted until they no longer fold (the
+// liquid temperature curves of R410A, R407C, R134A and CO2 to their
+// neighbours, those of R1234YF below 0.975 p_c together, the near-critical
+// temperature curves of CO2, WATER and R1234YF with bounded slope weights).
+// Before, 0.5-2.9 % of the liquid states gave another state of the same
+// density and temperature. (Of 20,000 random states, two of CO2 next to the
+// boundary of its liquid regions at 0.998-1 p_c, where T steps, and one of
+// R1234YF's vapour at 0.993 p_c next to the dew line still do.)
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -759,21 +747,16 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, one.r);
         Sampler sampler(set, 77);
-        int liquid = 0, liquidElsewhere = 0, states = 0;
+        int states = 0;
         VolumeTemperatureSearches searches{c.name, one.r};
-        const bool all = foldFree(c);
-        for (int i = 0; i < (all ? 100 : 60); ++i) {
+        for (int i = 0; i < 100; ++i) {
             const double p = i < 60 ? sampler.pressure() : (0.95 + 0.2 * sampler.uniform()) * p_c;
             double hLow;
             RT_specificEnthalpy_pT(&hLow, one.r, p, T_t + 2);
             const double h = hLow + sampler.uniform() * (g.h_max - hLow);
-            double v, dvdh, T, cp, q;
+            double v, dvdh, T, cp;
             RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
             RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
-            RT_steamMassFraction(&q, one.r, p, h);
-            // The liquid side (above p_c: below the split line).
-            const double h_c = set->satData[g.criticalRow];
-            const bool isLiquid = p < p_c ? q < 0 : h <= h_c + (p - p_c) * g.splitSlope;
             searches.run(v, T, [&](RTRefrigerant* r, bool, double pv, double hv) {
                 ASSERT_GT(pv, 0) << "p " << p << " Pa, h " << h << " J/kg";
                 double v2, dvdh2, T2, cp2;
@@ -783,19 +766,9 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
                 EXPECT_NEAR(T2, T, 1e-6) << "p " << p << " Pa, h " << h << " J/kg";
                 const bool back = rel(pv, p) <= 1e-6 && std::fabs(hv - h) <= 1e-6 * std::max(std::fabs(h), 1e3);
                 ++states;
-                if (isLiquid && !all) {
-                    ++liquid;
-                    liquidElsewhere += !back;
-                } else {
-                    EXPECT_TRUE(back) << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
-                }
+                EXPECT_TRUE(back) << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
             });
         }
-        // At 3000 random states per set on fresh records 0.5-2.9 % of the
-        // liquid states gave another state (next to p_c, and where the
-        // liquid regions of CO2 and WATER meet, which no longer fold).
-        const double share = 0.1;
-        EXPECT_LE(liquidElsewhere, share * liquid) << liquidElsewhere << " of " << liquid << " liquid states";
         EXPECT_GT(states, 100);
     }
 }
@@ -1079,7 +1052,7 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
 // two states next to the line, and which one the search finds depends on
 // the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
 // 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
-// down is at most 0.04 K; for the sets of foldFree from p_c up.
+// down is at most 0.04 K from p_c up.
 TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1093,7 +1066,7 @@ TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
         for (int j = g.criticalRow; j < g.isobarCount - 1; ++j)
             for (int k = 0; k < 8; ++k) {
                 const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
-                if (p < (foldFree(c) ? p_c : 1.1 * p_c)) continue;
+                if (p < p_c) continue;
                 const double h = h_c + (p - p_c) * g.splitSlope;
                 const double step = RT_Temperature(r.r, p, h + 0.01) - RT_Temperature(r.r, p, h - 0.01);
                 ++pressures;
@@ -1163,7 +1136,7 @@ TEST(RTDataSets, TemperatureRisesWhereTheVapourRegionsMeet) {
     }
 }
 
-// Next to p_c the isotherms of the sets of foldFree are monotone: the
+// Next to p_c the isotherms of every set are monotone: the
 // compressibility along an isotherm, kappa_T = -(1/v) ((dv/dp)_h - (dv/dh)_p
 // (dT/dp)_h cp) from the set's own derivatives and a central difference of
 // T in p, is positive at every one-phase state of a grid over 0.95-1.1 p_c
@@ -1179,11 +1152,8 @@ TEST(RTDataSets, TemperatureRisesWhereTheVapourRegionsMeet) {
 // over the last 15 kJ/kg before the set's bubble line; before, by 0.07 K
 // over 43 kJ/kg).
 TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
-    int checked = 0;
     for (const SetCase& c : kSets) {
-        if (!foldFree(c)) continue;
         SCOPED_TRACE(c.name);
-        ++checked;
         const RTDataSet* set = setOf(c.name);
         const Vedur::GeneralData& g = *set->generalData;
         const double* P = set->pressureData;
@@ -1226,7 +1196,6 @@ TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
         EXPECT_EQ(cpFolds, 0) << "of " << states;
         EXPECT_GT(states, 5000);
     }
-    EXPECT_EQ(checked, 6);
 }
 
 // (p, T) of the set's own states next to the split line, 1.1 p_c up: in
