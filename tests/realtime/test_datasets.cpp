@@ -723,6 +723,23 @@ struct VolumeTemperatureSearches {
     }
 };
 
+// Whether the answer (p, h) of a (v, T) search on r is the state (p0, h0)
+// (p and h within 1e-6); failures when there is no answer or it does not
+// have v and T (1e-9 relative, 1e-6 K).
+bool givesStateBack(RTRefrigerant* r, double v, double T, double p0, double h0, double p, double h,
+                    const std::string& where) {
+    if (!(p > 0)) {
+        ADD_FAILURE() << "no state, " << where;
+        return false;
+    }
+    double v2, dvdh2, T2, cp2;
+    RT_specificVolume_dvdh(&v2, &dvdh2, r, p, h);
+    RT_Temperature_specificHeatCapacity(&T2, &cp2, r, p, h);
+    EXPECT_NEAR(v2, v, 1e-9 * v) << where;
+    EXPECT_NEAR(T2, T, 1e-6) << where;
+    return rel(p, p0) <= 1e-6 && std::fabs(h - h0) <= 1e-6 * std::max(std::fabs(h0), 1e3);
+}
+
 // (d, T) of the set's own states gives them back: on one record in random
 // order (each search starting from the state found before) and on fresh
 // records, 60 random states per set and 40 more between 0.95 and 1.15 p_c.
@@ -758,15 +775,10 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
             RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
             RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
             searches.run(v, T, [&](RTRefrigerant* r, bool, double pv, double hv) {
-                ASSERT_GT(pv, 0) << "p " << p << " Pa, h " << h << " J/kg";
-                double v2, dvdh2, T2, cp2;
-                RT_specificVolume_dvdh(&v2, &dvdh2, r, pv, hv);
-                RT_Temperature_specificHeatCapacity(&T2, &cp2, r, pv, hv);
-                EXPECT_NEAR(v2, v, 1e-9 * v) << "p " << p << " Pa, h " << h << " J/kg";
-                EXPECT_NEAR(T2, T, 1e-6) << "p " << p << " Pa, h " << h << " J/kg";
-                const bool back = rel(pv, p) <= 1e-6 && std::fabs(hv - h) <= 1e-6 * std::max(std::fabs(h), 1e3);
+                std::ostringstream where;
+                where << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
                 ++states;
-                EXPECT_TRUE(back) << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
+                EXPECT_TRUE(givesStateBack(r, v, T, p, h, pv, hv, where.str())) << where.str();
             });
         }
         EXPECT_GT(states, 100);
@@ -1307,24 +1319,91 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                 // Among them a vapour state of WATER (16.67 MPa, shuffled
                 // order) that lies beyond the vapour edge (where T at the
                 // dew line steps between isobars).
-                if (!(p > 0)) {
-                    ADD_FAILURE() << "no state, " << where.str();
-                    continue;
-                }
-                double v2, dvdh2, T2, cp2;
-                RT_specificVolume_dvdh(&v2, &dvdh2, r, p, h);
-                RT_Temperature_specificHeatCapacity(&T2, &cp2, r, p, h);
-                EXPECT_NEAR(v2, s.v, 1e-9 * s.v) << where.str();
-                EXPECT_NEAR(T2, s.T, 1e-6) << where.str();
-                const bool back = rel(p, s.p) <= 1e-6 && std::fabs(h - s.h) <= 1e-6 * std::max(std::fabs(s.h), 1e3);
+                const bool back = givesStateBack(r, s.v, s.T, s.p, s.h, p, h, where.str());
                 elsewhere += !back;
                 liquidElsewhere += !back && s.liquid;
                 if (r410a && &s == &states[0]) {
                     EXPECT_TRUE(back) << where.str();
                 }
             }
-        // Another state: up to 8.8 % (WATER, 61 of its 84 liquid).
+        // Another state: WATER's vapour next to its dew line most often
+        // (of 4000 such states of another sample, 140, all two-phase at
+        // 0.07-0.86 p_c: between the isobars its vapour curves lie up to
+        // 0.09 K below the dew temperature, so that a vapour state a little
+        // above in pressure shares d and T; CO2 15, R410A 12, the liquid
+        // sides of every set 0-8).
         EXPECT_LE(elsewhere, 0.1 * 2 * states.size())
             << elsewhere << " of " << 2 * states.size() << " (" << liquidElsewhere << " liquid)";
+    }
+}
+
+// (d, T) of two-phase states next to the critical point (random qualities
+// at 0.95 p_c up to p_c) on fresh records: every one gives a state with its
+// density and temperature. Next to the critical point of a zeotropic
+// mixture the dew temperature passes through a maximum above T_c below p_c:
+// at T just below T_c there are two dew pressures (the saturation curves
+// give the one next to p_c, above the bubble pressure), and above T_c, up to
+// that maximum, the mixture still has two phases. R407C's search found no
+// state for 5 % of these states: its two-phase bracket ended at the dew
+// pressure next to p_c, and above T_c it looked for one phase only. Most
+// come back; the others lie next to a saturation line, where a one-phase
+// state of the set a little above in pressure shares d and T (next to p_c
+// the set's liquid temperature at the bubble line and its vapour
+// temperature at the dew line differ from its saturation temperature by up
+// to 0.5 K): of 4000 states per set 0-2.3 % (R410A, qualities below 0.1;
+// R1234YF also above 0.9). The states are searched on fresh records and on
+// one record in the order drawn.
+TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
+    struct Case {
+        const char* set;
+        double p, x;
+    };
+    for (const Case& k : {Case{"RARAZIRIR_R407C", 4630982.4217144269, 0.67053},
+                          Case{"RARAZIRIR_R407C", 4597216.038, 0.9714},
+                          Case{"RARAZIRIR_R407C", 4608744.427, 0.9971}}) {
+        Record r(k.set);
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, k.p);
+        const double h = h_l + k.x * (h_v - h_l);
+        double v, dvdh, T, cp, p = 0, hv = 0;
+        RT_specificVolume_dvdh(&v, &dvdh, r.r, k.p, h);
+        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, k.p, h);
+        Record fresh(k.set);
+        RT_pressure_specificEnthalpy_vT(&hv, &p, fresh.r, v, T);
+        EXPECT_LE(rel(p, k.p), 1e-6) << k.p << " Pa, x " << k.x << ": p " << p;
+        EXPECT_LE(std::fabs(hv - h), 1e-6 * h) << k.p << " Pa, x " << k.x << ": h " << hv;
+    }
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const double p_c = set->pressureData[set->generalData->criticalRow];
+        std::mt19937_64 random(4711);
+        std::uniform_real_distribution<double> uniform(0, 1);
+        Record one(c.name);
+        double d_c, h_c, p_c0, s_c, T_c;
+        RT_criticalDataRecord_(&d_c, &h_c, &p_c0, &s_c, &T_c, one.r);
+        int elsewhere = 0, aboveTc = 0;
+        VolumeTemperatureSearches searches{c.name, one.r};
+        const int n = 100;
+        for (int i = 0; i < n; ++i) {
+            const double p = p_c * (0.95 + 0.05 * uniform(random)), x = uniform(random);
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, p);
+            const double h = h_l + x * (h_v - h_l);
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
+            aboveTc += T > T_c;
+            searches.run(v, T, [&](RTRefrigerant* r, bool fresh, double pv, double hv) {
+                std::ostringstream where;
+                where << (fresh ? "fresh" : "one record") << ": p " << p << " Pa, x " << x << " -> p " << pv
+                      << " Pa, h " << hv << " J/kg";
+                elsewhere += !givesStateBack(r, v, T, p, h, pv, hv, where.str());
+            });
+        }
+        EXPECT_LE(elsewhere, 0.06 * 2 * n) << elsewhere << " of " << 2 * n;
+        if (std::strcmp(c.name, "RARAZIRIR_R407C") == 0) {
+            EXPECT_GT(aboveTc, 0);
+        }
     }
 }
