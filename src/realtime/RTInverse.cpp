@@ -307,26 +307,41 @@ bool twoPhaseAt(RTRefrigerant* r, double v_t, double T_t, double pLow, double pS
         const double glide = r->T_v - r->T_l;
         return std::fabs(glide) > 1e-9 ? (T_t - r->T_l) / glide - *q : r->T_l - T_t;
     };
-    double pTwoPhase, q;
+    double q;
     auto g = [&](double pp) { return mixed(pp, &q); };
     const bool glide = pBubble > pDew * (1 + 1e-12);
     // The saturation pressures at T_t and the saturation temperatures at p
     // come from different curves that agree only to a few parts in 10^6: a
     // state of the glide next to its dew (bubble) line can lie just below
     // the dew (above the bubble) pressure found at T_t. The glide's bracket
-    // is then widened by kGlideMargin on each side, kept in the subcritical
-    // range; q and the check below reject a root outside the glide.
-    if (!rootBetween(g, glide ? pDew : pLow, glide ? pBubble : pSubcritical, &pTwoPhase) &&
-        !(glide && rootBetween(g, std::max(pDew * (1 - kGlideMargin), pLow),
-                               std::min(pBubble * (1 + kGlideMargin), pSubcritical), &pTwoPhase)))
-        return false;
-    mixed(pTwoPhase, &q);
-    if (!(q >= 0 && q <= 1)) return false;
-    const double hTwoPhase = r->h_l + q * (r->h_v - r->h_l);
-    if (!reproducesVolumeTemperature(r, v_t, T_t, pTwoPhase, hTwoPhase)) return false;
-    *p = pTwoPhase;
-    *h = hTwoPhase;
-    return true;
+    // is then widened by kGlideMargin on each side.
+    // Next to the critical point of a zeotropic mixture the dew temperature
+    // passes through a maximum above T_c below p_c, so that at T_t just
+    // below T_c there are two dew pressures; the curves give the one next
+    // to p_c, and the glide at T_t lies between the other one and the
+    // bubble pressure. There the quality from T exceeds 1 at the lowest
+    // isobar and is negative just above the bubble pressure: the last
+    // bracket runs between them. The widened brackets end short of p_c,
+    // where a mixture's glide closes and g jumps to the pure fluid's form.
+    // The brackets are taken in turn; q and the check below reject a root
+    // outside the glide.
+    const double pTop = pSubcritical * (1 - 1e-9);
+    const double brackets[3][2] = {
+        {glide ? pDew : pLow, glide ? pBubble : pSubcritical},
+        {std::max(pDew * (1 - kGlideMargin), pLow), std::min(pBubble * (1 + kGlideMargin), pTop)},
+        {pLow, std::min(std::max(pBubble, pDew) * (1 + kGlideMargin), pTop)}};
+    for (int k = 0; k < 3; ++k) {
+        double pTwoPhase;
+        if ((k == 1 && !glide) || !rootBetween(g, brackets[k][0], brackets[k][1], &pTwoPhase)) continue;
+        mixed(pTwoPhase, &q);
+        if (!(q >= 0 && q <= 1)) continue;
+        const double hTwoPhase = r->h_l + q * (r->h_v - r->h_l);
+        if (!reproducesVolumeTemperature(r, v_t, T_t, pTwoPhase, hTwoPhase)) continue;
+        *p = pTwoPhase;
+        *h = hTwoPhase;
+        return true;
+    }
+    return false;
 }
 
 // The state (p, h) of (v_t, T_t) found along the isotherm. One phase: v is
@@ -335,10 +350,10 @@ bool twoPhaseAt(RTRefrigerant* r, double v_t, double T_t, double pLow, double pS
 // the pressure where the liquid curves give T_t at the bubble enthalpy up to
 // the highest isobar (from the lowest isobar up to the pressure where the
 // vapour curves give T_t at the dew enthalpy), or between the two end
-// isobars above T_c. Two phases (unless onePhaseOnly): the pressure whose
-// saturation states mix to T_t and v_t with one quality; failing that,
-// each side over the whole range. True only for a state that gives v_t and
-// T_t back in the fitted range.
+// isobars above T_c. Two phases (unless onePhaseOnly; a mixture's above T_c
+// too): the pressure whose saturation states mix to T_t and v_t with one
+// quality; failing that, each side over the whole range. True only for a
+// state that gives v_t and T_t back in the fitted range.
 bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, double* p, double* h,
                                     bool onePhaseOnly = false) {
     // The end isobars themselves belong to the range.
@@ -422,9 +437,12 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
         }
         return false;
     };
-    if (!(T_t < r->T_c)) return onePhase(0, pLow, pHigh);
-    // Where each side reaches T_t at its saturation enthalpy.
     const double pSubcritical = std::min(r->p_c, pHigh);
+    // A zeotropic mixture has two phases above T_c too, below p_c up to the
+    // largest dew temperature.
+    if (!(T_t < r->T_c))
+        return onePhase(0, pLow, pHigh) || (!onePhaseOnly && twoPhaseAt(r, v_t, T_t, pLow, pSubcritical, p, h));
+    // Where each side reaches T_t at its saturation enthalpy.
     auto edge = [&](bool liquid) {
         auto g = [&](double pp) {
             computeSat_p(r, pp);

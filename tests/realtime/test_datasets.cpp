@@ -62,22 +62,6 @@ struct SetCase {
     double transportTmin;
 };
 
-// The sets whose isotherms and isobars next to p_c were refitted until they
-// no longer fold (the liquid temperature curves of R410A, R407C, R134A and
-// CO2 to their neighbours, those of R1234YF below 0.975 p_c together, the
-// near-critical temperature curves of CO2, WATER and R1234YF with bounded
-// slope weights): (d, T) gives the sampled states back, and T steps down
-// little across the split line from p_c up. (Of 20,000 random states, two
-// of CO2 next to the boundary of its liquid regions at 0.998-1 p_c, where T
-// steps, and one of R1234YF's vapour at 0.993 p_c next to the dew line
-// still give another state.)
-bool foldFree(const SetCase& c) {
-    for (const char* name : {"RARAZIRIR_R410A", "RARAZIRIR_R407C", "RARAZIRIR_R134A", "RARAZIRIR_CO2", "RARAZIRIR_WATER",
-                             "RARAZIRIR_R1234YF"})
-        if (std::strcmp(c.name, name) == 0) return true;
-    return false;
-}
-
 const SetCase kSets[] = {
     {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
      {{TARGETS},
@@ -739,16 +723,37 @@ struct VolumeTemperatureSearches {
     }
 };
 
+// Whether the answer (p, h) of a (v, T) search on r is the state (p0, h0)
+// (p and h within 1e-6); failures when there is no answer or it does not
+// have v and T (1e-9 relative, 1e-6 K).
+bool givesStateBack(RTRefrigerant* r, double v, double T, double p0, double h0, double p, double h,
+                    const std::string& where) {
+    if (!(p > 0)) {
+        ADD_FAILURE() << "no state, " << where;
+        return false;
+    }
+    double v2, dvdh2, T2, cp2;
+    RT_specificVolume_dvdh(&v2, &dvdh2, r, p, h);
+    RT_Temperature_specificHeatCapacity(&T2, &cp2, r, p, h);
+    EXPECT_NEAR(v2, v, 1e-9 * v) << where;
+    EXPECT_NEAR(T2, T, 1e-6) << where;
+    return rel(p, p0) <= 1e-6 && std::fabs(h - h0) <= 1e-6 * std::max(std::fabs(h0), 1e3);
+}
+
 // (d, T) of the set's own states gives them back: on one record in random
 // order (each search starting from the state found before) and on fresh
-// records. The result always has the density and the temperature asked for;
-// p and h are those the state came from, except for a few liquid states
-// (below the saturation line and, above p_c, below the split line), where
-// the set's isotherms are not monotone: next to p_c the volume and
-// temperature curves change less along an isotherm than they deviate from
-// their source, so that another state of the set has the same density and
-// temperature. The sets of foldFree have no such fold: all of their states
-// come back, and 40 more between 0.95 and 1.15 p_c.
+// records, 60 random states per set and 40 more between 0.95 and 1.15 p_c.
+// The result has the density and the temperature asked for, and p and h are
+// those the state came from. Next to p_c the volume and temperature curves
+// change less along an isotherm than they deviate from their source; the
+// isotherms and isobars there were refitted until they no longer fold (the
+// liquid temperature curves of R410A, R407C, R134A and CO2 to their
+// neighbours, those of R1234YF below 0.975 p_c together, the near-critical
+// temperature curves of CO2, WATER and R1234YF with bounded slope weights).
+// Before, 0.5-2.9 % of the liquid states gave another state of the same
+// density and temperature. (Of 20,000 random states, two of CO2 next to the
+// boundary of its liquid regions at 0.998-1 p_c, where T steps, and one of
+// R1234YF's vapour at 0.993 p_c next to the dew line still do.)
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -759,43 +764,23 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, one.r);
         Sampler sampler(set, 77);
-        int liquid = 0, liquidElsewhere = 0, states = 0;
+        int states = 0;
         VolumeTemperatureSearches searches{c.name, one.r};
-        const bool all = foldFree(c);
-        for (int i = 0; i < (all ? 100 : 60); ++i) {
+        for (int i = 0; i < 100; ++i) {
             const double p = i < 60 ? sampler.pressure() : (0.95 + 0.2 * sampler.uniform()) * p_c;
             double hLow;
             RT_specificEnthalpy_pT(&hLow, one.r, p, T_t + 2);
             const double h = hLow + sampler.uniform() * (g.h_max - hLow);
-            double v, dvdh, T, cp, q;
+            double v, dvdh, T, cp;
             RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
             RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
-            RT_steamMassFraction(&q, one.r, p, h);
-            // The liquid side (above p_c: below the split line).
-            const double h_c = set->satData[g.criticalRow];
-            const bool isLiquid = p < p_c ? q < 0 : h <= h_c + (p - p_c) * g.splitSlope;
             searches.run(v, T, [&](RTRefrigerant* r, bool, double pv, double hv) {
-                ASSERT_GT(pv, 0) << "p " << p << " Pa, h " << h << " J/kg";
-                double v2, dvdh2, T2, cp2;
-                RT_specificVolume_dvdh(&v2, &dvdh2, r, pv, hv);
-                RT_Temperature_specificHeatCapacity(&T2, &cp2, r, pv, hv);
-                EXPECT_NEAR(v2, v, 1e-9 * v) << "p " << p << " Pa, h " << h << " J/kg";
-                EXPECT_NEAR(T2, T, 1e-6) << "p " << p << " Pa, h " << h << " J/kg";
-                const bool back = rel(pv, p) <= 1e-6 && std::fabs(hv - h) <= 1e-6 * std::max(std::fabs(h), 1e3);
+                std::ostringstream where;
+                where << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
                 ++states;
-                if (isLiquid && !all) {
-                    ++liquid;
-                    liquidElsewhere += !back;
-                } else {
-                    EXPECT_TRUE(back) << "p " << p << " -> " << pv << " Pa, h " << h << " -> " << hv << " J/kg";
-                }
+                EXPECT_TRUE(givesStateBack(r, v, T, p, h, pv, hv, where.str())) << where.str();
             });
         }
-        // At 3000 random states per set on fresh records 0.5-2.9 % of the
-        // liquid states gave another state (next to p_c, and where the
-        // liquid regions of CO2 and WATER meet, which no longer fold).
-        const double share = 0.1;
-        EXPECT_LE(liquidElsewhere, share * liquid) << liquidElsewhere << " of " << liquid << " liquid states";
         EXPECT_GT(states, 100);
     }
 }
@@ -1079,7 +1064,7 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
 // two states next to the line, and which one the search finds depends on
 // the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
 // 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
-// down is at most 0.04 K; for the sets of foldFree from p_c up.
+// down is at most 0.04 K from p_c up.
 TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1093,7 +1078,7 @@ TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
         for (int j = g.criticalRow; j < g.isobarCount - 1; ++j)
             for (int k = 0; k < 8; ++k) {
                 const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
-                if (p < (foldFree(c) ? p_c : 1.1 * p_c)) continue;
+                if (p < p_c) continue;
                 const double h = h_c + (p - p_c) * g.splitSlope;
                 const double step = RT_Temperature(r.r, p, h + 0.01) - RT_Temperature(r.r, p, h - 0.01);
                 ++pressures;
@@ -1163,7 +1148,7 @@ TEST(RTDataSets, TemperatureRisesWhereTheVapourRegionsMeet) {
     }
 }
 
-// Next to p_c the isotherms of the sets of foldFree are monotone: the
+// Next to p_c the isotherms of every set are monotone: the
 // compressibility along an isotherm, kappa_T = -(1/v) ((dv/dp)_h - (dv/dh)_p
 // (dT/dp)_h cp) from the set's own derivatives and a central difference of
 // T in p, is positive at every one-phase state of a grid over 0.95-1.1 p_c
@@ -1179,11 +1164,8 @@ TEST(RTDataSets, TemperatureRisesWhereTheVapourRegionsMeet) {
 // over the last 15 kJ/kg before the set's bubble line; before, by 0.07 K
 // over 43 kJ/kg).
 TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
-    int checked = 0;
     for (const SetCase& c : kSets) {
-        if (!foldFree(c)) continue;
         SCOPED_TRACE(c.name);
-        ++checked;
         const RTDataSet* set = setOf(c.name);
         const Vedur::GeneralData& g = *set->generalData;
         const double* P = set->pressureData;
@@ -1226,7 +1208,6 @@ TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
         EXPECT_EQ(cpFolds, 0) << "of " << states;
         EXPECT_GT(states, 5000);
     }
-    EXPECT_EQ(checked, 6);
 }
 
 // (p, T) of the set's own states next to the split line, 1.1 p_c up: in
@@ -1338,24 +1319,91 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                 // Among them a vapour state of WATER (16.67 MPa, shuffled
                 // order) that lies beyond the vapour edge (where T at the
                 // dew line steps between isobars).
-                if (!(p > 0)) {
-                    ADD_FAILURE() << "no state, " << where.str();
-                    continue;
-                }
-                double v2, dvdh2, T2, cp2;
-                RT_specificVolume_dvdh(&v2, &dvdh2, r, p, h);
-                RT_Temperature_specificHeatCapacity(&T2, &cp2, r, p, h);
-                EXPECT_NEAR(v2, s.v, 1e-9 * s.v) << where.str();
-                EXPECT_NEAR(T2, s.T, 1e-6) << where.str();
-                const bool back = rel(p, s.p) <= 1e-6 && std::fabs(h - s.h) <= 1e-6 * std::max(std::fabs(s.h), 1e3);
+                const bool back = givesStateBack(r, s.v, s.T, s.p, s.h, p, h, where.str());
                 elsewhere += !back;
                 liquidElsewhere += !back && s.liquid;
                 if (r410a && &s == &states[0]) {
                     EXPECT_TRUE(back) << where.str();
                 }
             }
-        // Another state: up to 8.8 % (WATER, 61 of its 84 liquid).
+        // Another state: WATER's vapour next to its dew line most often
+        // (of 4000 such states of another sample, 140, all two-phase at
+        // 0.07-0.86 p_c: between the isobars its vapour curves lie up to
+        // 0.09 K below the dew temperature, so that a vapour state a little
+        // above in pressure shares d and T; CO2 15, R410A 12, the liquid
+        // sides of every set 0-8).
         EXPECT_LE(elsewhere, 0.1 * 2 * states.size())
             << elsewhere << " of " << 2 * states.size() << " (" << liquidElsewhere << " liquid)";
+    }
+}
+
+// (d, T) of two-phase states next to the critical point (random qualities
+// at 0.95 p_c up to p_c) on fresh records: every one gives a state with its
+// density and temperature. Next to the critical point of a zeotropic
+// mixture the dew temperature passes through a maximum above T_c below p_c:
+// at T just below T_c there are two dew pressures (the saturation curves
+// give the one next to p_c, above the bubble pressure), and above T_c, up to
+// that maximum, the mixture still has two phases. R407C's search found no
+// state for 5 % of these states: its two-phase bracket ended at the dew
+// pressure next to p_c, and above T_c it looked for one phase only. Most
+// come back; the others lie next to a saturation line, where a one-phase
+// state of the set a little above in pressure shares d and T (next to p_c
+// the set's liquid temperature at the bubble line and its vapour
+// temperature at the dew line differ from its saturation temperature by up
+// to 0.5 K): of 4000 states per set 0-2.3 % (R410A, qualities below 0.1;
+// R1234YF also above 0.9). The states are searched on fresh records and on
+// one record in the order drawn.
+TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
+    struct Case {
+        const char* set;
+        double p, x;
+    };
+    for (const Case& k : {Case{"RARAZIRIR_R407C", 4630982.4217144269, 0.67053},
+                          Case{"RARAZIRIR_R407C", 4597216.038, 0.9714},
+                          Case{"RARAZIRIR_R407C", 4608744.427, 0.9971}}) {
+        Record r(k.set);
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, k.p);
+        const double h = h_l + k.x * (h_v - h_l);
+        double v, dvdh, T, cp, p = 0, hv = 0;
+        RT_specificVolume_dvdh(&v, &dvdh, r.r, k.p, h);
+        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, k.p, h);
+        Record fresh(k.set);
+        RT_pressure_specificEnthalpy_vT(&hv, &p, fresh.r, v, T);
+        EXPECT_LE(rel(p, k.p), 1e-6) << k.p << " Pa, x " << k.x << ": p " << p;
+        EXPECT_LE(std::fabs(hv - h), 1e-6 * h) << k.p << " Pa, x " << k.x << ": h " << hv;
+    }
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const double p_c = set->pressureData[set->generalData->criticalRow];
+        std::mt19937_64 random(4711);
+        std::uniform_real_distribution<double> uniform(0, 1);
+        Record one(c.name);
+        double d_c, h_c, p_c0, s_c, T_c;
+        RT_criticalDataRecord_(&d_c, &h_c, &p_c0, &s_c, &T_c, one.r);
+        int elsewhere = 0, aboveTc = 0;
+        VolumeTemperatureSearches searches{c.name, one.r};
+        const int n = 100;
+        for (int i = 0; i < n; ++i) {
+            const double p = p_c * (0.95 + 0.05 * uniform(random)), x = uniform(random);
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, p);
+            const double h = h_l + x * (h_v - h_l);
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
+            aboveTc += T > T_c;
+            searches.run(v, T, [&](RTRefrigerant* r, bool fresh, double pv, double hv) {
+                std::ostringstream where;
+                where << (fresh ? "fresh" : "one record") << ": p " << p << " Pa, x " << x << " -> p " << pv
+                      << " Pa, h " << hv << " J/kg";
+                elsewhere += !givesStateBack(r, v, T, p, h, pv, hv, where.str());
+            });
+        }
+        EXPECT_LE(elsewhere, 0.06 * 2 * n) << elsewhere << " of " << 2 * n;
+        if (std::strcmp(c.name, "RARAZIRIR_R407C") == 0) {
+            EXPECT_GT(aboveTc, 0);
+        }
     }
 }

@@ -47,12 +47,11 @@ public:
 
     double lowestEnthalpy(double p) const { return src_.enthalpy(p, T_triple_ + 2); }
 
-    // Above p_c, the step of T across the split line (0.01 J/kg on either
-    // side), counted where it is a step down.
+    // Above p_c, the step of T across the split line, counted where it is a
+    // step down.
     void splitStep(double p, Deviations& d) {
         const Vedur::GeneralData& g = *set_.tables.generalData;
-        const double h = Vedur::supercriticalSplit(g, p_c_, h_c_, p);
-        const double step = RT_Temperature(record_.r, p, h + 0.01) - RT_Temperature(record_.r, p, h - 0.01);
+        const double step = temperatureStep(record_.r, p, Vedur::supercriticalSplit(g, p_c_, h_c_, p));
         if (step >= 0) return;
         ++d.splitSteps;
         d.splitStepPLow = std::min(d.splitStepPLow, p), d.splitStepPHigh = std::max(d.splitStepPHigh, p);

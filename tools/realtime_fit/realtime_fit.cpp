@@ -646,6 +646,7 @@ void meetUpperLiquid(FittedSet& out);
 void fitTemperatureCurvesJointly(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r);
 void meetVapourRegions(FittedSet& out);
 void holdVapourCurvesAtSplit(FittedSet& out, const Source& src, const std::vector<int>& isobars);
+std::vector<ArctanRow> splitPins(const FittedSet& out, int i, int r, double tolerance, int above);
 realtime_fit::SetUnderTest underTest(const FittedSet& f);
 
 // States per isobar at which the vapour temperature curves are held to the
@@ -953,21 +954,8 @@ FittedSet fitSet(const SetSpec& spec) {
                 // held from p_c up (at p_c itself only up to where the line
                 // reaches the next isobar: beyond, the critical isobar's
                 // liquid curve is extrapolated far from its states).
-                if (family == 0 && (p >= spec.splitFrom * p_c || heldAtSplit) && r < 2 && spec.splitTolerance > 0) {
-                    const double a = Vedur::supercriticalSplit(g, p_c, h_c, P[std::max(j - 2, E)]);
-                    const double b = Vedur::supercriticalSplit(g, p_c, h_c, P[std::min(j + (j == E ? 1 : 2), np - 1)]);
-                    for (int k = 0; k < kSplitPins; ++k) {
-                        const double h = a + (b - a) * k / (kSplitPins - 1);
-                        // The vapour curve the kernel takes just above the
-                        // line where it passes h.
-                        const double pLine = g.splitSlope != 0 ? p_c + (h - h_c) / g.splitSlope : p;
-                        const int vapourSlot = Vedur::regionSlot(
-                            Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
-                        if (r != vapourSlot) continue;
-                        pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, j).data(), h),
-                                        1 / spec.splitTolerance, false});
-                    }
-                }
+                if (family == 0 && (p >= spec.splitFrom * p_c || heldAtSplit) && r < 2 && spec.splitTolerance > 0)
+                    pins = splitPins(out, j, r, spec.splitTolerance, j == E ? 1 : 2);
                 const ArctanFit fit =
                     family == 0 ? fitTemperatureCurve(spec, src, p, p_c, r, sa.h, y, slopes, pins, arc[r].lo, width)
                                 : bestOverCentres(arc[r].lo, width, [&](double x0) {
@@ -1950,25 +1938,14 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
 // passes (between the isobars two below and two above).
 void holdVapourCurvesAtSplit(FittedSet& out, const Source& src, const std::vector<int>& isobars) {
     const SetSpec& spec = *out.spec;
-    const GeneralData& g = spec.general;
-    const int np = spec.nP, E = spec.nSat - 1;
+    const int np = spec.nP;
     const std::vector<double>& P = out.pressures;
-    const double p_c = P[E], h_c = out.sat[E];
+    const double p_c = P[spec.nSat - 1];
     for (int i : isobars) {
         for (int r = 0; r < 2; ++r) {
             if (out.temperatureStates[r].empty() || !out.temperatureStates[r][i].have) continue;
             const FittedSet::TemperatureStates& ts = out.temperatureStates[r][i];
-            std::vector<ArctanRow> pins;
-            const double a = Vedur::supercriticalSplit(g, p_c, h_c, P[std::max(i - 2, E)]);
-            const double b = Vedur::supercriticalSplit(g, p_c, h_c, P[std::min(i + 2, np - 1)]);
-            for (int k = 0; k < kSplitPins; ++k) {
-                const double h = a + (b - a) * k / (kSplitPins - 1);
-                const double pLine = g.splitSlope != 0 ? p_c + (h - h_c) / g.splitSlope : P[i];
-                const int vs = Vedur::regionSlot(
-                    Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
-                if (vs != r) continue;
-                pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, i).data(), h), 1 / kVapourHold, false});
-            }
+            const std::vector<ArctanRow> pins = splitPins(out, i, r, kVapourHold, 2);
             if (pins.empty()) continue;
             const ArctanFit fit = fitTemperatureCurve(spec, src, P[i], p_c, r, ts.h, ts.y, ts.slopes, pins, ts.lo, ts.width, true);
             if (!finiteCurve(fit.coefficient)) continue;
@@ -1976,6 +1953,30 @@ void holdVapourCurvesAtSplit(FittedSet& out, const Source& src, const std::vecto
             out.worst[0][r] = std::max(out.worst[0][r], fit.maxError);
         }
     }
+}
+
+// Rows that hold the vapour temperature curve of isobar i in slot r within
+// tolerance K to the isobar's liquid curve where the split line passes, from
+// the isobar two below (p_c at least) to the one `above` isobars above, at
+// the states whose vapour side the kernel takes from slot r.
+std::vector<ArctanRow> splitPins(const FittedSet& out, int i, int r, double tolerance, int above) {
+    const GeneralData& g = out.spec->general;
+    const int np = out.spec->nP, E = out.spec->nSat - 1;
+    const std::vector<double>& P = out.pressures;
+    const double p_c = P[E], h_c = out.sat[E];
+    const double a = Vedur::supercriticalSplit(g, p_c, h_c, P[std::max(i - 2, E)]);
+    const double b = Vedur::supercriticalSplit(g, p_c, h_c, P[std::min(i + above, np - 1)]);
+    std::vector<ArctanRow> pins;
+    for (int k = 0; k < kSplitPins; ++k) {
+        const double h = a + (b - a) * k / (kSplitPins - 1);
+        // The vapour curve the kernel takes just above the line where it
+        // passes h.
+        const double pLine = g.splitSlope != 0 ? p_c + (h - h_c) / g.splitSlope : P[i];
+        const int slot = Vedur::regionSlot(
+            Vedur::selectRegion(g, p_c, h_c, h_c, h_c, pLine, h + 1e-6 * std::fabs(h), false).code);
+        if (slot == r) pins.push_back({h, arctanValue(isobarCurve(out.curves[0][2], np, i).data(), h), 1 / tolerance, false});
+    }
+    return pins;
 }
 
 // The bounds as a table of the check (one row per zone) and as the rows of
