@@ -752,8 +752,7 @@ bool givesStateBack(RTRefrigerant* r, double v, double T, double p0, double h0, 
 // temperature curves of CO2, WATER and R1234YF with bounded slope weights).
 // Before, 0.5-2.9 % of the liquid states gave another state of the same
 // density and temperature. (Of 20,000 random states, two of CO2 next to the
-// boundary of its liquid regions at 0.998-1 p_c, where T steps, and one of
-// R1234YF's vapour at 0.993 p_c next to the dew line still do.)
+// boundary of its liquid regions at 0.998-1 p_c, where T steps, still do.)
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1337,6 +1336,41 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
     }
 }
 
+// Along the dew line the set's vapour temperature meets its dew temperature
+// within the accuracy target (0.1 K), from the lowest isobar to p_c (eight
+// pressures per isobar interval); R1234YF's vapour curves take the dew
+// temperature at the dew line from 0.5 p_c up, within 5 mK. Where the vapour
+// lies below the dew temperature, a vapour state a little above in pressure
+// shares d and T with a two-phase state next to the dew line: R1234YF's lay
+// up to 0.12 K below it at 0.99 p_c, and (d, T) of 1.8 % of its two-phase
+// states at 0.95-1 p_c gave such a state. (Largest amounts below: WATER
+// 0.09 K at 0.57 p_c between the isobars, R134A, R410A 0.02 K, CO2 0.014 K.)
+TEST(RTDataSets, VapourTemperatureMeetsTheDewTemperature) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow];
+        const bool held = std::strcmp(c.name, "RARAZIRIR_R1234YF") == 0;
+        Record r(c.name);
+        double worst = 0, worstP = 0, worstHeld = 0;
+        for (int j = 0; j < g.criticalRow; ++j)
+            for (int k = 0; k < 8; ++k) {
+                const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
+                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+                const double below = T_v - RT_Temperature(r.r, p, h_v + 1e-7 * h_v);
+                if (below > worst) worst = below, worstP = p;
+                if (held && p >= 0.5 * p_c) worstHeld = std::max(worstHeld, below);
+            }
+        EXPECT_LE(worst, 0.1) << "at " << worstP << " Pa";
+        if (held) {
+            EXPECT_LE(worstHeld, 0.005);
+        }
+    }
+}
+
 // (d, T) of two-phase states next to the critical point (random qualities
 // at 0.95 p_c up to p_c) on fresh records: every one gives a state with its
 // density and temperature. Next to the critical point of a zeotropic
@@ -1346,13 +1380,12 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
 // that maximum, the mixture still has two phases. R407C's search found no
 // state for 5 % of these states: its two-phase bracket ended at the dew
 // pressure next to p_c, and above T_c it looked for one phase only. Most
-// come back; the others lie next to a saturation line, where a one-phase
-// state of the set a little above in pressure shares d and T (next to p_c
-// the set's liquid temperature at the bubble line and its vapour
-// temperature at the dew line differ from its saturation temperature by up
-// to 0.5 K): of 4000 states per set 0-2.3 % (R410A, qualities below 0.1;
-// R1234YF also above 0.9). The states are searched on fresh records and on
-// one record in the order drawn.
+// come back; the others lie next to the bubble line, where a liquid state
+// of the set a little above in pressure shares d and T (next to p_c the
+// set's liquid temperature at the bubble line differs from its saturation
+// temperature by up to 0.5 K): of 4000 states per set 0-2.3 % (R410A,
+// qualities below 0.1). The states are searched on fresh records and on one
+// record in the order drawn.
 TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
     struct Case {
         const char* set;

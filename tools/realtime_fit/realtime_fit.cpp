@@ -149,6 +149,13 @@ struct SetSpec {
     // their differences within jointChordShare of the slack; those below
     // jointFormBelow p_c take the arctan form of the first isobar above.
     double jointTemperatureFrom = 0, jointTemperatureTo = 0, jointChordShare = 0.75, jointFormBelow = 0;
+    // From this share of p_c up to p_c each isobar's vapour temperature
+    // curve takes its dew temperature at the dew line (within
+    // kDewHold, kDewMargin above it; 0: not held). Fitted freely, R1234YF's
+    // lay up to 0.12 K below it at 0.99 p_c, so that a vapour state a
+    // little above in pressure shared d and T with a two-phase state next
+    // to the dew line.
+    double dewHoldFrom = 0;
 };
 
 const SetSpec sets[] = {
@@ -165,7 +172,7 @@ const SetSpec sets[] = {
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
      31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03, 1.1, 0, 0, 0.15, 0.975, 1.1, 0.999, 1, 0.3,
-     false, 24, 0.5, 0.975, 0.75, 0.87},
+     false, 24, 0.5, 0.975, 0.75, 0.87, 0.5},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
      29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1},
@@ -658,6 +665,9 @@ constexpr double kSplitStepLimit = 0.04;
 // Tolerance of the vapour temperature curves held to a refitted liquid
 // curve at the split line (holdVapourCurvesAtSplit), K.
 constexpr double kVapourHold = 0.003;
+// Tolerance and margin above the dew temperature of the vapour temperature
+// curves held at the dew line (SetSpec::dewHoldFrom), K.
+constexpr double kDewHold = 0.002, kDewMargin = 0.0005;
 
 // Whether the isobar at p lies where the set's near-critical temperature
 // fits apply (see SetSpec::nearCriticalFrom).
@@ -956,6 +966,11 @@ FittedSet fitSet(const SetSpec& spec) {
                 // liquid curve is extrapolated far from its states).
                 if (family == 0 && (p >= spec.splitFrom * p_c || heldAtSplit) && r < 2 && spec.splitTolerance > 0)
                     pins = splitPins(out, j, r, spec.splitTolerance, j == E ? 1 : 2);
+                // At the dew line, in the vapour region the kernel takes there.
+                const double h_v = j < E ? S[spec.nSat + j] : h_c;
+                if (family == 0 && r < 2 && j < E && spec.dewHoldFrom > 0 && p >= spec.dewHoldFrom * p_c &&
+                    Vedur::regionSlot(Vedur::selectRegion(g, p_c, h_c, S[j], h_v, p, h_v * (1 + 1e-9), false).code) == r)
+                    pins.push_back({h_v, S[Vedur::RT_SAT_T_V * spec.nSat + j] + kDewMargin, 1 / kDewHold, false});
                 const ArctanFit fit =
                     family == 0 ? fitTemperatureCurve(spec, src, p, p_c, r, sa.h, y, slopes, pins, arc[r].lo, width)
                                 : bestOverCentres(arc[r].lo, width, [&](double x0) {
