@@ -1387,6 +1387,18 @@ TEST(RTDataSets, VapourTemperatureMeetsTheDewTemperature) {
 // qualities below 0.1). The states are searched on fresh records and on one
 // record in the order drawn.
 TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
+    // The set's two-phase state of quality x at p: h, v and T.
+    struct TwoPhase {
+        double h, v, T;
+    };
+    auto twoPhase = [](RTRefrigerant* r, double p, double x) {
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v, dvdh, cp;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r, p);
+        TwoPhase s{h_l + x * (h_v - h_l), 0, 0};
+        RT_specificVolume_dvdh(&s.v, &dvdh, r, p, s.h);
+        RT_Temperature_specificHeatCapacity(&s.T, &cp, r, p, s.h);
+        return s;
+    };
     struct Case {
         const char* set;
         double p, x;
@@ -1394,17 +1406,13 @@ TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
     for (const Case& k : {Case{"RARAZIRIR_R407C", 4630982.4217144269, 0.67053},
                           Case{"RARAZIRIR_R407C", 4597216.038, 0.9714},
                           Case{"RARAZIRIR_R407C", 4608744.427, 0.9971}}) {
-        Record r(k.set);
-        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, k.p);
-        const double h = h_l + k.x * (h_v - h_l);
-        double v, dvdh, T, cp, p = 0, hv = 0;
-        RT_specificVolume_dvdh(&v, &dvdh, r.r, k.p, h);
-        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, k.p, h);
-        Record fresh(k.set);
-        RT_pressure_specificEnthalpy_vT(&hv, &p, fresh.r, v, T);
-        EXPECT_LE(rel(p, k.p), 1e-6) << k.p << " Pa, x " << k.x << ": p " << p;
-        EXPECT_LE(std::fabs(hv - h), 1e-6 * h) << k.p << " Pa, x " << k.x << ": h " << hv;
+        Record r(k.set), fresh(k.set);
+        const TwoPhase s = twoPhase(r.r, k.p, k.x);
+        double p = 0, h = 0;
+        RT_pressure_specificEnthalpy_vT(&h, &p, fresh.r, s.v, s.T);
+        std::ostringstream where;
+        where << k.p << " Pa, x " << k.x << " -> p " << p << " Pa, h " << h << " J/kg";
+        EXPECT_TRUE(givesStateBack(fresh.r, s.v, s.T, k.p, s.h, p, h, where.str())) << where.str();
     }
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1420,18 +1428,13 @@ TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
         const int n = 100;
         for (int i = 0; i < n; ++i) {
             const double p = p_c * (0.95 + 0.05 * uniform(random)), x = uniform(random);
-            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, p);
-            const double h = h_l + x * (h_v - h_l);
-            double v, dvdh, T, cp;
-            RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
-            RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
-            aboveTc += T > T_c;
-            searches.run(v, T, [&](RTRefrigerant* r, bool fresh, double pv, double hv) {
+            const TwoPhase s = twoPhase(one.r, p, x);
+            aboveTc += s.T > T_c;
+            searches.run(s.v, s.T, [&](RTRefrigerant* r, bool fresh, double pv, double hv) {
                 std::ostringstream where;
                 where << (fresh ? "fresh" : "one record") << ": p " << p << " Pa, x " << x << " -> p " << pv
                       << " Pa, h " << hv << " J/kg";
-                elsewhere += !givesStateBack(r, v, T, p, h, pv, hv, where.str());
+                elsewhere += !givesStateBack(r, s.v, s.T, p, s.h, pv, hv, where.str());
             });
         }
         EXPECT_LE(elsewhere, 0.06 * 2 * n) << elsewhere << " of " << 2 * n;
