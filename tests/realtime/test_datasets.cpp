@@ -112,7 +112,7 @@ const SetCase kSets[] = {
      {{0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.067, 0.05, 0.05, 0.05},
       {TARGETS},
       {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.02, 0.05, 0.05, 0.05},
+      {0.1, 0.005, 1, 0.03, 0.036, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
       {0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.14, 0.05, 0.05, 0.05}},
@@ -1336,37 +1336,64 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
     }
 }
 
-// Along the dew line the set's vapour temperature meets its dew temperature
-// within the accuracy target (0.1 K), from the lowest isobar to p_c (eight
-// pressures per isobar interval); R1234YF's vapour curves take the dew
-// temperature at the dew line from 0.5 p_c up, within 5 mK. Where the vapour
-// lies below the dew temperature, a vapour state a little above in pressure
-// shares d and T with a two-phase state next to the dew line: R1234YF's lay
-// up to 0.12 K below it at 0.99 p_c, and (d, T) of 1.8 % of its two-phase
-// states at 0.95-1 p_c gave such a state. (Largest amounts below: WATER
-// 0.09 K at 0.57 p_c between the isobars, R134A, R410A 0.02 K, CO2 0.014 K.)
-TEST(RTDataSets, VapourTemperatureMeetsTheDewTemperature) {
+// Along the saturation lines the set's one-phase temperature meets its
+// saturation temperature, from the lowest isobar to p_c (eight pressures per
+// isobar interval). Where the vapour lies below the dew temperature (the
+// liquid below the bubble temperature), a vapour (liquid) state a little
+// above in pressure shares d and T with a two-phase state next to the line:
+// R1234YF's vapour lay up to 0.12 K below it at 0.99 p_c, R134A's liquid up
+// to 0.41 K at 0.98 p_c, and (d, T) of 1.8 % (1.9 %) of their two-phase
+// states at 0.95-1 p_c gave such a state. Some sets' curves take the
+// saturation temperature at the line, 0.5 mK above it, from a share of p_c
+// up to p_c: R1234YF's vapour within 5 mK; the liquid at the isobars within
+// 5 mK (R1234YF), where the fold repair refits the curves against the
+// chords to their neighbours within 0.04 K (R134A) and 0.02 K (R410A).
+// Elsewhere the vapour lies at most 0.1 K below the line (the accuracy
+// target; WATER 0.093 K between the isobars at 0.57 p_c), the liquid at
+// most 0.15 K (between the isobars next to p_c: R134A 0.11 K, and R1234YF
+// 0.13 K in its band below 0.975 p_c, which is fitted jointly and not held)
+// and WATER's 0.3 K (0.28 K next to p_c, where its bubble line runs
+// straight between the isobars).
+TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
+    struct Held {
+        const char* name;
+        double dewFrom, bubbleFrom;  // shares of p_c (0: not held)
+        double bubbleBound;          // K, at the isobars from bubbleFrom up
+    };
+    const Held held[] = {{"RARAZIRIR_R1234YF", 0.5, 0.975, 0.005},
+                         {"RARAZIRIR_R134A", 0, 0.9, 0.04},
+                         {"RARAZIRIR_R410A", 0, 0.9, 0.02}};
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
         const RTDataSet* set = setOf(c.name);
         const Vedur::GeneralData& g = *set->generalData;
         const double* P = set->pressureData;
         const double p_c = P[g.criticalRow];
-        const bool held = std::strcmp(c.name, "RARAZIRIR_R1234YF") == 0;
+        Held h{c.name, 0, 0, 0};
+        for (const Held& k : held)
+            if (std::strcmp(k.name, c.name) == 0) h = k;
         Record r(c.name);
-        double worst = 0, worstP = 0, worstHeld = 0;
+        // Largest amounts below the lines (overall, and where held) and where.
+        double vapour = 0, liquid = 0, vapourP = 0, liquidP = 0, vapourHeld = 0, liquidHeld = 0;
         for (int j = 0; j < g.criticalRow; ++j)
             for (int k = 0; k < 8; ++k) {
                 const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
                 double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
                 RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
-                const double below = T_v - RT_Temperature(r.r, p, h_v + 1e-7 * h_v);
-                if (below > worst) worst = below, worstP = p;
-                if (held && p >= 0.5 * p_c) worstHeld = std::max(worstHeld, below);
+                const double vapourBelow = T_v - RT_Temperature(r.r, p, h_v + 1e-7 * std::fabs(h_v));
+                const double liquidBelow = T_l - RT_Temperature(r.r, p, h_l - 1e-7 * std::fabs(h_l));
+                if (vapourBelow > vapour) vapour = vapourBelow, vapourP = p;
+                if (liquidBelow > liquid) liquid = liquidBelow, liquidP = p;
+                if (h.dewFrom > 0 && p >= h.dewFrom * p_c) vapourHeld = std::max(vapourHeld, vapourBelow);
+                if (h.bubbleFrom > 0 && k == 0 && p >= h.bubbleFrom * p_c)
+                    liquidHeld = std::max(liquidHeld, std::fabs(liquidBelow));
             }
-        EXPECT_LE(worst, 0.1) << "at " << worstP << " Pa";
-        if (held) {
-            EXPECT_LE(worstHeld, 0.005);
+        const bool water = std::strcmp(c.name, "RARAZIRIR_WATER") == 0;
+        EXPECT_LE(vapour, 0.1) << "at " << vapourP << " Pa";
+        EXPECT_LE(liquid, water ? 0.3 : 0.15) << "at " << liquidP << " Pa";
+        EXPECT_LE(vapourHeld, 0.005);
+        if (h.bubbleFrom > 0) {
+            EXPECT_LE(liquidHeld, h.bubbleBound);
         }
     }
 }
@@ -1381,11 +1408,12 @@ TEST(RTDataSets, VapourTemperatureMeetsTheDewTemperature) {
 // state for 5 % of these states: its two-phase bracket ended at the dew
 // pressure next to p_c, and above T_c it looked for one phase only. Most
 // come back; the others lie next to the bubble line, where a liquid state
-// of the set a little above in pressure shares d and T (next to p_c the
-// set's liquid temperature at the bubble line differs from its saturation
-// temperature by up to 0.5 K): of 4000 states per set 0-2.3 % (R410A,
-// qualities below 0.1). The states are searched on fresh records and on one
-// record in the order drawn.
+// of the set a little above in pressure shares d and T (between the
+// isobars next to p_c the set's liquid temperature at the bubble line lies
+// up to 0.11 K below its saturation temperature): of 4000 states per set
+// 0-0.7 % (R134A, qualities below 0.1; before the liquid curves were held
+// at the bubble line 0-2.3 %, R410A). The states are searched on fresh
+// records and on one record in the order drawn.
 TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
     // The set's two-phase state of quality x at p: h, v and T.
     struct TwoPhase {
@@ -1437,7 +1465,7 @@ TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
                 elsewhere += !givesStateBack(r, s.v, s.T, p, s.h, pv, hv, where.str());
             });
         }
-        EXPECT_LE(elsewhere, 0.06 * 2 * n) << elsewhere << " of " << 2 * n;
+        EXPECT_LE(elsewhere, 0.025 * 2 * n) << elsewhere << " of " << 2 * n;
         if (std::strcmp(c.name, "RARAZIRIR_R407C") == 0) {
             EXPECT_GT(aboveTc, 0);
         }

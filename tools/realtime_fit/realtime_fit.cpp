@@ -151,11 +151,19 @@ struct SetSpec {
     double jointTemperatureFrom = 0, jointTemperatureTo = 0, jointChordShare = 0.75, jointFormBelow = 0;
     // From this share of p_c up to p_c each isobar's vapour temperature
     // curve takes its dew temperature at the dew line (within
-    // kDewHold, kDewMargin above it; 0: not held). Fitted freely, R1234YF's
+    // kSaturationHold, kSaturationMargin above it; 0: not held). Fitted freely, R1234YF's
     // lay up to 0.12 K below it at 0.99 p_c, so that a vapour state a
     // little above in pressure shared d and T with a two-phase state next
     // to the dew line.
     double dewHoldFrom = 0;
+    // Likewise, from this share of p_c up to p_c, each isobar's liquid
+    // temperature curve at the bubble line, in the first fit, the chain and
+    // the fold repair (not in the joint fit: R1234YF's curves there then
+    // fold the isotherms where the band meets the chain; 0: not held). Fitted
+    // freely, R134A's lay up to 0.3 K below it at 0.97 p_c, so that a liquid
+    // state a little above in pressure shared d and T with a two-phase state
+    // next to the bubble line.
+    double bubbleHoldFrom = 0;
 };
 
 const SetSpec sets[] = {
@@ -168,14 +176,16 @@ const SetSpec sets[] = {
      0, 0, 0.995, 1.005, 0.3, false, 9},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05},
+     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05, 0, 0, 0, 0, 0, false, 24,
+     0, 0, 0.75, 0, 0, 0.9},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
      31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03, 1.1, 0, 0, 0.15, 0.975, 1.1, 0.999, 1, 0.3,
-     false, 24, 0.5, 0.975, 0.75, 0.87, 0.5},
+     false, 24, 0.5, 0.975, 0.75, 0.87, 0.5, 0.975},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1},
+     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1, 0.15, 0, 0, 0, 0, 0,
+     false, 24, 0, 0, 0.75, 0, 0, 0.9},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
      611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0.003, 1.1, 0, 0, 0.15, 0, 0, 0.98, 1.03, 0.3,
@@ -665,14 +675,36 @@ constexpr double kSplitStepLimit = 0.04;
 // Tolerance of the vapour temperature curves held to a refitted liquid
 // curve at the split line (holdVapourCurvesAtSplit), K.
 constexpr double kVapourHold = 0.003;
-// Tolerance and margin above the dew temperature of the vapour temperature
-// curves held at the dew line (SetSpec::dewHoldFrom), K.
-constexpr double kDewHold = 0.002, kDewMargin = 0.0005;
+// Tolerance of the temperature curves held at the dew line
+// (SetSpec::dewHoldFrom) or at the bubble line (SetSpec::bubbleHoldFrom),
+// and the margin above the saturation temperature that they take there, K.
+// The chained liquid curves (chainLiquidCurves) follow the chords to their
+// neighbours within a few 1e-4 K, so that their hold is tighter.
+constexpr double kSaturationHold = 0.002, kChainedBubbleHold = 2e-5, kSaturationMargin = 0.0005;
 
 // Whether the isobar at p lies where the set's near-critical temperature
 // fits apply (see SetSpec::nearCriticalFrom).
 bool nearCritical(const SetSpec& spec, double p, double p_c) {
     return spec.nearCriticalSlopeFloor > 0 && p >= spec.nearCriticalFrom * p_c && p <= spec.nearCriticalTo * p_c;
+}
+
+// Appends to rows the pin that holds the temperature curve of isobar j in
+// slot r at its saturation line (liquid: the bubble line from
+// SetSpec::bubbleHoldFrom p_c up, vapour: the dew line from
+// SetSpec::dewHoldFrom p_c up) within tolerance K, where the kernel takes
+// that slot next to the line.
+void saturationPin(const FittedSet& out, int j, int r, bool liquid, double tolerance, std::vector<ArctanRow>* rows) {
+    const SetSpec& spec = *out.spec;
+    const int E = spec.nSat - 1;
+    const double p = out.pressures[j], p_c = out.pressures[E], h_c = out.sat[E];
+    const double from = liquid ? spec.bubbleHoldFrom : spec.dewHoldFrom;
+    if (!(from > 0) || j >= E || (r >= 2) != liquid || p < from * p_c) return;
+    const double h_l = out.sat[j], h_v = out.sat[spec.nSat + j], h = liquid ? h_l : h_v;
+    const double next = h + (liquid ? -1 : 1) * (1e-9 * std::fabs(h) + 1e-6);
+    const int slot = Vedur::regionSlot(Vedur::selectRegion(spec.general, p_c, h_c, h_l, h_v, p, next, false).code);
+    if ((spec.ownL2 ? slot : std::min(slot, 2)) != r) return;
+    const int column = liquid ? Vedur::RT_SAT_T_L : Vedur::RT_SAT_T_V;
+    rows->push_back({h, out.sat[column * spec.nSat + j] + kSaturationMargin, 1 / tolerance, false});
 }
 
 // The temperature curve of an isobar at p in slot r: its states (h, y)
@@ -966,11 +998,8 @@ FittedSet fitSet(const SetSpec& spec) {
                 // liquid curve is extrapolated far from its states).
                 if (family == 0 && (p >= spec.splitFrom * p_c || heldAtSplit) && r < 2 && spec.splitTolerance > 0)
                     pins = splitPins(out, j, r, spec.splitTolerance, j == E ? 1 : 2);
-                // At the dew line, in the vapour region the kernel takes there.
-                const double h_v = j < E ? S[spec.nSat + j] : h_c;
-                if (family == 0 && r < 2 && j < E && spec.dewHoldFrom > 0 && p >= spec.dewHoldFrom * p_c &&
-                    Vedur::regionSlot(Vedur::selectRegion(g, p_c, h_c, S[j], h_v, p, h_v * (1 + 1e-9), false).code) == r)
-                    pins.push_back({h_v, S[Vedur::RT_SAT_T_V * spec.nSat + j] + kDewMargin, 1 / kDewHold, false});
+                // At the dew or the bubble line.
+                if (family == 0) saturationPin(out, j, r, r >= 2, kSaturationHold, &pins);
                 const ArctanFit fit =
                     family == 0 ? fitTemperatureCurve(spec, src, p, p_c, r, sa.h, y, slopes, pins, arc[r].lo, width)
                                 : bestOverCentres(arc[r].lo, width, [&](double x0) {
@@ -1272,6 +1301,7 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
                                         : std::fabs(change) + std::min(atNext.kappa * dp / std::fabs(atNext.beta), 0.01);
             rows.push_back({h, arctanValue(next.data(), h) - change, 1 / (chordTolerance * scale), false});
         }
+        if (!volume) saturationPin(out, j, r, true, kChainedBubbleHold, &rows);
         if (rows.size() < 12)
             throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
                           ": too few liquid states for the chain of family " + familyName[family]);
