@@ -220,11 +220,16 @@ TEST(BlockStateReuse, BicubicTableMedium) {
         {"INTERPOLATION.CREATEBICUBICSPLINE(P=[6E5:2E7:15],H=[-1E5:7E5:40],MEDIUMNAME=VEDUR.CO2)", 8e5, 1.8e7, 0}, 40);
 }
 
-// The real-time searches from (d, T), (p, s) and (p, T) end within about
-// 3e-3 (relative) of the fresh object's answer, depending on where they
-// start: the comparison keeps that margin (a value of another state is
-// farther off).
-TEST(BlockStateReuse, RealTimeMedium) { blocksGiveTheirStatesValues({"RUVEZOV.R134A", 1e5, 6e6, 1e-9}, 30); }
+// The real-time searches from (d, T), (p, s) and (p, T) end where the set's
+// values stop approaching the target, so that the state found depends on
+// the start only within their rounding: next to the critical point the
+// set's T(h) carries rounding noise of about 1e-11 of T where it is all but
+// flat (R134A at 1.04 p_c it steps back by up to 2e-9 K between enthalpies
+// 2e-5 J/kg apart), so that (p, T) fixes h only to about 2e-10 of it, and
+// the transport values there change about 25 times faster than h. The
+// comparison keeps a margin of 1e-8 (a value of another state is farther
+// off).
+TEST(BlockStateReuse, RealTimeMedium) { blocksGiveTheirStatesValues({"RUVEZOV.R134A", 1e5, 6e6, 1e-8}, 30); }
 
 TEST(BlockStateReuse, CubicFluid) { blocksGiveTheirStatesValues({"VOVODEZO.CARBON_DIOXIDE", 1e6, 1.2e7, 1e-8}, 30); }
 
