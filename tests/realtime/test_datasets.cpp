@@ -1346,8 +1346,8 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
 // states at 0.95-1 p_c gave such a state. Some sets' curves take the
 // saturation temperature at the line, 0.5 mK above it, from a share of p_c
 // up to p_c: R1234YF's vapour within 5 mK; the liquid at the isobars within
-// 5 mK (R1234YF), where the fold repair refits the curves against the
-// chords to their neighbours within 0.04 K (R134A) and 0.02 K (R410A).
+// 5 mK (R1234YF) and, where the fold repair refits the curves against the
+// chords to their neighbours, within 0.04 K (R134A) and 0.02 K (R410A).
 // Elsewhere the vapour lies at most 0.1 K below the line (the accuracy
 // target; WATER 0.093 K between the isobars at 0.57 p_c), the liquid at
 // most 0.15 K (between the isobars next to p_c: R134A 0.11 K, and R1234YF

@@ -220,9 +220,10 @@ TEST(BlockStateReuse, BicubicTableMedium) {
         {"INTERPOLATION.CREATEBICUBICSPLINE(P=[6E5:2E7:15],H=[-1E5:7E5:40],MEDIUMNAME=VEDUR.CO2)", 8e5, 1.8e7, 0}, 40);
 }
 
-// The real-time searches from (d, T), (p, s) and (p, T) end where the set's
-// values stop approaching the target, so that the state found depends on
-// the start only within their rounding: next to the critical point the
+// The real-time searches from (d, T), (p, s) and (p, T) end within their
+// tolerances and a last Newton step, so that the state found depends on the
+// start only at about the rounding of the set's values: next to the
+// critical point the
 // set's T(h) carries rounding noise of about 1e-11 of T where it is all but
 // flat (R134A at 1.04 p_c it steps back by up to 2e-9 K between enthalpies
 // 2e-5 J/kg apart), so that (p, T) fixes h only to about 2e-10 of it, and
