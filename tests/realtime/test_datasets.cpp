@@ -1268,8 +1268,7 @@ TEST(RTDataSets, TemperatureNextToTheSplitLineGivesTheStateBack) {
 // pressure that the saturation curves give at its temperature; it comes
 // back. A few states give another state of the set with the same d and T:
 // liquid next to the bubble line (where the liquid curves meet the
-// saturated liquid's volume with a small step) and vapour of CO2 and WATER
-// where their isotherms are flat.
+// saturated liquid's volume with a small step).
 TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1325,13 +1324,14 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                     EXPECT_TRUE(back) << where.str();
                 }
             }
-        // Another state: WATER's vapour next to its dew line most often
-        // (of 4000 such states of another sample, 140, all two-phase at
-        // 0.07-0.86 p_c: between the isobars its vapour curves lie up to
-        // 0.09 K below the dew temperature, so that a vapour state a little
-        // above in pressure shares d and T; CO2 15, R410A 12, the liquid
-        // sides of every set 0-8).
-        EXPECT_LE(elsewhere, 0.1 * 2 * states.size())
+        // Another state: of 4000 such states of another sample next to the
+        // bubble line 0-8 per set, next to the dew line 0-1. Before the
+        // vapour curves met the dew temperature between the isobars, up to
+        // 0.95 p_c, WATER's two-phase states next to its dew line gave a
+        // vapour state a little above in pressure: 140 of 4000 at 0.07-0.86
+        // p_c, where its vapour lay up to 0.09 K below the dew temperature
+        // (CO2 15, R410A 12).
+        EXPECT_LE(elsewhere, 0.01 * 2 * states.size())
             << elsewhere << " of " << 2 * states.size() << " (" << liquidElsewhere << " liquid)";
     }
 }
@@ -1348,8 +1348,12 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
 // up to p_c: R1234YF's vapour within 5 mK; the liquid at the isobars within
 // 5 mK (R1234YF) and, where the fold repair refits the curves against the
 // chords to their neighbours, within 0.04 K (R134A) and 0.02 K (R410A).
+// Between the isobars up to 0.95 p_c the vapour of CO2, R410A and WATER
+// meets the dew temperature (before, with the error of the kernel's linear
+// interpolation in p, up to 0.014, 0.021 and 0.092 K below it, WATER at
+// 0.57 p_c; thirteen pressures per interval, other than the generator's).
 // Elsewhere the vapour lies at most 0.1 K below the line (the accuracy
-// target; WATER 0.093 K between the isobars at 0.57 p_c), the liquid at
+// target; R134A 0.02 K between the isobars at 0.74 p_c), the liquid at
 // most 0.15 K (between the isobars next to p_c: R134A 0.11 K, and R1234YF
 // 0.13 K in its band below 0.975 p_c, which is fitted jointly and not held)
 // and WATER's 0.3 K (0.28 K next to p_c, where its bubble line runs
@@ -1359,17 +1363,20 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
         const char* name;
         double dewFrom, bubbleFrom;  // shares of p_c (0: not held)
         double bubbleBound;          // K, at the isobars from bubbleFrom up
+        double dewBetweenTo;         // share of p_c: the vapour meets T_dew between the isobars below
     };
-    const Held held[] = {{"RARAZIRIR_R1234YF", 0.5, 0.975, 0.005},
-                         {"RARAZIRIR_R134A", 0, 0.9, 0.04},
-                         {"RARAZIRIR_R410A", 0, 0.9, 0.02}};
+    const Held held[] = {{"RARAZIRIR_R1234YF", 0.5, 0.975, 0.005, 0},
+                         {"RARAZIRIR_R134A", 0, 0.9, 0.04, 0},
+                         {"RARAZIRIR_R410A", 0, 0.9, 0.02, 0.95},
+                         {"RARAZIRIR_CO2", 0, 0, 0, 0.95},
+                         {"RARAZIRIR_WATER", 0, 0, 0, 0.95}};
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
         const RTDataSet* set = setOf(c.name);
         const Vedur::GeneralData& g = *set->generalData;
         const double* P = set->pressureData;
         const double p_c = P[g.criticalRow];
-        Held h{c.name, 0, 0, 0};
+        Held h{c.name, 0, 0, 0, 0};
         for (const Held& k : held)
             if (std::strcmp(k.name, c.name) == 0) h = k;
         Record r(c.name);
@@ -1388,6 +1395,17 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
                 if (h.bubbleFrom > 0 && k == 0 && p >= h.bubbleFrom * p_c)
                     liquidHeld = std::max(liquidHeld, std::fabs(liquidBelow));
             }
+        // Between the isobars (13 pressures per interval, from isobar 1 up).
+        double vapourBetween = 0, vapourBetweenP = 0;
+        for (int j = 1; h.dewBetweenTo > 0 && P[j + 1] <= h.dewBetweenTo * p_c; ++j)
+            for (int k = 1; k < 13; ++k) {
+                const double p = P[j] + (P[j + 1] - P[j]) * k / 13;
+                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+                const double below = T_v - RT_Temperature(r.r, p, h_v + 1e-7 * std::fabs(h_v));
+                if (below > vapourBetween) vapourBetween = below, vapourBetweenP = p;
+            }
+        EXPECT_LE(vapourBetween, 1e-4) << "at " << vapourBetweenP << " Pa";
         const bool water = std::strcmp(c.name, "RARAZIRIR_WATER") == 0;
         EXPECT_LE(vapour, 0.1) << "at " << vapourP << " Pa";
         EXPECT_LE(liquid, water ? 0.3 : 0.15) << "at " << liquidP << " Pa";

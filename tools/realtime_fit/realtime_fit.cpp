@@ -151,10 +151,10 @@ struct SetSpec {
     double jointTemperatureFrom = 0, jointTemperatureTo = 0, jointChordShare = 0.75, jointFormBelow = 0;
     // From this share of p_c up to p_c each isobar's vapour temperature
     // curve takes its dew temperature at the dew line (within
-    // kSaturationHold, kSaturationMargin above it; 0: not held). Fitted freely, R1234YF's
-    // lay up to 0.12 K below it at 0.99 p_c, so that a vapour state a
-    // little above in pressure shared d and T with a two-phase state next
-    // to the dew line.
+    // kSaturationHold, kSaturationMargin above it; 0: not held). Fitted
+    // freely, R1234YF's lay up to 0.12 K below it at 0.99 p_c, so that a
+    // vapour state a little above in pressure shared d and T with a
+    // two-phase state next to the dew line.
     double dewHoldFrom = 0;
     // Likewise, from this share of p_c up to p_c, each isobar's liquid
     // temperature curve at the bubble line, in the first fit, the chain and
@@ -164,6 +164,11 @@ struct SetSpec {
     // state a little above in pressure shared d and T with a two-phase state
     // next to the bubble line.
     double bubbleHoldFrom = 0;
+    // Between these shares of p_c the vapour temperature curves are fitted
+    // again so that the kernel's interpolation between two isobars meets
+    // the dew temperature at the dew line (meetDewLineBetweenIsobars; 0:
+    // not).
+    double dewBetweenFrom = 0, dewBetweenTo = 0;
 };
 
 const SetSpec sets[] = {
@@ -173,7 +178,7 @@ const SetSpec sets[] = {
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
      518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003, 1.1, 0.99, 1.01, 0.05,
-     0, 0, 0.995, 1.005, 0.3, false, 9},
+     0, 0, 0.995, 1.005, 0.3, false, 9, 0, 0, 0.75, 0, 0, 0, 0, 0.95},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
      389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05, 0, 0, 0, 0, 0, false, 24,
@@ -185,11 +190,11 @@ const SetSpec sets[] = {
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
      29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1, 0.15, 0, 0, 0, 0, 0,
-     false, 24, 0, 0, 0.75, 0, 0, 0.9},
+     false, 24, 0, 0, 0.75, 0, 0, 0.9, 0, 0.95},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
      611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0.003, 1.1, 0, 0, 0.15, 0, 0, 0.98, 1.03, 0.3,
-     true},
+     true, 24, 0, 0, 0.75, 0, 0, 0, 0, 0.95},
 };
 
 using realtime_fit::Failure;
@@ -681,6 +686,8 @@ constexpr double kVapourHold = 0.003;
 // The chained liquid curves (chainLiquidCurves) follow the chords to their
 // neighbours within a few 1e-4 K, so that their hold is tighter.
 constexpr double kSaturationHold = 0.002, kChainedBubbleHold = 2e-5, kSaturationMargin = 0.0005;
+// Rounds of meetDewLineBetweenIsobars at most.
+constexpr int kDewBetweenRounds = 6;
 
 // Whether the isobar at p lies where the set's near-critical temperature
 // fits apply (see SetSpec::nearCriticalFrom).
@@ -693,12 +700,13 @@ bool nearCritical(const SetSpec& spec, double p, double p_c) {
 // SetSpec::bubbleHoldFrom p_c up, vapour: the dew line from
 // SetSpec::dewHoldFrom p_c up) within tolerance K, where the kernel takes
 // that slot next to the line.
-void saturationPin(const FittedSet& out, int j, int r, bool liquid, double tolerance, std::vector<ArctanRow>* rows) {
+void saturationPin(const FittedSet& out, int j, int r, double tolerance, std::vector<ArctanRow>* rows) {
     const SetSpec& spec = *out.spec;
+    const bool liquid = r >= 2;
     const int E = spec.nSat - 1;
     const double p = out.pressures[j], p_c = out.pressures[E], h_c = out.sat[E];
     const double from = liquid ? spec.bubbleHoldFrom : spec.dewHoldFrom;
-    if (!(from > 0) || j >= E || (r >= 2) != liquid || p < from * p_c) return;
+    if (!(from > 0) || j >= E || p < from * p_c) return;
     const double h_l = out.sat[j], h_v = out.sat[spec.nSat + j], h = liquid ? h_l : h_v;
     const double next = h + (liquid ? -1 : 1) * (1e-9 * std::fabs(h) + 1e-6);
     const int slot = Vedur::regionSlot(Vedur::selectRegion(spec.general, p_c, h_c, h_l, h_v, p, next, false).code);
@@ -748,6 +756,118 @@ ArctanFit fitTemperatureCurve(const SetSpec& spec, const Source& src, double p, 
         if (!added) break;
     }
     return fit;
+}
+
+// Between two isobars the kernel interpolates the temperature linearly in p
+// at fixed h, while next to the dew line the temperature at fixed h is
+// concave in p (as the dew temperature is): with each curve following its
+// source, the vapour between two isobars came out up to 0.09 K colder than
+// its source, at the dew line too (WATER at 0.57 p_c), so that a vapour
+// state a little above in pressure shared d and T with a two-phase state
+// next to the dew line. Where both isobars of an interval lie between
+// dewBetweenFrom and dewBetweenTo p_c, the vapour temperature curves of its
+// isobars are fitted again to their states raised by what the interpolation
+// lacks at the same enthalpy inside the interval (at seven pressures; the
+// larger lack of the two intervals of an isobar), and held at the dew line
+// to the dew temperature plus that raise and kSaturationMargin; then, while
+// the interpolation still lacks at the dew line inside an interval, the
+// isobars of the interval are raised by that lack (at most
+// kDewBetweenRounds times). The error of T next to the dew line thus lies
+// at the isobars instead of between them, with the same size.
+void meetDewLineBetweenIsobars(FittedSet& out, const Source& src) {
+    const SetSpec& spec = *out.spec;
+    if (!(spec.dewBetweenTo > 0)) return;
+    const int np = spec.nP, E = spec.nSat - 1, inside = 8;
+    const std::vector<double>& P = out.pressures;
+    const double p_c = P[E], h_c = out.sat[E];
+    std::vector<double>& T1 = out.curves[Vedur::RT_FAMILY_T][Vedur::RT_SLOT_R1];
+    // Interval i lies between isobars i and i + 1 (not the lowest: the kernel
+    // extrapolates it from the two above).
+    auto inBand = [&](int i) {
+        return i >= 1 && i + 1 < E && P[i] >= spec.dewBetweenFrom * p_c && P[i + 1] <= spec.dewBetweenTo * p_c;
+    };
+    const realtime_fit::SetUnderTest set = underTest(out);
+    RTRefrigerant* rec = Vedur::bindRTRefrigerant(set.tables);
+    // The dew states inside interval i where the kernel takes the vapour
+    // curves next to the line: (p, h_v, T_v, weight of the upper isobar).
+    std::vector<std::vector<std::array<double, 4>>> dew(np);
+    for (int i = 0; i + 1 < np; ++i) {
+        if (!inBand(i)) continue;
+        for (int k = 1; k < inside; ++k) {
+            const double p = P[i] + (P[i + 1] - P[i]) * k / inside;
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec, p);
+            const double next = h_v + 1e-9 * std::fabs(h_v) + 1e-6;
+            if (Vedur::regionSlot(Vedur::selectRegion(spec.general, p_c, h_c, h_l, h_v, p, next, false).code) ==
+                Vedur::RT_SLOT_R1)
+                dew[i].push_back({p, h_v, T_v, double(k) / inside});
+        }
+    }
+    destroyRTRefrigerant(rec);
+    auto interpolated = [&](int i, double w, double h) {
+        return (1 - w) * arctanValue(isobarCurve(T1, np, i).data(), h) + w * arctanValue(isobarCurve(T1, np, i + 1).data(), h);
+    };
+    // What the interpolation lacks at h inside interval i against the source
+    // (0 where h lies below the dew line).
+    auto lackAt = [&](int i, double h) {
+        double worst = 0;
+        for (const auto& d : dew[i])
+            if (h > d[1]) worst = std::max(worst, src.temperature(d[0], h) - interpolated(i, d[3], h));
+        return worst;
+    };
+    // The raise of each isobar's states.
+    std::vector<std::vector<double>> raise(np);
+    for (int j = 1; j < E; ++j) {
+        const FittedSet::TemperatureStates& ts = out.temperatureStates[Vedur::RT_SLOT_R1][j];
+        if (!ts.have || !(inBand(j - 1) || inBand(j))) continue;
+        raise[j].resize(ts.h.size() + 1);
+        for (size_t k = 0; k <= ts.h.size(); ++k) {
+            const double h = k < ts.h.size() ? ts.h[k] : out.sat[spec.nSat + j];
+            for (int i : {j - 1, j})
+                if (inBand(i)) raise[j][k] = std::max(raise[j][k], lackAt(i, h));
+        }
+    }
+    double first = -1, left = 0, most = 0;
+    for (int round = 0;; ++round) {
+        std::vector<double> lacks(np, 0.0);
+        left = 0;
+        for (int i = 0; i + 1 < np; ++i)
+            for (const auto& d : dew[i]) {
+                lacks[i] = std::max(lacks[i], d[2] + kSaturationMargin - interpolated(i, d[3], d[1]));
+                left = std::max(left, lacks[i]);
+            }
+        if (first < 0) first = left;
+        if ((round > 0 && left <= 0.1 * kSaturationMargin) || round == kDewBetweenRounds) break;
+        for (int j = 1; j < E; ++j) {
+            if (raise[j].empty()) continue;
+            const double more = round == 0 ? 0 : std::max({0.0, lacks[j - 1], lacks[j]});
+            if (round > 0 && !(more > 0)) continue;
+            for (double& r : raise[j]) r += more;
+            const FittedSet::TemperatureStates& ts = out.temperatureStates[Vedur::RT_SLOT_R1][j];
+            std::vector<double> y = ts.y;
+            for (size_t k = 0; k < y.size(); ++k) y[k] += raise[j][k];
+            // In place of a dew pin of the first fit (dewHoldFrom).
+            std::vector<ArctanRow> rows;
+            for (const ArctanRow& row : ts.pins)
+                if (row.slope || row.h != out.sat[spec.nSat + j]) rows.push_back(row);
+            rows.push_back({out.sat[spec.nSat + j],
+                            out.sat[Vedur::RT_SAT_T_V * spec.nSat + j] + kSaturationMargin + raise[j].back(),
+                            1 / kSaturationHold, false});
+            const ArctanFit fit =
+                fitTemperatureCurve(spec, src, P[j], p_c, Vedur::RT_SLOT_R1, ts.h, y, ts.slopes, rows, ts.lo, ts.width);
+            if (!finiteCurve(fit.coefficient)) throw Failure(std::string(spec.name) + ": the dew line refit did not converge");
+            storeCurve(T1, np, j, fit.coefficient);
+            out.worst[0][0] = std::max(out.worst[0][0], fit.maxError);
+            most = std::max(most, *std::max_element(raise[j].begin(), raise[j].end()));
+        }
+    }
+    char buffer[240];
+    std::snprintf(buffer, sizeof buffer,
+                  "// Vapour T below the dew temperature between isobars: %.3g K; the vapour curves raised by up to %.3g K,\n"
+                  "// %.3g K left.\n",
+                  first, most, left);
+    out.notes += buffer;
+    std::fprintf(stderr, "%s", buffer);
 }
 
 FittedSet fitSet(const SetSpec& spec) {
@@ -999,7 +1119,7 @@ FittedSet fitSet(const SetSpec& spec) {
                 if (family == 0 && (p >= spec.splitFrom * p_c || heldAtSplit) && r < 2 && spec.splitTolerance > 0)
                     pins = splitPins(out, j, r, spec.splitTolerance, j == E ? 1 : 2);
                 // At the dew or the bubble line.
-                if (family == 0) saturationPin(out, j, r, r >= 2, kSaturationHold, &pins);
+                if (family == 0) saturationPin(out, j, r, kSaturationHold, &pins);
                 const ArctanFit fit =
                     family == 0 ? fitTemperatureCurve(spec, src, p, p_c, r, sa.h, y, slopes, pins, arc[r].lo, width)
                                 : bestOverCentres(arc[r].lo, width, [&](double x0) {
@@ -1062,6 +1182,7 @@ FittedSet fitSet(const SetSpec& spec) {
             if (nearCritical(spec, P[i], p_c)) held.push_back(i);
         holdVapourCurvesAtSplit(out, src, held);
     }
+    meetDewLineBetweenIsobars(out, src);
     if (spec.ownL2) meetUpperLiquid(out);
     for (size_t k = 0; k < fitted.size(); ++k)
         refitCompressibility(out, src, fitted[k].first, fitted[k].second, fittedRanges[k]);
@@ -1301,7 +1422,7 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
                                         : std::fabs(change) + std::min(atNext.kappa * dp / std::fabs(atNext.beta), 0.01);
             rows.push_back({h, arctanValue(next.data(), h) - change, 1 / (chordTolerance * scale), false});
         }
-        if (!volume) saturationPin(out, j, r, true, kChainedBubbleHold, &rows);
+        if (!volume) saturationPin(out, j, r, kChainedBubbleHold, &rows);
         if (rows.size() < 12)
             throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) + ", region " + regionName[r] +
                           ": too few liquid states for the chain of family " + familyName[family]);
