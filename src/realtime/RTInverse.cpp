@@ -442,11 +442,15 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     // largest dew temperature.
     if (!(T_t < r->T_c))
         return onePhase(0, pLow, pHigh) || (!onePhaseOnly && twoPhaseAt(r, v_t, T_t, pLow, pSubcritical, p, h));
-    // Where each side reaches T_t at its saturation enthalpy.
+    // Where each side reaches T_t at its saturation enthalpy: its curves
+    // next to the line (on the line itself the set gives the saturation
+    // temperature, which the liquid's curves exceed where they reach the
+    // line a little above it: CO2's liquid at 0.09 p_c by 0.02 K).
     auto edge = [&](bool liquid) {
         auto g = [&](double pp) {
             computeSat_p(r, pp);
-            return temperatureAt(pp, liquid ? r->h_l : r->h_v) - T_t;
+            const double line = liquid ? r->h_l : r->h_v, next = 1e-9 * std::fabs(line) + 1e-6;
+            return temperatureAt(pp, liquid ? line - next : line + next) - T_t;
         };
         double root;
         if (rootBetween(g, pLow, pSubcritical, &root)) return root;

@@ -1266,7 +1266,11 @@ TEST(RTDataSets, TemperatureNextToTheSplitLineGivesTheStateBack) {
 // p and h back. Inside a mixture's glide next to its dew line the state
 // R410A (90451.3 Pa, 397041 J/kg) lies a few parts in 10^6 below the dew
 // pressure that the saturation curves give at its temperature; it comes
-// back. A few states give another state of the set with the same d and T:
+// back. CO2's liquid (688985.409 Pa, 93372.07944 J/kg), 43 J/kg below the
+// bubble line at 0.09 p_c, where its liquid curves reach the line 0.02 K
+// above the saturation temperature, got no state: the liquid side's search
+// began where the saturation temperature, which the set gives on the line
+// itself, reaches T, above the state's pressure. A few states give another state of the set with the same d and T:
 // liquid next to the bubble line (where the liquid curves meet the
 // saturated liquid's volume with a small step).
 TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
@@ -1281,8 +1285,15 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
             bool liquid;
         };
         std::vector<State> states;
-        const bool r410a = std::strcmp(c.name, "RARAZIRIR_R410A") == 0;
-        if (r410a) states.push_back({90451.3, 397041, 0, 0, false});
+        // States that came back wrong before, first.
+        const struct {
+            const char* name;
+            double p, h;
+            bool liquid;
+        } known[] = {{"RARAZIRIR_R410A", 90451.3, 397041, false}, {"RARAZIRIR_CO2", 688985.409, 93372.07944, true}};
+        size_t first = 0;
+        for (const auto& k : known)
+            if (std::strcmp(k.name, c.name) == 0) states.push_back({k.p, k.h, 0, 0, k.liquid}), ++first;
         std::mt19937_64 random(9301);
         std::uniform_real_distribution<double> uniform(0, 1);
         for (int i = 0; i < 120; ++i) {
@@ -1320,7 +1331,7 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
                 const bool back = givesStateBack(r, s.v, s.T, s.p, s.h, p, h, where.str());
                 elsewhere += !back;
                 liquidElsewhere += !back && s.liquid;
-                if (r410a && &s == &states[0]) {
+                if (fresh && &s < &states[0] + first) {
                     EXPECT_TRUE(back) << where.str();
                 }
             }
