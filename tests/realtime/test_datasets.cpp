@@ -1270,9 +1270,10 @@ TEST(RTDataSets, TemperatureNextToTheSplitLineGivesTheStateBack) {
 // bubble line at 0.09 p_c, where its liquid curves reach the line 0.02 K
 // above the saturation temperature, got no state: the liquid side's search
 // began where the saturation temperature, which the set gives on the line
-// itself, reaches T, above the state's pressure. A few states give another state of the set with the same d and T:
-// liquid next to the bubble line (where the liquid curves meet the
-// saturated liquid's volume with a small step).
+// itself, reaches T, above the state's pressure. A few states give another
+// state of the set with the same d and T: liquid next to the bubble line
+// (where the liquid curves meet the saturated liquid's volume with a small
+// step).
 TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
