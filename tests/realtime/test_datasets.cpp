@@ -1392,15 +1392,20 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
         for (const Held& k : held)
             if (std::strcmp(k.name, c.name) == 0) h = k;
         Record r(c.name);
+        // How far the vapour (the liquid) next to its line at p lies below
+        // the dew (bubble) temperature.
+        auto below = [&](double p) {
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            return std::make_pair(T_v - RT_Temperature(r.r, p, h_v + 1e-7 * std::fabs(h_v)),
+                                  T_l - RT_Temperature(r.r, p, h_l - 1e-7 * std::fabs(h_l)));
+        };
         // Largest amounts below the lines (overall, and where held) and where.
         double vapour = 0, liquid = 0, vapourP = 0, liquidP = 0, vapourHeld = 0, liquidHeld = 0;
         for (int j = 0; j < g.criticalRow; ++j)
             for (int k = 0; k < 8; ++k) {
                 const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
-                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
-                const double vapourBelow = T_v - RT_Temperature(r.r, p, h_v + 1e-7 * std::fabs(h_v));
-                const double liquidBelow = T_l - RT_Temperature(r.r, p, h_l - 1e-7 * std::fabs(h_l));
+                const auto [vapourBelow, liquidBelow] = below(p);
                 if (vapourBelow > vapour) vapour = vapourBelow, vapourP = p;
                 if (liquidBelow > liquid) liquid = liquidBelow, liquidP = p;
                 if (h.dewFrom > 0 && p >= h.dewFrom * p_c) vapourHeld = std::max(vapourHeld, vapourBelow);
@@ -1411,11 +1416,8 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
         double vapourBetween = 0, vapourBetweenP = 0;
         for (int j = 1; h.dewBetweenTo > 0 && P[j + 1] <= h.dewBetweenTo * p_c; ++j)
             for (int k = 1; k < 13; ++k) {
-                const double p = P[j] + (P[j + 1] - P[j]) * k / 13;
-                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
-                const double below = T_v - RT_Temperature(r.r, p, h_v + 1e-7 * std::fabs(h_v));
-                if (below > vapourBetween) vapourBetween = below, vapourBetweenP = p;
+                const double p = P[j] + (P[j + 1] - P[j]) * k / 13, vapourBelow = below(p).first;
+                if (vapourBelow > vapourBetween) vapourBetween = vapourBelow, vapourBetweenP = p;
             }
         EXPECT_LE(vapourBetween, 1e-4) << "at " << vapourBetweenP << " Pa";
         const bool water = std::strcmp(c.name, "RARAZIRIR_WATER") == 0;
