@@ -695,6 +695,15 @@ bool nearCritical(const SetSpec& spec, double p, double p_c) {
     return spec.nearCriticalSlopeFloor > 0 && p >= spec.nearCriticalFrom * p_c && p <= spec.nearCriticalTo * p_c;
 }
 
+// The table slot of the set whose curves the kernel takes just beyond the
+// saturation line at p (liquid: below h_l, vapour: above h_v).
+int slotNextToLine(const SetSpec& spec, double p_c, double h_c, double h_l, double h_v, double p, bool liquid) {
+    const double h = liquid ? h_l : h_v;
+    const double next = h + (liquid ? -1 : 1) * (1e-9 * std::fabs(h) + 1e-6);
+    const int slot = Vedur::regionSlot(Vedur::selectRegion(spec.general, p_c, h_c, h_l, h_v, p, next, false).code);
+    return spec.ownL2 ? slot : std::min(slot, 2);
+}
+
 // Appends to rows the pin that holds the temperature curve of isobar j in
 // slot r at its saturation line (liquid: the bubble line from
 // SetSpec::bubbleHoldFrom p_c up, vapour: the dew line from
@@ -707,12 +716,10 @@ void saturationPin(const FittedSet& out, int j, int r, double tolerance, std::ve
     const double p = out.pressures[j], p_c = out.pressures[E], h_c = out.sat[E];
     const double from = liquid ? spec.bubbleHoldFrom : spec.dewHoldFrom;
     if (!(from > 0) || j >= E || p < from * p_c) return;
-    const double h_l = out.sat[j], h_v = out.sat[spec.nSat + j], h = liquid ? h_l : h_v;
-    const double next = h + (liquid ? -1 : 1) * (1e-9 * std::fabs(h) + 1e-6);
-    const int slot = Vedur::regionSlot(Vedur::selectRegion(spec.general, p_c, h_c, h_l, h_v, p, next, false).code);
-    if ((spec.ownL2 ? slot : std::min(slot, 2)) != r) return;
+    const double h_l = out.sat[j], h_v = out.sat[spec.nSat + j];
+    if (slotNextToLine(spec, p_c, h_c, h_l, h_v, p, liquid) != r) return;
     const int column = liquid ? Vedur::RT_SAT_T_L : Vedur::RT_SAT_T_V;
-    rows->push_back({h, out.sat[column * spec.nSat + j] + kSaturationMargin, 1 / tolerance, false});
+    rows->push_back({liquid ? h_l : h_v, out.sat[column * spec.nSat + j] + kSaturationMargin, 1 / tolerance, false});
 }
 
 // The temperature curve of an isobar at p in slot r: its states (h, y)
@@ -797,15 +804,14 @@ void meetDewLineBetweenIsobars(FittedSet& out, const Source& src) {
             const double p = P[i] + (P[i + 1] - P[i]) * k / inside;
             double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
             RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec, p);
-            const double next = h_v + 1e-9 * std::fabs(h_v) + 1e-6;
-            if (Vedur::regionSlot(Vedur::selectRegion(spec.general, p_c, h_c, h_l, h_v, p, next, false).code) ==
-                Vedur::RT_SLOT_R1)
+            if (slotNextToLine(spec, p_c, h_c, h_l, h_v, p, false) == Vedur::RT_SLOT_R1)
                 dew[i].push_back({p, h_v, T_v, double(k) / inside});
         }
     }
     destroyRTRefrigerant(rec);
     auto interpolated = [&](int i, double w, double h) {
-        return (1 - w) * arctanValue(isobarCurve(T1, np, i).data(), h) + w * arctanValue(isobarCurve(T1, np, i + 1).data(), h);
+        return (1 - w) * arctanValue(isobarCurve(T1, np, i).data(), h) +
+               w * arctanValue(isobarCurve(T1, np, i + 1).data(), h);
     };
     // What the interpolation lacks at h inside interval i against the source
     // (0 where h lies below the dew line).
@@ -815,17 +821,20 @@ void meetDewLineBetweenIsobars(FittedSet& out, const Source& src) {
             if (h > d[1]) worst = std::max(worst, src.temperature(d[0], h) - interpolated(i, d[3], h));
         return worst;
     };
-    // The raise of each isobar's states.
+    // The raise of each isobar's states and of its dew row.
     std::vector<std::vector<double>> raise(np);
+    std::vector<double> dewRaise(np, 0.0);
+    auto largerLack = [&](int j, double h) {
+        double lack = 0;
+        for (int i : {j - 1, j})
+            if (inBand(i)) lack = std::max(lack, lackAt(i, h));
+        return lack;
+    };
     for (int j = 1; j < E; ++j) {
         const FittedSet::TemperatureStates& ts = out.temperatureStates[Vedur::RT_SLOT_R1][j];
         if (!ts.have || !(inBand(j - 1) || inBand(j))) continue;
-        raise[j].resize(ts.h.size() + 1);
-        for (size_t k = 0; k <= ts.h.size(); ++k) {
-            const double h = k < ts.h.size() ? ts.h[k] : out.sat[spec.nSat + j];
-            for (int i : {j - 1, j})
-                if (inBand(i)) raise[j][k] = std::max(raise[j][k], lackAt(i, h));
-        }
+        for (double h : ts.h) raise[j].push_back(largerLack(j, h));
+        dewRaise[j] = largerLack(j, out.sat[spec.nSat + j]);
     }
     double first = -1, left = 0, most = 0;
     for (int round = 0;; ++round) {
@@ -843,6 +852,7 @@ void meetDewLineBetweenIsobars(FittedSet& out, const Source& src) {
             const double more = round == 0 ? 0 : std::max({0.0, lacks[j - 1], lacks[j]});
             if (round > 0 && !(more > 0)) continue;
             for (double& r : raise[j]) r += more;
+            dewRaise[j] += more;
             const FittedSet::TemperatureStates& ts = out.temperatureStates[Vedur::RT_SLOT_R1][j];
             std::vector<double> y = ts.y;
             for (size_t k = 0; k < y.size(); ++k) y[k] += raise[j][k];
@@ -851,20 +861,21 @@ void meetDewLineBetweenIsobars(FittedSet& out, const Source& src) {
             for (const ArctanRow& row : ts.pins)
                 if (row.slope || row.h != out.sat[spec.nSat + j]) rows.push_back(row);
             rows.push_back({out.sat[spec.nSat + j],
-                            out.sat[Vedur::RT_SAT_T_V * spec.nSat + j] + kSaturationMargin + raise[j].back(),
+                            out.sat[Vedur::RT_SAT_T_V * spec.nSat + j] + kSaturationMargin + dewRaise[j],
                             1 / kSaturationHold, false});
             const ArctanFit fit =
                 fitTemperatureCurve(spec, src, P[j], p_c, Vedur::RT_SLOT_R1, ts.h, y, ts.slopes, rows, ts.lo, ts.width);
-            if (!finiteCurve(fit.coefficient)) throw Failure(std::string(spec.name) + ": the dew line refit did not converge");
+            if (!finiteCurve(fit.coefficient))
+                throw Failure(std::string(spec.name) + ": the dew line refit did not converge");
             storeCurve(T1, np, j, fit.coefficient);
             out.worst[0][0] = std::max(out.worst[0][0], fit.maxError);
-            most = std::max(most, *std::max_element(raise[j].begin(), raise[j].end()));
+            most = std::max({most, dewRaise[j], *std::max_element(raise[j].begin(), raise[j].end())});
         }
     }
     char buffer[240];
     std::snprintf(buffer, sizeof buffer,
-                  "// Vapour T below the dew temperature between isobars: %.3g K; the vapour curves raised by up to %.3g K,\n"
-                  "// %.3g K left.\n",
+                  "// Vapour T below the dew temperature between isobars: %.3g K; the vapour curves raised by\n"
+                  "// up to %.3g K, %.3g K left.\n",
                   first, most, left);
     out.notes += buffer;
     std::fprintf(stderr, "%s", buffer);
