@@ -8,6 +8,8 @@
 // 1 and 2, the four-point forms all four.
 #pragma once
 
+#include <cmath>
+
 #include "realtime/RTRefrigerant.h"
 
 namespace Vedur {
@@ -132,6 +134,13 @@ struct RTRegion {
 // between the liquid and the vapour curves.
 inline double supercriticalSplit(const GeneralData& general, double p_c, double h_c, double p) {
     return h_c + (p - p_c) * general.splitSlope;
+}
+
+// Enthalpy just beyond the saturation line at enthalpy `line` on one side
+// (liquid: below it, vapour: above it), where a set gives that side's
+// one-phase curves instead of the saturation state of the line itself.
+inline double beyondSaturationLine(double line, bool liquid) {
+    return line + (liquid ? -1 : 1) * (1e-9 * std::fabs(line) + 1e-6);
 }
 
 // Region of (p, h) given the saturation enthalpies at p and the critical

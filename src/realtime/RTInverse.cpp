@@ -449,8 +449,7 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     auto edge = [&](bool liquid) {
         auto g = [&](double pp) {
             computeSat_p(r, pp);
-            const double line = liquid ? r->h_l : r->h_v, next = 1e-9 * std::fabs(line) + 1e-6;
-            return temperatureAt(pp, liquid ? line - next : line + next) - T_t;
+            return temperatureAt(pp, beyondSaturationLine(liquid ? r->h_l : r->h_v, liquid)) - T_t;
         };
         double root;
         if (rootBetween(g, pLow, pSubcritical, &root)) return root;

@@ -698,8 +698,7 @@ bool nearCritical(const SetSpec& spec, double p, double p_c) {
 // The table slot of the set whose curves the kernel takes just beyond the
 // saturation line at p (liquid: below h_l, vapour: above h_v).
 int slotNextToLine(const SetSpec& spec, double p_c, double h_c, double h_l, double h_v, double p, bool liquid) {
-    const double h = liquid ? h_l : h_v;
-    const double next = h + (liquid ? -1 : 1) * (1e-9 * std::fabs(h) + 1e-6);
+    const double next = Vedur::beyondSaturationLine(liquid ? h_l : h_v, liquid);
     const int slot = Vedur::regionSlot(Vedur::selectRegion(spec.general, p_c, h_c, h_l, h_v, p, next, false).code);
     return spec.ownL2 ? slot : std::min(slot, 2);
 }
