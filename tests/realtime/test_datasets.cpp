@@ -837,7 +837,11 @@ TEST(RTDataSets, DensityTemperatureFromAnyStart) {
 // curves were shifted to meet the upper one's, T fell across the boundary
 // at 174 (CO2) and 157 (WATER) of these 300 pressures, and about a third
 // (CO2) and a seventh (WATER) of the states gave another state: the
-// isotherms stepped back to a larger volume there.
+// isotherms stepped back to a larger volume there. From 1.1 p_c up, where
+// the boundary stays at one enthalpy and the regions are not shifted to meet,
+// T rises across it too (by at least 2 mK, WATER at 1.17 p_c), so that (p, T)
+// has one state next to it; the volume does not step down there (see the
+// guide), and (d, T) is not asserted.
 TEST(RTDataSets, DensityTemperatureWhereTheLiquidRegionsMeetGivesTheStateBack) {
     int sets = 0;
     for (const SetCase& c : kSets) {
@@ -875,6 +879,13 @@ TEST(RTDataSets, DensityTemperatureWhereTheLiquidRegionsMeetGivesTheStateBack) {
             });
         }
         EXPECT_GT(states, 250);
+        const double pHigh = P[g.isobarCount - 1], h_c = set->satData[g.criticalRow];
+        for (int i = 0; i < 200; ++i) {
+            const double p = 1.1 * p_c * std::exp(sampler.uniform() * std::log(pHigh / (1.1 * p_c)));
+            const double hb = split(g.liquidSplitMode, g.liquidSplit, h_c + (p - p_c) * g.splitSlope, g.h_min);
+            EXPECT_GT(RT_Temperature(one.r, p, hb + 1e-3), RT_Temperature(one.r, p, hb - 1e-3))
+                << "p " << p << " Pa, h " << hb << " J/kg";
+        }
     }
     EXPECT_EQ(sets, 2);
 }
