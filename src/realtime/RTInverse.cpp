@@ -132,6 +132,10 @@ constexpr int kEnthalpyScanSteps = 256;
 // a side's enthalpy search at a pressure counts as reaching T.
 constexpr double kAnswerTemperatureTolerance = 1e-6;
 
+// Halvings of an isobar interval in which the (d, T) search looks for a
+// stretch of pressures without a state at T (a 2^-10 share of it).
+constexpr int kGapDepth = 10;
+
 // Relative widening of a mixture's two-phase pressure bracket at T beyond
 // its bubble and dew pressures (their curves and those of the saturation
 // temperatures at p differ by far less).
@@ -294,6 +298,30 @@ bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, doubl
     return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= kAnswerTemperatureTolerance;
 }
 
+// From (*p, *h) next to a state of (v_t, T_t): Newton steps in (p, h) with
+// the set's own derivatives (difference quotients of its v and T), at most
+// four, until the state reproduces v_t and T_t. True when it does.
+bool polishVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    for (int step = 0;; ++step) {
+        if (reproducesVolumeTemperature(r, v_t, T_t, *p, *h)) return true;
+        if (step == 4) return false;
+        auto at = [&](double pp, double hh, double* v, double* T) {
+            double beta, cp;
+            rtVolumeBetaTemperatureCp(r, pp, hh, v, &beta, T, &cp);
+        };
+        const double dp = 1e-7 * *p, dh = 1e-7 * std::fabs(*h) + 1e-6;
+        double v, T, vp, Tp, vh, Th;
+        at(*p, *h, &v, &T);
+        at(*p + dp, *h, &vp, &Tp);
+        at(*p, *h + dh, &vh, &Th);
+        const double a = (vp - v) / dp, b = (vh - v) / dh, c = (Tp - T) / dp, d = (Th - T) / dh;
+        const double det = a * d - b * c;
+        if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
+        *p -= ((v - v_t) * d - b * (T - T_t)) / det;
+        *h -= (a * (T - T_t) - c * (v - v_t)) / det;
+    }
+}
+
 // Two phases at the pressure where the quality from T equals the one from v
 // (pure fluids: the saturation pressure at T_t), between pLow and
 // pSubcritical. True only for a state that gives v_t and T_t back.
@@ -392,11 +420,15 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
         auto stateBetween = [&](auto& g, double a, double fa, double b, double fb) {
             double root;
             if (!rootBetween(g, a, fa, b, fb, &root)) return false;
-            const double hRoot = enthalpyOn(side, root);
-            // A sign change at a step of the fit (between regions) is no
-            // state.
-            if (!reproducesVolumeTemperature(r, v_t, T_t, root, hRoot)) return false;
-            *p = root;
+            double pRoot = root, hRoot = enthalpyOn(side, root);
+            // Next to the critical point v changes so fast with h that the
+            // enthalpy search's rounding in T (a few 1e-9 K) can leave v off
+            // by more than its tolerance; Newton steps in (p, h) from the root
+            // end there. A sign change at a step of the fit (between regions)
+            // is no state, and the steps do not end next to it.
+            if (!polishVolumeTemperature(r, v_t, T_t, &pRoot, &hRoot) || !(std::fabs(pRoot - root) <= 1e-6 * root))
+                return false;
+            *p = pRoot;
             *h = hRoot;
             return true;
         };
@@ -408,6 +440,32 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
         // [lo, hi] where v - v_t changes sign, from low pressures up, with
         // the pressures where the side does not reach T_t on the other side.
         if (flo * fhi > 0 && std::min(std::fabs(flo), std::fabs(fhi)) > 0.02 * v_t) return false;
+        // Where the set has no state at (p, T_t) (above T_c next to p_c, T
+        // can step up across the split line by more than T_t's distance from
+        // it), a bracket ends where it still has one: with one end without
+        // a state, the edge is found by bisection; with a sign change
+        // between two ends that have one but no state found, the pressures
+        // between them may hold such a stretch, and the halves are searched
+        // in turn (kGapDepth times at most).
+        auto stretches = [&](auto& self, double a, double fa, double b, double fb, int depth) -> bool {
+            const bool aFinite = std::isfinite(fa), bFinite = std::isfinite(fb);
+            if (aFinite && bFinite) {
+                if (stateBetween(fReach, a, fa, b, fb)) return true;
+                if (!(fa * fb < 0) || depth == 0) return false;
+                const double mid = 0.5 * (a + b), fmid = fReach(mid);
+                return self(self, a, fa, mid, fmid, depth - 1) || self(self, mid, fmid, b, fb, depth - 1);
+            }
+            if (aFinite == bFinite) return false;
+            double in = aFinite ? a : b, fin = aFinite ? fa : fb, out = aFinite ? b : a;
+            for (int i = 0; i < 60 && std::fabs(out - in) > 1e-12 * in; ++i) {
+                const double mid = 0.5 * (in + out), fmid = fReach(mid);
+                if (std::isfinite(fmid))
+                    in = mid, fin = fmid;
+                else
+                    out = mid;
+            }
+            return aFinite ? stateBetween(fReach, a, fa, in, fin) : stateBetween(fReach, in, fin, b, fb);
+        };
         const double* isobars = r->pressureData;
         const int count = r->generalData->isobarCount;
         double a = lo, fa = fReach(lo);
@@ -416,23 +474,7 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
             const double b = k < count ? std::min(isobars[k], hi) : hi;
             if (!(b > a)) continue;
             const double fb = b < hi ? fReach(b) : fEnd;
-            if (stateBetween(fReach, a, fa, b, fb)) return true;
-            // Where the set has no state at (p, T_t) at one end (above T_c
-            // next to p_c, T can step up across the split line by more than
-            // T_t's distance from it), the bracket ends where it still has
-            // one.
-            const bool aFinite = std::isfinite(fa), bFinite = std::isfinite(fb);
-            if (aFinite != bFinite) {
-                double in = aFinite ? a : b, fin = aFinite ? fa : fb, out = aFinite ? b : a;
-                for (int i = 0; i < 60 && std::fabs(out - in) > 1e-12 * in; ++i) {
-                    const double mid = 0.5 * (in + out), fmid = fReach(mid);
-                    if (std::isfinite(fmid))
-                        in = mid, fin = fmid;
-                    else
-                        out = mid;
-                }
-                if (aFinite ? stateBetween(fReach, a, fa, in, fin) : stateBetween(fReach, in, fin, b, fb)) return true;
-            }
+            if (stretches(stretches, a, fa, b, fb, kGapDepth)) return true;
             a = b, fa = fb;
         }
         return false;

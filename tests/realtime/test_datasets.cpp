@@ -784,16 +784,67 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     }
 }
 
+// (d, T) of random one-phase states at 0.99-1.01 p_c on fresh records: the
+// answer has the density and temperature asked for, and a state gets none
+// only where the set's liquid next to the bubble line lies above its
+// saturation temperature or falls with h (cp <= 0), which no search in T
+// takes for a liquid state. Before the search along the isotherm looked for
+// stretches without a state inside an isobar interval and finished its
+// roots in (p, h), 54 of 20,000 such states of R134A, 33 of R1234YF, 7 of
+// CO2 and 6 of R410A got no state.
+TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double p_c = set->pressureData[g.criticalRow];
+        Record one(c.name);
+        double p_t, T_t;
+        RT_triplePoint_(&p_t, &T_t, one.r);
+        Sampler sampler(set, 99);
+        int states = 0, none = 0;
+        while (states < 1000) {
+            const double p = p_c * (0.99 + 0.02 * sampler.uniform());
+            double hLow, p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_specificEnthalpy_pT(&hLow, one.r, p, T_t + 2);
+            const double h = hLow + sampler.uniform() * (g.h_max - hLow);
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, p);
+            if (p < p_c && h >= h_l && h <= h_v) continue;
+            ++states;
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, one.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, one.r, p, h);
+            Record fresh(c.name);
+            double pv = 0, hv = 0;
+            RT_pressure_specificEnthalpy_vT(&hv, &pv, fresh.r, v, T);
+            std::ostringstream where;
+            where << "p " << p << " Pa, h " << h << " J/kg";
+            if (pv > 0) {
+                givesStateBack(fresh.r, v, T, p, h, pv, hv, where.str());
+                continue;
+            }
+            ++none;
+            EXPECT_TRUE(p < p_c && h < h_l && (T > T_l || !(cp > 0))) << where.str() << ": T - T_l " << T - T_l;
+        }
+        EXPECT_LE(none, 10);  // a few per set, WATER the most
+    }
+}
+
 // (d, T) of states that the search along the isotherm misses, found from
 // any start: CO2 liquid at 0.14 p_c just above the boundary of its two
 // liquid regions (where the isotherm stepped up past the state's volume
 // and fell back to it within one isobar interval, before the regions were
 // made to meet), CO2 and R410A next to p_c where
 // the isotherm folds between two isobars (a fresh record's iteration
-// reaches them, one from another start did not), and R1234YF just above
-// T_c, where T steps up across the split line at the isobars above the
-// state, so that (p, T) has no state there and the bracket's upper end had
-// none.
+// reaches them, one from another start did not), R1234YF just above T_c,
+// where T steps up across the split line at the isobars above the state,
+// so that (p, T) has no state there and the bracket's upper end had none,
+// and two states that got none: CO2 just above T_c and the split line at
+// 1.004 p_c, where the isotherm has no state over the next 8 kPa (T steps up
+// across the line there) while both ends of its isobar interval have one,
+// and R134A at 1.008 p_c, where v changes so fast with h that the enthalpy
+// search's rounding in T (4e-9 K) left v off by 3e-9 of it, beyond the
+// tolerance of the answer.
 TEST(RTDataSets, DensityTemperatureFromAnyStart) {
     struct Case {
         const char* set;
@@ -802,7 +853,9 @@ TEST(RTDataSets, DensityTemperatureFromAnyStart) {
     for (const Case& k : {Case{"RARAZIRIR_CO2", 1031291.2643735071, 104128.89970881096},
                           Case{"RARAZIRIR_CO2", 7419869.2733264659, 316582.08788456832},
                           Case{"RARAZIRIR_R410A", 4929337.5596635658, 440130.29052517441},
-                          Case{"RARAZIRIR_R1234YF", 3386968.8136926228, 371146.54788732529}}) {
+                          Case{"RARAZIRIR_R1234YF", 3386968.8136926228, 371146.54788732529},
+                          Case{"RARAZIRIR_CO2", 7406764, 332588},
+                          Case{"RARAZIRIR_R134A", 4091060.7631178903, 390071.34469447791}}) {
         SCOPED_TRACE(k.set);
         const RTDataSet* set = setOf(k.set);
         const Vedur::GeneralData& g = *set->generalData;
