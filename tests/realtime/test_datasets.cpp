@@ -787,8 +787,9 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
 // (d, T) of random one-phase states at 0.99-1.01 p_c on fresh records: the
 // answer has the density and temperature asked for, and a state gets none
 // only where the set's liquid next to the bubble line lies above its
-// saturation temperature or falls with h (cp <= 0), which no search in T
-// takes for a liquid state. Before the search along the isotherm looked for
+// saturation temperature or its temperature falls with h (cp <= 0), which
+// no search in T takes for a liquid state; another state with the same
+// density and temperature may come back (see the guide). Before the search along the isotherm looked for
 // stretches without a state inside an isobar interval and finished its
 // roots in (p, h), 54 of 20,000 such states of R134A, 33 of R1234YF, 7 of
 // CO2 and 6 of R410A got no state.
