@@ -378,9 +378,10 @@ bool twoPhaseAt(RTRefrigerant* r, double v_t, double T_t, double pLow, double pS
 // the pressure where the liquid curves give T_t at the bubble enthalpy up to
 // the highest isobar (from the lowest isobar up to the pressure where the
 // vapour curves give T_t at the dew enthalpy), or between the two end
-// isobars above T_c. Two phases (unless onePhaseOnly; a mixture's above T_c
-// too): the pressure whose saturation states mix to T_t and v_t with one
-// quality; failing that, each side over the whole range. True only for a
+// isobars above T_c (failing that, the liquid side up to p_c). Two phases
+// (unless onePhaseOnly; a mixture's above T_c too): the pressure whose
+// saturation states mix to T_t and v_t with one quality; failing that, each
+// side over the whole range. True only for a
 // state that gives v_t and T_t back in the fitted range.
 bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, double* p, double* h,
                                     bool onePhaseOnly = false) {
@@ -480,10 +481,6 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
         return false;
     };
     const double pSubcritical = std::min(r->p_c, pHigh);
-    // A zeotropic mixture has two phases above T_c too, below p_c up to the
-    // largest dew temperature.
-    if (!(T_t < r->T_c))
-        return onePhase(0, pLow, pHigh) || (!onePhaseOnly && twoPhaseAt(r, v_t, T_t, pLow, pSubcritical, p, h));
     // Where each side reaches T_t at its saturation enthalpy: its curves
     // next to the line (on the line itself the set gives the saturation
     // temperature, which the liquid's curves exceed where they reach the
@@ -497,6 +494,18 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
         if (rootBetween(g, pLow, pSubcritical, &root)) return root;
         return g(pLow) > 0 ? pLow : pSubcritical;  // the side reaches T_t everywhere or nowhere
     };
+    // A zeotropic mixture has two phases above T_c too, below p_c up to the
+    // largest dew temperature. Just below p_c the liquid next to the bubble
+    // line can lie above T_c (the critical isobar's curves lie up to a few
+    // tenths of a kelvin above T_c at h_c, and the liquid between it and the
+    // isobar below follows them), where the search at (p, T_t) takes the
+    // vapour: the liquid side from where it reaches T_t up to p_c.
+    if (!(T_t < r->T_c)) {
+        if (onePhase(0, pLow, pHigh) || (!onePhaseOnly && twoPhaseAt(r, v_t, T_t, pLow, pSubcritical, p, h)))
+            return true;
+        const double liquidEdge = edge(true);
+        return liquidEdge < pSubcritical && onePhase(-1, liquidEdge * (1 + 1e-8), pSubcritical);
+    }
     // The brackets start a hair inside each side: at its edge a state lies
     // on the saturation line, where the set gives the saturation volume,
     // not that of the one-phase curves (the two differ by a small step).

@@ -787,12 +787,14 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
 // (d, T) of random one-phase states at 0.99-1.01 p_c on fresh records: the
 // answer has the density and temperature asked for, and a state gets none
 // only where the set's liquid next to the bubble line lies above its
-// saturation temperature or its temperature falls with h (cp <= 0), which
-// no search in T takes for a liquid state; another state with the same
-// density and temperature may come back (see the guide). Before the search along the isotherm looked for
-// stretches without a state inside an isobar interval and finished its
-// roots in (p, h), 54 of 20,000 such states of R134A, 33 of R1234YF, 7 of
-// CO2 and 6 of R410A got no state.
+// saturation temperature (below T_c) or its temperature falls with h (cp <=
+// 0), which no search in T takes for a liquid state; another state with the
+// same density and temperature may come back (see the guide). Before the
+// search along the isotherm looked for stretches without a state inside an
+// isobar interval and finished its roots in (p, h), 54 of 20,000 such
+// states of R134A, 33 of R1234YF, 7 of CO2 and 6 of R410A got no state;
+// before it searched the liquid side above T_c below p_c, 20 of R134A and
+// 1 of CO2 still did.
 TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -802,6 +804,8 @@ TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
         Record one(c.name);
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, one.r);
+        double d_c, h_c, p_crit, s_c, T_c;
+        RT_criticalDataRecord_(&d_c, &h_c, &p_crit, &s_c, &T_c, one.r);
         Sampler sampler(set, 99);
         int states = 0, none = 0;
         while (states < 1000) {
@@ -825,7 +829,7 @@ TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
                 continue;
             }
             ++none;
-            EXPECT_TRUE(p < p_c && h < h_l && (T > T_l || !(cp > 0))) << where.str() << ": T - T_l " << T - T_l;
+            EXPECT_TRUE(p < p_c && h < h_l && T < T_c && (T > T_l || !(cp > 0))) << where.str() << ": T - T_l " << T - T_l;
         }
         EXPECT_LE(none, 10);  // a few per set, WATER the most
     }
@@ -840,12 +844,14 @@ TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
 // reaches them, one from another start did not), R1234YF just above T_c,
 // where T steps up across the split line at the isobars above the state,
 // so that (p, T) has no state there and the bracket's upper end had none,
-// and two states that got none: CO2 just above T_c and the split line at
+// and three states that got none: CO2 just above T_c and the split line at
 // 1.004 p_c, where the isotherm has no state over the next 8 kPa (T steps up
 // across the line there) while both ends of its isobar interval have one,
-// and R134A at 1.008 p_c, where v changes so fast with h that the enthalpy
+// R134A at 1.008 p_c, where v changes so fast with h that the enthalpy
 // search's rounding in T (4e-9 K) left v off by 3e-9 of it, beyond the
-// tolerance of the answer.
+// tolerance of the answer, and R134A liquid at 0.9986 p_c next to the
+// bubble line, 0.23 K above T_c, which the search at (p, T) above T_c took
+// for vapour.
 TEST(RTDataSets, DensityTemperatureFromAnyStart) {
     struct Case {
         const char* set;
@@ -856,7 +862,8 @@ TEST(RTDataSets, DensityTemperatureFromAnyStart) {
                           Case{"RARAZIRIR_R410A", 4929337.5596635658, 440130.29052517441},
                           Case{"RARAZIRIR_R1234YF", 3386968.8136926228, 371146.54788732529},
                           Case{"RARAZIRIR_CO2", 7406764, 332588},
-                          Case{"RARAZIRIR_R134A", 4091060.7631178903, 390071.34469447791}}) {
+                          Case{"RARAZIRIR_R134A", 4091060.7631178903, 390071.34469447791},
+                          Case{"RARAZIRIR_R134A", 4053770.5562895662, 385625.85982860415}}) {
         SCOPED_TRACE(k.set);
         const RTDataSet* set = setOf(k.set);
         const Vedur::GeneralData& g = *set->generalData;
