@@ -381,8 +381,8 @@ bool twoPhaseAt(RTRefrigerant* r, double v_t, double T_t, double pLow, double pS
 // isobars above T_c (failing that, the liquid side up to p_c). Two phases
 // (unless onePhaseOnly; a mixture's above T_c too): the pressure whose
 // saturation states mix to T_t and v_t with one quality; failing that, each
-// side over the whole range. True only for a
-// state that gives v_t and T_t back in the fitted range.
+// side over the whole range. True only for a state that gives v_t and T_t
+// back in the fitted range.
 bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, double* p, double* h,
                                     bool onePhaseOnly = false) {
     // The end isobars themselves belong to the range.
