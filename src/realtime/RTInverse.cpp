@@ -125,7 +125,8 @@ namespace {
 constexpr double kTemperatureNoise = 1e-11;
 
 // Number of equal steps over which a side's bracket is scanned for sign
-// changes when the Newton search misses.
+// changes when the Newton search misses (and the enthalpy range along each
+// pressure of the (d, T) scan next to p_c).
 constexpr int kEnthalpyScanSteps = 256;
 
 // Temperature difference (K) within which a (d, T) answer gives T back, and
@@ -298,13 +299,18 @@ bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, doubl
     return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= kAnswerTemperatureTolerance;
 }
 
+// Newton steps that finish a root of the search along the isotherm, and
+// that start from a cell of the last resort's scan (farther from the state).
+constexpr int kPolishSteps = 4, kScanPolishSteps = 12;
+
 // From (*p, *h) next to a state of (v_t, T_t): Newton steps in (p, h) with
 // the set's own derivatives (difference quotients of its v and T), at most
-// four, until the state reproduces v_t and T_t. True when it does.
-bool polishVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+// maxSteps, until the state reproduces v_t and T_t. True when it does.
+bool polishVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h,
+                             int maxSteps = kPolishSteps) {
     for (int step = 0;; ++step) {
         if (reproducesVolumeTemperature(r, v_t, T_t, *p, *h)) return true;
-        if (step == 4) return false;
+        if (step == maxSteps) return false;
         auto at = [&](double pp, double hh, double* v, double* T) {
             double beta, cp;
             rtVolumeBetaTemperatureCp(r, pp, hh, v, &beta, T, &cp);
@@ -525,6 +531,60 @@ bool volumeTemperatureAlongIsotherm(RTRefrigerant* r, double v_t, double T_t, do
     return onePhase(-1, pLow, pHigh) || onePhase(1, pLow, pSubcritical);
 }
 
+// The last resort's scan: the isobar intervals within kScanBand of p_c,
+// each split into kScanRows pressures, along each of which T is evaluated
+// at kEnthalpyScanSteps equal steps of [h_min, h_max]; the kScanCandidates
+// crossings of T_t nearest to v_t start the Newton steps.
+constexpr double kScanBand = 0.1;
+constexpr int kScanRows = 8, kScanCandidates = 8;
+
+// Next to p_c a state can lie where the searches in T find none: where the
+// set's temperature falls with h (cp < 0) next to the bubble line, or its
+// liquid lies just above the saturation temperature, the enthalpy found at
+// (p, T_t) is another branch's. Every crossing of T_t on a grid of (p, h)
+// there is a start; the ones whose volume lies nearest to v_t are finished
+// by Newton steps in (p, h). True only for a state that gives v_t and T_t
+// back in the fitted range.
+bool volumeTemperatureByScan(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    const GeneralData& g = *r->generalData;
+    const double* pressures = r->pressureData;
+    struct Start {
+        double miss, p, h;
+    } starts[kScanCandidates];
+    int count = 0;
+    // Kept sorted by the miss in v; a full list drops its farthest.
+    auto keep = [&](double miss, double pp, double hh) {
+        if (count == kScanCandidates && !(miss < starts[count - 1].miss)) return;
+        int k = count < kScanCandidates ? count++ : count - 1;
+        for (; k > 0 && starts[k - 1].miss > miss; --k) starts[k] = starts[k - 1];
+        starts[k] = {miss, pp, hh};
+    };
+    for (int i = 0; i + 1 < g.isobarCount; ++i) {
+        if (pressures[i + 1] < (1 - kScanBand) * r->p_c || pressures[i] > (1 + kScanBand) * r->p_c) continue;
+        for (int row = 0; row < kScanRows; ++row) {
+            const double pp = pressures[i] + (pressures[i + 1] - pressures[i]) * row / kScanRows;
+            double ha = g.h_min, Ta = temperatureAt(r, pp, ha);
+            for (int k = 1; k <= kEnthalpyScanSteps; ++k) {
+                const double hb = g.h_min + (g.h_max - g.h_min) * k / kEnthalpyScanSteps, Tb = temperatureAt(r, pp, hb);
+                if (brackets(Ta - T_t, Tb - T_t) && Ta != Tb) {
+                    const double hh = ha + (T_t - Ta) / (Tb - Ta) * (hb - ha);
+                    keep(std::fabs(volumeAtPressure(r, pp, hh) / v_t - 1), pp, hh);
+                }
+                ha = hb, Ta = Tb;
+            }
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        double pp = starts[k].p, hh = starts[k].h;
+        if (polishVolumeTemperature(r, v_t, T_t, &pp, &hh, kScanPolishSteps)) {
+            *p = pp;
+            *h = hh;
+            return true;
+        }
+    }
+    return false;
+}
+
 // True for a two-phase (p, h) whose volume v_t lies within 1 % above the
 // saturated liquid's at p.
 bool nextToBubbleVolume(RTRefrigerant* r, double v_t, double p, double h) {
@@ -537,7 +597,8 @@ bool nextToBubbleVolume(RTRefrigerant* r, double v_t, double p, double h) {
 
 bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
     // The damped iteration from the guess, else the search along the
-    // isotherm, else the damped iteration from a fresh record's start.
+    // isotherm, else the damped iteration from a fresh record's start, else
+    // the scan next to p_c.
     double pk = *p, hk = *h;
     rtVolumeTemperatureStart(r, v_t, T_t, &pk, &hk);
     const double pStart = pk, hStart = hk;
@@ -568,6 +629,7 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
             found = damped(kRetrySteps);
         }
     }
+    if (!found) found = volumeTemperatureByScan(r, v_t, T_t, &pk, &hk);
     if (found) {
         *p = pk;
         *h = hk;

@@ -784,17 +784,16 @@ TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     }
 }
 
-// (d, T) of random one-phase states at 0.99-1.01 p_c on fresh records: the
-// answer has the density and temperature asked for, and a state gets none
-// only where the set's liquid next to the bubble line lies above its
-// saturation temperature (below T_c) or its temperature falls with h (cp <=
-// 0), which no search in T takes for a liquid state; another state with the
-// same density and temperature may come back (see the guide). Before the
-// search along the isotherm looked for stretches without a state inside an
-// isobar interval and finished its roots in (p, h), 54 of 20,000 such
-// states of R134A, 33 of R1234YF, 7 of CO2 and 6 of R410A got no state;
-// before it searched the liquid side above T_c below p_c, 20 of R134A and
-// 1 of CO2 still did.
+// (d, T) of random one-phase states at 0.99-1.01 p_c on fresh records: every
+// state gets an answer with the density and temperature asked for; another
+// state with the same density and temperature may come back (see the
+// guide). Before the search along the isotherm looked for stretches without
+// a state inside an isobar interval and finished its roots in (p, h), 54 of
+// 20,000 such states of R134A, 33 of R1234YF, 7 of CO2 and 6 of R410A got
+// no state; before it searched the liquid side above T_c below p_c, 20 of
+// R134A and 1 of CO2 still did; before the scan next to p_c, 31 of WATER
+// (liquid where T falls with h) and 4 of R1234YF (liquid just above its
+// saturation temperature) still did.
 TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -804,10 +803,8 @@ TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
         Record one(c.name);
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, one.r);
-        double d_c, h_c, p_crit, s_c, T_c;
-        RT_criticalDataRecord_(&d_c, &h_c, &p_crit, &s_c, &T_c, one.r);
         Sampler sampler(set, 99);
-        int states = 0, none = 0;
+        int states = 0;
         while (states < 1000) {
             const double p = p_c * (0.99 + 0.02 * sampler.uniform());
             double hLow, p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
@@ -824,14 +821,8 @@ TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
             RT_pressure_specificEnthalpy_vT(&hv, &pv, fresh.r, v, T);
             std::ostringstream where;
             where << "p " << p << " Pa, h " << h << " J/kg";
-            if (pv > 0) {
-                givesStateBack(fresh.r, v, T, p, h, pv, hv, where.str());
-                continue;
-            }
-            ++none;
-            EXPECT_TRUE(p < p_c && h < h_l && T < T_c && (T > T_l || !(cp > 0))) << where.str() << ": T - T_l " << T - T_l;
+            givesStateBack(fresh.r, v, T, p, h, pv, hv, where.str());
         }
-        EXPECT_LE(none, 10);  // a few per set, WATER the most
     }
 }
 
@@ -851,7 +842,10 @@ TEST(RTDataSets, DensityTemperatureNextToTheCriticalPointFindsAState) {
 // search's rounding in T (4e-9 K) left v off by 3e-9 of it, beyond the
 // tolerance of the answer, and R134A liquid at 0.9986 p_c next to the
 // bubble line, 0.23 K above T_c, which the search at (p, T) above T_c took
-// for vapour.
+// for vapour; then two that only the scan next to p_c finds: WATER liquid at
+// 0.993 p_c where T falls with h, and R1234YF liquid at 0.9997 p_c, 0.02 K
+// above its saturation temperature, where T falls again before the bubble
+// line.
 TEST(RTDataSets, DensityTemperatureFromAnyStart) {
     struct Case {
         const char* set;
@@ -863,7 +857,9 @@ TEST(RTDataSets, DensityTemperatureFromAnyStart) {
                           Case{"RARAZIRIR_R1234YF", 3386968.8136926228, 371146.54788732529},
                           Case{"RARAZIRIR_CO2", 7406764, 332588},
                           Case{"RARAZIRIR_R134A", 4091060.7631178903, 390071.34469447791},
-                          Case{"RARAZIRIR_R134A", 4053770.5562895662, 385625.85982860415}}) {
+                          Case{"RARAZIRIR_R134A", 4053770.5562895662, 385625.85982860415},
+                          Case{"RARAZIRIR_WATER", 21904946.89011623, 2015102.2621616242},
+                          Case{"RARAZIRIR_R1234YF", 3383124.5683875647, 368419.7582804613}}) {
         SCOPED_TRACE(k.set);
         const RTDataSet* set = setOf(k.set);
         const Vedur::GeneralData& g = *set->generalData;
