@@ -1,8 +1,9 @@
-// Inverse functions of the real-time records on the compiled-in R134A set,
-// and the RUVEZOV medium against the Helmholtz fluid it was fitted from
+// Inverse functions of the real-time records on the compiled-in R134A set
+// (WATER for a state next to its critical point), and the RUVEZOV medium against the Helmholtz fluid it was fitted from
 // through the object functions ((p, h) -> T, d, s) on a slowly moving state.
 #include <benchmark/benchmark.h>
 
+#include "framework/Messages.h"
 #include "zelmo/realtime.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
@@ -85,6 +86,41 @@ void BM_PressureEnthalpyFromVolumeTemperature_TwoPhase(benchmark::State& state) 
     }
 }
 BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_TwoPhase);
+
+// (v, T) on a fresh record each time (start at 1.1 times the critical
+// point), where the damped iteration does not converge: a WATER liquid
+// state at 0.993 p_c where the set's T falls with h, which only the scan
+// next to p_c finds, and R134A liquid denser than the set reaches (1460
+// kg/m3, 218.35 K), which every search refuses. The refusal's messages are
+// dropped.
+void quiet(const char*, ...) {}
+
+void freshVolumeTemperature(benchmark::State& state, const char* set, double v, double T) {
+    Gb_setModelicaFormatMessage(quiet);
+    Gb_setModelicaFormatError(quiet);
+    for (auto _ : state) {
+        RTRefrigerant* r = createRTRefrigerant(set);
+        double h = 0, p = 0;
+        RT_pressure_specificEnthalpy_vT(&h, &p, r, v, T);
+        benchmark::DoNotOptimize(p);
+        destroyRTRefrigerant(r);
+    }
+    Gb_setModelicaFormatMessage(nullptr);
+    Gb_setModelicaFormatError(nullptr);
+}
+void BM_PressureEnthalpyFromVolumeTemperature_Scan(benchmark::State& state) {
+    RTRefrigerant* r = createRTRefrigerant("RARAZIRIR_WATER");
+    double v, dvdh, T, cp;
+    RT_specificVolume_dvdh(&v, &dvdh, r, 21904946.89011623, 2015102.2621616242);
+    RT_Temperature_specificHeatCapacity(&T, &cp, r, 21904946.89011623, 2015102.2621616242);
+    destroyRTRefrigerant(r);
+    freshVolumeTemperature(state, "RARAZIRIR_WATER", v, T);
+}
+void BM_PressureEnthalpyFromVolumeTemperature_Refused(benchmark::State& state) {
+    freshVolumeTemperature(state, "RARAZIRIR_R134A", 1 / 1460.0, 218.35);
+}
+BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_Refused)->Unit(benchmark::kMillisecond);
 
 void objectState(benchmark::State& state, const char* medium) {
     void* o = Vedur_VLEFluid_createExternalObject(medium, 1, nullptr, 1, nullptr);
