@@ -436,13 +436,23 @@ struct SurfaceIntervals {
     const char* name;
     std::vector<int> intervals;
 };
+// The intervals first to last.
+std::vector<int> range(int first, int last) {
+    std::vector<int> r;
+    for (int i = first; i <= last; ++i) r.push_back(i);
+    return r;
+}
+std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 const SurfaceIntervals kSurfaceIntervals[] = {
-    {"RARAZIRIR_CO2", {105, 106, 107, 108}},
-    {"RARAZIRIR_R134A", {45, 46, 52, 53, 54, 55}},
-    {"RARAZIRIR_R1234YF", {41, 42, 43, 44, 51, 52, 53, 54, 55}},
-    {"RARAZIRIR_WATER", {90, 91, 92, 93, 114, 115, 116, 117, 118, 120, 121}},
-    {"RARAZIRIR_R407C", {90, 91}},
-    {"RARAZIRIR_R410A", {47, 57, 58, 59, 61}},
+    {"RARAZIRIR_CO2", range(86, 108)},
+    {"RARAZIRIR_R134A", range(45, 55)},
+    {"RARAZIRIR_R1234YF", range(41, 55)},
+    {"RARAZIRIR_WATER", join(range(90, 118), {120, 121})},
+    {"RARAZIRIR_R407C", range(90, 105)},
+    {"RARAZIRIR_R410A", join(range(47, 59), {61})},
 };
 
 TEST(RTDataSets, SurfaceIntervalsAreThoseDocumented) {
@@ -474,8 +484,10 @@ int intervalOf(const RTDataSet* set, double p) {
 // shuffled order on one record and each on a fresh record: the same on
 // both; the density surface's (drho/dp)_h, as RT_specificVolume_dvdh_dvdp
 // gives it, in the set's surface intervals and the identity on the
-// function's own outputs elsewhere; within 5 % of the source and of
-// RT_specificVolume_dvdh_dvdp's outside the band around p_c. A RUVEZOV
+// function's own outputs elsewhere; within 5 % of RT_specificVolume_dvdh_dvdp's
+// everywhere (one state, one answer: next to p_c, where the identity missed
+// the source by up to 10^4 times, the sets take the surface's) and of the
+// source outside the band around p_c. A RUVEZOV
 // object, taking the states in the same order (every tenth on a fresh
 // object), gives no NaN.
 TEST(RTDataSets, CombinedDrhodpFollowsTheSourceAndTheDensitySurface) {
@@ -529,13 +541,13 @@ TEST(RTDataSets, CombinedDrhodpFollowsTheSourceAndTheDensitySurface) {
             } else {
                 EXPECT_NEAR(o[4], identity, 1e-12 * std::fabs(identity)) << "p " << p << " Pa, h " << h << " J/kg";
             }
+            EXPECT_LE(rel(o[4], surface), 0.05) << "p " << p << " Pa, h " << h << " J/kg";
             if (zoneOf(set, p, h, states[k].h_l) != BAND) {
                 ++compared;
                 double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
                 Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, fluid.object, &q, &cp, &cv, &beta, &kappa,
                                                          &drhodp, &drhodh, dxi, &w, &gamma);
                 EXPECT_LE(rel(o[4], drhodp), 0.05) << "p " << p << " Pa, h " << h << " J/kg";
-                EXPECT_LE(rel(o[4], surface), 0.05) << "p " << p << " Pa, h " << h << " J/kg";
             }
             if (k % 10 == 0) {
                 Vedur_VLEFluid_destroyExternalObject(object);

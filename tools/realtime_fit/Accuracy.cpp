@@ -137,12 +137,10 @@ public:
         const double eIdentity = std::fabs(identity / drhodp - 1);
         if (!(eIdentity <= d.identityWorst[zone]))
             d.identityWorst[zone] = eIdentity, d.identityP[zone] = p, d.identityH[zone] = h;
-        if (zone != ZONE_BAND) {
-            const int np = g.isobarCount;
-            if (d.intervalMiss.size() != static_cast<size_t>(np - 1)) d.intervalMiss.assign(np - 1, 0.0);
-            double& miss = d.intervalMiss[Vedur::isobarInterval(set_.tables.pressureData, np, 0, p)];
-            miss = std::max({miss, eIdentity, std::fabs(identity / rdrhodp - 1)});
-        }
+        const int np = g.isobarCount;
+        if (d.intervalMiss.size() != static_cast<size_t>(np - 1)) d.intervalMiss.assign(np - 1, 0.0);
+        double& miss = d.intervalMiss[Vedur::isobarInterval(set_.tables.pressureData, np, 0, p)];
+        miss = std::max({miss, eIdentity, std::fabs(identity / rdrhodp - 1)});
         const Vedur::RTRegion region = Vedur::selectRegion(g, p_c_, h_c_, h_l, h_v, p, h, true);
         const bool beyond = region.code == Vedur::RT_REGION_BELOW_L2 || region.code == Vedur::RT_REGION_ABOVE_R2;
         for (int f = 0; f < FAMILIES; ++f) {

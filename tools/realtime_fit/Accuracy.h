@@ -55,7 +55,7 @@ struct Deviations {
     // set flags): largest deviation from the source per zone, with its
     // state, and per isobar interval (i from isobar i to i + 1, as
     // isobarInterval counts) the largest deviation from the source or from
-    // the density surface's (drho/dp)_h outside the band around p_c.
+    // the density surface's (drho/dp)_h.
     double identityWorst[ZONES] = {}, identityP[ZONES] = {}, identityH[ZONES] = {};
     std::vector<double> intervalMiss;
     double foldPLow = INFINITY, foldPHigh = 0, foldTLow = INFINITY, foldTHigh = 0;

@@ -1795,9 +1795,10 @@ void refitCompressibility(FittedSet& out, const Source& src, int j, int r, const
 // cancel and small errors of kappa and beta become large errors of the sum.
 // In the isobar intervals where it misses the source or the density
 // surface's (drho/dp)_h by more than this at a state of the random or grid
-// check outside the band around p_c, the combined function gives the
-// surface's (drho/dp)_h (that of RT_specificVolume_dvdh_dvdp) instead; the
-// margin below 5 % keeps the choice valid for states between those checked.
+// check, the combined function gives the surface's (drho/dp)_h (that of
+// RT_specificVolume_dvdh_dvdp) instead; the margin below 5 % keeps the
+// choice valid for states between those checked. Next to p_c the identity
+// misses by up to 10^4 times, the surface by far less.
 constexpr double kIdentityLimit = 0.045;
 
 void chooseSurfaceIntervals(FittedSet& f, const realtime_fit::Deviations& d) {
