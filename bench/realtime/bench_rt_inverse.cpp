@@ -1,6 +1,7 @@
 // Inverse functions of the real-time records on the compiled-in R134A set
-// (WATER for a state next to its critical point), and the RUVEZOV medium against the Helmholtz fluid it was fitted from
-// through the object functions ((p, h) -> T, d, s) on a slowly moving state.
+// (WATER for a state next to its critical point), and the RUVEZOV medium
+// against the Helmholtz fluid it was fitted from through the object
+// functions ((p, h) -> T, d, s) on a slowly moving state.
 #include <benchmark/benchmark.h>
 
 #include "framework/Messages.h"
