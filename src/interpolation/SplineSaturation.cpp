@@ -73,6 +73,80 @@ void storeSaturatedValues(const SideFields& side, const SplinePointValues& v, bo
 
 }  // namespace
 
+// ---------------------------------------------------------------- saturation temperatures
+
+namespace {
+
+// The temperature at which the cubic spline of y over the ascending knots
+// x (second derivatives y2, n points) reaches target; the ends of the knots
+// outside its values. y rises with x (a saturation pressure over T).
+double inverseOfRisingSpline(const std::vector<double>& x, const std::vector<double>& y,
+                             const std::vector<double>& y2, double target) {
+    const int n = static_cast<int>(x.size());
+    if (!(target > y.front())) return x.front();
+    if (!(target < y.back())) return x.back();
+    int lo = 0, hi = n - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (y[static_cast<size_t>(mid)] <= target ? lo : hi) = mid;
+    }
+    double a = x[static_cast<size_t>(lo)], b = x[static_cast<size_t>(hi)];
+    for (int k = 0; k < 200 && b - a > 1e-14 * std::fabs(b); ++k) {
+        const double m = 0.5 * (a + b);
+        double f;
+        NR_splint_index(x.data(), y.data(), y2.data(), lo, m, &f);
+        (f < target ? a : b) = m;
+    }
+    return 0.5 * (a + b);
+}
+
+}  // namespace
+
+void SplineTableSet::buildSaturationTemperatures() {
+    const size_t n = static_cast<size_t>(nStepSat);
+    bubbleTemperature.clear();
+    dewTemperature.clear();
+    bubbleTemperature_2.clear();
+    dewTemperature_2.clear();
+    // (A table with the glide fix takes the temperatures along its dome from
+    // its glide tables.)
+    if (twoPhaseRegionFix || n < 2 || KnotspSat.size() < n || KnotsTSat.size() < n || bubblePressure.size() < n ||
+        dewPressure.size() < n || bubblePressure_2.size() < n || dewPressure_2.size() < n)
+        return;
+    for (size_t k = 1; k < n; ++k)
+        if (!(KnotsTSat[k] > KnotsTSat[k - 1] && bubblePressure[k] > bubblePressure[k - 1] &&
+              dewPressure[k] > dewPressure[k - 1]))
+            return;  // no inverse: the temperature surface gives the temperatures
+    bubbleTemperature.resize(n);
+    dewTemperature.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        bubbleTemperature[k] = inverseOfRisingSpline(KnotsTSat, bubblePressure, bubblePressure_2, KnotspSat[k]);
+        dewTemperature[k] = inverseOfRisingSpline(KnotsTSat, dewPressure, dewPressure_2, KnotspSat[k]);
+    }
+    bubbleTemperature_2.assign(n, 0.0);
+    dewTemperature_2.assign(n, 0.0);
+    NR_spline(KnotspSat.data(), bubbleTemperature.data(), nStepSat, 1e30, 1e30, bubbleTemperature_2.data());
+    NR_spline(KnotspSat.data(), dewTemperature.data(), nStepSat, 1e30, 1e30, dewTemperature_2.data());
+}
+
+void SplineInterpolationSolver::saturationTemperaturesAt(double p, int* k, double* TB, double* TD) const {
+    if (p >= pCrit) {
+        *TB = bubbleTemperature.back();
+        *TD = dewTemperature.back();
+        return;
+    }
+    // The pressure and interval of the saturation enthalpies at p.
+    p = finitePressure(p);
+    if (!stateLimitation) p = std::max(p, KnotspSat[0]);
+    getSatPressureIndex(&p, k);
+    NR_splint_index_pair(KnotspSat.data(), bubbleTemperature.data(), bubbleTemperature_2.data(),
+                         dewTemperature.data(), dewTemperature_2.data(), *k, p, TB, TD);
+}
+
+void SplineInterpolationSolver::saturationTemperatures(double p, SplineVLEFluidCache* r) const {
+    if (!bubbleTemperature.empty()) saturationTemperaturesAt(p, &r->iSat, &r->T_bubble, &r->T_dew);
+}
+
 // ---------------------------------------------------------------- saturation enthalpies
 
 double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineVLEFluidCache* r) const {
@@ -81,7 +155,10 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
     const SideFields& side = dew ? kDew : kBubble;
     if (h.empty() || nStepSat < 2 || Knotsp.size() < 2) return -1;
     if (p >= pCrit) {
+        // The line ends in its last value: no slope and no curvature (not
+        // those of an earlier pressure, which the derivatives would read).
         r->*side.slope = 0;
+        r->*side.curvature = 0;
         return h[static_cast<size_t>(nStepSat) - 1];
     }
     // Below the first knot the line ends there (the state limitation draws
@@ -134,6 +211,11 @@ double SplineInterpolationSolver::saturatedProperty(bool dew, int property, doub
         case PRECONDITIONING_THERMAL_CONDUCTIVITY: return lambdaCrit;
         default: return criticalKnotValue(surface);
         }
+    }
+    if (property == 0 && !bubbleTemperature.empty()) {
+        double TB, TD;
+        saturationTemperaturesAt(p, &r->iSat, &TB, &TD);
+        return dew ? TD : TB;
     }
     const SideFields& side = dew ? kDew : kBubble;
     double pl = finitePressure(p);
@@ -264,6 +346,7 @@ void SplineInterpolationSolver::saturatedStatesAt(const SplineCellPoint* at, Spl
     evaluatePacked(at, v, 2);
     storeSaturatedValues(kBubble, v[0], true, r);
     storeSaturatedValues(kDew, v[1], true, r);
+    saturationTemperatures(r->p_bubble, r);
 }
 
 void SplineInterpolationSolver::criticalSaturationState(double p, double T, RefrigerantProperties* r) const {
@@ -321,6 +404,7 @@ void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProper
     saturatedState(false, p, r->h_bubble, r);
     r->h_dew = saturationEnthalpy(true, p, r);
     saturatedState(true, p, r->h_dew, r);
+    saturationTemperatures(p, r);
 }
 
 void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,

@@ -147,6 +147,14 @@ public:
     std::vector<double> dewEnthalpy_2DSpline, bubbleEnthalpy_2DSpline;
     std::vector<double> dewPressure, bubblePressure, dewPressure_2, bubblePressure_2;
     std::vector<double> sigmaBubble, sigmaBubble_2;
+    // Bubble and dew temperature over the saturation pressure knots
+    // KnotspSat, the inverses of the pressure lines over KnotsTSat, with the
+    // second derivatives of their natural splines: the temperatures of the
+    // saturated states (not the temperature surface at the saturation
+    // enthalpies, which lies off the pressure lines between the rows).
+    std::vector<double> bubbleTemperature, dewTemperature, bubbleTemperature_2, dewTemperature_2;
+    // Makes them from the pressure lines.
+    void buildSaturationTemperatures();
     std::vector<double> rowBubbleTemperature, rowDewTemperature;
     std::vector<double> columnBubblePressure, columnDewPressure;
     std::vector<double> knotsTwoPhase;
