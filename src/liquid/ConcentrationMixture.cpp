@@ -356,36 +356,11 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
         const bool curvature = glysantin ? (T >= o->T_min && T <= o->T_max) : inside;
         if (curvature) o->d2rhodT2 = r.d2rhodT2;
     }
-#define NS_REPORT(...) \
-    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID, __VA_ARGS__)
-    if (T < o->T_min || T > o->T_max) {
-        const bool below = T < o->T_min;
+    const int range = LiquidBase_noteTemperatureRange(o, &o->rangeState, function,
+                                                      modelOf(m)->mediumName ? modelOf(m)->mediumName : "the liquid", T);
+    if (range != 0) {
+        const bool below = range < 0;
         const double limit = below ? o->T_min : o->T_max;
-        if (below) {
-            if (T < 0.5 * o->T_min)
-            {
-                if (glysantin)
-                    NS_REPORT("Temperature value %g K is lower than 50 %% of T_min = %g K!\n", T, o->T_min);
-                else
-                    NS_REPORT("Temperature value %g K is lower than 50 %% of T_Min = %g K!\n", T, o->T_min);
-            }
-            else if (o->rangeState != -1)
-                NS_REPORT("Temperature (= %g K) went below T_min (= %g K)! No further message will be displayed!\n", T,
-                       o->T_min);
-            o->rangeState = -1;
-        } else {
-            if (T > 2 * o->T_max)
-            {
-                if (glysantin)
-                    NS_REPORT("Temperature value %g K is higher than 200 %% of T_max = %g K!\n", T, o->T_max);
-                else
-                    NS_REPORT("Temperature value %g K is higher than 200 %% of T_Max = %g K!\n", T, o->T_max);
-            }
-            else if (o->rangeState != 1)
-                NS_REPORT("Temperature (= %g K) went above T_max (= %g K)! No further message will be displayed!\n", T,
-                       o->T_max);
-            o->rangeState = 1;
-        }
         const double dT = T - limit;
         o->h = r.h + dT * r.cp;
         o->s = r.s + r.cp * std::log(below ? std::fmax(T, 1.0) / limit : std::fmin(T, 1e20) / limit);
@@ -402,16 +377,9 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
             if (derivatives) o->d2rhodT2 = 2 * o->d * o->d * o->d * dvdT * dvdT;
         }
         o->beta = -o->drhodT / o->d;
-    } else {
-        if (o->rangeState == -1)
-            NS_REPORT("Temperature value %g K re-enters valid range, but it was below T_min (=%g K).\n", T, o->T_min);
-        else if (o->rangeState == 1)
-            NS_REPORT("Temperature value %g K re-enters valid range, but it was above T_max (=%g K).\n", T, o->T_max);
-        o->rangeState = 0;
     }
     o->T = T;
 }
-#undef NS_REPORT
 
 void NS_computeState_hxi(const double* xi, LiquidBasePropertyCache* o, LiquidModel* m, double h) {
     const LiquidConcentrationRow& row = rowOf(m);

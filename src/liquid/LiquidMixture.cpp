@@ -168,31 +168,15 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     PureLiquids liquids = componentsOf(model);
     const bool derivatives = o->computeDerivatives && liquids[0]->dcpdT;
 
-    if (T < o->T_min) {
-        if (T < 0.5 * o->T_min)
-            LM_REPORT(o, 1, "Temperature value %g K is lower than 50 %% of T_Min = %g K!\n", T, o->T_min);
-        else if (o->rangeState != -1)
-            LM_REPORT(o, 1, "Temperature (= %g K) went below T_min (= %g K)! No further message will be displayed!\n",
-                      T, o->T_min);
-        o->rangeState = -1;
+    const int range = LiquidBase_noteTemperatureRange(
+        o, &o->rangeState, "LM_computeState_Txi",
+        model->nc == 1 && liquids[0]->name ? liquids[0]->name : "the liquid mixture", T);
+    if (range < 0) {
         extrapolate(o, model, T, o->T_min, derivatives);
-    } else if (T > o->T_max) {
-        if (T > 2 * o->T_max)
-            LM_REPORT(o, 1, "Temperature value %g K is higher than 200 %% of T_Max = %g K!\n", T, o->T_max);
-        else if (o->rangeState != 1)
-            LM_REPORT(o, 1, "Temperature (= %g K) went above T_max (= %g K)! No further message will be displayed!\n",
-                      T, o->T_max);
-        o->rangeState = 1;
+    } else if (range > 0) {
         extrapolate(o, model, T, o->T_max, derivatives);
     } else {
-        // In range (and a temperature that is not a number).
-        if (o->rangeState == -1)
-            LM_REPORT(o, 1, "Temperature value %g K re-enters valid range, but it was below T_min (=%g K).\n", T,
-                      o->T_min);
-        else if (o->rangeState == 1)
-            LM_REPORT(o, 1, "Temperature value %g K re-enters valid range, but it was above T_max (=%g K).\n", T,
-                      o->T_max);
-        o->rangeState = 0;
+        // In range (within rounding of its ends, and a temperature that is not a number).
         const Sums sum = mixtureSums(o, model, T);
         o->h = sum.h;
         o->cp = sum.cp;

@@ -207,9 +207,9 @@ TEST(HeatAtlasLiquids, TheLiquidReportsItsRange) {
         void* liquid = Vedur_Liquid_createExternalObject(name, 1, nullptr, 1, "range");
         ASSERT_NE(liquid, nullptr);
         EXPECT_GT(Vedur_LiquidObjectFunctions_density_Txi(0.5 * (info.T_min + info.T_max), nullptr, liquid), 0);
-        EXPECT_FALSE(capture.contains("went above T_max"));
+        EXPECT_FALSE(capture.contains("is above the range"));
         Vedur_LiquidObjectFunctions_density_Txi(info.T_max + 1, nullptr, liquid);
-        EXPECT_TRUE(capture.contains("went above T_max"));
+        EXPECT_TRUE(capture.contains("is above the range"));
         Vedur_Liquid_destroyExternalObject(liquid);
     }
 }
