@@ -5,6 +5,7 @@
 // the viscosities, harmonic-mean pair rule with volume fractions for the
 // conductivity).
 #include <cmath>
+#include <cstdio>
 
 #include "framework/InputCompare.h"
 #include "liquid/LiquidModel.h"
@@ -205,6 +206,35 @@ void LM_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, Liqu
     o->h = h;
 }
 
+namespace {
+
+// A component without viscosity or conductivity data (the marker -1 at every
+// temperature) leaves the properties that need it at -1: said once per model
+// (the first object to compute them is named), naming the component and the
+// datum. The components are looked at once.
+void reportTransportGap(LiquidPropertyCache* o, LiquidModel* model) {
+    if (__atomic_exchange_n(&model->transportGapChecked, 1, __ATOMIC_RELAXED)) return;
+    PureLiquids liquids = componentsOf(model);
+    for (int i = 0; i < model->nc; ++i) {
+        PureLiquidCalculation* l = liquids[i];
+        const double T = 0.5 * (l->T_min + l->T_max);
+        const bool eta = l->eta(l, T, l->rho(l, T)) == -1, lambda = l->lambda(l, T) == -1;
+        if (!eta && !lambda) continue;
+        char object[48] = "";
+        if (o->mediumPointerID >= 0) std::snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
+        const char* datum = eta ? (lambda ? "viscosity and conductivity" : "viscosity") : "conductivity";
+        twarn_c("LM_computeTransportProperties%s: %s has no liquid %s data; %s and the Prandtl number are -1.\n",
+                object, l->name ? l->name : "a component", datum,
+                model->nc > 1 ? "the mixture's viscosity, kinematic viscosity, conductivity"
+                : eta         ? (lambda ? "the viscosity, kinematic viscosity, conductivity"
+                                        : "the viscosity, kinematic viscosity")
+                              : "the conductivity");
+        return;
+    }
+}
+
+}  // namespace
+
 void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel* model) {
     LiquidPropertyCache* o = cacheOf(object);
     PureLiquids liquids = componentsOf(model);
@@ -226,6 +256,7 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
 
     if (n == 1) {
         PureLiquidCalculation* l = liquids[0];
+        reportTransportGap(o, model);
         const double eta = l->eta(l, Tc, o->rho_i[0]);
         o->eta_i[0] = eta;
         o->eta = eta;
@@ -242,6 +273,7 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
         return;
     }
 
+    reportTransportGap(o, model);
     // Logarithmic mass-fraction mean of the viscosities; volume fractions.
     double lnEta = 0, V = 0;
     bool usable = true;

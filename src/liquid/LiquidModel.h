@@ -58,6 +58,9 @@ struct LiquidModel {
     // 1 after the name-based functions reported fractions that differ from a
     // default object's composition fixed at its first use.
     int compositionConflictReported;
+    // 1 once the components were looked at for missing viscosity or
+    // conductivity data (and a gap reported); set atomically.
+    int transportGapChecked;
 };
 
 // Head of every liquid object. State values start at -1e300.

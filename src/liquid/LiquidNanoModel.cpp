@@ -158,14 +158,14 @@ int LN_isValidNanoMixture(char** medium, char** library, char** options, const d
                           int* fixedOut, double** xiOut, int*, char** buffer, const CallbackFunctions* callbacks) {
     if (n < 1 || !medium || !library) return 0;
     int particle = -1;
+    for (int i = 0; i < n; ++i)
+        if (isParticle(library[i], medium[i])) particle = i;  // the last one counts
+    if (particle < 0 || n < 2) return 0;  // no nanofluid, or particles alone (no liquid)
     std::vector<PureLiquidKind> kinds(static_cast<size_t>(n), PureLiquidKind{0, 0});
-    for (int i = 0; i < n; ++i) {
-        if (isParticle(library[i], medium[i]))
-            particle = i;  // the last one counts
-        else if (!isValidPureLiquid(library[i], medium[i], &kinds[static_cast<size_t>(i)]))
+    for (int i = 0; i < n; ++i)
+        if (!isParticle(library[i], medium[i]) &&
+            !isValidPureLiquid(library[i], medium[i], &kinds[static_cast<size_t>(i)]))
             return 0;
-    }
-    if (particle < 0 || n < 2) return 0;  // particles alone are no liquid
     if (nc != 1)
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LN_isValidNanoMixture", -2,
                               "Concentration cannot be varied dynamically, please use the fixedMixingRatio flag.\n");

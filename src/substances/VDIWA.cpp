@@ -474,6 +474,13 @@ double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, 
     return T;
 }
 
+const char* Liq_VDIWA_missingLiquidData(int index) {
+    if (index < 0 || index >= VDIWA_COUNT) return nullptr;
+    const bool density = A_density_liq[index] != 0, cp = A_isobaricSpecificHeatCapacity_liq[index] != 0;
+    if (density && cp) return nullptr;
+    return !density && !cp ? "liquid density and no liquid heat capacity" : !density ? "liquid density" : "liquid heat capacity";
+}
+
 bool Liq_VDIWA_hasLiquidData(int index) {
     return index >= 0 && index < VDIWA_COUNT && A_density_liq[index] != 0 &&
            A_isobaricSpecificHeatCapacity_liq[index] != 0;
