@@ -877,12 +877,41 @@ def physical_interval(key, c, lo, hi):
     if best[1] < 0:
         raise ValueError("%s nowhere physical" % LIQUID_WORD[key])
     a, b = best
+    lo_end, hi_end = Ts[a], Ts[b]
+    # Where the values stop falling, the turning point lies within a grid step
+    # of the cut, possibly before the last grid point kept: the end moves onto
+    # it (found by bisection on the sign of the slope).
+    if key in FALLING:
+        if b < len(Ts) - 1 and good[b + 1] and b > 0:
+            hi_end = min(hi_end, turning_point(form, c, Ts[b - 1], Ts[b + 1]))
+        if a > 0 and good[a - 1] and a < len(Ts) - 1:
+            lo_end = max(lo_end, turning_point(form, c, Ts[a - 1], Ts[a + 1]))
 
     def why(k, beyond):
         if not good[k]:
             return "%s not positive %s %.6g K" % (LIQUID_WORD[key], beyond, Ts[k])
-        return "%s rises with T %s %.6g K" % (LIQUID_WORD[key], beyond, Ts[a] if beyond == "below" else Ts[b])
-    return Ts[a], Ts[b], why(a - 1, "below") if a > 0 else None, why(b + 1, "above") if b < len(Ts) - 1 else None
+        return "%s rises with T %s %.6g K" % (LIQUID_WORD[key], beyond, lo_end if beyond == "below" else hi_end)
+    return lo_end, hi_end, why(a - 1, "below") if a > 0 else None, why(b + 1, "above") if b < len(Ts) - 1 else None
+
+
+def turning_point(form, c, lo, hi):
+    """The temperature in [lo, hi] where the slope of form(c, T) changes sign
+    (bisection on the sign of a central difference; lo where it has none)."""
+    def slope(T):
+        d = 1e-7 * T
+        return form(c, T + d) - form(c, T - d)
+    s_lo = slope(lo)
+    if (s_lo > 0) == (slope(hi) > 0):
+        return lo
+    for _ in range(100):
+        m = 0.5 * (lo + hi)
+        if m <= lo or m >= hi:
+            break
+        if (slope(m) > 0) == (s_lo > 0):
+            lo = m
+        else:
+            hi = m
+    return lo
 
 
 def liquid_correlations(row, i, m, src, cs, M, Tc, T_start, what):
