@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 namespace {
 

@@ -153,10 +153,11 @@ TEST(LinearGeneration, SavingFollowsTheFileNameAndTheDataPath) {
     const auto previous = Gb_getDataPathCandidates();
     const std::string base = "P=[1E5:1E7:6],H=[-2E5:3.4E6:20],MEDIUMNAME=VEDUR.WATER,FILENAME=";
     const auto exists = [](const std::string& path) { return Gb_FileExists(path.c_str()) != 0; };
-    // A path with a folder is written only over an existing file.
+    // A path with a folder is written as given, a new file as well as over
+    // an existing one.
     auto fresh = create(base + "\"" + dir.path() + "/new.lin\"");
     EXPECT_TRUE(fresh->hasTables());
-    EXPECT_FALSE(exists(dir.path() + "/new.lin"));
+    EXPECT_TRUE(exists(dir.path() + "/new.lin"));
     const std::string old = dir.writeFile("old.lin", "x");
     auto over = create(base + "\"" + old + "\"");
     ASSERT_TRUE(over->hasTables());
@@ -172,7 +173,9 @@ TEST(LinearGeneration, SavingFollowsTheFileNameAndTheDataPath) {
     MessageCapture capture;
     auto nowhere = create(base + "\"lost.lin\"");
     EXPECT_TRUE(nowhere->hasTables());
-    EXPECT_EQ(capture.count("Cannot save linear interpolation file, because the data path has not been found."), 1);
+    EXPECT_EQ(capture.count("Cannot save the linear interpolation file lost.lin: no writable data folder of the "
+                            "user's is set"),
+              1);
     Gb_setDataPathCandidates(previous);
 }
 
