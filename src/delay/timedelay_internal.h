@@ -11,8 +11,8 @@ extern "C" {
 
 /* Two times are equal when they differ by less than this (strictly). */
 #define VORN_DELAY_TIME_TOLERANCE 1e-10
-/* Slots at creation and added on each growth. */
-#define VORN_DELAY_CAPACITY_STEP 500
+/* Slots at creation; each growth doubles them. */
+#define VORN_DELAY_INITIAL_CAPACITY 500
 /* Growth happens before a store when no more than this many slots are free. */
 #define VORN_DELAY_FREE_SLOTS 10
 
