@@ -60,8 +60,9 @@ inline std::string tableFilePath(const std::string& value) {
 }
 
 // Where a table is saved under such a value: a name without a folder in the
-// user's first writable data folder (never in the library's own data), any
-// other as written. problem says why nothing can be saved.
+// user's first writable data folder (never in the library's own data), a name
+// with a folder over the existing file it names (a new file is not made at a
+// path of the options). problem says why nothing can be saved.
 struct TableSaveTarget {
     std::string path;
     std::string problem;
@@ -74,16 +75,18 @@ inline TableSaveTarget tableSaveTarget(const std::string& value) {
         if (folder.empty())
             return {std::string(),
                     "no writable data folder of the user's is set (name one with Vedur_setDataPaths or the "
-                    "environment variable VedurDataPath, or give FILENAME= a path); the library's own data "
-                    "folders are never written"};
+                    "environment variable VedurDataPath); the library's own data folders are never written"};
         return {folder + "/" + name, std::string()};
     }
     const size_t slash = name.find_last_of("/\\");
     const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
     if (!Gb_FileExists(folder.c_str())) return {std::string(), "the folder " + folder + " does not exist"};
-    if (Gb_FileExists(name.c_str()) ? !Gb_isWritable(name.c_str()) : !Gb_isWritable(folder.c_str()))
-        return {std::string(), (Gb_FileExists(name.c_str()) ? "the file " + name : "the folder " + folder) +
-                                   " is not writable"};
+    if (!Gb_FileExists(name.c_str()))
+        return {std::string(), "the file " + name +
+                                   " does not exist (a name with a folder replaces an existing file only; a bare "
+                                   "name is saved in the user's data folder)"};
+    // The file is replaced through a new file in its folder.
+    if (!Gb_isWritable(folder.c_str())) return {std::string(), "the folder " + folder + " is not writable"};
     return {name, std::string()};
 }
 

@@ -116,8 +116,8 @@ TEST(DataFolders, TheVariablesFolderIsTheUsersAndAMissingFileListsTheFoldersTrie
 
 // Where a table is saved under a FILENAME= value, as rows: a bare name in the
 // user's folder (refused without one, never in the library's data); a path
-// as given, also for a file that does not exist yet; and the reasons: no
-// folder, a folder not writable, a file not writable.
+// over the existing file it names; and the reasons: no file, no folder, a
+// folder not writable.
 TEST(DataFolders, FileNameCasesOfSavingATable) {
     DataPathsRestored restored;
     Package package;
@@ -125,8 +125,8 @@ TEST(DataFolders, FileNameCasesOfSavingATable) {
     TempDir dir;
     const std::string locked = dir.path() + "/locked";
     std::filesystem::create_directories(locked);
-    const std::string readOnlyFile = dir.writeFile("old.spl", "x");
-    chmod(readOnlyFile.c_str(), 0444);
+    const std::string old = dir.writeFile("old.spl", "x");
+    const std::string lockedFile = dir.writeFile("locked/old.spl", "x");
     chmod(locked.c_str(), 0555);
     const bool root = Gb_isWritable(locked.c_str()) != 0;  // root may write anywhere
 
@@ -135,12 +135,11 @@ TEST(DataFolders, FileNameCasesOfSavingATable) {
     };
     const std::vector<Row> rows = {
         {"bare.spl", "", "no writable data folder of the user's is set"},
-        {"\"" + dir.path() + "/new.spl\"", dir.path() + "/new.spl", ""},
-        {dir.path() + "/new.spl", dir.path() + "/new.spl", ""},
+        {"\"" + old + "\"", old, ""},
+        {old, old, ""},
+        {dir.path() + "/new.spl", "", "the file " + dir.path() + "/new.spl does not exist"},
         {dir.path() + "/absent/new.spl", "", "the folder " + dir.path() + "/absent does not exist"},
-        {locked + "/new.spl", root ? locked + "/new.spl" : "",
-         root ? "" : "the folder " + locked + " is not writable"},
-        {readOnlyFile, root ? readOnlyFile : "", root ? "" : "the file " + readOnlyFile + " is not writable"},
+        {lockedFile, root ? lockedFile : "", root ? "" : "the folder " + locked + " is not writable"},
         {"", "", "no file name is given"},
     };
     for (const Row& row : rows) {
@@ -160,21 +159,32 @@ TEST(DataFolders, FileNameCasesOfSavingATable) {
     // Loading a bare name searches every folder.
     EXPECT_EQ(Vedur::tableFilePath("AmWa.dat"), package.data + "/AmWa.dat");
     chmod(locked.c_str(), 0755);
-    chmod(readOnlyFile.c_str(), 0644);
 }
 
-// A spline table saved under a path whose file does not exist yet is
-// written, and the message says where.
-TEST(DataFolders, ASplineTableIsSavedUnderANewPathAndSaysWhere) {
+// A spline table saved under the path of an existing file replaces it and
+// says where; under the path of a file that does not exist it saves nothing
+// and says so (it used to blame a missing data path).
+TEST(DataFolders, ASplineTableSaysWhereItWasSavedOrWhatFailed) {
     TempDir dir;
-    const std::string file = dir.path() + "/new.spl";
-    MessageCapture capture;
-    const std::string name = "INTERPOLATION.CREATESPLINE(P=[1E5:6E6:25],H=[1.2E5:5.2E5:40],NSTEPSAT=100,"
-                             "MEDIUMNAME=VEDUR.R134A,FILENAME=\"" + file + "\")";
-    void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "test.save");
-    ASSERT_NE(object, nullptr) << (capture.texts().empty() ? "" : capture.texts()[0]);
-    EXPECT_TRUE(Gb_FileExists(file.c_str()));
-    EXPECT_EQ(capture.count("Spline interpolation table saved to " + file), 1);
-    EXPECT_EQ(capture.count("Cannot save"), 0);
-    Vedur_VLEFluid_destroyExternalObject(object);
+    const std::string existing = dir.writeFile("old.spl", "x"), fresh = dir.path() + "/new.spl";
+    for (const std::string& file : {existing, fresh}) {
+        SCOPED_TRACE(file);
+        MessageCapture capture;
+        const std::string name = "INTERPOLATION.CREATESPLINE(P=[1E5:6E6:25],H=[1.2E5:5.2E5:40],NSTEPSAT=100,"
+                                 "MEDIUMNAME=VEDUR.R134A,FILENAME=\"" + file + "\")";
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "test.save");
+        ASSERT_NE(object, nullptr) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        if (file == existing) {
+            EXPECT_GT(std::filesystem::file_size(file), 1000u);
+            EXPECT_EQ(capture.count("Spline interpolation table saved to " + file), 1);
+            EXPECT_EQ(capture.count("Cannot save"), 0);
+        } else {
+            EXPECT_FALSE(Gb_FileExists(file.c_str()));
+            EXPECT_EQ(capture.count("Cannot save the spline interpolation file " + file + ": the file " + file +
+                                    " does not exist"),
+                      1);
+            EXPECT_EQ(capture.count("data path"), 0);
+        }
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
 }

@@ -153,11 +153,10 @@ TEST(LinearGeneration, SavingFollowsTheFileNameAndTheDataPath) {
     const auto previous = Gb_getDataPathCandidates();
     const std::string base = "P=[1E5:1E7:6],H=[-2E5:3.4E6:20],MEDIUMNAME=VEDUR.WATER,FILENAME=";
     const auto exists = [](const std::string& path) { return Gb_FileExists(path.c_str()) != 0; };
-    // A path with a folder is written as given, a new file as well as over
-    // an existing one.
+    // A path with a folder is written only over an existing file.
     auto fresh = create(base + "\"" + dir.path() + "/new.lin\"");
     EXPECT_TRUE(fresh->hasTables());
-    EXPECT_TRUE(exists(dir.path() + "/new.lin"));
+    EXPECT_FALSE(exists(dir.path() + "/new.lin"));
     const std::string old = dir.writeFile("old.lin", "x");
     auto over = create(base + "\"" + old + "\"");
     ASSERT_TRUE(over->hasTables());
