@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 namespace {
 

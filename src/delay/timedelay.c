@@ -4,7 +4,7 @@
    The simulation tool's error functions may or may not return to us; every
    error report is therefore followed by an immediate return that leaves the
    record consistent. */
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 #include <limits.h>
 #include <math.h>

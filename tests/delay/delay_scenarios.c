@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 #define U DELAY_UNTOUCHED
 #define STORE(t, v, txt) {DELAY_STORE, 0, t, v, 0, 0, {0}, {0}, 0, 0, 0, txt}

@@ -12,7 +12,7 @@
 #include "ModelicaStandIn.h"
 #include "delay_scenarios.h"
 #include "support/MessageCapture.h"
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 namespace {
 
