@@ -575,16 +575,14 @@ bool wholeDecimal(const std::string& text, double& value) {
         }
     }
     if (digits == 0 || point == text.size() - 1) return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return true;
+    return Gb_readDecimal(text, value) == text.size();  // whatever the process locale
 }
 
-}  // namespace
-
-namespace {
+// The concentration a variable-concentration model of the row starts at.
 double startConcentration(const ConcentrationName& c) {
     return c.row == 2 ? IIRSWF_mixCoeffs[c.iirRow].values[5] : LCD[c.row].c_min;
 }
+
 }  // namespace
 
 bool LCM_nameWithoutConcentration(const char* library, const char* medium, double* start) {

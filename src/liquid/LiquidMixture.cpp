@@ -213,7 +213,9 @@ namespace {
 // (the first object to compute them is named), naming the component and the
 // datum. The components are looked at once.
 void reportTransportGap(LiquidPropertyCache* o, LiquidModel* model) {
-    if (__atomic_exchange_n(&model->transportGapChecked, 1, __ATOMIC_RELAXED)) return;
+    if (__atomic_load_n(&model->transportGapChecked, __ATOMIC_RELAXED) ||
+        __atomic_exchange_n(&model->transportGapChecked, 1, __ATOMIC_RELAXED))
+        return;
     PureLiquids liquids = componentsOf(model);
     for (int i = 0; i < model->nc; ++i) {
         PureLiquidCalculation* l = liquids[i];
