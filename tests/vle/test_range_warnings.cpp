@@ -409,7 +409,9 @@ TEST_F(RangeWarnings, WarningsOnAnObjectNameItsInstance) {
     }
     capture.clear();
     Vedur_VLEFluidFunctions_density_pTxi(1e5, 2500, nullptr, "R134A", 1);
-    if (warnings(capture)) EXPECT_FALSE(capture.contains("plant."));
+    if (warnings(capture)) {
+        EXPECT_FALSE(capture.contains("plant."));
+    }
     Vedur_VLEFluid_destroyExternalObject(fluid);
     Vedur_Gas_destroyExternalObject(gas);
 }
