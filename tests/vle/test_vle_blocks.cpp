@@ -687,7 +687,9 @@ TEST_F(Blocks, TimeDerivativesNeedASolverWithPartialDerivatives) {
         capture.clear();
         std::fill(v, v + 11, kSentinel);
         row.call(o);
-        for (int i = 0; i < row.outputs; ++i) EXPECT_EQ(v[i], kSentinel) << row.name << " output " << i;
+        // Every output holds the mark of a derivative that cannot be given
+        // (the header's 1e300), none is left unwritten.
+        for (int i = 0; i < row.outputs; ++i) EXPECT_EQ(v[i], 1e300) << row.name << " output " << i;
         EXPECT_TRUE(record(o)->derivativesRequested) << row.name;
         const std::vector<CapturedMessage> messages = capture.messages();
         ASSERT_EQ(messages.size(), 1u) << row.name;
