@@ -302,10 +302,11 @@ bool dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
 }
 
 // True when (p, h) lies in the fitted range (between the lowest and the
-// highest isobar, h_min <= h <= h_max) and gives v_t and T_t back.
+// highest isobar, h_lowest <= h <= h_max) and gives v_t and T_t back.
 bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double p, double h) {
     const GeneralData& g = *r->generalData;
-    if (!(p >= lowestIsobar(r) * (1 - 1e-9) && p <= highestIsobar(r) * (1 + 1e-9) && h >= g.h_min && h <= g.h_max))
+    if (!(p >= lowestIsobar(r) * (1 - 1e-9) && p <= highestIsobar(r) * (1 + 1e-9) && h >= r->h_lowest &&
+          h <= g.h_max))
         return false;
     double v, beta, T, cp;
     rtVolumeBetaTemperatureCp(r, p, h, &v, &beta, &T, &cp);

@@ -61,7 +61,8 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     r->T_triple = sat[RT_SAT_T_V * nSat + 0];
     r->T_lowest = std::min(r->T_triple, sat[RT_SAT_T_L * nSat + 0]);
     r->inputWindows.p = rtWindowOf(rtLowestPressure(r), rtHighestPressure(r), InputKind::Positive);
-    r->inputWindows.h = rtWindowOf(set.generalData->h_min, set.generalData->h_max, InputKind::Finite);
+    r->h_lowest = std::min(set.generalData->h_min, sat[RT_SAT_H_L * nSat + 0]);
+    r->inputWindows.h = rtWindowOf(r->h_lowest, set.generalData->h_max, InputKind::Finite);
     r->inputWindows.T = rtWindowOf(r->T_lowest, r->T_c, InputKind::Positive);
     return r;
 }
@@ -95,7 +96,7 @@ void rtWarnBeyondRange(const RTRefrigerant* r, const char* function, char quanti
         warnBeyondRange(r->pressureRangeWarned, globalRoute(), function, "p", value, rtLowestPressure(r),
                         rtHighestPressure(r), "the data set", consequence);
     if (quantity == 'h')
-        warnBeyondRange(r->enthalpyRangeWarned, globalRoute(), function, "h", value, r->generalData->h_min,
+        warnBeyondRange(r->enthalpyRangeWarned, globalRoute(), function, "h", value, r->h_lowest,
                         r->generalData->h_max, "the data set", consequence);
     if (quantity == 'T') {
         const bool saturation = std::strstr(function, "aturation") != nullptr;

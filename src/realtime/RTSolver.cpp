@@ -77,7 +77,7 @@ double speedOfSound(RTRefrigerantProperties* r, double rho) {
         r->speedOfSoundFloored = true;
         const RTRefrigerant* rt = dataOf(r);
         const bool inRange = rt && r->p >= rtLowestPressure(rt) && r->p <= rtHighestPressure(rt) &&
-                             r->h >= rt->generalData->h_min && r->h <= rt->generalData->h_max;
+                             r->h >= rt->h_lowest && r->h <= rt->generalData->h_max;
         r->error_Class("RTSolver",
                        "The fit gives no speed of sound at p = %g Pa, h = %g J/kg (%s); it is set to 1e-5 m/s there "
                        "(reported once).\n",

@@ -898,6 +898,42 @@ TEST(RTDataSets, DensityTemperatureOfRUVEZOVObjectsRunsTheSetsSearch) {
     }
 }
 
+// The saturation line of every set's lowest isobar lies inside its range:
+// R410A's h_min lies 3 kJ/kg above its bubble enthalpy there, and (d, T)
+// refused its two-phase states next to the bubble line at the lowest
+// isobars while (p, h) warned "below the range"; a blend's two-phase states
+// there, below its T_triple (the dew temperature of the lowest isobar),
+// raise no temperature warning either. On RUVEZOV objects just above the
+// lowest isobar (at it, a computed T or p may lie below the range by
+// rounding): two-phase states from 0.2 % of the way past the bubble line.
+TEST(RTDataSets, TheRangeHoldsTheSaturationLineOfTheLowestIsobar) {
+    zelmo_test::MessageCapture capture;
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record r(c.name);
+        const double p = set->pressureData[0] * (1 + 1e-9);
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+        for (double quality : {0.002, 0.01, 0.5}) {
+            const double h = h_l + quality * (h_v - h_l);
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, r.r, p, h);
+            void* o = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
+            capture.clear();
+            double hd, pd, sd, d, s, Tp;
+            Vedur_VLEFluid_properties_dTxi(1 / v, T, nullptr, o, &hd, &pd, &sd);
+            EXPECT_NEAR(pd, p, 1e-6 * p) << quality;
+            EXPECT_NEAR(hd, h, 1e-6 * std::fabs(h)) << quality;
+            Vedur_VLEFluid_properties_phxi(p, h, nullptr, o, &d, &s, &Tp);
+            EXPECT_EQ(capture.messages().size(), 0u)
+                << quality << ": " << (capture.texts().empty() ? "" : capture.texts()[0]);
+            Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    }
+}
+
 // A RUVEZOV object never gives NaN for the speed of sound: far beyond the
 // fitted range, where the curves give no positive w^2, it takes the floor
 // of RT_speedOfSound, 1e-5 m/s, and reports that once per object.
@@ -928,6 +964,38 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
         EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
         Vedur_VLEFluid_destroyExternalObject(o);
     }
+}
+
+// Hot R1234YF gas at and above its critical isobar, where the set's 1/kappa
+// curves pass zero: RT_compressibility, the combined function and a RUVEZOV
+// object give a positive compressibility close to the source's (at (3434047
+// Pa, 516314 J/kg), about 445 K, they gave -2.39e-3 1/Pa against the
+// source's 3.6e-7; along the critical isobar kappa was negative from 510
+// kJ/kg up). In the band around p_c the sets have no accuracy target; 10 %.
+TEST(RTDataSets, CompressibilityOfHotR1234YFGasIsPhysical) {
+    const RTDataSet* set = setOf("RARAZIRIR_R1234YF");
+    const double p_c = set->pressureData[set->generalData->criticalRow];
+    Record r("RARAZIRIR_R1234YF");
+    Fluid source("VEDUR.R1234YF");
+    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R1234YF", 1, nullptr, 1, nullptr);
+    ASSERT_NE(o, nullptr);
+    zelmo_test::MessageCapture capture;
+    std::vector<std::pair<double, double>> states{{3434047, 516314}};
+    for (double h = 510e3; h <= set->generalData->h_max; h += 5e3) states.emplace_back(p_c, h);
+    for (const auto& [p, h] : states) {
+        double kappa, v, beta, T, cp, drhodp, combined;
+        RT_compressibility(&kappa, r.r, p, h);
+        RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&v, &beta, &T, &cp, &drhodp, &combined,
+                                                                             r.r, p, h);
+        double q, ocp, ocv, obeta, okappa, odrhodp, odrhodh, dxi[1], w, gamma;
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, o, &q, &ocp, &ocv, &obeta, &okappa, &odrhodp, &odrhodh,
+                                                 dxi, &w, &gamma);
+        const SourceState src = sourceAt(source.object, p, h);
+        for (double k : {kappa, combined, okappa}) EXPECT_NEAR(k / src.kappa, 1, 0.1) << "p " << p << " h " << h;
+    }
+    // (The source warns that it extrapolates its equation above 410 K.)
+    EXPECT_EQ(capture.count("data set"), 0);
+    Vedur_VLEFluid_destroyExternalObject(o);
 }
 
 // Above p_c the liquid and the vapour temperature curves meet at the split
