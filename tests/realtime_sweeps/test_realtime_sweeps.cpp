@@ -33,11 +33,10 @@ std::string setName(const ::testing::TestParamInfo<int>& info) {
 }
 
 // What the committed data sets still break, per set in the order of kSets
-// (CO2, R134A, R1234YF, WATER, R407C, R410A). All of it lies next to the
+// (CO2, R134A, R1234YF, WATER, R407C, R410A). Most of it lies next to the
 // critical point, where the fitted isotherms and isobars of some sets fold
-// and the curves give no physical speed of sound; it is a matter of the
-// fits, not of the searches (regenerating the sets repairs it), and these
-// counts must not grow. (d, T): states that came back as another state of
+// and the curves give no physical speed of sound: a matter for the
+// generator's fits, not for the searches. These counts must not grow. (d, T): states that came back as another state of
 // the set with the same v and T, on one object and on fresh objects, and
 // states lost (R1234YF: two liquid states at 0.998 p_c that no search
 // finds). Dense grid: kappa not positive (R1234YF, where the surfaces'
