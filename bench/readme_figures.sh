@@ -17,7 +17,7 @@
 #     README.md, "| family | speed |", ready to paste into its speed column
 #     (tests/docs checks that README.md quotes the committed output,
 #     bench/readme_figures.out).
-# Takes about ten minutes.
+# Takes about a quarter of an hour.
 set -eu
 
 build=${1:-build/release}
@@ -83,8 +83,15 @@ run bench_delay '.'
 # with two significant digits ("0.26", "3.2", "71"; "0.26 to 0.69").
 us() {
     for name in "$@"; do
-        awk -v n="$name" '$1 == n { print $2; found = 1 } END { if (!found) exit 1 }' "$medians" ||
-            { echo "$0: no median of $name" >&2; exit 1; }
+        if ! grep -q "^$name " "$medians"; then
+            echo "$0: no median of $name" >&2
+            : >"$work/missing"
+            echo MISSING
+            return
+        fi
+    done
+    for name in "$@"; do
+        awk -v n="$name" '$1 == n { print $2 }' "$medians"
     done | sort -g | awk '
         function fmt(ns,  x) {
             x = ns / 1e3
@@ -126,3 +133,5 @@ echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_Temper
 echo "| NTU heat exchanger | three-zone split search $(us bench_ntu/ThreeZoneSplitSearch) µs, a repeated call $(us bench_ntu/UnchangedInputs) µs (bench_ntu) |"
 echo "| Delay buffer | store a sample and read one delayed value $(us bench_delay/BM_StoreAndOneQuery) µs, with 16 values $(us bench_delay/BM_StoreAnd16Queries) µs (bench_delay) |"
 echo "| Numeric helpers | not measured |"
+# A figure without its benchmark (renamed or removed) fails the run.
+[ ! -e "$work/missing" ]
