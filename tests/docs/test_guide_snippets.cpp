@@ -1,8 +1,9 @@
 // Every C program shown in README.md and docs/*.md compiles against include/
 // alone, links with this build tree's library and runs to exit status 0, so
 // a call sequence a user copies from a guide works as written; where the
-// guide shows the output right after the program (a ```text block), the
-// program prints exactly that. A block fenced as ```c is a whole program; a
+// guide shows the output right after the program (a ```text output block;
+// ```text alone is the quote of a guide's example program), the program
+// prints exactly that. A block fenced as ```c is a whole program; a
 // piece of code that is no program on its own is fenced as ```c fragment and
 // skipped.
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace {
 struct Snippet {
     std::string where;  // file and number of the block, "docs/gases.md, C program 1"
     std::string code;
-    std::string output;  // the ```text block right after it, if any
+    std::string output;  // the ```text output block right after it, if any
 };
 
 std::vector<Snippet> programsOfTheDocuments() {
@@ -36,7 +37,7 @@ std::vector<Snippet> programsOfTheDocuments() {
         const auto blocks = zelmo_test::blocksOf(zelmo_test::readFile(file));
         for (size_t i = 0; i < blocks.size(); ++i) {
             if (blocks[i].first != "c") continue;
-            const bool shown = i + 1 < blocks.size() && blocks[i + 1].first == "text";
+            const bool shown = i + 1 < blocks.size() && blocks[i + 1].first == "text output";
             out.push_back({fs::relative(file, source).string() + ", C program " + std::to_string(++n),
                            blocks[i].second, shown ? blocks[i + 1].second : ""});
         }
