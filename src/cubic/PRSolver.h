@@ -7,6 +7,7 @@
 // so its table bounds are -1.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ struct SaturationPoint {
     bool feedLiquidRoot = true;
     bool bubble = true;
     double dtmdT = 0;
+    // A crossing of a traced envelope: ln p of the last stability test its
+    // segment passed (NaN: none), kept in the trace.
+    double* lnStableOnSegment = nullptr;
     bool lowerEnd() const { return dtmdT < 0; }
 };
 
@@ -84,6 +88,9 @@ struct EnvelopeTrace {
     struct Point {
         double X[kCubicMaxComponents + 2];
         bool feedLiquidRoot;
+        // ln p of the last stability test passed by a crossing of the
+        // segment from this point to the next (NaN: none).
+        double lnStable = std::numeric_limits<double>::quiet_NaN();
     };
     std::vector<std::vector<Point>> lines;
     double pTop = -1, TAtTop = -1, THottest = -1, pAtHottest = -1, Tc = -1, pc = -1;
@@ -444,6 +451,10 @@ private:
     // point as the upper end).
     bool acceptedEnd(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
                      PRProperties* record);
+    // The ends at p from the record's traced envelope of its composition
+    // where it crosses p exactly twice (a lower and an upper end), for the
+    // sides not found yet; false where the trace does not settle them.
+    bool tracedEnds(double p, const double* z, SaturationPoint* ends, bool* found, PRProperties* record);
     // v_c / b at the critical point of the cubic (Z_c / Omega_b), and
     // whether a phase of composition x (mole fractions) and density d is
     // lighter than the critical density of the cubic at that composition.
@@ -478,8 +489,7 @@ private:
     // that point.
     bool refinedExtreme(const std::vector<EnvelopeTrace::Point>& line, size_t at, int of, double sign,
                         const double* z, PRProperties* record, EnvelopeTrace::Point& out);
-    std::vector<SaturationPoint> envelopeCrossings(double p, const double* z, const EnvelopeTrace& e,
-                                                   PRProperties* record);
+    std::vector<SaturationPoint> envelopeCrossings(double p, const double* z, PRProperties* record);
     // The point at ln p = lnP between two traced points a and b.
     bool segmentCrossing(const double* a, const double* b, bool feedLiquid, double lnP, const double* z,
                          PRProperties* record, SaturationPoint& s);

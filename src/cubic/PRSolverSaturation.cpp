@@ -475,8 +475,22 @@ bool PRSolver::segmentCrossing(const double* a, const double* b, bool feedLiquid
     double t0 = 0, g0 = a[n + 1] - lnP, t1 = 1, g1 = b[n + 1] - lnP;
     if (g0 == 0) t1 = 0;
     if (g1 == 0) t0 = 1;
-    int kept = 0;  // side kept twice in a row (Illinois)
     double X[N + 2];
+    // Away from the critical point and the envelope's extremes the pressure
+    // itself is a good variable to hold: Newton at ln p from the chord's
+    // point there, accepted when it stays within the segment.
+    if (g0 != g1) {
+        const double t = g0 / (g0 - g1);
+        for (int i = 0; i < n + 2; ++i) X[i] = a[i] + t * (b[i] - a[i]);
+        X[n + 1] = lnP;
+        bool within = saturationNewton(0, feedLiquid, z, X, n + 1, r, &s) && distanceOf(X, n) > kCriticalDistance;
+        for (int i = 0; i <= n && within; ++i) {
+            const double margin = 0.1 * std::fabs(b[i] - a[i]) + 1e-9;
+            within = X[i] >= std::min(a[i], b[i]) - margin && X[i] <= std::max(a[i], b[i]) + margin;
+        }
+        if (within) return true;
+    }
+    int kept = 0;  // side kept twice in a row (Illinois)
     for (int it = 0; it < 60; ++it) {
         const double t = g0 == g1 ? 0.5 * (t0 + t1) : t0 - g0 * (t1 - t0) / (g1 - g0);
         for (int i = 0; i < n + 2; ++i) X[i] = a[i] + t * (b[i] - a[i]);
@@ -498,12 +512,11 @@ bool PRSolver::segmentCrossing(const double* a, const double* b, bool feedLiquid
     return false;
 }
 
-std::vector<SaturationPoint> PRSolver::envelopeCrossings(double p, const double* z, const EnvelopeTrace& e,
-                                                         PRProperties* r) {
+std::vector<SaturationPoint> PRSolver::envelopeCrossings(double p, const double* z, PRProperties* r) {
     const int n = nc;
     std::vector<SaturationPoint> out;
     const double target = std::log(p);
-    for (const std::vector<EnvelopeTrace::Point>& line : e.lines)
+    for (std::vector<EnvelopeTrace::Point>& line : r->envelope.lines)
         for (size_t k = 0; k + 1 < line.size(); ++k) {
             const double* a = line[k].X;
             const double* b = line[k + 1].X;
@@ -513,6 +526,7 @@ std::vector<SaturationPoint> PRSolver::envelopeCrossings(double p, const double*
             const bool feedLiquid =
                 distanceOf(a, n) > distanceOf(b, n) ? line[k].feedLiquidRoot : line[k + 1].feedLiquidRoot;
             if (!segmentCrossing(a, b, feedLiquid, target, z, r, s) || distanceOf(s.X, n) < 1e-9) continue;
+            s.lnStableOnSegment = &line[k].lnStable;
             bool known = false;
             for (const SaturationPoint& o : out) known = known || std::fabs(o.T - s.T) < 1e-7 * s.T;
             if (!known) out.push_back(s);
@@ -542,15 +556,46 @@ bool PRSolver::acceptedEnd(int side, double p, const double* z, const Saturation
     if (!(std::fabs(s.dFeed / s.dIncipient - 1) > kNearCritical) || distanceOf(s.X, n) < 1e-7) return false;
     if (s.lowerEnd() != (side == 0)) return false;
     if (ownKindOnly && s.bubble != (side == 0)) return false;
-    return isStablePhase(s.T, p, z, s.feedLiquidRoot, s.xIncipient);
+    // A crossing of a traced segment whose crossing within 5 % in pressure
+    // passed the test is the same end of the same branch.
+    const double lnP = std::log(p);
+    if (s.lnStableOnSegment && std::fabs(lnP - *s.lnStableOnSegment) <= kContinuedRange) return true;
+    if (!isStablePhase(s.T, p, z, s.feedLiquidRoot, s.xIncipient)) return false;
+    if (s.lnStableOnSegment) *s.lnStableOnSegment = lnP;
+    return true;
+}
+
+bool PRSolver::tracedEnds(double p, const double* z, SaturationPoint* ends, bool* found, PRProperties* r) {
+    const int n = nc;
+    const EnvelopeTrace& e = r->envelope;
+    const auto sameFeed = [&](const EndMemory& m) { return sameComposition(m.xi, r->xi.data(), n); };
+    // The envelope is traced once a composition comes back at another
+    // pressure; before that the searches decide.
+    if (!(e.traced && sameComposition(e.xi, r->xi.data(), n))) {
+        if (!sameFeed(r->ends[0]) && !sameFeed(r->ends[1])) return false;
+        tracedEnvelope(r, p);
+    }
+    const double p0 = std::min(0.02 * *std::min_element(pc_c.begin(), pc_c.end()), 0.5 * p);
+    if (!(e.p0 <= p0) || !(p <= e.pTop)) return false;
+    const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, r);
+    if (crossings.size() != 2) return false;
+    for (int side = 0; side < 2; ++side) {
+        if (found[side]) continue;
+        const SaturationPoint& c = crossings[static_cast<size_t>(side)];
+        if (!acceptedEnd(side, p, z, c, false, r)) return false;
+        ends[side] = c;
+    }
+    return true;
 }
 
 void PRSolver::rememberEnd(int side, const SaturationPoint& s, bool tested, const double* z, PRProperties* r) {
     const int n = nc;
     EndMemory& m = r->ends[side];
-    const double lnTested = tested ? s.X[n + 1] : m.lnTested;
+    // (A crossing of a traced segment: the pressure its segment was tested at.)
+    const double lnTested = !tested ? m.lnTested : (s.lnStableOnSegment ? *s.lnStableOnSegment : s.X[n + 1]);
     m.valid = envelopeSlope(side, s.feedLiquidRoot, z, s.X, r, m.slope);
     m.point = s;
+    m.point.lnStableOnSegment = nullptr;  // (the trace may be replaced)
     m.lnTested = lnTested;
     m.xi.assign(r->xi.begin(), r->xi.begin() + n);
 }
@@ -682,10 +727,14 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
     }
     SaturationPoint ends[2];
     bool found[2] = {false, false}, tested[2] = {false, false}, fromTrace[2] = {false, false};
-    for (int side = 0; side < 2; ++side) {
-        found[side] = continuedEnd(side, p, z, r, ends[side]);
+    for (int side = 0; side < 2; ++side) found[side] = continuedEnd(side, p, z, r, ends[side]);
+    if ((!found[0] || !found[1]) && tracedEnds(p, z, ends, found, r))
+        for (int side = 0; side < 2; ++side) {
+            if (found[side]) continue;
+            found[side] = tested[side] = fromTrace[side] = true;
+        }
+    for (int side = 0; side < 2; ++side)
         if (!found[side]) found[side] = tested[side] = searchedEnd(side, p, z, r, ends[side]);
-    }
     // Two ends of one range only.
     if (found[0] && found[1] && !(ends[0].T < ends[1].T)) found[0] = found[1] = false;
     if (!found[0] || !found[1]) {
@@ -696,7 +745,7 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
             missingEnd(1, r);
             return;
         }
-        const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, e, r);
+        const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, r);
         // The missing end next to the one found (the lower end below the
         // upper one, the upper above the lower); with neither, the first
         // range from below.
