@@ -535,3 +535,48 @@ TEST(CubicEnvelopeReference, AboveTheMassMeanCriticalPressure) {
     Vedur_VLEFluid_destroyExternalObject(other);
     Vedur_VLEFluid_destroyExternalObject(o);
 }
+
+// States of one composition at ever other pressures on one object (whose
+// ends then come from the traced envelope of the composition) against the
+// same states on fresh objects (whose ends come from the searches): (p, h)
+// gives back T, and q is the same, on one phase and two.
+TEST(CubicEnvelopeReference, StatesOfOneCompositionOnOneObjectAsOnFreshObjects) {
+    MessageCapture capture;
+    std::mt19937 random(1141);
+    for (const char* name : {"VDIWA2006.METHANE|VDIWA2006.ETHANE", "VDIWA2006.CARBON DIOXIDE|VDIWA2006.PROPANE",
+                             "VDIWA2006.NITROGEN(EOS=SRK)|VDIWA2006.METHANE",
+                             "VDIWA2006.METHANE|VDIWA2006.ETHANE|VDIWA2006.PROPANE"}) {
+        const Medium m(name);
+        const std::vector<double> xi = randomComposition(m.nc, random);
+        const envelope_reference::Mixture reference = m.reference();
+        const std::vector<double> z = m.moles(xi);
+        const envelope_reference::Envelope e = reference.envelope(z.data(), 1e5);
+        std::uniform_real_distribution<double> pressure(0.3 * massMeanCriticalPressure(m, xi), e.topPressure);
+        void* shared = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), m.nc, "shared");
+        int twoPhase = 0;
+        for (int k = 0; k < 40; ++k) {
+            const double p = pressure(random);
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
+            for (const SaturationPoint& s : reference.saturationPoints(z.data(), p, e)) {
+                lo = std::min(lo, s.T);
+                hi = std::max(hi, s.T);
+            }
+            if (!(lo <= hi)) continue;
+            const double T = std::uniform_real_distribution<double>(lo - 10, hi + 10)(random);
+            void* fresh = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), m.nc, "fresh");
+            const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), fresh);
+            const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T, xi.data(), fresh);
+            Vedur_VLEFluid_destroyExternalObject(fresh);
+            if (q < 0) continue;  // (a near-critical failure, judged above)
+            twoPhase += q > 0 && q < 1;
+            capture.clear();
+            SCOPED_TRACE(std::string(name) + " p=" + std::to_string(p) + " T=" + std::to_string(T));
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, xi.data(), shared), T, 1e-7 * T);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, h, xi.data(), shared), q, 1e-7);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), shared), q, 1e-9);
+            EXPECT_EQ(capture.count("Error"), 0);
+        }
+        EXPECT_GT(twoPhase, 5) << name;
+        Vedur_VLEFluid_destroyExternalObject(shared);
+    }
+}
