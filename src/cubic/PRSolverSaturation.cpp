@@ -567,22 +567,22 @@ bool PRSolver::acceptedEnd(int side, double p, const double* z, const Saturation
 
 bool PRSolver::tracedEnds(double p, const double* z, SaturationPoint* ends, bool* found, PRProperties* r) {
     const int n = nc;
-    const EnvelopeTrace& e = r->envelope;
-    const auto sameFeed = [&](const EndMemory& m) { return sameComposition(m.xi, r->xi.data(), n); };
     // The envelope is traced once a composition comes back at another
     // pressure; before that the searches decide.
-    if (!(e.traced && sameComposition(e.xi, r->xi.data(), n))) {
-        if (!sameFeed(r->ends[0]) && !sameFeed(r->ends[1])) return false;
-        tracedEnvelope(r, p);
-    }
-    const double p0 = std::min(0.02 * *std::min_element(pc_c.begin(), pc_c.end()), 0.5 * p);
-    if (!(e.p0 <= p0) || !(p <= e.pTop)) return false;
+    const auto known = [&](const std::vector<double>& xi) { return sameComposition(xi, r->xi.data(), n); };
+    if (!(r->envelope.traced && known(r->envelope.xi)) && !known(r->ends[0].xi) && !known(r->ends[1].xi)) return false;
+    if (!(p <= tracedEnvelope(r, p).pTop)) return false;
     const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, r);
     if (crossings.size() != 2) return false;
+    // Only what the searches accept: a bubble point as lower and a dew
+    // point as upper end, its lighter phase vapour-like.
     for (int side = 0; side < 2; ++side) {
         if (found[side]) continue;
         const SaturationPoint& c = crossings[static_cast<size_t>(side)];
-        if (!acceptedEnd(side, p, z, c, false, r)) return false;
+        const bool bubble = side == 0;
+        if (!vapourLike(bubble ? c.xIncipient : z, bubble ? c.dIncipient : c.dFeed) ||
+            !acceptedEnd(side, p, z, c, true, r))
+            return false;
         ends[side] = c;
     }
     return true;
