@@ -368,22 +368,35 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
     e.lines.push_back(std::move(points));
 }
 
-const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double p) {
+const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
     const int n = nc;
     EnvelopeTrace& e = r->envelope;
-    // From a low pressure: 2 % of the smallest critical pressure of the
-    // components, or half the pressure asked for below that.
-    const double p0 = std::min(0.02 * *std::min_element(pc_c.begin(), pc_c.end()), 0.5 * p);
-    if (e.traced && sameComposition(e.xi, r->xi.data(), n) && e.p0 <= p0) return e;
-    e = EnvelopeTrace();
-    e.traced = true;
-    e.p0 = p0;
-    e.xi.assign(r->xi.begin(), r->xi.begin() + n);
+    // From a low pressure, the same for every call (so that the envelope and
+    // its extremes do not depend on the pressure of the call that traced
+    // it): 2e-5 of the smallest critical pressure of the components, or 2 %
+    // of it where no line starts that low.
+    const double pStart = 0.02 * *std::min_element(pc_c.begin(), pc_c.end());
+    const double p0 = 1e-3 * pStart;
+    if (e.traced && sameComposition(e.xi, r->xi.data(), n)) return e;
     double z[N];
     Mole(r->xi.data(), z);
-    bool closed = false;
-    traceLine(false, z, p0, r, e, &closed);
-    if (!closed) traceLine(true, z, p0, r, e, nullptr);
+    const auto trace = [&](double start) {
+        e = EnvelopeTrace();
+        e.traced = true;
+        e.p0 = start;
+        e.xi.assign(r->xi.begin(), r->xi.begin() + n);
+        bool closed = false;
+        traceLine(false, z, start, r, e, &closed);
+        if (!closed) traceLine(true, z, start, r, e, nullptr);
+    };
+    trace(p0);
+    // A lower start that gave no line: the usual one.
+    const auto empty = [&] {
+        for (const std::vector<EnvelopeTrace::Point>& line : e.lines)
+            if (!line.empty()) return false;
+        return true;
+    };
+    if (empty() && p0 < pStart) trace(pStart);
     // Every local extreme of the pressure along a line, refined between its
     // neighbours and put into the line: a pressure just below a maximum
     // (above a minimum) then crosses the segments on both sides of it.
@@ -719,7 +732,8 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
     Mole(r->xi.data(), z);
     r->aboveEnvelope = false;
     // Above the top of a traced envelope of this composition: no end.
-    if (r->envelope.traced && sameComposition(r->envelope.xi, r->xi.data(), n) && p > r->envelope.pTop) {
+    if (r->envelope.traced && sameComposition(r->envelope.xi, r->xi.data(), n) && r->envelope.pTop > 0 &&
+        p > r->envelope.pTop) {
         r->aboveEnvelope = true;
         missingEnd(0, r);
         missingEnd(1, r);
@@ -739,7 +753,9 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
     if (found[0] && found[1] && !(ends[0].T < ends[1].T)) found[0] = found[1] = false;
     if (!found[0] || !found[1]) {
         const EnvelopeTrace& e = tracedEnvelope(r, p);
-        if (!(p <= e.pTop)) {
+        // (A trace that found no line leaves the ends missing: it shows no
+        // top the pressure could lie above.)
+        if (e.pTop > 0 && !(p <= e.pTop)) {
             r->aboveEnvelope = true;
             missingEnd(0, r);
             missingEnd(1, r);

@@ -580,3 +580,55 @@ TEST(CubicEnvelopeReference, StatesOfOneCompositionOnOneObjectAsOnFreshObjects) 
         Vedur_VLEFluid_destroyExternalObject(shared);
     }
 }
+
+// A call at a pressure far below any line of the envelope (down to a
+// denormal) leaves the envelope of the composition as a fresh object traces
+// it: the later states, ends and extremes at ordinary pressures are those of
+// a fresh object, on the object and by name.
+TEST(CubicEnvelopeReference, ACallAtATinyPressureLeavesTheEnvelopeAsAFreshObjectTracesIt) {
+    MessageCapture capture;
+    struct Row {
+        const char* name;
+        double xi, p, h;  // the later (p, h) state
+    };
+    // CO2-N2 at 2 MPa: a dew point and no lower end (the feed splits down
+    // to the lowest temperatures), so (p, h) inside the range has no state.
+    const Row rows[] = {{"VOVODEZO.NITROGEN|VOVODEZO.CARBON_DIOXIDE", 0.7, 2e6, 1e4},
+                        {"VDIWA2006.METHANE|VDIWA2006.ETHANE", 0.5, 3e6, 1e5}};
+    for (const Row& row : rows)
+        for (const double tiny : {4.9406564584124654e-324, 1e-300, 1e-3, 1.0}) {
+            SCOPED_TRACE(std::string(row.name) + " after p=" + std::to_string(tiny));
+            const double xi[] = {row.xi};
+            const auto answers = [&](void* o) {
+                return std::vector<double>{Vedur_VLEFluidObjectFunctions_temperature_phxi(row.p, row.h, xi, o),
+                                           Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(row.p, row.h, xi, o),
+                                           Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(row.p, xi, o),
+                                           Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(row.p, xi, o),
+                                           Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi, o),
+                                           Vedur_VLEFluidObjectFunctions_cricondenthermTemperature_xi(xi, o)};
+            };
+            void* fresh = Vedur_VLEFluid_createExternalObject(row.name, 0, xi, 2, "fresh");
+            capture.clear();
+            const std::vector<double> expected = answers(fresh);
+            const int expectedErrors = capture.count("Error");
+            Vedur_VLEFluid_destroyExternalObject(fresh);
+            void* o = Vedur_VLEFluid_createExternalObject(row.name, 0, xi, 2, "after");
+            for (const double T : {150.0, 300.0}) {
+                Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(tiny, T, xi, o);
+                Vedur_VLEFluidFunctions_steamMassFraction_pTxi(tiny, T, xi, row.name, 2);
+            }
+            Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(tiny, xi, o);
+            Vedur_VLEFluidFunctions_dewTemperature_pxi(tiny, xi, row.name, 2);
+            capture.clear();
+            const std::vector<double> after = answers(o);
+            EXPECT_EQ(capture.count("Error"), expectedErrors);
+            for (size_t k = 0; k < expected.size(); ++k)
+                EXPECT_NEAR(after[k], expected[k], 1e-9 * std::fabs(expected[k])) << "answer " << k;
+            // By name (the medium's shared record met the tiny pressure too).
+            EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(row.p, row.h, xi, row.name, 2), expected[0],
+                        1e-9 * std::fabs(expected[0]));
+            EXPECT_NEAR(Vedur_VLEFluidFunctions_dewTemperature_pxi(row.p, xi, row.name, 2), expected[2],
+                        1e-9 * std::fabs(expected[2]));
+            Vedur_VLEFluid_destroyExternalObject(o);
+        }
+}
