@@ -403,6 +403,14 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
     // split to give.
     if (side == Side::undecided || (side == Side::liquid && !r->bubbleFound) ||
         (side == Side::vapour && !r->dewFound)) {
+        // A temperature below the range, where the searches for the ends do
+        // not reach, is the reason the caller hears (a -1 is not reported
+        // after the call). Inside the exported function's bracket: depth 1
+        // is the caller's.
+        if (input == Input::pT && second < range.Tmin)
+            Vedur::warnBeyondRange(r->temperatureRangeWarned, MessageRoute{&r->functions, r->instanceID},
+                                   "PRSolver::computeVLEProperties_pTxi", "T", second, range.Tmin, range.Tmax,
+                                   mediumName.c_str(), range.consequence, 1);
         noPhaseSplit(r);
         return;
     }
