@@ -373,10 +373,10 @@ const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
     EnvelopeTrace& e = r->envelope;
     // From a low pressure, the same for every call (so that the envelope and
     // its extremes do not depend on the pressure of the call that traced
-    // it): 2e-5 of the smallest critical pressure of the components, or 2 %
-    // of it where no line starts that low.
-    const double pStart = 0.02 * *std::min_element(pc_c.begin(), pc_c.end());
-    const double p0 = 1e-3 * pStart;
+    // it): 1e-6 of the smallest critical pressure of the components (a few
+    // pascal, below the pressures the searches alone may miss), else 2e-5 or
+    // 2 % of it where no line starts that low.
+    const double pcMin = *std::min_element(pc_c.begin(), pc_c.end());
     if (e.traced && sameComposition(e.xi, r->xi.data(), n)) return e;
     double z[N];
     Mole(r->xi.data(), z);
@@ -389,14 +389,15 @@ const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
         traceLine(false, z, start, r, e, &closed);
         if (!closed) traceLine(true, z, start, r, e, nullptr);
     };
-    trace(p0);
-    // A lower start that gave no line: the usual one.
     const auto empty = [&] {
         for (const std::vector<EnvelopeTrace::Point>& line : e.lines)
             if (!line.empty()) return false;
         return true;
     };
-    if (empty() && p0 < pStart) trace(pStart);
+    for (const double share : {1e-6, 2e-5, 0.02}) {
+        trace(share * pcMin);
+        if (!empty()) break;
+    }
     // Every local extreme of the pressure along a line, refined between its
     // neighbours and put into the line: a pressure just below a maximum
     // (above a minimum) then crosses the segments on both sides of it.
