@@ -1,8 +1,12 @@
 // An independent phase-equilibrium reference for mixtures of up to ten
 // components with the Peng-Robinson or the Soave-Redlich-Kwong equation of
-// state, written for the tests from the textbook equations (it shares no code
-// with the library's cubic solver; it takes only the component constants and
-// the interaction coefficients):
+// state, written for the tests from the textbook equations. Its
+// thermodynamics (roots, fugacities, stability test, flash) shares no code
+// with the library's cubic solver and takes only the component constants and
+// the interaction coefficients; the continuation that traces the envelope
+// (the specified variable, the step across the critical point, the line
+// start by bisection on the incipient phase's sum) has the same shape as the
+// library's tracer, so a fault of that stepping scheme would show in neither:
 // - the variant's Omega_a and Omega_b from their closed forms, m(omega),
 //   one-fluid mixing with a symmetric k_ij;
 // - every real root of the cubic in Z found from the turning points of the
