@@ -508,6 +508,8 @@ private:
     // ln phi of composition x (mole fractions) at (T, p) on the root of
     // lower Gibbs energy (c receives its state); returns sum x ln phi.
     double stableRootLnPhi(double T, double p, const double* x, double* lnPhi, PR_EOS_cache& c, bool* liquidRoot);
+    void lnPhiOnRoot(double T, double p, const double* x, bool liquidRoot, double* xi, double* lnPhi,
+                     double (*D)[kCubicMaxComponents], PR_EOS_cache& c);
     // The least tangent-plane distance of phase z (its ln phi lnPhiZ) over
     // the stationary points reached from Wilson's vapour- and liquid-like
     // estimates and from the given trial compositions (it stops at the first

@@ -53,6 +53,21 @@ double PRSolver::stableRootLnPhi(double T, double p, const double* x, double* ln
     return g;
 }
 
+void PRSolver::lnPhiOnRoot(double T, double p, const double* x, bool liquidRoot, double* xi, double* lnPhi,
+                           double (*D)[N], PR_EOS_cache& c) {
+    // The liquid or the vapour root of mole fractions x at (T, p), not the
+    // one of lower Gibbs energy; with D, the slopes of ln phi by composition.
+    const bool slopes = D != nullptr;
+    double scratch[N], dd, TT = T;
+    Mass(x, xi);
+    calc_values(TT, xi, slopes, scratch, &c);
+    if (liquidRoot)
+        rhol(T, p, R / c.M, &dd, slopes, &c);
+    else
+        rhov(T, p, &dd, slopes, &c);
+    lnFugacity(p, T, nullptr, false, false, slopes, lnPhi, nullptr, nullptr, D, &c);
+}
+
 double PRSolver::tangentPlaneDistance(double T, double p, const double* W, const double* d, double* h,
                                       double (*A)[N], PR_EOS_cache& c) {
     const int n = nc;
@@ -64,14 +79,8 @@ double PRSolver::tangentPlaneDistance(double T, double p, const double* W, const
     stableRootLnPhi(T, p, w, lnPhi, c, &liquidRoot);
     if (A) {
         // The same root again, with the slopes by composition.
-        double xi[N], scratch[N], D[N][N], dd, TT = T, massSum = 0;
-        Mass(w, xi);
-        calc_values(TT, xi, true, scratch, &c);
-        if (liquidRoot)
-            rhol(T, p, R / c.M, &dd, true, &c);
-        else
-            rhov(T, p, &dd, true, &c);
-        lnFugacity(p, T, nullptr, false, false, true, lnPhi, nullptr, nullptr, D, &c);
+        double xi[N], D[N][N], massSum = 0;
+        lnPhiOnRoot(T, p, w, liquidRoot, xi, lnPhi, D, c);
         for (int i = 0; i < n; ++i) massSum += M_c[static_cast<size_t>(i)] * w[i];
         moleFractionSlopes(D, xi, massSum, A);
     }
@@ -222,14 +231,8 @@ bool PRSolver::isStablePhase(double T, double p, const double* z, bool liquidRoo
     stableRootLnPhi(T, p, z, lnPhiZ, c, &stableIsLiquid);
     // The phase on a root of higher Gibbs energy than the other one: not stable.
     if (stableIsLiquid != liquidRoot) {
-        double xi[N], scratch[N], dd, TT = T;
-        Mass(z, xi);
-        calc_values(TT, xi, false, scratch, &c);
-        if (liquidRoot)
-            rhol(T, p, R / c.M, &dd, false, &c);
-        else
-            rhov(T, p, &dd, false, &c);
-        lnFugacity(p, T, nullptr, false, false, false, other, nullptr, nullptr, nullptr, &c);
+        double xi[N];
+        lnPhiOnRoot(T, p, z, liquidRoot, xi, other, nullptr, c);
         double g = 0, gStable = 0;
         for (int i = 0; i < n; ++i) {
             g += z[i] * other[i];

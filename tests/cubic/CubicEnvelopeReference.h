@@ -489,7 +489,8 @@ private:
     }
 
     // Envelope equations at X = (ln K_i, ln T, ln p): feed z, incipient
-    // phase K z; the last row is left for the specification.
+    // phase K z; the last row is left for the equation of the specified
+    // variable.
     void equations(const double* z, const std::vector<double>& X, double* F) const {
         const double T = std::exp(X[n_]), p = std::exp(X[n_ + 1]);
         double y[kMax], lf[kMax], ly[kMax], sum = -1;
