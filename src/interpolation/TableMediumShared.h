@@ -211,7 +211,9 @@ inline bool refusedNonPhysicalState(RefrigerantProperties* r, bool& reported, co
 
 // Stores d and T in the record and reports once per record that the solver
 // cannot take them, with lock_vle released around the report when this
-// thread holds it.
+// thread holds it. A later refusal of a d or T beyond the table's range
+// warns as any input beyond it does (once per record and range end), so
+// that such an input never passes without a word.
 inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* r, const char* function,
                                      const char* text) {
     // No value of the record's previous state may pass for one of these inputs.
@@ -220,7 +222,20 @@ inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* 
     r->q = kUnset;
     r->d = d;
     r->T = T;
-    if (r->messageReported) return;
+    if (r->messageReported) {
+        if (const FluidSolver* solver = r->solver()) {
+            // (Depth 1: inside the solver call of an exported function.)
+            const MessageRoute route{&r->functions, r->instanceID};
+            const FluidSolver::Range& range = solver->range;
+            const char* medium = solver->mediumName.c_str();
+            const char* consequence = "the input pair (d, T) is not taken: -1";
+            warnBeyondRange(r->temperatureRangeWarned, route, function, "T", T, range.Tmin, range.Tmax, medium,
+                            consequence, 1);
+            warnBeyondRange(r->densityRangeWarned, route, function, "d", d, range.dmin, range.dmax, medium,
+                            consequence, 1);
+        }
+        return;
+    }
     if (lock_vle.heldByCurrentThread()) {
         UnlockGuard<LibraryMutex> unlocked(lock_vle);
         r->fatalError_Class(function, "%s", text);

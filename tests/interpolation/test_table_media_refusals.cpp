@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/Globals.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
@@ -500,6 +501,46 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
         solver->computeSaturationProperties_pxi(1.0, nullptr, record);
         EXPECT_TRUE(std::isfinite(record->h_bubble) && record->h_bubble > 0) << m.create;
         EXPECT_TRUE(capture.texts().empty()) << m.create;
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
+// No kind takes the input pair (d, T): the first call on an object says so,
+// later calls within the table's range return -1 without a word, and a later
+// call whose d or T lies beyond the table warns once per range end, like any
+// input beyond the range (each end again after the warnings are forgotten).
+TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
+    for (const TableMedium& m : kMedia) {
+        SCOPED_TRACE(m.create);
+        MessageCapture capture;
+        const std::string name = named(m.create, m.options);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        struct Row {
+            double d, T;
+            int messages;
+            const char* text;
+        };
+        const Row rows[] = {
+            {45, 320, 1, "InputChoice dT is not implemented"},  // the first call
+            {40, 330, 0, ""},                                    // within the range: silent
+            {45, 1e300, 1, "T = 1.0000000000000001e+300 is above the range"},
+            {45, 2e300, 0, ""},  // the same end again
+            {1e300, 320, 1, "d = 1.0000000000000001e+300 is above the range"},
+            {1e-6, 320, 1, "is below the range"},
+        };
+        for (const Row& row : rows) {
+            capture.clear();
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_pressure_dTxi(row.d, row.T, nullptr, object), -1);
+            EXPECT_EQ(static_cast<int>(capture.texts().size()), row.messages) << row.d << " " << row.T;
+            if (row.messages) {
+                EXPECT_EQ(capture.count(row.text), 1) << row.d << " " << row.T;
+            }
+        }
+        Vedur::forgetRangeWarnings();
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEntropy_dTxi(45, 1e300, nullptr, object), -1);
+        EXPECT_EQ(capture.count("is above the range"), 1);
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }
