@@ -77,30 +77,49 @@ void storeSaturatedValues(const SideFields& side, const SplinePointValues& v, bo
 
 namespace {
 
-// The temperature at which the cubic spline of y over the ascending knots
-// x (second derivatives y2, n points) reaches target; the ends of the knots
-// outside its values. y rises with x (a saturation pressure over T).
-double inverseOfRisingSpline(const std::vector<double>& x, const std::vector<double>& y,
-                             const std::vector<double>& y2, double target) {
-    const int n = static_cast<int>(x.size());
-    if (!(target > y.front())) return x.front();
-    if (!(target < y.back())) return x.back();
+// The temperature at which the cubic spline of y over the n ascending knots
+// x (second derivatives y2) reaches target; the ends of the knots outside
+// its values. y rises with x (a saturation pressure over T).
+double inverseOfRisingSpline(int n, const double* x, const double* y, const double* y2, double target) {
+    if (!(target > y[0])) return x[0];
+    if (!(target < y[n - 1])) return x[n - 1];
     int lo = 0, hi = n - 1;
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        (y[static_cast<size_t>(mid)] <= target ? lo : hi) = mid;
+        (y[mid] <= target ? lo : hi) = mid;
     }
-    double a = x[static_cast<size_t>(lo)], b = x[static_cast<size_t>(hi)];
+    double a = x[lo], b = x[hi];
     for (int k = 0; k < 200 && b - a > 1e-14 * std::fabs(b); ++k) {
         const double m = 0.5 * (a + b);
         double f;
-        NR_splint_index(x.data(), y.data(), y2.data(), lo, m, &f);
+        NR_splint_index(x, y, y2, lo, m, &f);
         (f < target ? a : b) = m;
     }
     return 0.5 * (a + b);
 }
 
 }  // namespace
+
+bool saturationTemperaturesFromPressureCurves(int n, const double* temperatureKnots, const double* pressureKnots,
+                                              const double* bubblePressure, const double* bubblePressure_2,
+                                              const double* dewPressure, const double* dewPressure_2, double* out) {
+    if (n < 2 || !temperatureKnots || !pressureKnots || !bubblePressure || !bubblePressure_2 || !dewPressure ||
+        !dewPressure_2)
+        return false;
+    for (int k = 1; k < n; ++k)
+        if (!(temperatureKnots[k] > temperatureKnots[k - 1] && bubblePressure[k] > bubblePressure[k - 1] &&
+              dewPressure[k] > dewPressure[k - 1]))
+            return false;
+    double* bubbleT = out;
+    double* dewT = out + 2 * n;
+    for (int k = 0; k < n; ++k) {
+        bubbleT[k] = inverseOfRisingSpline(n, temperatureKnots, bubblePressure, bubblePressure_2, pressureKnots[k]);
+        dewT[k] = inverseOfRisingSpline(n, temperatureKnots, dewPressure, dewPressure_2, pressureKnots[k]);
+    }
+    NR_spline(pressureKnots, bubbleT, n, 1e30, 1e30, out + n);
+    NR_spline(pressureKnots, dewT, n, 1e30, 1e30, out + 3 * n);
+    return true;
+}
 
 void SplineTableSet::buildSaturationTemperatures() {
     const size_t n = static_cast<size_t>(nStepSat);
@@ -113,20 +132,15 @@ void SplineTableSet::buildSaturationTemperatures() {
     if (twoPhaseRegionFix || n < 2 || KnotspSat.size() < n || KnotsTSat.size() < n || bubblePressure.size() < n ||
         dewPressure.size() < n || bubblePressure_2.size() < n || dewPressure_2.size() < n)
         return;
-    for (size_t k = 1; k < n; ++k)
-        if (!(KnotsTSat[k] > KnotsTSat[k - 1] && bubblePressure[k] > bubblePressure[k - 1] &&
-              dewPressure[k] > dewPressure[k - 1]))
-            return;  // no inverse: the temperature surface gives the temperatures
-    bubbleTemperature.resize(n);
-    dewTemperature.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        bubbleTemperature[k] = inverseOfRisingSpline(KnotsTSat, bubblePressure, bubblePressure_2, KnotspSat[k]);
-        dewTemperature[k] = inverseOfRisingSpline(KnotsTSat, dewPressure, dewPressure_2, KnotspSat[k]);
-    }
-    bubbleTemperature_2.assign(n, 0.0);
-    dewTemperature_2.assign(n, 0.0);
-    NR_spline(KnotspSat.data(), bubbleTemperature.data(), nStepSat, 1e30, 1e30, bubbleTemperature_2.data());
-    NR_spline(KnotspSat.data(), dewTemperature.data(), nStepSat, 1e30, 1e30, dewTemperature_2.data());
+    std::vector<double> out(4 * n);
+    if (!saturationTemperaturesFromPressureCurves(nStepSat, KnotsTSat.data(), KnotspSat.data(), bubblePressure.data(),
+                                                  bubblePressure_2.data(), dewPressure.data(), dewPressure_2.data(),
+                                                  out.data()))
+        return;  // no inverse: the temperature surface gives the temperatures
+    bubbleTemperature.assign(out.begin(), out.begin() + n);
+    bubbleTemperature_2.assign(out.begin() + n, out.begin() + 2 * n);
+    dewTemperature.assign(out.begin() + 2 * n, out.begin() + 3 * n);
+    dewTemperature_2.assign(out.begin() + 3 * n, out.end());
 }
 
 void SplineInterpolationSolver::saturationTemperaturesAt(double p, int* k, double* TB, double* TD) const {

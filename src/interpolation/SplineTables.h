@@ -109,6 +109,17 @@ struct SurfaceKnots {
     explicit operator bool() const { return y && y1 && y2 && y12; }
 };
 
+// The bubble and dew temperatures at the n saturation pressure knots
+// pressureKnots, from the inverse of the rising saturation pressure splines
+// over temperatureKnots (values and second derivatives per side), and the
+// second derivatives of their natural splines over the pressure knots:
+// out[0..n) bubble T, out[n..2n) its second derivatives, out[2n..3n) dew T,
+// out[3n..4n) its second derivatives. False, out untouched, when the curves
+// have no inverse (fewer than two knots; knots or pressures that do not rise).
+bool saturationTemperaturesFromPressureCurves(int n, const double* temperatureKnots, const double* pressureKnots,
+                                              const double* bubblePressure, const double* bubblePressure_2,
+                                              const double* dewPressure, const double* dewPressure_2, double* out);
+
 class SplineTableSet {
 public:
     SplineTableSet() = default;
