@@ -58,6 +58,9 @@ struct LiquidModel {
     // 1 after the name-based functions reported fractions that differ from a
     // default object's composition fixed at its first use.
     int compositionConflictReported;
+    // The debug mask of the medium's messages (VERBOSELEVEL= of its name) + 1,
+    // 0 for the process-wide one; set by the model table.
+    int mediumMask;
 };
 
 // Head of every liquid object. State values start at -1e300.
@@ -107,8 +110,15 @@ void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, 
 // Temperature of the object's composition at h: linear with the heat capacity
 // of the nearest limit outside [h_Tmin, h_Tmax], else the Newton search of the
 // model's enthalpy residual from the last temperature (from the midpoint when
-// that is outside or unset); NaN for a NaN h.
+// that is outside or unset); NaN for a NaN h and where the line gives no
+// temperature above 0 (no state has that enthalpy).
 double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* object, double h);
+// The state of an enthalpy that no state has (see above): every state value
+// of the object becomes NaN, so that nothing is read from it as a result or
+// taken as a cached state.
+void LiquidBase_noState(LiquidBasePropertyCache* object);
+// Every state value back to a fresh object's (-1e300): after a refused call.
+void LiquidBase_forgetState(LiquidBasePropertyCache* object);
 
 // Object head set-up shared by the object kinds; false when memory is short.
 bool LiquidBasePropertyCache_Initialization(LiquidBasePropertyCache* object, const CallbackFunctions* callbacks,

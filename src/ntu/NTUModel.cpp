@@ -187,10 +187,21 @@ NTUCache* createObject(const char* gasName, int gasFlags, const double* gasXi, i
     if (!vleName) return fail("The name -string- of medium B is empty!\n");
     if (gasNc > kMaxComponents || vleNc > kMaxComponents)
         return fail("The number of components of an NTU medium is limited to 21.\n");
+    // What building the media reports is kept: a refusal is one message with
+    // the first reason (the rest go to the log).
+    MessageCollector collected;
     NTUModel* model = getNTUModel(callbacks.instanceName, &callbacks,
                                   {gasName, gasFlags, gasXi, gasNc, gasCondensingIndex},
                                   {vleName, vleFlags, vleXi, vleNc, reserved});
-    if (!model) return fail("The NTU solver cannot be created!\n");
+    if (!model) {
+        const std::string reason = asSentence(collected.reason());
+        collected.releaseAsLog();
+        terrInstanceClassID_c(&callbacks, 1, callbacks.instanceName, function, -2,
+                              "The NTU solver cannot be created%s%s No object is created.\n",
+                              reason.empty() ? "." : ": ", reason.c_str());
+        return nullptr;
+    }
+    collected.release();
     std::lock_guard<LibraryMutex> lock(lock_ntu);
     NTUCache* cache = NTUCache_Constructor(get_ntuPointer_ID(), model);
     inc_ntuPointer_ID();

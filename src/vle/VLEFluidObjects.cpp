@@ -1,5 +1,7 @@
 // VLE external objects: creation, destruction, the medium check, the fluid
 // information record and the helpers shared by the exported VLE functions.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -27,9 +29,38 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
     return false;
 }
 
-double refuseResultOnRecord(const RefrigerantProperties* record, const char* functionName, double result) {
-    refuseResult(routeOf(record), functionName, result);
-    return -1.0;
+double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
+                    unsigned messagesBefore) {
+    const MessageRoute route = routeOf(record);
+    if (!std::isfinite(result)) {
+        refuseResult(route, functionName, result);
+        return -1.0;
+    }
+    if (result == -1.0 || result == -1e300) {
+        // A marker: said once per record (the medium's, for name-based calls)
+        // when the call gave no reason itself.
+        std::vector<const char*>& told = record->unansweredFunctions;
+        if (messagesSent == messagesBefore && std::find(told.begin(), told.end(), functionName) == told.end()) {
+            told.push_back(functionName);
+            const FluidSolver* solver = record->vleFluidSolver();
+            const std::string medium = solver ? solver->libraryName + "." + solver->mediumName : std::string("?");
+            terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                  route.mediumPointerID,
+                                  "The medium %s gives no value here: the result is %g (%s). Reported once for this "
+                                  "%s.\n",
+                                  medium.c_str(), result,
+                                  result == -1.0 ? "the medium cannot provide this value" : "not computed",
+                                  record == (solver ? solver->defaultProperties : nullptr) ? "medium" : "object");
+        }
+        return result;
+    }
+    if (kind == ResultKind::Positive || kind == ResultKind::Fraction) {
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The result %.17g is not possible: it must be %s. No result is computed.\n", result,
+                              kind == ResultKind::Positive ? "a finite number above 0" : "a number from 0 to 1");
+        return -1.0;
+    }
+    return result;
 }
 
 bool nameBasedArgumentsPossible(const char* functionName, const VleArguments& arguments, const double* xi, int nc,
@@ -68,6 +99,7 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
+    CallScope call(kCreateFunction, mediumName);
 
     if (mediumName && !nameBasedCallPossible(kCreateFunction, {}, kWithComposition, xi, nc, {&callbacks, -2}))
         return nullptr;
@@ -76,13 +108,12 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     std::lock_guard<LibraryMutex> guard(lock_vle);
     if (!ref) return nullptr;
     ref.applyFlags();
-    std::string medium, library, options;
-    Gb_parseCompleteMediumName(mediumName, medium, library, options);
     FluidSolver* solver = ref.get();
+    call.use(&solver->mediumMask);
     SolverCallScope scope(solver);
     RefrigerantProperties* record = solver->ConstructProperties(Gb_takeMediumPointerID(), nc);
     if (record) {
-        applyCreationOptions(record, flags, options);
+        applyCreationOptions(record, flags, ref.options0());
         record->setMessageFunctions_Class(&callbacks);
         solver->prepareProperties(record);
         ++solver->useCount;
@@ -140,7 +171,10 @@ VEDUR_EXPORT int Vedur_VLEFluid_isValid(const char* mediumName, int* nc) {
         reportMissingArgument(globalRoute(), "Vedur_VLEFluid_isValid", "mediumName");
         return 0;
     }
-    return guardedCall("Vedur_VLEFluid_isValid", 0, [&] { return SolverMap::isValidVLEFluid(mediumName, nc); });
+    return guardedCall("Vedur_VLEFluid_isValid", 0, [&] {
+        CallScope call("Vedur_VLEFluid_isValid", mediumName);
+        return SolverMap::isValidVLEFluid(mediumName, nc);
+    });
 }
 
 namespace {
@@ -210,6 +244,7 @@ VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_name(VLEFluidInfo
         return info;
     }
     guardedCall("Vedur_getVLEFluidInformation_name", [&] {
+        CallScope call("Vedur_getVLEFluidInformation_name", mediumName);
         int ncOut = 0;
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, nullptr, 1, ncOut, nullptr);
         if (!ref) return;
