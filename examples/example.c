@@ -1,10 +1,26 @@
 /* Calls libzelmo the way a compiled simulation model does: install the
    tool's message functions, then use the exported C functions. The example
    computes a simple vapour-compression refrigeration cycle with R134A. */
+#include <stdarg.h>
 #include <stdio.h>
 
-#include "ModelicaStandIn.h"
 #include "libzelmo.h"
+
+/* The simulation tool's message and error functions (printf-like); here
+   messages go to standard output and errors to standard error. */
+static void toolMessage(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+}
+
+static void toolError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+}
 
 struct State {
     const char* name;
@@ -100,8 +116,8 @@ int main(void) {
     int i;
     const char* path = NULL;
 
-    Vedur_redirectModelicaFormatMessage(&ModelicaFormatMessage);
-    Vedur_redirectModelicaFormatError(&ModelicaFormatError);
+    Vedur_redirectModelicaFormatMessage(&toolMessage);
+    Vedur_redirectModelicaFormatError(&toolError);
     printf("libzelmo %s\n", Vedur_version());
     if (Vedur_getDataPath(&path) == 0)
         printf("data path: %s\n", path);

@@ -4,7 +4,13 @@
    solution for a few compositions, then finds the rich solution that leaves
    the absorber saturated at 35 C and balances the absorber: weak solution
    and saturated ammonia vapour (0.2 % water) in, rich solution out, per kg
-   of rich solution. */
+   of rich solution.
+
+   The zero of h and s is that of the pure media VEDUR.WATER and
+   VEDUR.AMMONIA (internal energy and entropy 0 for the saturated liquid at
+   the triple point): the offsets between the mixture's pure ends and the
+   pure media are 0 J/kg and 0 J/(kg K), which the last line shows for pure
+   ammonia vapour. */
 #include <stdio.h>
 
 #include "libzelmo.h"
@@ -74,6 +80,14 @@ int main(void) {
     printf("enthalpies: weak %.3f kJ/kg, vapour %.3f kJ/kg, rich %.3f kJ/kg\n", hWeak / 1e3, hVapour / 1e3,
            hRich / 1e3);
     printf("heat released %.3f kJ per kg of rich solution\n", (mWeak * hWeak + mVapour * hVapour - hRich) / 1e3);
+    {
+        /* The same zero as the pure medium: a cycle model can hand the
+           rectified ammonia to VEDUR.AMMONIA. */
+        const double ammonia[1] = {0};
+        printf("\nsaturated pure ammonia vapour at %.1f bar: %.3f kJ/kg in the mixture, %.3f kJ/kg as VEDUR.AMMONIA\n",
+               p / 1e5, Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, ammonia, object) / 1e3,
+               Vedur_VLEFluidFunctions_dewSpecificEnthalpy_pxi(p, NULL, "VEDUR.AMMONIA", 1) / 1e3);
+    }
     Vedur_VLEFluid_destroyExternalObject(object);
     Vedur_freeAllMemory();
     return 0;

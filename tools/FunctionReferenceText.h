@@ -180,7 +180,7 @@ inline std::string leadingSentence(const std::string& header) {
 }
 
 // The sections in the order of include/libzelmo.h, then the delay buffer.
-// includeDir: the public include folder; delayHeader: src/delay/timedelay.h.
+// includeDir: the public include folder; delayHeader: include/timedelay.h.
 inline std::vector<ReferenceSection> referenceSections(const std::string& includeDir, const std::string& delayHeader) {
     const std::map<std::string, std::string> generated = {
         {"vle_functions.h", vleFunctionsHeader()},
@@ -206,7 +206,7 @@ inline std::vector<ReferenceSection> referenceSections(const std::string& includ
     }
     const std::string delay = fileText(delayHeader);
     if (delay == "\x01missing") fail("cannot read " + delayHeader);
-    ReferenceSection section{"src/delay/timedelay.h", leadingSentence(delay), {}};
+    ReferenceSection section{"include/timedelay.h", leadingSentence(delay), {}};
     for (const Declaration& d : parseDeclarations(delay))
         if (d.marked) section.declarations.push_back(d);  // the rest is internal
     out.push_back(std::move(section));

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     try {
         const std::string source = argv[1];
         std::vector<std::string> missing;
-        const auto sections = zelmo_tools::referenceSections(source + "/include", source + "/src/delay/timedelay.h");
+        const auto sections = zelmo_tools::referenceSections(source + "/include", source + "/include/timedelay.h");
         const std::string text = zelmo_tools::functionReference(sections, &missing);
         if (!missing.empty()) {
             for (const std::string& name : missing) std::cerr << "no meaning for " << name << "\n";

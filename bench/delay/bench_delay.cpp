@@ -1,11 +1,12 @@
 // The delay buffer's call as a model makes it on every evaluation: store the
 // current sample and read the signal 1000 samples back, alone and with 16
-// requested times.
+// requested times; and the cost of a store as the history grows to 10^6
+// samples, which stays flat because the arrays double when they grow.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 namespace {
 
@@ -47,5 +48,21 @@ void BM_StoreAnd16Queries(benchmark::State& state) {
     deleteVornDelay(d);
 }
 BENCHMARK(BM_StoreAnd16Queries);
+
+// Stores range(0) samples into a fresh record; "per_store" is the time of one
+// store averaged over the whole history, growth included.
+void BM_StoresIntoAGrowingHistory(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        void* d = initVornDelay();
+        for (int i = 0; i < count; ++i) setVornDelayValue(d, i * kStep, i * 0.5);
+        benchmark::DoNotOptimize(static_cast<VornDelay*>(d)->values);
+        deleteVornDelay(d);
+    }
+    state.counters["per_store"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StoresIntoAGrowingHistory)->RangeMultiplier(10)->Range(1000, 1000000);
 
 }  // namespace

@@ -54,8 +54,9 @@ void destructInternalSolver(InternalSolver* record);
    or the record is incomplete. */
 double GetRoot(InternalSolver* record);
 
-/* Derived transport properties: eta/d (0 when d is 0) and eta*cp/lambda
-   (0 when lambda is 0). */
+/* Derived transport properties: eta/d and eta*cp/lambda; -1 with a message
+   for an input that is not a positive finite number (d or lambda of 0
+   included). */
 double kinematicViscosity(double eta, double d);
 double prandtl(double eta, double cp, double lambda);
 

@@ -115,8 +115,15 @@ void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionNa
     if (internalCallDepth > callerDepth || !(value < low || value > high)) return;
     const bool above = value > high;
     if (!firstTimeBeyond(flag, above)) return;
-    char object[48] = "";
-    if (route.mediumPointerID >= 0) snprintf(object, sizeof object, " (mediumPointerID=%d)", route.mediumPointerID);
+    // The object as a refusal names it: its instance name and identifier.
+    char object[320] = "";
+    const char* instance = route.callbacks ? route.callbacks->instanceName : nullptr;
+    if (instance && route.mediumPointerID >= 0)
+        snprintf(object, sizeof object, " (%.256s, mediumPointerID=%d)", instance, route.mediumPointerID);
+    else if (instance)
+        snprintf(object, sizeof object, " (%.256s)", instance);
+    else if (route.mediumPointerID >= 0)
+        snprintf(object, sizeof object, " (mediumPointerID=%d)", route.mediumPointerID);
     twarn_c("%s%s: %s = %.17g is %s the range %g to %g of %s; %s. No further warning for this end of the range.\n",
             functionName, object, what, value, above ? "above" : "below", low, high, subject, consequence);
 }

@@ -4,7 +4,7 @@
    The simulation tool's error functions may or may not return to us; every
    error report is therefore followed by an immediate return that leaves the
    record consistent. */
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 #include <limits.h>
 #include <math.h>
@@ -25,8 +25,8 @@ static int sameTime(double t, double u) {
 void* initVornDelay(void) {
     VornDelay* delay = (VornDelay*)malloc(sizeof *delay);
     if (!delay) return NULL;
-    delay->values = (double*)malloc(VORN_DELAY_CAPACITY_STEP * sizeof(double));
-    delay->times = (double*)malloc(VORN_DELAY_CAPACITY_STEP * sizeof(double));
+    delay->values = (double*)malloc(VORN_DELAY_INITIAL_CAPACITY * sizeof(double));
+    delay->times = (double*)malloc(VORN_DELAY_INITIAL_CAPACITY * sizeof(double));
     if (!delay->values || !delay->times) {
         free(delay->values);
         free(delay->times);
@@ -34,7 +34,7 @@ void* initVornDelay(void) {
         return NULL;
     }
     delay->currentVornDelayStep = -1;
-    delay->capacity = VORN_DELAY_CAPACITY_STEP;
+    delay->capacity = VORN_DELAY_INITIAL_CAPACITY;
     delay->lastIndex = -1;
     return delay;
 }
@@ -47,17 +47,19 @@ void deleteVornDelay(void* record) {
     free(delay);
 }
 
-/* Adds a growth step to both arrays; capacity counts only slots that both
-   arrays have. Returns 0 after reporting a failure. */
+/* Doubles both arrays (up to INT_MAX slots), so that a long simulation
+   copies each stored sample a bounded number of times on average; capacity
+   counts only slots that both arrays have. Returns 0 after reporting a
+   failure. */
 static int grow(VornDelay* delay) {
     double* times;
     double* values;
     size_t slots;
-    if (delay->capacity > INT_MAX - VORN_DELAY_CAPACITY_STEP) {
+    if (delay->capacity == INT_MAX) {
         ModelicaFormatError("getVornDelayID(): out of memory error.\nPossible Solution:\tTry bigger step size, shorter simulation time, bigger interval length or lesser number of intervals!\n");
         return 0;
     }
-    slots = (size_t)delay->capacity + VORN_DELAY_CAPACITY_STEP;
+    slots = delay->capacity > INT_MAX / 2 ? (size_t)INT_MAX : 2 * (size_t)delay->capacity;
     times = (double*)realloc(delay->times, slots * sizeof(double));
     if (!times) {
         ModelicaFormatError("getVornDelayID(): out of memory error.\nPossible Solution:\tTry bigger step size, shorter simulation time, bigger interval length or lesser number of intervals!\n");

@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +24,14 @@ struct DataPaths {
     std::mutex mutex;
     std::deque<std::string> pool;
     const char* slots[GB_MAX_DATA_PATHS] = {};
+    // A slot of the user's (Vedur_setDataPaths, VedurDataPath): files are
+    // saved only there, never in the library's own data.
+    bool userSlot[GB_MAX_DATA_PATHS] = {};
     int count = 0;
     const char* cached = nullptr;  // first existing candidate, found by Gb_dataPathexists
+    // The library's own candidates made at set-up: searched after the slots,
+    // so that a user folder put into a slot adds to the library's data.
+    std::vector<std::string> libraryFolders;
 
     const char* keep(const std::string& text) {
         pool.push_back(text);
@@ -57,6 +65,25 @@ const char* firstExistingLocked(DataPaths& d) {
     return nullptr;
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void setCandidatesLocked(DataPaths& d, const std::vector<std::string>& candidates, size_t userFrom) {
+    d.count = 0;
+    d.cached = nullptr;
+    for (const std::string& c : candidates) {
+        if (d.count == GB_MAX_DATA_PATHS) break;
+        d.userSlot[d.count] = static_cast<size_t>(d.count) >= userFrom;
+        d.slots[d.count++] = d.keep(c);
+    }
+    for (int i = d.count; i < GB_MAX_DATA_PATHS; ++i) {
+        d.slots[i] = nullptr;
+        d.userSlot[i] = false;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> Gb_buildStandardPaths(const char* ownLibraryFile, const char* environmentValue) {
@@ -86,13 +113,8 @@ std::vector<std::string> Gb_buildStandardPaths(const char* ownLibraryFile, const
 void Gb_setDataPathCandidates(const std::vector<std::string>& candidates) {
     DataPaths& d = dataPaths();
     std::lock_guard<std::mutex> guard(d.mutex);
-    d.count = 0;
-    d.cached = nullptr;
-    for (const std::string& c : candidates) {
-        if (d.count == GB_MAX_DATA_PATHS) break;
-        d.slots[d.count++] = d.keep(c);
-    }
-    for (int i = d.count; i < GB_MAX_DATA_PATHS; ++i) d.slots[i] = nullptr;
+    setCandidatesLocked(d, candidates, 0);
+    d.libraryFolders.clear();
 }
 
 std::vector<std::string> Gb_getDataPathCandidates() {
@@ -105,7 +127,17 @@ void Gb_setStandardPaths() {
     Dl_info info;
     const char* ownFile = nullptr;
     if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) != 0) ownFile = info.dli_fname;
-    Gb_setDataPathCandidates(Gb_buildStandardPaths(ownFile, getenv("VedurDataPath")));
+    Gb_setStandardPathsFor(ownFile, getenv("VedurDataPath"));
+}
+
+void Gb_setStandardPathsFor(const char* ownLibraryFile, const char* environmentValue) {
+    const std::vector<std::string> library = Gb_buildStandardPaths(ownLibraryFile, nullptr);
+    const std::vector<std::string> all = Gb_buildStandardPaths(ownLibraryFile, environmentValue);
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    // The candidate of VedurDataPath is the user's.
+    setCandidatesLocked(d, all, library.size());
+    d.libraryFolders = library;
 }
 
 void Gb_initialize() {
@@ -145,13 +177,68 @@ const char* Gb_cachedDataPath() {
 
 int Gb_FileExists(const char* path) { return pathExists(path) ? 1 : 0; }
 
+int Gb_isWritable(const char* path) { return path && access(path, W_OK) == 0 ? 1 : 0; }
+
 void Gb_freeDataPaths() {
     DataPaths& d = dataPaths();
     std::lock_guard<std::mutex> guard(d.mutex);
     for (auto& slot : d.slots) slot = nullptr;
+    for (auto& user : d.userSlot) user = false;
     d.count = 0;
     d.cached = nullptr;
+    d.libraryFolders.clear();
     d.pool.clear();
+}
+
+namespace {
+
+// The slots in order, then the library's own candidates, each once.
+std::vector<std::string> searchOrder() {
+    Gb_initialize();
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    std::vector<std::string> order;
+    auto add = [&](const std::string& folder) {
+        if (!folder.empty() && std::find(order.begin(), order.end(), folder) == order.end()) order.push_back(folder);
+    };
+    for (int i = 0; i < d.count; ++i)
+        if (d.slots[i]) add(d.slots[i]);
+    for (const std::string& folder : d.libraryFolders) add(folder);
+    return order;
+}
+
+}  // namespace
+
+std::vector<std::string> Gb_dataFolders() {
+    std::vector<std::string> folders = searchOrder();
+    folders.erase(std::remove_if(folders.begin(), folders.end(), [](const std::string& f) { return !isDirectory(f); }),
+                  folders.end());
+    return folders;
+}
+
+std::string Gb_findDataFile(const std::string& fileName) {
+    if (fileName.empty()) return std::string();
+    for (const std::string& folder : Gb_dataFolders()) {
+        const std::string path = folder + "/" + fileName;
+        if (pathExists(path.c_str())) return path;
+    }
+    return std::string();
+}
+
+std::string Gb_userDataFolder() {
+    Gb_initialize();
+    DataPaths& d = dataPaths();
+    std::lock_guard<std::mutex> guard(d.mutex);
+    for (int i = 0; i < d.count; ++i)
+        if (d.userSlot[i] && d.slots[i] && *d.slots[i] && isDirectory(d.slots[i]) && access(d.slots[i], W_OK) == 0)
+            return d.slots[i];
+    return std::string();
+}
+
+std::string Gb_dataPathsTried() {
+    std::string text;
+    for (const std::string& t : searchOrder()) text += (text.empty() ? "\"" : ", \"") + t + "\"";
+    return text.empty() ? "none (the data paths were freed)" : text;
 }
 
 int get_mediumPointer_ID() { return gMediumPointerID.load(); }
@@ -195,6 +282,7 @@ void Gb_setDataPaths(const char* const* paths, int n) {
     for (int i = 0; i < n; ++i) {
         if (!paths[i]) continue;
         d.slots[i] = d.keep(paths[i]);
+        d.userSlot[i] = true;
         // A slot beyond the count in use joins the search; skipped slots
         // below it stay empty and are never found.
         for (int j = d.count; j < i; ++j)

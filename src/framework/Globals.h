@@ -15,6 +15,10 @@ void Gb_initialize();
 bool Gb_isInitialized();
 // Fills the candidate list with the standard candidates.
 void Gb_setStandardPaths();
+// The same for a library file and a value of VedurDataPath (either may be
+// null): the candidates of the library's own place are the library's, the
+// one of the variable is the user's.
+void Gb_setStandardPathsFor(const char* ownLibraryFile, const char* environmentValue);
 // The standard candidates for a library file (or null when unknown) and a
 // value of the environment variable VedurDataPath (or null), in search order.
 std::vector<std::string> Gb_buildStandardPaths(const char* ownLibraryFile, const char* environmentValue);
@@ -31,11 +35,26 @@ int Gb_dataPathexists(const char* fileName);
 // The cached data path of Gb_dataPathexists (null before it found one).
 const char* Gb_cachedDataPath();
 int Gb_FileExists(const char* path);
+// 1 when this process may write the file or folder, else 0.
+int Gb_isWritable(const char* path);
 // Replaces the first n (at most 20) candidates by the given texts, skipping
 // null entries; slots beyond the count in use are added to the search.
 void Gb_setDataPaths(const char* const* paths, int n);
 // Frees every candidate; the set-up is not run again afterwards.
 void Gb_freeDataPaths();
+
+// The folders searched for a data file, in order: the existing candidates in
+// slot order, then the library's own standard candidates that a slot no
+// longer holds (so that a folder of the user's adds to the library's data).
+std::vector<std::string> Gb_dataFolders();
+// The path of the first "<folder>/<fileName>" that exists; empty when none.
+std::string Gb_findDataFile(const std::string& fileName);
+// The first writable folder of the user's (a slot set by Vedur_setDataPaths
+// or the candidate of VedurDataPath); empty when there is none. Files the
+// library writes under a bare name go there, never into its own data.
+std::string Gb_userDataFolder();
+// The candidates searched, quoted and joined by ", ", for messages.
+std::string Gb_dataPathsTried();
 
 int get_mediumPointer_ID();
 void inc_mediumPointer_ID();

@@ -8,52 +8,53 @@
 
 #include "gas/Gas_VDI4670.h"
 #include "substances/NASA.h"
+#include "substances/VDI4670.h"
 
 namespace {
 
 constexpr double kStandardPressure = 100000;  // Pa, of the NASA data
 
-double cp(const PureGasCalculation* r, double T) { return NASA_isobaricSpecificHeatCapacity(r->index, T); }
-double h(const PureGasCalculation* r, double T) { return NASA_specificEnthalpy(r->index, T) + r->h_offset; }
+double cp(const PureGasCalculation* r, double T) { return NASATable::isobaricSpecificHeatCapacity(r->index, T); }
+double h(const PureGasCalculation* r, double T) { return NASATable::specificEnthalpy(r->index, T) + r->h_offset; }
 void hAndCp(double* hOut, double* cpOut, const PureGasCalculation* r, double T) {
     *hOut = h(r, T);
     *cpOut = cp(r, T);
 }
 double s(const PureGasCalculation* r, double p, double T) {
-    return NASA_specificEntropy(r->index, T) + r->s_offset - r->gasConstant * std::log(p / 101325);
+    return NASATable::specificEntropy(r->index, T) + r->s_offset - r->gasConstant * std::log(p / 101325);
 }
-double s0(const PureGasCalculation* r, double T) { return NASA_specificEntropy(r->index, T); }
-double eta(const PureGasCalculation* r, double T) { return NASA_dynViscosity(r->transportIndex, T); }
-double lambda(const PureGasCalculation* r, double T) { return NASA_thermalConductivity(r->transportIndex, T); }
+double s0(const PureGasCalculation* r, double T) { return NASATable::specificEntropy(r->index, T); }
+double eta(const PureGasCalculation* r, double T) { return NASATable::dynViscosity(r->transportIndex, T); }
+double lambda(const PureGasCalculation* r, double T) { return NASATable::thermalConductivity(r->transportIndex, T); }
 
 // Phase change from the gas row to the liquid row, and to the solid row (the
 // liquid row when the species has no solid one).
 double dhVap(const PureGasCalculation* r, double T) {
-    return NASA_specificEnthalpy(r->index, T) - NASA_specificEnthalpy(r->liquidIndex, T);
+    return NASATable::specificEnthalpy(r->index, T) - NASATable::specificEnthalpy(r->liquidIndex, T);
 }
 double ddhVapdT(const PureGasCalculation* r, double T) {
-    return NASA_isobaricSpecificHeatCapacity(r->index, T) - NASA_isobaricSpecificHeatCapacity(r->liquidIndex, T);
+    return NASATable::isobaricSpecificHeatCapacity(r->index, T) - NASATable::isobaricSpecificHeatCapacity(r->liquidIndex, T);
 }
 double dhSubl(const PureGasCalculation* r, double T) {
-    return NASA_specificEnthalpy(r->index, T) - NASA_specificEnthalpy(r->solidIndex, T);
+    return NASATable::specificEnthalpy(r->index, T) - NASATable::specificEnthalpy(r->solidIndex, T);
 }
 double ddhSubldT(const PureGasCalculation* r, double T) {
-    return NASA_isobaricSpecificHeatCapacity(r->index, T) - NASA_isobaricSpecificHeatCapacity(r->solidIndex, T);
+    return NASATable::isobaricSpecificHeatCapacity(r->index, T) - NASATable::isobaricSpecificHeatCapacity(r->solidIndex, T);
 }
 double rhoLiquid(const PureGasCalculation*, double) { return 1000; }
 double zero(const PureGasCalculation*, double) { return 0; }
 
 // Water: the VDI 4670 saturation pressure.
 void waterPressure(double* p_sat, double* dp_satdT, double T, const PureGasCalculation*) {
-    vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(p_sat, dp_satdT, T);
+    VDI4670Gas::waterSaturationPressureAndSlope(T, p_sat, dp_satdT);
 }
 
 // Other species: equal molar Gibbs energies of gas at p_sat and liquid at the
 // standard pressure, ln(p_sat / p0) = -(g_gas - g_liquid) / (R T).
 void ownPressure(double* p_sat, double* dp_satdT, double T, const PureGasCalculation* r) {
     const double R = NASA_GAS_CONSTANT;
-    const double dh = NASA_molarEnthalpy(r->index, T) - NASA_molarEnthalpy(r->liquidIndex, T);
-    const double ds = NASA_molarEntropy(r->index, T) - NASA_molarEntropy(r->liquidIndex, T);
+    const double dh = NASATable::molarEnthalpy(r->index, T) - NASATable::molarEnthalpy(r->liquidIndex, T);
+    const double ds = NASATable::molarEntropy(r->index, T) - NASATable::molarEntropy(r->liquidIndex, T);
     const double p = kStandardPressure * std::exp(-(dh - T * ds) / (R * T));
     *p_sat = p;
     *dp_satdT = p * dh / (R * T * T);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "framework/NameLists.h"
-#include "gas/VDI4670.h"
+#include "substances/VDI4670.h"
 #include "substances/NASA.h"
 #include "substances/VDIWA.h"
 
@@ -19,11 +19,11 @@ constexpr double kTheta0 = 273.16;
 double molarMass(const PureGasCalculation* r) { return r->molarMass; }
 
 double cp(const PureGasCalculation* r, double T) {
-    return vdi4670_isobaricMolarHeatCapacity(r->index, T) / molarMass(r);
+    return VDI4670Gas::molarHeatCapacity(r->index, T) / molarMass(r);
 }
-double h(const PureGasCalculation* r, double T) { return vdi4670_specificEnthalpy(r->index, T) + r->h_offset; }
+double h(const PureGasCalculation* r, double T) { return VDI4670Gas::specificEnthalpy(r->index, T) + r->h_offset; }
 double s(const PureGasCalculation* r, double p, double T) {
-    return vdi4670_molarEntropy(r->index, p, T) / molarMass(r) + r->s_offset;
+    return VDI4670Gas::molarEntropy(r->index, p, T) / molarMass(r) + r->s_offset;
 }
 void hAndCp(double* hOut, double* cpOut, const PureGasCalculation* r, double T) {
     const double theta = T / kTheta0;
@@ -34,22 +34,18 @@ void hAndCp(double* hOut, double* cpOut, const PureGasCalculation* r, double T) 
     *cpOut = cp / molarMass(r);
     *hOut = h / molarMass(r) + r->h_offset;
 }
-double eta(const PureGasCalculation* r, double T) { return VDIWA_dynViscosity_gas(r->transportIndex, T); }
-double lambda(const PureGasCalculation* r, double T) { return VDIWA_thermalConductivity_gas(r->transportIndex, T); }
+double eta(const PureGasCalculation* r, double T) { return HeatAtlas::gasViscosity(r->transportIndex, T); }
+double lambda(const PureGasCalculation* r, double T) { return HeatAtlas::gasConductivity(r->transportIndex, T); }
 double s0(const PureGasCalculation* r, double T) {
-    const int id = vdi4670_NASAMediumID(r->index);
-    return id < 0 ? PGI_UNSET : NASA_specificEntropy(id, T);
+    const int id = NASA_mediumID(_vdi4670NASA_mediumNames[r->index]);
+    return id < 0 ? PGI_UNSET : NASATable::specificEntropy(id, T);
 }
 
 // Water saturation data of the guideline.
-double dhVap(const PureGasCalculation*, double T) { return vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(T); }
-double ddhVapdT(const PureGasCalculation*, double T) {
-    return der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(T, 1);
-}
-double dhSubl(const PureGasCalculation*, double T) { return vdi4670_MoistAir_specificEnthalpyOfSublimation_T(T); }
-double ddhSubldT(const PureGasCalculation*, double T) {
-    return der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T(T, 1);
-}
+double dhVap(const PureGasCalculation*, double T) { return VDI4670Gas::evaporationEnthalpy(T); }
+double ddhVapdT(const PureGasCalculation*, double) { return VDI4670Gas::evaporationEnthalpySlope; }
+double dhSubl(const PureGasCalculation*, double T) { return VDI4670Gas::sublimationEnthalpy(T); }
+double ddhSubldT(const PureGasCalculation*, double) { return VDI4670Gas::sublimationEnthalpySlope; }
 double rhoLiquid(const PureGasCalculation*, double) { return 999.97; }
 double zero(const PureGasCalculation*, double) { return 0; }
 
@@ -59,7 +55,7 @@ void condensation(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_su
     *dh_subl = dhSubl(r, T);
     *ddh_vapdT = ddhVapdT(r, T);
     *ddh_subldT = ddhSubldT(r, T);
-    vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(p_sat, dp_satdT, T);
+    VDI4670Gas::waterSaturationPressureAndSlope(T, p_sat, dp_satdT);
 }
 
 // Heat-atlas row of a medium; three media are spelt differently there.
@@ -80,12 +76,13 @@ int heatAtlasRow(const char* medium) {
 }  // namespace
 
 double PGI_VDI4670_waterVaporPressure(const PureGasCalculation*, double T) {
-    return vdi4670_MoistAir_saturationPartialWaterPressure_T(T);
+    return VDI4670Gas::waterSaturationPressure(T);
 }
 
 double PGI_VDI4670_dWaterVaporPressuredT(const PureGasCalculation*, double T) {
-    return der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS(
-        T, vdi4670_MoistAir_saturationPartialWaterPressure_T(T), 0, 1);
+    double p_sat = 0, dp_satdT = 0;
+    VDI4670Gas::waterSaturationPressureAndSlope(T, &p_sat, &dp_satdT);
+    return dp_satdT;
 }
 
 GasInfoStruct* PGI_VDI4670_getInfoStruct(GasInfoStruct* out, const PureGasCalculation* r) {
@@ -116,7 +113,7 @@ PureGasCalculation* PGI_VDI4670_Constructor(const char* medium, const char*, con
     r->T_max = VDI4670_T_MAX;
     r->newtonToleranceF = r->newtonToleranceX = 1e-9;
     r->molarMass = _vdi4670_molarMass[index];
-    r->h_formation = VDIWA_specificEnthalpyOfFormation(row);
+    r->h_formation = VDIWA_h_F[row];
     r->condensationKind = PGI_IDEAL_GAS_ONLY;
     r->gasConstant = PGI_GAS_CONSTANT / r->molarMass;
     r->specificIsobaricHeatCapacity = cp;
@@ -124,8 +121,8 @@ PureGasCalculation* PGI_VDI4670_Constructor(const char* medium, const char*, con
     r->specificEntropy = s;
     r->temperatureDependentProperties_T = hAndCp;
     r->condensationProperties_T = condensation;
-    if (VDIWA_dynViscosity_gas(row, 300) != -1) r->dynamicViscosity = eta;
-    if (VDIWA_thermalConductivity_gas(row, 300) != -1) r->thermalConductivity = lambda;
+    if (HeatAtlas::gasViscosity(row, 300) != -1) r->dynamicViscosity = eta;
+    if (HeatAtlas::gasConductivity(row, 300) != -1) r->thermalConductivity = lambda;
     r->s0_ref = s0;
     r->getInfoStruct = PGI_VDI4670_getInfoStruct;
     if (index == kWater) {

@@ -17,31 +17,31 @@ namespace {
 
 constexpr const char* kConstructor = "PGI_VDIWA_Constructor";
 
-double cp(const PureGasCalculation* r, double T) { return VDIWA_isobaricSpecificHeatCapacity_gas_ideal(r->index, T); }
-double h(const PureGasCalculation* r, double T) { return VDIWA_specificEnthalpy_gas_ideal(r->index, T) + r->h_offset; }
+double cp(const PureGasCalculation* r, double T) { return HeatAtlas::gasHeatCapacity(r->index, T); }
+double h(const PureGasCalculation* r, double T) { return HeatAtlas::gasEnthalpy(r->index, T) + r->h_offset; }
 double s(const PureGasCalculation* r, double p, double T) {
-    return VDIWA_specificEntropy_gas_ideal(r->index, p, T) + r->s_offset;
+    return HeatAtlas::gasEntropy(r->index, p, T) + r->s_offset;
 }
-double eta(const PureGasCalculation* r, double T) { return VDIWA_dynViscosity_gas(r->index, T); }
-double lambda(const PureGasCalculation* r, double T) { return VDIWA_thermalConductivity_gas(r->index, T); }
+double eta(const PureGasCalculation* r, double T) { return HeatAtlas::gasViscosity(r->index, T); }
+double lambda(const PureGasCalculation* r, double T) { return HeatAtlas::gasConductivity(r->index, T); }
 double s0(const PureGasCalculation* r, double T) {
     const int id = NASA_mediumID(VDIWANASAMediumNames[r->index]);
-    return id < 0 ? PGI_UNSET : NASA_specificEntropy(id, T);
+    return id < 0 ? PGI_UNSET : NASATable::specificEntropy(id, T);
 }
-double pSat(const PureGasCalculation* r, double T) { return VDIWA_vaporPressure(r->index, T); }
-double dpSatdT(const PureGasCalculation* r, double T) { return der_VDIWA_vaporPressure(r->index, T, 1); }
-double rhoLiquid(const PureGasCalculation* r, double T) { return VDIWA_density_liq(r->index, T); }
-double drhoLiquiddT(const PureGasCalculation* r, double T) { return VDIWA_ddensitydT_liq(r->index, T); }
-double dhVap(const PureGasCalculation* r, double T) { return VDIWA_enthalpyOfVaporization(r->index, T); }
+double pSat(const PureGasCalculation* r, double T) { return HeatAtlas::vaporPressure(r->index, T); }
+double dpSatdT(const PureGasCalculation* r, double T) { return HeatAtlas::vaporPressureSlope(r->index, T); }
+double rhoLiquid(const PureGasCalculation* r, double T) { return HeatAtlas::liquidDensity(r->index, T); }
+double drhoLiquiddT(const PureGasCalculation* r, double T) { return HeatAtlas::liquidDensitySlope(r->index, T); }
+double dhVap(const PureGasCalculation* r, double T) { return HeatAtlas::enthalpyOfVaporization(r->index, T); }
 double ddhVapdT(const PureGasCalculation* r, double T) {
-    return -VDIWA_enthalpyOfVaporization(r->index, T) * der_VDIWA_enthalpyOfVaporization(r->index, T, 1);
+    return HeatAtlas::enthalpyOfVaporizationSlope(r->index, T);
 }
 
 void condensation(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_subl, double* ddh_vapdT,
                   double* ddh_subldT, double T, const PureGasCalculation* r) {
     *dh_vap = *dh_subl = dhVap(r, T);
     *ddh_vapdT = *ddh_subldT = ddhVapdT(r, T);
-    VDIWA_vaporPressurePlusDer(r->index, p_sat, dp_satdT, T);
+    HeatAtlas::vaporPressureAndSlope(r->index, T, p_sat, dp_satdT);
 }
 
 // Condensate with a liquid model (USELIQUIDMODEL) ------------------------------
@@ -55,7 +55,7 @@ const PureLiquidCalculation* liquidOf(const PureGasCalculation* r) { return r->l
 double liquidModelDhVap(const PureGasCalculation* r, double T) {
     const PureLiquidCalculation* l = liquidOf(r);
     const double Tc = std::max(r->T_min, std::max(l->T_min, std::min(r->T_max, std::min(l->T_max, T))));
-    return VDIWA_specificEnthalpy_gas_ideal(r->index, Tc) - (l->h(l, Tc) - l->hOffset) + r->parameters[4];
+    return HeatAtlas::gasEnthalpy(r->index, Tc) - (l->h(l, Tc) - l->hOffset) + r->parameters[4];
 }
 
 double liquidModelDdhVapdT(const PureGasCalculation* r, double T) {
@@ -68,7 +68,7 @@ void liquidModelCondensation(double* p_sat, double* dp_satdT, double* dh_vap, do
                              double* ddh_subldT, double T, const PureGasCalculation* r) {
     *dh_vap = *dh_subl = liquidModelDhVap(r, T);
     *ddh_vapdT = *ddh_subldT = liquidModelDdhVapdT(r, T);
-    VDIWA_vaporPressurePlusDer(r->index, p_sat, dp_satdT, T);
+    HeatAtlas::vaporPressureAndSlope(r->index, T, p_sat, dp_satdT);
 }
 
 void liquidModelDestructor(PureGasCalculation* r) {
@@ -96,8 +96,8 @@ bool useLiquidModel(PureGasCalculation* r, const char* medium, const char* optio
     // The anchor: the melting point, or the liquid's lowest temperature when
     // the melting point is not known.
     const double Tf = r->T_freeze > 0 ? r->T_freeze : liquid->T_min;
-    const double hv0 = VDIWA_enthalpyOfVaporization(i, Tf);
-    const double hg = VDIWA_specificEnthalpy_gas_ideal(i, Tf);
+    const double hv0 = HeatAtlas::enthalpyOfVaporization(i, Tf);
+    const double hg = HeatAtlas::gasEnthalpy(i, Tf);
     const double hl = liquid->h(liquid, Tf) - liquid->hOffset;
     r->parameters[4] = r->h_offset = hv0 - (hg - hl);
     r->enthalpyOfVaporization = liquidModelDhVap;
@@ -161,7 +161,7 @@ PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* option
     // An unknown triple point: 1 K and no pressure (the correlation is not
     // meant for temperatures that far below its range).
     r->T_triple = VDIWA_TTriple[i] > 1 ? VDIWA_TTriple[i] : 1;
-    r->p_triple = VDIWA_TTriple[i] > 1 ? VDIWA_vaporPressure(i, r->T_triple) : 0;
+    r->p_triple = VDIWA_TTriple[i] > 1 ? HeatAtlas::vaporPressure(i, r->T_triple) : 0;
     r->p_crit = _criticalPressure[i];
     r->T_crit = _criticalTemperature[i];
     r->h_formation = VDIWA_h_F[i];
@@ -174,8 +174,8 @@ PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* option
     r->specificEnthalpy = h;
     r->specificEntropy = s;
     r->temperatureDependentProperties_T = PGI_VDIWA_temperatureDependentProperties_T;
-    if (VDIWA_dynViscosity_gas(i, 300) != -1) r->dynamicViscosity = eta;
-    if (VDIWA_thermalConductivity_gas(i, 300) != -1) r->thermalConductivity = lambda;
+    if (HeatAtlas::gasViscosity(i, 300) != -1) r->dynamicViscosity = eta;
+    if (HeatAtlas::gasConductivity(i, 300) != -1) r->thermalConductivity = lambda;
     r->s0_ref = s0;
     r->vaporPressure = pSat;
     r->dVaporPressuredT = dpSatdT;

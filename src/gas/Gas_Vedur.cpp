@@ -26,7 +26,7 @@ double zero(const PureGasCalculation*, double) { return 0; }
 // Absolute entropy of a NASA species, -1e300 when the species is unknown.
 double nasaEntropy(const char* identifier, double T) {
     const int id = NASA_mediumID(identifier);
-    return id < 0 ? PGI_UNSET : NASA_specificEntropy(id, T);
+    return id < 0 ? PGI_UNSET : NASATable::specificEntropy(id, T);
 }
 
 GasInfoStruct* vedurInfo(GasInfoStruct* out, const PureGasCalculation* r) {

@@ -243,7 +243,7 @@ void REFPROPCPPModel_h_cp(double* h, double* cp, const PureGasCalculation* r, do
 
 double PGI_XTR_s0_ref(const PureGasCalculation* r, double T) {
     const int id = NASA_mediumID(SKS[r->index].nasaSpecies);
-    return id < 0 ? PGI_UNSET : NASA_specificEntropy(id, T);
+    return id < 0 ? PGI_UNSET : NASATable::specificEntropy(id, T);
 }
 
 void PGI_XTR_temperatureDependentProperties_T(double* h, double* cp, const PureGasCalculation* r, double T) {

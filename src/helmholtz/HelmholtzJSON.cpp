@@ -548,13 +548,16 @@ void writeCoefficientsFromJSONFile(const char* fluidName, const HelmholtzCoeffic
                     fluidName ? fluidName : "");
         return;
     }
-    const char* dataPath = Gb_getDataPath();
-    if (!dataPath) {
-        writerError(callbacks, "No data path exists; the coefficient file \"VLEFluid_%s.json\" is not written.\n",
-                    fluidName);
+    // Written into the user's data folder, never into the library's own data.
+    const std::string folder = Gb_userDataFolder();
+    if (folder.empty()) {
+        writerError(callbacks,
+                    "No writable data folder of the user's (Vedur_setDataPaths or VedurDataPath) exists; the "
+                    "coefficient file \"VLEFluid_%s.json\" is not written. Folders searched: %s.\n",
+                    fluidName, Gb_dataPathsTried().c_str());
         return;
     }
-    std::string path = coefficientFilePath(dataPath, fluidName);
+    std::string path = coefficientFilePath(folder.c_str(), fluidName);
     if (!c.SelectedEOS) {
         writerError(callbacks, "No equation-of-state set is selected; \"%s\" is not written.\n", path.c_str());
         return;
@@ -591,9 +594,8 @@ HelmholtzCoefficients readCoefficientsFromJSONFile(const char* fluidName) {
                     fluidName ? fluidName : "");
         return c;
     }
-    const char* dataPath = Gb_getDataPath();
-    if (!dataPath) return c;
-    std::string path = coefficientFilePath(dataPath, fluidName);
+    const std::string path = Gb_findDataFile(std::string("VLEFluid_") + fluidName + ".json");
+    if (path.empty()) return c;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return c;
     rapidjson::Document document;

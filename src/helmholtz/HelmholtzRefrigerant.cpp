@@ -2,6 +2,7 @@
 // refrigerant-oil solvers.
 #include "helmholtz/HelmholtzRefrigerant.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "framework/Globals.h"
@@ -60,7 +61,22 @@ bool buildHelmholtzRefrigerant(const HelmholtzRefrigerant& m, const HelmholtzRef
     m.table->PrepareSaturationSplines();
 
     // Reference state, when the set leaves the integration constant open.
-    if (c.SelectedEOS->IdealPart.a && c.SelectedEOS->IdealPart.a[1] == 0) {
+    // A further set of a built-in fluid (EOS=) takes the fluid's reference
+    // state whatever its published constants, so that switching the set
+    // leaves h and s on the same zero.
+    // (A record read from a user's file has no default set: its sets keep
+    // the constants of the file.)
+    const bool furtherSet = !q.eosName.empty() && c.DefaultEOS && c.SelectedEOS->BaseModel &&
+                            std::string(c.DefaultEOS) != c.SelectedEOS->BaseModel;
+    if (furtherSet && c.DefaultReferenceState == OT0 && c.T_reference > 0 && c.p_reference_SI > 0) {
+        // The fluid's constants give the ideal gas at its reference point the
+        // stored h and s; the set is re-based on the ideal gas there (at 1 Pa,
+        // where the residual part is below 1e-8 of it).
+        const double pLow = 1, R = c.SpecificGasConstant, T = c.T_reference;
+        m.table->ReferenceState(OTH, T, pLow / (R * T), c.h_reference_SI,
+                                c.s_reference_SI - R * std::log(pLow / c.p_reference_SI), record);
+        m.table->PrepareSaturationSplines();
+    } else if (furtherSet || (c.SelectedEOS->IdealPart.a && c.SelectedEOS->IdealPart.a[1] == 0)) {
         if (c.DefaultReferenceState != NoReferenceState) {
             const double d = referenceDensity(c.DefaultReferenceState);
             m.table->ReferenceState(c.DefaultReferenceState, c.T_reference, d, c.h_reference_SI, c.s_reference_SI,
@@ -112,8 +128,8 @@ void copyRefrigerantCriticalBlock(const HelmholtzEquationOfStateVLE& eos,
 }
 
 void writePrecalculatedSaturationTables(RefrigerantProperties* record, const CallbackFunctions* callbacks) {
-    const char* dataPath = Gb_getDataPath();
-    const std::string folder = dataPath ? dataPath : ".";
+    const std::string userFolder = Gb_userDataFolder();
+    const std::string folder = userFolder.empty() ? "." : userFolder;
     std::ofstream source(folder + "/test.cpp", std::ios::trunc), header(folder + "/test.h", std::ios::trunc);
     if (!source || !header)
         record->error_Class("HelmholtzSolver::HelmholtzSolver",

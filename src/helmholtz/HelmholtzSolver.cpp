@@ -92,9 +92,10 @@ void HelmholtzSolver::InitializeNameList() {
     registerGlobalListRelease(&freeNameLists);
     std::vector<std::string> names;
     // User coefficient files "VLEFluid_<stem>.json", listed as "User_<stem>".
-    if (const char* dataPath = Gb_getDataPath()) {
+    for (const std::string& folder : Gb_dataFolders()) {
         std::vector<std::string> entries;
-        getdir(dataPath, entries);
+        getdir(folder, entries);
+        std::sort(entries.begin(), entries.end());
         for (const std::string& e : entries) {
             static const std::string prefix = "VLEFluid_", suffix = ".json";
             if (e.size() <= prefix.size() + suffix.size() || e.compare(0, prefix.size(), prefix) != 0 ||
@@ -102,6 +103,8 @@ void HelmholtzSolver::InitializeNameList() {
                 continue;
             const std::string stem = e.substr(prefix.size(), e.size() - prefix.size() - suffix.size());
             if (!isSafeCoefficientFileName(stem.c_str())) continue;
+            // The first folder that holds a file gives it (as reading does).
+            if (std::find(userStems().begin(), userStems().end(), stem) != userStems().end()) continue;
             names.push_back("User_" + stem);
             userStems().push_back(stem);
         }

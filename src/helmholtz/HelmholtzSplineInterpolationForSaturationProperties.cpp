@@ -86,12 +86,15 @@ bool HelmholtzSplineInterpolationForSaturationProperties::CalculateSaturationPro
 
 double HelmholtzSplineInterpolationForSaturationProperties::densityAt(double T, double p) {
     // Start from the saturated state on the side p lies on (vapour: the
-    // dew density scaled like an ideal gas).
-    double start = p / (equationOfState->coefficients.SpecificGasConstant * T);
+    // compressibility factor taken linear in p from 1 at p = 0 to that of
+    // the dew point, as the second virial coefficient gives it).
+    const double R = equationOfState->coefficients.SpecificGasConstant;
+    double start = p / (R * T);
     if (splinesReady() && T < CricondenthermState.T) {
         StatePointData bubble, dew;
         SetSaturationProperties_T(T, &bubble, &dew, nullptr);
-        start = p < dew.p ? dew.d * p / dew.p : bubble.d;
+        const double Zdew = dew.p / (dew.d * R * T);
+        start = p < dew.p ? p / ((1 - (1 - Zdew) * p / dew.p) * R * T) : bubble.d;
     }
     double d = start;
     return equationOfState->rho(T, p, d) == 1 ? d : -1;
@@ -146,10 +149,12 @@ void HelmholtzSplineInterpolationForSaturationProperties::ReferenceState(Referen
         }
         equationOfState->h_resetCoefficient(T, d, h);
         equationOfState->s_resetCoefficient(T, d, s);
-        SetSaturationProperties_T(T, &bubble, &dew, properties);
+        // The shift is the same all along the table: a point above the
+        // table's temperatures moves it by its lowest column.
+        SetSaturationProperties_T(T < CricondenthermState.T ? T : LowestTemperature, &bubble, &dew, properties);
         if (!(bubble.d > 0)) return;
         double p, hNow, sNow, cp, beta, kappa;
-        getOnePhaseState_dT(bubble.d, T, &p, &hNow, &sNow, &cp, &beta, &kappa);
+        getOnePhaseState_dT(bubble.d, bubble.T, &p, &hNow, &sNow, &cp, &beta, &kappa);
         dh = hNow - bubble.h;
         ds = sNow - bubble.s;
         break;

@@ -113,12 +113,12 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
             if (o.nSat > 0) saturationSamples = o.nSat;
             tabulateData(o.sourceName, options, defaultProperties);
             if (hasTables() && !o.fileName.empty()) {
-                const std::string target = tableSavePath(o.fileName);
-                if (!target.empty())
-                    saveData(target);
-                else if (isBareName(o.fileName))
+                const TableSaveTarget target = tableSaveTarget(o.fileName);
+                if (!target.path.empty())
+                    saveData(target.path);
+                else
                     reportFile(false, kClassName,
-                               "Cannot save bicubic spline table file, because the data path has not been found.");
+                               "Cannot save the bicubic spline table file " + unquotedTableName(o.fileName) + ": " + target.problem + ".\n");
             }
         }
     } else {

@@ -78,12 +78,12 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
         if (o.parsed && create && takeCreationRanges(o, callbacks, "a linear interpolation table")) {
             tabulateData(o.sourceName, options);
             if (hasTables() && !o.fileName.empty()) {
-                const std::string target = tableSavePath(o.fileName);
-                if (!target.empty())
-                    saveData(target);
-                else if (isBareName(o.fileName))
+                const TableSaveTarget target = tableSaveTarget(o.fileName);
+                if (!target.path.empty())
+                    saveData(target.path);
+                else
                     reportFile(false, kClassName,
-                               "Cannot save linear interpolation file, because the data path has not been found.");
+                               "Cannot save the linear interpolation file " + unquotedTableName(o.fileName) + ": " + target.problem + ".\n");
             }
         }
     } else {

@@ -148,6 +148,8 @@ void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int
     if (!written)
         defaultProperties->error_Class("SplineInterpolationSolver::saveData",
                                        "Cannot write spline interpolation file %s\n", fileName.c_str());
+    else
+        TM_printf("Spline interpolation table saved to %s\n", fileName.c_str());
 }
 
 // ---------------------------------------------------------------- reading

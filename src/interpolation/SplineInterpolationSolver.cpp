@@ -209,25 +209,30 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
     }
 
     // Save and export.
-    const char* dataPath = nStepp > 0 ? Gb_getDataPath() : nullptr;
-    if (dataPath) {
+    if (nStepp > 0) {
         if (!saveFileName.empty()) {
-            const std::string target = tableSavePath(saveFileName);
-            if (target.empty())
-                defaultProperties->error_Class(
-                    "SplineInterpolationSolver",
-                    "Cannot save spline interpolation file, because the data path does not exist.");
+            const TableSaveTarget target = tableSaveTarget(saveFileName);
+            if (target.path.empty())
+                defaultProperties->error_Class("SplineInterpolationSolver",
+                                               "Cannot save the spline interpolation file %s: %s.\n",
+                                               unquotedTableName(saveFileName).c_str(), target.problem.c_str());
             else if (textOptions.count("SAVEFORMAT") && textOptions["SAVEFORMAT"] == "V4")
-                saveData_v4(target);
+                saveData_v4(target.path);
             else
-                saveData(target);
+                saveData(target.path);
         }
         if (textOptions.count("EXPORT_CODE")) {
+            const std::string folder = Gb_userDataFolder();
             if (!textOptions.count("TABLENAME"))
                 reportConstructionError(
                     callbacks, "To export source code, a table name (TableName=...) has to be given as parameter.\n\n");
+            else if (folder.empty())
+                defaultProperties->error_Class(
+                    "SplineInterpolationSolver",
+                    "Cannot export the source code: no writable data folder of the user's is set (name one with "
+                    "Vedur_setDataPaths or the environment variable VedurDataPath).\n");
             else
-                export_code_C(dataPath, textOptions["TABLENAME"], 5);
+                export_code_C(folder, textOptions["TABLENAME"], 5);
         }
     }
     if (textOptions.count("NOSTATELIMITATION")) stateLimitation = false;

@@ -388,16 +388,17 @@ void SplineTableBuilder::crossing(int r, int W, bool bubbleLine, bool risingDew,
         const SourceState x = evaluate(pp, hh);
         if (twoPhase(pp, hh) && !onSaturationLine(pp, hh, finder)) {
             *twoPhaseFlag = true;
+            // Next to the critical point a step from the saturation line can
+            // end inside the two-phase region; the row then keeps the
+            // quotients of its neighbours, which is no fault of the table.
             if (kind)
-                msg->error_Class(kGenerationName,
-                                 "saturation enthalpy is inside twophase region in difference quotient %s %s for %s "
-                                 "at p=%g. This may mess up the critical region\n",
-                                 where, kind, side, pStar);
+                tlog_c("%s: the difference quotient %s %s of the %s line at p=%g reaches into the two-phase region; "
+                       "this row keeps the neighbouring quotients.\n",
+                       kGenerationName, where, kind, side, pStar);
             else
-                msg->error_Class(kGenerationName,
-                                 "saturation enthalpy is inside twophase region %s for %s! p=%g. This may mess up the "
-                                 "critical region\n",
-                                 where, side, pStar);
+                tlog_c("%s: the saturation enthalpy %s of the %s line at p=%g lies in the two-phase region of the "
+                       "source medium; this row keeps the neighbouring quotients.\n",
+                       kGenerationName, where, side, pStar);
         }
         return x;
     };

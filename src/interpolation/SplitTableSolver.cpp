@@ -169,7 +169,10 @@ void SplitTableSolver<Set>::refuseTableFile(const std::string& path, bool fatal,
 template <class Set>
 void SplitTableSolver<Set>::writeTableFile(const std::string& path, const char* function, const char* what,
                                            const std::function<bool(FILE*)>& write) const {
-    if (!writeFileReplacing(path, write)) reportFile(false, function, std::string(what) + " " + path + "\n");
+    if (!writeFileReplacing(path, write))
+        reportFile(false, function, std::string(what) + " " + path + "\n");
+    else
+        TM_printf("Interpolation table saved to %s\n", path.c_str());
 }
 
 template <class Set>

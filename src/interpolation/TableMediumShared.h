@@ -46,23 +46,48 @@ inline std::string unquotedTableName(const std::string& value) {
     return value;
 }
 
-// The file such a value names: a name without a folder lies in the data
-// path (empty when there is none), any other is used as written; empty for
-// an empty name.
+// The file such a value names for loading: a name without a folder is
+// looked up in the data folders in order (the first folder's path when none
+// holds it; empty when there is no data folder), any other is used as
+// written; empty for an empty name.
 inline std::string tableFilePath(const std::string& value) {
     const std::string name = unquotedTableName(value);
     if (name.empty() || !isBareName(name)) return name;
-    const char* dataPath = Gb_getDataPath();
-    return dataPath ? std::string(dataPath) + "/" + name : std::string();
+    const std::string found = Gb_findDataFile(name);
+    if (!found.empty()) return found;
+    const std::vector<std::string> folders = Gb_dataFolders();
+    return folders.empty() ? std::string() : folders.front() + "/" + name;
 }
 
-// Where a table is saved under such a value: the file a load of the same
-// value reads, a name with a folder only when that file exists already;
-// empty when nothing is to be written.
-inline std::string tableSavePath(const std::string& value) {
+// Where a table is saved under such a value: a name without a folder in the
+// user's first writable data folder (never in the library's own data), a name
+// with a folder over the existing file it names (a new file is not made at a
+// path of the options). problem says why nothing can be saved.
+struct TableSaveTarget {
+    std::string path;
+    std::string problem;
+};
+inline TableSaveTarget tableSaveTarget(const std::string& value) {
     const std::string name = unquotedTableName(value);
-    if (!isBareName(name) && !Gb_FileExists(name.c_str())) return std::string();
-    return tableFilePath(value);
+    if (name.empty()) return {std::string(), "no file name is given"};
+    if (isBareName(name)) {
+        const std::string folder = Gb_userDataFolder();
+        if (folder.empty())
+            return {std::string(),
+                    "no writable data folder of the user's is set (name one with Vedur_setDataPaths or the "
+                    "environment variable VedurDataPath); the library's own data folders are never written"};
+        return {folder + "/" + name, std::string()};
+    }
+    const size_t slash = name.find_last_of("/\\");
+    const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
+    if (!Gb_FileExists(folder.c_str())) return {std::string(), "the folder " + folder + " does not exist"};
+    if (!Gb_FileExists(name.c_str()))
+        return {std::string(), "the file " + name +
+                                   " does not exist (a name with a folder replaces an existing file only; a bare "
+                                   "name is saved in the user's data folder)"};
+    // The file is replaced through a new file in its folder.
+    if (!Gb_isWritable(folder.c_str())) return {std::string(), "the folder " + folder + " is not writable"};
+    return {name, std::string()};
 }
 
 // The range of a table medium with tables: its pressures and enthalpies

@@ -823,16 +823,18 @@ Record* construct(const char* medium, const char* options, const CallbackFunctio
         }
     } else {
         // A file of the data directory; the medium is a name, never a path.
-        const char* dataPath = Gb_getDataPath();
-        if (!medium || !*medium || !Vedur::Helmholtz::isSafeCoefficientFileName(medium) || !dataPath) {
+        if (!medium || !*medium || !Vedur::Helmholtz::isSafeCoefficientFileName(medium)) {
             report("File can't be opened\n");
             return nullptr;
         }
-        const std::string dir = dataPath;
-        path = findInDirectory(dir, medium, ".json");
-        if (path.empty()) {
-            path = findInDirectory(dir, medium, ".cfg");
-            keyValueFile = !path.empty();
+        // The data folders in search order; the first that holds the liquid gives it.
+        for (const std::string& dir : Gb_dataFolders()) {
+            path = findInDirectory(dir, medium, ".json");
+            if (path.empty()) {
+                path = findInDirectory(dir, medium, ".cfg");
+                keyValueFile = !path.empty();
+            }
+            if (!path.empty()) break;
         }
         if (path.empty()) {
             report("File can't be opened\n");

@@ -7,39 +7,39 @@ namespace {
 constexpr int kWater = 19;
 }  // namespace
 
-double Liq_VDIWA_rho(const PureLiquidCalculation* l, double T) { return VDIWA_density_liq(l->index, T); }
+double Liq_VDIWA_rho(const PureLiquidCalculation* l, double T) { return HeatAtlas::liquidDensity(l->index, T); }
 double Liq_VDIWA_cp(const PureLiquidCalculation* l, double T) {
-    return VDIWA_isobaricSpecificHeatCapacity_liq(l->index, T);
+    return HeatAtlas::liquidHeatCapacity(l->index, T);
 }
 double Liq_VDIWA_h(const PureLiquidCalculation* l, double T) {
-    return VDIWA_specificEnthalpy_liq(l->index, T) + l->hOffset;
+    return HeatAtlas::liquidEnthalpy(l->index, T) + l->hOffset;
 }
 double Liq_VDIWA_s(const PureLiquidCalculation* l, double T) {
-    return VDIWA_specificEntropy_liq(l->index, T) + l->sOffset;
+    return HeatAtlas::liquidEntropy(l->index, T) + l->sOffset;
 }
-double Liq_VDIWA_eta(const PureLiquidCalculation* l, double T, double) { return VDIWA_dynViscosity_liq(l->index, T); }
+double Liq_VDIWA_eta(const PureLiquidCalculation* l, double T, double) { return HeatAtlas::liquidViscosity(l->index, T); }
 double Liq_VDIWA_detadT(const PureLiquidCalculation* l, double T, double, double, double) {
-    return der_VDIWA_dynViscosity_liq(l->index, T, 1.0);
+    return HeatAtlas::liquidViscositySlope(l->index, T);
 }
 double Liq_VDIWA_lambda(const PureLiquidCalculation* l, double T) {
-    return VDIWA_thermalConductivity_liq(l->index, T);
+    return HeatAtlas::liquidConductivity(l->index, T);
 }
 double Liq_VDIWA_dlambdadT(const PureLiquidCalculation* l, double T) {
-    return der_VDIWA_thermalConductivity_liq(l->index, T, 1.0);
+    return HeatAtlas::liquidConductivitySlope(l->index, T);
 }
 double Liq_VDIWA_dcpdT(const PureLiquidCalculation* l, double T) {
-    return der_VDIWA_isobaricSpecificHeatCapacity_liq(l->index, T, 1.0);
+    return HeatAtlas::liquidHeatCapacitySlope(l->index, T);
 }
-double Liq_VDIWA_beta(const PureLiquidCalculation* l, double T, double) { return VDIWA_beta_liq(l->index, T); }
-double Liq_VDIWA_drhodT(const PureLiquidCalculation* l, double T) { return VDIWA_ddensitydT_liq(l->index, T); }
-double Liq_VDIWA_d2rhodT2(const PureLiquidCalculation* l, double T) { return VDIWA_d2densitydT2_liq(l->index, T); }
+double Liq_VDIWA_beta(const PureLiquidCalculation* l, double T, double) { return HeatAtlas::liquidExpansion(l->index, T); }
+double Liq_VDIWA_drhodT(const PureLiquidCalculation* l, double T) { return HeatAtlas::liquidDensitySlope(l->index, T); }
+double Liq_VDIWA_d2rhodT2(const PureLiquidCalculation* l, double T) { return HeatAtlas::liquidDensityCurvature(l->index, T); }
 double Liq_VDIWA_delta_hv(const PureLiquidCalculation* l, double T) {
     // A medium without vaporization data has no evaporation enthalpy (not 0).
-    return A_enthalpyOfVaporization[l->index] != 0 ? VDIWA_enthalpyOfVaporization(l->index, T) : PURE_LIQUID_UNSET;
+    return A_enthalpyOfVaporization[l->index] != 0 ? HeatAtlas::enthalpyOfVaporization(l->index, T) : PURE_LIQUID_UNSET;
 }
 double Liq_VDIWA_s0_ref(const PureLiquidCalculation* l, double T) {
     const int species = NASA_mediumID(VDIWANASAMediumNames[l->index]);
-    return species < 0 ? PURE_LIQUID_UNSET : NASA_specificEntropy(species, T);
+    return species < 0 ? PURE_LIQUID_UNSET : NASATable::specificEntropy(species, T);
 }
 
 void Liq_VDIWA_getInfoStruct(LiquidInfoStruct* info, const PureLiquidCalculation* l) {

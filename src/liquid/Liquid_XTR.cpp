@@ -58,7 +58,7 @@ double Liq_XTR_beta(const PureLiquidCalculation* l, double T, double) {
 }
 double Liq_XTR_s0_ref(const PureLiquidCalculation* l, double T) {
     const int species = NASA_mediumID(SKS[l->index].nasaSpecies);
-    return species < 0 ? PURE_LIQUID_UNSET : NASA_specificEntropy(species, T);
+    return species < 0 ? PURE_LIQUID_UNSET : NASATable::specificEntropy(species, T);
 }
 
 void Liq_XTR_getInfoStruct(LiquidInfoStruct* info, const PureLiquidCalculation* l) {

@@ -62,6 +62,18 @@ void CHelmholtzMixture::InitializeHelmholtzMixture(RefrigerantProperties* record
     table_[2]->TableSaturationProperties2(2, record);
     table_[1]->PrepareSaturationSplines();
     table_[2]->PrepareSaturationSplines();
+    // The zero of h and s: each pure equation re-based to the reference state
+    // of its pure medium (VEDUR.WATER and VEDUR.AMMONIA, both their stored
+    // reference points), so that the mixture's pure ends join the pure media
+    // in a cycle model. The ideal part of the mixture is the mole-fraction sum
+    // of the pure ideal parts, so the mixture moves by the mass-fraction mean
+    // of the pure shifts.
+    for (int j = 1; j <= 2; ++j) {
+        const Helmholtz::HelmholtzCoefficients& c = eos_[j]->coefficients;
+        if (c.DefaultReferenceState == NoReferenceState) continue;
+        table_[j]->ReferenceState(c.DefaultReferenceState, 0, 0, 0, 0, record);
+        table_[j]->PrepareSaturationSplines();
+    }
 }
 
 bool CHelmholtzMixture::valid() const {

@@ -27,13 +27,8 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 
 // Reports at level 2 through the callbacks with the registry lock released
 // when this thread holds it.
-void reportUnlocked(const CallbackFunctions* callbacks, const char* text, const std::string& argument) {
-    const auto report = [&] {
-        if (argument.empty())
-            terrInstanceClassID_c(callbacks, 2, nullptr, kClass, -2, "%s", text);
-        else
-            terrInstanceClassID_c(callbacks, 2, nullptr, kClass, -2, "%s not found.\n\n", argument.c_str());
-    };
+void reportUnlocked(const CallbackFunctions* callbacks, const char* text) {
+    const auto report = [&] { terrInstanceClassID_c(callbacks, 2, nullptr, kClass, -2, "%s", text); };
     if (lock_solvermap.heldByCurrentThread()) {
         UnlockGuard<LibraryMutex> unlocked(lock_solvermap);
         report();
@@ -69,18 +64,16 @@ bool HelmholtzMixtureSolver::ThisSolverMightBeApplicable(std::vector<std::string
     if (n != 2 || library.size() < 2 || medium.size() < 2) return false;
     if (library[0] != "VEDUR" || library[1] != "VEDUR" || medium[0] != "WATER" || medium[1] != "AMMONIA")
         return false;
-    const char* folder = Gb_getDataPath();
-    if (!folder) {
-        reportUnlocked(callbacks, "Data path could not be found\n", "");
+    const std::string path = Gb_findDataFile(kTableFile);
+    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f) {
+        const std::string text = (Gb_dataFolders().empty() ? std::string("Data path could not be found")
+                                                            : std::string(kTableFile) + " not found") +
+                                 ". Folders tried: " + Gb_dataPathsTried() + ".\n";
+        reportUnlocked(callbacks, text.c_str());
         return false;
     }
-    const std::string path = std::string(folder) + "/" + kTableFile;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-    } else {
-        reportUnlocked(callbacks, nullptr, path);
-        return false;
-    }
+    std::fclose(f);
     // A file the loader refuses (damaged, truncated) makes no solver.
     bool loadable;
     if (lock_solvermap.heldByCurrentThread()) {

@@ -255,14 +255,15 @@ bool SplineMixtureSolver::writeTableFile(const std::string& path, const MixtureT
 }
 
 bool SplineMixtureSolver::checkTableFile(const std::string& fileName, const CallbackFunctions* callbacks) {
-    const char* folder = Gb_getDataPath();
-    if (!folder) {
+    const std::string path = Gb_findDataFile(fileName);
+    if (path.empty()) {
         reportTo(nullptr, callbacks, "SplineMixtureSolver::checkTableFile",
-                  "No data path: the table file %s cannot be read.\n", fileName.c_str());
+                  "The table file %s is in none of the data folders (%s).\n", fileName.c_str(),
+                  Gb_dataPathsTried().c_str());
         return false;
     }
     MixtureTableData data;
-    return readTableFile(joinPath(folder, fileName), data, callbacks, nullptr);
+    return readTableFile(path, data, callbacks, nullptr);
 }
 
 // ---------------------------------------------------------------- generation
@@ -422,9 +423,10 @@ void SplineMixtureSolver::InitializeSplines(std::string fileName, double pMin, d
     }
     const bool generate = source == MixtureTableSource::generate ||
                           (source == MixtureTableSource::optionWord && firstComponentOptions_ == "TABULATE");
-    const char* folder = Gb_getDataPath();
-    const std::string path = folder ? joinPath(folder, fileName) : fileName;
     if (generate) {
+        // Written into the user's data folder, never into the library's own data.
+        const std::string folder = Gb_userDataFolder();
+        const std::string path = folder.empty() ? std::string() : joinPath(folder.c_str(), fileName);
         MixtureTableData generated;
         if (!generateTables(generated, pMin, pMax, nPIn, nSatIn, nXiIn, record)) return;
         const std::string problem = tableProblem(generated);
@@ -433,9 +435,10 @@ void SplineMixtureSolver::InitializeSplines(std::string fileName, double pMin, d
                       problem.c_str());
             return;
         }
-        if (!folder) {
+        if (folder.empty()) {
             reportTo(messages, nullptr, kInitializeSplines,
-                      "No data path: the table file %s is not written; the generated tables are used.\n",
+                      "No writable data folder of the user's (Vedur_setDataPaths or VedurDataPath): the table file "
+                      "%s is not written; the generated tables are used.\n",
                       fileName.c_str());
         } else if (!writeTableFile(path, generated)) {
             reportTo(messages, nullptr, kInitializeSplines,
@@ -450,9 +453,10 @@ void SplineMixtureSolver::InitializeSplines(std::string fileName, double pMin, d
         installTables(std::move(generated), endSlopes);
         return;
     }
-    if (!folder) {
-        reportTo(messages, nullptr, kInitializeSplines, "No data path: the table file %s cannot be read.\n",
-                  fileName.c_str());
+    const std::string path = Gb_findDataFile(fileName);
+    if (path.empty()) {
+        reportTo(messages, nullptr, kInitializeSplines, "The table file %s is in none of the data folders (%s).\n",
+                  fileName.c_str(), Gb_dataPathsTried().c_str());
         return;
     }
     MixtureTableData loaded;

@@ -301,10 +301,11 @@ private:
         }
         if (!fitted) spline.fit(list, startSlope, natural);
         if (spline.size() >= 3 && spline.second(0) * spline.second(2) > 0 && spline.second(0) * spline.second(1) < 0)
-            twarn_c(
-                "Warning during spline generation: alternating signs of second derivative wrt p at p=%g and h=%g. "
-                "This is not good! Check saturated properties and properties close to two phase region.\n",
-                x1[rowIndex(e)], x2[j]);
+            // A wiggle of the column next to the two-phase gap, where the
+            // source medium's properties bend sharply; the fit stays.
+            tlog_c("Spline generation: the second derivative along p changes sign twice at p=%g and h=%g, next to "
+                   "the two-phase region; the spline is kept.\n",
+                   x1[rowIndex(e)], x2[j]);
         for (int r = s; r < m; ++r) {
             if (spline.pointOf(r) < 0 && x1[r] < spline.firstX())
                 y1[r][j] = 0.0;

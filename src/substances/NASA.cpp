@@ -10,6 +10,7 @@
 #include "base/InputCheck.h"
 #include "framework/Export.h"
 #include "framework/Messages.h"
+#include "substances/VDI4670.h"
 
 namespace {
 
@@ -147,13 +148,20 @@ VEDUR_EXPORT double NASA_density(int id, double p, double T) {
     X(molarEntropy, molarS, 0)                  \
     X(specificEntropy, molarS, 1)
 
+#define NASA_DEFINE_THERMO_VALUE(stem, kernel, specific)                                   \
+    double NASATable::stem(int id, double T) {                                              \
+        const NASASpecies& s = nasaData[id];                                                \
+        const double value = kernel(s.intervals[NASA_intervalOf(s.intervals, s.intervalCount, T)], T); \
+        return specific ? perKilogram(id, value) : value;                                   \
+    }
+NASA_THERMO(NASA_DEFINE_THERMO_VALUE)
+#undef NASA_DEFINE_THERMO_VALUE
+
 #define NASA_DEFINE_THERMO(stem, kernel, specific)                                                            \
     VEDUR_EXPORT double NASA_##stem(int id, double T) {                                                       \
         if (!validRow(id, "NASA_" #stem) || !possible("NASA_" #stem, {positiveInput("T", T)})) return kUnset; \
         warnOutsideRows("NASA_" #stem, id, T);                                                                \
-        const NASASpecies& s = nasaData[id];                                                                  \
-        const double value = kernel(s.intervals[NASA_intervalOf(s.intervals, s.intervalCount, T)], T);        \
-        return finite("NASA_" #stem, specific ? perKilogram(id, value) : value);                              \
+        return finite("NASA_" #stem, NASATable::stem(id, T));                                                 \
     }                                                                                                         \
     VEDUR_EXPORT double NASA_##stem##_tI(int id, int interval, double T) {                                    \
         if (!validRow(id, "NASA_" #stem "_tI") ||                                                             \
@@ -168,17 +176,24 @@ NASA_THERMO(NASA_DEFINE_THERMO)
 #undef NASA_DEFINE_THERMO
 
 // Transport: name, interval table of a row, unit of the fit.
-#define NASA_TRANSPORT(X)                 \
-    X(NASA_dynViscosity, viscosity, 1e-7) \
-    X(NASA_thermalConductivity, conductivity, 1e-4)
+#define NASA_TRANSPORT(X)                                     \
+    X(NASA_dynViscosity, dynViscosity, viscosity, 1e-7)       \
+    X(NASA_thermalConductivity, thermalConductivity, conductivity, 1e-4)
 
-#define NASA_DEFINE_TRANSPORT(function, table, unit)                                                             \
+#define NASA_DEFINE_TRANSPORT_VALUE(function, stem, table, unit)                           \
+    double NASATable::stem(int transportId, double T) {                                    \
+        const NASATransport& r = nasaDataTransp[transportId];                              \
+        return unit * transportFit(r.table[NASA_intervalOf(r.table, r.intervalCount, T)], T); \
+    }
+NASA_TRANSPORT(NASA_DEFINE_TRANSPORT_VALUE)
+#undef NASA_DEFINE_TRANSPORT_VALUE
+
+#define NASA_DEFINE_TRANSPORT(function, stem, table, unit)                                                       \
     VEDUR_EXPORT double function(int transportId, double T) {                                                    \
         if (!validTransportRow(transportId, #function) || !possible(#function, {positiveInput("T", T)}))         \
             return kUnset;                                                                                       \
         warnOutsideTransportRows(#function, transportId, T);                                                     \
-        const NASATransport& r = nasaDataTransp[transportId];                                                    \
-        return finite(#function, unit * transportFit(r.table[NASA_intervalOf(r.table, r.intervalCount, T)], T)); \
+        return finite(#function, NASATable::stem(transportId, T));                                               \
     }                                                                                                            \
     VEDUR_EXPORT double function##_tI(int transportId, int interval, double T) {                                 \
         if (!validTransportRow(transportId, #function "_tI") ||                                                  \
@@ -221,8 +236,8 @@ inline double xLogX(double x) { return x > 0 ? x * std::log(x) : 0; }
 
 }  // namespace
 
-// Each moist-air function checks its inputs and result; the row functions it
-// calls inside are its own calls.
+// Each moist-air function checks its inputs and result; inside it evaluates
+// the rows without checks.
 namespace {
 void warnOutsideMoistAirRows(const char* function, double T);
 void warnOutsideSaturationRange(const char* function, double T);
@@ -233,11 +248,7 @@ double moistAir(const char* function, Vedur::Inputs inputs, F&& value, void (*wa
                 double T = 0) {
     if (!possible(function, inputs)) return kUnset;
     if (warn) warn(function, T);
-    const double v = [&] {
-        Vedur::InternalCallScope internal;
-        return value();
-    }();
-    return finite(function, v);
+    return finite(function, value());
 }
 
 VEDUR_EXPORT double NASA_MoistAir_density(double p, double T, double xi) {
@@ -257,7 +268,7 @@ VEDUR_EXPORT double NASA_MoistAir_partialWaterPressure(double p, double xi) {
 
 VEDUR_EXPORT double NASA_MoistAir_saturationPartialWaterPressure(double T) {
     return moistAir("NASA_MoistAir_saturationPartialWaterPressure", {positiveInput("T", T)},
-                    [&] { return vdi4670_MoistAir_saturationPartialWaterPressure_T(T); },
+                    [&] { return VDI4670Gas::waterSaturationPressure(T); },
                     warnOutsideSaturationRange, T);
 }
 
@@ -271,7 +282,7 @@ namespace {
 
 double enthalpyOfMoistAir(double T, double xi, double xis) {
     const MoistAirRows& rows = moistAirRows();
-    const double h = (1 - xi) * NASA_specificEnthalpy(rows.air, T) + xi * NASA_specificEnthalpy(rows.water, T);
+    const double h = (1 - xi) * NASATable::specificEnthalpy(rows.air, T) + xi * NASATable::specificEnthalpy(rows.water, T);
     return h - std::max(xi - xis, 0.0) * phaseChangeEnthalpy(T) / kWaterMolarMass;
 }
 
@@ -300,7 +311,7 @@ VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_Txixis(double T, double xi, d
 VEDUR_EXPORT double NASA_MoistAir_specificEnthalpy_pTxi(double p, double T, double xi) {
     static const char* const fn = "NASA_MoistAir_specificEnthalpy_pTxi";
     return moistAir(fn, {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xi", xi)}, [&] {
-        const double p_s = vdi4670_MoistAir_saturationPartialWaterPressure_T(T);
+        const double p_s = VDI4670Gas::waterSaturationPressure(T);
         double xis = 1;  // no condensate when the saturation pressure reaches p
         if (p_s < p) {
             const double water = p_s * waterMolarMass();
@@ -314,8 +325,8 @@ VEDUR_EXPORT double NASA_MoistAir_isobaricSpecificHeatCapacity_Txi(double T, dou
     static const char* const fn = "NASA_MoistAir_isobaricSpecificHeatCapacity_Txi";
     return moistAir(fn, {positiveInput("T", T), unitRangeInput("xi", xi)}, [&] {
         const MoistAirRows& rows = moistAirRows();
-        return (1 - xi) * NASA_isobaricSpecificHeatCapacity(rows.air, T) +
-               xi * NASA_isobaricSpecificHeatCapacity(rows.water, T);
+        return (1 - xi) * NASATable::isobaricSpecificHeatCapacity(rows.air, T) +
+               xi * NASATable::isobaricSpecificHeatCapacity(rows.water, T);
     }, warnOutsideMoistAirRows, T);
 }
 
@@ -324,7 +335,7 @@ VEDUR_EXPORT double NASA_MoistAir_specificEntropy_pTxixis(double p, double T, do
     return moistAir(
         fn, {positiveInput("p", p), positiveInput("T", T), unitRangeInput("xi", xi), unitRangeInput("xis", xis)}, [&] {
             const MoistAirRows& rows = moistAirRows();
-            double s = (1 - xi) * NASA_specificEntropy(rows.air, T) + xi * NASA_specificEntropy(rows.water, T);
+            double s = (1 - xi) * NASATable::specificEntropy(rows.air, T) + xi * NASATable::specificEntropy(rows.water, T);
             if (xis <= xi) {
                 const double dry = 1 - xi;
                 const double nN2 = 0.78084 * dry, nO2 = 0.209476 * dry, nAr = 0.9365 / 100 * dry,

@@ -27,3 +27,19 @@ int NASA_intervalOf(const Interval* intervals, int count, double T) {
 // Row of the species whose published name equals the text exactly (case
 // sensitive, e.g. "H2O(L)"), -1 when none.
 int NASA_displayNameID(const char* displayName);
+
+// The species functions for the library's own calls (the NASA, VDI 4670,
+// heat-atlas, XTR and built-in gas records, the liquids' absolute entropy):
+// no entry check, no range note and no test of the result; the row is one a
+// look-up returned (the transport rows: NASA_mediumIDTransp). Units as the
+// exported functions of the same names (zelmo/gas_data.h).
+namespace NASATable {
+double isobaricMolarHeatCapacity(int id, double T);
+double isobaricSpecificHeatCapacity(int id, double T);
+double molarEnthalpy(int id, double T);
+double specificEnthalpy(int id, double T);
+double molarEntropy(int id, double T);
+double specificEntropy(int id, double T);
+double dynViscosity(int transportId, double T);
+double thermalConductivity(int transportId, double T);
+}  // namespace NASATable

@@ -26,26 +26,25 @@ bool validRow(int i, const char* function) {
 
 // Beyond the temperature range of a row's data (the gas range for the gas
 // correlations, the liquid range for the others) the correlation is
-// extrapolated, with a warning once per row, range and end.
+// extrapolated, with a warning once per row, range and end. Each exported
+// function names its range by a constant.
+enum class RowRange { Gas, Liquid };
 Vedur::RangeFlag gasRangeWarned[VDIWA_COUNT];
 Vedur::RangeFlag liquidRangeWarned[VDIWA_COUNT];
 
-void noteRowRange(int i, const char* function, Vedur::Inputs inputs) {
-    const bool gas = std::strstr(function, "_gas") != nullptr;
+void noteRowRange(int i, const char* function, RowRange range, double T) {
+    const bool gas = range == RowRange::Gas;
     const double low = gas ? VDIWA_Tmin_gas[i] : VDIWA_Tmin_liq[i];
     const double high = gas ? VDIWA_Tmax_gas[i] : VDIWA_Tmax_liq[i];
-    if (!(low > 0 && high > low)) return;  // no range given
-    for (const Vedur::Input& in : inputs)
-        if (in.name[0] == 'T' && in.name[1] == 0)
-            Vedur::warnBeyondRange(gas ? gasRangeWarned[i] : liquidRangeWarned[i], Vedur::globalRoute(), function,
-                                   "T", in.value, low, high, VDIWAMediumNamesShort[i],
-                                   "the correlation is extrapolated");
+    if (!(low > 0 && high > low) || !(T < low || T > high)) return;  // no range given, or within it
+    Vedur::warnBeyondRange(gas ? gasRangeWarned[i] : liquidRangeWarned[i], Vedur::globalRoute(), function, "T", T,
+                           low, high, VDIWAMediumNamesShort[i], "the correlation is extrapolated");
 }
 
-// The row and the doubles of a call (internal calls check the row only).
-bool validState(int i, const char* function, Vedur::Inputs inputs) {
+// The row and the doubles of a call, and the range note of its temperature.
+bool validState(int i, const char* function, RowRange range, double T, Vedur::Inputs inputs) {
     if (!validRow(i, function) || !Vedur::dataCallPossible(function, inputs)) return false;
-    noteRowRange(i, function, inputs);
+    noteRowRange(i, function, range, T);
     return true;
 }
 
@@ -102,7 +101,7 @@ double form106(const Coefficients& c, double Tr) {
 struct Density {
     double rho, g, x;
 };
-Density liquidDensity(int i, double T) {
+Density liquidDensityWithSlope(int i, double T) {
     const double A = A_density_liq[i], B = B_density_liq[i], C = C_density_liq[i], D = D_density_liq[i];
     const double x = 1 - T / C;
     if (A == 0 || !(x >= 0)) return {kNoData, 0, x};
@@ -115,7 +114,7 @@ Density liquidDensity(int i, double T) {
 struct Pressure {
     double p, dpdT;
 };
-Pressure vaporPressure(int i, double T) {
+Pressure vaporPressureWithSlope(int i, double T) {
     const double Tc = _criticalTemperature[i], pc = _criticalPressure[i];
     const double tau = 1 - T / Tc;
     if (!(tau > 0)) return {pc, 0};
@@ -136,98 +135,207 @@ double alpha(int i, double T, double m0, double m1, double m2) {
 
 }  // namespace
 
-// Values ----------------------------------------------------------------------
+// The correlations of a row ------------------------------------------------------
 
-VEDUR_EXPORT double VDIWA_density_liq(int i, double T) {
-    if (!validState(i, "VDIWA_density_liq", {positiveInput("T", T)})) return kUnset;
-    return finite("VDIWA_density_liq", liquidDensity(i, T).rho);
+namespace HeatAtlas {
+
+double liquidDensity(int i, double T) { return liquidDensityWithSlope(i, T).rho; }
+double liquidDensitySlope(int i, double T) {
+    const Density d = liquidDensityWithSlope(i, T);
+    return d.rho == kNoData ? 0 : d.rho * d.g;
+}
+double liquidDensityCurvature(int i, double T) {
+    const Density d = liquidDensityWithSlope(i, T);
+    if (d.rho == kNoData) return 0;
+    return d.rho * (d.g * d.g - (D_density_liq[i] - 1) * d.g / (C_density_liq[i] * d.x));
+}
+double liquidExpansion(int i, double T) {
+    const Density d = liquidDensityWithSlope(i, T);
+    return d.rho == kNoData ? 0 : -d.g;
 }
 
-VEDUR_EXPORT double VDIWA_density_gas_ideal(int i, double p, double T) {
-    if (!validState(i, "VDIWA_density_gas_ideal", {positiveInput("p", p), positiveInput("T", T)})) return kUnset;
-    return finite("VDIWA_density_gas_ideal", p / (_specificGasConstant[i] * T));
-}
-
-VEDUR_EXPORT double VDIWA_density_gas_real(int i, double p, double T, double Z) {
-    if (!validState(i, "VDIWA_density_gas_real", {positiveInput("p", p), positiveInput("T", T), positiveInput("Z", Z)}))
-        return kUnset;
-    return finite("VDIWA_density_gas_real", p / (Z * _specificGasConstant[i] * T));
-}
-
-VEDUR_EXPORT double VDIWA_alpha_SRK(int i, double T) {
-    if (!validState(i, "VDIWA_alpha_SRK", {positiveInput("T", T)})) return kUnset;
-    return finite("VDIWA_alpha_SRK", alpha(i, T, 0.48, 1.574, -0.176));
-}
-
-VEDUR_EXPORT double VDIWA_alpha_PR(int i, double T) {
-    if (!validState(i, "VDIWA_alpha_PR", {positiveInput("T", T)})) return kUnset;
-    return finite("VDIWA_alpha_PR", alpha(i, T, 0.37464, 1.54226, -0.26992));
-}
-
-VEDUR_EXPORT double VDIWA_dynViscosity_liq(int i, double T) {
-    if (!validState(i, "VDIWA_dynViscosity_liq", {positiveInput("T", T)})) return kUnset;
+double liquidViscosity(int i, double T) {
     const Coefficients c = VDIWA_ROW(dynViscosity_liq, i);
     if (c.A == 0) return kNoData;
-    return finite("VDIWA_dynViscosity_liq", std::exp(c.A + c.B / T + T * (c.C + T * (c.D + T * c.E))));
+    return std::exp(c.A + c.B / T + T * (c.C + T * (c.D + T * c.E)));
 }
-
-VEDUR_EXPORT double VDIWA_thermalConductivity_liq(int i, double T) {
-    if (!validState(i, "VDIWA_thermalConductivity_liq", {positiveInput("T", T)})) return kUnset;
-    const Coefficients c = VDIWA_ROW(thermalConductivity_liq, i);
-    return finite("VDIWA_thermalConductivity_liq", hasData(c) ? polynomial(c, T) : kNoData);
+double liquidViscositySlope(int i, double T) {
+    const Coefficients c = VDIWA_ROW(dynViscosity_liq, i);
+    if (c.A == 0) return 0;
+    return liquidViscosity(i, T) * (-c.B / (T * T) + c.C + T * (2 * c.D + T * 3 * c.E));
 }
-
-VEDUR_EXPORT double der_VDIWA_thermalConductivity_liq(int i, double T, double dTdt) {
-    if (!validState(i, "der_VDIWA_thermalConductivity_liq", {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
-        return kUnset;
+double liquidConductivity(int i, double T) {
     const Coefficients c = VDIWA_ROW(thermalConductivity_liq, i);
-    return finite("der_VDIWA_thermalConductivity_liq", hasData(c) ? dPolynomial(c, T) * dTdt : 0);
+    return hasData(c) ? polynomial(c, T) : kNoData;
+}
+double liquidConductivitySlope(int i, double T) {
+    const Coefficients c = VDIWA_ROW(thermalConductivity_liq, i);
+    return hasData(c) ? dPolynomial(c, T) : 0;
 }
 
 // Gas viscosity and conductivity: the polynomial on [T_l, T_e] of the row;
 // outside, f(T_b) (T / T_b)^n from the nearer end T_b with the polynomial's
 // logarithmic slope n = T f'/f there, held in [0.5, 2] below T_l and in
 // [0.5, 1] above T_e (the range of dilute-gas transport): positive and
-// rising at every temperature. No data gives -1 (rate 0).
-#define VDIWA_GAS_TRANSPORT(X) X(dynViscosity_gas) X(thermalConductivity_gas)
-
-#define VDIWA_GAS_TRANSPORT_VALUE(stem)                                                                     \
-    VEDUR_EXPORT double VDIWA_##stem(int i, double T) {                                                     \
-        if (!validState(i, "VDIWA_" #stem, {positiveInput("T", T)})) return kUnset;                         \
-        const Coefficients c = VDIWA_ROW(stem, i);                                                          \
-        return finite("VDIWA_" #stem,                                                                       \
-                      hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).f : kNoData); \
-    }                                                                                                       \
-    VEDUR_EXPORT double der_VDIWA_##stem(int i, double T, double dTdt) {                                    \
-        if (!validState(i, "der_VDIWA_" #stem, {positiveInput("T", T), finiteInput("dTdt", dTdt)}))         \
-            return kUnset;                                                                                  \
-        const Coefficients c = VDIWA_ROW(stem, i);                                                          \
-        return finite("der_VDIWA_" #stem,                                                                   \
-                      hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).dfdT * dTdt : 0); \
+// rising at every temperature. No data gives -1 (slope 0).
+#define VDIWA_GAS_TRANSPORT(name, stem)                                                                   \
+    double name(int i, double T) {                                                                        \
+        const Coefficients c = VDIWA_ROW(stem, i);                                                        \
+        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).f : kNoData;       \
+    }                                                                                                     \
+    double name##Slope(int i, double T) {                                                                 \
+        const Coefficients c = VDIWA_ROW(stem, i);                                                        \
+        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).dfdT : 0;          \
     }
-VDIWA_GAS_TRANSPORT(VDIWA_GAS_TRANSPORT_VALUE)
-#undef VDIWA_GAS_TRANSPORT_VALUE
+VDIWA_GAS_TRANSPORT(gasViscosity, dynViscosity_gas)
+VDIWA_GAS_TRANSPORT(gasConductivity, thermalConductivity_gas)
+#undef VDIWA_GAS_TRANSPORT
 
-VEDUR_EXPORT double VDIWA_surfaceTension(int i, double T) {
-    if (!validState(i, "VDIWA_surfaceTension", {positiveInput("T", T)})) return kUnset;
-    return finite("VDIWA_surfaceTension", form106(VDIWA_ROW(surfaceTension, i), T / _criticalTemperature[i]));
+// Heat capacity, enthalpy and entropy: no data gives -1e300.
+double gasHeatCapacity(int i, double T) {
+    const Coefficients c = cpGas(i);
+    return c.A != 0 ? cpForm(c, T) : kUnset;
+}
+double gasHeatCapacitySlope(int i, double T) {
+    const Coefficients c = cpGas(i);
+    return c.A != 0 ? dcpForm(c, T) : kUnset;
+}
+double gasEnthalpy(int i, double T) {
+    const Coefficients c = cpGas(i);
+    return c.A != 0 ? specificEnthalpy_gas_ideal_offset[i] + hForm(c, T) : kUnset;
+}
+double gasEntropy(int i, double p, double T) {
+    const Coefficients c = cpGas(i);
+    if (c.A == 0) return kUnset;
+    return specificEntropy_gas_ideal_offset[i] + sForm(c, T) - _specificGasConstant[i] * std::log(p / 100000);
+}
+double liquidHeatCapacity(int i, double T) {
+    const Coefficients c = cpLiquid(i);
+    return c.A != 0 ? cpForm(c, T) : kUnset;
+}
+double liquidHeatCapacitySlope(int i, double T) {
+    const Coefficients c = cpLiquid(i);
+    return c.A != 0 ? dcpForm(c, T) : kUnset;
+}
+double liquidEnthalpy(int i, double T) {
+    const Coefficients c = cpLiquid(i);
+    return c.A != 0 ? specificEnthalpy_liq_offset[i] + hForm(c, T) : kUnset;
+}
+double liquidEntropy(int i, double T) {
+    const Coefficients c = cpLiquid(i);
+    return c.A != 0 ? specificEntropy_liq_offset[i] + sForm(c, T) : kUnset;
 }
 
-VEDUR_EXPORT double VDIWA_enthalpyOfVaporization(int i, double T) {
-    if (!validState(i, "VDIWA_enthalpyOfVaporization", {positiveInput("T", T)})) return kUnset;
-    return finite("VDIWA_enthalpyOfVaporization",
-                  form106(VDIWA_ROW(enthalpyOfVaporization, i), T / _criticalTemperature[i]));
+double vaporPressure(int i, double T) { return vaporPressureWithSlope(i, T).p; }
+double vaporPressureSlope(int i, double T) { return vaporPressureWithSlope(i, T).dpdT; }
+void vaporPressureAndSlope(int i, double T, double* p_sat, double* dp_satdT) {
+    const Pressure p = vaporPressureWithSlope(i, T);
+    *p_sat = p.p;
+    *dp_satdT = p.dpdT;
 }
 
-VEDUR_EXPORT double VDIWA_vaporPressure(int i, double T) {
-    if (!validState(i, "VDIWA_vaporPressure", {positiveInput("T", T)})) return kUnset;
-    return finite("VDIWA_vaporPressure", vaporPressure(i, T).p);
+double enthalpyOfVaporization(int i, double T) {
+    return form106(VDIWA_ROW(enthalpyOfVaporization, i), T / _criticalTemperature[i]);
+}
+double enthalpyOfVaporizationLogSlope(int i, double T) {
+    const Coefficients c = VDIWA_ROW(enthalpyOfVaporization, i);
+    const double Tc = _criticalTemperature[i];
+    const double Tr = T / Tc;
+    if (Tr >= 1 || c.A == 0) return 0;
+    const double exponent = c.B + Tr * (c.C + Tr * (c.D + Tr * c.E));
+    const double dExponent = c.C + Tr * (2 * c.D + Tr * 3 * c.E);
+    return (exponent / (1 - Tr) - dExponent * std::log(1 - Tr)) / Tc;
+}
+double enthalpyOfVaporizationSlope(int i, double T) {
+    return -enthalpyOfVaporization(i, T) * enthalpyOfVaporizationLogSlope(i, T);
+}
+
+double surfaceTension(int i, double T) {
+    return form106(VDIWA_ROW(surfaceTension, i), T / _criticalTemperature[i]);
+}
+
+}  // namespace HeatAtlas
+
+// Exported functions ----------------------------------------------------------------
+//
+// Each checks the row and its doubles, notes a temperature beyond the row's
+// range, evaluates the correlation above and refuses a result that is not a
+// finite number.
+
+namespace {
+using namespace HeatAtlas;
+}
+
+// Functions of (i, T) in the gas or liquid range: exported name, range, value.
+#define VDIWA_T_FUNCTIONS(X)                                                        \
+    X(VDIWA_density_liq, Liquid, liquidDensity(i, T))                               \
+    X(VDIWA_ddensitydT_liq, Liquid, liquidDensitySlope(i, T))                       \
+    X(VDIWA_beta_liq, Liquid, liquidExpansion(i, T))                                \
+    X(VDIWA_d2densitydT2_liq, Liquid, liquidDensityCurvature(i, T))                 \
+    X(VDIWA_dynViscosity_liq, Liquid, liquidViscosity(i, T))                        \
+    X(VDIWA_thermalConductivity_liq, Liquid, liquidConductivity(i, T))              \
+    X(VDIWA_dynViscosity_gas, Gas, gasViscosity(i, T))                              \
+    X(VDIWA_thermalConductivity_gas, Gas, gasConductivity(i, T))                    \
+    X(VDIWA_surfaceTension, Liquid, surfaceTension(i, T))                           \
+    X(VDIWA_enthalpyOfVaporization, Liquid, enthalpyOfVaporization(i, T))           \
+    X(VDIWA_vaporPressure, Liquid, vaporPressure(i, T))                             \
+    X(VDIWA_isobaricSpecificHeatCapacity_gas_ideal, Gas, gasHeatCapacity(i, T))     \
+    X(VDIWA_specificEnthalpy_gas_ideal, Gas, gasEnthalpy(i, T))                     \
+    X(VDIWA_isobaricSpecificHeatCapacity_liq, Liquid, liquidHeatCapacity(i, T))     \
+    X(VDIWA_specificEnthalpy_liq, Liquid, liquidEnthalpy(i, T))                     \
+    X(VDIWA_specificEntropy_liq, Liquid, liquidEntropy(i, T))                       \
+    X(VDIWA_alpha_SRK, Liquid, alpha(i, T, 0.48, 1.574, -0.176))                    \
+    X(VDIWA_alpha_PR, Liquid, alpha(i, T, 0.37464, 1.54226, -0.26992))
+
+#define VDIWA_DEFINE_T_FUNCTION(function, range, value)                                                   \
+    VEDUR_EXPORT double function(int i, double T) {                                                       \
+        if (!validState(i, #function, RowRange::range, T, {positiveInput("T", T)})) return kUnset;       \
+        return finite(#function, value);                                                                  \
+    }
+VDIWA_T_FUNCTIONS(VDIWA_DEFINE_T_FUNCTION)
+#undef VDIWA_DEFINE_T_FUNCTION
+
+// Rates of functions of (i, T): exported name, range, temperature derivative.
+#define VDIWA_RATE_FUNCTIONS(X)                                                                      \
+    X(der_VDIWA_density_liq, Liquid, liquidDensitySlope(i, T))                                       \
+    X(der_VDIWA_dynViscosity_liq, Liquid, liquidViscositySlope(i, T))                                \
+    X(der_VDIWA_thermalConductivity_liq, Liquid, liquidConductivitySlope(i, T))                      \
+    X(der_VDIWA_dynViscosity_gas, Gas, gasViscositySlope(i, T))                                      \
+    X(der_VDIWA_thermalConductivity_gas, Gas, gasConductivitySlope(i, T))                            \
+    X(der_VDIWA_isobaricSpecificHeatCapacity_gas_ideal, Gas, gasHeatCapacitySlope(i, T))             \
+    X(der_VDIWA_specificEnthalpy_gas_ideal, Gas, gasHeatCapacity(i, T))                              \
+    X(der_VDIWA_isobaricSpecificHeatCapacity_liq, Liquid, liquidHeatCapacitySlope(i, T))             \
+    X(der_VDIWA_specificEnthalpy_liq, Liquid, liquidHeatCapacity(i, T))                              \
+    X(der_VDIWA_vaporPressure, Liquid, vaporPressureSlope(i, T))
+
+// (A derivative of -1e300, no data, stays the marker.)
+#define VDIWA_DEFINE_RATE_FUNCTION(function, range, slope)                                                \
+    VEDUR_EXPORT double function(int i, double T, double dTdt) {                                          \
+        if (!validState(i, #function, RowRange::range, T, {positiveInput("T", T), finiteInput("dTdt", dTdt)})) \
+            return kUnset;                                                                                \
+        const double derivative = slope;                                                                  \
+        return finite(#function, derivative == kUnset ? kUnset : derivative * dTdt);                      \
+    }
+VDIWA_RATE_FUNCTIONS(VDIWA_DEFINE_RATE_FUNCTION)
+#undef VDIWA_DEFINE_RATE_FUNCTION
+
+VEDUR_EXPORT double VDIWA_density_gas_ideal(int i, double p, double T) {
+    if (!validState(i, "VDIWA_density_gas_ideal", RowRange::Gas, T, {positiveInput("p", p), positiveInput("T", T)}))
+        return kUnset;
+    return finite("VDIWA_density_gas_ideal", p / (_specificGasConstant[i] * T));
+}
+
+VEDUR_EXPORT double VDIWA_density_gas_real(int i, double p, double T, double Z) {
+    if (!validState(i, "VDIWA_density_gas_real", RowRange::Gas, T,
+                    {positiveInput("p", p), positiveInput("T", T), positiveInput("Z", Z)}))
+        return kUnset;
+    return finite("VDIWA_density_gas_real", p / (Z * _specificGasConstant[i] * T));
 }
 
 VEDUR_EXPORT double VDIWA_vaporPressurePlusDer(int i, double* p_sat, double* dp_satdT, double T) {
     Pressure result{kUnset, kUnset};
-    if (validState(i, "VDIWA_vaporPressurePlusDer", {positiveInput("T", T)})) {
-        result = vaporPressure(i, T);
+    if (validState(i, "VDIWA_vaporPressurePlusDer", RowRange::Liquid, T, {positiveInput("T", T)})) {
+        result = vaporPressureWithSlope(i, T);
         if (!std::isfinite(result.dpdT)) result.p = std::nan("");  // refused with the pressure
         result.p = finite("VDIWA_vaporPressurePlusDer", result.p);
         if (result.p == kUnset) result.dpdT = kUnset;
@@ -237,51 +345,11 @@ VEDUR_EXPORT double VDIWA_vaporPressurePlusDer(int i, double* p_sat, double* dp_
     return result.p;
 }
 
-// Heat capacity, enthalpy and entropy of gas and liquid: no data gives -1e300.
-#define VDIWA_PHASES(X) X(gas_ideal, cpGas, gas_ideal) X(liq, cpLiquid, liq)
-
-#define VDIWA_CALORIC(phase, row, offset)                                                                             \
-    VEDUR_EXPORT double VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T) {                                 \
-        if (!validState(i, "VDIWA_isobaricSpecificHeatCapacity_" #phase, {positiveInput("T", T)})) return kUnset;     \
-        const Coefficients c = row(i);                                                                                \
-        return finite("VDIWA_isobaricSpecificHeatCapacity_" #phase, c.A != 0 ? cpForm(c, T) : kUnset);                \
-    }                                                                                                                 \
-    VEDUR_EXPORT double VDIWA_specificEnthalpy_##phase(int i, double T) {                                             \
-        if (!validState(i, "VDIWA_specificEnthalpy_" #phase, {positiveInput("T", T)})) return kUnset;                 \
-        const Coefficients c = row(i);                                                                                \
-        return finite("VDIWA_specificEnthalpy_" #phase,                                                               \
-                      c.A != 0 ? specificEnthalpy_##offset##_offset[i] + hForm(c, T) : kUnset);                       \
-    }                                                                                                                 \
-    VEDUR_EXPORT double der_VDIWA_isobaricSpecificHeatCapacity_##phase(int i, double T, double dTdt) {                \
-        if (!validState(i, "der_VDIWA_isobaricSpecificHeatCapacity_" #phase,                                          \
-                        {positiveInput("T", T), finiteInput("dTdt", dTdt)}))                                          \
-            return kUnset;                                                                                            \
-        const Coefficients c = row(i);                                                                                \
-        return finite("der_VDIWA_isobaricSpecificHeatCapacity_" #phase, c.A != 0 ? dcpForm(c, T) * dTdt : kUnset);    \
-    }                                                                                                                 \
-    VEDUR_EXPORT double der_VDIWA_specificEnthalpy_##phase(int i, double T, double dTdt) {                            \
-        if (!validState(i, "der_VDIWA_specificEnthalpy_" #phase, {positiveInput("T", T), finiteInput("dTdt", dTdt)})) \
-            return kUnset;                                                                                            \
-        const Coefficients c = row(i);                                                                                \
-        return finite("der_VDIWA_specificEnthalpy_" #phase, c.A != 0 ? cpForm(c, T) * dTdt : kUnset);                 \
-    }
-VDIWA_PHASES(VDIWA_CALORIC)
-#undef VDIWA_CALORIC
-
 VEDUR_EXPORT double VDIWA_specificEntropy_gas_ideal(int i, double p, double T) {
-    if (!validState(i, "VDIWA_specificEntropy_gas_ideal", {positiveInput("p", p), positiveInput("T", T)}))
+    if (!validState(i, "VDIWA_specificEntropy_gas_ideal", RowRange::Gas, T,
+                    {positiveInput("p", p), positiveInput("T", T)}))
         return kUnset;
-    const Coefficients c = cpGas(i);
-    if (c.A == 0) return kUnset;
-    return finite("VDIWA_specificEntropy_gas_ideal",
-                  specificEntropy_gas_ideal_offset[i] + sForm(c, T) - _specificGasConstant[i] * std::log(p / 100000));
-}
-
-VEDUR_EXPORT double VDIWA_specificEntropy_liq(int i, double T) {
-    if (!validState(i, "VDIWA_specificEntropy_liq", {positiveInput("T", T)})) return kUnset;
-    const Coefficients c = cpLiquid(i);
-    if (c.A == 0) return kUnset;
-    return finite("VDIWA_specificEntropy_liq", specificEntropy_liq_offset[i] + sForm(c, T));
+    return finite("VDIWA_specificEntropy_gas_ideal", gasEntropy(i, p, T));
 }
 
 // Constants of a row.
@@ -302,91 +370,45 @@ VDIWA_CONSTANTS(VDIWA_CONSTANT)
 
 VEDUR_EXPORT double VDIWA_gasConstant(void) { return VDIWA_GAS_CONSTANT; }
 
-VEDUR_EXPORT double VDIWA_ddensitydT_liq(int i, double T) {
-    if (!validState(i, "VDIWA_ddensitydT_liq", {positiveInput("T", T)})) return kUnset;
-    const Density d = liquidDensity(i, T);
-    return finite("VDIWA_ddensitydT_liq", d.rho == kNoData ? 0 : d.rho * d.g);
-}
-
-VEDUR_EXPORT double VDIWA_beta_liq(int i, double T) {
-    if (!validState(i, "VDIWA_beta_liq", {positiveInput("T", T)})) return kUnset;
-    const Density d = liquidDensity(i, T);
-    return finite("VDIWA_beta_liq", d.rho == kNoData ? 0 : -d.g);
-}
-
-VEDUR_EXPORT double VDIWA_d2densitydT2_liq(int i, double T) {
-    if (!validState(i, "VDIWA_d2densitydT2_liq", {positiveInput("T", T)})) return kUnset;
-    const Density d = liquidDensity(i, T);
-    if (d.rho == kNoData) return 0;
-    return finite("VDIWA_d2densitydT2_liq",
-                  d.rho * (d.g * d.g - (D_density_liq[i] - 1) * d.g / (C_density_liq[i] * d.x)));
-}
-
-// Rates -----------------------------------------------------------------------
-
-VEDUR_EXPORT double der_VDIWA_density_liq(int i, double T, double dTdt) {
-    if (!validState(i, "der_VDIWA_density_liq", {positiveInput("T", T), finiteInput("dTdt", dTdt)})) return kUnset;
-    const Density d = liquidDensity(i, T);
-    return finite("der_VDIWA_density_liq", d.rho == kNoData ? 0 : d.rho * d.g * dTdt);
-}
-
 VEDUR_EXPORT double der_VDIWA_density_liq_(int i, double T, double rho, double dTdt) {
-    if (!validState(i, "der_VDIWA_density_liq_",
+    if (!validState(i, "der_VDIWA_density_liq_", RowRange::Liquid, T,
                     {positiveInput("T", T), positiveInput("rho", rho), finiteInput("dTdt", dTdt)}))
         return kUnset;
-    const Density d = liquidDensity(i, T);
+    const Density d = liquidDensityWithSlope(i, T);
     return finite("der_VDIWA_density_liq_", d.rho == kNoData ? 0 : rho * d.g * dTdt);
 }
 
 VEDUR_EXPORT double der_VDIWA_density_gas_ideal(int i, double p, double T, double dpdt, double dTdt) {
     if (!validState(
-            i, "der_VDIWA_density_gas_ideal",
+            i, "der_VDIWA_density_gas_ideal", RowRange::Gas, T,
             {positiveInput("p", p), positiveInput("T", T), finiteInput("dpdt", dpdt), finiteInput("dTdt", dTdt)}))
         return kUnset;
     const double R = _specificGasConstant[i];
     return finite("der_VDIWA_density_gas_ideal", (dpdt / R - p * dTdt / (R * T)) / T);
 }
 
-VEDUR_EXPORT double der_VDIWA_dynViscosity_liq(int i, double T, double dTdt) {
-    if (!validState(i, "der_VDIWA_dynViscosity_liq", {positiveInput("T", T), finiteInput("dTdt", dTdt)})) return kUnset;
-    const Coefficients c = VDIWA_ROW(dynViscosity_liq, i);
-    if (c.A == 0) return 0;
-    const double eta = VDIWA_dynViscosity_liq(i, T);
-    return finite("der_VDIWA_dynViscosity_liq", eta * (-c.B / (T * T) + c.C + T * (2 * c.D + T * 3 * c.E)) * dTdt);
-}
-
 VEDUR_EXPORT double der_VDIWA_specificEntropy_gas_ideal(int i, double p, double T, double dpdt, double dTdt) {
     if (!validState(
-            i, "der_VDIWA_specificEntropy_gas_ideal",
+            i, "der_VDIWA_specificEntropy_gas_ideal", RowRange::Gas, T,
             {positiveInput("p", p), positiveInput("T", T), finiteInput("dpdt", dpdt), finiteInput("dTdt", dTdt)}))
         return kUnset;
-    const Coefficients c = cpGas(i);
-    if (c.A == 0) return kUnset;
-    return finite("der_VDIWA_specificEntropy_gas_ideal", cpForm(c, T) / T * dTdt - _specificGasConstant[i] * dpdt / p);
-}
-
-VEDUR_EXPORT double der_VDIWA_vaporPressure(int i, double T, double dTdt) {
-    if (!validState(i, "der_VDIWA_vaporPressure", {positiveInput("T", T), finiteInput("dTdt", dTdt)})) return kUnset;
-    return finite("der_VDIWA_vaporPressure", vaporPressure(i, T).dpdT * dTdt);
+    const double cp = gasHeatCapacity(i, T);
+    if (cp == kUnset) return kUnset;
+    return finite("der_VDIWA_specificEntropy_gas_ideal", cp / T * dTdt - _specificGasConstant[i] * dpdt / p);
 }
 
 VEDUR_EXPORT double der_VDIWA_enthalpyOfVaporization(int i, double T, double rate) {
-    if (!validState(i, "der_VDIWA_enthalpyOfVaporization", {positiveInput("T", T), finiteInput("rate", rate)}))
+    if (!validState(i, "der_VDIWA_enthalpyOfVaporization", RowRange::Liquid, T,
+                    {positiveInput("T", T), finiteInput("rate", rate)}))
         return kUnset;
-    const Coefficients c = VDIWA_ROW(enthalpyOfVaporization, i);
-    const double Tc = _criticalTemperature[i];
-    const double Tr = T / Tc;
-    if (Tr >= 1 || c.A == 0) return 0;
-    const double exponent = c.B + Tr * (c.C + Tr * (c.D + Tr * c.E));
-    const double dExponent = c.C + Tr * (2 * c.D + Tr * 3 * c.E);
-    return finite("der_VDIWA_enthalpyOfVaporization", (exponent / (1 - Tr) - dExponent * std::log(1 - Tr)) / Tc);
+    return finite("der_VDIWA_enthalpyOfVaporization", enthalpyOfVaporizationLogSlope(i, T));
 }
 
 // Saturation temperature ------------------------------------------------------
 
 void VDIWA_residual_saturationpPressure_p(double T, void* data, double* p_sat, double* dp_satdT) {
     const int i = *static_cast<const int*>(data);
-    const Pressure p = vaporPressure(i, T);
+    const Pressure p = vaporPressureWithSlope(i, T);
     *p_sat = p.p;
     *dp_satdT = p.dpdT;
 }
@@ -411,7 +433,7 @@ double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, 
     const double Tc = _criticalTemperature[*i], pc = _criticalPressure[*i];
     if (p > pc) {
         // Beyond the critical point the curve goes on with its slope at Tc.
-        const double slope = vaporPressure(*i, Tc - 1e-9).dpdT;
+        const double slope = vaporPressureWithSlope(*i, Tc - 1e-9).dpdT;
         return slope > 0 ? Tc + (p - pc) / slope : Tc;
     }
     double T = T_start;

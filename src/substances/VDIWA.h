@@ -6,6 +6,45 @@
 #include "substances/VDIWAData.h"
 #include "zelmo/gas_vdiwa.h"
 
+// The correlations of a row for the library's own calls (the heat-atlas and
+// VDI 4670 gas records, the heat-atlas liquids, and through the gas records
+// the cubic equations of state): no entry check, no range note and no test of
+// the result; the row is one a look-up returned. The exported VDIWA_*
+// functions check their inputs and then evaluate these. Markers of missing
+// data as the exported functions give them (zelmo/gas_vdiwa.h); a Slope is the
+// temperature derivative.
+namespace HeatAtlas {
+double liquidDensity(int i, double T);
+double liquidDensitySlope(int i, double T);
+double liquidDensityCurvature(int i, double T);
+double liquidExpansion(int i, double T);
+double liquidViscosity(int i, double T);
+double liquidViscositySlope(int i, double T);
+double liquidConductivity(int i, double T);
+double liquidConductivitySlope(int i, double T);
+double gasViscosity(int i, double T);
+double gasViscositySlope(int i, double T);
+double gasConductivity(int i, double T);
+double gasConductivitySlope(int i, double T);
+double gasHeatCapacity(int i, double T);
+double gasHeatCapacitySlope(int i, double T);
+double gasEnthalpy(int i, double T);
+double gasEntropy(int i, double p, double T);
+double liquidHeatCapacity(int i, double T);
+double liquidHeatCapacitySlope(int i, double T);
+double liquidEnthalpy(int i, double T);
+double liquidEntropy(int i, double T);
+double vaporPressure(int i, double T);
+double vaporPressureSlope(int i, double T);
+void vaporPressureAndSlope(int i, double T, double* p_sat, double* dp_satdT);
+double enthalpyOfVaporization(int i, double T);
+// -(d dh_v/dT) / dh_v (the exported der_VDIWA_enthalpyOfVaporization) and
+// d dh_v/dT; 0 at and above the critical temperature or without data.
+double enthalpyOfVaporizationLogSlope(int i, double T);
+double enthalpyOfVaporizationSlope(int i, double T);
+double surfaceTension(int i, double T);
+}  // namespace HeatAtlas
+
 // Residual of the saturation search in the form GetRoot2 calls: data points
 // at the int row; writes p_sat(T) and dp_sat/dT.
 void VDIWA_residual_saturationpPressure_p(double T, void* data, double* p_sat, double* dp_satdT);

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 #define U DELAY_UNTOUCHED
 #define STORE(t, v, txt) {DELAY_STORE, 0, t, v, 0, 0, {0}, {0}, 0, 0, 0, txt}
@@ -63,7 +63,7 @@ static const DelayStep growth[] = {
     FILL(492.0, 1.0, 498),
     STORED(990, 1000, 0, L(0), L(0)),
     STORE(990.0, 9901.0, NULL),
-    STORED(991, 1500, 0, L(0), L(0)),
+    STORED(991, 2000, 0, L(0), L(0)),
     QUERY_ONE(991.0, 9911.0, 700.5, 7006.0, NULL),
 };
 

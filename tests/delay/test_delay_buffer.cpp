@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,7 +12,7 @@
 #include "ModelicaStandIn.h"
 #include "delay_scenarios.h"
 #include "support/MessageCapture.h"
-#include "timedelay.h"
+#include "timedelay_internal.h"
 
 namespace {
 
@@ -113,24 +115,84 @@ TEST_F(DelayTest, NullArraysAreASizeError) {
     deleteVornDelay(d);
 }
 
-// Growth keeps every sample: after each growth step all stored samples are
-// the ones written.
-TEST_F(DelayTest, GrowthKeepsEverySample) {
+// Growth doubles both arrays when no more than ten slots are free, and keeps
+// every sample: after 10^5 stores the arrays have grown only eight times
+// (500 -> 128000 slots) and every stored sample is the one written.
+TEST_F(DelayTest, GrowthDoublesAndKeepsEverySample) {
     VornDelay* d = static_cast<VornDelay*>(initVornDelay());
-    const int total = 2600;
+    const int total = 100000;
+    int growths = 0;
     for (int i = 0; i < total; ++i) {
         const int before = d->capacity;
         setVornDelayValue(d, 0.5 * i, 3.0 * i - 7.0);
-        const int expected = before - i <= 10 ? before + 500 : before;
+        const int expected = before - i <= 10 ? 2 * before : before;
         ASSERT_EQ(d->capacity, expected) << i;
         ASSERT_LE(d->currentVornDelayStep, d->capacity - 10);
+        if (d->capacity != before) ++growths;
     }
-    EXPECT_EQ(d->capacity, 3000);
+    EXPECT_EQ(growths, 8);
+    EXPECT_EQ(d->capacity, 128000);
     for (int i = 0; i < total; ++i) {
         ASSERT_EQ(d->times[i], 0.5 * i);
         ASSERT_EQ(d->values[i], 3.0 * i - 7.0);
     }
     EXPECT_EQ(takeTextsString(), "");
+    deleteVornDelay(d);
+}
+
+// A recorded sequence of 200,000 stores and queries with step-backs, restarts
+// and requests in every order: the digest of every result and of the stored
+// samples is the one the buffer gave when it still grew by 500 slots at a
+// time, so the way the arrays grow changes no stored sample and no result.
+// The sequence comes from splitmix64 so that it is the same on every
+// platform and standard library.
+TEST_F(DelayTest, RecordedSequenceGivesTheRecordedResults) {
+    std::uint64_t state = 0x5eed2026u;
+    auto next = [&state]() {
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return z ^ (z >> 31);
+    };
+    auto unit = [&next]() { return static_cast<double>(next() >> 11) * 0x1.0p-53; };
+    std::uint64_t digest = 0xcbf29ce484222325u;
+    auto mix = [&digest](double x) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        for (int i = 0; i < 8; ++i) digest = (digest ^ ((bits >> (8 * i)) & 0xffu)) * 0x100000001b3u;
+    };
+    VornDelay* d = static_cast<VornDelay*>(initVornDelay());
+    double now = 0.0;
+    int most = 0;
+    for (int op = 0; op < 200000; ++op) {
+        const double r = unit();
+        double t = now + 0.01 * (1.0 + unit());
+        if (r < 0.05) t = now - 0.01 * static_cast<int>(unit() * 50);
+        else if (r < 0.06) t = now + 4e-11;
+        else if (r < 0.06002) t = now * unit() * 0.5;
+        if (t < 0.0) t = 0.0;
+        const double y = std::sin(0.001 * op) + 0.25 * unit();
+        now = t;
+        if (r > 0.5) {
+            setVornDelayValue(d, t, y);
+        } else {
+            double req[4], res[4];
+            const int n = 1 + static_cast<int>(unit() * 4);
+            for (int i = 0; i < n; ++i) req[i] = std::max(0.0, t - 2.0 * unit() * (i + 1) / n);
+            getVornDelayValuesAtTimes(d, t, y, req, n, res, n);
+            for (int i = 0; i < n; ++i) mix(res[i]);
+        }
+        takeTextsString();
+        most = std::max(most, d->lastIndex + 1);
+    }
+    // The arrays grew several times on the way.
+    EXPECT_GT(most, 10000);
+    for (int i = 0; i <= d->lastIndex; ++i) {
+        mix(d->times[i]);
+        mix(d->values[i]);
+    }
+    EXPECT_EQ(d->lastIndex + 1, 13634) << "stored samples";
+    EXPECT_EQ(digest, 2938284978458488597u);
     deleteVornDelay(d);
 }
 

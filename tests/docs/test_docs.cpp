@@ -127,7 +127,7 @@ bool containsWord(const std::string& text, const std::string& word) {
 
 TEST(FunctionReference, CommittedFileIsTheGeneratorsText) {
     std::vector<std::string> missing;
-    const auto sections = zelmo_tools::referenceSections(kSource + "/include", kSource + "/src/delay/timedelay.h");
+    const auto sections = zelmo_tools::referenceSections(kSource + "/include", kSource + "/include/timedelay.h");
     const std::string text = zelmo_tools::functionReference(sections, &missing);
     EXPECT_TRUE(missing.empty()) << "exported functions without a meaning in tools/FunctionMeanings.h: "
                                  << testing::PrintToString(missing);

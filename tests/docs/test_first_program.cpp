@@ -15,36 +15,14 @@
 #include <vector>
 
 #include "support/Command.h"
+#include "support/DocText.h"
 
 namespace fs = std::filesystem;
 
+using zelmo_test::blocksOfSection;
+using zelmo_test::readFile;
+
 namespace {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The fenced blocks of one section of a markdown text: (info string, text).
-std::vector<std::pair<std::string, std::string>> blocksOfSection(const std::string& text, const std::string& heading) {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::istringstream in(text);
-    std::string line;
-    bool inSection = false, fenced = false;
-    while (std::getline(in, line)) {
-        if (!fenced && line.compare(0, 3, "## ") == 0) inSection = line == "## " + heading;
-        if (!inSection) continue;
-        if (line.compare(0, 3, "```") == 0) {
-            if (!fenced) out.emplace_back(line.substr(3), "");
-            fenced = !fenced;
-            continue;
-        }
-        if (fenced) out.back().second += line + "\n";
-    }
-    return out;
-}
 
 // The number after a label in a text, NaN when the label is missing.
 double after(const std::string& text, const std::string& label) {

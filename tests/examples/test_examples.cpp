@@ -16,6 +16,7 @@
 
 #include "libzelmo.h"
 #include "support/Command.h"
+#include "support/DocText.h"
 #include "mixture/HelmholtzMixture.h"
 
 namespace {
@@ -25,12 +26,65 @@ namespace {
 // the guide that quotes it read the same output.
 using ExampleRun = CommandRun;
 
+// The compile command of README.md's "Examples" section for a program of
+// examples/ ("example", "brine", ...): the line shown for brine.c with the
+// name replaced, or the line shown for delay_sine.c.
+std::string readmeCompileLine(const std::string& program) {
+    const std::string readme = zelmo_test::readFile(std::string(ZELMO_SOURCE_DIR) + "/README.md");
+    const size_t section = readme.find("\n## Examples\n");
+    if (section == std::string::npos) return std::string();
+    const std::string text = readme.substr(section, readme.find("\n## ", section + 1) - section);
+    const std::string start = program == "delay_sine" ? "cc examples/delay_sine.c" : "cc examples/brine.c";
+    const size_t at = text.find(start);
+    if (at == std::string::npos) return std::string();
+    std::string line = text.substr(at, text.find_first_of("`\n", at) - at);
+    if (program != "delay_sine")
+        for (size_t p = line.find("brine"); p != std::string::npos; p = line.find("brine", p + program.size()))
+            line.replace(p, 5, program);
+    return line;
+}
+
+// Builds the program with README.md's line in a folder laid out like the top
+// of the source tree after ./build.sh example: include/ (the public headers
+// only), examples/ and build/release (this build tree).
+std::string buildAsTheReadmeSays(const std::string& program, std::string& log) {
+    const std::string top = std::string(ZELMO_BINARY_DIR) + "/tests/examples-readme";
+    static const bool laidOut = [&] {
+        const std::string source = ZELMO_SOURCE_DIR;
+        return runCommand("rm -rf '" + top + "' && mkdir -p '" + top + "/build' && ln -s '" + source +
+                          "/include' '" + top + "/include' && ln -s '" + source + "/examples' '" + top +
+                          "/examples' && ln -s '" + std::string(ZELMO_BINARY_DIR) + "' '" + top +
+                          "/build/release'")
+                   .status == 0;
+    }();
+    const std::string line = readmeCompileLine(program);
+    if (!laidOut || line.empty()) {
+        log = "README.md shows no compile line for " + program;
+        return std::string();
+    }
+    const CommandRun built = runCommand("cd '" + top + "' && " + line + " 2>&1");
+    log = line + "\n" + built.output;
+    return built.status == 0 ? top + "/" + program : std::string();
+}
+
 ExampleRun runExample(const std::string& name, const std::string& arguments = "") {
     static std::map<std::string, ExampleRun> runs;
     const std::string key = name + " " + arguments;
     const auto known = runs.find(key);
     if (known != runs.end()) return known->second;
-    return runs[key] = runCommand(std::string(ZELMO_EXAMPLE_DIR) + "/" + key + " 2>&1");
+    // zelmo_example is examples/example.c, zelmo_example_<name> examples/<name>.c.
+    const std::string program = name == "zelmo_example" ? "example" : name.substr(std::string("zelmo_example_").size());
+    std::string log;
+    const std::string binary = buildAsTheReadmeSays(program, log);
+    if (binary.empty()) {
+        ExampleRun failed;
+        failed.output = log;
+        return runs[key] = failed;
+    }
+    // The test build's library carries the address sanitizer, which must be
+    // told that a program built without it loads it.
+    return runs[key] = runCommand("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " + binary + " " + arguments +
+                                  " 2>&1");
 }
 
 // The numbers of one line: every blank-separated token that reads whole as a
@@ -543,9 +597,14 @@ TEST(Examples, GuidesQuoteWhatTheProgramsPrint) {
         EXPECT_EQ(blocks, 1) << "one quoted output per guide";
         EXPECT_GE(quoted.size(), 4u);
         const ExampleRun run = runExample(q.program, q.arguments);
-        ASSERT_EQ(run.status, 0);
+        ASSERT_EQ(run.status, 0) << run.output;
+        // Every quoted line is printed, in the quote's order.
         const std::string printed = "\n" + run.output;
-        for (const std::string& l : quoted)
-            EXPECT_NE(printed.find("\n" + l + "\n"), std::string::npos) << "not printed: " << l;
+        size_t from = 0;
+        for (const std::string& l : quoted) {
+            const size_t at = printed.find("\n" + l + "\n", from);
+            EXPECT_NE(at, std::string::npos) << "not printed (in this order): " << l;
+            if (at != std::string::npos) from = at + 1;
+        }
     }
 }

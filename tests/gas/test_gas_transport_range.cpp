@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "GasTesting.h"
-#include "gas/VDI4670.h"
+#include "substances/VDI4670.h"
 #include "substances/VDIWA.h"
 #include "support/MessageCapture.h"
 

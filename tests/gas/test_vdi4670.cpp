@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gas/VDI4670.h"
+#include "substances/VDI4670.h"
 #include "substances/NASA.h"
 #include "support/MessageCapture.h"
 

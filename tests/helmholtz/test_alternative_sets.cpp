@@ -258,31 +258,91 @@ TEST(AlternativeSets, UnknownCodeFallsBackToTheDefaultSetWithAMessage) {
     EXPECT_EQ(dewPressure(empty.o, 280), dewPressure(plain.o, 280));
 }
 
-// Sets whose ideal part carries integration constants keep them (no reference
-// state is applied on top): the GERG-2004 sets and CO2's two further sets give
-// the ideal gas at 298.15 K and 101.325 kPa zero enthalpy and entropy, the
-// sets of the fluids with a stored reference point (OT0) the stored values.
-TEST(AlternativeSets, IntegrationConstantsGiveThePublishedReferencePoints) {
+// Every further set of a fluid has the fluid's reference state, whatever
+// constants its published ideal part carries: h and s of the saturated
+// liquid and vapour at 0.7 Tc agree with the default set's within the sets'
+// accuracy (the old GERG-2004 and R134A FE2 constants moved them by 100 to
+// 1000 kJ/kg). The OT0 fluids' sets all give the ideal gas at the stored
+// reference point (298.15 K, 101.325 kPa) the stored enthalpy and entropy.
+TEST(AlternativeSets, EveryFurtherSetHasTheFluidsReferenceState) {
+    struct Fluid {
+        const char* name;
+        std::vector<const char*> further;
+    };
+    const std::vector<Fluid> fluids = {
+        {"AMMONIA", {"FES"}},
+        {"ARGON", {"FEK", "FES"}},
+        {"CO2", {"FEK", "FES", "VENTALIBREFERENCEPROPERTIES", "VENTALIBTECHNICAL"}},
+        {"ETHANE", {"FEK"}},
+        {"ETHYLENE", {"FES"}},
+        {"HELIUM", {"FEK"}},
+        {"HYDROGEN", {"FE1", "FEK"}},
+        {"HYDROGENSULFIDE", {"FEK"}},
+        {"ISOBUTANE", {"FEK"}},
+        {"ISOPENTANE", {"FEK"}},
+        {"METHANE", {"FEK", "FES"}},
+        {"N-BUTANE", {"FEK"}},
+        {"N-NONANE", {"FEK"}},
+        {"NITROGEN", {"FEK", "FES"}},
+        {"OXYGEN", {"FEK", "FES"}},
+        {"PROPANE", {"FEK"}},
+        {"R125", {"FE1"}},
+        {"R134A", {"FE2"}},
+        {"R143A", {"FES"}},
+        {"R32", {"FE2"}},
+        {"SULFURHEXAFLUORIDE", {"FES"}},
+        {"WATER", {"FEK"}},
+    };
+    for (const Fluid& f : fluids) {
+        FluidObject base(std::string("VEDUR.") + f.name);
+        ASSERT_TRUE(base) << f.name;
+        const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, base.o);
+        const double p = dewPressure(base.o, 0.7 * Tc);
+        const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, base.o);
+        const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, base.o);
+        const double sl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_pxi(p, nullptr, base.o);
+        const double sv = Vedur_VLEFluidObjectFunctions_dewSpecificEntropy_pxi(p, nullptr, base.o);
+        // The sets' accuracy in h: a few tenths of a percent of the enthalpy
+        // of vaporization (1 % for the short and GERG-2004 equations; 3 % for
+        // the GERG-2004 equations of the quantum gases HELIUM and HYDROGEN,
+        // older and shorter than their reference equations).
+        const bool quantumGas = std::string(f.name) == "HELIUM" || std::string(f.name) == "HYDROGEN";
+        const double dhTolerance = (quantumGas ? 0.03 : 0.01) * (hv - hl), dsTolerance = dhTolerance / (0.7 * Tc);
+        for (const char* code : f.further) {
+            SCOPED_TRACE(mediumOf(f.name, code));
+            FluidObject o(mediumOf(f.name, code));
+            ASSERT_TRUE(o);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.o), hl, dhTolerance);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, o.o), hv, dhTolerance);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_pxi(p, nullptr, o.o), sl, dsTolerance);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_dewSpecificEntropy_pxi(p, nullptr, o.o), sv, dsTolerance);
+        }
+    }
     struct Case {
-        std::string medium;
+        const char* fluid;
         double h, s;  // J/mol, J/(mol K)
     };
-    std::vector<Case> cases = {
-        {"VEDUR.ARGON", 6197, 154.737},          {"VEDUR.ARGON(EOS=FES)", 6197, 154.737},
-        {"VEDUR.NITROGEN", 8670, 191.5},         {"VEDUR.NITROGEN(EOS=FES)", 8670, 191.5},
-        {"VEDUR.OXYGEN", 8680, 205.043},         {"VEDUR.OXYGEN(EOS=FES)", 8680, 205.043},
-        {mediumOf("CO2", "VENTALIBREFERENCEPROPERTIES"), 0, 0}, {mediumOf("CO2", "VENTALIBTECHNICAL"), 0, 0},
-    };
-    for (const char* fluid : {"ARGON", "CO2", "ETHANE", "HELIUM", "HYDROGEN", "HYDROGENSULFIDE", "ISOBUTANE",
-                              "ISOPENTANE", "METHANE", "N-BUTANE", "N-NONANE", "NITROGEN", "OXYGEN", "PROPANE", "WATER"})
-        cases.push_back({mediumOf(fluid, "FEK"), 0, 0});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.medium);
-        FluidObject o(c.medium);
+    for (const Case& c : {Case{"ARGON", 6197, 154.737}, Case{"NITROGEN", 8670, 191.5}, Case{"OXYGEN", 8680, 205.043}})
+        for (const char* code : {"FEQ", "FEK", "FES"}) {
+            SCOPED_TRACE(mediumOf(c.fluid, code));
+            FluidObject o(mediumOf(c.fluid, code));
+            ASSERT_TRUE(o);
+            double h = 0, s = 0;
+            idealGasState(o.o, 298.15, 101325, h, s);
+            EXPECT_NEAR(h, c.h, 2e-3);
+            EXPECT_NEAR(s, c.s, 1e-5);
+        }
+}
+
+// The rows: CO2 FEK's saturated liquid at 0 C has the IIR values of
+// CO2 (200 kJ/kg, 1 kJ/(kg K)), as CO2 and its legacy name GERGCO2 do.
+TEST(AlternativeSets, CarbonDioxideFEKHasTheIIRReferenceState) {
+    for (const char* medium : {"VEDUR.CO2", "VEDUR.CO2(EOS=FEK)", "VEDUR.GERGCO2", "VEDUR.CO2(EOS=FES)"}) {
+        SCOPED_TRACE(medium);
+        FluidObject o(medium);
         ASSERT_TRUE(o);
-        double h = 0, s = 0;
-        idealGasState(o.o, 298.15, 101325, h, s);
-        EXPECT_NEAR(h, c.h, 2e-3);
-        EXPECT_NEAR(s, c.s, 1e-5);
+        const double p = dewPressure(o.o, 273.15);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.o), 200000, 1);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_pxi(p, nullptr, o.o), 1000, 0.01);
     }
 }

@@ -1015,13 +1015,15 @@ TEST_F(CoefficientFile, WriterReportsFailuresThroughTheCallbacksAndWritesNothing
     EXPECT_EQ(capture.count("No equation-of-state set is selected"), 1);
     EXPECT_FALSE(std::filesystem::exists(pathOf("UNSELECTED")));
 
-    // No data path.
+    // No data folder of the user's: the folders searched are named.
     capture.clear();
     Gb_setDataPathCandidates({dir.path() + "/absent"});
     writeCoefficientsFromJSONFile("SAMPLE", sample::fluid(), nullptr);
-    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Vedur-Error(writeCoefficientsFromJSONFile): No data path "
-                                                         "exists; the coefficient file \"VLEFluid_SAMPLE.json\" is "
-                                                         "not written.\n"}));
+    EXPECT_EQ(capture.texts(),
+              (std::vector<std::string>{"Vedur-Error(writeCoefficientsFromJSONFile): No writable data folder of the "
+                                        "user's (Vedur_setDataPaths or VedurDataPath) exists; the coefficient file "
+                                        "\"VLEFluid_SAMPLE.json\" is not written. Folders searched: \"" +
+                                        dir.path() + "/absent\".\n"}));
 }
 
 TEST(CoefficientArrays, CopyAndWriteHelpers) {

@@ -181,8 +181,10 @@ TEST_F(UserFluidFiles, SetsAndFileNamesOfAUserFluid) {
         EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, userFE2.o),
                   Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, builtInFE2.o))
             << T;
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, 350, nullptr, userFE2.o),
-              Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, 350, nullptr, builtInFE2.o));
+    // The built-in further set has R134A's reference state, the file's set
+    // its published constants: h differs by a constant.
+    const auto h = [](void* o, double T) { return Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, T, nullptr, o); };
+    EXPECT_NEAR(h(userFE2.o, 350) - h(builtInFE2.o, 350), h(userFE2.o, 420) - h(builtInFE2.o, 420), 1e-6);
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, userFE2.o),
               Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, builtInFE2.o));
 }

@@ -11,6 +11,7 @@
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "framework/Messages.h"
 #include "support/MessageCapture.h"
 
 namespace zelmo_test {
@@ -29,8 +30,10 @@ const GeneratedTable<Solver>& generatedTable(const char* word, const std::string
     auto it = tables.find(options);
     if (it == tables.end()) {
         MessageCapture capture;
+        Gb_set_debug_level(15);  // the generation's log lines too
         GeneratedTable<Solver> t;
         t.solver = std::make_unique<Solver>(word, "INTERPOLATION", options, 1, nullptr);
+        Gb_set_debug_level(11);
         t.messages = capture.texts();
         it = tables.emplace(options, std::move(t)).first;
     }

@@ -293,7 +293,9 @@ TEST(BicubicGeneration, TablesAreSavedUnderTheDataPath) {
     MessageCapture capture;
     auto unsaved = create(std::string(kCO2.options) + ",FILENAME=OTHER.BCS");
     EXPECT_TRUE(unsaved->hasTables());
-    EXPECT_EQ(capture.count("Cannot save bicubic spline table file, because the data path has not been found."), 1);
+    EXPECT_EQ(capture.count("Cannot save the bicubic spline table file OTHER.BCS: no writable data folder of the "
+                            "user's is set"),
+              1);
     EXPECT_EQ(capture.messages().back().level, 1);
     Gb_setDataPathCandidates(previous);
 }

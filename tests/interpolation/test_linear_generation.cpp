@@ -172,7 +172,9 @@ TEST(LinearGeneration, SavingFollowsTheFileNameAndTheDataPath) {
     MessageCapture capture;
     auto nowhere = create(base + "\"lost.lin\"");
     EXPECT_TRUE(nowhere->hasTables());
-    EXPECT_EQ(capture.count("Cannot save linear interpolation file, because the data path has not been found."), 1);
+    EXPECT_EQ(capture.count("Cannot save the linear interpolation file lost.lin: no writable data folder of the "
+                            "user's is set"),
+              1);
     Gb_setDataPathCandidates(previous);
 }
 

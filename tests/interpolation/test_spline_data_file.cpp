@@ -77,7 +77,10 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     f.write(dir.path() + "/glide.spl");
     MessageCapture capture;
     auto solver = loadSpline(dir.path() + "/glide.spl", ",NEWFILENAME=\"copy.spl\"");
-    EXPECT_TRUE(capture.texts().empty());
+    // Only the line that says where the copy went.
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Spline interpolation table saved to " + dir.path() +
+                                                        "/copy.spl\n"});
+    capture.clear();
     ASSERT_TRUE(solver->hasTables());
     EXPECT_EQ(solver->pCrit, f.pressureKnots()[4]);
     EXPECT_EQ(solver->hCrit, f.bubbleEnthalpy.back());
@@ -291,7 +294,8 @@ TEST(SplineDataFile, WritersNeverDestroyTheFileTheyReplace) {
     FileTail tail;
     EXPECT_TRUE(savedWithTail(readFileBytes(target), polynomialFixture().bytes(), &tail));
     std::remove((dir.path() + "/reference.spl").c_str());
-    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(capture.count("Vedur-"), 0);
+    EXPECT_EQ(capture.count("Spline interpolation table saved to "), 2);
     // A target that cannot be replaced (a folder) and one in a missing folder.
     const std::string folder = dir.makeDir("folder.spl");
     dir.writeFile("folder.spl/inside", "keep");

@@ -159,7 +159,7 @@ TEST(TableMediaCritical, NoCrossingReportsBelowNinetyPercentOfTheCriticalPressur
         Vedur_VLEFluid_criticalDataRecord_xi(nullptr, source.object, &dc, &hc, &pc, &sc, &Tc);
         int reports = 0;
         for (const std::string& m : generatedSpline(t->spline()).messages) {
-            if (m.find("inside twophase region") == std::string::npos) continue;
+            if (m.find("this row keeps the neighbouring quotients") == std::string::npos) continue;
             ++reports;
             const size_t at = m.rfind("p=");
             ASSERT_NE(at, std::string::npos) << m;

@@ -86,12 +86,20 @@ TEST(HelmholtzMixtureModel, PureWaterFollowsIapws95WithTheMixtureGasConstant) {
     }
 }
 
+// Pure ammonia is the database equation; h and s differ from the equation's
+// raw zero by the constants of the reference state (u = s = 0 for the
+// saturated liquid at the triple point).
 TEST(HelmholtzMixtureModel, PureAmmoniaFollowsTheDatabaseEquation) {
     Vedur::Helmholtz::HelmholtzEquationOfState eos("AMMONIA", "", false, 300, nullptr);
     ASSERT_TRUE(eos.valid());
     const double ammonia[3] = {0, 0, 1};
     CHelmholtzMixture& m = model();
     EXPECT_DOUBLE_EQ(m.Tcn(ammonia), eos.coefficients.SelectedEOS->ReducingParameterForTemperature);
+    double h0, s0;
+    eos.getState(1.0, 300.0, nullptr, &h0, &s0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const double dh = m.h(300.0, 1.0, ammonia) - h0, ds = m.s(300.0, 1.0, ammonia) - s0;
+    EXPECT_GT(std::fabs(dh), 1e5) << "the raw zero of the equation is not the reference state";
     for (double T : {220.0, 300.0, 405.0, 500.0, 650.0})
         for (double d : {0.05, 3.0, 60.0, 235.0, 500.0, 690.0}) {
             SCOPED_TRACE(testing::Message() << "T " << T << " d " << d);
@@ -99,8 +107,8 @@ TEST(HelmholtzMixtureModel, PureAmmoniaFollowsTheDatabaseEquation) {
             eos.getState(d, T, &p, &h, &s, &cp, &beta, &kappa, nullptr, nullptr, nullptr, &cv, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr, nullptr);
             EXPECT_LT(rel(m.p(T, d, ammonia), p), 1e-12);
-            EXPECT_LT(std::fabs(m.h(T, d, ammonia) - h), 1e-9 * (std::fabs(h) + 1e3));
-            EXPECT_LT(std::fabs(m.s(T, d, ammonia) - s), 1e-9 * (std::fabs(s) + 10));
+            EXPECT_LT(std::fabs(m.h(T, d, ammonia) - h - dh), 1e-9 * (std::fabs(h) + std::fabs(dh) + 1e3));
+            EXPECT_LT(std::fabs(m.s(T, d, ammonia) - s - ds), 1e-9 * (std::fabs(s) + std::fabs(ds) + 10));
             EXPECT_LT(rel(m.cp(T, d, ammonia), cp), 1e-11);
             EXPECT_LT(rel(m.cv(T, d, ammonia), cv), 1e-11);
             EXPECT_LT(rel(m.beta(T, d, ammonia), beta), 1e-11);
@@ -186,7 +194,11 @@ TEST(HelmholtzMixtureModel, CompositionSlopesAgreeWithDifferencesAtConstantTempe
             double end[2];
             m.compositionSlopes(T, d, std::vector<double>{0, 1, 0}.data(), &end[0], &end[1]);
             EXPECT_LT(rel(end[0], inside[0]), 1e-4) << T << " " << d;
-            EXPECT_LT(rel(end[1], inside[1]), 1e-4) << T << " " << d;
+            // (dh/dxi holds the difference of the pure ends' enthalpies,
+            // which the reference states move; measured on their scale.)
+            const double hScale = std::fabs(m.h(T, d, std::vector<double>{0, 1, 0}.data())) +
+                                  std::fabs(m.h(T, d, std::vector<double>{0, 0, 1}.data()));
+            EXPECT_LT(std::fabs(end[1] - inside[1]), 1e-4 * std::max(std::fabs(inside[1]), hScale)) << T << " " << d;
             for (double xw : {0.0, 1e-9, 0.1, 0.37, 0.5, 0.82, 0.999}) {
                 SCOPED_TRACE(testing::Message() << "T " << T << " d " << d << " xi " << xw);
                 const double x[3] = {0, xw, 1 - xw};

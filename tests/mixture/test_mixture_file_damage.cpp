@@ -185,7 +185,7 @@ TEST_F(DamagedFiles, MissingFileIsReported) {
     std::vector<std::string> messages;
     EXPECT_FALSE(loads(&messages));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("cannot be opened"), std::string::npos);
+    EXPECT_NE(messages[0].find("is in none of the data folders"), std::string::npos) << messages[0];
     EXPECT_FALSE(SplineMixtureSolver::checkTableFile(kTableFile, nullptr));
 }
 

@@ -163,7 +163,7 @@ TEST(MixtureTables, OnlyTheExactOptionWordGenerates) {
         initialiseStandardTables(solver, true);
         EXPECT_FALSE(solver.hasTables());
         EXPECT_EQ(solver.bubblePoints, 0);
-        EXPECT_EQ(capture.count("cannot be opened"), 1);
+        EXPECT_EQ(capture.count("is in none of the data folders (\"" + dir.path() + "\")"), 1);
         EXPECT_TRUE(readFile(dir.path() + "/" + kTableFile).empty());
     }
     // The internal mode generates without the option word.

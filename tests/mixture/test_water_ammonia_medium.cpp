@@ -77,12 +77,12 @@ TEST_F(WaterAmmonia, RegistryAcceptsOnlyWaterThenAmmoniaOfTheLibraryWithATableFi
         EXPECT_FALSE(capture.contains("HelmholtzMixtureSolver")) << name;
     }
     freeSolverMap();
-    // A data path without the file: "... not found." with the full path.
+    // A data path without the file: "AmWa.dat not found." with the folders tried.
     TempDir empty;
     {
         DataPathScope scope(empty.path());
         EXPECT_EQ(Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "missing"), nullptr);
-        EXPECT_TRUE(capture.contains(empty.path() + "/AmWa.dat not found."));
+        EXPECT_TRUE(capture.contains("AmWa.dat not found. Folders tried: \"" + empty.path() + "\"."));
     }
     freeSolverMap();
     // A truncated file is refused with a message.

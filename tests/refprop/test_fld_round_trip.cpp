@@ -173,7 +173,20 @@ TEST_F(FLDRoundTrip, PureFluidsGiveTheBuiltInProperties) {
         ASSERT_NE(builtIn, nullptr) << c.fluid;
         if (!user) for (const std::string& t : capture.texts()) ADD_FAILURE() << t;
         ASSERT_NE(user, nullptr) << c.name;
-        expectSame(onePhase(c.states), builtIn, user, 1e-9, c.name);
+        if (std::string(c.eos) == "FEQ") {
+            expectSame(onePhase(c.states), builtIn, user, 1e-9, c.name);
+        } else {
+            // The built-in further set has the fluid's reference state, the
+            // file's set its published constants: h and s differ by constants.
+            std::vector<Quantity> sameAsBuiltIn, offsets;
+            for (const Quantity& q : onePhase(c.states))
+                (q.name[0] == 'h' || q.name[0] == 's' ? offsets : sameAsBuiltIn).push_back(q);
+            expectSame(sameAsBuiltIn, builtIn, user, 1e-9, c.name);
+            for (size_t i = 2; i < offsets.size(); ++i)
+                EXPECT_NEAR(offsets[i].of(user) - offsets[i].of(builtIn),
+                            offsets[i % 2].of(user) - offsets[i % 2].of(builtIn), 1e-6)
+                    << c.name << " " << offsets[i].name;
+        }
         expectSame(saturation(c.temperatures), builtIn, user, c.saturationTolerance, c.name);
         if (std::string(c.eos) == "FEQ")
             expectSame(transport(c.liquid.first, c.liquid.second), builtIn, user, 1e-9, c.name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <regex>
@@ -373,4 +374,38 @@ TEST_F(RangeWarnings, RepeatedStateInputsAreTestedLikeNewOnes) {
         }
         Vedur_VLEFluid_destroyExternalObject(o);
     }
+}
+
+// A range warning on an object names the object as a refusal on it does:
+// its instance name and identifier (rows: a VLE object and a gas object;
+// the name-based call names no instance).
+TEST_F(RangeWarnings, WarningsOnAnObjectNameItsInstance) {
+    void* fluid = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "plant.evaporator.fluid");
+    void* gas = Vedur_Gas_createExternalObject("NASA.N2", 7, nullptr, 1, 0, "plant.burner.air");
+    ASSERT_NE(fluid, nullptr);
+    ASSERT_NE(gas, nullptr);
+    struct Row {
+        const char* instance;
+        std::function<void()> call;
+    };
+    const Row rows[] = {
+        {"plant.evaporator.fluid", [&] { Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, 2000, nullptr, fluid); }},
+        {"plant.burner.air", [&] { Vedur_GasObjectFunctions_density_pTxi(1e5, 2e6, nullptr, gas); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.instance);
+        capture.clear();
+        row.call();
+        ASSERT_EQ(warnings(capture), 1);
+        const std::regex named("Vedur-Warning: [A-Za-z_]+ \\(" + std::string(row.instance) +
+                               ", mediumPointerID=[0-9]+\\): T = [0-9e+.]+ is above the range");
+        std::string all;
+        for (const std::string& t : capture.texts()) all += t;
+        EXPECT_TRUE(std::regex_search(all, named)) << all;
+    }
+    capture.clear();
+    Vedur_VLEFluidFunctions_density_pTxi(1e5, 2500, nullptr, "R134A", 1);
+    if (warnings(capture)) EXPECT_FALSE(capture.contains("plant."));
+    Vedur_VLEFluid_destroyExternalObject(fluid);
+    Vedur_Gas_destroyExternalObject(gas);
 }

@@ -1,7 +1,7 @@
 // VDI 4670 ideal gases: heat capacity as a power series in theta = T/273.16
 // with ten fixed exponents, enthalpy and entropy as its integrals, and the
 // water saturation pressure over ice and liquid water.
-#include "gas/VDI4670.h"
+#include "substances/VDI4670.h"
 
 #include <array>
 #include <cmath>
@@ -229,6 +229,16 @@ extern const VDI4670Row _vdi4670_MA_d = perKilogramOfDryAir(kE[0]);
 extern const double _vdi4670_mass_dryAir[3] = {0.7555768559921844, 0.2315352685073206, 0.012887875500495081};
 extern const double _vdi4670_molar_dryAir[3] = {0.781109, 0.209548, 0.009343};
 
+// The series and the water saturation data for the library's own calls ------------
+
+double VDI4670Gas::molarHeatCapacity(int index, double T) { return cpSeries(kA[index].data(), powersOfT(T)); }
+double VDI4670Gas::specificEnthalpy(int index, double T) {
+    return hSeries(kC[index].data(), powersOfT(T)) / _vdi4670_molarMass[index];
+}
+double VDI4670Gas::molarEntropy(int index, double p, double T) {
+    return sSeries(kE[index].data(), powersOfT(T)) - _vdi4670_gasConstant * std::log(p / 101325);
+}
+
 // Media ---------------------------------------------------------------------------
 
 VEDUR_EXPORT int vdi4670_mediumID(const char* name) {
@@ -261,7 +271,7 @@ VEDUR_EXPORT double vdi4670_specificGasConstant_mix(double x1, double x2, double
 VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity(int index, double T) {
     if (!possible("vdi4670_isobaricMolarHeatCapacity", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_isobaricMolarHeatCapacity")) return kUnset;
-    const double cp = cpSeries(kA[index].data(), powersOfT(T));
+    const double cp = VDI4670Gas::molarHeatCapacity(index, T);
     if (!heatCapacityPossible("vdi4670_isobaricMolarHeatCapacity", cp)) return kUnset;
     noteMediumRange("vdi4670_isobaricMolarHeatCapacity", index, T);
     return finite("vdi4670_isobaricMolarHeatCapacity", cp);
@@ -317,15 +327,14 @@ VEDUR_EXPORT double vdi4670_specificEnthalpy(int index, double T) {
     if (!possible("vdi4670_specificEnthalpy", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_specificEnthalpy")) return kUnset;
     noteMediumRange("vdi4670_specificEnthalpy", index, T);
-    return finite("vdi4670_specificEnthalpy", hSeries(kC[index].data(), powersOfT(T)) / _vdi4670_molarMass[index]);
+    return finite("vdi4670_specificEnthalpy", VDI4670Gas::specificEnthalpy(index, T));
 }
 
 VEDUR_EXPORT double vdi4670_molarEntropy(int index, double p, double T) {
     if (!possible("vdi4670_molarEntropy", {positiveInput("p", p), positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_molarEntropy")) return kUnset;
     noteMediumRange("vdi4670_molarEntropy", index, T);
-    return finite("vdi4670_molarEntropy",
-                  sSeries(kE[index].data(), powersOfT(T)) - _vdi4670_gasConstant * std::log(p / 101325));
+    return finite("vdi4670_molarEntropy", VDI4670Gas::molarEntropy(index, p, T));
 }
 
 VEDUR_EXPORT double vdi4670_isobaricSpecificHeatCapacity_mix(double x1, double x2, double x3, double x4, double x5,
@@ -418,10 +427,22 @@ void noteSaturationPressureRange(const char* function, double T) {
 
 }  // namespace
 
+double VDI4670Gas::waterSaturationPressure(double T) { return 611.657 * std::exp(waterLogPressure(T).value); }
+void VDI4670Gas::waterSaturationPressureAndSlope(double T, double* p_sat, double* dp_satdT) {
+    const LogPressure l = waterLogPressure(T);
+    *p_sat = 611.657 * std::exp(l.value);
+    *dp_satdT = *p_sat * l.slope;
+}
+double VDI4670Gas::waterSaturationPressureLogSlope(double T) { return waterLogPressure(T).slope; }
+double VDI4670Gas::evaporationEnthalpy(double T) { return (45058.09 - 11729.15 * (T / kThetaReference - 1)) / kWaterM; }
+double VDI4670Gas::sublimationEnthalpy(double T) { return (51650 - 1150 * (T / kThetaReference - 1)) / kWaterM; }
+const double VDI4670Gas::evaporationEnthalpySlope = -42.938753843901004 / kWaterM;
+const double VDI4670Gas::sublimationEnthalpySlope = -4.209986820910821 / kWaterM;
+
 VEDUR_EXPORT double vdi4670_MoistAir_saturationPartialWaterPressure_T(double T) {
     if (!possible("vdi4670_MoistAir_saturationPartialWaterPressure_T", {positiveInput("T", T)})) return kUnset;
     noteSaturationPressureRange("vdi4670_MoistAir_saturationPartialWaterPressure_T", T);
-    return finite("vdi4670_MoistAir_saturationPartialWaterPressure_T", 611.657 * std::exp(waterLogPressure(T).value));
+    return finite("vdi4670_MoistAir_saturationPartialWaterPressure_T", VDI4670Gas::waterSaturationPressure(T));
 }
 
 VEDUR_EXPORT void vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(double* p_sat, double* dp_satdT, double T) {
@@ -429,9 +450,7 @@ VEDUR_EXPORT void vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(double*
     double p = kUnset, dpdT = kUnset;
     if (possible(fn, {positiveInput("T", T)})) {
         noteSaturationPressureRange(fn, T);
-        const LogPressure l = waterLogPressure(T);
-        p = 611.657 * std::exp(l.value);
-        dpdT = p * l.slope;
+        VDI4670Gas::waterSaturationPressureAndSlope(T, &p, &dpdT);
         if (!std::isfinite(p) || !std::isfinite(dpdT)) p = dpdT = finite(fn, std::nan(""));
     }
     if (p_sat) *p_sat = p;
@@ -441,15 +460,13 @@ VEDUR_EXPORT void vdi4670_MoistAir_saturationPartialWaterPressurePlusDer(double*
 VEDUR_EXPORT double vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double T) {
     if (!possible("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", {positiveInput("T", T)})) return kUnset;
     noteEvaporationRange("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", T);
-    return finite("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T",
-                  (45058.09 - 11729.15 * (T / kThetaReference - 1)) / kWaterM);
+    return finite("vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", VDI4670Gas::evaporationEnthalpy(T));
 }
 
 VEDUR_EXPORT double vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double T) {
     if (!possible("vdi4670_MoistAir_specificEnthalpyOfSublimation_T", {positiveInput("T", T)})) return kUnset;
     noteSublimationRange("vdi4670_MoistAir_specificEnthalpyOfSublimation_T", T);
-    return finite("vdi4670_MoistAir_specificEnthalpyOfSublimation_T",
-                  (51650 - 1150 * (T / kThetaReference - 1)) / kWaterM);
+    return finite("vdi4670_MoistAir_specificEnthalpyOfSublimation_T", VDI4670Gas::sublimationEnthalpy(T));
 }
 
 VEDUR_EXPORT double der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS(double T, double p_sat, double,
@@ -458,7 +475,7 @@ VEDUR_EXPORT double der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS(doub
                   {positiveInput("T", T), positiveInput("p_sat", p_sat), finiteInput("dTdt", dTdt)}))
         return kUnset;
     noteSaturationPressureRange("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS", T);
-    return finite("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS", p_sat * waterLogPressure(T).slope * dTdt);
+    return finite("der_vdi4670_MoistAir_saturationPartialWaterPressure_TpS", p_sat * VDI4670Gas::waterSaturationPressureLogSlope(T) * dTdt);
 }
 
 VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double T, double dTdt) {
@@ -466,7 +483,7 @@ VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T(double 
                   {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
         return kUnset;
     noteEvaporationRange("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", T);
-    return finite("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", -42.938753843901004 * dTdt / kWaterM);
+    return finite("der_vdi4670_MoistAir_specificEnthalpyOfEvaporation_T", VDI4670Gas::evaporationEnthalpySlope * dTdt);
 }
 
 VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double T, double dTdt) {
@@ -474,5 +491,5 @@ VEDUR_EXPORT double der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T(double 
                   {positiveInput("T", T), finiteInput("dTdt", dTdt)}))
         return kUnset;
     noteSublimationRange("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T", T);
-    return finite("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T", -4.209986820910821 * dTdt / kWaterM);
+    return finite("der_vdi4670_MoistAir_specificEnthalpyOfSublimation_T", VDI4670Gas::sublimationEnthalpySlope * dTdt);
 }

@@ -36,3 +36,24 @@ extern const double _vdi4670_molar_dryAir[3];
 // theta = T / 273.16 and its powers 0.25 and -0.25, in one pass.
 void vdi4670_molarEnthalpyAndHeatCapacity_Tr25(int index, double theta, double theta25, double thetaMinus25,
                                                double* h, double* cp);
+
+// The series and the water saturation data for the library's own calls (the
+// VDI 4670 and NASA gas records, the NASA moist-air functions): no entry
+// check, no range note and no test of the result; the medium index (0..8) is
+// one a look-up returned. Units as the exported functions (zelmo/gas_data.h).
+namespace VDI4670Gas {
+double molarHeatCapacity(int index, double T);
+double specificEnthalpy(int index, double T);
+double molarEntropy(int index, double p, double T);
+// Water saturation pressure over ice (T <= 273.16 K) and liquid water, its
+// derivative and its logarithmic derivative.
+double waterSaturationPressure(double T);
+void waterSaturationPressureAndSlope(double T, double* p_sat, double* dp_satdT);
+double waterSaturationPressureLogSlope(double T);
+// Specific enthalpies of evaporation and sublimation of water and their
+// (constant) temperature derivatives.
+double evaporationEnthalpy(double T);
+double sublimationEnthalpy(double T);
+extern const double evaporationEnthalpySlope;
+extern const double sublimationEnthalpySlope;
+}  // namespace VDI4670Gas
