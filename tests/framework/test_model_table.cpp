@@ -388,9 +388,12 @@ TEST_F(ModelTableTest, LiquidKindsAreTriedInOrder) {
     EXPECT_EQ(getLiquidModel("LIQ.A|", 7, nullptr, 1, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(capture.texts(),
               (std::vector<std::string>{
-                  "Vedur-Error(CSolverMap::getLiquidModel): Failed to instantiate a liquid model for OTHER.X.\n",
-                  "Vedur-Error(CSolverMap::getLiquidModel): The medium name is not valid.\n",
-                  "Vedur-Error(CSolverMap::getLiquidModel): The medium name is not valid.\n"}));
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"OTHER.X\" could not be instantiated. No "
+                  "result is computed.\n",
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"(null)\" could not be instantiated: the "
+                  "medium name is missing. No result is computed.\n",
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"LIQ.A|\" could not be instantiated: the "
+                  "medium name is not valid. No result is computed.\n"}));
     EXPECT_EQ(entries(kLiquidModelEntry), 2);
     // Liquid and gas entries of one name are distinct.
     EXPECT_NE(static_cast<void*>(getGasModel("LIQ.WATER", 7, nullptr, 1, 0, nullptr)),
