@@ -89,19 +89,18 @@ void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string
     applyRecordOptionWords(r, options, true);
 }
 
-const char* const kCreateFunction = "Vedur_VLEFluid_createExternalObject";
-
-void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
-                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
-                   ErrorLevelFunction errorLevelFunction) {
+// functionName: the create function the caller called.
+void* createObject(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
+                   const char* instanceName, ModelicaFormatFunction messageFunction,
+                   ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction) {
     // The record copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
-    CallScope call(kCreateFunction, mediumName);
+    CallScope call(functionName, mediumName);
 
-    if (mediumName && !nameBasedCallPossible(kCreateFunction, {}, kWithComposition, xi, nc, {&callbacks, -2}))
+    if (mediumName && !nameBasedCallPossible(functionName, {}, kWithComposition, xi, nc, {&callbacks, -2}))
         return nullptr;
     int ncOut = 0;
     SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);
@@ -133,8 +132,8 @@ VEDUR_EXPORT void* Vedur_VLEFluid_createExternalObject_errorInterface(
     VedurFormatFunction messageFunction, VedurFormatFunction errorFunction,
     VedurErrorLevelFunction errorLevelFunction) {
     return guardedCall("Vedur_VLEFluid_createExternalObject_errorInterface", static_cast<void*>(nullptr), [&] {
-        return createObject(mediumName, flags, xi, nc, instanceName, messageFunction, errorFunction,
-                            errorLevelFunction);
+        return createObject("Vedur_VLEFluid_createExternalObject_errorInterface", mediumName, flags, xi, nc,
+                            instanceName, messageFunction, errorFunction, errorLevelFunction);
     });
 }
 
@@ -142,7 +141,8 @@ VEDUR_EXPORT void* Vedur_VLEFluid_createExternalObject(const char* mediumName, i
                                                        const char* instanceName) {
     return guardedCall("Vedur_VLEFluid_createExternalObject", static_cast<void*>(nullptr), [&] {
         Gb_initialize();
-        return createObject(mediumName, flags, xi, nc, instanceName, nullptr, nullptr, nullptr);
+        return createObject("Vedur_VLEFluid_createExternalObject", mediumName, flags, xi, nc, instanceName, nullptr,
+                            nullptr, nullptr);
     });
 }
 
