@@ -570,6 +570,6 @@ TEST(GasModel, ThroughTheRegistry) {
     EXPECT_EQ(first->xi_default[0], 0.01);
     EXPECT_EQ(getGasModel("MOISTAIR", 0, xi, 2, 2, nullptr), nullptr);
     EXPECT_TRUE(capture.contains("The condensing index of MoistAir must be set to '1'.\n"));
-    EXPECT_TRUE(capture.contains("Failed to instantiate the required gas model.\n"));
+    EXPECT_TRUE(capture.contains("could not be instantiated"));
     Vedur_freeAllMemory();
 }
