@@ -2,8 +2,14 @@
 """Checks the include graph of the folders of src/.
 
 Every folder of src/ is a layer. A file depends on a folder when it includes
-a header of that folder ("<folder>/<file>"); a folder depends on another when
-one of its files does. The check fails, naming the include lines, when
+a file of that folder, however the include is spelled: each include is
+resolved as the compiler resolves it (a quoted name first beside the
+including file, then, like an angle-bracket name, on the include path src/)
+to a file of src/, and that file's folder is the one depended on ("gas/X.h",
+"../gas/X.h", "./../gas/X.h" and <gas/X.h> from liquid/ all name gas/). An
+include that resolves to no file of src/ (a system or public header) is no
+dependency. A folder depends on another when one of its files does. The
+check fails, naming the include lines, when
 
   - folders form a cycle (a folder depends, directly or through others, on
     itself);
@@ -31,12 +37,25 @@ ONLY = {
     "substances": {"base", "framework", "numerics"},
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".def", ".inc")
+
+
+def resolve(src, including, name, quoted):
+    """The file of src/ that an include names (a quoted name beside the
+    including file first, then on the include path src/), or None."""
+    places = ([os.path.dirname(including)] if quoted else []) + [src]
+    for place in places:
+        path = os.path.normpath(os.path.join(place, name))
+        if os.path.isfile(path):
+            inside = os.path.relpath(path, src)
+            return None if inside.startswith(os.pardir) else path
+    return None
 
 
 def read_includes(src):
     """{folder: [(file, line number, included folder)]} of src/."""
+    src = os.path.normpath(src)
     folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
     edges = {f: [] for f in folders}
     for folder in folders:
@@ -51,12 +70,13 @@ def read_includes(src):
                         m = INCLUDE.match(line)
                         if not m:
                             continue
-                        target = m.group(1).split("/")[0]
-                        if target == folder or target not in edges or "/" not in m.group(1):
+                        target = resolve(src, path, m.group(2), m.group(1) == '"')
+                        if target is None:
                             continue
-                        if not os.path.exists(os.path.join(src, m.group(1))):
-                            continue  # a header of the same name elsewhere (include/, relative)
-                        edges[folder].append((os.path.relpath(path, os.path.dirname(src)), number, target))
+                        parts = os.path.relpath(target, src).split(os.sep)
+                        if len(parts) < 2 or parts[0] == folder or parts[0] not in edges:
+                            continue
+                        edges[folder].append((os.path.relpath(path, os.path.dirname(src)), number, parts[0]))
     return edges
 
 
@@ -190,6 +210,14 @@ def self_test():
         ("substances above its layer", {"substances/Rows.h": ["gas/Gas.cpp"]},
          ["folders in a cycle: gas substances", "substances/ includes gas/"]),
         ("include in a comment", {"gas/Gas.cpp": ["// liquid/Liquid.cpp"]}, []),
+        ("gas includes liquid relative to itself", {"gas/Gas.cpp": ["../liquid/Liquid.cpp"]},
+         ["gas/ includes liquid/", "src/gas/Gas.cpp:5 includes liquid/"]),
+        ("gas includes liquid by a dotted relative path", {"gas/Gas.cpp": ["./../liquid/Liquid.cpp"]},
+         ["gas/ includes liquid/", "src/gas/Gas.cpp:5 includes liquid/"]),
+        ("gas includes liquid in angle brackets", {"gas/Gas.cpp": ["<liquid/Liquid.cpp>"]},
+         ["gas/ includes liquid/", "src/gas/Gas.cpp:5 includes liquid/"]),
+        ("a file of the same name beside the includer", {"gas/Gas.cpp": ["Rows.h"], "gas/Rows.h": []}, []),
+        ("a public header that is no file of src/", {"gas/Gas.cpp": ["<zelmo/liquid.h>", "../../include/x.h"]}, []),
     ]
     failed = 0
     for name, change, wanted in cases:
@@ -205,6 +233,8 @@ def self_test():
                     for inc in includes:
                         if inc.startswith("// "):
                             f.write('// #include "%s"\n' % inc[3:])
+                        elif inc.startswith("<"):
+                            f.write('#include %s\n' % inc)
                         else:
                             f.write('#include "%s"\n' % inc)
             found = faults(read_includes(os.path.join(top, "src")))

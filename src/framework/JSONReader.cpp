@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -296,6 +298,69 @@ bool parseJSONFile(FILE* file, rapidjson::Document& document, JSONReadError& err
         return false;
     }
     return parseJSONText(text, document, error);
+}
+
+namespace {
+
+template <class Array>
+bool copyNumbers(double*& destination, Array source) {
+    double* out = new double[source.Size()];
+    destination = out;
+    bool ok = true;
+    for (const rapidjson::Value& v : source) {
+        if (v.IsNumber()) {
+            *out++ = v.GetDouble();
+        } else {
+            *out++ = std::numeric_limits<double>::quiet_NaN();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+template <class Array>
+bool copyIntegers(int32_t*& destination, Array source) {
+    int32_t* out = new int32_t[source.Size()];
+    destination = out;
+    bool ok = true;
+    for (const rapidjson::Value& v : source) {
+        ok = ok && v.IsInt();
+        *out++ = v.IsInt() ? v.GetInt() : 0;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool copyFloatTypeArray(double*& destination, rapidjson::Value::Array source) {
+    return copyNumbers(destination, source);
+}
+bool copyFloatTypeArray(double*& destination, rapidjson::Value::ConstArray source) {
+    return copyNumbers(destination, source);
+}
+bool copyIntegerArray(int32_t*& destination, rapidjson::Value::Array source) {
+    return copyIntegers(destination, source);
+}
+bool copyIntegerArray(int32_t*& destination, rapidjson::Value::ConstArray source) {
+    return copyIntegers(destination, source);
+}
+
+rapidjson::Value& writeFloatTypeArray(const double* source, int n, rapidjson::Document::AllocatorType& allocator,
+                                      rapidjson::Value& out) {
+    out.SetArray();
+    for (int i = 0; source && i < n; ++i) out.PushBack(source[i], allocator);
+    return out;
+}
+
+rapidjson::Value& writeIntegerArray(const int32_t* source, int n, rapidjson::Document::AllocatorType& allocator,
+                                    rapidjson::Value& out) {
+    out.SetArray();
+    for (int i = 0; source && i < n; ++i) out.PushBack(source[i], allocator);
+    return out;
+}
+
+bool isSafeCoefficientFileName(const char* name) {
+    return name && !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
 }
 
 }  // namespace Vedur

@@ -60,4 +60,23 @@ bool parseJSONText(std::string_view text, rapidjson::Document& document, JSONRea
 // it like parseJSONText.
 bool parseJSONFile(FILE* file, rapidjson::Document& document, JSONReadError& error);
 
+// Array copies from a JSON array into a new allocation of its length. An
+// element of the wrong kind becomes NaN (numbers) or 0 (integers) and the
+// result is false.
+bool copyFloatTypeArray(double*& destination, rapidjson::Value::Array source);
+bool copyFloatTypeArray(double*& destination, rapidjson::Value::ConstArray source);
+bool copyIntegerArray(int32_t*& destination, rapidjson::Value::Array source);
+bool copyIntegerArray(int32_t*& destination, rapidjson::Value::ConstArray source);
+
+// Turns out into a JSON array of the first n entries of source (n <= 0 or a
+// null source gives []).
+rapidjson::Value& writeFloatTypeArray(const double* source, int n, rapidjson::Document::AllocatorType& allocator,
+                                      rapidjson::Value& out);
+rapidjson::Value& writeIntegerArray(const int32_t* source, int n, rapidjson::Document::AllocatorType& allocator,
+                                    rapidjson::Value& out);
+
+// True when a medium or fluid name may be part of a file name in the data
+// path: not null and without "/", "\" or "..".
+bool isSafeCoefficientFileName(const char* name);
+
 }  // namespace Vedur

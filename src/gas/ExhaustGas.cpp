@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gas/GasCache.h"
+#include "gas/GasHumidity.h"
 #include "gas/GasModel.h"
 #include "substances/XTRData.h"
 
@@ -79,8 +80,7 @@ public:
         char* media[] = {water, nitrogen, oxygen, dioxide};
         char* libraries[] = {library, library, library, library};
         char* options[] = {nullptr, nullptr, nullptr, nullptr};
-        const double xi[] = {0, 0.786, 0.21};
-        model_ = GasModel_Constructor(media, libraries, options, SPECIES, 0, xi, SPECIES, 1, callbacks);
+        model_ = GasModel_Constructor(media, libraries, options, SPECIES, 0, nullptr, SPECIES, 1, callbacks);
         if (model_) object_ = GasCache_Constructor(SPECIES, model_, callbacks);
     }
     ~IntakeModel() {
@@ -162,6 +162,15 @@ int ExhaustGasModel_getComposition(const char* const* options, double** xi, cons
         intake.reset(new IntakeModel(callbacks));
         double xi_dg[SPECIES - 1];
         dryMassFractions(kDryAir, xi_dg);
+        double p_vapour = 0;
+        if (intake->valid() &&
+            !Gas_humidInputPossible(intake->model(), o.p, o.T, HumidInput::RelativeHumidity, o.phi, &p_vapour)) {
+            terrClass_c(kName,
+                        "The humid intake air at %g Pa, %g K and %g %% is not possible: its vapour partial pressure "
+                        "%g Pa reaches the pressure.\n",
+                        o.p, o.T, o.phi, p_vapour);
+            return 0;
+        }
         if (intake->valid()) intake->model()->setState_pTphixidg(xi_dg, intake->object(), intake->model(), o.p, o.T, o.phi);
         if (!intake->valid() || !intake->stateSet()) {
             terrClass_c(kName, "The humid intake air at %g Pa, %g K and %g %% cannot be computed.\n", o.p, o.T, o.phi);

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/InputCompare.h"
 #include "gas/GasState.h"
 #include "gas/GasTransport.h"
@@ -107,6 +110,21 @@ void setSaturation(const double* xi_dg, GasCache* o, GasModel* m, double p, doub
 }
 
 }  // namespace
+
+bool Gas_humidInputPossible(const GasModel* m, double p, double T, HumidInput kind, double value,
+                            double* vapourPressure) {
+    const int c = m->condensingIndex;
+    if (c < 0 || m->nc < 2) return true;
+    if (kind == HumidInput::HumidityRatio) return !(value >= std::numeric_limits<double>::infinity());
+    const PureGasCalculation* g = m->pureGases[c];
+    if (!g->condensationProperties_T) return true;
+    const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+    double p_s = 0, dp_s = 0, dh_vap = 0, dh_subl = 0, ddh_vap = 0, ddh_subl = 0;
+    g->condensationProperties_T(&p_s, &dp_s, &dh_vap, &dh_subl, &ddh_vap, &ddh_subl, T_c, g);
+    const double p_vapour = value * p_s / 100;
+    if (vapourPressure) *vapourPressure = p_vapour;
+    return p_vapour < p;
+}
 
 double Gas_computeMassFraction_humRatioxidg(const double* xi_dg, GasCache* o, GasModel* m, double x) {
     if (m->condensingIndex < 0) {
@@ -526,6 +544,35 @@ void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, d
     o->xi_dg = nullptr;
 }
 
+namespace {
+
+// When the temperature at which the object's humidity ratio has relative
+// humidity exp(target) lies beyond [T_min, end] (the relative humidity falls
+// with T): the end it lies beyond in *T, a warning once per object and end
+// (not for the library's own calls), and true.
+bool beyondSearch(GasCache* o, GasModel* m, double target, double end, double* T) {
+    double f = 0, slope = 0;
+    Gas_phihumRatioxidgResiduum(m->T_min, o, &f, &slope);
+    bool above = false;
+    if (!(f < target)) {
+        Gas_phihumRatioxidgResiduum(end, o, &f, &slope);
+        if (!(f > target)) return false;
+        above = true;
+    }
+    *T = above ? end : m->T_min;
+    if (Vedur::internalCallDepth <= 1 && Vedur::firstTimeBeyond(o->temperatureRangeWarned, above)) {
+        char object[48] = "";
+        if (o->mediumPointerID >= 0) snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
+        twarn_c("Gas_computeState_phumRatiophixidg%s: the temperature at which the humidity ratio %g has the relative "
+                "humidity %g %% at p = %g Pa is %s the range %g to %g of the gas model (at %g K the relative humidity "
+                "is %g %%); the range end is taken. No further warning for this end of the range.\n",
+                object, o->humRatio, o->phi, o->p, above ? "above" : "below", m->T_min, m->T_max, *T, std::exp(f));
+    }
+    return true;
+}
+
+}  // namespace
+
 void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double x,
                                        double phi) {
     static const char* const fn = "Gas_computeState_phumRatiophixidg";
@@ -537,11 +584,16 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
     o->xi_dg = xi_dg;
     o->humRatio = x;
     o->phi = phi;
-    double T = startTemperature(m, dewSearchEnd(m));
+    const double end = dewSearchEnd(m);
+    double T = startTemperature(m, end);
     const bool solvable = x > 0 && phi > 0 && std::isfinite(x) && std::isfinite(phi);
-    if (!solvable || (!Vedur::GetRoot2(m->newton_phiHumRatio, o, &T, std::log(phi), m->T_min, dewSearchEnd(m), T) &&
-                      !bisect(Gas_phihumRatioxidgResiduum, o, std::log(phi), m->T_min, dewSearchEnd(m), &T))) {
-        if (x < 1e-20 || phi < 1e-20) {
+    if (!solvable || (!Vedur::GetRoot2(m->newton_phiHumRatio, o, &T, std::log(phi), m->T_min, end, T) &&
+                      !bisect(Gas_phihumRatioxidgResiduum, o, std::log(phi), m->T_min, end, &T))) {
+        if (solvable && beyondSearch(o, m, std::log(phi), end, &T)) {
+            // A possible state beyond the range (a vapour partial pressure
+            // below the lowest saturation pressure of the data): the range
+            // end, as every gas temperature beyond it, with the warning.
+        } else if (x < 1e-20 || phi < 1e-20) {
             T = x > 1e-20 ? m->T_max : m->T_min;
             LEVEL_ONE(o, fn,
                       "Failed to compute the temperature at p=%gPa, humRatio=%g, and phi=%g%%. The dew temperature "

@@ -9,6 +9,19 @@
 
 #include "gas/GasModel.h"
 
+// The rule of humid inputs, asked by every humid function of (p, T, phi) or
+// (p, T, x) before it sets a state. A relative humidity phi (percent) puts
+// the condensing component at the partial pressure phi p_s(T) / 100 (p_s at
+// T clamped into the model's range, as the state takes it), which must stay
+// below p. A humidity ratio x puts it at p x / (x + M_c / M_dry), below p for
+// every finite x: only an infinite one (a vapour mass fraction of 1: the gas
+// would be vapour alone) is impossible. True for a model without condensing
+// component or of one component (the computation reports those itself).
+// vapourPressure receives the partial pressure of a relative humidity.
+enum class HumidInput { RelativeHumidity, HumidityRatio };
+bool Gas_humidInputPossible(const GasModel* model, double p, double T, HumidInput kind, double value,
+                            double* vapourPressure = nullptr);
+
 // Fills the object's composition for humidity ratio x; returns the
 // condensing mass fraction, -1 without a condensing component.
 double Gas_computeMassFraction_humRatioxidg(const double* xi_dg, GasCache* object, GasModel* model, double x);

@@ -1,10 +1,13 @@
 #include "gas/GasInterface.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <limits>
 #include <unordered_set>
 
 #include "framework/ModelTable.h"
 #include "framework/RecentModels.h"
+#include "gas/GasHumidity.h"
 
 namespace Vedur {
 
@@ -38,10 +41,10 @@ bool refuseGasComponentCount(const char* functionName, const char* mediumName, c
     return false;
 }
 
-void warnGasBeyondRange(const char* functionName, GasCache* object, double T) {
+void warnGasBeyondRange(const char* functionName, GasCache* object, double T, int callerDepth) {
     const GasModel* m = object->model;
     warnBeyondRange(object->temperatureRangeWarned, routeOf(object), functionName, "T", T, m->T_min, m->T_max,
-                    "the gas model", "the component properties are taken at the range end");
+                    "the gas model", "the component properties are taken at the range end", callerDepth);
 }
 
 bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {
@@ -62,23 +65,42 @@ bool gasVectorPossible(const char* functionName, const GasCache* object, const d
     return true;
 }
 
-bool humidStatePossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p, double T,
-                        double phi) {
-    const int c = model->condensingIndex;
-    if (c < 0 || model->nc < 2) return true;
-    const PureGasCalculation* g = model->pureGases[c];
-    if (!g || !g->condensationProperties_T) return true;
-    double p_s = 0, dp_s = 0, dh_vap = 0, dh_subl = 0, ddh_vap = 0, ddh_subl = 0;
-    g->condensationProperties_T(&p_s, &dp_s, &dh_vap, &dh_subl, &ddh_vap, &ddh_subl, T, g);
-    const double p_vapour = phi * p_s / 100;
-    if (!(p_vapour >= p)) return true;
+namespace {
+
+void reportHumidRefusal(const char* functionName, const MessageRoute& route, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void reportHumidRefusal(const char* functionName, const MessageRoute& route, const char* format, ...) {
     CallbackFunctions empty;
     resetCallbackFunctions(&empty);
     const CallbackFunctions* cb = route.callbacks ? route.callbacks : &empty;
-    terrInstanceClassID_c(cb, 1, cb->instanceName, functionName, route.mediumPointerID,
-                          "The input phi = %.17g is not possible at T = %.17g K and p = %.17g Pa: its vapour partial "
-                          "pressure %.17g Pa reaches the pressure. No result is computed.\n",
-                          phi, T, p, p_vapour);
+    va_list args;
+    va_start(args, format);
+    vterrInstanceClassID_c(cb->messageFunction, cb->errorFunction, cb->errorLevelFunction, 1, cb->instanceName,
+                           functionName, route.mediumPointerID, format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+bool humidStatePossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p, double T,
+                        double phi) {
+    double p_vapour = 0;
+    if (Gas_humidInputPossible(model, p, T, HumidInput::RelativeHumidity, phi, &p_vapour)) return true;
+    reportHumidRefusal(functionName, route,
+                       "The input phi = %.17g is not possible at T = %.17g K and p = %.17g Pa: its vapour partial "
+                       "pressure %.17g Pa reaches the pressure. No result is computed.\n",
+                       phi, T, p, p_vapour);
+    return false;
+}
+
+bool humidVapourPossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p,
+                         double T, double xiVapor) {
+    const double x = xiVapor < 1 ? xiVapor / (1 - xiVapor) : std::numeric_limits<double>::infinity();
+    if (Gas_humidInputPossible(model, p, T, HumidInput::HumidityRatio, x)) return true;
+    reportHumidRefusal(functionName, route,
+                       "The input xiVapor = %.17g is not possible: the gas would be vapour alone, at the partial "
+                       "pressure p = %.17g Pa, and have no humidity ratio. No result is computed.\n",
+                       xiVapor, p);
     return false;
 }
 

@@ -57,7 +57,12 @@ inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks
 // of a name-based call: per model) and range end. The temperature is picked
 // from the call's inputs by name in line (the names are constants there) and
 // handed on as a value, so that the input list is never kept in memory.
-VEDUR_CHECK_COLD void warnGasBeyondRange(const char* functionName, GasCache* object, double T);
+VEDUR_CHECK_COLD void warnGasBeyondRange(const char* functionName, GasCache* object, double T, int callerDepth = 0);
+// A temperature within rounding of a range end (relative 1e-12) lies at the
+// end, inside the range.
+inline bool gasTemperatureBeyondRange(double T, const GasModel* model) {
+    return T < model->T_min * (1 - 1e-12) || T > model->T_max * (1 + 1e-12);
+}
 // True when no temperature among the inputs lies beyond the range.
 VEDUR_CHECK_INLINE bool noteGasRange(const char* functionName, GasCache* object, const GasModel* model,
                                      Inputs inputs) {
@@ -65,11 +70,20 @@ VEDUR_CHECK_INLINE bool noteGasRange(const char* functionName, GasCache* object,
 #pragma GCC unroll 8
     for (const Input& in : inputs)
         if (in.name[0] == 'T' && (in.name[1] == 0 || __builtin_strcmp(in.name, "TwetBulb") == 0) &&
-            __builtin_expect(in.value < model->T_min || in.value > model->T_max, false)) {
+            __builtin_expect(gasTemperatureBeyondRange(in.value, model), false)) {
             warnGasBeyondRange(functionName, object, in.value);
             within = false;
         }
     return within;
+}
+
+// A checked call whose state temperature follows from its inputs (p, d):
+// the same warning when the state lies beyond the range (called inside the
+// call's bracket).
+inline void noteGasStateTemperature(const char* functionName, GasCache* object) {
+    const GasModel* m = object->model;
+    if (__builtin_expect(gasTemperatureBeyondRange(object->T, m), false) && object->T != -1e30)
+        warnGasBeyondRange(functionName, object, object->T, 1);
 }
 
 // The model of the name-based functions for a medium name, nc and condensing
@@ -106,11 +120,15 @@ VEDUR_CHECK_INLINE bool gasObjectCallPossible(const char* functionName, const Ga
     return gasVectorPossible(functionName, object, xi, kind);
 }
 
-// A relative humidity whose vapour partial pressure phi p_s(T) / 100 reaches
-// the pressure is impossible: one message through the route and false
-// (true for a model without condensing component, which reports itself).
+// The humid-input rule (Gas_humidInputPossible) with its message: a relative
+// humidity whose vapour partial pressure phi p_s(T) / 100 reaches the
+// pressure, or a vapour mass fraction of 1, is impossible: one message
+// through the route and false (true for a model without condensing
+// component, which reports itself).
 bool humidStatePossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p,
                         double T, double phi);
+bool humidVapourPossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p,
+                         double T, double xiVapor);
 
 // Runs op(object, model) on the default object of the medium's model under
 // lock_gas; -1 for refused inputs, without a model or default object, for a

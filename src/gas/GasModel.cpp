@@ -350,20 +350,11 @@ double lowestFiniteSaturation(const PureGasCalculation* g, double T_min, double 
 
 }  // namespace
 
-GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi,
-                               int callerCount, int condensingIndex, const CallbackFunctions* callbacks) {
-    // A caller of nc >= 2 gives nc-1 fractions, which the name may not match:
-    // no more than those, and no more than the name's components (at most
-    // max(n, 2) after expansion) need, are read; missing ones count as 0 (the
-    // count check of the call refuses the mismatch). With nc = 1 the vector
-    // holds the fractions of all components of the name.
-    std::vector<double> given;
-    if (xi && callerCount >= 2) {
-        const int needed = std::max(n, 2) - 1;
-        given.assign(xi, xi + std::min(callerCount - 1, needed));
-        given.resize(static_cast<size_t>(needed) + 1, 0.0);
-        xi = given.data();
-    }
+GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double*, int,
+                               int condensingIndex, const CallbackFunctions* callbacks) {
+    // The default composition is the data's (the last component alone, the
+    // exhaust gas's from its options), never the first caller's: a model is
+    // shared by every caller of its name, whatever composition they pass.
     const char* instance = callbacks ? callbacks->instanceName : nullptr;
     auto* m = new (std::nothrow) GasModel();
     if (!m) return nullptr;
@@ -374,7 +365,7 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
     m->condensingIndex = condensingIndex >= 1 ? condensingIndex - 1 : -1;
 
     int nc = 0;
-    if (!evaluateGasMixtureName(medium, library, options, n, m->condensingIndex, xi, &nc, &m->pureGases, &m->xi_default,
+    if (!evaluateGasMixtureName(medium, library, options, n, m->condensingIndex, nullptr, &nc, &m->pureGases, &m->xi_default,
                                 callbacks)) {
         terrInstanceClassID_c(callbacks, 2, instance, kConstructor, -2,
                               "Could not construct the property model for a pure component\n");

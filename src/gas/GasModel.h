@@ -124,8 +124,10 @@ struct GasModel {
 };
 
 // Builds the model of a parsed medium name (parallel arrays of n components).
-// condensingIndex is 1-based (below 1: none); xi may be null; of a caller with
-// nc >= 2 only the nc-1 given fractions are read.
+// condensingIndex is 1-based (below 1: none). The caller's composition xi and
+// count nc are not read: the model's default composition is its data's (every
+// fraction but the last 0, e.g. dry air for moist air; the exhaust gas's from
+// its options), the same for every caller of a shared model.
 // Null after a message when no model can be made.
 GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi,
                                int nc, int condensingIndex, const CallbackFunctions* callbacks);

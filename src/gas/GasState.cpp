@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdio>
+#include <limits>
 
+#include "base/InputCheck.h"
 #include "framework/InputCompare.h"
 
 namespace {
@@ -19,6 +21,22 @@ inline bool hasCondensing(const GasModel* m) { return m->condensingIndex >= 0; }
 #define GAS_MESSAGE(object, function, ...)                                                     \
     terrInstanceClassID_c(&(object)->callbacks, 1, (object)->callbacks.instanceName, function, \
                           (object)->mediumPointerID, __VA_ARGS__)
+
+// A (p, h) or (p, s) input beyond the values at the ends of the model's
+// temperature range (and not within rounding of them, where it lies at the
+// end): the state is taken at the range end, with a warning once per object
+// and end (not for the library's own calls, which run inside the bracket of
+// an exported function: caller depth 1).
+void warnInputBeyondRange(GasCache* o, const GasModel* m, const char* function, const char* what, double value,
+                          double low, double high, double p) {
+    char subject[160];
+    std::snprintf(subject, sizeof subject, "the gas model at p = %g Pa (T %g to %g K)", p, m->T_min, m->T_max);
+    Vedur::warnBeyondRange(o->temperatureRangeWarned, Vedur::MessageRoute{&o->callbacks, o->mediumPointerID},
+                           function, what, value, low, high, subject, "T is taken at the range end", 1);
+}
+
+// Rounding of a sum of values of the size of a and b.
+inline double roundingOf(double a, double b) { return 1e-12 * (std::fabs(a) + std::fabs(b) + 1); }
 
 // Complete composition into xi and xi_gas_i.
 void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
@@ -386,21 +404,6 @@ double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, d
     return T[lo] + t * width;
 }
 
-// Mass fractions "%g" joined by ", ", at most 20 of them.
-std::string massFractionList(const GasCache* o, const GasModel* m) {
-    std::string list;
-    char number[40];
-    for (int i = 0; i < m->nc; ++i) {
-        if (i == 20) {
-            list += ", ...";
-            break;
-        }
-        std::snprintf(number, sizeof number, "%s%g", i ? ", " : "", o->xi[i]);
-        list += number;
-    }
-    return list;
-}
-
 }  // namespace
 
 void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
@@ -447,12 +450,12 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         Gas_computeMixtureProperties_xi(xi, o, m);
         Gas_computePureComponentProperties_T(o, m, m->T_freeze);
     } else if (h < h_min || h > h_max) {
+        // At an end (within the rounding of the two sums) or beyond it.
         const bool low = h < h_min;
         const double limit = low ? m->T_min : m->T_max;
-        GAS_MESSAGE(o, "Gas_computeSimpleCondensingProperties_phxi",
-                    low ? "h (=%g J/kg) < h_min (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%s}\n"
-                        : "h (=%g J/kg) > h_max (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%s}\n",
-                    h, low ? h_min : h_max, limit, limit, p, massFractionList(o, m).c_str());
+        const double tolerance = roundingOf(h_min, h_max);
+        if (h < h_min - tolerance || h > h_max + tolerance)
+            warnInputBeyondRange(o, m, "Gas_computeSimpleCondensingProperties_phxi", "h", h, h_min, h_max, p);
         o->T = limit;
         Gas_computeMixtureProperties_xi(xi, o, m);
         Gas_computePureComponentProperties_T(o, m, limit);
@@ -484,6 +487,10 @@ namespace {
 // the pure-gas data at the stored T always do.
 int storedTemperatureLevel(const GasCache* o) {
     const int level = o->cacheLevel;
+    // A (p, d) state beyond the range holds its own T, not the clamped one of
+    // its pure-gas data.
+    if (o->stateKind == GAS_STATE_PD && !(o->T >= o->model->T_min && o->T <= o->model->T_max))
+        return GAS_CACHE_NOTHING;
     return level > GAS_CACHE_PURE && !Gas_isTemperatureState(o->stateKind) ? GAS_CACHE_PURE : level;
 }
 
@@ -587,17 +594,21 @@ void storeVolumeDerivatives(GasCache* o, const GasModel* m, double v, double dvd
 
 }  // namespace
 
-void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, double T) {
+namespace {
+
+// Stage 4 at the state's temperature T with the component data (entropies,
+// condensate and solid densities) at T_c: T itself within the model's range;
+// the range end beyond it, where only a (p, d) state lies (the (p, T) and
+// inverted states hold the clamped temperature), so that such a state keeps
+// the ideal-gas relation p = d R T with the component properties continued as
+// they are at the range end.
+void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
-    if (p < 1e-20 || Vedur_isInvalid(p)) {
+    if (!(p >= 1e-20 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
         GAS_MESSAGE(o, "Gas_computeState_pTxi", "p(=%g) <= 1e-20, limiting to 1e-20\n", p);
         p = 1e-20;
     }
     o->p = p;
-    if (T > m->T_max)
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "T(=%g) > Tmax(=%g)\n", T, m->T_max);
-    else if (T < m->T_min)
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "T(=%g) < TMin(=%g)\n", T, m->T_min);
     o->s = 0;
     if (T > m->T_freeze)
         o->fractionSolid = 0;
@@ -652,7 +663,7 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
             o->xi_gas_i[i] = o->xi[i];
         o->xi_gas += o->xi_gas_i[i];
         const PureGasCalculation* g = m->pureGases[i];
-        o->s_i[i] = g->specificEntropy ? g->specificEntropy(g, p, T) : 0;
+        o->s_i[i] = g->specificEntropy ? g->specificEntropy(g, p, T_c) : 0;
         o->s += o->xi[i] * o->s_i[i];
         if (o->xi[i] > 0 && i != a) o->s -= o->R * o->y_i[i] * std::log(o->y_i[i]);
     }
@@ -674,9 +685,9 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
             o->dTdh_pxi = J / (o->dhumRatio_sdT * dh + J * o->cp - (x - x_s) * o->ddh_dT);
             if (T == m->T_freeze) o->dTdh_pxi = 0;
             const PureGasCalculation* w = m->pureGases[c];
-            const double rho_l = w->densityLiquid(w, T);
+            const double rho_l = w->densityLiquid(w, T_c);
             u_l = 1 / rho_l;
-            du_ldT = w->ddensityLiquiddT ? -w->ddensityLiquiddT(w, T) / (rho_l * rho_l) : 0;
+            du_ldT = w->ddensityLiquiddT ? -w->ddensityLiquiddT(w, T_c) / (rho_l * rho_l) : 0;
             xi_cond = std::max(x - x_s, 0.0) / J;
             const double dqdT = o->dp_sdT * p / ((p - o->p_s) * (p - o->p_s));
             const double dqdp = -o->p_s / ((p - o->p_s) * (p - o->p_s));
@@ -719,7 +730,7 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
     // unsaturated and T S / (p - p_s) saturated.
     const PureGasCalculation* ash = a >= 0 ? m->pureGases[a] : nullptr;
     double dv_ngdT = 0;
-    if (ash && ash->ddensitySoliddT) dv_ngdT = -ash->ddensitySoliddT(ash, T) * o->v_nonGaseous * o->v_nonGaseous;
+    if (ash && ash->ddensitySoliddT) dv_ngdT = -ash->ddensitySoliddT(ash, T_c) * o->v_nonGaseous * o->v_nonGaseous;
     double dvdT, dvdp;
     if (saturated) {
         const double pd = p - o->p_s;
@@ -746,7 +757,7 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
     o->kappa = 1 / p;
     o->dTdp_hxi = 0;
     if (c >= 0) o->Y = (o->h - xi_c * o->Y_reference) / (1 - xi_c);
-    if (Vedur_isInvalid(o->d)) {
+    if (!std::isfinite(o->d) || o->d == 0) {
         GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is NAN! Inputs, p=%g, T=%g\n", p, T);
         o->d = 1e-20;
     } else if (o->d < 0) {
@@ -754,6 +765,10 @@ void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, do
         o->d = 1e-20;
     }
 }
+
+}  // namespace
+
+void Gas_computeState_pTxi(const double*, GasCache* o, GasModel* m, double p, double T) { fullStateAt(o, m, p, T, T); }
 
 void Gas_computeState_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
     Gas_computeSimpleCondensingProperties_phxi(xi, o, m, p, h);
@@ -764,7 +779,7 @@ void Gas_computeState_phxi(const double* xi, GasCache* o, GasModel* m, double p,
 namespace {
 
 // Full state at (p, T) on the object's composition: stages 2, 3 and 4.
-void fullStateAt(GasCache* o, GasModel* m, double p, double T) {
+void stagesAt(GasCache* o, GasModel* m, double p, double T) {
     Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
     Gas_computeState_pTxi(o->xi, o, m, p, o->T);
@@ -781,7 +796,7 @@ double entropySlope(const GasCache* o) {
 
 void Gas_specificEntropyResiduum_Newton2(double T, void* data, double* f, double* dfdT) {
     auto* o = static_cast<GasCache*>(data);
-    fullStateAt(o, o->model, o->p, T);
+    stagesAt(o, o->model, o->p, T);
     *f = o->s;
     *dfdT = entropySlope(o);
 }
@@ -795,7 +810,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     Gas_computeMixtureProperties_xi(xi, o, m);
     const int c = m->condensingIndex;
 
-    fullStateAt(o, m, p, m->T_min);
+    stagesAt(o, m, p, m->T_min);
     const double s_min = o->s;
 
     double s_ice = 1, s_liquid = 0, h_ice = 0, h_liquid = 0;
@@ -804,7 +819,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
         m->T_freeze > 0 && w && w->enthalpyOfDesublimation && w->enthalpyOfDesublimation != w->enthalpyOfVaporization;
     if (band) {
         o->fractionSolid = 1;
-        fullStateAt(o, m, p, m->T_freeze);
+        stagesAt(o, m, p, m->T_freeze);
         o->fractionSolid = 1;
         s_ice = o->s;
         h_ice = o->h;
@@ -815,7 +830,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
         h_liquid = h_ice - condensate * difference / J;
     }
 
-    fullStateAt(o, m, p, m->T_max);
+    stagesAt(o, m, p, m->T_max);
     const double s_max = o->s;
 
     // An entropy within rounding of an end of the band belongs to it (the
@@ -823,15 +838,16 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     const double rounding = 1e-12 * (std::fabs(s_ice) + std::fabs(s_liquid - s_ice) + 1);
     double T;
     bool inBand = false;
+    const double tolerance = roundingOf(s_min, s_max);
     if (s > s_max) {
-        GAS_MESSAGE(o, "Gas_computeState_psxi", "s(=%g) > sMax(=%g)\n", s, s_max);
+        if (s > s_max + tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
         T = m->T_max;
     } else if (s_ice < s_liquid && s_ice - rounding <= s && s <= s_liquid + rounding) {
         T = m->T_freeze;
         o->fractionSolid = std::min(1.0, std::max(0.0, (s - s_liquid) / (s_ice - s_liquid)));
         inBand = true;
     } else if (s < s_min) {
-        GAS_MESSAGE(o, "Gas_computeState_psxi", "s=(=%g) < sMin(=%g)\n", s, s_min);
+        if (s < s_min - tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
         T = m->T_min;
     } else {
         const double start = rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true);
@@ -852,7 +868,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     }
     const double fraction = inBand ? o->fractionSolid : 1;
     o->fractionSolid = fraction;
-    fullStateAt(o, m, p, T);
+    stagesAt(o, m, p, T);
     if (inBand) {
         o->fractionSolid = fraction;
         o->h = h_liquid + (h_ice - h_liquid) * fraction;
@@ -922,8 +938,34 @@ void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, dou
 
 namespace {
 
-// The temperature follows from p, d and the composition; the cache decides on
-// that temperature as the (p, T) setter does.
+// Temperature at which the unsaturated gas of the object's composition has
+// density d at p: v = 1/d = T G / p + xi_a v_a(T) with G = sum xi_i R_i over
+// the gaseous components and v_a the volume of the non-gaseous component
+// (at the temperature clamped into the range, as its data are continued);
+// not positive when the solid part alone takes more than the volume 1/d.
+__attribute__((noinline)) double temperatureOfDensityWithSolid(const GasCache* o, const GasModel* m, double p,
+                                                                double d) {
+    const int a = m->nonGaseousIndex;
+    double G = 0;
+    for (int i = 0; i < m->nc; ++i)
+        if (i != a) G += o->xi[i] * kRu / m->M_i[i];
+    double T = p / (d * G);
+    if (!(o->xi[a] > 0)) return T;
+    const PureGasCalculation* solid = m->pureGases[a];
+    for (int k = 0; k < 4 && T > 0; ++k) {  // the solid's volume barely moves with T
+        const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+        T = p * (1 / d - o->xi[a] / solid->densitySolid(solid, T_c)) / G;
+    }
+    return T;
+}
+inline double temperatureOfDensity(const GasCache* o, const GasModel* m, double p, double d) {
+    return m->nonGaseousIndex < 0 ? p * o->M / (kRu * d) : temperatureOfDensityWithSolid(o, m, p, d);  // G = R_u / M
+}
+
+// The temperature follows from p, d and the composition and is kept as it
+// is: beyond the model's range the component data are those of the range
+// end (as for every state there), the state's T, d and p keep p = d R T. The
+// cache decides on that temperature as the (p, T) setter does.
 void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pdxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
@@ -931,21 +973,42 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     }
     if (refuseNonFinite(o, "Gas_setState_pdxi", "d", d)) return;
     ++o->stateStamp;
-    const bool sameXi = Gas_compositionIsStored(xi, o, m);
+    // The stored pure-gas data can serve only at the stored temperature; the
+    // composition is compared (before it is replaced) only when the stored
+    // composition gives that temperature again.
+    const bool sameXi =
+        Gb_inputIsEqual(temperatureOfDensity(o, m, p, d), o->T) && Gas_compositionIsStored(xi, o, m);
     Gas_computeMixtureProperties_xi(xi, o, m);
-    const double T = p * o->M / (kRu * d);
+    const double T = temperatureOfDensity(o, m, p, d);
+    if (!(T > 0 && std::isfinite(T))) {
+        GAS_MESSAGE(o, "Gas_setState_pdxi",
+                    "d(=%g) is not possible at p=%g: the non-gaseous component alone takes more than its volume! "
+                    "Stopping property calculation!\n",
+                    d, p);
+        o->T = o->d = o->p = o->s = -1e30;
+        o->eta = o->lambda = o->nu = o->Pr = -1e30;
+        Gas_setCacheLevel(o, GAS_CACHE_NOTHING);
+        return;
+    }
+    const double T_c = std::min(m->T_max, std::max(m->T_min, T));
     // At most the full-state stage is reused: it gives the density and the
     // check for condensate again.
     const int level = std::min(levelToRecompute([&] { return sameXi; }, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
-    Gas_computeStateFrom_pT(level, xi, o, m, p, T);
+    if (level <= GAS_CACHE_NOTHING) Gas_computePureComponentProperties_T(o, m, T);
+    if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, T);
+    o->fractionSolid = 1;
+    fullStateAt(o, m, p, T, T_c);
     if (o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
                     "inputChoice pdxi is not available for saturated states! Stopping property calculation!\n");
         o->T = o->d = o->p = o->s = -1e30;
+        o->eta = o->lambda = o->nu = o->Pr = -1e30;
     } else {
         o->d = d;
+        o->T = T_c;  // the transport properties are the components' at the range end too
+        transport(o, m);
+        o->T = T;
     }
-    transport(o, m);
     Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = GAS_STATE_PD;
 }

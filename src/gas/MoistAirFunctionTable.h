@@ -73,7 +73,8 @@
 // the name-based Vedur_GasFunctions_<name>(doubles, vector, name, nc,
 // condensingIndex), NAME_TWO has only that (marks below). result is an
 // expression of the object o, the model m, the doubles and the vector (xi or
-// xi_dg).
+// xi_dg); checkedCall tells the object function whether the caller is outside
+// the library.
 #define VEDUR_HUMID_GAS_MEMBERS(X)                                                                                  \
     X(MoistAir, Y_pTwetBulbhumRatioxidg, pTwetBulbx_dg, -1e300, OBJECT,                                             \
       m->computeY_pTwetBulbhumRatioxidg(xi_dg, o, m, p, TwetBulb, humRatio))                                        \
@@ -93,7 +94,8 @@
       wetBulbOfRelativeHumidity(xi_dg, o, m, p, T, phi, false))                                                     \
     X(GasMixture, wetBulbTemperatureSolid_pTphixidg, pTphi_dg, -1, NAME_TWO,                                       \
       wetBulbOfRelativeHumidity(xi_dg, o, m, p, T, phi, true))                                                      \
-    X(GasMixture, temperature_pdxi, pd_xi, -1e30, OBJECT, (m->setState_pdxi(xi, o, m, p, d), o->T))                 \
+    X(GasMixture, temperature_pdxi, pd_xi, -1e30, OBJECT,                                                          \
+      (m->setState_pdxi(xi, o, m, p, d), checkedCall ? noteGasStateTemperature(fn, o) : void(), o->T))               \
     X(MoistAir, Y_phxi, ph_xi, -1e30, OBJECT, (m->setState_phxi(xi, o, m, p, h), o->Y))                              \
     X(MoistAir, Y_pTxi, pT_xi, -1e30, OBJECT, (m->setState_pTxi(xi, o, m, p, T), o->Y))                              \
     X(MoistAir, Y_pTphixidg, pTphi_dg, -1e30, OBJECT, (m->setState_pTphixidg(xi_dg, o, m, p, T, phi), o->Y))         \
@@ -165,8 +167,9 @@
 #define VEDUR_HUMID_NAME_XI_pT_xi xi
 #define VEDUR_HUMID_NAME_XI_pd_xi xi
 #define VEDUR_HUMID_NAME_XI_pTphi_dg nullptr
-// The relative humidity of a (p, T, phi) form must leave the vapour partial
-// pressure below p.
+// The humid-input rule: the relative humidity of a (p, T, phi) form must
+// leave the vapour partial pressure below p, a vapour mass fraction must
+// leave some dry gas (a finite humidity ratio).
 #define VEDUR_HUMID_STATE_POSSIBLE_pTphi_dg(fn, route, m) humidStatePossible(fn, route, m, p, T, phi)
 #define VEDUR_HUMID_STATE_POSSIBLE_pTwetBulbx_dg(fn, route, m) true
 #define VEDUR_HUMID_STATE_POSSIBLE_ph_xi(fn, route, m) true
@@ -175,6 +178,8 @@
 #define VEDUR_HUMID_STATE_POSSIBLE_pd_xi(fn, route, m) true
 #define VEDUR_HUMID_STATE_POSSIBLE_pYx_dg(fn, route, m) true
 #define VEDUR_HUMID_STATE_POSSIBLE_pTx_dg(fn, route, m) true
+#define VEDUR_HUMID_STATE_POSSIBLE_pTxiVapor_dg(fn, route, m) humidVapourPossible(fn, route, m, p, T, xiVapor)
+#define VEDUR_HUMID_STATE_POSSIBLE_phxiVapor_dg(fn, route, m) humidVapourPossible(fn, route, m, p, 0, xiVapor)
 
 // The doubles of the vector members as the slot takes them.
 #define VEDUR_HUMID_ARGS_pTx_dg p, T, humRatio

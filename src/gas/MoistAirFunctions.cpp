@@ -127,8 +127,8 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
 
 // The step of each member's inputs (already checked at the entry): false
 // when no valid state results.
-#define VEDUR_MOISTAIR_SLOT_PTPHI(o, m)                                                   \
-    ((insideInternalCall() || humidStatePossible(fn, routeOf(o), m, p, T, phi)) &&       \
+#define VEDUR_MOISTAIR_SLOT_PTPHI(o, m)                                              \
+    ((!checkedCall || humidStatePossible(fn, route, m, p, T, phi)) &&               \
      (m->setState_pTphixidg(nullptr, o, m, p, T, phi), stateHolds(o, m, p)))
 #define VEDUR_MOISTAIR_SLOT_PTX(o, m) (m->setState_pThumRatioxidg(nullptr, o, m, p, T, humRatio), stateHolds(o, m, p))
 #define VEDUR_MOISTAIR_SLOT_HUMRATIO(o, m) compositionOfHumidityRatio(o, m, humRatio)
@@ -151,8 +151,12 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
         VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind const char* mediumName, int nc,                     \
         int condensingIndex) {                                                                                      \
         static const char* const fn = VEDUR_MOISTAIR_STR(VEDUR_MOISTAIR_NAME(Vedur_MoistAirFunctions_, word, kind, SUF)); \
+        const bool checkedCall = !insideInternalCall();                                                             \
+        (void)checkedCall;                                                                                          \
         return onMoistAirDefaultObject(fn, mediumName, nc, condensingIndex, VEDUR_MOISTAIR_INPUTS_##SUF,           \
                                        [&](GasCache* o, GasModel* m) -> double {                                    \
+            const MessageRoute route = globalRoute();                                                                \
+            (void)route;                                                                                             \
             if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
             if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
             return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
@@ -162,7 +166,11 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
         VEDUR_MOISTAIR_PARAMS_##SUF VEDUR_MOISTAIR_INDEX_##kind void* object) {                                     \
         static const char* const fn =                                                                               \
             VEDUR_MOISTAIR_STR(VEDUR_MOISTAIR_NAME(Vedur_MoistAirObjectFunctions_, word, kind, SUF));               \
+        const bool checkedCall = !insideInternalCall();                                                             \
+        (void)checkedCall;                                                                                          \
         return onMoistAirObject(fn, object, VEDUR_MOISTAIR_INPUTS_##SUF, [&](GasCache* o, GasModel* m) -> double {  \
+            const MessageRoute route = routeOf(o);                                                                   \
+            (void)route;                                                                                             \
             if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
             if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
             return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
@@ -177,10 +185,12 @@ VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
     VEDUR_HUMID_IN_OBJECT_##family(                                                                               \
         VEDUR_EXPORT double Vedur_##prefix##_##name(VEDUR_HUMID_PARAMS_##inputs void* object) {                   \
             static const char* const fn = "Vedur_" #prefix "_" #name;                                             \
+            const bool checkedCall = !insideInternalCall();                                                       \
+            (void)checkedCall;                                                                                    \
             return onGasObject(                                                                                   \
                 fn, object, VEDUR_HUMID_INPUTS_##inputs, VEDUR_HUMID_VECTOR_##inputs,                             \
                 [&](GasCache* o, GasModel* m) -> double {                                                         \
-                    if (!insideInternalCall() && !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m))         \
+                    if (checkedCall && !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m))                   \
                         return null;                                                                              \
                     return result;                                                                                \
                 },                                                                                                \
@@ -190,6 +200,8 @@ VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
         VEDUR_EXPORT double Vedur_GasFunctions_##name(VEDUR_HUMID_PARAMS_##inputs const char* mediumName, int nc, \
                                                       int condensingIndex) {                                      \
             static const char* const fn = "Vedur_GasFunctions_" #name;                                            \
+            const bool checkedCall = !insideInternalCall();                                                       \
+            (void)checkedCall;                                                                                    \
             if (VEDUR_HUMID_ONLY_TWO_##family && !insideInternalCall() && !twoComponentCall(fn, nc))              \
                 return kGasNoResult;                                                                              \
             if (!insideInternalCall() &&                                                                          \
@@ -198,8 +210,8 @@ VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
             return onGasDefaultObject(fn, mediumName, VEDUR_HUMID_LOOKUP_XI_##family, nc, condensingIndex,        \
                                       VEDUR_HUMID_INPUTS_##inputs,                                                \
                                       [&](GasCache* o, GasModel* m) -> double {                                   \
-                                          if (!insideInternalCall() &&                                            \
-                                              !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m))            \
+                                          if (checkedCall &&                                                      \
+                                              !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, globalRoute(), m))         \
                                               return kGasNoResult;                                                \
                                           return result;                                                          \
                                       });                                                                         \
@@ -209,9 +221,12 @@ VEDUR_HUMID_GAS_MEMBERS(VEDUR_HUMID_OBJECT_FUNCTIONS)
 
 #define VEDUR_HUMID_VECTOR_FUNCTIONS(name, inputs, slot)                                                       \
     VEDUR_EXPORT void Vedur_MoistAir_##name(VEDUR_HUMID_PARAMS_##inputs void* object, double* xi) {             \
+        static const char* const fn = "Vedur_MoistAir_" #name;                                                  \
+        const bool checkedCall = !insideInternalCall();                                                         \
         onGasObjectBlock(                                                                                       \
-            "Vedur_MoistAir_" #name, object, {}, 0, VEDUR_HUMID_INPUTS_##inputs, xi_dg,                          \
+            fn, object, {}, 0, VEDUR_HUMID_INPUTS_##inputs, xi_dg,                                              \
             [&](GasCache* o, GasModel* m) {                                                                     \
+                if (checkedCall && !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m)) return;             \
                 m->setState_##slot(xi_dg, o, m, VEDUR_HUMID_ARGS_##inputs);                                     \
                 copyComposition(o, m, xi);                                                                      \
             },                                                                                                  \

@@ -464,34 +464,6 @@ HelmholtzCoefficients initialRecord() {
     return c;
 }
 
-template <class Array>
-bool copyNumbers(double*& destination, Array source) {
-    double* out = new double[source.Size()];
-    destination = out;
-    bool ok = true;
-    for (const Value& v : source) {
-        if (v.IsNumber()) {
-            *out++ = v.GetDouble();
-        } else {
-            *out++ = std::numeric_limits<double>::quiet_NaN();
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-template <class Array>
-bool copyIntegers(int32_t*& destination, Array source) {
-    int32_t* out = new int32_t[source.Size()];
-    destination = out;
-    bool ok = true;
-    for (const Value& v : source) {
-        ok = ok && v.IsInt();
-        *out++ = v.IsInt() ? v.GetInt() : 0;
-    }
-    return ok;
-}
-
 const char* const readerName = "readCoefficientsFromJSONFile";
 
 // Writer failures go to the caller's callbacks at level 1.
@@ -508,36 +480,6 @@ void writerError(const CallbackFunctions* callbacks, const char* format, ...) {
 }
 
 }  // namespace
-
-bool copyFloatTypeArray(double*& destination, rapidjson::Value::Array source) {
-    return copyNumbers(destination, source);
-}
-bool copyFloatTypeArray(double*& destination, rapidjson::Value::ConstArray source) {
-    return copyNumbers(destination, source);
-}
-bool copyIntegerArray(int32_t*& destination, rapidjson::Value::Array source) {
-    return copyIntegers(destination, source);
-}
-bool copyIntegerArray(int32_t*& destination, rapidjson::Value::ConstArray source) {
-    return copyIntegers(destination, source);
-}
-
-rapidjson::Value& writeFloatTypeArray(const double* source, int n, Allocator& allocator, rapidjson::Value& out) {
-    out.SetArray();
-    for (int i = 0; source && i < n; ++i) out.PushBack(source[i], allocator);
-    return out;
-}
-
-rapidjson::Value& writeIntegerArray(const int32_t* source, int n, Allocator& allocator, rapidjson::Value& out) {
-    out.SetArray();
-    for (int i = 0; source && i < n; ++i) out.PushBack(source[i], allocator);
-    return out;
-}
-
-bool isSafeCoefficientFileName(const char* fluidName) {
-    return fluidName && !std::strchr(fluidName, '/') && !std::strchr(fluidName, '\\') &&
-           !std::strstr(fluidName, "..");
-}
 
 void writeCoefficientsFromJSONFile(const char* fluidName, const HelmholtzCoefficients& c,
                                    const CallbackFunctions* callbacks) {

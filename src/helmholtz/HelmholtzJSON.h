@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "framework/JSONReader.h"
 #include "framework/Messages.h"
 #include "helmholtz/HelmholtzCoefficients.h"
 
@@ -34,24 +35,12 @@ void writeCoefficientsFromJSONFile(const char* fluidName, const HelmholtzCoeffic
 // and transport slot allocated and zeroed, EOSCount 0 and no SelectedEOS.
 HelmholtzCoefficients readCoefficientsFromJSONFile(const char* fluidName);
 
-// Array copies from a JSON array into a new allocation of its length. An
-// element of the wrong kind becomes NaN (numbers) or 0 (integers) and the
-// result is false.
-bool copyFloatTypeArray(double*& destination, rapidjson::Value::Array source);
-bool copyFloatTypeArray(double*& destination, rapidjson::Value::ConstArray source);
-bool copyIntegerArray(int32_t*& destination, rapidjson::Value::Array source);
-bool copyIntegerArray(int32_t*& destination, rapidjson::Value::ConstArray source);
-
-// Turns out into a JSON array of the first n entries of source (n <= 0 or a
-// null source gives []).
-rapidjson::Value& writeFloatTypeArray(const double* source, int n, rapidjson::Document::AllocatorType& allocator,
-                                      rapidjson::Value& out);
-rapidjson::Value& writeIntegerArray(const int32_t* source, int n, rapidjson::Document::AllocatorType& allocator,
-                                    rapidjson::Value& out);
-
-// True when a fluid name may be part of a file name in the data path: not
-// null and without "/", "\" or "..".
-bool isSafeCoefficientFileName(const char* fluidName);
+// The generic JSON array helpers and the file-name test (framework/JSONReader.h).
+using Vedur::copyFloatTypeArray;
+using Vedur::copyIntegerArray;
+using Vedur::isSafeCoefficientFileName;
+using Vedur::writeFloatTypeArray;
+using Vedur::writeIntegerArray;
 
 }  // namespace Helmholtz
 }  // namespace Vedur

@@ -356,36 +356,11 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
         const bool curvature = glysantin ? (T >= o->T_min && T <= o->T_max) : inside;
         if (curvature) o->d2rhodT2 = r.d2rhodT2;
     }
-#define NS_REPORT(...) \
-    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID, __VA_ARGS__)
-    if (T < o->T_min || T > o->T_max) {
-        const bool below = T < o->T_min;
+    const int range = LiquidBase_noteTemperatureRange(o, &o->rangeState, function,
+                                                      modelOf(m)->mediumName ? modelOf(m)->mediumName : "the liquid", T);
+    if (range != 0) {
+        const bool below = range < 0;
         const double limit = below ? o->T_min : o->T_max;
-        if (below) {
-            if (T < 0.5 * o->T_min)
-            {
-                if (glysantin)
-                    NS_REPORT("Temperature value %g K is lower than 50 %% of T_min = %g K!\n", T, o->T_min);
-                else
-                    NS_REPORT("Temperature value %g K is lower than 50 %% of T_Min = %g K!\n", T, o->T_min);
-            }
-            else if (o->rangeState != -1)
-                NS_REPORT("Temperature (= %g K) went below T_min (= %g K)! No further message will be displayed!\n", T,
-                       o->T_min);
-            o->rangeState = -1;
-        } else {
-            if (T > 2 * o->T_max)
-            {
-                if (glysantin)
-                    NS_REPORT("Temperature value %g K is higher than 200 %% of T_max = %g K!\n", T, o->T_max);
-                else
-                    NS_REPORT("Temperature value %g K is higher than 200 %% of T_Max = %g K!\n", T, o->T_max);
-            }
-            else if (o->rangeState != 1)
-                NS_REPORT("Temperature (= %g K) went above T_max (= %g K)! No further message will be displayed!\n", T,
-                       o->T_max);
-            o->rangeState = 1;
-        }
         const double dT = T - limit;
         o->h = r.h + dT * r.cp;
         o->s = r.s + r.cp * std::log(below ? std::fmax(T, 1.0) / limit : std::fmin(T, 1e20) / limit);
@@ -402,16 +377,9 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
             if (derivatives) o->d2rhodT2 = 2 * o->d * o->d * o->d * dvdT * dvdT;
         }
         o->beta = -o->drhodT / o->d;
-    } else {
-        if (o->rangeState == -1)
-            NS_REPORT("Temperature value %g K re-enters valid range, but it was below T_min (=%g K).\n", T, o->T_min);
-        else if (o->rangeState == 1)
-            NS_REPORT("Temperature value %g K re-enters valid range, but it was above T_max (=%g K).\n", T, o->T_max);
-        o->rangeState = 0;
     }
     o->T = T;
 }
-#undef NS_REPORT
 
 void NS_computeState_hxi(const double* xi, LiquidBasePropertyCache* o, LiquidModel* m, double h) {
     const LiquidConcentrationRow& row = rowOf(m);
@@ -563,22 +531,94 @@ const char* IIRSWF_mixtureName(int index) {
 
 // Model table entry points ------------------------------------------------------
 
+namespace {
+
+// The concentration-mixture row a component name selects: IIR_SWF mixtures by
+// library and name, GLYSANTIN and PROPYLENGLYKOL by name (any library); the
+// name must end after it or go on with "_". Row -1: none.
+struct ConcentrationName {
+    int row = -1;
+    int iirRow = -1;
+    size_t matched = 0;  // length of the row's name in the medium name
+};
+ConcentrationName concentrationName(const char* library, const char* medium) {
+    ConcentrationName found;
+    if (!medium) return found;
+    const auto startsWith = [medium](const char* prefix) { return std::strncmp(medium, prefix, std::strlen(prefix)) == 0; };
+    if (library && std::strcmp(library, "IIR_SWF") == 0)
+        for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i)
+            if (startsWith(IIRSWF_mixCoeffs[i].name)) {
+                found = {2, i, std::strlen(IIRSWF_mixCoeffs[i].name)};
+                break;
+            }
+    if (found.row < 0)
+        for (int i = 0; i < 2; ++i)
+            if (startsWith(LCD[i].name)) {
+                found = {i, -1, std::strlen(LCD[i].name)};
+                break;
+            }
+    const char next = found.row >= 0 ? medium[found.matched] : 0;
+    if (next != 0 && next != '_') found.row = -1;
+    return found;
+}
+
+// A concentration suffix: a whole decimal number of percent, digits with at
+// most one decimal point between digits ("45", "45.5").
+bool wholeDecimal(const std::string& text, double& value) {
+    size_t k = 0, digits = 0, point = std::string::npos;
+    for (; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9') {
+            ++digits;
+        } else if (text[k] == '.' && point == std::string::npos && digits > 0) {
+            point = k;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || point == text.size() - 1) return false;
+    return Gb_readDecimal(text, value) == text.size();  // whatever the process locale
+}
+
+// The concentration a variable-concentration model of the row starts at.
+double startConcentration(const ConcentrationName& c) {
+    return c.row == 2 ? IIRSWF_mixCoeffs[c.iirRow].values[5] : LCD[c.row].c_min;
+}
+
+}  // namespace
+
+bool LCM_nameWithoutConcentration(const char* library, const char* medium, double* start) {
+    const ConcentrationName c = concentrationName(library, medium);
+    if (c.row < 0 || medium[c.matched] != 0) return false;
+    if (start) *start = startConcentration(c);
+    return true;
+}
+
 int isValidLiquidConcentrationMedium(char** medium, char** library, char**, const double* xi, int n, int nc, int* a,
                                      int* fixedOut, double** xiOut, int* b, char** buffer,
                                      const CallbackFunctions* callbacks) {
     if (n < 1 || !medium || !medium[0]) return 0;
-    const std::string name = medium[0];
-    const auto startsWith = [&name](const char* prefix) { return name.compare(0, std::strlen(prefix), prefix) == 0; };
-    int row = -1, iirRow = -1;
-    size_t matched = 0;
-    if (library && library[0] && std::strcmp(library[0], "IIR_SWF") == 0)
-        for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i)
-            if (startsWith(IIRSWF_mixCoeffs[i].name)) {
-                row = 2;
-                iirRow = i;
-                matched = std::strlen(IIRSWF_mixCoeffs[i].name);
-                break;
+    const char* instance = callbacks ? callbacks->instanceName : nullptr;
+#define LCM_REFUSE(...)                                                                                         \
+    do {                                                                                                        \
+        terrInstanceClassID_c(callbacks, 2, instance, "isValidLiquidConcentrationMedium", -2, __VA_ARGS__);    \
+        return 0;                                                                                               \
+    } while (false)
+    // A concentration mixture is a mixture of water and its additive of its
+    // own: no component of a mixture named with "|".
+    if (n > 1) {
+        for (int k = 0; k < n; ++k)
+            if (concentrationName(library ? library[k] : nullptr, medium[k]).row >= 0) {
+                std::string whole;
+                for (int j = 0; j < n; ++j) whole += std::string(j ? "|" : "") + (medium[j] ? medium[j] : "");
+                LCM_REFUSE("%s is a mixture of water and its additive; it cannot be a component of the mixture %s. "
+                              "Give it alone (its concentration by the name's suffix or by xi).\n",
+                              medium[k], whole.c_str());
             }
+        return 0;
+    }
+    const ConcentrationName found = concentrationName(library ? library[0] : nullptr, medium[0]);
+    if (found.row < 0) return 0;
+    const int row = found.row, iirRow = found.iirRow;
     const auto accept = [&](double c, int fixed, int given) {
         if (a) *a = 2;
         if (fixedOut) *fixedOut = fixed;
@@ -600,31 +640,25 @@ int isValidLiquidConcentrationMedium(char** medium, char** library, char**, cons
         }
         return 1;
     };
-    // A variable concentration from each call's vector; a suffix is not read.
-    if (row == 2 && nc == 2) return accept(xi ? xi[0] : IIRSWF_mixCoeffs[iirRow].values[5], 0, 0);
-    if (row < 0)
-        for (int i = 0; i < 2; ++i)
-            if (startsWith(LCD[i].name)) {
-                row = i;
-                matched = std::strlen(LCD[i].name);
-                break;
-            }
-    if (row < 0) return 0;
-    const std::string rest = name.substr(matched);
-    if (!rest.empty() && rest[0] != '_') return 0;
-    const char* instance = callbacks ? callbacks->instanceName : nullptr;
-    const auto refuse = [&](const char* text) {
-        terrInstanceClassID_c(callbacks, 2, instance, "isValidLiquidConcentrationMedium", -2, "%s", text);
-        return 0;
-    };
+    // A variable concentration from each call's vector (nc = 2); a suffix is
+    // not read. Without a vector the object starts at the row's own
+    // concentration (IIR_SWF) or the lowest admissible one.
+    if (nc == 2 && (row == 2 || !medium[0][found.matched]))
+        return accept(xi ? xi[0] : startConcentration(found), 0, 0);
+    const std::string rest = medium[0] + found.matched;
     if (!rest.empty()) {
-        if (rest.size() < 2) return refuse("Concentration length must be >=2 chars!\n");
+        if (rest.size() < 2) LCM_REFUSE("Concentration length must be >=2 chars!\n");
         double v = 0;
-        if (Gb_readDecimal(rest.substr(1), v) == 0 || v == 0) return refuse("Could not read concentration.\n");
+        if (!wholeDecimal(rest.substr(1), v))
+            LCM_REFUSE("Could not read concentration: \"%s\" of %s is not a decimal number of percent such as 45 or "
+                          "45.5.\n",
+                          rest.c_str() + 1, medium[0]);
+        if (v == 0) LCM_REFUSE("Could not read concentration: %s gives 0 %%.\n", medium[0]);
         return accept(v / 100, 1, 1);
     }
-    if (!xi) return refuse("Concentration was not provided.\n");
+    if (!xi) LCM_REFUSE("Concentration was not provided.\n");
     return accept(xi[0], nc != 2 ? 1 : 0, 0);
+#undef LCM_REFUSE
 }
 
 LiquidModel* LiquidConcentrationMixtureModel_Constructor(char** medium, char** library, char** options, int, int,

@@ -8,6 +8,13 @@
 
 struct LiquidConcentrationMixtureModel;
 
+// For the name of a concentration mixture without its concentration suffix
+// (IIR_SWF.ETHYLENEGLYCOL-WATER, GLYSANTIN), a mixture of variable
+// concentration that a caller of nc = 2 gives with each call: true, with the
+// concentration at which such a model starts (the IIR mixture's own, else the
+// lowest admissible one). False for any other name.
+bool LCM_nameWithoutConcentration(const char* library, const char* medium, double* startConcentration);
+
 // One data set.
 struct LiquidConcentrationRow {
     int id;            // the row's own index

@@ -125,6 +125,27 @@ std::string CBuilderStructure::SetLineComment(size_t position) const {
 
 // Key search --------------------------------------------------------------------
 
+std::vector<CBuilderStructure::KeyLine> CBuilderStructure::KeyLines() const {
+    std::vector<KeyLine> keys;
+    int line = 1;
+    for (size_t start = 0; start < text.size(); ++line) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t first = SkipSpace(start);
+        if (first < end && text[first] != ';' && text[first] != '[') {
+            const size_t equals = text.find('=', first);
+            const size_t comment = text.find(';', first);
+            if (equals < end && equals < comment) {
+                size_t last = equals;
+                while (last > first && isBlank(text[last - 1])) --last;
+                if (last > first) keys.push_back({text.substr(first, last - first), line});
+            }
+        }
+        start = end + 1;
+    }
+    return keys;
+}
+
 size_t CBuilderStructure::GoToString(const std::string& key) {
     // A key that starts with a blank or spans lines cannot stand at a line's
     // key position.

@@ -92,6 +92,15 @@ public:
     // Appends the name of every section header without a '.' in it.
     void GatherPathDevices(std::vector<std::string>& names) const;
 
+    // The key of every "name = value" line of the text (comment lines,
+    // section headers and lines without '=' left out), with its line number
+    // from 1, in text order.
+    struct KeyLine {
+        std::string key;
+        int line;
+    };
+    std::vector<KeyLine> KeyLines() const;
+
     void GetFlagLink(short& flag) const { flag = static_cast<short>(linkFlag); }
     // The formula parser's check flag: 1 when the last formula read was
     // evaluated, 0 after a failed one (or before any).

@@ -5,6 +5,7 @@
 // the viscosities, harmonic-mean pair rule with volume fractions for the
 // conductivity).
 #include <cmath>
+#include <cstdio>
 
 #include "framework/InputCompare.h"
 #include "liquid/LiquidModel.h"
@@ -168,31 +169,15 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     PureLiquids liquids = componentsOf(model);
     const bool derivatives = o->computeDerivatives && liquids[0]->dcpdT;
 
-    if (T < o->T_min) {
-        if (T < 0.5 * o->T_min)
-            LM_REPORT(o, 1, "Temperature value %g K is lower than 50 %% of T_Min = %g K!\n", T, o->T_min);
-        else if (o->rangeState != -1)
-            LM_REPORT(o, 1, "Temperature (= %g K) went below T_min (= %g K)! No further message will be displayed!\n",
-                      T, o->T_min);
-        o->rangeState = -1;
+    const int range = LiquidBase_noteTemperatureRange(
+        o, &o->rangeState, "LM_computeState_Txi",
+        model->nc == 1 && liquids[0]->name ? liquids[0]->name : "the liquid mixture", T);
+    if (range < 0) {
         extrapolate(o, model, T, o->T_min, derivatives);
-    } else if (T > o->T_max) {
-        if (T > 2 * o->T_max)
-            LM_REPORT(o, 1, "Temperature value %g K is higher than 200 %% of T_Max = %g K!\n", T, o->T_max);
-        else if (o->rangeState != 1)
-            LM_REPORT(o, 1, "Temperature (= %g K) went above T_max (= %g K)! No further message will be displayed!\n",
-                      T, o->T_max);
-        o->rangeState = 1;
+    } else if (range > 0) {
         extrapolate(o, model, T, o->T_max, derivatives);
     } else {
-        // In range (and a temperature that is not a number).
-        if (o->rangeState == -1)
-            LM_REPORT(o, 1, "Temperature value %g K re-enters valid range, but it was below T_min (=%g K).\n", T,
-                      o->T_min);
-        else if (o->rangeState == 1)
-            LM_REPORT(o, 1, "Temperature value %g K re-enters valid range, but it was above T_max (=%g K).\n", T,
-                      o->T_max);
-        o->rangeState = 0;
+        // In range (within rounding of its ends, and a temperature that is not a number).
         const Sums sum = mixtureSums(o, model, T);
         o->h = sum.h;
         o->cp = sum.cp;
@@ -222,6 +207,37 @@ void LM_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, Liqu
     o->h = h;
 }
 
+namespace {
+
+// A component without viscosity or conductivity data (the marker -1 at every
+// temperature) leaves the properties that need it at -1: said once per model
+// (the first object to compute them is named), naming the component and the
+// datum. The components are looked at once.
+void reportTransportGap(LiquidPropertyCache* o, LiquidModel* model) {
+    if (__atomic_load_n(&model->transportGapChecked, __ATOMIC_RELAXED) ||
+        __atomic_exchange_n(&model->transportGapChecked, 1, __ATOMIC_RELAXED))
+        return;
+    PureLiquids liquids = componentsOf(model);
+    for (int i = 0; i < model->nc; ++i) {
+        PureLiquidCalculation* l = liquids[i];
+        const double T = 0.5 * (l->T_min + l->T_max);
+        const bool eta = l->eta(l, T, l->rho(l, T)) == -1, lambda = l->lambda(l, T) == -1;
+        if (!eta && !lambda) continue;
+        char object[48] = "";
+        if (o->mediumPointerID >= 0) std::snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
+        const char* datum = eta ? (lambda ? "viscosity and conductivity" : "viscosity") : "conductivity";
+        twarn_c("LM_computeTransportProperties%s: %s has no liquid %s data; %s and the Prandtl number are -1.\n",
+                object, l->name ? l->name : "a component", datum,
+                model->nc > 1 ? "the mixture's viscosity, kinematic viscosity, conductivity"
+                : eta         ? (lambda ? "the viscosity, kinematic viscosity, conductivity"
+                                        : "the viscosity, kinematic viscosity")
+                              : "the conductivity");
+        return;
+    }
+}
+
+}  // namespace
+
 void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel* model) {
     LiquidPropertyCache* o = cacheOf(object);
     PureLiquids liquids = componentsOf(model);
@@ -243,6 +259,7 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
 
     if (n == 1) {
         PureLiquidCalculation* l = liquids[0];
+        reportTransportGap(o, model);
         const double eta = l->eta(l, Tc, o->rho_i[0]);
         o->eta_i[0] = eta;
         o->eta = eta;
@@ -259,6 +276,7 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
         return;
     }
 
+    reportTransportGap(o, model);
     // Logarithmic mass-fraction mean of the viscosities; volume fractions.
     double lnEta = 0, V = 0;
     bool usable = true;

@@ -1,6 +1,7 @@
 #include "liquid/LiquidModel.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -56,6 +57,16 @@ int LM_isValidMixture(char** medium, char** library, char**, const double* xi, i
     for (int i = 0; i < n; ++i)
         if (!isValidPureLiquid(library[i], medium[i], &kinds[i])) {
             std::free(kinds);
+            // A heat-atlas substance among the components (wherever it
+            // stands) that has no liquid: the reason. Other kinds of liquid
+            // (nanofluids) are tested after this one and refuse it quietly.
+            for (int j = 0; j < n; ++j)
+                if (const char* missing = pureLiquidMissingData(library[j], medium[j])) {
+                    terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LM_isValidMixture", -2,
+                                          "%s.%s is no liquid: the heat-atlas data have no %s for it.\n", library[j],
+                                          medium[j], missing);
+                    break;
+                }
             return 0;
         }
     if (n != nc && !xi) {
@@ -257,6 +268,28 @@ void LiquidPropertyCache_Destructor(LiquidBasePropertyCache* object) {
     for (double* a : {o->x_i, o->M_i, o->rho_i, o->drhodT_i, o->eta_i, o->phi_i, o->v_i}) std::free(a);
     LiquidBasePropertyCache_ReleaseHead(o);
     std::free(o);
+}
+
+int LiquidBase_noteTemperatureRange(const LiquidBasePropertyCache* o, int* rangeState, const char* function,
+                                    const char* subject, double T) {
+    const double low = o->T_min, high = o->T_max;
+    const int state = T < low * (1 - 1e-12) ? -1 : T > high * (1 + 1e-12) ? 1 : 0;
+    if (o->quietRange) return state;
+    char object[48] = "";
+    if (o->mediumPointerID >= 0) std::snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
+    if (state != 0 && (*rangeState != state || T < 0.5 * low || T > 2 * high)) {
+        twarn_c("%s%s: T = %.17g is %s the range %g to %g of %s; the properties are extrapolated from the range "
+                "end%s.\n",
+                function, object, T, state < 0 ? "below" : "above", low, high, subject,
+                T < 0.5 * low ? ", far below it (under half the lower end)"
+                : T > 2 * high ? ", far above it (over twice the upper end)"
+                               : "");
+    } else if (state == 0 && *rangeState != 0 && !std::isnan(T)) {
+        twarn_c("%s%s: T = %.17g is within the range %g to %g of %s again.\n", function, object, T, low, high,
+                subject);
+    }
+    if (!std::isnan(T)) *rangeState = state;
+    return state;
 }
 
 double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* o, double h) {

@@ -61,6 +61,9 @@ struct LiquidModel {
     // The debug mask of the medium's messages (VERBOSELEVEL= of its name) + 1,
     // 0 for the process-wide one; set by the model table.
     int mediumMask;
+    // 1 once the components were looked at for missing viscosity or
+    // conductivity data (and a gap reported); set atomically.
+    int transportGapChecked;
 };
 
 // Head of every liquid object. State values start at -1e300.
@@ -76,6 +79,7 @@ struct LiquidBasePropertyCache {
     int fixedMixingRatio;
     unsigned char computeTransportProperties;  // 1: every state also computes transport properties
     unsigned char computeDerivatives;          // 1: every state also computes the derivative fields
+    unsigned char quietRange;                  // 1: states are not noted against the range (a helper state)
     Vedur::CNewton2* newton;
     void (*destructor)(LiquidBasePropertyCache* object);
     CallbackFunctions callbacks;  // own copy
@@ -119,6 +123,18 @@ double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* object, doubl
 void LiquidBase_noState(LiquidBasePropertyCache* object);
 // Every state value back to a fresh object's (-1e300): after a refused call.
 void LiquidBase_forgetState(LiquidBasePropertyCache* object);
+
+// The range note of a liquid state at T, for the objects that keep a
+// rangeState (0 within the range, -1 below, 1 above): a temperature within
+// rounding of an end (relative 1e-12) lies at the end, inside. A warning
+// ("Vedur-Warning: <function> (mediumPointerID=<id>): T = ... is above the
+// range ... of <subject>; the properties are extrapolated from the range
+// end.") when the state leaves the range, and one when it comes back; a
+// temperature below half the lower end or above twice the upper end is
+// reported at every state. Returns the new range state; an object with
+// quietRange set gets no note and keeps its rangeState.
+int LiquidBase_noteTemperatureRange(const LiquidBasePropertyCache* object, int* rangeState, const char* function,
+                                    const char* subject, double T);
 
 // Object head set-up shared by the object kinds; false when memory is short.
 bool LiquidBasePropertyCache_Initialization(LiquidBasePropertyCache* object, const CallbackFunctions* callbacks,

@@ -130,15 +130,12 @@ void enthalpyResidual(double T, void* data, double* h, double* dhdT) {
     object->model->computeSpecificEnthalpyResiduum_T(object, h, dhdT, T);
 }
 
-void quiet(const char*, int) {}
-
-// Base density at T without range messages: only the state at the
-// nanofluid's own temperature reports excursions.
+// Base density at T without range notes: only the state at the nanofluid's
+// own temperature reports excursions.
 double quietBaseDensity(LiquidBasePropertyCache* baseObject, LiquidModel* base, double T) {
-    const ErrorLevelFunction route = baseObject->callbacks.errorLevelFunction;
-    baseObject->callbacks.errorLevelFunction = quiet;
+    baseObject->quietRange = 1;
     base->computeState_Txi(baseObject->xi, baseObject, base, T);
-    baseObject->callbacks.errorLevelFunction = route;
+    baseObject->quietRange = 0;
     return baseObject->d;
 }
 
@@ -161,14 +158,14 @@ int LN_isValidNanoMixture(char** medium, char** library, char** options, const d
                           int* fixedOut, double** xiOut, int*, char** buffer, const CallbackFunctions* callbacks) {
     if (n < 1 || !medium || !library) return 0;
     int particle = -1;
+    for (int i = 0; i < n; ++i)
+        if (isParticle(library[i], medium[i])) particle = i;  // the last one counts
+    if (particle < 0 || n < 2) return 0;  // no nanofluid, or particles alone (no liquid)
     std::vector<PureLiquidKind> kinds(static_cast<size_t>(n), PureLiquidKind{0, 0});
-    for (int i = 0; i < n; ++i) {
-        if (isParticle(library[i], medium[i]))
-            particle = i;  // the last one counts
-        else if (!isValidPureLiquid(library[i], medium[i], &kinds[static_cast<size_t>(i)]))
+    for (int i = 0; i < n; ++i)
+        if (!isParticle(library[i], medium[i]) &&
+            !isValidPureLiquid(library[i], medium[i], &kinds[static_cast<size_t>(i)]))
             return 0;
-    }
-    if (particle < 0 || n < 2) return 0;  // particles alone are no liquid
     if (nc != 1)
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LN_isValidNanoMixture", -2,
                               "Concentration cannot be varied dynamically, please use the fixedMixingRatio flag.\n");
@@ -381,14 +378,10 @@ void LN_computeState_Txi(const double*, LiquidBasePropertyCache* object, LiquidM
     LiquidBasePropertyCache* b = o->baseObject;
     if (o->computeDerivatives) LN_REPORT(o, "LN_computeState_Txi", "Derivatives are not available for Nano mediums.\n");
 
-    // Densities beside T; the base object's range memory is kept for the
-    // state at T.
-    LiquidPropertyCache* mixture =
-        base->computeState_Txi == LM_computeState_Txi ? static_cast<LiquidPropertyCache*>(b) : nullptr;
-    const int rangeState = mixture ? mixture->rangeState : 0;
+    // Densities beside T, without range notes (the base object's range
+    // memory is the state's at T).
     const double rhoMinus = quietBaseDensity(b, base, T - kPerturbation);
     const double rhoPlus = quietBaseDensity(b, base, T + kPerturbation);
-    if (mixture) mixture->rangeState = rangeState;
     base->computeState_Txi(b->xi, b, base, T);
 
     const double rhoFluid = b->d;

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/Globals.h"
+#include "framework/StringUtils.h"
+#include "liquid/ConcentrationMixture.h"
 #include "liquid/LiquidInterface.h"
 #include "zelmo/liquid.h"
 
@@ -156,8 +159,17 @@ VEDUR_EXPORT LiquidInfoRecord* Vedur_getLiquidInformation_name(LiquidInfoRecord*
         CallScope call("Vedur_getLiquidInformation_name", mediumName);
         CallbackFunctions callbacks;
         resetCallbackFunctions(&callbacks);
-        LiquidModel* model =
-            getLiquidModel(mediumName, kLiquidInformationFlags, nullptr, 1, nullptr, nullptr, &callbacks);
+        // A concentration mixture named without its concentration is one of
+        // variable concentration (nc = 2); its record gives the admissible
+        // concentrations.
+        std::vector<std::string> media, libraries, options;
+        int count = 0;
+        double start = 0;
+        const bool variable =
+            mediumName && Gb_parseCompleteMediumNameArray(mediumName, media, libraries, options, count, "|;") &&
+            count == 1 && LCM_nameWithoutConcentration(libraries[0].c_str(), media[0].c_str(), &start);
+        LiquidModel* model = getLiquidModel(mediumName, kLiquidInformationFlags, variable ? &start : nullptr,
+                                            variable ? 2 : 1, nullptr, nullptr, &callbacks);
         if (!model || !model->defaultObject) return;
         std::lock_guard<LibraryMutex> guard(lock_liq);
         fillInformation(record, model->defaultObject);

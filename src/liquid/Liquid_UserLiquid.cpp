@@ -11,14 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "framework/Globals.h"
 #include "framework/JSONReader.h"
-#include "helmholtz/HelmholtzJSON.h"
 #include "liquid/KeyValueFile.h"
 #include "numerics/PolynomialForms.h"
 #include "numerics/Spline1D.h"
@@ -33,7 +35,6 @@ using poly::Fixed;
 constexpr double kNaturalEnd = 1e30;  // end slope that selects a natural spline end
 constexpr double kCelsiusOffset = 273.15;
 constexpr double kDefaultReference = 273.15;
-constexpr int kPolynomialChecks = 50;  // points across [T_min, T_max] where every property is checked
 
 inline const Record& recordOf(const PureLiquidCalculation* liquid) {
     return *reinterpret_cast<const Record*>(liquid);
@@ -289,7 +290,49 @@ bool orderAndCheckTables(Record& r) {
     return true;
 }
 
-// Every property positive and finite across the validity range.
+// Proof that a polynomial is positive: q(x) = sum c_i (x - base)^i > 0 on
+// [lo, hi]. On each piece [m - r, m + r] the Taylor coefficients d_k at m
+// bound q from below by d_0 - sum |d_k| r^k (less a margin for the rounding
+// of the sums); a piece whose bound is not above 0 is halved. A value not
+// above 0 at a piece's middle disproves it (where in *at), and so does a
+// piece that is still unproven after halving down to the rounding of x (a
+// zero of q there, touching or crossing).
+bool provenPositive(const double* c, int n, double base, double lo, double hi, double* at) {
+    std::vector<double> d(static_cast<size_t>(n));
+    std::vector<std::pair<double, double>> pieces{{lo, hi}};
+    for (int visited = 0; !pieces.empty(); ++visited) {
+        const auto [a, b] = pieces.back();
+        pieces.pop_back();
+        const double m = 0.5 * (a + b), r = 0.5 * (b - a);
+        // Taylor coefficients at m by repeated synthetic division.
+        d.assign(c, c + n);
+        const double shift = m - base;
+        for (int k = 0; k < n; ++k)
+            for (int i = n - 2; i >= k; --i) d[i] += shift * d[i + 1];
+        double spread = 0, scale = std::fabs(d[0]), power = 1;
+        for (int k = 1; k < n; ++k) {
+            power *= r;
+            spread += std::fabs(d[k]) * power;
+        }
+        for (int k = 0; k < n; ++k) scale += std::fabs(c[k]) * std::pow(std::fabs(shift) + r, k);
+        const double margin = 8 * n * std::numeric_limits<double>::epsilon() * scale;
+        if (!(d[0] > margin) || !std::isfinite(d[0])) {
+            *at = m;
+            return false;
+        }
+        if (d[0] - spread > margin) continue;
+        if (!(r > 4 * std::numeric_limits<double>::epsilon() * std::fabs(m)) || visited > 1000000) {
+            *at = m;
+            return false;
+        }
+        pieces.push_back({a, m});
+        pieces.push_back({m, b});
+    }
+    return true;
+}
+
+// Every polynomial positive over the validity range, proven; the viscosity of
+// "expPoly" finite there (its exponent below 700).
 bool checkPolynomials(const Record& r) {
     if (!(std::isfinite(r.T_minPoly) && std::isfinite(r.T_maxPoly) && r.T_minPoly > 0 && r.T_minPoly < r.T_maxPoly)) {
         terr_c("The range \"T_min\" = %g K to \"T_max\" = %g K is not valid: 0 < T_min < T_max is required.\n",
@@ -300,23 +343,88 @@ bool checkPolynomials(const Record& r) {
         terr_c("The value of \"T_base\" must be a finite number.\n");
         return false;
     }
-    const PureLiquidCalculation* l = &r.base;
-    const std::pair<const char*, double (*)(const PureLiquidCalculation*, double)> values[] = {
-        {"rho", UserLiquid_poly_rho},
-        {"cp", UserLiquid_poly_cp},
-        {"eta", [](const PureLiquidCalculation* liquid, double T) {
-             return recordOf(liquid).viscosityEquation == 1 ? UserLiquid_expPoly_eta(liquid, T, 0)
-                                                            : UserLiquid_poly_eta(liquid, T, 0);
-         }},
-        {"lambda", UserLiquid_poly_lambda},
-    };
-    for (int i = 0; i < kPolynomialChecks; ++i) {
-        const double T = r.T_minPoly + (r.T_maxPoly - r.T_minPoly) * i / (kPolynomialChecks - 1);
-        for (const auto& v : values)
-            if (!positiveFinite(v.second(l, T))) {
-                terr_c("The polynomial \"%s\" is not positive and finite at %g K.\n", v.first, T);
+    for (const Property& p : kProperties) {
+        const double* c = r.*p.values;
+        const int n = r.*p.count;
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite(c[i])) {
+                terr_c("The polynomial \"%s\" has a coefficient that is not a finite number.\n", p.key);
                 return false;
             }
+        double at = 0;
+        if (&p == &kProperties[ETA] && r.viscosityEquation == 1) {
+            // exp(P) is positive; 700 - P > 0 keeps it finite.
+            std::vector<double> q(c, c + n);
+            for (double& x : q) x = -x;
+            q[0] += 700;
+            if (!provenPositive(q.data(), n, r.T_base, r.T_minPoly, r.T_maxPoly, &at)) {
+                terr_c("The polynomial \"eta\" (the logarithm of the viscosity) reaches 700 near %g K within "
+                       "\"T_min\" = %g K to \"T_max\" = %g K; the viscosity would not be finite.\n",
+                       at, r.T_minPoly, r.T_maxPoly);
+                return false;
+            }
+        } else if (!provenPositive(c, n, r.T_base, r.T_minPoly, r.T_maxPoly, &at)) {
+            terr_c("The polynomial \"%s\" is not positive over \"T_min\" = %g K to \"T_max\" = %g K: it reaches "
+                   "%g near %g K.\n",
+                   p.key, r.T_minPoly, r.T_maxPoly, poly::polynomialValue(c, n, at, r.T_base), at);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every table's spline positive between its points: on [x_k, x_k+1] the
+// spline is a cubic in B = (T - x_k) / h whose ends are the table's values
+// (positive, checked before); between them it can only turn at a zero of its
+// derivative, a quadratic, so its least value there is the one at such a
+// zero in (0, 1).
+bool checkSplines(const Record& r) {
+    for (const Property& p : kProperties) {
+        const double* x = r.*p.T;
+        const double* y = r.*p.values;
+        const double* y2 = r.*p.spline;
+        for (int k = 0; k + 1 < r.*p.count; ++k) {
+            const double h = x[k + 1] - x[k], e = h * h / 6;
+            // y = (1 - B) y_k + B y_k+1 + e [((1 - B)^3 - (1 - B)) y2_k + (B^3 - B) y2_k+1]
+            const double c[4] = {y[k], y[k + 1] - y[k] - e * (2 * y2[k] + y2[k + 1]), 3 * e * y2[k],
+                                 e * (y2[k + 1] - y2[k])};
+            const auto value = [&c](double B) { return c[0] + B * (c[1] + B * (c[2] + B * c[3])); };
+            if (!(std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[3]))) {
+                terr_c("The table \"%s\" has no finite spline between its points %g K and %g K.\n", p.key, x[k],
+                       x[k + 1]);
+                return false;
+            }
+            // Zeros of c1 + 2 c2 B + 3 c3 B^2.
+            double turns[2];
+            int n = 0;
+            const double a = 3 * c[3], b = 2 * c[2];
+            if (a == 0) {
+                if (b != 0) turns[n++] = -c[1] / b;
+            } else {
+                const double disc = b * b - 4 * a * c[1];
+                if (disc >= 0) {
+                    // The root away from cancellation first, the other from the product of the roots.
+                    const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
+                    if (q != 0) {
+                        turns[n++] = q / a;
+                        turns[n++] = c[1] / q;
+                    } else {
+                        turns[n++] = 0;
+                    }
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                const double B = turns[i];
+                if (!(B > 0 && B < 1)) continue;
+                const double v = value(B);
+                if (!(v > 0) || !std::isfinite(v)) {
+                    terr_c("The table \"%s\" is not positive between its points %g K and %g K: its spline reaches %g "
+                           "near %g K.\n",
+                           p.key, x[k], x[k + 1], v, x[k] + B * h);
+                    return false;
+                }
+            }
+        }
     }
     return true;
 }
@@ -373,9 +481,59 @@ bool optionalString(const Value& root, const char* key, std::string& value) {
     return true;
 }
 
+// A value of a fixed list, compared without regard to case: the index of the
+// accepted value, or -1 after a report naming the file, the member, the value
+// and the accepted values.
+int acceptedValue(const char* path, const char* member, const std::string& value,
+                  std::initializer_list<const char*> accepted) {
+    int index = 0;
+    for (const char* a : accepted) {
+        if (strcasecmp(a, value.c_str()) == 0) return index;
+        ++index;
+    }
+    std::string list;
+    for (const char* a : accepted) list += std::string(list.empty() ? "\"" : ", \"") + a + "\"";
+    terr_c("The file %s gives \"%s\" the value \"%s\", which is not known; it takes %s (in any case).\n", path, member,
+           value.c_str(), list.c_str());
+    return -1;
+}
+
+// The members a JSON file may have (those of its mode) and no member twice.
+bool checkMembers(const char* path, const Value& root, bool polynomial) {
+    using Keys = std::vector<const char*>;
+    static const Keys common = {"Mode", "T_reference", "rho", "T", "cp", "eta", "lambda",
+                                "DensityFactorToSIUnit", "HeatCapacityFactorToSIUnit",
+                                "ViscosityFactorToSIUnit", "ConductivityFactorToSIUnit"};
+    static const Keys polynomialOnly = {"ViscosityEquation", "T_min", "T_max", "T_base"};
+    static const Keys tableOnly = {"rho_T", "cp_T", "eta_T", "lambda_T", "TemperatureUnit", "Viscosity"};
+    const auto in = [](const char* key, const Keys& list) {
+        for (const char* k : list)
+            if (std::strcmp(k, key) == 0) return true;
+        return false;
+    };
+    std::vector<std::string> seen;
+    for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m) {
+        const std::string key(m->name.GetString(), m->name.GetStringLength());
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            terr_c("The file %s has the member \"%s\" twice.\n", path, key.c_str());
+            return false;
+        }
+        seen.push_back(key);
+        if (in(key.c_str(), common) || in(key.c_str(), polynomial ? polynomialOnly : tableOnly)) continue;
+        if (in(key.c_str(), polynomial ? tableOnly : polynomialOnly)) {
+            terr_c("The file %s has the member \"%s\", which the %s mode does not read.\n", path, key.c_str(),
+                   polynomial ? "polynomial" : "table");
+            return false;
+        }
+        terr_c("The file %s has the member \"%s\", which is not known.\n", path, key.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Copies a JSON array of numbers into a new array.
 bool copyNumbers(const Value& array, const char* key, double*& destination) {
-    if (!Vedur::Helmholtz::copyFloatTypeArray(destination, array.GetArray())) {
+    if (!Vedur::copyFloatTypeArray(destination, array.GetArray())) {
         terr_c("The array \"%s\" holds an element that is not a number.\n", key);
         return false;
     }
@@ -404,13 +562,13 @@ bool checkRequiredMembers(const Value& root, bool polynomial) {
         const rapidjson::SizeType n = root[p.key].Size();
         if (n == nT && !table) continue;
         if (!table) {
-            terr_c("The lenght of the \"%s\" array must be equal to the length of the \"T\" array or a separate "
+            terr_c("The length of the \"%s\" array must be equal to the length of the \"T\" array or a separate "
                    "\"%s\" array must be provided.",
                    p.key, p.tableKey);
             return false;
         }
         if (!table->IsArray()) {
-            terr_c("The lenght of the \"%s\" array is not equal to the length of the \"T\" array and the \"%s\" is "
+            terr_c("The length of the \"%s\" array is not equal to the length of the \"T\" array and the \"%s\" is "
                    "not an array.",
                    p.key, p.tableKey);
             return false;
@@ -423,10 +581,18 @@ bool checkRequiredMembers(const Value& root, bool polynomial) {
     return true;
 }
 
-bool loadJSONTables(const Value& root, Record& r, const double (&factors)[4]) {
+// The values of the enumerations of both file kinds.
+#define USER_LIQUID_TEMPERATURE_UNITS {"K", "degC"}
+#define USER_LIQUID_VISCOSITY_KINDS {"Dynamic", "Kinematic"}
+
+bool loadJSONTables(const char* path, const Value& root, Record& r, const double (&factors)[4]) {
     std::string unit, viscosity;
     if (!optionalString(root, "TemperatureUnit", unit) || !optionalString(root, "Viscosity", viscosity)) return false;
-    const double offset = unit == "degC" ? kCelsiusOffset : 0.0;
+    const int unitIndex = unit.empty() ? 0 : acceptedValue(path, "TemperatureUnit", unit, USER_LIQUID_TEMPERATURE_UNITS);
+    const int viscosityIndex =
+        viscosity.empty() ? 0 : acceptedValue(path, "Viscosity", viscosity, USER_LIQUID_VISCOSITY_KINDS);
+    if (unitIndex < 0 || viscosityIndex < 0) return false;
+    const double offset = unitIndex == 1 ? kCelsiusOffset : 0.0;
     for (int k = 0; k < 4; ++k) {
         const Property& p = kProperties[k];
         const Value& values = root[p.key];
@@ -444,18 +610,21 @@ bool loadJSONTables(const Value& root, Record& r, const double (&factors)[4]) {
     }
     // Kinematic viscosity: the points are taken to coincide with the density
     // points when both tables have the same length.
-    if (viscosity == "Kinematic" && r.nRho == r.nEta)
+    if (viscosityIndex == 1 && r.nRho == r.nEta)
         for (int i = 0; i < r.nEta; ++i) r.eta[i] *= r.rho[i];
     return orderAndCheckTables(r);
 }
 
-bool loadJSONPolynomials(const Value& root, Record& r, const double (&factors)[4]) {
+bool loadJSONPolynomials(const char* path, const Value& root, Record& r, const double (&factors)[4]) {
     std::string equation;
     if (!optionalString(root, "ViscosityEquation", equation) ||
         !optionalNumber(root, "T_min", r.T_minPoly, 1.0) || !optionalNumber(root, "T_max", r.T_maxPoly, 800.0) ||
         !optionalNumber(root, "T_base", r.T_base, 0.0))
         return false;
-    r.viscosityEquation = equation == "expPoly" ? 1 : 0;
+    const int equationIndex =
+        equation.empty() ? 0 : acceptedValue(path, "ViscosityEquation", equation, {"Polynomial", "expPoly"});
+    if (equationIndex < 0) return false;
+    r.viscosityEquation = equationIndex;
     for (int k = 0; k < 4; ++k) {
         const Property& p = kProperties[k];
         const Value& values = root[p.key];
@@ -521,6 +690,41 @@ bool readFactor(Vedur::CBuilderStructure& file, const char* key, double& factor)
     return checkFactor(key, factor);
 }
 
+// The keys a key-value file may have (the counts, units, factors and the
+// indexed values and temperatures up to the counts) and no key twice.
+bool checkKeys(const char* path, const Vedur::CBuilderStructure& file, const char* const (&countKeys)[4],
+               const int (&counts)[4]) {
+    std::unordered_set<std::string> known(std::begin(countKeys), std::end(countKeys));
+    for (const char* key : {"TemperatureUnit", "Viscosity"}) known.emplace(key);
+    int most = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Property& p = kProperties[k];
+        known.emplace(p.factorKey);
+        for (int i = 1; i <= counts[k]; ++i) {
+            known.emplace(p.key + std::to_string(i));
+            known.emplace(p.tableKey + std::to_string(i));
+        }
+        most = std::max(most, counts[k]);
+    }
+    for (int i = 1; i <= most; ++i) known.emplace("T" + std::to_string(i));
+    std::unordered_map<std::string, int> seen;  // key: its line
+    for (const Vedur::CBuilderStructure::KeyLine& k : file.KeyLines()) {
+        const auto before = seen.emplace(k.key, k.line);
+        if (!before.second) {
+            terr_c("The file %s has the key \"%s\" twice, in lines %d and %d.\n", path, k.key.c_str(),
+                   before.first->second, k.line);
+            return false;
+        }
+        if (!known.count(k.key)) {
+            terr_c("The file %s has the key \"%s\" in line %d, which is not known (or lies beyond its table's "
+                   "count).\n",
+                   path, k.key.c_str(), k.line);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -570,14 +774,15 @@ bool UserLiquid_loadJSON(const char* path, Record* record) {
         return false;
     }
     const Value& root = document;
-    const Value* mode = member(root, "Mode");
-    const bool polynomial = mode && mode->IsString() && std::strcmp(mode->GetString(), "Polynomial") == 0;
-    if (!checkRequiredMembers(root, polynomial)) return false;
+    std::string modeText;
+    if (!optionalString(root, "Mode", modeText)) return false;
+    const int modeIndex = modeText.empty() ? 0 : acceptedValue(path, "Mode", modeText, {"Table", "Polynomial"});
+    if (modeIndex < 0) return false;
+    const bool polynomial = modeIndex == 1;
+    if (!checkMembers(path, root, polynomial) || !checkRequiredMembers(root, polynomial)) return false;
 
     Record& r = *record;
-    std::string modeText;
-    if (!optionalString(root, "Mode", modeText) ||
-        !optionalNumber(root, "T_reference", r.T_reference, kDefaultReference) || !checkReference(r.T_reference))
+    if (!optionalNumber(root, "T_reference", r.T_reference, kDefaultReference) || !checkReference(r.T_reference))
         return false;
     double factors[4];
     for (int k = 0; k < 4; ++k)
@@ -585,7 +790,7 @@ bool UserLiquid_loadJSON(const char* path, Record* record) {
             !checkFactor(kProperties[k].factorKey, factors[k]))
             return false;
     r.polynomialMode = polynomial ? 1 : 0;
-    return polynomial ? loadJSONPolynomials(root, r, factors) : loadJSONTables(root, r, factors);
+    return polynomial ? loadJSONPolynomials(path, root, r, factors) : loadJSONTables(path, root, r, factors);
 }
 
 bool UserLiquid_loadCFG(const char* path, Record* record) {
@@ -598,12 +803,27 @@ bool UserLiquid_loadCFG(const char* path, Record* record) {
     int counts[4];
     for (int k = 0; k < 4; ++k)
         if (!readCount(file, countKeys[k], kProperties[k].key, counts[k])) return false;
+    if (!checkKeys(path, file, countKeys, counts)) return false;
 
     double offset = 0;
     bool kinematic = false;
     char* text = nullptr;
-    if (file.SetString("TemperatureUnit", text)) offset = std::strcmp(text, "degC") == 0 ? kCelsiusOffset : 0.0;
-    if (file.SetString("Viscosity", text)) kinematic = std::strcmp(text, "Kinematic") == 0;
+    if (file.SetString("TemperatureUnit", text)) {
+        const int unit = acceptedValue(path, "TemperatureUnit", text, USER_LIQUID_TEMPERATURE_UNITS);
+        offset = unit == 1 ? kCelsiusOffset : 0.0;
+        if (unit < 0) {
+            delete[] text;
+            return false;
+        }
+    }
+    if (file.SetString("Viscosity", text)) {
+        const int kind = acceptedValue(path, "Viscosity", text, USER_LIQUID_VISCOSITY_KINDS);
+        kinematic = kind == 1;
+        if (kind < 0) {
+            delete[] text;
+            return false;
+        }
+    }
     delete[] text;
 
     double factors[4];
@@ -684,6 +904,7 @@ bool finishTables(Record& r) {
         r.*p.spline = new double[n]();
         NR_spline(r.*p.T, r.*p.values, n, kNaturalEnd, kNaturalEnd, r.*p.spline);
     }
+    if (!checkSplines(r)) return false;
     const int n = r.nCp;
     r.hConstant = new double[n]();
     r.sConstant = new double[n]();
@@ -823,7 +1044,7 @@ Record* construct(const char* medium, const char* options, const CallbackFunctio
         }
     } else {
         // A file of the data directory; the medium is a name, never a path.
-        if (!medium || !*medium || !Vedur::Helmholtz::isSafeCoefficientFileName(medium)) {
+        if (!medium || !*medium || !Vedur::isSafeCoefficientFileName(medium)) {
             report("File can't be opened\n");
             return nullptr;
         }

@@ -13,6 +13,7 @@
 #include "liquid/Liquid_VDIWA.h"
 #include "liquid/Liquid_XTR.h"
 #include "liquid/VedurLiquid.h"
+#include "substances/VDIWA.h"
 
 namespace {
 
@@ -139,6 +140,14 @@ int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* k
     }
     if (!knownLibrary) terrClass_c("isValidPureLiquid", "The library %s is unknown.\n", library);
     return 0;
+}
+
+const char* pureLiquidMissingData(const char* library, const char* medium) {
+    if (!library || !medium) return nullptr;
+    for (const PureLiquidDataSet& set : kDataSets)
+        if (set.kind == PURE_LIQUID_VDIWA && isLibrary(library, set.library))
+            return Liq_VDIWA_missingLiquidData(Gb_peldVDIWAMediumExists(medium));
+    return nullptr;
 }
 
 PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,

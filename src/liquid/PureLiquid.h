@@ -36,6 +36,10 @@ void PureLiquids_Release(PureLiquids liquids, int n);
 // unknown library is reported.
 int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* kind);
 
+// For a heat-atlas substance without the correlations a liquid needs, what is
+// missing ("liquid heat capacity", ...); else null. Says nothing itself.
+const char* pureLiquidMissingData(const char* library, const char* medium);
+
 // Builds the liquid of the kind, or reports "The pure liquid %s is not
 // available." and returns null.
 PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,

@@ -26,13 +26,15 @@ bool validRow(int i, const char* function) {
 
 // Beyond the temperature range of a row's data (the gas range for the gas
 // correlations, the liquid range for the others) the correlation is
-// extrapolated, with a warning once per row, range and end. Each exported
-// function names its range by a constant.
-enum class RowRange { Gas, Liquid };
+// extrapolated, with a warning once per row, range and end; the gas transport
+// is continued by design at every temperature, without a warning. Each
+// exported function names its range by a constant.
+enum class RowRange { Gas, Liquid, Continued };
 Vedur::RangeFlag gasRangeWarned[VDIWA_COUNT];
 Vedur::RangeFlag liquidRangeWarned[VDIWA_COUNT];
 
 void noteRowRange(int i, const char* function, RowRange range, double T) {
+    if (range == RowRange::Continued) return;
     const bool gas = range == RowRange::Gas;
     const double low = gas ? VDIWA_Tmin_gas[i] : VDIWA_Tmin_liq[i];
     const double high = gas ? VDIWA_Tmax_gas[i] : VDIWA_Tmax_liq[i];
@@ -70,9 +72,40 @@ bool hasData(const Coefficients& c) { return c.A != 0 || c.B != 0 || c.C != 0 ||
 struct Transport {
     double f, dfdT;
 };
-Transport gasTransport(const Coefficients& c, double T_l, double T_e, double T) {
+
+// ln f of a NASA transport fit and its temperature derivative, in the
+// interval with T_low <= T < T_high (the upper one at a common end; the first
+// below them all, the last above).
+struct LogFit {
+    double value, slope;
+};
+LogFit logFit(const VDIWATransportShape& shape, double T) {
+    int k = 0;
+    while (k + 1 < shape.count && !(T < shape.interval[k][1])) ++k;
+    const double* i = shape.interval[k];
+    const double a = i[2], b = i[3], c = i[4], d = i[5];
+    return {a * std::log(T) + (b + c / T) / T + d, (a - (b + 2 * c / T) / T) / T};
+}
+
+// Above T_e with the shape g of the substance's NASA fit: f = f_e g(T) / g(T_e)
+// exp(delta), delta = dn (T / T_e - 1) exp(-(T - T_e) / tau), dn the difference
+// of the logarithmic slopes T f'/f of the polynomial and of g at T_e and
+// tau = T_e / 10: value and slope meet the polynomial's at T_e, and a few tau
+// above f follows g scaled by f_e / g(T_e).
+Transport shapedContinuation(const Coefficients& c, double T_e, const VDIWATransportShape& shape, double T) {
+    const double f_e = polynomial(c, T_e);
+    const LogFit at_e = logFit(shape, T_e), at = logFit(shape, T);
+    const double dn = T_e * (dPolynomial(c, T_e) / f_e - at_e.slope);
+    const double tau = 0.1 * T_e, x = (T - T_e) / tau, decay = std::exp(-x);
+    const double delta = dn * (T / T_e - 1) * decay;
+    const double f = f_e * std::exp(at.value - at_e.value + delta);
+    return {f, f * (at.slope + dn / T_e * (1 - x) * decay)};
+}
+
+Transport gasTransport(const Coefficients& c, double T_l, double T_e, const VDIWATransportShape& shape, double T) {
     const bool below = T < T_l, above = T > T_e;
     if (!below && !above) return {polynomial(c, T), dPolynomial(c, T)};
+    if (above && shape.count > 0) return shapedContinuation(c, T_e, shape, T);
     const double T_b = below ? T_l : T_e;
     const double f_b = polynomial(c, T_b);
     const double n = std::min(below ? 2.0 : 1.0, std::max(0.5, T_b * dPolynomial(c, T_b) / f_b));
@@ -174,19 +207,19 @@ double liquidConductivitySlope(int i, double T) {
 }
 
 // Gas viscosity and conductivity: the polynomial on [T_l, T_e] of the row;
-// outside, f(T_b) (T / T_b)^n from the nearer end T_b with the polynomial's
-// logarithmic slope n = T f'/f there, held in [0.5, 2] below T_l and in
-// [0.5, 1] above T_e (the range of dilute-gas transport): positive and
-// rising at every temperature. No data gives -1 (slope 0).
-#define VDIWA_GAS_TRANSPORT(name, stem)                                                                   \
-    double name(int i, double T) {                                                                        \
-        const Coefficients c = VDIWA_ROW(stem, i);                                                        \
-        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).f : kNoData;       \
-    }                                                                                                     \
-    double name##Slope(int i, double T) {                                                                 \
-        const Coefficients c = VDIWA_ROW(stem, i);                                                        \
-        return hasData(c) ? gasTransport(c, VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i], T).dfdT : 0;          \
-    }
+// above T_e the shape of the substance's NASA transport fit (see
+// shapedContinuation), and without one, as below T_l, f(T_b) (T / T_b)^n from
+// the nearer end T_b with the polynomial's logarithmic slope n = T f'/f there,
+// held in [0.5, 2] below T_l and in [0.5, 1] above T_e (the range of
+// dilute-gas transport): positive and rising at every temperature. No data
+// gives -1 (slope 0).
+#define VDIWA_GAS_TRANSPORT(name, stem)                                                                  \
+    Transport name##WithSlope(int i, double T) {                                                         \
+        return gasTransport(VDIWA_ROW(stem, i), VDIWA_Tl_##stem[i], VDIWA_Te_##stem[i],                  \
+                            VDIWA_shape_##stem[i], T);                                                   \
+    }                                                                                                    \
+    double name(int i, double T) { return hasData(VDIWA_ROW(stem, i)) ? name##WithSlope(i, T).f : kNoData; } \
+    double name##Slope(int i, double T) { return hasData(VDIWA_ROW(stem, i)) ? name##WithSlope(i, T).dfdT : 0; }
 VDIWA_GAS_TRANSPORT(gasViscosity, dynViscosity_gas)
 VDIWA_GAS_TRANSPORT(gasConductivity, thermalConductivity_gas)
 #undef VDIWA_GAS_TRANSPORT
@@ -274,8 +307,8 @@ using namespace HeatAtlas;
     X(VDIWA_d2densitydT2_liq, Liquid, liquidDensityCurvature(i, T))                 \
     X(VDIWA_dynViscosity_liq, Liquid, liquidViscosity(i, T))                        \
     X(VDIWA_thermalConductivity_liq, Liquid, liquidConductivity(i, T))              \
-    X(VDIWA_dynViscosity_gas, Gas, gasViscosity(i, T))                              \
-    X(VDIWA_thermalConductivity_gas, Gas, gasConductivity(i, T))                    \
+    X(VDIWA_dynViscosity_gas, Continued, gasViscosity(i, T))                        \
+    X(VDIWA_thermalConductivity_gas, Continued, gasConductivity(i, T))              \
     X(VDIWA_surfaceTension, Liquid, surfaceTension(i, T))                           \
     X(VDIWA_enthalpyOfVaporization, Liquid, enthalpyOfVaporization(i, T))           \
     X(VDIWA_vaporPressure, Liquid, vaporPressure(i, T))                             \
@@ -300,8 +333,8 @@ VDIWA_T_FUNCTIONS(VDIWA_DEFINE_T_FUNCTION)
     X(der_VDIWA_density_liq, Liquid, liquidDensitySlope(i, T))                                       \
     X(der_VDIWA_dynViscosity_liq, Liquid, liquidViscositySlope(i, T))                                \
     X(der_VDIWA_thermalConductivity_liq, Liquid, liquidConductivitySlope(i, T))                      \
-    X(der_VDIWA_dynViscosity_gas, Gas, gasViscositySlope(i, T))                                      \
-    X(der_VDIWA_thermalConductivity_gas, Gas, gasConductivitySlope(i, T))                            \
+    X(der_VDIWA_dynViscosity_gas, Continued, gasViscositySlope(i, T))                                \
+    X(der_VDIWA_thermalConductivity_gas, Continued, gasConductivitySlope(i, T))                      \
     X(der_VDIWA_isobaricSpecificHeatCapacity_gas_ideal, Gas, gasHeatCapacitySlope(i, T))             \
     X(der_VDIWA_specificEnthalpy_gas_ideal, Gas, gasHeatCapacity(i, T))                              \
     X(der_VDIWA_isobaricSpecificHeatCapacity_liq, Liquid, liquidHeatCapacitySlope(i, T))             \
@@ -439,6 +472,13 @@ double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, 
     double T = T_start;
     Vedur::GetRoot2(solver, i, &T, p, T_lower, T_upper, T_start);
     return T;
+}
+
+const char* Liq_VDIWA_missingLiquidData(int index) {
+    if (index < 0 || index >= VDIWA_COUNT) return nullptr;
+    const bool density = A_density_liq[index] != 0, cp = A_isobaricSpecificHeatCapacity_liq[index] != 0;
+    if (density && cp) return nullptr;
+    return !density && !cp ? "liquid density and no liquid heat capacity" : !density ? "liquid density" : "liquid heat capacity";
 }
 
 bool Liq_VDIWA_hasLiquidData(int index) {

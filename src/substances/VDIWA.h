@@ -63,3 +63,6 @@ double VDIWA_saturationTemperature_p(int* i, Vedur::CNewton2* solver, double p, 
 // capacity correlations both have data (without a heat capacity the
 // temperature of an enthalpy could not be found). False outside the table.
 bool Liq_VDIWA_hasLiquidData(int index);
+// For a row that is no liquid, what it lacks ("liquid heat capacity", ...);
+// null for a liquid or an index outside the table.
+const char* Liq_VDIWA_missingLiquidData(int index);

@@ -53,10 +53,23 @@ extern const char* const VDIWA_cpGasSource[VDIWA_COUNT];
 
 // VDIWA_Tl_* and VDIWA_Te_* are the ends of the interval [T_l, T_e] of each
 // gas transport polynomial; outside it the library continues the polynomial
-// as a power of T (0 without data).
+// (0 without data): above T_e with the shape of the substance's NASA
+// transport fit where it has one (VDIWA_shape_*), else, and below T_l, as a
+// power of T.
 #define VDIWA_DECLARE_TABLE(name) extern const double name[VDIWA_COUNT];
 VDIWA_TABLES(VDIWA_DECLARE_TABLE)
 #undef VDIWA_DECLARE_TABLE
+
+// The NASA transport fit of a row's substance (trans.inp; dry air: a fit of
+// the mixture of nitrogen, oxygen and argon): up to three temperature
+// intervals {T_low, T_high, a, b, c, d} of ln f = a ln T + b / T + c / T^2 + d
+// (f in the fit's units, only its shape is used); count 0: none.
+struct VDIWATransportShape {
+    int count;
+    double interval[3][6];
+};
+extern const VDIWATransportShape VDIWA_shape_dynViscosity_gas[VDIWA_COUNT];
+extern const VDIWATransportShape VDIWA_shape_thermalConductivity_gas[VDIWA_COUNT];
 
 // Universal gas constant of the tables, J/(mol K).
 constexpr double VDIWA_GAS_CONSTANT = 8.3143;

@@ -129,6 +129,8 @@ const RangeException kRangeExceptions[] = {
     {"RealTime", "surfaceTension", "", "real-time media carry no surface tension: -1 for every state"},
     {"DataSets", "NASA_density", "T", "the ideal-gas law needs no data"},
     {"DataSets", "NASA_MoistAir_density", "T", "the ideal-gas law needs no data"},
+    {"DataSets", "VDIWA_dynViscosity_gas", "T", "the gas transport is continued by design at every temperature"},
+    {"DataSets", "VDIWA_thermalConductivity_gas", "T", "the gas transport is continued by design at every temperature"},
     {"", "Functions_liquid", "h", "dew and bubble members depend on the saturation input only"},
     {"", "Functions_vapour", "h", "dew and bubble members depend on the saturation input only"},
     {"", "Functions_liquid", "s", "dew and bubble members depend on the saturation input only"},

@@ -128,7 +128,8 @@ TEST(ExhaustGas, BadOptionsAreRefused) {
         {"X_CNHM=0", "must not all be 0"},
         {"X_CNHM=-1,X_H2=2", "must not be negative"},
         {"X_O2=1,X_CNHM=0", "needs no oxygen"},
-        {"PHI_INTAKE=50,P_INTAKE=0", "cannot be computed"},
+        {"PHI_INTAKE=50,P_INTAKE=0", "is not possible: its vapour partial pressure"},
+        {"PHI_INTAKE=50,P_INTAKE=1000", "is not possible: its vapour partial pressure 158"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);

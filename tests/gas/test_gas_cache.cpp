@@ -51,11 +51,14 @@ std::vector<uint64_t> snapshot(const GasCache* o, const GasModel* m, double retu
     return out;
 }
 
-// Messages without the object's identifier.
+// Messages without the object's identifier, and without the range warnings,
+// which an object gives once per end of the range (a fresh object gives it
+// where the shared one already has).
 std::vector<std::string> messagesOf(const MessageCapture& capture) {
     std::vector<std::string> out;
     for (const std::string& text : capture.texts())
-        out.push_back(std::regex_replace(text, std::regex("mediumPointerID=-?[0-9]+"), ""));
+        if (text.find("No further warning for this end of the range") == std::string::npos)
+            out.push_back(std::regex_replace(text, std::regex("mediumPointerID=-?[0-9]+"), ""));
     return out;
 }
 
@@ -224,11 +227,12 @@ TEST(GasCache, PressureAtUnchangedDensityAndNullCompositionThroughTheExports) {
     ASSERT_NE(air, nullptr);
     const double M = static_cast<GasCache*>(air)->M;
     EXPECT_NEAR(Vedur_GasMixture_temperature_pdxi(1e5, 1.0, nullptr, air), 1e5 * M / 8.314472, 1e-9);
-    // 522.5 K lies above the range: the fresh answer is T_max.
-    EXPECT_EQ(Vedur_GasMixture_temperature_pdxi(1.5e5, 1.0, nullptr, air), 473.15);
+    // 522.5 K lies above the range: the state keeps its temperature (with the
+    // component data of the range end), as a fresh object's.
+    EXPECT_NEAR(Vedur_GasMixture_temperature_pdxi(1.5e5, 1.0, nullptr, air), 1.5e5 * M / 8.314472, 1e-9);
     const double h = static_cast<GasCache*>(air)->h;
     void* fresh = Vedur_Gas_createExternalObject("VEDUR.DRYAIR", 0, nullptr, 1, 0, "cache");
-    EXPECT_EQ(Vedur_GasMixture_temperature_pdxi(1.5e5, 1.0, nullptr, fresh), 473.15);
+    EXPECT_NEAR(Vedur_GasMixture_temperature_pdxi(1.5e5, 1.0, nullptr, fresh), 1.5e5 * M / 8.314472, 1e-9);
     EXPECT_EQ(static_cast<GasCache*>(fresh)->h, h);
     Vedur_Gas_destroyExternalObject(fresh);
     Vedur_Gas_destroyExternalObject(air);

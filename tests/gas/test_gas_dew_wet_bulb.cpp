@@ -144,7 +144,7 @@ TEST(GasDewWetBulb, DewPointIdentities) {
                 << h.name << " " << c[0] << " " << c[1];
         }
         // Dry air: the dew point of x = 1e-8 (or, where that lies below the
-        // model's range, a failed search that reports this humidity ratio).
+        // model's range, the lowest temperature with the range warning).
         const double xi0[] = {0, h.xi.size() > 1 ? 0.75 : 0.99};
         ObjectPtr ph = object(m.get());
         m->setState_pTxi(xi0, ph.get(), m.get(), kP, 300);
@@ -153,10 +153,14 @@ TEST(GasDewWetBulb, DewPointIdentities) {
         const double T_d = m->dewTemperature_phxi(xi0, dry.get(), m.get(), kP, ph->h);
         ObjectPtr trace = object(m.get());
         m->setState_pThumRatioxidg(nullptr, trace.get(), m.get(), kP, 300, 1e-8);
-        if (capture.contains("Failed to compute"))
-            EXPECT_TRUE(capture.contains("humRatio=1e-08")) << h.name;
-        else
+        EXPECT_FALSE(capture.contains("Failed to compute")) << h.name;
+        if (capture.contains("is below the range")) {
+            EXPECT_EQ(T_d, m->T_min) << h.name;
+            EXPECT_GT(saturationPressure(m.get(), T_d), trace->p_i[0]) << h.name;
+            EXPECT_TRUE(capture.contains("the humidity ratio 1e-08 has the relative humidity 100 %")) << h.name;
+        } else {
             EXPECT_NEAR(saturationPressure(m.get(), T_d) / trace->p_i[0], 1, 1e-6) << h.name;
+        }
     }
 }
 

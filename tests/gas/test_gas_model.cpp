@@ -33,8 +33,9 @@ TEST(GasModel, CompositeNames) {
     EXPECT_EQ(moist->nc, 2);
     EXPECT_STREQ(moist->pureGases[0]->name, "SIMPLEWATER");
     EXPECT_STREQ(moist->pureGases[1]->name, "DRYAIR");
-    EXPECT_EQ(moist->xi_default[0], 0.01);
-    EXPECT_EQ(moist->xi_default[1], 0.99);
+    // The default composition is the data's (dry air), not the builder's.
+    EXPECT_EQ(moist->xi_default[0], 0);
+    EXPECT_EQ(moist->xi_default[1], 1);
     EXPECT_EQ(moist->condensingIndex, 0);
     EXPECT_EQ(moist->nonGaseousIndex, -1);
     EXPECT_EQ(moist->T_min, 213.13);
@@ -142,7 +143,8 @@ TEST(GasModel, IdealGasMixturesAndOptions) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(m->h_freeze_i[i], -1);
         EXPECT_EQ(m->T_min, 213.13);
         EXPECT_EQ(m->T_max, 473.15);
-        EXPECT_NEAR(m->xi_default[2], 0.2, 1e-15);
+        EXPECT_EQ(m->xi_default[0], 0);
+        EXPECT_EQ(m->xi_default[2], 1);
     }
     // The verbose level of the caller's option text; a one-component model
     // whose gas has an information record gives it.
@@ -174,9 +176,9 @@ TEST(GasModel, NewObjects) {
     EXPECT_EQ(o->cacheLevel, -1);
     EXPECT_EQ(o->T, -1e300);
     EXPECT_EQ(o->d, -1e300);
-    EXPECT_EQ(o->xi[0], 0.02);
-    EXPECT_EQ(o->xi[1], 0.98);
-    EXPECT_NEAR(o->humRatio, 0.02 / 0.98, 1e-15);
+    EXPECT_EQ(o->xi[0], 0);  // the model's default: dry air
+    EXPECT_EQ(o->xi[1], 1);
+    EXPECT_EQ(o->humRatio, 0);
     EXPECT_EQ(o->Y_reference, 2500000);
     EXPECT_EQ(o->xi_s, 0);
     EXPECT_EQ(o->computeTransport, 1);
@@ -334,19 +336,18 @@ TEST(GasModel, EnthalpyBeyondTheRange) {
         Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h);
         EXPECT_EQ(o->T, T);
         EXPECT_EQ(o->h, h);
-        char expected[300];
-        if (low)
-            std::snprintf(expected, sizeof expected,
-                          "h (=%g J/kg) < h_min (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%g, %g}\n", h,
-                          h_min, T, T, kP, 0.05, 0.95);
-        else
-            std::snprintf(expected, sizeof expected,
-                          "h (=%g J/kg) > h_max (%g J/kg at T=%g K), T limited to %g K, p=%g Pa, xi={%g, %g}\n", h,
-                          h_max, T, T, kP, 0.05, 0.95);
+        // One warning per object and end, in the common wording with the
+        // enthalpies at the range ends.
+        char expected[500];
+        std::snprintf(expected, sizeof expected,
+                      "Vedur-Warning: Gas_computeSimpleCondensingProperties_phxi (mediumPointerID=%d): h = %.17g is "
+                      "%s the range %g to %g of the gas model at p = %g Pa (T %g to %g K); T is taken at the range "
+                      "end. No further warning for this end of the range.\n",
+                      o->mediumPointerID, h, low ? "below" : "above", h_min, h_max, kP, m->T_min, m->T_max);
         ASSERT_EQ(capture.texts().size(), 1u);
-        EXPECT_EQ(capture.texts()[0], std::string("Vedur-Error(Gas_computeSimpleCondensingProperties_phxi, "
-                                                  "mediumPointerID=") +
-                                          std::to_string(o->mediumPointerID) + "): " + expected);
+        EXPECT_EQ(capture.texts()[0], expected);
+        Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h + (low ? -1 : 1));
+        EXPECT_EQ(capture.texts().size(), 1u);
     }
 }
 
@@ -543,19 +544,24 @@ TEST(GasModel, SearchAcrossTheSaturationKink) {
     EXPECT_NEAR(o->T, 300, 1e-9 * 300);
 }
 
-// The mass-fraction list of the range message stops after 20 entries.
-TEST(GasModel, LongCompositionListsAreCut) {
+// The range warning of a mixture of many components: one line, the
+// enthalpy and its range at the pressure.
+TEST(GasModel, RangeWarningOfAManyComponentMixture) {
     std::string name = "DRYAIR";
     for (int i = 1; i < 25; ++i) name += "|DRYAIR";
-    ModelPtr m = model(name.c_str(), 0, std::vector<double>(24, 0.04));
+    ModelPtr m = model(name.c_str(), 0);
     ASSERT_TRUE(m);
     ObjectPtr o = object(m.get());
     MessageCapture capture;
-    m->setSimpleCondensingProperties_phxi(nullptr, o.get(), m.get(), kP, -1e7);
+    const std::vector<double> xi(24, 0.04);
+    m->setSimpleCondensingProperties_phxi(xi.data(), o.get(), m.get(), kP, -1e7);
     ASSERT_EQ(capture.texts().size(), 1u);
     const std::string text = capture.texts()[0];
-    EXPECT_NE(text.find("xi={0.04, 0.04"), std::string::npos) << text;
-    EXPECT_NE(text.find(", ...}"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("Vedur-Warning: Gas_computeSimpleCondensingProperties_phxi", 0), 0u) << text;
+    EXPECT_NE(text.find("h = -10000000 is below the range"), std::string::npos) << text;
+    EXPECT_NE(text.find("of the gas model at p = 101325 Pa (T 213.13 to 473.15 K); T is taken at the range end."),
+              std::string::npos)
+        << text;
     EXPECT_EQ(o->T, m->T_min);
 }
 
@@ -567,7 +573,7 @@ TEST(GasModel, ThroughTheRegistry) {
     GasModel* first = getGasModel("MOISTAIR", 0, xi, 2, 1, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(getGasModel("MOISTAIR", 0, xi, 2, 1, nullptr), first);
-    EXPECT_EQ(first->xi_default[0], 0.01);
+    EXPECT_EQ(first->xi_default[0], 0);  // the data's default, whatever the first caller passed
     EXPECT_EQ(getGasModel("MOISTAIR", 0, xi, 2, 2, nullptr), nullptr);
     EXPECT_TRUE(capture.contains("The condensing index of MoistAir must be set to '1'.\n"));
     EXPECT_TRUE(capture.contains("could not be instantiated"));

@@ -383,10 +383,11 @@ TEST(GasState, LimitsAndRefusedInputs) {
         EXPECT_EQ(o->T, m->T_max);
         m->setState_psxi(xi, o.get(), m.get(), kP, 1e6);
         EXPECT_EQ(o->T, m->T_max);
-        EXPECT_TRUE(capture.contains("s(=1e+06) > sMax("));
+        EXPECT_TRUE(capture.contains("Gas_computeState_psxi (mediumPointerID=" + std::to_string(o->mediumPointerID) +
+                                     "): s = 1000000 is above the range"));
         m->setState_psxi(xi, o.get(), m.get(), kP, -1e6);
         EXPECT_EQ(o->T, m->T_min);
-        EXPECT_TRUE(capture.contains("s=(=-1e+06) < sMin("));
+        EXPECT_TRUE(capture.contains("): s = -1000000 is below the range"));
     }
 }
 

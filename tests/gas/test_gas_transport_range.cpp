@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,7 +114,8 @@ std::map<std::string, NasaFit> readTransInp() {
 TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
     const std::vector<int> vdi = vdi4670Rows();
     ASSERT_EQ(vdi.size(), 9u);
-    int rows = 0;
+    int rows = 0, shaped = 0;
+    MessageCapture capture;
     for (int i = 0; i < VDIWA_COUNT; ++i) {
         if (!hasGasRecord(i)) continue;
         const auto range = offeredRange(i, vdi);
@@ -122,10 +124,19 @@ TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
             SCOPED_TRACE(std::string(capitalVDIWAMediumNames[i]) + " " + p.name);
             const double T_l = p.T_l[i], T_e = p.T_e[i];
             ASSERT_GT(T_e, T_l);
-            // Continuous at both ends: the values on either side of each end.
+            // Continuous at both ends: the values on either side of each end;
+            // above T_e, where the NASA fit gives the shape, the slope too.
             for (double T_b : {T_l, T_e}) {
                 const double below = p.value(i, std::nextafter(T_b, 0.0)), above = p.value(i, std::nextafter(T_b, 1e9));
                 EXPECT_NEAR(below, above, 1e-12 * above) << T_b;
+            }
+            const VDIWATransportShape& shape = (p.rate == der_VDIWA_dynViscosity_gas
+                                                    ? VDIWA_shape_dynViscosity_gas
+                                                    : VDIWA_shape_thermalConductivity_gas)[i];
+            if (shape.count > 0) {
+                const double below = p.rate(i, std::nextafter(T_e, 0.0), 1), above = p.rate(i, std::nextafter(T_e, 1e9), 1);
+                EXPECT_NEAR(below, above, 1e-9 * std::fabs(above)) << "slope at T_e";
+                ++shaped;
             }
             // Positive and rising on a logarithmic grid, with the ends.
             std::vector<double> grid;
@@ -139,9 +150,14 @@ TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
                 const double f = p.value(i, T);
                 ASSERT_GT(f, previous) << "T=" << T;
                 previous = f;
-                // The rate against a central difference (not across an end).
+                // The rate against a central difference (not across an end,
+                // nor across an end of the NASA fit's intervals above T_e,
+                // where the fit's slope jumps by its own accuracy).
                 const double step = 1e-4 * T;
-                if (std::fabs(T - T_l) > 2 * step && std::fabs(T - T_e) > 2 * step) {
+                bool acrossFitEnd = false;
+                for (int k = 0; k + 1 < shape.count; ++k)
+                    acrossFitEnd = acrossFitEnd || std::fabs(T - shape.interval[k][1]) <= 2 * step;
+                if (std::fabs(T - T_l) > 2 * step && std::fabs(T - T_e) > 2 * step && !acrossFitEnd) {
                     const double difference = (p.value(i, T + step) - p.value(i, T - step)) / (2 * step);
                     EXPECT_NEAR(p.rate(i, T, 1.0), difference, 1e-6 * std::fabs(difference) + 1e-18) << "T=" << T;
                 }
@@ -150,6 +166,9 @@ TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
         }
     }
     EXPECT_GT(rows, 480);
+    EXPECT_GE(shaped, 98);
+    // Continuing is the design: no range warning from these functions.
+    EXPECT_EQ(capture.count("extrapolated"), 0);
 }
 
 // The gases themselves: no value is limited in the mixing rule anywhere in
@@ -178,11 +197,14 @@ TEST(GasTransportRange, NoLimitedValueInAnyGasState) {
     EXPECT_EQ(capture.count("limited to 1e-15"), 0);
 }
 
-// Above the heat-atlas data, against the NASA fits: nitrogen, oxygen, and
-// dry air against the Wilke mixture of the NASA nitrogen, oxygen and argon.
+// Above the heat-atlas data, against the NASA fits: the VDI 4670 gases of
+// combustion (water, carbon dioxide, sulphur dioxide, carbon monoxide,
+// nitrogen, oxygen) against their own fits, dry air against the Wilke
+// mixture of the NASA nitrogen, oxygen and argon, within 5 % from 1000 K to
+// 3000 K.
 TEST(GasTransportRange, HighTemperaturesAgainstTheNasaFits) {
     const std::map<std::string, NasaFit> nasa = readTransInp();
-    ASSERT_TRUE(nasa.count("N2") && nasa.count("O2") && nasa.count("Ar"));
+    for (const char* species : {"N2", "O2", "Ar", "H2O", "CO2", "SO2", "CO"}) ASSERT_TRUE(nasa.count(species)) << species;
     const NasaFit &n2 = nasa.at("N2"), &o2 = nasa.at("O2"), &ar = nasa.at("Ar");
     // The check values of the NASA oxygen viscosity in micropascal seconds.
     const double oxygen[][2] = {{1500, 64.1}, {2000, 77.5}, {2500, 89.9}, {3000, 101.6}};
@@ -213,30 +235,33 @@ TEST(GasTransportRange, HighTemperaturesAgainstTheNasaFits) {
     struct Case {
         const char* gas;
         std::function<double(double)> eta, lambda;
-    } cases[] = {
-        {"NITROGEN", [&](double T) { return n2.eta(T); }, [&](double T) { return n2.lambda(T); }},
-        {"OXYGEN", [&](double T) { return o2.eta(T); }, [&](double T) { return o2.lambda(T); }},
-        {"DRYAIR", [&](double T) { return wilke(T, true); }, [&](double T) { return wilke(T, false); }},
     };
+    std::vector<Case> cases = {
+        {"DRYAIR", [&](double T) { return wilke(T, true); }, [&](double T) { return wilke(T, false); }}};
+    for (const auto& pair : std::vector<std::pair<const char*, const char*>>{{"NITROGEN", "N2"},
+                                                                            {"OXYGEN", "O2"},
+                                                                            {"WATER", "H2O"},
+                                                                            {"CARBON_DIOXIDE", "CO2"},
+                                                                            {"SULPHUR_DIOXIDE", "SO2"},
+                                                                            {"CARBON_MONOXIDE", "CO"}}) {
+        const NasaFit& fit = nasa.at(pair.second);
+        cases.push_back({pair.first, [&fit](double T) { return fit.eta(T); }, [&fit](double T) { return fit.lambda(T); }});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gas);
         const GasPtr g = pureGas("VDI4670", c.gas);
         ASSERT_TRUE(g);
-        for (double T = 1500; T <= 3000; T += 250) {
+        for (double T = 1000; T <= 3000; T += 50) {
             const double eta = g->dynamicViscosity(g.get(), T), lambda = g->thermalConductivity(g.get(), T);
             EXPECT_NEAR(eta / c.eta(T), 1, 0.05) << T;
-            EXPECT_NEAR(lambda / c.lambda(T), 1, 0.06) << T;
-            if (T == 2000 || T == 3000)
-                std::printf("%s at %g K: eta %+.1f %%, lambda %+.1f %% against NASA\n", c.gas, T,
-                            100 * (eta / c.eta(T) - 1), 100 * (lambda / c.lambda(T) - 1));
+            EXPECT_NEAR(lambda / c.lambda(T), 1, 0.05) << T;
         }
-        const int row = g->transportIndex;
-        std::printf("%s: T_e %.6g K (eta), %.6g K (lambda); n there %.3f, %.3f\n", c.gas, VDIWA_Te_dynViscosity_gas[row],
-                    VDIWA_Te_thermalConductivity_gas[row],
-                    VDIWA_Te_dynViscosity_gas[row] * der_VDIWA_dynViscosity_gas(row, VDIWA_Te_dynViscosity_gas[row], 1) /
-                        VDIWA_dynViscosity_gas(row, VDIWA_Te_dynViscosity_gas[row]),
-                    VDIWA_Te_thermalConductivity_gas[row] *
-                        der_VDIWA_thermalConductivity_gas(row, VDIWA_Te_thermalConductivity_gas[row], 1) /
-                        VDIWA_thermalConductivity_gas(row, VDIWA_Te_thermalConductivity_gas[row]));
+        std::printf("%-16s eta %+.1f %+.1f %+.1f %%, lambda %+.1f %+.1f %+.1f %% at 1500, 2000, 3000 K against NASA\n",
+                    c.gas, 100 * (g->dynamicViscosity(g.get(), 1500) / c.eta(1500) - 1),
+                    100 * (g->dynamicViscosity(g.get(), 2000) / c.eta(2000) - 1),
+                    100 * (g->dynamicViscosity(g.get(), 3000) / c.eta(3000) - 1),
+                    100 * (g->thermalConductivity(g.get(), 1500) / c.lambda(1500) - 1),
+                    100 * (g->thermalConductivity(g.get(), 2000) / c.lambda(2000) - 1),
+                    100 * (g->thermalConductivity(g.get(), 3000) / c.lambda(3000) - 1));
     }
 }

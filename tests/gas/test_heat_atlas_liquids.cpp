@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -34,7 +35,8 @@ bool hasLiquid(int i) { return A_density_liq[i] != 0; }
 std::vector<double> liquidGrid(int i, int n) {
     std::vector<double> grid;
     const double lo = VDIWA_Tmin_liq[i], hi = VDIWA_Tmax_liq[i];
-    for (int k = 0; k < n; ++k) grid.push_back(lo + (hi - lo) * k / (n - 1));
+    for (int k = 0; k + 1 < n; ++k) grid.push_back(lo + (hi - lo) * k / (n - 1));
+    grid.push_back(hi);  // exactly, not a rounding step beyond
     return grid;
 }
 
@@ -74,20 +76,72 @@ std::map<std::string, std::pair<bool, bool>> publishedTransport() {
     return out;
 }
 
-// The documented exceptions: "row name|property" from the table between the
-// markers of docs/gas-data.md.
-std::set<std::string> documentedExceptions() {
+// The documented exceptions of a table between the markers "<!-- <what> -->"
+// and "<!-- end of <what> -->" of docs/gas-data.md: "row name|property" with
+// the largest deviation in percent and its temperature.
+struct Exception {
+    double deviation, T;
+};
+std::map<std::string, Exception> documentedExceptions(const std::string& what) {
     std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/docs/gas-data.md");
-    std::set<std::string> out;
+    std::map<std::string, Exception> out;
     std::string line;
     bool inTable = false;
     while (std::getline(in, line)) {
-        if (line.find("<!-- heat-atlas liquid exceptions -->") != std::string::npos) inTable = true;
-        if (line.find("<!-- end of heat-atlas liquid exceptions -->") != std::string::npos) break;
+        if (line.find("<!-- " + what + " -->") != std::string::npos) inTable = true;
+        if (line.find("<!-- end of " + what + " -->") != std::string::npos) break;
         if (!inTable || line.rfind("| ", 0) != 0) continue;
         const std::vector<std::string> c = cells(line);
-        if (c.size() >= 3 && c[0] != "row" && c[0].find("---") == std::string::npos) out.insert(c[1] + "|" + c[2]);
+        if (c.size() < 4 || c[0] == "row" || c[0].find("---") != std::string::npos) continue;
+        Exception e{0, 0};
+        std::sscanf(c[3].c_str(), "%lf %% at %lf K", &e.deviation, &e.T);
+        out[c[1] + "|" + c[2]] = e;
     }
+    return out;
+}
+
+// The largest deviations beyond their bounds, "row name|property".
+struct Deviations {
+    std::map<std::string, Exception> beyond;
+    std::set<std::string> compared;
+    void add(const std::string& key, double T, double deviation, double bound) {
+        compared.insert(key);
+        if (std::fabs(deviation) <= bound) return;
+        auto it = beyond.find(key);
+        if (it == beyond.end() || std::fabs(deviation) > std::fabs(it->second.deviation / 100))
+            beyond[key] = {100 * deviation, T};
+    }
+};
+
+// Every deviation beyond its bound is documented with its largest deviation
+// (within 0.1 percentage points and 1 K), and every documented one still
+// deviates.
+void expectDocumented(const Deviations& d, const std::string& what) {
+    const std::map<std::string, Exception> documented = documentedExceptions(what);
+    for (const auto& [key, e] : d.beyond) {
+        std::printf("| %s | %+.1f %% at %.0f K |\n", key.c_str(), e.deviation, e.T);
+        const auto it = documented.find(key);
+        if (it == documented.end()) {
+            ADD_FAILURE() << key << " deviates " << e.deviation << " % at " << e.T << " K and is not documented";
+            continue;
+        }
+        EXPECT_NEAR(it->second.deviation, e.deviation, 0.1) << key;
+        EXPECT_NEAR(it->second.T, e.T, 1.0) << key;
+    }
+    for (const auto& [key, e] : documented)
+        EXPECT_TRUE(d.beyond.count(key)) << key << " is documented but no longer deviates";
+}
+
+// Temperatures of a comparison: n evenly from 0.45 to 0.8 Tc, or over the
+// part of it within the row's liquid range (its ends included); none where
+// the two do not overlap.
+std::vector<double> comparisonTemperatures(int i, int n) {
+    const double Tc = _criticalTemperature[i];
+    const double lo = std::max(0.45 * Tc, VDIWA_Tmin_liq[i]), hi = std::min(0.8 * Tc, VDIWA_Tmax_liq[i]);
+    std::vector<double> out;
+    if (!(lo < hi)) return out;
+    for (int k = 0; k + 1 < n; ++k) out.push_back(lo + (hi - lo) * k / (n - 1));
+    out.push_back(hi);
     return out;
 }
 
@@ -104,7 +158,10 @@ TEST(HeatAtlasLiquids, PhysicalOverTheWholeRange) {
                    eta = A_dynViscosity_liq[i] != 0;
         if (!eta) withoutViscosity.insert(capitalVDIWAMediumNames[i]);
         double rho0 = 1e300, eta0 = 1e300;
-        for (double T : liquidGrid(i, 200)) {
+        std::vector<double> grid = liquidGrid(i, 200);
+        for (size_t k = 0, n = grid.size(); k + 1 < n; ++k) grid.push_back(0.5 * (grid[k] + grid[k + 1]));
+        std::sort(grid.begin(), grid.end());
+        for (double T : grid) {
             const double rho = VDIWA_density_liq(i, T);
             ASSERT_GT(rho, 0) << T;
             ASSERT_LT(rho, rho0) << T;
@@ -130,6 +187,52 @@ TEST(HeatAtlasLiquids, PhysicalOverTheWholeRange) {
     EXPECT_EQ(withoutViscosity, (std::set<std::string>{"XENON", "SULFUR"}));
 }
 
+// A liquid without viscosity or conductivity data gives -1 for them and the
+// Prandtl number, with a message naming the missing datum, and these are
+// exactly the liquids named here; a row that is no liquid (no liquid heat
+// capacity) says so when asked for.
+TEST(HeatAtlasLiquids, MissingDataAreNamed) {
+    std::set<std::string> withoutEta, withoutLambda;
+    std::map<std::string, std::string> noLiquid;  // name: what is missing
+    for (int i = 0; i < VDIWA_COUNT; ++i) {
+        if (A_isobaricSpecificHeatCapacity_liq[i] == 0) {
+            noLiquid[capitalVDIWAMediumNames[i]] =
+                hasLiquid(i) ? "liquid heat capacity" : "liquid density and no liquid heat capacity";
+            continue;
+        }
+        if (!hasLiquid(i)) continue;
+        if (A_dynViscosity_liq[i] == 0) withoutEta.insert(capitalVDIWAMediumNames[i]);
+        if (VDIWA_thermalConductivity_liq(i, 0.5 * (VDIWA_Tmin_liq[i] + VDIWA_Tmax_liq[i])) == -1)
+            withoutLambda.insert(capitalVDIWAMediumNames[i]);
+    }
+    EXPECT_EQ(withoutEta, (std::set<std::string>{"XENON"}));
+    EXPECT_EQ(withoutLambda, (std::set<std::string>{"NITROUS OXIDE"}));
+    EXPECT_EQ(noLiquid.size(), 65u);  // 6 of them have no liquid density either
+    for (const char* name : {"XENON", "NITROUS OXIDE"}) {
+        SCOPED_TRACE(name);
+        const int i = Gb_peldVDIWAMediumExists(name);
+        const bool eta = A_dynViscosity_liq[i] == 0;
+        MessageCapture capture;
+        void* liquid = Vedur_Liquid_createExternalObject((std::string("VDIWA.") + name).c_str(), 1, nullptr, 1, "gap");
+        ASSERT_NE(liquid, nullptr);
+        const double T = 0.5 * (VDIWA_Tmin_liq[i] + VDIWA_Tmax_liq[i]);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, nullptr, liquid) == -1, eta);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_thermalConductivity_Txi(T, nullptr, liquid) == -1, !eta);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_prandtlNumber_Txi(T, nullptr, liquid), -1);
+        EXPECT_EQ(capture.count(std::string(name) + " has no liquid " + (eta ? "viscosity" : "conductivity") +
+                                " data"),
+                  1);
+        Vedur_Liquid_destroyExternalObject(liquid);
+    }
+    for (const auto& [name, missing] : noLiquid) {
+        SCOPED_TRACE(name);
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_Liquid_createExternalObject(("VDIWA." + name).c_str(), 1, nullptr, 1, "none"), nullptr);
+        EXPECT_EQ(capture.count("VDIWA." + name + " is no liquid: the heat-atlas data have no " + missing + " for it."),
+                  1);
+    }
+}
+
 TEST(HeatAtlasLiquids, AgainstTheHelmholtzFluidsOfTheSameSubstance) {
     MessageCapture capture;
     const std::vector<std::string> cas = heatAtlasCasNumbers();
@@ -141,7 +244,7 @@ TEST(HeatAtlasLiquids, AgainstTheHelmholtzFluidsOfTheSameSubstance) {
         double tolerance;
     };
     const Bound bounds[] = {{"density", 0.02}, {"cp", 0.05}, {"conductivity", 0.10}, {"viscosity", 0.15}};
-    std::set<std::string> failures, compared;
+    Deviations deviations;
     int matched = 0;
     for (int i = 0; i < VDIWA_COUNT; ++i) {
         const Vedur::Helmholtz::HelmholtzCoefficients* fluid = nullptr;
@@ -157,10 +260,7 @@ TEST(HeatAtlasLiquids, AgainstTheHelmholtzFluidsOfTheSameSubstance) {
         const std::string name = std::string("VEDUR.") + fluid->fluidName, row = capitalVDIWAMediumNames[i];
         const auto models = transport.count(fluid->fluidName) ? transport.at(fluid->fluidName)
                                                                 : std::make_pair(false, false);
-        const double Tc = _criticalTemperature[i];
-        for (int k = 0; k < 5; ++k) {
-            const double T = Tc * (0.45 + 0.35 * k / 4);
-            if (T < VDIWA_Tmin_liq[i] || T > VDIWA_Tmax_liq[i]) continue;
+        for (double T : comparisonTemperatures(i, 41)) {
             const double d = Vedur_VLEFluidFunctions_bubbleDensity_Txi(T, nullptr, name.c_str(), 1);
             if (!(d > 0)) continue;  // outside the reference equation's range
             const double reference[] = {
@@ -172,25 +272,53 @@ TEST(HeatAtlasLiquids, AgainstTheHelmholtzFluidsOfTheSameSubstance) {
                                         ? VDIWA_isobaricSpecificHeatCapacity_liq(i, T)
                                         : -1,
                                     VDIWA_thermalConductivity_liq(i, T), VDIWA_dynViscosity_liq(i, T)};
-            for (int p = 0; p < 4; ++p) {
-                if (!(reference[p] > 0) || !(value[p] > 0)) continue;
-                const std::string key = row + "|" + bounds[p].name;
-                compared.insert(key);
-                const double deviation = value[p] / reference[p] - 1;
-                if (std::fabs(deviation) > bounds[p].tolerance) {
-                    if (!failures.count(key))
-                        std::printf("%s (%s) %s at %.1f K: %+.1f %%\n", row.c_str(), fluid->fluidName,
-                                    bounds[p].name, T, 100 * deviation);
-                    failures.insert(key);
-                }
-            }
+            for (int p = 0; p < 4; ++p)
+                if (reference[p] > 0 && value[p] > 0)
+                    deviations.add(row + "|" + bounds[p].name, T, value[p] / reference[p] - 1, bounds[p].tolerance);
         }
     }
     EXPECT_EQ(matched, 39);
-    EXPECT_GT(compared.size(), 80u);
-    // Every deviation beyond its bound is a documented exception, and every
-    // documented exception still deviates.
-    EXPECT_EQ(failures, documentedExceptions());
+    EXPECT_GT(deviations.compared.size(), 80u);
+    expectDocumented(deviations, "heat-atlas liquid exceptions");
+}
+
+// The rows without a Helmholtz fluid of the library against the saturated
+// liquid of published reference equations of state
+// (../shared/data/reference/saturated-liquids.csv, copied to
+// data/published/gas/saturated-liquids.csv): density within 2 %, heat
+// capacity within 5 %, every deviation beyond documented.
+TEST(HeatAtlasLiquids, AgainstPublishedEquationsOfState) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/saturated-liquids.csv");
+    ASSERT_TRUE(in.good());
+    const std::vector<std::string> cas = heatAtlasCasNumbers();
+    std::string line;
+    std::getline(in, line);  // header
+    Deviations deviations;
+    int points = 0;
+    std::set<std::string> rows;
+    while (std::getline(in, line)) {
+        std::stringstream s(line);
+        std::string substance, number, T_text, rho_text, cp_text;
+        std::getline(s, substance, ',');
+        std::getline(s, number, ',');
+        std::getline(s, T_text, ',');
+        std::getline(s, rho_text, ',');
+        std::getline(s, cp_text, ',');
+        const double T = std::stod(T_text), rho = std::stod(rho_text), cp = std::stod(cp_text);
+        for (int i = 0; i < VDIWA_COUNT; ++i) {
+            if (cas[i] != number || !hasLiquid(i)) continue;
+            if (T < VDIWA_Tmin_liq[i] || T > VDIWA_Tmax_liq[i]) continue;
+            const std::string row = capitalVDIWAMediumNames[i];
+            rows.insert(row);
+            ++points;
+            deviations.add(row + "|density", T, VDIWA_density_liq(i, T) / rho - 1, 0.02);
+            if (A_isobaricSpecificHeatCapacity_liq[i] != 0)
+                deviations.add(row + "|cp", T, VDIWA_isobaricSpecificHeatCapacity_liq(i, T) / cp - 1, 0.05);
+        }
+    }
+    EXPECT_GE(rows.size(), 20u);
+    EXPECT_GT(points, 100);
+    expectDocumented(deviations, "heat-atlas liquid exceptions against published equations of state");
 }
 
 // A narrowed row reports its range, and the liquid model warns beyond it.
@@ -207,9 +335,9 @@ TEST(HeatAtlasLiquids, TheLiquidReportsItsRange) {
         void* liquid = Vedur_Liquid_createExternalObject(name, 1, nullptr, 1, "range");
         ASSERT_NE(liquid, nullptr);
         EXPECT_GT(Vedur_LiquidObjectFunctions_density_Txi(0.5 * (info.T_min + info.T_max), nullptr, liquid), 0);
-        EXPECT_FALSE(capture.contains("went above T_max"));
+        EXPECT_FALSE(capture.contains("is above the range"));
         Vedur_LiquidObjectFunctions_density_Txi(info.T_max + 1, nullptr, liquid);
-        EXPECT_TRUE(capture.contains("went above T_max"));
+        EXPECT_TRUE(capture.contains("is above the range"));
         Vedur_Liquid_destroyExternalObject(liquid);
     }
 }

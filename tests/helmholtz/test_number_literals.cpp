@@ -143,10 +143,12 @@ protected:
                 return true;
             };
         };
-        list.push_back({"user liquid table", "Liquid_TABLE.json", "rho[1]",
-                        "{\"T\": [280, 300, 320], \"rho\": [1000, \"@NUMBER@\", 990], \"cp\": [4000, 4010, 4020], "
-                        "\"eta\": [1e-3, 8e-4, 6e-4], \"lambda\": [0.6, 0.61, 0.62]}",
-                        liquid("TABLE", [](const PureLiquidCalculation_USERLIQUID& r) { return r.rho[1]; }),
+        // (A table of two points: its spline is the straight line between
+        // them, positive for every positive value.)
+        list.push_back({"user liquid table", "Liquid_TABLE.json", "eta[1]",
+                        "{\"T\": [280, 300, 320], \"rho\": [1000, 995, 990], \"cp\": [4000, 4010, 4020], "
+                        "\"eta\": [1e-3, \"@NUMBER@\"], \"eta_T\": [280, 320], \"lambda\": [0.6, 0.61, 0.62]}",
+                        liquid("TABLE", [](const PureLiquidCalculation_USERLIQUID& r) { return r.eta[1]; }),
                         [](double v) { return v > 0; }});
         list.push_back({"user liquid polynomials", "Liquid_POLY.json", "T_base",
                         "{\"Mode\": \"Polynomial\", \"T\": [], \"rho\": [1000], \"cp\": [4000], \"eta\": [1e-3], "

@@ -68,8 +68,19 @@ TEST(ConcentrationNames, GrammarOfTheConcentrationSuffix) {
         {"GLYSANTIN_45.5", nullptr, 1, 1, 1, 1, 0.455, nullptr},
         {"PROPYLENGLYKOL_60", xi, 2, 1, 1, 1, 0.6, nullptr},
         {"GLYSANTIN_", nullptr, 1, 0, -1, -1, -1, "Concentration length must be >=2 chars!"},
-        {"GLYSANTIN_X", nullptr, 1, 0, -1, -1, -1, "Could not read concentration."},
-        {"GLYSANTIN_0", nullptr, 1, 0, -1, -1, -1, "Could not read concentration."},
+        {"GLYSANTIN_X", nullptr, 1, 0, -1, -1, -1,
+         "Could not read concentration: \"X\" of GLYSANTIN_X is not a decimal number of percent such as 45 or 45.5."},
+        {"GLYSANTIN_0", nullptr, 1, 0, -1, -1, -1, "Could not read concentration: GLYSANTIN_0 gives 0 %."},
+        // A whole decimal number, nothing else: no comma, no second point,
+        // no trailing characters, no exponent or sign.
+        {"GLYSANTIN_45,5", nullptr, 1, 0, -1, -1, -1, "\"45,5\" of GLYSANTIN_45,5 is not a decimal number"},
+        {"GLYSANTIN_45.5.5", nullptr, 1, 0, -1, -1, -1, "\"45.5.5\" of GLYSANTIN_45.5.5 is not a decimal number"},
+        {"GLYSANTIN_45X", nullptr, 1, 0, -1, -1, -1, "is not a decimal number"},
+        {"GLYSANTIN_45.", nullptr, 1, 0, -1, -1, -1, "is not a decimal number"},
+        {"GLYSANTIN_.5", nullptr, 1, 0, -1, -1, -1, "is not a decimal number"},
+        {"GLYSANTIN_4e1", nullptr, 1, 0, -1, -1, -1, "is not a decimal number"},
+        {"GLYSANTIN_+45", nullptr, 1, 0, -1, -1, -1, "is not a decimal number"},
+        {"GLYSANTIN_045", nullptr, 1, 1, 1, 1, 0.45, nullptr},
         {"GLYSANTINX", nullptr, 1, 0, -1, -1, -1, nullptr},
         {"WATER", nullptr, 1, 0, -1, -1, -1, nullptr},
         {"PROPYLENGLYKOL", nullptr, 1, 0, -1, -1, -1, "Concentration was not provided."},
@@ -91,6 +102,61 @@ TEST(ConcentrationNames, GrammarOfTheConcentrationSuffix) {
             EXPECT_EQ(capture.count(row.message), 1);
         else
             EXPECT_TRUE(capture.texts().empty());
+    }
+}
+
+// The concentration of a name: a suffix of 45 and of 45.5 percent give the
+// liquid of that composition; a concentration mixture cannot be a component
+// of a mixture named with "|" (refused with the reason, whatever nc).
+TEST(ConcentrationNames, SuffixAndMixturesThroughTheExports) {
+    const double T = 300;
+    const double at45[] = {0.45}, at455[] = {0.455};
+    const double variable45 = Vedur_LiquidFunctions_density_Txi(T, at45, "GLYSANTIN", 2);
+    const double variable455 = Vedur_LiquidFunctions_density_Txi(T, at455, "GLYSANTIN", 2);
+    ASSERT_GT(variable45, 0);
+    EXPECT_NE(variable45, variable455);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, nullptr, "GLYSANTIN_45", 1), variable45);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, nullptr, "GLYSANTIN_45.5", 1), variable455);
+    struct Row {
+        const char* name;
+        int nc;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"GLYSANTIN_45,5", 1, "\"45,5\" of GLYSANTIN_45,5 is not a decimal number of percent"},
+        {"GLYSANTIN_45.5.5", 1, "\"45.5.5\" of GLYSANTIN_45.5.5 is not a decimal number of percent"},
+        {"GLYSANTIN_45|VEDUR.WATER", 2,
+         "GLYSANTIN_45 is a mixture of water and its additive; it cannot be a component of the mixture "
+         "GLYSANTIN_45|WATER."},
+        {"GLYSANTIN_45|FOO", 1, "GLYSANTIN_45 is a mixture of water and its additive; it cannot be a component"},
+        {"VEDUR.WATER|GLYSANTIN_45", 2, "GLYSANTIN_45 is a mixture of water and its additive; it cannot be a component"},
+        {"IIR_SWF.ETHYLENEGLYCOL-WATER_30|IIR_SWF.THERMINOL66", 2,
+         "ETHYLENEGLYCOL-WATER_30 is a mixture of water and its additive; it cannot be a component"},
+        {"IIR_SWF.ETHYLENEGLYCOL-WATER|VEDUR.WATER", 2,
+         "ETHYLENEGLYCOL-WATER is a mixture of water and its additive; it cannot be a component"},
+    };
+    const double xi[] = {0.5};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, row.nc == 2 ? xi : nullptr, row.name, row.nc), -1);
+        EXPECT_EQ(capture.count(row.reason), 1);
+    }
+}
+
+// The information functions take a concentration mixture without its
+// suffix: its admissible concentrations, no error.
+TEST(ConcentrationNames, InformationWithoutTheSuffix) {
+    for (const char* name : {"IIR_SWF.MAGNESIUMCHLORIDE-WATER", "GLYSANTIN", "PROPYLENGLYKOL"}) {
+        SCOPED_TRACE(name);
+        MessageCapture capture;
+        LiquidInfoRecord info{};
+        ASSERT_NE(Vedur_getLiquidInformation_name(&info, name), nullptr);
+        EXPECT_TRUE(capture.texts().empty());
+        EXPECT_NE(info.name[0], 0);
+        EXPECT_GT(info.T_max, info.T_min);
+        EXPECT_GT(info.T_min, 0);
+        EXPECT_GT(info.xi_max, info.xi_min);
     }
 }
 

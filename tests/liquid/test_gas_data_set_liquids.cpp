@@ -99,10 +99,14 @@ std::vector<std::string> liquidNames() {
 }
 
 // Building the XTR liquids whose range ends below 298.15 K warns that they
-// keep their zero point; no other message may come.
+// keep their zero point, and the heat-atlas liquids without viscosity or
+// conductivity data say so; no other message may come.
 void expectOnlyReferencePointWarnings(const MessageCapture& capture) {
     for (const std::string& text : capture.texts())
-        EXPECT_NE(text.find("The reference point temperature of"), std::string::npos) << text;
+        EXPECT_TRUE(text.find("The reference point temperature of") != std::string::npos ||
+                    text.find("XENON has no liquid viscosity data") != std::string::npos ||
+                    text.find("NITROUS OXIDE has no liquid conductivity data") != std::string::npos)
+            << text;
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {

@@ -257,36 +257,42 @@ TEST(LiquidModel, RangeMessages) {
     const double Tmin = 193.15, Tmax = 373.15;
     MessageCapture capture;
     const auto set = [&](double T) { LiquidBase_setState_Txi(nullptr, o, m.model, T); };
+    const std::string head = "Vedur-Warning: LM_computeState_Txi (mediumPointerID=" + std::to_string(o->mediumPointerID) + "): ";
+    // Far below: at every state.
     set(0.4 * Tmin);
     set(0.39 * Tmin);
-    EXPECT_EQ(capture.count("is lower than 50 % of T_Min = 193.15 K!\n"), 2);
+    EXPECT_EQ(capture.count("is below the range 193.15 to 373.15 of DOWTHERM_J; the properties are extrapolated from "
+                            "the range end, far below it (under half the lower end).\n"),
+              2);
+    // Below: once while the state stays below.
     set(0.9 * Tmin);
     set(0.91 * Tmin);
-    EXPECT_EQ(capture.count("went below T_min (= 193.15 K)! No further message will be displayed!\n"), 0)
-        << "already reported below T_min";
+    EXPECT_EQ(capture.count("end.\n"), 0) << "already reported below T_min";
     set(300);
     set(301);
-    EXPECT_EQ(capture.count("re-enters valid range, but it was below T_min (=193.15 K).\n"), 1);
+    EXPECT_EQ(capture.count(head + "T = 300 is within the range 193.15 to 373.15 of DOWTHERM_J again.\n"), 1);
     set(0.9 * Tmin);
     set(0.8 * Tmin);
-    EXPECT_EQ(capture.count("Temperature (= 173.835 K) went below T_min (= 193.15 K)! No further message will be "
-                            "displayed!\n"),
+    EXPECT_EQ(capture.count(head + "T = 173.83500000000001 is below the range 193.15 to 373.15 of DOWTHERM_J; the "
+                                   "properties are extrapolated from the range end.\n"),
               1);
-    EXPECT_EQ(capture.count("went below T_min"), 1);
     set(1.1 * Tmax);
     set(1.2 * Tmax);
-    EXPECT_EQ(capture.count("went above T_max (= 373.15 K)! No further message will be displayed!\n"), 1);
+    EXPECT_EQ(capture.count("is above the range 193.15 to 373.15 of DOWTHERM_J; the properties are extrapolated from "
+                            "the range end.\n"),
+              1);
     set(2.5 * Tmax);
     set(2.6 * Tmax);
-    EXPECT_EQ(capture.count("is higher than 200 % of T_Max = 373.15 K!\n"), 2);
+    EXPECT_EQ(capture.count("far above it (over twice the upper end).\n"), 2);
     set(350);
-    EXPECT_EQ(capture.count("re-enters valid range, but it was above T_max (=373.15 K).\n"), 1);
-    // Level 1, with the object's identifier.
-    for (const zelmo_test::CapturedMessage& message : capture.messages()) {
-        EXPECT_EQ(message.kind, MODELICA_STANDIN_MESSAGE) << message.text;
-        EXPECT_NE(message.text.find("Vedur-Error(LM_computeState_Txi, mediumPointerID=7):"), std::string::npos)
-            << message.text;
-    }
+    EXPECT_EQ(capture.count("T = 350 is within the range"), 1);
+    // At the ends (within rounding): inside.
+    const size_t before = capture.texts().size();
+    set(std::nextafter(Tmax, 1e9));
+    set(std::nextafter(Tmin, 0.0));
+    EXPECT_EQ(capture.texts().size(), before);
+    // Warnings, each with the object's identifier.
+    for (const std::string& text : capture.texts()) EXPECT_EQ(text.rfind(head, 0), 0u) << text;
 }
 
 TEST(LiquidModel, TemperatureFromEnthalpy) {

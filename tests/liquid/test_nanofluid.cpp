@@ -469,8 +469,8 @@ TEST(Nanofluid, RangeMessagesOnlyForTheStateItself) {
     LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 500);
     const std::vector<std::string> texts = capture.texts();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_NE(texts[0].find("Temperature (= 560 K) went above T_max (= 550 K)!"), std::string::npos);
-    EXPECT_NE(texts[1].find("Temperature value 500 K re-enters valid range"), std::string::npos);
+    EXPECT_NE(texts[0].find("T = 560 is above the range"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("T = 500 is within the range"), std::string::npos) << texts[1];
 }
 
 TEST(Nanofluid, DerivativesAreReported) {

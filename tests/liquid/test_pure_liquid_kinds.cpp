@@ -114,11 +114,18 @@ TEST(PureLiquidKinds, HeatAtlasMediumWithoutLiquidDensityIsNoLiquid) {
     const std::string medium = heatAtlasMediumWithoutLiquid();
     if (medium.empty()) GTEST_SKIP() << "every heat-atlas medium has liquid data";
     for (const char* library : {"VDIWA", "VDIWA2006"}) {
+        // Quietly: the cubic solver asks for the liquid of each of its
+        // components and does without it; a liquid model says why instead.
+        MessageCapture capture;
         PureLiquidKind kind = {5, 5};
         EXPECT_EQ(isValidPureLiquid(library, medium.c_str(), &kind), 0) << library;
         EXPECT_EQ(kind.kind, -1);
         EXPECT_EQ(kind.index, -1);
+        EXPECT_TRUE(capture.texts().empty());
+        EXPECT_STREQ(pureLiquidMissingData(library, medium.c_str()), "liquid density and no liquid heat capacity");
     }
+    EXPECT_EQ(pureLiquidMissingData("VOVODEZO", medium.c_str()), nullptr);
+    EXPECT_EQ(pureLiquidMissingData("VDIWA", "WATER"), nullptr);
 }
 
 TEST(PureLiquidKinds, UnknownLibraryIsReported) {

@@ -215,6 +215,26 @@ TEST_F(UserLiquid, SeparateTemperatureArraysAndCelsius) {
     EXPECT_NEAR(l->s(l.get(), 273.15), 0, 1e-12);
 }
 
+// The enumerations take their values without regard to case: "degc" is
+// Celsius and "kinematic" kinematic (in JSON and key-value files).
+TEST_F(UserLiquid, EnumerationsWithoutRegardToCase) {
+    Tables t;
+    const PureLiquidPtr json =
+        buildFrom("Liquid_Case.json", tableJSON(t, "\"TemperatureUnit\": \"degc\", \"Viscosity\": \"kinematic\""));
+    const PureLiquidPtr cfg = buildFrom("Liquid_CaseKV.cfg", tableCFG(t, "TemperatureUnit = DEGC\nViscosity = KINEMATIC\n"));
+    for (const PureLiquidPtr* l : {&json, &cfg}) {
+        ASSERT_TRUE(*l);
+        EXPECT_NEAR((*l)->T_min, 260 + 273.15, 1e-12);
+        EXPECT_NEAR((*l)->eta(l->get(), 280 + 273.15, 1), t.eta[1] * t.rho[1], 1e-12 * t.eta[1] * t.rho[1]);
+    }
+    const PureLiquidPtr poly = buildFrom(
+        "Liquid_CasePoly.json",
+        "{\"Mode\": \"polynomial\", \"T\": [], \"rho\": [1000], \"cp\": [4000], \"eta\": [-7], \"lambda\": [0.6], "
+        "\"ViscosityEquation\": \"EXPPOLY\"}");
+    ASSERT_TRUE(poly);
+    EXPECT_NEAR(poly->eta(poly.get(), 300, 1), std::exp(-7.0), 1e-15);
+}
+
 // Kinematic viscosity is multiplied by the density of the same index only
 // when both tables have the same length.
 TEST_F(UserLiquid, KinematicViscosityOnlyForEqualLengths) {
@@ -522,10 +542,10 @@ std::vector<Broken> brokenJSON() {
         const std::string k = key;
         const std::string seven = replaced(good, "\"" + k + "\": [", "\"" + k + "\": [1, ");  // 7 values, 6 T
         add(key, seven,
-            "The lenght of the \"" + k + "\" array must be equal to the length of the \"T\" array or a separate \"" +
+            "The length of the \"" + k + "\" array must be equal to the length of the \"T\" array or a separate \"" +
                 k + "_T\" array must be provided.");
         add(key, replaced(seven, "}", ", \"" + k + "_T\": 3}"),
-            "The lenght of the \"" + k + "\" array is not equal to the length of the \"T\" array and the \"" + k +
+            "The length of the \"" + k + "\" array is not equal to the length of the \"T\" array and the \"" + k +
                 "_T\" is not an array.");
         add(key, replaced(good, "}", ", \"" + k + "_T\": [1, 2]}"),
             "The length of \"" + k + "_T\" is not equal to the length of \"" + k + "\"");
@@ -584,24 +604,54 @@ std::vector<Broken> brokenJSON() {
         "The polynomial \"eta\" has 0 coefficients; it needs at least 1 and at most 10000.");
     add("poly range", replaced(poly, "\"T_max\": 380", "\"T_max\": 280") + "}",
         "The range \"T_min\" = 280 K to \"T_max\" = 280 K is not valid");
-    add("poly rho", poly + "}", "The polynomial \"rho\" is not positive and finite at 335.1");
-    add("poly cp", replaced(goodPoly, "[4000]", "[10, -0.1]") + "}",
-        "The polynomial \"cp\" is not positive and finite at 280 K.");
-    add("poly eta negative", replaced(goodPoly, "[1e-3]", "[-1e-3]") + "}",
-        "The polynomial \"eta\" is not positive and finite at 280 K.");
-    add("poly lambda negative", replaced(goodPoly, "[0.6]", "[-0.6]") + "}",
-        "The polynomial \"lambda\" is not positive and finite at 280 K.");
+    const std::string range = " is not positive over \"T_min\" = 280 K to \"T_max\" = 380 K: it reaches ";
+    add("poly rho", poly + "}", "The polynomial \"rho\"" + range);
+    add("poly cp", replaced(goodPoly, "[4000]", "[10, -0.1]") + "}", "The polynomial \"cp\"" + range);
+    add("poly eta negative", replaced(goodPoly, "[1e-3]", "[-1e-3]") + "}", "The polynomial \"eta\"" + range);
+    add("poly lambda negative", replaced(goodPoly, "[0.6]", "[-0.6]") + "}", "The polynomial \"lambda\"" + range);
     // Zero at 378.36 K: negative only in the last kelvins of the range.
     add("poly lambda negative near T_max", replaced(goodPoly, "[0.6]", "[0.6, -0.0061]") + ", \"T_base\": 280}",
-        "The polynomial \"lambda\" is not positive and finite at 380 K.");
+        "The polynomial \"lambda\"" + range);
+    // Negative only between two points 0.02 K apart around 292.4357 K, which
+    // sampling at 50 points misses: (T - 292.4357)^2 - 1e-4 in powers of
+    // T - 280.
+    add("poly lambda dips between samples",
+        replaced(goodPoly, "[0.6]", "[154.64653449, -24.8714, 1]") + ", \"T_base\": 280}",
+        "The polynomial \"lambda\"" + range);
+    // A double root: zero at one temperature only.
+    add("poly cp touches zero", replaced(goodPoly, "[4000]", "[900, -60, 1]") + ", \"T_base\": 280}",
+        "The polynomial \"cp\"" + range);
     add("poly eta overflow", replaced(goodPoly, "[1e-3]", "[-7, 8]") + ", \"ViscosityEquation\": \"expPoly\"}",
-        "The polynomial \"eta\" is not positive and finite at 280 K.");
-    add("poly eta underflow", replaced(goodPoly, "[1e-3]", "[-800]") + ", \"ViscosityEquation\": \"expPoly\"}",
-        "The polynomial \"eta\" is not positive and finite at 280 K.");
+        "The polynomial \"eta\" (the logarithm of the viscosity) reaches 700");
     add("poly T_min type", replaced(goodPoly, "280", "\"280\"") + "}", "The value of \"T_min\" is not a number.");
     add("poly equation", goodPoly + ", \"ViscosityEquation\": 3}", "The value of \"ViscosityEquation\" is not a string.");
     add("poly overflow", replaced(goodPoly, "[4000]", "[1e306]") + "}",
         "The enthalpy and entropy of the polynomial \"cp\" cannot be computed");
+    // Enumerations: a fixed list, without regard to case; other values refused
+    // with the file, the member and the accepted values.
+    add("unit degF", replaced(good, "}", ", \"TemperatureUnit\": \"degF\"}"),
+        "Liquid_BROKEN.json gives \"TemperatureUnit\" the value \"degF\", which is not known; it takes \"K\", "
+        "\"degC\" (in any case).");
+    add("viscosity kind", replaced(good, "}", ", \"Viscosity\": \"kinematik\"}"),
+        "gives \"Viscosity\" the value \"kinematik\", which is not known; it takes \"Dynamic\", \"Kinematic\"");
+    add("mode", replaced(good, "}", ", \"Mode\": \"Polynom\"}"),
+        "gives \"Mode\" the value \"Polynom\", which is not known; it takes \"Table\", \"Polynomial\"");
+    add("viscosity equation", goodPoly + ", \"ViscosityEquation\": \"exp\"}",
+        "gives \"ViscosityEquation\" the value \"exp\", which is not known; it takes \"Polynomial\", \"expPoly\"");
+    // Members: every one known to the mode, none twice.
+    add("misspelt member", replaced(good, "}", ", \"T_refrence\": 300}"),
+        "Liquid_BROKEN.json has the member \"T_refrence\", which is not known.");
+    add("member of the other mode", replaced(good, "}", ", \"T_min\": 300}"),
+        "Liquid_BROKEN.json has the member \"T_min\", which the table mode does not read.");
+    add("table member in polynomial mode", goodPoly + ", \"TemperatureUnit\": \"degC\"}",
+        "has the member \"TemperatureUnit\", which the polynomial mode does not read.");
+    add("duplicate member", replaced(good, "}", ", \"T_reference\": 300, \"T_reference\": 310}"),
+        "Liquid_BROKEN.json has the member \"T_reference\" twice.");
+    add("duplicate array", replaced(good, "}", ", \"rho\": [1, 2, 3, 4, 5, 6]}"),
+        "Liquid_BROKEN.json has the member \"rho\" twice.");
+    // A spline that dips below zero between positive points.
+    add("spline dip", changed([](Tables& u) { u.lambda = {0.5, 0.5, 1e-3, 1e-3, 0.5, 0.5}; }),
+        "The table \"lambda\" is not positive between its points");
     return cases;
 }
 
@@ -629,7 +679,9 @@ std::vector<Broken> brokenCFG() {
     add("empty value", replaced(good, "cp2 = 3700", "cp2 = "), "The key \"cp2\" is missing or its value cannot be read.");
     add("linked value", replaced(good, "eta3 = ", "eta3 = Link:"),
         "The key \"eta3\" is missing or its value cannot be read.");
-    add("no temperature", replaced(good, "T4 = 320", "X4 = 320"), "The key \"T4\" is missing or its value cannot be read.");
+    add("no temperature", replaced(good, "T4 = 320\n", ""), "The key \"T4\" is missing or its value cannot be read.");
+    add("renamed temperature", replaced(good, "T4 = 320", "X4 = 320"),
+        "Liquid_BROKEN.cfg has the key \"X4\" in line 9, which is not known");
     add("bad own temperature", good + "lambda_T2 = (", "The key \"lambda_T2\" is missing or its value cannot be read.");
     add("not monotonic", replaced(good, "T4 = 320", "T4 = 290"),
         "The temperatures of the table \"rho\" are neither strictly ascending nor strictly descending.");
@@ -640,6 +692,15 @@ std::vector<Broken> brokenCFG() {
     add("bad factor", good + "DensityFactorToSIUnit = 1/\n",
         "The key \"DensityFactorToSIUnit\" is missing or its value cannot be read.");
     add("empty file", "", "The key \"NumberOfPointsForDensity\" is missing or its value cannot be read.");
+    add("unit degF", good + "TemperatureUnit = degF\n",
+        "Liquid_BROKEN.cfg gives \"TemperatureUnit\" the value \"degF\", which is not known; it takes \"K\", "
+        "\"degC\" (in any case).");
+    add("viscosity kind", good + "Viscosity = kinematik\n",
+        "gives \"Viscosity\" the value \"kinematik\", which is not known");
+    add("misspelt key", good + "DensityFactorToSI = 2\n",
+        "Liquid_BROKEN.cfg has the key \"DensityFactorToSI\" in line 36, which is not known");
+    add("beyond the count", good + "rho7 = 900\n", "has the key \"rho7\" in line 36, which is not known");
+    add("duplicate key", good + "cp3 = 3000\n", "Liquid_BROKEN.cfg has the key \"cp3\" twice, in lines 20 and 36.");
     return cases;
 }
 
@@ -840,7 +901,7 @@ TEST_F(UserLiquid, FuzzedFilesNeverCrash) {
         tableCFG(t, "TemperatureUnit = degC\nViscosity = Kinematic\nrho_T3 = 5*60\n")};
     int loaded = 0;
     MessageCapture quiet;
-    for (int trial = 0; trial < 1000; ++trial) {
+    for (int trial = 0; trial < 2000; ++trial) {
         const size_t seed = static_cast<size_t>(trial) % seeds.size();
         const std::string file = seed == 2 ? "Liquid_FUZZ.cfg" : "Liquid_FUZZ.json";
         std::remove((dir.path() + "/Liquid_FUZZ.cfg").c_str());

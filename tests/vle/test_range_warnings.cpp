@@ -176,7 +176,8 @@ TEST_F(RangeWarnings, GasesWarnOncePerObjectAndMedium) {
     Vedur_Gas_destroyExternalObject(b);
 }
 
-// Heat-atlas rows: once per row, range and end; within the range none.
+// Heat-atlas rows: once per row, range and end; within the range none. The
+// gas transport is continued by design at every temperature: no warning.
 TEST_F(RangeWarnings, HeatAtlasRowsWarnOncePerRowAndEnd) {
     const int nitrogen = 7;  // liquid from its triple point, 63.15 K, to its critical point, 126.2 K
     capture.clear();
@@ -186,7 +187,10 @@ TEST_F(RangeWarnings, HeatAtlasRowsWarnOncePerRowAndEnd) {
         VDIWA_density_liq(nitrogen, 20);
         VDIWA_dynViscosity_liq(nitrogen, 20);
         VDIWA_dynViscosity_gas(nitrogen, 1e5);
+        VDIWA_thermalConductivity_gas(nitrogen, 1);
     }
+    EXPECT_EQ(warnings(capture), 1);
+    VDIWA_isobaricSpecificHeatCapacity_gas_ideal(nitrogen, 1e5);
     EXPECT_EQ(warnings(capture), 2);
     VDIWA_density_liq(nitrogen + 1, 1);
     EXPECT_EQ(warnings(capture), 3);
@@ -405,7 +409,9 @@ TEST_F(RangeWarnings, WarningsOnAnObjectNameItsInstance) {
     }
     capture.clear();
     Vedur_VLEFluidFunctions_density_pTxi(1e5, 2500, nullptr, "R134A", 1);
-    if (warnings(capture)) EXPECT_FALSE(capture.contains("plant."));
+    if (warnings(capture)) {
+        EXPECT_FALSE(capture.contains("plant."));
+    }
     Vedur_VLEFluid_destroyExternalObject(fluid);
     Vedur_Gas_destroyExternalObject(gas);
 }

@@ -271,6 +271,121 @@ def transport_interval(c, gas_lo, recorded):
     return [T_l, T_e]
 
 
+# ---- gas transport above T_e: the shape of the NASA fits -----------------------
+
+SLOPE_AGREEMENT = 0.1  # largest |n_row - n_fit| at T_e where a NASA fit gives the shape
+# Dry air for the shape of its transport: mole fractions of nitrogen, oxygen and
+# argon (those of the VDI 4670 gases) and molar masses, g/mol.
+AIR = [("N2", 0.781109, 28.0134), ("O2", 0.209548, 31.9988), ("Ar", 0.009343, 39.948)]
+AIR_INTERVALS = [(200.0, 1000.0), (1000.0, 5000.0), (5000.0, 15000.0)]
+SHAPE_TABLE = {"eta_gas": "viscosity", "lambda_gas": "conductivity"}
+SHAPE_UNIT = {"eta_gas": 1e-7, "lambda_gas": 1e-4}  # micropoise, microwatt/(cm K) to SI
+# Rows whose transport the VDI 4670 gases take (they offer them up to 3000 K).
+VDI4670_ROWS = {5, 7, 8, 2, 3, 19, 32, 31, 37}
+
+
+def shape_interval(intervals, T):
+    """The interval of a fit for T: the one with T_low <= T < T_high (the
+    upper one at a common end), the first below them all, the last above."""
+    for iv in intervals:
+        if T < float(iv[1]):
+            return iv
+    return intervals[-1]
+
+
+def shape_log(intervals, T):
+    """ln f of a NASA fit ln f = a ln T + b/T + c/T^2 + d, and its logarithmic
+    slope T d ln f / dT."""
+    _, _, a, b, c, d = [float(x) for x in shape_interval(intervals, T)]
+    return a * math.log(T) + b / T + c / (T * T) + d, a - b / T - 2 * c / (T * T)
+
+
+def nasa_fit(intervals, T):
+    return math.exp(shape_log(intervals, T)[0])
+
+
+def air_shapes(transport):
+    """NASA-form fits of the Wilke mixture of the NASA nitrogen, oxygen and argon
+    fits (viscosity and conductivity, the mixing of the gas model's generic
+    rule), per interval by least squares in ln f; with the largest relative
+    deviation from the mixture."""
+    species = {name: transport[(name, "")] for name, _, _ in AIR}
+
+    def mixture(T, table):
+        eta = {n: nasa_fit(species[n]["viscosity"], T) for n, _, _ in AIR}
+        value = {n: nasa_fit(species[n][table], T) for n, _, _ in AIR}
+        total = 0.0
+        for i, y_i, M_i in AIR:
+            denominator = 0.0
+            for j, y_j, M_j in AIR:
+                phi = (1 + math.sqrt(eta[i] / eta[j]) * (M_j / M_i) ** 0.25) ** 2 / math.sqrt(8 * (1 + M_i / M_j))
+                denominator += y_j * phi
+            total += y_i * value[i] / denominator
+        return total
+
+    shapes = {}
+    for key, table in SHAPE_TABLE.items():
+        intervals, worst = [], 0.0
+        for lo, hi in AIR_INTERVALS:
+            Ts = [lo * (hi / lo) ** (k / 200) for k in range(201)]
+            x = lstsq([[math.log(T), 1 / T, 1 / (T * T), 1.0] for T in Ts], [math.log(mixture(T, table)) for T in Ts])
+            x = [sig(v) for v in x]
+            iv = [lo, hi] + x
+            intervals.append(iv)
+            worst = max(worst, max(abs(math.exp(shape_log([iv], T)[0]) / mixture(T, table) - 1) for T in Ts))
+        shapes[key] = {"species": "AIR", "intervals": intervals, "max_deviation": worst,
+                       "source": "Wilke mixture of the NASA fits of N2, O2 and Ar (trans.inp), refitted in the fit's "
+                                 "form, largest deviation %.2g %%" % (100 * worst)}
+    return shapes
+
+
+def nasa_transport_species(transport):
+    """NASA transport species by upper-case formula (the part before a comma)."""
+    return {first.split(",")[0].upper(): first for (first, second) in transport if not second}
+
+
+def add_transport_shapes(rows, transport):
+    """For each gas transport row whose substance has NASA transport fits (by
+    the NASA identifier; dry air: the mixture of nitrogen, oxygen and argon),
+    the fit's shape above T_e and T_e lowered to where the row's logarithmic
+    slope agrees with the fit's within SLOPE_AGREEMENT (searched down from
+    T_e in 1 K steps to the fit's lower end, staying above T_l; where none
+    agrees, the temperature of the smallest difference)."""
+    species = nasa_transport_species(transport)
+    air = air_shapes(transport)
+    for r in rows:
+        name = species.get(r["nasa"].upper())
+        for key, table in SHAPE_TABLE.items():
+            c = r["correlations"][key]
+            if "continuation" not in c:
+                continue
+            if r["nasa"] == "DRYAIR":
+                shape = dict(air[key])
+            elif name:
+                shape = {"species": name, "source": "NASA transport fit of %s (trans.inp)" % name,
+                         "intervals": [[float(v) for v in iv] for iv in transport[(name, "")][table]],
+                         "literals": transport[(name, "")][table]}
+            else:
+                continue
+            T_l, T_e = c["continuation"]
+            co = c["coefficients"]
+            lowest = max(T_l, shape["intervals"][0][0])
+            best = None
+            for T in [T_e] + [float(k) for k in range(math.ceil(T_e) - 1, math.ceil(lowest) - 1, -1) if k > T_l]:
+                difference = abs(log_slope(co, T) - shape_log(shape["intervals"], T)[1])
+                if difference <= SLOPE_AGREEMENT:
+                    best = (difference, T)
+                    break
+                if best is None or difference < best[0]:
+                    best = (difference, T)
+            T_e = best[1]
+            c["continuation"] = [T_l, T_e]
+            fit = SHAPE_UNIT[key] * math.exp(shape_log(shape["intervals"], T_e)[0])
+            shape["deviation_at_T_e"] = f_poly(co, T_e) / fit - 1
+            shape["slope_difference"] = log_slope(co, T_e) - shape_log(shape["intervals"], T_e)[1]
+            c["shape"] = shape
+
+
 # ---- fits -------------------------------------------------------------------
 
 def worst(model, source, Ts, floor=None):
@@ -762,12 +877,41 @@ def physical_interval(key, c, lo, hi):
     if best[1] < 0:
         raise ValueError("%s nowhere physical" % LIQUID_WORD[key])
     a, b = best
+    lo_end, hi_end = Ts[a], Ts[b]
+    # Where the values stop falling, the turning point lies within a grid step
+    # of the cut, possibly before the last grid point kept: the end moves onto
+    # it (found by bisection on the sign of the slope).
+    if key in FALLING:
+        if b < len(Ts) - 1 and good[b + 1] and b > 0:
+            hi_end = min(hi_end, turning_point(form, c, Ts[b - 1], Ts[b + 1]))
+        if a > 0 and good[a - 1] and a < len(Ts) - 1:
+            lo_end = max(lo_end, turning_point(form, c, Ts[a - 1], Ts[a + 1]))
 
     def why(k, beyond):
         if not good[k]:
             return "%s not positive %s %.6g K" % (LIQUID_WORD[key], beyond, Ts[k])
-        return "%s rises with T %s %.6g K" % (LIQUID_WORD[key], beyond, Ts[a] if beyond == "below" else Ts[b])
-    return Ts[a], Ts[b], why(a - 1, "below") if a > 0 else None, why(b + 1, "above") if b < len(Ts) - 1 else None
+        return "%s rises with T %s %.6g K" % (LIQUID_WORD[key], beyond, lo_end if beyond == "below" else hi_end)
+    return lo_end, hi_end, why(a - 1, "below") if a > 0 else None, why(b + 1, "above") if b < len(Ts) - 1 else None
+
+
+def turning_point(form, c, lo, hi):
+    """The temperature in [lo, hi] where the slope of form(c, T) changes sign
+    (bisection on the sign of a central difference; lo where it has none)."""
+    def slope(T):
+        d = 1e-7 * T
+        return form(c, T + d) - form(c, T - d)
+    s_lo = slope(lo)
+    if (s_lo > 0) == (slope(hi) > 0):
+        return lo
+    for _ in range(100):
+        m = 0.5 * (lo + hi)
+        if m <= lo or m >= hi:
+            break
+        if (slope(m) > 0) == (s_lo > 0):
+            lo = m
+        else:
+            hi = m
+    return lo
 
 
 def liquid_correlations(row, i, m, src, cs, M, Tc, T_start, what):
@@ -1083,6 +1227,22 @@ def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def shape_table(name, shapes):
+    """The NASA-fit shapes of a gas transport correlation per row: {interval
+    count, {T_low, T_high, a, b, c, d} per interval} (count 0: none); numbers
+    of trans.inp as it prints them."""
+    out = ["extern const VDIWATransportShape %s[VDIWA_COUNT] = {" % name]
+    for shape in shapes:
+        if not shape:
+            out.append("    {0, {}},")
+            continue
+        literals = shape.get("literals") or [[c_double(v) for v in iv] for iv in shape["intervals"]]
+        out.append("    {%d, {%s}},  // %s" % (len(literals), ", ".join("{" + ", ".join(iv) + "}" for iv in literals),
+                                           shape["species"]))
+    out.append("};")
+    return out
+
+
 def generate(top):
     with open(os.path.join(top, "data", "published", "gas", "heat-atlas-map.csv"), encoding="utf-8") as f:
         mapping = list(csv.DictReader(f))
@@ -1120,6 +1280,8 @@ def generate(top):
             rows.append(water_row(m, nasa) if k == 19 else build_row(k, m, src, nasa))
         except Exception as e:
             raise ValueError("row %d (%s): %s" % (k, m["name"], e)) from e
+    add_transport_shapes(rows, convert_nasa.parse_transport(os.path.join(top, "data", "published", "gas",
+                                                                          "trans.inp")))
 
     data = {"description": "Heat-atlas correlations of the library, per row: coefficients with their source, "
                            "fitted range and largest relative deviation from the source over that range; "
@@ -1137,8 +1299,12 @@ def generate(top):
                 "NASA": "McBride, Zehe, Gordon, NASA/TP-2002-211556 (thermo.inp)"},
             "rows": rows}
     head = {k: v for k, v in data.items() if k != "rows"}
+    json_rows = json.loads(json.dumps(rows))
+    for r in json_rows:
+        for key in SHAPE_TABLE:
+            r["correlations"][key].get("shape", {}).pop("literals", None)
     json_text = (json.dumps(head, indent=1)[:-2] + ',\n "rows": [\n' +
-                 ",\n".join("  " + json.dumps(r) for r in rows) + "\n ]\n}\n")
+                 ",\n".join("  " + json.dumps(r) for r in json_rows) + "\n ]\n}\n")
 
     def col(key, k):
         return [r["correlations"][key]["coefficients"][k] for r in rows]
@@ -1184,13 +1350,16 @@ def generate(top):
         for k, end in enumerate(("Tl", "Te")):
             out.extend(table("VDIWA_%s_%s" % (end, name),
                              [r["correlations"][key].get("continuation", [0.0, 0.0])[k] for r in rows]))
+    for key, name in (("eta_gas", "dynViscosity_gas"), ("lambda_gas", "thermalConductivity_gas")):
+        out.extend(shape_table("VDIWA_shape_%s" % name, [r["correlations"][key].get("shape") for r in rows]))
     out.extend(table("VDIWA_Tmin_liq", [r["liq_range"][0] for r in rows]))
     out.extend(table("VDIWA_Tmax_liq", [r["liq_range"][1] for r in rows]))
     for k, name in enumerate(("specificEnthalpy_gas_ideal_offset", "specificEntropy_gas_ideal_offset",
                               "specificEnthalpy_liq_offset", "specificEntropy_liq_offset")):
         out.extend(table(name, [r["offsets"][k] for r in rows]))
     cpp_text = "\n".join(out) + "\n"
-    return json_text, cpp_text, rows_markdown(rows), liquid_markdown(rows, read_corrections(top))
+    return (json_text, cpp_text, rows_markdown(rows), liquid_markdown(rows, read_corrections(top)),
+            shape_markdown(rows))
 
 
 SHORT_SOURCE = [("VDI 2010 saturation table", "VDItab"), ("VDI 2010", "VDI"), ("Perry", "Perry"), ("Poling", "Poling"),
@@ -1218,6 +1387,47 @@ def rows_markdown(rows):
             " | ".join(cell(r["correlations"][k]) for k in CORRELATIONS), tnb,
             (" ".join(gaps) + (" (" + "; ".join(notes) + ")" if notes else "")) if gaps else ""))
     out += ["", DOC_END]
+    return "\n".join(out)
+
+
+SHAPE_BEGIN = "<!-- heat-atlas gas transport above T_e: written by tools/gas/convert_heat_atlas.py -->"
+SHAPE_END = "<!-- end of heat-atlas gas transport above T_e -->"
+
+
+def shaped_value(c, T):
+    """The library's value above T_e of a correlation with a NASA shape (as
+    VDIWA.cpp evaluates it)."""
+    co, (_, T_e), shape = c["coefficients"], c["continuation"], c["shape"]
+    f_e = f_poly(co, T_e)
+    g_e, n_e = shape_log(shape["intervals"], T_e)
+    dn = log_slope(co, T_e) - n_e
+    delta = dn * (T / T_e - 1) * math.exp(-(T - T_e) / (0.1 * T_e))
+    return f_e * math.exp(shape_log(shape["intervals"], T)[0] - g_e + delta)
+
+
+def shape_markdown(rows):
+    """Per gas transport correlation with a NASA shape: T_e, the shape's
+    source, the deviation from the NASA fit at T_e and at 1500, 2000 and
+    3000 K (where the gas reaches them)."""
+    out = [SHAPE_BEGIN, "", "| # | name | property | T_e [K] | shape | deviation from the fit at T_e | at 1500, 2000, "
+           "3000 K |", "|---|---|---|---|---|---|---|"]
+    for r in rows:
+        for key, label in (("eta_gas", "viscosity"), ("lambda_gas", "conductivity")):
+            c = r["correlations"][key]
+            if "shape" not in c:
+                continue
+            shape = c["shape"]
+            fit = lambda T: SHAPE_UNIT[key] * math.exp(shape_log(shape["intervals"], T)[0])  # noqa: E731
+            if r["nasa"] == "DRYAIR":
+                source = "N2, O2, Ar (Wilke)"
+            else:
+                source = shape["species"]
+            highs = ["%+.1f %%" % (100 * (shaped_value(c, T) / fit(T) - 1)) for T in (1500, 2000, 3000)
+                     if T <= max(r["gas_range"][1], 3000 if r["index"] in VDI4670_ROWS else 0)]
+            out.append("| %d | %s | %s | %.6g | %s | %+.1f %% | %s |" % (
+                r["index"], r["name"], label, c["continuation"][1], source, 100 * shape["deviation_at_T_e"],
+                ", ".join(highs) or "-"))
+    out += ["", SHAPE_END]
     return "\n".join(out)
 
 
@@ -1256,11 +1466,12 @@ def main(argv):
     check = "--check" in argv
     args = [a for a in argv[1:] if a != "--check"]
     top = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-    json_text, cpp_text, table, liquid = generate(top)
+    json_text, cpp_text, table, liquid, shapes = generate(top)
     doc_path = os.path.join(top, "docs", "gas-data.md")
     with open(doc_path, encoding="utf-8") as f:
         doc = with_section(f.read(), DOC_BEGIN, DOC_END, table)
     doc = with_section(doc, LIQUID_BEGIN, LIQUID_END, liquid)
+    doc = with_section(doc, SHAPE_BEGIN, SHAPE_END, shapes)
     targets = [(os.path.join(top, "data", "gas", "heat-atlas.json"), json_text),
                (os.path.join(top, "src", "substances", "VDIWAData.cpp"), cpp_text), (doc_path, doc)]
     if check:
