@@ -2,12 +2,13 @@
 # Installs the Debian packages the build needs, if any is missing.
 #   install-deps.sh        the packages of the Linux build
 #   install-deps.sh test   also the mingw-w64 cross compiler and 64-bit Wine
-#                          that build timedelay.dll and run its test, and
-#                          Python for the tests that rerun the data generators
+#                          that build timedelay.dll and run its test, Python
+#                          for the tests that rerun the data generators, and
+#                          lld, the faster linker of the test programs
 set -eu
 packages="g++ make cmake binutils rapidjson-dev libgtest-dev libbenchmark-dev"
 if [ "${1:-}" = test ]; then
-    packages="$packages gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 python3"
+    packages="$packages gcc-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 python3 lld"
 fi
 missing=""
 for p in $packages; do

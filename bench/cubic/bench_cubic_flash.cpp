@@ -1,12 +1,15 @@
 // Isothermal flash of the cubic solver for propane/n-butane and a
 // five-component gas, warm (the previous result as start, temperature steps
 // of 0.05 K) and cold (fresh start values every call), with the passes per
-// call; and the object-based temperature at (p, h) in the two-phase region
-// of the binary.
+// call; the object-based temperature at (p, h) in the two-phase region of
+// the binary; and the temperature at (p, h) of one-phase and of two-phase
+// states of methane-ethane (heat-atlas ideal gases, mass fraction 0.5) on a
+// seeded list of 300 states each, every state at another pressure.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,5 +83,35 @@ void BM_TwoPhaseTemperature_phxi(benchmark::State& state) {
     Vedur_VLEFluid_destroyExternalObject(object);
 }
 BENCHMARK(BM_TwoPhaseTemperature_phxi);
+
+// (p, h) of random (p, T) states from 0.2 to 8 MPa and 150 to 450 K, one
+// phase or two as asked.
+void methaneEthaneStates(benchmark::State& state, bool twoPhase) {
+    const char* name = "VDIWA2006.METHANE|VDIWA2006.ETHANE";
+    const double xi[1] = {0.5};
+    void* source = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "states");
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> pressure(2e5, 8e6), temperature(150, 450);
+    std::vector<double> p, h;
+    while (p.size() < 300) {
+        const double pk = pressure(random), Tk = temperature(random);
+        const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(pk, Tk, xi, source);
+        if (q < 0 || (q > 0 && q < 1) != twoPhase) continue;
+        p.push_back(pk);
+        h.push_back(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(pk, Tk, xi, source));
+    }
+    Vedur_VLEFluid_destroyExternalObject(source);
+    void* object = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "bench");
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Vedur_VLEFluidObjectFunctions_temperature_phxi(p[k], h[k], xi, object));
+        k = (k + 1) % p.size();
+    }
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+void BM_MethaneEthaneOnePhase_phxi(benchmark::State& state) { methaneEthaneStates(state, false); }
+void BM_MethaneEthaneTwoPhase_phxi(benchmark::State& state) { methaneEthaneStates(state, true); }
+BENCHMARK(BM_MethaneEthaneOnePhase_phxi);
+BENCHMARK(BM_MethaneEthaneTwoPhase_phxi);
 
 }  // namespace

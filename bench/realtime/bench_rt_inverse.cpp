@@ -1,8 +1,13 @@
 // Inverse functions of the real-time records on the compiled-in R134A set
-// (WATER for a state next to its critical point), and the RUVEZOV medium
-// against the Helmholtz fluid it was fitted from through the object
-// functions ((p, h) -> T, d, s) on a slowly moving state.
+// (WATER for a state next to its critical point), (d, T) of RUVEZOV objects
+// on random states, and the RUVEZOV medium against the Helmholtz fluid it
+// was fitted from through the object functions ((p, h) -> T, d, s) on a
+// slowly moving state.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
 
 #include "framework/Messages.h"
 #include "zelmo/realtime.h"
@@ -122,6 +127,82 @@ void BM_PressureEnthalpyFromVolumeTemperature_Refused(benchmark::State& state) {
 }
 BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_Refused)->Unit(benchmark::kMillisecond);
+
+// (d, T) through a RUVEZOV object on random states of the R134A set, one
+// after another in random order (each call starts from the object's last,
+// unrelated state), one-phase and two-phase, and two-phase states each from
+// a start 1e-4 away (a state of the same quality and 1e-4 higher
+// pressure computed before it). The target: two-phase (d, T) within ten
+// times the one-phase figure.
+struct DensityTemperature {
+    double d, T;
+};
+std::vector<DensityTemperature> randomStates(bool twoPhase, double shift = 0) {
+    Record rec;
+    double d_c, h_c, p_c, s_c, T_c, p_t, T_t;
+    RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, rec.r);
+    RT_triplePoint_(&p_t, &T_t, rec.r);
+    std::mt19937_64 rng(20261217);
+    auto uniform = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    std::vector<DensityTemperature> states;
+    while (states.size() < 2000) {
+        // Pressures log-uniform from 1 kPa to 0.98 p_c (two-phase) or to 2 p_c.
+        const double p = std::exp(std::log(1e3) + uniform() * (std::log(twoPhase ? 0.98 * p_c : 2 * p_c) - std::log(1e3)));
+        const double pp = p * (1 + shift);
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec.r, pp);
+        double h;
+        if (twoPhase) {
+            h = h_l + (0.02 + 0.96 * uniform()) * (h_v - h_l);
+        } else {
+            double hLow;
+            RT_specificEnthalpy_pT(&hLow, rec.r, pp, T_t + 5);
+            h = hLow + uniform() * (8.5e5 - hLow);
+            if (pp < p_c && h > h_l - 3e3 && h < h_v + 3e3) continue;
+        }
+        double v, dvdh, T, cp;
+        RT_specificVolume_dvdh(&v, &dvdh, rec.r, pp, h);
+        RT_Temperature_specificHeatCapacity(&T, &cp, rec.r, pp, h);
+        states.push_back({1 / v, T});
+    }
+    return states;
+}
+
+void objectDensityTemperature(benchmark::State& state, bool twoPhase) {
+    const std::vector<DensityTemperature> states = randomStates(twoPhase);
+    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+    size_t i = 0;
+    for (auto _ : state) {
+        const DensityTemperature& st = states[i++ % states.size()];
+        double h, p, s;
+        Vedur_VLEFluid_properties_dTxi(st.d, st.T, nullptr, o, &h, &p, &s);
+        benchmark::DoNotOptimize(p);
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+void BM_ObjectDensityTemperature_OnePhaseRandom(benchmark::State& state) { objectDensityTemperature(state, false); }
+void BM_ObjectDensityTemperature_TwoPhaseRandom(benchmark::State& state) { objectDensityTemperature(state, true); }
+BENCHMARK(BM_ObjectDensityTemperature_OnePhaseRandom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectDensityTemperature_TwoPhaseRandom)->Unit(benchmark::kMicrosecond);
+
+// Each two-phase state from a start 1e-4 away: the object first sets the
+// state of the same quality at a pressure 1e-4 higher (not timed).
+void BM_ObjectDensityTemperature_TwoPhaseNearby(benchmark::State& state) {
+    const std::vector<DensityTemperature> states = randomStates(true), starts = randomStates(true, 1e-4);
+    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+    size_t i = 0;
+    for (auto _ : state) {
+        const size_t k = i++ % states.size();
+        double h, p, s;
+        state.PauseTiming();
+        Vedur_VLEFluid_properties_dTxi(starts[k].d, starts[k].T, nullptr, o, &h, &p, &s);
+        state.ResumeTiming();
+        Vedur_VLEFluid_properties_dTxi(states[k].d, states[k].T, nullptr, o, &h, &p, &s);
+        benchmark::DoNotOptimize(p);
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+BENCHMARK(BM_ObjectDensityTemperature_TwoPhaseNearby)->Unit(benchmark::kMicrosecond);
 
 void objectState(benchmark::State& state, const char* medium) {
     void* o = Vedur_VLEFluid_createExternalObject(medium, 1, nullptr, 1, nullptr);

@@ -217,6 +217,10 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     useSpinodals = spinodals;
     prepareProperties(record);
     record->validityLevel = 0;
+    // The inversions report their own failures, with the state's inputs.
+    enthalpyBrent.name = "PRSolver::compute1PProperties_phxi";
+    entropyBrent.name = "PRSolver::compute1PProperties_psxi";
+    enthalpyBrent.quiet = entropyBrent.quiet = true;
     enthalpyScratchProperties = asCubicRecord(ConstructProperties(0, n));
     prepareProperties(enthalpyScratchProperties);
     entropyScratchProperties = asCubicRecord(ConstructProperties(0, n));
@@ -285,6 +289,7 @@ void PRSolver::prepareProperties(RefrigerantProperties* record) {
         }
         r->p_cct = r->p_ccb() = p;
         r->T_cct = r->T_ccb() = T;
+        r->pSaturationTop = HUGE_VAL;
         calc_values(T, r->xi.data(), true, r->x.data(), &c);
         r->M = c.M;
         rhov(T, p, &r->dc, true, &c);
@@ -366,12 +371,34 @@ void PRSolver::finishOnePhase(double p, double T, PRProperties* r) {
     }
 }
 
+bool PRSolver::liquidRootAt(double T, double p, double TBubble, double TDew, const double* x, PR_EOS_cache& c) const {
+    if (TBubble != kRootByGibbsEnergy) return T < 0.5 * (TBubble + TDew);
+    double d, lnPhi[kCubicMaxComponents], gLiquid = 0, gVapour = 0;
+    rhov(T, p, &d, false, &c);
+    const double Zv = c.Z;
+    lnFugacity(p, T, nullptr, false, false, false, lnPhi, nullptr, nullptr, nullptr, &c);
+    for (int i = 0; i < nc; ++i) gVapour += x[i] * lnPhi[i];
+    rhol(T, p, R / c.M, &d, false, &c);
+    if (!(c.Z < Zv * (1 - 1e-12))) return false;
+    lnFugacity(p, T, nullptr, false, false, false, lnPhi, nullptr, nullptr, nullptr, &c);
+    for (int i = 0; i < nc; ++i) gLiquid += x[i] * lnPhi[i];
+    return gLiquid < gVapour;
+}
+
+double PRSolver::onePhaseQuality(const PRProperties* r) const {
+    if (r->aboveEnvelope) return r->T >= r->Tc - 1e-6 ? 1 : 0;
+    // No phase split next to the state (an end missing): the side the
+    // stability test found.
+    if (!(r->T_l > 0) && r->decidedP == r->p && r->decidedT == r->T) return r->decidedSide == 0 ? 0 : 1;
+    return r->T <= r->T_l ? 0 : 1;
+}
+
 void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->p = p;
     r->T = std::min(T, TMax);
     if (T > TMax) tlog_c("PRSolver::compute1PProperties_pTxi: T=%g K above the upper limit, computed at %g K\n", T, TMax);
-    r->q = xOnePhase_pTxi(r);
+    r->q = onePhaseQuality(r);
     double Tc = r->T;
     calc_values(Tc, r->xi.data(), true, r->x.data(), &r->cache);
     if (usable(r->M) && r->M > 0 && r->M < 1e299)
@@ -380,7 +407,7 @@ void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
         r->M = r->cache.M;
     double TBubble, TDew;
     onePhaseLimits(r, p, TBubble, TDew);
-    if (r->T < 0.5 * (TBubble + TDew))
+    if (liquidRootAt(r->T, p, TBubble, TDew, r->x.data(), r->cache))
         rhol(r->T, p, R / r->cache.M, &r->d, true, &r->cache);
     else
         rhov(r->T, p, &r->d, true, &r->cache);

@@ -7,6 +7,7 @@
 // so its table bounds are -1.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,70 @@ struct SplitState {
     double dhdxi_pT[kCubicMaxComponents] = {}, dvdxi_pT[kCubicMaxComponents] = {};
 };
 
+// A saturation point of a record's composition (the feed) at one pressure:
+// its temperature, the densities of the feed and of the incipient phase, the
+// incipient composition, the unknowns X = (ln K_i, ln T, ln p) of the
+// saturation equations (K_i = incipient / feed mole fraction), which root of
+// the cubic the feed takes, its kind (bubble point: the feed is the denser
+// phase) and the slope by T of the feed's tangent-plane distance at the
+// incipient phase (negative: the feed splits above T, the point is the lower
+// end of the two-phase range at p; positive: the upper end).
+struct SaturationPoint {
+    double T = 0, dFeed = 0, dIncipient = 0;
+    double xiIncipient[kCubicMaxComponents] = {}, xIncipient[kCubicMaxComponents] = {};
+    double X[kCubicMaxComponents + 2] = {};
+    bool feedLiquidRoot = true;
+    bool bubble = true;
+    double dtmdT = 0;
+    // A crossing of a traced envelope: ln p of the last stability test its
+    // segment passed (NaN: none), kept in the trace.
+    double* lnStableOnSegment = nullptr;
+    bool lowerEnd() const { return dtmdT < 0; }
+};
+
+// An accepted end of the two-phase range of a record (lower or upper): the
+// composition it belongs to, its point, the slope dX/d ln p of the envelope
+// there, and the pressure of the last point that passed the stability test
+// (an end continued from it within 5 % in pressure is not tested again).
+struct EndMemory {
+    bool valid = false;
+    std::vector<double> xi;
+    SaturationPoint point;
+    double slope[kCubicMaxComponents + 2] = {};
+    double lnTested = 0;
+};
+
+// The phase envelope of a composition, traced in pressure: lines of points X
+// = (ln K_i, ln T, ln p) with the feed's root at each, the largest pressure
+// (cricondenbar) with its temperature, the largest temperature
+// (cricondentherm) with its pressure, and the critical point where a line
+// crosses K = 1 (-1 where none was traced).
+struct EnvelopeTrace {
+    bool traced = false;
+    std::vector<double> xi;
+    double p0 = 0;  // the pressure the lines start at
+    struct Point {
+        double X[kCubicMaxComponents + 2];
+        bool feedLiquidRoot;
+        // ln p of the last stability test passed by a crossing of the
+        // segment from this point to the next (NaN: none).
+        double lnStable = std::numeric_limits<double>::quiet_NaN();
+    };
+    std::vector<std::vector<Point>> lines;
+    double pTop = -1, TAtTop = -1, THottest = -1, pAtHottest = -1, Tc = -1, pc = -1;
+};
+
+// The last two-phase split of a record that passed the stability test: its
+// composition, (T, p), phase mole fractions and densities; a split next to
+// it is not tested again.
+struct SplitMemory {
+    bool valid = false;
+    std::vector<double> xi;
+    double T = 0, lnP = 0;
+    double x[kCubicMaxComponents] = {}, y[kCubicMaxComponents] = {};
+    double dl = 0, dv = 0;
+};
+
 // State record of the cubic solver: the base record, the step records of the
 // difference quotients (main records only) and seven equation-of-state caches.
 class PRProperties : public RefrigerantProperties {
@@ -54,9 +119,26 @@ public:
     PR_EOS_cache dewLiquidCache, dewVapourCache;
     // The missing liquid transport data have been reported for this record.
     bool liquidTransportReported = false;
-    // The bubble (dew) search of the saturation block found a point; a side
-    // that was not found holds its marker temperature and -1 values.
+    // The ends of the two-phase range at the saturation block's pressure:
+    // the lower end (the record's phase splits above its temperature) in the
+    // bubble block, the upper end in the dew block; an end that was not
+    // found holds its marker temperature and -1 values. Where the ends are
+    // of the other kind (the lower end a dew point: the record's phase is the
+    // lighter one there; the upper end a bubble point), the flags say so.
     bool bubbleFound = true, dewFound = true;
+    bool lowerIsDewPoint = false, upperIsBubblePoint = false;
+    // The pressure of the saturation block lies above the phase envelope of
+    // the composition (the blocks hold the critical copy).
+    bool aboveEnvelope = false;
+    EndMemory ends[2];
+    EnvelopeTrace envelope;
+    SplitMemory splitMemory;
+    // A (p, T) state whose phase no end of the two-phase range decides, as
+    // the stability test decided it (0 liquid side, 1 two-phase, 2 vapour
+    // side), with the trial phase of a split; reset with the saturation block.
+    double decidedP = kUnset, decidedT = kUnset;
+    int decidedSide = -1;
+    double decidedTrial[kCubicMaxComponents] = {};
     // The two-phase state of the last (p, h) or (p, s) search with its
     // derivatives along the equilibrium.
     SplitState split;
@@ -67,14 +149,6 @@ public:
 struct SplitNewtonRows {
     double G[kCubicMaxComponents + 1];
     DenseLU J;
-};
-
-// A saturation point of a record's composition at one pressure: its
-// temperature, the densities of the record's phase and of the incipient
-// phase, and the incipient composition.
-struct SaturationPoint {
-    double T = 0, dFeed = 0, dIncipient = 0;
-    double xiIncipient[kCubicMaxComponents] = {}, xIncipient[kCubicMaxComponents] = {};
 };
 
 // User data of the temperature searches at (p, h) and (p, s).
@@ -188,8 +262,12 @@ public:
     // distinct phases and a vapour fraction in [0, 1] is found.
     bool flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l, double& d_v,
                bool flag, PRProperties* record);
+    // A split the flash found, its phases labelled by density (the denser
+    // is the liquid; beta follows), accepted when it is stable.
+    bool stableSplit(double T, double p, double& beta, PRProperties* record, const char** reason);
     // The split equations at (ln K, beta) of feed z (mole fractions); the
-    // Jacobian by (ln K, beta) and the slopes when asked for.
+    // Jacobian by (ln K, beta) and the slopes when asked for. The roots: see
+    // splitRootsByGibbsEnergy_.
     bool splitEquations(double T, double p, const double* z, const double* lnK, double beta, PRProperties* record,
                         double* G, DenseLU* J, SplitSlopes* slopes);
     // The split from a start (ln K, beta); what failed into *reason.
@@ -212,6 +290,9 @@ public:
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
     void computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    // Where an end of the two-phase range is missing at p the stability test
+    // decides each (p, T) state: the phase split is computed for every T.
+    void setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
     void computeVLEProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
     void computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
     void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* record) override;
@@ -227,6 +308,37 @@ public:
     int lastFlashPasses = 0;
 
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    // The saturation block at p; a mixture's missing bubble or dew point is
+    // reported (on every call).
+    void setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    // The bubble and dew members at p: of a mixture the end of the two-phase
+    // range that is a point of this kind, else the marker (bubble
+    // temperature TMin, dew temperature 1 K, other values -1) with a message
+    // on every call.
+#define VEDUR_CUBIC_SATURATION_MEMBER_S(stem) \
+    double stem##_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+#define VEDUR_CUBIC_SATURATION_MEMBER_N(stem) \
+    double stem##_pxin(double p, const double* xi, int n, RefrigerantProperties* record) override;
+    VEDUR_CUBIC_SATURATION_MEMBER_S(T_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(T_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(d_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(d_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(h_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(h_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(s_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(s_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(p_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(p_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(cp_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(cp_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(beta_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(beta_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(kappa_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(kappa_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_S(w_bubble) VEDUR_CUBIC_SATURATION_MEMBER_S(w_dew)
+    VEDUR_CUBIC_SATURATION_MEMBER_N(xi_vbubble) VEDUR_CUBIC_SATURATION_MEMBER_N(xi_ldew)
+#undef VEDUR_CUBIC_SATURATION_MEMBER_S
+#undef VEDUR_CUBIC_SATURATION_MEMBER_N
+    // The cricondenbar and cricondentherm members of a mixture: the largest
+    // pressure and the largest temperature of the traced phase envelope of
+    // the composition (the critical members keep the mass-mean critical
+    // point).
+    double p_ccb_xi(const double* xi, RefrigerantProperties* record) override;
+    double T_ccb_xi(const double* xi, RefrigerantProperties* record) override;
+    double p_cct_xi(const double* xi, RefrigerantProperties* record) override;
+    double T_cct_xi(const double* xi, RefrigerantProperties* record) override;
     // A mixture has no saturation states at a given temperature; its (d, T)
     // states are one-phase states of the equation.
     bool offers(SolverOperation operation, const RefrigerantProperties*) const override {
@@ -280,10 +392,23 @@ private:
     // block at p: a side not found decides nothing beyond its own point.
     enum class Side { liquid, twoPhase, vapour, undecided, noEnvelope };
     Side sideOf(double value, double bubble, double dew, const PRProperties* record, double p) const;
+    // sideOf for an input, where a missing end leaves a (p, T) state
+    // undecided: the stability test of the record's phase at (p, T).
+    Side sideAt(Input input, double p, double value, PRProperties* record);
     static void boundsOf(Input input, const PRProperties* record, double& bubble, double& dew);
     // The temperatures between which a one-phase state is two-phase for its
     // root choice (a side not found: its found neighbour; no envelope: Tc).
     void onePhaseLimits(const PRProperties* record, double p, double& TBubble, double& TDew) const;
+    // Limits of onePhaseLimits that ask for the root of lower Gibbs energy
+    // (above the phase envelope, where no end of a two-phase range decides).
+    static constexpr double kRootByGibbsEnergy = -1;
+    // Whether a one-phase state at T takes the liquid root: below the mean
+    // of the limits, or by Gibbs energy (c holds the parameters at T of the
+    // composition x, mole fractions).
+    bool liquidRootAt(double T, double p, double TBubble, double TDew, const double* x, PR_EOS_cache& c) const;
+    // The vapour fraction of a one-phase state (0 on the liquid side, 1 on
+    // the vapour side; above the envelope by the critical temperature).
+    double onePhaseQuality(const PRProperties* record) const;
     // The state of an input after the decision by sideOf: -1 and a message
     // where it rests on a failed search.
     void decideAndCompute(Input input, double p, double value, const double* xi, PRProperties* record);
@@ -295,8 +420,14 @@ private:
     static void noPhaseSplit(PRProperties* record);
     // Substitution passes of the flash before its Newton steps.
     int passesBeforeNewton_ = 12;
-    // The last bubble or dew search ended on |S - 1| <= 1e-12.
+    // The split equations put each phase on the root of lower Gibbs energy
+    // (a liquid-liquid split) instead of the liquid on the liquid root and
+    // the vapour on the vapour root.
+    bool splitRootsByGibbsEnergy_ = false;
+    // The last bubble or dew search ended on |S - 1| <= 1e-12 (and the
+    // slope by T of the feed's tangent-plane distance at its incipient phase).
     bool lastSearchExact_ = false;
+    double lastSearchSlope_ = 0;
     // h and s of the scratch record at (p, T).
     void scratchState(PRProperties* scratch, double p, double T, double T_bubble, double T_dew);
     void onePhaseInversion(bool enthalpy, double p, double value, PRProperties* record);
@@ -305,21 +436,110 @@ private:
     // ------------------------------------------------------------ saturation points
     // Equal phases: the trivial solution of the bubble and dew equations.
     bool phasesCoincide(const double* xFeed, const double* xIncipient, double dFeed, double dIncipient) const;
-    // One side of the saturation block at p (bubble or dew): the damped-Newton
-    // search (warm, then from its cold start), then the traced branch (only
-    // that with SideSearch::traced); the record's side holds the point, or
-    // the marker and -1 values.
-    enum class SideSearch { all, traced };
-    bool saturationSide(bool bubble, double p, PRProperties* record, SideSearch how);
-    void failedSaturationSide(bool bubble, double p, PRProperties* record) const;
-    // The branch of the envelope traced up to p (PRSolverSaturation.cpp).
-    bool saturationByContinuation(bool bubble, double p, PRProperties* record, SaturationPoint* point);
+    // The two ends of the two-phase range of a mixture's composition at p
+    // (PRSolverSaturation.cpp) into the record's bubble block (lower end)
+    // and dew block (upper end): each continued from the record's accepted
+    // end of that side, else from the bubble (lower) or dew (upper) search,
+    // else from the traced envelope; a point counts only when acceptedEnd
+    // passes it. Above the envelope the blocks take the critical copy.
+    void saturationEnds(double p, PRProperties* record);
+    bool continuedEnd(int side, double p, const double* z, PRProperties* record, SaturationPoint& s);
+    bool searchedEnd(int side, double p, const double* z, PRProperties* record, SaturationPoint& s);
+    // A point is an end of this side: the phases differ, the slope of the
+    // tangent-plane distance says this side, the feed is stable there (from
+    // the search's own searches also: a bubble point as the lower end, a dew
+    // point as the upper end).
+    bool acceptedEnd(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
+                     PRProperties* record);
+    // The ends at p from the record's traced envelope of its composition
+    // where it crosses p exactly twice (a lower and an upper end), for the
+    // sides not found yet; false where the trace does not settle them.
+    bool tracedEnds(double p, const double* z, SaturationPoint* ends, bool* found, PRProperties* record);
+    // v_c / b at the critical point of the cubic (Z_c / Omega_b), and
+    // whether a phase of composition x (mole fractions) and density d is
+    // lighter than the critical density of the cubic at that composition.
+    double criticalVolumeRatio() const {
+        return (eosType == EOS_PR ? 0.30740130869870 : eosType == EOS_VDW ? 0.375 : 1.0 / 3) / OmegaB();
+    }
+    bool vapourLike(const double* x, double d) const;
+    void rememberEnd(int side, const SaturationPoint& s, bool tested, const double* z, PRProperties* record);
+    void storeEnd(int side, const SaturationPoint& s, bool evaluate, PRProperties* record);
+    void missingEnd(int side, PRProperties* record) const;
+    // Which end of the record's saturation block holds the bubble (dew)
+    // point at its pressure, -1 for none; the message of a missing one.
+    int endOfKind(bool bubble, const PRProperties* record) const;
+    void reportMissingPoint(bool bubble, double p, const PRProperties* record) const;
+    using SaturationField = double RefrigerantProperties::*;
+    // The end a bubble (dew) member reads at p (-1: none, reported), with
+    // the range warning of a point below the lower temperature limit.
+    int saturationEnd(bool bubble, double p, const double* xi, RefrigerantProperties* record,
+                      const char* functionName);
+    double saturationMember(bool bubble, SaturationField own, SaturationField other, double p, const double* xi,
+                            RefrigerantProperties* record, const char* functionName);
+    // The warning of a pressure above the envelope (once per record).
+    void warnAboveEnvelope(double p, RefrigerantProperties* record, const char* functionName) const;
+    // The envelope of the record's composition, traced once per composition
+    // (again for a pressure p below its start).
+    const EnvelopeTrace& tracedEnvelope(PRProperties* record, double p);
+    void traceLine(bool bubbleStart, const double* z, double p0, PRProperties* record, EnvelopeTrace& e,
+                   bool* closed);
+    bool lineStart(bool bubble, const double* z, double p0, PRProperties* record, SaturationPoint& s);
+    // The extreme of X[of] (the largest for sign 1, the smallest for -1)
+    // between the neighbours of point at of a line, when it lies beyond
+    // that point.
+    bool refinedExtreme(const std::vector<EnvelopeTrace::Point>& line, size_t at, int of, double sign,
+                        const double* z, PRProperties* record, EnvelopeTrace::Point& out);
+    std::vector<SaturationPoint> envelopeCrossings(double p, const double* z, PRProperties* record);
+    // The point at ln p = lnP between two traced points a and b.
+    bool segmentCrossing(const double* a, const double* b, bool feedLiquid, double lnP, const double* z,
+                         PRProperties* record, SaturationPoint& s);
     // Residuals (and Jacobian) of the saturation equations at X = (ln K_i,
-    // ln T, ln p), variable spec held; Newton on them.
-    bool saturationEquations(bool bubble, const double* z, const double* X, double* F, DenseLU* J, int spec,
-                             PRProperties* record, SaturationPoint* point);
-    bool saturationNewton(bool bubble, const double* z, double* X, int spec, PRProperties* record,
-                          SaturationPoint* point);
+    // ln T, ln p), variable spec held, with the caches of a side (0 bubble
+    // block, 1 dew block) and the feed on the liquid or the vapour root;
+    // Newton on them (last: the factorised Jacobian at the last step).
+    bool saturationEquations(int side, bool feedLiquid, const double* z, const double* X, double* F, DenseLU* J,
+                             int spec, PRProperties* record, SaturationPoint* point);
+    bool saturationNewton(int side, bool feedLiquid, const double* z, double* X, int spec, PRProperties* record,
+                          SaturationPoint* point, DenseLU* last = nullptr);
+    // dX / d ln p along the envelope at X.
+    bool envelopeSlope(int side, bool feedLiquid, const double* z, const double* X, PRProperties* record,
+                       double* slope);
+    // ------------------------------------------------------------ stability (PRSolverStability.cpp)
+    // ln phi of composition x (mole fractions) at (T, p) on the root of
+    // lower Gibbs energy (c receives its state); returns sum x ln phi.
+    double stableRootLnPhi(double T, double p, const double* x, double* lnPhi, PR_EOS_cache& c, bool* liquidRoot);
+    void lnPhiOnRoot(double T, double p, const double* x, bool liquidRoot, double* xi, double* lnPhi,
+                     double (*D)[kCubicMaxComponents], PR_EOS_cache& c);
+    // The least tangent-plane distance of phase z (its ln phi lnPhiZ) over
+    // the stationary points reached from Wilson's vapour- and liquid-like
+    // estimates and from the given trial compositions (it stops at the first
+    // negative one); trialOut receives the trial composition of the least.
+    double tangentPlaneMinimum(double T, double p, const double* z, const double* lnPhiZ,
+                               const double* const* trials, int trialCount, double* trialOut);
+    // tm of the unnormalised trial amounts W against d_i = ln z_i + ln phi_i(z);
+    // h_i = ln W_i + ln phi_i(w) - d_i (its slope by W_i); A (when given) the
+    // slopes d ln phi_i / d n_j of the trial phase (A[j][i], amounts summing to 1).
+    double tangentPlaneDistance(double T, double p, const double* W, const double* d, double* h,
+                                double (*A)[kCubicMaxComponents], PR_EOS_cache& c);
+    // Newton on alpha_i = 2 sqrt(W_i) from W (Michelsen's second-order
+    // minimisation of tm, with halved steps while tm does not fall); returns
+    // tm at the end, W the trial reached.
+    double tangentPlaneNewton(double T, double p, const double* z, const double* d, double* W,
+                              bool stopWhenNegative, PR_EOS_cache& c);
+    // The stationary point of tm reached from W (substitution, then Newton);
+    // stopWhenNegative: stop as soon as tm < -1e-8. Returns tm, W the trial.
+    double stationaryPoint(double T, double p, const double* z, const double* d, double* W, bool stopWhenNegative,
+                           PR_EOS_cache& c);
+    // Wilson's vapour-like (z K) or liquid-like (z / K) trial amounts.
+    void wilsonTrial(double T, double p, const double* z, bool vapourLike, double* W) const;
+    // Both stationary points of tm with tm < 0 (from Wilson's vapour- and
+    // liquid-like trials) as a start of a flash: ln K_i = ln(y_i / x_i), the
+    // vapour-like over the liquid-like one. False without two distinct ones.
+    bool stationaryPair(double T, double p, const double* z, double* lnK);
+    // Phase z on the given root is stable at (T, p); trial: a further start;
+    // trialOut: the composition of the least tangent-plane distance found.
+    bool isStablePhase(double T, double p, const double* z, bool liquidRoot, const double* trial,
+                       double* trialOut = nullptr);
     // d ln phi_i / d n_j of a phase (n_j its unnormalised mole amounts, sum
     // of M_j n_j massSum) from the derivatives by its mass fractions.
     void moleFractionSlopes(const double (*D)[kCubicMaxComponents], const double* xiPhase, double massSum,

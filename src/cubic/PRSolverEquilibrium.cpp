@@ -498,6 +498,10 @@ bool PRSolver::TBubble_xi(double p, double& d_l, double& d_v, double* xi_v, doub
     double equilibrium[N];
     for (int k = 0; k < n; ++k) equilibrium[k] = K[k] * x[k];
     lastSearchExact_ = !failed && solved && incipientInEquilibrium(y, equilibrium, n);
+    lastSearchSlope_ = 0;
+    double ySum = 0;
+    for (int k = 0; k < n; ++k) ySum += y[k];
+    for (int k = 0; k < n; ++k) lastSearchSlope_ += y[k] / ySum * (dlnPhiVdT[k] - dlnPhiLdT[k]);
     if (failed) T = TMin;
     if (!quiet) reportSearch(r, "PRSolver::TBubble", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Bubble temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -647,6 +651,10 @@ bool PRSolver::TDew_xi(double p, double& d_l, double& d_v, double* xi_l, double&
     double equilibrium[N];
     for (int k = 0; k < n; ++k) equilibrium[k] = y[k] / K[k];
     lastSearchExact_ = !failed && solved && incipientInEquilibrium(xl, equilibrium, n);
+    lastSearchSlope_ = 0;
+    double xSum = 0;
+    for (int k = 0; k < n; ++k) xSum += xl[k];
+    for (int k = 0; k < n; ++k) lastSearchSlope_ += xl[k] / xSum * (dlnPhiLdT[k] - dlnPhiVdT[k]);
     if (failed) T = 1.0;
     if (!quiet) reportSearch(r, "PRSolver::TDew", j > 80 || std::fabs(S - 1) > 1e-12, i > 4, "Dew temperature", "p", p, "dSdT", D, S, dSdT, j);
     return !failed;
@@ -829,131 +837,33 @@ bool PRSolver::phasesCoincide(const double* xFeed, const double* xIncipient, dou
     return true;
 }
 
-void PRSolver::failedSaturationSide(bool bubble, double p, PRProperties* r) const {
-    (bubble ? r->T_bubble : r->T_dew) = bubble ? TMin : 1.0;
-    (bubble ? r->d_bubble : r->d_dew) = -1;
-    (bubble ? r->d_vbubble : r->d_ldew) = -1;
-    for (double& e : bubble ? r->xi_vbubble : r->xi_ldew) e = -1;
-    for (double& e : bubble ? r->x_vbubble : r->x_ldew) e = -1;
-    char text[200];
-    compositionText(r, text, sizeof text);
-    r->error_Class(bubble ? "PRSolver::TBubble" : "PRSolver::TDew",
-                   "%s temperature calculation failed for p=%g, xi={%s}: no %s point of this composition at this "
-                   "pressure found.\n",
-                   bubble ? "Bubble" : "Dew", p, text, bubble ? "bubble" : "dew");
-}
-
-bool PRSolver::saturationSide(bool bubble, double p, PRProperties* r, SideSearch how) {
-    double& T = bubble ? r->T_bubble : r->T_dew;
-    double& dFeed = bubble ? r->d_bubble : r->d_dew;
-    double& dIncipient = bubble ? r->d_vbubble : r->d_ldew;
-    double* xiIncipient = bubble ? r->xi_vbubble.data() : r->xi_ldew.data();
-    double* xIncipient = bubble ? r->x_vbubble.data() : r->x_ldew.data();
-    const auto search = [&] {
-        double d_l = 0, d_v = 0;
-        const bool found = bubble ? TBubble_xi(p, d_l, d_v, xiIncipient, T, false, true, r)
-                                  : TDew_xi(p, d_l, d_v, xiIncipient, T, false, true, r);
-        dFeed = bubble ? d_l : d_v;
-        dIncipient = bubble ? d_v : d_l;
-        return found;
-    };
-    SaturationPoint point;
-    const auto take = [&] {
-        T = point.T;
-        dFeed = point.dFeed;
-        dIncipient = point.dIncipient;
-        for (int i = 0; i < nc; ++i) {
-            xiIncipient[i] = point.xiIncipient[i];
-            xIncipient[i] = point.xIncipient[i];
-        }
-        return true;
-    };
-    // A point of the search is kept when Newton on the equations brings it
-    // to rounding (the searches stop at a narrow bracket too) and the
-    // record's phase is the denser one at a bubble point, the lighter one at
-    // a dew point (else it is the other kind of point, or none).
-    const auto polished = [&] {
-        // A search that ended on |S - 1| <= 1e-12 with its incipient phase
-        // in equilibrium is a solution already.
-        if (lastSearchExact_) {
-            for (int i = 0; i < nc; ++i) {
-                point.xiIncipient[i] = xiIncipient[i];
-                point.xIncipient[i] = xIncipient[i];
-            }
-            point.T = T;
-            point.dFeed = dFeed;
-            point.dIncipient = dIncipient;
-            return bubble ? dFeed > dIncipient : dIncipient > dFeed;
-        }
-        double z[N], X[N + 2];
-        Mole(r->xi.data(), z);
-        for (int i = 0; i < nc; ++i) X[i] = std::log(xIncipient[i] / z[i]);
-        X[nc] = std::log(T);
-        X[nc + 1] = std::log(p);
-        if (!saturationNewton(bubble, z, X, nc + 1, r, &point)) return false;
-        double distance = 0;
-        for (int i = 0; i < nc; ++i) distance = std::max(distance, std::fabs(X[i]));
-        return distance > 1e-7 && (bubble ? point.dFeed > point.dIncipient : point.dIncipient > point.dFeed);
-    };
-    // The searches start warm from the record's last point when it has one.
-    if (how == SideSearch::all) {
-        const bool warm = nc > 1 && (bubble ? T > TMin : T >= 2.0) && !std::isnan(T) &&
-                          xiIncipient[0] != kUnset && !std::isnan(xiIncipient[0]);
-        if (search() && polished()) return take();
-        if (warm) {
-            T = kUnset;
-            xiIncipient[0] = kUnset;
-            if (search() && polished()) return take();
-        }
-    }
-    if (saturationByContinuation(bubble, p, r, &point) &&
-        (bubble ? point.dFeed > point.dIncipient : point.dIncipient > point.dFeed))
-        return take();
-    failedSaturationSide(bubble, p, r);
-    return false;
-}
-
 void PRSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->p_bubble = r->p_dew = p;
     r->bubbleFound = r->dewFound = true;
-    if (p >= r->pc) {
-        criticalCopy(r, r->Tc, r->pc);
-        Vedur::warnBeyondRange(r->criticalValuesWarned, MessageRoute{&r->functions, r->instanceID},
-                               "PRSolver::computeSaturationProperties_pxi", "p", p, 0, r->pc, mediumName.c_str(),
-                               "no bubble or dew point exists; the dew and bubble values of the critical point "
-                               "are given",
-                               1);
-        return;
-    }
-    if (nc == 1) {
-        TDew_xi(p, r->d_ldew, r->d_dew, r->xi_ldew.data(), r->T_dew, false, false, r);
+    r->lowerIsDewPoint = r->upperIsBubblePoint = r->aboveEnvelope = false;
+    r->decidedP = r->decidedT = kUnset;
+    if (nc > 1) {
+        saturationEnds(p, r);
+    } else if (p >= r->pc) {
+        r->aboveEnvelope = true;
+    } else {
+        TDew_xi(p, r->d_ldew, r->d_dew, r->xi_ldew.data(), r->T_dew, false, true, r);
         if (useSpinodals) {
-            TBubble_xi(p, r->d_bubble, r->d_vbubble, r->xi_vbubble.data(), r->T_bubble, false, false, r);
+            TBubble_xi(p, r->d_bubble, r->d_vbubble, r->xi_vbubble.data(), r->T_bubble, false, true, r);
         } else {
             r->d_bubble = r->d_ldew;
             r->d_vbubble = r->d_dew;
             r->T_bubble = r->T_dew;
         }
-        r->bubbleFound = r->dewFound = r->T_dew > 1.0;
-        if (!r->dewFound) {
-            failedSaturationSide(true, p, r);
-            failedSaturationSide(false, p, r);
+        if (!(r->T_dew > 1.0)) {
+            missingEnd(0, r);
+            missingEnd(1, r);
         }
-    } else {
-        r->dewFound = saturationSide(false, p, r, SideSearch::all);
-        r->bubbleFound = saturationSide(true, p, r, SideSearch::all);
-        // A bubble point above the dew point of the same liquid: both from
-        // the traced branches.
-        if (r->dewFound && r->bubbleFound && r->T_bubble > r->T_dew + 1e-9) {
-            r->dewFound = saturationSide(false, p, r, SideSearch::traced);
-            r->bubbleFound = saturationSide(true, p, r, SideSearch::traced);
-            if (r->dewFound && r->bubbleFound && r->T_bubble > r->T_dew + 1e-9) {
-                failedSaturationSide(true, p, r);
-                failedSaturationSide(false, p, r);
-                r->bubbleFound = r->dewFound = false;
-            }
-        }
+    }
+    if (r->aboveEnvelope) {
+        criticalCopy(r, r->Tc, r->pc);
+        return;
     }
     r->eta_l = r->lambda_l = r->eta_v = r->lambda_v = -1;
     if (r->dewFound) {
@@ -973,6 +883,143 @@ void PRSolver::computeSaturationProperties_pxi(double p, const double*, Refriger
         r->cp_bubble = r->h_bubble = r->s_bubble = r->beta_bubble = r->kappa_bubble = r->cv_bubble = -1;
     }
 }
+
+void PRSolver::warnAboveEnvelope(double p, RefrigerantProperties* record, const char* functionName) const {
+    const PRProperties* r = asCubicRecord(record);
+    char consequence[512];
+    double top = r->pc;
+    if (nc == 1) {
+        std::snprintf(consequence, sizeof consequence,
+                      "no bubble or dew point exists; the dew and bubble values of the critical point are given");
+    } else {
+        const EnvelopeTrace& e = r->envelope;
+        top = e.pTop;
+        char critical[160] = "";
+        if (e.pc > 0)
+            std::snprintf(critical, sizeof critical, ", critical point at %g Pa and %g K", e.pc, e.Tc);
+        std::snprintf(consequence, sizeof consequence,
+                      "the pressure lies above the phase envelope of this composition (largest pressure %g Pa at %g "
+                      "K%s): no bubble or dew point exists, the dew and bubble values of the mass-mean critical "
+                      "point are given",
+                      e.pTop, e.TAtTop, critical);
+    }
+    Vedur::warnBeyondRange(record->criticalValuesWarned, MessageRoute{&record->functions, record->instanceID},
+                           functionName, "p", p, 0, top, mediumName.c_str(), consequence, 1);
+}
+
+int PRSolver::endOfKind(bool bubble, const PRProperties* r) const {
+    if (r->aboveEnvelope) return bubble ? 0 : 1;
+    if (nc == 1) return r->bubbleFound ? (bubble ? 0 : 1) : -1;
+    if (bubble) {
+        if (r->bubbleFound && !r->lowerIsDewPoint) return 0;
+        if (r->dewFound && r->upperIsBubblePoint) return 1;
+    } else {
+        if (r->dewFound && !r->upperIsBubblePoint) return 1;
+        if (r->bubbleFound && r->lowerIsDewPoint) return 0;
+    }
+    return -1;
+}
+
+void PRSolver::reportMissingPoint(bool bubble, double p, const PRProperties* r) const {
+    char text[200], why[200];
+    compositionText(r, text, sizeof text);
+    const char* kind = bubble ? "bubble" : "dew";
+    if (r->bubbleFound && r->dewFound)
+        std::snprintf(why, sizeof why, "the two-phase range at this pressure lies between two %s points (%g K and %g K)",
+                      bubble ? "dew" : "bubble", r->T_bubble, r->T_dew);
+    else if (r->bubbleFound || r->dewFound)
+        std::snprintf(why, sizeof why, "the only end of the two-phase range found at this pressure is a %s point (%g K)",
+                      bubble ? "dew" : "bubble", r->bubbleFound ? r->T_bubble : r->T_dew);
+    else
+        std::snprintf(why, sizeof why, "no end of the two-phase range found at this pressure");
+    r->error_Class(bubble ? "PRSolver::TBubble" : "PRSolver::TDew",
+                   "%s temperature calculation failed for p=%g, xi={%s}: no %s point of this composition at this "
+                   "pressure found (%s).\n",
+                   bubble ? "Bubble" : "Dew", p, text, kind, why);
+}
+
+void PRSolver::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) {
+    FluidSolver::setSaturationProperties_pxi(p, xi, record);
+    const PRProperties* r = asCubicRecord(record);
+    if (record->deactivateTwoPhaseRegion) return;
+    if (r->aboveEnvelope) warnAboveEnvelope(p, record, "PRSolver::setSaturationProperties_pxi");
+    if (nc == 1) return;
+    for (bool bubble : {true, false})
+        if (endOfKind(bubble, r) < 0) reportMissingPoint(bubble, p, r);
+}
+
+int PRSolver::saturationEnd(bool bubble, double p, const double* xi, RefrigerantProperties* record,
+                            const char* functionName) {
+    FluidSolver::setSaturationProperties_pxi(p, xi, record);
+    const PRProperties* r = asCubicRecord(record);
+    if (record->deactivateTwoPhaseRegion) return bubble ? 0 : 1;
+    if (r->aboveEnvelope) warnAboveEnvelope(p, record, functionName);
+    const int end = endOfKind(bubble, r);
+    if (end < 0) {
+        reportMissingPoint(bubble, p, r);
+        return -1;
+    }
+    // A saturation point below the range's lower temperature limit.
+    const double T = end == 0 ? record->T_bubble : record->T_dew;
+    if (T < range.Tmin && !r->aboveEnvelope)
+        Vedur::warnBeyondRange(record->temperatureRangeWarned, MessageRoute{&record->functions, record->instanceID},
+                               functionName, "T", T, range.Tmin, range.Tmax, mediumName.c_str(), range.consequence,
+                               1);
+    return end;
+}
+
+double PRSolver::saturationMember(bool bubble, SaturationField own, SaturationField other, double p, const double* xi,
+                                  RefrigerantProperties* record, const char* functionName) {
+    const int end = saturationEnd(bubble, p, xi, record, functionName);
+    if (end < 0) return own == &RefrigerantProperties::T_bubble ? TMin : own == &RefrigerantProperties::T_dew ? 1.0 : -1;
+    return end == (bubble ? 0 : 1) ? record->*own : record->*other;
+}
+
+#define VEDUR_CUBIC_MEMBER_PAIR(bubbleStem, dewStem)                                                           \
+    double PRSolver::bubbleStem##_pxi(double p, const double* xi, RefrigerantProperties* r) {                  \
+        return saturationMember(true, &RefrigerantProperties::bubbleStem, &RefrigerantProperties::dewStem, p, xi, \
+                                r, "PRSolver::" #bubbleStem "_pxi");                                           \
+    }                                                                                                          \
+    double PRSolver::dewStem##_pxi(double p, const double* xi, RefrigerantProperties* r) {                     \
+        return saturationMember(false, &RefrigerantProperties::dewStem, &RefrigerantProperties::bubbleStem, p, xi, \
+                                r, "PRSolver::" #dewStem "_pxi");                                              \
+    }
+VEDUR_CUBIC_MEMBER_PAIR(T_bubble, T_dew)
+VEDUR_CUBIC_MEMBER_PAIR(d_bubble, d_dew)
+VEDUR_CUBIC_MEMBER_PAIR(h_bubble, h_dew)
+VEDUR_CUBIC_MEMBER_PAIR(s_bubble, s_dew)
+VEDUR_CUBIC_MEMBER_PAIR(p_bubble, p_dew)
+VEDUR_CUBIC_MEMBER_PAIR(cp_bubble, cp_dew)
+VEDUR_CUBIC_MEMBER_PAIR(beta_bubble, beta_dew)
+VEDUR_CUBIC_MEMBER_PAIR(kappa_bubble, kappa_dew)
+VEDUR_CUBIC_MEMBER_PAIR(w_bubble, w_dew)
+#undef VEDUR_CUBIC_MEMBER_PAIR
+
+double PRSolver::xi_vbubble_pxin(double p, const double* xi, int n, RefrigerantProperties* record) {
+    const int end = saturationEnd(true, p, xi, record, "PRSolver::xi_vbubble_pxin");
+    if (end < 0) return -1;
+    return componentValue(end == 0 ? record->xi_vbubble : record->xi_ldew, n, record, "PRSolver::xi_vbubble_pxin");
+}
+
+double PRSolver::xi_ldew_pxin(double p, const double* xi, int n, RefrigerantProperties* record) {
+    const int end = saturationEnd(false, p, xi, record, "PRSolver::xi_ldew_pxin");
+    if (end < 0) return -1;
+    return componentValue(end == 1 ? record->xi_ldew : record->xi_vbubble, n, record, "PRSolver::xi_ldew_pxin");
+}
+
+// The envelope's extremes of the record's composition (a pure fluid: its
+// critical point).
+#define VEDUR_CUBIC_ENVELOPE_MEMBER(op, field, pure)                            \
+    double PRSolver::op(const double* xi, RefrigerantProperties* record) {      \
+        setCriticalPoint_p_xi(xi, record);                                      \
+        if (nc == 1) return record->pure;                                       \
+        return tracedEnvelope(asCubicRecord(record), HUGE_VAL).field;           \
+    }
+VEDUR_CUBIC_ENVELOPE_MEMBER(p_ccb_xi, pTop, pc)
+VEDUR_CUBIC_ENVELOPE_MEMBER(T_ccb_xi, TAtTop, Tc)
+VEDUR_CUBIC_ENVELOPE_MEMBER(p_cct_xi, pAtHottest, p_cct)
+VEDUR_CUBIC_ENVELOPE_MEMBER(T_cct_xi, THottest, T_cct)
+#undef VEDUR_CUBIC_ENVELOPE_MEMBER
 
 void PRSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
@@ -1030,6 +1077,9 @@ void PRSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties* r
     }
     r->p_cct = r->pc = p;
     r->T_cct = r->Tc = T;
+    // Saturation states up to the top of the phase envelope, which may lie
+    // above this mass-mean critical pressure: the searches decide.
+    r->pSaturationTop = HUGE_VAL;
     r->M = 1 / inverse;
     for (int i = 0; i < nc; ++i)
         r->x[static_cast<size_t>(i)] = r->xi[static_cast<size_t>(i)] * r->M / M_c[static_cast<size_t>(i)];

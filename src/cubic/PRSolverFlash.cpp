@@ -7,17 +7,21 @@
 // two-phase states at (p, h) and (p, s) use.
 //
 // Start: the previous split of the record, else the incipient phases of the
-// bubble and the dew point weighted by where T lies between them (Wilson's
-// K-values without them); substitution passes with the Rachford-Rice split
-// bracketed between its poles, accelerated from the last three passes, then
-// Newton on (ln K, beta). A split is accepted only with equal fugacities
-// (1e-9), distinct phases and 0 <= beta <= 1.
+// bubble and the dew point weighted by where T lies between them, Wilson's
+// K-values, the trial phase of the stability test that found the split;
+// substitution passes with the Rachford-Rice split bracketed between its
+// poles, accelerated from the last three passes, then Newton on (ln K,
+// beta). A split is accepted only with equal fugacities (1e-9), distinct
+// phases and 0 <= beta <= 1, and when it is stable (Michelsen's test, not
+// repeated for a split continued from a tested one close by); its denser
+// phase is the liquid.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "cubic/DenseSolve.h"
 #include "cubic/PRSolver.h"
+#include "cubic/Substitution.h"
 
 namespace Vedur {
 
@@ -85,11 +89,23 @@ bool PRSolver::splitEquations(double T, double p, const double* z, const double*
     Mass(y, r->xi_v.data());
     double scratch[N], TT = T;
     const bool withSlopes = J != nullptr || slopes != nullptr;
+    bool liquidRoot[2] = {true, false};
+    if (splitRootsByGibbsEnergy_) {
+        double lnPhi[N];
+        stableRootLnPhi(T, p, x, lnPhi, liquid, &liquidRoot[0]);
+        stableRootLnPhi(T, p, y, lnPhi, vapour, &liquidRoot[1]);
+    }
     calc_values(TT, r->xi_l.data(), true, scratch, &liquid);
     TT = T;
     calc_values(TT, r->xi_v.data(), true, scratch, &vapour);
-    rhol(T, p, R / liquid.M, &r->d_l, true, &liquid);
-    rhov(T, p, &r->d_v, true, &vapour);
+    PR_EOS_cache* phases[2] = {&liquid, &vapour};
+    double* densities[2] = {&r->d_l, &r->d_v};
+    for (int k = 0; k < 2; ++k) {
+        if (liquidRoot[k])
+            rhol(T, p, R / phases[k]->M, densities[k], true, phases[k]);
+        else
+            rhov(T, p, densities[k], true, phases[k]);
+    }
     double lnL[N], lnV[N], LT[N], VT[N], Lp[N], Vp[N];
     lnFugacity(p, T, nullptr, slopes != nullptr, slopes != nullptr, withSlopes, lnL, Lp, LT, dlnPhiLdxi, &liquid);
     lnFugacity(p, T, nullptr, slopes != nullptr, slopes != nullptr, withSlopes, lnV, Vp, VT, dlnPhiVdxi, &vapour);
@@ -162,9 +178,10 @@ bool PRSolver::splitEquations(double T, double p, const double* z, const double*
 bool PRSolver::splitAt(double T, double p, const double* z, double* lnK, double& beta, PRProperties* r,
                        const char** reason) {
     const int n = nc;
-    double G[N + 1], K[N] = {}, previous[3][N] = {};
+    double G[N + 1], K[N] = {};
+    SubstitutionHistory history;
     int passes = 0;
-    const auto substitution = [&](int count) {
+    const auto substitution = [&](int count, double tolerance) {
         for (int pass = 0; pass < count; ++pass) {
             for (int i = 0; i < n; ++i) K[i] = std::exp(lnK[i]);
             if (!rachfordRice(z, K, n, beta)) return false;
@@ -175,23 +192,10 @@ bool PRSolver::splitAt(double T, double p, const double* z, double* lnK, double&
                 change = std::max(change, std::fabs(G[i]));
             }
             ++passes;
-            // Acceleration from the last three passes (the dominant
-            // eigenvalue of the substitution, as for a geometric series).
-            for (int k = 0; k < 2; ++k)
-                for (int i = 0; i < n; ++i) previous[k][i] = previous[k + 1][i];
-            for (int i = 0; i < n; ++i) previous[2][i] = lnK[i];
-            if (pass >= 2 && pass % 4 == 2) {
-                double num = 0, den = 0;
-                for (int i = 0; i < n; ++i) {
-                    const double d1 = previous[1][i] - previous[0][i], d2 = previous[2][i] - previous[1][i];
-                    num += d2 * d1;
-                    den += d1 * d1;
-                }
-                const double lambda = den > 0 ? num / den : 0;
-                if (lambda > 0 && lambda < 0.95)
-                    for (int i = 0; i < n; ++i) lnK[i] += lambda / (1 - lambda) * (previous[2][i] - previous[1][i]);
-            }
-            if (change < 1e-5) return true;
+            // Acceleration from the last three passes.
+            history.push(lnK, n);
+            if (pass >= 2 && pass % 4 == 2) history.extrapolate(lnK, n);
+            if (change < tolerance) return true;
         }
         return true;
     };
@@ -234,7 +238,21 @@ bool PRSolver::splitAt(double T, double p, const double* z, double* lnK, double&
         }
         return false;
     };
-    bool converged = substitution(passesBeforeNewton_) && newton();
+    // Newton after a few substitution passes; where it does not converge
+    // from there (close to a critical point the substitution is slow), after
+    // substitution to 1e-10.
+    double savedLnK[N], savedBeta = beta;
+    bool converged = substitution(passesBeforeNewton_, 1e-5);
+    if (converged) {
+        std::copy(lnK, lnK + n, savedLnK);
+        savedBeta = beta;
+        converged = newton();
+        if (!converged) {
+            std::copy(savedLnK, savedLnK + n, lnK);
+            beta = savedBeta;
+            converged = substitution(500, 1e-10) && newton();
+        }
+    }
     lastFlashPasses = passes;
     // Accepted: equal fugacities, two distinct phases, 0 <= beta <= 1.
     double distance = 0;
@@ -258,18 +276,39 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     Mole(xi, z);
     // Starts in turn: the previous split (as passed in), the incipient
     // phases of the bubble and the dew point weighted by where T lies
-    // between them, Wilson's K-values.
+    // between them, Wilson's K-values, the two stationary points of the
+    // tangent-plane distance (close to a critical point a split creeps out
+    // of a start from one), the trial phase of the stability test that
+    // decided this state.
     const bool previous = !std::isnan(d_l) && d_l != d_v && !unset(xi_l) && !unset(xi_v) && q >= 0 && q <= 1;
     const bool saturated = r->bubbleFound && r->dewFound && r->T_dew > r->T_bubble && !unset(r->x_vbubble.data()) &&
                            !unset(r->x_ldew.data());
+    const bool tested = r->decidedSide == 1 && r->decidedP == p && r->decidedT == T;
     bool found = false;
     const char* reason = "no start";
-    for (int attempt = previous ? 0 : 1; attempt < 3 && !found; ++attempt) {
-        if (attempt == 1 && !saturated) continue;
-        if (attempt == 0) {
+    // The starts with the liquid on the liquid root and the vapour on the
+    // vapour root, then with each phase on its root of lower Gibbs energy.
+    for (int pass = 0; pass < 2 * 5 && !found; ++pass) {
+        const int attempt = pass % 5;
+        splitRootsByGibbsEnergy_ = pass >= 5;
+        if (attempt == 0 && !previous) continue;
+        if ((attempt == 1 && !saturated) || (attempt == 4 && !tested)) continue;
+        beta = 0.5;
+        if (attempt == 3) {
+            if (!stationaryPair(T, p, z, lnK)) continue;
+            for (int i = 0; i < n; ++i) {
+                x[i] = z[i];
+                y[i] = z[i] > 0 ? z[i] * std::exp(lnK[i]) : 0;
+            }
+        } else if (attempt == 0) {
             Mole(xi_l, x);
             Mole(xi_v, y);
             beta = q;
+        } else if (attempt == 4) {
+            for (int i = 0; i < n; ++i) {
+                x[i] = z[i];
+                y[i] = r->decidedTrial[i];
+            }
         } else {
             const double w =
                 saturated ? std::min(1.0, std::max(0.0, (T - r->T_bubble) / (r->T_dew - r->T_bubble))) : 0.5;
@@ -279,10 +318,8 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
                     x[i] = (1 - w) * z[i] + w * r->x_ldew[k];
                     y[i] = (1 - w) * r->x_vbubble[k] + w * z[i];
                 } else {
-                    const double K = componentPressures[i] / p *
-                                     std::exp(5.373 * (1 + omega[k]) * (1 - componentTemperatures[i] / T));
                     x[i] = z[i];
-                    y[i] = K * z[i];
+                    y[i] = wilsonRatio(i, T, p) * z[i];
                 }
             }
             beta = w;
@@ -291,9 +328,7 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
         for (int i = 0; i < n; ++i) {
             // A component absent from the feed takes Wilson's K-value.
             if (z[i] == 0) {
-                const size_t k = static_cast<size_t>(i);
-                lnK[i] = std::log(componentPressures[i] / p) +
-                         5.373 * (1 + omega[k]) * (1 - componentTemperatures[i] / T);
+                lnK[i] = std::log(wilsonRatio(i, T, p));
                 continue;
             }
             positive = positive && x[i] > 0 && y[i] > 0;
@@ -301,8 +336,9 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
         }
         if (!positive) continue;
         passesBeforeNewton_ = attempt == 0 ? 0 : 12;
-        found = splitAt(T, p, z, lnK, beta, r, &reason);
+        found = splitAt(T, p, z, lnK, beta, r, &reason) && stableSplit(T, p, beta, r, &reason);
     }
+    splitRootsByGibbsEnergy_ = false;
     if (!found) {
         char text[200];
         compositionText(r, text, sizeof text);
@@ -326,6 +362,56 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     q = std::min(1.0, std::max(0.0, beta * massV / massFeed));
     r->M_l = r->liquidCache.M;
     r->M_v = r->vapourCache.M;
+    return true;
+}
+
+bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, const char** reason) {
+    const int n = nc;
+    // The denser phase is the liquid.
+    bool liquidRoot = true;
+    if (splitRootsByGibbsEnergy_) {
+        double lnPhi[N];
+        PR_EOS_cache c;
+        stableRootLnPhi(T, p, r->d_l < r->d_v ? r->x_v.data() : r->x_l.data(), lnPhi, c, &liquidRoot);
+    }
+    if (r->d_l < r->d_v) {
+        // (Element by element: callers hold pointers into these arrays.)
+        std::swap_ranges(r->x_l.begin(), r->x_l.begin() + n, r->x_v.begin());
+        std::swap_ranges(r->xi_l.begin(), r->xi_l.begin() + n, r->xi_v.begin());
+        std::swap(r->d_l, r->d_v);
+        std::swap(r->liquidCache, r->vapourCache);
+        beta = 1 - beta;
+        liquidRoot = liquidRoot && splitRootsByGibbsEnergy_;
+    }
+    // A split next to the last tested one of this composition (within 2 % in
+    // T and 5 % in pressure, its phases within 0.05 in every mole fraction
+    // and 20 % in density of that split's: not the same compositions on
+    // other roots) is the same split continued; any other is tested
+    // (Michelsen's test of one phase: the other phase lies on the same
+    // tangent plane).
+    SplitMemory& m = r->splitMemory;
+    bool same = m.valid && static_cast<int>(m.xi.size()) == n &&
+                std::equal(m.xi.begin(), m.xi.end(), r->xi.begin()) && std::fabs(T - m.T) <= 0.02 * m.T &&
+                std::fabs(std::log(p) - m.lnP) <= 0.05 && std::fabs(r->d_l / m.dl - 1) < 0.2 &&
+                std::fabs(r->d_v / m.dv - 1) < 0.2;
+    for (int i = 0; same && i < n; ++i)
+        same = std::fabs(r->x_l[static_cast<size_t>(i)] - m.x[i]) < 0.05 &&
+               std::fabs(r->x_v[static_cast<size_t>(i)] - m.y[i]) < 0.05;
+    if (same) return true;
+    if (!isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data())) {
+        if (reason) *reason = "the split is not stable (a third phase or another split has a lower Gibbs energy)";
+        return false;
+    }
+    m.valid = true;
+    m.xi.assign(r->xi.begin(), r->xi.begin() + n);
+    m.T = T;
+    m.lnP = std::log(p);
+    m.dl = r->d_l;
+    m.dv = r->d_v;
+    for (int i = 0; i < n; ++i) {
+        m.x[i] = r->x_l[static_cast<size_t>(i)];
+        m.y[i] = r->x_v[static_cast<size_t>(i)];
+    }
     return true;
 }
 

@@ -1,14 +1,31 @@
-// Bubble and dew points of the cubic solver that the damped-Newton searches
-// do not find: the branch of the phase envelope of the record's composition
-// traced in pressure from a point at a lower pressure (where Wilson's
-// K-values start a Newton iteration that converges) up to the requested
-// pressure, with Newton steps on ln K_i, ln T, ln p and the fastest-changing
-// variable held. The branch ends at the critical point of the composition
-// (where it meets the trivial solution K = 1) or at its largest pressure;
-// a pressure it does not reach has no saturation point on that side.
+// The two-phase range of a mixture at a given pressure: its lower end (the
+// mixture of the record's composition, the feed, splits when heated beyond
+// it; normally the bubble point) and its upper end (it splits when cooled
+// below it; normally the dew point).
+//
+// An end is a saturation point of the feed: equal fugacities of the feed and
+// an incipient phase K z. It counts only when the phases differ, the slope by
+// T of the feed's tangent-plane distance at the incipient phase gives its
+// side (negative: lower end), and the feed is stable there (Michelsen's
+// test: a point inside the two-phase or a liquid-liquid range is no end).
+// Each end comes, in this order, from
+// - the record's last accepted end of that side, continued along the
+//   envelope to the new pressure (same composition, within 5 % in pressure
+//   of the last point tested for stability);
+// - the damped-Newton bubble (lower) or dew (upper) search, warm from the
+//   record's block and then cold, brought to rounding by Newton on the
+//   equations (these give a bubble point as lower and a dew point as upper
+//   end only);
+// - the phase envelope of the composition, traced in pressure from a dew
+//   point at a low pressure through the critical point (where it meets the
+//   trivial solution K = 1) and down the bubble branch (and from a bubble
+//   point too where that line does not come back): its crossings of the
+//   pressure, of any kind. Above the envelope's largest pressure there is
+//   no end: the blocks take the critical copy.
 #include <algorithm>
 #include <cmath>
 
+#include "base/InputCheck.h"
 #include "cubic/DenseSolve.h"
 #include "cubic/PRSolver.h"
 
@@ -18,9 +35,30 @@ namespace {
 
 constexpr int N = kCubicMaxComponents;
 
-// Distance of a branch point from the critical point below which the trace
-// stops: there the phases differ by less than the searches can tell.
-constexpr double kCriticalDistance = 1e-3;
+// Distance of an envelope point from the critical point (max |ln K_i|) at
+// which a traced line steps across it.
+constexpr double kCriticalDistance = 5e-3;
+// An accepted end is continued to pressures within this distance in ln p of
+// its last stability test, as long as its largest |ln K| stays above
+// kContinuedDistance.
+constexpr double kContinuedRange = 0.05;
+// Relative density difference of the phases below which a point counts as
+// the critical point itself.
+constexpr double kNearCritical = 1e-3;
+constexpr double kContinuedDistance = 0.05;
+
+double distanceOf(const double* X, int n) {
+    double d = 0;
+    for (int i = 0; i < n; ++i) d = std::max(d, std::fabs(X[i]));
+    return d;
+}
+
+bool sameComposition(const std::vector<double>& a, const double* b, int n) {
+    if (static_cast<int>(a.size()) != n) return false;
+    for (int i = 0; i < n; ++i)
+        if (a[static_cast<size_t>(i)] != b[i]) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -33,13 +71,15 @@ void PRSolver::moleFractionSlopes(const double (*D)[N], const double* xiPhase, d
     }
 }
 
-bool PRSolver::saturationEquations(bool bubble, const double* z, const double* X, double* F, DenseLU* J, int spec,
-                                   PRProperties* r, SaturationPoint* point) {
+// ---------------------------------------------------------------- equations of a saturation point
+
+bool PRSolver::saturationEquations(int side, bool feedLiquid, const double* z, const double* X, double* F,
+                                   DenseLU* J, int spec, PRProperties* r, SaturationPoint* point) {
     const int n = nc;
     const double T = std::exp(X[n]), p = std::exp(X[n + 1]);
     if (!std::isfinite(T) || !std::isfinite(p) || T <= 0 || p <= 0) return false;
-    PR_EOS_cache& feed = bubble ? r->bubbleLiquidCache : r->dewVapourCache;
-    PR_EOS_cache& incipient = bubble ? r->bubbleVapourCache : r->dewLiquidCache;
+    PR_EOS_cache& feed = side == 0 ? r->bubbleLiquidCache : r->dewVapourCache;
+    PR_EOS_cache& incipient = side == 0 ? r->bubbleVapourCache : r->dewLiquidCache;
     double y[N], xiIncipient[N], scratch[N], massSum = 0;
     for (int i = 0; i < n; ++i) {
         y[i] = std::exp(X[i]) * z[i];
@@ -50,7 +90,7 @@ bool PRSolver::saturationEquations(bool bubble, const double* z, const double* X
     calc_values(TT, r->xi.data(), true, scratch, &feed);
     TT = T;
     calc_values(TT, xiIncipient, true, scratch, &incipient);
-    if (bubble) {
+    if (feedLiquid) {
         rhol(T, p, R / feed.M, &dFeed, true, &feed);
         rhov(T, p, &dIncipient, true, &incipient);
     } else {
@@ -59,8 +99,9 @@ bool PRSolver::saturationEquations(bool bubble, const double* z, const double* X
     }
     double lf[N], li[N], fT[N], iT[N], fp[N], ip[N], D[N][N];
     const bool jacobian = J != nullptr;
-    lnFugacity(p, T, nullptr, jacobian, jacobian, false, lf, fp, fT, nullptr, &feed);
-    lnFugacity(p, T, nullptr, jacobian, jacobian, jacobian, li, ip, iT, D, &incipient);
+    const bool slopeByT = jacobian || point;
+    lnFugacity(p, T, nullptr, jacobian, slopeByT, false, lf, fp, fT, nullptr, &feed);
+    lnFugacity(p, T, nullptr, jacobian, slopeByT, jacobian, li, ip, iT, D, &incipient);
     double sum = -1;
     for (int i = 0; i < n; ++i) {
         F[i] = X[i] + li[i] - lf[i];
@@ -71,10 +112,15 @@ bool PRSolver::saturationEquations(bool bubble, const double* z, const double* X
         point->T = T;
         point->dFeed = dFeed;
         point->dIncipient = dIncipient;
+        point->feedLiquidRoot = feedLiquid;
+        point->bubble = dFeed > dIncipient;
+        point->dtmdT = 0;
         for (int i = 0; i < n; ++i) {
             point->xiIncipient[i] = xiIncipient[i];
             point->xIncipient[i] = y[i] / (sum + 1);
+            point->dtmdT += point->xIncipient[i] * (iT[i] - fT[i]);
         }
+        std::copy(X, X + n + 2, point->X);
     }
     for (int i = 0; i <= n; ++i)
         if (!std::isfinite(F[i])) return false;
@@ -92,8 +138,8 @@ bool PRSolver::saturationEquations(bool bubble, const double* z, const double* X
     return true;
 }
 
-bool PRSolver::saturationNewton(bool bubble, const double* z, double* X, int spec, PRProperties* r,
-                                SaturationPoint* point) {
+bool PRSolver::saturationNewton(int side, bool feedLiquid, const double* z, double* X, int spec, PRProperties* r,
+                                SaturationPoint* point, DenseLU* last) {
     const int n = nc;
     double F[N + 2];
     DenseLU J;
@@ -102,17 +148,22 @@ bool PRSolver::saturationNewton(bool bubble, const double* z, double* X, int spe
     // residual is kept, a solution when its Newton correction is negligible.
     double best[N + 2], bestResidual = HUGE_VAL, bestStep = HUGE_VAL;
     for (int iteration = 0; iteration < 30; ++iteration) {
-        if (!saturationEquations(bubble, z, X, F, &J, spec, r, point)) return false;
+        if (!saturationEquations(side, feedLiquid, z, X, F, &J, spec, r, point)) return false;
         double residual = 0;
         for (int i = 0; i <= n; ++i) residual = std::max(residual, std::fabs(F[i]));
-        if (residual < 1e-13) return true;
+        if (residual < 1e-13) {
+            if (last) *last = J;
+            return true;
+        }
         const bool better = residual < bestResidual;
         if (better) {
             bestResidual = residual;
             std::copy(X, X + n + 2, best);
         }
         F[n + 1] = 0;
-        if (!J.factor(n + 2) || !J.solve(F)) return false;
+        if (!J.factor(n + 2)) return false;
+        if (last) *last = J;
+        if (!J.solve(F)) return false;
         double step = 0;
         for (int i = 0; i < n + 2; ++i) step = std::max(step, std::fabs(F[i]));
         if (better) bestStep = step;
@@ -123,57 +174,148 @@ bool PRSolver::saturationNewton(bool bubble, const double* z, double* X, int spe
     }
     const bool pinned = bestStep < 1e-10;
     if (pinned) std::copy(best, best + n + 2, X);
-    if (!saturationEquations(bubble, z, X, F, nullptr, spec, r, point)) return false;
+    if (!saturationEquations(side, feedLiquid, z, X, F, nullptr, spec, r, point)) return false;
     double residual = 0;
     for (int i = 0; i <= n; ++i) residual = std::max(residual, std::fabs(F[i]));
     return residual < 1e-11 || (pinned && residual < 1e-8);
 }
 
-bool PRSolver::saturationByContinuation(bool bubble, double p, PRProperties* r, SaturationPoint* point) {
+bool PRSolver::envelopeSlope(int side, bool feedLiquid, const double* z, const double* X, PRProperties* r,
+                             double* slope) {
     const int n = nc;
-    if (n < 2 || !(p > 0)) return false;
-    double z[N];
-    Mole(r->xi.data(), z);
-    const double lnTarget = std::log(p);
+    double F[N + 2];
+    DenseLU J;
+    if (!saturationEquations(side, feedLiquid, z, X, F, &J, n + 1, r, nullptr) || !J.factor(n + 2)) return false;
+    for (int i = 0; i < n + 2; ++i) slope[i] = i == n + 1 ? 1 : 0;
+    return J.solve(slope);
+}
+
+// ---------------------------------------------------------------- the envelope, traced
+
+bool PRSolver::lineStart(bool bubble, const double* z, double p0, PRProperties* r, SaturationPoint& s) {
+    const int n = nc;
+    const int side = bubble ? 0 : 1;
     double X[N + 2];
-    // Start: the branch point at a lower pressure from Wilson's K-values at
-    // the temperature where sum z K = 1 (bubble) or sum z / K = 1 (dew). A
-    // start that is no vapour-liquid point (liquid-liquid splits at low
-    // temperatures) moves to a higher pressure.
-    bool started = false;
-    for (double factor : {0.25, 0.5, 0.1, 0.75, 0.03}) {
-        const double p0 = factor * p;
-        const double T0 = wilsonTemperature(bubble, p0, z);
-        for (int i = 0; i < n; ++i) X[i] = (bubble ? 1 : -1) * std::log(wilsonRatio(i, T0, p0));
+    const auto from = [&](double T0) {
         X[n] = std::log(T0);
         X[n + 1] = std::log(p0);
-        if (!saturationNewton(bubble, z, X, n + 1, r, point)) continue;
-        const double denser = bubble ? point->dFeed : point->dIncipient;
-        const double lighter = bubble ? point->dIncipient : point->dFeed;
-        if (denser > 3 * lighter) {
-            started = true;
-            break;
+        return saturationNewton(side, bubble, z, X, n + 1, r, &s);
+    };
+    // Wilson's K-values at the temperature where sum z K = 1 (sum z / K = 1).
+    const double T0 = wilsonTemperature(bubble, p0, z);
+    for (int i = 0; i < n; ++i) X[i] = (bubble ? 1 : -1) * std::log(wilsonRatio(i, T0, p0));
+    if (from(T0)) return true;
+    // Else the temperature where the sum of the feed's stationary incipient
+    // phase (successive substitution from Wilson's estimate at each
+    // temperature of a scan) crosses 1, bisected.
+    PR_EOS_cache& feed = side == 0 ? r->bubbleLiquidCache : r->dewVapourCache;
+    PR_EOS_cache& other = side == 0 ? r->bubbleVapourCache : r->dewLiquidCache;
+    const auto incipientSum = [&](double T, double* lnK) {
+        double scratch[N], lz[N], l[N], w[N], xi[N], d, TT = T;
+        calc_values(TT, r->xi.data(), false, scratch, &feed);
+        if (bubble)
+            rhol(T, p0, R / feed.M, &d, false, &feed);
+        else
+            rhov(T, p0, &d, false, &feed);
+        lnFugacity(p0, T, nullptr, false, false, false, lz, nullptr, nullptr, nullptr, &feed);
+        for (int i = 0; i < n; ++i) w[i] = bubble ? z[i] * wilsonRatio(i, T, p0) : z[i] / wilsonRatio(i, T, p0);
+        double sum = 0;
+        for (int it = 0; it < 300; ++it) {
+            sum = 0;
+            for (int i = 0; i < n; ++i) sum += w[i];
+            for (int i = 0; i < n; ++i) w[i] /= sum;
+            Mass(w, xi);
+            TT = T;
+            calc_values(TT, xi, false, scratch, &other);
+            if (bubble)
+                rhov(T, p0, &d, false, &other);
+            else
+                rhol(T, p0, R / other.M, &d, false, &other);
+            lnFugacity(p0, T, nullptr, false, false, false, l, nullptr, nullptr, nullptr, &other);
+            double change = 0;
+            sum = 0;
+            for (int i = 0; i < n; ++i) {
+                const double next = z[i] * std::exp(lz[i] - l[i]);
+                change = std::max(change, std::fabs(std::log(next / w[i])));
+                sum += w[i] = next;
+            }
+            if (!std::isfinite(sum)) return -1.0;
+            if (change < 1e-10) break;
         }
+        for (int i = 0; i < n; ++i) lnK[i] = std::log(w[i] / sum / z[i]);
+        return distanceOf(lnK, n) < 1e-4 ? -1.0 : sum;
+    };
+    double Tprevious = 0, Sprevious = -1, lnK[N];
+    for (double T = std::max(10.0, 0.2 * *std::min_element(Tc_c.begin(), Tc_c.end())); T < 5000; T *= 1.05) {
+        const double S = incipientSum(T, lnK);
+        if (S > 0 && Sprevious > 0 && (S - 1) * (Sprevious - 1) <= 0) {
+            double a = Tprevious, b = T, Sa = Sprevious;
+            for (int it = 0; it < 50; ++it) {
+                const double m = 0.5 * (a + b), Sm = incipientSum(m, lnK);
+                if (Sm < 0) break;
+                if ((Sm - 1) * (Sa - 1) <= 0) {
+                    b = m;
+                } else {
+                    a = m;
+                    Sa = Sm;
+                }
+            }
+            incipientSum(0.5 * (a + b), lnK);
+            std::copy(lnK, lnK + n, X);
+            if (from(0.5 * (a + b))) return true;
+        }
+        Tprevious = T;
+        Sprevious = S;
     }
-    if (!started) return false;
-    double previous[N + 2], Y[N + 2];
+    return false;
+}
+
+void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRProperties* r, EnvelopeTrace& e,
+                         bool* closed) {
+    const int n = nc;
+    if (closed) *closed = false;
+    std::vector<EnvelopeTrace::Point> points;
+    SaturationPoint s;
+    // A start that is no vapour-liquid point (the liquid-liquid splits the
+    // equation shows for some mixtures at low temperatures) moves to a
+    // higher pressure.
+    bool started = false;
+    for (int attempt = 0; attempt < 8 && !started; ++attempt, p0 *= 2) {
+        if (!lineStart(bubbleStart, z, p0, r, s)) continue;
+        const double denser = bubbleStart ? s.dFeed : s.dIncipient, lighter = bubbleStart ? s.dIncipient : s.dFeed;
+        started = denser > 3 * lighter;
+    }
+    if (!started) return;
+    double X[N + 2], previous[N + 2], Y[N + 2];
+    std::copy(s.X, s.X + n + 2, X);
+    bool feedLiquid = bubbleStart;
+    const double lnStart = X[n + 1];
+    points.push_back({});
+    std::copy(X, X + n + 2, points.back().X);
+    points.back().feedLiquidRoot = feedLiquid;
     bool havePrevious = false;
     double step = 0.05;
-    for (int k = 0; k < 1000; ++k) {
-        double distance = 0;
-        for (int i = 0; i < n; ++i) distance = std::max(distance, std::fabs(X[i]));
-        if (distance < kCriticalDistance) return false;
+    for (int k = 0; k < 4000; ++k) {
+        // (Some lines rise without end: the gas-gas immiscibility of a light
+        // and a heavy component. They are traced up to 1 GPa.)
+        if (X[n + 1] > std::log(1e9) || X[n] < std::log(10.0)) break;
+        if (havePrevious && X[n + 1] < lnStart - 0.1) {
+            if (closed) *closed = true;
+            break;
+        }
+        const double distance = distanceOf(X, n);
         // Direction: the secant of the last two points (first step: up in
-        // ln p). Near the critical point a K-value is held, with steps of at
-        // most half its distance from 0: the trivial solution would attract
-        // any other choice.
+        // ln p); near the critical point the largest ln K is held, with
+        // steps towards 0 of at most half its distance from 0 (the trivial
+        // solution would attract any other choice), and from 1e-3 it is
+        // stepped across 0 to its mirror value.
         double dX[N + 2] = {};
         dX[n + 1] = 1;
         int spec = n + 1;
-        const bool nearCritical = distance < 0.1;
         double target = X[n + 1] + step;
         if (havePrevious) {
             for (int i = 0; i < n + 2; ++i) dX[i] = X[i] - previous[i];
+            const bool nearCritical = distance < 0.1;
             spec = 0;
             for (int i = 1; i < n; ++i)
                 if (nearCritical ? std::fabs(X[i]) > std::fabs(X[spec]) : std::fabs(dX[i]) > std::fabs(dX[spec]))
@@ -182,43 +324,475 @@ bool PRSolver::saturationByContinuation(bool bubble, double p, PRProperties* r, 
                 for (int i = n; i < n + 2; ++i)
                     if (std::fabs(dX[i]) > std::fabs(dX[spec])) spec = i;
             const double sign = dX[spec] > 0 ? 1 : -1, norm = std::fabs(dX[spec]);
-            if (!(norm > 0)) return false;
+            if (!(norm > 0)) break;
             for (int i = 0; i < n + 2; ++i) dX[i] /= norm;
             double length = step;
-            if (nearCritical && X[spec] * sign < 0) length = std::min(step, 0.5 * std::fabs(X[spec]));
+            if (nearCritical && X[spec] * sign < 0)
+                length = distance < kCriticalDistance ? 2 * std::fabs(X[spec]) : std::min(step, 0.5 * std::fabs(X[spec]));
             target = X[spec] + sign * length;
         }
         const double delta = std::fabs(target - X[spec]);
         for (int i = 0; i < n + 2; ++i) Y[i] = X[i] + dX[i] * delta;
         Y[spec] = target;
-        double distanceY = 0;
-        const bool converged = saturationNewton(bubble, z, Y, spec, r, point);
-        for (int i = 0; i < n; ++i) distanceY = std::max(distanceY, std::fabs(Y[i]));
-        if (!converged || distanceY < 1e-7) {
+        const bool corrected = saturationNewton(0, feedLiquid, z, Y, spec, r, &s);
+        // A corrected point far from the last one has left the line.
+        const bool near = std::fabs(Y[n] - X[n]) < 0.1 && std::fabs(Y[n + 1] - X[n + 1]) < 0.3;
+        if (!corrected || distanceOf(Y, n) < 1e-7 || !near) {
             step *= 0.5;
-            if (step < 1e-8) return false;
+            if (step < 1e-8) break;
             continue;
         }
-        // The requested pressure between this point and the last: the
-        // saturation point there, from the interpolated start.
-        if ((Y[n + 1] - lnTarget) * (X[n + 1] - lnTarget) <= 0) {
-            const double f = (lnTarget - X[n + 1]) / (Y[n + 1] - X[n + 1]);
-            double Z[N + 2];
-            for (int i = 0; i < n + 2; ++i) Z[i] = X[i] + f * (Y[i] - X[i]);
-            Z[n + 1] = lnTarget;
-            if (saturationNewton(bubble, z, Z, n + 1, r, point)) return true;
-            step *= 0.5;
-            if (step < 1e-8) return false;
-            continue;
-        }
-        for (int i = 0; i < n + 2; ++i) {
-            previous[i] = X[i];
-            X[i] = Y[i];
-        }
+        std::copy(X, X + n + 2, previous);
+        std::copy(Y, Y + n + 2, X);
         havePrevious = true;
+        // Beyond the critical point the feed is the other phase: its root follows.
+        feedLiquid = s.bubble;
+        points.push_back({});
+        std::copy(X, X + n + 2, points.back().X);
+        points.back().feedLiquidRoot = feedLiquid;
         step = std::min(step * 1.3, 0.1);
     }
+    // The critical point: where the largest ln K changes sign.
+    for (size_t k = 0; k + 1 < points.size() && e.Tc < 0; ++k) {
+        const double* a = points[k].X;
+        const double* b = points[k + 1].X;
+        int i = 0;
+        for (int j = 1; j < n; ++j)
+            if (std::fabs(a[j]) > std::fabs(a[i])) i = j;
+        if (a[i] * b[i] < 0 && distanceOf(a, n) < 10 * kCriticalDistance) {
+            const double f = a[i] / (a[i] - b[i]);
+            e.Tc = std::exp(a[n] + f * (b[n] - a[n]));
+            e.pc = std::exp(a[n + 1] + f * (b[n + 1] - a[n + 1]));
+        }
+    }
+    e.lines.push_back(std::move(points));
+}
+
+const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
+    const int n = nc;
+    EnvelopeTrace& e = r->envelope;
+    // From a low pressure, the same for every call (so that the envelope and
+    // its extremes do not depend on the pressure of the call that traced
+    // it): 1e-6 of the smallest critical pressure of the components (a few
+    // pascal, below the pressures the searches alone may miss), else 2e-5 or
+    // 2 % of it where no line starts that low.
+    const double pcMin = *std::min_element(pc_c.begin(), pc_c.end());
+    if (e.traced && sameComposition(e.xi, r->xi.data(), n)) return e;
+    double z[N];
+    Mole(r->xi.data(), z);
+    const auto trace = [&](double start) {
+        e = EnvelopeTrace();
+        e.traced = true;
+        e.p0 = start;
+        e.xi.assign(r->xi.begin(), r->xi.begin() + n);
+        bool closed = false;
+        traceLine(false, z, start, r, e, &closed);
+        if (!closed) traceLine(true, z, start, r, e, nullptr);
+    };
+    const auto empty = [&] {
+        for (const std::vector<EnvelopeTrace::Point>& line : e.lines)
+            if (!line.empty()) return false;
+        return true;
+    };
+    for (const double share : {1e-6, 2e-5, 0.02}) {
+        trace(share * pcMin);
+        if (!empty()) break;
+    }
+    // Every local extreme of the pressure along a line, refined between its
+    // neighbours and put into the line: a pressure just below a maximum
+    // (above a minimum) then crosses the segments on both sides of it.
+    for (std::vector<EnvelopeTrace::Point>& line : e.lines)
+        for (size_t k = 1; k + 1 < line.size(); ++k) {
+            const double here = line[k].X[n + 1], before = line[k - 1].X[n + 1], after = line[k + 1].X[n + 1];
+            const double sign = here >= before && here >= after ? 1 : (here <= before && here <= after ? -1 : 0);
+            EnvelopeTrace::Point extreme;
+            if (sign == 0 || !refinedExtreme(line, k, n + 1, sign, z, r, extreme)) continue;
+            const bool beforePoint = (extreme.X[n] - line[k].X[n]) * (line[k - 1].X[n] - line[k].X[n]) > 0;
+            line.insert(line.begin() + static_cast<std::ptrdiff_t>(beforePoint ? k : k + 1), extreme);
+            ++k;
+        }
+    // The largest pressure (among the refined extremes now) and the largest
+    // temperature, refined the same way.
+    const EnvelopeTrace::Point* top = nullptr;
+    const EnvelopeTrace::Point* hottest = nullptr;
+    const std::vector<EnvelopeTrace::Point>* hottestLine = nullptr;
+    size_t hottestAt = 0;
+    for (const std::vector<EnvelopeTrace::Point>& line : e.lines)
+        for (size_t k = 0; k < line.size(); ++k) {
+            if (!top || line[k].X[n + 1] > top->X[n + 1]) top = &line[k];
+            if (!hottest || line[k].X[n] > hottest->X[n]) {
+                hottest = &line[k];
+                hottestLine = &line;
+                hottestAt = k;
+            }
+        }
+    if (!top) return e;
+    e.pTop = std::exp(top->X[n + 1]);
+    e.TAtTop = std::exp(top->X[n]);
+    EnvelopeTrace::Point refined = *hottest;
+    if (hottestAt > 0 && hottestAt + 1 < hottestLine->size()) refinedExtreme(*hottestLine, hottestAt, n, 1, z, r, refined);
+    e.THottest = std::exp(refined.X[n]);
+    e.pAtHottest = std::exp(refined.X[n + 1]);
+    return e;
+}
+
+bool PRSolver::refinedExtreme(const std::vector<EnvelopeTrace::Point>& line, size_t at, int of, double sign,
+                              const double* z, PRProperties* r, EnvelopeTrace::Point& out) {
+    const int n = nc;
+    const EnvelopeTrace::Point& a = line[at - 1];
+    const EnvelopeTrace::Point& b = line[at + 1];
+    const EnvelopeTrace::Point& best = line[at];
+    // Golden section along the chord from a to b, each point corrected with
+    // the other variable (which changes monotonically there) held; a point
+    // that fell onto the trivial solution or left the line counts as none.
+    const int held = of == n + 1 ? n : n + 1;
+    double X[N + 2];
+    SaturationPoint q;
+    const auto value = [&](double t) {
+        for (int i = 0; i < n + 2; ++i) X[i] = a.X[i] + t * (b.X[i] - a.X[i]);
+        const bool on = saturationNewton(0, best.feedLiquidRoot, z, X, held, r, &q) && distanceOf(X, n) > 1e-7 &&
+                        std::fabs(X[of] - best.X[of]) < 0.05;
+        return on ? sign * X[of] : -HUGE_VAL;
+    };
+    const double g = 0.5 * (std::sqrt(5.0) - 1);
+    double lo = 0, hi = 1, t1 = hi - g * (hi - lo), t2 = lo + g * (hi - lo), f1 = value(t1), f2 = value(t2);
+    for (int it = 0; it < 60 && hi - lo > 1e-9; ++it) {
+        if (f1 > f2) {
+            hi = t2;
+            t2 = t1;
+            f2 = f1;
+            t1 = hi - g * (hi - lo);
+            f1 = value(t1);
+        } else {
+            lo = t1;
+            t1 = t2;
+            f1 = f2;
+            t2 = lo + g * (hi - lo);
+            f2 = value(t2);
+        }
+    }
+    if (!(value(0.5 * (lo + hi)) > sign * best.X[of])) return false;
+    std::copy(X, X + n + 2, out.X);
+    out.feedLiquidRoot = best.feedLiquidRoot;
+    return true;
+}
+
+bool PRSolver::segmentCrossing(const double* a, const double* b, bool feedLiquid, double lnP, const double* z,
+                               PRProperties* r, SaturationPoint& s) {
+    const int n = nc;
+    // The variable held: the one of ln K_i and ln T that changes most along
+    // the segment (a K-value near the critical point, where any other
+    // choice attracts the trivial solution; ln T near the largest pressure).
+    int spec = 0;
+    for (int i = 1; i <= n; ++i)
+        if (std::fabs(b[i] - a[i]) > std::fabs(b[spec] - a[spec])) spec = i;
+    double t0 = 0, g0 = a[n + 1] - lnP, t1 = 1, g1 = b[n + 1] - lnP;
+    if (g0 == 0) t1 = 0;
+    if (g1 == 0) t0 = 1;
+    double X[N + 2];
+    // Away from the critical point and the envelope's extremes the pressure
+    // itself is a good variable to hold: Newton at ln p from the chord's
+    // point there, accepted when it stays within the segment.
+    if (g0 != g1) {
+        const double t = g0 / (g0 - g1);
+        for (int i = 0; i < n + 2; ++i) X[i] = a[i] + t * (b[i] - a[i]);
+        X[n + 1] = lnP;
+        bool within = saturationNewton(0, feedLiquid, z, X, n + 1, r, &s) && distanceOf(X, n) > kCriticalDistance;
+        for (int i = 0; i <= n && within; ++i) {
+            const double margin = 0.1 * std::fabs(b[i] - a[i]) + 1e-9;
+            within = X[i] >= std::min(a[i], b[i]) - margin && X[i] <= std::max(a[i], b[i]) + margin;
+        }
+        if (within) return true;
+    }
+    int kept = 0;  // side kept twice in a row (Illinois)
+    for (int it = 0; it < 60; ++it) {
+        const double t = g0 == g1 ? 0.5 * (t0 + t1) : t0 - g0 * (t1 - t0) / (g1 - g0);
+        for (int i = 0; i < n + 2; ++i) X[i] = a[i] + t * (b[i] - a[i]);
+        if (!saturationNewton(0, feedLiquid, z, X, spec, r, &s)) return false;
+        const double g = X[n + 1] - lnP;
+        if (std::fabs(g) < 1e-13 || std::fabs(t1 - t0) < 1e-15) return true;
+        if ((g < 0) == (g0 < 0)) {
+            t0 = t;
+            g0 = g;
+            if (kept == 1) g1 *= 0.5;
+            kept = 1;
+        } else {
+            t1 = t;
+            g1 = g;
+            if (kept == 0) g0 *= 0.5;
+            kept = 0;
+        }
+    }
     return false;
+}
+
+std::vector<SaturationPoint> PRSolver::envelopeCrossings(double p, const double* z, PRProperties* r) {
+    const int n = nc;
+    std::vector<SaturationPoint> out;
+    const double target = std::log(p);
+    for (std::vector<EnvelopeTrace::Point>& line : r->envelope.lines)
+        for (size_t k = 0; k + 1 < line.size(); ++k) {
+            const double* a = line[k].X;
+            const double* b = line[k + 1].X;
+            const double fa = a[n + 1] - target, fb = b[n + 1] - target;
+            if (fa * fb > 0 || (fa == 0 && k > 0)) continue;
+            SaturationPoint s;
+            const bool feedLiquid =
+                distanceOf(a, n) > distanceOf(b, n) ? line[k].feedLiquidRoot : line[k + 1].feedLiquidRoot;
+            if (!segmentCrossing(a, b, feedLiquid, target, z, r, s) || distanceOf(s.X, n) < 1e-9) continue;
+            s.lnStableOnSegment = &line[k].lnStable;
+            bool known = false;
+            for (const SaturationPoint& o : out) known = known || std::fabs(o.T - s.T) < 1e-7 * s.T;
+            if (!known) out.push_back(s);
+        }
+    std::sort(out.begin(), out.end(), [](const SaturationPoint& a, const SaturationPoint& b) { return a.T < b.T; });
+    return out;
+}
+
+// ---------------------------------------------------------------- the ends of the two-phase range
+
+bool PRSolver::vapourLike(const double* x, double d) const {
+    double M = 0, b = 0;
+    for (int i = 0; i < nc; ++i) {
+        M += x[i] * M_c[static_cast<size_t>(i)];
+        b += x[i] * b_i[static_cast<size_t>(i)];
+    }
+    return M / d > criticalVolumeRatio() * b;
+}
+
+bool PRSolver::acceptedEnd(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
+                           PRProperties*) {
+    const int n = nc;
+    if (!(s.T > 0) || !(s.dFeed > 0) || !(s.dIncipient > 0)) return false;
+    // Phases within 0.1 % in density lie so close to the critical point that
+    // the equations there have further solutions next to the trivial one,
+    // which the stability test cannot tell apart: no end is given there.
+    if (!(std::fabs(s.dFeed / s.dIncipient - 1) > kNearCritical) || distanceOf(s.X, n) < 1e-7) return false;
+    if (s.lowerEnd() != (side == 0)) return false;
+    if (ownKindOnly && s.bubble != (side == 0)) return false;
+    // A crossing of a traced segment whose crossing within 5 % in pressure
+    // passed the test is the same end of the same branch.
+    const double lnP = std::log(p);
+    if (s.lnStableOnSegment && std::fabs(lnP - *s.lnStableOnSegment) <= kContinuedRange) return true;
+    if (!isStablePhase(s.T, p, z, s.feedLiquidRoot, s.xIncipient)) return false;
+    if (s.lnStableOnSegment) *s.lnStableOnSegment = lnP;
+    return true;
+}
+
+bool PRSolver::tracedEnds(double p, const double* z, SaturationPoint* ends, bool* found, PRProperties* r) {
+    const int n = nc;
+    // The envelope is traced once a composition comes back at another
+    // pressure; before that the searches decide.
+    const auto known = [&](const std::vector<double>& xi) { return sameComposition(xi, r->xi.data(), n); };
+    if (!(r->envelope.traced && known(r->envelope.xi)) && !known(r->ends[0].xi) && !known(r->ends[1].xi)) return false;
+    if (!(p <= tracedEnvelope(r, p).pTop)) return false;
+    const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, r);
+    if (crossings.size() != 2) return false;
+    // Only what the searches accept: a bubble point as lower and a dew
+    // point as upper end, its lighter phase vapour-like.
+    for (int side = 0; side < 2; ++side) {
+        if (found[side]) continue;
+        const SaturationPoint& c = crossings[static_cast<size_t>(side)];
+        const bool bubble = side == 0;
+        if (!vapourLike(bubble ? c.xIncipient : z, bubble ? c.dIncipient : c.dFeed) ||
+            !acceptedEnd(side, p, z, c, true, r))
+            return false;
+        ends[side] = c;
+    }
+    return true;
+}
+
+void PRSolver::rememberEnd(int side, const SaturationPoint& s, bool tested, const double* z, PRProperties* r) {
+    const int n = nc;
+    EndMemory& m = r->ends[side];
+    // (A crossing of a traced segment: the pressure its segment was tested at.)
+    const double lnTested = !tested ? m.lnTested : (s.lnStableOnSegment ? *s.lnStableOnSegment : s.X[n + 1]);
+    m.valid = envelopeSlope(side, s.feedLiquidRoot, z, s.X, r, m.slope);
+    m.point = s;
+    m.point.lnStableOnSegment = nullptr;  // (the trace may be replaced)
+    m.lnTested = lnTested;
+    m.xi.assign(r->xi.begin(), r->xi.begin() + n);
+}
+
+bool PRSolver::continuedEnd(int side, double p, const double* z, PRProperties* r, SaturationPoint& s) {
+    const int n = nc;
+    const EndMemory& m = r->ends[side];
+    const double lnP = std::log(p);
+    if (!m.valid || !sameComposition(m.xi, r->xi.data(), n) || !(std::fabs(lnP - m.lnTested) <= kContinuedRange))
+        return false;
+    const double dlnP = lnP - m.point.X[n + 1];
+    double X[N + 2];
+    for (int i = 0; i < n + 2; ++i) X[i] = m.point.X[i] + m.slope[i] * dlnP;
+    X[n + 1] = lnP;
+    const double predicted = X[n];
+    DenseLU J;
+    if (!saturationNewton(side, m.point.feedLiquidRoot, z, X, n + 1, r, &s, &J)) return false;
+    // The same end: near the prediction, of the same kind and side, its
+    // K-values on the same side of 1, away from the critical point (where
+    // the equations have further solutions next to the trivial one; the
+    // searches decide there).
+    if (!(std::fabs(X[n] - predicted) < 0.01) || s.bubble != m.point.bubble || s.lowerEnd() != m.point.lowerEnd() ||
+        distanceOf(X, n) < kContinuedDistance || distanceOf(m.point.X, n) < kContinuedDistance)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (X[i] * m.point.X[i] < 0 && std::fabs(m.point.X[i]) > 0.01) return false;
+    // The slope for the next continuation from the last Newton matrix.
+    EndMemory& next = r->ends[side];
+    double slope[N + 2];
+    for (int i = 0; i < n + 2; ++i) slope[i] = i == n + 1 ? 1 : 0;
+    if (J.solve(slope)) std::copy(slope, slope + n + 2, next.slope);
+    next.point = s;
+    return true;
+}
+
+bool PRSolver::searchedEnd(int side, double p, const double* z, PRProperties* r, SaturationPoint& s) {
+    const int n = nc;
+    const bool bubble = side == 0;
+    double& T = bubble ? r->T_bubble : r->T_dew;
+    double* xiIncipient = bubble ? r->xi_vbubble.data() : r->xi_ldew.data();
+    double* xIncipient = bubble ? r->x_vbubble.data() : r->x_ldew.data();
+    const auto search = [&] {
+        double d_l = 0, d_v = 0;
+        const bool found = bubble ? TBubble_xi(p, d_l, d_v, xiIncipient, T, false, true, r)
+                                  : TDew_xi(p, d_l, d_v, xiIncipient, T, false, true, r);
+        if (!found) return false;
+        // A search that ended on |S - 1| <= 1e-12 with its incipient phase
+        // in equilibrium is a solution already; else Newton on the equations
+        // brings it to rounding.
+        for (int i = 0; i < n; ++i) s.X[i] = std::log(xIncipient[i] / z[i]);
+        s.X[n] = std::log(T);
+        s.X[n + 1] = std::log(p);
+        if (lastSearchExact_) {
+            s.T = T;
+            s.dFeed = bubble ? d_l : d_v;
+            s.dIncipient = bubble ? d_v : d_l;
+            for (int i = 0; i < n; ++i) {
+                s.xiIncipient[i] = xiIncipient[i];
+                s.xIncipient[i] = xIncipient[i];
+            }
+            s.feedLiquidRoot = bubble;
+            s.bubble = s.dFeed > s.dIncipient;
+            s.dtmdT = lastSearchSlope_;
+        } else if (!saturationNewton(side, bubble, z, s.X, n + 1, r, &s)) {
+            return false;
+        }
+        // A search's point whose lighter phase is denser than the critical
+        // density of the cubic at its composition is left to the traced
+        // envelope: it may be the boundary of a liquid-liquid range (which
+        // is no end of the vapour-liquid range) or a point next to the
+        // critical point (which the envelope gives).
+        if (!vapourLike(bubble ? s.xIncipient : z, bubble ? s.dIncipient : s.dFeed)) return false;
+        return acceptedEnd(side, p, z, s, true, r);
+    };
+    // Warm from the record's block when it holds an estimate, then cold.
+    const bool warm = (bubble ? T > TMin : T >= 2.0) && !std::isnan(T) && xiIncipient[0] != kUnset &&
+                      !std::isnan(xiIncipient[0]) && xiIncipient[0] >= 0;
+    if (warm && search()) return true;
+    T = kUnset;
+    xiIncipient[0] = kUnset;
+    return search();
+}
+
+void PRSolver::storeEnd(int side, const SaturationPoint& s, bool evaluate, PRProperties* r) {
+    const int n = nc;
+    // The side's caches at the point (a crossing of the traced envelope was
+    // found with the lower side's).
+    SaturationPoint q = s;
+    if (evaluate) {
+        double z[N], F[N + 2];
+        Mole(r->xi.data(), z);
+        saturationEquations(side, s.feedLiquidRoot, z, s.X, F, nullptr, nc + 1, r, &q);
+    }
+    const bool lower = side == 0;
+    (lower ? r->T_bubble : r->T_dew) = q.T;
+    (lower ? r->d_bubble : r->d_dew) = q.dFeed;
+    (lower ? r->d_vbubble : r->d_ldew) = q.dIncipient;
+    for (int i = 0; i < n; ++i) {
+        (lower ? r->xi_vbubble : r->xi_ldew)[static_cast<size_t>(i)] = q.xiIncipient[i];
+        (lower ? r->x_vbubble : r->x_ldew)[static_cast<size_t>(i)] = q.xIncipient[i];
+    }
+    (lower ? r->lowerIsDewPoint : r->upperIsBubblePoint) = lower != q.bubble;
+    (lower ? r->bubbleFound : r->dewFound) = true;
+}
+
+void PRSolver::missingEnd(int side, PRProperties* r) const {
+    const bool lower = side == 0;
+    (lower ? r->T_bubble : r->T_dew) = lower ? TMin : 1.0;
+    (lower ? r->d_bubble : r->d_dew) = -1;
+    (lower ? r->d_vbubble : r->d_ldew) = -1;
+    for (double& e : lower ? r->xi_vbubble : r->xi_ldew) e = -1;
+    for (double& e : lower ? r->x_vbubble : r->x_ldew) e = -1;
+    (lower ? r->lowerIsDewPoint : r->upperIsBubblePoint) = false;
+    (lower ? r->bubbleFound : r->dewFound) = false;
+    r->ends[side].valid = false;
+}
+
+void PRSolver::saturationEnds(double p, PRProperties* r) {
+    const int n = nc;
+    double z[N];
+    Mole(r->xi.data(), z);
+    r->aboveEnvelope = false;
+    // Above the top of a traced envelope of this composition: no end.
+    if (r->envelope.traced && sameComposition(r->envelope.xi, r->xi.data(), n) && r->envelope.pTop > 0 &&
+        p > r->envelope.pTop) {
+        r->aboveEnvelope = true;
+        missingEnd(0, r);
+        missingEnd(1, r);
+        return;
+    }
+    SaturationPoint ends[2];
+    bool found[2] = {false, false}, tested[2] = {false, false}, fromTrace[2] = {false, false};
+    for (int side = 0; side < 2; ++side) found[side] = continuedEnd(side, p, z, r, ends[side]);
+    if ((!found[0] || !found[1]) && tracedEnds(p, z, ends, found, r))
+        for (int side = 0; side < 2; ++side) {
+            if (found[side]) continue;
+            found[side] = tested[side] = fromTrace[side] = true;
+        }
+    for (int side = 0; side < 2; ++side)
+        if (!found[side]) found[side] = tested[side] = searchedEnd(side, p, z, r, ends[side]);
+    // Two ends of one range only.
+    if (found[0] && found[1] && !(ends[0].T < ends[1].T)) found[0] = found[1] = false;
+    if (!found[0] || !found[1]) {
+        const EnvelopeTrace& e = tracedEnvelope(r, p);
+        // (A trace that found no line leaves the ends missing: it shows no
+        // top the pressure could lie above.)
+        if (e.pTop > 0 && !(p <= e.pTop)) {
+            r->aboveEnvelope = true;
+            missingEnd(0, r);
+            missingEnd(1, r);
+            return;
+        }
+        const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, r);
+        // The missing end next to the one found (the lower end below the
+        // upper one, the upper above the lower); with neither, the first
+        // range from below.
+        const auto take = [&](int side, bool descending, double below, double above) {
+            const int count = static_cast<int>(crossings.size());
+            for (int k = 0; k < count; ++k) {
+                const SaturationPoint& c = crossings[static_cast<size_t>(descending ? count - 1 - k : k)];
+                if (!(c.T < below && c.T > above) || !acceptedEnd(side, p, z, c, false, r)) continue;
+                ends[side] = c;
+                found[side] = tested[side] = fromTrace[side] = true;
+                return;
+            }
+        };
+        if (!found[0] && !found[1]) {
+            take(0, false, HUGE_VAL, 0);
+            take(1, false, HUGE_VAL, found[0] ? ends[0].T : 0);
+        } else if (!found[0]) {
+            take(0, true, ends[1].T, 0);
+        } else {
+            take(1, false, HUGE_VAL, ends[0].T);
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (!found[side]) {
+            missingEnd(side, r);
+            continue;
+        }
+        storeEnd(side, ends[side], fromTrace[side] && side == 1, r);
+        if (tested[side]) rememberEnd(side, ends[side], true, z, r);
+    }
 }
 
 }  // namespace Vedur

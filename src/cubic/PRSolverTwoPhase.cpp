@@ -18,8 +18,11 @@ constexpr int N = kCubicMaxComponents;
 
 // ---------------------------------------------------------------- where a state lies
 
-PRSolver::Side PRSolver::sideOf(double value, double bubble, double dew, const PRProperties* r, double p) const {
-    if (p >= r->pc || (!r->bubbleFound && !r->dewFound)) return Side::noEnvelope;
+PRSolver::Side PRSolver::sideOf(double value, double bubble, double dew, const PRProperties* r, double) const {
+    if (r->aboveEnvelope) return Side::noEnvelope;
+    // A mixture without either end at a pressure within its envelope: the
+    // searches failed there.
+    if (!r->bubbleFound && !r->dewFound) return nc == 1 ? Side::noEnvelope : Side::undecided;
     if (r->bubbleFound && value <= bubble) return Side::liquid;
     if (r->dewFound && value >= dew) return Side::vapour;
     return r->bubbleFound && r->dewFound ? Side::twoPhase : Side::undecided;
@@ -30,9 +33,9 @@ void PRSolver::boundsOf(Input input, const PRProperties* r, double& bubble, doub
     dew = input == Input::pT ? r->T_dew : input == Input::ph ? r->h_dew : r->s_dew;
 }
 
-void PRSolver::onePhaseLimits(const PRProperties* r, double p, double& TBubble, double& TDew) const {
-    if (p >= r->pc || (!r->bubbleFound && !r->dewFound)) {
-        TBubble = TDew = r->Tc;
+void PRSolver::onePhaseLimits(const PRProperties* r, double, double& TBubble, double& TDew) const {
+    if (r->aboveEnvelope || (!r->bubbleFound && !r->dewFound)) {
+        TBubble = TDew = kRootByGibbsEnergy;
     } else if (r->bubbleFound && r->dewFound) {
         TBubble = r->T_bubble;
         TDew = r->T_dew;
@@ -41,28 +44,52 @@ void PRSolver::onePhaseLimits(const PRProperties* r, double p, double& TBubble, 
     }
 }
 
+PRSolver::Side PRSolver::sideAt(Input input, double p, double value, PRProperties* r) {
+    if (r->deactivateTwoPhaseRegion) return Side::noEnvelope;
+    double bubble, dew;
+    boundsOf(input, r, bubble, dew);
+    const Side side = sideOf(value, bubble, dew, r, p);
+    if (side != Side::undecided || input != Input::pT) return side;
+    if (r->decidedP == p && r->decidedT == value) return static_cast<Side>(r->decidedSide);
+    // Split or not by the stability test of the record's phase (on its root
+    // of lower Gibbs energy); a phase that does not split lies on the side
+    // of the end that was found.
+    double z[N], lnPhi[N];
+    Mole(r->xi.data(), z);
+    PR_EOS_cache c;
+    bool liquidRoot = false;
+    stableRootLnPhi(value, p, z, lnPhi, c, &liquidRoot);
+    Side decided = Side::twoPhase;
+    if (isStablePhase(value, p, z, liquidRoot, nullptr, r->decidedTrial)) {
+        if (r->dewFound)
+            decided = value < r->T_dew ? Side::liquid : Side::vapour;
+        else if (r->bubbleFound)
+            decided = value > r->T_bubble ? Side::vapour : Side::liquid;
+        else {
+            // Liquid-like: denser than the critical density of the cubic at
+            // this composition.
+            decided = liquidRoot || c.Z * R * value / p < criticalVolumeRatio() * c.b ? Side::liquid : Side::vapour;
+        }
+    }
+    r->decidedP = p;
+    r->decidedT = value;
+    r->decidedSide = static_cast<int>(decided);
+    return decided;
+}
+
 void PRSolver::decideAndCompute(Input input, double p, double value, const double* xi, PRProperties* r) {
     if (r->deactivateTwoPhaseRegion) {
         compute(input, false, p, value, xi, r);
         return;
     }
-    double bubble, dew;
-    boundsOf(input, r, bubble, dew);
-    Side side = sideOf(value, bubble, dew, r, p);
-    // Without a dew point, a temperature above every component's critical
-    // temperature is still beyond any dew point: a vapour (the failed dew
-    // search has said so). A safety net: no dew search is known to fail
-    // while the bubble point is found since the liquid root keeps its
-    // digits at low pressures.
-    if (side == Side::undecided && input == Input::pT && r->bubbleFound &&
-        value > *std::max_element(Tc_c.begin(), Tc_c.end()))
-        side = Side::vapour;
+    const Side side = sideAt(input, p, value, r);
     if (side == Side::undecided) {
         static const char* const kNames[] = {"T", "h", "s"};
         r->error_Class("PRSolver::computeProperties",
-                       "No state at p=%g Pa, %s=%g: whether it is two-phase rests on the %s temperature search, "
-                       "which failed at this pressure.\n",
-                       p, kNames[static_cast<int>(input)], value, r->bubbleFound ? "dew" : "bubble");
+                       "No state at p=%g Pa, %s=%g: whether it is two-phase rests on the %s end of the two-phase "
+                       "range (the %s temperature), which was not found at this pressure.\n",
+                       p, kNames[static_cast<int>(input)], value, r->bubbleFound ? "upper" : "lower",
+                       r->bubbleFound ? "dew" : "bubble");
         clearSinglePhaseFields(r);
         r->q = -1;
         return;
@@ -111,7 +138,7 @@ void PRSolver::scratchState(PRProperties* s, double p, double T, double T_bubble
         double Tc = T;
         calc_values(Tc, s->xi.data(), false, s->x.data(), &s->cache);
         s->cache.M = s->M;
-        if (T < 0.5 * (T_bubble + T_dew))
+        if (liquidRootAt(T, p, T_bubble, T_dew, s->x.data(), s->cache))
             rhol(T, p, R / s->M, &s->d, false, &s->cache);
         else
             rhov(T, p, &s->d, false, &s->cache);
@@ -159,15 +186,13 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
     const double bubble = enthalpy ? r->h_bubble : r->s_bubble, dew = enthalpy ? r->h_dew : r->s_dew;
     if (!r->deactivateTwoPhaseRegion) {
         if (enthalpy) THigh = std::min(TMax, r->T_cct > 200 ? 3 * r->T_cct : 600);
-        if (r->pc > p) {
+        if (!r->aboveEnvelope) {
             if (r->bubbleFound && bubble >= value)
                 THigh = r->T_bubble;  // compressed liquid
             else if (r->dewFound && value >= dew)
                 TLow = r->T_dew;  // superheated vapour
         }
     }
-    double start = r->T;
-    if (!(start >= TLow && start <= THigh)) start = 0.5 * (TLow + THigh);
     PRProperties* scratch = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
     copyMassFaction_xi(r->xi.data(), scratch);
     scratch->M = _M_xi(scratch->xi.data());
@@ -181,7 +206,20 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
     const auto residual = [&](double T) {
         return enthalpy ? specificEnthalpyResiduum(&data, T) : specificEntropyResiduum(&data, T);
     };
-    const double fHigh = residual(THigh), fLow = residual(TLow), fStart = residual(start);
+    // A liquid whose bubble point lies below the range's lower limit.
+    if (!(TLow < THigh)) TLow = 0.8 * THigh;
+    const double fHigh = residual(THigh);
+    double fLow = residual(TLow);
+    // Colder than the lower limit of the range (where the ideal-gas data are
+    // taken at that limit): searched further down to a quarter of it, and
+    // reported by the range warning of the state's temperature.
+    while (fLow < 0 && fHigh < 0 && TLow > 0.25 * TMin) {
+        TLow = std::max(0.25 * TMin, 0.8 * TLow);
+        fLow = residual(TLow);
+    }
+    double start = r->T;
+    if (!(start >= TLow && start <= THigh)) start = 0.5 * (TLow + THigh);
+    const double fStart = residual(start);
     double T = start;
     if ((enthalpy ? enthalpyBrent : entropyBrent).zbrentStart(&data, start, fStart, TLow, fLow, THigh, fHigh, &T) !=
         0) {
@@ -195,12 +233,12 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
         return;
     }
     r->T = T;
-    r->q = xOnePhase_pTxi(r);
+    r->q = onePhaseQuality(r);
     calc_values(T, r->xi.data(), true, r->x.data(), &r->cache);
     r->cache.M = r->M;
     const bool bothFound = r->bubbleFound && r->dewFound;
-    bool liquid = T < TBubble || (T == TBubble && TBubble < TDew);
-    if (p >= r->pc || bothFound)
+    bool liquid = liquidRootAt(T, p, TBubble, TDew, r->x.data(), r->cache);
+    if (bothFound && TBubble != kRootByGibbsEnergy)
         liquid = enthalpy ? value < 0.5 * (r->h_bubble + r->h_dew) : T < 0.5 * (r->T_bubble + r->T_dew);
     else if (r->bubbleFound != r->dewFound)
         liquid = r->bubbleFound;
@@ -261,8 +299,15 @@ bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRPro
                 for (int i = 0; i < n; ++i) distance = std::max(distance, std::fabs(u[i]));
                 T = u[n + 1];
                 r->q = st.Q;
-                return u[n] >= -1e-12 && u[n] <= 1 + 1e-12 && distance > 1e-7 &&
-                       std::fabs(r->d_l / r->d_v - 1) > 1e-6;
+                if (!(u[n] >= -1e-12 && u[n] <= 1 + 1e-12 && distance > 1e-7 &&
+                      std::fabs(r->d_l / r->d_v - 1) > 1e-6))
+                    return false;
+                // Labelled by density and stable (as every split).
+                const bool swapped = r->d_l < r->d_v;
+                double beta = u[n];
+                if (!stableSplit(T, p, beta, r, nullptr)) return false;
+                if (swapped) r->q = 1 - st.Q;
+                return true;
             };
             for (int iteration = 0; iteration < 40; ++iteration) {
                 const bool evaluated =
@@ -353,10 +398,19 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
     const auto copyFirst = [n](const std::vector<double>& from, std::vector<double>& to) {
         std::copy(from.begin(), from.begin() + n, to.begin());
     };
-    double bubble, dew;
-    boundsOf(input, r, bubble, dew);
-    const Side side = r->deactivateTwoPhaseRegion ? Side::noEnvelope : sideOf(second, bubble, dew, r, p);
-    if (side == Side::undecided) {
+    const Side side = sideAt(input, p, second, r);
+    // Undecided, or one-phase next to an end that was not found: no phase
+    // split to give.
+    if (side == Side::undecided || (side == Side::liquid && !r->bubbleFound) ||
+        (side == Side::vapour && !r->dewFound)) {
+        // A temperature below the range, where the searches for the ends do
+        // not reach, is the reason the caller hears (a -1 is not reported
+        // after the call). Inside the exported function's bracket: depth 1
+        // is the caller's.
+        if (input == Input::pT && second < range.Tmin)
+            Vedur::warnBeyondRange(r->temperatureRangeWarned, MessageRoute{&r->functions, r->instanceID},
+                                   "PRSolver::computeVLEProperties_pTxi", "T", second, range.Tmin, range.Tmax,
+                                   mediumName.c_str(), range.consequence, 1);
         noPhaseSplit(r);
         return;
     }
@@ -463,6 +517,19 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
             r->kappa_l = kappa_l;
             r->p_l = r->p_v = p;
         }
+        // An end of the other kind (the mixture the lighter phase at a lower
+        // end, the denser at an upper end): the denser phase is the liquid.
+        if (side == Side::liquid ? r->lowerIsDewPoint : r->upperIsBubblePoint) {
+            std::swap_ranges(r->x_l.begin(), r->x_l.begin() + n, r->x_v.begin());
+            std::swap_ranges(r->xi_l.begin(), r->xi_l.begin() + n, r->xi_v.begin());
+            std::swap(r->d_l, r->d_v);
+            std::swap(r->h_l, r->h_v);
+            std::swap(r->s_l, r->s_v);
+            std::swap(r->cp_l, r->cp_v);
+            std::swap(r->cv_l, r->cv_v);
+            std::swap(r->beta_l, r->beta_v);
+            std::swap(r->kappa_l, r->kappa_v);
+        }
         return;
     }
     if (n != 1) {
@@ -471,6 +538,13 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
     }
     // Liquid side the bubble state, vapour side the dew state.
     FluidSolver::computeVLEProperties_dTxi(-1, -1, xi, r);
+}
+
+void PRSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
+    const PRProperties* r = asCubicRecord(record);
+    if (nc > 1 && record->validityLevel > 2 && !r->aboveEnvelope && !(r->bubbleFound && r->dewFound))
+        record->validityLevel = 2;
+    FluidSolver::setVLE_pTxi(p, T, xi, record);
 }
 
 void PRSolver::computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {

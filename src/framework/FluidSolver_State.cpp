@@ -66,7 +66,9 @@ const PairSpec kTQ{9, true,  true, &RP::T, &RP::q, nullptr, nullptr, TwoPhaseTes
 #undef VEDUR_P_BASED
 #undef VEDUR_T_BASED
 
-inline double limitOf(const PairSpec& spec, const RP* r) { return spec.temperatureBased ? r->T_cct : r->pc; }
+inline double limitOf(const PairSpec& spec, const RP* r) {
+    return spec.temperatureBased ? r->T_cct : r->saturationPressureLimit();
+}
 inline double& cachedSaturationInput(const PairSpec& spec, RP* r) {
     return spec.temperatureBased ? r->T_bubble : r->p_bubble;
 }
@@ -691,6 +693,7 @@ void FluidSolver::copyCriticalProperties(const RefrigerantProperties* from, Refr
     to->dc = from->dc;
     to->hc = from->hc;
     to->pc = from->pc;
+    to->pSaturationTop = from->pSaturationTop;
     to->p_cct = from->p_cct;
     to->sc = from->sc;
     to->Tc = from->Tc;

@@ -151,6 +151,11 @@ public:
     double Tc = kUnset;
     double p_cct = kUnset;
     double pc = kUnset;
+    // The largest pressure with saturation states of the record's
+    // composition where a solver sets one apart from the critical pressure
+    // (a mixture whose phase envelope reaches above it); unset: pc.
+    double pSaturationTop = kUnset;
+    double saturationPressureLimit() const { return pSaturationTop > 0 ? pSaturationTop : pc; }
     double fluidLimit1 = -1.0, fluidLimit2 = -1.0;
     bool computeSurfaceTension = true;
     bool computeVLEAdditionalProperties = false;

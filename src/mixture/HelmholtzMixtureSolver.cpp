@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/InputCheck.h"
 #include "framework/Globals.h"
 #include "framework/LibraryLock.h"
 #include "framework/SolverMap.h"
@@ -805,13 +806,18 @@ void HelmholtzMixtureSolver::computeSaturationProperties_Txi(double T, const dou
     double x[3];
     modelComposition(r, x);
     const double* comp = r->xi.data();
-    r->p_bubble = VellingscherpBubble_Txi(T, comp, &r->d_bubble, &r->d_vbubble, r->xi_vbubble.data(), r);
-    r->p_dew = VellingscherpDew_Txi(T, comp, &r->d_ldew, &r->d_dew, r->xi_ldew.data(), r);
     if (T < r->Tc) {
+        r->p_bubble = VellingscherpBubble_Txi(T, comp, &r->d_bubble, &r->d_vbubble, r->xi_vbubble.data(), r);
+        r->p_dew = VellingscherpDew_Txi(T, comp, &r->d_ldew, &r->d_dew, r->xi_ldew.data(), r);
         saturationCaloric(r, positive(r->p_bubble), positive(r->p_dew), x);
     } else {
+        // At and above the critical temperature: the critical state, without
+        // a pressure search (the tables end below it).
         criticalCopy(r);
         r->p_bubble = r->p_dew = r->p_cct;
+        Vedur::warnBeyondRange(r->criticalValuesWarned, Vedur::MessageRoute{&r->functions, r->instanceID},
+                               "HelmholtzMixtureSolver::computeSaturationProperties_Txi", "T", T, 0, r->Tc,
+                               mediumName.c_str(), "the dew and bubble values of the critical point are given", 1);
     }
 }
 

@@ -13,79 +13,97 @@ namespace {
 constexpr double kTiny = 1e-10;
 constexpr double kEpsilonCap = 0.99999999999999;
 
-double inverseCapacity(double C) { return C > kTiny ? 1 / C : 1e10; }
+// The capacity rates of two streams (c |m|; a negative one counts as none),
+// which one is the smaller, and their ratio R = C_min / C_max. Streams that
+// both have none vanish together: R is then the ratio of their heat
+// capacities (equal flows).
+struct Capacities {
+    double Cmin, Cmax, R;
+    bool bMin;  // stream b has the smaller rate
+};
+Capacities capacities(double ca, double cb, double ma, double mb) {
+    const double Ca = std::max(ca * std::fabs(ma), 0.0), Cb = std::max(cb * std::fabs(mb), 0.0);
+    Capacities k;
+    k.bMin = Ca > 0 || Cb > 0 ? Cb <= Ca : cb <= ca;
+    k.Cmin = k.bMin ? Cb : Ca;
+    k.Cmax = k.bMin ? Ca : Cb;
+    const double cmin = k.bMin ? cb : ca, cmax = k.bMin ? ca : cb;
+    k.R = k.Cmax > 0 ? k.Cmin / k.Cmax : (cmax > 0 ? cmin / cmax : 1);
+    return k;
+}
 
-// (1 - e^(-2w)) / (2w), as -expm1(-2w) / (2w), which keeps its digits for
-// small |w|; e^(-w) within 1e-10 of w = 0; at most 1e20.
-double exchangeFactor(double w) {
-    const double F = std::fabs(w) > kTiny ? -std::expm1(-2 * w) / (2 * w) : std::exp(-w);
-    return F <= 1e20 ? F : 1e20;
+// The enthalpy changes of a heat flow eps C_min (Ta - Tb): each stream's in
+// the form of its own capacity (the smaller one c dT eps, the larger one
+// c dT eps R), so that a vanishing flow keeps its limit.
+void changes(const Capacities& k, double Ta, double Tb, double ca, double cb, double eps, double* dha,
+             double* dhb) {
+    *dhb = cb * (Ta - Tb) * eps * (k.bMin ? 1 : k.R);
+    *dha = ca * (Tb - Ta) * eps * (k.bMin ? k.R : 1);
+}
+
+// The linear continuation of both relations for kA <= 0.
+void linearChanges(double Ta, double Tb, double ma, double mb, double kA, double* dha, double* dhb) {
+    *dhb = kA * (Ta - Tb) / std::max(std::fabs(mb), kTiny);
+    *dha = -kA * (Ta - Tb) / std::max(std::fabs(ma), kTiny);
 }
 
 }  // namespace
 
 void NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(double Ta, double Tb, double ca, double cb, double ma,
                                                        double mb, double kA, double* dha, double* dhb) {
-    const double Ca = ca * std::fabs(ma), Cb = cb * std::fabs(mb);
-    if (kA > 0) {
-        // One heat flow gives both changes: the change of the stream with the
-        // smaller mass flow from its own form (which stays finite as its flow
-        // vanishes), the other one's from the balance m_a dh_a + m_b dh_b = 0.
-        const double w = kA * (inverseCapacity(Ca) - inverseCapacity(Cb)) / 2;
-        if (std::fabs(mb) <= std::fabs(ma)) {
-            const double Fb = exchangeFactor(w);
-            *dhb = cb * (Ta - Tb) * kA * Fb / (kA * Fb + Cb);
-            *dha = -*dhb * std::fabs(mb) / std::max(std::fabs(ma), kTiny);
-        } else {
-            const double Fa = exchangeFactor(-w);
-            *dha = ca * (Tb - Ta) * kA * Fa / (kA * Fa + Ca);
-            *dhb = -*dha * std::fabs(ma) / std::fabs(mb);
-        }
-    } else {
-        *dhb = kA * (Ta - Tb) / std::max(std::fabs(mb), kTiny);
-        *dha = -kA * (Ta - Tb) / std::max(std::fabs(ma), kTiny);
+    if (!(kA > 0)) return linearChanges(Ta, Tb, ma, mb, kA, dha, dhb);
+    // eps = (1 - e^(-x)) / (1 - R e^(-x)), x = NTU (1 - R), as F kA / (C_min
+    // + R F kA) with F = (1 - e^(-x)) / x, which stays exact for equal rates
+    // (NTU / (1 + NTU)) and finite for any kA; a stream without flow takes
+    // the other's inlet temperature (eps 1).
+    const Capacities k = capacities(ca, cb, ma, mb);
+    double eps = 1;
+    if (k.Cmin > 0) {
+        const double x = kA * (1 / k.Cmin - 1 / k.Cmax);
+        const double F = x > kTiny ? -std::expm1(-x) / x : std::exp(-x / 2);
+        eps = F * kA / (k.Cmin + k.R * F * kA);
     }
+    changes(k, Ta, Tb, ca, cb, eps, dha, dhb);
 }
 
 void NTU_HX_GeneralHX_Functions_inverseCounterFlowSinglePhase(double Ta, double Tb, double ca, double cb, double ma,
                                                               double mb, double dhb, double* kA, double* dha) {
-    const double Ca = ca * std::fabs(ma), Cb = cb * std::fabs(mb);
-    const double Q = std::max(std::fabs(mb), kTiny) * dhb, dT = Ta - Tb;
-    const double Cmin = Cb > Ca ? Ca : Cb, R = Cb > Ca ? Ca / Cb : Cb / Ca;
-    double eps = Q / (dT * Cmin);
-    if (!(eps < kEpsilonCap)) eps = kEpsilonCap;
-    const double Qe = eps * Cmin * dT;
-    *dha = -Qe / std::max(std::fabs(ma), kTiny);
-    // ln((1 - eps) / (1 - eps R)) / (R - 1) as log1p(eps (R - 1) / (1 - eps R)),
-    // which stays exact as R approaches 1 (the limit eps / (1 - eps) at R = 1).
+    // The effectiveness of the change dhb, capped at 0.99999999999999: beyond
+    // it no kA transfers that much (1e50); else the NTU of counter flow,
+    // ln((1 - eps R) / (1 - eps)) / (1 - R), written with log1p so that it
+    // stays exact as R approaches 1 (eps / (1 - eps) at R = 1).
+    const Capacities k = capacities(ca, cb, ma, mb);
+    double eps = dhb / (cb * (Ta - Tb) * (k.bMin ? 1 : k.R));
+    const bool reachable = eps < kEpsilonCap;
+    if (!reachable) eps = kEpsilonCap;
+    const double R = k.R;
     const double NTU = R != 1 ? std::log1p(eps * (R - 1) / (1 - eps * R)) / (R - 1) : eps / (1 - eps);
-    *kA = std::fabs(Qe - Q) > 1e-6 ? 1e50 : NTU * std::min(Ca, Cb);
+    *kA = reachable ? NTU * k.Cmin : 1e50;
+    double dhbReached;
+    changes(k, Ta, Tb, ca, cb, eps, dha, &dhbReached);
 }
 
 void NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(double Ta, double Tb, double ca, double cb, double ma,
                                                         double mb, double kA, double* dha, double* dhb) {
-    const double Ca = ca * std::fabs(ma), Cb = cb * std::fabs(mb);
-    double Q;
-    if (kA > 0) {
-        const double w = kA * (inverseCapacity(Ca) + inverseCapacity(Cb)) / 2;
-        Q = (Ta - Tb) * kA * exchangeFactor(w);
-    } else {
-        Q = (Ta - Tb) * kA;
-    }
-    *dhb = Q / std::max(std::fabs(mb), kTiny);
-    *dha = -Q / std::max(std::fabs(ma), kTiny);
+    if (!(kA > 0)) return linearChanges(Ta, Tb, ma, mb, kA, dha, dhb);
+    // eps = (1 - e^(-NTU (1 + R))) / (1 + R); a stream without flow takes the
+    // other's inlet temperature.
+    const Capacities k = capacities(ca, cb, ma, mb);
+    const double exponent = k.Cmin > 0 ? kA * (1 / k.Cmin + 1 / k.Cmax) : HUGE_VAL;
+    changes(k, Ta, Tb, ca, cb, -std::expm1(-exponent) / (1 + k.R), dha, dhb);
 }
 
 void NTU_HX_GeneralHX_Functions_inverseParallelFlowSinglePhase(double Ta, double Tb, double ca, double cb, double ma,
                                                                double mb, double dhb, double* kA, double* dha) {
-    const double Ca = ca * std::fabs(ma), Cb = cb * std::fabs(mb);
-    const double Qn = std::max(std::fabs(mb), kTiny) * dhb, dT = Ta - Tb;
-    const double Cmin = Cb <= Ca ? Cb : Ca, R = Cb <= Ca ? Cb / Ca : Ca / Cb;
-    double eps = Qn / (Cmin * dT);
-    if (!(eps < kEpsilonCap)) eps = kEpsilonCap;
-    const double Qe = Cmin * eps * dT;
-    *dha = -Qe / std::max(std::fabs(ma), kTiny);
-    *kA = std::fabs(Qe - Qn) > 1e-6 ? 1e50 : std::min(Ca, Cb) * -std::log1p(-eps * (1 + R)) / (1 + R);
+    // The parallel relation solved for kA: X = eps (1 + R) = 1 - e^(-NTU (1 +
+    // R)); out of reach (X of 0.99999999999999 or more): 1e50.
+    const Capacities k = capacities(ca, cb, ma, mb);
+    double X = dhb / (cb * (Ta - Tb) * (k.bMin ? 1 : k.R)) * (1 + k.R);
+    const bool reachable = X < kEpsilonCap;
+    if (!reachable) X = kEpsilonCap;
+    *kA = reachable ? (k.Cmin > 0 ? -std::log1p(-X) / (1 / k.Cmin + 1 / k.Cmax) : 0) : 1e50;
+    double dhbReached;
+    changes(k, Ta, Tb, ca, cb, X / (1 + k.R), dha, &dhbReached);
 }
 
 }  // namespace Vedur

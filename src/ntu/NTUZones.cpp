@@ -90,6 +90,7 @@ struct Zones {
     double f1 = 1, f2 = 0;
     int code = 0;
     double residual = 0;
+    bool split = true;  // a code of two or three zones has a kA split to search
 };
 
 void store(NTUCache* c, const Zones& z) {
@@ -102,7 +103,7 @@ void store(NTUCache* c, const Zones& z) {
     c->kAFractionZone1 = z.f1;
     c->kAFractionZone2 = z.f2;
     c->zone = z.code;
-    c->splitMarker = (z.code == 1 || z.code == 5 || z.code == 7 || z.code == 10) ? 0 : kNoSplit;
+    c->splitMarker = (z.code == 1 || z.code == 5 || z.code == 7 || z.code == 10 || !z.split) ? 0 : kNoSplit;
     c->result = z.residual;
 }
 
@@ -154,21 +155,58 @@ int singleZoneCode(const Inlet& in, double hV, double dhTrial) {
 
 // ---------------------------------------------------------------- counter flow
 
-double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
-                                                    NTUModel* model, double kA, double phi, double pG, double hG,
-                                                    double mG, double pV, double hV, double mV) {
+namespace {
+
+// Without VLE flow (and kA > 0) the VLE leaves at the gas inlet
+// temperature, the gas unchanged, in either arrangement: the changes zone by
+// zone up to each phase boundary passed, no kA split to search (the
+// residual 1 - phi, as for a single zone). True when it applies.
+bool withoutVLEFlow(const Inlet& in, double kA, double phi, double hV, double mV, Zones& z) {
+    if (!(mV == 0 && kA > 0)) return false;
+    const double out = in.hvg;
+    int code = singleZoneCode(in, hV, out - hV);
+    if (code == 0) code = in.liquid ? (out < in.hd ? 2 : 3) : (out > in.hb ? 8 : 9);
+    // The boundaries the VLE passes, in its flow direction.
+    double bounds[2];
+    int n = 0;
+    switch (code) {
+    case 2: case 4: bounds[n++] = in.hb; break;
+    case 3: bounds[n++] = in.hb, bounds[n++] = in.hd; break;
+    case 6: case 8: bounds[n++] = in.hd; break;
+    case 9: bounds[n++] = in.hd, bounds[n++] = in.hb; break;
+    default: break;
+    }
+    double from = hV;
+    for (int k = 0; k < n; ++k) z.dhVLE[k] = bounds[k] - from, from = bounds[k];
+    z.dhVLE[n] = out - from;
+    z.code = code;
+    z.f1 = n == 0 ? 1 : 0;
+    z.f2 = n == 1 ? 1 : 0;
+    z.residual = 1 - phi;
+    z.split = false;
+    return true;
+}
+
+// The zone model in counter flow at the kA fraction phi, whose complement
+// 1 - phi the caller gives too: the split search of codes 3 and 9, whose
+// first zone gets kA (1 - sigma2 - phi), searches that complement, which
+// keeps its digits where it is small (a large kA).
+double counterFlowZones(const double* xiG, const double* xiV, NTUCache* cache, NTUModel* model, double kA,
+                        double phi, double complement, double pG, double hG, double mG, double pV, double hV,
+                        double mV) {
     if (mG < 0 || mV < 0) return kNegativeFlow;
     const char* function = "NTU_HX_GeneralHX_Functions_counterFlowGasVLE";
     QueryFailure failure;
     const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV, failure);
     if (failure.query) return failedEvaluation(cache, function, failure);
+    Zones z;
+    if (withoutVLEFlow(in, kA, phi, hV, mV, z)) return finish(cache, z, failure, function);
     const auto counter = [&](double Ta, double Tb, double ca, double cb, double kAz, double& dha, double& dhb) {
         NTU_HX_GeneralHX_Functions_counterFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, kAz, &dha, &dhb);
     };
     const auto inverse = [&](double Ta, double Tb, double ca, double cb, double dhb, double& kAz, double& dha) {
         NTU_HX_GeneralHX_Functions_inverseCounterFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, dhb, &kAz, &dha);
     };
-    Zones z;
     double dhgTrial, dhvTrial;
     counter(in.Tg, in.Tv, in.cg, in.inletCapacity, kA, dhgTrial, dhvTrial);
     int code = singleZoneCode(in, hV, dhvTrial);
@@ -207,9 +245,10 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
         inverse(g1.T, evaporating ? in.Tb : in.Td, g1.c, in.ctp, z.dhVLE[1], k2, z.dhGas[1]);
         const double sigma2 = k2 / kA;
         const GasState g2 = gasEntering(model, 2, xiG, pG, hG + z.dhGas[2] + z.dhGas[1], failure);
-        counter(g2.T, in.Tv, g2.c, evaporating ? in.cl : in.cs, kA * (1 - sigma2 - phi), z.dhGas[0], z.dhVLE[0]);
+        const double share1 = complement - sigma2;
+        counter(g2.T, in.Tv, g2.c, evaporating ? in.cl : in.cs, kA * share1, z.dhGas[0], z.dhVLE[0]);
         z.residual = evaporating ? z.dhVLE[0] - (in.hb - hV) : z.dhVLE[0] - (in.hd - hV);
-        z.f1 = 1 - sigma2 - phi;
+        z.f1 = share1;
         z.f2 = sigma2;
     } else {
         // Two zones: zone 2 at the gas inlet with kA (1 - phi), zone 1 with kA phi.
@@ -246,6 +285,14 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
     return finish(cache, z, failure, function);
 }
 
+}  // namespace
+
+double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
+                                                    NTUModel* model, double kA, double phi, double pG, double hG,
+                                                    double mG, double pV, double hV, double mV) {
+    return counterFlowZones(xiG, xiV, cache, model, kA, phi, 1 - phi, pG, hG, mG, pV, hV, mV);
+}
+
 // ---------------------------------------------------------------- parallel flow
 
 double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
@@ -256,16 +303,27 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
     QueryFailure failure;
     const Inlet in = analyse(model, xiG, xiV, pG, hG, pV, hV, failure);
     if (failure.query) return failedEvaluation(cache, function, failure);
+    Zones z;
+    if (withoutVLEFlow(in, kA, phi, hV, mV, z)) return finish(cache, z, failure, function);
     const auto parallel = [&](double Ta, double Tb, double ca, double cb, double kAz, double& dha, double& dhb) {
         NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, kAz, &dha, &dhb);
     };
     const auto inverse = [&](double Ta, double Tb, double ca, double cb, double dhb, double& kAz, double& dha) {
         NTU_HX_GeneralHX_Functions_inverseParallelFlowSinglePhase(Ta, Tb, ca, cb, mG, mV, dhb, &kAz, &dha);
     };
-    Zones z;
     double dhgTrial, dhvTrial;
     parallel(in.Tg, in.Tv, in.cg, in.inletCapacity, kA, dhgTrial, dhvTrial);
     int code = singleZoneCode(in, hV, dhvTrial);
+    // Zone 1 ends exactly at its phase boundary, with the share of kA that
+    // takes it there; a boundary the trial reaches only by rounding (the
+    // parallel limit at the boundary itself) needs more than kA: one zone.
+    const bool fromLiquid = in.liquid || code == 4;
+    const double D1 = fromLiquid ? in.hb - hV : in.hd - hV;
+    double k1 = 0, dhg1 = 0;
+    if (!(code == 1 || code == 5 || code == 7 || code == 10)) {
+        inverse(in.Tg, in.Tv, in.cg, in.inletCapacity, D1, k1, dhg1);
+        if (!(k1 <= kA)) code = in.liquid ? 1 : in.twoPhase ? 5 : 7;
+    }
     if (code == 1 || code == 5 || code == 7 || code == 10) {
         z.code = code;
         z.dhGas[0] = dhgTrial;
@@ -273,12 +331,8 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
         z.residual = 1 - phi;
         return finish(cache, z, failure, function);
     }
-    // Zone 1 ends exactly at its phase boundary.
-    const bool fromLiquid = in.liquid || code == 4;
-    const double D1 = fromLiquid ? in.hb - hV : in.hd - hV;
-    double k1;
     z.dhVLE[0] = D1;
-    inverse(in.Tg, in.Tv, in.cg, in.inletCapacity, D1, k1, z.dhGas[0]);
+    z.dhGas[0] = dhg1;
     const double sigma1 = k1 / kA;
     const GasState g1 = gasEntering(model, 1, xiG, pG, hG + z.dhGas[0], failure);
     const double T2 = fromLiquid ? in.Tb : in.Td;
@@ -306,11 +360,29 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
 
 // ---------------------------------------------------------------- arrangement and split
 
+namespace {
+
+// Counter flow when the streams flow against each other: by the signs of
+// the flow rates, a zero of either sign keeping its side (so that a flow
+// falling to zero does not switch the arrangement). The complement of phi
+// is given for the split search of counter flow (counterFlowZones).
+double combinedZones(const double* xiG, const double* xiV, NTUCache* cache, NTUModel* model, double kA, double phi,
+                     double complement, double pG, double hG, double mG, double pV, double hV, double mV) {
+    if (std::signbit(mG) != std::signbit(mV))
+        return model->counterFlowGasVLE == NTU_HX_GeneralHX_Functions_counterFlowGasVLE
+                   ? counterFlowZones(xiG, xiV, cache, model, kA, phi, complement, pG, hG, std::fabs(mG), pV, hV,
+                                      std::fabs(mV))
+                   : model->counterFlowGasVLE(xiG, xiV, cache, model, kA, phi, pG, hG, std::fabs(mG), pV, hV,
+                                              std::fabs(mV));
+    return model->parallelFlowGasVLE(xiG, xiV, cache, model, kA, phi, pG, hG, std::fabs(mG), pV, hV, std::fabs(mV));
+}
+
+}  // namespace
+
 double NTU_HX_GeneralHX_Functions_combinedGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
                                                  NTUModel* model, double kA, double phi, double pG, double hG,
                                                  double mG, double pV, double hV, double mV) {
-    const NTUOperation operation = mG * mV < 0 ? model->counterFlowGasVLE : model->parallelFlowGasVLE;
-    return operation(xiG, xiV, cache, model, kA, phi, pG, hG, std::fabs(mG), pV, hV, std::fabs(mV));
+    return combinedZones(xiG, xiV, cache, model, kA, phi, 1 - phi, pG, hG, mG, pV, hV, mV);
 }
 
 double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double* xiV, NTUCache* c, NTUModel* model,
@@ -332,30 +404,36 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
     const double* xg = xiG ? c->xiGas : nullptr;
     const double* xv = xiV ? c->xiVLE : nullptr;
 
-    // The evaluation at kA fraction x; quiet ones report nothing, and a
-    // failed one (-1e300) is no number to the search.
-    const auto evaluate = [&](double x, bool quiet) {
+    // The evaluation at kA fraction x (complement 1 - x); quiet ones report
+    // nothing, and a failed one (-1e300) is no number to the search.
+    const auto evaluate = [&](double x, double complement, bool quiet) {
         c->quiet = quiet;
-        const double value =
-            NTU_HX_GeneralHX_Functions_combinedGasVLE(xg, xv, c, model, kA, x, pG, hG, mG, pV, hV, mV);
+        const double value = combinedZones(xg, xv, c, model, kA, x, complement, pG, hG, mG, pV, hV, mV);
         c->quiet = false;
         return value;
     };
-    const auto r = [&](double x) {
-        const double value = evaluate(x, true);
-        return value == kNoSplit ? std::nan("") : value;
-    };
     c->iterations = 0;
-    c->result = evaluate(phi, false);
+    c->result = evaluate(phi, 1 - phi, false);
     if (c->result == kNoSplit) return kNoSplit;  // a medium query failed: reported, -1 in the outputs
     if (c->splitMarker == 0) return c->result = 0;
 
-    // Brent's search of the split on [0, 1] (tolerance 6e-8 |x| + 5e-21, at
-    // most 100 iterations); a residual that is not finite ends it as a
-    // failure.
+    // Brent's search of the split on [0, 1] (tolerance 6e-8 |x|, at most 100
+    // iterations); a residual that is not finite ends it as a failure. The
+    // share a zone needs is kA_zone / kA, as small as 1e-28 where kA is
+    // large, so the tolerance is relative only (a tiny absolute floor). In
+    // counter flow with three zones the first zone gets the rest of kA:
+    // there the search runs over the complement u = 1 - x, so that the
+    // first zone's share keeps its digits.
+    const bool overComplement = std::signbit(mG) != std::signbit(mV) && (c->zone == 3 || c->zone == 9);
+    const auto r = [&](double u) {
+        const double value = overComplement ? evaluate(1 - u, u, true) : evaluate(u, 1 - u, true);
+        return value == kNoSplit ? std::nan("") : value;
+    };
     bool found = false;
+    double root = 0;
     const double fa = r(0), fb = r(1);
-    if (std::isfinite(fa) && std::isfinite(fb) && !((fa > 0 && fb > 0) || (fa < 0 && fb < 0))) {
+    const auto opposite = [](double x, double y) { return !((x > 0 && y > 0) || (x < 0 && y < 0)); };
+    if (std::isfinite(fa) && std::isfinite(fb) && opposite(fa, fb)) {
         int calls = 0;
         bool finite = true;
         const auto counted = [&](double x) {
@@ -364,15 +442,29 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
             finite = finite && std::isfinite(v);
             return finite ? v : std::nan("");
         };
-        double root = 0;
-        const BrentOutcome outcome = brentIterate(BrentState{0, fa, 1, fb, 1, fb, 1, 1}, counted, 3e-8, 1e-20, 100,
-                                                  BrentSignTest::bothSigns, &root);
+        // The bracket narrowed towards 0 by factors of 1e4 while the root
+        // lies below the inner end (one evaluation where it does not): a
+        // share of 1e-28 is then reached in a few steps.
+        double lo = 0, flo = fa, hi = 1, fhi = fb;
+        for (double x = 1e-4; x > 1e-40 && fhi != 0; x *= 1e-4) {
+            const double fx = counted(x);
+            if (!finite) break;
+            if (opposite(fx, fhi) && fx != 0 && !opposite(fx, flo)) {
+                lo = x, flo = fx;
+                break;
+            }
+            hi = x, fhi = fx;
+        }
+        const BrentOutcome outcome =
+            finite ? brentIterate(BrentState{lo, flo, hi, fhi, hi, fhi, hi - lo, hi - lo}, counted, 3e-8, 1e-300, 100,
+                                  BrentSignTest::bothSigns, &root)
+                   : BrentOutcome::residualFailed;
         found = outcome == BrentOutcome::converged && finite;
         c->iterations = found ? calls + 1 : std::min(calls, 100);
-        if (found) c->kAFraction = root;
+        if (found) c->kAFraction = overComplement ? 1 - root : root;
     }
-    const double value =
-        NTU_HX_GeneralHX_Functions_combinedGasVLE(xiG, xiV, c, model, kA, c->kAFraction, pG, hG, mG, pV, hV, mV);
+    const double x = c->kAFraction, complement = found && overComplement ? root : 1 - x;
+    const double value = combinedZones(xiG, xiV, c, model, kA, x, complement, pG, hG, mG, pV, hV, mV);
     return c->result = found ? value : kNoSplit;
 }
 

@@ -1,7 +1,11 @@
 // Exported Brent searches over plain function pointers. They run the same
 // iteration as CBrent with a coarser relative tolerance (2e-8 * |b|), and
-// report failure by a message and the result 0.0.
+// report failure by a message (under the function's name, with its inputs)
+// and the result 0.0.
 #include "numerics/Brent.h"
+
+#include <cstdarg>
+#include <cstdio>
 
 #include "base/Export.h"
 #include "base/Messages.h"
@@ -15,54 +19,75 @@ using Vedur::BrentState;
 
 constexpr double plainEps = 1e-8;
 
-constexpr const char* capText = "Error, Maximum number of iterations exceeded in ZBRENT \n";
-constexpr const char* bracketText = "Error, Root must be bracketed in ZBRENT \n";
-constexpr const char* residualText = "Error, Residual could not be calculated in ZBRENT \n";
-
-double failed(const char* text) {
-    TM_printf("%s", text);
+// Failures are reported through the message sink under the exported
+// function's name, with the search's inputs; the result is then 0.
+double failed(const char* function, const char* format, ...) __attribute__((format(printf, 2, 3)));
+double failed(const char* function, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    terrClass_c(function, "%s", text);
     return 0.0;
 }
 
-double noFunction() { return failed("Error, No residual function given to ZBRENT \n"); }
+double noFunction(const char* function) { return failed(function, "No residual function given to ZBRENT; 0 is returned.\n"); }
+
+double notBracketed(const char* function, double a, double fa, double b, double fb) {
+    return failed(function,
+                  "Root must be bracketed in ZBRENT: the function minus the target is %g at %g and %g at %g (the "
+                  "same sign); 0 is returned.\n",
+                  fa, a, fb, b);
+}
+
+double residualFailed(const char* function, double a, double b) {
+    return failed(function,
+                  "Residual could not be calculated in ZBRENT (not a number) in the search between %g and %g; 0 is "
+                  "returned.\n",
+                  a, b);
+}
 
 // Ends without a sign change, or with a residual that is not a number, give
 // no root (checked in this order, as CBrent does).
-bool endsFail(double fa, double fb) {
+bool endsFail(const char* function, double a, double fa, double b, double fb) {
     if (fa * fb > 0.0) {
-        failed(bracketText);
+        notBracketed(function, a, fa, b, fb);
         return true;
     }
     if (std::isnan(fa) || std::isnan(fb)) {
-        failed(residualText);
+        residualFailed(function, a, b);
         return true;
     }
     return false;
 }
 
 template <class Residual>
-double plainSearch(const BrentState& s, Residual&& residual, double tol, int cap,
+double plainSearch(const char* function, const BrentState& s, Residual&& residual, double tol, int cap,
                    BrentSignTest signTest) {
     double root = 0.0;
     switch (Vedur::brentIterate(s, residual, plainEps, tol, cap, signTest, &root)) {
         case BrentOutcome::converged:
             return root;
         case BrentOutcome::residualFailed:
-            return failed(residualText);
+            return residualFailed(function, s.a, s.b);
         case BrentOutcome::capReached:
             break;
     }
-    return failed(capText);
+    return failed(function,
+                  "Maximum number of iterations (%d) exceeded in ZBRENT in the search between %g and %g; 0 is "
+                  "returned.\n",
+                  cap, s.a, s.b);
 }
 
 // Search on [x1, x2] after evaluating x1, then x2.
 template <class Residual>
-double plainBracketSearch(Residual&& residual, double x1, double x2, double tol, int cap) {
+double plainBracketSearch(const char* function, Residual&& residual, double x1, double x2, double tol, int cap) {
     const double fa = residual(x1);
     const double fb = residual(x2);
-    if (endsFail(fa, fb)) return 0.0;
+    if (endsFail(function, x1, fa, x2, fb)) return 0.0;
     const BrentState s{x1, fa, x2, fb, x2, fb, x2 - x1, x2 - x1};
-    return plainSearch(s, residual, tol, cap, BrentSignTest::bothSigns);
+    return plainSearch(function, s, residual, tol, cap, BrentSignTest::bothSigns);
 }
 
 }  // namespace
@@ -70,23 +95,23 @@ double plainBracketSearch(Residual&& residual, double x1, double x2, double tol,
 VEDUR_EXPORT double zbrent(VedurZbrentFunction function, void* data, double parameter,
                            double target, double x1, double x2, double tol) {
     return Vedur::guardedCall("zbrent", 0.0, [&] {
-        if (!function) return noFunction();
+        if (!function) return noFunction("zbrent");
         auto residual = [&](double x) { return function(data, parameter, x) - target; };
-        return plainBracketSearch(residual, x1, x2, tol, 50);
+        return plainBracketSearch("zbrent", residual, x1, x2, tol, 50);
     });
 }
 
 VEDUR_EXPORT double zbrent_p(VedurZbrentPFunction function, void* data, double parameter,
                              double target, double x1, double x2, double tol) {
     return Vedur::guardedCall("zbrent_p", 0.0, [&] {
-        if (!function) return noFunction();
+        if (!function) return noFunction("zbrent_p");
         auto residual = [&](double x) {
             double value = NAN;  // a callback that writes nothing fails the search
             double second = 0.0;
             function(&value, &second, data, x, parameter);
             return value - target;
         };
-        return plainBracketSearch(residual, x1, x2, tol, 200);
+        return plainBracketSearch("zbrent_p", residual, x1, x2, tol, 200);
     });
 }
 
@@ -94,10 +119,10 @@ VEDUR_EXPORT double zbrentStart(VedurZbrentStartFunction function, void* data, d
                                 double target, double xStart, double fStart, double a, double fa,
                                 double b, double fb, double tol) {
     return Vedur::guardedCall("zbrentStart", 0.0, [&] {
-        if (!function) return noFunction();
-        if (fa * fb > 0.0) return failed(bracketText);
+        if (!function) return noFunction("zbrentStart");
+        if (fa * fb > 0.0) return notBracketed("zbrentStart", a, fa, b, fb);
         auto residual = [&](double x) { return function(data, x, parameter) - target; };
-        return plainSearch(Vedur::brentStartState(xStart, fStart, a, fa, b, fb), residual, tol,
+        return plainSearch("zbrentStart", Vedur::brentStartState(xStart, fStart, a, fa, b, fb), residual, tol,
                            50, BrentSignTest::product);
     });
 }

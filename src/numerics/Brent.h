@@ -153,9 +153,9 @@ public:
     int zbrent(void* data, double x1, double x2, double* root) {
         const double fa = (owner->*residual)(data, x1);
         const double fb = (owner->*residual)(data, x2);
-        if (fa * fb > 0.0) return notBracketed();
-        if (std::isnan(fa) || std::isnan(fb)) return residualFailed();
-        if (maxIterations <= 0) return capReached();
+        if (fa * fb > 0.0) return notBracketed(x1, fa, x2, fb);
+        if (std::isnan(fa) || std::isnan(fb)) return residualFailed(x1, x2);
+        if (maxIterations <= 0) return capReached(x1, x2);
         BrentState s{x1, fa, x2, fb, x2, fb, x2 - x1, x2 - x1};
         return run(s, data, root);
     }
@@ -164,9 +164,9 @@ public:
     // xStart are already known; evaluates no end again.
     int zbrentStart(void* data, double xStart, double fStart, double a, double fa, double b,
                     double fb, double* root) {
-        if (fa * fb > 0.0) return notBracketed();
+        if (fa * fb > 0.0) return notBracketed(a, fa, b, fb);
         BrentState s = brentStartState(xStart, fStart, a, fa, b, fb);
-        if (maxIterations <= 0) return capReached();
+        if (maxIterations <= 0) return capReached(a, b);
         return run(s, data, root);
     }
 
@@ -175,6 +175,11 @@ public:
     int maxIterations;
     double eps;
     double tol;
+    // The search's name in its failure messages (set by the owner to the
+    // function the search serves), and whether the owner reports failures
+    // itself (no message here then).
+    const char* name = "CBrent::zbrent";
+    bool quiet = false;
 
 private:
     int run(const BrentState& s, void* data, double* root) {
@@ -185,22 +190,30 @@ private:
             case BrentOutcome::converged:
                 return 0;
             case BrentOutcome::residualFailed:
-                return residualFailed();
+                return residualFailed(s.a, s.b);
             case BrentOutcome::capReached:
                 break;
         }
-        return capReached();
+        return capReached(s.a, s.b);
     }
-    static int residualFailed() {
-        terr_c("Residual could not be calculated in CBrent.\n");
+    int residualFailed(double a, double b) const {
+        if (!quiet)
+            terrClass_c(name, "Residual could not be calculated in CBrent (not a number) in the search between %g and %g.\n",
+                        a, b);
         return 1;
     }
-    static int notBracketed() {
-        terr_c("Root must be bracketed in CBrent. Wrong min and max values have been used.\n");
+    int notBracketed(double a, double fa, double b, double fb) const {
+        if (!quiet)
+            terrClass_c(name,
+                        "Root must be bracketed in CBrent. Wrong min and max values have been used: the residual is "
+                        "%g at %g and %g at %g.\n",
+                        fa, a, fb, b);
         return 2;
     }
-    static int capReached() {
-        terr_c("CBrent::zbrent. Maximum number of iterations exceeded in ZBRENT\n");
+    int capReached(double a, double b) const {
+        if (!quiet)
+            terrClass_c(name, "Maximum number of iterations (%d) exceeded in CBrent in the search between %g and %g.\n",
+                        maxIterations, a, b);
         return 3;
     }
 };

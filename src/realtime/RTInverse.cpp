@@ -225,15 +225,16 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
 
 namespace {
 
-// Steps of the damped iteration: the caller's (ending with the message
-// "maxIterations"), and the quiet retry from a fresh record's start (which
-// converges within a few dozen steps where it converges at all).
-constexpr int kDampedSteps = 5000, kRetrySteps = 500;
+// Steps of the damped iteration at most (it converges within a few dozen
+// steps where it converges at all; beyond, the searches along the isotherm
+// take over), and the steps over which it gives up when its error has not
+// fallen to half (it has stalled, and counts as not converged).
+constexpr int kDampedSteps = 200, kStallSteps = 24;
 
 // The damped two-dimensional Newton iteration in (p, h) on v(p, h) = v_t,
 // T(p, h) = T_t from (*p, *h), at most maxSteps steps; the last iterate in
-// *p, *h.
-void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h, int maxSteps) {
+// *p, *h. True when it stopped without converging (step limit or stall).
+bool dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h, int maxSteps) {
     double pk = *p, hk = *h;
     const double pLowest = lowestIsobar(r);
     auto error = [&](double v, double T) {
@@ -242,11 +243,22 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
     };
     double pn = pk, hn = hk;
     bool raised = false;  // the accepted trial pressure was raised to the lowest isobar
+    bool limit = false;
+    double stallError = HUGE_VAL;  // the error kStallSteps steps ago (at most)
     for (int step = 1;; ++step) {
         double v, beta, T, cp;
         const double kappa = rtCompressibility(r, pk, hk);
         rtVolumeBetaTemperatureCp(r, pk, hk, &v, &beta, &T, &cp);
         const double errorNow = error(v, T);
+        if (step % kStallSteps == 1) {
+            // Stalled: no halving of the error over the last kStallSteps.
+            if (!(errorNow < 0.5 * stallError)) {
+                pn = pk, hn = hk;
+                limit = true;
+                break;
+            }
+            stallError = errorNow;
+        }
         const double dpdv = -1 / (v * kappa), dpdT = beta / kappa;
         const double dhdv = (T * beta - 1) / kappa, dhdT = (kappa * cp + v * beta * (1 - T * beta)) / kappa;
         const double dp = dpdv * (v - v_t) + dpdT * (T - T_t), dh = dhdv * (v - v_t) + dhdT * (T - T_t);
@@ -275,7 +287,7 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
             if (!(error(vn, Tn) > errorNow)) break;
         }
         if (step == maxSteps) {
-            if (maxSteps == kDampedSteps) TM_printf("maxIterations \n ");
+            limit = true;
             break;
         }
         // A pressure held at the lowest isobar has not converged; it only
@@ -286,13 +298,15 @@ void dampedVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p
     }
     *p = pn;
     *h = hn;
+    return limit;
 }
 
 // True when (p, h) lies in the fitted range (between the lowest and the
-// highest isobar, h_min <= h <= h_max) and gives v_t and T_t back.
+// highest isobar, h_lowest <= h <= h_max) and gives v_t and T_t back.
 bool reproducesVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double p, double h) {
     const GeneralData& g = *r->generalData;
-    if (!(p >= lowestIsobar(r) * (1 - 1e-9) && p <= highestIsobar(r) * (1 + 1e-9) && h >= g.h_min && h <= g.h_max))
+    if (!(p >= lowestIsobar(r) * (1 - 1e-9) && p <= highestIsobar(r) * (1 + 1e-9) && h >= r->h_lowest &&
+          h <= g.h_max))
         return false;
     double v, beta, T, cp;
     rtVolumeBetaTemperatureCp(r, p, h, &v, &beta, &T, &cp);
@@ -593,17 +607,51 @@ bool nextToBubbleVolume(RTRefrigerant* r, double v_t, double p, double h) {
     return h > r->h_l && h < r->h_v && v_t * r->d_l - 1 < 0.01;
 }
 
+// Margins of the saturated volumes at T within which a one-phase state of
+// the set may share its volume and temperature with a two-phase one: the
+// set's liquid and vapour curves meet the saturation line with small steps
+// in T and v (liquid states next to p_c up to 1.3 % above the saturated
+// liquid's volume, vapour up to 0.05 % below the saturated vapour's).
+constexpr double kLiquidMargin = 0.03, kVapourMargin = 0.01;
+
+// Two phases from the saturation at T_t: where v_t lies between the
+// saturated volumes at T_t and beyond their margins, the pressure whose
+// saturated states mix to v_t and T_t. Inside the margins the one-phase
+// searches come first, and a one-phase state found is the answer. True only
+// for a state that gives v_t and T_t back; *p and *h are left as they were
+// otherwise. (Below T_c only: a mixture's two phases above it are left to
+// the searches along the isotherm.)
+bool twoPhaseInsideDome(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    if (!(T_t < r->T_c)) return false;
+    computeSat_T(r, T_t);
+    if (!(v_t * r->d_l > 1 + kLiquidMargin && v_t * r->d_v < 1 - kVapourMargin)) return false;
+    double pp, hh;
+    if (!twoPhaseAt(r, v_t, T_t, lowestIsobar(r) * (1 - 1e-9), r->p_c, &pp, &hh)) return false;
+    *p = pp;
+    *h = hh;
+    return true;
+}
+
 }  // namespace
 
 bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
-    // The damped iteration from the guess, else the search along the
-    // isotherm, else the damped iteration from a fresh record's start, else
-    // the scan next to p_c.
+    // Two phases where the saturated states at T_t enclose v_t (beyond the
+    // margins next to the saturation lines, above); else the damped
+    // iteration from the guess, else from a fresh record's start (a guess
+    // from an unrelated state often stalls where that one converges), else
+    // the search along the isotherm, else the scan next to p_c.
     double pk = *p, hk = *h;
+    if (twoPhaseInsideDome(r, v_t, T_t, &pk, &hk)) {
+        // A state at the lowest isobar may come out below it by rounding.
+        *p = std::max(pk, lowestIsobar(r));
+        *h = hk;
+        return true;
+    }
     rtVolumeTemperatureStart(r, v_t, T_t, &pk, &hk);
     const double pStart = pk, hStart = hk;
+    bool limit = false;
     auto damped = [&](int maxSteps) {
-        dampedVolumeTemperature(r, v_t, T_t, &pk, &hk, maxSteps);
+        limit = dampedVolumeTemperature(r, v_t, T_t, &pk, &hk, maxSteps) || limit;
         if (!reproducesVolumeTemperature(r, v_t, T_t, pk, hk)) return false;
         if (nextToBubbleVolume(r, v_t, pk, hk)) {
             // The liquid curves meet the saturated liquid's volume with a
@@ -617,24 +665,30 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
         return true;
     };
     // The search along the isotherm misses a state between two isobars
-    // where the isotherm steps (between regions) or folds; the iteration
-    // from a fresh record's start may still reach it, so that a record's
-    // last state never decides whether a state is found.
-    bool found = damped(kDampedSteps) || volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk);
+    // where the isotherm steps (between regions) or folds, which the
+    // iteration from a fresh record's start may still reach: both iterations
+    // run, so that a record's last state never decides whether a state is
+    // found.
+    bool found = damped(kDampedSteps);
     if (!found) {
         double pFresh = 0, hFresh = 0;
         rtVolumeTemperatureStart(r, v_t, T_t, &pFresh, &hFresh);
         if (!(pStart == pFresh && hStart == hFresh)) {
             pk = pFresh, hk = hFresh;
-            found = damped(kRetrySteps);
+            found = damped(kDampedSteps);
         }
     }
+    if (!found) found = volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk);
     if (!found) found = volumeTemperatureByScan(r, v_t, T_t, &pk, &hk);
     if (found) {
-        *p = pk;
+        // A state at an end isobar may come out beyond it by rounding.
+        *p = limited(pk, lowestIsobar(r), highestIsobar(r));
         *h = hk;
         return true;
     }
+    // Every search failed: that the iteration did not converge is a log line
+    // (the caller reports the refusal).
+    if (limit) tlog_c("maxIterations: the (v, T) iteration did not converge at %g m3/kg and %g K.\n", v_t, T_t);
     *p = *h = -1;
     return false;
 }

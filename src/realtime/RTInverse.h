@@ -19,13 +19,16 @@ void rtVolumeTemperatureStart(RTRefrigerant* r, double v_t, double T_t, double* 
 double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolerance);
 
 // Pressure and enthalpy of the state with specific volume v_t and
-// temperature T_t: the damped Newton iteration from the guess in *p, *h (the
-// start rules above), accepted when it gives v_t and T_t back (1e-9
-// relative, 1e-6 K) with p between the lowest and the highest isobar and
-// h_min <= h <= h_max; else the search along the isotherm (one phase:
-// Brent's method in p between the saturation pressure at T_t and the end
-// isobar of the side, two phases: the pressure whose saturation states mix
-// to v_t and T_t). False, with -1 in both, when no state in range has them.
+// temperature T_t. Where v_t lies well inside the saturated volumes at T_t,
+// the two phases at the pressure whose saturation states mix to v_t and T_t;
+// else the damped Newton iteration from the guess in *p, *h (the start rules
+// above) and from a fresh record's start, each accepted when it gives v_t
+// and T_t back (1e-9 relative, 1e-6 K) with p between the lowest and the
+// highest isobar and h_min <= h <= h_max; else the search along the isotherm
+// (one phase: Brent's method in p between the saturation pressure at T_t and
+// the end isobar of the side; two phases), else a scan next to p_c. False,
+// with -1 in both, when no state in range has them (the log line
+// "maxIterations" when the iteration did not converge).
 bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h);
 
 }  // namespace Vedur

@@ -62,9 +62,36 @@ void entropyOnePhase(const RTRefrigerant* r, double p, double h, int j, const RT
                                              isobarCount(r), p, h);
 }
 
+// T, cp, v, dv/dh and dv/dp at a one-phase (p, h): from the families'
+// entries when they hold this state, else evaluated.
+void surfaceValues(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* t, double* vo) {
+    const CurveEntry& T = r->TEntry;
+    const CurveEntry& v = r->vEntry;
+    if (T.keyP == p && T.keyH == h)
+        t[0] = T.out[0], t[1] = T.out[1];
+    else
+        temperatureOnePhase(r, p, h, j, reg, t);
+    if (v.keyP == p && v.keyH == h && v.out[2] != RT_UNSET)
+        vo[0] = v.out[0], vo[1] = v.out[1], vo[2] = v.out[2];
+    else
+        volumeOnePhase(r, p, h, j, reg, vo);
+}
+
 // The compressibility; its reciprocal is the curve (inverseCompressibility).
+// Where the curve gives no positive value within a factor 2 of the
+// compressibility of the set's own surfaces (next to the critical point
+// and the pseudo-critical line, where the curves of 1/kappa were fitted to
+// hold the combined function's identity and may pass zero), that one: from
+// (dv/dp)_T = (dv/dp)_h + (dv/dh)_p v (1 - beta T), the identity of the
+// combined function solved for kappa on the density surface's (drho/dp)_h.
 void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
-    out[0] = 1 / inverseCompressibility(r, reg.code, j, p, h);
+    const double kappa = 1 / inverseCompressibility(r, reg.code, j, p, h);
+    double t[2], vo[3];
+    surfaceValues(r, p, h, j, reg, t, vo);
+    const double beta = t[1] * vo[1] / vo[0];
+    const double surface = -vo[2] / vo[0] - vo[1] * (1 - beta * t[0]);
+    const bool curveHolds = kappa > 0 && kappa <= 2 * surface && 2 * kappa >= surface;
+    out[0] = curveHolds || !(surface > 0) ? kappa : surface;
 }
 
 // Transport family (region of the transport split): the region polynomial,
@@ -313,11 +340,11 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
     } else {
         // One saturation state and one region serve the three families.
         const RTRegion reg = regionOf(r, p, h, false);
-        *kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
         const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
         *T = t[0];
         *cp = t[1];
         const double* vo = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase, r->vEntry.out[2] != RT_UNSET);
+        *kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
         *v = vo[0];
         const double dvdh = vo[1];
         *beta = *cp * dvdh / *v;
@@ -347,6 +374,12 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
     out->dvdp = v[2];
     if (entropy) out->s = onePhaseFamily(r, r->sEntry, p, h, reg, entropyOnePhase)[0];
     out->kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
+}
+
+bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h) {
+    if (!(p > 0 && p < r->p_c)) return false;
+    computeSat_p(r, p);
+    return r->h_l < h && h < r->h_v;
 }
 
 void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, double* nu) {

@@ -32,6 +32,10 @@ struct RTStateValues {
     double q, T, cp, v, dvdh, dvdp, s, kappa;
 };
 void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out);
+// True for a state strictly between the saturation enthalpies of a
+// subcritical p (the saturation state brought to p), as the state setting
+// of a medium tests its (p, h) inputs.
+bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h);
 // The thermal conductivity and kinematic viscosity at (p, h) likewise.
 void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, double* nu);
 

@@ -1,5 +1,6 @@
 #include "realtime/RTRefrigerant.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -59,9 +60,11 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     r->h_c = sat[RT_SAT_H_L * nSat + E];
     r->p_triple = set.pressureData[0];
     r->T_triple = sat[RT_SAT_T_V * nSat + 0];
+    r->T_lowest = std::min(r->T_triple, sat[RT_SAT_T_L * nSat + 0]);
     r->inputWindows.p = rtWindowOf(rtLowestPressure(r), rtHighestPressure(r), InputKind::Positive);
-    r->inputWindows.h = rtWindowOf(set.generalData->h_min, set.generalData->h_max, InputKind::Finite);
-    r->inputWindows.T = rtWindowOf(r->T_triple, r->T_c, InputKind::Positive);
+    r->h_lowest = std::min(set.generalData->h_min, sat[RT_SAT_H_L * nSat + 0]);
+    r->inputWindows.h = rtWindowOf(r->h_lowest, set.generalData->h_max, InputKind::Finite);
+    r->inputWindows.T = rtWindowOf(r->T_lowest, r->T_c, InputKind::Positive);
     return r;
 }
 
@@ -94,11 +97,11 @@ void rtWarnBeyondRange(const RTRefrigerant* r, const char* function, char quanti
         warnBeyondRange(r->pressureRangeWarned, globalRoute(), function, "p", value, rtLowestPressure(r),
                         rtHighestPressure(r), "the data set", consequence);
     if (quantity == 'h')
-        warnBeyondRange(r->enthalpyRangeWarned, globalRoute(), function, "h", value, r->generalData->h_min,
+        warnBeyondRange(r->enthalpyRangeWarned, globalRoute(), function, "h", value, r->h_lowest,
                         r->generalData->h_max, "the data set", consequence);
     if (quantity == 'T') {
         const bool saturation = std::strstr(function, "aturation") != nullptr;
-        warnBeyondRange(r->temperatureRangeWarned, globalRoute(), function, "T", value, r->T_triple,
+        warnBeyondRange(r->temperatureRangeWarned, globalRoute(), function, "T", value, r->T_lowest,
                         saturation ? r->T_c : HUGE_VAL, "the data set",
                         saturation && value > r->T_c ? "the critical values are given" : consequence);
     }

@@ -306,6 +306,14 @@ struct RTRefrigerant {
 
     // Range warnings given for this record.
     mutable Vedur::RangeFlag pressureRangeWarned{0}, enthalpyRangeWarned{0}, temperatureRangeWarned{0};
+    // Lowest temperature of the range: that of the set's saturation table at
+    // its lowest isobar, the bubble temperature there (below T_triple, the
+    // dew temperature, where a blend glides).
+    double T_lowest = 0;
+    // Lowest enthalpy of the range: h_min, or the bubble enthalpy at the
+    // lowest isobar where that lies below it (R410A), so that the
+    // saturation line of every isobar lies inside the range.
+    double h_lowest = 0;
 };
 
 namespace Vedur {
@@ -328,8 +336,8 @@ inline bool rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inp
         const double v = in.value;
         bool beyond = false;
         if (in.name[0] == 'p') beyond = v < rtLowestPressure(r) || v > rtHighestPressure(r);
-        if (in.name[0] == 'h') beyond = v < r->generalData->h_min || v > r->generalData->h_max;
-        if (in.name[0] == 'T') beyond = v < r->T_triple || v > r->T_c;  // decided out of line
+        if (in.name[0] == 'h') beyond = v < r->h_lowest || v > r->generalData->h_max;
+        if (in.name[0] == 'T') beyond = v < r->T_lowest || v > r->T_c;  // decided out of line
         if (__builtin_expect(beyond, false)) rtWarnBeyondRange(r, function, in.name[0], v), within = false;
     }
     return within;

@@ -68,17 +68,20 @@ const char* const kMethod =
 
 // Speed of sound from 1/w^2 = (drho/dp)_h + (drho/dh)_p / rho, as
 // RT_speedOfSound gives it. Where the fit's derivatives give no w^2 of at
-// least 1e-10 (only far beyond the fitted range) w takes that floor,
-// 1e-5 m/s, and the record reports it the first time.
+// least 1e-10 w takes that floor, 1e-5 m/s, and the record reports it the
+// first time, saying whether the state lies in the fitted range.
 double speedOfSound(RTRefrigerantProperties* r, double rho) {
     const double w2 = 1 / (r->drhodp_hxi + r->drhodh_pxi / rho);
     if (w2 >= 1e-10) return std::sqrt(w2);
     if (!r->speedOfSoundFloored) {
         r->speedOfSoundFloored = true;
+        const RTRefrigerant* rt = dataOf(r);
+        const bool inRange = rt && r->p >= rtLowestPressure(rt) && r->p <= rtHighestPressure(rt) &&
+                             r->h >= rt->h_lowest && r->h <= rt->generalData->h_max;
         r->error_Class("RTSolver",
-                       "The fit gives no speed of sound at p = %g Pa, h = %g J/kg (beyond its range); it is set to "
-                       "1e-5 m/s there (reported once).\n",
-                       r->p, r->h);
+                       "The fit gives no speed of sound at p = %g Pa, h = %g J/kg (%s); it is set to 1e-5 m/s there "
+                       "(reported once).\n",
+                       r->p, r->h, inRange ? "inside the fitted range" : "beyond the fitted range");
     }
     return 1e-5;
 }
@@ -143,11 +146,13 @@ RTSolver::RTSolver(std::string medium, std::string library, std::string optionTe
     RT_triplePoint_(&triplePressure_, &tripleTemperature_, rt);
     pT = &triplePressure_;
     TT = &tripleTemperature_;
-    // The range of the data set: its isobars, from the triple temperature to
-    // that of the highest enthalpy on the highest isobar.
+    // The range of the data set: its isobars, from the lowest temperature of
+    // its saturation table (the triple temperature; a blend's bubble
+    // temperature at the lowest isobar) to that of the highest enthalpy on
+    // the highest isobar.
     range.pmin = rtLowestPressure(rt);
     range.pmax = rtHighestPressure(rt);
-    range.Tmin = tripleTemperature_;
+    range.Tmin = rt->T_lowest;
     double Tmax = 0, cp = 0;
     rtTemperature_cp(rt, range.pmax, rt->generalData->h_max, &Tmax, &cp);
     if (Tmax > range.Tmin) range.Tmax = Tmax;
@@ -272,26 +277,57 @@ void RTSolver::compute1PProperties_psxi(double p, double s, const double*, Refri
     onePhaseAt(r, false);
 }
 
+// (d, T) states come from the set's own search along its surfaces, whatever
+// the saturation at T that the state step computed says: next to the
+// saturation line the set's liquid may be less dense than its saturated
+// liquid at T, and a mixture's two phases at T lie at one pressure inside
+// its glide. The phase is that of the state found; the record's bubble and
+// dew values stay those at T.
+void RTSolver::computeProperties_dTxi(double d, double T, const double*, RefrigerantProperties* props) {
+    stateFromDensityTemperature(static_cast<RTRefrigerantProperties*>(props), d, T);
+}
 void RTSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* props) {
-    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    stateFromDensityTemperature(static_cast<RTRefrigerantProperties*>(props), d, T);
+}
+void RTSolver::compute2PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* props) {
+    stateFromDensityTemperature(static_cast<RTRefrigerantProperties*>(props), d, T);
+}
+
+void RTSolver::stateFromDensityTemperature(RTRefrigerantProperties* r, double d, double T) {
     RTRefrigerant* rt = dataOf(r);
     r->d = d;
     r->T = T;
     r->v = 1 / d;
     // The record's last state is the start of the search.
-    if (!rtPressureEnthalpy_vT(rt, r->v, T, &r->p, &r->h)) {
-        r->error_Class("RTSolver::compute1PProperties_dTxi",
+    if (!rtHaveRecord(rt, "RTSolver::computeProperties_dTxi") || !rtPressureEnthalpy_vT(rt, r->v, T, &r->p, &r->h)) {
+        r->error_Class("RTSolver::computeProperties_dTxi",
                        "No state of the data set has the density %g kg/m3 at %g K.\n", d, T);
         noStateFound(r);
+        r->isTwoPhase = false;
         r->d = d;
         r->T = T;
         return;
     }
     // The state found gives d and T back (1e-9, 1e-6 K): its values are
-    // those of the (p, h) form, so that one state has one (drho/dp)_h and
-    // one speed of sound whichever pair set it.
-    onePhaseAt(r, true);
+    // those of the (p, h) form, so that one state has one set of values
+    // whichever pair set it.
+    if (!r->deactivateTwoPhaseRegion && rtStrictlyTwoPhase(rt, r->p, r->h)) {
+        // Two phases: mixed from the saturated states at the pressure found,
+        // as the (p, h) state is (the phase values, not the bubble and dew
+        // values at T).
+        RT_saturationProperties_p(&r->p_l, &r->p_v, &r->T_l, &r->T_v, &r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->s_l,
+                                  &r->s_v, rt, r->p);
+        double lambda_l, lambda_v, nu_l, nu_v;
+        RT_additionalSaturationProperties_p(&r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v,
+                                            &r->kappa_l, &r->kappa_v, &lambda_l, &lambda_v, &nu_l, &nu_v, rt, r->p);
+        r->isTwoPhase = true;
+        mixTwoPhaseProperties(TwoPhasePair::ph, r->p, r->h, r);
+    } else {
+        onePhaseAt(r, true);
+    }
+    // The inputs stay the state's (the record's key of this state).
     r->d = d;
+    r->T = T;
 }
 
 void RTSolver::computeTransportProperties(RefrigerantProperties* r) {

@@ -48,7 +48,9 @@ public:
     void prepareProperties(RefrigerantProperties* props) override;
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void computeProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
@@ -57,6 +59,8 @@ public:
 private:
     // The one-phase state at the record's p and h (entropy evaluated or kept).
     void onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy);
+    // The state of (d, T) found by the set's own search, of either phase.
+    void stateFromDensityTemperature(RTRefrigerantProperties* r, double d, double T);
     double triplePressure_ = -1, tripleTemperature_ = -1;
 };
 

@@ -202,3 +202,36 @@ TEST_F(CubicDensityRange, NameBasedCallsWarnOncePerMedium) {
     Vedur_VLEFluidFunctions_pressure_dTxi(1.1 * richLimit, 300, rich, m.name, 2);
     EXPECT_EQ(warnings(capture), 1);
 }
+
+// The phase values of a (p, T) state far below the temperature range (no
+// end of the two-phase range is searched there): -1 with the range warning,
+// on a fresh object and by name, never a silent -1.
+TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
+    const Medium& m = media()[0];
+    const double xi[2] = {0.7, 0.3};
+    const double T = 4.9406564584124654e-324, p = 2e6;
+    using F = double (*)(double, double, const double*, void*);
+    using G = double (*)(double, double, const double*, const char*, int);
+    const F objectValues[] = {Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi,
+                              Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi,
+                              Vedur_VLEFluidObjectFunctions_liquidSpecificEnthalpy_pTxi,
+                              Vedur_VLEFluidObjectFunctions_vapourSpecificEntropy_pTxi,
+                              Vedur_VLEFluidObjectFunctions_liquidTemperature_pTxi};
+    const G namedValues[] = {Vedur_VLEFluidFunctions_liquidDensity_pTxi, Vedur_VLEFluidFunctions_vapourDensity_pTxi,
+                             Vedur_VLEFluidFunctions_vapourTemperature_pTxi};
+    for (F f : objectValues) {
+        Vedur::forgetRangeWarnings();
+        void* fresh = Vedur_VLEFluid_createExternalObject(m.name, 0, xi, 2, "below");
+        ASSERT_NE(fresh, nullptr);
+        capture.clear();
+        EXPECT_EQ(f(p, T, xi, fresh), -1);
+        EXPECT_EQ(warnings(capture), 1) << capture.count("");
+        Vedur_VLEFluid_destroyExternalObject(fresh);
+    }
+    for (G g : namedValues) {
+        Vedur::forgetRangeWarnings();
+        capture.clear();
+        EXPECT_EQ(g(p, T, xi, m.name, 2), -1);
+        EXPECT_EQ(warnings(capture), 1);
+    }
+}

@@ -340,8 +340,12 @@ TEST(CubicSaturation, SaturationAndCriticalBlocks) {
     EXPECT_DOUBLE_EQ(r->pc, 0.5 * (4248000 + 3796000));
     EXPECT_DOUBLE_EQ(r->T_cct, r->Tc);
     EXPECT_GT(r->dc, 0);
-    // At and above the critical pressure both blocks are the critical copy.
-    for (double p : {r->pc, 2 * r->pc}) {
+    // Above the top of the phase envelope (which reaches above that mass-mean
+    // pressure) both blocks are the critical copy; at the mass-mean pressure
+    // the ends of the two-phase range.
+    const double top = s->p_ccb_xi(nullptr, r.r);
+    EXPECT_GT(top, r->pc);
+    for (double p : {1.001 * top, 2 * top}) {
         s->computeSaturationProperties_pxi(p, nullptr, r.r);
         EXPECT_EQ(r->p_bubble, r->pc);
         EXPECT_EQ(r->p_dew, r->pc);
@@ -349,6 +353,10 @@ TEST(CubicSaturation, SaturationAndCriticalBlocks) {
         EXPECT_EQ(r->d_bubble, r->dc);
         EXPECT_EQ(r->h_dew, r->hc);
     }
+    s->computeSaturationProperties_pxi(r->pc, nullptr, r.r);
+    EXPECT_TRUE(r->bubbleFound && r->dewFound);
+    EXPECT_LT(r->T_bubble, r->T_dew);
+    EXPECT_GT(r->d_bubble, r->d_vbubble);
     // A mixture has no saturation states at given T: the (d, T) states that
     // use the step read no saturated values an earlier pressure left.
     s->computeSaturationProperties_pxi(1e6, nullptr, r.r);

@@ -1,7 +1,7 @@
 // A cubic N2/CO2 mixture at pressures below the triple-point pressure of
 // CO2, where the component estimates of the dew search lie far from the dew
 // point: the dew temperature against the independent fugacity-equality
-// reference (PengRobinsonReference.h, the solver's own constants), and the
+// reference (CubicEnvelopeReference.h, the solver's own constants), and the
 // one-phase gas at 1 bar against the ideal-gas limit, on fresh objects and
 // on one object in shuffled order after states at higher pressures.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "PengRobinsonReference.h"
+#include "CubicEnvelopeReference.h"
 #include "cubic/PRSolver.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
@@ -53,15 +53,15 @@ TEST(CubicLowPressure, DewTemperatureBelowTheTriplePressureOfAComponentMatchesTh
     // The pair's interaction parameter as the solver uses it.
     Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, 300, nullptr, probe.object);
     const double kij = static_cast<Vedur::PRProperties*>(probe.record)->cache.kij[0][1];
-    const pr_reference::Binary reference({s.Tc_c[0], s.pc_c[0], s.omega[0]}, {s.Tc_c[1], s.pc_c[1], s.omega[1]}, s.R,
-                                         kij);
+    const envelope_reference::Mixture reference = envelope_reference::binaryPR(
+        {s.Tc_c[0], s.pc_c[0], s.omega[0]}, {s.Tc_c[1], s.pc_c[1], s.omega[1]}, s.R, kij);
     std::vector<Case> cases;
     for (double xi : {0.5, 0.7, 0.9})
         for (double p : {3e4, 1e5, 2e5, 4e5}) {
             Case c{xi, p};
             const double n0 = xi / s.M_c[0], n1 = (1 - xi) / s.M_c[1];
             const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
-            for (const pr_reference::SaturationPoint& point : reference.saturationPoints(z, p, 0.5 * p))
+            for (const envelope_reference::SaturationPoint& point : reference.saturationPoints(z, p, 0.5 * p))
                 if (!point.bubble) c.T = point.T;
             ASSERT_GT(c.T, 0) << "reference has no dew point at xi=" << xi << " p=" << p;
             cases.push_back(c);
@@ -191,8 +191,8 @@ TEST(CubicLowPressure, FormerlyFailedDewSearchesAndTheirGasStatesMatchTheReferen
     const Vedur::PRSolver& s = *probe.solver;
     Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, 300, nullptr, probe.object);
     const double kij = static_cast<Vedur::PRProperties*>(probe.record)->cache.kij[0][1];
-    const pr_reference::Binary reference({s.Tc_c[0], s.pc_c[0], s.omega[0]}, {s.Tc_c[1], s.pc_c[1], s.omega[1]}, s.R,
-                                         kij);
+    const envelope_reference::Mixture reference = envelope_reference::binaryPR(
+        {s.Tc_c[0], s.pc_c[0], s.omega[0]}, {s.Tc_c[1], s.pc_c[1], s.omega[1]}, s.R, kij);
     const double TcMax = std::max(s.Tc_c[0], s.Tc_c[1]);
     struct State {
         double xi, p, T, dew;
@@ -203,7 +203,7 @@ TEST(CubicLowPressure, FormerlyFailedDewSearchesAndTheirGasStatesMatchTheReferen
             const double n0 = xi / s.M_c[0], n1 = (1 - xi) / s.M_c[1];
             const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
             double dew = -1;
-            for (const pr_reference::SaturationPoint& point : reference.saturationPoints(z, p, 0.5 * p))
+            for (const envelope_reference::SaturationPoint& point : reference.saturationPoints(z, p, 0.5 * p))
                 if (!point.bubble) dew = point.T;
             ASSERT_GT(dew, 0) << "reference has no dew point at xi=" << xi << " p=" << p;
             for (double T : {dew + 0.01, dew + 1, 250.0, 300.0, TcMax + 1, 700.0, 2500.0}) states.push_back({xi, p, T, dew});

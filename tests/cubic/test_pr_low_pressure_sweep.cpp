@@ -1,7 +1,7 @@
 // Bubble and dew points and (p, T) states of Peng-Robinson binaries at low
 // pressures (10 Pa to 20 kPa), where the liquid root of the cubic is of the
 // order of the co-volume and the equilibrium ratios span many decades,
-// against the independent reference (PengRobinsonReference.h, the solver's
+// against the independent reference (CubicEnvelopeReference.h, the solver's
 // own constants and k_ij): seeded random compositions and pressures, fresh
 // objects and one object in shuffled order after an unrelated state.
 //
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "PengRobinsonReference.h"
+#include "CubicEnvelopeReference.h"
 #include "cubic/PRSolver.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
@@ -45,11 +45,11 @@ struct Medium {
         kij = static_cast<Vedur::PRProperties*>(record)->cache.kij[0][1];
     }
     ~Medium() { Vedur_VLEFluid_destroyExternalObject(probe); }
-    pr_reference::Binary reference() const {
-        return pr_reference::Binary({solver->Tc_c[0], solver->pc_c[0], solver->omega[0]},
-                                    {solver->Tc_c[1], solver->pc_c[1], solver->omega[1]}, solver->R, kij);
+    envelope_reference::Mixture reference() const {
+        return envelope_reference::binaryPR({solver->Tc_c[0], solver->pc_c[0], solver->omega[0]},
+                                            {solver->Tc_c[1], solver->pc_c[1], solver->omega[1]}, solver->R, kij);
     }
-    double massDensity(const pr_reference::Binary& ref, double T, const Case& c) const {
+    double massDensity(const envelope_reference::Mixture& ref, double T, const Case& c) const {
         return ref.molarDensity(T, c.p, c.z) * (c.z[0] * solver->M_c[0] + c.z[1] * solver->M_c[1]);
     }
     const char* name;
@@ -66,11 +66,11 @@ TEST(CubicLowPressureSweep, SaturationPointsAndStatesOfSixBinariesMatchTheRefere
                                  "VOVODEZO.HYDROGEN|VOVODEZO.METHANE",        "VDIWA2006.METHANE|VDIWA2006.ETHANE",
                                  "VDIWA2006.METHANE|VDIWA2006.BUTANE",        "VDIWA2006.HYDROGEN|VDIWA2006.PROPANE"};
     std::mt19937 random(8617);
-    int points = 0, confirmed = 0, absent = 0, states = 0;
+    int points = 0, absent = 0, states = 0;
     for (const char* name : media) {
         const Medium m(name);
         ASSERT_NE(m.solver, nullptr) << name;
-        const pr_reference::Binary reference = m.reference();
+        const envelope_reference::Mixture reference = m.reference();
         const std::vector<double>& M = m.solver->M_c;
         std::vector<Case> cases;
         std::uniform_real_distribution<double> fraction(0.02, 0.98), decades(1, std::log10(2e4));
@@ -84,8 +84,8 @@ TEST(CubicLowPressureSweep, SaturationPointsAndStatesOfSixBinariesMatchTheRefere
                 // the pressure itself (a start far below may not converge).
                 for (double f : {0.5, 1.0})
                     if (cs.bubble < 0 || cs.dew < 0)
-                        for (const pr_reference::SaturationPoint& s : reference.saturationPoints(cs.z, cs.p, f * cs.p))
-                            (s.bubble ? cs.bubble : cs.dew) = s.T;
+                        for (const envelope_reference::SaturationPoint& s : reference.saturationPoints(cs.z, cs.p, f * cs.p))
+                            if (s.stable) (s.bubble ? cs.bubble : cs.dew) = s.T;
                 cases.push_back(cs);
             }
         }
@@ -114,27 +114,14 @@ TEST(CubicLowPressureSweep, SaturationPointsAndStatesOfSixBinariesMatchTheRefere
                                   0)
                             << what;
                         ++points;
-                    } else if (T != (bubble ? m.solver->TMin : 1.0)) {
-                        // A point the reference's branches do not reach (they
-                        // keep to the roots of lowest Gibbs energy; here a
-                        // phase is metastable: the incipient vapour of a
-                        // feed rich in the light component, nearly that pure
-                        // component below its boiling temperature). The
-                        // reference's fugacities on the liquid root of the
-                        // liquid and the vapour root of the vapour must be
-                        // equal there, with distinct phases.
-                        const auto* r = static_cast<const Vedur::PRProperties*>(o);
-                        const double* x = bubble ? r->x_vbubble.data() : r->x_ldew.data();
-                        double lnFeed[2], lnIncipient[2];
-                        const double ZFeed = reference.lnPhi(T, c.p, c.z, lnFeed, bubble ? -1 : 1);
-                        const double ZIncipient = reference.lnPhi(T, c.p, x, lnIncipient, bubble ? 1 : -1);
-                        for (int i = 0; i < 2; ++i)
-                            EXPECT_NEAR(std::log(x[i]) + lnIncipient[i], std::log(c.z[i]) + lnFeed[i], 1e-9) << what;
-                        EXPECT_NEAR(x[0] + x[1], 1, 1e-12) << what;
-                        EXPECT_GT(bubble ? ZIncipient / ZFeed : ZFeed / ZIncipient, 3) << what;
-                        EXPECT_EQ(capture.count("failed"), 0) << what;
-                        ++confirmed;
                     } else {
+                        // No point of the reference (whose branches keep to
+                        // the roots of lowest Gibbs energy; a bubble point
+                        // whose incipient vapour is metastable, nearly the
+                        // pure light component below its boiling
+                        // temperature, is no stable equilibrium): the marker
+                        // with a message.
+                        EXPECT_EQ(T, bubble ? m.solver->TMin : 1.0) << what;
                         EXPECT_EQ(capture.count(bubble ? "Bubble temperature calculation failed"
                                                        : "Dew temperature calculation failed"),
                                   1)
@@ -175,6 +162,5 @@ TEST(CubicLowPressureSweep, SaturationPointsAndStatesOfSixBinariesMatchTheRefere
             }
         Vedur_VLEFluid_destroyExternalObject(shared);
     }
-    std::printf("%d saturation points as the reference's, %d confirmed by its fugacities, %d without a point, %d states\n",
-                points, confirmed, absent, states);
+    std::printf("%d saturation points as the reference's, %d without a point, %d states\n", points, absent, states);
 }

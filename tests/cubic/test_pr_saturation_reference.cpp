@@ -1,6 +1,6 @@
 // Bubble and dew temperatures, flashes and (p, h) round trips of cubic
 // mixtures against an independent fugacity-equality reference
-// (PengRobinsonReference.h, the same component constants) on seeded random
+// (CubicEnvelopeReference.h, the same component constants) on seeded random
 // compositions and pressures of 0.3 to 0.95 of the mass-mean critical
 // pressure: on fresh objects, by name and shuffled on one object.
 //
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "PengRobinsonReference.h"
+#include "CubicEnvelopeReference.h"
 #include "cubic/PRSolver.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
@@ -36,7 +36,7 @@ constexpr int kPressures = 4;
 struct Case {
     double xi, p;
     double z[2];  // mole fractions
-    std::vector<pr_reference::SaturationPoint> bubble, dew;
+    std::vector<envelope_reference::SaturationPoint> bubble, dew;
 };
 
 // What the searches gave against the reference, per side.
@@ -53,9 +53,9 @@ struct Medium {
                        : nullptr;
     }
     ~Medium() { Vedur_VLEFluid_destroyExternalObject(probe); }
-    pr_reference::Binary reference() const {
-        return pr_reference::Binary({solver->Tc_c[0], solver->pc_c[0], solver->omega[0]},
-                                    {solver->Tc_c[1], solver->pc_c[1], solver->omega[1]}, solver->R, 0);
+    envelope_reference::Mixture reference() const {
+        return envelope_reference::binaryPR({solver->Tc_c[0], solver->pc_c[0], solver->omega[0]},
+                                            {solver->Tc_c[1], solver->pc_c[1], solver->omega[1]}, solver->R, 0);
     }
     double massDensity(double molar, const double* x) const { return molar * (x[0] * solver->M_c[0] + x[1] * solver->M_c[1]); }
     const char* name;
@@ -64,9 +64,9 @@ struct Medium {
 };
 
 // The reference's phase densities differ by less than 1 %.
-bool nearCritical(const Medium& m, const Case& c, const std::vector<pr_reference::SaturationPoint>& points) {
-    for (const pr_reference::SaturationPoint& s : points) {
-        const double d1 = m.massDensity(s.dFeed, c.z), d2 = m.massDensity(s.dOther, s.incipient);
+bool nearCritical(const Medium& m, const Case& c, const std::vector<envelope_reference::SaturationPoint>& points) {
+    for (const envelope_reference::SaturationPoint& s : points) {
+        const double d1 = m.massDensity(s.dFeed, c.z), d2 = m.massDensity(s.dOther, s.incipient.data());
         if (std::fabs(d1 - d2) < 0.01 * std::max(d1, d2)) return true;
     }
     return false;
@@ -74,14 +74,14 @@ bool nearCritical(const Medium& m, const Case& c, const std::vector<pr_reference
 
 // Checks one search result against the reference and counts it.
 void judge(const Medium& m, const Case& c, bool bubble, double T, int messages, Tally& t, const char* mode) {
-    const std::vector<pr_reference::SaturationPoint>& ref = bubble ? c.bubble : c.dew;
+    const std::vector<envelope_reference::SaturationPoint>& ref = bubble ? c.bubble : c.dew;
     const bool marker = bubble ? T == m.solver->TMin : T == 1.0;
     bool matches = false;
-    for (const pr_reference::SaturationPoint& s : ref) matches = matches || std::fabs(T - s.T) <= 1e-6;
+    for (const envelope_reference::SaturationPoint& s : ref) matches = matches || std::fabs(T - s.T) <= 1e-6;
     std::string where = std::string(m.name) + " " + mode + (bubble ? " bubble" : " dew") +
                         " xi=" + std::to_string(c.xi) + " p=" + std::to_string(c.p) + " T=" + std::to_string(T) +
                         " reference:";
-    for (const pr_reference::SaturationPoint& s : ref) where += " " + std::to_string(s.T);
+    for (const envelope_reference::SaturationPoint& s : ref) where += " " + std::to_string(s.T);
     if (matches) {
         ++t.right;
         return;
@@ -106,7 +106,7 @@ TEST(CubicSaturationReference, BubbleAndDewTemperaturesFlashesAndRoundTripsOfThr
     for (const Mixture& mixture : mixtures) {
         const Medium m(mixture.name);
         ASSERT_NE(m.solver, nullptr) << mixture.name;
-        const pr_reference::Binary reference = m.reference();
+        const envelope_reference::Mixture reference = m.reference();
         const std::vector<double>& M = m.solver->M_c;
         std::vector<Case> cases;
         std::uniform_real_distribution<double> fraction(0.02, 0.98), level(0.3, 0.95);
@@ -116,8 +116,8 @@ TEST(CubicSaturationReference, BubbleAndDewTemperaturesFlashesAndRoundTripsOfThr
             const double pcMean = xi * m.solver->pc_c[0] + (1 - xi) * m.solver->pc_c[1];
             for (int k = 0; k < kPressures; ++k) {
                 Case cs{xi, level(random) * pcMean, {n0 / (n0 + n1), n1 / (n0 + n1)}, {}, {}};
-                for (const pr_reference::SaturationPoint& s : reference.saturationPoints(cs.z, cs.p, 1e5))
-                    (s.bubble ? cs.bubble : cs.dew).push_back(s);
+                for (const envelope_reference::SaturationPoint& s : reference.saturationPoints(cs.z, cs.p, 1e5))
+                    if (s.stable) (s.bubble ? cs.bubble : cs.dew).push_back(s);
                 cases.push_back(cs);
             }
         }
@@ -175,14 +175,11 @@ TEST(CubicSaturationReference, BubbleAndDewTemperaturesFlashesAndRoundTripsOfThr
                 if (f < 0 || f > 1) {
                     EXPECT_EQ(q, f < 0 ? 0 : 1) << where;
                 } else {
-                    // The reference's tie line from K-values between its bubble
-                    // and dew points.
-                    const pr_reference::SaturationPoint &b = cs.bubble[0], &d = cs.dew[0];
-                    const double K[2] = {((1 - f) * b.incipient[0] + f * cs.z[0]) / ((1 - f) * cs.z[0] + f * d.incipient[0]),
-                                         ((1 - f) * b.incipient[1] + f * cs.z[1]) / ((1 - f) * cs.z[1] + f * d.incipient[1])};
-                    double x[2], y[2];
-                    ASSERT_TRUE(reference.tieLine(T, cs.p, K, x, y)) << where;
-                    const double beta = (cs.z[0] - x[0]) / (y[0] - x[0]);
+                    // The reference's split (its stability test and flash).
+                    envelope_reference::Split split;
+                    ASSERT_TRUE(reference.flash(T, cs.p, cs.z, split)) << where;
+                    const double beta = split.beta;
+                    const double* y = split.y.data();
                     const double Q = beta * (y[0] * M[0] + y[1] * M[1]) / (cs.z[0] * M[0] + cs.z[1] * M[1]);
                     if (q == -1) {
                         EXPECT_GT(capture.messages().size(), 0u) << where;
@@ -222,7 +219,7 @@ TEST(CubicSaturationReference, CasesFormerlyWrong) {
     const char* const name = "VDIWA2006.METHANE|VDIWA2006.ETHANE";
     const Medium m(name);
     ASSERT_NE(m.solver, nullptr);
-    const pr_reference::Binary reference = m.reference();
+    const envelope_reference::Mixture reference = m.reference();
     struct Search {
         bool bubble;
         double p, xi;
@@ -233,7 +230,7 @@ TEST(CubicSaturationReference, CasesFormerlyWrong) {
         const double n0 = s.xi / m.solver->M_c[0], n1 = (1 - s.xi) / m.solver->M_c[1];
         const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
         double expected = -1;
-        for (const pr_reference::SaturationPoint& p : reference.saturationPoints(z, s.p, 1e5))
+        for (const envelope_reference::SaturationPoint& p : reference.saturationPoints(z, s.p, 1e5))
             if (p.bubble == s.bubble) expected = p.T;
         ASSERT_GT(expected, 0);
         const double T = s.bubble ? Vedur_VLEFluidFunctions_bubbleTemperature_pxi(s.p, xi, name, 2)
@@ -244,47 +241,47 @@ TEST(CubicSaturationReference, CasesFormerlyWrong) {
     EXPECT_EQ(Vedur_VLEFluidFunctions_steamMassFraction_pTxi(4.135e6, 200, half, name, 2), 0);
 }
 
-// A side the searches did not find decides nothing beyond its own point:
-// states there are -1 with a message; with neither side found the states
-// at that pressure are one-phase, as above the critical pressure.
-TEST(CubicSaturationReference, StatesWhereASearchFailed) {
+// An end of the two-phase range that the searches did not find decides
+// nothing beyond its own point: a (p, T) state there is decided by the
+// stability test of the mixture at (p, T), as a fresh object finds it; a
+// (p, h) state that would rest on the missing end is -1 with a message.
+TEST(CubicSaturationReference, StatesWhereAnEndWasNotFound) {
     MessageCapture capture;
     const char* const name = "VDIWA2006.METHANE|VDIWA2006.ETHANE";
     const double xi[1] = {0.5}, p = 2e6;
-    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "failed side");
+    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "missing end");
     auto* r = static_cast<Vedur::PRProperties*>(o);
     auto* solver = dynamic_cast<Vedur::PRSolver*>(r->vleFluidSolver());
     const double Tb = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi, o);
     const double Td = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, xi, o);
+    const double temperatures[] = {Tb - 10, 0.5 * (Tb + Td), Td + 10};
+    double expected[3];
     void* fresh = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "fresh");
-    const double liquid = Vedur_VLEFluidObjectFunctions_density_pTxi(p, Tb - 10, xi, fresh);
-    const double vapour = Vedur_VLEFluidObjectFunctions_density_pTxi(p, Td + 10, xi, fresh);
+    for (int k = 0; k < 3; ++k) expected[k] = Vedur_VLEFluidObjectFunctions_density_pTxi(p, temperatures[k], xi, fresh);
+    const double hVapour = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, Td + 10, xi, fresh);
     Vedur_VLEFluid_destroyExternalObject(fresh);
     Vedur_VLEFluidObjectFunctions_density_pTxi(p, 0.5 * (Tb + Td), xi, o);
-    // The dew side as a failed search leaves it (the saturation block at p
-    // stays the record's).
-    r->dewFound = false;
-    r->T_dew = 1.0;
-    r->d_dew = r->h_dew = r->s_dew = -1;
-    capture.clear();
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_pTxi(p, Tb - 10, xi, o), liquid);
-    EXPECT_EQ(capture.messages().size(), 0u);
-    for (double T : {0.5 * (Tb + Td), Td + 10}) {
+    // The upper end as a failed search leaves it (the saturation block at p
+    // stays the record's), then neither end.
+    for (bool neither : {false, true}) {
+        SCOPED_TRACE(neither ? "neither end" : "no upper end");
+        r->dewFound = false;
+        r->T_dew = 1.0;
+        r->d_dew = r->h_dew = r->s_dew = -1;
+        if (neither) {
+            r->bubbleFound = false;
+            r->T_bubble = solver->TMin;
+            r->d_bubble = r->h_bubble = r->s_bubble = -1;
+        }
         capture.clear();
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, xi, o), -1) << T;
-        EXPECT_EQ(capture.count("rests on the dew temperature search"), 1) << T;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_density_pTxi(p, temperatures[k], xi, o), expected[k],
+                        1e-9 * expected[k])
+                << temperatures[k];
+        EXPECT_EQ(capture.messages().size(), 0u);
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, hVapour, xi, o), -1);
+        EXPECT_EQ(capture.count("which was not found at this pressure"), 1);
     }
-    // Neither side: one-phase states on the side of the pseudo-critical
-    // temperature.
-    r->bubbleFound = false;
-    r->T_bubble = solver->TMin;
-    r->d_bubble = r->h_bubble = r->s_bubble = -1;
-    capture.clear();
-    Vedur_VLEFluidObjectFunctions_density_pTxi(p, 0.5 * (Tb + Td), xi, o);
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_pTxi(p, Tb - 10, xi, o), liquid);
-    EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_density_pTxi(p, Td + 10, xi, o), vapour, 1e-9 * vapour);
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, 0.5 * (Tb + Td), xi, o),
-              0.5 * (Tb + Td) > r->Tc ? 1 : 0);
-    EXPECT_EQ(capture.messages().size(), 0u);
     Vedur_VLEFluid_destroyExternalObject(o);
 }

@@ -203,8 +203,9 @@ TEST(ModelicaGuide, DeclarationsMatchThePublicHeaders) {
     for (const auto& entry : fs::recursive_directory_iterator(include))
         if (entry.path().extension() == ".h") addPrototypes(readFile(entry.path()), prototypes);
     ASSERT_GT(prototypes.size(), 900u) << "the public headers declare the library's exports";
-    // The C helper the page defines for its Include annotation.
-    for (const std::string& c : blocks(guide, "c")) addPrototypes(c, prototypes);
+    // The C helper the page defines for its Include annotation (a fragment:
+    // no program of its own).
+    for (const std::string& c : blocks(guide, "c fragment")) addPrototypes(c, prototypes);
 
     std::set<std::string> objectClasses;
     std::string modelica;

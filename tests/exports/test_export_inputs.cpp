@@ -19,6 +19,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -61,19 +63,37 @@ struct Arguments {
     GasInformation information;
 };
 
+// A list of at most kMaxArguments items held in place, so that the table of
+// about a thousand exports is a constant the compiler lays out as data
+// instead of code that builds a thousand vectors.
+template <typename T>
+struct ArgumentList {
+    T items[kMaxArguments] = {};
+    size_t count = 0;
+    constexpr ArgumentList(std::initializer_list<T> list) {
+        for (const T& x : list) items[count++] = x;
+    }
+    constexpr size_t size() const { return count; }
+    constexpr const T* begin() const { return items; }
+    constexpr const T* end() const { return items + count; }
+    constexpr const T& operator[](size_t k) const { return items[k]; }
+};
+
 struct Export {
     const char* name;
     const char* family;
     Return returns;
-    std::vector<Kind> kinds;
+    ArgumentList<Kind> kinds;
     void (*call)(Arguments&);
-    std::vector<const char*> names;
+    ArgumentList<const char*> names;
+};
+
+constexpr Export kExports[] = {
+#include "ExportCalls.inc"
 };
 
 const std::vector<Export>& exportTable() {
-    static const std::vector<Export> table = {
-#include "ExportCalls.inc"
-    };
+    static const std::vector<Export> table(std::begin(kExports), std::end(kExports));
     return table;
 }
 

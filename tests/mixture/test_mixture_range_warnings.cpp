@@ -117,6 +117,30 @@ TEST_F(MixtureRangeWarnings, WaterAmmoniaTemperatures) {
     EXPECT_TRUE(capture.contains("T = 800 is above the range 195.495 to 700")) << textOf(capture);
 }
 
+// Water-ammonia saturation at a temperature at or above the critical
+// temperature of the composition: the critical state (its pressure as bubble
+// and dew pressure) with a warning, and no failed pressure search.
+TEST_F(MixtureRangeWarnings, WaterAmmoniaSaturationAboveTheCriticalTemperature) {
+    const char* medium = "VEDUR.WATER|VEDUR.AMMONIA";
+    const double xi[1] = {0.5};
+    void* object = Vedur_VLEFluid_createExternalObject(medium, 7, xi, 2, "range test");
+    ASSERT_NE(object, nullptr);
+    const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(xi, object);
+    const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, object);
+    ASSERT_LT(Tc, 600);
+    for (int call = 0; call < 2; ++call) {
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewPressure_Txi(600 + call, xi, object), pc);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(600 + call, xi, object), pc);
+        EXPECT_EQ(capture.count("Error"), 0) << textOf(capture);
+        EXPECT_EQ(warnings(capture), call == 0 ? 1 : 0) << textOf(capture);
+    }
+    Vedur_VLEFluid_destroyExternalObject(object);
+    capture.clear();
+    EXPECT_EQ(Vedur_VLEFluidFunctions_dewPressure_Txi(600, xi, medium, 2), pc);
+    EXPECT_EQ(capture.count("Error"), 0) << textOf(capture);
+}
+
 // A cubic mixture: densities below the co-volume density of its
 // composition in the Peng-Robinson equation, 1 / sum xi_i b_i / M_i with
 // b_i = 0.0777960739 R Tc_i / pc_i, R = 8.314 J/(mol K) and the critical

@@ -149,6 +149,68 @@ TEST(NTURelations, EdgesOfTheRelations) {
     EXPECT_EQ(kA, 1e50);
 }
 
+// The relations at their limits: kA from 0 to 1e30 and each flow from 0 to
+// 1e3 kg/s, on counter and parallel flow. Every result is finite, no stream
+// leaves beyond the other's inlet temperature, the heat flow is at most the
+// textbook maximum (counter flow C_min dT, parallel flow C_min dT / (1 + R))
+// and reaches it at kA 1e30, the balance holds where both streams flow, and
+// a vanishing stream (a rate of 1e-10 W/K or less) leaves at the other's
+// inlet temperature for every kA > 0, the other one unchanged. (Before,
+// parallel flow gave a vanishing stream b at 1e-12 kg/s 750 J/kg and at 0
+// 50 J/kg instead of c_b dT = 75,000 J/kg.)
+TEST(NTURelations, LimitsOfKAAndFlow) {
+    const double Ta = 350, Tb = 300, ca = 1000, cb = 1500, dT = Ta - Tb;
+    const double kAs[] = {0, 1e-10, 1e-3, 1, 100, 1e4, 1e8, 1e12, 1e30};
+    const double flows[] = {0, 1e-14, 1e-12, 1e-10, 1e-6, 1e-3, 1, 1e3};
+    for (bool parallel : {false, true}) {
+        for (double ma : flows) {
+            for (double mb : flows) {
+                for (double kA : kAs) {
+                    SCOPED_TRACE(::testing::Message() << (parallel ? "parallel" : "counter") << " m_a " << ma
+                                                      << " m_b " << mb << " kA " << kA);
+                    double dha, dhb;
+                    (parallel ? NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase
+                              : NTU_HX_GeneralHX_Functions_counterFlowSinglePhase)(Ta, Tb, ca, cb, ma, mb, kA, &dha,
+                                                                                   &dhb);
+                    ASSERT_TRUE(std::isfinite(dha) && std::isfinite(dhb));
+                    // Outlet temperatures between the inlets.
+                    EXPECT_GE(dhb, -1e-12 * cb * dT);
+                    EXPECT_LE(dhb, cb * dT * (1 + 1e-12));
+                    EXPECT_LE(dha, 1e-12 * ca * dT);
+                    EXPECT_GE(dha, -ca * dT * (1 + 1e-12));
+                    const double Ca = ca * ma, Cb = cb * mb;
+                    if (kA == 0) {
+                        EXPECT_EQ(dha, 0);
+                        EXPECT_EQ(dhb, 0);
+                        continue;
+                    }
+                    if (ma > 0 && mb > 0) {
+                        const double Q = mb * dhb, Cmin = std::min(Ca, Cb), R = Cmin / std::max(Ca, Cb);
+                        const double Qmax = parallel ? Cmin * dT / (1 + R) : Cmin * dT;
+                        EXPECT_LE(Q, Qmax * (1 + 1e-12));
+                        EXPECT_NEAR(ma * dha, -Q, 1e-12 * Q + 1e-300);
+                        if (kA == 1e30) {
+                            EXPECT_NEAR(Q, Qmax, 1e-9 * Qmax);
+                        }
+                    } else if (ma > 0 || mb > 0) {
+                        // The stream without flow takes the other's inlet
+                        // temperature, the flowing one keeps its own.
+                        EXPECT_NEAR(ma > 0 ? dhb : dha, ma > 0 ? cb * dT : -ca * dT, 1e-9 * cb * dT);
+                        EXPECT_EQ(ma > 0 ? dha : dhb, 0);
+                    }
+                }
+            }
+        }
+    }
+    // Continuity towards a vanishing flow b (parallel flow, kA 100): the
+    // rows of the issue, 1e-10 and 1e-12 kg/s and none.
+    for (double mb : {1e-10, 1e-12, 0.0}) {
+        double dha, dhb;
+        NTU_HX_GeneralHX_Functions_parallelFlowSinglePhase(Ta, Tb, ca, cb, 1, mb, 100, &dha, &dhb);
+        EXPECT_NEAR(dhb, cb * dT, 1e-3) << mb;
+    }
+}
+
 // ---------------------------------------------------------------- synthetic media
 
 // Gas: h = cp (T - 200 K). VLE: liquid h = cl (T - 250 K) up to the bubble
@@ -339,6 +401,63 @@ TEST_F(NTUSynthetic, ResidualsOfTheTwoArrangements) {
     EXPECT_EQ(a[1], b[1]);
     // A negative flow given to one arrangement directly.
     EXPECT_EQ(counter(c.kA, 0.4, c.Tg, -1, c.hV, c.mV, &zb), -1e20);
+}
+
+// Every zone case at kA from 0 to 1e30 and flows from 0 to 1e3 kg/s, in
+// counter flow, parallel flow and with a zero gas flow of either sign: the
+// split search finds its split, no stream leaves beyond the other's inlet
+// temperature, the energy balance holds, the heat flow is at most what the
+// smaller side can take, and in counter flow at kA 1e30 a VLE stream of
+// smaller capacity leaves at the gas inlet temperature. Without VLE flow the
+// VLE leaves at the gas inlet temperature whatever the zones, the gas
+// unchanged. (Before, a counter-flow search at kA 1e9 and beyond resolved
+// the first zone's share only to 6e-8 of kA and left the VLE colder than
+// the gas inlet; a zero VLE flow in parallel flow changed the VLE by
+// 1e-8 of its limit.)
+TEST_F(NTUSynthetic, SecondLawAtAnyKAAndFlow) {
+    const double kAs[] = {0, 1e-3, 1, 100, 1e4, 1e8, 1e12, 1e30};
+    const double vleFlows[] = {0, 1e-12, 1e-6, 0.05, 1e3};
+    const double gasFlows[] = {0, 1e-12, 1.0, 1e3};
+    int searched = 0;
+    for (const ZoneCase& c : kZoneCases) {
+        for (int arrangement = 0; arrangement < 3; ++arrangement) {
+            for (double mV : vleFlows) {
+                for (double mG0 : gasFlows) {
+                    for (double kA : kAs) {
+                        // 0 counter flow, 1 parallel flow, 2 counter flow with
+                        // the gas flow's sign on a zero.
+                        const double mG = arrangement == 1 ? mG0 : -mG0;
+                        if (arrangement == 2 && mG0 != 0) continue;
+                        SCOPED_TRACE(::testing::Message() << c.name << ", arrangement " << arrangement << ", m_V "
+                                                          << mV << ", m_G " << mG << ", kA " << kA);
+                        const Outputs o = compute(kA, 0.5, c.Tg, mG, c.hV, mV, c.pV);
+                        ASSERT_NE(o.value, -1e300);
+                        searched += object->iterations > 0;
+                        const double Tv = Synthetic::TOfh(c.hV);
+                        // (Within the split search's tolerance, 6e-8 of a share.)
+                        const double lo = std::min(Tv, c.Tg) - 1e-5, hi = std::max(Tv, c.Tg) + 1e-5;
+                        const double TvOut = Synthetic::TOfh(c.hV + o.dhVLE), TgOut = c.Tg + o.dhGas / Synthetic::cpGas;
+                        EXPECT_GE(TvOut, lo);
+                        EXPECT_LE(TvOut, hi);
+                        EXPECT_GE(TgOut, lo);
+                        EXPECT_LE(TgOut, hi);
+                        const double Qv = mV * o.dhVLE, Qg = std::fabs(mG) * o.dhGas;
+                        EXPECT_LE(std::fabs(Qv + Qg), 1e-9 * std::max(std::fabs(Qv), 1.0));
+                        const double QmaxV = mV * std::fabs(Synthetic::hOfT(c.Tg) - c.hV);
+                        const double QmaxG = std::fabs(mG) * Synthetic::cpGas * std::fabs(Tv - c.Tg);
+                        EXPECT_LE(std::fabs(Qv), std::min(QmaxV, QmaxG) * (1 + 1e-7) + 1e-9);
+                        if (kA > 0 && mV == 0) {
+                            EXPECT_NEAR(TvOut, c.Tg, 1e-9);
+                        }
+                        if (kA == 1e30 && arrangement != 1 && mV > 0 && QmaxV < 0.5 * QmaxG && c.code != 10) {
+                            EXPECT_NEAR(TvOut, c.Tg, 1e-5);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(searched, 50);
 }
 
 TEST_F(NTUSynthetic, LimiterOfTheCondensingTwoPhaseZone) {
@@ -592,6 +711,31 @@ TEST_F(NTUReal, EvaporatorAndCondenserBalanceTheirEnergy) {
         const double TvOut = Vedur_VLEFluidObjectFunctions_temperature_phxi(c.pV, hV + dhv, nullptr, r134a);
         EXPECT_LE(std::min(TvIn, c.Tg) - 1e-6, TgOut);
         EXPECT_LE(TvOut, std::max(TvIn, c.Tg) + 1e-6);
+    }
+    // The condenser of the issue rows at kA 1e12 and 1e30 (before: Q 6906 W,
+    // more than the refrigerant gives down to the air inlet temperature,
+    // 6567 W, leaving at 292.14 K): the refrigerant leaves at the air inlet
+    // temperature. And without refrigerant flow (before: parallel flow with
+    // a change of 50 J/kg) it leaves there too, in either arrangement.
+    {
+        const double pV = 12e5, Tg = 300.15, hG = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, Tg, nullptr, air);
+        const double hV = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(pV, 350.15, nullptr, r134a);
+        const double hOut = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(pV, Tg, nullptr, r134a);
+        struct Row {
+            double kA, mV;
+        };
+        for (const Row& row : {Row{1e12, -0.03}, Row{1e30, -0.03}, Row{100, 0.0}, Row{100, -0.0}}) {
+            SCOPED_TRACE(::testing::Message() << "kA " << row.kA << ", m_V " << row.mV);
+            double dhg, dhv, f1, f2, z[6];
+            int zone = 0;
+            const double r = Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, object, row.kA, 0.5, 1e5, hG, 0.6,
+                                                                    pV, hV, row.mV, &dhg, &dhv, &f1, &f2, &zone, &z[0],
+                                                                    &z[1], &z[2], &z[3], &z[4], &z[5]);
+            EXPECT_NE(r, -1e300);
+            EXPECT_EQ(zone, 9);
+            EXPECT_NEAR(hV + dhv, hOut, 1e-6 * std::fabs(hOut));
+            EXPECT_NEAR(0.6 * dhg + std::fabs(row.mV) * dhv, 0, 1e-6);
+        }
     }
     Vedur_Gas_destroyExternalObject(air);
     Vedur_VLEFluid_destroyExternalObject(r134a);

@@ -16,11 +16,21 @@ using zelmo_test::MessageCapture;
 namespace {
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+// The beginnings of the failure messages of an unnamed search (the sink's
+// format with the search's name, the kind of failure; its inputs follow).
 const std::string bracketText =
-    "Vedur-Error: Root must be bracketed in CBrent. Wrong min and max values have been used.\n";
-const std::string residualText = "Vedur-Error: Residual could not be calculated in CBrent.\n";
-const std::string capText =
-    "Vedur-Error: CBrent::zbrent. Maximum number of iterations exceeded in ZBRENT\n";
+    "Vedur-Error(CBrent::zbrent): Root must be bracketed in CBrent. Wrong min and max values have been used: the "
+    "residual is ";
+const std::string residualText =
+    "Vedur-Error(CBrent::zbrent): Residual could not be calculated in CBrent (not a number) in the search between ";
+const std::string capText = "Vedur-Error(CBrent::zbrent): Maximum number of iterations (";
+
+// The capture holds one text, which begins with the given one.
+void expectMessage(const MessageCapture& capture, const std::string& beginning) {
+    const std::vector<std::string> texts = capture.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].compare(0, beginning.size(), beginning), 0) << texts[0];
+}
 
 // Owner of a residual member function; records every point it is asked for.
 struct Owner {
@@ -90,7 +100,7 @@ TEST(CBrent, CodesMessagesAndRootWrittenOnlyOnSuccess) {
             EXPECT_TRUE(capture.texts().empty());
         } else {
             EXPECT_EQ(root, -77.0);
-            EXPECT_EQ(capture.texts(), std::vector<std::string>{c.message});
+            expectMessage(capture, c.message);
         }
         if (c.evaluations >= 0) {
             EXPECT_EQ(static_cast<int>(s.owner.xs.size()), c.evaluations);
@@ -185,7 +195,7 @@ TEST(CBrent, InteriorNaNNeverGivesSuccess) {
         double root = -1.0;
         EXPECT_EQ(s.brent.zbrent(nullptr, 0.0, 10.0, &root), 1);
         EXPECT_EQ(root, -1.0);
-        EXPECT_EQ(capture.texts(), std::vector<std::string>{residualText});
+        expectMessage(capture, residualText);
     }
     {
         Search s(holed(2.0));
@@ -254,7 +264,7 @@ TEST(CBrentStart, FailuresEvaluateNothing) {
         Search s(square2);
         double root = -1.0;
         EXPECT_EQ(s.brent.zbrentStart(nullptr, 1.0, -1.0, 2.0, 2.0, 3.0, 7.0, &root), 2);
-        EXPECT_EQ(capture.texts(), std::vector<std::string>{bracketText});
+        expectMessage(capture, bracketText);
         EXPECT_TRUE(s.owner.xs.empty());
         EXPECT_EQ(root, -1.0);
     }
@@ -264,7 +274,7 @@ TEST(CBrentStart, FailuresEvaluateNothing) {
         s.brent.maxIterations = 0;
         double root = -1.0;
         EXPECT_EQ(s.brent.zbrentStart(nullptr, 1.0, -1.0, A, FA, B, FB, &root), 3);
-        EXPECT_EQ(capture.texts(), std::vector<std::string>{capText});
+        expectMessage(capture, capText);
         EXPECT_TRUE(s.owner.xs.empty());
         EXPECT_EQ(root, -1.0);
     }
@@ -277,7 +287,7 @@ TEST(CBrentStart, EvaluatesAtMostMaxIterations) {
     double root = -1.0;
     EXPECT_EQ(s.brent.zbrentStart(nullptr, 0.5, 1.0, -1.0, -1.0, 3.0, 1.0, &root), 3);
     EXPECT_EQ(s.owner.xs.size(), 6u);
-    EXPECT_EQ(capture.texts(), std::vector<std::string>{capText});
+    expectMessage(capture, capText);
 }
 
 // A failed end residual: no success unless the start gives a bracket of
@@ -289,7 +299,7 @@ TEST(CBrentStart, NaNEnd) {
         double root = -1.0;
         EXPECT_EQ(s.brent.zbrentStart(nullptr, -5.0, 23.0, A, nan_, B, FB, &root), 1);
         EXPECT_EQ(root, -1.0);
-        EXPECT_EQ(capture.texts(), std::vector<std::string>{residualText});
+        expectMessage(capture, residualText);
     }
     {
         Search s(square2, 1e-12);
@@ -303,9 +313,14 @@ TEST(CBrentStart, NaNEnd) {
 
 namespace {
 
-const std::string plainCapText = "Error, Maximum number of iterations exceeded in ZBRENT \n";
-const std::string plainBracketText = "Error, Root must be bracketed in ZBRENT \n";
-const std::string plainResidualText = "Error, Residual could not be calculated in ZBRENT \n";
+// The failure messages of the exported searches after "Vedur-Error(<name>): ".
+const std::string plainCapText = "Maximum number of iterations (";
+const std::string plainBracketText = "Root must be bracketed in ZBRENT: the function minus the target is ";
+const std::string plainResidualText = "Residual could not be calculated in ZBRENT (not a number) in the search between ";
+
+void expectPlainMessage(const MessageCapture& capture, const std::string& function, const std::string& text) {
+    expectMessage(capture, "Vedur-Error(" + function + "): " + text);
+}
 
 // Calls as the callbacks saw them.
 struct Calls {
@@ -387,7 +402,7 @@ TEST(PlainBrent, CapGivesZeroAndMessage) {
         Calls calls{{}, {}, signStep};
         EXPECT_EQ(runPlain(c.kind, calls, 0.0, 0.0, -1.0, 3.0, 0.0), 0.0);
         EXPECT_EQ(calls.xs.size(), c.evaluations);
-        EXPECT_EQ(capture.texts(), std::vector<std::string>{plainCapText});
+        expectPlainMessage(capture, c.kind == 0 ? "zbrent" : "zbrent_p", plainCapText);
     }
     MessageCapture capture;
     Calls calls{{}, {}, signStep};
@@ -395,7 +410,7 @@ TEST(PlainBrent, CapGivesZeroAndMessage) {
                            0.0),
               0.0);
     EXPECT_EQ(calls.xs.size(), 50u);
-    EXPECT_EQ(capture.texts(), std::vector<std::string>{plainCapText});
+    expectPlainMessage(capture, "zbrentStart", plainCapText);
 }
 
 // Near a root of 1e5 with tol 1e-9 the plain step tolerance is 2e-3 + 5e-10.
@@ -456,7 +471,7 @@ TEST(PlainBrent, NoRootGivesZeroAndMessage) {
             MessageCapture capture;
             Calls calls{{}, {}, c.f};
             EXPECT_EQ(runPlain(kind, calls, 0.0, 0.0, 0.0, 10.0, 1e-9), 0.0);
-            EXPECT_EQ(capture.texts(), std::vector<std::string>{c.message});
+            expectPlainMessage(capture, kind == 0 ? "zbrent" : "zbrent_p", c.message);
         }
     }
     MessageCapture capture;
@@ -465,14 +480,14 @@ TEST(PlainBrent, NoRootGivesZeroAndMessage) {
                            1e-9),
               0.0);
     EXPECT_TRUE(calls.xs.empty());
-    EXPECT_EQ(capture.texts(), std::vector<std::string>{plainBracketText});
+    expectPlainMessage(capture, "zbrentStart", plainBracketText);
 }
 
 TEST(PlainBrent, ResidualThatWritesNothingFails) {
     MessageCapture capture;
     auto silent = [](double*, double*, void*, double, double) {};
     EXPECT_EQ(zbrentPC(silent, nullptr, 0.0, 0.0, 0.0, 1.0, 1e-9), 0.0);
-    EXPECT_EQ(capture.texts(), std::vector<std::string>{plainResidualText});
+    expectPlainMessage(capture, "zbrent_p", plainResidualText);
 }
 
 TEST(PlainBrent, NullFunction) {
@@ -481,4 +496,30 @@ TEST(PlainBrent, NullFunction) {
     EXPECT_EQ(zbrentPC(nullptr, nullptr, 0.0, 0.0, 0.0, 1.0, 1e-9), 0.0);
     EXPECT_EQ(zbrentStartC(nullptr, nullptr, 0.0, 0.0, 0.5, 1.0, 0.0, -1.0, 1.0, 1.0, 1e-9), 0.0);
     EXPECT_EQ(capture.count("No residual function given to ZBRENT"), 3);
+}
+
+// A failure names the search (the owner's name for a CBrent, the exported
+// function otherwise) and its inputs, through the message sink; an owner
+// that reports its failures itself silences the search.
+TEST(BrentMessages, NameAndInputs) {
+    {
+        MessageCapture capture;
+        Search s([](double x) { return x * x + 1.0; });
+        s.brent.name = "Owner::search";
+        double root = 0;
+        EXPECT_EQ(s.brent.zbrent(nullptr, -1.0, 2.0, &root), 2);
+        EXPECT_EQ(capture.texts(),
+                  std::vector<std::string>{"Vedur-Error(Owner::search): Root must be bracketed in CBrent. Wrong min and "
+                                           "max values have been used: the residual is 2 at -1 and 5 at 2.\n"});
+        capture.clear();
+        s.brent.quiet = true;
+        EXPECT_EQ(s.brent.zbrent(nullptr, -1.0, 2.0, &root), 2);
+        EXPECT_TRUE(capture.texts().empty());
+    }
+    MessageCapture capture;
+    Calls calls{{}, {}, [](double x) { return x * x + 1.0; }};
+    EXPECT_EQ(zbrentC(&zbrentCallback, &calls, 0.0, 0.0, 0.0, 10.0, 1e-9), 0.0);
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error(zbrent): Root must be bracketed in ZBRENT: the "
+                                                        "function minus the target is 1 at 0 and 101 at 10 (the "
+                                                        "same sign); 0 is returned.\n"});
 }

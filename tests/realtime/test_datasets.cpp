@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "framework/Messages.h"
 #include "realtime/CurveKernel.h"
+#include "realtime/DataSetCases.h"
 #include "realtime/RTRefrigerant.h"
 #include "support/MessageCapture.h"
 #include "zelmo/realtime.h"
@@ -25,152 +27,7 @@ using Vedur::RTDataSet;
 
 namespace {
 
-// Zones of the accuracy check, first match wins: beyond the outer transport
-// boundaries (conductivity and viscosity only), the band 0.95-1.1 p_c (no
-// targets), the band below isobar 1 (extrapolated from isobars 1 and 2), the
-// edges of the band around the critical pressure (0.85-0.95 p_c,
-// 1.1-1.25 p_c), then supercritical, liquid and vapour states.
-enum Zone { LIQUID, VAPOUR, SUPERCRITICAL, BELOW_PC, ABOVE_PC, LOWEST, BEYOND, ZONES, BAND = ZONES };
-const char* const kZoneNames[ZONES] = {"liquid",       "vapour",         "supercritical",
-                                       "0.85-0.95 p_c", "1.1-1.25 p_c", "lowest isobars",
-                                       "beyond transport boundary"};
-
-// Largest deviation allowed per zone and family: T (K), density (relative),
-// s (J/(kg K)), cp, kappa, lambda, nu, (drho/dp)_h of
-// RT_specificVolume_dvdh_dvdp, w of RT_speedOfSound and (drho/dp)_h of the
-// combined function (relative). The targets are 0.1 K, 0.5 %, 1 J/(kg K),
-// 3 %, 3 %, 2 %, 2 %, 5 %, 5 %, 5 %; larger bounds are what the curve forms
-// and the isobars reach there at 10^5 random states, with a margin of 10 %
-// (listed in README.md).
-constexpr int FAMILIES = 10;
-enum Family { T_, DENSITY, S_, CP, KAPPA, LAMBDA, NU, DRHODP, W, IDENTITY };
-using ZoneBounds = double[ZONES][FAMILIES];
-#define TARGETS 0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05
-
-struct SetCase {
-    const char* name;
-    const char* medium;
-    const char* object;  // the RUVEZOV medium
-    int nSat, nP;
-    bool ownL2;
-    int nuRows;
-    double pLow, pHigh;
-    ZoneBounds bounds;
-    // Transport values are compared from this temperature up (the source's
-    // R1234YF viscosity, by corresponding states with R134A, is out of range
-    // below it).
-    double transportTmin;
-};
-
-const SetCase kSets[] = {
-    {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 96, 160, true, 6, 518031.917298395, 20000000,
-     {{TARGETS},
-      {TARGETS},
-      {TARGETS},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.053, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.11, 0.05, 0.05, 0.05}},
-     0},
-    {"RARAZIRIR_R134A", "VEDUR.R134A", "RUVEZOV.R134A", 50, 70, false, 10, 389.607494987506, 9859280,
-     {{0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.086, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.074, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1, 0.03, 0.035, 0.02, 0.069, 0.05, 0.05, 0.05},
-      {0.16, 0.005, 1, 0.041, 0.088, 0.02, 0.064, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 3.1, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.14, 0.6, 0.05, 0.05, 0.05}},
-     0},
-    {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 50, 70, false, 10, 31507.5588478004, 9182200,
-     {{0.18, 0.005, 1, 0.052, 0.03, 0.02, 0.039, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {0.16, 0.005, 1, 0.04, 0.064, 0.02, 0.067, 0.05, 0.05, 0.05},
-      {0.2, 0.005, 1, 0.056, 0.064, 0.02, 0.043, 0.05, 0.05, 0.05},
-      {0.21, 0.005, 1, 0.055, 0.19, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.037, 0.2, 0.05, 0.05, 0.05}},
-     170},
-    {"RARAZIRIR_WATER", "VEDUR.WATER", "RUVEZOV.WATER", 96, 160, true, 6, 611.654771006898, 34649000,
-     {{0.1, 0.005, 1, 0.03, 0.03, 0.027, 0.14, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.034, 0.02, 0.054, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.074, 0.063, 0.05, 0.05, 0.05},
-      {0.2, 0.005, 1, 0.048, 0.066, 0.02, 0.041, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 2.6, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.2, 0.71, 0.05, 0.05, 0.05}},
-     0},
-    {"RARAZIRIR_R407C", "VEDUR.R407CPPF", "RUVEZOV.R407C", 98, 136, false, 6, 103664.496764116, 8914402.1181847,
-     {{TARGETS},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.02, 0.023, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {0.13, 0.005, 1, 0.034, 0.043, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.029, 0.099, 0.05, 0.05, 0.05}},
-     0},
-    {"RARAZIRIR_R410A", "VEDUR.R410APPF", "RUVEZOV.R410A", 53, 73, false, 10, 29160.3353747603, 7869425.66072085,
-     {{0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.067, 0.05, 0.05, 0.05},
-      {TARGETS},
-      {TARGETS},
-      {0.1, 0.005, 1, 0.03, 0.036, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {0.2, 0.005, 1, 0.054, 0.069, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1.2, 0.03, 0.03, 0.02, 0.02, 0.05, 0.05, 0.05},
-      {0.1, 0.005, 1, 0.03, 0.03, 0.033, 0.14, 0.05, 0.05, 0.05}},
-     0},
-};
-
-// Boundary from a split parameter and its mode: 0 absolute, 1 offset from
-// the base, otherwise a fraction of the way from the base to the limit.
-double split(int mode, double parameter, double base, double limit) {
-    return mode == 0 ? parameter : mode == 1 ? base + parameter : base + (limit - base) * parameter;
-}
-
-// True where the transport families continue beyond their outer boundary:
-// above the second vapour split, below the second liquid split.
-bool beyondTransportBoundary(const Vedur::GeneralData& g, double p_c, double h_c, double h_l, double h_v, double p,
-                             double h) {
-    double b;
-    bool vapour;
-    if (p > p_c) {
-        b = h_c + (p - p_c) * g.splitSlope;
-        vapour = h > b;
-    } else {
-        vapour = h > h_v;
-        b = vapour ? h_v : h_l;
-    }
-    if (vapour) {
-        const double first = split(g.vapourSplitMode, g.vapourSplit, b, g.h_max);
-        return h >= first && h >= split(g.transportVapourSplitMode, g.transportVapourSplit, first, g.h_max);
-    }
-    const double first = split(g.liquidSplitMode, g.liquidSplit, b, g.h_min);
-    return h <= first && h <= split(g.transportLiquidSplitMode, g.transportLiquidSplit, first, g.h_min);
-}
-
-const RTDataSet* setOf(const char* name) {
-    int count = 0;
-    const Vedur::RTDataSetName* names = Vedur::rtDataSetNames(&count);
-    for (int k = 0; k < count; ++k)
-        if (std::strcmp(names[k].name, name) == 0) return names[k].set;
-    return nullptr;
-}
-
-struct Record {
-    RTRefrigerant* r;
-    explicit Record(const char* name) : r(createRTRefrigerant(name)) {}
-    ~Record() { destroyRTRefrigerant(r); }
-    Record(const Record&) = delete;
-    Record& operator=(const Record&) = delete;
-};
-
-struct Fluid {
-    void* object;
-    explicit Fluid(const char* medium) : object(Vedur_VLEFluid_createExternalObject(medium, 1, nullptr, 1, nullptr)) {}
-    ~Fluid() { Vedur_VLEFluid_destroyExternalObject(object); }
-    Fluid(const Fluid&) = delete;
-    Fluid& operator=(const Fluid&) = delete;
-};
-
-double rel(double a, double b) { return std::fabs(a / b - 1); }
+using namespace rt_sets;
 
 TEST(RTDataSets, LayoutOfEverySet) {
     for (const SetCase& c : kSets) {
@@ -293,139 +150,15 @@ TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
     }
 }
 
-// Random one-phase states (this seed is not the generator's): p
-// log-uniform between the lowest and the highest isobar, with shares
-// exactly at both and inside the two extrapolated bands, h uniform from
-// h(p, T_triple + 2 K) to h_max; states that the set or the source puts
-// into the two-phase region are left out.
-struct Sampler {
-    const RTDataSet* set;
-    std::mt19937_64 rng;
-    Sampler(const RTDataSet* s, std::uint64_t seed) : set(s), rng(seed) {}
-    double uniform() { return static_cast<double>(rng() >> 11) * 0x1.0p-53; }
-    double pressure() {
-        const double* P = set->pressureData;
-        const int np = set->generalData->isobarCount;
-        const double u = uniform(), t = uniform();
-        if (u < 0.025) return P[0];
-        if (u < 0.05) return P[np - 1];
-        if (u < 0.075) return P[0] + t * (P[1] - P[0]);
-        if (u < 0.1) return P[np - 2] + t * (P[np - 1] - P[np - 2]);
-        return std::exp(std::log(P[0]) + t * (std::log(P[np - 1]) - std::log(P[0])));
-    }
-};
-
-// The source at (p, h) and whether both the set (record r) and the source
-// put it into one phase; h_l, h_v are the set's saturation enthalpies.
-struct SourceState {
-    double d, s, T, cp, kappa, drhodp, w, lambda, eta;
-};
-bool onePhaseInBoth(RTRefrigerant* r, void* source, double p_c, double p, double h, double* h_l, double* h_v) {
-    *h_l = *h_v = NAN;
-    if (!(p < p_c)) return true;
-    double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
-    RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, h_l, h_v, &s_l, &s_v, r, p);
-    if (h >= *h_l && h <= *h_v) return false;
-    double sd_l, sh_l, sp_l, ss_l, sT_l, sd_v, sh_v, sp_v, ss_v, sT_v;
-    Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, source, &sd_l, &sh_l, &sp_l, &ss_l, &sT_l, &sd_v, &sh_v, &sp_v,
-                                            &ss_v, &sT_v);
-    return !(h >= sh_l && h <= sh_v);
-}
-SourceState sourceAt(void* source, double p, double h) {
-    SourceState o;
-    double q, cv, beta, drhodh, dxi[1], gamma, Pr, sigma;
-    Vedur_VLEFluid_properties_phxi(p, h, nullptr, source, &o.d, &o.s, &o.T);
-    Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, source, &q, &o.cp, &cv, &beta, &o.kappa, &o.drhodp, &drhodh,
-                                             dxi, &o.w, &gamma);
-    Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, source, &Pr, &o.lambda, &o.eta, &sigma);
-    return o;
-}
-
-int zoneOf(const RTDataSet* set, double p, double h, double h_l) {
-    const double p_c = set->pressureData[set->generalData->criticalRow];
-    if (p > 0.95 * p_c && p < 1.1 * p_c) return BAND;
-    if (p < set->pressureData[1]) return LOWEST;
-    if (p < p_c && p >= 0.85 * p_c) return BELOW_PC;
-    if (p > p_c && p <= 1.25 * p_c) return ABOVE_PC;
-    if (p > p_c) return SUPERCRITICAL;
-    return h < h_l ? LIQUID : VAPOUR;
-}
-
 // Every family within the bound of its zone at random one-phase states
 // evaluated in random order on one record; (drho/dp)_h positive everywhere
 // (the band around p_c included); a RUVEZOV object of the set gives the
 // same (drho/dp)_h and w as the RT_ functions at every tenth state, and
-// never NaN.
+// never NaN. (The long sweep of 10^5 states runs in test_realtime_sweeps.)
 TEST(RTDataSets, RandomStatesFollowTheSource) {
-    const char* names[FAMILIES] = {"T",  "density", "s",      "cp", "kappa",
-                                   "lambda", "nu", "drhodp", "w",  "drhodp (identity)"};
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
-        const RTDataSet* set = setOf(c.name);
-        Record r(c.name);
-        Fluid fluid(c.medium);
-        ASSERT_NE(r.r, nullptr);
-        void* object = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
-        ASSERT_NE(object, nullptr);
-        const Vedur::GeneralData& g = *set->generalData;
-        const double p_c = set->pressureData[g.criticalRow];
-        const double h_c = set->satData[g.criticalRow];
-        double p_t, T_t;
-        RT_triplePoint_(&p_t, &T_t, r.r);
-        Sampler sampler(set, 9041);
-        int visited[ZONES] = {}, compared = 0, objects = 0;
-        while (compared < 6000) {
-            const double p = sampler.pressure();
-            double d0, hLow, s0;
-            Vedur_VLEFluid_properties_pTxi(p, T_t + 2, nullptr, fluid.object, &d0, &hLow, &s0);
-            const double h = hLow + sampler.uniform() * (g.h_max - hLow);
-            double h_l, h_v;
-            if (!onePhaseInBoth(r.r, fluid.object, p_c, p, h, &h_l, &h_v)) continue;
-            ++compared;
-            const SourceState src = sourceAt(fluid.object, p, h);
-            double rT, rcp, rv, rdvdh, rdvdp, rs, rkappa, rlambda, rnu, rw;
-            RT_Temperature_specificHeatCapacity(&rT, &rcp, r.r, p, h);
-            RT_specificVolume_dvdh_dvdp(&rv, &rdvdh, &rdvdp, r.r, p, h);
-            RT_specificEntropy(&rs, r.r, p, h);
-            RT_compressibility(&rkappa, r.r, p, h);
-            RT_thermalConductivity(&rlambda, r.r, p, h);
-            RT_kinematicViscosity(&rnu, r.r, p, h);
-            RT_speedOfSound(&rw, r.r, p, h);
-            double cv_, cbeta, cT, ccp, cdrhodp, ckappa;
-            RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&cv_, &cbeta, &cT, &ccp, &cdrhodp,
-                                                                                 &ckappa, r.r, p, h);
-            const double drhodp = -rdvdp / (rv * rv);
-            EXPECT_GT(drhodp, 0) << "p " << p << " Pa, h " << h << " J/kg";
-            if (compared % 10 == 0) {
-                // The RUVEZOV object takes the same derivatives.
-                ++objects;
-                double q, cp, cv, beta, kappa, odrhodp, odrhodh, dxi[1], w, gamma;
-                Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, &cp, &cv, &beta, &kappa, &odrhodp,
-                                                         &odrhodh, dxi, &w, &gamma);
-                EXPECT_NEAR(odrhodp, drhodp, 1e-12 * drhodp) << "p " << p << " Pa, h " << h << " J/kg";
-                EXPECT_NEAR(w, rw, 1e-9 * rw) << "p " << p << " Pa, h " << h << " J/kg";
-            }
-            const int zone = zoneOf(set, p, h, h_l);
-            if (zone == BAND) continue;
-            const double dev[FAMILIES] = {std::fabs(rT - src.T),        rel(1 / rv, src.d),
-                                          std::fabs(rs - src.s),        rel(rcp, src.cp),
-                                          rel(rkappa, src.kappa),       rel(rlambda, src.lambda),
-                                          rel(rnu, src.eta / src.d),    rel(drhodp, src.drhodp),
-                                          rel(rw, src.w),               rel(cdrhodp, src.drhodp)};
-            const bool beyond = beyondTransportBoundary(g, p_c, h_c, p < p_c ? h_l : h_c, p < p_c ? h_v : h_c, p, h);
-            for (int f = 0; f < FAMILIES; ++f) {
-                const bool transport = f == LAMBDA || f == NU;
-                if (transport && src.T < c.transportTmin) continue;
-                const int z = transport && beyond ? BEYOND : zone;
-                ++visited[z];
-                EXPECT_LE(dev[f], c.bounds[z][f])
-                    << names[f] << " in zone " << kZoneNames[z] << " at p " << p << " Pa, h " << h << " J/kg";
-            }
-        }
-        EXPECT_GT(objects, 0);
-        Vedur_VLEFluid_destroyExternalObject(object);
-        // Every zone is reached.
-        for (int z = 0; z < ZONES; ++z) EXPECT_GT(visited[z], 0) << kZoneNames[z];
+        checkRandomStates(c, 9041, 6000);
     }
 }
 
@@ -1079,6 +812,8 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
             EXPECT_EQ(p, -1);
             EXPECT_EQ(h, -1);
             EXPECT_EQ(capture.count("No state of the data set has the density 1460 kg/m3 at 218.35 K"), 1);
+            // One message per refusal (before, "maxIterations" too).
+            EXPECT_EQ(capture.messages().size(), 1u);
         }
         Vedur_VLEFluid_destroyExternalObject(o);
     }
@@ -1091,7 +826,18 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
         EXPECT_EQ(p, -1);
         EXPECT_EQ(h, -1);
         EXPECT_EQ(capture.count("no state of the data set"), 1);
+        EXPECT_EQ(capture.messages().size(), 1u);
     }
+    // With the log level, the iteration that did not converge is a log line
+    // beside the refusal.
+    Gb_set_debug_level(11 | 4);
+    capture.clear();
+    double h3 = 0, p3 = 0;
+    RT_pressure_specificEnthalpy_vT(&h3, &p3, r.r, 1e6, 300);
+    EXPECT_EQ(capture.messages().size(), 2u);
+    EXPECT_EQ(capture.count("Vedur-Log:"), 1);
+    EXPECT_EQ(capture.count("maxIterations"), 1);
+    Gb_set_debug_level(11);
     // A (p, T) pair whose only root lies on the other phase's curve (0.008 K
     // below the bubble temperature, the liquid curve ending 0.031 K short of
     // it): the object's state stops there instead of evaluating at h = -1.
@@ -1104,6 +850,88 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
     EXPECT_EQ(h, -1);
     EXPECT_EQ(capture.count("No state of the data set has 1.9176e+07 Pa and 635.383 K"), 1);
     Vedur_VLEFluid_destroyExternalObject(water);
+}
+
+// The (d, T) of states of the sets through fresh RUVEZOV objects gives the
+// state back (p and h within 1e-6), with no message, where the objects took
+// the phase from the saturation table at T before the set's search ran:
+// compressed liquid less dense than the saturated liquid at T (WATER came
+// back at 1104 Pa instead of 260751 Pa, R410A at 80482 Pa, R1234YF at
+// 364129 Pa) and a two-phase R407C state inside its glide (came back at
+// 107650 Pa and 249470 J/kg). The state's (p, h) values follow: a two-phase
+// state mixes the saturated states at the pressure found, as (p, h) does.
+TEST(RTDataSets, DensityTemperatureOfRUVEZOVObjectsRunsTheSetsSearch) {
+    zelmo_test::MessageCapture capture;
+    struct Case {
+        const char *record, *object;
+        double p, h;
+    };
+    for (const Case& k : {Case{"RARAZIRIR_WATER", "RUVEZOV.WATER", 260751, 35708},
+                          Case{"RARAZIRIR_R410A", "RUVEZOV.R410A", 160848, 120452},
+                          Case{"RARAZIRIR_R1234YF", "RUVEZOV.R1234YF", 437778, 205592},
+                          Case{"RARAZIRIR_R407C", "RUVEZOV.R407C", 103988, 266426}}) {
+        SCOPED_TRACE(k.object);
+        Record r(k.record);
+        double v, dvdh, T, cp;
+        RT_specificVolume_dvdh(&v, &dvdh, r.r, k.p, k.h);
+        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, k.p, k.h);
+        void* o = Vedur_VLEFluid_createExternalObject(k.object, 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        double h, p, s;
+        Vedur_VLEFluid_properties_dTxi(1 / v, T, nullptr, o, &h, &p, &s);
+        EXPECT_NEAR(p, k.p, 1e-6 * k.p);
+        EXPECT_NEAR(h, k.h, 1e-6 * k.h);
+        // The other values are those of the (p, h) state.
+        void* ph = Vedur_VLEFluid_createExternalObject(k.object, 1, nullptr, 1, nullptr);
+        double q1, cp1, cv1, beta1, kappa1, dp1, dh1, dxi1[1], w1, g1;
+        double q2, cp2, cv2, beta2, kappa2, dp2, dh2, dxi2[1], w2, g2;
+        Vedur_VLEFluid_additionalProperties_dTxi(1 / v, T, nullptr, o, &q1, &cp1, &cv1, &beta1, &kappa1, &dp1, &dh1,
+                                                 dxi1, &w1, &g1);
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, ph, &q2, &cp2, &cv2, &beta2, &kappa2, &dp2, &dh2,
+                                                 dxi2, &w2, &g2);
+        for (const auto& [a, b] : {std::pair{q1, q2}, {cp1, cp2}, {kappa1, kappa2}, {dp1, dp2}, {w1, w2}})
+            EXPECT_NEAR(a, b, 1e-6 * std::fabs(b));
+        EXPECT_EQ(capture.messages().size(), 0u);
+        Vedur_VLEFluid_destroyExternalObject(ph);
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// The saturation line of every set's lowest isobar lies inside its range:
+// R410A's h_min lies 3 kJ/kg above its bubble enthalpy there, and (d, T)
+// refused its two-phase states next to the bubble line at the lowest
+// isobars while (p, h) warned "below the range"; a blend's two-phase states
+// there, below its T_triple (the dew temperature of the lowest isobar),
+// raise no temperature warning either. On RUVEZOV objects just above the
+// lowest isobar (at it, a computed T or p may lie below the range by
+// rounding): two-phase states from 0.2 % of the way past the bubble line.
+TEST(RTDataSets, TheRangeHoldsTheSaturationLineOfTheLowestIsobar) {
+    zelmo_test::MessageCapture capture;
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record r(c.name);
+        const double p = set->pressureData[0] * (1 + 1e-9);
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+        for (double quality : {0.002, 0.01, 0.5}) {
+            const double h = h_l + quality * (h_v - h_l);
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, r.r, p, h);
+            void* o = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
+            capture.clear();
+            double hd, pd, sd, d, s, Tp;
+            Vedur_VLEFluid_properties_dTxi(1 / v, T, nullptr, o, &hd, &pd, &sd);
+            EXPECT_NEAR(pd, p, 1e-6 * p) << quality;
+            EXPECT_NEAR(hd, h, 1e-6 * std::fabs(h)) << quality;
+            Vedur_VLEFluid_properties_phxi(p, h, nullptr, o, &d, &s, &Tp);
+            EXPECT_EQ(capture.messages().size(), 0u)
+                << quality << ": " << (capture.texts().empty() ? "" : capture.texts()[0]);
+            Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    }
 }
 
 // A RUVEZOV object never gives NaN for the speed of sound: far beyond the
@@ -1136,6 +964,38 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
         EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
         Vedur_VLEFluid_destroyExternalObject(o);
     }
+}
+
+// Hot R1234YF gas at and above its critical isobar, where the set's 1/kappa
+// curves pass zero: RT_compressibility, the combined function and a RUVEZOV
+// object give a positive compressibility close to the source's (at (3434047
+// Pa, 516314 J/kg), about 445 K, they gave -2.39e-3 1/Pa against the
+// source's 3.6e-7; along the critical isobar kappa was negative from 510
+// kJ/kg up). In the band around p_c the sets have no accuracy target; 10 %.
+TEST(RTDataSets, CompressibilityOfHotR1234YFGasIsPhysical) {
+    const RTDataSet* set = setOf("RARAZIRIR_R1234YF");
+    const double p_c = set->pressureData[set->generalData->criticalRow];
+    Record r("RARAZIRIR_R1234YF");
+    Fluid source("VEDUR.R1234YF");
+    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R1234YF", 1, nullptr, 1, nullptr);
+    ASSERT_NE(o, nullptr);
+    zelmo_test::MessageCapture capture;
+    std::vector<std::pair<double, double>> states{{3434047, 516314}};
+    for (double h = 510e3; h <= set->generalData->h_max; h += 5e3) states.emplace_back(p_c, h);
+    for (const auto& [p, h] : states) {
+        double kappa, v, beta, T, cp, drhodp, combined;
+        RT_compressibility(&kappa, r.r, p, h);
+        RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&v, &beta, &T, &cp, &drhodp, &combined,
+                                                                             r.r, p, h);
+        double q, ocp, ocv, obeta, okappa, odrhodp, odrhodh, dxi[1], w, gamma;
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, o, &q, &ocp, &ocv, &obeta, &okappa, &odrhodp, &odrhodh,
+                                                 dxi, &w, &gamma);
+        const SourceState src = sourceAt(source.object, p, h);
+        for (double k : {kappa, combined, okappa}) EXPECT_NEAR(k / src.kappa, 1, 0.1) << "p " << p << " h " << h;
+    }
+    // (The source warns that it extrapolates its equation above 410 K.)
+    EXPECT_EQ(capture.count("data set"), 0);
+    Vedur_VLEFluid_destroyExternalObject(o);
 }
 
 // Above p_c the liquid and the vapour temperature curves meet at the split

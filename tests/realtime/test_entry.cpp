@@ -94,7 +94,7 @@ TEST(RTEntry, InputWindowsHoldExactlyThePossibleInputsWithinRange) {
         RTRefrigerant* r = rec.r;
         const double pLow = s.pressures.front(), pHigh = s.pressures.back();
         const double hMin = s.general.h_min, hMax = s.general.h_max;
-        const double TLow = r->T_triple, THigh = r->T_c;
+        const double TLow = r->T_lowest, THigh = r->T_c;
         const std::vector<double> ps = valuesAround(pLow, pHigh, rng), hs = valuesAround(hMin, hMax, rng),
                                   Ts = valuesAround(TLow, THigh, rng);
         for (double p : ps) {

@@ -126,10 +126,15 @@ Props closedForm(double p, double h) {
     e.dvdh = ex::v[z.slot].dvdh(p);
     e.dvdp = ex::v[z.slot].dvdp(p, h);
     e.s = ex::s[z.slot].value(p, h);
-    e.kappa = 1 / ex::kappaInverse[z.slot].value(p, h);
     e.lambda = transportClosedForm(ex::lambdaInverse[z.tSlot], z, p, h);
     e.nu = transportClosedForm(ex::nuInverse[z.tSlot], z, p, h);
     e.beta = e.cp * e.dvdh / e.v;
+    // The curve's compressibility where it is positive and within a factor
+    // 2 of the surfaces' own, -(dv/dp)_T / v with (dv/dp)_T = (dv/dp)_h +
+    // (dv/dh)_p v (1 - beta T); else the surfaces'.
+    const double curve = 1 / ex::kappaInverse[z.slot].value(p, h);
+    const double surface = -e.dvdp / e.v - e.dvdh * (1 - e.beta * e.T);
+    e.kappa = (curve > 0 && curve <= 2 * surface && 2 * curve >= surface) || !(surface > 0) ? curve : surface;
     return e;
 }
 
@@ -192,7 +197,7 @@ TEST(RTProperties, ForwardFunctionsEqualTheClosedFormsInEveryZone) {
             expectClose(a.dvdh, e.dvdh, "dv/dh", s);
             expectClose(a.dvdp, e.dvdp, "dv/dp", s, 1e-8);
             expectClose(a.s, e.s, "s", s);
-            expectClose(a.kappa, e.kappa, "kappa", s);
+            expectClose(a.kappa, e.kappa, "kappa", s, 1e-7);
             expectClose(a.lambda, e.lambda, "lambda", s);
             expectClose(a.nu, e.nu, "nu", s);
             if (zoneOf(s.p, s.h).twoPhase) expectClose(a.beta, e.beta, "beta", s);
@@ -253,7 +258,7 @@ TEST(RTProperties, EachFamilyKeepsItsOwnEntry) {
             case 1: RT_specificVolume_dvdh(&a, &b, r, s.p, s.h), expectClose(a, e.v, "v", s); break;
             case 2: RT_specificVolume_dvdh_dvdp(&a, &b, &c, r, s.p, s.h), expectClose(c, e.dvdp, "dvdp", s, 1e-8); break;
             case 3: RT_specificEntropy(&a, r, s.p, s.h), expectClose(a, e.s, "s", s); break;
-            case 4: RT_compressibility(&a, r, s.p, s.h), expectClose(a, e.kappa, "kappa", s); break;
+            case 4: RT_compressibility(&a, r, s.p, s.h), expectClose(a, e.kappa, "kappa", s, 1e-7); break;
             case 5: RT_thermalConductivity(&a, r, s.p, s.h), expectClose(a, e.lambda, "lambda", s); break;
             case 6: RT_kinematicViscosity(&a, r, s.p, s.h), expectClose(a, e.nu, "nu", s); break;
             }

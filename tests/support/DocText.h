@@ -1,5 +1,5 @@
 // Reading the project's documents in tests: a whole file, and the fenced
-// blocks of one "## " section of a markdown text.
+// blocks of a markdown text (all of them, or those of one "## " section).
 #pragma once
 
 #include <fstream>
@@ -17,15 +17,16 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-// The fenced blocks of one section of a markdown text: (info string, text).
+// The fenced blocks of a markdown text, (info string, text); with a heading,
+// only those of the "## " section of that name.
 inline std::vector<std::pair<std::string, std::string>> blocksOfSection(const std::string& text,
                                                                         const std::string& heading) {
     std::vector<std::pair<std::string, std::string>> out;
     std::istringstream in(text);
     std::string line;
-    bool inSection = false, fenced = false;
+    bool inSection = heading.empty(), fenced = false;
     while (std::getline(in, line)) {
-        if (!fenced && line.compare(0, 3, "## ") == 0) inSection = line == "## " + heading;
+        if (!fenced && !heading.empty() && line.compare(0, 3, "## ") == 0) inSection = line == "## " + heading;
         if (!inSection) continue;
         if (line.compare(0, 3, "```") == 0) {
             if (!fenced) out.emplace_back(line.substr(3), "");
@@ -35,6 +36,10 @@ inline std::vector<std::pair<std::string, std::string>> blocksOfSection(const st
         if (fenced) out.back().second += line + "\n";
     }
     return out;
+}
+
+inline std::vector<std::pair<std::string, std::string>> blocksOf(const std::string& text) {
+    return blocksOfSection(text, "");
 }
 
 }  // namespace zelmo_test

@@ -1,0 +1,137 @@
+#!/bin/sh
+# Runs the benchmarks behind every speed figure of README.md and the guides
+# and prints the figures, so that anyone can measure them on their own machine:
+#
+#   bench/readme_figures.sh [BUILD_DIR [CORE]] > figures.out
+#
+# BUILD_DIR is a Release build configured with -DZELMO_BENCH=ON and built
+# (default build/release; the script builds nothing), CORE the core every
+# benchmark is pinned to (default 1). Each benchmark runs ZELMO_REPETITIONS
+# times (default 5); the figure is the median of the CPU time per iteration
+# (one step, state or call, as each benchmark says). The output holds
+#   - a header: date, CPU model, clock, cores and the load average before and
+#     after the run (figures taken at a high load are slower),
+#   - "## Medians": every benchmark run, in ns per iteration, which the guides
+#     quote by name,
+#   - "## README speed column": one line per row of the family table of
+#     README.md, "| family | speed |", ready to paste into its speed column
+#     (tests/docs checks that README.md quotes the committed output,
+#     bench/readme_figures.out).
+# Takes about a quarter of an hour.
+set -eu
+
+build=${1:-build/release}
+core=${2:-1}
+repetitions=${ZELMO_REPETITIONS:-5}
+bench=$build/bench
+
+if [ ! -x "$bench/bench_solver_ph" ]; then
+    echo "$0: no benchmarks in $bench; build them first:" >&2
+    echo "  cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DZELMO_BENCH=ON && cmake --build $build" >&2
+    exit 2
+fi
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$type" != Release ]; then
+    echo "$0: $build is a '$type' build; the figures are those of a Release build" >&2
+    exit 2
+fi
+command -v taskset >/dev/null || { echo "$0: taskset (util-linux) is missing" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+medians=$work/medians
+
+# run PROGRAM FILTER: appends "PROGRAM/BENCHMARK NS" for each benchmark of
+# PROGRAM that FILTER (a regular expression of Google Benchmark) selects.
+run() {
+    if ! taskset -c "$core" "$bench/$1" --benchmark_filter="$2" --benchmark_repetitions="$repetitions" \
+        --benchmark_report_aggregates_only=true --benchmark_color=false 2>"$work/err" >"$work/out"; then
+        echo "$0: $1 failed:" >&2
+        tail -n 5 "$work/err" >&2
+        exit 1
+    fi
+    # Console lines: name, time, unit, CPU time, unit, iterations, counters.
+    awk -v program="$1" '
+        $1 ~ /_median$/ {
+            name = $1; sub(/_median$/, "", name)
+            ns = $4 * ($5 == "us" ? 1e3 : $5 == "ms" ? 1e6 : $5 == "s" ? 1e9 : 1)
+            printf "%s/%s %.6g\n", program, name, ns
+        }' "$work/out" >>"$medians"
+    grep -q "^$1/" "$medians" || { echo "$0: $1 ran no benchmark of '$2'" >&2; exit 1; }
+}
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+load_before=$(load)
+
+run bench_solver_ph '_object$'
+run bench_getstate '.'
+run bench_gas_state '^fullState/(moistAir_pT|nasa4_pT)$'
+run bench_gas_functions '^(ObjectDensity_pTxi_varying|NameBasedDensity_pTxi_varying)$'
+run bench_liquid_functions '^(objectDensity|nameBasedDensity|objectTemperatureFromEnthalpy/.*)$'
+run bench_table_media '/[a-eg]_'
+run bench_water_ammonia '.'
+run bench_oil '^stepping/oil_'
+run bench_cubic_states '.'
+run bench_rt_properties '.'
+run bench_rt_inverse '.'
+run bench_vle_fluid_getters '.'
+run bench_compiled_spline '.'
+run bench_ntu '.'
+run bench_delay '.'
+
+# us NAME...: the median of one benchmark, or the range of several, in us
+# with two significant digits ("0.26", "3.2", "71"; "0.26 to 0.69").
+us() {
+    for name in "$@"; do
+        if ! grep -q "^$name " "$medians"; then
+            echo "$0: no median of $name" >&2
+            : >"$work/missing"
+            echo MISSING
+            return
+        fi
+    done
+    for name in "$@"; do
+        awk -v n="$name" '$1 == n { print $2 }' "$medians"
+    done | sort -g | awk '
+        function fmt(ns,  x) {
+            x = ns / 1e3
+            if (x >= 10) return sprintf("%.0f", x)
+            if (x >= 1) return sprintf("%.1f", x)
+            if (x >= 0.1) return sprintf("%.2f", x)
+            if (x >= 0.01) return sprintf("%.3f", x)
+            return sprintf("%.4f", x)
+        }
+        NR == 1 { lo = $1 } { hi = $1 }
+        END { a = fmt(lo); b = fmt(hi); print (a == b ? a : a " to " b) }'
+}
+
+echo "# libzelmo speed figures (bench/readme_figures.sh)"
+echo
+echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "cpu: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(awk -F': ' '/^cpu MHz/ { printf "%.0f MHz", $2; exit }' /proc/cpuinfo), $(getconf _NPROCESSORS_ONLN) cores"
+echo "load average (1, 5, 15 min): $load_before before, $(load) after"
+echo "build: $build ($type); each benchmark pinned to core $core, median of $repetitions repetitions of the CPU time per iteration"
+echo
+echo "## Medians"
+echo
+echo "program/benchmark ns"
+cat "$medians"
+echo
+echo "## README speed column"
+echo
+s=bench_solver_ph/stepping
+t=bench_table_media
+w=bench_water_ammonia/BM_TemperatureDensityEntropy_ph
+echo "| VLE fluids: Helmholtz equations | one-phase (p, h) step of T, d, s on an object $(us $s/R134A_superheated_object) µs (R134A vapour) to $(us $s/WATER_subcooled_object) µs (liquid water), two-phase $(us bench_solver_ph/twoPhase/R134A_twophase_object bench_solver_ph/twoPhase/WATER_twophase_object bench_solver_ph/twoPhase/CO2_twophase_object) µs; one equation-of-state evaluation with all derivatives $(us bench_getstate/getStateAll/WATER_liquid bench_getstate/getStateAll/WATER_vapour bench_getstate/getStateAll/CO2_supercritical bench_getstate/getStateAll/R134A_liquid) µs (bench_solver_ph, bench_getstate) |"
+echo "| Gases and moist air | full (p, T) state $(us bench_gas_state/fullState/moistAir_pT) µs (moist air) to $(us bench_gas_state/fullState/nasa4_pT) µs (four NASA species); density by object $(us bench_gas_functions/ObjectDensity_pTxi_varying) µs, by name $(us bench_gas_functions/NameBasedDensity_pTxi_varying) µs (bench_gas_state, bench_gas_functions) |"
+echo "| Liquids | density on an object $(us bench_liquid_functions/objectDensity) µs, by name $(us bench_liquid_functions/nameBasedDensity) µs; T from h $(us bench_liquid_functions/objectTemperatureFromEnthalpy/pure bench_liquid_functions/objectTemperatureFromEnthalpy/mixture) µs (bench_liquid_functions) |"
+echo "| Table media (spline, linear, bicubic) | step of T, d, s at fixed p $(us $(awk '$1 ~ /^bench_table_media\/objectSteps\/a_/ { print $1 }' "$medians")) µs; with a new pressure at every state $(us $t/domeSteps/g_linear_WATER $t/domeSteps/g_linear_CO2 $t/domeSteps/g_linear_R134A) µs (linear), $(us $t/domeSteps/g_bicubic_WATER $t/domeSteps/g_bicubic_CO2 $t/domeSteps/g_bicubic_R134A) µs (bicubic), $(us $t/domeSteps/g_WATER $t/domeSteps/g_CO2 $t/domeSteps/g_R134A) µs (spline) (bench_table_media) |"
+echo "| Mixtures | water-ammonia T, d, s at a new (p, h) $(us $w/0/0 $w/2/0) µs one-phase, $(us $w/1/0) µs two-phase (bench_water_ammonia); refrigerant-oil (Thome) $(us bench_oil/stepping/oil_liquid bench_oil/stepping/oil_vapour bench_oil/stepping/oil_two_phase) µs (bench_oil) |"
+echo "| Cubic equations of state | one-phase (p, T) state $(us bench_cubic_states/BM_OnePhasePureGas) µs (pure gas) to $(us bench_cubic_states/BM_OnePhaseBinary) µs (binary) (bench_cubic_states) |"
+echo "| REFPROP | that of the user's REFPROP library (not measured here: it is not part of libzelmo) |"
+echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_TemperatureVapourPath) µs on a vapour path, $(us bench_rt_properties/BM_TemperatureTwoPhasePath) µs two-phase (bench_rt_properties); a \`RUVEZOV.R134A\` (p, h) step on an object $(us bench_rt_inverse/BM_ObjectState_RUVEZOV) µs, \`VEDUR.R134A\` $(us bench_rt_inverse/BM_ObjectState_Helmholtz) µs (bench_rt_inverse) |"
+echo "| NTU heat exchanger | three-zone split search $(us bench_ntu/ThreeZoneSplitSearch) µs, a repeated call $(us bench_ntu/UnchangedInputs) µs (bench_ntu) |"
+echo "| Delay buffer | store a sample and read one delayed value $(us bench_delay/BM_StoreAndOneQuery) µs, with 16 values $(us bench_delay/BM_StoreAnd16Queries) µs (bench_delay) |"
+echo "| Numeric helpers | not measured |"
+# A figure without its benchmark (renamed or removed) fails the run.
+[ ! -e "$work/missing" ]
