@@ -272,7 +272,7 @@ LiquidModel* createLiquidModel(char** medium, char** library, char** options, co
 GasModel* getGasModel(const char* mediumName, int flags, const double* xi, int nc, int condensingIndex,
                       const CallbackFunctions* callbacks) {
     if (!mediumName) {
-        reportModelRefusal(callbacks, kGasFunction, mediumName, "the medium name is missing.");
+        reportModelRefusal(callbacks, kGasFunction, mediumName, "Media name is empty.");
         return nullptr;
     }
     if (refuseNestedRequest(callbacks, kGasFunction, mediumName)) return nullptr;

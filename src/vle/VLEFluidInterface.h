@@ -214,9 +214,13 @@ VEDUR_CHECK_INLINE bool noteRange(const char* functionName, const FluidSolver* s
     // warning.)
     bool beyond = solver->beyondRange(record->T, record->p) | (record->h < solver->range.hmin) |
                   (record->h > solver->range.hmax);
-    // Saturation from a pressure: the saturation temperatures found are
-    // held to the temperature range as a given temperature is.
-    const bool saturationFromPressure = inputs.size() == 1 && isQuantity(inputs.begin()[0], 'p');
+    // Saturation of a pure fluid from a pressure: the saturation
+    // temperatures found are held to the temperature range as a given
+    // temperature is. (A mixture's bubble and dew temperatures can lie
+    // beyond its components' ranges, or be placeholders, as the dew side of
+    // a refrigerant-oil solution.)
+    const bool saturationFromPressure =
+        record->nc < 2 && inputs.size() == 1 && isQuantity(inputs.begin()[0], 'p');
     if (saturationFromPressure)
         beyond |= solver->beyondRange(record->T_bubble, 0) | solver->beyondRange(record->T_dew, 0);
 #pragma GCC unroll 8
@@ -320,14 +324,14 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
     constexpr ResultKind kind = ResultKindOf<Op>::value;
-    if (__builtin_expect(unusualResult<kind>(result), false)) {
-        // A refused result is the call's one message: no range note then.
-        const double reviewed = reviewResult(record, functionName, result, kind, messagesBefore);
-        if (reviewed == -1.0 && result != -1.0) return reviewed;
-        if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
-        return reviewed;
-    }
+    // A state beyond the range says so first, also when its result is then
+    // refused (the reason an extrapolated result can be impossible).
+    const unsigned messagesOfOp = messagesSent - messagesBefore;
     if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
+    // (A marker is explained unless the op itself said why: the range note
+    // does not count.)
+    if (__builtin_expect(unusualResult<kind>(result), false))
+        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp);
     return result;
 }
 

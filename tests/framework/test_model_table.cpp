@@ -230,8 +230,8 @@ TEST_F(ModelTableTest, GasErrorsGiveOneMessageAndNoEntry) {
     // (Called from an exported function, the message names that function.)
     const Case cases[] = {
         {nullptr, nullptr,
-         "Vedur-Error(CSolverMap::getGasModel): The medium \"(null)\" could not be instantiated: the medium name is "
-         "missing. No result is computed.\n"},
+         "Vedur-Error(CSolverMap::getGasModel): The medium \"(null)\" could not be instantiated: Media name is "
+         "empty. No result is computed.\n"},
         {"N2||O2", &cb,
          "Vedur-Error(plant.duct, CSolverMap::getGasModel): The medium \"N2||O2\" could not be instantiated: the "
          "medium name is not valid. No result is computed.\n"},

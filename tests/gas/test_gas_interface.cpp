@@ -371,9 +371,13 @@ TEST(GasObjects, ObjectsShareTheirModelAndCarryConsecutiveIds) {
 TEST(GasObjects, CreationFailureAndDestruction) {
     MessageCapture capture;
     EXPECT_EQ(Vedur_Gas_createExternalObject("NOLIBRARY.NOGAS", 0, nullptr, 1, 0, "duct"), nullptr);
-    EXPECT_TRUE(capture.contains("could not be instantiated"));
-    EXPECT_TRUE(capture.contains("Vedur-Error(duct, Vedur_Gas_createExternalObject_errorInterface): Could not "
-                                 "create solver for NOLIBRARY.NOGAS.\n"));
+    // One message, naming the function called, the object's instance and the medium.
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.texts()[0].rfind("Vedur-Error(duct, Vedur_Gas_createExternalObject): The medium "
+                                       "\"NOLIBRARY.NOGAS\" could not be instantiated",
+                                       0),
+              0u)
+        << capture.texts()[0];
     capture.clear();
     Vedur_Gas_destroyExternalObject(nullptr);
     EXPECT_TRUE(capture.contains("mediumPointer = 0.\n"));

@@ -126,7 +126,8 @@ TEST_F(RegistryInput, PieceCountsFromOneToOneHundredThousand) {
     const Name many = repeated("VEDUR.R134A", 129);
     const Fractions xi(128);
     EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, xi.data(), many.text.c_str(), 1), -1.0);
-    EXPECT_EQ(capture.count("The medium name has 129 components, more than 128.\n"), 1);
+    EXPECT_EQ(capture.count("The medium name has 129 components, more than 128. No result is computed.\n"), 1);
+    EXPECT_EQ(capture.texts().size(), 1u);
 }
 
 // Random mixtures of valid, empty, one-letter and odd pieces, with random
