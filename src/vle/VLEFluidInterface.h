@@ -154,8 +154,10 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 // message (-1); a marker that the call gave without saying why is reported
 // once per record and function, and returned. messagesBefore: the
 // thread's message count when the call began.
+// rangeNote: the range warnings of the call, kept; a refusal takes the first
+// into its text (the rest go to the log), else they are sent.
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
-                                     ResultKind kind, unsigned messagesBefore);
+                                     ResultKind kind, unsigned messagesBefore, MessageCollector* rangeNote = nullptr);
 // The result of a checked call on a record (see reviewResult).
 template <ResultKind K = ResultKind::Any>
 VEDUR_CHECK_INLINE double checkedResult(RefrigerantProperties* record, const char* functionName, double result,
@@ -326,12 +328,17 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
     constexpr ResultKind kind = ResultKindOf<Op>::value;
     // A state beyond the range says so first, also when its result is then
     // refused (the reason an extrapolated result can be impossible).
-    const unsigned messagesOfOp = messagesSent - messagesBefore;
+    if (__builtin_expect(unusualResult<kind>(result), false)) {
+        // A state beyond the range that gives an impossible result (an
+        // extrapolation) is one refusal that names the range; a marker is
+        // explained unless the op itself said why (the range note does not
+        // count).
+        const unsigned messagesOfOp = messagesSent - messagesBefore;
+        MessageCollector rangeNote;
+        if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
+        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp, &rangeNote);
+    }
     if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
-    // (A marker is explained unless the op itself said why: the range note
-    // does not count.)
-    if (__builtin_expect(unusualResult<kind>(result), false))
-        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp);
     return result;
 }
 

@@ -30,8 +30,25 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
 }
 
 double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
-                    unsigned messagesBefore) {
+                    unsigned messagesBefore, MessageCollector* rangeNote) {
     const MessageRoute route = routeOf(record);
+    const bool refused = !std::isfinite(result) || ((result != -1.0 && result != -1e300) &&
+                                                    (kind == ResultKind::Positive || kind == ResultKind::Fraction));
+    std::string note;
+    if (rangeNote) {
+        if (refused && !rangeNote->empty()) {
+            // "<function> (<object>): T = ... is below the range ...": the part
+            // behind the function and object.
+            note = rangeNote->reason();
+            const std::string::size_type at = note.find("): ");
+            if (at != std::string::npos) note.erase(0, at + 3);
+            while (!note.empty() && note.back() == '.') note.pop_back();
+            note = "; " + note;
+            rangeNote->releaseAsLog();
+        } else {
+            rangeNote->release();
+        }
+    }
     if (!std::isfinite(result)) {
         refuseResult(route, functionName, result);
         return -1.0;
@@ -56,8 +73,9 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
     }
     if (kind == ResultKind::Positive || kind == ResultKind::Fraction) {
         terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
-                              "The result %.17g is not possible: it must be %s. No result is computed.\n", result,
-                              kind == ResultKind::Positive ? "a finite number above 0" : "a number from 0 to 1");
+                              "The result %.17g is not possible: it must be %s%s. No result is computed.\n", result,
+                              kind == ResultKind::Positive ? "a finite number above 0" : "a number from 0 to 1",
+                              note.c_str());
         return -1.0;
     }
     return result;

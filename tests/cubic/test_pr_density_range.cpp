@@ -75,7 +75,8 @@ double coVolumeDensity(const Medium& m, const std::vector<double>& xi) {
 int warnings(const MessageCapture& capture) { return capture.count("Vedur-Warning"); }
 
 // Beyond the co-volume density the equation's pressure may be 0 or below: no
-// possible result, refused with one message and -1 (no warning then).
+// possible result, refused with one message and -1 (no warning then; the
+// first beyond the limit names the range).
 bool refusedResult(double p, const MessageCapture& capture) {
     if (p != -1.0) return false;
     EXPECT_EQ(capture.texts().size(), 1u);
@@ -143,9 +144,9 @@ TEST_F(CubicDensityRange, LimitIsTheCoVolumeDensityOfTheComposition) {
 }
 
 // One object, compositions and densities on both sides of each limit in
-// shuffled order: one warning in all, at the first density beyond its
-// composition's limit whose pressure is possible, and every value that of a
-// fresh object.
+// shuffled order: one range message in all, at the first density beyond its
+// composition's limit (a warning, or the refusal of an impossible pressure
+// naming the range), and every value that of a fresh object.
 TEST_F(CubicDensityRange, OneWarningPerObjectWhateverTheComposition) {
     std::mt19937 random(7);
     for (const Medium& m : media()) {
@@ -167,16 +168,15 @@ TEST_F(CubicDensityRange, OneWarningPerObjectWhateverTheComposition) {
         for (const Call& c : calls) {
             capture.clear();
             const double p = Vedur_VLEFluidObjectFunctions_pressure_dTxi(c.d, 400, c.xi.data(), object);
-            const int w = warnings(capture);
+            const int w = capture.rangeMessages();
             total += w;
-            if (c.d > c.limit && refusedResult(p, capture)) {
-                ++refused;
-            } else if (c.d > c.limit && !seen) {
+            if (c.d > c.limit && !seen) {
                 EXPECT_EQ(w, 1) << m.name << ": the first density beyond its limit, " << c.d << " > " << c.limit;
                 seen = true;
             } else {
                 EXPECT_EQ(w, 0) << m.name << ": d " << c.d << ", limit " << c.limit;
             }
+            if (c.d > c.limit && refusedResult(p, capture)) ++refused;
             void* fresh = Vedur_VLEFluid_createExternalObject(m.name, 0, c.xi.data(), nc, "range");
             const double expected = Vedur_VLEFluidObjectFunctions_pressure_dTxi(c.d, 400, c.xi.data(), fresh);
             Vedur_VLEFluid_destroyExternalObject(fresh);
