@@ -154,10 +154,15 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 // message (-1); a marker that the call gave without saying why is reported
 // once per record and function, and returned. messagesBefore: the
 // thread's message count when the call began.
-// rangeNote: the range warnings of the call, kept; a refusal takes the first
-// into its text (the rest go to the log), else they are sent.
+// rangeNote: the text of the call's range warning that a refusal of the
+// result carries (see rangeNoteOfResult).
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
-                                     ResultKind kind, unsigned messagesBefore, MessageCollector* rangeNote = nullptr);
+                                     ResultKind kind, unsigned messagesBefore,
+                                     const std::string& rangeNote = std::string());
+// The range warnings of a call, kept by note: for a result that is refused,
+// the text of the first (the rest go to the log), which the refusal carries;
+// otherwise they are sent and the text is empty.
+VEDUR_CHECK_COLD std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind kind);
 // The result of a checked call on a record (see reviewResult).
 template <ResultKind K = ResultKind::Any>
 VEDUR_CHECK_INLINE double checkedResult(RefrigerantProperties* record, const char* functionName, double result,
@@ -334,9 +339,13 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         // explained unless the op itself said why (the range note does not
         // count).
         const unsigned messagesOfOp = messagesSent - messagesBefore;
-        MessageCollector rangeNote;
-        if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
-        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp, &rangeNote);
+        std::string rangeNote;
+        if (!rangeKnown) {
+            MessageCollector note;  // (keeps nothing, and allocates nothing, within the range)
+            noteRangeAfterCall(functionName, solver, record, inputs, result);
+            rangeNote = rangeNoteOfResult(note, result, kind);
+        }
+        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp, rangeNote);
     }
     if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
     return result;

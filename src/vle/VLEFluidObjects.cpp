@@ -29,26 +29,33 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
     return false;
 }
 
-double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
-                    unsigned messagesBefore, MessageCollector* rangeNote) {
-    const MessageRoute route = routeOf(record);
-    const bool refused = !std::isfinite(result) || ((result != -1.0 && result != -1e300) &&
-                                                    (kind == ResultKind::Positive || kind == ResultKind::Fraction));
-    std::string note;
-    if (rangeNote) {
-        if (refused && !rangeNote->empty()) {
-            // "<function> (<object>): T = ... is below the range ...": the part
-            // behind the function and object.
-            note = rangeNote->reason();
-            const std::string::size_type at = note.find("): ");
-            if (at != std::string::npos) note.erase(0, at + 3);
-            while (!note.empty() && note.back() == '.') note.pop_back();
-            note = "; " + note;
-            rangeNote->releaseAsLog();
-        } else {
-            rangeNote->release();
-        }
+namespace {
+bool refusedResult(double result, ResultKind kind) {
+    if (!std::isfinite(result)) return true;
+    if (result == -1.0 || result == -1e300) return false;  // markers
+    return kind == ResultKind::Positive || kind == ResultKind::Fraction;
+}
+}  // namespace
+
+std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind kind) {
+    if (note.empty()) return std::string();
+    if (!refusedResult(result, kind)) {
+        note.release();
+        return std::string();
     }
+    // "<function> (<object>): T = ... is below the range ...": the part
+    // behind the function and object, without its full stop.
+    std::string text = note.reason();
+    const std::string::size_type at = text.find("): ");
+    if (at != std::string::npos) text.erase(0, at + 3);
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    note.releaseAsLog();
+    return text;
+}
+
+double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
+                    unsigned messagesBefore, const std::string& rangeNote) {
+    const MessageRoute route = routeOf(record);
     if (!std::isfinite(result)) {
         refuseResult(route, functionName, result);
         return -1.0;
@@ -73,9 +80,9 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
     }
     if (kind == ResultKind::Positive || kind == ResultKind::Fraction) {
         terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
-                              "The result %.17g is not possible: it must be %s%s. No result is computed.\n", result,
-                              kind == ResultKind::Positive ? "a finite number above 0" : "a number from 0 to 1",
-                              note.c_str());
+                              "The result %.17g is not possible: it must be %s%s%s. No result is computed.\n",
+                              result, kind == ResultKind::Positive ? "a finite number above 0" : "a number from 0 to 1",
+                              rangeNote.empty() ? "" : "; ", rangeNote.c_str());
         return -1.0;
     }
     return result;
