@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <deque>
+#include <string>
 
 
 namespace {
@@ -40,8 +40,22 @@ struct Delivery {
 
 thread_local int tDeferralDepth = 0;
 thread_local std::deque<Delivery> tQueue;
+thread_local Vedur::MessageCollector* tCollector = nullptr;
 
-void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text) {
+// Sends one finished text (or queues it while a library lock is held, or
+// keeps it for a collector). prefixLength: the length of its prefix
+// ("Vedur-Error(...):"), warning: a warning or log line.
+void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text,
+             size_t prefixLength = 0, bool warning = false) {
+    ++Vedur::messagesSent;
+    if (tCollector) {
+        try {
+            tCollector->keep({text, prefixLength, level, warning, printSink, levelSink});
+        } catch (...) {
+            // Out of memory while keeping: the text is lost, never the caller.
+        }
+        return;
+    }
     if (tDeferralDepth > 0) {
         try {
             tQueue.push_back(Delivery{printSink, levelSink, level, text});
@@ -68,7 +82,7 @@ bool appendMessage(char* buffer, int prefixLength, const char* format, va_list a
 
 // Common body of the reporters that use the global sinks only.
 void reportGlobal(int level, bool toErrorSink, const char* failureText, int prefixLength, char* buffer,
-                  const char* format, va_list args) {
+                  const char* format, va_list args, bool warning = false) {
     if (prefixLength < 0) {
         deliver(gMessageSink.load(), nullptr, 1, failureText);
         return;
@@ -77,11 +91,12 @@ void reportGlobal(int level, bool toErrorSink, const char* failureText, int pref
         deliver(gMessageSink.load(), nullptr, 1, "vterr_c failed.");
         return;
     }
+    const size_t prefix = static_cast<size_t>(prefixLength);
     ErrorLevelFunction wrapper = gErrorLevelSink.load();
     if (wrapper)
-        deliver(nullptr, wrapper, level, buffer);
+        deliver(nullptr, wrapper, level, buffer, prefix, warning);
     else
-        deliver(toErrorSink ? gErrorSink.load() : gMessageSink.load(), nullptr, level, buffer);
+        deliver(toErrorSink ? gErrorSink.load() : gMessageSink.load(), nullptr, level, buffer, prefix, warning);
 }
 
 }  // namespace
@@ -137,10 +152,20 @@ void destroyCallbackFunctions(CallbackFunctions* callbacks) {
     callbacks->instanceName = nullptr;
 }
 
+// Within a call of an exported function, messages name that function; the
+// library's own function that reported goes to a log line.
+static const char* shownFunction(const char* own) {
+    const char* exported = Vedur::currentExportedFunction;
+    if (!exported || !own || std::strcmp(exported, own) == 0) return own;
+    tlog_c("%s: the next message comes from %s.\n", exported, own);
+    return exported;
+}
+
 void vterrInstanceClassID_c(ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                             ErrorLevelFunction errorLevelFunction, int level, const char* instanceName,
                             const char* functionName, int mediumPointerID, const char* format, va_list args) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    functionName = shownFunction(functionName);
     if (!functionName) functionName = "";
     if (!format) format = "";
     char buffer[GB_MESSAGE_BUFFER_SIZE];
@@ -162,14 +187,15 @@ void vterrInstanceClassID_c(ModelicaFormatFunction messageFunction, ModelicaForm
         deliver(gMessageSink.load(), nullptr, 1, "vterr_c failed.");
         return;
     }
+    const size_t prefix = static_cast<size_t>(n);
     if (errorLevelFunction) {
-        deliver(nullptr, errorLevelFunction, level, buffer);
+        deliver(nullptr, errorLevelFunction, level, buffer, prefix);
     } else if (ErrorLevelFunction wrapper = gErrorLevelSink.load()) {
-        deliver(nullptr, wrapper, level, buffer);
+        deliver(nullptr, wrapper, level, buffer, prefix);
     } else if (level == 1) {
-        deliver(messageFunction ? messageFunction : gMessageSink.load(), nullptr, level, buffer);
+        deliver(messageFunction ? messageFunction : gMessageSink.load(), nullptr, level, buffer, prefix);
     } else {
-        deliver(errorFunction ? errorFunction : gErrorSink.load(), nullptr, level, buffer);
+        deliver(errorFunction ? errorFunction : gErrorSink.load(), nullptr, level, buffer, prefix);
     }
 }
 
@@ -190,6 +216,7 @@ void terrInstanceClassID_c(const CallbackFunctions* callbacks, int level, const 
 
 void terrClass_c(const char* className, const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    className = shownFunction(className);
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
     va_list args;
@@ -200,6 +227,7 @@ void terrClass_c(const char* className, const char* format, ...) {
 
 void terrClassFatal_c(const char* className, const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    className = shownFunction(className);
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
     va_list args;
@@ -219,10 +247,10 @@ void terrName_c(const char* mediumName, const char* format, ...) {
 }
 
 namespace {
-void reportFixedPrefix(const char* prefix, const char* format, va_list args) {
+void reportFixedPrefix(const char* prefix, const char* format, va_list args, bool warning = false) {
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "%s", prefix);
-    reportGlobal(1, false, "vterr_c failed.", n, buffer, format, args);
+    reportGlobal(1, false, "vterr_c failed.", n, buffer, format, args, warning);
 }
 }  // namespace
 
@@ -238,7 +266,7 @@ void twarn_c(const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_WARNING)) return;
     va_list args;
     va_start(args, format);
-    reportFixedPrefix("Vedur-Warning:", format, args);
+    reportFixedPrefix("Vedur-Warning:", format, args, true);
     va_end(args);
 }
 
@@ -246,7 +274,7 @@ void tlog_c(const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_LOG)) return;
     va_list args;
     va_start(args, format);
-    reportFixedPrefix("Vedur-Log:", format, args);
+    reportFixedPrefix("Vedur-Log:", format, args, true);
     va_end(args);
 }
 
@@ -262,13 +290,107 @@ void TM_printf(const char* format, ...) {
         return;
     }
     if (buffer[0] == '\0') return;
-    deliver(gMessageSink.load(), nullptr, 1, buffer);
+    deliver(gMessageSink.load(), nullptr, 1, buffer, 0, true);
 }
 
 void Gb_set_debug_level(int level) { gDebugLevel.store(level); }
-int Gb_get_debug_level(int mask) { return mask & gDebugLevel.load(std::memory_order_relaxed); }
+
+int Gb_get_debug_level(int mask) {
+    // The mask of the medium of the call, where it has one.
+    const uintptr_t medium = Vedur::currentMedium;
+    if (medium) {
+        const int level = (medium & 1u) ? *reinterpret_cast<const int*>(medium & ~uintptr_t{1}) - 1
+                                        : Gb_verboseLevelOfName(reinterpret_cast<const char*>(medium));
+        if (level >= 0) return mask & level;
+    }
+    return mask & gDebugLevel.load(std::memory_order_relaxed);
+}
+
+int Gb_verboseLevelOfName(const char* name, std::string* valueText) {
+    if (!name) return -1;
+    static const char word[] = "VERBOSELEVEL=";
+    const size_t length = sizeof word - 1;
+    const char* at = nullptr;
+    for (const char* c = name; *c && !at; ++c) {
+        size_t i = 0;
+        while (i < length && c[i] && (c[i] == word[i] || (c[i] >= 'a' && c[i] <= 'z' && c[i] - 32 == word[i]))) ++i;
+        if (i == length) at = c + length;
+    }
+    if (!at) return -1;
+    const char* end = at;
+    while (*end && *end != ',' && *end != ')') ++end;
+    std::string value(at, end);
+    // A quoted value is the value.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    int level = -2;
+    if (!value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos) {
+        level = std::atoi(value.c_str());
+        if (level > 15) level = -2;
+    }
+    if (level == -2 && valueText) *valueText = value;
+    return level;
+}
 
 namespace Vedur {
+
+__thread uintptr_t currentMedium __attribute__((tls_model("initial-exec"))) = 0;
+__thread const char* currentExportedFunction __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread unsigned messagesSent __attribute__((tls_model("initial-exec"))) = 0;
+
+std::string asSentence(std::string reason) {
+    if (!reason.empty() && reason.back() != '.' && reason.back() != '!' && reason.back() != '?') reason += '.';
+    return reason;
+}
+
+MessageCollector::MessageCollector() : outer_(tCollector) { tCollector = this; }
+
+MessageCollector::~MessageCollector() {
+    release();
+    tCollector = outer_;
+}
+
+void MessageCollector::keep(Text text) { texts_.push_back(std::move(text)); }
+
+std::string MessageCollector::reason() const {
+    const Text* chosen = nullptr;
+    for (const Text& t : texts_)
+        if (!t.warning) {
+            chosen = &t;
+            break;
+        }
+    if (!chosen && !texts_.empty()) chosen = &texts_.front();
+    if (!chosen) return std::string();
+    std::string text = chosen->text.substr(std::min(chosen->prefixLength, chosen->text.size()));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+void MessageCollector::release() {
+    std::vector<Text> kept;
+    kept.swap(texts_);
+    MessageCollector* self = tCollector;
+    tCollector = outer_;
+    for (const Text& t : kept) {
+        --messagesSent;  // counted when kept
+        deliver(t.printSink, t.levelSink, t.level, t.text.c_str(), t.prefixLength, t.warning);
+    }
+    tCollector = self;
+}
+
+void MessageCollector::releaseAsLog() {
+    std::vector<Text> kept;
+    kept.swap(texts_);
+    MessageCollector* self = tCollector;
+    tCollector = outer_;
+    for (const Text& t : kept) {
+        --messagesSent;
+        std::string text = t.text;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        tlog_c("%s\n", text.c_str());
+    }
+    tCollector = self;
+}
 
 void beginMessageDeferral() { ++tDeferralDepth; }
 

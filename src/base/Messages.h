@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 // printf-like sink of the simulation tool (message or error function).
 typedef void (*ModelicaFormatFunction)(const char* format, ...);
@@ -61,8 +64,17 @@ void twarn_c(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void tlog_c(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TM_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The process-wide debug mask (11 at start). A medium whose name sets
+// VERBOSELEVEL= has a mask of its own, which Gb_get_debug_level gives for
+// the messages of calls on that medium (see Vedur::CallScope).
 void Gb_set_debug_level(int level);
 int Gb_get_debug_level(int mask);
+
+// The debug mask that the option VERBOSELEVEL= of a medium name sets: its
+// value (0 to 15) at the first "VERBOSELEVEL=" of the name (any letter case,
+// up to the next "," or ")"); -1 without the word; -2 for a value that is
+// no mask, whose text then goes to *valueText when given.
+int Gb_verboseLevelOfName(const char* name, std::string* valueText = nullptr);
 
 void Gb_msn_initialize();
 
@@ -79,5 +91,104 @@ void beginMessageDeferral();
 void endMessageDeferral();
 // Delivers what the calling thread has queued (no-op inside a deferral).
 void flushDeferredMessages();
+
+// The call a thread is in, for its messages: the medium it works on (for the
+// debug mask) and the exported function the caller called (for the names
+// in the messages).
+//
+// The medium is its name (name-based calls and creation, whose mask
+// VERBOSELEVEL= of the name gives) or the mask a medium keeps (calls on its
+// objects; kept as the mask + 1, 0 for none: see mediumMaskOf). Without a
+// mask of the medium the process-wide one holds. One word per thread: 0
+// none, a mask's address with the lowest bit set, or a name's address.
+extern __thread uintptr_t currentMedium __attribute__((tls_model("initial-exec")));
+// The exported function of the outermost call on the thread, or null.
+extern __thread const char* currentExportedFunction __attribute__((tls_model("initial-exec")));
+
+// The mask a medium keeps for a name: 0 (none) or the mask of
+// VERBOSELEVEL= + 1, so that a record cleared to zero has none.
+inline int mediumMaskOf(const char* name) {
+    const int level = Gb_verboseLevelOfName(name);
+    return level >= 0 ? level + 1 : 0;
+}
+
+// While alive, the calling thread is in a call of the exported function
+// functionName on the medium (what was before comes back afterwards). A
+// call the library makes inside another keeps the outer function's name.
+class CallScope {
+public:
+    CallScope(const char* functionName, const char* mediumName)
+        : savedMedium_(currentMedium), savedFunction_(currentExportedFunction) {
+        currentMedium = reinterpret_cast<uintptr_t>(mediumName);
+        if (!savedFunction_) currentExportedFunction = functionName;
+    }
+    CallScope(const char* functionName, const int* mask)
+        : savedMedium_(currentMedium), savedFunction_(currentExportedFunction) {
+        use(mask);
+        if (!savedFunction_) currentExportedFunction = functionName;
+    }
+    ~CallScope() {
+        currentMedium = savedMedium_;
+        currentExportedFunction = savedFunction_;
+    }
+    // From now on the medium is the one that keeps this mask.
+    void use(const int* mask) { currentMedium = mask ? reinterpret_cast<uintptr_t>(mask) | 1u : 0; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    uintptr_t savedMedium_;
+    const char* savedFunction_;
+};
+
+// The function name a message shows: the exported function the caller
+// called, where there is one, else the name given.
+inline const char* reportingFunction(const char* own) {
+    return currentExportedFunction ? currentExportedFunction : own;
+}
+
+// A reason as the end of a sentence: a full stop appended where it ends
+// without one.
+std::string asSentence(std::string reason);
+
+// Number of texts the calling thread has sent (or queued) so far: a call
+// that compares it before and after knows whether it said something.
+extern __thread unsigned messagesSent __attribute__((tls_model("initial-exec")));
+
+// While alive, the texts of the calling thread are kept here instead of
+// being sent (construction of a medium: a refusal becomes one message, its
+// steps log lines). Nested collectors keep their own texts; what an inner
+// one releases goes to the outer one.
+class MessageCollector {
+public:
+    MessageCollector();
+    ~MessageCollector();  // sends what is still kept, as it would have been sent
+    MessageCollector(const MessageCollector&) = delete;
+    MessageCollector& operator=(const MessageCollector&) = delete;
+
+    struct Text {
+        std::string text;  // the whole text, prefix included
+        size_t prefixLength;
+        int level;
+        bool warning;  // a warning or log line, not an error
+        ModelicaFormatFunction printSink;
+        ErrorLevelFunction levelSink;
+    };
+    bool empty() const { return texts_.empty(); }
+    // The message part (behind the prefix) of the first error kept, else of
+    // the first text, without its final line break; empty when none.
+    std::string reason() const;
+    // Sends every kept text as it would have been sent, and forgets them.
+    void release();
+    // Sends every kept text as a log line (prefix "Vedur-Log:" and the
+    // original text), and forgets them.
+    void releaseAsLog();
+
+    void keep(Text text);  // (used by the message layer)
+
+private:
+    MessageCollector* outer_;
+    std::vector<Text> texts_;
+};
 
 }  // namespace Vedur

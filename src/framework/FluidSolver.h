@@ -341,6 +341,9 @@ public:
     // ------------------------------------------------------------ members
     bool transportPropertiesAvailable = true;
     int useCount = 0;
+    // The debug mask of the medium's messages (VERBOSELEVEL= of its name),
+    // kept as the mask + 1; 0: the process-wide mask (see CallScope).
+    int mediumMask = 0;
     int speedOfSoundModel = 0;
     std::vector<std::vector<std::string>> componentOptions;
     std::vector<std::string> componentNames;

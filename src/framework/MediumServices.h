@@ -24,6 +24,9 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
                                int nc, int condensingIndex, const CallbackFunctions* callbacks);
 // Calls the destructor function that the gas model record carries.
 void removeGasSolver(void* model);
+// Where the model keeps the debug mask of its messages.
+int* GasModel_mediumMask(GasModel* model);
+int GasModel_componentCount(const GasModel* model);
 
 // 1 when the gas data set of a library word ("VEDUR", "NASA", "VOVODEZO", ...)
 // is part of the library, so that its names give gas models; else 0.
@@ -101,6 +104,8 @@ struct LiquidModelComposition {
     double fixedXi[2];
 };
 LiquidModelComposition LiquidModel_composition(const LiquidModel* model);
+// Where the model keeps the debug mask of its messages.
+int* LiquidModel_mediumMask(LiquidModel* model);
 
 // The pure liquid of a gas component's condensate (option USELIQUIDMODEL),
 // owned by the caller; null when library and medium name no pure liquid (no

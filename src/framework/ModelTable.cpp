@@ -49,6 +49,23 @@ ModelServices& services() {
 
 const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
 
+// The one message of a request that gets no model: level 1, naming the
+// exported function called (the table's own name without one), the medium
+// and the reason.
+void reportModelRefusal(const CallbackFunctions* callbacks, const char* functionName, const char* mediumName,
+                        const std::string& reason) {
+    const std::string shown = mediumName ? mediumName : "(null)";
+    const std::string because = asSentence(reason);
+    if (because.empty())
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), reportingFunction(functionName), -2,
+                              "The medium \"%s\" could not be instantiated. No result is computed.\n",
+                              shown.c_str());
+    else
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), reportingFunction(functionName), -2,
+                              "The medium \"%s\" could not be instantiated: %s No result is computed.\n",
+                              shown.c_str(), because.c_str());
+}
+
 struct ParsedName {
     std::vector<std::string> medium, library, options;
     int n = 0;
@@ -60,12 +77,12 @@ struct ParsedName {
 bool parseForConstruction(const char* mediumName, const CallbackFunctions* callbacks, const char* functionName,
                           const char* what, ParsedName& parsed) {
     if (!Gb_parseCompleteMediumNameArray(mediumName, parsed.medium, parsed.library, parsed.options, parsed.n, "|;")) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), functionName, -2, "The medium name is not valid.\n");
+        reportModelRefusal(callbacks, functionName, mediumName, "the medium name is not valid.");
         return false;
     }
     if (modelTableIsFull()) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), functionName, -2,
-                              "The maximum number of %s model instances is reached.\n", what);
+        reportModelRefusal(callbacks, functionName, mediumName,
+                           std::string("the maximum number of ") + what + " model instances is reached.");
         return false;
     }
     return true;
@@ -86,9 +103,8 @@ struct ComponentArrays {
 // constructor asking the table) would wait for itself forever.
 bool refuseNestedRequest(const CallbackFunctions* callbacks, const char* functionName, const char* mediumName) {
     if (!lock_solvermap.heldByCurrentThread()) return false;
-    terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), functionName, -2,
-                          "The model of %s is requested while the model table is in use by the same call.\n",
-                          mediumName);
+    reportModelRefusal(callbacks, functionName, mediumName,
+                       "it is requested while the model table is in use by the same call.");
     return true;
 }
 
@@ -133,6 +149,9 @@ ModelServices builtInModelServices() {
     s.removeLiquid = &removeLiquidSolver;
     s.liquidComposition = &LiquidModel_composition;
     s.condensateLiquid = &PureLiquid_condensate;
+    s.gasMediumMask = &GasModel_mediumMask;
+    s.liquidMediumMask = &LiquidModel_mediumMask;
+    s.gasComponentCount = &GasModel_componentCount;
     return s;
 }
 
@@ -253,8 +272,7 @@ LiquidModel* createLiquidModel(char** medium, char** library, char** options, co
 GasModel* getGasModel(const char* mediumName, int flags, const double* xi, int nc, int condensingIndex,
                       const CallbackFunctions* callbacks) {
     if (!mediumName) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kGasFunction, -2,
-                              "Can not create pure solver. Media name is empty\n");
+        reportModelRefusal(callbacks, kGasFunction, mediumName, "Media name is empty.");
         return nullptr;
     }
     if (refuseNestedRequest(callbacks, kGasFunction, mediumName)) return nullptr;
@@ -273,16 +291,33 @@ GasModel* getGasModel(const char* mediumName, int flags, const double* xi, int n
     ComponentArrays arrays(parsed);
     const ModelServices s = modelServices();
     GasModel* model = nullptr;
+    // What the constructor reports is kept: a refusal is one message with
+    // the first reason (the rest go to the log).
+    MessageCollector collected;
     if (s.constructGas) {
         InternalCallScope internal;  // the constructor's own calls into the exported functions
         model = s.constructGas(arrays.medium.data(), arrays.library.data(), arrays.options.data(), parsed.n, flags, xi,
                                nc, c, callbacks);
     }
     if (!model) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kGasFunction, -2,
-                              "Failed to instantiate the required gas model.\n");
+        std::string reason = collected.reason();
+        // The caller's condensing index is dropped for nc below 2: say so.
+        if (condensingIndex >= 1 && c == 0)
+            reason = "a condensing index (" + std::to_string(condensingIndex) +
+                     ") is taken only with nc = 2 or more, and the call gives nc = " + std::to_string(nc) + "; " +
+                     reason;
+        collected.releaseAsLog();
+        reportModelRefusal(callbacks, kGasFunction, mediumName, reason);
         return nullptr;
     }
+    // A caller's count of several components that the model has not is
+    // refused by the caller with one message: what the construction said
+    // goes to the log then.
+    if (nc > 1 && s.gasComponentCount && s.gasComponentCount(model) != nc)
+        collected.releaseAsLog();
+    else
+        collected.release();
+    if (s.gasMediumMask) *s.gasMediumMask(model) = mediumMaskOf(mediumName);
     modelTableAppend(kGasModelEntry, std::move(key), model, s.removeGas);
     return model;
 }
@@ -290,8 +325,7 @@ GasModel* getGasModel(const char* mediumName, int flags, const double* xi, int n
 LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi, int nc, double** xiOut,
                             int* fixedOut, const CallbackFunctions* callbacks) {
     if (!mediumName) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kLiquidFunction, -2,
-                              "The medium name is not valid.\n");
+        reportModelRefusal(callbacks, kLiquidFunction, mediumName, "the medium name is missing.");
         return nullptr;
     }
     if (refuseNestedRequest(callbacks, kLiquidFunction, mediumName)) return nullptr;
@@ -314,6 +348,7 @@ LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi,
     int a = 0, b = 0;
     double* composition = nullptr;  // filled by the liquid tests
     LiquidModel* model = nullptr;
+    MessageCollector collected;  // as for gases
     {
         InternalCallScope internal;  // the constructor's own calls into the exported functions
         model = createLiquidModel(arrays.medium.data(), arrays.library.data(), arrays.options.data(), xi, parsed.n, nc,
@@ -321,10 +356,13 @@ LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi,
     }
     if (!model) {
         free(composition);
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kLiquidFunction, -2,
-                              "Failed to instantiate a liquid model for %s.\n", mediumName);
+        const std::string reason = collected.reason();
+        collected.releaseAsLog();
+        reportModelRefusal(callbacks, kLiquidFunction, mediumName, reason);
         return nullptr;
     }
+    collected.release();
+    if (s.liquidMediumMask) *s.liquidMediumMask(model) = mediumMaskOf(mediumName);
     modelTableAppend(kLiquidModelEntry, std::move(key), model, s.removeLiquid);
     if (!xiOut) {
         free(composition);

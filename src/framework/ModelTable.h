@@ -44,6 +44,12 @@ struct ModelServices {
     // The liquid of a gas's condensate: the gas media get it here, not from
     // the liquid media directly.
     PureLiquidCondensate condensateLiquid;
+    // Where a model keeps the debug mask of its messages (see CallScope);
+    // null: the model keeps none.
+    int* (*gasMediumMask)(GasModel* model);
+    int* (*liquidMediumMask)(LiquidModel* model);
+    // The number of components of a gas model; null: not known.
+    int (*gasComponentCount)(const GasModel* model);
 };
 
 ModelServices builtInModelServices();

@@ -1,6 +1,7 @@
 #include "framework/OptionParser.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -241,7 +242,7 @@ const OptionVocabulary& generalVleOptions() {
     static const OptionVocabulary words = {
         "COMPUTETRANSPORTPROPERTIES=TRUE|FALSE", "INTERPOLATETRANSPORTPROPERTIES=TRUE|FALSE",
         "COMPUTESURFACETENSION=TRUE|FALSE",      "SMOOTHDENSITY=TRUE|FALSE",
-        "DEACTIVATETWOPHASEREGION=TRUE|FALSE",   "VERBOSELEVEL=#",
+        "DEACTIVATETWOPHASEREGION=TRUE|FALSE",   "VERBOSELEVEL=%0..15",
         "SPEEDOFSOUNDMODEL=WOOD|HENRY|RAUCHANDWOOD|TANGREN",
     };
     return words;
@@ -249,79 +250,204 @@ const OptionVocabulary& generalVleOptions() {
 
 namespace {
 
-// How a vocabulary takes an item: 0 unknown word, 1 known, 2 known word
-// with a value it does not take (*accepted then names the values), 3 a
-// number followed by other text.
-int vocabularyTakes(const OptionVocabulary& words, const std::string& key, bool hasValue, const std::string& value,
-                    std::string* accepted) {
-    for (const std::string& entry : words) {
-        const size_t equals = entry.find('=');
-        const std::string word = entry.substr(0, equals);
-        if (word != key) continue;
-        if (equals == std::string::npos) {
-            if (!hasValue) return 1;
-            *accepted = "no value";
-            continue;
+// The items of an option text: separated by commas outside parentheses and
+// double quotes.
+std::vector<std::string> optionItems(const std::string& text) {
+    std::vector<std::string> items;
+    std::string item;
+    int depth = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && c == '(') ++depth;
+        if (!quoted && c == ')' && depth > 0) --depth;
+        if (c == ',' && !quoted && depth == 0) {
+            items.push_back(item);
+            item.clear();
+        } else {
+            item += c;
         }
-        const std::string values = entry.substr(equals + 1);
-        if (values.empty()) return 1;
-        if (values == "#") {
-            double number = 0;
-            const size_t length = value.empty() ? 0 : Gb_readDecimal(value, number);
-            if (length == value.size() && length > 0) return 1;
-            // A number followed by text: the readers take the number.
-            if (length > 0) return 3;
-            *accepted = "a decimal number";
-            continue;
-        }
-        for (const std::string& v : split(values, '|'))
-            if (v == value) return 1;
-        *accepted = "one of " + values;
     }
-    return accepted->empty() ? 0 : 2;
+    items.push_back(item);
+    return items;
+}
+
+// A value in double quotes (the whole value): its text without them.
+bool unquoted(const std::string& value, std::string& inner) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return false;
+    inner = value.substr(1, value.size() - 2);
+    return inner.find('"') == std::string::npos;
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// One word of a vocabulary, read from its entry.
+struct WordEntry {
+    enum Kind { Flag, Text, Number, Integer, Choice } kind = Flag;
+    std::string word;
+    double low = -HUGE_VAL, high = HUGE_VAL;  // Number, Integer
+    bool ranged = false;
+    std::vector<std::string> choices;
+};
+
+WordEntry parseEntry(const std::string& entry) {
+    WordEntry e;
+    const size_t equals = entry.find('=');
+    e.word = entry.substr(0, equals);
+    if (equals == std::string::npos) return e;
+    const std::string values = entry.substr(equals + 1);
+    if (values.empty()) {
+        e.kind = WordEntry::Text;
+    } else if (values[0] == '#' || values[0] == '%') {
+        e.kind = values[0] == '#' ? WordEntry::Number : WordEntry::Integer;
+        const size_t dots = values.find("..");
+        if (dots != std::string::npos) {
+            Gb_readDecimal(values.substr(1, dots - 1), e.low);
+            Gb_readDecimal(values.substr(dots + 2), e.high);
+            e.ranged = true;
+        }
+    } else {
+        e.kind = WordEntry::Choice;
+        e.choices = split(values, '|');
+    }
+    return e;
+}
+
+// What a number word takes, for the messages.
+std::string numberRequirement(const WordEntry& e) {
+    const char* what = e.kind == WordEntry::Integer ? "an integer" : "a decimal number";
+    if (!e.ranged) return what;
+    char text[128];
+    std::snprintf(text, sizeof text, "%s from %.10g to %.10g", what, e.low, e.high);
+    return text;
+}
+
+// The verdict on one item.
+struct Verdict {
+    enum Kind { Taken, Unknown, Refused, NumberWithText } kind = Unknown;
+    std::string item;      // the item as the medium gets it (Taken, NumberWithText)
+    std::string accepted;  // what the word takes (Refused, NumberWithText)
+};
+
+// How the entries of one word take a value (given: whether the item has
+// "="); the value is unquoted where the word takes a number or one of
+// several values, and where a text has no blank or comma.
+Verdict judge(const std::vector<WordEntry>& entries, const std::string& key, bool given, const std::string& raw) {
+    Verdict v;
+    std::string inner;
+    const bool quoted = unquoted(raw, inner);
+    const std::string value = quoted ? inner : raw;
+    std::string flagRefusal;
+    for (const WordEntry& e : entries) {
+        switch (e.kind) {
+        case WordEntry::Flag:
+            if (!given) return {Verdict::Taken, key, ""};
+            flagRefusal = "no value";
+            continue;
+        case WordEntry::Text: {
+            if (!given) {
+                v = {Verdict::Refused, "", "a value"};
+                continue;
+            }
+            const bool plain = quoted && value.find_first_of(" ,") == std::string::npos && !value.empty();
+            return {Verdict::Taken, key + "=" + (plain ? value : raw), ""};
+        }
+        case WordEntry::Choice: {
+            const std::string choice = quoted ? upperCase(value) : value;
+            for (const std::string& c : e.choices)
+                if (given && c == choice) return {Verdict::Taken, key + "=" + choice, ""};
+            std::string list;
+            for (const std::string& c : e.choices) list += (list.empty() ? "" : "|") + c;
+            v = {Verdict::Refused, "", "one of " + list};
+            continue;
+        }
+        case WordEntry::Number:
+        case WordEntry::Integer: {
+            double number = 0;
+            size_t length = 0;
+            if (given && !value.empty()) {
+                if (e.kind == WordEntry::Integer) {
+                    int n = 0;
+                    length = Gb_readDecimal(value, n);
+                    number = n;
+                } else {
+                    length = Gb_readDecimal(value, number);
+                }
+            }
+            if (length == 0 || (e.ranged && !(number >= e.low && number <= e.high))) {
+                v = {Verdict::Refused, "", numberRequirement(e)};
+                continue;
+            }
+            // A number followed by other text: the number is taken.
+            const std::string taken = key + "=" + value.substr(0, length);
+            if (length < value.size()) return {Verdict::NumberWithText, taken, numberRequirement(e)};
+            return {Verdict::Taken, taken, ""};
+        }
+        }
+    }
+    if (v.kind == Verdict::Refused) return v;
+    if (!flagRefusal.empty()) return {Verdict::Refused, "", flagRefusal};
+    return v;
 }
 
 }  // namespace
 
-int reportUnknownOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
-                         const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies) {
-    int reported = 0;
+std::string vetOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
+                       const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies,
+                       int* reported, bool keepUnknown) {
+    int count = 0;
     std::string text = options;
     removeWhiteSpace(text);
-    if (text.empty()) return 0;
-    for (const std::string& item : splitStr(text, ',', SPLITSTR_NO_LIMIT)) {
-        if (item.empty() || item.find('"') != std::string::npos) continue;
+    std::string vetted;
+    auto keep = [&](const std::string& item) { vetted += (vetted.empty() ? "" : ",") + item; };
+    const char* instance = callbacks ? callbacks->instanceName : nullptr;
+    for (const std::string& item : optionItems(text)) {
+        if (item.empty()) continue;
         const size_t equals = item.find('=');
         const std::string key = item.substr(0, equals);
-        const bool hasValue = equals != std::string::npos;
-        const std::string value = hasValue ? item.substr(equals + 1) : std::string();
-        int verdict = 0;
-        std::string accepted;
+        const bool given = equals != std::string::npos;
+        const std::string value = given ? item.substr(equals + 1) : std::string();
+        std::vector<WordEntry> entries;
         for (const OptionVocabulary* words : vocabularies) {
-            std::string a;
-            const int v = words ? vocabularyTakes(*words, key, hasValue, value, &a) : 0;
-            if (v == 1) {
-                verdict = 1;
-                break;
+            if (!words) continue;
+            for (const std::string& entry : *words) {
+                WordEntry e = parseEntry(entry);
+                if (e.word == key) entries.push_back(std::move(e));
             }
-            if (v == 2 || v == 3) verdict = v, accepted = a;
         }
-        if (verdict == 1) continue;
-        ++reported;
-        const char* instance = callbacks ? callbacks->instanceName : nullptr;
-        if (verdict == 3)
+        const Verdict verdict = entries.empty() ? Verdict{} : judge(entries, key, given, value);
+        if (verdict.kind == Verdict::Taken) {
+            keep(verdict.item);
+            continue;
+        }
+        ++count;
+        if (verdict.kind == Verdict::NumberWithText) {
+            keep(verdict.item);
             terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
-                                  "The option \"%s\" of %s takes a decimal number; the text after the number is "
-                                  "ignored.\n",
-                                  item.c_str(), mediumName.c_str());
-        else if (verdict == 0)
+                                  "The option \"%s\" of %s takes %s; the text after the number is ignored.\n",
+                                  item.c_str(), mediumName.c_str(), verdict.accepted.c_str());
+        } else if (verdict.kind == Verdict::Unknown) {
+            if (keepUnknown) keep(item);
             terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
                                   "The option \"%s\" of %s is not known; it is ignored.\n", item.c_str(),
                                   mediumName.c_str());
-        else
+        } else {
             terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
                                   "The option \"%s\" of %s takes %s; it is ignored and the default is used.\n",
-                                  item.c_str(), mediumName.c_str(), accepted.c_str());
+                                  item.c_str(), mediumName.c_str(), verdict.accepted.c_str());
+        }
     }
+    if (reported) *reported = count;
+    return vetted;
+}
+
+int reportUnknownOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
+                         const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies) {
+    int reported = 0;
+    vetOptions(callbacks, functionName, mediumName, options, vocabularies, &reported);
     return reported;
 }

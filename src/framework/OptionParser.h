@@ -62,18 +62,31 @@ size_t Gb_readDecimal(const std::string& text, int& value);
 // false, value untouched, when key does not occur or no number follows it.
 bool Gb_numberBehindKey(const std::string& options, const char* key, double& value);
 
-// Option words a medium knows, for the report of the others: entries
-// "WORD" (alone), "WORD=" (any value), "WORD=#" (a decimal number) and
-// "WORD=A|B|C" (one of the values).
+// Option words a medium knows: entries "WORD" (alone), "WORD=" (any text),
+// "WORD=#" (a decimal number), "WORD=#low..high" (a decimal number within
+// [low, high]), "WORD=%low..high" (an integer within it) and "WORD=A|B|C"
+// (one of the values). A word may have several entries (alone and with a
+// value).
 using OptionVocabulary = std::vector<std::string>;
 
 // The option words every VLE medium knows (the switches of its records, the
 // debug mask and the two-phase speed of sound).
 const OptionVocabulary& generalVleOptions();
 
-// Reports, one message each, the items of an option text (separated by
-// commas outside parentheses and double quotes) that the vocabularies do not
-// know, or whose value is not one the word takes; such items are ignored, so
-// the message says what is used instead. Returns the number reported.
+// The one check of option words of every medium kind: the items of an option
+// text (separated by commas outside parentheses and double quotes) against
+// the vocabularies. Each item that no vocabulary knows, whose value is not of
+// the word's kind or lies outside its range, is reported once (level 1,
+// naming the item, the medium and what the word takes) and left out (an
+// unknown word is kept when keepUnknown is set, for a grammar that refuses it
+// itself); a number followed by other text is reported and its number kept.
+// Returns the option text the medium is built with: the items taken, a value
+// in double quotes unquoted where the word takes a number or one of several
+// values (upper case), or a text without blank or comma. *reported (when
+// given) receives the number of reports.
+std::string vetOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
+                       const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies,
+                       int* reported = nullptr, bool keepUnknown = false);
+// The same, for readers that take the text as it is: the number of reports.
 int reportUnknownOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
                          const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies);

@@ -134,6 +134,9 @@ public:
 
     double cp0_R = kUnset;
     int messageReported = 0;
+    // Functions that gave this record a marker (-1, -1e300) without saying
+    // why, and were reported for it once.
+    std::vector<const char*> unansweredFunctions;
     // Range warnings given for this record (an external object, or the
     // name-based calls of a medium): temperature, pressure, and dew and
     // bubble values asked beyond the critical point; enthalpy, entropy and

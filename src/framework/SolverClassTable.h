@@ -47,10 +47,14 @@ struct SolverClassEntry {
 
 // The option words a solver class reads besides the general ones: in the
 // options of the first component and in those of every later one (entries
-// as in OptionVocabulary: "WORD", "WORD=", "WORD=#", "WORD=A|B").
+// as in OptionVocabulary: "WORD", "WORD=", "WORD=#", "WORD=#low..high",
+// "WORD=%low..high", "WORD=A|B").
 struct SolverClassOptions {
     std::vector<std::string> first;
     std::vector<std::string> later;
+    // The class's own grammar refuses words it does not know (the medium
+    // then is refused): unknown words are reported there, not here.
+    bool grammarRefusesUnknown = false;
 };
 // Null for a class whose options are not checked here.
 const SolverClassOptions* solverClassOptions(const std::string& className);

@@ -1,6 +1,7 @@
 #include "framework/SolverMap.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +52,6 @@ Registry& registry() {
     return *instance;
 }
 
-const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? callbacks->instanceName : nullptr; }
-
 // A medium name as messages show it: names longer than a message line can
 // carry are cut, so that the text after the name still arrives.
 std::string shownName(const char* name) {
@@ -62,9 +61,31 @@ std::string shownName(const char* name) {
     return std::string(name, kShown) + "... (" + std::to_string(length) + " characters)";
 }
 
-void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name) {
-    terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                          "The medium \"%s\" could not be instantiated\n", shownName(name).c_str());
+// The one message of a request that gets no solver: it names the exported
+// function called (the registry's own name without one) and the reason.
+void reportRefusal(const CallbackFunctions* callbacks, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void reportRefusal(const CallbackFunctions* callbacks, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const CallbackFunctions* route = callbacks;
+    CallbackFunctions empty;
+    if (!route) {
+        resetCallbackFunctions(&empty);
+        route = &empty;
+    }
+    vterrInstanceClassID_c(route->messageFunction, route->errorFunction, route->errorLevelFunction, 1,
+                           route->instanceName, reportingFunction(kFunctionName), -2, format, args);
+    va_end(args);
+}
+
+void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name, std::string reason = "") {
+    reason = asSentence(reason);
+    if (reason.empty())
+        reportRefusal(callbacks, "The medium \"%s\" could not be instantiated. No result is computed.\n",
+                      shownName(name).c_str());
+    else
+        reportRefusal(callbacks, "The medium \"%s\" could not be instantiated: %s No result is computed.\n",
+                      shownName(name).c_str(), reason.c_str());
 }
 
 // The reference handed out for a registered solver; none, after a message
@@ -73,9 +94,8 @@ SolverRef serve(const std::shared_ptr<FluidSolver>& solver, int flags, const std
                 const CallbackFunctions* callbacks, const char* name, int& ncOut) {
     if (solver->constructionFailed()) {
         ncOut = -1;
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                              "The medium \"%s\" cannot be used: %s\n", shownName(name).c_str(),
-                              solver->constructionFailure().c_str());
+        reportRefusal(callbacks, "The medium \"%s\" cannot be used: %s. No result is computed.\n",
+                      shownName(name).c_str(), solver->constructionFailure().c_str());
         return SolverRef();
     }
     ncOut = solver->nc;
@@ -117,28 +137,6 @@ std::string registryKey(const std::vector<std::string>& library, const std::vect
         }
     }
     return key;
-}
-
-// "VERBOSELEVEL=" in the options of the first component that has it: a
-// mask from 0 to 15; another value is reported and leaves the level as it is.
-void applyVerboseLevel(const std::vector<std::string>& options, const CallbackFunctions* callbacks) {
-    static const char word[] = "VERBOSELEVEL=";
-    for (const std::string& o : options) {
-        std::string::size_type pos = o.find(word);
-        if (pos == std::string::npos) continue;
-        std::string value = o.substr(pos + sizeof word - 1);
-        value = value.substr(0, value.find(','));
-        int level = -1;
-        if (Gb_readDecimal(value, level) != value.size() || level < 0 || level > 15) {
-            terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), kFunctionName, -2,
-                                  "The option \"VERBOSELEVEL=%s\" takes a mask from 0 to 15; the debug level stays "
-                                  "%d.\n",
-                                  value.c_str(), Gb_get_debug_level(~0));
-            return;
-        }
-        Gb_set_debug_level(level);
-        return;
-    }
 }
 
 }  // namespace
@@ -216,9 +214,9 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     if (nc < 1 || nc > kMaxRequestComponents) {
         ncOut = -1;
         std::lock_guard<LibraryMutex> guard(lock_solvermap);  // messages after the unlock, as always
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                              "The number of components %d is outside 1 to %d.\n", nc, kMaxRequestComponents);
-        reportNotInstantiated(callbacks, name);
+        reportRefusal(callbacks,
+                      "The input nc = %d is not possible: it must be from 1 to %d. No result is computed.\n", nc,
+                      kMaxRequestComponents);
         return SolverRef();
     }
     Registry& reg = registry();
@@ -244,29 +242,28 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     std::vector<std::string> medium, library, options;
     int n = 0;
     if (Gb_parseCompleteMediumNameArray(name, medium, library, options, n, "|") == 0) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                              "Could not create pure solver. The medium name \"%s\" is not valid.\n",
-                              shownName(name).c_str());
-        reportNotInstantiated(callbacks, name);
+        reportRefusal(callbacks, "The medium name \"%s\" is not valid. No result is computed.\n",
+                      shownName(name).c_str());
         return SolverRef();
     }
     // The completed composition and the class tests hold at most this many
     // components; a longer name is refused before anything reads xi for it.
     if (n > kMaxRequestComponents) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                              "The medium name has %d components, more than %d.\n", n, kMaxRequestComponents);
-        reportNotInstantiated(callbacks, name);
+        reportRefusal(callbacks, "The medium name has %d components, more than %d. No result is computed.\n", n,
+                      kMaxRequestComponents);
         return SolverRef();
     }
     if (!xi && (n > 1 || nc > 1)) {
-        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                              "Please provide a xi vector for a mixture with fixed mixing ratio!\n");
-        reportNotInstantiated(callbacks, name);
+        reportRefusal(callbacks,
+                      "The medium \"%s\" has several components: please provide a xi vector for a mixture with "
+                      "fixed mixing ratio. No result is computed.\n",
+                      shownName(name).c_str());
         return SolverRef();
     }
     // The fractions of a mixing ratio fixed by nc = 1, one per component of
     // the name but the last (the exported functions check those of nc > 1).
-    if (nc == 1 && n > 1 && !insideInternalCall() && !compositionPossible({callbacks, -2}, kFunctionName, {xi, n - 1}))
+    if (nc == 1 && n > 1 && !insideInternalCall() &&
+        !compositionPossible({callbacks, -2}, reportingFunction(kFunctionName), {xi, n - 1}))
         return SolverRef();
     const int parsedComponents = n;
     if (nc == 1 && n > 1) {
@@ -293,9 +290,9 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         }
         if (entry.builder == std::this_thread::get_id()) {
             // A constructor asked for its own medium.
-            terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), kFunctionName, -2,
-                                  "The medium \"%s\" is requested while it is being constructed\n", name);
-            reportNotInstantiated(callbacks, name);
+            reportRefusal(callbacks,
+                          "The medium \"%s\" is requested while it is being constructed. No result is computed.\n",
+                          shownName(name).c_str());
             return SolverRef();
         }
         reg.constructed.wait(lock);
@@ -318,8 +315,6 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         }
     } markerGuard{reg, key};
 
-    ncOut = 0;
-    applyVerboseLevel(options, callbacks);
     ncOut = -1;
     std::vector<double> composition(static_cast<size_t>(kMaxRequestComponents), 0.0);
     {
@@ -330,6 +325,10 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         }
         composition[static_cast<size_t>(nc - 1)] = last;
     }
+    // What the class tests and the constructor report is kept: a medium that
+    // is refused gets one message with the first reason (the rest go to the
+    // log), a medium built sends it as it was.
+    MessageCollector collected;
     int fixedComposition = 0;
     const std::vector<std::string> mediumAsNamed = medium;
     const bool interpolation = n == 1 && library[0] == "INTERPOLATION";
@@ -344,16 +343,20 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         }
     }
     if (!chosen || !chosen->construct) {
-        reportNotInstantiated(callbacks, name);
+        const std::string reason = collected.reason();
+        collected.releaseAsLog();
+        reportNotInstantiated(callbacks, name, reason);
         return SolverRef();
     }
     // A caller's count of several components must be the medium's (1 keeps
     // a fixed mixing ratio).
     if (nc > 1 && ncOut != nc) {
-        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), kFunctionName, -2,
-                              "The input nc = %d does not fit the medium \"%s\": it has %d component%s (nc must be "
-                              "1 or %d). No result is computed.\n",
-                              nc, shownName(name).c_str(), ncOut, ncOut == 1 ? "" : "s", ncOut);
+        const std::string allowed = ncOut > 1 ? "1 or " + std::to_string(ncOut) : std::string("1");
+        collected.releaseAsLog();
+        reportRefusal(callbacks,
+                      "The input nc = %d does not fit the medium \"%s\": it has %d component%s (nc must be %s). No "
+                      "result is computed.\n",
+                      nc, shownName(name).c_str(), ncOut, ncOut == 1 ? "" : "s", allowed.c_str());
         return SolverRef();
     }
     if (chosen->recomputeComposition && nc == 1 && ncOut > 1 && fixedComposition == 0 && xi) {
@@ -381,6 +384,17 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
             return serve(done->second.solver, flags, done->second.options0, callbacks, name, ncOut);
         }
     }
+    // The option words: each one the class does not read, or a value the
+    // word does not take, is reported once, now, and left out; the solver is
+    // built with the rest (quoted values unquoted). The general words are
+    // read from the first component, the debug mask from any.
+    static const OptionVocabulary debugMask = {"VERBOSELEVEL=%0..15"};
+    if (const SolverClassOptions* words = solverClassOptions(chosen->name))
+        for (size_t i = 0; i < options.size(); ++i)
+            options[i] = vetOptions(callbacks, reportingFunction(kFunctionName), library[i] + "." + medium[i],
+                                    options[i],
+                                    {i == 0 ? &generalVleOptions() : &debugMask, i == 0 ? &words->first : &words->later},
+                                    nullptr, words->grammarRefusesUnknown);
     const std::string fullName(name);
     const SolverConstruction construction{fullName, library, medium, options, composition, nc, ncOut, fixedComposition,
                                           callbacks};
@@ -392,9 +406,13 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         solver.reset(chosen->construct(construction));
     }
     if (!solver) {  // refused by its constructor: tried anew at the next request
-        reportNotInstantiated(callbacks, name);
+        const std::string reason = collected.reason();
+        collected.releaseAsLog();
+        reportNotInstantiated(callbacks, name, reason);
         return SolverRef();
     }
+    // The messages of the medium's calls take its own debug mask.
+    solver->mediumMask = mediumMaskOf(name);
     // Look the key up afresh: the constructor may have released the lock.
     Entry& entry = reg.entries[finalKey];
     if (finalKey != key && entry.solver) {  // built meanwhile under another name
@@ -402,19 +420,15 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
     }
     // A solver whose construction failed is registered as well: it is not
-    // built again, and every request is told why it cannot be used.
+    // built again, and every request is told why it cannot be used (its
+    // construction's own messages go to the log).
+    if (solver->constructionFailed())
+        collected.releaseAsLog();
+    else
+        collected.release();
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);
-    // Option words the class does not read are reported once, when the
-    // medium is built (a refused medium says why instead). The general
-    // words are read from the first component, the debug mask from any.
-    static const OptionVocabulary debugMask = {"VERBOSELEVEL=#"};
-    const SolverClassOptions* words = solverClassOptions(chosen->name);
-    if (words && !solver->constructionFailed())
-        for (size_t i = 0; i < options.size(); ++i)
-            reportUnknownOptions(callbacks, kFunctionName, library[i] + "." + medium[i], options[i],
-                                 {i == 0 ? &generalVleOptions() : &debugMask, i == 0 ? &words->first : &words->later});
     return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
 }
 

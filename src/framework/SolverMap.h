@@ -38,6 +38,9 @@ public:
     // default record is shared by all name-based calls: call this while
     // holding lock_vle.
     void applyFlags() const;
+    // The options of the name's first component, as the medium was built
+    // with them (the option words the registry took).
+    const std::string& options0() const { return options0_; }
 
     static SolverRef make(std::shared_ptr<FluidSolver> solver, int flags, std::string options0) {
         SolverRef ref;

@@ -466,7 +466,16 @@ double Gas_computeY_pTwetBulbhumRatioxidg(const double* xi_dg, GasCache* o, GasM
     Gas_setPureComponentProperties_T(o, m, T_wb);
     fillComposition(xi_dg, o, m, 0);
     const double p_s = o->p_s;
-    if (!(p > p_s)) return -1e30;  // no saturation at the wet bulb
+    if (!(p > p_s)) {
+        // No water evaporates into the gas at a wet-bulb temperature whose
+        // saturation pressure reaches the pressure: not a possible input.
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, "Gas_computeY_pTwetBulbhumRatioxidg",
+                              o->mediumPointerID,
+                              "The input TwetBulb = %.17g K is not possible at p = %.17g Pa: the saturation pressure "
+                              "there, %.17g Pa, reaches the pressure. No result is computed.\n",
+                              T_wb, p, p_s);
+        return -1e300;
+    }
     double S = 0;
     for (int i = 0; i < m->nc; ++i)
         if (i != c && i != a) S += o->xi[i] / m->M_i[i];

@@ -69,7 +69,7 @@ VEDUR_CHECK_INLINE bool noteGasRange(const char* functionName, GasCache* object,
     bool within = true;
 #pragma GCC unroll 8
     for (const Input& in : inputs)
-        if (in.name[0] == 'T' && in.name[1] == 0 &&
+        if (in.name[0] == 'T' && (in.name[1] == 0 || __builtin_strcmp(in.name, "TwetBulb") == 0) &&
             __builtin_expect(gasTemperatureBeyondRange(in.value, model), false)) {
             warnGasBeyondRange(functionName, object, in.value);
             within = false;
@@ -137,6 +137,9 @@ bool humidVapourPossible(const char* functionName, const MessageRoute& route, co
 template <class Op>
 double onGasDefaultObject(const char* functionName, const char* mediumName, const double* xi, int nc,
                           int condensingIndex, Inputs inputs, Op&& op) {
+    // Messages take the medium's debug mask; those of the model table name
+    // this function.
+    CallScope call(functionName, mediumName);
     return guardedCall(functionName, kGasNoResult, [&]() -> double {
         const bool checked = !insideInternalCall();
         if (checked && !gasNameCallPossible(functionName, inputs, xi, nc)) return kGasNoResult;
@@ -144,6 +147,7 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         resetCallbackFunctions(&callbacks);
         GasModel* model = nameBasedGasModel(mediumName, xi, nc, condensingIndex, &callbacks);
         if (!model || !model->defaultCache) return kGasNoResult;
+        call.use(&model->mediumMask);
         if (!gasComponentCountUsable(functionName, mediumName, model, nc, &callbacks, -2)) return kGasNoResult;
         // A composition fixed by nc = 1 holds the model's fractions.
         if (checked && nc == 1 && xi && !compositionPossible(globalRoute(), functionName, {xi, model->nc - 1}))
@@ -169,9 +173,14 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
     return guardedCall(functionName, sentinel, [&]() -> double {
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return sentinel;
+        CallScope call(functionName, &o->model->mediumMask);
         if (insideInternalCall()) return op(o, o->model);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
+        const unsigned messagesBefore = messagesSent;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
+        // A call that its model refused (the sentinel, after saying why) has
+        // said its one thing: no range note.
+        if (result == sentinel && messagesSent != messagesBefore) return sentinel;
         const bool within = noteGasRange(functionName, o, o->model, inputs);
         if (checkedWithinRange) *checkedWithinRange = within;
         return resultPossible(routeOf(o), functionName, result) ? result : sentinel;
@@ -252,6 +261,7 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
     guardedCall(functionName, [&] {
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return;
+        CallScope call(functionName, &o->model->mediumMask);
         if (insideInternalCall()) return body(o, o->model);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
             for (double* out : outputs) putGasOutput(out, sentinel);

@@ -103,18 +103,20 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
         }
     } else {
         // The words of the pure gases and those read here.
-        static const OptionVocabulary words = {"VERBOSELEVEL=#", "MIX=NASA"};
+        static const OptionVocabulary words = {"VERBOSELEVEL=%0..15", "MIX=NASA"};
         for (int i = 0; i < count; ++i) {
             const char* medium = media[i] ? media[i] : "";
             if (count > 1 && std::strcmp(medium, "MOISTAIR") == 0)
                 return fail("MoistAir can not be part of a mixture. Please refer to pure components.\n");
             const char* option = options ? options[i] : nullptr;
+            // The gas is built with the words it takes (values unquoted);
+            // each other item is reported once and left out.
+            std::string vetted;
             if (option && *option)
-                reportUnknownOptions(callbacks, kEvaluate,
-                                     std::string(libraries[i] ? libraries[i] : "") + "." + medium, option,
-                                     {&PureGas_optionWords(), &words});
-            expansion.components.push_back(
-                {libraries[i] ? libraries[i] : "", medium, option ? option : "", option != nullptr});
+                vetted = vetOptions(callbacks, Vedur::reportingFunction(kEvaluate),
+                                    std::string(libraries[i] ? libraries[i] : "") + "." + medium, option,
+                                    {&PureGas_optionWords(), &words});
+            expansion.components.push_back({libraries[i] ? libraries[i] : "", medium, vetted, option != nullptr});
         }
     }
     if (expansion.error) return fail(expansion.error);
@@ -198,6 +200,10 @@ void GasModel_Destructor(GasModel* model) {
 void removeGasSolver(void* model) {
     if (model) static_cast<GasModel*>(model)->destructor(static_cast<GasModel*>(model));
 }
+
+int* GasModel_mediumMask(GasModel* model) { return model ? &model->mediumMask : nullptr; }
+
+int GasModel_componentCount(const GasModel* model) { return model ? model->nc : 0; }
 
 namespace {
 
@@ -342,14 +348,6 @@ double lowestFiniteSaturation(const PureGasCalculation* g, double T_min, double 
     return good;
 }
 
-void applyVerboseLevel(const char* options) {
-    if (!options) return;
-    for (const Vedur::KeyValueRecord& element : Gb_separateString(options, ",")) {
-        if (element.key != "VERBOSELEVEL") continue;
-        Gb_set_debug_level(static_cast<int>(std::strtol(element.value.c_str(), nullptr, 10)));
-    }
-}
-
 }  // namespace
 
 GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double*, int,
@@ -446,10 +444,10 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
         Vedur::setupCNewton2Solver(*solvers[k], residuals[k], m->newtonTolX, m->newtonTolF);
     }
 
-    // Options of the caller's components: VERBOSELEVEL, and MIX=NASA as the whole option text.
+    // Options of the caller's components: MIX=NASA as the whole option text
+    // (VERBOSELEVEL= is the model's debug mask, kept by the model table).
     for (int i = 0; i < n; ++i) {
         const char* option = options ? options[i] : nullptr;
-        applyVerboseLevel(option);
         if (!option || std::strcmp(option, "MIX=NASA") != 0) continue;
         if (Gas_setupTransportPropertiesNASA(m)) {
             m->computeTransportProperties = Gas_computeTransportPropertiesNASA;

@@ -118,6 +118,9 @@ struct GasModel {
     int32_t** nasaMixingIndex;  // nc x nc pair rows of the NASA transport rule, or null
     GasInfoStruct* (*getInfoStruct)(GasInfoStruct* destination, GasModel* model);
     void (*destructor)(GasModel* model);
+    // The debug mask of the medium's messages (VERBOSELEVEL= of its name) + 1,
+    // 0 for the process-wide one; set by the model table.
+    int32_t mediumMask;
 };
 
 // Builds the model of a parsed medium name (parallel arrays of n components).

@@ -27,28 +27,26 @@ namespace {
 
 const char* const kCreateFunction = "Vedur_Gas_createExternalObject_errorInterface";
 
-void* createObject(const char* mediumName, int flags, const double* xi, int nc, int condensingIndex,
-                   const char* instanceName, ModelicaFormatFunction messageFunction,
+void* createObject(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
+                   int condensingIndex, const char* instanceName, ModelicaFormatFunction messageFunction,
                    ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction) {
     // The object copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
+    CallScope call(functionName, mediumName);
 
     const MessageRoute route{&callbacks, -2};
-    if (!componentCountPossible(route, kCreateFunction, nc, kMaxGasComponents) ||
-        !compositionPossible(route, kCreateFunction, {xi, xi ? nc - 1 : 0}))
+    if (!componentCountPossible(route, functionName, nc, kMaxGasComponents) ||
+        !compositionPossible(route, functionName, {xi, xi ? nc - 1 : 0}))
         return nullptr;
     GasModel* model = getGasModel(mediumName, flags, xi, nc, condensingIndex, &callbacks);
-    if (!model) {
-        terrInstanceClassID_c(&callbacks, 2, callbacks.instanceName, kCreateFunction, -2,
-                              "Could not create solver for %s.\n", mediumName ? mediumName : "(null)");
-        return nullptr;
-    }
-    if (!gasComponentCountUsable(kCreateFunction, mediumName, model, nc, &callbacks, -2)) return nullptr;
+    if (!model) return nullptr;  // the model table said why
+    call.use(&model->mediumMask);
+    if (!gasComponentCountUsable(functionName, mediumName, model, nc, &callbacks, -2)) return nullptr;
     // An object of nc = 1 keeps the given composition: the model's fractions.
-    if (nc == 1 && xi && !compositionPossible(route, kCreateFunction, {xi, model->nc - 1})) return nullptr;
+    if (nc == 1 && xi && !compositionPossible(route, functionName, {xi, model->nc - 1})) return nullptr;
     GasCache* object = nullptr;
     {
         std::lock_guard<LibraryMutex> guard(lock_gas);
@@ -98,8 +96,8 @@ VEDUR_EXPORT void* Vedur_Gas_createExternalObject_errorInterface(const char* med
                                                                  VedurFormatFunction errorFunction,
                                                                  VedurErrorLevelFunction errorLevelFunction) {
     return guardedCall(kCreateFunction, static_cast<void*>(nullptr), [&] {
-        return createObject(mediumName, flags, xi, nc, condensingIndex, instanceName, messageFunction,
-                            errorFunction, errorLevelFunction);
+        return createObject(kCreateFunction, mediumName, flags, xi, nc, condensingIndex, instanceName,
+                            messageFunction, errorFunction, errorLevelFunction);
     });
 }
 
@@ -107,7 +105,8 @@ VEDUR_EXPORT void* Vedur_Gas_createExternalObject(const char* mediumName, int fl
                                                   int condensingIndex, const char* instanceName) {
     return guardedCall("Vedur_Gas_createExternalObject", static_cast<void*>(nullptr), [&] {
         Gb_initialize();
-        return createObject(mediumName, flags, xi, nc, condensingIndex, instanceName, nullptr, nullptr, nullptr);
+        return createObject("Vedur_Gas_createExternalObject", mediumName, flags, xi, nc, condensingIndex,
+                            instanceName, nullptr, nullptr, nullptr);
     });
 }
 
@@ -125,6 +124,7 @@ VEDUR_EXPORT void Vedur_Gas_destroyExternalObject(void* object) {
 
 VEDUR_EXPORT int Vedur_Gas_isValid(const char* mediumName, int condensingIndex, int* nc) {
     return guardedCall("Vedur_Gas_isValid", 0, [&] {
+        CallScope call("Vedur_Gas_isValid", mediumName);
         CallbackFunctions callbacks;
         resetCallbackFunctions(&callbacks);
         return isValidGas(mediumName, condensingIndex, nc, &callbacks);
@@ -138,6 +138,7 @@ VEDUR_EXPORT GasInformation Vedur_getGasInformation_pointer(void* object) {
 
 VEDUR_EXPORT GasInformation Vedur_getGasInformation_name(const char* mediumName) {
     return guardedCall("Vedur_getGasInformation_name", emptyInformation(), [&] {
+        CallScope call("Vedur_getGasInformation_name", mediumName);
         CallbackFunctions callbacks;
         resetCallbackFunctions(&callbacks);
         GasModel* model = getGasModel(mediumName, kGasInformationFlags, nullptr, 1, 0, &callbacks);

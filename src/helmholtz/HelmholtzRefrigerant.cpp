@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "base/Messages.h"
 #include "framework/Globals.h"
 #include "helmholtz/HelmholtzSolver.h"
 #include "helmholtz/TransportPropertiesCData.h"
@@ -43,6 +44,9 @@ bool buildHelmholtzRefrigerant(const HelmholtzRefrigerant& m, const HelmholtzRef
     m.table.reset(new HelmholtzSplineInterpolationForSaturationProperties(m.eos.get(), m.transport.get()));
     HelmholtzCoefficients& c = m.eos->coefficients;
     if (!q.recalculate && q.eosName.empty()) m.table->LinkSaturationData(q.mediumName);
+    // What the table computation reports is kept: a table that fails is
+    // reported as the medium's fault first, its computation's detail after.
+    MessageCollector tableMessages;
     if (!m.table->ArraySaturation || m.table->DimArraySaturation <= 0) {
         if (c.liquidDensityStart == 0) {
             c.liquidDensityStart = m.eos->BubbleDensity(m.table->LowestTemperature);
@@ -53,11 +57,14 @@ bool buildHelmholtzRefrigerant(const HelmholtzRefrigerant& m, const HelmholtzRef
     }
     // A table of fewer than four columns cannot describe the saturation line.
     if (m.table->DimArraySaturation < 4) {
-        record->error_Class(q.functionName, "The saturation table of %s could not be computed.\n",
-                            q.mediumName.c_str());
+        const std::string detail = tableMessages.reason();
+        tableMessages.releaseAsLog();
+        record->error_Class(q.functionName, "The saturation table of %s could not be computed.%s%s\n",
+                            q.mediumName.c_str(), detail.empty() ? "" : " ", asSentence(detail).c_str());
         m.table.reset();
         return false;
     }
+    tableMessages.release();
     m.table->PrepareSaturationSplines();
 
     // Reference state, when the set leaves the integration constant open.

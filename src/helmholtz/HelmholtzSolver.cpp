@@ -158,8 +158,10 @@ bool HelmholtzSolver::ThisSolverMightBeApplicable(std::vector<std::string>& libr
 FluidSolver* HelmholtzSolver::construct(const SolverConstruction& c) {
     std::unique_ptr<HelmholtzSolver> solver(
         new HelmholtzSolver(c.medium[0], c.library[0], c.options[0], c.ncOut, c.callbacks));
-    // A fluid whose coefficients could not be set up gives no solver.
-    if (!solver->usable()) return nullptr;
+    // A fluid whose coefficients could not be set up gives no solver, nor
+    // one whose saturation table ends before the critical point (its
+    // options asked for a table that could not be computed).
+    if (!solver->usable() || solver->saturationTable->FailedAtTemperature > 0) return nullptr;
     return solver.release();
 }
 

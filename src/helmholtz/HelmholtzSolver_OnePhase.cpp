@@ -696,6 +696,13 @@ void HelmholtzSolver::compute1PProperties_pdxi(double p, double d, const double*
     T_pd(p, d, &r->T, r);
     r->p = p;
     r->d = d;
+    // As for (p, T): refused below half the equation's lowest temperature.
+    const double lowest = 0.5 * coefficients().SelectedEOS->TemperatureMin;
+    if (r->T >= 0 && r->T < lowest) {
+        r->error_Class("HelmholtzSolver::compute1PProperties_pdxi", "Temperature T=%g below minimum Tmin=%g", r->T,
+                       lowest);
+        r->T = -1;
+    }
     if (r->T < 0) {
         invalidateStateValues(r);
         r->p = p;
@@ -723,6 +730,14 @@ void HelmholtzSolver::onePhaseFromPressureAnd(bool enthalpy, double p, double va
     solveTemperatureAndDensity(enthalpy, p, value, &r->T, &r->d, r);
     r->p = p;
     stored = value;
+    // The temperature range of the (p, T) states holds for the state found:
+    // refused below half the equation's lowest temperature.
+    const double lowest = 0.5 * coefficients().SelectedEOS->TemperatureMin;
+    if (r->d >= 0 && r->T < lowest) {
+        r->error_Class(enthalpy ? "HelmholtzSolver::compute1PProperties_phxi" : "HelmholtzSolver::compute1PProperties_psxi",
+                       "Temperature T=%g below minimum Tmin=%g", r->T, lowest);
+        r->d = -1;
+    }
     if (r->d < 0) {
         invalidateStateValues(r);
         return;

@@ -58,6 +58,7 @@ void SplineInterpolationForSaturationProperties::TableSaturationProperties(doubl
                                                                            double vaporStartDensity, int /*mode*/,
                                                                            int N, int refinement,
                                                                            RefrigerantProperties* properties) {
+    FailedAtTemperature = 0;
     N = std::max(N, 2);
     refinement = std::max(refinement, 1);
     const double Tlow = LowestTemperature, Ttop = CricondenthermState.T;
@@ -156,6 +157,7 @@ void SplineInterpolationForSaturationProperties::TableSaturationProperties(doubl
         bool endLoop = false;
         const bool rejected = !ok || rejectCandidate(column, bubble, dew, &endLoop);
         if (endLoop || (rejected && x > 0.95)) {
+            FailedAtTemperature = T;
             if (properties) properties->error_Class(kTableTag, "Precalculation of saturation table failed at T=%f\n", T);
             break;
         }

@@ -112,6 +112,10 @@ public:
     // True when the splines are fitted and queries can be answered.
     bool splinesReady() const { return !SecondDerivativesT.empty(); }
 
+    // The temperature at which TableSaturationProperties gave up before the
+    // critical point (the table then ends there); 0 when it did not.
+    double FailedAtTemperature = 0;
+
     double* ArraySaturation = nullptr;
     std::vector<double> SecondDerivativesT;
     std::vector<double> SecondDerivativesBubblePressure;

@@ -75,7 +75,7 @@ std::vector<std::string> oilWords(bool thome) {
                                       "MOLARMASS=#",
                                       "EXPOSECONCENTRATION=TRUE|FALSE"};
     const std::vector<std::string> own =
-        thome ? std::vector<std::string>{"EXPORTJSONFORMAT", "XI_LIQ_MAX=#", "SATCURVE=#", "REDUCTIONCURVE=#",
+        thome ? std::vector<std::string>{"EXPORTJSONFORMAT", "XI_LIQ_MAX=#0..1", "SATCURVE=#", "REDUCTIONCURVE=#",
                                          "A1_FACTOR=#", "A2_FACTOR=#", "A3_FACTOR=#", "A4_FACTOR=#",
                                          "B1_FACTOR=#", "B2_FACTOR=#", "B3_FACTOR=#", "B4_FACTOR=#"}
               : std::vector<std::string>{"MIRROREXTRAPOLATION=TRUE|FALSE", "SPINODALREDUCTION=TRUE|FALSE",
@@ -119,14 +119,15 @@ const std::vector<std::string> kRefpropWords = {
 const SolverClassOptions* solverClassOptions(const std::string& className) {
     static const std::map<std::string, SolverClassOptions> table = {
         {"HelmholtzSolver",
-         {{"EOS=", "REF=IIR|NBP|TRP|ASHRAE|OT0|OTH", "RECALCULATE_EXACTLY=#", "RECALCULATE_EXACTLY", "RECALCULATE",
+         {{"EOS=", "REF=IIR|NBP|TRP|ASHRAE|OT0|OTH", "RECALCULATE_EXACTLY=%11..9999", "RECALCULATE_EXACTLY",
+           "RECALCULATE",
            "REBUILDPRECALCULATEDTABLES", "EXPORTJSONFORMAT"},
           {}}},
         {"RTSolver", {}},
         {"SplineInterpolationSolver_RT", {{"FILENAME="}, {}}},
         {"SplineInterpolationSolver", {splineWords(), {}}},
-        {"LinearInterpolationSolver", {kTableGrammarWords, {}}},
-        {"BicubicSplineInterpolationSolver", {kTableGrammarWords, {}}},
+        {"LinearInterpolationSolver", {kTableGrammarWords, {}, true}},
+        {"BicubicSplineInterpolationSolver", {kTableGrammarWords, {}, true}},
         {"PRSolver",
          // REF= values are reported by the solver, which keeps the ideal-gas
          // zero points for them.

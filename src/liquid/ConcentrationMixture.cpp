@@ -385,6 +385,7 @@ void NS_computeState_hxi(const double* xi, LiquidBasePropertyCache* o, LiquidMod
     const LiquidConcentrationRow& row = rowOf(m);
     if (!o->fixedMixingRatio) row.checkConcentrationRange(xi, o, m);
     const double T = LiquidBase_temperatureFromEnthalpy(o, h);
+    if (std::isnan(T)) return LiquidBase_noState(o);
     // The composition was checked above.
     const int fixed = o->fixedMixingRatio;
     o->fixedMixingRatio = 1;
@@ -660,10 +661,16 @@ int isValidLiquidConcentrationMedium(char** medium, char** library, char**, cons
 #undef LCM_REFUSE
 }
 
-LiquidModel* LiquidConcentrationMixtureModel_Constructor(char** medium, char**, char**, int, int, int*,
-                                                         int* fixedOut, double** xiOut, int* b, char** buffer,
+LiquidModel* LiquidConcentrationMixtureModel_Constructor(char** medium, char** library, char** options, int, int,
+                                                         int*, int* fixedOut, double** xiOut, int* b, char** buffer,
                                                          const CallbackFunctions* callbacks) {
     if (!buffer || !*buffer || !medium) return nullptr;
+    // A concentration mixture reads no option words but the debug mask.
+    if (options && options[0] && *options[0]) {
+        static const OptionVocabulary words = {"VERBOSELEVEL=%0..15"};
+        vetOptions(callbacks, Vedur::reportingFunction("LiquidConcentrationMixtureModel_Constructor"),
+                   std::string(library && library[0] ? library[0] : "") + "." + medium[0], options[0], {&words});
+    }
     const Kind kind = *reinterpret_cast<const Kind*>(*buffer);
     if (kind.row < 0 || kind.row >= LCD_NumberOfRows) return nullptr;
     auto* m = new (std::nothrow) LiquidConcentrationMixtureModel();

@@ -71,6 +71,8 @@ void onLiquidObjectBlock(const char* functionName, void* object, const double* x
     fill(outputs, kLiquidNoResult);
     if (!object) return;
     guardedCall(functionName, [&] {
+        auto* given = static_cast<LiquidBasePropertyCache*>(object);
+        CallScope call(functionName, given->model ? &given->model->mediumMask : nullptr);
         LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
         if (!o) return;
         {
@@ -80,7 +82,10 @@ void onLiquidObjectBlock(const char* functionName, void* object, const double* x
         bool finite = true;
         for (double* out : outputs)
             if (out && !std::isfinite(*out)) finite = false, *out = kLiquidNoResult;
-        if (!finite) liquidResultPossible(functionName, o, std::nan(""));
+        if (!finite || std::isnan(o->T)) {
+            fill(outputs, kLiquidNoResult);
+            liquidResultPossible(functionName, o, std::nan(""));
+        }
     });
 }
 

@@ -59,6 +59,19 @@ bool unregisterLiquidObject(LiquidBasePropertyCache* object) {
     return liveObjects().erase(object) > 0;
 }
 
+double refuseLiquidResult(const char* functionName, LiquidBasePropertyCache* o, double result) {
+    if (std::isnan(o->T)) {
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "The inputs give no possible state of the liquid: no temperature above 0 K has this "
+                              "enthalpy (the range is %g to %g K). No result is computed.\n",
+                              o->T_min, o->T_max);
+        LiquidBase_forgetState(o);
+    } else {
+        refuseResult(routeOf(o), functionName, result);
+    }
+    return kLiquidNoResult;
+}
+
 bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePropertyCache* o) {
     const ObjectOrigin origin = originOf(o);
     terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,

@@ -68,10 +68,24 @@ VEDUR_CHECK_INLINE bool liquidNameCallPossible(const char* functionName, const c
 bool liquidCountFitsModel(const char* functionName, const char* mediumName, const LiquidModel* model, int nc,
                           const CallbackFunctions* callbacks);
 
-// False after one message (through the object's callbacks) for a result that
-// is not a finite number; the library's own calls are not checked.
-inline bool liquidResultPossible(const char* functionName, const LiquidBasePropertyCache* object, double result) {
-    return insideInternalCall() || resultPossible(routeOf(object), functionName, result);
+// The report of a result that is not a finite number, through the object's
+// callbacks: an object left without a state (its inputs give no possible
+// state) says so and is set back to a fresh object's state, so that nothing
+// of the refused call stays behind; -1.
+VEDUR_CHECK_COLD double refuseLiquidResult(const char* functionName, LiquidBasePropertyCache* object,
+                                           double result);
+// A checked call's result, or -1 after one message when it is not a finite
+// number or the inputs gave no state (T NaN: a pressure or other value kept
+// from before is no result of these inputs).
+inline double liquidResult(const char* functionName, LiquidBasePropertyCache* object, double result) {
+    return __builtin_expect(std::isfinite(result) & !std::isnan(object->T), true)
+               ? result
+               : refuseLiquidResult(functionName, object, result);
+}
+// False after one message for a result that is not a finite number; the
+// library's own calls are not checked.
+inline bool liquidResultPossible(const char* functionName, LiquidBasePropertyCache* object, double result) {
+    return insideInternalCall() || std::isfinite(result) || (refuseLiquidResult(functionName, object, result), false);
 }
 
 // Checks the composition of a name-based call on the default object, under
@@ -96,6 +110,9 @@ LiquidModel* nameBasedLiquidModel(const char* functionName, const char* mediumNa
 template <class Op>
 double onLiquidDefaultObject(const char* functionName, const char* mediumName, const double* xi, int nc,
                              Inputs inputs, Op&& op) {
+    // Messages take the medium's debug mask; those of the model table name
+    // this function.
+    CallScope call(functionName, mediumName);
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
         const bool checked = !insideInternalCall();
         if (checked && !inputsPossible(globalRoute(), functionName, inputs)) return kLiquidNoResult;
@@ -103,13 +120,14 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
         resetCallbackFunctions(&callbacks);
         LiquidModel* model = nameBasedLiquidModel(functionName, mediumName, xi, nc, checked, &callbacks);
         if (!model || !model->defaultObject) return kLiquidNoResult;
+        call.use(&model->mediumMask);
         if (checked && !liquidCountFitsModel(functionName, mediumName, model, nc, &callbacks)) return kLiquidNoResult;
         std::lock_guard<LibraryMutex> guard(lock_liq);
         if (!liquidDefaultCompositionUsable(functionName, mediumName, model, xi, nc, &callbacks))
             return kLiquidNoResult;
         if (!checked) return op(model->defaultObject, model);
         const double result = asOutermostInternalCall([&] { return op(model->defaultObject, model); });
-        return resultPossible(routeOf(model->defaultObject), functionName, result) ? result : kLiquidNoResult;
+        return liquidResult(functionName, model->defaultObject, result);
     });
 }
 
@@ -130,10 +148,11 @@ double onLiquidObject(const char* functionName, void* object, const double* xi, 
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
         auto* o = static_cast<LiquidBasePropertyCache*>(object);
         if (!o->model) return kLiquidNoResult;
+        CallScope call(functionName, &o->model->mediumMask);
         if (insideInternalCall()) return op(o, o->model);
         if (!liquidObjectInputsUsable(functionName, o, xi, inputs)) return kLiquidNoResult;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
-        return resultPossible(routeOf(o), functionName, result) ? result : kLiquidNoResult;
+        return liquidResult(functionName, o, result);
     });
 }
 

@@ -202,6 +202,7 @@ void LM_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, Liqu
     if (compositionMissing(xi, o, model)) return;
     updateComposition(xi, o, model);
     const double T = LiquidBase_temperatureFromEnthalpy(o, h);
+    if (std::isnan(T)) return LiquidBase_noState(o);
     model->computeState_Txi(xi, o, model, T);
     o->h = h;
 }

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "framework/Globals.h"
 #include "framework/InputCompare.h"
 #include "framework/ModelTable.h"
+#include "framework/OptionParser.h"
+#include "liquid/Liquid_SimpleOil.h"
 
 namespace {
 
@@ -35,7 +39,8 @@ void correctEntropy(LiquidBasePropertyCache* object, const LiquidModel* model, d
 }
 
 void computeTransportWhenAsked(LiquidBasePropertyCache* object, LiquidModel* model) {
-    if (object->computeTransportProperties && model->computeTransportProperties)
+    // (An object without a state, T NaN, has no transport properties either.)
+    if (object->computeTransportProperties && model->computeTransportProperties && !std::isnan(object->T))
         model->computeTransportProperties(object, model);
 }
 
@@ -105,8 +110,26 @@ LiquidModel* LiquidModel_Constructor(char** medium, char** library, char** optio
     model->fixedXi[0] = model->fixedXi[1] = LIQUID_UNSET;
     model->fixedConcentration = 0;
     model->createCache = LiquidPropertyCache_Constructor;
-    PureLiquids liquids = PureLiquids_Constructor(medium, library, options, xiOut ? *xiOut : nullptr, n, nc, a,
-                                                  fixedOut, xiOut, b, kinds, callbacks);
+    // The option words of each component: the reference state, the debug
+    // mask, a user liquid's file and SIMPLEOIL's parameters; each other item
+    // is reported once and left out.
+    std::vector<std::string> vetted(static_cast<size_t>(n));
+    std::vector<char*> vettedOptions(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        static const OptionVocabulary words = {"REFERENCESTATE=%0..6", "VERBOSELEVEL=%0..15"};
+        static const OptionVocabulary userWords = {"FILENAME="};
+        const std::string name = std::string(library && library[i] ? library[i] : "") + "." + medium[i];
+        const int kind = kinds[i].kind;
+        if (options && options[i] && *options[i])
+            vetted[i] = kind == PURE_LIQUID_SIMPLEOIL
+                            ? vetOptions(callbacks, Vedur::reportingFunction("LiquidModel_Constructor"), name, options[i],
+                                         {&SimpleOil_optionWords()})
+                            : vetOptions(callbacks, Vedur::reportingFunction("LiquidModel_Constructor"), name, options[i],
+                                         {&words, kind == PURE_LIQUID_USER ? &userWords : nullptr});
+        vettedOptions[static_cast<size_t>(i)] = &vetted[static_cast<size_t>(i)][0];
+    }
+    PureLiquids liquids = PureLiquids_Constructor(medium, library, vettedOptions.data(), xiOut ? *xiOut : nullptr, n,
+                                                  nc, a, fixedOut, xiOut, b, kinds, callbacks);
     if (!liquids) {
         std::free(model);
         return nullptr;
@@ -146,6 +169,8 @@ LiquidModelComposition LiquidModel_composition(const LiquidModel* model) {
     if (!model) return {1, 0, {LIQUID_UNSET, LIQUID_UNSET}};
     return {model->nc, model->fixedConcentration, {model->fixedXi[0], model->fixedXi[1]}};
 }
+
+int* LiquidModel_mediumMask(LiquidModel* model) { return model ? &model->mediumMask : nullptr; }
 
 void LiquidModel_Destructor(LiquidModel* model) {
     if (!model) return;
@@ -274,8 +299,12 @@ double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* o, double h) 
         return cp;
     };
     if (std::isnan(h)) return h;  // no temperature: the state is not a number either
-    if (h < o->h_Tmin) return o->T_min - (o->h_Tmin - h) / heatCapacity(o->T_min);
-    if (h > o->h_Tmax) return o->T_max + (h - o->h_Tmax) / heatCapacity(o->T_max);
+    if (h < o->h_Tmin || h > o->h_Tmax) {
+        const bool below = h < o->h_Tmin;
+        const double T = below ? o->T_min - (o->h_Tmin - h) / heatCapacity(o->T_min)
+                               : o->T_max + (h - o->h_Tmax) / heatCapacity(o->T_max);
+        return T > 0 && std::isfinite(T) ? T : std::nan("");
+    }
     double start = o->T;
     if (Vedur_isInvalid(start) || start < o->T_min || start > o->T_max) {
         start = 0.5 * (o->T_min + o->T_max);
@@ -285,6 +314,22 @@ double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* o, double h) 
     // The last iterate is used whatever the status.
     Vedur::GetRoot2(o->newton, o, &T, h, o->T_min, o->T_max, start);
     return T;
+}
+
+namespace {
+void setStateValues(LiquidBasePropertyCache* o, double value) {
+    for (double* v : {&o->d, &o->h, &o->s, &o->T, &o->cp, &o->beta, &o->eta, &o->nu, &o->lambda, &o->Pr, &o->dcpdT,
+                      &o->drhodT, &o->d2rhodT2, &o->detadT, &o->dlambdadT})
+        *v = value;
+}
+}  // namespace
+
+void LiquidBase_noState(LiquidBasePropertyCache* o) { setStateValues(o, std::nan("")); }
+
+void LiquidBase_forgetState(LiquidBasePropertyCache* o) {
+    setStateValues(o, LIQUID_UNSET);
+    o->p = LIQUID_UNSET;
+    o->state = -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -301,7 +346,10 @@ void setState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* mo
               LiquidComputeState compute, const double* p) {
     if (!object || !model) return;
     const bool newPressure = p && !Gb_inputIsEqual(*p, object->p) && *p > 0;
-    if (!newPressure && Gb_inputIsEqual(value, cached) && sameComposition(xi, object)) return;
+    // (The marker of a value not computed is never a cached input, though a
+    // caller may give its number.)
+    if (!newPressure && Gb_inputIsEqual(value, cached) && cached != LIQUID_UNSET && sameComposition(xi, object))
+        return;
     compute(xi, object, model, value);
     computeTransportWhenAsked(object, model);
     if (p)

@@ -58,6 +58,9 @@ struct LiquidModel {
     // 1 after the name-based functions reported fractions that differ from a
     // default object's composition fixed at its first use.
     int compositionConflictReported;
+    // The debug mask of the medium's messages (VERBOSELEVEL= of its name) + 1,
+    // 0 for the process-wide one; set by the model table.
+    int mediumMask;
     // 1 once the components were looked at for missing viscosity or
     // conductivity data (and a gap reported); set atomically.
     int transportGapChecked;
@@ -111,8 +114,15 @@ void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, 
 // Temperature of the object's composition at h: linear with the heat capacity
 // of the nearest limit outside [h_Tmin, h_Tmax], else the Newton search of the
 // model's enthalpy residual from the last temperature (from the midpoint when
-// that is outside or unset); NaN for a NaN h.
+// that is outside or unset); NaN for a NaN h and where the line gives no
+// temperature above 0 (no state has that enthalpy).
 double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* object, double h);
+// The state of an enthalpy that no state has (see above): every state value
+// of the object becomes NaN, so that nothing is read from it as a result or
+// taken as a cached state.
+void LiquidBase_noState(LiquidBasePropertyCache* object);
+// Every state value back to a fresh object's (-1e300): after a refused call.
+void LiquidBase_forgetState(LiquidBasePropertyCache* object);
 
 // The range note of a liquid state at T, for the objects that keep a
 // rangeState (0 within the range, -1 below, 1 above): a temperature within

@@ -400,6 +400,7 @@ void LN_computeState_Txi(const double*, LiquidBasePropertyCache* object, LiquidM
 
 void LN_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double h) {
     const double T = LiquidBase_temperatureFromEnthalpy(object, h);
+    if (std::isnan(T)) return LiquidBase_noState(object);
     model->computeState_Txi(xi, object, model, T);
     object->h = h;
 }

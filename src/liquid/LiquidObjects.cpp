@@ -26,25 +26,23 @@ namespace {
 
 const char* const kCreateFunction = "Vedur_Liquid_createExternalObject_errorInterface";
 
-void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
-                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
-                   ErrorLevelFunction errorLevelFunction) {
+void* createObject(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
+                   const char* instanceName, ModelicaFormatFunction messageFunction,
+                   ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction) {
     // The object copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
+    CallScope call(functionName, mediumName);
 
-    if (!liquidNameCallPossible(kCreateFunction, mediumName, {}, xi, nc, {&callbacks, -2})) return nullptr;
+    if (!liquidNameCallPossible(functionName, mediumName, {}, xi, nc, {&callbacks, -2})) return nullptr;
     double* composition = nullptr;
     int fixed = 0;
     LiquidModel* model = getLiquidModel(mediumName, flags, xi, nc, &composition, &fixed, &callbacks);
-    if (!model) {
-        terrInstanceClassID_c(&callbacks, 2, callbacks.instanceName, kCreateFunction, -2,
-                              "Could not create solver for %s.\n", mediumName ? mediumName : "(null)");
-        return nullptr;
-    }
-    if (!liquidCountFitsModel(kCreateFunction, mediumName, model, nc, &callbacks)) {
+    if (!model) return nullptr;  // the model table said why
+    call.use(&model->mediumMask);
+    if (!liquidCountFitsModel(functionName, mediumName, model, nc, &callbacks)) {
         std::free(composition);
         return nullptr;
     }
@@ -52,8 +50,10 @@ void* createObject(const char* mediumName, int flags, const double* xi, int nc, 
     // fixing the composition needs the caller's fractions.
     if (fixed && !model->fixedConcentration && model->nc >= 2 && !xi) {
         std::free(composition);
-        terrInstanceClassID_c(&callbacks, 2, callbacks.instanceName, kCreateFunction, -2,
-                              "Concentration was not provided.\n");
+        terrInstanceClassID_c(&callbacks, 1, callbacks.instanceName, functionName, -2,
+                              "The concentration of %s was not provided: the call gives no composition xi. No object "
+                              "is created.\n",
+                              mediumName);
         return nullptr;
     }
     LiquidBasePropertyCache* object = nullptr;
@@ -113,8 +113,8 @@ VEDUR_EXPORT void* Vedur_Liquid_createExternalObject_errorInterface(
     VedurFormatFunction messageFunction, VedurFormatFunction errorFunction,
     VedurErrorLevelFunction errorLevelFunction) {
     return guardedCall(kCreateFunction, static_cast<void*>(nullptr), [&] {
-        return createObject(mediumName, flags, xi, nc, instanceName, messageFunction, errorFunction,
-                            errorLevelFunction);
+        return createObject(kCreateFunction, mediumName, flags, xi, nc, instanceName, messageFunction,
+                            errorFunction, errorLevelFunction);
     });
 }
 
@@ -122,7 +122,8 @@ VEDUR_EXPORT void* Vedur_Liquid_createExternalObject(const char* mediumName, int
                                                      const char* instanceName) {
     return guardedCall("Vedur_Liquid_createExternalObject", static_cast<void*>(nullptr), [&] {
         Gb_initialize();
-        return createObject(mediumName, flags, xi, nc, instanceName, nullptr, nullptr, nullptr);
+        return createObject("Vedur_Liquid_createExternalObject", mediumName, flags, xi, nc, instanceName, nullptr,
+                            nullptr, nullptr);
     });
 }
 
@@ -136,7 +137,10 @@ VEDUR_EXPORT void Vedur_Liquid_destroyExternalObject(void* object) {
 }
 
 VEDUR_EXPORT int Vedur_Liquid_isValid(const char* mediumName) {
-    return guardedCall("Vedur_Liquid_isValid", 0, [&] { return isLiquidBaseModelValid(mediumName); });
+    return guardedCall("Vedur_Liquid_isValid", 0, [&] {
+        CallScope call("Vedur_Liquid_isValid", mediumName);
+        return isLiquidBaseModelValid(mediumName);
+    });
 }
 
 VEDUR_EXPORT LiquidInfoRecord* Vedur_getLiquidInformation_pointer(LiquidInfoRecord* record, void* object) {
@@ -152,6 +156,7 @@ VEDUR_EXPORT LiquidInfoRecord* Vedur_getLiquidInformation_name(LiquidInfoRecord*
     if (!record) return record;
     fillEmpty(record);
     guardedCall("Vedur_getLiquidInformation_name", [&] {
+        CallScope call("Vedur_getLiquidInformation_name", mediumName);
         CallbackFunctions callbacks;
         resetCallbackFunctions(&callbacks);
         // A concentration mixture named without its concentration is one of

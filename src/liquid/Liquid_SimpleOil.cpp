@@ -157,6 +157,18 @@ void transformAnchors(double* c) {
 
 }  // namespace
 
+const OptionVocabulary& SimpleOil_optionWords() {
+    // Temperatures in degrees Celsius.
+    static const OptionVocabulary words = {
+        "CONFIG=ETHANOL|CO2",  "RHO_T_C=#-100..2000",   "RHO_MAN=#100..3000",   "RHO_T_MAN=#-100..500",
+        "RHO_EXP=#0.01..2",    "CP_SG=#0.3..3",         "CP_SLOPE=#-0.01..0.01", "ETA_T0=#-100..500",
+        "ETA_T1=#-100..500",   "ETA_T2=#-100..500",     "ETA_NU0=#0..1",        "ETA_NU1=#0..1",
+        "ETA_NU2=#0..1",       "ETA_ETA0=#0..10000",    "ETA_ETA1=#0..10000",   "ETA_ETA2=#0..10000",
+        "ETA_EXP=#-10..10",    "LAMBDA_T0=#-100..500",  "LAMBDA_T1=#-100..500", "LAMBDA_LAMBDA0=#0.001..10",
+        "LAMBDA_LAMBDA1=#0.001..10", "REFERENCESTATE=%0..6", "VERBOSELEVEL=%0..15"};
+    return words;
+}
+
 PureLiquidCalculation* SimpleOil_Constructor(const char*, const char* optionText, const CallbackFunctions* callbacks) {
     PureLiquidCalculation* oil = createPureLiquid();
     if (!oil) return nullptr;
@@ -172,15 +184,11 @@ PureLiquidCalculation* SimpleOil_Constructor(const char*, const char* optionText
     oil->d2rhodT2 = SimpleOil_d2rhodT2;
     oil->reserved2 = -1;
 
-    const std::string options = optionText ? optionText : "";
-    // Words it does not read and values that are no number are reported; a
-    // value that is no number leaves the parameter as it was.
-    static const OptionVocabulary words = {
-        "CONFIG=ETHANOL|CO2", "RHO_T_C=#",  "RHO_MAN=#",   "RHO_T_MAN=#", "RHO_EXP=#",        "CP_SG=#",
-        "CP_SLOPE=#",         "ETA_T0=#",   "ETA_T1=#",    "ETA_T2=#",    "ETA_NU0=#",        "ETA_NU1=#",
-        "ETA_NU2=#",          "ETA_ETA0=#", "ETA_ETA1=#",  "ETA_ETA2=#",  "ETA_EXP=#",        "LAMBDA_T0=#",
-        "LAMBDA_T1=#",        "LAMBDA_LAMBDA0=#", "LAMBDA_LAMBDA1=#", "REFERENCESTATE=#", "VERBOSELEVEL=#"};
-    reportUnknownOptions(callbacks, kFunction, "VEDUR.SIMPLEOIL", options, {&words});
+    // Words it does not read, values that are no number or lie outside the
+    // word's range are reported and left out: the parameter keeps its value.
+    const std::string options =
+        vetOptions(callbacks, Vedur::reportingFunction(kFunction), "VEDUR.SIMPLEOIL", optionText ? optionText : "",
+                   {&SimpleOil_optionWords()});
     apply(oil, kDefaults);
     if (options.find("CONFIG=ETHANOL") != std::string::npos) apply(oil, kEthanol);
     if (options.find("CONFIG=CO2") != std::string::npos) apply(oil, kCO2);

@@ -14,6 +14,8 @@
 //               by a parabola in ln eta (ETA_EXP = 0) or eta^(1/ETA_EXP)
 #pragma once
 
+#include "framework/OptionParser.h"
+
 #include "framework/Messages.h"
 #include "substances/PureLiquidCalculation.h"
 
@@ -46,6 +48,8 @@ constexpr double SIMPLEOIL_CP_UNIT = 1055.056 * 2.2046 * 1.8;
 // after one level-2 message when the options make a correlation undefined
 // (T_c not above T_man, a specific gravity or density that is not positive,
 // equal anchor temperatures, a viscosity anchor that is not positive).
+// The option words of SIMPLEOIL with their ranges (see OptionVocabulary).
+const OptionVocabulary& SimpleOil_optionWords();
 PureLiquidCalculation* SimpleOil_Constructor(const char* medium, const char* options,
                                              const CallbackFunctions* callbacks);
 

@@ -44,14 +44,6 @@ int readReferenceState(const char* options) {
     return static_cast<int>(value);
 }
 
-void applyVerboseLevel(const char* options) {
-    if (!options) return;
-    for (const Vedur::KeyValueRecord& item : Gb_separateString(options, ",")) {
-        int level = 0;
-        if (item.key == "VERBOSELEVEL" && Gb_readDecimal(item.value, level) > 0) Gb_set_debug_level(level);
-    }
-}
-
 bool isLibrary(const char* library, const char* word) { return std::strcmp(library, word) == 0; }
 
 }  // namespace
@@ -220,7 +212,6 @@ PureLiquids PureLiquids_Constructor(char** medium, char**, char** options, const
         } else if (common >= 0) {
             liquid->SetReferenceState(common, liquid, callbacks);
         }
-        applyVerboseLevel(optionsOf(j));
     }
     return liquids;
 }

@@ -47,7 +47,7 @@ PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, con
                                                          const CallbackFunctions* callbacks);
 
 // Builds the n liquids of a mixture and applies the option REFERENCESTATE=
-// (each component its own, or the single one given for all) and VERBOSELEVEL=.
+// (each component its own, or the single one given for all).
 // Reads only medium, options, n, kinds and callbacks. Null when a component
 // cannot be built (nothing is kept).
 PureLiquids PureLiquids_Constructor(char** medium, char** library, char** options, const double* xi, int n, int nc,

@@ -169,7 +169,8 @@ namespace {
 NTUCache* createObject(const char* gasName, int gasFlags, const double* gasXi, int gasNc, int gasCondensingIndex,
                        const char* vleName, int vleFlags, const double* vleXi, int vleNc, int reserved,
                        const char* instanceName, ModelicaFormatFunction messageFunction,
-                       ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction) {
+                       ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction,
+                       const char* function) {
     // The caller's route, else the current sinks; the sinks stay as they are.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
@@ -178,7 +179,6 @@ NTUCache* createObject(const char* gasName, int gasFlags, const double* gasXi, i
     callbacks.errorFunction = errorFunction ? errorFunction : Gb_getModelicaFormatError();
     callbacks.errorLevelFunction = errorLevelFunction ? errorLevelFunction : Gb_getDymosimErrorLevWrapper();
     callbacks.instanceName = instanceName ? &name[0] : nullptr;
-    const char* function = "Vedur_NTU_createExternalObject_errorInterface";
     const auto fail = [&](const char* text) {
         terrInstanceClassID_c(&callbacks, 2, callbacks.instanceName, function, -2, "%s", text);
         return nullptr;
@@ -187,10 +187,21 @@ NTUCache* createObject(const char* gasName, int gasFlags, const double* gasXi, i
     if (!vleName) return fail("The name -string- of medium B is empty!\n");
     if (gasNc > kMaxComponents || vleNc > kMaxComponents)
         return fail("The number of components of an NTU medium is limited to 21.\n");
+    // What building the media reports is kept: a refusal is one message with
+    // the first reason (the rest go to the log).
+    MessageCollector collected;
     NTUModel* model = getNTUModel(callbacks.instanceName, &callbacks,
                                   {gasName, gasFlags, gasXi, gasNc, gasCondensingIndex},
                                   {vleName, vleFlags, vleXi, vleNc, reserved});
-    if (!model) return fail("The NTU solver cannot be created!\n");
+    if (!model) {
+        const std::string reason = asSentence(collected.reason());
+        collected.releaseAsLog();
+        terrInstanceClassID_c(&callbacks, 1, callbacks.instanceName, function, -2,
+                              "The NTU solver cannot be created!%s%s No object is created.\n",
+                              reason.empty() ? "" : " ", reason.c_str());
+        return nullptr;
+    }
+    collected.release();
     std::lock_guard<LibraryMutex> lock(lock_ntu);
     NTUCache* cache = NTUCache_Constructor(get_ntuPointer_ID(), model);
     inc_ntuPointer_ID();
@@ -237,9 +248,10 @@ VEDUR_EXPORT void* Vedur_NTU_createExternalObject_errorInterface(
     const char* gasName, int gasFlags, const double* gasXi, int gasNc, int gasCondensingIndex, const char* vleName,
     int vleFlags, const double* vleXi, int vleNc, int reserved, const char* instanceName,
     VedurFormatFunction messageFunction, VedurFormatFunction errorFunction, VedurErrorLevelFunction errorLevelFunction) {
-    return guardedCall("Vedur_NTU_createExternalObject_errorInterface", static_cast<void*>(nullptr), [&]() -> void* {
+    const char* function = "Vedur_NTU_createExternalObject_errorInterface";
+    return guardedCall(function, static_cast<void*>(nullptr), [&]() -> void* {
         return createObject(gasName, gasFlags, gasXi, gasNc, gasCondensingIndex, vleName, vleFlags, vleXi, vleNc,
-                            reserved, instanceName, messageFunction, errorFunction, errorLevelFunction);
+                            reserved, instanceName, messageFunction, errorFunction, errorLevelFunction, function);
     });
 }
 
@@ -247,9 +259,11 @@ VEDUR_EXPORT void* Vedur_NTU_createExternalObject(const char* gasName, int gasFl
                                                   int gasCondensingIndex, const char* vleName, int vleFlags,
                                                   const double* vleXi, int vleNc, int reserved,
                                                   const char* instanceName) {
-    return Vedur_NTU_createExternalObject_errorInterface(gasName, gasFlags, gasXi, gasNc, gasCondensingIndex,
-                                                         vleName, vleFlags, vleXi, vleNc, reserved, instanceName,
-                                                         nullptr, nullptr, nullptr);
+    const char* function = "Vedur_NTU_createExternalObject";
+    return guardedCall(function, static_cast<void*>(nullptr), [&]() -> void* {
+        return createObject(gasName, gasFlags, gasXi, gasNc, gasCondensingIndex, vleName, vleFlags, vleXi, vleNc,
+                            reserved, instanceName, nullptr, nullptr, nullptr, function);
+    });
 }
 
 VEDUR_EXPORT void Vedur_NTU_destroyExternalObject(void* object) {

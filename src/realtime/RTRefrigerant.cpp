@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "framework/Export.h"
 #include "framework/Messages.h"
@@ -117,7 +118,17 @@ VEDUR_EXPORT RTRefrigerant* createRTRefrigerant(const char* name) {
     return Vedur::guardedCall("createRTRefrigerant", static_cast<RTRefrigerant*>(nullptr), [&] {
         int count = 0;
         const Vedur::RTDataSetName* table = Vedur::rtDataSetNames(&count);
-        return Vedur::createRTRefrigerantFromTable(name, table, count);
+        RTRefrigerant* record = Vedur::createRTRefrigerantFromTable(name, table, count);
+        if (!record) {
+            // Every other constructor says why it gives no object.
+            std::string known;
+            for (int k = 0; k < count; ++k)
+                if (table[k].set) known += std::string(known.empty() ? "" : ", ") + table[k].name;
+            terrClass_c("createRTRefrigerant",
+                        "There is no real-time data set named \"%s\" (the sets: %s). No record is created.\n",
+                        name ? name : "(null)", known.c_str());
+        }
+        return record;
     });
 }
 

@@ -115,7 +115,14 @@ bool RTSolver::ThisSolverMightBeApplicable(std::vector<std::string>& library, st
                                            std::vector<std::string>&, int& n, int& ncOut, std::vector<double>&,
                                            int& fixedComposition, const CallbackFunctions* callbacks) {
     if (n != 1 || library.empty() || medium.empty() || library[0] != "RUVEZOV") return false;
-    RTRefrigerant* probe = createRTRefrigerant((kSetPrefix + medium[0]).c_str());
+    RTRefrigerant* probe = nullptr;
+    {
+        // The data set's own refusal goes to the log: the medium's reason
+        // follows.
+        MessageCollector probeMessages;
+        probe = createRTRefrigerant((kSetPrefix + medium[0]).c_str());
+        probeMessages.releaseAsLog();
+    }
     if (!probe) {
         // Delivered after the registry's lock is released (message deferral).
         terrInstanceClassID_c(callbacks, 2, callbacks ? callbacks->instanceName : nullptr, "RTSolver", -2,

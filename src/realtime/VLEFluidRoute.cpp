@@ -50,8 +50,6 @@ VLEFluidSolver* getVLEFluidMixtureInterface(const char* name, int flags, const d
                               "The selected medium is not available in Vedur real-time. Choose a medium from library "
                               "'RUVEZOV'(see documentation for a list of available media)\n");
     }
-    for (const KeyValueRecord& option : Gb_separateString(options[0], ","))
-        if (option.key == "VERBOSELEVEL") Gb_set_debug_level(static_cast<int>(std::strtol(option.value.c_str(), nullptr, 10)));
     if (!table) return nullptr;
     if (VLEFluidCache* c = table->defaultCache) {
         c->computeTransportProperties = (flags & 1) ? 1 : 0;

@@ -706,6 +706,9 @@ void RefpropSolver::computeTransportProperties(RefrigerantProperties* r) {
             r->nu = r->eta / r->d;
         }
     }
+    // The surface tension of this state: none above the critical point (the
+    // floor below), never the previous state's.
+    r->sigma = -1;
     if (r->T < r->T_cct && r->computeSurfaceTension && surfaceTensionAvailable) {
         double Dl, Dv;
         if (r->isTwoPhase) {

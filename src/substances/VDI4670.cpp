@@ -145,6 +145,19 @@ using Vedur::positiveInput;
 bool possible(const char* function, Vedur::Inputs inputs) { return Vedur::dataCallPossible(function, inputs); }
 double finite(const char* function, double value) { return Vedur::dataResult(function, value, kUnset); }
 
+// A heat capacity is above 0: a series extrapolated far enough below its
+// range gives none, which is refused with one message (before any range
+// warning, so that the refusal is the call's one message); true when the
+// value is possible.
+bool heatCapacityPossible(const char* function, double cp) {
+    if (Vedur::insideInternalCall() || cp > 0 || !std::isfinite(cp)) return true;
+    terrInstanceClassID_c(nullptr, 1, nullptr, function, -2,
+                          "The result %.17g is not possible: a heat capacity must be above 0 (the temperature lies "
+                          "far outside the range of the correlation). No result is computed.\n",
+                          cp);
+    return false;
+}
+
 // Beyond the guideline's temperature range the series are extrapolated, and
 // the water saturation correlations beyond theirs (from the range's lower end
 // to the critical point of water; ice up to the triple point): a warning
@@ -258,8 +271,10 @@ VEDUR_EXPORT double vdi4670_specificGasConstant_mix(double x1, double x2, double
 VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity(int index, double T) {
     if (!possible("vdi4670_isobaricMolarHeatCapacity", {positiveInput("T", T)})) return kUnset;
     if (!validIndex(index, "vdi4670_isobaricMolarHeatCapacity")) return kUnset;
+    const double cp = VDI4670Gas::molarHeatCapacity(index, T);
+    if (!heatCapacityPossible("vdi4670_isobaricMolarHeatCapacity", cp)) return kUnset;
     noteMediumRange("vdi4670_isobaricMolarHeatCapacity", index, T);
-    return finite("vdi4670_isobaricMolarHeatCapacity", VDI4670Gas::molarHeatCapacity(index, T));
+    return finite("vdi4670_isobaricMolarHeatCapacity", cp);
 }
 
 VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity_Tr25(int index, double, double theta, double theta25,
@@ -269,9 +284,10 @@ VEDUR_EXPORT double vdi4670_isobaricMolarHeatCapacity_Tr25(int index, double, do
                    positiveInput("thetaMinus25", thetaMinus25)}))
         return kUnset;
     if (!validIndex(index, "vdi4670_isobaricMolarHeatCapacity_Tr25")) return kUnset;
+    const double cp = cpSeries(kA[index].data(), powers(theta, theta25, thetaMinus25));
+    if (!heatCapacityPossible("vdi4670_isobaricMolarHeatCapacity_Tr25", cp)) return kUnset;
     noteMediumRange("vdi4670_isobaricMolarHeatCapacity_Tr25", index, theta * kThetaReference);
-    return finite("vdi4670_isobaricMolarHeatCapacity_Tr25",
-                  cpSeries(kA[index].data(), powers(theta, theta25, thetaMinus25)));
+    return finite("vdi4670_isobaricMolarHeatCapacity_Tr25", cp);
 }
 
 void vdi4670_molarEnthalpyAndHeatCapacity_Tr25(int index, double theta, double theta25, double thetaMinus25,

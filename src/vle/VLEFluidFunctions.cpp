@@ -42,18 +42,19 @@ using namespace Vedur;
             return onDefaultRecord(                                                                              \
                 VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)), mediumName, kNameBasedFlags, xi, nc, \
                 VEDUR_VLE_INPUTS_##SUF(x, y), VEDUR_ARGUMENTS_##kind,                                            \
-                [&](FluidSolver* s, RefrigerantProperties* r) {                                                  \
+                ofKind<resultKindOfStem(#stem)>([&](FluidSolver* s, RefrigerantProperties* r) {                  \
                     return s->VEDUR_OP(stem, kind, SUF)(x, y, xi VEDUR_PASS_INDEX_##kind, r);                    \
-                });                                                                                              \
+                }));                                                                                             \
         }                                                                                                        \
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)(                         \
             VEDUR_ARGS_TWO VEDUR_INDEX_##kind, void* object) {                                                   \
             return onObjectPair<VEDUR_VLE_PAIR_##SUF, VEDUR_INDEXED_##kind, field>(                              \
                 VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object, x, y, xi,        \
                 VEDUR_INDEX_VALUE_##kind,                                                                        \
-                [&](FluidSolver* s, RefrigerantProperties* r, double a, double b, const double* c) {             \
-                    return s->VEDUR_OP(stem, kind, SUF)(a, b, c VEDUR_PASS_INDEX_##kind, r);                     \
-                });                                                                                              \
+                ofKind<resultKindOfStem(#stem)>(                                                                 \
+                    [&](FluidSolver* s, RefrigerantProperties* r, double a, double b, const double* c) {         \
+                        return s->VEDUR_OP(stem, kind, SUF)(a, b, c VEDUR_PASS_INDEX_##kind, r);                 \
+                    }));                                                                                         \
         })
 
 // One saturation input (Txi, pxi).
@@ -65,17 +66,17 @@ using namespace Vedur;
             return onDefaultRecord(                                                                              \
                 VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)), mediumName, kNameBasedFlags, xi, nc, \
                 VEDUR_VLE_INPUTS_##SUF(x), VEDUR_ARGUMENTS_##kind,                                               \
-                [&](FluidSolver* s, RefrigerantProperties* r) {                                                  \
+                ofKind<resultKindOfStem(#stem)>([&](FluidSolver* s, RefrigerantProperties* r) {                  \
                     return s->VEDUR_OP(stem, kind, SUF)(x, xi VEDUR_PASS_INDEX_##kind, r);                       \
-                });                                                                                              \
+                }));                                                                                             \
         }                                                                                                        \
         VEDUR_EXPORT double VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)(                         \
             VEDUR_ARGS_ONE VEDUR_INDEX_##kind, void* object) {                                                   \
             return onObject(VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidObjectFunctions_, word, kind, SUF)), object,       \
                             VEDUR_VLE_INPUTS_##SUF(x), VEDUR_ARGUMENTS_##kind, xi,                               \
-                            [&](FluidSolver* s, RefrigerantProperties* r) {                                      \
+                            ofKind<resultKindOfStem(#stem)>([&](FluidSolver* s, RefrigerantProperties* r) {      \
                                 return s->VEDUR_OP(stem, kind, SUF)(x, xi VEDUR_PASS_INDEX_##kind, r);           \
-                            });                                                                                  \
+                            }));                                                                                 \
         })
 
 // Composition only (xi).
@@ -83,11 +84,13 @@ using namespace Vedur;
     VEDUR_EXPORT double Vedur_VLEFluidFunctions_##word##_xi(const double* xi, const char* mediumName, int nc) {    \
         return onDefaultRecord("Vedur_VLEFluidFunctions_" #word "_xi", mediumName, kCompositionFlags, xi, nc, {}, \
                                kWithComposition,                                                                 \
-                               [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(xi, r); });          \
+                               ofKind<resultKindOfStem(#op)>(                                                    \
+                                   [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(xi, r); }));     \
     }                                                                                                             \
     VEDUR_EXPORT double Vedur_VLEFluidObjectFunctions_##word##_xi(const double* xi, void* object) {              \
         return onObject("Vedur_VLEFluidObjectFunctions_" #word "_xi", object, {}, kWithComposition, xi,          \
-                        [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(xi, r); });                 \
+                        ofKind<resultKindOfStem(#op)>(                                                           \
+                            [&](FluidSolver* s, RefrigerantProperties* r) { return s->op(xi, r); }));            \
     }
 
 // Component index only (n).
@@ -115,6 +118,7 @@ VEDUR_COMPONENT_MEMBERS(VEDUR_COMPONENT_MEMBER)
 VEDUR_EXPORT int Vedur_VLEFluidFunctions_isValid_nc(const char* mediumName, int nc) {
     if (!mediumName) return 0;
     return guardedCall("Vedur_VLEFluidFunctions_isValid_nc", -1, [&] {
+        CallScope call("Vedur_VLEFluidFunctions_isValid_nc", mediumName);
         if (!nameBasedCallPossible("Vedur_VLEFluidFunctions_isValid_nc", {}, kWithoutComposition, nullptr, nc))
             return -1;
         int ncOut = 0;

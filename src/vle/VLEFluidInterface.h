@@ -5,7 +5,9 @@
 
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "base/InputCheck.h"
@@ -94,15 +96,80 @@ inline VleArguments withIndex(const int& n, bool composition = true) { return {c
 inline MessageRoute routeOf(const RefrigerantProperties* record) {
     return {&record->functions, record->instanceID};
 }
-// The result of a checked call on a record: the result, or -1 after one
-// message when it is not a finite number (the report, and the record's
-// route, out of line).
-VEDUR_CHECK_COLD double refuseResultOnRecord(const RefrigerantProperties* record, const char* functionName,
-                                             double result);
-VEDUR_CHECK_INLINE double checkedResult(const RefrigerantProperties* record, const char* functionName,
-                                        double result) {
-    return __builtin_expect(std::isfinite(result), true) ? result
-                                                          : refuseResultOnRecord(record, functionName, result);
+
+// What a result may be, as an input of its quantity: any finite number, a
+// number above 0 (temperatures, pressures, densities) or a fraction from 0
+// to 1 (mass and mole fractions, the vapour quality).
+enum class ResultKind : unsigned char { Any, Positive, Fraction };
+namespace detail {
+constexpr bool sameText(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+constexpr bool oneOf(const char* stem, std::initializer_list<const char*> stems) {
+    for (const char* s : stems)
+        if (sameText(stem, s)) return true;
+    return false;
+}
+}  // namespace detail
+// The kind of the result of an accessor, by its operation stem.
+constexpr ResultKind resultKindOfStem(const char* stem) {
+    return detail::oneOf(stem, {"T", "p", "d", "T_dew", "T_bubble", "p_dew", "p_bubble", "d_dew", "d_bubble", "d_l",
+                                "d_v", "T_l", "T_v", "p_l", "p_v", "dc_xi", "pc_xi", "Tc_xi", "p_ccb_xi", "T_ccb_xi",
+                                "p_cct_xi", "T_cct_xi", "M_xi", "M_i_n"})
+               ? ResultKind::Positive
+           : detail::oneOf(stem, {"x", "q", "xi_l", "xi_v", "xi_ldew", "xi_vbubble"}) ? ResultKind::Fraction
+                                                                                    : ResultKind::Any;
+}
+// An operation whose result is of kind K (a plain operation: Any).
+template <ResultKind K, class Op>
+struct KindedOp : Op {
+    static constexpr ResultKind resultKind = K;
+};
+template <ResultKind K, class Op>
+KindedOp<K, std::decay_t<Op>> ofKind(Op&& op) {
+    return {std::forward<Op>(op)};
+}
+template <class Op, class = void>
+struct ResultKindOf {
+    static constexpr ResultKind value = ResultKind::Any;
+};
+template <class Op>
+struct ResultKindOf<Op, std::void_t<decltype(std::decay_t<Op>::resultKind)>> {
+    static constexpr ResultKind value = std::decay_t<Op>::resultKind;
+};
+
+// Whether a result needs a closer look: not a finite number, outside its
+// kind's values, or one of the markers -1 (a value the computation cannot
+// provide) and -1e300 (never computed).
+template <ResultKind K>
+VEDUR_CHECK_INLINE bool unusualResult(double result) {
+    bool usual = std::isfinite(result) & (result != -1.0) & (result != -1e300);
+    if (K == ResultKind::Positive) usual &= result > 0;
+    if (K == ResultKind::Fraction) usual &= (result >= 0) & (result <= 1);
+    return !usual;
+}
+// The closer look, out of line: a result that is not a finite number, or a
+// positive quantity or fraction outside its values, is refused with one
+// message (-1); a marker that the call gave without saying why is reported
+// once per record and function, and returned. messagesBefore: the
+// thread's message count when the call began.
+// rangeNote: the text of the call's range warning that a refusal of the
+// result carries (see rangeNoteOfResult).
+VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
+                                     ResultKind kind, unsigned messagesBefore,
+                                     const std::string& rangeNote = std::string());
+// The range warnings of a call, kept by note: for a result that is refused,
+// the text of the first (the rest go to the log), which the refusal carries;
+// otherwise they are sent and the text is empty.
+VEDUR_CHECK_COLD std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind kind);
+// The result of a checked call on a record (see reviewResult).
+template <ResultKind K = ResultKind::Any>
+VEDUR_CHECK_INLINE double checkedResult(RefrigerantProperties* record, const char* functionName, double result,
+                                        unsigned messagesBefore) {
+    return __builtin_expect(!unusualResult<K>(result), true)
+               ? result
+               : reviewResult(record, functionName, result, K, messagesBefore);
 }
 
 // Entry check of a name-based call before the registry is asked: the doubles,
@@ -154,6 +221,15 @@ VEDUR_CHECK_INLINE bool noteRange(const char* functionName, const FluidSolver* s
     // warning.)
     bool beyond = solver->beyondRange(record->T, record->p) | (record->h < solver->range.hmin) |
                   (record->h > solver->range.hmax);
+    // Saturation of a pure fluid from a pressure: the saturation
+    // temperatures found are held to the temperature range as a given
+    // temperature is. (A mixture's bubble and dew temperatures can lie
+    // beyond its components' ranges, or be placeholders, as the dew side of
+    // a refrigerant-oil solution.)
+    const bool saturationFromPressure =
+        record->nc < 2 && inputs.size() == 1 && isQuantity(inputs.begin()[0], 'p');
+    if (saturationFromPressure)
+        beyond |= solver->beyondRange(record->T_bubble, 0) | solver->beyondRange(record->T_dew, 0);
 #pragma GCC unroll 8
     for (const Input& in : inputs) {
         if (isQuantity(in, 'T')) beyond |= solver->beyondRange(in.value, 0);
@@ -162,6 +238,10 @@ VEDUR_CHECK_INLINE bool noteRange(const char* functionName, const FluidSolver* s
     }
     if (__builtin_expect(!beyond, true)) return true;
     solver->warnBeyondRange(functionName, record, record->T, record->p);
+    if (saturationFromPressure) {
+        solver->warnBeyondRange(functionName, record, record->T_bubble, 0);
+        solver->warnBeyondRange(functionName, record, record->T_dew, 0);
+    }
     if (record->h > -1e300) solver->warnInputBeyondRange(functionName, record, 'h', record->h);
 #pragma GCC unroll 8
     for (const Input& in : inputs) {
@@ -207,7 +287,9 @@ VEDUR_CHECK_INLINE bool stateWithinRangePH(const FluidSolver* solver, const Refr
     const FluidSolver::Range& range = solver->range;
     const double T = record->T, p = record->p, h = record->h;
     if (h < range.hmin || h > range.hmax || p < range.pmin || p > range.pmax) return false;
-    return !(T > 0) || (T >= range.Tmin && T <= range.Tmax);
+    // (A state whose T or d is not above 0 is no possible state: the result
+    // test of the call refuses what it reads of it.)
+    return T > 0 && record->d > 0 && T >= range.Tmin && T <= range.Tmax;
 }
 
 // The range test of a checked call after its op, and the record of inputs
@@ -241,13 +323,32 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
                                             RefrigerantProperties* record, bool checked, Inputs inputs, Op&& op,
                                             bool rangeKnown = false) {
     double result;
+    unsigned messagesBefore;
     {
         SolverCallScope scope(solver);
         if (!checked) return op(solver, record);
+        messagesBefore = messagesSent;
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
+    constexpr ResultKind kind = ResultKindOf<Op>::value;
+    // A state beyond the range says so first, also when its result is then
+    // refused (the reason an extrapolated result can be impossible).
+    if (__builtin_expect(unusualResult<kind>(result), false)) {
+        // A state beyond the range that gives an impossible result (an
+        // extrapolation) is one refusal that names the range; a marker is
+        // explained unless the op itself said why (the range note does not
+        // count).
+        const unsigned messagesOfOp = messagesSent - messagesBefore;
+        std::string rangeNote;
+        if (!rangeKnown) {
+            MessageCollector note;  // (keeps nothing, and allocates nothing, within the range)
+            noteRangeAfterCall(functionName, solver, record, inputs, result);
+            rangeNote = rangeNoteOfResult(note, result, kind);
+        }
+        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp, rangeNote);
+    }
     if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
-    return checkedResult(record, functionName, result);
+    return result;
 }
 
 // Runs op(solver, record) on the solver's default record of the medium,
@@ -258,6 +359,9 @@ template <class Op>
 double onDefaultRecord(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
                        Inputs inputs, const VleArguments& arguments, Op&& op) {
     if (!mediumName) return 0.0;
+    // Messages take the medium's debug mask; those of the registry name this
+    // function.
+    CallScope call(functionName, mediumName);
     return guardedCall(functionName, -1.0, [&]() -> double {
         const bool checked = !insideInternalCall();
         if (checked && !nameBasedCallPossible(functionName, inputs, arguments, xi, nc)) return -1.0;
@@ -269,6 +373,7 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
             return SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, nullptr);
         }();
         if (!ref) return -1.0;
+        call.use(&ref->mediumMask);
         std::lock_guard<LibraryMutex> guard(lock_vle);
         return guardedCall(functionName, -1.0, [&]() -> double {
             ref.applyFlags();
@@ -298,6 +403,7 @@ VEDUR_BRACKET_INLINE double onObjectWith(const char* functionName, void* object,
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
     FluidSolver* solver = record->vleFluidSolver();
     if (!solver) return -1.0;
+    CallScope call(functionName, &solver->mediumMask);  // its messages take the medium's debug mask
     const bool checked = !insideInternalCall();
     // (Inputs that passed before with the state still held are not tested
     // again; the composition and index are.)
@@ -360,7 +466,8 @@ VEDUR_BRACKET_INLINE double pairBracket(const double* xi, void* object, double x
     const VleArguments arguments{true, Indexed ? &n : nullptr};
     return onObjectWith(functionName, object, {firstInputOf<P>(x), secondInputOf<P>(y)}, arguments, xi,
                         MayHavePassed, [](RefrigerantProperties*) {},
-                        [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); });
+                        ofKind<ResultKindOf<Op>::value>(
+                            [&](FluidSolver* s, RefrigerantProperties* r) { return op(s, r, x, y, xi); }));
 }
 
 // The whole bracket out of line: the call that does not find its inputs
@@ -388,10 +495,12 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
                              holdsCheckedStateOfEnthalpy(record, x, y) && (!Indexed || (n >= 0 && n < solver->nc)) &&
                              (record->nc < 2 || (record->nc == 2 && xi && xi[0] >= 0 && xi[0] <= 1)),
                          true)) {
+        CallScope call(functionName, &solver->mediumMask);
         return guardedCall(functionName, -1.0, [&]() -> double {
+            const unsigned messagesBefore = messagesSent;
             const double result =
                 asOutermostInternalCall([&] { return op(solver, record, record->p, record->h, xi); });
-            return checkedResult(record, functionName, result);
+            return checkedResult<ResultKindOf<Op>::value>(record, functionName, result, messagesBefore);
         });
     }
     return objectPairCall<P, Indexed, true>(xi, object, x, y, n, functionName, op);

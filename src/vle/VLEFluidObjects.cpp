@@ -1,5 +1,7 @@
 // VLE external objects: creation, destruction, the medium check, the fluid
 // information record and the helpers shared by the exported VLE functions.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -27,9 +29,63 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
     return false;
 }
 
-double refuseResultOnRecord(const RefrigerantProperties* record, const char* functionName, double result) {
-    refuseResult(routeOf(record), functionName, result);
-    return -1.0;
+namespace {
+bool refusedResult(double result, ResultKind kind) {
+    if (!std::isfinite(result)) return true;
+    if (result == -1.0 || result == -1e300) return false;  // markers
+    return kind == ResultKind::Positive || kind == ResultKind::Fraction;
+}
+}  // namespace
+
+std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind kind) {
+    if (note.empty()) return std::string();
+    if (!refusedResult(result, kind)) {
+        note.release();
+        return std::string();
+    }
+    // "<function> (<object>): T = ... is below the range ...": the part
+    // behind the function and object, without its full stop.
+    std::string text = note.reason();
+    const std::string::size_type at = text.find("): ");
+    if (at != std::string::npos) text.erase(0, at + 3);
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    note.releaseAsLog();
+    return text;
+}
+
+double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
+                    unsigned messagesBefore, const std::string& rangeNote) {
+    const MessageRoute route = routeOf(record);
+    if (!std::isfinite(result)) {
+        refuseResult(route, functionName, result);
+        return -1.0;
+    }
+    if (result == -1.0 || result == -1e300) {
+        // A marker: said once per record (the medium's, for name-based calls)
+        // when the call gave no reason itself.
+        std::vector<const char*>& told = record->unansweredFunctions;
+        if (messagesSent == messagesBefore && std::find(told.begin(), told.end(), functionName) == told.end()) {
+            told.push_back(functionName);
+            const FluidSolver* solver = record->vleFluidSolver();
+            const std::string medium = solver ? solver->libraryName + "." + solver->mediumName : std::string("?");
+            terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                  route.mediumPointerID,
+                                  "The medium %s gives no value here: the result is %g (%s). Reported once for this "
+                                  "%s.\n",
+                                  medium.c_str(), result,
+                                  result == -1.0 ? "the medium cannot provide this value" : "not computed",
+                                  record == (solver ? solver->defaultProperties : nullptr) ? "medium" : "object");
+        }
+        return result;
+    }
+    if (kind == ResultKind::Positive || kind == ResultKind::Fraction) {
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The result %.17g is not possible: it must be %s%s%s. No result is computed.\n",
+                              result, kind == ResultKind::Positive ? "a finite number above 0" : "a number from 0 to 1",
+                              rangeNote.empty() ? "" : "; ", rangeNote.c_str());
+        return -1.0;
+    }
+    return result;
 }
 
 bool nameBasedArgumentsPossible(const char* functionName, const VleArguments& arguments, const double* xi, int nc,
@@ -58,31 +114,30 @@ void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string
     applyRecordOptionWords(r, options, true);
 }
 
-const char* const kCreateFunction = "Vedur_VLEFluid_createExternalObject";
-
-void* createObject(const char* mediumName, int flags, const double* xi, int nc, const char* instanceName,
-                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
-                   ErrorLevelFunction errorLevelFunction) {
+// functionName: the create function the caller called.
+void* createObject(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
+                   const char* instanceName, ModelicaFormatFunction messageFunction,
+                   ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction) {
     // The record copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
+    CallScope call(functionName, mediumName);
 
-    if (mediumName && !nameBasedCallPossible(kCreateFunction, {}, kWithComposition, xi, nc, {&callbacks, -2}))
+    if (mediumName && !nameBasedCallPossible(functionName, {}, kWithComposition, xi, nc, {&callbacks, -2}))
         return nullptr;
     int ncOut = 0;
     SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);
     std::lock_guard<LibraryMutex> guard(lock_vle);
     if (!ref) return nullptr;
     ref.applyFlags();
-    std::string medium, library, options;
-    Gb_parseCompleteMediumName(mediumName, medium, library, options);
     FluidSolver* solver = ref.get();
+    call.use(&solver->mediumMask);
     SolverCallScope scope(solver);
     RefrigerantProperties* record = solver->ConstructProperties(Gb_takeMediumPointerID(), nc);
     if (record) {
-        applyCreationOptions(record, flags, options);
+        applyCreationOptions(record, flags, ref.options0());
         record->setMessageFunctions_Class(&callbacks);
         solver->prepareProperties(record);
         ++solver->useCount;
@@ -102,8 +157,8 @@ VEDUR_EXPORT void* Vedur_VLEFluid_createExternalObject_errorInterface(
     VedurFormatFunction messageFunction, VedurFormatFunction errorFunction,
     VedurErrorLevelFunction errorLevelFunction) {
     return guardedCall("Vedur_VLEFluid_createExternalObject_errorInterface", static_cast<void*>(nullptr), [&] {
-        return createObject(mediumName, flags, xi, nc, instanceName, messageFunction, errorFunction,
-                            errorLevelFunction);
+        return createObject("Vedur_VLEFluid_createExternalObject_errorInterface", mediumName, flags, xi, nc,
+                            instanceName, messageFunction, errorFunction, errorLevelFunction);
     });
 }
 
@@ -111,7 +166,8 @@ VEDUR_EXPORT void* Vedur_VLEFluid_createExternalObject(const char* mediumName, i
                                                        const char* instanceName) {
     return guardedCall("Vedur_VLEFluid_createExternalObject", static_cast<void*>(nullptr), [&] {
         Gb_initialize();
-        return createObject(mediumName, flags, xi, nc, instanceName, nullptr, nullptr, nullptr);
+        return createObject("Vedur_VLEFluid_createExternalObject", mediumName, flags, xi, nc, instanceName, nullptr,
+                            nullptr, nullptr);
     });
 }
 
@@ -140,7 +196,10 @@ VEDUR_EXPORT int Vedur_VLEFluid_isValid(const char* mediumName, int* nc) {
         reportMissingArgument(globalRoute(), "Vedur_VLEFluid_isValid", "mediumName");
         return 0;
     }
-    return guardedCall("Vedur_VLEFluid_isValid", 0, [&] { return SolverMap::isValidVLEFluid(mediumName, nc); });
+    return guardedCall("Vedur_VLEFluid_isValid", 0, [&] {
+        CallScope call("Vedur_VLEFluid_isValid", mediumName);
+        return SolverMap::isValidVLEFluid(mediumName, nc);
+    });
 }
 
 namespace {
@@ -210,6 +269,7 @@ VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_name(VLEFluidInfo
         return info;
     }
     guardedCall("Vedur_getVLEFluidInformation_name", [&] {
+        CallScope call("Vedur_getVLEFluidInformation_name", mediumName);
         int ncOut = 0;
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, nullptr, 1, ncOut, nullptr);
         if (!ref) return;

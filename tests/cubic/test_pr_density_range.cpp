@@ -74,6 +74,17 @@ double coVolumeDensity(const Medium& m, const std::vector<double>& xi) {
 
 int warnings(const MessageCapture& capture) { return capture.count("Vedur-Warning"); }
 
+// Beyond the co-volume density the equation's pressure may be 0 or below: no
+// possible result, refused with one message and -1 (no warning then; the
+// first beyond the limit names the range).
+bool refusedResult(double p, const MessageCapture& capture) {
+    if (p != -1.0) return false;
+    EXPECT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.count("is not possible: it must be a finite number above 0"), 1);
+    EXPECT_EQ(warnings(capture), 0);
+    return true;
+}
+
 // Random compositions (fixed seed) and the pure components' corners.
 std::vector<std::vector<double>> compositions(size_t nc, std::mt19937& random) {
     std::vector<std::vector<double>> list;
@@ -119,7 +130,9 @@ TEST_F(CubicDensityRange, LimitIsTheCoVolumeDensityOfTheComposition) {
                 Vedur_VLEFluidObjectFunctions_pressure_dTxi(limit * (1 - 1e-6), T, xi.data(), object);
                 EXPECT_EQ(warnings(capture), 0) << m.name << " xi " << xi[0] << " below " << limit;
                 capture.clear();
-                Vedur_VLEFluidObjectFunctions_pressure_dTxi(limit * (1 + 1e-6), T, xi.data(), object);
+                const double p =
+                    Vedur_VLEFluidObjectFunctions_pressure_dTxi(limit * (1 + 1e-6), T, xi.data(), object);
+                if (refusedResult(p, capture)) continue;  // a pressure not above 0: refused instead
                 char bound[64];
                 snprintf(bound, sizeof bound, "is above the range 0 to %g ", limit);
                 EXPECT_EQ(warnings(capture), 1) << m.name << " xi " << xi[0] << " above " << limit;
@@ -131,8 +144,9 @@ TEST_F(CubicDensityRange, LimitIsTheCoVolumeDensityOfTheComposition) {
 }
 
 // One object, compositions and densities on both sides of each limit in
-// shuffled order: one warning in all, at the first density beyond its
-// composition's limit, and every value that of a fresh object.
+// shuffled order: one range message in all, at the first density beyond its
+// composition's limit (a warning, or the refusal of an impossible pressure
+// naming the range), and every value that of a fresh object.
 TEST_F(CubicDensityRange, OneWarningPerObjectWhateverTheComposition) {
     std::mt19937 random(7);
     for (const Medium& m : media()) {
@@ -150,11 +164,11 @@ TEST_F(CubicDensityRange, OneWarningPerObjectWhateverTheComposition) {
         void* object = Vedur_VLEFluid_createExternalObject(m.name, 0, calls[0].xi.data(), nc, "range");
         ASSERT_NE(object, nullptr) << m.name;
         bool seen = false;
-        int total = 0;
+        int total = 0, refused = 0;
         for (const Call& c : calls) {
             capture.clear();
             const double p = Vedur_VLEFluidObjectFunctions_pressure_dTxi(c.d, 400, c.xi.data(), object);
-            const int w = warnings(capture);
+            const int w = capture.rangeMessages();
             total += w;
             if (c.d > c.limit && !seen) {
                 EXPECT_EQ(w, 1) << m.name << ": the first density beyond its limit, " << c.d << " > " << c.limit;
@@ -162,12 +176,14 @@ TEST_F(CubicDensityRange, OneWarningPerObjectWhateverTheComposition) {
             } else {
                 EXPECT_EQ(w, 0) << m.name << ": d " << c.d << ", limit " << c.limit;
             }
+            if (c.d > c.limit && refusedResult(p, capture)) ++refused;
             void* fresh = Vedur_VLEFluid_createExternalObject(m.name, 0, c.xi.data(), nc, "range");
             const double expected = Vedur_VLEFluidObjectFunctions_pressure_dTxi(c.d, 400, c.xi.data(), fresh);
             Vedur_VLEFluid_destroyExternalObject(fresh);
             EXPECT_EQ(p, expected) << m.name << " at " << c.d;
         }
-        EXPECT_EQ(total, 1) << m.name;
+        EXPECT_EQ(total, seen ? 1 : 0) << m.name;
+        EXPECT_TRUE(seen || refused > 0) << m.name;
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }

@@ -580,10 +580,54 @@ Sentinel sentinelOf(CallSite& c, zelmo_test::MessageCapture& capture) {
 
 bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+// What the result of a function may be, read from its name independently of
+// the library: temperatures, pressures and densities are above 0 (a partial
+// pressure may be 0), mass and
+// mole fractions and the vapour quality within [0, 1]; the markers -1,
+// -1e30 and -1e300 of a value not given are not results.
+enum class ResultKind { Any, Positive, NotNegative, Fraction };
+ResultKind resultKindOf(const Export& e) {
+    const std::string family = e.family;
+    if (e.returns != Return::DOUBLE || family == "data" || family == "realtime" || family == "ntu" ||
+        family == "numerics" || family.find("create") != std::string::npos)
+        return ResultKind::Any;
+    std::string word = e.name;
+    const size_t first = word.find('_');
+    const size_t second = first == std::string::npos ? first : word.find('_', first + 1);
+    if (second == std::string::npos) return ResultKind::Any;
+    word = word.substr(second + 1);
+    const size_t last = word.rfind('_');
+    if (last != std::string::npos) word = word.substr(0, last);
+    auto endsWith = [&](const char* end) {
+        const std::string tail = end;
+        return word.size() >= tail.size() && word.compare(word.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (word.find("der_") != std::string::npos || word.find("Derivative") != std::string::npos)
+        return ResultKind::Any;
+    if (endsWith("partialPressure")) return ResultKind::NotNegative;  // 0 in dry air
+    if (word == "temperature" || word == "pressure" || word == "density" || endsWith("Temperature") ||
+        endsWith("Pressure") || endsWith("Density"))
+        return ResultKind::Positive;
+    if (endsWith("MassFraction") || endsWith("moleFraction") || endsWith("MoleFraction")) return ResultKind::Fraction;
+    return ResultKind::Any;
+}
+// A result of a possible call that its quantity cannot have.
+bool impossibleResult(const Export& e, double result) {
+    if (!std::isfinite(result) || result == -1 || result == -1e30 || result == -1e300) return false;
+    switch (resultKindOf(e)) {
+    case ResultKind::Positive: return !(result > 0);
+    case ResultKind::NotNegative: return !(result >= 0);
+    case ResultKind::Fraction: return !(result >= 0 && result <= 1);
+    case ResultKind::Any: return false;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- the child
 
 struct Report {
-    int calls = 0, refused = 0, silentImpossible = 0, wrongSentinel = 0, extraMessages = 0;
+    int calls = 0, refused = 0, silentImpossible = 0, wrongSentinel = 0, extraMessages = 0, impossibleResults = 0,
+        possibleSeveral = 0;
     int possibleCalls = 0, silentNonNumbers = 0, possibleWithoutMessage = 0, silentBeyondRange = 0,
         silentBeyondRangeNotExcepted = 0,
         nullOutputs = 0;
@@ -650,6 +694,11 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                 const bool nullName = e.kinds[k] == Kind::NAME && bad.text == "NULL" && std::string(e.family) == "vle_name";
                 if (!bad.impossible) {
                     ++r.possibleCalls;
+                    if (o.messages > 1) ++r.possibleSeveral;
+                    if (impossibleResult(e, o.result)) {
+                        ++r.impossibleResults;
+                        r.failures.push_back("impossible result " + std::to_string(o.result) + ": " + where);
+                    }
                     const bool numberResult = e.returns != Return::DOUBLE || std::isfinite(o.result);
                     bool numberOutputs = true;
                     for (double v : o.outputs) numberOutputs = numberOutputs && !std::isnan(v) && !std::isinf(v);
@@ -700,9 +749,9 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                 if (o.messages == 0) {
                     ++r.silentImpossible;
                     r.failures.push_back("no message: " + where);
-                } else if (o.refusals > 1 && e.kinds[k] != Kind::NAME) {
-                    // One refusal; the first use of a medium may add what its
-                    // construction reports.
+                } else if (o.messages > 1) {
+                    // One message per refused call, whatever the argument (a
+                    // refused medium name included).
                     ++r.extraMessages;
                     r.failures.push_back(std::to_string(o.messages) + " messages: " + where + o.texts);
                 }
@@ -734,6 +783,10 @@ void validCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCapt
         CallSite c{e, m};
         fillValid(c, objects);
         const Outcome o = run(c, capture);
+        if (impossibleResult(e, o.result)) {
+            ++r.impossibleResults;
+            r.failures.push_back("impossible result " + std::to_string(o.result) + ": " + e.name + " (valid call)");
+        }
         if (e.returns == Return::DOUBLE || e.returns == Return::INT) {
             r.digest.push_back(o.result);
             r.digestNames.push_back(e.name);
@@ -770,7 +823,8 @@ void childMain(const Medium& m, bool withBadCalls, const std::string& file) {
     out.precision(17);
     out << r.calls << " " << r.refused << " " << r.silentImpossible << " " << r.wrongSentinel << " "
         << r.extraMessages << " " << r.possibleCalls << " " << r.silentNonNumbers << " " << r.possibleWithoutMessage
-        << " " << r.silentBeyondRange << " " << r.silentBeyondRangeNotExcepted << " " << r.nullOutputs << "\n";
+        << " " << r.silentBeyondRange << " " << r.silentBeyondRangeNotExcepted << " " << r.nullOutputs << " "
+        << r.impossibleResults << " " << r.possibleSeveral << "\n";
     out << r.digest.size() << "\n";
     for (size_t i = 0; i < r.digest.size(); ++i) out << r.digest[i] << " " << r.digestNames[i] << "\n";
     for (const std::string& f : r.failures) out << f << "\n";
@@ -797,7 +851,7 @@ bool runChild(const Medium& m, bool withBadCalls, Report& r, std::string& proble
     size_t count = 0;
     in >> r.calls >> r.refused >> r.silentImpossible >> r.wrongSentinel >> r.extraMessages >> r.possibleCalls >>
         r.silentNonNumbers >> r.possibleWithoutMessage >> r.silentBeyondRange >>
-        r.silentBeyondRangeNotExcepted >> r.nullOutputs >> count;
+        r.silentBeyondRangeNotExcepted >> r.nullOutputs >> r.impossibleResults >> r.possibleSeveral >> count;
     r.digest.resize(count);
     r.digestNames.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -822,10 +876,11 @@ TEST_P(ExportInputs, ImpossibleInputGivesOneMessageAndTheSentinelAndLeavesNoStat
     ASSERT_TRUE(runChild(m, true, bad, problem)) << problem;
     ASSERT_TRUE(runChild(m, false, clean, problem)) << problem;
     printf("%s: %d calls, %d impossible, %d without message, %d wrong sentinel, %d with more than one message; "
-           "%d possible, %d silent non-numbers, %d without message, %d of them beyond the range (%d not excepted); %d null outputs\n",
+           "%d possible, %d silent non-numbers, %d without message, %d of them beyond the range (%d not excepted), "
+           "%d with more than one message, %d impossible results; %d null outputs\n",
            m.label, bad.calls, bad.refused, bad.silentImpossible, bad.wrongSentinel, bad.extraMessages,
            bad.possibleCalls, bad.silentNonNumbers, bad.possibleWithoutMessage, bad.silentBeyondRange,
-           bad.silentBeyondRangeNotExcepted, bad.nullOutputs);
+           bad.silentBeyondRangeNotExcepted, bad.possibleSeveral, bad.impossibleResults, bad.nullOutputs);
     EXPECT_GT(bad.calls, 0);
     size_t shown = 0;
     for (const std::string& f : bad.failures)

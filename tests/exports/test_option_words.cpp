@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
 #include "framework/Messages.h"
+#include "framework/OptionParser.h"
+#include "framework/SolverClassTable.h"
+#include "liquid/Liquid_SimpleOil.h"
 #include "libzelmo.h"
 #include "base/Messages.h"
 #include "framework/Globals.h"
@@ -90,7 +97,7 @@ const OptionCase kGas[] = {
      "The options \"FAST\" of VOVODEZO.MOISTAIR are not known", 1},
     {"unknown word of a gas", "VEDUR.DRYAIR(FAST)", "VEDUR.DRYAIR", "The option \"FAST\" of VEDUR.DRYAIR is not known"},
     {"value of the debug mask", "VDIWA2006.METHANE(VERBOSELEVEL=ABC)", "VDIWA2006.METHANE",
-     "The option \"VERBOSELEVEL=ABC\" of VDIWA2006.METHANE takes a decimal number"},
+     "The option \"VERBOSELEVEL=ABC\" of VDIWA2006.METHANE takes an integer from 0 to 15"},
 };
 
 }  // namespace
@@ -196,11 +203,152 @@ TEST(OptionWords, RefpropWordsAreReported) {
 
 TEST(OptionWords, DebugMaskOutsideItsRangeLeavesTheLevel) {
     MessageCapture capture;
-    for (const char* name : {"R134A(VERBOSELEVEL=ABC)", "PROPANE(VERBOSELEVEL=99)"}) {
+    for (const char* name : {"R134A(VERBOSELEVEL=X1)", "PROPANE(VERBOSELEVEL=99)"}) {
         capture.clear();
         EXPECT_GT(Vedur_VLEFluidFunctions_density_pTxi(1e6, 300, nullptr, name, 1), 0) << name;
-        EXPECT_EQ(capture.count("takes a mask from 0 to 15; the debug level stays 11"), 1) << name;
+        EXPECT_EQ(capture.count("takes an integer from 0 to 15; it is ignored"), 1) << name;
+        EXPECT_EQ(capture.texts().size(), 1u) << name;
+        EXPECT_EQ(Gb_get_debug_level(~0), 11);
     }
+}
+
+namespace {
+
+// One word of a vocabulary as the test reads it: "WORD=A|B" (choices),
+// "WORD=#low..high" or "WORD=%low..high" (numbers within a range), "WORD=#"
+// (any number); flags and texts have nothing to check here.
+struct CheckedWord {
+    std::string word;
+    std::vector<std::string> choices;
+    bool number = false, integer = false, ranged = false;
+    double low = 0, high = 0;
+};
+
+std::vector<CheckedWord> checkedWords(const std::vector<std::string>& entries) {
+    std::vector<CheckedWord> words;
+    for (const std::string& entry : entries) {
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos || equals + 1 == entry.size()) continue;
+        CheckedWord w;
+        w.word = entry.substr(0, equals);
+        const std::string values = entry.substr(equals + 1);
+        if (values[0] == '#' || values[0] == '%') {
+            w.number = true;
+            w.integer = values[0] == '%';
+            const size_t dots = values.find("..");
+            if (dots != std::string::npos) {
+                w.ranged = true;
+                w.low = std::stod(values.substr(1, dots - 1));
+                w.high = std::stod(values.substr(dots + 2));
+            }
+        } else {
+            size_t start = 0;
+            for (size_t bar = values.find('|'); ; bar = values.find('|', start)) {
+                w.choices.push_back(values.substr(start, bar == std::string::npos ? bar : bar - start));
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+        }
+        words.push_back(w);
+    }
+    return words;
+}
+
+std::string numberText(double v) {
+    char text[64];
+    snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+struct WordMedium {
+    const char* what;
+    std::string library, medium;  // the name is library.medium(options)
+    std::vector<std::string> vocabulary;
+    double (*value)(const char* name);  // a property of the medium, -1 when refused
+    std::vector<std::string> skipped;   // words whose values build no medium here (slow tables)
+};
+
+double vleValue(const char* name) { return Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, nullptr, name, 1); }
+double liquidValue(const char* name) { return Vedur_LiquidFunctions_density_Txi(320, nullptr, name, 1); }
+double gasValue(const char* name) { return Vedur_GasFunctions_density_pTxi(1e5, 320, nullptr, name, 1, 0); }
+
+std::vector<std::string> joined(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<std::string> all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    return all;
+}
+
+}  // namespace
+
+// (Runs in a process of its own: each medium name must be new to the
+// registries, which report option words once, when a medium is built.)
+// For every word of a medium's vocabulary that takes one of several values
+// or a number: a quoted value is the value (a choice in any letter case), a
+// number outside the word's range and a value of the wrong kind are reported
+// once, naming the item and what the word takes, and leave the medium as
+// without the item.
+TEST(OptionWords, QuotedAndOutOfRangeValuesOfEveryWord) {
+    const std::vector<WordMedium> media = {
+        {"Helmholtz", "VEDUR", "R134A",
+         joined(generalVleOptions(), Vedur::solverClassOptions("HelmholtzSolver")->first), vleValue,
+         {"RECALCULATE_EXACTLY"}},
+        {"cubic", "VDIWA2006", "METHANE",
+         joined(generalVleOptions(), Vedur::solverClassOptions("PRSolver")->first), vleValue, {}},
+        {"real-time", "RUVEZOV", "R134A", generalVleOptions(), vleValue, {}},
+        {"SIMPLEOIL", "VEDUR", "SIMPLEOIL", SimpleOil_optionWords(), liquidValue, {}},
+        {"pure liquid", "VEDUR", "THERMINOL66", {"REFERENCESTATE=%0..6", "VERBOSELEVEL=%0..15"}, liquidValue, {}},
+        {"gas", "NASA", "N2", {"VERBOSELEVEL=%0..15", "MIX=NASA"}, gasValue, {}},
+    };
+    int checked = 0;
+    for (const WordMedium& m : media) {
+        const std::string base = m.library + "." + m.medium;
+        const double plain = m.value(base.c_str());
+        ASSERT_GT(plain, 0) << m.what;
+        for (const CheckedWord& w : checkedWords(m.vocabulary)) {
+            if (std::find(m.skipped.begin(), m.skipped.end(), w.word) != m.skipped.end()) continue;
+            SCOPED_TRACE(std::string(m.what) + ": " + w.word);
+            auto name = [&](const std::string& item) { return base + "(" + item + ")"; };
+            struct Probe {
+                std::string item;  // as written in the name
+                std::string same;  // the name that must give the same value, empty: the plain one
+                const char* report;  // expected once, empty: none
+            };
+            std::vector<Probe> probes;
+            if (!w.choices.empty()) {
+                std::string lower = w.choices[0];
+                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                probes.push_back({w.word + "=\"" + lower + "\"", name(w.word + "=" + w.choices[0]), ""});
+                probes.push_back({w.word + "=NOSUCHCHOICE", "", "takes one of"});
+            } else {
+                const double inside = w.ranged ? w.low : 1;
+                probes.push_back({w.word + "=\"" + numberText(inside) + "\"", name(w.word + "=" + numberText(inside)),
+                                  ""});
+                probes.push_back({w.word + "=ABC", "", w.integer ? "takes an integer" : "takes a decimal number"});
+                if (w.ranged) {
+                    probes.push_back({w.word + "=" + numberText(w.high + std::max(1.0, std::fabs(w.high))), "",
+                                      w.integer ? "takes an integer from" : "takes a decimal number from"});
+                    probes.push_back({w.word + "=" + numberText(w.low - std::max(1.0, std::fabs(w.low))), "",
+                                      w.integer ? "takes an integer from" : "takes a decimal number from"});
+                }
+            }
+            for (const Probe& p : probes) {
+                SCOPED_TRACE(p.item);
+                const std::string tried = name(p.item);
+                MessageCapture capture;
+                const double value = m.value(tried.c_str());
+                const double expected = p.same.empty() ? plain : m.value(p.same.c_str());
+                EXPECT_EQ(value, expected);
+                if (*p.report) {
+                    EXPECT_EQ(capture.count(p.report), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+                    EXPECT_EQ(capture.count("\"" + p.item + "\" of " + base), 1);
+                } else {
+                    EXPECT_EQ(capture.count("The option"), 0) << capture.texts()[0];
+                }
+                ++checked;
+            }
+        }
+    }
+    printf("%d option values checked\n", checked);
 }
 
 TEST(OptionWords, GasWordsAreReportedAndIgnored) {

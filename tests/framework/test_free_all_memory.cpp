@@ -78,6 +78,8 @@ TEST(FreeAllMemory, ReleasesEverythingAndBuildsAnewOnRequest) {
     ModelServices services = modelServices();
     services.constructGas = &owningGas;
     services.removeGas = &removeOwning;
+    services.gasMediumMask = nullptr;  // the stand-in models keep no mask
+    services.gasComponentCount = nullptr;
     const ModelServices previousServices = replaceModelServices(services);
     const std::vector<SolverClassEntry> previousClasses =
         replaceSolverClassTable({{"owning", &anyPure, &owningSolver, false, false}});

@@ -227,19 +227,27 @@ TEST_F(ModelTableTest, GasErrorsGiveOneMessageAndNoEntry) {
         const CallbackFunctions* callbacks;
         const char* text;
     };
+    // (Called from an exported function, the message names that function.)
     const Case cases[] = {
         {nullptr, nullptr,
-         "Vedur-Error(CSolverMap::getGasModel): Can not create pure solver. Media name is empty\n"},
-        {"N2||O2", &cb, "Vedur-Error(plant.duct, CSolverMap::getGasModel): The medium name is not valid.\n"},
-        {"", nullptr, "Vedur-Error(CSolverMap::getGasModel): The medium name is not valid.\n"},
-        {"BAD.GAS", nullptr, "Vedur-Error(CSolverMap::getGasModel): Failed to instantiate the required gas model.\n"},
+         "Vedur-Error(CSolverMap::getGasModel): The medium \"(null)\" could not be instantiated: Media name is "
+         "empty. No result is computed.\n"},
+        {"N2||O2", &cb,
+         "Vedur-Error(plant.duct, CSolverMap::getGasModel): The medium \"N2||O2\" could not be instantiated: the "
+         "medium name is not valid. No result is computed.\n"},
+        {"", nullptr,
+         "Vedur-Error(CSolverMap::getGasModel): The medium \"\" could not be instantiated: the medium name is not "
+         "valid. No result is computed.\n"},
+        {"BAD.GAS", nullptr,
+         "Vedur-Error(CSolverMap::getGasModel): The medium \"BAD.GAS\" could not be instantiated. No result is "
+         "computed.\n"},
     };
     for (const Case& c : cases) {
         capture.clear();
         EXPECT_EQ(getGasModel(c.name, 7, nullptr, 1, 0, c.callbacks), nullptr);
         ASSERT_EQ(capture.messages().size(), 1u);
         EXPECT_EQ(capture.messages()[0].text, c.text);
-        EXPECT_EQ(capture.messages()[0].level, 2);
+        EXPECT_EQ(capture.messages()[0].level, 1);  // a refusal, as of any impossible input
     }
     EXPECT_EQ(entries(), 0);
     // A failed construction is tried again at the next request.
@@ -253,7 +261,9 @@ TEST_F(ModelTableTest, NestedRequestFromAConstructorIsRefusedInsteadOfDeadlockin
     MessageCapture capture;
     GasModel* outer = getGasModel("NESTED", 7, nullptr, 1, 0, nullptr);
     EXPECT_NE(outer, nullptr);
-    EXPECT_EQ(capture.count("The model of N2 is requested while the model table is in use by the same call.\n"), 1);
+    EXPECT_EQ(capture.count("The medium \"N2\" could not be instantiated: it is requested while the model table is in "
+                            "use by the same call."),
+              1);
     EXPECT_EQ(entries(), 1);
     // Without the lock held the same request works.
     EXPECT_NE(getGasModel("N2", 7, nullptr, 1, 0, nullptr), nullptr);
@@ -276,9 +286,10 @@ TEST_F(ModelTableTest, FullTableGivesItsMessageAndKeepsServingRegisteredModels) 
     EXPECT_EQ(getLiquidModel("LIQ.WATER", 7, nullptr, 1, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(capture.texts(),
               (std::vector<std::string>{
-                  "Vedur-Error(CSolverMap::getGasModel): The maximum number of gas model instances is reached.\n",
-                  "Vedur-Error(CSolverMap::getLiquidModel): The maximum number of liquid model instances is "
-                  "reached.\n"}));
+                  "Vedur-Error(CSolverMap::getGasModel): The medium \"O2\" could not be instantiated: the maximum "
+                  "number of gas model instances is reached. No result is computed.\n",
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"LIQ.WATER\" could not be instantiated: the "
+                  "maximum number of liquid model instances is reached. No result is computed.\n"}));
     EXPECT_EQ(getGasModel("N2", 7, nullptr, 1, 0, nullptr), n2);
     EXPECT_EQ(gGasConstructed.load(), 1);
     EXPECT_EQ(gLiquidConstructed.load(), 0);
@@ -360,14 +371,12 @@ TEST_F(ModelTableTest, LiquidKindsAreTriedInOrder) {
     MessageCapture capture;
     // A concentration mixture needs a composition or the fixed-flag output.
     EXPECT_EQ(getLiquidModel("CONC.GLYSANTIN", 7, nullptr, 2, nullptr, nullptr, nullptr), nullptr);
-    ASSERT_EQ(capture.messages().size(), 2u);
+    // One message, with the reason the kind gave.
+    ASSERT_EQ(capture.messages().size(), 1u);
     EXPECT_EQ(capture.messages()[0].text,
-              "Vedur-Error(CSolverMap::createLiquidModel): The concentration was not given by the medium name or "
-              "the xi vector\n");
+              "Vedur-Error(CSolverMap::getLiquidModel): The medium \"CONC.GLYSANTIN\" could not be instantiated: The "
+              "concentration was not given by the medium name or the xi vector. No result is computed.\n");
     EXPECT_EQ(capture.messages()[0].level, 1);
-    EXPECT_EQ(capture.messages()[1].text,
-              "Vedur-Error(CSolverMap::getLiquidModel): Failed to instantiate a liquid model for CONC.GLYSANTIN.\n");
-    EXPECT_EQ(capture.messages()[1].level, 2);
     int fixed = 0;
     LiquidModel* conc = getLiquidModel("CONC.GLYSANTIN", 7, nullptr, 2, nullptr, &fixed, nullptr);
     ASSERT_NE(conc, nullptr);
@@ -379,9 +388,12 @@ TEST_F(ModelTableTest, LiquidKindsAreTriedInOrder) {
     EXPECT_EQ(getLiquidModel("LIQ.A|", 7, nullptr, 1, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(capture.texts(),
               (std::vector<std::string>{
-                  "Vedur-Error(CSolverMap::getLiquidModel): Failed to instantiate a liquid model for OTHER.X.\n",
-                  "Vedur-Error(CSolverMap::getLiquidModel): The medium name is not valid.\n",
-                  "Vedur-Error(CSolverMap::getLiquidModel): The medium name is not valid.\n"}));
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"OTHER.X\" could not be instantiated. No "
+                  "result is computed.\n",
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"(null)\" could not be instantiated: the "
+                  "medium name is missing. No result is computed.\n",
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"LIQ.A|\" could not be instantiated: the "
+                  "medium name is not valid. No result is computed.\n"}));
     EXPECT_EQ(entries(kLiquidModelEntry), 2);
     // Liquid and gas entries of one name are distinct.
     EXPECT_NE(static_cast<void*>(getGasModel("LIQ.WATER", 7, nullptr, 1, 0, nullptr)),

@@ -229,8 +229,9 @@ TEST(ReportUnknownOptions, OneMessagePerItemNotTaken) {
         {"MODE=C", 1, "The option \"MODE=C\" of LIB.MEDIUM takes one of A|B; it is ignored and the default is used."},
         {"FLAG=1", 1, "takes no value"},
         {"F(A=1,B),NOSUCH=2,FLAG", 2, "The option \"F(A=1,B)\" of LIB.MEDIUM is not known"},
-        // Quoted texts (paths) are not checked; empty items are skipped.
-        {"ANY=\"a b\",,\"X=1\"", 0, ""},
+        // A quoted value of a word that takes any text is not checked; a
+        // quoted item is no word; empty items are skipped.
+        {"ANY=\"a b\",,\"X=1\"", 1, "The option \"\"X=1\"\" of LIB.MEDIUM is not known"},
         {"SMOOTHDENSITY=TRUE,VERBOSELEVEL=3", 0, ""},
     };
     for (const Case& c : cases) {

@@ -243,24 +243,21 @@ TEST_F(Registry, ErrorsAndTheirMessages) {
     EXPECT_FALSE(get("MIX.A|MIX.B", 7, nullptr, 1));
     EXPECT_EQ(capture.texts(),
               (std::vector<std::string>{
-                  "Vedur-Error(SolverMap::getFluidSolver): Please provide a xi vector for a mixture with fixed "
-                  "mixing ratio!\n",
-                  "Vedur-Error(SolverMap::getFluidSolver): The medium \"MIX.A|MIX.B\" could not be instantiated\n"}));
+                  "Vedur-Error(SolverMap::getFluidSolver): The medium \"MIX.A|MIX.B\" has several components: "
+                  "please provide a xi vector for a mixture with fixed mixing ratio. No result is computed.\n"}));
     capture.clear();
     CallbackFunctions cb;
     resetCallbackFunctions(&cb);
     cb.instanceName = const_cast<char*>("plant.pipe");
     EXPECT_FALSE(get("a||b", 7, nullptr, 1, &cb));
     EXPECT_EQ(capture.texts(),
-              (std::vector<std::string>{
-                  "Vedur-Error(plant.pipe, SolverMap::getFluidSolver): Could not create pure solver. The medium "
-                  "name \"a||b\" is not valid.\n",
-                  "Vedur-Error(plant.pipe, SolverMap::getFluidSolver): The medium \"a||b\" could not be "
-                  "instantiated\n"}));
+              (std::vector<std::string>{"Vedur-Error(plant.pipe, SolverMap::getFluidSolver): The medium name "
+                                        "\"a||b\" is not valid. No result is computed.\n"}));
     capture.clear();
     EXPECT_FALSE(get("UNKNOWNFLUID"));
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error(SolverMap::getFluidSolver): The medium "
-                                                        "\"UNKNOWNFLUID\" could not be instantiated\n"});
+                                                        "\"UNKNOWNFLUID\" could not be instantiated. No result is "
+                                                        "computed.\n"});
     EXPECT_FALSE(hasKey("VEDUR.UNKNOWNFLUID(),110"));
     // Component counts outside 1..128 and a null composition for nc > 1.
     capture.clear();
@@ -269,14 +266,15 @@ TEST_F(Registry, ErrorsAndTheirMessages) {
     EXPECT_EQ(ncOut, -1);
     EXPECT_FALSE(get("WATER", 7, nullptr, 129));
     EXPECT_FALSE(get("WATER", 7, nullptr, 2));
-    EXPECT_EQ(capture.count("outside 1 to 128"), 2);
-    EXPECT_EQ(capture.count("Please provide a xi vector"), 1);
+    EXPECT_EQ(capture.count("it must be from 1 to 128"), 2);
+    EXPECT_EQ(capture.count("please provide a xi vector"), 1);
+    EXPECT_EQ(capture.texts().size(), 3u);  // one message each
     // A name too long for a message line is cut in the messages, whose ends arrive.
     capture.clear();
     const std::string longName = "A" + std::string(5000, '|');
     EXPECT_FALSE(get(longName.c_str()));
-    EXPECT_EQ(capture.count("\" is not valid.\n"), 1);
-    EXPECT_EQ(capture.count("... (5001 characters)\" could not be instantiated\n"), 1);
+    EXPECT_EQ(capture.count("... (5001 characters)\" is not valid. No result is computed.\n"), 1);
+    EXPECT_EQ(capture.texts().size(), 1u);
 }
 
 TEST_F(Registry, InterpolationNamesAskOnlyTheInterpolationClasses) {
@@ -291,17 +289,20 @@ TEST_F(Registry, InterpolationNamesAskOnlyTheInterpolationClasses) {
     EXPECT_TRUE(SolverMap::hasSolver("VEDUR.WATER(),110"));
 }
 
-TEST_F(Registry, VerboseLevelOnlyForNewKeys) {
+// The debug mask of VERBOSELEVEL= is the medium's own: the solver keeps it,
+// the process-wide mask stays.
+TEST_F(Registry, VerboseLevelIsTheMediumsOwn) {
     MessageCapture capture;
-    get("WATER(VERBOSELEVEL=0)");
-    EXPECT_EQ(Gb_get_debug_level(0xff), 0);
-    terr_c("silenced");
-    EXPECT_TRUE(capture.messages().empty());
-    Gb_set_debug_level(11);
-    get("WATER(VERBOSELEVEL=0)");  // registered: no effect
+    SolverRef quiet = get("WATER(VERBOSELEVEL=0)");
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->mediumMask, 0 + 1);
     EXPECT_EQ(Gb_get_debug_level(0xff), 11);
-    get("CO2(X=1,VERBOSELEVEL=15,Y=2)");
-    EXPECT_EQ(Gb_get_debug_level(0xff), 15);
+    terr_c("heard");
+    EXPECT_EQ(capture.messages().size(), 1u);
+    SolverRef loud = get("CO2(X=1,VERBOSELEVEL=15,Y=2)");
+    ASSERT_TRUE(loud);
+    EXPECT_EQ(loud->mediumMask, 15 + 1);
+    EXPECT_EQ(Gb_get_debug_level(0xff), 11);
 }
 
 TEST_F(Registry, IsValidVLEFluid) {
@@ -366,10 +367,10 @@ TEST_F(Registry, MessageCallbackMayUseTheRegistry) {
     CallbackFunctions cb;
     resetCallbackFunctions(&cb);
     cb.errorLevelFunction = &reenteringSink;
-    // A test that reports and an unknown medium: three messages, each
-    // delivered with the registry unlocked.
+    // A test that reports and an unknown medium: one message (the test's
+    // reason in it), delivered with the registry unlocked.
     EXPECT_FALSE(get("LOUD.A|LOUD.B", 7, std::vector<double>{0.5}.data(), 2, &cb));
-    EXPECT_EQ(reentered.load(), 2);
+    EXPECT_EQ(reentered.load(), 1);
 }
 
 TEST_F(Registry, ConcurrentRequestsConstructEachKeyOnce) {

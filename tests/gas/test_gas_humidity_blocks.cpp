@@ -107,7 +107,7 @@ TEST(GasHumidityBlocks, DryGasIsRefused) {
     Object dry("NASA.N2|NASA.O2", {0.77}, 2, 0);
     ASSERT_NE(dry.object, nullptr);
     EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 300, nullptr, dry.object), -1e30);
-    EXPECT_TRUE(capture.contains("Vedur-Error(humid, Gas_computeSaturationHumRatio_pTxidg, mediumPointerID=" +
+    EXPECT_TRUE(capture.contains("Vedur-Error(humid, Vedur_Gas_saturationHumidityRatio_pTxidg, mediumPointerID=" +
                                  std::to_string(dry.cache()->mediumPointerID) +
                                  "): This function can only be called if the first component is the a condensing "
                                  "component (Vapour).\n"));

@@ -256,7 +256,7 @@ TEST(GasFamilies, NameWithoutModelGivesMinusOneAfterTheRegistryMessage) {
     for (const StateMember& m : stateMembers()) {
         MessageCapture capture;
         EXPECT_EQ(m.byName(kP, 300, xi, 0, "NOLIBRARY.NOGAS", 1, 0), -1.0) << m.name;
-        EXPECT_TRUE(capture.contains("Failed to instantiate the required gas model")) << m.name;
+        EXPECT_TRUE(capture.contains("could not be instantiated")) << m.name;
     }
     MessageCapture capture;
     EXPECT_EQ(Vedur_GasFunctions_freezingPoint(nullptr, 1, 0), -1.0);
@@ -371,9 +371,13 @@ TEST(GasObjects, ObjectsShareTheirModelAndCarryConsecutiveIds) {
 TEST(GasObjects, CreationFailureAndDestruction) {
     MessageCapture capture;
     EXPECT_EQ(Vedur_Gas_createExternalObject("NOLIBRARY.NOGAS", 0, nullptr, 1, 0, "duct"), nullptr);
-    EXPECT_TRUE(capture.contains("Failed to instantiate the required gas model"));
-    EXPECT_TRUE(capture.contains("Vedur-Error(duct, Vedur_Gas_createExternalObject_errorInterface): Could not "
-                                 "create solver for NOLIBRARY.NOGAS.\n"));
+    // One message, naming the function called, the object's instance and the medium.
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.texts()[0].rfind("Vedur-Error(duct, Vedur_Gas_createExternalObject): The medium "
+                                       "\"NOLIBRARY.NOGAS\" could not be instantiated",
+                                       0),
+              0u)
+        << capture.texts()[0];
     capture.clear();
     Vedur_Gas_destroyExternalObject(nullptr);
     EXPECT_TRUE(capture.contains("mediumPointer = 0.\n"));
@@ -405,7 +409,7 @@ TEST(GasInformationRecord, ByNameAndByObject) {
     {
         MessageCapture capture;
         const GasInformation none = Vedur_getGasInformation_name("NOLIBRARY.NOGAS");
-        EXPECT_TRUE(capture.contains("Failed to instantiate the required gas model"));
+        EXPECT_TRUE(capture.contains("could not be instantiated"));
         for (const char* text : {none.name, none.description, none.literature, none.shortName, none.reference})
             EXPECT_STREQ(text, "");
         for (double v : {none.T_min, none.T_max, none.T_min_data, none.T_max_data}) EXPECT_EQ(v, -1);

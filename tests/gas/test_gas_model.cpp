@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Messages.h"
 #include "framework/ModelTable.h"
 #include "framework/StringUtils.h"
 #include "gas/GasState.h"
@@ -146,12 +147,20 @@ TEST(GasModel, IdealGasMixturesAndOptions) {
         EXPECT_EQ(m->xi_default[0], 0);
         EXPECT_EQ(m->xi_default[2], 1);
     }
-    // The verbose level of the caller's option text; a one-component model
-    // whose gas has an information record gives it.
+    // The verbose level of the caller's option text is the medium's own
+    // debug mask: messages of calls on it take it, the process keeps its
+    // own. A one-component model whose gas has an information record gives it.
+    const int processLevel = Gb_get_debug_level(0xff);
     ModelPtr air = model("DRYAIR(VERBOSELEVEL=3)", 0);
     ASSERT_TRUE(air);
-    EXPECT_EQ(Gb_get_debug_level(0xff), 3);
-    Gb_set_debug_level(11);
+    EXPECT_EQ(Gb_get_debug_level(0xff), processLevel);
+    GasModel* shared = getGasModel("DRYAIR(VERBOSELEVEL=3)", 0, nullptr, 1, 0, nullptr);
+    ASSERT_NE(shared, nullptr);
+    {
+        Vedur::CallScope call("test", &shared->mediumMask);
+        EXPECT_EQ(Gb_get_debug_level(0xff), 3);
+    }
+    EXPECT_EQ(Gb_get_debug_level(0xff), processLevel);
     ASSERT_NE(air->getInfoStruct, nullptr);
     GasInfoStruct info;
     air->getInfoStruct(&info, air.get());
@@ -574,8 +583,12 @@ TEST(GasModel, ThroughTheRegistry) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(getGasModel("MOISTAIR", 0, xi, 2, 1, nullptr), first);
     EXPECT_EQ(first->xi_default[0], 0);  // the data's default, whatever the first caller passed
+    capture.clear();
     EXPECT_EQ(getGasModel("MOISTAIR", 0, xi, 2, 2, nullptr), nullptr);
-    EXPECT_TRUE(capture.contains("The condensing index of MoistAir must be set to '1'.\n"));
-    EXPECT_TRUE(capture.contains("Failed to instantiate the required gas model.\n"));
+    // One message: the refusal with the constructor's reason.
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_TRUE(capture.contains(
+        "could not be instantiated: The condensing index of MoistAir must be set to '1'. No result is computed.\n"))
+        << capture.texts()[0];
     Vedur_freeAllMemory();
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "GasTesting.h"
+#include "base/Messages.h"
+#include "framework/ModelTable.h"
 #include "gas/GasTransport.h"
 #include "substances/NASAData.h"
 #include "support/MessageCapture.h"
@@ -169,10 +171,15 @@ TEST(GasTransport, ChoiceOfTheRule) {
                     }
             }
         }
+        // VERBOSELEVEL= is the medium's own mask, whatever its place among
+        // the options; the process keeps its level.
+        EXPECT_EQ(Gb_get_debug_level(0xff), level);
         if (name.find("VERBOSELEVEL=3") != std::string::npos) {
+            GasModel* shared = getGasModel(c.name, 0, xi.data(), 3, 0, nullptr);
+            ASSERT_NE(shared, nullptr);
+            Vedur::CallScope call("test", &shared->mediumMask);
             EXPECT_EQ(Gb_get_debug_level(0xff), 3);
         }
-        Gb_set_debug_level(level);
         if (c.warning) continue;  // argon has no transport data
         ObjectPtr o = stateAt(m.get(), xi, 400);
         EXPECT_GT(o->eta, 1e-5);

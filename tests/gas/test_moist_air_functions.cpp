@@ -571,10 +571,22 @@ TEST(HumidGasFunctions, MollierOrdinateOfTheWetBulbReadsItsArguments) {
         Vedur_MoistAir_Y_pTxi(3 * c.p, c.T + 17, other, shared.get());
         EXPECT_EQ(Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(c.p, c.Twb, c.x, nullptr, shared.get()), onFresh);
     }
-    // Below the saturation pressure at the wet bulb there is no saturation.
+    // A wet bulb whose saturation pressure reaches the pressure is no
+    // possible input (water would boil there): one message and the marker
+    // of refused input.
+    MessageCapture capture;  // (an object sends to the functions of its creation)
     Object air(kMoistAir, 0, {0.01}, 2, 1);
     Vedur_MoistAir_Y_pTxi(kP, 300, other, air.get());
-    EXPECT_EQ(Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(1000, 300, 0.01, nullptr, air.get()), -1e30);
+    const double refused[][2] = {{1000, 300}, {kP, 1000}, {1e-3, 280}};  // p, TwetBulb
+    for (const auto& pT : refused) {
+        SCOPED_TRACE(::testing::Message() << "p=" << pT[0] << " TwetBulb=" << pT[1]);
+        capture.clear();
+        EXPECT_EQ(Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(pT[0], pT[1], 0.01, nullptr, air.get()), -1e300);
+        ASSERT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.texts()[0].rfind("Vedur-Error(humid, Vedur_MoistAir_Y_pTwetBulbhumRatioxidg, ", 0), 0u)
+            << capture.texts()[0];
+        EXPECT_TRUE(capture.contains("is not possible")) << capture.texts()[0];
+    }
 }
 
 // setState from (p, Y, x) with the Y of a (p, h, xi) state gives back its h,

@@ -87,7 +87,7 @@ TEST_F(UserFluidFiles, ExportedFluidReadsBackWithTheSameProperties) {
     // The name list was built before the file existed: not visible yet.
     int nc = 0;
     EXPECT_EQ(Vedur_VLEFluid_isValid("VEDUR.USER_R134A", &nc), 0);
-    EXPECT_EQ(capture.count("The medium \"VEDUR.USER_R134A\" could not be instantiated\n"), 1);
+    EXPECT_EQ(capture.count("The medium \"VEDUR.USER_R134A\" could not be instantiated. No result is computed.\n"), 1);
     capture.clear();
     reload();
     FluidObject builtIn("VEDUR.R134A", 7), user("VEDUR.USER_R134A", 7);
@@ -288,8 +288,15 @@ TEST_F(UserFluidFiles, DamagedFilesGiveAMessageAndNoSolver) {
         MessageCapture capture;
         FluidObject o(medium);
         EXPECT_FALSE(o);
-        EXPECT_EQ(capture.count(c.message), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
-        EXPECT_EQ(capture.count("The medium \"" + medium + "\" could not be instantiated\n"), 1);
+        // One message: the refusal, with the reader's reason (its own prefix
+        // and line end go to the log).
+        std::string reason = c.message;
+        const std::string readerPrefix = "Vedur-Error(readCoefficientsFromJSONFile): ";
+        if (reason.compare(0, readerPrefix.size(), readerPrefix) == 0) reason.erase(0, readerPrefix.size());
+        while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+        EXPECT_EQ(capture.count(reason), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        EXPECT_EQ(capture.count("The medium \"" + medium + "\" could not be instantiated: "), 1);
+        EXPECT_EQ(capture.texts().size(), 1u);
         EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, medium.c_str(), 1), -1);
         EXPECT_EQ(Vedur_VLEFluidFunctions_criticalTemperature_xi(nullptr, medium.c_str(), 1), -1);
         int nc = 5;

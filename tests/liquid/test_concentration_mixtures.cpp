@@ -230,22 +230,20 @@ TEST(ConcentrationMixtures, ConcentrationOutOfRangeKeepsThePreviousOne) {
     Vedur_Liquid_destroyExternalObject(object);
 }
 
-// The range message carries the check of the medium's data set.
-TEST(ConcentrationMixtures, RangeMessageNamesTheDataSetsCheck) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"GLYSANTIN", "GL_checkConcentrationRange"},
-        {"PROPYLENGLYKOL", "PR_checkConcentrationRange"},
-        {"IIR_SWF.ETHYLENEGLYCOL-WATER", "IIRSWF_checkConcentrationRange"},
-    };
+// The range message names the exported function called, whatever data set
+// checked the concentration.
+TEST(ConcentrationMixtures, RangeMessageNamesTheFunctionCalled) {
+    const char* const cases[] = {"GLYSANTIN", "PROPYLENGLYKOL", "IIR_SWF.ETHYLENEGLYCOL-WATER"};
     const double good[] = {0.45, 0.55}, bad[] = {0.65, 0.35};
-    for (const auto& c : cases) {
+    for (const char* name : cases) {
         MessageCapture capture;
-        void* object = Vedur_Liquid_createExternalObject(c.first, 1, good, 2, "check");
-        ASSERT_NE(object, nullptr) << c.first;
+        void* object = Vedur_Liquid_createExternalObject(name, 1, good, 2, "check");
+        ASSERT_NE(object, nullptr) << name;
         capture.clear();
         Vedur_LiquidObjectFunctions_density_Txi(300, bad, object);
-        ASSERT_EQ(capture.texts().size(), 1u) << c.first;
-        EXPECT_EQ(capture.texts()[0].rfind(std::string("Vedur-Error(check, ") + c.second + ", mediumPointerID=", 0), 0u)
+        ASSERT_EQ(capture.texts().size(), 1u) << name;
+        EXPECT_EQ(capture.texts()[0].rfind("Vedur-Error(check, Vedur_LiquidObjectFunctions_density_Txi, mediumPointerID=", 0),
+                  0u)
             << capture.texts()[0];
         Vedur_Liquid_destroyExternalObject(object);
     }
@@ -515,5 +513,7 @@ TEST(IIRMixtures, PhysicalOverTheWholeRange) {
     EXPECT_TRUE(capture.contains("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"));
     capture.clear();
     EXPECT_GT(Vedur_LiquidFunctions_density_Txi(300, xi, "IIR_SWF.MAGNESIUMCHLORIDE-WATER", 2), 0);
-    EXPECT_EQ(capture.count("IIRSWF_checkConcentrationRange"), 1);
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_NE(capture.texts()[0].find(", Vedur_LiquidFunctions_density_Txi, "), std::string::npos) << capture.texts()[0];
+    EXPECT_EQ(capture.count("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"), 1);
 }

@@ -176,7 +176,7 @@ TEST(LiquidFamilies, SentinelsForUnknownMediaAndMissingObjects) {
     EXPECT_EQ(Vedur_LiquidFunctions_specificEntropy_phxi(1e5, 1e4, nullptr, "NOSUCHLIQUID", 1), -1.0);
     EXPECT_TRUE(capture.contains("NOSUCHLIQUID"));
     EXPECT_EQ(Vedur_Liquid_createExternalObject("NOSUCHLIQUID", 1, nullptr, 1, "x"), nullptr);
-    EXPECT_TRUE(capture.contains("Could not create solver for NOSUCHLIQUID."));
+    EXPECT_TRUE(capture.contains("The medium \"NOSUCHLIQUID\" could not be instantiated"));
 
     capture.clear();
     const double xi[] = {0.5};
@@ -303,7 +303,8 @@ TEST(LiquidComposition, ObjectWithAnotherCountThanTheSharedModelNeedsFractions) 
     // The flags-1 model is variable; an object with nc 1 fixes its own
     // composition from its fractions, and without them there is none.
     EXPECT_EQ(Vedur_Liquid_createExternalObject(kMixture, 1, nullptr, 1, "none"), nullptr);
-    EXPECT_TRUE(capture.contains("Concentration was not provided."));
+    EXPECT_TRUE(capture.contains("Vedur_Liquid_createExternalObject): The concentration of " + std::string(kMixture) +
+                                 " was not provided"));
     void* object = Vedur_Liquid_createExternalObject(kMixture, 1, xi, 1, "own");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, object),
@@ -588,7 +589,7 @@ TEST(LiquidValidity, SingleLiquidsAreValidMixturesWithoutConcentrationAreNot) {
     EXPECT_EQ(Vedur_Liquid_isValid("IIR_SWF.DOWTHERM_J"), 1);
     EXPECT_FALSE(capture.contains("Concentration was not provided."));
     EXPECT_EQ(Vedur_Liquid_isValid(kMixture), 0);
-    EXPECT_TRUE(capture.contains("Concentration was not provided.\n"));
+    EXPECT_TRUE(capture.contains("could not be instantiated: Concentration was not provided."));
     EXPECT_EQ(Vedur_Liquid_isValid("NOSUCHLIQUID"), 0);
     EXPECT_EQ(Vedur_Liquid_isValid(nullptr), 0);
 }

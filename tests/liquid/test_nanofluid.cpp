@@ -231,7 +231,7 @@ TEST(Nanofluid, CompositionAndValidity) {
     MessageCapture capture;
     EXPECT_EQ(Vedur_Liquid_isValid(alumina("5").c_str()), 1);
     EXPECT_EQ(Vedur_Liquid_isValid((alumina("1") + "|VEDUR.ADDINOLXW15").c_str()), 0);
-    EXPECT_TRUE(capture.contains("LN_isValidNanoMixture): Concentration was not provided.\n"));
+    EXPECT_TRUE(capture.contains("Vedur_Liquid_isValid): The medium \"" + alumina("1") + "|VEDUR.ADDINOLXW15\" could not be instantiated: Concentration was not provided."));
     EXPECT_EQ(Vedur_Liquid_isValid((alumina("200")).c_str()), 0);
 
     // Two base liquids: their ratio from the vector, the particle entry not used.

@@ -326,14 +326,15 @@ TEST_F(ReferenceStateOption, InvalidStates) {
     EXPECT_TRUE(capture.contains("An invalid reference state was given for DOWTHERM_J"));
 }
 
-TEST_F(ReferenceStateOption, VerboseLevel) {
+// The debug mask of a component is its medium's (kept by the model): the
+// process-wide level stays as it was.
+TEST_F(ReferenceStateOption, VerboseLevelLeavesTheProcessLevel) {
+    const int before = Gb_get_debug_level(~0);
     ASSERT_TRUE(build({{"DOWTHERM_J", "VERBOSELEVEL=3"}}));
-    EXPECT_TRUE(Gb_get_debug_level(GB_DEBUG_ERROR));
-    EXPECT_FALSE(Gb_get_debug_level(GB_DEBUG_TEXT));
+    EXPECT_EQ(Gb_get_debug_level(~0), before);
     PureLiquids_Release(liquids_, n_);
-    ASSERT_TRUE(build({{"DOWTHERM_J", "VERBOSELEVEL=X"}}));  // unreadable: ignored
-    EXPECT_TRUE(Gb_get_debug_level(GB_DEBUG_ERROR));
-    EXPECT_FALSE(Gb_get_debug_level(GB_DEBUG_TEXT));
+    ASSERT_TRUE(build({{"DOWTHERM_J", "VERBOSELEVEL=X"}}));
+    EXPECT_EQ(Gb_get_debug_level(~0), before);
 }
 
 // One component that cannot be built fails the whole array, with nothing kept.

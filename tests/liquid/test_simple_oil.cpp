@@ -188,16 +188,10 @@ TEST(SimpleOil, OptionsThatLeaveACorrelationUndefined) {
     const Case cases[] = {
         {"RHO_T_C=10", "RHO_T_C gives T_c = 283.15 K, which is not above RHO_T_MAN = 288.15 K"},
         {"RHO_T_C=15", "RHO_T_C gives T_c = 288.15 K"},
-        {"RHO_T_MAN=600", "RHO_T_C gives T_c = 760 K, which is not above RHO_T_MAN = 873.15 K"},
-        {"RHO_MAN=0", "option RHO_MAN gives 0 kg/m3"},
-        {"CP_SG=0", "option CP_SG gives 0"},
-        {"CP_SG=-1", "option CP_SG gives -1"},
         {"ETA_T1=40", "anchor temperatures ETA_T0 and ETA_T1 are equal (313.15 K)"},
         {"CONFIG=ETHANOL,ETA_T2=-30", "anchor temperatures ETA_T0 and ETA_T2 are equal (243.15 K)"},
         {"CONFIG=ETHANOL,ETA_T2=40", "anchor temperatures ETA_T1 and ETA_T2 are equal (313.15 K)"},
         {"ETA_ETA0=0", "viscosity anchor 0 (option ETA_ETA0 or ETA_NU0) is 0 Pa s"},
-        {"ETA_NU1=-1e-5", "viscosity anchor 1 (option ETA_ETA1 or ETA_NU1) is -0.0"},
-        {"ETA_ETA2=-0.1,ETA_T2=0", "viscosity anchor 2 (option ETA_ETA2 or ETA_NU2) is -0.1 Pa s"},
         {"ETA_T1=40.0000001", "anchor temperatures ETA_T0 and ETA_T1 are equal (313.15 K)"},
         {"RHO_T_C=15.0000001", "RHO_T_C gives T_c = 288.15 K"},
         {"LAMBDA_T1=40", "conductivity anchor temperatures LAMBDA_T0 and LAMBDA_T1 are equal (313.15 K)"},
@@ -212,9 +206,33 @@ TEST(SimpleOil, OptionsThatLeaveACorrelationUndefined) {
             << messages[0].text;
         EXPECT_NE(messages[0].text.find(c.fragment), std::string::npos) << messages[0].text;
     }
+    // A value outside the word's range is reported once and left out: the
+    // oil is built as without it.
+    const Case outside[] = {
+        {"RHO_T_MAN=600", "\"RHO_T_MAN=600\" of VEDUR.SIMPLEOIL takes a decimal number from -100 to 500"},
+        {"RHO_MAN=0", "\"RHO_MAN=0\" of VEDUR.SIMPLEOIL takes a decimal number from 100 to 3000"},
+        {"CP_SG=0", "\"CP_SG=0\" of VEDUR.SIMPLEOIL takes a decimal number from 0.3 to 3"},
+        {"CP_SG=-1", "\"CP_SG=-1\" of VEDUR.SIMPLEOIL takes a decimal number from 0.3 to 3"},
+        {"ETA_NU1=-1e-5", "\"ETA_NU1=-1e-5\" of VEDUR.SIMPLEOIL takes a decimal number from 0 to 1"},
+        {"ETA_ETA2=-0.1,ETA_T2=0", "\"ETA_ETA2=-0.1\" of VEDUR.SIMPLEOIL takes a decimal number from 0 to 10000"},
+        {"RHO_MAN=1e300", "\"RHO_MAN=1e300\" of VEDUR.SIMPLEOIL takes a decimal number from 100 to 3000"},
+    };
+    const PureLiquidPtr plain = oil("");
+    ASSERT_TRUE(plain);
+    for (const Case& c : outside) {
+        MessageCapture capture;
+        PureLiquidPtr built = oil(c.options);
+        ASSERT_TRUE(built) << c.options;
+        const std::vector<zelmo_test::CapturedMessage> messages = capture.messages();
+        ASSERT_EQ(messages.size(), 1u) << c.options;
+        EXPECT_NE(messages[0].text.find(c.fragment), std::string::npos) << messages[0].text;
+        if (std::string(c.options).find(',') == std::string::npos) {
+            EXPECT_EQ(built->rho(built.get(), 300), plain->rho(plain.get(), 300)) << c.options;
+        }
+    }
     // The refusal reaches the model table as an unknown medium.
     MessageCapture capture;
-    EXPECT_EQ(Vedur_Liquid_isValid("VEDUR.SIMPLEOIL(CP_SG=0)"), 0);
+    EXPECT_EQ(Vedur_Liquid_isValid("VEDUR.SIMPLEOIL(ETA_T1=40)"), 0);
     EXPECT_EQ(Vedur_Liquid_isValid("VEDUR.SIMPLEOIL(CONFIG=ETHANOL)"), 1);
 }
 

@@ -842,7 +842,7 @@ TEST_F(UserLiquid, ExportedFunctionsByName) {
     // An unknown user liquid is refused with the sentinel.
     MessageCapture capture;
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, "RERUDEDER.NOFILE", 1), -1);
-    EXPECT_TRUE(capture.contains("File can't be opened\n"));
+    EXPECT_TRUE(capture.contains("could not be instantiated: File can't be opened."));
 }
 
 // A polynomial user liquid has no transport derivatives; in a mixture where it

@@ -50,8 +50,9 @@ struct Sweep {
 };
 
 // The calls of a sweep in shuffled order on one object: within [low, high]
-// no warning, beyond each end exactly one in all, the first there; each
-// value equal to a fresh object's.
+// no warning, beyond each end exactly one range message in all (a warning,
+// or the refusal of an impossible extrapolated result naming the range), the
+// first there; each value equal to a fresh object's.
 void expectOneWarningPerEnd(const Sweep& s, const ObjectCall& call, MessageCapture& capture) {
     std::vector<double> x = s.x;
     std::mt19937 random(86);
@@ -64,7 +65,7 @@ void expectOneWarningPerEnd(const Sweep& s, const ObjectCall& call, MessageCaptu
     for (double v : x) {
         capture.clear();
         const double value = call(object, v, xi);
-        const int w = warnings(capture);
+        const int w = capture.rangeMessages();
         if (v < s.low) {
             below += w;
             if (!belowSeen) {

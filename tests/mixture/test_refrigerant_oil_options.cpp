@@ -163,7 +163,17 @@ TEST(RefrigerantOilOptions, OilLiquid) {
     EXPECT_TRUE(capture.texts().empty());
     EXPECT_EQ(Vedur::buildOilLiquid(Vedur::oilMediumName("MEDIUMNAME=VEDUR.NO_SUCH_OIL"), nullptr), nullptr);
     EXPECT_TRUE(capture.contains("The pure liquid NO_SUCH_OIL is not available.\n"));
+    // An oil parameter outside its word's range is reported once and left
+    // out: the oil is the standard one.
     capture.clear();
-    EXPECT_EQ(Vedur::buildOilLiquid(Vedur::oilMediumName("MEDIUMNAME=VEDUR.SIMPLEOIL(CP_SG=0)"), nullptr), nullptr);
-    EXPECT_TRUE(capture.contains("option CP_SG gives 0"));
+    PureLiquidCalculation* zeroGravity =
+        Vedur::buildOilLiquid(Vedur::oilMediumName("MEDIUMNAME=VEDUR.SIMPLEOIL(CP_SG=0)"), nullptr);
+    ASSERT_NE(zeroGravity, nullptr);
+    PureLiquidCalculation* standard = Vedur::buildOilLiquid(Vedur::oilMediumName(""), nullptr);
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(zeroGravity->cp(zeroGravity, 300), standard->cp(standard, 300));
+    EXPECT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.count("\"CP_SG=0\" of VEDUR.SIMPLEOIL takes a decimal number from 0.3 to 3"), 1);
+    PureLiquidCalculation_Release(zeroGravity);
+    PureLiquidCalculation_Release(standard);
 }

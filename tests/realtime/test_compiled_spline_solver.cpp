@@ -101,7 +101,12 @@ TEST(CompiledSplineSolver, UnregisteredTableGivesNoObject) {
     MessageCapture capture;
     void* o = Vedur_VLEFluid_createExternalObject("INTERPOLATION.LOADSPLINE_C(FILENAME=NOPE.SPL)", 1, nullptr, 1, "x");
     EXPECT_EQ(o, nullptr);
-    EXPECT_GE(capture.count("Medium name is not valid.\n"), 1);
+    // One message, naming the function called, the medium and why.
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.texts()[0],
+              "Vedur-Error(x, Vedur_VLEFluid_createExternalObject): The medium "
+              "\"INTERPOLATION.LOADSPLINE_C(FILENAME=NOPE.SPL)\" could not be instantiated: Medium name is not "
+              "valid. No result is computed.\n");
     EXPECT_EQ(SplineCacheCounter.load(), 0);
 }
 

@@ -43,7 +43,10 @@ TEST(RTSolver, RegistryAcceptsTheDataSetsOnly) {
         Object obj("RUVEZOV.R744");
         EXPECT_EQ(obj.o, nullptr);
     }
-    EXPECT_TRUE(capture.contains("Vedur-Error(RTSolver): The medium R744 is unknown")) << capture.texts().size();
+    // One message, naming the function called, the medium and why.
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.texts()[0], "Vedur-Error(Vedur_VLEFluid_createExternalObject): The medium \"RUVEZOV.R744\" "
+                                  "could not be instantiated: The medium R744 is unknown. No result is computed.\n");
 
     capture.clear();
     {

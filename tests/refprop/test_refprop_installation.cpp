@@ -186,7 +186,10 @@ TEST_F(RefpropBuilds, RoutineNamesOfFortranBuilds) {
     useVariant(lacking, "lowernotrnprp");
     capture.clear();
     EXPECT_EQ(create(kPure.name), nullptr);
-    EXPECT_EQ(capture.count("Refprop dll at \"" + lacking.path() + "/Refprop\" lacks the routine TRNPRPdll."), 1);
+    // (The refusal's message; with log lines on, the construction's own line too.)
+    EXPECT_EQ(capture.count("could not be instantiated: Refprop dll at \"" + lacking.path() +
+                            "/Refprop\" lacks the routine TRNPRPdll."),
+              1);
     Gb_set_debug_level(11);
 }
 
@@ -209,7 +212,7 @@ TEST_F(RefpropBuilds, AMediumREFPROPCannotSetUpIsRefused) {
             if (m.find(text) == std::string::npos) continue;
             ++messages;
             EXPECT_NE(m.find(kPure.name), std::string::npos) << m;
-            EXPECT_TRUE(endsWith(m, text + "\n")) << m;
+            EXPECT_TRUE(endsWith(m, text + ". No result is computed.\n")) << m;
         }
         EXPECT_EQ(messages, 2);  // one each for the object and the medium check
     };

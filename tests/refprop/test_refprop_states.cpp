@@ -553,3 +553,18 @@ TEST_F(RefpropMedia, TransportIsEvaluatedInsideTheModelRange) {
         EXPECT_LT(rel(r->lambda, tcx), 1e-12) << limit;
     }
 }
+
+// Above the critical temperature there is no surface tension: the floor
+// 1e-20, whatever state the object held before (never the previous state's
+// value).
+TEST_F(RefpropMedia, SurfaceTensionAboveTheCriticalPointKeepsNothingOfThePreviousState) {
+    void* used = create("REFPROP.R134A", {}, 1, 7);
+    void* fresh = create("REFPROP.R134A", {}, 1, 7);
+    ASSERT_NE(used, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    const double below = Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(1e6, 300, nullptr, used);
+    EXPECT_GT(below, 1e-20);
+    const double T = kR134A.Tc + 8, p = 908154;
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, used), 1e-20);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, fresh), 1e-20);
+}

@@ -53,6 +53,15 @@ int MessageCapture::count(const std::string& fragment) const {
     return n;
 }
 
+int MessageCapture::rangeMessages() const {
+    int n = 0;
+    for (const CapturedMessage& m : messages())
+        if (m.text.rfind("Vedur-Warning", 0) == 0 ||
+            (m.text.find("is not possible") != std::string::npos && m.text.find(" the range ") != std::string::npos))
+            ++n;
+    return n;
+}
+
 void MessageCapture::clear() {
     std::lock_guard<std::mutex> guard(mutex_);
     captured_.clear();

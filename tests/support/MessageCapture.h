@@ -27,6 +27,10 @@ public:
     // Number of captured texts that contain the fragment.
     int count(const std::string& fragment) const;
     bool contains(const std::string& fragment) const { return count(fragment) > 0; }
+    // Number of captured texts that report a medium's range: its warnings,
+    // and refusals of a result that the extrapolation beyond the range made
+    // impossible (which name the range).
+    int rangeMessages() const;
     void clear();
 
     static void record(int kind, const char* text, int level);

@@ -67,7 +67,9 @@ void expectRefusedEverywhere(const Name& name, int nc) {
     EXPECT_EQ(Vedur_VLEFluidFunctions_criticalPressure_xi(xi.data(), name.text.c_str(), nc), -1.0);
     EXPECT_EQ(Vedur_VLEFluidFunctions_molarMass_n(0, name.text.c_str(), nc), -1.0);
     EXPECT_EQ(Vedur_VLEFluidFunctions_isValid_nc(name.text.c_str(), nc), -1);
-    EXPECT_EQ(capture.count("could not be instantiated"), 5);
+    // One refusal each (an invalid name, a count or a medium refused).
+    EXPECT_EQ(capture.count("No result is computed."), 5);
+    EXPECT_EQ(capture.texts().size(), 5u);
 }
 
 void expectInvalid(const Name& name) {
@@ -76,7 +78,8 @@ void expectInvalid(const Name& name) {
     int nc = 7;
     EXPECT_EQ(Vedur_VLEFluid_isValid(name.text.c_str(), &nc), 0);
     EXPECT_EQ(nc, 0);
-    EXPECT_EQ(capture.count("could not be instantiated"), 1);
+    EXPECT_EQ(capture.count("No result is computed."), 1);
+    EXPECT_EQ(capture.texts().size(), 1u);
     VLEFluidInformation info;
     Vedur_getVLEFluidInformation_name(&info, name.text.c_str());
     EXPECT_EQ(info.MolarMass, -1.0);
@@ -123,7 +126,8 @@ TEST_F(RegistryInput, PieceCountsFromOneToOneHundredThousand) {
     const Name many = repeated("VEDUR.R134A", 129);
     const Fractions xi(128);
     EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, xi.data(), many.text.c_str(), 1), -1.0);
-    EXPECT_EQ(capture.count("The medium name has 129 components, more than 128.\n"), 1);
+    EXPECT_EQ(capture.count("The medium name has 129 components, more than 128. No result is computed.\n"), 1);
+    EXPECT_EQ(capture.texts().size(), 1u);
 }
 
 // Random mixtures of valid, empty, one-letter and odd pieces, with random

@@ -270,6 +270,8 @@ TEST_F(Families, EachMemberCallsExactlyItsOperationInsideTheHooks) {
         operations.insert(m.op);
         for (int byName = 0; byName < 2; ++byName) {
             recorder->log.clear();
+            // A result every member's quantity may have (fractions included).
+            recorder->next = -0.5;
             const double before = recorder->next;
             const double value = byName ? m.byName("REC") : m.onObject(object);
             ASSERT_EQ(recorder->log.size(), 3u);

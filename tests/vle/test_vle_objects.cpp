@@ -147,8 +147,9 @@ TEST_F(VleObjects, CreationWithOwnFunctions) {
                                                                    &ownMessage, nullptr, &ownLevel);
     EXPECT_EQ(none, nullptr);
     ASSERT_EQ(levelTexts.size(), 1u);
-    EXPECT_EQ(levelTexts[0].first, "Vedur-Error(plant.hx, SolverMap::getFluidSolver): The medium \"NOTAMEDIUM\" "
-                                   "could not be instantiated\n");
+    EXPECT_EQ(levelTexts[0].first,
+              "Vedur-Error(plant.hx, Vedur_VLEFluid_createExternalObject_errorInterface): The medium \"NOTAMEDIUM\" "
+              "could not be instantiated. No result is computed.\n");
     EXPECT_EQ(Gb_getDymosimErrorLevWrapper(), nullptr);
     // The message function became the global message sink.
     terr_c("global");
