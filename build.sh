@@ -38,7 +38,11 @@ test)
     cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZELMO_SANITIZE=ON -DZELMO_BENCH=OFF \
         -DZELMO_TIMEDELAY_WINDOWS=ON
     cmake --build build/test -j "$jobs"
-    ctest --test-dir build/test --output-on-failure -j "$jobs"
+    ctest --test-dir build/test --output-on-failure -j "$jobs" || {
+        rc=$?
+        sh tools/test_failure_digest.sh build/test/Testing/Temporary/LastTest.log
+        exit "$rc"
+    }
     ;;
 *)
     echo "usage: $0 example|install PREFIX|test" >&2
