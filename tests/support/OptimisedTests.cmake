@@ -4,7 +4,7 @@
 # cores. In a sanitizer build (or one without optimisation) the library
 # sources, the Modelica stand-in and the test helpers are compiled once more
 # here into zelmo_optimised_objects, with -O1, without the sanitizers and
-# without debug information (about half the compile time of -O2 -g, the
+# without debug information (about a third less compile time than -O2 -g, the
 # copy being a sixth of the test build); in optimised builds that target is
 # simply the test helpers with the library of the build.
 #
