@@ -146,9 +146,33 @@ int threadCount() {
     return static_cast<int>(cores == 0 ? 1 : (cores < 8 ? cores : 8));
 }
 
-void domeSteps(benchmark::State& state, Kind kind, Fluid fluid) {
+// (g) with region >= 0: only the states of that region (0 liquid, 1 two
+// phases, 2 vapour), in the same order.
+void domeSteps(benchmark::State& state, Kind kind, Fluid fluid, int region = -1) {
     table(kind, fluid);
-    const StateList& x = domeStatesOf(fluid);
+    StateList x = domeStatesOf(fluid);
+    if (region >= 0) {
+        StateList kept;
+        for (size_t k = 0; k < x.p.size(); ++k)
+            if (x.region[k] == region) {
+                kept.p.push_back(x.p[k]);
+                kept.h.push_back(x.h[k]);
+                kept.region.push_back(region);
+            }
+        // No two neighbours at one pressure: a later state of another
+        // pressure takes the place of a neighbour that shares one.
+        const size_t n = kept.p.size();
+        for (size_t k = 0; k + 1 < n; ++k) {
+            if (kept.p[k + 1] != kept.p[k]) continue;
+            for (size_t j = k + 2; j < n; ++j)
+                if (kept.p[j] != kept.p[k] && (k + 2 >= n || kept.p[j] != kept.p[k + 2])) {
+                    std::swap(kept.p[k + 1], kept.p[j]);
+                    std::swap(kept.h[k + 1], kept.h[j]);
+                    break;
+                }
+        }
+        x = kept;
+    }
     int sameNeighbours = 0;
     for (size_t k = 0; k < x.p.size(); ++k) sameNeighbours += x.p[k] == x.p[(k + 1) % x.p.size()];
     if (sameNeighbours != 0) state.SkipWithError("neighbouring states at one pressure");
@@ -207,6 +231,10 @@ BENCHMARK_CAPTURE(domeSteps, g_linear_R134A, Kind::Linear, Fluid::R134A);
 BENCHMARK_CAPTURE(domeSteps, g_bicubic_WATER, Kind::Bicubic, Fluid::WATER);
 BENCHMARK_CAPTURE(domeSteps, g_bicubic_CO2, Kind::Bicubic, Fluid::CO2);
 BENCHMARK_CAPTURE(domeSteps, g_bicubic_R134A, Kind::Bicubic, Fluid::R134A);
+// The two-phase states of (g) alone (a new pressure at every state).
+BENCHMARK_CAPTURE(domeSteps, g2_WATER, Kind::Spline, Fluid::WATER, 1);
+BENCHMARK_CAPTURE(domeSteps, g2_linear_WATER, Kind::Linear, Fluid::WATER, 1);
+BENCHMARK_CAPTURE(domeSteps, g2_bicubic_WATER, Kind::Bicubic, Fluid::WATER, 1);
 
 #define H_STEPS(NAME, REGION) BENCHMARK_CAPTURE(objectSteps, a_##NAME, REGION, false);
 TABLE_REGIONS(H_STEPS)

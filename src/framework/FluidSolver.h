@@ -194,6 +194,12 @@ public:
     VEDUR_STATE_SUFFIXES(VEDUR_DECLARE_COMPUTE)
 #undef VEDUR_DECLARE_COMPUTE
     virtual void computeTransportProperties(RefrigerantProperties* props);
+    // The surface tension of the record's state alone, for records that ask
+    // for it without the transport properties (the default computes those
+    // and sets viscosity, conductivity and Prandtl number back to -1). A
+    // medium that leaves a state's other fields for later (stateFieldsMayDefer)
+    // computes it from the state's temperature alone.
+    virtual void computeSurfaceTension(RefrigerantProperties* props);
 #define VEDUR_DECLARE_COMPUTE_VLE(SUF)                                                                                  \
     virtual void computeVLEProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);           \
     virtual void computeVLEAdditionalProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* props); \

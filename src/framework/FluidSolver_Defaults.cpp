@@ -246,6 +246,11 @@ void FluidSolver::computeTransportProperties(RefrigerantProperties* r) {
     r->eta = r->nu = r->sigma = r->Pr = r->lambda = -1;
 }
 
+void FluidSolver::computeSurfaceTension(RefrigerantProperties* r) {
+    computeTransportProperties(r);
+    r->eta = r->nu = r->Pr = r->lambda = -1;
+}
+
 // ---------------------------------------------------------------- phase split
 
 void FluidSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {

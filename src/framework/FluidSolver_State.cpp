@@ -160,7 +160,10 @@ inline __attribute__((always_inline)) void finishState(FS* solver, Step addition
         if (r->computeVLEAdditionalProperties) (solver->*additional)(x, y, xi, r);
         if (!r->deactivateTwoPhaseRegion && r->computeVLETransportProperties) (solver->*transport)(x, y, xi, r);
     }
-    if (r->computeTransportProperties) solver->computeTransportProperties(r);
+    if (r->computeTransportProperties)
+        solver->computeTransportProperties(r);
+    else if (r->computeSurfaceTension)
+        solver->computeSurfaceTension(r);
 }
 
 // The operation a pair of temperature-based inputs needs of the medium.
@@ -223,8 +226,12 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     } else {
         (solver->*spec.compute)(x, y, xi, r);
     }
-    // (With leadingOnly none of the extras is asked.)
-    if (!leadingOnly) finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
+    // (With leadingOnly none of the extras is asked; the surface tension of
+    // a medium that defers follows from the temperature it has written.)
+    if (!leadingOnly)
+        finishState(solver, spec.computeAdditional, spec.computeTransport, x, y, xi, r);
+    else if (r->computeSurfaceTension)
+        solver->computeSurfaceTension(r);
     r->stateInputs = spec.id;
     r->validityLevel = 4;
 }

@@ -72,6 +72,7 @@ public:
     void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* properties) override;
     void compute2PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* properties) override;
     void computeTransportProperties(RefrigerantProperties* properties) override;
+    void computeSurfaceTension(RefrigerantProperties* properties) override;
     // The phase-split steps of the one-phase pairs skip the saturation table
     // where it has no saturation state: for a pressure (or, for (d, T), a
     // temperature) below the table's first point, and for invalid inputs,

@@ -277,15 +277,27 @@ void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
         transportModel->TransportProperties(r->d, r->T, r->cp, r->beta, r->kappa, r->cv, r->cp0_R, &eta, &lambda);
         r->nu = eta / r->d;
     }
-    // A fluid without surface-tension data gets the "cannot be computed" marker.
-    const double sigma = transportModel->SurfaceTension(r->T);
-    r->sigma = sigma < 0 ? 1e-20 : sigma * 1e-6;
+    HelmholtzSolver::computeSurfaceTension(r);
     r->eta = std::max(eta, 1e-20);
     r->nu = std::max(r->nu, 1e-20);
     // A Prandtl number of the "not available" markers would be cp itself.
     const double Pr = (r->eta <= 1e-20 || !(lambda > 1e-20)) ? 1e-20 : r->eta * r->cp / lambda;
     r->Pr = Pr < 0 ? 1e20 : std::min(Pr, 1e20);
     r->lambda = lambda < 0 ? 1e20 : std::min(lambda, 1e20);
+}
+
+void HelmholtzSolver::computeSurfaceTension(RefrigerantProperties* r) {
+    if (!(r->d > 0) || !(r->T > 0) || !(r->cp > 0)) {
+        r->sigma = -1;
+        return;
+    }
+    if (!transportPropertiesAvailable || !transportModel) {
+        r->sigma = 1e-20;
+        return;
+    }
+    // A fluid without surface-tension data gets the "cannot be computed" marker.
+    const double sigma = transportModel->SurfaceTension(r->T);
+    r->sigma = sigma < 0 ? 1e-20 : sigma * 1e-6;
 }
 
 // ---------------------------------------------------------------- information

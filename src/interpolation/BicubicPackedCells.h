@@ -31,6 +31,8 @@ struct BicubicPressureRow {
     // Per side the packed block of the row's first cell (null without packed
     // tables).
     const double* rowCells[2];
+    // The pressure lies outside the table's rows.
+    bool beyond;
 };
 
 // The cell of a one-phase state whose fields beyond T, d, s and q are not
@@ -53,6 +55,8 @@ public:
     // saturation step are in the record: computed for the first two-phase
     // state of the pressure, kept for the others (cleared at every deferral).
     bool saturatedLeadingKnown = false;
+    // A state beyond the table whose values were not physical was reported.
+    bool nonPhysicalReported = false;
 };
 
 }  // namespace Vedur

@@ -28,6 +28,9 @@ void BicubicSplineInterpolationSolver::saveData(std::string path) {
     tail.pressure = saturationPressure;
     tail.hBubble = saturationBubble;
     tail.hDew = saturationDew;
+    tail.temperature = saturationTemperature;
+    tail.saturationPressure = pressureOverTemperature;
+    tail.sigma = sigmaOverTemperature;
     const auto write = [&](FILE* f) {
         return put(f, molarMass) && put(f, pCrit) && put(f, std::int32_t(criticalRow)) &&
                put(f, std::int32_t(pressureSteps)) && put(f, std::int32_t(enthalpySteps)) && put(f, std::int32_t(R)) &&
@@ -36,7 +39,8 @@ void BicubicSplineInterpolationSolver::saveData(std::string path) {
                putArray(f, rightColumnIndex, R) && putArray(f, leftColumnIndex, L) &&
                writeSplitTableBody(f, *this, bicubicTablePairs) && writeTableFileTail(f, tail);
     };
-    writeTableFile(path, "BicubicSplineInterpolationSolver::saveData", "Cannot write bicubic spline table file", write);
+    writeTableFile(path, "BicubicSplineInterpolationSolver::saveData", "Cannot write bicubic spline table file",
+                   [&](FILE* f) { return writeChecksummed(f, write); });
 }
 
 // ---------------------------------------------------------------- reading
@@ -76,19 +80,16 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
         for (const std::vector<double>* index : {&s.rightColumnIndex, &s.leftColumnIndex})
             for (size_t j = 0; j < index->size(); ++j)
                 if ((*index)[j] != static_cast<double>(j)) return false;
-        if (!(readTableFileTail(in, tail) && splitTableConsistent(s))) return false;
-        // Saturation lines from the first row up to the critical row's pressure.
-        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
-        return tail.pressure.empty() || (same(tail.pressure.front(), s.rowPressure.front()) &&
-                                         (tail.pressure.back() <= s.pCrit || same(tail.pressure.back(), s.pCrit)));
+        return readTableFileTail(in, tail) && splitTableConsistent(s) &&
+               splitTableSaturationLinesConsistent(s, tail) && takeSplitTableFileTail(s, tail, s.criticalRowPoint());
     }();
     closeFile(file);
     if (!valid) {
         refuseTableFile(path, false, function, "valid bicubic spline table data");
         return;
     }
+    logUncheckedTableFile(path, tail);
     s.TCritTable = s.leftT.get()[s.criticalRow][0];
-    s.critical = tail.present ? tail.critical : s.criticalRowPoint();
     s.saturationPressure = std::move(tail.pressure);
     s.saturationBubble = std::move(tail.hBubble);
     s.saturationDew = std::move(tail.hDew);

@@ -240,6 +240,7 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
     kept.pressure = pe;
     kept.row = row;
     kept.weight = t;
+    kept.beyond = !(pe >= pMin && pe <= pMax);
     // The grid's column 0 follows the spline of the rows' saturation
     // enthalpies, on which the nodes of every column lie; the dense
     // saturation lines give h' and h'' and, as a column coordinate, the edge
@@ -462,7 +463,7 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     auto* record = static_cast<BicubicTableRecord*>(r);
     const BicubicPressureRow& kept = record->kept;
     if (r->stateFieldsMayDefer && packedGeneration_ != 0 && kept.generation == packedGeneration_ &&
-        kept.pressure == p && hasTables()) {
+        kept.pressure == p && !kept.beyond && h >= hMin && h <= hMax && hasTables()) {
         r->p = p;
         r->h = h;
         const double he = usableValue(h);
@@ -478,7 +479,16 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     onePhaseState(p, h, xi, r);
 }
 
-void BicubicSplineInterpolationSolver::onePhaseState(double p, double h, const double*, RefrigerantProperties* r) {
+void BicubicSplineInterpolationSolver::onePhaseState(double p, double h, const double* xi, RefrigerantProperties* r) {
+    onePhaseValues(p, h, xi, r);
+    // Beyond the table the edge cells are extended: values that are not
+    // physical are refused.
+    if (hasTables() && !(p >= pMin && p <= pMax && h >= hMin && h <= hMax))
+        refusedNonPhysicalState(r, static_cast<BicubicTableRecord*>(r)->nonPhysicalReported,
+                                "BicubicSplineInterpolationSolver::compute1PProperties_phxi");
+}
+
+void BicubicSplineInterpolationSolver::onePhaseValues(double p, double h, const double*, RefrigerantProperties* r) {
     r->p = p;
     r->h = h;
     if (!hasTables()) {
@@ -568,14 +578,18 @@ void BicubicSplineInterpolationSolver::computeDeferredStateFields(RefrigerantPro
 void BicubicSplineInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
                                                                 RefrigerantProperties* r) {
     double h = 0;
-    if (!leftEntropyOrigin.empty() && leftHofSCMatrix && rightHofSCMatrix && leftS && rightS) {
+    double hSat = NAN;
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 's', s, r, &hSat) : -1;
+    if (std::isfinite(hSat)) {
+        h = hSat;
+    } else if (!leftEntropyOrigin.empty() && leftHofSCMatrix && rightHofSCMatrix && leftS && rightS) {
         const double pe = usablePressure(p, pMin, pMax);
         const double se = usableValue(s);
         // The entropy tables start at the grids' column 0 (the rows'
         // saturation entropies).
         const double sDew = columnZeroValue(rightS, rightSCMatrix, pe);
         const double sBubble = columnZeroValue(leftS, leftSCMatrix, pe);
-        const bool right = se > 0.5 * (sDew + sBubble);
+        const bool right = side < 0 ? se > 0.5 * (sDew + sBubble) : side == 1;
         const int n = right ? rightEntropyColumnCount : leftEntropyColumnCount;
         const double c = right ? columnCoordinate(se, sDew, s_REnd_p(pe), n)
                                : columnCoordinate(se, sBubble, s_LEnd_p(pe), n);
@@ -589,7 +603,7 @@ void BicubicSplineInterpolationSolver::compute1PProperties_psxi(double p, double
     r->s = s;
 }
 
-double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, double T) const {
+double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, double T, int side) const {
     if (leftTemperatureOrigin.empty() || rightTemperatureOrigin.empty() || !leftHofT || !rightHofT) return 0;
     p = usablePressure(p, pMin, pMax);
     // The strip of rows m, m + 1 that holds p; a pressure on a row belongs to
@@ -598,7 +612,7 @@ double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, doubl
     int m = rowOfFraction(*this, E);
     if (E == m && m > 0) --m;
     const double Y = (p / rowPressure[static_cast<size_t>(m)] - 1) / (std::exp(logPressureStep) - 1);
-    const bool right = T > meanOrigin(*this, leftTemperatureOrigin, rightTemperatureOrigin, E);
+    const bool right = side < 0 ? T > meanOrigin(*this, leftTemperatureOrigin, rightTemperatureOrigin, E) : side == 1;
     TriangleIndexes tri;
     if (right) {
         GetIndexes(m, Y, T, rightTemperatureOrigin.data(), rightTemperatureStep.data(), rightTemperatureColumnCount,
@@ -612,7 +626,9 @@ double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, doubl
 
 void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
                                                                 RefrigerantProperties* r) {
-    compute1PProperties_phxi(p, enthalpyFromTemperature(p, T), xi, r);
+    double hSat = NAN;
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', T, r, &hSat) : -1;
+    compute1PProperties_phxi(p, std::isfinite(hSat) ? hSat : enthalpyFromTemperature(p, T, side), xi, r);
     r->p = p;
     r->T = T;
 }
@@ -779,6 +795,10 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_Txi(double T,
 
 void BicubicSplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
     splitTableTransport(*this, r);
+}
+
+void BicubicSplineInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) {
+    splitTableSurfaceTension(*this, r);
 }
 
 }  // namespace Vedur

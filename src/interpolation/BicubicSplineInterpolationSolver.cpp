@@ -69,11 +69,10 @@ bool BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<s
                                                                    const CallbackFunctions* callbacks) {
     const RegistryWord word = registryWord(library, medium, n, "CREATEBICUBICSPLINE", "LOADBICUBICSPLINE");
     if (word != RegistryWord::load) return word == RegistryWord::create && acceptOneComponent(ncOut, fixedComposition);
-    const char* dataPath = Gb_cachedDataPath() ? Gb_cachedDataPath() : Gb_getDataPath();
-    if (!dataPath) return false;
     // The file name is the text after the ninth character of the option
     // text, "FILENAME=" put in front when a loading word's options lack it;
-    // it names a file as saving does.
+    // it names a file as saving does: a bare name in the data path (none
+    // without one), any other as written.
     std::string text = options.empty() ? std::string() : options[0];
     if (medium[0].compare(0, 4, "LOAD") == 0 && text.find("FILENAME=") == std::string::npos)
         text = "FILENAME=" + text;
@@ -83,6 +82,9 @@ bool BicubicSplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<s
         const size_t comma = name.find(',');
         if (comma != std::string::npos) name.resize(comma);
     }
+    const bool bare = isBareName(unquotedTableName(name));
+    const char* dataPath = Gb_cachedDataPath() ? Gb_cachedDataPath() : Gb_getDataPath();
+    if (bare && !dataPath) return false;
     const std::string path = tableFilePath(name);
     if (!path.empty() && readableFile(path)) return acceptOneComponent(ncOut, fixedComposition);
     reportMissingFile(callbacks, kClassName, path.empty() ? std::string(dataPath) + "/" + name : path);
@@ -104,7 +106,9 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
     defersSaturatedStates_ = true;
     makeDefaultRecord(callbacks);
     const bool create = mediumName == "CREATEBICUBICSPLINE";
-    if (create || mediumName == "LOADBICUBICSPLINE") {
+    if (create && refusesGridOptions(callbacks, TableKind::bicubic)) {
+        // no tables
+    } else if (create || mediumName == "LOADBICUBICSPLINE") {
         const TableOptions o = parseTableOptions(callbacks);
         if (o.parsed && !create) {
             const std::string path = loadPath(o.fileName, "LOADBICUBICSPLINE");

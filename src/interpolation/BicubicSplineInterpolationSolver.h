@@ -46,10 +46,8 @@ struct BicubicTableSet : SplitTableSet {
     // natural splines. They give h' and h'' and the
     // column-0 enthalpy of the tables between the rows. A generation takes
     // saturationSamples samples.
-    int saturationSamples = kDefaultSaturationSamples;
     std::vector<double> saturationPressure, saturationBubble, saturationDew;
     std::vector<double> saturationBubble_2, saturationDew_2;
-    static constexpr int kDefaultSaturationSamples = 500;
 
     // The coefficient grids, the origin and end-entropy splines, from the
     // value tables and row arrays, and the splines of the saturation lines.
@@ -140,6 +138,7 @@ public:
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
+    void computeSurfaceTension(RefrigerantProperties* props) override;
 
     // Table generation from the source medium (the option text and the
     // record are not read), the coefficient grids, and the table file.
@@ -202,7 +201,9 @@ private:
     // the critical-row value of M at or above.
     double columnZeroValue(const NodeGrid& M, const CellGrid& G, double p) const;
     double rowArrayValue(const std::vector<double>& A, double p) const;
-    double enthalpyFromTemperature(double p, double T) const;
+    // h of (p, T) on the side of the dome's middle of the rows' origins, or
+    // on the given side (0 liquid, 1 vapour).
+    double enthalpyFromTemperature(double p, double T, int side = -1) const;
     // Grid column 0 (the spline of the rows' origins) at a usable pressure p
     // below pCrit whose row is known.
     double originValueInRow(const std::vector<double>& origin, const std::vector<double>& second, double p,
@@ -228,6 +229,7 @@ private:
     // The one-phase (p, h) step beyond its common case (see
     // compute1PProperties_phxi).
     __attribute__((noinline)) void onePhaseState(double p, double h, const double* xi, RefrigerantProperties* r);
+    void onePhaseValues(double p, double h, const double* xi, RefrigerantProperties* r);
     const double* packedCellOf(const BicubicPressureRow& kept, bool right, double he, double& c, double& u) const;
     // The fields of a one-phase state from the nine values of its cell: T,
     // q, d, s, and the others (T and d stored before).

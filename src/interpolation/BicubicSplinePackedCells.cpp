@@ -44,7 +44,7 @@ void BicubicSplineInterpolationSolver::packCells() {
                     for (size_t j = 0; j < columns; ++j) {
                         const double* c = grid.cell(static_cast<int>(i), static_cast<int>(j));
                         double* block = packed.data() + (i * columns + j) * kPackedCell;
-                        for (int q = 0; q < 16; ++q) block[q * kPackedStride + m] = c[q];
+                        for (int q = 0; q < 16; ++q) block[packedIndex(q, m)] = c[q];
                     }
             }
             (right ? packedRight_ : packedLeft_).swap(packed);

@@ -102,6 +102,8 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     tlog_c("Caching left side\n");
     inverseSide(false, false, t.leftTemperatureColumnCount, EntropyRowsAbove::CriticalRowOrigin);
 
+    saturationOverTemperature();
+    if (refusesFailedSource(t.pMax)) return false;
     t.TCritTable = t.leftT.get()[t.criticalRow][0];
     t.critical = belowCritical ? sourceCriticalPoint(object, nullptr) : t.criticalRowPoint();
     return true;

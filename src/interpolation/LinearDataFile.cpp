@@ -26,6 +26,9 @@ void LinearInterpolationSolver::saveData(std::string path) {
     if (!hasTables()) return;
     TableFileTail tail;
     tail.critical = critical;
+    tail.temperature = saturationTemperature;
+    tail.saturationPressure = pressureOverTemperature;
+    tail.sigma = sigmaOverTemperature;
     const auto write = [&](FILE* f) {
         return put(f, kLinearKind) && put(f, molarMass) && put(f, std::int32_t(pressureSteps)) &&
                put(f, std::int32_t(enthalpySteps)) && put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) &&
@@ -34,7 +37,8 @@ void LinearInterpolationSolver::saveData(std::string path) {
                writeEnthalpyAxes(f, *this) && writeSplitTableBody(f, *this, linearTablePairs) &&
                writeTableFileTail(f, tail);
     };
-    writeTableFile(path, "LinearInterpolationSolver::saveData", "Cannot write linear interpolation file", write);
+    writeTableFile(path, "LinearInterpolationSolver::saveData", "Cannot write linear interpolation file",
+                   [&](FILE* f) { return writeChecksummed(f, write); });
 }
 
 // ---------------------------------------------------------------- reading
@@ -74,15 +78,15 @@ void LinearInterpolationSolver::loadData(std::string path) {
               readTableFileTail(in, tail) && tail.pressure.empty()))
             return false;
         s.derivePressureAxis();
-        return splitTableConsistent(s);
+        return splitTableConsistent(s) && takeSplitTableFileTail(s, tail, s.criticalRowPoint());
     }();
     closeFile(file);
     if (!valid) {
         refuseTableFile(path, true, function, refusal);
         return;
     }
+    logUncheckedTableFile(path, tail);
     s.TCritTable = s.leftT.get()[s.criticalRow][0];
-    s.critical = tail.present ? tail.critical : s.criticalRowPoint();
     static_cast<LinearTableSet&>(*this) = std::move(s);
     cachedRow.store(0, std::memory_order_relaxed);
     packNodes();

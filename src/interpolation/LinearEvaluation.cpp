@@ -424,7 +424,7 @@ void LinearInterpolationSolver::reportTransport(const RefrigerantProperties* r) 
                        r->p, r->h, r->lambda, r->nu);
 }
 
-double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool entropy) const {
+double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool entropy, int side) const {
     const std::vector<double>& oL = entropy ? leftEntropyOrigin : leftTemperatureOrigin;
     const std::vector<double>& oR = entropy ? rightEntropyOrigin : rightTemperatureOrigin;
     const NodeGrid& hL = entropy ? leftHofS : leftHofT;
@@ -437,7 +437,7 @@ double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool e
     getPressureIndex(p, &i, &u);
     const double xMid = 0.5 * ((oR[i] + (oR[i + 1] - oR[i]) * u) + (oL[i] + (oL[i + 1] - oL[i]) * u));
     TriangleIndexes t;
-    if (x > xMid) {
+    if (side == 1 || (side < 0 && x > xMid)) {
         GetIndexes(i, u, x, oR.data(), (entropy ? rightEntropyStep : rightTemperatureStep).data(),
                    entropy ? rightEntropyColumnCount : rightTemperatureColumnCount, &t);
         return triangleValue(hR.get(), t);
@@ -447,16 +447,22 @@ double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool e
     return triangleValue(hL.get(), t);
 }
 
+double LinearInterpolationSolver::enthalpyOf(double p, char input, double x, RefrigerantProperties* r) {
+    double hSat = NAN;
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, input, x, r, &hSat) : -1;
+    return std::isfinite(hSat) ? hSat : enthalpyFromInverse(p, x, input == 's', side);
+}
+
 void LinearInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
                                                          RefrigerantProperties* r) {
-    compute1PProperties_phxi(p, enthalpyFromInverse(p, s, true), xi, r);
+    compute1PProperties_phxi(p, enthalpyOf(p, 's', s, r), xi, r);
     r->p = p;
     r->s = s;
 }
 
 void LinearInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
                                                          RefrigerantProperties* r) {
-    compute1PProperties_phxi(p, enthalpyFromInverse(p, T, false), xi, r);
+    compute1PProperties_phxi(p, enthalpyOf(p, 'T', T, r), xi, r);
     r->p = p;
     r->T = T;
 }
@@ -562,5 +568,6 @@ void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const 
 }
 
 void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) { splitTableTransport(*this, r); }
+void LinearInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) { splitTableSurfaceTension(*this, r); }
 
 }  // namespace Vedur

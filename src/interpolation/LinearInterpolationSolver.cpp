@@ -68,7 +68,9 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
     defersSaturatedStates_ = true;
     makeDefaultRecord(callbacks);
     const bool create = mediumName == "CREATELINEAR";
-    if (create || mediumName == "LOADLINEAR") {
+    if (create && refusesGridOptions(callbacks, TableKind::linear)) {
+        // no tables
+    } else if (create || mediumName == "LOADLINEAR") {
         const TableOptions o = parseTableOptions(callbacks);
         if (o.sph == 1) numericDensityDerivatives = true;
         if (o.parsed && !create) {
@@ -76,6 +78,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
             if (!path.empty()) loadData(path);
         }
         if (o.parsed && create && takeCreationRanges(o, callbacks, "a linear interpolation table")) {
+            if (o.nSat > 0) saturationSamples = o.nSat;
             tabulateData(o.sourceName, options);
             if (hasTables() && !o.fileName.empty()) {
                 const TableSaveTarget target = tableSaveTarget(o.fileName);

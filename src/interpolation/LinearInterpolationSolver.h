@@ -245,6 +245,7 @@ public:
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
+    void computeSurfaceTension(RefrigerantProperties* props) override;
 
     RefrigerantProperties* ConstructProperties(int uniqueID, int nc) override;
     void DestroyProperties(RefrigerantProperties* props) override;
@@ -263,8 +264,14 @@ public:
     void getPressureIndex(double p, int* i, double* u) const;
     // Every property at (p, h); -1 (and -1 in every field) without tables.
     int Values(double p, double h, LinearPointValues* out) const;
-    // Specific enthalpy from the (p, s) or (p, T) tables; 0 without them.
-    double enthalpyFromInverse(double p, double x, bool entropy) const;
+    // Specific enthalpy from the (p, s) or (p, T) tables, on the side of
+    // the dome's middle of the rows' origins or on the given side (0 liquid,
+    // 1 vapour); 0 without them.
+    double enthalpyFromInverse(double p, double x, bool entropy, int side = -1) const;
+    // The enthalpy of the state of p and its entropy ('s') or temperature
+    // ('T') x; with the two-phase region deactivated on the side (or the
+    // saturated state) that the saturated values of p give (continuedSide).
+    double enthalpyOf(double p, char input, double x, RefrigerantProperties* r);
 
     // Table generation from the source medium (the option text is not read).
     void tabulateData(std::string sourceName, std::string optionText);

@@ -167,6 +167,11 @@ inline __attribute__((always_inline)) const double* const* LinearInterpolationSo
 }
 
 void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (r->deactivateTwoPhaseRegion) {
+        computeWholeState(p, continuedEnthalpy(*this, p, h, r), r);
+        r->h = h;
+        return;
+    }
     if (!(r->stateFieldsMayDefer && !numericDensityDerivatives && hasPackedNodes())) {
         computeWholeState(p, h, r);
         return;

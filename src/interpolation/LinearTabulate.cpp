@@ -72,6 +72,8 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
     tlog_c("Caching left side\n");
     inverseSide(false, false, t.leftTemperatureColumnCount, EntropyRowsAbove::SaturationEntropy);
 
+    saturationOverTemperature();
+    if (refusesFailedSource(t.pMax)) return false;
     t.TCritTable = t.leftT.get()[t.criticalRow][0];
     t.critical = belowCritical ? sourceCriticalPoint(object, nullptr) : t.criticalRowPoint();
     release();
@@ -89,6 +91,7 @@ void LinearInterpolationSolver::tabulateData(std::string sourceName, std::string
     staging.hMax = hMax;
     staging.pressureSteps = pressureSteps;
     staging.enthalpySteps = enthalpySteps;
+    staging.saturationSamples = saturationSamples;
     {
         LinearTableBuilder builder(*this, staging);
         if (!builder.run(sourceName)) {

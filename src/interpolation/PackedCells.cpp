@@ -18,18 +18,16 @@ unsigned long nextPackedGeneration() { return ++lastPackedGeneration; }
 
 namespace {
 
-// The values of one cell, each property in the order of bicubicCellValue;
-// with rows, the row polynomials in u of every property as well
-// (rows[k * S + m] for power k of t).
-// The first `lanes` properties alone give the same values as a whole pass.
-// With nested, every property's value in the nested Horner form of
-// laneSlopes as well (the sum over t starting at zero).
-template <int lanes = kPackedStride>
-inline __attribute__((always_inline)) void cellValues(const double* __restrict c, double t, double u,
+// The values of the S slots of one part of a cell (coefficient q of slot m
+// at q * S + m), each in the order of bicubicCellValue, into v[0 .. S - 1];
+// with rows, the row polynomials in u of every slot as well (rows[k * S + m]
+// for power k of t); with nested, every slot's value in the nested Horner
+// form of laneSlopes as well (the sum over t starting at zero).
+template <int S>
+inline __attribute__((always_inline)) void partValues(const double* __restrict c, double t, double u,
                                                       double* __restrict v, double* __restrict rows = nullptr,
                                                       double* __restrict nested = nullptr) {
-    constexpr int S = kPackedStride;
-    for (int m = 0; m < lanes; ++m) {
+    for (int m = 0; m < S; ++m) {
         const double* q = c + m;
         const double r3 = ((q[15 * S] * u + q[14 * S]) * u + q[13 * S]) * u + q[12 * S];
         const double r2 = ((q[11 * S] * u + q[10 * S]) * u + q[9 * S]) * u + q[8 * S];
@@ -46,13 +44,34 @@ inline __attribute__((always_inline)) void cellValues(const double* __restrict c
     }
 }
 
-// The nested Horner form with first derivatives of one property (the sums
-// start at zero, as in NR_bcu_evaluate2), from its row polynomials of
-// cellValues: its value into v[lane].
+// The leading part (the leading properties into v[0 .. kPackedLeading - 1];
+// the mark's value into *mark when given), its rows and nested values as
+// partValues gives them.
+inline __attribute__((always_inline)) void leadingValues(const double* __restrict c, double t, double u,
+                                                         double* __restrict v, double* __restrict mark = nullptr,
+                                                         double* __restrict rows = nullptr,
+                                                         double* __restrict nested = nullptr) {
+    double part[kPackedLeadingPart];
+    partValues<kPackedLeadingPart>(c, t, u, part, rows, nested);
+    for (int m = 0; m < kPackedLeading; ++m) v[m] = part[m];
+    if (mark) *mark = part[kPackedLeading];
+}
+
+// All values of a cell into v[0 .. kPackedStride - 1], with the leading
+// part's rows.
+inline __attribute__((always_inline)) void cellValues(const double* __restrict c, double t, double u,
+                                                      double* __restrict v, double* __restrict rows = nullptr) {
+    leadingValues(c, t, u, v, &v[kPackedMark], rows);
+    partValues<kPackedRestPart>(c + kPackedRestOffset, t, u, v + kPackedLeading);
+}
+
+// The nested Horner form with first derivatives of one leading property
+// (the sums start at zero, as in NR_bcu_evaluate2), from the leading part's
+// rows: its value into v[lane].
 inline __attribute__((always_inline)) void laneSlopes(const double* __restrict c, const double* __restrict rows,
                                                       double t, double u, int lane, double* __restrict v,
                                                       double* __restrict ft, double* __restrict fu) {
-    constexpr int S = kPackedStride;
+    constexpr int S = kPackedLeadingPart;
     double f = 0.0, dt = 0.0, du = 0.0;
     for (int k = 3; k >= 0; --k) {
         const double* r = c + lane + 4 * k * S;
@@ -76,18 +95,18 @@ ZELMO_VECTOR_CLONES void packedCellValues(const double* __restrict block, double
 
 ZELMO_VECTOR_CLONES void packedCellLeadingValues(const double* __restrict block, double t, double u,
                                                  double* __restrict v) {
-    cellValues<kPackedLeading>(block, t, u, v);
+    leadingValues(block, t, u, v);
 }
 
 ZELMO_VECTOR_CLONES void packedCellLeadingValuesNestedLane(const double* __restrict block, double t, double u,
                                                            int lane, double* __restrict v) {
-    cellValues<kPackedLeading>(block, t, u, v);
+    leadingValues(block, t, u, v);
     // The nested form (f = 0, then f t + r_k) starts from a zero the plain
     // one lacks; the two differ only where a zero's sign carries through to
     // the result, so only when that is a zero (or not a number).
     if (__builtin_expect(!(std::fabs(v[lane]) > 0), false)) {
-        double nested[kPackedLeading];
-        cellValues<kPackedLeading>(block, t, u, v, nullptr, nested);
+        double nested[kPackedLeadingPart], mark;
+        leadingValues(block, t, u, v, &mark, nullptr, nested);
         v[lane] = nested[lane];
     }
 }
@@ -95,7 +114,7 @@ ZELMO_VECTOR_CLONES void packedCellLeadingValuesNestedLane(const double* __restr
 ZELMO_VECTOR_CLONES void packedCellValuesAndSlopes(const double* __restrict block, double t, double u, int lane,
                                                    double* __restrict v, double* __restrict ft,
                                                    double* __restrict fu) {
-    double rows[4 * kPackedStride];
+    double rows[4 * kPackedLeadingPart];
     cellValues(block, t, u, v, rows);
     laneSlopes(block, rows, t, u, lane, v, ft, fu);
 }
@@ -110,15 +129,15 @@ ZELMO_VECTOR_CLONES void packedCellPairValues(const double* __restrict a, double
 ZELMO_VECTOR_CLONES void packedCellPairLeadingValues(const double* __restrict a, double ta, double ua,
                                                      const double* __restrict b, double tb, double ub,
                                                      double* __restrict va, double* __restrict vb) {
-    cellValues<kPackedLeading>(a, ta, ua, va);
-    cellValues<kPackedLeading>(b, tb, ub, vb);
+    leadingValues(a, ta, ua, va);
+    leadingValues(b, tb, ub, vb);
 }
 
 ZELMO_VECTOR_CLONES void packedCellPairValuesAndSlopes(const double* __restrict a, double ta, double ua,
                                                        const double* __restrict b, double tb, double ub, int lane,
                                                        double* __restrict va, double* __restrict vb,
                                                        double* __restrict ft, double* __restrict fu) {
-    double rowsA[4 * kPackedStride], rowsB[4 * kPackedStride];
+    double rowsA[4 * kPackedLeadingPart], rowsB[4 * kPackedLeadingPart];
     cellValues(a, ta, ua, va, rowsA);
     cellValues(b, tb, ub, vb, rowsB);
     laneSlopes(a, rowsA, ta, ua, lane, va, &ft[0], &fu[0]);

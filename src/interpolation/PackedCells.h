@@ -1,8 +1,11 @@
 // Packed cells of the bicubic and spline table media: the 16 coefficients of
-// the nine property surfaces of one cell interleaved, coefficient q
-// (= 4 k + l, c_kl of the cell polynomial) of property m at
-// q * kPackedStride + m, so that one pass over the block evaluates all
-// properties side by side.
+// the nine property surfaces of one cell in one block, so that one pass over
+// it evaluates all properties side by side. The block has two parts: first
+// the leading properties (temperature, specific volume, entropy) and a mark,
+// coefficient q (= 4 k + l, c_kl of the cell polynomial) of each at
+// q * kPackedLeadingPart + slot; then the six others at kPackedRestOffset +
+// q * kPackedRestPart + slot. A reader of the leading values alone touches
+// the first part only (8 of the block's 20 cache lines).
 //
 // The operations per property are those of bicubicCellValue in the same
 // order, so the packed values equal the values of the cell grids; the
@@ -16,26 +19,41 @@
 
 namespace Vedur {
 
-// Nine property surfaces and one slot of padding (five pairs of doubles).
-// The padding slot of coefficient 0 marks a cell whose nine surfaces all
-// exist (1) in the media that may lack some (the spline media).
+// Nine properties (in the order of the media's tables) and the mark; the
+// values of a whole pass are v[0 .. kPackedStride - 1] in this order (the
+// mark's value last).
 constexpr int kPackedStride = 10;
-constexpr std::size_t kPackedCell = 16 * kPackedStride;
 constexpr int kPackedMark = kPackedStride - 1;
+// The leading properties (T, v, s).
+constexpr int kPackedLeading = 3;
+// Slots per coefficient of the two parts: the leading properties and the
+// mark; the others.
+constexpr int kPackedLeadingPart = kPackedLeading + 1;
+constexpr int kPackedRestPart = kPackedStride - kPackedLeadingPart;
+constexpr std::size_t kPackedRestOffset = 16 * kPackedLeadingPart;
+constexpr std::size_t kPackedCell = 16 * kPackedStride;
+// Place of coefficient q of property m (kPackedMark: the mark) in a block.
+constexpr std::size_t packedIndex(int q, int m) {
+    return m < kPackedLeading   ? static_cast<std::size_t>(q * kPackedLeadingPart + m)
+           : m == kPackedMark   ? static_cast<std::size_t>(q * kPackedLeadingPart + kPackedLeading)
+                                : kPackedRestOffset + static_cast<std::size_t>(q * kPackedRestPart + m - kPackedLeading);
+}
+// The mark of a cell whose nine surfaces all exist (1; 0 where the media
+// that may lack some, the spline media, lack one), in the first part.
+constexpr std::size_t kPackedMarkIndex = packedIndex(0, kPackedMark);
 
 // Values of the nine properties of a packed cell at (t, u) into v[0 .. 9].
 void packedCellValues(const double* block, double t, double u, double* v);
-// Those of the first kPackedLeading properties alone (one vector of four),
+// Those of the leading properties alone into v[0 .. kPackedLeading - 1],
 // bit for bit the values packedCellValues gives them.
-constexpr int kPackedLeading = 4;
 void packedCellLeadingValues(const double* block, double t, double u, double* v);
 
-// The same, and for property `lane` its first derivatives with respect to t
-// and u into *ft and *fu; v[lane] is that property's value in the form that
-// gives the derivatives (NR_bcu_evaluate2).
+// The same, and for property `lane` (a leading one) its first derivatives
+// with respect to t and u into *ft and *fu; v[lane] is that property's value
+// in the form that gives the derivatives (NR_bcu_evaluate2).
 void packedCellValuesAndSlopes(const double* block, double t, double u, int lane, double* v, double* ft, double* fu);
 
-// The first kPackedLeading properties (lane among them) with v[lane] as
+// The leading properties (lane among them) with v[lane] as
 // packedCellValuesAndSlopes gives it, without the slopes.
 void packedCellLeadingValuesNestedLane(const double* block, double t, double u, int lane, double* v);
 
@@ -51,12 +69,12 @@ void packedRowValues(const double* low, const double* high, double u, int count,
 
 // Two packed cells in one pass (the two saturated states of a pressure):
 // the values of packedCellValues, and with slopes those of
-// packedCellValuesAndSlopes for property `lane` (ft[0], fu[0] of the first
-// cell, ft[1], fu[1] of the second).
+// packedCellValuesAndSlopes for property `lane` (a leading one; ft[0],
+// fu[0] of the first cell, ft[1], fu[1] of the second).
 void packedCellPairValues(const double* a, double ta, double ua, const double* b, double tb, double ub, double* va,
                           double* vb);
-// Of two packed cells the first kPackedLeading properties alone, bit for
-// bit the values packedCellPairValues gives them.
+// Of two packed cells the leading properties alone, bit for bit the values
+// packedCellPairValues gives them.
 void packedCellPairLeadingValues(const double* a, double ta, double ua, const double* b, double tb, double ub,
                                  double* va, double* vb);
 void packedCellPairValuesAndSlopes(const double* a, double ta, double ua, const double* b, double tb, double ub,

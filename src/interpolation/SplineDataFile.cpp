@@ -13,6 +13,7 @@
 #include "framework/SolverMap.h"
 #include "interpolation/TableFileReader.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "numerics/Bicubic.h"
 #include "numerics/BicubicGrid.h"
 #include "numerics/Spline1D.h"
 
@@ -84,6 +85,69 @@ void cosineKnots(std::vector<double>& knots, int n, double first, double last) {
     knots.back() = last;
 }
 
+// The stored value of surface k of s at (p, h), in the cell of row i, with
+// the state limitation the solver applies near the outer knots (limited).
+double surfaceValue(const SplineTableSet& s, int k, int i, double p, double h, bool limited) {
+    const std::vector<double>& kp = s.Knotsp;
+    const std::vector<double>& kh = s.Knotsh;
+    if (limited) {
+        const size_t P = kp.size(), H = kh.size();
+        if (p < kp[1]) p = SplineInterpolationSolver::limitState(p, kp[1], s.pKnotFirst);
+        else if (p > kp[P - 2]) p = SplineInterpolationSolver::limitState(p, kp[P - 2], s.pKnotLast);
+        if (h < kh[1]) h = SplineInterpolationSolver::limitState(h, kh[1], s.hKnotFirst);
+        else if (h > kh[H - 2]) h = SplineInterpolationSolver::limitState(h, kh[H - 2], s.hKnotLast);
+    }
+    const int j = std::max(
+        0, std::min(static_cast<int>(std::upper_bound(kh.begin(), kh.end(), h) - kh.begin()) - 1, s.nSteph - 2));
+    double f = NAN;
+    NR_bcu_evaluate_simple(kp.data(), kh.data(), (s.*splineStoredProperties[k].surface).get(), i, j, &f, p, h);
+    return f;
+}
+
+// The critical point of a file's tail against the tables read into s (see
+// criticalPointConsistent): at the critical knot's pressure a point of the
+// surfaces (temperature, density and entropy to rounding; entropy alone in
+// SPH tables; not the temperature where the surface has none there) at an
+// enthalpy between the last saturation enthalpies; else above the top of
+// the dome at the last saturation knot.
+bool splineCriticalPointConsistent(const SplineTableSet& s, const CriticalPointData& c, bool limited) {
+    const auto value = [&](int k, int i, double p, double h) { return surfaceValue(s, k, i, p, h, limited); };
+    const int a = s.iPcrit + 1;
+    const size_t N = static_cast<size_t>(s.nStepSat);
+    const double pc = s.Knotsp[static_cast<size_t>(a)];
+    if (std::fabs(c.p - pc) <= 1e-12 * pc) {
+        const double hB = s.bubbleEnthalpy[N - 1], hD = s.dewEnthalpy[N - 1];
+        const double slack = 1e-9 * (std::fabs(hB) + std::fabs(hD)) + 1e-6 * s.dh;
+        if (!(c.h >= std::min(hB, hD) - slack && c.h <= std::max(hB, hD) + slack)) return false;
+        const int i = std::min(a, s.nStepp - 2);
+        const auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::fabs(y); };
+        if (!same(c.s, value(kSplineEntropyProperty, i, pc, c.h))) return false;
+        if (s.sphFundamental) return true;
+        const double T = value(0, i, pc, c.h);
+        return (T < 0 || same(c.T, T)) && same(c.d, 1 / value(1, i, pc, c.h)) && c.cp > 0 && c.kappa > 0;
+    }
+    const double pTop = s.KnotspSat[N - 1], pBelow = s.KnotspSat[N - 2];
+    const double hB = s.bubbleEnthalpy[N - 1], hD = s.dewEnthalpy[N - 1];
+    const int i = s.nStepp - 2, iBelow = std::max(0, static_cast<int>(std::upper_bound(s.Knotsp.begin(), s.Knotsp.end(),
+                                                                                       pBelow) - s.Knotsp.begin()) - 1);
+    if (!(s.iPcrit == i && c.p > s.pKnotLast)) return false;
+    const double sB = value(kSplineEntropyProperty, i, pTop, hB);
+    const double sD = value(kSplineEntropyProperty, i, pTop, hD);
+    if (s.sphFundamental)
+        return std::min(hB, hD) < c.h && c.h < std::max(hB, hD) && std::min(sB, sD) < c.s && c.s < std::max(sB, sD);
+    const DomeTop top{pTop,
+                      value(0, i, pTop, hB),
+                      hB,
+                      hD,
+                      1 / value(1, i, pTop, hB),
+                      1 / value(1, i, pTop, hD),
+                      sB,
+                      sD,
+                      pBelow,
+                      value(0, std::min(iBelow, i), pBelow, s.bubbleEnthalpy[N - 2])};
+    return criticalPointConsistent(c, false, CriticalPointData(), top);
+}
+
 }  // namespace
 
 void SplineTableSet::buildSurfaceCells(int k) {
@@ -111,7 +175,7 @@ void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int
     if (nStepp == 0 || nSteph == 0 || nStepSat == 0 || Knotsp.empty() || KnotspSat.empty()) return;
     const int P = nStepp, H = nSteph, N = nStepSat;
     const bool older = version != kCurrentVersion;
-    const bool written = writeFileReplacing(fileName, [&](FILE* f) {
+    const auto write = [&](FILE* f) {
         const auto knots = [&](const std::vector<double>& values) {
             return older ? putByteShifted(f, values, N) : putArray(f, values, N);
         };
@@ -144,7 +208,8 @@ void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int
         TableFileTail tail;
         tail.critical = critical;
         return ok && writeTableFileTail(f, tail);
-    });
+    };
+    const bool written = writeFileReplacing(fileName, [&](FILE* f) { return writeChecksummed(f, write); });
     if (!written)
         defaultProperties->error_Class("SplineInterpolationSolver::saveData",
                                        "Cannot write spline interpolation file %s\n", fileName.c_str());
@@ -317,7 +382,10 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
                 }
             }
         }
-        return readTableFileTail(in, tail) && tail.pressure.empty();
+        // (A regeneration keeps tables of its own, whose point is its own.)
+        const bool regenerated = std::find(std::begin(keepCurrent), std::end(keepCurrent), true) != std::end(keepCurrent);
+        return readTableFileTail(in, tail) && tail.pressure.empty() && tail.temperature.empty() &&
+               (!tail.present() || regenerated || splineCriticalPointConsistent(s, tail.critical, stateLimitation));
     }();
     closeFile(file);
     if (!valid) {
@@ -344,6 +412,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
                        &SplineTableSet::bubbleEnthalpy_2DSpline, &SplineTableSet::dewEnthalpy_2DSpline})
             s.*v = std::move(this->*v);
     }
+    logUncheckedTableFile(fileName, tail);
     static_cast<SplineTableSet&>(*this) = std::move(s);
     deriveAfterLoad(version, tail);
     tlog_c("Interpolation file %s successfully loaded\n", fileName.c_str());
@@ -362,7 +431,7 @@ void SplineInterpolationSolver::deriveAfterLoad(int fileVersion, const TableFile
     pressureCurveFirst = pressureCurve(pKnotFirst);
     pressureCurveStep = (pressureCurveLast - pressureCurveFirst) / (nStepp - 1);
 
-    if (tail.present) {
+    if (tail.present()) {
         // The critical point the tables were generated with.
         useCriticalPoint(tail.critical);
     } else {
@@ -398,6 +467,7 @@ void SplineInterpolationSolver::deriveAfterLoad(int fileVersion, const TableFile
     naturalSpline(KnotsTSat, sigmaBubble, sigmaBubble_2);
     naturalSpline(KnotsTSat, bubblePressure, bubblePressure_2);
     naturalSpline(KnotsTSat, dewPressure, dewPressure_2);
+    buildSaturationTemperatures();
 
     if (twoPhaseRegionFix) buildGlideCoefficients();
     packSurfaces();

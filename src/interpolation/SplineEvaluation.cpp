@@ -46,9 +46,11 @@ constexpr double kLn15 = 0.4054651081081644;
 constexpr double kHalfPi = 1.5707963267948966;
 
 // Cell of x on ascending knots[0..n-1]: the remembered cell k when it holds
-// x (ends included), else by bisection (0 .. n-2). A NaN gives 0.
+// x as the bisection would (from its lower knot up to below its upper knot,
+// the last cell up to its upper knot too), else by bisection (0 .. n-2). A
+// NaN gives 0.
 void bisectKnots(const double* knots, int n, double x, int* k) {
-    if (*k >= 0 && *k < n - 1 && knots[*k] <= x && x <= knots[*k + 1]) return;
+    if (holdsKnotCell(knots, n, *k, x)) return;
     int lo = 0, hi = n - 1;
     while (hi - lo > 1) {
         const int mid = (hi + lo) / 2;
@@ -126,6 +128,7 @@ double SplineInterpolationSolver::pressureCell(double p, int* i, SplinePressureQ
         kept.limited = limitedPressure(p);
         kept.cell = pressureBuckets_.interval(Knotsp.data(), nStepp, kept.limited);
         kept.heldCell = -1;
+        kept.beyond = !(p >= Knotsp.front() && p <= Knotsp[static_cast<size_t>(nStepp) - 1]);
     }
     *i = hintedPressureCell(kept.limited, *i, kept);
     return kept.limited;
@@ -144,8 +147,7 @@ double SplineInterpolationSolver::saturationInterval(double p, int* k, SplinePre
         kept.interval = saturationBuckets_.interval(KnotspSat.data(), nStepSat, kept.saturationPressure);
     }
     const double ps = kept.saturationPressure;
-    const double* knots = KnotspSat.data();
-    if (!(*k >= 0 && *k < nStepSat - 1 && knots[*k] <= ps && ps <= knots[*k + 1])) *k = kept.interval;
+    if (!holdsKnotCell(KnotspSat.data(), nStepSat, *k, ps)) *k = kept.interval;
     return ps;
 }
 
@@ -249,7 +251,7 @@ void SplineInterpolationSolver::evaluatePacked(const SplineCellPoint* x, SplineP
     bool complete = true;
     for (int k = 0; k < count; ++k) {
         block[k] = packedCell(x[k].i, x[k].j);
-        complete = complete && block[k][kPackedMark] == 1.0;
+        complete = complete && block[k][kPackedMarkIndex] == 1.0;
         d1[k] = kp[x[k].i + 1] - kp[x[k].i];
         d2[k] = kh[x[k].j + 1] - kh[x[k].j];
         const DoublePair tu = DoublePair{x[k].p - kp[x[k].i], x[k].h - kh[x[k].j]} / DoublePair{d1[k], d2[k]};
@@ -279,7 +281,7 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::packedLead
                                                                                            double* T, double* d,
                                                                                            double* s) const {
     const double* block = packedCell(x.i, x.j);
-    if (block[kPackedMark] != 1.0) return false;
+    if (block[kPackedMarkIndex] != 1.0) return false;
     const double* kp = Knotsp.data();
     const double* kh = Knotsh.data();
     // The cell position and the volume's value as evaluatePacked finds them.
@@ -301,14 +303,14 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressu
     // they are.
     SplinePressureQuantities& kept = r->kept;
     if (!(packedGeneration_ != 0 && kept.generation == packedGeneration_ && kept.pressure == p &&
-          !r->derivativesRequested))
+          !r->derivativesRequested && !kept.beyond))
         return false;
     // The enthalpy cell: the hint when it holds h between the inner knots
     // (the state limitation leaves h there as it is), else the search; an
     // enthalpy beyond them takes the whole step.
     const double* kh = Knotsh.data();
     int j = r->ih;
-    if (!(static_cast<unsigned>(j - 1) < static_cast<unsigned>(nSteph - 3) && kh[j] <= h && h <= kh[j + 1])) {
+    if (!(static_cast<unsigned>(j - 1) < static_cast<unsigned>(nSteph - 3) && kh[j] <= h && h < kh[j + 1])) {
         if (!(h >= kh[1] && h <= kh[nSteph - 2])) return false;
         j = enthalpyCell(h, j);
     }
@@ -324,7 +326,7 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressu
         t = (pl - kp[i]) / (kp[i + 1] - kp[i]);
     }
     const double* block = packedCell(i, j);
-    if (block[kPackedMark] != 1.0) return false;
+    if (block[kPackedMarkIndex] != 1.0) return false;
     kept.heldCell = i;
     kept.heldWeight = t;
     // (The record's other fields first: nothing of them is kept across the
@@ -348,6 +350,7 @@ bool SplineInterpolationSolver::saturatedLeadingValues(const SplineCellPoint* at
     r->T_dew = T[1];
     r->d_dew = d[1];
     r->s_dew = s[1];
+    saturationTemperatures(r->p_bubble, static_cast<SplineVLEFluidCache*>(r));
     return true;
 }
 
@@ -480,7 +483,7 @@ void SplineInterpolationSolver::packSurfaces() {
     const size_t rows = static_cast<size_t>(nStepp - 1), columns = static_cast<size_t>(nSteph - 1);
     try {
         std::vector<double> packed(rows * columns * kPackedCell, 0.0);
-        for (size_t cell = 0; cell < rows * columns; ++cell) packed[cell * kPackedCell + kPackedMark] = 1;
+        for (size_t cell = 0; cell < rows * columns; ++cell) packed[cell * kPackedCell + kPackedMarkIndex] = 1;
         for (int k = 0; k < kSplineStoredPropertyCount; ++k) {
             const CMatrix G = (this->*splineStoredProperties[k].surface).get();
             for (size_t i = 0; i < rows; ++i)
@@ -488,10 +491,10 @@ void SplineInterpolationSolver::packSurfaces() {
                     double* block = packed.data() + (i * columns + j) * kPackedCell;
                     const double* coefficients = G[i] && G[i][j] ? G[i][j][0] : nullptr;
                     if (!coefficients) {
-                        block[kPackedMark] = 0;
+                        block[kPackedMarkIndex] = 0;
                         continue;
                     }
-                    for (int q = 0; q < 16; ++q) block[q * kPackedStride + k] = coefficients[q];
+                    for (int q = 0; q < 16; ++q) block[packedIndex(q, k)] = coefficients[q];
                 }
         }
         pressureBuckets_.build(Knotsp.data(), nStepp, true);
@@ -517,10 +520,24 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p = p;
     r->h = h;
+    if (r->deactivateTwoPhaseRegion) {
+        onePhaseStep(p, continuedEnthalpy(*this, p, h, r), r);
+        r->h = h;
+        return;
+    }
     if (!(r->stateFieldsMayDefer && heldPressureLeading(p, h, r))) onePhaseStep(p, h, r);
 }
 
 __attribute__((noinline)) void SplineInterpolationSolver::onePhaseStep(double p, double h, SplineVLEFluidCache* r) {
+    onePhaseValues(p, h, r);
+    // Beyond the table the surfaces are extended: values that are not
+    // physical are refused.
+    if (nStepp >= 3 && nSteph >= 3 && !(p >= Knotsp.front() && p <= Knotsp[static_cast<size_t>(nStepp) - 1] && h >= Knotsh.front() &&
+          h <= Knotsh[static_cast<size_t>(nSteph) - 1]))
+        refusedNonPhysicalState(r, r->nonPhysicalReported, "SplineInterpolationSolver::compute1PProperties_phxi");
+}
+
+void SplineInterpolationSolver::onePhaseValues(double p, double h, SplineVLEFluidCache* r) {
     if (!sCMatrix || nStepp < 3) {
         markUnavailable(r);
         r->q = xOnePhase_phxi(r);
@@ -643,9 +660,10 @@ double SplineInterpolationSolver::invertAlongEnthalpy(const CellGrid& surface, d
 
 namespace {
 // Side of the dome that narrows the column search: 0 liquid, 1 vapour, -1
-// none (at or above the critical pressure, or without a two-phase region).
+// none (at or above the critical pressure). (With the two-phase region
+// deactivated, continuedSide decides from the saturated values.)
 int domeSide(const RefrigerantProperties* r, double p, bool liquid) {
-    if (r->deactivateTwoPhaseRegion || !(p < r->pc)) return -1;
+    if (!(p < r->pc)) return -1;
     return liquid ? 0 : 1;
 }
 }  // namespace
@@ -660,9 +678,12 @@ void SplineInterpolationSolver::compute1PProperties_psxi(double p, double s, con
         r->s = sl;
         return;
     }
-    const double h = invertAlongEnthalpy(sCMatrix, finitePressure(p), sl, domeSide(r, p, sl <= r->s_l), r,
-                                         "SplineInterpolationSolver::compute1PProperties_psxi", 's',
-                                         p, s);
+    double hSat = NAN;
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 's', sl, r, &hSat) : domeSide(r, p, sl <= r->s_l);
+    const double h = std::isfinite(hSat) ? hSat
+                                         : invertAlongEnthalpy(sCMatrix, finitePressure(p), sl, side, r,
+                                                               "SplineInterpolationSolver::compute1PProperties_psxi",
+                                                               's', p, s);
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->s = sl;
@@ -678,9 +699,12 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
         r->T = T;
         return;
     }
-    const double h = invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, domeSide(r, p, Tl <= r->T_l), r,
-                                         "SplineInterpolationSolver::compute1PProperties_pTxi", 'T',
-                                         p, T);
+    double hSat = NAN;
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', Tl, r, &hSat) : domeSide(r, p, Tl <= r->T_l);
+    const double h = std::isfinite(hSat) ? hSat
+                                         : invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
+                                                               "SplineInterpolationSolver::compute1PProperties_pTxi",
+                                                               'T', p, T);
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->T = T;
@@ -700,9 +724,12 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
         v = 1e-200;
     else if (std::isfinite(d) && d != 0)
         v = 1 / d;
-    const double h = invertAlongEnthalpy(vCMatrix, finitePressure(p), v, domeSide(r, p, d >= r->d_l), r,
-                                         "SplineInterpolationSolver::compute1PProperties_pdxi", 'd',
-                                         p, d);
+    double hSat = NAN;
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'd', 1 / v, r, &hSat) : domeSide(r, p, d >= r->d_l);
+    const double h = std::isfinite(hSat) ? hSat
+                                         : invertAlongEnthalpy(vCMatrix, finitePressure(p), v, side, r,
+                                                               "SplineInterpolationSolver::compute1PProperties_pdxi",
+                                                               'd', p, d);
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->d = d;
@@ -713,6 +740,8 @@ void SplineInterpolationSolver::compute1PProperties_dTxi(double d, double T, con
     refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi",
                              "InputChoice dT is not implemented in SplineInterpolationSolver\n");
 }
+
+void SplineInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) { r->sigma = sigma_T(r->T, r); }
 
 void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
     if (r->isTwoPhase && r->interpolateTransportProperties) {

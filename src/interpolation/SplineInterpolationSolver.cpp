@@ -11,6 +11,7 @@
 #include "framework/Globals.h"
 #include "framework/OptionParser.h"
 #include "framework/SolverMap.h"
+#include "interpolation/TableGridOptions.h"
 #include "interpolation/TableMediumShared.h"
 
 namespace Vedur {
@@ -28,7 +29,7 @@ int countOf(double value) {
 }
 
 // Formats a refusal into buffer; always true (for chains of checks).
-__attribute__((format(printf, 2, 3))) bool refusal(char (&buffer)[256], const char* format, ...) {
+__attribute__((format(printf, 2, 3))) bool refusal(char (&buffer)[512], const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
@@ -143,9 +144,11 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
             complete = false;
 
         // Range checks, in this order; the first failure leaves an empty solver.
-        char failure[256] = "";
+        char failure[512] = "";
+        const std::string gridRefusal = gridOptionRefusal(options, TableKind::spline);
 #define fail(...) refusal(failure, __VA_ARGS__)
         const bool failed =
+            (!gridRefusal.empty() && fail("%s", gridRefusal.c_str())) ||
             (pMin < 0 && fail("low pressure = %g < 0\n", pMin)) ||
             (pMax < 0 && fail("high pressure = %g < 0\n", pMax)) ||
             (nStepp < 5 && fail("number of steps = %d < 5\n", nStepp)) ||

@@ -36,6 +36,7 @@ struct SplinePressureQuantities {
     unsigned long generation = 0;  // 0: nothing kept
     double pressure = 0, limited = 0;
     int cell = 0;
+    bool beyond = false;  // the pressure lies outside the pressure knots
     // The cell of the last one-phase state of a reader of the leading fields
     // at this pressure (-1: none yet) and the pressure weight in it.
     int heldCell = -1;
@@ -44,6 +45,13 @@ struct SplinePressureQuantities {
     double saturationInput = 0, saturationPressure = 0;
     int interval = 0;
 };
+
+// Whether cell k of ascending knots[0..n-1] holds x as a bisection over the
+// knots would find it: from its lower knot up to below its upper knot, the
+// last cell (n - 2) up to its upper knot too.
+inline bool holdsKnotCell(const double* knots, int n, int k, double x) {
+    return k >= 0 && k < n - 1 && knots[k] <= x && (x < knots[k + 1] || (k == n - 2 && x == knots[k + 1]));
+}
 
 // A point of a cell: cell (i, j) and the (limited) pressure and enthalpy.
 struct SplineCellPoint {
@@ -60,6 +68,8 @@ public:
     SplineVLEFluidCache(int uniqueID, FluidSolver* solver, int nc) : RefrigerantProperties(uniqueID, solver, nc) {}
 
     SplinePressureQuantities kept;
+    // A state beyond the table whose values were not physical was reported.
+    bool nonPhysicalReported = false;
 
     int iSat = 0;
     int ip = 0, ih = 0;
@@ -181,6 +191,7 @@ public:
     void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
+    void computeSurfaceTension(RefrigerantProperties* props) override;
 
     // ------------------------------------------------------------ saturation
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -435,10 +446,10 @@ private:
     // when it holds that pressure (ends included), else the kept cell.
     double pressureCell(double p, int* i, SplinePressureQuantities& kept) const;
     // The cell of the kept limited pressure pl for hint i, as bisectKnots
-    // takes a hint: i when it holds pl (ends included), else the kept cell.
+    // takes a hint: i when it holds pl as the search would, else the kept
+    // cell.
     int hintedPressureCell(double pl, int i, const SplinePressureQuantities& kept) const {
-        const double* k = Knotsp.data();
-        return i >= 0 && i < nStepp - 1 && k[i] <= pl && pl <= k[i + 1] ? i : kept.cell;
+        return holdsKnotCell(Knotsp.data(), nStepp, i, pl) ? i : kept.cell;
     }
     // Saturation-line pressure of p and its interval (hint *k as above).
     double saturationInterval(double p, int* k, SplinePressureQuantities& kept) const;
@@ -457,6 +468,7 @@ private:
     bool heldPressureLeading(double p, double h, SplineVLEFluidCache* r) const;
     // compute1PProperties_phxi but for that step.
     void onePhaseStep(double p, double h, SplineVLEFluidCache* r);
+    void onePhaseValues(double p, double h, SplineVLEFluidCache* r);
     // T, d and s of evaluatePacked at x; false (nothing written) for a cell
     // some surface lacks.
     bool packedLeadingValues(const SplineCellPoint& x, double* T, double* d, double* s) const;
@@ -469,6 +481,10 @@ private:
     bool deferredLeadingValues(SplineVLEFluidCache* r);
     // The fields of a one-phase state but T, d, s and q from its values.
     void storeOtherFields(const SplinePointValues& v, RefrigerantProperties* r) const;
+    // The temperatures of the saturated states at p from the curves over
+    // pressure (interval hint *k), into the record (nothing without them).
+    void saturationTemperaturesAt(double p, int* k, double* TB, double* TD) const;
+    void saturationTemperatures(double p, SplineVLEFluidCache* r) const;
     // Both saturation enthalpies at p with slopes and curvatures (fast path).
     void saturationEnthalpies(double p, SplineVLEFluidCache* r) const;
     // Both saturated states at p (the record holds h' and h'') into the
@@ -518,14 +534,20 @@ inline void SplineInterpolationSolver::usableEnthalpyIndex(double* h, int* j) co
 
 inline int SplineInterpolationSolver::enthalpyCell(double h, int j) const {
     const double* k = Knotsh.data();
-    if (j >= 0 && j < nSteph - 2 && k[j] <= h && h <= k[j + 1]) return j;
+    if (j >= 0 && j < nSteph - 2 && k[j] <= h && h < k[j + 1]) return j;
     // The floor of the cell number, clamped while it is a double, so that no
     // value (huge, infinite or NaN) reaches the conversion to int; between 1
-    // and nSteph - 2 the conversion is the floor.
+    // and nSteph - 2 the conversion is the floor. Then the cell whose knots
+    // hold h from below (an enthalpy on a knot lies in the cell above it,
+    // whatever the rounding of the quotient), so that a hint gives the same
+    // cell as the search.
     const double x = (h - hKnotFirst) / dh;
-    if (!(x >= 1)) return 0;
-    if (x >= nSteph - 2) return nSteph - 2;
-    return static_cast<int>(x);
+    int cell = !(x >= 1) ? 0 : x >= nSteph - 2 ? nSteph - 2 : static_cast<int>(x);
+    if (cell > 0 && h < k[cell])
+        --cell;
+    else if (cell < nSteph - 2 && h >= k[cell + 1])
+        ++cell;
+    return cell;
 }
 
 }  // namespace Vedur

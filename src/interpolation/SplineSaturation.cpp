@@ -73,6 +73,94 @@ void storeSaturatedValues(const SideFields& side, const SplinePointValues& v, bo
 
 }  // namespace
 
+// ---------------------------------------------------------------- saturation temperatures
+
+namespace {
+
+// The temperature at which the cubic spline of y over the n ascending knots
+// x (second derivatives y2) reaches target; the ends of the knots outside
+// its values. y rises with x (a saturation pressure over T).
+double inverseOfRisingSpline(int n, const double* x, const double* y, const double* y2, double target) {
+    if (!(target > y[0])) return x[0];
+    if (!(target < y[n - 1])) return x[n - 1];
+    int lo = 0, hi = n - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (y[mid] <= target ? lo : hi) = mid;
+    }
+    double a = x[lo], b = x[hi];
+    for (int k = 0; k < 200 && b - a > 1e-14 * std::fabs(b); ++k) {
+        const double m = 0.5 * (a + b);
+        double f;
+        NR_splint_index(x, y, y2, lo, m, &f);
+        (f < target ? a : b) = m;
+    }
+    return 0.5 * (a + b);
+}
+
+}  // namespace
+
+bool saturationTemperaturesFromPressureCurves(int n, const double* temperatureKnots, const double* pressureKnots,
+                                              const double* bubblePressure, const double* bubblePressure_2,
+                                              const double* dewPressure, const double* dewPressure_2, double* out) {
+    if (n < 2 || !temperatureKnots || !pressureKnots || !bubblePressure || !bubblePressure_2 || !dewPressure ||
+        !dewPressure_2)
+        return false;
+    for (int k = 1; k < n; ++k)
+        if (!(temperatureKnots[k] > temperatureKnots[k - 1] && bubblePressure[k] > bubblePressure[k - 1] &&
+              dewPressure[k] > dewPressure[k - 1]))
+            return false;
+    double* bubbleT = out;
+    double* dewT = out + 2 * n;
+    for (int k = 0; k < n; ++k) {
+        bubbleT[k] = inverseOfRisingSpline(n, temperatureKnots, bubblePressure, bubblePressure_2, pressureKnots[k]);
+        dewT[k] = inverseOfRisingSpline(n, temperatureKnots, dewPressure, dewPressure_2, pressureKnots[k]);
+    }
+    NR_spline(pressureKnots, bubbleT, n, 1e30, 1e30, out + n);
+    NR_spline(pressureKnots, dewT, n, 1e30, 1e30, out + 3 * n);
+    return true;
+}
+
+void SplineTableSet::buildSaturationTemperatures() {
+    const size_t n = static_cast<size_t>(nStepSat);
+    bubbleTemperature.clear();
+    dewTemperature.clear();
+    bubbleTemperature_2.clear();
+    dewTemperature_2.clear();
+    // (A table with the glide fix takes the temperatures along its dome from
+    // its glide tables.)
+    if (twoPhaseRegionFix || n < 2 || KnotspSat.size() < n || KnotsTSat.size() < n || bubblePressure.size() < n ||
+        dewPressure.size() < n || bubblePressure_2.size() < n || dewPressure_2.size() < n)
+        return;
+    std::vector<double> out(4 * n);
+    if (!saturationTemperaturesFromPressureCurves(nStepSat, KnotsTSat.data(), KnotspSat.data(), bubblePressure.data(),
+                                                  bubblePressure_2.data(), dewPressure.data(), dewPressure_2.data(),
+                                                  out.data()))
+        return;  // no inverse: the temperature surface gives the temperatures
+    bubbleTemperature.assign(out.begin(), out.begin() + n);
+    bubbleTemperature_2.assign(out.begin() + n, out.begin() + 2 * n);
+    dewTemperature.assign(out.begin() + 2 * n, out.begin() + 3 * n);
+    dewTemperature_2.assign(out.begin() + 3 * n, out.end());
+}
+
+void SplineInterpolationSolver::saturationTemperaturesAt(double p, int* k, double* TB, double* TD) const {
+    if (p >= pCrit) {
+        *TB = bubbleTemperature.back();
+        *TD = dewTemperature.back();
+        return;
+    }
+    // The pressure and interval of the saturation enthalpies at p.
+    p = finitePressure(p);
+    if (!stateLimitation) p = std::max(p, KnotspSat[0]);
+    getSatPressureIndex(&p, k);
+    NR_splint_index_pair(KnotspSat.data(), bubbleTemperature.data(), bubbleTemperature_2.data(),
+                         dewTemperature.data(), dewTemperature_2.data(), *k, p, TB, TD);
+}
+
+void SplineInterpolationSolver::saturationTemperatures(double p, SplineVLEFluidCache* r) const {
+    if (!bubbleTemperature.empty()) saturationTemperaturesAt(p, &r->iSat, &r->T_bubble, &r->T_dew);
+}
+
 // ---------------------------------------------------------------- saturation enthalpies
 
 double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineVLEFluidCache* r) const {
@@ -81,7 +169,10 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
     const SideFields& side = dew ? kDew : kBubble;
     if (h.empty() || nStepSat < 2 || Knotsp.size() < 2) return -1;
     if (p >= pCrit) {
+        // The line ends in its last value: no slope and no curvature (not
+        // those of an earlier pressure, which the derivatives would read).
         r->*side.slope = 0;
+        r->*side.curvature = 0;
         return h[static_cast<size_t>(nStepSat) - 1];
     }
     // Below the first knot the line ends there (the state limitation draws
@@ -134,6 +225,11 @@ double SplineInterpolationSolver::saturatedProperty(bool dew, int property, doub
         case PRECONDITIONING_THERMAL_CONDUCTIVITY: return lambdaCrit;
         default: return criticalKnotValue(surface);
         }
+    }
+    if (property == 0 && !bubbleTemperature.empty()) {
+        double TB, TD;
+        saturationTemperaturesAt(p, &r->iSat, &TB, &TD);
+        return dew ? TD : TB;
     }
     const SideFields& side = dew ? kDew : kBubble;
     double pl = finitePressure(p);
@@ -264,6 +360,7 @@ void SplineInterpolationSolver::saturatedStatesAt(const SplineCellPoint* at, Spl
     evaluatePacked(at, v, 2);
     storeSaturatedValues(kBubble, v[0], true, r);
     storeSaturatedValues(kDew, v[1], true, r);
+    saturationTemperatures(r->p_bubble, r);
 }
 
 void SplineInterpolationSolver::criticalSaturationState(double p, double T, RefrigerantProperties* r) const {
@@ -321,6 +418,7 @@ void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProper
     saturatedState(false, p, r->h_bubble, r);
     r->h_dew = saturationEnthalpy(true, p, r);
     saturatedState(true, p, r->h_dew, r);
+    saturationTemperatures(p, r);
 }
 
 void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,

@@ -109,6 +109,17 @@ struct SurfaceKnots {
     explicit operator bool() const { return y && y1 && y2 && y12; }
 };
 
+// The bubble and dew temperatures at the n saturation pressure knots
+// pressureKnots, from the inverse of the rising saturation pressure splines
+// over temperatureKnots (values and second derivatives per side), and the
+// second derivatives of their natural splines over the pressure knots:
+// out[0..n) bubble T, out[n..2n) its second derivatives, out[2n..3n) dew T,
+// out[3n..4n) its second derivatives. False, out untouched, when the curves
+// have no inverse (fewer than two knots; knots or pressures that do not rise).
+bool saturationTemperaturesFromPressureCurves(int n, const double* temperatureKnots, const double* pressureKnots,
+                                              const double* bubblePressure, const double* bubblePressure_2,
+                                              const double* dewPressure, const double* dewPressure_2, double* out);
+
 class SplineTableSet {
 public:
     SplineTableSet() = default;
@@ -147,6 +158,14 @@ public:
     std::vector<double> dewEnthalpy_2DSpline, bubbleEnthalpy_2DSpline;
     std::vector<double> dewPressure, bubblePressure, dewPressure_2, bubblePressure_2;
     std::vector<double> sigmaBubble, sigmaBubble_2;
+    // Bubble and dew temperature over the saturation pressure knots
+    // KnotspSat, the inverses of the pressure lines over KnotsTSat, with the
+    // second derivatives of their natural splines: the temperatures of the
+    // saturated states (not the temperature surface at the saturation
+    // enthalpies, which lies off the pressure lines between the rows).
+    std::vector<double> bubbleTemperature, dewTemperature, bubbleTemperature_2, dewTemperature_2;
+    // Makes them from the pressure lines.
+    void buildSaturationTemperatures();
     std::vector<double> rowBubbleTemperature, rowDewTemperature;
     std::vector<double> columnBubblePressure, columnDewPressure;
     std::vector<double> knotsTwoPhase;

@@ -120,6 +120,7 @@ private:
     double delta = 1, widening = 0;
     double pcSource = 0, TcSource = 0;
     BoundaryTable tables[kSplineStoredPropertyCount];
+    SourceFailures failures;
 
     double* xi() { return s.sourceXi; }
     void* object() { return s.sourceObject; }
@@ -156,11 +157,18 @@ private:
         return fail(text);
     }
 
-    SaturationPair saturation(double p) {
+    // The saturation states at p (with checked, counted when the source
+    // gives none).
+    // True after the report that ends a generation whose source gave no
+    // state at some of the states the table needs.
+    bool sourceFailed() { return failures.count > 0 && !fatal("%s", failures.refusal(object(), s.pMax).c_str()); }
+    SaturationPair saturation(double p, bool checked = true) {
         SaturationPair r;
         double ss;
         Vedur_VLEFluid_saturationProperties_pxi(p, xi(), object(), &r.dBubble, &r.hBubble, &r.pBubble, &ss,
                                                 &r.TBubble, &r.dDew, &r.hDew, &r.pDew, &ss, &r.TDew);
+        if (checked && !SourceFailures::answeredSaturation(p, pcSource, r.hBubble, r.hDew, r.TBubble, r.dBubble, r.dDew))
+            failures.note(p, "the saturation state at p=%g Pa", p);
         return r;
     }
     SourceState evaluate(double p, double h) {
@@ -177,6 +185,7 @@ private:
             x.eta = 1e-20;
             x.lambda = 1e-20;
         }
+        if (!SourceFailures::answeredState(x.T, x.d, x.s, x.cp, x.beta, x.kappa, x.w)) failures.note(p, h);
         return x;
     }
     bool twoPhase(double p, double h) {
@@ -188,7 +197,7 @@ private:
     // as finder ends its search) of a saturation line of the source lies on
     // the line, whatever the source's phase test says of it.
     bool onSaturationLine(double p, double h, const CBrent<SplineInterpolationSolver>* finder) {
-        const SaturationPair at = saturation(p), above = saturation(p + delta);
+        const SaturationPair at = saturation(p, false), above = saturation(p + delta, false);
         const double tolerance = 2 * finder->eps * std::fabs(p) + 0.5 * finder->tol;
         const auto near = [&](double line, double lineAbove) {
             const double slack = std::fabs(lineAbove - line) / delta * tolerance + 8 * std::numeric_limits<double>::epsilon() * std::fabs(line);
@@ -495,6 +504,7 @@ void SplineTableBuilder::saturationLinesOverTemperature(int requestedSat) {
     NR_spline(s.KnotsTSat.data(), s.sigmaBubble.data(), n, 1e30, 1e30, s.sigmaBubble_2.data());
     NR_spline(s.KnotsTSat.data(), s.bubblePressure.data(), n, 1e30, 1e30, s.bubblePressure_2.data());
     NR_spline(s.KnotsTSat.data(), s.dewPressure.data(), n, 1e30, 1e30, s.dewPressure_2.data());
+    s.buildSaturationTemperatures();
 }
 
 void SplineTableBuilder::tabulateSpline() {
@@ -558,6 +568,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     outsideRegistryLock(
         [&] { s.sourceObject = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), flags, nullptr, 1, instance); });
     if (!s.sourceObject) return fail("the source medium " + sourceName + " cannot be opened");
+    silenceSourceMessages(s.sourceObject);
 
     // Critical point and composition.
     double dc, sc;
@@ -609,6 +620,7 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
             s.sourceObject = Vedur_VLEFluid_createExternalObject(sourceName.c_str(), flags, nullptr, 1, instance);
         });
         if (!s.sourceObject) return fail("the source medium " + sourceName + " cannot be opened");
+        silenceSourceMessages(s.sourceObject);
         auto* record = static_cast<RefrigerantProperties*>(object());
         if (auto* second = dynamic_cast<FixedCompositionMixture*>(record->vleFluidSolver())) {
             adjusted = second;
@@ -716,17 +728,20 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
 
     for (int i = 0; i < s.nStepp; ++i) {
         const double p = pressureKnot(i);
-        const SaturationPair below = saturation(p - delta);
+        // (Below the first row only the direction of the lines is read.)
+        const SaturationPair below = saturation(p - delta, i > 0);
         const SaturationPair at = saturation(p);
         if (s.twoPhaseRegionFix && i <= s.iPcrit + 1) glideRow(i, at);
         rowStep(i, at, below);
     }
+    if (sourceFailed()) return false;
 
     s.createRootFinders();
     static_cast<SplineVLEFluidCache*>(s.defaultProperties)->iSat = -1;
     s.gapRowLimit = 0;
     const int lastPair = std::min(s.iPcrit + 2, s.nStepp - 1);
     for (int r = 1; r <= lastPair; ++r) crossingStep(r);
+    if (sourceFailed()) return false;
 
     criticalValues();
     saturationLinesOverTemperature(requestedSat);

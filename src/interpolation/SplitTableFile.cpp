@@ -2,6 +2,7 @@
 // share.
 #include "interpolation/SplitTableFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vedur {
@@ -125,6 +126,89 @@ bool splitTableConsistent(const SplitTableSet& s) {
             return false;
     }
     return std::isfinite(s.hMin) && std::isfinite(s.hMax) && std::isfinite(s.hcSource);
+}
+
+namespace {
+
+// Values that come from the same source call, to rounding (relative to
+// scale); with a round trip through the source (a saturation temperature
+// of a pressure and back), to the source's solver tolerance.
+bool close(double a, double b, double scale, double tolerance = 1e-9) {
+    return std::fabs(a - b) <= tolerance * std::fabs(scale);
+}
+
+DomeTop lastRowTop(const SplitTableSet& s) {
+    const int P = s.rowCount - 1;
+    double** lT = s.leftT.get();
+    return DomeTop{s.rowPressure[static_cast<size_t>(P)],
+                   lT[P][0],
+                   s.leftEnthalpyOrigin[static_cast<size_t>(P)],
+                   s.rightEnthalpyOrigin[static_cast<size_t>(P)],
+                   1 / s.leftV.get()[P][0],
+                   1 / s.rightV.get()[P][0],
+                   s.leftS.get()[P][0],
+                   s.rightS.get()[P][0],
+                   s.rowPressure[static_cast<size_t>(P - 1)],
+                   lT[P - 1][0]};
+}
+
+}  // namespace
+
+bool takeSplitTableFileTail(SplitTableSet& s, TableFileTail& tail, const CriticalPointData& rowPoint) {
+    if (!tail.present()) {
+        s.critical = rowPoint;
+        return true;
+    }
+    const int P = s.rowCount - 1;
+    const bool reaches = close(tail.critical.p, s.pCrit, s.pCrit);
+    if (!reaches && s.criticalRow != P) return false;
+    if (!criticalPointConsistent(tail.critical, reaches, rowPoint, lastRowTop(s))) return false;
+    const std::vector<double>& T = tail.temperature;
+    if (!T.empty()) {
+        const std::vector<double>& p = tail.saturationPressure;
+        const std::vector<double>& sigma = tail.sigma;
+        double** lT = s.leftT.get();
+        const size_t n = T.size();
+        // (Ascending temperatures are checked with the block.) The curves
+        // reach from below the first row's saturation state to the source's
+        // critical point.
+        if (!(T.front() <= lT[0][0] * (1 + 1e-12) && p.front() <= s.rowPressure[0] * (1 + 1e-6) &&
+              close(T.back(), s.TSplit, s.TSplit) && p.back() > s.rowPressure[static_cast<size_t>(std::max(s.criticalRow - 1, 0))]))
+            return false;
+        if (!reaches && !close(p.back(), tail.critical.p, tail.critical.p, 1e-6)) return false;
+        for (size_t k = 0; k < n; ++k) {
+            if (!(sigma[k] >= 0) || (k > 0 && !(p[k] > p[k - 1] && sigma[k] <= sigma[k - 1]))) return false;
+        }
+    }
+    s.critical = tail.critical;
+    s.saturationTemperature = std::move(tail.temperature);
+    s.pressureOverTemperature = std::move(tail.saturationPressure);
+    s.sigmaOverTemperature = std::move(tail.sigma);
+    s.buildTemperatureCurves();
+    return true;
+}
+
+bool splitTableSaturationLinesConsistent(const SplitTableSet& s, const TableFileTail& tail) {
+    const std::vector<double>& p = tail.pressure;
+    if (p.empty()) return true;
+    const std::vector<double>& hB = tail.hBubble;
+    const std::vector<double>& hD = tail.hDew;
+    const size_t n = p.size();
+    const double span = hD.front() - hB.front();
+    if (!(span > 0) || !close(p.front(), s.rowPressure.front(), s.rowPressure.front()) ||
+        !close(hB.front(), s.leftEnthalpyOrigin.front(), span) || !close(hD.front(), s.rightEnthalpyOrigin.front(), span))
+        return false;
+    for (size_t k = 1; k < n; ++k)
+        if (!(hB[k] >= hB[k - 1] && hD[k] >= hB[k] && hD[k] - hB[k] <= hD[k - 1] - hB[k - 1])) return false;
+    const size_t top = static_cast<size_t>(s.criticalRow);
+    // The lines end at the critical row's pressure in its saturation
+    // enthalpies (a range that ends below the critical pressure, or lines
+    // through the rows), or below it where they meet (at the source's
+    // critical pressure).
+    if (close(p.back(), s.pCrit, s.pCrit))
+        return close(hB.back(), s.leftEnthalpyOrigin[top], span) && close(hD.back(), s.rightEnthalpyOrigin[top], span);
+    return p.back() < s.pCrit && p.back() > s.rowPressure[top > 0 ? top - 1 : 0] * (1 - 1e-12) &&
+           hD.back() - hB.back() <= 1e-3 * span;
 }
 
 bool writeSplitTableTail(FILE* f, SplitTableSet& s) {

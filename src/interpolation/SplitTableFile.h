@@ -46,6 +46,23 @@ bool writeSplitTableTail(FILE* f, SplitTableSet& s);
 // open (bubble below dew enthalpy) on every row below the critical row.
 bool splitTableConsistent(const SplitTableSet& s);
 
+// The block at the end of a linear or bicubic file against the tables read
+// into s: its critical point belongs to them (criticalPointConsistent with
+// the critical row's point rowPoint; the dome's top is the last row), and
+// its curves over temperature start at the first row's saturated state,
+// end at the source's critical temperature (TSplit) or at the last row's
+// saturated state, and rise (pressure) or fall (surface tension, never
+// below 0). Then they are taken into s, with the reported critical point.
+// A file without the block keeps the critical row's point.
+bool takeSplitTableFileTail(SplitTableSet& s, TableFileTail& tail, const CriticalPointData& rowPoint);
+// The saturation lines over pressure of a bicubic file's block against its
+// tables: from the first row's saturated states (to rounding) up to the
+// critical row's pressure, where they meet (or end at the last row's
+// saturated states, when the range ends below the critical pressure); the
+// bubble enthalpy never falls, the dew enthalpy stays above it and their
+// difference never grows.
+bool splitTableSaturationLinesConsistent(const SplitTableSet& s, const TableFileTail& tail);
+
 // The property blocks of every pair (left, then right) and the tail.
 template <class Set, class Pair, size_t K>
 bool readSplitTableBody(TableFileReader& in, Set& s, const Pair (&pairs)[K], bool exact) {

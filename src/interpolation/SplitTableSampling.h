@@ -36,12 +36,20 @@ public:
         : SplitTableSource(defaults, functionName), t(staging) {}
 
     // The source's critical data and the checks of the requested range before
-    // any table is made: pMin raised to the source's triple-point pressure,
+    // any table is made: a source of one component, pMin raised to the source's triple-point pressure,
     // a positive and increasing pressure range, the critical enthalpy at
     // least three enthalpy steps inside the enthalpy range, and the two-phase
     // region at the lowest pressure at least three steps inside it. False
     // after the fatal report of the first check that fails.
     bool takeSourceLimits() {
+        // The rows start on one bubble and one dew line: a mixture source,
+        // whose two-phase temperature glides, has no such table.
+        const FluidSolver* source = static_cast<RefrigerantProperties*>(object)->vleFluidSolver();
+        if (source && source->nc > 1)
+            return fatal("Failed to calculate the data field because the source medium is a mixture of %d "
+                         "components; linear and bicubic tables take sources of one component (a spline table "
+                         "follows a mixture's temperature glide)",
+                         source->nc);
         double dc = 0;
         Vedur_VLEFluid_criticalDataRecord_xi(nullptr, object, &dc, &t.hcSource, &pcSource, &t.sSplit, &t.TSplit);
         t.pMin = std::max(Vedur_VLEFluid_Cached_triplePressure_n(0, object), t.pMin);
@@ -111,7 +119,11 @@ public:
                 const double h = j * step[r] + origin[r];
                 double cp = -1, beta = -1, kappa = -1, w = -1, eta = -1, lambda = -1;
                 if (j == 0 && i < t.criticalRow) {
-                    additional(p, right ? sat.hD + 1.0 : sat.hB - 1.0, &cp, &beta, &kappa, &w);
+                    const double hInside = right ? sat.hD + 1.0 : sat.hB - 1.0;
+                    additional(p, hInside, &cp, &beta, &kappa, &w);
+                    const double T = right ? sat.TD : sat.TB, d = right ? sat.dD : sat.dB;
+                    if (!SourceFailures::answeredState(T, d, right ? sat.sD : sat.sB, cp, beta, kappa, w))
+                        failures.note(p, hInside);
                     transport(p, h, &eta, &lambda, &sigma[r]);
                     if (right)
                         store(i, 0, sat.TD, sat.dD, sat.sD, cp, beta, kappa, w, eta, lambda);
@@ -123,6 +135,7 @@ public:
                     double d = -1, sEnt = -1, T = -1;
                     Vedur_VLEFluid_properties_phxi(p, h, nullptr, object, &d, &sEnt, &T);
                     additional(p, h, &cp, &beta, &kappa, &w);
+                    if (!SourceFailures::answeredState(T, d, sEnt, cp, beta, kappa, w)) failures.note(p, h);
                     transport(p, h, &eta, &lambda, j == 0 ? &sigma[r] : nullptr);
                     store(i, j, T, d, sEnt, cp, beta, kappa, w, eta, lambda);
                 }
@@ -167,14 +180,46 @@ public:
             step[r] = (variable(p, right ? t.hMax : t.hMin) - o) / (columns - 1);
             tlog_c("p=%f\n", p);
             for (int j = 0; j < columns; ++j) {
-                if (j == 0 && i < t.criticalRow)
+                if (j == 0 && i < t.criticalRow) {
                     H[i][0] = hSat;
-                else
-                    H[i][j] = entropy
-                                  ? Vedur_VLEFluid_Cached_specificEnthalpy_psxi(p, o + step[r] * j, nullptr, object)
+                    continue;
+                }
+                H[i][j] = entropy ? Vedur_VLEFluid_Cached_specificEnthalpy_psxi(p, o + step[r] * j, nullptr, object)
                                   : Vedur_VLEFluid_Cached_specificEnthalpy_pTxi(p, o + step[r] * j, nullptr, object);
+                if (!std::isfinite(H[i][j]) || H[i][j] == -1)
+                    failures.note(p, "the enthalpy at p=%g Pa, %s=%g", p, entropy ? "s" : "T", o + step[r] * j);
             }
         }
+    }
+
+    // The saturation pressure and the surface tension over temperature
+    // (SplitTableSet): saturationSamples cosine-spaced temperatures from the
+    // source's triple temperature (the first row's bubble temperature when
+    // that lies lower) up to its critical temperature, both included.
+    void saturationOverTemperature() {
+        const double TFirstRow = t.leftT.get()[0][0];
+        const double TTriple = Vedur_VLEFluid_Cached_tripleTemperature_n(0, object);
+        const double TLow = TTriple > 0 && TTriple < TFirstRow ? TTriple : TFirstRow, THigh = t.TSplit;
+        const int n = std::max(t.saturationSamples, 2);
+        t.saturationTemperature.assign(static_cast<size_t>(n), 0.0);
+        t.pressureOverTemperature.assign(static_cast<size_t>(n), 0.0);
+        t.sigmaOverTemperature.assign(static_cast<size_t>(n), 0.0);
+        for (int k = 0; k < n; ++k) {
+            const double T = k == n - 1 ? THigh : TLow + (THigh - TLow) * (1 - std::cos(k * M_PI / (n - 1))) / 2;
+            double dB = -1, hB, pB = -1, sB, TB, dD, hD, pD, sD, TD;
+            Vedur_VLEFluid_saturationProperties_Txi(T, nullptr, object, &dB, &hB, &pB, &sB, &TB, &dD, &hD, &pD, &sD,
+                                                    &TD);
+            double sigma = Vedur_VLEFluidObjectFunctions_surfaceTension_dTxi(dB, T, nullptr, object);
+            if (!(std::isfinite(pB) && pB > 0 && std::isfinite(dB) && dB > 0))
+                failures.note(NAN, "the saturation state at T=%g K", T);
+            // A source without surface tension gives none (0).
+            if (!(sigma >= 0 && sigma < 1e20) || sigma == 1e-20) sigma = 0;
+            const size_t i = static_cast<size_t>(k);
+            t.saturationTemperature[i] = T;
+            t.pressureOverTemperature[i] = pB;
+            t.sigmaOverTemperature[i] = sigma;
+        }
+        t.buildTemperatureCurves();
     }
 
 protected:

@@ -34,6 +34,18 @@ struct SplitTableSet {
     int temperatureSteps = 0, rightTemperatureColumnCount = 0, leftTemperatureColumnCount = 0;
     double pCrit = 0, TCritTable = 0, molarMass = 0;
     int criticalRow = 0;
+    // Saturation over temperature, sampled from the source as the spline
+    // media sample theirs: cosine-spaced temperatures from the source's
+    // triple temperature (the first row's bubble temperature when lower) up
+    // to its critical temperature, the saturation pressure and the surface
+    // tension there, and the second derivatives of their natural splines. Empty for files
+    // written before they were stored: the rows' column 0 stands in. A
+    // generation takes saturationSamples temperatures (and as many pressures
+    // of the bicubic media's saturation lines).
+    int saturationSamples = kDefaultSaturationSamples;
+    static constexpr int kDefaultSaturationSamples = 500;
+    std::vector<double> saturationTemperature, pressureOverTemperature, sigmaOverTemperature;
+    std::vector<double> pressureOverTemperature_2, sigmaOverTemperature_2;
     // The critical point the medium reports: the values of the critical row,
     // or the source's point when the range ends below its critical pressure.
     CriticalPointData critical;
@@ -41,6 +53,18 @@ struct SplitTableSet {
     // Pressure axis (rowCount, logarithms, inner limits, rowPressure) from
     // pMin, pMax and pressureSteps.
     void derivePressureAxis();
+    // The splines of the curves over temperature.
+    void buildTemperatureCurves();
+    // The saturation pressure at T (below the saturation temperature of the
+    // first row that row's pressure, above that of the critical row pCrit):
+    // from the curve, or between the rows whose bubble
+    // temperatures (column 0 of leftT) bracket T, found by bisection over
+    // rows 0 .. highestRow, for files without it; -1 without tables.
+    double saturationPressureAt(double T, int highestRow) const;
+    // The surface tension at T: 0 at and above the critical temperature Tc,
+    // never below 0; from the curve (linear beyond its first point), or
+    // linear between the saturated rows for files without it.
+    double surfaceTensionAt(double T, double Tc) const;
     // The critical point of the critical row (column 0 of the vapour side);
     // beta and eta as the medium stores them.
     CriticalPointData criticalRowPoint(double beta, double eta) const;

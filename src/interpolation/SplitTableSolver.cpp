@@ -14,11 +14,89 @@
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/Spline1D.h"
 #include "zelmo/vle.h"
 
 namespace Vedur {
 
 void SplitTableSet::derivePressureAxis() { splitTablePressureAxis(*this); }
+
+void SplitTableSet::buildTemperatureCurves() {
+    const int n = static_cast<int>(saturationTemperature.size());
+    pressureOverTemperature_2.assign(saturationTemperature.size(), 0.0);
+    sigmaOverTemperature_2.assign(saturationTemperature.size(), 0.0);
+    if (n < 2) return;
+    NR_spline(saturationTemperature.data(), pressureOverTemperature.data(), n, 1e30, 1e30,
+              pressureOverTemperature_2.data());
+    NR_spline(saturationTemperature.data(), sigmaOverTemperature.data(), n, 1e30, 1e30,
+              sigmaOverTemperature_2.data());
+}
+
+double SplitTableSet::saturationPressureAt(double T, int highestRow) const {
+    const int n = static_cast<int>(saturationTemperature.size());
+    if (n >= 2) {
+        const double Tl = std::min(std::max(T, saturationTemperature.front()), saturationTemperature.back());
+        double p = 0;
+        NR_splint(saturationTemperature.data(), pressureOverTemperature.data(), pressureOverTemperature_2.data(), n,
+                  Tl, &p);
+        // The saturation states of the table lie between its first row and
+        // its critical row.
+        return std::min(std::max(p, rowPressure.front()), pCrit);
+    }
+    if (!leftT || rowPressure.size() < 2) return -1;
+    if (T >= TCritTable) return pCrit;
+    double** t = leftT.get();
+    int lo = 0, hi = std::max(highestRow, 1);
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (T - t[mid][0] >= 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    const double span = t[lo + 1][0] - t[lo][0];
+    const double w = span != 0 ? std::max((T - t[lo][0]) / span, 0.0) : 0;
+    return pMin * std::exp(lo * logPressureStep) *
+           (1 + w * (std::exp((lo + 1) * logPressureStep - lo * logPressureStep) - 1));
+}
+
+double SplitTableSet::surfaceTensionAt(double T, double Tc) const {
+    if (!(T < Tc)) return 0;
+    const int n = static_cast<int>(saturationTemperature.size());
+    double sigma = -1;
+    if (n >= 2) {
+        const std::vector<double>& x = saturationTemperature;
+        if (T >= x.front()) {
+            NR_splint(x.data(), sigmaOverTemperature.data(), sigmaOverTemperature_2.data(), n, std::min(T, x.back()),
+                      &sigma);
+        } else {
+            // Below the curve: its end slope.
+            double s0 = 0, slope = 0;
+            NR_splint_1st(x.data(), sigmaOverTemperature.data(), sigmaOverTemperature_2.data(), n, x.front(), &s0,
+                          &slope);
+            sigma = s0 + slope * (T - x.front());
+        }
+    } else if (leftT && !leftSigma.empty()) {
+        // The saturated rows (bubble temperature ascending with the row).
+        double** t = leftT.get();
+        const int last = std::min(criticalRow, static_cast<int>(leftSigma.size()) - 1);
+        if (last <= 0 || T <= t[0][0]) {
+            sigma = leftSigma[0];
+        } else if (T >= t[last][0]) {
+            sigma = leftSigma[static_cast<size_t>(last)];
+        } else {
+            int lo = 0, hi = last;
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                (T >= t[mid][0] ? lo : hi) = mid;
+            }
+            const double span = t[lo + 1][0] - t[lo][0];
+            const double w = span > 0 ? (T - t[lo][0]) / span : 0;
+            sigma = (1 - w) * leftSigma[static_cast<size_t>(lo)] + w * leftSigma[static_cast<size_t>(lo) + 1];
+        }
+    }
+    return std::isfinite(sigma) && sigma > 0 ? sigma : 0;
+}
 
 CriticalPointData SplitTableSet::criticalRowPoint(double beta, double eta) const {
     const int r = criticalRow;
@@ -80,6 +158,19 @@ typename SplitTableSolver<Set>::TableOptions SplitTableSolver<Set>::parseTableOp
                            &o.nSat, &o.sph, &exportCode, callbacks, &refusal) == 1;
     if (!o.parsed) noteConstructionProblem(refusal);
     return o;
+}
+
+template <class Set>
+bool SplitTableSolver<Set>::refusesGridOptions(const CallbackFunctions* callbacks, TableKind kind) {
+    const std::string refusal = gridOptionRefusal(options, kind);
+    if (refusal.empty()) return false;
+    noteConstructionProblem(refusal);
+    const std::string constructorName = std::string(className_) + "::" + className_;
+    outsideRegistryLock([&] {
+        terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks), constructorName.c_str(), -2, "%s",
+                              refusal.c_str());
+    });
+    return true;
 }
 
 template <class Set>
@@ -272,6 +363,7 @@ bool SplitTableSource::create(const std::string& name, int flags, const char* in
     outsideRegistryLock(
         [&] { object = Vedur_VLEFluid_createExternalObject(name.c_str(), flags, nullptr, 1, instanceText); });
     if (!object) failure_ = "the source medium " + name + " cannot be opened";
+    silenceSourceMessages(object);
     return object != nullptr;
 }
 
@@ -291,7 +383,18 @@ bool SplitTableSource::fatal(const char* format, ...) {
     return false;
 }
 
-SourceSaturation SplitTableSource::saturation(double p) const { return sourceSaturation(object, p); }
+SourceSaturation SplitTableSource::saturation(double p, bool checked) {
+    const SourceSaturation r = sourceSaturation(object, p);
+    if (checked && !SourceFailures::answeredSaturation(p, pcSource, r.hB, r.hD, r.TB, r.dB, r.dD))
+        failures.note(p, "the saturation state at p=%g Pa", p);
+    return r;
+}
+
+bool SplitTableSource::refusesFailedSource(double pHigh) {
+    if (failures.count == 0) return false;
+    const std::string text = failures.refusal(object, pHigh);
+    return !fatal("%s", text.c_str());
+}
 
 template class SplitTableSolver<LinearTableSet>;
 template class SplitTableSolver<BicubicTableSet>;

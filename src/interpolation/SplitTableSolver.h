@@ -14,10 +14,11 @@
 
 #include "framework/FluidSolver.h"
 #include "interpolation/SplitTableSet.h"
+#include "interpolation/TableGridOptions.h"
+#include "interpolation/TableMediumShared.h"
 
 namespace Vedur {
 
-struct SourceSaturation;
 
 // The source medium of a table generation: an external object of the
 // library, created and destroyed with lock_solvermap released (both take
@@ -42,10 +43,16 @@ protected:
     // Releases the source, reports the formatted text at level 2 and
     // answers false.
     bool fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    SourceSaturation saturation(double p) const;
+    // The saturation states at p; with checked, counted as a failure when
+    // the source gives none.
+    SourceSaturation saturation(double p, bool checked = true);
+    // Ends a generation in which the source failed (failures not empty) with
+    // its report; false then.
+    bool refusesFailedSource(double pHigh);
 
     void* object = nullptr;
     double pcSource = 0;
+    SourceFailures failures;
 
 private:
     const RefrigerantProperties* record_;
@@ -104,6 +111,9 @@ protected:
     };
     // A refused option text is noted as the reason of a failed construction.
     TableOptions parseTableOptions(const CallbackFunctions* callbacks);
+    // The grid options of a creating word read strictly (TableGridOptions.h):
+    // true after a level-2 report of what they lack, noted as the reason.
+    bool refusesGridOptions(const CallbackFunctions* callbacks, TableKind kind);
     // Stores the ranges of P= and H= with their step counts and answers true;
     // refuses at level 2 (answering false) when either is missing ("... are
     // needed to create <tableWords>.") or empty.

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/MatrixFile.h"
@@ -29,10 +31,13 @@ public:
     explicit TableFileReader(FILE* file) : file_(file) {
         if (std::fseek(file, 0, SEEK_END) == 0) {
             const long size = std::ftell(file);
-            if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) remaining_ = size;
+            if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) remaining_ = size_ = size;
         }
     }
     std::int64_t remaining() const { return remaining_; }
+    // True when the rest of the file is exactly the checksum of every byte
+    // before it (tableFileChecksum), which it reads.
+    bool endsWithChecksum();
 
     template <class T>
     bool get(T& value) {
@@ -72,8 +77,15 @@ public:
 
 private:
     FILE* file_;
-    std::int64_t remaining_ = -1;
+    std::int64_t remaining_ = -1, size_ = -1;
 };
+
+// Checksum of the bytes of a table file (64-bit FNV-1a), continued from
+// hash (start: kTableChecksumStart).
+constexpr std::uint64_t kTableChecksumStart = 14695981039346656037ull;
+std::uint64_t tableFileChecksum(const unsigned char* bytes, size_t n, std::uint64_t hash = kTableChecksumStart);
+// Writes into file what write writes, followed by its checksum.
+bool writeChecksummed(FILE* file, const std::function<bool(FILE*)>& write);
 
 // A molar mass a table file may hold, kg/mol.
 inline bool plausibleMolarMass(double M) { return M > 1e-4 && M < 10; }
@@ -93,21 +105,47 @@ inline bool putArray(FILE* file, const std::vector<T>& values, int n) {
     return writeData(file, reinterpret_cast<const char*>(values.data()), bytes) == bytes;
 }
 
-// The block after the last table of a table file: a tag, the reported
-// critical point and, for the bicubic media, the saturation enthalpies over
-// pressure (none for the other media). Files written before the block
-// existed end before it, and the readers skip bytes after the last table
-// that do not begin with the tag.
+// The block after the last table of a table file: a tag, a version, the
+// reported critical point, for the bicubic media the saturation enthalpies
+// over pressure, for the linear and bicubic media the saturation pressure
+// and the surface tension over temperature (none for the other media), and
+// (version 2) the checksum of every byte of the file before it, which ends
+// the file. Files written before the block existed end before it, those of
+// version 1 end with it and hold no checksum.
 struct TableFileTail {
-    bool present = false;
+    int version = 0;  // 0: the file has no block
+    bool present() const { return version > 0; }
     CriticalPointData critical;
     std::vector<double> pressure, hBubble, hDew;
+    std::vector<double> temperature, saturationPressure, sigma;
 };
-// The tail, when the file holds one at this place; false for a damaged one
-// (a tag followed by values that do not fit or are not finite, or by
-// pressures that do not ascend).
+// The block at this place of the file (version 0 when the file ends here);
+// false when the file does not end with a complete, intact block: another
+// tag, a version that is not 1 or 2, values that do not fit or are not
+// finite, pressures or temperatures that do not ascend, bytes after the
+// block, a checksum that does not match.
 bool readTableFileTail(TableFileReader& in, TableFileTail& tail);
+// The block of version 2 without the checksum (writeChecksummed adds it).
 bool writeTableFileTail(FILE* file, const TableFileTail& tail);
+// Log line of a file loaded without a checksum (an older version's).
+void logUncheckedTableFile(const std::string& path, const TableFileTail& tail);
+
+// The top of a table's dome: the saturated liquid and vapour at its highest
+// saturation pressure below the critical point, and the saturation
+// temperature at the pressure before (for the slope of ln p over 1/T).
+struct DomeTop {
+    double p, T, hBubble, hDew, dBubble, dDew, sBubble, sDew;
+    double pBelow, TBelow;
+};
+// Whether the critical point c of a file's tail belongs to its table: the
+// critical point of the table's own critical node or row (rowPoint, to
+// rounding) when the table reaches the critical pressure (reaches), else a
+// point above the dome's top: a higher pressure and temperature, enthalpy,
+// density and entropy between those of the saturated liquid and vapour
+// there, a pressure within a factor 1.5 of the one the slope of the
+// saturation line gives at its temperature, and positive cp and kappa.
+bool criticalPointConsistent(const CriticalPointData& c, bool reaches, const CriticalPointData& rowPoint,
+                             const DomeTop& top);
 
 // Reads the head that follows the kind word of a spline or linear table file
 // (molar mass, two step counts, four range values, critical pressure) and

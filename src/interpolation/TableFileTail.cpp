@@ -1,11 +1,16 @@
 // The block after the last table of the spline, linear and bicubic table
-// files: the tag "ZTABTAIL", a version (1), the ten values of the reported
-// critical point (T, p, d, h, s, cp, beta, kappa, lambda, eta) and the
-// number of saturation points followed by their pressures, bubble and dew
-// enthalpies.
+// files: the tag "ZTABTAIL", a version, the ten values of the reported
+// critical point (T, p, d, h, s, cp, beta, kappa, lambda, eta), the number
+// of saturation points followed by their pressures, bubble and dew
+// enthalpies, and (version 2) the number of saturation temperatures
+// followed by the temperatures, the saturation pressures and the surface
+// tensions there, and the checksum of the file's bytes before it.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "framework/Messages.h"
 #include "interpolation/TableFileReader.h"
 
 namespace Vedur {
@@ -13,7 +18,7 @@ namespace Vedur {
 namespace {
 
 constexpr char kTag[8] = {'Z', 'T', 'A', 'B', 'T', 'A', 'I', 'L'};
-constexpr std::int32_t kTailVersion = 1;
+constexpr std::int32_t kTailVersion = 2;
 constexpr std::int32_t kMaxSaturationPoints = 100000;
 
 double* criticalValues(CriticalPointData& c, int k) {
@@ -22,44 +27,128 @@ double* criticalValues(CriticalPointData& c, int k) {
 }
 constexpr int kCriticalValues = 10;
 
+// A count and that many values in each of the arrays: finite values, the
+// first array ascending.
+bool getCurves(TableFileReader& in, std::initializer_list<std::vector<double>*> arrays) {
+    std::int32_t n = 0;
+    if (!in.get(n) || n < 0 || n > kMaxSaturationPoints || n == 1) return false;
+    for (std::vector<double>* a : arrays) {
+        if (!in.getArray(*a, n)) return false;
+        for (double x : *a)
+            if (!std::isfinite(x)) return false;
+    }
+    const std::vector<double>& x = **arrays.begin();
+    for (size_t k = 0; k < x.size(); ++k)
+        if (!(x[k] > 0) || (k > 0 && !(x[k] > x[k - 1]))) return false;
+    return true;
+}
+
+bool putCurves(FILE* file, std::initializer_list<const std::vector<double>*> arrays) {
+    const size_t n = (*arrays.begin())->size();
+    for (const std::vector<double>* a : arrays)
+        if (a->size() != n) return false;
+    const std::int32_t count = static_cast<std::int32_t>(n);
+    bool ok = put(file, count);
+    for (const std::vector<double>* a : arrays) ok = ok && putArray(file, *a, count);
+    return ok;
+}
+
 }  // namespace
+
+std::uint64_t tableFileChecksum(const unsigned char* bytes, size_t n, std::uint64_t hash) {
+    for (size_t k = 0; k < n; ++k) {
+        hash ^= bytes[k];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool TableFileReader::endsWithChecksum() {
+    std::uint64_t stored = 0;
+    if (remaining_ != static_cast<std::int64_t>(sizeof stored) || !get(stored)) return false;
+    const std::int64_t checked = size_ - static_cast<std::int64_t>(sizeof stored);
+    if (checked < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+    std::uint64_t hash = kTableChecksumStart;
+    std::vector<unsigned char> chunk(1 << 16);
+    for (std::int64_t done = 0; done < checked;) {
+        const size_t n = static_cast<size_t>(std::min<std::int64_t>(checked - done, static_cast<std::int64_t>(chunk.size())));
+        if (std::fread(chunk.data(), 1, n, file_) != n) return false;
+        hash = tableFileChecksum(chunk.data(), n, hash);
+        done += static_cast<std::int64_t>(n);
+    }
+    return hash == stored;
+}
+
+bool writeChecksummed(FILE* file, const std::function<bool(FILE*)>& write) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&buffer, &size);
+    if (!memory) return false;
+    bool ok = write(memory);
+    ok = std::fclose(memory) == 0 && ok && buffer;
+    if (ok) {
+        const std::uint64_t hash = tableFileChecksum(reinterpret_cast<const unsigned char*>(buffer), size);
+        ok = std::fwrite(buffer, 1, size, file) == size && put(file, hash);
+    }
+    std::free(buffer);
+    return ok;
+}
 
 bool readTableFileTail(TableFileReader& in, TableFileTail& tail) {
     tail = TableFileTail();
+    if (in.remaining() == 0) return true;  // an older file, without the block
     char tag[sizeof kTag];
-    if (in.remaining() < static_cast<std::int64_t>(sizeof kTag)) return true;
     for (char& c : tag)
         if (!in.get(c)) return false;
-    if (std::memcmp(tag, kTag, sizeof kTag) != 0) return true;  // not a tail: ignored, as before it existed
-    std::int32_t version = 0, n = 0;
-    if (!in.get(version) || version != kTailVersion) return false;
+    if (std::memcmp(tag, kTag, sizeof kTag) != 0) return false;
+    std::int32_t version = 0;
+    if (!in.get(version) || version < 1 || version > kTailVersion) return false;
     for (int k = 0; k < kCriticalValues; ++k) {
         double* v = criticalValues(tail.critical, k);
         if (!in.get(*v) || !std::isfinite(*v)) return false;
     }
     const CriticalPointData& c = tail.critical;
     if (!(c.T > 0 && c.p > 0 && c.d > 0)) return false;
-    if (!in.get(n) || n < 0 || n > kMaxSaturationPoints || n == 1) return false;
-    if (!(in.getArray(tail.pressure, n) && in.getArray(tail.hBubble, n) && in.getArray(tail.hDew, n))) return false;
-    for (std::int32_t k = 0; k < n; ++k) {
-        const size_t i = static_cast<size_t>(k);
-        if (!(std::isfinite(tail.pressure[i]) && tail.pressure[i] > 0 && std::isfinite(tail.hBubble[i]) &&
-              std::isfinite(tail.hDew[i])))
-            return false;
-        if (k > 0 && !(tail.pressure[i] > tail.pressure[i - 1])) return false;
-    }
-    tail.present = true;
+    if (!getCurves(in, {&tail.pressure, &tail.hBubble, &tail.hDew})) return false;
+    if (version >= 2 && !getCurves(in, {&tail.temperature, &tail.saturationPressure, &tail.sigma})) return false;
+    const bool ended = version == 1 ? in.remaining() == 0 : in.endsWithChecksum();
+    if (!ended) return false;
+    tail.version = version;
     return true;
 }
 
 bool writeTableFileTail(FILE* file, const TableFileTail& tail) {
     CriticalPointData c = tail.critical;
-    const std::int32_t n = static_cast<std::int32_t>(tail.pressure.size());
-    if (tail.hBubble.size() != tail.pressure.size() || tail.hDew.size() != tail.pressure.size()) return false;
     bool ok = writeData(file, kTag, sizeof kTag) == static_cast<int>(sizeof kTag) && put(file, kTailVersion);
     for (int k = 0; ok && k < kCriticalValues; ++k) ok = put(file, *criticalValues(c, k));
-    return ok && put(file, n) && putArray(file, tail.pressure, n) && putArray(file, tail.hBubble, n) &&
-           putArray(file, tail.hDew, n);
+    return ok && putCurves(file, {&tail.pressure, &tail.hBubble, &tail.hDew}) &&
+           putCurves(file, {&tail.temperature, &tail.saturationPressure, &tail.sigma});
+}
+
+bool criticalPointConsistent(const CriticalPointData& c, bool reaches, const CriticalPointData& rowPoint,
+                             const DomeTop& top) {
+    if (reaches) {
+        CriticalPointData a = c, b = rowPoint;
+        for (int k = 0; k < kCriticalValues; ++k) {
+            const double x = *criticalValues(a, k), y = *criticalValues(b, k);
+            if (!(std::fabs(x - y) <= 1e-12 * std::fabs(y)) && !(std::isnan(y) && std::isnan(x))) return false;
+        }
+        return true;
+    }
+    const auto between = [](double x, double a, double b) { return std::min(a, b) < x && x < std::max(a, b); };
+    if (!(c.p > top.p && c.T > top.T && between(c.h, top.hBubble, top.hDew) && between(c.d, top.dBubble, top.dDew) &&
+          between(c.s, top.sBubble, top.sDew) && c.cp > 0 && c.kappa > 0))
+        return false;
+    // Clausius-Clapeyron from the last two saturation points.
+    const double slope = std::log(top.p / top.pBelow) / (1 / top.TBelow - 1 / top.T);
+    const double expected = top.p * std::exp(slope * (1 / top.T - 1 / c.T));
+    return std::isfinite(expected) && std::fabs(std::log(c.p / expected)) < std::log(1.5);
+}
+
+void logUncheckedTableFile(const std::string& path, const TableFileTail& tail) {
+    if (tail.version < kTailVersion)
+        tlog_c("File %s holds no checksum (written by an older version); its tables are not checked against one\n",
+               path.c_str());
 }
 
 }  // namespace Vedur

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -143,9 +145,75 @@ inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantPr
     return true;
 }
 
+// With the two-phase region deactivated, a (p, h) inside the dome (a
+// pressure below the record's critical pressure, h strictly between the
+// saturation enthalpies of p) is the saturated liquid below the dome's
+// middle and the saturated vapour from it on: the enthalpy whose one-phase
+// state it takes; h itself for any other state.
+template <class Solver>
+double continuedEnthalpy(Solver& s, double p, double h, RefrigerantProperties* r) {
+    if (!(p > 0 && p < r->pc)) return h;
+    const double hB = s.h_bubble_pxi(p, nullptr, r), hD = s.h_dew_pxi(p, nullptr, r);
+    if (!(hB < h && h < hD)) return h;
+    return h < 0.5 * (hB + hD) ? hB : hD;
+}
+
+// The same for a state given by p and its entropy ('s'), temperature ('T')
+// or density ('d') x: the side of the dome the state lies on by the
+// saturated values of p (0 liquid, 1 vapour; -1 at and above the critical
+// pressure), and in *hSat the saturation enthalpy of that side when x lies
+// strictly between the saturated values (NaN otherwise: the state is found
+// on its side).
+template <class Solver>
+int continuedSide(Solver& s, double p, char input, double x, RefrigerantProperties* r, double* hSat) {
+    *hSat = NAN;
+    if (!(p > 0 && p < r->pc)) return -1;
+    double liquid, vapour;
+    if (input == 's') {
+        liquid = s.s_bubble_pxi(p, nullptr, r);
+        vapour = s.s_dew_pxi(p, nullptr, r);
+    } else if (input == 'T') {
+        liquid = s.T_bubble_pxi(p, nullptr, r);
+        vapour = s.T_dew_pxi(p, nullptr, r);
+    } else {
+        // (In specific volume, which rises from the liquid to the vapour.)
+        liquid = 1 / s.d_bubble_pxi(p, nullptr, r);
+        vapour = 1 / s.d_dew_pxi(p, nullptr, r);
+        x = 1 / x;
+    }
+    if (!(x > liquid)) return 0;
+    if (!(x < vapour)) return 1;
+    const bool vapourSide = !(x < 0.5 * (liquid + vapour));
+    *hSat = vapourSide ? s.h_dew_pxi(p, nullptr, r) : s.h_bubble_pxi(p, nullptr, r);
+    return vapourSide ? 1 : 0;
+}
+
+// A state of a table medium beyond its table whose values are not physical
+// (a temperature not above 0 K or above 1e4 K, a density not above 0): one
+// level-1 message of function per record (reported), the state's values -1;
+// true. Any other state: false.
+inline bool refusedNonPhysicalState(RefrigerantProperties* r, bool& reported, const char* function) {
+    if (r->d > 0 && r->T > 0 && r->T <= 1e4) return false;
+    if (!reported) {
+        r->error_Class(function,
+                       "The state at p=%g Pa, h=%g J/kg lies beyond the table, where its values are not physical "
+                       "(T=%g K, d=%g kg/m3); it is not given (-1). No further message for this object.\n",
+                       r->p, r->h, r->T, r->d);
+        reported = true;
+    }
+    r->stateFieldsDeferred = false;
+    FluidSolver::clearDerivedFields(r);
+    for (double* f : {&r->d, &r->s, &r->T, &r->cp, &r->cv, &r->beta, &r->kappa, &r->w, &r->gamma, &r->eta, &r->nu,
+                      &r->lambda, &r->drhodp_hxi, &r->drhodh_pxi})
+        *f = -1;
+    return true;
+}
+
 // Stores d and T in the record and reports once per record that the solver
 // cannot take them, with lock_vle released around the report when this
-// thread holds it.
+// thread holds it. A later refusal of a d or T beyond the table's range
+// warns as any input beyond it does (once per record and range end), so
+// that such an input never passes without a word.
 inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* r, const char* function,
                                      const char* text) {
     // No value of the record's previous state may pass for one of these inputs.
@@ -154,7 +222,20 @@ inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* 
     r->q = kUnset;
     r->d = d;
     r->T = T;
-    if (r->messageReported) return;
+    if (r->messageReported) {
+        if (const FluidSolver* solver = r->solver()) {
+            // (Depth 1: inside the solver call of an exported function.)
+            const MessageRoute route{&r->functions, r->instanceID};
+            const FluidSolver::Range& range = solver->range;
+            const char* medium = solver->mediumName.c_str();
+            const char* consequence = "the input pair (d, T) is not taken: -1";
+            warnBeyondRange(r->temperatureRangeWarned, route, function, "T", T, range.Tmin, range.Tmax, medium,
+                            consequence, 1);
+            warnBeyondRange(r->densityRangeWarned, route, function, "d", d, range.dmin, range.dmax, medium,
+                            consequence, 1);
+        }
+        return;
+    }
     if (lock_vle.heldByCurrentThread()) {
         UnlockGuard<LibraryMutex> unlocked(lock_vle);
         r->fatalError_Class(function, "%s", text);
@@ -186,6 +267,53 @@ void splitTablePressureAxis(Set& s) {
         s.rowPressure[static_cast<size_t>(i)] =
             std::exp((i * s.logPMax + (s.pressureSteps - i) * s.logPMin) / s.pressureSteps);
 }
+
+// The states a table generation asked its source for and did not get: how
+// many, and which was the first. A (p, h) state counts as answered when T,
+// d, cp, kappa and w are positive and finite and s and beta finite
+// (transport values are optional: a source without them gives the marks of
+// missing values); a saturation state below the critical pressure when its
+// enthalpies are finite and its bubble temperature and densities positive,
+// at and above it when the enthalpies are finite.
+struct SourceFailures {
+    int count = 0;
+    double p = 0, h = NAN;  // the first: a (p, h) state, or p alone
+    std::string first;      // what the first was, when not a (p, h) state
+    void note(double pressure, double enthalpy) {
+        if (count++ == 0) p = pressure, h = enthalpy;
+    }
+    // The first is described by the formatted text (its pressure, for the
+    // hint, pressure; NaN when it has none).
+    void note(double pressure, const char* format, ...) __attribute__((format(printf, 3, 4))) {
+        if (count++ > 0) return;
+        char text[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        p = pressure;
+        first = text;
+    }
+    static bool answeredState(double T, double d, double s, double cp, double beta, double kappa, double w) {
+        const auto positive = [](double x) { return std::isfinite(x) && x > 0; };
+        return positive(T) && positive(d) && positive(cp) && positive(kappa) && positive(w) && std::isfinite(s) &&
+               std::isfinite(beta);
+    }
+    static bool answeredSaturation(double p, double pc, double hBubble, double hDew, double TBubble, double dBubble,
+                                   double dDew) {
+        if (!(std::isfinite(hBubble) && std::isfinite(hDew))) return false;
+        return !(p < pc) || (std::isfinite(TBubble) && TBubble > 0 && std::isfinite(dBubble) && dBubble > 0 &&
+                             std::isfinite(dDew) && dDew > 0);
+    }
+    // The text of the refusal, with a hint at the range that the source
+    // covers when the first state lies below its triple point (object: the
+    // source, pHigh the range's highest pressure).
+    std::string refusal(void* object, double pHigh) const;
+};
+
+// A source object's own messages go nowhere: a generation reports what it
+// did not get from its source in one message of its own.
+void silenceSourceMessages(void* object);
 
 // The bubble and dew states at pressure p of a source medium's external
 // object (-1 in every value the source does not write).
@@ -319,36 +447,15 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
 }
 
 // Bubble and dew blocks at temperature T: below the record's cricondentherm
-// the pressure is interpolated linearly between the two rows whose bubble
-// temperatures (column 0 of leftT) bracket T, found by bisection over rows
-// 0 .. highestRow (below the first row's temperature the first row's
-// pressure), and the blocks follow from that pressure; above, the critical
-// state at the cricondentherm pressure.
+// the saturation pressure of T (SplitTableSet::saturationPressureAt, rows
+// 0 .. highestRow for files without the curve over temperature) and the
+// blocks of that pressure; above, the critical state at the cricondentherm
+// pressure.
 template <class Solver>
 void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantProperties* r, int highestRow) {
     if (refusedSaturationBlock(T, "temperature", r, s.saturationFunction(true))) return;
     if (T < r->T_cct) {
-        double p = -1;
-        if (s.leftT && s.rowPressure.size() > 1) {
-            double** t = s.leftT.get();
-            if (T >= s.TCritTable) {
-                p = s.pCrit;
-            } else {
-                int lo = 0, hi = std::max(highestRow, 1);
-                while (hi - lo > 1) {
-                    const int mid = (lo + hi) / 2;
-                    if (T - t[mid][0] >= 0)
-                        lo = mid;
-                    else
-                        hi = mid;
-                }
-                const double span = t[lo + 1][0] - t[lo][0];
-                const double w = span != 0 ? std::max((T - t[lo][0]) / span, 0.0) : 0;
-                p = s.pMin * std::exp(lo * s.logPressureStep) *
-                    (1 + w * (std::exp((lo + 1) * s.logPressureStep - lo * s.logPressureStep) - 1));
-            }
-        }
-        s.computeSaturationProperties_pxi(p, xi, r);
+        s.computeSaturationProperties_pxi(s.saturationPressureAt(T, highestRow), xi, r);
     } else {
         criticalSaturationBlocks(r);
         r->p_bubble = r->p_dew = r->p_cct;
@@ -356,26 +463,24 @@ void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantPr
     r->T_bubble = r->T_dew = T;
 }
 
-// Surface tension by vapour quality (never below zero, none at and above
-// the critical temperature), mixed transport values of two-phase states
-// whose transport properties are interpolated, and the Prandtl number.
+// The surface tension of the state's temperature (never below zero, none
+// at and above the critical temperature), mixed transport values of
+// two-phase states whose transport properties are interpolated, and the
+// Prandtl number.
+template <class Solver>
+void splitTableSurfaceTension(Solver& s, RefrigerantProperties* r) {
+    r->sigma = s.hasTables() ? s.surfaceTensionAt(r->T, r->Tc) : -1;
+}
+
 template <class Solver>
 void splitTableTransport(Solver& s, RefrigerantProperties* r) {
     const double q = r->q;
-    const double sigmaL = s.sigma_bubble_pxi(r->p, nullptr, r), sigmaR = s.sigma_dew_pxi(r->p, nullptr, r);
     if (r->isTwoPhase && r->interpolateTransportProperties) {
         r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
         r->lambda = (1 - q) * r->lambda_l + q * r->lambda_v;
         r->eta = r->nu * r->d;
-        r->sigma = (1 - q) * sigmaL + q * sigmaR;
-    } else if (q <= 0) {
-        r->sigma = sigmaL;
-    } else if (q >= 1) {
-        r->sigma = sigmaR;
-    } else {
-        r->sigma = (1 - q) * sigmaL + q * sigmaR;
     }
-    if (s.hasTables() && (r->sigma < 0 || !(r->T < r->Tc))) r->sigma = 0;
+    splitTableSurfaceTension(s, r);
     r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
 }
 

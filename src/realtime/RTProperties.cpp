@@ -41,20 +41,70 @@ void updateStencil(const RTRefrigerant* r, CurveEntry& entry, double p) {
 // Fills the outputs of a family's entry.
 using OnePhaseFill = void (*)(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out);
 
-// T and cp = 1 / (dT/dh).
-void temperatureOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
-    double dTdh;
-    arctanPoly3LinearPressureInterpolation(&out[0], &dTdh, r->pressureData + j, r->TData[regionSlot(reg.code)] + j,
-                                           isobarCount(r), p, h);
-    out[1] = 1 / dTdh;
-}
-
 // v, dv/dh and dv/dp: the density surface between the isobars' volume
 // curves, cubic in p, from which every function takes its volume and
 // derivatives.
 void volumeOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
     arctanPoly3DensityHermitePressureInterpolation(&out[0], &out[1], &out[2], r->pressureData + j,
                                                    r->vData[regionSlot(reg.code)] + j, isobarCount(r), p, h);
+}
+
+// The chord (rho(p_j+2, h) - rho(p_j+1, h)) / (p_j+2 - p_j+1) of the density
+// between the two isobars of the interval, on their volume curves.
+double densityChordInPressure(const RTRefrigerant* r, double h, int j, const RTRegion& reg) {
+    const double* P = r->pressureData + j;
+    const double* table = r->vData[regionSlot(reg.code)] + j;
+    double v1, v2;
+    arctanPoly3LinearPressureInterpolation_v(&v1, P, table, isobarCount(r), P[1], h);
+    arctanPoly3LinearPressureInterpolation_v(&v2, P, table, isobarCount(r), P[2], h);
+    return (1 / v2 - 1 / v1) / (P[2] - P[1]);
+}
+
+double curveCompressibility(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg) {
+    return 1 / inverseCompressibility(r, reg.code, j, p, h);
+}
+
+// T and cp = 1 / (dT/dh). Next to the critical point the liquid T curve of
+// an isobar, extrapolated beyond its bubble line, may fall with h; where the
+// interpolated curve does, cp comes from the identity of the combined
+// function, (drho/dp)_h = kappa / v + beta (1 - beta T) / cp with
+// beta = cp (dv/dh) / v, solved for cp on the density surface and the
+// compressibility curve: cp = (kappa v + v dv/dh + dv/dp) / ((dv/dh)^2 T).
+void temperatureOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    double dTdh;
+    arctanPoly3LinearPressureInterpolation(&out[0], &dTdh, r->pressureData + j, r->TData[regionSlot(reg.code)] + j,
+                                           isobarCount(r), p, h);
+    out[1] = 1 / dTdh;
+    if (out[1] > 0) return;
+    double vo[3];
+    volumeOnePhase(r, p, h, j, reg, vo);
+    const double kappa = curveCompressibility(r, p, h, j, reg);
+    const double cp = (kappa * vo[0] + vo[0] * vo[1] + vo[2]) / (vo[1] * vo[1] * out[0]);
+    if (cp > 0) out[1] = cp;
+}
+
+// w^2 of a one-phase state from the density surface's v, dv/dh and dv/dp
+// (vo) there: 1/w^2 = (drho/dp)_h + (drho/dh)_p / rho. Where the isobars lie
+// too far apart for the surface's (drho/dp)_h (next to the critical point,
+// at the lowest isobars) that value is checked against two others from the
+// set's own curves: the chord of the density between the interval's two
+// isobars in its place, and the identity 1/w^2 = kappa / v - T beta^2 / cp
+// on the compressibility curve. The surface's w holds when it lies within a
+// factor 1.5 of the chord's; otherwise w is the median of the three (a
+// value that is no positive w^2 counts as 0).
+double onePhaseSpeedOfSoundSquared(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg,
+                                   const double* vo) {
+    const double v = vo[0], dvdh = vo[1];
+    const double surface = -v / (vo[2] / v + dvdh);
+    const double chord = 1 / (densityChordInPressure(r, h, j, reg) - dvdh / v);
+    if (surface > 0 && chord > 0 && surface <= 2.25 * chord && chord <= 2.25 * surface) return surface;
+    double t[2];
+    temperatureOnePhase(r, p, h, j, reg, t);
+    const double kappa = curveCompressibility(r, p, h, j, reg);
+    const double identity = 1 / (kappa / v - t[0] * t[1] * dvdh * dvdh / (v * v));
+    auto physical = [](double w2) { return w2 > 0 ? w2 : 0; };
+    const double a = physical(surface), b = physical(chord), c = physical(identity);
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 void entropyOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
@@ -85,7 +135,7 @@ void surfaceValues(const RTRefrigerant* r, double p, double h, int j, const RTRe
 // (dv/dp)_T = (dv/dp)_h + (dv/dh)_p v (1 - beta T), the identity of the
 // combined function solved for kappa on the density surface's (drho/dp)_h.
 void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
-    const double kappa = 1 / inverseCompressibility(r, reg.code, j, p, h);
+    const double kappa = curveCompressibility(r, p, h, j, reg);
     double t[2], vo[3];
     surfaceValues(r, p, h, j, reg, t, vo);
     const double beta = t[1] * vo[1] / vo[0];
@@ -285,11 +335,17 @@ double rtDrhodpTwoPhase(RTRefrigerant* r, double p, double h) {
 }
 
 double rtSpeedOfSound(RTRefrigerant* r, double p, double h) {
-    double v, dvdh, dvdp;
-    rtSpecificVolume_dvdh_dvdp(r, p, h, &v, &dvdh, &dvdp);
-    double w2 = -v / (dvdp / v + dvdh);
-    if (w2 < 1e-10) w2 = 1e-10;
-    return std::sqrt(w2);
+    double w2;
+    if (isOnePhase(r, p, h)) {
+        const RTRegion reg = regionOf(r, p, h, false);
+        const double* vo = onePhaseFamily(r, r->vEntry, p, h, reg, volumeOnePhase, r->vEntry.out[2] != RT_UNSET);
+        w2 = onePhaseSpeedOfSoundSquared(r, p, h, r->vEntry.startIndex, reg, vo);
+    } else {
+        double v, dvdh, dvdp;
+        rtSpecificVolume_dvdh_dvdp(r, p, h, &v, &dvdh, &dvdp);
+        w2 = -v / (dvdp / v + dvdh);
+    }
+    return std::sqrt(std::max(w2, 1e-10));
 }
 
 void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
@@ -362,6 +418,7 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
         rtSpecificVolume_dvdh_dvdp(r, p, h, &out->v, &out->dvdh, &out->dvdp);
         if (entropy) out->s = rtSpecificEntropy(r, p, h);
         out->kappa = rtCompressibility(r, p, h);
+        out->w2 = -out->v / (out->dvdp / out->v + out->dvdh);
         return;
     }
     const RTRegion reg = regionOf(r, p, h, false);
@@ -374,6 +431,7 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
     out->dvdp = v[2];
     if (entropy) out->s = onePhaseFamily(r, r->sEntry, p, h, reg, entropyOnePhase)[0];
     out->kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
+    out->w2 = onePhaseSpeedOfSoundSquared(r, p, h, r->vEntry.startIndex, reg, v);
 }
 
 bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h) {

@@ -30,6 +30,7 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
 // values and entries are those of the families' own functions.
 struct RTStateValues {
     double q, T, cp, v, dvdh, dvdp, s, kappa;
+    double w2;  // squared speed of sound, not limited (RT_speedOfSound raises it to 1e-10)
 };
 void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out);
 // True for a state strictly between the saturation enthalpies of a

@@ -66,17 +66,17 @@ const char* const kMethod =
     "the neighbouring isobars, saturation values come from cubics through a saturation table. The curves were "
     "fitted to the library's Helmholtz fluid whose equation of state is ";
 
-// Speed of sound from 1/w^2 = (drho/dp)_h + (drho/dh)_p / rho, as
-// RT_speedOfSound gives it. Where the fit's derivatives give no w^2 of at
-// least 1e-10 w takes that floor, 1e-5 m/s, and the record reports it the
-// first time, saying whether the state lies in the fitted range.
-double speedOfSound(RTRefrigerantProperties* r, double rho) {
-    const double w2 = 1 / (r->drhodp_hxi + r->drhodh_pxi / rho);
+// Speed of sound from its square w2 as RT_speedOfSound gives it. Where the
+// fit gives no w^2 of at least 1e-10 w takes that floor, 1e-5 m/s, and the
+// record reports it the first time, saying whether the state lies in the
+// fitted range.
+double speedOfSound(RTRefrigerantProperties* r, double w2) {
     if (w2 >= 1e-10) return std::sqrt(w2);
+    const RTRefrigerant* rt = dataOf(r);
+    if (!rt) return -1;  // reported as a call without record
     if (!r->speedOfSoundFloored) {
         r->speedOfSoundFloored = true;
-        const RTRefrigerant* rt = dataOf(r);
-        const bool inRange = rt && r->p >= rtLowestPressure(rt) && r->p <= rtHighestPressure(rt) &&
+        const bool inRange = r->p >= rtLowestPressure(rt) && r->p <= rtHighestPressure(rt) &&
                              r->h >= rt->h_lowest && r->h <= rt->generalData->h_max;
         r->error_Class("RTSolver",
                        "The fit gives no speed of sound at p = %g Pa, h = %g J/kg (%s); it is set to 1e-5 m/s there "
@@ -87,8 +87,9 @@ double speedOfSound(RTRefrigerantProperties* r, double rho) {
 }
 
 // Density derivatives, heat capacity ratio and speed of sound from the
-// record's v, dvdh, dvdp, cp, beta, kappa and T.
-void derivedValues(RTRefrigerantProperties* r) {
+// record's v, dvdh, dvdp, cp, beta, kappa and T and the squared speed of
+// sound w2.
+void derivedValues(RTRefrigerantProperties* r, double w2) {
     double rho = 1 / r->v, factor;
     if (rho > 1e-12) {
         factor = -rho * rho;
@@ -101,7 +102,7 @@ void derivedValues(RTRefrigerantProperties* r) {
     r->drhodh_pxi = factor * r->dvdh;
     r->drhodp_hxi = factor * r->dvdp;
     r->gamma = r->kappa * rho * rho / (rho * r->drhodp_hxi + r->drhodh_pxi);
-    r->w = speedOfSound(r, rho);
+    r->w = speedOfSound(r, w2);
 }
 
 // Quality substitute of a one-phase state: the fit's quality limited to
@@ -223,7 +224,7 @@ void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy) {
     RTRefrigerant* rt = static_cast<RTRefrigerant*>(r->solverData);
     // (A record whose data could not be bound, for want of memory, gets -1
     // and the message of a call without record.)
-    RTStateValues values{-1, -1, -1, -1, -1, -1, -1, -1};
+    RTStateValues values{-1, -1, -1, -1, -1, -1, -1, -1, -1};
     if (rtHaveRecord(rt, "RTSolver::onePhaseAt")) rtStateValues(rt, r->p, r->h, evaluateEntropy, &values);
     r->isTwoPhase = values.q > 0 && values.q < 1;
     r->T = values.T;
@@ -234,7 +235,7 @@ void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy) {
     if (evaluateEntropy) r->s = values.s;
     r->beta = r->cp / r->v * r->dvdh;
     r->kappa = values.kappa;
-    derivedValues(r);
+    derivedValues(r, values.w2);
     r->q = limitedQuality(values.q);
 }
 

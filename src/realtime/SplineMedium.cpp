@@ -2,6 +2,7 @@
 // the one-phase surfaces, saturation, two-phase states and transport.
 #include "realtime/SplineMedium.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -77,22 +78,47 @@ void criticalSaturation(VLEFluidCache* c) {
     c->lambda_l = c->lambda_v = c->lambdac;
 }
 
+// A compiled-in medium's table: the positional table first (its address is
+// the table's), then, in the same allocation, the temperatures along the
+// dome from the inverse of the record's saturation pressure curves (as
+// saturationTemperaturesFromPressureCurves lays them out), as for table
+// files: none with the glide fix or without an inverse.
+struct SplineMediumTable {
+    VLEFluidSolver table;
+    const double* saturationTemperatures;
+};
+
+// The dome temperatures of a table built by the constructor below, or null.
+const double* saturationTemperaturesOf(const VLEFluidSolver* table) {
+    if (!table || table->constructProperties != VLEFluid_SplineInterpolation_constructProperties) return nullptr;
+    return reinterpret_cast<const SplineMediumTable*>(table)->saturationTemperatures;
+}
+
 // One saturated side at p: its enthalpy from the spline over the pressure
-// samples, then the surfaces at (p, h).
-void saturatedSide(double p, bool bubble, VLEFluidCache* c, const SplineInterpolConfigStructure* r) {
+// samples, then the surfaces at (p, h); its temperature from the inverse of
+// the saturation pressure curve where the table has one.
+void saturatedSide(double p, bool bubble, VLEFluidCache* c, const VLEFluidSolver* table) {
+    const SplineInterpolConfigStructure* r = recordOf(table);
     const double* values = bubble ? r->bubbleEnthalpy : r->dewEnthalpy;
-    double h = -1;
+    const double* temperatures = saturationTemperaturesOf(table);
+    const int n = r->nStepSat;
+    // This side's temperatures and their second derivatives.
+    const double* curve = temperatures ? temperatures + (bubble ? 0 : 2 * n) : nullptr;
+    double h = -1, T = -1;
     double& slope = bubble ? c->dhdp_bubble : c->dhdp_dew;
-    if (values) {
-        if (p < c->pc) {
-            double pp = p;
-            VLEFluid_SplineInterpolation_getSatPressureIndex(&pp, &c->splineSatIndex, c, r);
+    if (p < c->pc) {
+        double pp = p;
+        if (values || curve) VLEFluid_SplineInterpolation_getSatPressureIndex(&pp, &c->splineSatIndex, c, r);
+        if (values)
             saturationSpline(r->KnotspSat, values, bubble ? r->bubbleEnthalpy_2 : r->dewEnthalpy_2, c->splineSatIndex,
                              pp, &h, &slope);
-        } else {
-            h = values[r->nStepSat - 1];
+        if (curve) NR_splint_index(r->KnotspSat, curve, curve + n, c->splineSatIndex, pp, &T);
+    } else {
+        if (values) {
+            h = values[n - 1];
             slope = 0;
         }
+        if (curve) T = curve[n - 1];
     }
     if (bubble) {
         c->h_bubble = h;
@@ -100,11 +126,13 @@ void saturatedSide(double p, bool bubble, VLEFluidCache* c, const SplineInterpol
                                             &c->beta_bubble, &c->kappa_bubble, &c->w_bubble, &c->eta_l, &c->lambda_l,
                                             &c->drhodp_hxi_l, &c->drhodh_pxi_l, &c->splineCellIndex[4],
                                             &c->splineCellIndex[5], r);
+        if (curve) c->T_bubble = T;
     } else {
         c->h_dew = h;
         VLEFluid_SplineInterpolation_Values(p, h, &c->T_dew, &c->s_dew, &c->d_dew, &c->cp_dew, &c->beta_dew,
                                             &c->kappa_dew, &c->w_dew, &c->eta_v, &c->lambda_v, &c->drhodp_hxi_v,
                                             &c->drhodh_pxi_v, &c->splineCellIndex[2], &c->splineCellIndex[3], r);
+        if (curve) c->T_dew = T;
     }
 }
 
@@ -383,8 +411,8 @@ void VLEFluid_SplineInterpolation_computeSaturationProperties_pxi(double p, cons
         criticalSaturation(c);
         return;
     }
-    saturatedSide(p, true, c, r);
-    saturatedSide(p, false, c, r);
+    saturatedSide(p, true, c, table);
+    saturatedSide(p, false, c, table);
 }
 
 void VLEFluid_SplineInterpolation_computeSaturationProperties_Txi(double T, const double*, VLEFluidCache* c,
@@ -405,8 +433,8 @@ void VLEFluid_SplineInterpolation_computeSaturationProperties_Txi(double T, cons
                          &slope);
     if (r->dewPressure)
         saturationSpline(r->KnotsTSat, r->dewPressure, r->dewPressure_2, c->splineSatIndex, Tw, &c->p_dew, &slope);
-    saturatedSide(c->p_bubble, true, c, r);
-    saturatedSide(c->p_dew, false, c, r);
+    saturatedSide(c->p_bubble, true, c, table);
+    saturatedSide(c->p_dew, false, c, table);
     c->T_bubble = c->T_dew = T;
 }
 
@@ -482,9 +510,18 @@ VLEFluidSolver* SplineInterpolation_InterfaceConstructor(int nc, const char* tex
                               "Medium name is not valid.\n");
         return nullptr;
     }
-    auto* table = static_cast<VLEFluidSolver*>(calloc(1, sizeof(VLEFluidSolver)));
-    if (!table) return nullptr;
+    // The dome temperatures follow the table in its allocation.
+    const int n = record->twoPhaseRegionFix ? 0 : std::max(record->nStepSat, 0);
+    auto* block = static_cast<SplineMediumTable*>(
+        calloc(1, sizeof(SplineMediumTable) + 4 * static_cast<size_t>(n) * sizeof(double)));
+    if (!block) return nullptr;
+    VLEFluidSolver* table = &block->table;
     initVLEFluidSolver(table);
+    double* temperatures = reinterpret_cast<double*>(block + 1);
+    if (n >= 2 && saturationTemperaturesFromPressureCurves(n, record->KnotsTSat, record->KnotspSat,
+                                                           record->bubblePressure, record->bubblePressure_2,
+                                                           record->dewPressure, record->dewPressure_2, temperatures))
+        block->saturationTemperatures = temperatures;
     table->configStructure = record;
     ++SplineCacheCounter;
     table->constructProperties = VLEFluid_SplineInterpolation_constructProperties;

@@ -493,7 +493,12 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
         }
         const SplineDerivativeSource* source = solver ? dynamic_cast<const SplineDerivativeSource*>(solver) : nullptr;
         if (source && !source->derivativesAvailable()) source = nullptr;
-        auto reportMissing = [&] { r->fatalError_Class(name, "Derivatives are not supported for this medium!\n"); };
+        // Without derivatives every output gets the value of a derivative
+        // that cannot be provided.
+        auto reportMissing = [&] {
+            r->fatalError_Class(name, "Derivatives are not supported for this medium!\n");
+            setAll(scalars, kNoValue);
+        };
         if (!source && !rules.zeroOutsideTwoPhase) return reportMissing();
         const double status = onObject(name, r, VEDUR_VLE_INPUTS_phxi(p, h), kWithoutComposition, xi,
                                        [&](FluidSolver* s, RP* record) {

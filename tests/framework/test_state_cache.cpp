@@ -129,12 +129,26 @@ TEST_F(PureFixture, TwoPhaseStateAndDeactivatedTwoPhase) {
 }
 
 TEST_F(PureFixture, TransportFollowsItsSwitch) {
+    r->computeSurfaceTension = false;
     solver.d_phxi(1e5, 3e6, nullptr, r);
     EXPECT_EQ(solver.count("transport"), 0);
     r->computeTransportProperties = true;
     solver.d_phxi(1e5, 3.2e6, nullptr, r);
     EXPECT_EQ(solver.count("transport"), 1);
     EXPECT_EQ(r->eta, 1e-3);
+}
+
+// A record that asks for the surface tension without the transport
+// properties gets the surface tension alone (the default step computes the
+// transport values and sets all but sigma back to -1).
+TEST_F(PureFixture, SurfaceTensionWithoutTransport) {
+    r->computeSurfaceTension = true;
+    solver.d_phxi(1e5, 3e6, nullptr, r);
+    EXPECT_EQ(solver.count("transport"), 1);
+    EXPECT_EQ(r->eta, -1);
+    EXPECT_EQ(r->lambda, -1);
+    EXPECT_EQ(r->Pr, -1);
+    EXPECT_EQ(r->sigma, 0.05);
 }
 
 TEST_F(PureFixture, StatesOfGivenQuality) {
@@ -366,6 +380,7 @@ TEST(StateCache, AccessorsReturnTheirFields) {
     FillingSolver solver;
     RefrigerantProperties r(0, &solver, 2);
     r.computeTransportProperties = false;
+    r.computeSurfaceTension = false;
     const double xi[1] = {0.5};
     using Acc = double (FluidSolver::*)(double, double, const double*, RefrigerantProperties*);
     using AccN = double (FluidSolver::*)(double, double, const double*, int, RefrigerantProperties*);

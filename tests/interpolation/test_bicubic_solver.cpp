@@ -584,13 +584,13 @@ TEST(BicubicEvaluation, SaturationByPressureAndTemperature) {
     EXPECT_EQ(r->p_dew, pc);
     EXPECT_EQ(r->d_bubble, r->dc);
     EXPECT_EQ(r->T_dew, r->Tc + 5);
-    // Transport: surface tension by quality, Prandtl number.
-    // None at and above the critical temperature.
+    // Transport: the surface tension of the state's temperature (a file
+    // without the curves over temperature: that of the saturated rows),
+    // Prandtl number. None at and above the critical temperature.
     t.solver->compute1PProperties_phxi(2e6, 3e6, nullptr, r);
-    r->q = 2;
-    r->T = r->Tc - 1;
+    r->T = t.solver->leftT.get()[1][0];
     t.solver->computeTransportProperties(r);
-    EXPECT_TRUE(close(r->sigma, f.right.sigma(2e6)));
+    EXPECT_TRUE(close(r->sigma, t.solver->leftSigma[1]));
     EXPECT_TRUE(close(r->Pr, r->eta * r->cp / r->lambda, 1e-12));
     r->T = r->Tc;
     t.solver->computeTransportProperties(r);

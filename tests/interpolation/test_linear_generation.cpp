@@ -111,7 +111,7 @@ TEST(LinearGeneration, RangeCases) {
     Vedur_VLEFluid_criticalDataRecord_xi(nullptr, water.object, &dc, &hc, &pc, &sc, &Tc);
     {
         // No row reaches the critical pressure.
-        auto solver = create("P=[1E5:1E7:6],H=[-2E5:3.4E6:20],MEDIUMNAME=VEDUR.WATER");
+        auto solver = create("P=[1E5:1E7:6],H=[1.2E4:3.4E6:40],MEDIUMNAME=VEDUR.WATER");
         ASSERT_TRUE(solver->hasTables());
         EXPECT_EQ(solver->criticalRow, 6);
         EXPECT_EQ(solver->pCrit, solver->pMax);
@@ -124,7 +124,10 @@ TEST(LinearGeneration, RangeCases) {
         const double pt = Vedur_VLEFluid_Cached_triplePressure_n(0, water.object);
         double hB, hD;
         water.saturation(pt, &hB, &hD);
-        auto solver = create("P=[1:1E7:6],H=[-7E5:3.4E6:20],MEDIUMNAME=VEDUR.WATER");
+        // (Enthalpy steps fine enough that the dome at the triple pressure
+        // lies three steps inside a range whose liquid the source still
+        // gives.)
+        auto solver = create("P=[1:1E7:6],H=[-1.5E4:3.4E6:2000],MEDIUMNAME=VEDUR.WATER");
         ASSERT_TRUE(solver->hasTables()) << hB << " " << hD;
         EXPECT_EQ(solver->pMin, pt);
         EXPECT_EQ(solver->pT_n(0, nullptr), pt);
@@ -151,7 +154,7 @@ TEST(LinearGeneration, RangeCases) {
 TEST(LinearGeneration, SavingFollowsTheFileNameAndTheDataPath) {
     zelmo_test::TempDir dir;
     const auto previous = Gb_getDataPathCandidates();
-    const std::string base = "P=[1E5:1E7:6],H=[-2E5:3.4E6:20],MEDIUMNAME=VEDUR.WATER,FILENAME=";
+    const std::string base = "P=[1E5:1E7:6],H=[1.2E4:3.4E6:40],MEDIUMNAME=VEDUR.WATER,FILENAME=";
     const auto exists = [](const std::string& path) { return Gb_FileExists(path.c_str()) != 0; };
     // A path with a folder is written only over an existing file.
     auto fresh = create(base + "\"" + dir.path() + "/new.lin\"");

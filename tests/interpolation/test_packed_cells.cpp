@@ -20,6 +20,18 @@ std::uint64_t bitsOf(double x) {
     return b;
 }
 
+// Every slot of a block belongs to one coefficient of one property.
+TEST(PackedCells, LayoutPlacesEveryCoefficientOnce) {
+    using namespace Vedur;
+    std::vector<int> uses(kPackedCell, 0);
+    for (int q = 0; q < 16; ++q)
+        for (int m = 0; m < kPackedStride; ++m) ++uses[packedIndex(q, m)];
+    for (int n : uses) EXPECT_EQ(n, 1);
+    // The leading properties and the mark lie in the block's first part.
+    for (int q = 0; q < 16; ++q)
+        for (int m : {0, 1, 2, kPackedMark}) EXPECT_LT(packedIndex(q, m), kPackedRestOffset);
+}
+
 TEST(PackedCells, LeadingValuesWithANestedLaneEqualTheWholeEvaluation) {
     using namespace Vedur;
     std::mt19937_64 random(9071);
@@ -33,14 +45,15 @@ TEST(PackedCells, LeadingValuesWithANestedLaneEqualTheWholeEvaluation) {
         // coefficients are all zeros (of mixed or of one sign).
         const int zeroLane = cell % 3 == 0 ? static_cast<int>(random() % kPackedLeading) : -1;
         const bool negativeZeros = cell % 2 == 0;
-        for (std::size_t k = 0; k < kPackedCell; ++k) {
-            const int m = static_cast<int>(k % kPackedStride);
-            const int which = kind(random);
-            if (m == zeroLane)
-                block[k] = negativeZeros || which < 3 ? -0.0 : 0.0;
-            else
-                block[k] = which == 0 ? 0.0 : which == 1 ? -0.0 : value(random);
-        }
+        for (int q = 0; q < 16; ++q)
+            for (int m = 0; m < kPackedStride; ++m) {
+                const int which = kind(random);
+                double& c = block[packedIndex(q, m)];
+                if (m == zeroLane)
+                    c = negativeZeros || which < 3 ? -0.0 : 0.0;
+                else
+                    c = which == 0 ? 0.0 : which == 1 ? -0.0 : value(random);
+            }
         const double t = cell % 4 == 0 ? weights[random() % 6] : unit(random);
         const double u = cell % 5 == 0 ? weights[random() % 6] : unit(random);
         const int lane = static_cast<int>(random() % kPackedLeading);

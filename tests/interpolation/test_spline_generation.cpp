@@ -18,6 +18,7 @@
 #include "framework/Globals.h"
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "interpolation/SplineTesting.h"
 #include "support/MessageCapture.h"
 #include "vle/VleTestMedia.h"
@@ -481,7 +482,16 @@ TEST(SplineGeneration, RebuildOfTheFirstTableStillReadsTheTablesBehindIt) {
                 v += 1;
                 std::memcpy(bytes.data() + at, &v, 8);
             }
-    writeFileBytes(dir.path() + "/marked.spl", bytes);
+    // The reported critical temperature and entropy raised with them, and
+    // the checksum of the edited file.
+    const std::size_t critical = fileTailStart(bytes) + 12;
+    for (std::size_t at : {critical, critical + 32}) {
+        double v;
+        std::memcpy(&v, bytes.data() + at, 8);
+        v += 1;
+        std::memcpy(bytes.data() + at, &v, 8);
+    }
+    writeFileBytes(dir.path() + "/marked.spl", rechecksummed(bytes));
     auto original = loadSpline("water.spl");
     auto marked = loadSpline("marked.spl");
     auto rebuilt = loadSpline("marked.spl", ",MEDIUMNAME=VEDUR.WATER,REBUILD_T");

@@ -12,6 +12,8 @@
 
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
+#include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineTesting.h"
 #include "support/GlideToySolver.h"
 #include "support/MessageCapture.h"
@@ -188,6 +190,27 @@ TEST(SplineGlide, UnsuitableMixtureSourcesAreRefused) {
         EXPECT_EQ(solver->nStepp, 0);
         EXPECT_EQ(solver->sourceObject, nullptr);
         EXPECT_EQ(capture.count(c.message), 1);
+    }
+}
+
+// The linear and bicubic media, whose rows start on one bubble and one dew
+// line, refuse a mixture source with a message (before, they were built and
+// ignored its glide: two-phase temperatures 0.4 K off).
+TEST(SplineGlide, LinearAndBicubicTablesRefuseMixtureSources) {
+    GlideSourceTable table;
+    const std::string options = "P=[2E4:2E7:24],H=[0:1.3E6:60],MEDIUMNAME=TEST.GLIDETOY";
+    for (const char* word : {"CREATELINEAR", "CREATEBICUBICSPLINE"}) {
+        SCOPED_TRACE(word);
+        MessageCapture capture;
+        std::unique_ptr<Vedur::FluidSolver> solver;
+        if (std::string(word) == "CREATELINEAR")
+            solver.reset(new Vedur::LinearInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+        else
+            solver.reset(new Vedur::BicubicSplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+        EXPECT_TRUE(solver->constructionFailed());
+        EXPECT_EQ(capture.count("the source medium is a mixture of 2 components; linear and bicubic tables take "
+                                "sources of one component"),
+                  1);
     }
 }
 

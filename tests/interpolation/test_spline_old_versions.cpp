@@ -34,13 +34,12 @@ void appendRange(std::vector<unsigned char>& out, const std::vector<unsigned cha
 // to 6; none in version 3), sphFundamental only from version 5, one-based
 // row indices and glide blocks of iPcrit + 1 rows in versions 4 and 5.
 std::vector<unsigned char> olderFile(const std::vector<unsigned char>& file, int version, int P, int N) {
-    // A tail (which a spline file holds without saturation points) stays at the end.
+    // A tail (which a spline file holds without saturation points) stays at
+    // the end, with the checksum of the rewritten file.
     std::vector<unsigned char> v7 = file, tail;
-    const std::size_t tailBytes = fileTailBytes(0);
-    if (v7.size() > tailBytes && std::memcmp(v7.data() + v7.size() - tailBytes, "ZTABTAIL", 8) == 0) {
-        tail.assign(v7.end() - static_cast<long>(tailBytes), v7.end());
-        v7.resize(v7.size() - tailBytes);
-    }
+    const std::size_t tailStart = fileTailStart(v7);
+    tail.assign(v7.begin() + static_cast<long>(tailStart), v7.end());
+    v7.resize(tailStart);
     std::vector<unsigned char> out;
     append(out, std::int32_t(version));
     appendRange(out, v7, 4, 56);
@@ -85,7 +84,7 @@ std::vector<unsigned char> olderFile(const std::vector<unsigned char>& file, int
         }
     }
     out.insert(out.end(), tail.begin(), tail.end());
-    return out;
+    return tail.empty() ? out : rechecksummed(out);
 }
 
 // The fixture with saturation temperatures that end at the critical

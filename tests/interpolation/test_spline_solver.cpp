@@ -26,7 +26,7 @@ TEST(SplineSolverOptions, RefusalsComeInTheirOrderAndLeaveAnEmptySolver) {
         const char* message;  // null: no message at all
     } cases[] = {
         {"P=[1E5:2E7:50]" + H + M, nullptr},      // no NSTEPSAT: incomplete, silent
-        {"P=[1E5:2E7]" + H + S + M, nullptr},     // P without three values
+        {"P=[1E5:2E7]" + H + S + M, "could not parse P=[1E5:2E7]: the form is P=[low:high:steps]"},
         {"P=[1E5:2E7:50]" + H + S, nullptr},      // no MEDIUMNAME
         {"P=[1E5:2E7:4]" + H + S + M, "number of steps = 4 < 5\n"},
         {"P=[-1:2E7:4]" + H + S + M, "low pressure = -1 < 0\n"},  // before the step count
@@ -47,8 +47,8 @@ TEST(SplineSolverOptions, RefusalsComeInTheirOrderAndLeaveAnEmptySolver) {
         {"P=[2E7:1E5:50]" + H + S + M, "low pressure = 2e+07 >= high pressure = 100000\n"},
         {"P=[1E5:1E5:50]" + H + ",NSTEPSAT=4" + M, "Number of saturation property steps is invalid (nStepSat=4).\n\n"},
         {"P=[1E5:2E7:50],H=[8E5:5E4:100]" + S + M, "low enthalpy = 800000 >= high enthalpy = 50000\n"},
-        // A step count with a fraction is truncated.
-        {"P=[1E5:2E7:4.9]" + H + S + M, "number of steps = 4 < 5\n"},
+        // A step count with a fraction is refused (it was truncated).
+        {"P=[1E5:2E7:4.9]" + H + S + M, "the number of steps is not a whole number"},
     };
     for (const Case& c : cases) {
         MessageCapture capture;
@@ -138,8 +138,10 @@ TEST(SplineGrid, CellSearchesWithLimitationHintsAndTies) {
         double p;
         int hint, expected;
     } ties[] = {
-        {kp[4], -1, 4},  // a knot belongs to the cell above it
-        {kp[4], 3, 3},   // unless the remembered cell ends there
+        // A knot belongs to the cell above it, whatever the remembered cell
+        // (a hint that ended there made the state depend on the earlier call).
+        {kp[4], -1, 4},
+        {kp[4], 3, 4},
         {kp[4], 4, 4},   {0.5 * (kp[5] + kp[6]), 99, 5}, {0.5 * (kp[5] + kp[6]), -7, 5},
         {kp[9], -1, 8},  // the last knot, limited into the last cell
     };

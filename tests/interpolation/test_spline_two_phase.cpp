@@ -22,6 +22,10 @@ namespace {
 // Saturation lines of the fixtures (see SplineFixture.cpp).
 double hBubble(double p) { return 1.5e5 + (p - 1e5) / 9e6 * 1e5; }
 double hDew(double p) { return 4.5e5 - (p - 1e5) / 9e6 * 1e5; }
+// The fixture's saturation temperature of p: the inverse of its saturation
+// pressure over temperature (1e5 Pa at 250 K to 9.1e6 Pa at 400 K, linear),
+// which gives the temperatures at the dome's lines.
+double TSaturation(double p) { return 250 + 150 * (p - 1e5) / 9e6; }
 double pSat(double T) { return 1e5 + (T - 250) / 150 * 9e6; }
 
 // A medium of library INTERPOLATION on its own fixture file (the registry
@@ -68,7 +72,7 @@ TEST(SplineSaturation, GettersFollowTheSurfacesAtTheSaturationEnthalpies) {
         EXPECT_TRUE(relNear(o->dh_vdp_sat, -1e5 / 9e6, 1e-9));
         EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_bubbleDensity_pxi(p, nullptr, o.handle), 1 / S[qV].f(p, hl), 1e-10));
         EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_dewDensity_pxi(p, nullptr, o.handle), 1 / S[qV].f(p, hv), 1e-10));
-        EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, o.handle), S[qT].f(p, hl), 1e-10));
+        EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, o.handle), TSaturation(p), 1e-10));
         EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_dewSpecificEntropy_pxi(p, nullptr, o.handle), S[qS].f(p, hv), 1e-10));
         EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_bubbleSpecificIsobaricHeatCapacity_pxi(p, nullptr, o.handle),
                             1 / S[qCpInv].f(p, hl), 1e-10));
@@ -81,7 +85,7 @@ TEST(SplineSaturation, GettersFollowTheSurfacesAtTheSaturationEnthalpies) {
         EXPECT_TRUE(relNear(out[1], hl, 1e-12));
         EXPECT_EQ(out[2], p);
         EXPECT_TRUE(relNear(out[8], S[qS].f(p, hv), 1e-10));
-        EXPECT_TRUE(relNear(out[9], S[qT].f(p, hv), 1e-10));
+        EXPECT_TRUE(relNear(out[9], TSaturation(p), 1e-10));
     }
     // By temperature: both temperatures are the given one, the pressures the linear curves.
     for (double T : {290.0, 311.5, 330.0}) {
@@ -150,8 +154,8 @@ TEST(SplineTwoPhase, MidDomeStateMixesTheSaturatedPhases) {
         EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, h, nullptr, o.handle), 0.5, 1e-12));
         EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, o.handle),
                             0.5 * (S[qS].f(p, hl) + S[qS].f(p, hv)), 1e-10));
-        EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o.handle),
-                            0.5 * (S[qT].f(p, hl) + S[qT].f(p, hv)), 1e-10));
+        EXPECT_TRUE(relNear(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o.handle), TSaturation(p),
+                            1e-10));
     }
 }
 
@@ -180,9 +184,9 @@ TEST(SplineTwoPhase, OtherInputPairsGiveTheStateOfTheEnthalpyTheyFind) {
             };
             Vedur_VLEFluidObjectFunctions_specificEnthalpy_psxi(p, s, nullptr, other.handle);
             same("ps");
-            Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T, nullptr, other.handle);
-            same("pT");
-            EXPECT_EQ(other->T, T);
+            // (A (p, T) of this one-component table's dome is its saturation
+            // temperature, where the state is not two-phase.)
+            EXPECT_TRUE(relNear(T, TSaturation(p), 1e-10));
             Vedur_VLEFluid_Cached_specificEntropy_phxi(p, h, nullptr, other.handle);
             double hd = 0, dummyT = 0, dummyS = 0;
             Vedur_VLEFluid_properties_pdxi(p, d, nullptr, other.handle, &hd, &dummyS, &dummyT);

@@ -7,15 +7,18 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/InputCheck.h"
 #include "framework/Globals.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineFixture.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableFileTailTesting.h"
 #include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 #include "support/ReleasedLibrary.h"
@@ -93,7 +96,7 @@ TEST_F(TableMediaRefusals, MediaWithoutTablesAreNotServed) {
         {named("CREATESPLINE", "P=[1E5:2E7:99999999],H=[5E4:8E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.R134A"),
          "number of steps = 99999999 > 10000"},
         {named("CREATESPLINE", "P=[1E5:NAN:50],H=[5E4:8E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.R134A"),
-         "low pressure = 100000 >= high pressure = 0"},
+         "could not parse P=[1E5:NAN:50]: the high pressure is not a finite decimal number"},
         {named("CREATELINEAR", "P=[1E5:NAN:50],H=[5E4:8E5:100],MEDIUMNAME=VEDUR.R134A"), "could not parse P=[1E5:NAN:50]"},
         {named("CREATELINEAR", "H=[5E4:8E5:100],MEDIUMNAME=VEDUR.R134A"), "The options P=[low:high:steps]"},
         {named("CREATEBICUBICSPLINE", "P=[1E5:6E6:12],H=[5E5:1E5:20],MEDIUMNAME=VEDUR.R134A"),
@@ -116,6 +119,40 @@ TEST_F(TableMediaRefusals, MediaWithoutTablesAreNotServed) {
         {named("XLOADBICUBICSPLINE", "FILENAME=TEXT.TXT"), "is neither CREATEBICUBICSPLINE nor LOADBICUBICSPLINE"},
     };
     for (const Case& c : cases) expectRefused(c.name, c.reason);
+}
+
+// The grid options of every creating word: values that are not finite
+// decimal numbers, step counts that are not whole numbers, vectors without
+// three values and tables beyond the memory limit are refused, each with a
+// message saying which (before, the spline media read NAN and words as 0
+// and cut 200.7 to 200, the linear and bicubic media cut it too, and a
+// spline grid of 10000 x 10000 knots was allocated).
+TEST_F(TableMediaRefusals, GridOptionsAreReadStrictly) {
+    const std::string spline = ",NSTEPSAT=300,MEDIUMNAME=VEDUR.WATER", split = ",MEDIUMNAME=VEDUR.WATER";
+    struct Case {
+        const char* word;
+        std::string options, reason;
+    } cases[] = {
+        {"CREATESPLINE", "P=[NAN:4E6:100],H=[5E4:4E6:200]" + spline, "the low pressure is not a finite decimal"},
+        {"CREATESPLINE", "P=[-INF:4E6:100],H=[5E4:4E6:200]" + spline, "the low pressure is not a finite decimal"},
+        {"CREATESPLINE", "P=[1E4:4E6:100],H=[NAN:6.5E5:200]" + spline, "the low enthalpy is not a finite decimal"},
+        {"CREATESPLINE", "P=[1E4:NAN:100],H=[5E4:4E6:200]" + spline, "the high pressure is not a finite decimal"},
+        {"CREATESPLINE", "P=[1E4:4E6:100],H=[5E4:4E6:200.7]" + spline, "the number of steps is not a whole number"},
+        {"CREATESPLINE", "P=[1E4:4E6:ABC],H=[5E4:4E6:200]" + spline, "the number of steps is not a finite decimal"},
+        {"CREATESPLINE", "P=[1E4:4E6],H=[5E4:4E6:200]" + spline, "the form is P=[low:high:steps]"},
+        {"CREATESPLINE", "P=[1E4:4E6:100],H=[5E4:4E6:200],NSTEPSAT=300.5,MEDIUMNAME=VEDUR.WATER",
+         "the number of saturation points is not a whole number"},
+        {"CREATESPLINE", "P=[1E4:4E6:10000],H=[5E4:4E6:10000]" + spline, "more than the limit of 1024 MB"},
+        {"CREATELINEAR", "P=[1E4:4E6:100],H=[5E4:4E6:200.7]" + split, "the number of steps is not a whole number"},
+        {"CREATELINEAR", "P=[1E4:4E6:100],H=[-INF:4E6:200]" + split, "the low enthalpy is not a finite decimal"},
+        {"CREATELINEAR", "P=[1E4:4E6:10000],H=[5E4:4E6:10000]" + split, "more than the limit of 1024 MB"},
+        {"CREATEBICUBICSPLINE", "P=[1E4:4E6:100.5],H=[5E4:4E6:200]" + split,
+         "the number of steps is not a whole number"},
+        {"CREATEBICUBICSPLINE", "P=[1E4:4E6:100],H=[5E4:4E6:200],NSTEPSAT=A" + split,
+         "the number of saturation points is not a finite decimal"},
+        {"CREATEBICUBICSPLINE", "P=[1E4:4E6:2000],H=[5E4:4E6:2000]" + split, "more than the limit of 1024 MB"},
+    };
+    for (const Case& c : cases) expectRefused(named(c.word, c.options), c.reason);
 }
 
 // Every general option word, with every medium word, builds tables; a
@@ -274,6 +311,154 @@ TEST_F(TableMediaRefusals, DamagedHeaderFieldsAreRefused) {
     }
 }
 
+// Values of the medium at a few states of a solver made from the file.
+std::vector<double> valuesOf(const std::string& dir, const char* word, const std::vector<unsigned char>& bytes) {
+    const std::string path = dir + "/values.tab";
+    writeFileBytes(path, bytes);
+    const std::string options = "FILENAME=" + path;
+    std::unique_ptr<Vedur::FluidSolver> solver;
+    if (std::string(word) == "LOADSPLINE")
+        solver.reset(new Vedur::SplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    else if (std::string(word) == "LOADLINEAR")
+        solver.reset(new Vedur::LinearInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    else
+        solver.reset(new Vedur::BicubicSplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    std::vector<double> values;
+    if (solver->constructionFailed()) return values;
+    auto* r = solver->ConstructProperties(1, 1);
+    solver->prepareProperties(r);
+    for (double p : {2e5, 1e6, 2.5e6})
+        for (double h : {1.5e5, 2.5e5, 4e5, 4.3e5}) {
+            solver->setState_phxi(p, h, nullptr, r);
+            for (double v : {r->T, r->d, r->s, r->w, r->cp}) values.push_back(v);
+        }
+    solver->computeSaturationProperties_Txi(300, nullptr, r);
+    for (double v : {r->p_bubble, r->h_bubble, r->h_dew}) values.push_back(v);
+    values.push_back(solver->Tc_xi(nullptr, r));
+    values.push_back(solver->dc_xi(nullptr, r));
+    solver->DestroyProperties(r);
+    return values;
+}
+
+// A file's block after the last table: a critical point that does not belong
+// to the table (one that reaches the critical pressure, and one that ends
+// below it), saturation lines that do not fit the table, a damaged tag, a
+// file cut inside the block and a checksum that does not match are refused,
+// each with the reader's message (before: any finite positive critical
+// value was accepted and returned, the lines were taken with any finite
+// values, and a damaged tag or a cut file was read as an older file).
+TEST_F(TableMediaRefusals, DamagedFileTailsAreRefused) {
+    const char* const below = "P=[1E5:3E6:12],H=[1E5:5E5:20]";
+    int n = 0;
+    for (const TableMedium& m : kMedia) {
+        for (const bool reaches : {true, false}) {
+            std::string options = m.options;
+            if (!reaches) options.replace(0, options.find(",H="), std::string(below).substr(0, std::string(below).find(",H=")));
+            const std::string created = named(m.create, options + ",FILENAME=TAIL.TAB");
+            SCOPED_TRACE(created);
+            int nc = 0;
+            ASSERT_EQ(Vedur_VLEFluid_isValid(created.c_str(), &nc), 1);
+            const auto good = readFileBytes(dir.path() + "/TAIL.TAB");
+            const std::size_t tail = fileTailStart(good);
+            ASSERT_LT(tail, good.size());
+            FileTail parsed;
+            ASSERT_TRUE(readFileTail(good, tail, &parsed));
+            ASSERT_TRUE(loads(dir.path(), m.load, good, n++));
+            const bool bicubic = std::string(m.load) == "LOADBICUBICSPLINE";
+            EXPECT_EQ(parsed.pressure.empty(), !bicubic);
+            EXPECT_EQ(parsed.temperature.empty(), std::string(m.load) == "LOADSPLINE");
+            const std::size_t critical = tail + 12;
+            std::vector<std::pair<std::string, std::vector<unsigned char>>> damaged;
+            const auto edited = [&](const std::string& what, std::size_t offset, double value) {
+                auto bytes = good;
+                poke(bytes, offset, value);
+                damaged.emplace_back(what, rechecksummed(bytes));
+            };
+            edited("Tc 1e20", critical, 1e20);
+            // (A table that ends below the critical pressure holds nothing
+            // that fixes the critical point closely.)
+            if (reaches) edited("Tc + 1 K", critical, parsed.critical[0] + 1);
+            edited("pc doubled", critical + 8, 2 * parsed.critical[1]);
+            edited("dc 4.9e-324", critical + 16, 4.9e-324);
+            edited("hc -1", critical + 24, -1);
+            edited("sc 0", critical + 32, 0);
+            edited("cp -1", critical + 40, -1);
+            if (bicubic) {
+                const std::size_t lines = tail + 96, count = parsed.pressure.size();
+                edited("first h' x 0.9", lines + 8 * count, 0.9 * parsed.hBubble[0]);
+                edited("h'' below h'", lines + 16 * count + 8 * (count / 2), parsed.hBubble[count / 2] - 1);
+                auto shifted = good;
+                poke(shifted, tail + 92, static_cast<std::int32_t>(count - 1));
+                damaged.emplace_back("count n - 1", rechecksummed(shifted));
+            }
+            if (!parsed.temperature.empty()) {
+                const std::size_t curves = tail + 96 + 24 * parsed.pressure.size() + 4, count = parsed.temperature.size();
+                edited("p(T) falls", curves + 8 * count + 8 * (count / 2), 0.5 * parsed.saturationPressure[count / 2]);
+                edited("sigma below 0", curves + 16 * count + 8, -1e-3);
+            }
+            auto tag = good;
+            tag[tail + 3] ^= 0x20;
+            damaged.emplace_back("damaged tag", tag);
+            for (std::size_t cut : {std::size_t(1), std::size_t(9), std::size_t(60), good.size() - tail - 4})
+                damaged.emplace_back("cut " + std::to_string(cut), std::vector<unsigned char>(good.begin(), good.end() - static_cast<long>(cut)));
+            auto sum = good;
+            sum.back() ^= 1;
+            damaged.emplace_back("checksum", sum);
+            auto appended = good;
+            appended.push_back(0);
+            damaged.emplace_back("a byte after the block", appended);
+            for (const auto& d : damaged) {
+                MessageCapture capture;
+                EXPECT_FALSE(loads(dir.path(), m.load, d.second, n++)) << d.first;
+                EXPECT_TRUE(capture.contains("does not contain")) << d.first;
+            }
+        }
+    }
+}
+
+// Random edits of a table file's bytes: a file the reader accepts gives the
+// values of the intact file (before: about one in five damaged files was
+// accepted with changed values). Files without the block (written before
+// it existed) load as before, with a log line that they hold no checksum.
+TEST_F(TableMediaRefusals, RandomlyEditedFilesAreRefusedOrUnchanged) {
+    std::mt19937_64 random(118);
+    int n = 0;
+    for (const TableMedium& m : kMedia) {
+        const std::string created = named(m.create, std::string(m.options) + ",FILENAME=EDITED.TAB");
+        SCOPED_TRACE(created);
+        int nc = 0;
+        ASSERT_EQ(Vedur_VLEFluid_isValid(created.c_str(), &nc), 1);
+        const auto good = readFileBytes(dir.path() + "/EDITED.TAB");
+        const std::vector<double> intact = valuesOf(dir.path(), m.load, good);
+        ASSERT_FALSE(intact.empty());
+        std::uniform_int_distribution<std::size_t> at(0, good.size() - 1);
+        std::uniform_int_distribution<int> edits(1, 3), byte(0, 255);
+        int accepted = 0;
+        for (int k = 0; k < 150; ++k) {
+            auto bytes = good;
+            for (int e = edits(random); e > 0; --e) bytes[at(random)] = static_cast<unsigned char>(byte(random));
+            if (bytes == good) continue;
+            MessageCapture capture;
+            const std::vector<double> values = valuesOf(dir.path(), m.load, bytes);
+            if (values.empty()) continue;
+            ++accepted;
+            EXPECT_EQ(values, intact) << "edit " << k;
+        }
+        EXPECT_EQ(accepted, 0);
+        // Without the block: the tables as before, the critical point from
+        // the tables, and the log line.
+        const std::vector<unsigned char> older(good.begin(), good.begin() + static_cast<long>(fileTailStart(good)));
+        const int previous = Gb_get_debug_level(0xff);
+        {
+            MessageCapture capture;
+            Gb_set_debug_level(15);
+            EXPECT_TRUE(loads(dir.path(), m.load, older, n++));
+            EXPECT_TRUE(capture.contains("holds no checksum")) << m.load;
+        }
+        Gb_set_debug_level(previous);
+    }
+}
+
 // Saturation calls with a pressure or temperature that is not a positive
 // finite number: one message and -1 in every output; finite inputs beyond
 // the saturation lines take their nearest end.
@@ -316,6 +501,46 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
         solver->computeSaturationProperties_pxi(1.0, nullptr, record);
         EXPECT_TRUE(std::isfinite(record->h_bubble) && record->h_bubble > 0) << m.create;
         EXPECT_TRUE(capture.texts().empty()) << m.create;
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
+// No kind takes the input pair (d, T): the first call on an object says so,
+// later calls within the table's range return -1 without a word, and a later
+// call whose d or T lies beyond the table warns once per range end, like any
+// input beyond the range (each end again after the warnings are forgotten).
+TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
+    for (const TableMedium& m : kMedia) {
+        SCOPED_TRACE(m.create);
+        MessageCapture capture;
+        const std::string name = named(m.create, m.options);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        struct Row {
+            double d, T;
+            int messages;
+            const char* text;
+        };
+        const Row rows[] = {
+            {45, 320, 1, "InputChoice dT is not implemented"},  // the first call
+            {40, 330, 0, ""},                                    // within the range: silent
+            {45, 1e300, 1, "T = 1.0000000000000001e+300 is above the range"},
+            {45, 2e300, 0, ""},  // the same end again
+            {1e300, 320, 1, "d = 1.0000000000000001e+300 is above the range"},
+            {1e-6, 320, 1, "is below the range"},
+        };
+        for (const Row& row : rows) {
+            capture.clear();
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_pressure_dTxi(row.d, row.T, nullptr, object), -1);
+            EXPECT_EQ(static_cast<int>(capture.texts().size()), row.messages) << row.d << " " << row.T;
+            if (row.messages) {
+                EXPECT_EQ(capture.count(row.text), 1) << row.d << " " << row.T;
+            }
+        }
+        Vedur::forgetRangeWarnings();
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEntropy_dTxi(45, 1e300, nullptr, object), -1);
+        EXPECT_EQ(capture.count("is above the range"), 1);
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }

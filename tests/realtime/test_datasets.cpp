@@ -998,6 +998,58 @@ TEST(RTDataSets, CompressibilityOfHotR1234YFGasIsPhysical) {
     Vedur_VLEFluid_destroyExternalObject(o);
 }
 
+// Next to the critical point, where the density surface between two isobars
+// gives a (drho/dp)_h far from the source's, RT_speedOfSound and a RUVEZOV
+// object give the same w from the set's own derivatives and cp is positive.
+// Rows: state, how far w may lie from the source's (factor), and what the
+// functions gave before. CO2 at 0.9985 p_c still lies a factor 3.1 below
+// the source (its isobars there are too far apart for any of the set's
+// derivatives); cp of WATER at 0.99 p_c comes from the identity of the
+// combined function where the T curve falls with h.
+TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
+    struct Row {
+        const char* set;
+        const char* medium;
+        const char* object;
+        double p, h, wFactor, cpFactor;
+        const char* before;
+    };
+    const Row rows[] = {
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7.3673e6, 296724, 4, 1.1, "w 1e-5 m/s (floor), source 224.7"},
+        {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 3384915.195, 370210, 1.1, 0,
+         "w 206.8 m/s, source 75.9"},
+        {"RARAZIRIR_WATER", "VEDUR.WATER", "RUVEZOV.WATER", 21833210.56, 2000200, 2, 2,
+         "cp -1.67e6 J/(kg K), source 2.92e5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.set) + ", before: " + row.before);
+        Record r(row.set);
+        Fluid source(row.medium);
+        void* o = Vedur_VLEFluid_createExternalObject(row.object, 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        zelmo_test::MessageCapture capture;
+        double w, T, cp;
+        RT_speedOfSound(&w, r.r, row.p, row.h);
+        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, row.p, row.h);
+        double q, ocp, ocv, obeta, okappa, odrhodp, odrhodh, dxi[1], ow, ogamma;
+        Vedur_VLEFluid_additionalProperties_phxi(row.p, row.h, nullptr, o, &q, &ocp, &ocv, &obeta, &okappa, &odrhodp,
+                                                 &odrhodh, dxi, &ow, &ogamma);
+        Vedur_VLEFluid_destroyExternalObject(o);
+        const SourceState src = sourceAt(source.object, row.p, row.h);
+        EXPECT_GT(w / src.w, 1 / row.wFactor) << w << " against " << src.w;
+        EXPECT_LT(w / src.w, row.wFactor) << w << " against " << src.w;
+        EXPECT_EQ(ow, w);
+        EXPECT_GT(cp, 0);
+        EXPECT_EQ(ocp, cp);
+        if (row.cpFactor > 0) {
+            EXPECT_GT(cp / src.cp, 1 / row.cpFactor) << cp << " against " << src.cp;
+            EXPECT_LT(cp / src.cp, row.cpFactor) << cp << " against " << src.cp;
+        }
+        EXPECT_EQ(capture.count("data set"), 0);
+        EXPECT_EQ(capture.count("speed of sound"), 0);
+    }
+}
+
 // Above p_c the liquid and the vapour temperature curves meet at the split
 // line h_c + (p - p_c) splitSlope. Where T steps down across it, (p, T) has
 // two states next to the line, and which one the search finds depends on

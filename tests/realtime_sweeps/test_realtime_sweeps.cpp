@@ -33,26 +33,29 @@ std::string setName(const ::testing::TestParamInfo<int>& info) {
 }
 
 // What the committed data sets still break, per set in the order of kSets
-// (CO2, R134A, R1234YF, WATER, R407C, R410A). Most of it lies next to the
-// critical point, where the fitted isotherms and isobars of some sets fold
-// and the curves give no physical speed of sound: a matter for the
-// generator's fits, not for the searches. These counts must not grow. (d, T): states that came back as another state of
-// the set with the same v and T, on one object and on fresh objects, and
-// states lost (R1234YF: two liquid states at 0.998 p_c that no search
-// finds). Dense grid: kappa not positive (R1234YF, where the surfaces'
-// isotherm folds too), (dv/dp)_T >= 0, cp <= 0, w beyond a factor 2 of the
-// source's, w at its floor.
+// (CO2, R134A, R1234YF, WATER, R407C, R410A). It lies next to the critical
+// point, where the fitted isotherms of some sets fold and the isobars lie
+// too far apart for the set's derivatives: a matter for the generator's
+// fits, not for the searches or the functions. These counts must not grow.
+// (d, T): states that came back as another state of the set with the same
+// v and T, on one object and on fresh objects, and states lost (R1234YF:
+// two liquid states at 0.998 p_c that no search finds). Dense grid: kappa
+// not positive and cp not positive (R1234YF at two states at 0.999 p_c,
+// where every curve of the set folds), (dv/dp)_T >= 0 of the set's surfaces
+// (WATER at 0.977 p_c, 1.30 MJ/kg), w beyond a factor 2 of the source's (CO2
+// at 0.997-1 p_c, 294-306 kJ/kg, from a factor 5.1 below to 9.3 above it),
+// w at its floor.
 struct Remaining {
     int sharedOne, sharedFresh, lost;
     long kappa, folds, cpFolds, wFactor, wFloor;
 };
 constexpr Remaining kRemaining[] = {
-    {2, 3, 0, 0, 0, 0, 287, 68},   // CO2
-    {5, 4, 0, 0, 0, 0, 4, 0},      // R134A
-    {14, 5, 2, 2, 9, 9, 2, 0},     // R1234YF
-    {30, 30, 0, 0, 27, 14, 0, 1},  // WATER
-    {1, 1, 0, 0, 0, 0, 0, 0},      // R407C
-    {4, 4, 0, 0, 0, 0, 0, 0},      // R410A
+    {2, 3, 0, 0, 0, 0, 283, 0},   // CO2
+    {5, 4, 0, 0, 0, 0, 0, 0},     // R134A
+    {14, 5, 2, 2, 2, 2, 0, 0},    // R1234YF
+    {30, 30, 0, 0, 13, 0, 0, 0},  // WATER
+    {1, 1, 0, 0, 0, 0, 0, 0},     // R407C
+    {4, 4, 0, 0, 0, 0, 0, 0},     // R410A
 };
 static_assert(std::size(kRemaining) == std::size(kSets));
 
@@ -181,11 +184,9 @@ TEST_P(DataSetSweep, DensityTemperatureGivesEveryStateBack) {
     EXPECT_LE(lost[1], known.lost) << "fresh objects";
     EXPECT_LE(shared[0], known.sharedOne) << "one object";
     EXPECT_LE(shared[1], known.sharedFresh) << "fresh objects";
-    // One message per state lost, and none besides but the note of a speed
-    // of sound at its floor (WATER at 0.996 p_c, counted by the grid below).
-    const size_t floorNotes = capture.count("The fit gives no speed of sound");
+    // One message per state lost, and none besides.
     EXPECT_EQ(capture.count("No state of the data set"), lost[0] + lost[1]);
-    EXPECT_EQ(capture.messages().size(), floorNotes + lost[0] + lost[1]);
+    EXPECT_EQ(capture.messages().size(), lost[0] + lost[1]);
     for (size_t k = 0; k < capture.texts().size() && k < 5; ++k) std::printf("%s", capture.texts()[k].c_str());
 }
 
@@ -193,12 +194,17 @@ TEST_P(DataSetSweep, DensityTemperatureGivesEveryStateBack) {
 // interval at 0.9-1.25 p_c, 4 elsewhere, 400 enthalpies from h(p, T_triple
 // + 2 K) to h_max): the compressibility of RT_compressibility, of the
 // combined function and of a RUVEZOV object is positive, the set's own
-// isotherm falls in v with p ((dv/dp)_T < 0, from its surfaces) and its
-// isobar rises in T with h (cp > 0), and the speed of sound lies within a
+// isotherm falls in v with p ((dv/dp)_T < 0, from its surfaces and the cp
+// of the functions), cp is positive, and the speed of sound lies within a
 // factor 2 of the source's wherever both are one-phase, never at its floor;
 // but for what kRemaining lists. (Before the compressibility took the
 // surfaces' value where its curve is not physical, it was not positive at
-// 4,840 of these WATER states, 4,873 of R1234YF's and 14 of CO2's.)
+// 4,840 of these WATER states, 4,873 of R1234YF's and 14 of CO2's. Before
+// cp took the identity where the T curve falls and w was checked against
+// the chord and the identity: cp <= 0 at 14 WATER states and 9 R1234YF
+// states, (dv/dp)_T >= 0 at 27 and 9, w beyond a factor 2 at 287 CO2
+// states, 4 of R134A and 2 of R1234YF, w at its floor at 68 CO2 states and
+// one of WATER.)
 TEST_P(DataSetSweep, SignsAndSpeedOfSoundOnADenseGrid) {
     const SetCase& c = set();
     const RTDataSet* s = setOf(c.name);

@@ -141,6 +141,15 @@ public:
         toyState(p, T, vapourAt(p, T), r);
         r->q = vapourAt(p, T) ? 1 : 0;
     }
+    void compute1PProperties_psxi(double p, double s, const double*, RefrigerantProperties* r) override {
+        tally("1P_ps");
+        // Vapour when its temperature of s lies on the vapour side.
+        const double Tv = 300 * std::exp((s - C::sv0 + C::R * std::log(p / 1e5)) / C::cpv);
+        const bool vapour = vapourAt(p, Tv);
+        toyState(p, vapour ? Tv : 300 * std::exp(s / C::cpl), vapour, r);
+        r->s = s;
+        r->q = vapour ? 1 : 0;
+    }
     void compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) override {
         tally("1P_ph");
         // Vapour when h is above the dew enthalpy (or the critical one above pc).

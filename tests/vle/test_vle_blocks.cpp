@@ -656,6 +656,7 @@ TEST_F(Blocks, TimeDerivativesNeedASolverWithPartialDerivatives) {
         double h;  // the state
         std::function<void(void*)> call;
         int outputs;
+        int vectorOutput = -1;  // a composition vector, left untouched (header)
     };
     const std::vector<Row> rows = {
         {"Vedur_VLEFluid_der_additionalProperties_phxi", kH2,
@@ -663,13 +664,13 @@ TEST_F(Blocks, TimeDerivativesNeedASolverWithPartialDerivatives) {
              Vedur_VLEFluid_der_additionalProperties_phxi(kP, kH2, nullptr, o, 1, 1, nullptr, v, v + 1, v + 2, v + 3,
                                                           v + 4, v + 5, v + 6, v + 7, v + 8, v + 9);
          },
-         10},
+         10, 7},
         {"Vedur_VLEFluid_der_VLEProperties_phxi", kH2,
          [&](void* o) {
              Vedur_VLEFluid_der_VLEProperties_phxi(kP, kH2, nullptr, o, 1, 1, nullptr, v, v + 1, v + 2, v + 3,
                                                    v + 4, v + 5, v + 6, v + 7, v + 8, v + 9, v + 10);
          },
-         11},
+         11, 5},
         {"Vedur_VLEFluid_der_VLEAdditionalProperties_phxi", kH2,
          [&](void* o) {
              Vedur_VLEFluid_der_VLEAdditionalProperties_phxi(kP, kH2, nullptr, o, 1, 1, nullptr, v, v + 1, v + 2,
@@ -687,7 +688,11 @@ TEST_F(Blocks, TimeDerivativesNeedASolverWithPartialDerivatives) {
         capture.clear();
         std::fill(v, v + 11, kSentinel);
         row.call(o);
-        for (int i = 0; i < row.outputs; ++i) EXPECT_EQ(v[i], kSentinel) << row.name << " output " << i;
+        // Every scalar output holds the mark of a derivative that cannot be
+        // given (the header's 1e300), none is left unwritten; the
+        // composition vectors are left untouched, as the header says.
+        for (int i = 0; i < row.outputs; ++i)
+            EXPECT_EQ(v[i], i == row.vectorOutput ? kSentinel : 1e300) << row.name << " output " << i;
         EXPECT_TRUE(record(o)->derivativesRequested) << row.name;
         const std::vector<CapturedMessage> messages = capture.messages();
         ASSERT_EQ(messages.size(), 1u) << row.name;
