@@ -3,9 +3,10 @@
 # with optimisation, so that the whole suite stays within its time on two
 # cores. In a sanitizer build (or one without optimisation) the library
 # sources, the Modelica stand-in and the test helpers are compiled once more
-# here into zelmo_optimised_objects, with -O2 and without the sanitizers; in
-# optimised builds that target is simply the test helpers with the library
-# of the build.
+# here into zelmo_optimised_objects, with -O1, without the sanitizers and
+# without debug information (about a third less compile time than -O2 -g, the
+# copy being a sixth of the test build); in optimised builds that target is
+# simply the test helpers with the library of the build.
 #
 #   zelmo_add_optimised_test_program(<name> <sources...>)
 #
@@ -16,7 +17,7 @@ if(ZELMO_SANITIZE OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinS
   set(ZELMO_OPTIMISED_COPY ON)
 endif()
 if(ZELMO_OPTIMISED_COPY)
-  set(ZELMO_OPTIMISED_OPTIONS -Wall -Wextra -Wformat=2 -Wformat-security -O2)
+  set(ZELMO_OPTIMISED_OPTIONS -Wall -Wextra -Wformat=2 -Wformat-security -O1 -g0)
   add_library(zelmo_optimised_objects OBJECT ${ZELMO_SOURCES}
     ${CMAKE_SOURCE_DIR}/platform/modelica/ModelicaStandIn.c ${ZELMO_TEST_SUPPORT})
   # The directory's options carry the sanitizers: replaced, not added to.
