@@ -270,11 +270,10 @@ void LiquidPropertyCache_Destructor(LiquidBasePropertyCache* object) {
     std::free(o);
 }
 
-int LiquidBase_noteTemperatureRange(const LiquidBasePropertyCache* o, int* rangeState, const char* function,
-                                    const char* subject, double T) {
-    const double low = o->T_min, high = o->T_max;
-    const int state = T < low * (1 - 1e-12) ? -1 : T > high * (1 + 1e-12) ? 1 : 0;
+int LiquidBase_noteTemperatureRangeChange(const LiquidBasePropertyCache* o, int* rangeState, int state,
+                                          const char* function, const char* subject, double T) {
     if (o->quietRange) return state;
+    const double low = o->T_min, high = o->T_max;
     char object[48] = "";
     if (o->mediumPointerID >= 0) std::snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
     if (state != 0 && (*rangeState != state || T < 0.5 * low || T > 2 * high)) {
@@ -284,7 +283,7 @@ int LiquidBase_noteTemperatureRange(const LiquidBasePropertyCache* o, int* range
                 T < 0.5 * low ? ", far below it (under half the lower end)"
                 : T > 2 * high ? ", far above it (over twice the upper end)"
                                : "");
-    } else if (state == 0 && *rangeState != 0 && !std::isnan(T)) {
+    } else if (state == 0 && !std::isnan(T)) {
         twarn_c("%s%s: T = %.17g is within the range %g to %g of %s again.\n", function, object, T, low, high,
                 subject);
     }

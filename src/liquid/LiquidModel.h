@@ -133,8 +133,16 @@ void LiquidBase_forgetState(LiquidBasePropertyCache* object);
 // temperature below half the lower end or above twice the upper end is
 // reported at every state. Returns the new range state; an object with
 // quietRange set gets no note and keeps its rangeState.
-int LiquidBase_noteTemperatureRange(const LiquidBasePropertyCache* object, int* rangeState, const char* function,
-                                    const char* subject, double T);
+// The common case (inside the range as before) is decided inline, since this
+// runs on every state of every liquid object; the rest is out of line.
+int LiquidBase_noteTemperatureRangeChange(const LiquidBasePropertyCache* object, int* rangeState, int state,
+                                          const char* function, const char* subject, double T);
+inline int LiquidBase_noteTemperatureRange(const LiquidBasePropertyCache* object, int* rangeState,
+                                           const char* function, const char* subject, double T) {
+    const int state = T < object->T_min * (1 - 1e-12) ? -1 : T > object->T_max * (1 + 1e-12) ? 1 : 0;
+    if (state == 0 && *rangeState == 0) return 0;  // also a temperature that is not a number
+    return LiquidBase_noteTemperatureRangeChange(object, rangeState, state, function, subject, T);
+}
 
 // Object head set-up shared by the object kinds; false when memory is short.
 bool LiquidBasePropertyCache_Initialization(LiquidBasePropertyCache* object, const CallbackFunctions* callbacks,
