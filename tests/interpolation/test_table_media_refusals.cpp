@@ -506,9 +506,11 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
 }
 
 // No kind takes the input pair (d, T): the first call on an object says so,
-// later calls within the table's range return -1 without a word, and a later
-// call whose d or T lies beyond the table warns once per range end, like any
-// input beyond the range (each end again after the warnings are forgotten).
+// the next one within the table's range explains its -1 once as every marker
+// of the object is explained, later ones return -1 without a word, and a
+// later call whose d or T lies beyond the table warns once per range end,
+// like any input beyond the range (each end again after the warnings are
+// forgotten).
 TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
     for (const TableMedium& m : kMedia) {
         SCOPED_TRACE(m.create);
@@ -522,8 +524,9 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
             const char* text;
         };
         const Row rows[] = {
-            {45, 320, 1, "InputChoice dT is not implemented"},  // the first call
-            {40, 330, 0, ""},                                    // within the range: silent
+            {45, 320, 1, "InputChoice dT is not implemented"},      // the first call
+            {40, 330, 1, "gives no value here: the result is -1"},  // the marker, explained once
+            {42, 325, 0, ""},                                       // within the range: silent
             {45, 1e300, 1, "T = 1.0000000000000001e+300 is above the range"},
             {45, 2e300, 0, ""},  // the same end again
             {1e300, 320, 1, "d = 1.0000000000000001e+300 is above the range"},

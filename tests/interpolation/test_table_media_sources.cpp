@@ -52,13 +52,14 @@ TEST_F(TableMediaSources, GenerationWhoseSourceFailsIsNotServed) {
         MessageCapture capture;
         int nc = 0;
         EXPECT_EQ(Vedur_VLEFluid_isValid(name.c_str(), &nc), 0);
-        // One report of the generation (and the registry's refusal, which
-        // repeats it); none of the source's own messages.
-        EXPECT_EQ(capture.count("Failed to calculate the data field because the source medium gave no state at "), 2);
-        EXPECT_EQ(capture.count("::tabulateData"), 1);
+        // One message, the refusal of the function called, whose reason is
+        // the generation's report; none of the source's own messages.
+        EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.count("Vedur-Error(Vedur_VLEFluid_isValid)"), 1);
+        EXPECT_EQ(capture.count("Failed to calculate the data field because the source medium gave no state at "), 1);
         EXPECT_EQ(capture.count("Could not find T and rho"), 0);
-        EXPECT_EQ(capture.count("the first is p="), 2);
-        EXPECT_EQ(capture.count("a liquid below the triple point"), 2);
+        EXPECT_EQ(capture.count("the first is p="), 1);
+        EXPECT_EQ(capture.count("a liquid below the triple point"), 1);
         EXPECT_FALSE(Gb_FileExists((dir.path() + "/FAILED.TAB").c_str()));
     }
 }
