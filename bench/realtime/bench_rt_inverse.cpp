@@ -94,10 +94,10 @@ void BM_PressureEnthalpyFromVolumeTemperature_TwoPhase(benchmark::State& state) 
 BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_TwoPhase);
 
 // (v, T) on a fresh record each time (start at 1.1 times the critical
-// point), where the damped iteration does not converge: a WATER liquid
-// state at 0.993 p_c where the set's T falls with h, which only the scan
-// next to p_c finds, and R134A liquid denser than the set reaches (1460
-// kg/m3, 218.35 K), which every search refuses. The refusal's messages are
+// point): a WATER liquid state at 0.993 p_c where the set's T falls with h
+// (a case for the scan next to p_c while the damped iteration failed
+// there), and R134A liquid denser than the set reaches (1460 kg/m3,
+// 218.35 K), which every search refuses. The refusal's messages are
 // dropped.
 void quiet(const char*, ...) {}
 
