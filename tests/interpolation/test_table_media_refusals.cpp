@@ -214,20 +214,23 @@ struct HeaderField {
     const char* name;
 };
 
+// A solver of the kind the loading word names, made from the file at path.
+std::unique_ptr<Vedur::FluidSolver> solverOfFile(const char* word, const std::string& path) {
+    const std::string options = "FILENAME=" + path;
+    if (std::string(word) == "LOADSPLINE")
+        return std::make_unique<Vedur::SplineInterpolationSolver>(word, "INTERPOLATION", options, 1, nullptr);
+    if (std::string(word) == "LOADLINEAR")
+        return std::make_unique<Vedur::LinearInterpolationSolver>(word, "INTERPOLATION", options, 1, nullptr);
+    return std::make_unique<Vedur::BicubicSplineInterpolationSolver>(word, "INTERPOLATION", options, 1, nullptr);
+}
+
 // Loads the bytes as a file of the medium (word: the loading word) and
 // answers whether the medium has tables; an accepted file must give finite
 // values.
 bool loads(const std::string& dir, const char* word, const std::vector<unsigned char>& bytes, int n) {
     const std::string path = dir + "/damaged" + std::to_string(n);
     writeFileBytes(path, bytes);
-    const std::string options = "FILENAME=" + path;
-    std::unique_ptr<Vedur::FluidSolver> solver;
-    if (std::string(word) == "LOADSPLINE")
-        solver.reset(new Vedur::SplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
-    else if (std::string(word) == "LOADLINEAR")
-        solver.reset(new Vedur::LinearInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
-    else
-        solver.reset(new Vedur::BicubicSplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    std::unique_ptr<Vedur::FluidSolver> solver = solverOfFile(word, path);
     if (solver->constructionFailed()) return false;
     auto* r = solver->ConstructProperties(1, 1);
     solver->prepareProperties(r);
@@ -315,14 +318,7 @@ TEST_F(TableMediaRefusals, DamagedHeaderFieldsAreRefused) {
 std::vector<double> valuesOf(const std::string& dir, const char* word, const std::vector<unsigned char>& bytes) {
     const std::string path = dir + "/values.tab";
     writeFileBytes(path, bytes);
-    const std::string options = "FILENAME=" + path;
-    std::unique_ptr<Vedur::FluidSolver> solver;
-    if (std::string(word) == "LOADSPLINE")
-        solver.reset(new Vedur::SplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
-    else if (std::string(word) == "LOADLINEAR")
-        solver.reset(new Vedur::LinearInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
-    else
-        solver.reset(new Vedur::BicubicSplineInterpolationSolver(word, "INTERPOLATION", options, 1, nullptr));
+    std::unique_ptr<Vedur::FluidSolver> solver = solverOfFile(word, path);
     std::vector<double> values;
     if (solver->constructionFailed()) return values;
     auto* r = solver->ConstructProperties(1, 1);
