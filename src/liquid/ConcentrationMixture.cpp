@@ -356,8 +356,9 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
         const bool curvature = glysantin ? (T >= o->T_min && T <= o->T_max) : inside;
         if (curvature) o->d2rhodT2 = r.d2rhodT2;
     }
-    const int range = LiquidBase_noteTemperatureRange(o, &o->rangeState, function,
-                                                      modelOf(m)->mediumName ? modelOf(m)->mediumName : "the liquid", T);
+    const int range = LiquidBase_noteTemperatureRange(
+        o, &o->rangeState, function, [&] { return modelOf(m)->mediumName ? modelOf(m)->mediumName : "the liquid"; },
+        T);
     if (range != 0) {
         const bool below = range < 0;
         const double limit = below ? o->T_min : o->T_max;

@@ -171,7 +171,7 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
 
     const int range = LiquidBase_noteTemperatureRange(
         o, &o->rangeState, "LM_computeState_Txi",
-        model->nc == 1 && liquids[0]->name ? liquids[0]->name : "the liquid mixture", T);
+        [&] { return model->nc == 1 && liquids[0]->name ? liquids[0]->name : "the liquid mixture"; }, T);
     if (range < 0) {
         extrapolate(o, model, T, o->T_min, derivatives);
     } else if (range > 0) {

@@ -346,8 +346,9 @@ void setState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* mo
     if (!object || !model) return;
     const bool newPressure = p && !Gb_inputIsEqual(*p, object->p) && *p > 0;
     // (The marker of a value not computed is never a cached input, though a
-    // caller may give its number.)
-    if (!newPressure && Gb_inputIsEqual(value, cached) && cached != LIQUID_UNSET && sameComposition(xi, object))
+    // caller may give its number: values at or below it are always computed.)
+    if (__builtin_expect(!newPressure && Gb_inputIsEqual(value, cached) && value > LIQUID_UNSET, true) &&
+        sameComposition(xi, object))
         return;
     compute(xi, object, model, value);
     computeTransportWhenAsked(object, model);

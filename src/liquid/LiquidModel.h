@@ -132,16 +132,21 @@ void LiquidBase_forgetState(LiquidBasePropertyCache* object);
 // end.") when the state leaves the range, and one when it comes back; a
 // temperature below half the lower end or above twice the upper end is
 // reported at every state. Returns the new range state; an object with
-// quietRange set gets no note and keeps its rangeState.
-// The common case (inside the range as before) is decided inline, since this
-// runs on every state of every liquid object; the rest is out of line.
+// quietRange set gets no note and keeps its rangeState. subject() gives the
+// name of the liquid for the text; it is called only for a note.
+// The common case (inside the range as before) is decided inline with two
+// compares, since this runs on every state of every liquid object; the
+// rounding of the ends, the subject and the note are out of the common path.
 int LiquidBase_noteTemperatureRangeChange(const LiquidBasePropertyCache* object, int* rangeState, int state,
                                           const char* function, const char* subject, double T);
+template <class Subject>
 inline int LiquidBase_noteTemperatureRange(const LiquidBasePropertyCache* object, int* rangeState,
-                                           const char* function, const char* subject, double T) {
-    const int state = T < object->T_min * (1 - 1e-12) ? -1 : T > object->T_max * (1 + 1e-12) ? 1 : 0;
-    if (state == 0 && *rangeState == 0) return 0;  // also a temperature that is not a number
-    return LiquidBase_noteTemperatureRangeChange(object, rangeState, state, function, subject, T);
+                                           const char* function, Subject&& subject, double T) {
+    int state = 0;  // also for a temperature that is not a number
+    if (__builtin_expect(T < object->T_min || T > object->T_max, false))
+        state = T < object->T_min * (1 - 1e-12) ? -1 : T > object->T_max * (1 + 1e-12) ? 1 : 0;
+    if (__builtin_expect(state == 0 && *rangeState == 0, true)) return 0;
+    return LiquidBase_noteTemperatureRangeChange(object, rangeState, state, function, subject(), T);
 }
 
 // Object head set-up shared by the object kinds; false when memory is short.
