@@ -366,30 +366,38 @@ std::string MessageCollector::reason() const {
     return text;
 }
 
-void MessageCollector::release() {
-    std::vector<Text> kept;
-    kept.swap(texts_);
+namespace {
+
+// Forgets the kept texts of a collector and hands each to send, in order,
+// with the collector taken off the thread meanwhile (what send says goes to
+// the outer collector, or out).
+void releaseEach(std::vector<MessageCollector::Text>& texts, MessageCollector* outer,
+                 void (*send)(const MessageCollector::Text& text)) {
+    std::vector<MessageCollector::Text> kept;
+    kept.swap(texts);
     MessageCollector* self = tCollector;
-    tCollector = outer_;
-    for (const Text& t : kept) {
+    tCollector = outer;
+    for (const MessageCollector::Text& t : kept) {
         --messagesSent;  // counted when kept
-        deliver(t.printSink, t.levelSink, t.level, t.text.c_str(), t.prefixLength, t.warning);
+        send(t);
     }
     tCollector = self;
 }
 
+}  // namespace
+
+void MessageCollector::release() {
+    releaseEach(texts_, outer_, [](const Text& t) {
+        deliver(t.printSink, t.levelSink, t.level, t.text.c_str(), t.prefixLength, t.warning);
+    });
+}
+
 void MessageCollector::releaseAsLog() {
-    std::vector<Text> kept;
-    kept.swap(texts_);
-    MessageCollector* self = tCollector;
-    tCollector = outer_;
-    for (const Text& t : kept) {
-        --messagesSent;
+    releaseEach(texts_, outer_, [](const Text& t) {
         std::string text = t.text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         tlog_c("%s\n", text.c_str());
-    }
-    tCollector = self;
+    });
 }
 
 void beginMessageDeferral() { ++tDeferralDepth; }
