@@ -154,7 +154,11 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
             return kGasNoResult;
         std::lock_guard<LibraryMutex> guard(lock_gas);
         if (!checked) return op(model->defaultCache, model);
+        const unsigned messagesBefore = messagesSent;
         const double result = asOutermostInternalCall([&] { return op(model->defaultCache, model); });
+        // A call that its model refused (the sentinel, after saying why) has
+        // said its one thing: no range note.
+        if (result == kGasNoResult && messagesSent != messagesBefore) return kGasNoResult;
         noteGasRange(functionName, model->defaultCache, model, inputs);
         return resultPossible(routeOf(model->defaultCache), functionName, result) ? result : kGasNoResult;
     });
