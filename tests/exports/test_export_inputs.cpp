@@ -1,7 +1,9 @@
 // Every exported function against impossible input, generated from the
 // public header: for each medium kind a child process calls every export of
 // its families once per argument and bad value of the argument's kind, and
-// expects one message and the function's sentinel for each impossible value,
+// expects one message and the function's sentinel for each impossible value
+// (and for a humid input that the saturation pressure of water makes
+// impossible),
 // no silent non-number for a possible one, a warning for a possible one beyond
 // the medium's range (each call the first beyond its range end), and no
 // crash for a null output;
@@ -116,6 +118,10 @@ struct Medium {
     Setup setup = Setup::None;
     bool xiRequired = true;  // a null composition is impossible (VLE and variable liquids)
     int condensingIndex = 0;
+    // A humid gas (condensing index above 0): the temperature range of the
+    // mixture as documented (the part common to its components), into which
+    // the saturation pressure of the humid rule takes T.
+    double humidLow = 0, humidHigh = 0;
 };
 
 // Setters of a documented object setting that later results use by design
@@ -232,7 +238,7 @@ const std::vector<Medium>& media() {
             {"ExhaustGas", kGas, "VOVODEZO.EXHAUSTGAS(LAMBDA=1.5)", 4, 4, {0.05, 0.7, 0.08},
              vleState(1e5, 600, 6e5, 7500, 0.6), Setup::None, false},
             {"MoistAir", kMoist, "VEDUR.SIMPLEWATER|VEDUR.DRYAIR", 2, 2, {0.01}, vleState(1e5, 300, 5e4, 200, 1.15),
-             Setup::None, false, 1},
+             Setup::None, false, 1, 213.13, 473.15},
             {"PureLiquid", kLiquid, "ADDINOLXW15", 1, 1, {}, vleState(1e5, 320, 5e4, 150, 850)},
             {"LiquidMixture", kLiquid, "THERMINOL66|ADDINOLXW15", 2, 2, {0.4}, vleState(1e5, 320, 5e4, 150, 850)},
             {"Concentration", kLiquid, "PROPYLENGLYKOL", 2, 2, {0.45}, vleState(1e5, 300, 5e4, 150, 1000)},
@@ -442,6 +448,38 @@ struct Bad {
     bool impossible;
 };
 
+bool isDoubleInput(Kind k) {
+    return k == Kind::POSITIVE || k == Kind::FINITE || k == Kind::UNIT || k == Kind::PERCENT ||
+           k == Kind::NONNEGATIVE;
+}
+
+// The index of the double input of that name, or -1 (outputs of the same
+// name do not count).
+int doubleInputAt(const Export& e, const char* name) {
+    for (size_t k = 0; k < e.names.size(); ++k)
+        if (isDoubleInput(e.kinds[k]) && std::string(e.names[k]) == name) return static_cast<int>(k);
+    return -1;
+}
+bool hasArgument(const Export& e, const char* name) { return doubleInputAt(e, name) >= 0; }
+
+// Values of argument k of a call with a humid input on a humid gas on both
+// sides of the humid rule, from the valid state (1 bar, 300 K, 30 %, a wet
+// bulb of 295 K; water's saturation pressure is 3.5 kPa at 300 K, 2.6 kPa at
+// 295 K, 437 kPa at 420 K and 156 kPa at 385 K).
+std::vector<double> humidValues(const CallSite& c, size_t k) {
+    if (c.m.condensingIndex <= 0) return {};
+    const Export& e = c.e;
+    const bool relative = hasArgument(e, "phi") && hasArgument(e, "T"), wetBulb = hasArgument(e, "TwetBulb"),
+               vapour = hasArgument(e, "xiVapor");
+    if (!relative && !wetBulb && !vapour) return {};
+    const std::string name = e.names[k];
+    if (name == "p") return {500, 5000};
+    if (name == "T" && relative) return {330, 420};
+    if (name == "TwetBulb") return {330, 385};
+    if (name == "xiVapor") return {0.5, 1};
+    return {};
+}
+
 std::vector<Bad> badValues(const CallSite& c, size_t k) {
     const Kind kind = c.e.kinds[k];
     std::vector<Bad> list;
@@ -454,6 +492,11 @@ std::vector<Bad> badValues(const CallSite& c, size_t k) {
         list.push_back({std::to_string(v), [v](CallSite& s, size_t i) { s.a.i[i] = v; }, true});
     };
     const double values[] = {kNaN, kInf, -kInf, 0, -1, 1e300, -1e300, 4.9e-324};
+    // On a humid gas, a call with a humid input also gets values on both
+    // sides of the humid rule (which decides whether they are possible).
+    if (kind == Kind::POSITIVE || kind == Kind::UNIT) {
+        for (double v : humidValues(c, k)) dbl(v, false);
+    }
     switch (kind) {
     case Kind::POSITIVE:
         for (double v : values) dbl(v, !(v > 0 && v < kInf));
@@ -623,6 +666,64 @@ bool impossibleResult(const Export& e, double result) {
     return false;
 }
 
+// ---------------------------------------------------------------- the humid rule
+
+// Saturation pressure of water, Pa: over liquid water from the triple point
+// on, IAPWS 1992 (W. Wagner, A. Pruss, J. Phys. Chem. Ref. Data 22 (1993)
+// 783); over ice below it, IAPWS 2011 (W. Wagner, T. Riethmann, R. Feistel,
+// A. H. Harvey, J. Phys. Chem. Ref. Data 40 (2011) 043103). Above the
+// critical temperature the critical pressure, a lower bound of any
+// continuation.
+double waterSaturationPressure(double T) {
+    const double Tt = 273.16, pt = 611.657, Tc = 647.096, pc = 22.064e6;
+    if (T < Tt) {
+        const double theta = T / Tt;
+        const double sum = -21.2144006 * std::pow(theta, 0.00333333333) + 27.3203819 * std::pow(theta, 1.20666667) -
+                           6.10598130 * std::pow(theta, 1.70333333);
+        return pt * std::exp(sum / theta);
+    }
+    if (T >= Tc) return pc;
+    const double tau = 1 - T / Tc;
+    const double a[] = {-7.85951783, 1.84408259, -11.7866497, 22.6807411, -15.9618719, 1.80122502};
+    const double sum = a[0] * tau + a[1] * std::pow(tau, 1.5) + a[2] * std::pow(tau, 3) + a[3] * std::pow(tau, 3.5) +
+                       a[4] * std::pow(tau, 4) + a[5] * std::pow(tau, 7.5);
+    return pc * std::exp(Tc / T * sum);
+}
+
+// Whether the humid input of a call on a humid gas can be a state, decided
+// from its arguments alone: water at a relative humidity phi puts the vapour
+// at the partial pressure phi p_s(T) / 100, which must stay below p; air
+// whose wet bulb is TwetBulb has water evaporating at p_s(TwetBulb), which
+// must stay below p; a vapour mass fraction of 1 leaves no gas beside the
+// vapour. p_s is taken at T within the medium's temperature range (a state
+// beyond it is taken at the range end). A partial pressure within 5 % of p
+// is left undecided (the medium's saturation pressure is its own fit).
+enum class Humid { NotHumid, Possible, Impossible, Undecided };
+Humid humidVerdict(const CallSite& c) {
+    if (c.m.condensingIndex <= 0) return Humid::NotHumid;
+    const Export& e = c.e;
+    const int p = doubleInputAt(e, "p"), T = doubleInputAt(e, "T"), phi = doubleInputAt(e, "phi"),
+              wetBulb = doubleInputAt(e, "TwetBulb"), vapour = doubleInputAt(e, "xiVapor");
+    if (vapour >= 0) return c.a.d[vapour] == 1 ? Humid::Impossible : Humid::Possible;
+    if (p < 0) return Humid::NotHumid;
+    double temperature, share;
+    if (phi >= 0 && T >= 0) {
+        temperature = c.a.d[T];
+        share = c.a.d[phi] / 100;
+    } else if (wetBulb >= 0) {
+        temperature = c.a.d[wetBulb];
+        share = 1;
+    } else {
+        return Humid::NotHumid;
+    }
+    const double pressure = c.a.d[p];
+    temperature = std::min(c.m.humidHigh, std::max(c.m.humidLow, temperature));
+    const double partial = share * waterSaturationPressure(temperature);
+    if (partial >= 1.05 * pressure) return Humid::Impossible;
+    if (partial <= 0.95 * pressure) return Humid::Possible;
+    return Humid::Undecided;
+}
+
 // ---------------------------------------------------------------- the child
 
 struct Report {
@@ -631,6 +732,10 @@ struct Report {
     int possibleCalls = 0, silentNonNumbers = 0, possibleWithoutMessage = 0, silentBeyondRange = 0,
         silentBeyondRangeNotExcepted = 0,
         nullOutputs = 0;
+    // Calls of a possible kind that the humid rule makes impossible, and
+    // those it leaves undecided (counted as possible).
+    int humidImpossible = 0, humidUndecided = 0;
+    std::map<std::string, int> silentBeyondRangeByCause;  // by the exception's reason
     std::vector<std::string> failures;
     std::vector<double> digest;
     std::vector<std::string> digestNames;
@@ -681,18 +786,23 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
         const Sentinel sentinel = sentinelOf(c, capture);
         for (size_t k = 0; k < e.kinds.size(); ++k) {
             for (const Bad& bad : badValues(c, k)) {
-                if (bad.impossible != (phase == Phase::Impossible)) continue;
                 CallSite b{e, m};
                 fillValid(b, objects);
                 bad.apply(b, k);
+                // A value of a possible kind may still make the humid input impossible.
+                const Humid humid = bad.impossible ? Humid::NotHumid : humidVerdict(b);
+                const bool impossible = bad.impossible || humid == Humid::Impossible;
+                if (impossible != (phase == Phase::Impossible)) continue;
                 // Each possible call is the first beyond its range end.
-                if (!bad.impossible) Vedur::forgetRangeWarnings();
+                if (!impossible) Vedur::forgetRangeWarnings();
                 const Outcome o = run(b, capture);
                 ++r.calls;
+                if (humid == Humid::Impossible) ++r.humidImpossible;
+                if (humid == Humid::Undecided) ++r.humidUndecided;
                 const std::string where = std::string(e.name) + "(" + e.names[k] + " = " + bad.text + ")";
                 const bool nullObject = (e.kinds[k] == Kind::OBJECT || e.kinds[k] == Kind::RECORD);
                 const bool nullName = e.kinds[k] == Kind::NAME && bad.text == "NULL" && std::string(e.family) == "vle_name";
-                if (!bad.impossible) {
+                if (!impossible) {
                     ++r.possibleCalls;
                     if (o.messages > 1) ++r.possibleSeveral;
                     if (impossibleResult(e, o.result)) {
@@ -710,7 +820,9 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                         ++r.possibleWithoutMessage;
                         if (beyondRange(m, e.names[k], b.a.d[k])) {
                             ++r.silentBeyondRange;
-                            if (!rangeException(m, e.name, e.names[k])) {
+                            const RangeException* x = rangeException(m, e.name, e.names[k]);
+                            ++r.silentBeyondRangeByCause[x ? x->reason : "no exception: a failure"];
+                            if (!x) {
                                 ++r.silentBeyondRangeNotExcepted;
                                 r.failures.push_back("no range warning: " + where);
                             }
@@ -819,12 +931,17 @@ void childMain(const Medium& m, bool withBadCalls, const std::string& file) {
     if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible, Setters::Skip);
     validCalls(m, objects, capture, r);
     if (withBadCalls) badCalls(m, objects, capture, r, Phase::Possible, Setters::Only);
+    if (withBadCalls)
+        for (const auto& cause : r.silentBeyondRangeByCause)
+            printf("%s: %d possible calls beyond the range without a message: %s\n", m.label, cause.second,
+                   cause.first.c_str());
     std::ofstream out(file);
     out.precision(17);
     out << r.calls << " " << r.refused << " " << r.silentImpossible << " " << r.wrongSentinel << " "
         << r.extraMessages << " " << r.possibleCalls << " " << r.silentNonNumbers << " " << r.possibleWithoutMessage
         << " " << r.silentBeyondRange << " " << r.silentBeyondRangeNotExcepted << " " << r.nullOutputs << " "
-        << r.impossibleResults << " " << r.possibleSeveral << "\n";
+        << r.impossibleResults << " " << r.possibleSeveral << " " << r.humidImpossible << " " << r.humidUndecided
+        << "\n";
     out << r.digest.size() << "\n";
     for (size_t i = 0; i < r.digest.size(); ++i) out << r.digest[i] << " " << r.digestNames[i] << "\n";
     for (const std::string& f : r.failures) out << f << "\n";
@@ -851,7 +968,8 @@ bool runChild(const Medium& m, bool withBadCalls, Report& r, std::string& proble
     size_t count = 0;
     in >> r.calls >> r.refused >> r.silentImpossible >> r.wrongSentinel >> r.extraMessages >> r.possibleCalls >>
         r.silentNonNumbers >> r.possibleWithoutMessage >> r.silentBeyondRange >>
-        r.silentBeyondRangeNotExcepted >> r.nullOutputs >> r.impossibleResults >> r.possibleSeveral >> count;
+        r.silentBeyondRangeNotExcepted >> r.nullOutputs >> r.impossibleResults >> r.possibleSeveral >>
+        r.humidImpossible >> r.humidUndecided >> count;
     r.digest.resize(count);
     r.digestNames.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -875,12 +993,14 @@ TEST_P(ExportInputs, ImpossibleInputGivesOneMessageAndTheSentinelAndLeavesNoStat
     std::string problem;
     ASSERT_TRUE(runChild(m, true, bad, problem)) << problem;
     ASSERT_TRUE(runChild(m, false, clean, problem)) << problem;
-    printf("%s: %d calls, %d impossible, %d without message, %d wrong sentinel, %d with more than one message; "
-           "%d possible, %d silent non-numbers, %d without message, %d of them beyond the range (%d not excepted), "
-           "%d with more than one message, %d impossible results; %d null outputs\n",
-           m.label, bad.calls, bad.refused, bad.silentImpossible, bad.wrongSentinel, bad.extraMessages,
-           bad.possibleCalls, bad.silentNonNumbers, bad.possibleWithoutMessage, bad.silentBeyondRange,
-           bad.silentBeyondRangeNotExcepted, bad.possibleSeveral, bad.impossibleResults, bad.nullOutputs);
+    printf("%s: %d calls, %d impossible (%d by the humid rule), %d without message, %d wrong sentinel, %d with more "
+           "than one message; %d possible (%d the humid rule leaves undecided), %d silent non-numbers, %d without "
+           "message, %d of them beyond the range (%d not excepted), %d with more than one message, %d impossible "
+           "results; %d null outputs\n",
+           m.label, bad.calls, bad.refused, bad.humidImpossible, bad.silentImpossible, bad.wrongSentinel,
+           bad.extraMessages, bad.possibleCalls, bad.humidUndecided, bad.silentNonNumbers, bad.possibleWithoutMessage,
+           bad.silentBeyondRange, bad.silentBeyondRangeNotExcepted, bad.possibleSeveral, bad.impossibleResults,
+           bad.nullOutputs);
     EXPECT_GT(bad.calls, 0);
     size_t shown = 0;
     for (const std::string& f : bad.failures)
