@@ -304,8 +304,8 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fin
 inline __attribute__((always_inline)) bool BicubicSplineInterpolationSolver::fastPressureRow(BicubicPressureRow& kept,
                                                                                             double p) const {
     // The searches of newPressureRow from the bucket's start intervals (at
-    // or below those of p): the thresholds and the saturation knots above
-    // the range end beyond it, so neither search leaves its knots.
+    // or below those of p); the thresholds and the saturation knots both end
+    // above the range, so neither search runs past its last knot.
     std::uint64_t bits;
     std::memcpy(&bits, &p, sizeof bits);
     const FastBucket& bucket = fastBuckets_[static_cast<size_t>((bits - fastBucketFirst_) >> fastBucketShift_)];
