@@ -15,6 +15,7 @@
 #include "table_accuracy/TableAccuracy.h"
 
 using namespace zelmo_tools;
+using zelmo_test::MessageCapture;
 
 namespace {
 
