@@ -127,9 +127,10 @@ void SplineTableSet::buildSaturationTemperatures() {
     dewTemperature.clear();
     bubbleTemperature_2.clear();
     dewTemperature_2.clear();
-    // (A table with the glide fix takes the temperatures along its dome from
-    // its glide tables.)
-    if (twoPhaseRegionFix || n < 2 || KnotspSat.size() < n || KnotsTSat.size() < n || bubblePressure.size() < n ||
+    // With a glide as well: the temperature surfaces at the dome's edges were
+    // up to 0.07 K off the bubble and dew temperatures of a mixture (a
+    // two-phase (p, T) 2 kJ/kg off), the inverse curves 0.1 mK.
+    if (n < 2 || KnotspSat.size() < n || KnotsTSat.size() < n || bubblePressure.size() < n ||
         dewPressure.size() < n || bubblePressure_2.size() < n || dewPressure_2.size() < n)
         return;
     std::vector<double> out(4 * n);
