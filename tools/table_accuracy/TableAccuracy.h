@@ -5,9 +5,9 @@
 // measure_table_accuracy (which prints the tables the guide quotes) and by
 // the sweeps that hold the tables to the guide's figures.
 //
-// States are uniform in ln p and h over the requested ranges without their
-// outermost requested cell at each end (where inputs are drawn into the
-// table), fixed seed. The critical zone is |p/pc - 1| <= 0.1 and
+// States are uniform in ln p and h inside the table's second and
+// second-to-last knots of each axis (beyond them inputs are drawn into the
+// outermost cells), fixed seed. The critical zone is |p/pc - 1| <= 0.1 and
 // |T/Tc - 1| <= 0.02 (T of the source); the general zone is the rest.
 #pragma once
 
@@ -32,28 +32,18 @@ struct TableSpec {
     const char* key;
     const char* source;
     std::string name;  // the medium name of the table
-    // The requested ranges and knot counts (P=[pMin:pMax:nP], H=[...]).
-    double pMin, pMax;
-    int nP;
-    double hMin, hMax;
-    int nH;
 };
 
 inline const TableSpec kTables[] = {
     {"spline-water", "VEDUR.WATER",
-     "INTERPOLATION.CREATESPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],NSTEPSAT=500,MEDIUMNAME=VEDUR.WATER)", 1e4, 5e7, 100,
-     5e4, 4e6, 200},
+     "INTERPOLATION.CREATESPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],NSTEPSAT=500,MEDIUMNAME=VEDUR.WATER)"},
     {"spline-co2", "VEDUR.CO2",
-     "INTERPOLATION.CREATESPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.CO2)", 5.2e5, 2e7, 50,
-     5e4, 6.5e5, 100},
+     "INTERPOLATION.CREATESPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.CO2)"},
     {"bicubic-water", "VEDUR.WATER",
-     "INTERPOLATION.CREATEBICUBICSPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER)", 1e4, 5e7, 100, 5e4, 4e6,
-     200},
-    {"bicubic-co2", "VEDUR.CO2", "INTERPOLATION.CREATEBICUBICSPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],MEDIUMNAME=VEDUR.CO2)", 5.2e5, 2e7, 50, 5e4,
-     6.5e5, 100},
+     "INTERPOLATION.CREATEBICUBICSPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER)"},
+    {"bicubic-co2", "VEDUR.CO2", "INTERPOLATION.CREATEBICUBICSPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],MEDIUMNAME=VEDUR.CO2)"},
     {"r407c", "VEDUR.R407CPPF",
-     "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:60],H=[1E5:5E5:120],NSTEPSAT=300,MEDIUMNAME=VEDUR.R407CPPF)", 1e5, 4e6, 60,
-     1e5, 5e5, 120},
+     "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:60],H=[1E5:5E5:120],NSTEPSAT=300,MEDIUMNAME=VEDUR.R407CPPF)"},
 };
 
 struct Largest {
@@ -68,8 +58,8 @@ struct ZoneStats {
     Largest T, rho, s;
 };
 
-// The table's knot rows and columns, and the region a user asked for: the
-// requested ranges without their outermost requested cell at each end.
+// The table's knot rows and columns, and the region inside its second and
+// second-to-last knots.
 struct Axes {
     std::vector<double> rows;     // pressure knots (or row pressures)
     std::vector<double> columns;  // enthalpy knots (or column enthalpies)
@@ -99,12 +89,10 @@ public:
         } else {
             return;
         }
-        const double pStep = std::pow(spec.pMax / spec.pMin, 1.0 / (spec.nP - 1));
-        const double hStep = (spec.hMax - spec.hMin) / (spec.nH - 1);
-        axes_.pLow_ = spec.pMin * pStep;
-        axes_.pHigh_ = spec.pMax / pStep;
-        axes_.hLow_ = spec.hMin + hStep;
-        axes_.hHigh_ = spec.hMax - hStep;
+        axes_.pLow_ = axes_.rows[1];
+        axes_.pHigh_ = axes_.rows[axes_.rows.size() - 2];
+        axes_.hLow_ = axes_.columns[1];
+        axes_.hHigh_ = axes_.columns[axes_.columns.size() - 2];
         valid_ = true;
     }
     Measurement(const Measurement&) = delete;
