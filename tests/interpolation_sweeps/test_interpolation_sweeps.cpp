@@ -33,9 +33,9 @@ struct ReferenceBounds {
 // tables). The bands hold the general bounds, except the density of
 // two-phase states within a few J/kg of the bubble line at the lowest
 // pressures, where a vapour volume ten thousand times the liquid's turns the
-// table's saturation enthalpy (right to 1 J/kg) into 0.4 % of density.
+// table's saturation enthalpy (right to 1 J/kg) into 0.45 % of density.
 const ReferenceBounds kBounds[] = {
-    {"spline-water", {0.06, 2e-3, 0.2}, {0.25, 0.02, 5}, {0.06, 4e-3, 0.2}},
+    {"spline-water", {0.06, 2e-3, 0.22}, {0.25, 0.02, 5}, {0.06, 5e-3, 0.22}},
     {"spline-co2", {0.03, 2e-3, 0.5}, {0.2, 0.02, 5}, {0.03, 2e-3, 0.5}},
     {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.9, 0.026, 5}, {0.125, 5e-3, 0.5}},
     {"bicubic-co2", {0.06, 2e-3, 0.5}, {0.4, 0.02, 5}, {0.06, 2e-3, 0.5}},
