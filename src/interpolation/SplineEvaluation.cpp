@@ -214,7 +214,6 @@ void SplineInterpolationSolver::adaptEnthalpyCurveGrid(double hc) {
         setupEnthalpyCurve();
         return;
     }
-    if (getenv("ZDEBUG")) fprintf(stderr, "adapt: hc=%g dh=%g step=%g i=%d n=%d first=%g\n", v, dh, step, critical, nSteph, hKnotFirst);
     iHcrit = critical;
     hKnotFirst = v - critical * step;
     hKnotLast = hKnotFirst + (nSteph - 1) * step;
