@@ -253,19 +253,10 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
         !(k + 1 < criticalRow && !(pe < x[k + 1]))) {
         // The common case with packed tables: both sides' origins share
         // their knots and interval (the row's), both saturation lines theirs
-        // (the one of the buckets, which their search finds): the four
-        // splines in one pass.
-        const size_t interval =
-            static_cast<size_t>(saturationBuckets_.interval(saturationPressure.data(), static_cast<int>(n), pe));
-        double lanes[4];
-        splinePairPairValues(&originBlocks_[static_cast<size_t>(k) * kSplinePairBlock],
-                             &saturationBlocks_[interval * kSplinePairBlock], pe, lanes);
-        h0[0] = lanes[0];
-        h0[1] = lanes[1];
-        saturation[0] = lanes[2];
-        saturation[1] = lanes[3];
-        kept.splitLow = splitBounds_[2 * interval];
-        kept.splitHigh = splitBounds_[2 * interval + 1];
+        // (the one of the buckets, which their search finds).
+        rowSplines(kept, pe, k,
+                   static_cast<size_t>(saturationBuckets_.interval(saturationPressure.data(), static_cast<int>(n), pe)),
+                   h0, saturation);
     } else {
         kept.splitLow = -HUGE_VAL;
         kept.splitHigh = HUGE_VAL;
@@ -276,6 +267,25 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
             saturation[side] = saturationEnthalpy(right, pe);
         }
     }
+    finishPressureRow(kept, row, h0, saturation);
+}
+
+// The four splines in one pass.
+inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::rowSplines(
+    BicubicPressureRow& kept, double pe, int k, size_t interval, double h0[2], double saturation[2]) const {
+    double lanes[4];
+    splinePairPairValues(&originBlocks_[static_cast<size_t>(k) * kSplinePairBlock],
+                         &saturationBlocks_[interval * kSplinePairBlock], pe, lanes);
+    h0[0] = lanes[0];
+    h0[1] = lanes[1];
+    saturation[0] = lanes[2];
+    saturation[1] = lanes[3];
+    kept.splitLow = splitBounds_[2 * interval];
+    kept.splitHigh = splitBounds_[2 * interval + 1];
+}
+
+inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::finishPressureRow(
+    BicubicPressureRow& kept, int row, const double h0[2], const double saturation[2]) const {
     // Columns per unit of enthalpy of both sides (two divisions at once).
     const DoublePair scale = DoublePair{double(leftColumnCount - 1), double(rightColumnCount - 1)} /
                              DoublePair{hMin - h0[0], hMax - h0[1]};
@@ -289,6 +299,35 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
     // (Null + 0 without packed tables.)
     for (int side = 0; side < 2; ++side)
         kept.rowCells[side] = packedSides_[side].cells + static_cast<size_t>(row) * packedSides_[side].rowStride;
+}
+
+inline __attribute__((always_inline)) bool BicubicSplineInterpolationSolver::fastPressureRow(BicubicPressureRow& kept,
+                                                                                            double p) const {
+    // The searches of newPressureRow from the bucket's start intervals (at
+    // or below those of p); the thresholds and the saturation knots both end
+    // above the range, so neither search runs past its last knot.
+    std::uint64_t bits;
+    std::memcpy(&bits, &p, sizeof bits);
+    const FastBucket& bucket = fastBuckets_[static_cast<size_t>((bits - fastBucketFirst_) >> fastBucketShift_)];
+    const double* thresholds = rowThresholds_.data();
+    int row = bucket.row;
+    while (p >= thresholds[row + 1]) ++row;
+    const double* knots = saturationPressure.data();
+    int interval = bucket.interval;
+    while (p >= knots[interval + 1]) ++interval;
+    // The row's origin interval is the one the spline's search finds (as in
+    // fillPressureRow), else the general step.
+    const double* x = rowPressure.data();
+    const int k = std::min(row, criticalRow - 1);
+    if ((k > 0 && p < x[k]) || (k + 1 < criticalRow && !(p < x[k + 1]))) return false;
+    kept.pressure = p;
+    kept.row = row;
+    kept.weight = rowWeight(*this, row, p);
+    kept.beyond = !(p >= pMin && p <= pMax);
+    double h0[2], saturation[2];
+    rowSplines(kept, p, k, static_cast<size_t>(interval), h0, saturation);
+    finishPressureRow(kept, row, h0, saturation);
+    return true;
 }
 
 // (Only this file asks for rows: the test of the kept row inline, the
@@ -305,8 +344,39 @@ inline BicubicPressureRow& BicubicSplineInterpolationSolver::pressureRow(Refrige
 
 void BicubicSplineInterpolationSolver::newPressureRow(BicubicPressureRow& kept, double pe) const {
     kept.generation = packedGeneration_;
+    if (pe > fastSaturationLow_ && pe < fastSaturationHigh_ && !fastBuckets_.empty() && fastPressureRow(kept, pe))
+        return;
     const int row = rowOfPressure(pe);
     fillPressureRow(kept, pe, row, rowWeight(*this, row, pe));
+}
+
+void BicubicSplineInterpolationSolver::packFastBuckets() {
+    std::vector<FastBucket>().swap(fastBuckets_);
+    const double low = std::nextafter(fastSaturationLow_, HUGE_VAL), high = std::nextafter(fastSaturationHigh_, 0.0);
+    const size_t n = saturationPressure.size();
+    if (!(low > 0 && low <= high && std::isfinite(high)) || originBlocks_.empty() || rowThresholds_.size() < 2 ||
+        n < 2 || !(rowThresholds_.back() > high) || !(saturationPressure.back() > high))
+        return;
+    const auto bitsOf = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const std::uint64_t first = bitsOf(low), range = bitsOf(high) - first;
+    // About four buckets per knot of either search.
+    const std::uint64_t wanted = 4 * (static_cast<std::uint64_t>(rowThresholds_.size()) + n);
+    unsigned shift = 0;
+    while (shift < 63 && (range >> shift) >= wanted) ++shift;
+    std::vector<FastBucket> buckets(static_cast<size_t>((range >> shift) + 1));
+    for (size_t b = 0; b < buckets.size(); ++b) {
+        double p;
+        const std::uint64_t pb = first + (static_cast<std::uint64_t>(b) << shift);
+        std::memcpy(&p, &pb, sizeof p);
+        buckets[b] = {rowOfPressure(p), saturationBuckets_.interval(saturationPressure.data(), static_cast<int>(n), p)};
+    }
+    fastBuckets_.swap(buckets);
+    fastBucketFirst_ = first;
+    fastBucketShift_ = shift;
 }
 
 int BicubicSplineInterpolationSolver::rowOfPressure(double pe) const {
@@ -646,8 +716,7 @@ void BicubicSplineInterpolationSolver::computeSaturationEnthalpies_pxi(double p,
     // pressures (not limited, not replaced) and below the critical pressure
     // of the tables and of the record, whose row the record keeps (the
     // deferred branch of saturationAtPressure).
-    if (packedGeneration_ != 0 && p >= pInnerLow && p <= pInnerHigh && p >= pMin && p > fastRowLow_ &&
-        p < fastRowHigh_ && r->pc > p && hasTables()) {
+    if (p > fastSaturationLow_ && p < fastSaturationHigh_ && r->pc > p) {
         r->p_bubble = r->p_dew = p;
         BicubicPressureRow& kept = static_cast<BicubicTableRecord*>(r)->kept;
         if (kept.generation != packedGeneration_ || kept.pressure != p) newPressureRow(kept, p);

@@ -9,6 +9,7 @@
 // (p, s) (with cells) and over (p, T) (interpolated on triangles).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,22 @@ private:
     std::vector<double> splitBounds_;
     KnotBuckets rowBuckets_;
     double fastRowLow_ = 0, fastRowHigh_ = 0;
+    // The pressures strictly between which the saturation step of a (p, h)
+    // state takes the record's row (computeSaturationEnthalpies_pxi): inside
+    // the inner pressures, from pMin on, between fastRowLow_ and fastRowHigh_,
+    // with packed tables (none: an empty range).
+    double fastSaturationLow_ = HUGE_VAL, fastSaturationHigh_ = -HUGE_VAL;
+    // In that range, per bucket of the pressure's bit pattern (from
+    // fastBucketFirst_, fastBucketShift_ bits each) the row and the
+    // saturation-knot interval of its lowest pressure, from which both
+    // searches step up (empty: newPressureRow alone).
+    struct FastBucket {
+        int row, interval;
+    };
+    std::vector<FastBucket> fastBuckets_;
+    std::uint64_t fastBucketFirst_ = 0;
+    unsigned fastBucketShift_ = 0;
+    void packFastBuckets();
     void packPressureRows();
     int rowOfPressure(double pe) const;
     // The packed block of the cell of column coordinate c in row (null
@@ -223,6 +240,15 @@ private:
     // the record when there are packed tables, in scratch when not).
     BicubicPressureRow& pressureRow(RefrigerantProperties* r, double pe, BicubicPressureRow& scratch) const;
     void newPressureRow(BicubicPressureRow& kept, double pe) const;
+    // newPressureRow of a pressure in the fast saturation range from its
+    // bucket (false, nothing written, where the row's interval of the origin
+    // splines is not the one their search would find).
+    bool fastPressureRow(BicubicPressureRow& kept, double p) const;
+    // The four splines of fillPressureRow's common case (origin interval k,
+    // saturation-knot interval), and the quantities that follow from them.
+    void rowSplines(BicubicPressureRow& kept, double pe, int k, size_t interval, double h0[2],
+                    double saturation[2]) const;
+    void finishPressureRow(BicubicPressureRow& kept, int row, const double h0[2], const double saturation[2]) const;
     // The nine properties of a side at column coordinate c (not below the
     // saturation line's) in row, pressure weight t.
     void sideValues(bool right, int row, double t, double c, double* v) const;

@@ -1,6 +1,7 @@
 // Packing of the cell grids of a bicubic table medium (layout in
 // BicubicPackedCells.h), once when tables are installed.
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "interpolation/BicubicPackedCells.h"
@@ -18,6 +19,10 @@ void BicubicSplineInterpolationSolver::DestroyProperties(RefrigerantProperties* 
 
 void BicubicSplineInterpolationSolver::dropPackedCells() {
     packedGeneration_ = 0;
+    fastRowLow_ = fastRowHigh_ = 0;
+    std::vector<FastBucket>().swap(fastBuckets_);
+    fastSaturationLow_ = HUGE_VAL;
+    fastSaturationHigh_ = -HUGE_VAL;
     packedSides_[0] = packedSides_[1] = PackedSide();
     saturationBuckets_ = KnotBuckets();
     rowBuckets_ = KnotBuckets();
@@ -72,6 +77,17 @@ void BicubicSplineInterpolationSolver::packCells() {
         packedSides_[side] = {packed.data(), static_cast<size_t>(n - 1) * kPackedCell, 2.0 * (n - 1), n - 2};
     }
     packedGeneration_ = nextPackedGeneration();
+    // p >= a is p > the next double below a, p <= b is p < the next above b.
+    if (hasTables() && fastRowLow_ < fastRowHigh_) {
+        fastSaturationLow_ =
+            std::max({std::nextafter(pInnerLow, -HUGE_VAL), std::nextafter(pMin, -HUGE_VAL), fastRowLow_});
+        fastSaturationHigh_ = std::min(std::nextafter(pInnerHigh, HUGE_VAL), fastRowHigh_);
+    }
+    try {
+        packFastBuckets();
+    } catch (const std::bad_alloc&) {
+        std::vector<FastBucket>().swap(fastBuckets_);
+    }
 }
 
 }  // namespace Vedur

@@ -386,9 +386,12 @@ void bicubicCase(const MediumCase& m) {
 
 // The bicubic media find the row of a pressure from the pressures at which
 // the row of its logarithm changes (within some 20 ulps of the row
-// pressures on these tables): every pressure within 64 ulps of each
-// row (and of pMin, pMax, pc), in the liquid, the dome and the vapour, gives
-// the reference's state bit for bit.
+// pressures on these tables), and inside the range of the kept rows start
+// that search and the one over the saturation knots from a bucket of the
+// pressure: every pressure within 64 ulps of each row (and of pMin, pMax,
+// pc, the ends of that range: the inner pressures and the first and last
+// saturation knot, and every tenth saturation knot), in the liquid, the dome
+// and the vapour, gives the reference's state bit for bit.
 TEST(TableMediaFastPath, BicubicRowsNextToTheirPressuresEqualTheReference) {
     using S = Vedur::BicubicSplineInterpolationSolver;
     for (const MediumCase* m : {&kWater, &kCO2}) {
@@ -397,7 +400,9 @@ TEST(TableMediaFastPath, BicubicRowsNextToTheirPressuresEqualTheReference) {
         pair.dropPacked(*reference);
         const auto& set = static_cast<const S&>(*reference);
         std::vector<double> centres = set.rowPressure;
-        for (double x : {set.pMin, set.pMax, set.pCrit}) centres.push_back(x);
+        for (double x : {set.pMin, set.pMax, set.pCrit, set.pInnerLow, set.pInnerHigh}) centres.push_back(x);
+        for (size_t k = 0; k < set.saturationPressure.size(); k += 10) centres.push_back(set.saturationPressure[k]);
+        if (!set.saturationPressure.empty()) centres.push_back(set.saturationPressure.back());
         Record a(*fast), b(*reference);
         int failures = 0;
         for (double centre : centres) {
