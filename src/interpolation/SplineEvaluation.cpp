@@ -192,8 +192,31 @@ void SplineInterpolationSolver::adaptEnthalpyCurveGrid(double hc) {
     getEnthalpyIndex(&v, &iHcrit);
     const double h = iHcrit * dh + hKnotFirst;
     if (h == v) return;
-    hKnotFirst += v - h;
-    hKnotLast = dh * (nSteph - 1) + hKnotFirst;
+    // A knot on the critical enthalpy, with as many knots as asked for. The
+    // inner knots (1 to nSteph - 2) must still reach the inner knots of the
+    // axis asked for: inputs beyond them are drawn into the outermost cells,
+    // so an axis merely shifted up to a cell would leave the states within
+    // that shift of the lower (or upper) inner knot to the state limitation
+    // (water liquid near 70 kJ/kg 0.33 K off). The step is the smallest at
+    // least the asked one that keeps knot 1 at or below the asked knot 1 and
+    // knot nSteph - 2 at or above the asked one.
+    const double innerLow = hKnotFirst + dh, innerHigh = hKnotLast - dh;
+    double step = 0;
+    int critical = -1;
+    for (int i = 2; i + 3 <= nSteph; ++i) {
+        const double need = std::max({dh, (v - innerLow) / (i - 1), (innerHigh - v) / (nSteph - 2 - i)});
+        if (critical < 0 || need < step) step = need, critical = i;
+    }
+    if (critical < 0 || !(v > innerLow && v < innerHigh)) {
+        // A critical enthalpy next to an end: the axis is shifted.
+        hKnotFirst += v - h;
+        hKnotLast = dh * (nSteph - 1) + hKnotFirst;
+        setupEnthalpyCurve();
+        return;
+    }
+    iHcrit = critical;
+    hKnotFirst = v - critical * step;
+    hKnotLast = hKnotFirst + (nSteph - 1) * step;
     setupEnthalpyCurve();
 }
 

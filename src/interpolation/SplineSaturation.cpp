@@ -102,7 +102,8 @@ double inverseOfRisingSpline(int n, const double* x, const double* y, const doub
 
 bool saturationTemperaturesFromPressureCurves(int n, const double* temperatureKnots, const double* pressureKnots,
                                               const double* bubblePressure, const double* bubblePressure_2,
-                                              const double* dewPressure, const double* dewPressure_2, double* out) {
+                                              const double* dewPressure, const double* dewPressure_2, bool glideTables,
+                                              double* out) {
     if (n < 2 || !temperatureKnots || !pressureKnots || !bubblePressure || !bubblePressure_2 || !dewPressure ||
         !dewPressure_2)
         return false;
@@ -110,6 +111,7 @@ bool saturationTemperaturesFromPressureCurves(int n, const double* temperatureKn
         if (!(temperatureKnots[k] > temperatureKnots[k - 1] && bubblePressure[k] > bubblePressure[k - 1] &&
               dewPressure[k] > dewPressure[k - 1]))
             return false;
+    if (glideTables && std::equal(bubblePressure, bubblePressure + n, dewPressure)) return false;
     double* bubbleT = out;
     double* dewT = out + 2 * n;
     for (int k = 0; k < n; ++k) {
@@ -127,15 +129,16 @@ void SplineTableSet::buildSaturationTemperatures() {
     dewTemperature.clear();
     bubbleTemperature_2.clear();
     dewTemperature_2.clear();
-    // (A table with the glide fix takes the temperatures along its dome from
-    // its glide tables.)
-    if (twoPhaseRegionFix || n < 2 || KnotspSat.size() < n || KnotsTSat.size() < n || bubblePressure.size() < n ||
+    // With a glide as well: the temperature surfaces at the dome's edges were
+    // up to 0.07 K off the bubble and dew temperatures of a mixture (a
+    // two-phase (p, T) 2 kJ/kg off), the inverse curves 0.1 mK.
+    if (n < 2 || KnotspSat.size() < n || KnotsTSat.size() < n || bubblePressure.size() < n ||
         dewPressure.size() < n || bubblePressure_2.size() < n || dewPressure_2.size() < n)
         return;
     std::vector<double> out(4 * n);
     if (!saturationTemperaturesFromPressureCurves(nStepSat, KnotsTSat.data(), KnotspSat.data(), bubblePressure.data(),
                                                   bubblePressure_2.data(), dewPressure.data(), dewPressure_2.data(),
-                                                  out.data()))
+                                                  twoPhaseRegionFix, out.data()))
         return;  // no inverse: the temperature surface gives the temperatures
     bubbleTemperature.assign(out.begin(), out.begin() + n);
     bubbleTemperature_2.assign(out.begin() + n, out.begin() + 2 * n);

@@ -114,11 +114,15 @@ struct SurfaceKnots {
 // over temperatureKnots (values and second derivatives per side), and the
 // second derivatives of their natural splines over the pressure knots:
 // out[0..n) bubble T, out[n..2n) its second derivatives, out[2n..3n) dew T,
-// out[3n..4n) its second derivatives. False, out untouched, when the curves
-// have no inverse (fewer than two knots; knots or pressures that do not rise).
+// out[3n..4n) its second derivatives. False when the curves have no inverse
+// (fewer than two knots; knots or pressures that do not rise), and for a
+// table with glide tables (glideTables) when the curves have no glide
+// (bubble and dew pressure the same curve): its surfaces then give the
+// temperatures, whose glide the glide tables hold.
 bool saturationTemperaturesFromPressureCurves(int n, const double* temperatureKnots, const double* pressureKnots,
                                               const double* bubblePressure, const double* bubblePressure_2,
-                                              const double* dewPressure, const double* dewPressure_2, double* out);
+                                              const double* dewPressure, const double* dewPressure_2, bool glideTables,
+                                              double* out);
 
 class SplineTableSet {
 public:

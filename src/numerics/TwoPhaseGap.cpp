@@ -293,7 +293,14 @@ private:
                 PointList through = list;
                 through.replaceFirst(x1[e], y[e][j], e);
                 fitted = spline.fitThrough(through, p, yBc[j], natural);
-            } else if (wideGap) {
+            } else if (wideGap && (rp < crowdLimit || !nextRowWithoutGap)) {
+                // From the node below the crossing, with the crossing's slope.
+                // Not when the column crosses in the last tenth below a row
+                // without a gap (the critical row): that node lies deep in
+                // the filled dome, and a spline through it bends the whole
+                // one-phase cell above the crossing (water at 22.8 MPa and
+                // 2.05 MJ/kg 0.29 K off); the column then starts at the row
+                // with the crossing's slope.
                 PointList nodes;
                 for (int r = e; r < m; ++r) nodes.add(x1[r], y[r][j], r);
                 fitted = spline.fit(nodes, sBc[j], natural);

@@ -82,7 +82,8 @@ void criticalSaturation(VLEFluidCache* c) {
 // the table's), then, in the same allocation, the temperatures along the
 // dome from the inverse of the record's saturation pressure curves (as
 // saturationTemperaturesFromPressureCurves lays them out), as for table
-// files: none with the glide fix or without an inverse.
+// files: none without an inverse (or with glide tables over curves without
+// a glide).
 struct SplineMediumTable {
     VLEFluidSolver table;
     const double* saturationTemperatures;
@@ -511,7 +512,7 @@ VLEFluidSolver* SplineInterpolation_InterfaceConstructor(int nc, const char* tex
         return nullptr;
     }
     // The dome temperatures follow the table in its allocation.
-    const int n = record->twoPhaseRegionFix ? 0 : std::max(record->nStepSat, 0);
+    const int n = std::max(record->nStepSat, 0);
     auto* block = static_cast<SplineMediumTable*>(
         calloc(1, sizeof(SplineMediumTable) + 4 * static_cast<size_t>(n) * sizeof(double)));
     if (!block) return nullptr;
@@ -520,7 +521,8 @@ VLEFluidSolver* SplineInterpolation_InterfaceConstructor(int nc, const char* tex
     double* temperatures = reinterpret_cast<double*>(block + 1);
     if (n >= 2 && saturationTemperaturesFromPressureCurves(n, record->KnotsTSat, record->KnotspSat,
                                                            record->bubblePressure, record->bubblePressure_2,
-                                                           record->dewPressure, record->dewPressure_2, temperatures))
+                                                           record->dewPressure, record->dewPressure_2,
+                                                           record->twoPhaseRegionFix != 0, temperatures))
         block->saturationTemperatures = temperatures;
     table->configStructure = record;
     ++SplineCacheCounter;

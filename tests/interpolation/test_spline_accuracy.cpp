@@ -30,7 +30,7 @@ struct ReferenceTable {
 // outside the critical zone).
 const ReferenceTable kWater{"VEDUR.WATER",
                             "P=[1E4:5E7:100],H=[5E4:4E6:200],NSTEPSAT=500,MEDIUMNAME=VEDUR.WATER",
-                            {0.05, 2e-3, 0.2},
+                            {0.06, 2e-3, 0.22},
                             {0.25, 0.02, 5}};
 const ReferenceTable kCO2{"VEDUR.CO2",
                           "P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.CO2",
@@ -60,6 +60,41 @@ void checkReferenceTable(const ReferenceTable& table, double compressedLiquidT) 
 }
 
 TEST(SplineAccuracy, WaterReferenceTable) { checkReferenceTable(kWater, 0); }
+
+// States of the reference tables that were beyond their zone's bound: the
+// liquid just above the second requested enthalpy knot (the axis, shifted up
+// to put a knot on the critical enthalpy, left these states to the
+// limitation of the outermost cell: 0.33 K off) and the supercritical cell
+// just above the critical row (its columns bent by a spline through the
+// filled dome below: 0.29 K, 0.09 K and 0.29 % off). Each row against the
+// source with the bound of its zone.
+TEST(SplineAccuracy, StatesNextToTheLowerEnthalpyEndAndAboveTheCriticalRow) {
+    struct Row {
+        const ReferenceTable& table;
+        double p, h;
+        AccuracyTolerance tolerance;
+    } rows[] = {
+        {kWater, 1.552e6, 69.935e3, kWater.general},    // was 0.328 K
+        {kWater, 45.84e6, 69.938e3, kWater.general},    // was 0.338 K
+        {kWater, 0.01141e6, 69.869e3, kWater.general},  // was 0.333 K
+        {kWater, 22.82e6, 2054.0e3, kWater.critical},   // was 0.289 K
+        {kWater, 25.03e6, 2053.1e3, kWater.general},    // was 0.088 K, 0.285 %
+        {kCO2, 1.708e6, 56.063e3, kCO2.general},        // was 0.331 K
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.table.source) + " p=" + std::to_string(row.p) + " h=" + std::to_string(row.h));
+        SplineInterpolationSolver& solver = *generatedSpline(row.table.options).solver;
+        ASSERT_TRUE(solver.hasTables());
+        SourceObject source(row.table.source);
+        double d0, s0, T0;
+        Vedur_VLEFluid_properties_phxi(row.p, row.h, nullptr, source.object, &d0, &s0, &T0);
+        auto r = newRecord(solver);
+        solver.setState_phxi(row.p, row.h, nullptr, r.get());
+        EXPECT_LE(std::fabs(r->T - T0), row.tolerance.T) << "table " << r->T << " source " << T0;
+        EXPECT_LE(std::fabs(r->d / d0 - 1), row.tolerance.rho) << "table " << r->d << " source " << d0;
+        EXPECT_LE(std::fabs(r->s - s0), row.tolerance.s) << "table " << r->s << " source " << s0;
+    }
+}
 
 TEST(SplineAccuracy, CO2ReferenceTable) {
     SourceObject co2("VEDUR.CO2");

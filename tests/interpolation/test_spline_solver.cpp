@@ -204,9 +204,25 @@ TEST(SplineGrid, CriticalPointIsPlacedOnKnots) {
         g.s->adaptEnthalpyCurveGrid(3e5);
         EXPECT_EQ(g.s->hKnotFirst, 5e4);
         EXPECT_EQ(g.s->iHcrit, 10);
-        g.s->adaptEnthalpyCurveGrid(3.1e5);
-        EXPECT_DOUBLE_EQ(g.s->Knotsh[static_cast<size_t>(g.s->iHcrit)], 3.1e5);
         EXPECT_DOUBLE_EQ(g.s->dh, 25000);
+    }
+    // A critical enthalpy between knots: a knot on it, the knot count kept,
+    // and the inner knots still reaching the inner knots asked for (7.5e4
+    // and 7.75e5), so that no state inside them is left to the limitation of
+    // the outermost cells; the step grows by the least that does it.
+    for (double hc : {3.1e5, 3.24e5, 2.01e5, 6.9e5}) {
+        SCOPED_TRACE(hc);
+        GridSolver g(20, 31, 1e5, 2e7, 5e4, 8e5);
+        g.s->adaptEnthalpyCurveGrid(hc);
+        const auto& k = g.s->Knotsh;
+        EXPECT_NEAR(k[static_cast<size_t>(g.s->iHcrit)], hc, 1e-9 * hc);
+        EXPECT_LE(k[1], 7.5e4 * (1 + 1e-12));
+        EXPECT_GE(k[29], 7.75e5 * (1 - 1e-12));
+        EXPECT_GE(g.s->dh, 25000);
+        // One step less reaches one of the two inner knots no more.
+        const double tighter = g.s->dh * (1 - 1e-6);
+        EXPECT_TRUE(hc - (g.s->iHcrit - 1) * tighter > 7.5e4 || hc + (29 - g.s->iHcrit) * tighter < 7.75e5);
+        EXPECT_DOUBLE_EQ(k[30], k[0] + 30 * g.s->dh);
     }
 }
 

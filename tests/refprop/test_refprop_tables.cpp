@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "interpolation/SplineInterpolationSolver.h"
 #include "refprop/RefpropMediaFixture.h"
@@ -150,3 +151,49 @@ TEST_F(RefpropTables, FixedCompositionMixtureIsTabulatedWithItsGlide) {
 }
 
 }  // namespace
+
+// The glide table over ten bands of ln p from its second knot to 0.98 pc:
+// bubble and dew temperatures at 200 random pressures and two-phase
+// temperatures of 2000 random (p, quality) per band against the source, each
+// within the guide's bound.
+TEST_F(RefpropTables, GlideTableInEveryPressureBand) {
+    Vedur::SplineInterpolationSolver table("CREATESPLINE", "INTERPOLATION", kOptions, 1, nullptr);
+    ASSERT_TRUE(table.hasTables());
+    void* source = create(kBlend, {}, 1, 1);
+    ASSERT_NE(source, nullptr);
+    double dc, hc, pc, sc, Tc;
+    Vedur_VLEFluid_criticalDataRecord_xi(nullptr, source, &dc, &hc, &pc, &sc, &Tc);
+    auto* r = table.ConstructProperties(1, 1);
+    table.prepareProperties(r);
+    std::mt19937_64 random(20261219);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double lp0 = std::log(table.Knotsp[1]), lp1 = std::log(std::min(0.98 * pc, table.Knotsp[table.Knotsp.size() - 2]));
+    double worstSat = 0, worstTwoPhase = 0;
+    for (int b = 0; b < 10; ++b) {
+        const double a = lp0 + (lp1 - lp0) * b / 10, c = lp0 + (lp1 - lp0) * (b + 1) / 10;
+        double sat = 0, twoPhase = 0, pSat = 0, pTwo = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const double p = std::exp(a + (c - a) * unit(random)), q = unit(random);
+            const Saturation x = saturation(source, p);
+            if (k < 200) {
+                table.setSaturationProperties_pxi(p, nullptr, r);
+                const double e = std::max(std::fabs(r->T_bubble - x.TB), std::fabs(r->T_dew - x.TD));
+                if (e > sat) sat = e, pSat = p;
+            }
+            const double h = x.hB + q * (x.hD - x.hB);
+            double d, s, T;
+            Vedur_VLEFluid_properties_phxi(p, h, nullptr, source, &d, &s, &T);
+            table.setState_phxi(p, h, nullptr, r);
+            if (std::fabs(r->T - T) > twoPhase) twoPhase = std::fabs(r->T - T), pTwo = p;
+        }
+        std::printf("band %.3g-%.3g MPa: bubble/dew |dT| %.3g K (%.4g MPa), two-phase |dT| %.3g K (%.4g MPa)\n",
+                    std::exp(a) / 1e6, std::exp(c) / 1e6, sat, pSat / 1e6, twoPhase, pTwo / 1e6);
+        worstSat = std::max(worstSat, sat);
+        worstTwoPhase = std::max(worstTwoPhase, twoPhase);
+    }
+    table.DestroyProperties(r);
+    // The guide's bounds. The temperatures of the dome's edges came from the
+    // temperature surfaces there before: 0.07 K off in some bands.
+    EXPECT_LE(worstSat, 2e-4);
+    EXPECT_LE(worstTwoPhase, 2e-3);
+}

@@ -6,11 +6,14 @@
 // checks the committed pictures.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "framework/RefrigerantProperties.h"
+#include "interpolation/SplineInterpolationSolver.h"
 #include "libzelmo.h"
 
 namespace zelmo_tools {
@@ -146,33 +149,47 @@ inline std::string phChartSvg() {
 }
 
 // Relative density error |d_table / d_source - 1| of a spline table of R134A
-// at the centres of a sampling grid over the table's range: columns equally
-// spaced in h, rows equally spaced in ln p.
+// over its range: per displayed cell of a grid (columns equally spaced in h,
+// rows equally spaced in ln p) the worst of samplesPerSide^2 states spread
+// evenly inside the cell, and the table's knot rows and columns.
 struct ErrorMap {
     std::string table;  // medium name of the table
     double pMin, pMax, hMin, hMax;
-    int rows, columns;
+    int rows, columns, samplesPerSide;
     std::vector<double> error;  // row-major, row 0 at pMin
+    std::vector<double> pressureKnots, enthalpyKnots;
 };
 
 inline void ignoreMessage(const char*, ...) {}
 
-inline ErrorMap errorMap(int rows, int columns) {
+inline ErrorMap errorMap(int rows, int columns, int samplesPerSide = 3) {
     ErrorMap m{"INTERPOLATION.CREATESPLINE(P=[1E5:6E6:30],H=[1.2E5:5.2E5:60],NSTEPSAT=200,MEDIUMNAME=VEDUR.R134A)",
-               1e5, 6e6, 1.2e5, 5.2e5, rows, columns, {}};
+               1e5, 6e6, 1.2e5, 5.2e5, rows, columns, samplesPerSide, {}, {}, {}};
     // The generation reports the cells it fills by extrapolation at the dome;
     // the chart shows what that costs instead.
     Vedur_redirectModelicaFormatMessage(&ignoreMessage);
     Vedur_redirectModelicaFormatError(&ignoreMessage);
     void* table = Vedur_VLEFluid_createExternalObject(m.table.c_str(), 0, nullptr, 1, "chart.table");
     void* source = Vedur_VLEFluid_createExternalObject("VEDUR.R134A", 0, nullptr, 1, "chart.source");
+    const auto* solver = dynamic_cast<const Vedur::SplineInterpolationSolver*>(
+        static_cast<Vedur::RefrigerantProperties*>(table)->vleFluidSolver());
+    if (solver) {
+        m.pressureKnots = solver->Knotsp;
+        m.enthalpyKnots.assign(solver->Knotsh.begin(), solver->Knotsh.begin() + solver->nSteph);
+    }
+    const double lp0 = std::log(m.pMin), lp1 = std::log(m.pMax);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
-            const double p = std::exp(std::log(m.pMin) + (std::log(m.pMax) - std::log(m.pMin)) * (i + 0.5) / rows);
-            const double h = m.hMin + (m.hMax - m.hMin) * (j + 0.5) / columns;
-            const double dt = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, table);
-            const double ds = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, source);
-            m.error.push_back(std::fabs(dt / ds - 1));
+            double worst = 0;
+            for (int a = 0; a < samplesPerSide; ++a)
+                for (int b = 0; b < samplesPerSide; ++b) {
+                    const double p = std::exp(lp0 + (lp1 - lp0) * (i + (a + 0.5) / samplesPerSide) / rows);
+                    const double h = m.hMin + (m.hMax - m.hMin) * (j + (b + 0.5) / samplesPerSide) / columns;
+                    const double dt = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, table);
+                    const double ds = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, source);
+                    worst = std::max(worst, std::fabs(dt / ds - 1));
+                }
+            m.error.push_back(worst);
         }
     Vedur_VLEFluid_destroyExternalObject(table);
     Vedur_VLEFluid_destroyExternalObject(source);
@@ -218,6 +235,17 @@ inline std::string errorMapSvg(const ErrorMap& m) {
     std::vector<double> hTicks;
     for (double h = 150; h <= 500; h += 50) hTicks.push_back(h);
     out += phAxes(f, hTicks, {1, 2, 5, 10, 20, 50});
+    // The table's knot rows and columns inside the frame.
+    out += "<g stroke=\"#555555\" stroke-width=\"0.4\" stroke-opacity=\"0.6\">\n";
+    for (double p : m.pressureKnots)
+        if (p >= m.pMin && p <= m.pMax)
+            out += ZELMO_SVG_FORMAT("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.left, f.y(p / 1e5),
+                                    f.left + f.width, f.y(p / 1e5));
+    for (double h : m.enthalpyKnots)
+        if (h >= m.hMin && h <= m.hMax)
+            out += ZELMO_SVG_FORMAT("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.x(h / 1e3), f.top,
+                                    f.x(h / 1e3), f.top + f.height);
+    out += "</g>\n";
     // The source's dome and critical point over the map.
     void* source = Vedur_VLEFluid_createExternalObject("VEDUR.R134A", 0, nullptr, 1, "chart.source");
     const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, source);
@@ -235,10 +263,13 @@ inline std::string errorMapSvg(const ErrorMap& m) {
                kErrorClasses[k].colour + "\"/>\n";
         out += ZELMO_SVG_FORMAT("<text x=\"667\" y=\"%.0f\">", 72 + 20.0 * k) + kErrorClasses[k].label + "</text>\n";
     }
-    out += "<text x=\"645\" y=\"182\" font-size=\"10\">at the centres of a</text>\n";
-    out += "<text x=\"645\" y=\"210\" font-size=\"10\">outermost cells: inputs are</text>\n";
-    out += "<text x=\"645\" y=\"224\" font-size=\"10\">drawn into the table</text>\n";
-    out += ZELMO_SVG_FORMAT("<text x=\"645\" y=\"196\" font-size=\"10\">%d x %d sampling grid</text>\n", m.rows, m.columns);
+    out += ZELMO_SVG_FORMAT("<text x=\"645\" y=\"182\" font-size=\"10\">worst of %d states per cell</text>\n",
+                            m.samplesPerSide * m.samplesPerSide);
+    out += ZELMO_SVG_FORMAT("<text x=\"645\" y=\"196\" font-size=\"10\">of a %d x %d grid; grey lines:</text>\n",
+                            m.rows, m.columns);
+    out += "<text x=\"645\" y=\"210\" font-size=\"10\">the table's knots. Outermost</text>\n";
+    out += "<text x=\"645\" y=\"224\" font-size=\"10\">cells: inputs are drawn</text>\n";
+    out += "<text x=\"645\" y=\"238\" font-size=\"10\">into the table</text>\n";
     return out + "</svg>\n";
 }
 

@@ -1,0 +1,95 @@
+// The reference tables of the table-media guide against their source media
+// on 10^5 random states per zone and dense bands along the first and last
+// two knot rows and columns (tools/table_accuracy, which also prints the
+// guide's figures), run against an optimised library
+// (tests/support/OptimisedTests.cmake): each zone within the bound the guide
+// states for it, and the pseudo-pure blend's saturation and two-phase
+// temperatures within the guide's bound in every pressure band.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "support/MessageCapture.h"
+#include "table_accuracy/TableAccuracy.h"
+
+using namespace zelmo_tools;
+using zelmo_test::MessageCapture;
+
+namespace {
+
+// |dT| in K, |d rho|/rho, |ds| in J/(kg K).
+struct Bounds {
+    double T, rho, s;
+};
+
+struct ReferenceBounds {
+    const char* key;
+    Bounds general, critical, bands;
+};
+
+// The guide's bounds (docs/table-media.md, "Table media" and the bicubic
+// tables). The bands hold the general bounds, except the density of
+// two-phase states within a few J/kg of the bubble line at the lowest
+// pressures, where a vapour volume ten thousand times the liquid's turns the
+// table's saturation enthalpy (right to 1 J/kg) into 0.45 % of density.
+const ReferenceBounds kBounds[] = {
+    {"spline-water", {0.06, 2e-3, 0.22}, {0.25, 0.02, 5}, {0.06, 5e-3, 0.22}},
+    {"spline-co2", {0.03, 2e-3, 0.5}, {0.2, 0.02, 5}, {0.03, 2e-3, 0.5}},
+    {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.9, 0.026, 5}, {0.125, 5e-3, 0.5}},
+    {"bicubic-co2", {0.06, 2e-3, 0.5}, {0.4, 0.02, 5}, {0.06, 2e-3, 0.5}},
+};
+
+const TableSpec& spec(const char* key) {
+    for (const TableSpec& t : kTables)
+        if (std::strcmp(t.key, key) == 0) return t;
+    throw std::runtime_error(key);
+}
+
+void expectWithin(const ZoneStats& z, const Bounds& b, const std::string& zone) {
+    SCOPED_TRACE(zone);
+    EXPECT_GT(z.count, 1000);
+    EXPECT_LE(z.T.value, b.T) << "at p=" << z.T.p << " h=" << z.T.h;
+    EXPECT_LE(z.rho.value, b.rho) << "at p=" << z.rho.p << " h=" << z.rho.h;
+    EXPECT_LE(z.s.value, b.s) << "at p=" << z.s.p << " h=" << z.s.h;
+}
+
+class ReferenceTableSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReferenceTableSweep, EveryZoneWithinTheGuidesBound) {
+    const ReferenceBounds& b = kBounds[GetParam()];
+    MessageCapture quiet;
+    Measurement m(spec(b.key));
+    ASSERT_TRUE(m.valid());
+    m.run(100000);
+    EXPECT_GE(m.general_.count, 100000);
+    EXPECT_GE(m.critical_.count, 100000);
+    expectWithin(m.general_, b.general, "general");
+    expectWithin(m.critical_, b.critical, "critical");
+    for (const auto& band : m.bands) expectWithin(band.second, b.bands, band.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ReferenceTableSweep, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = kBounds[info.param].key;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+// The pseudo-pure blend R407C, 10^5 states over ten bands of ln p from the
+// second knot to 0.98 pc: the table's bubble and dew temperatures and its
+// two-phase temperatures within the guide's 1 mK of the source's.
+TEST(PseudoPureBlendSweep, SaturationAndTwoPhaseTemperaturesInEveryPressureBand) {
+    MessageCapture quiet;
+    Measurement m(spec("r407c"));
+    ASSERT_TRUE(m.valid());
+    for (const auto& band : m.saturationBands(100000, 10)) {
+        SCOPED_TRACE(std::to_string(band.pLow) + " to " + std::to_string(band.pHigh) + " Pa");
+        EXPECT_LE(band.saturation.value, 1e-3) << "at p=" << band.saturation.p;
+        EXPECT_LE(band.twoPhase.value, 1e-3) << "at p=" << band.twoPhase.p << " h=" << band.twoPhase.h;
+    }
+}
+
+}  // namespace
