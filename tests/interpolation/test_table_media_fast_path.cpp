@@ -694,7 +694,7 @@ TEST(TableMediaFastPath, SplineReadersAtAKeptPressureFollowTheHint) {
                         // The derivative block on the other side of the knot.
                         const double pn = std::nextafter(fast.Knotsp[k], pk > fast.Knotsp[k] ? 0.0 : HUGE_VAL);
                         const auto block = [&](RP* r) {
-                            double o[10];
+                            double o[10] = {};  // output 7, a composition vector, is not written for one component
                             Vedur_VLEFluid_der_additionalProperties_phxi(pn, h, nullptr, r, 1e3, 10, nullptr, &o[0],
                                                                          &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
                                                                          &o[7], &o[8], &o[9]);
