@@ -247,10 +247,19 @@ bool humidStateCached(const double* xi_dg, const GasCache* o, const GasModel* m,
     return Gb_inputsAreEqual_xidg(dryComposition(xi_dg, o, m, dry), o->xi, m->nc, m->condensingIndex);
 }
 
-// Full state at (p, T) of the composition the object holds.
-void stateOfComposition(GasCache* o, GasModel* m, double p, double T) {
+// Full state at (p, T) of the composition the object holds; level
+// GAS_CACHE_PURE when the component data at T are already in the object.
+void stateOfComposition(GasCache* o, GasModel* m, double p, double T, int level = GAS_CACHE_NOTHING) {
     Gas_computeMixtureProperties_xi(o->xi, o, m);
-    Gas_computeStateFrom_pT(GAS_CACHE_NOTHING, o->xi, o, m, p, T);
+    Gas_computeStateFrom_pT(level, o->xi, o, m, p, T);
+}
+
+// Full state at (p, T) of relative humidity phi (a condensing component
+// exists). The humidity ratio of phi is computed from the component data at
+// T, which the state then takes as they are.
+void stateOfRelativeHumidity(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double phi) {
+    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
+    stateOfComposition(o, m, p, T, GAS_CACHE_PURE);
 }
 
 void finish(GasCache* o, GasModel* m, int32_t kind) {
@@ -280,8 +289,7 @@ void Gas_setState_pTphixidg(const double* xi_dg, GasCache* o, GasModel* m, doubl
         misuse(o, "Gas_setState_pTphixidg", "No condensing component has been defined.\n");
         return;
     }
-    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
-    stateOfComposition(o, m, p, T);
+    stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     finish(o, m, GAS_STATE_PT_PHI);
 }
 
@@ -515,9 +523,8 @@ void Gas_YMollierxidgResiduum(double T, void* data, double* f, double* dfdT) {
         return;
     }
     const double p = o->p, phi = o->phi, Y_ref = o->Y_reference;
-    Gas_computeMassFraction_pTphixidg(o->xi_dg, o, m, p, T, phi);
+    Gas_computeMassFraction_pTphixidg(o->xi_dg, o, m, p, T, phi);  // leaves the component data at T
     Gas_computeMixtureProperties_xi(o->xi, o, m);
-    Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
     o->phi = phi;  // the solve's input, kept through the evaluations
     const double x = o->humRatio, xi_c = o->xi[c];
@@ -539,8 +546,7 @@ void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, d
     if (!Vedur::GetRoot2(m->newton_Y, o, &T, Y, m->T_min, m->T_max, start))
         LEVEL_ONE(o, "Gas_computeState_pYphixidg", "Failed to compute the temperature at p=%gPa, Y=%g, and phi=%g%%, T was set to %gK\n",
                  p, Y, phi, T);
-    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
-    stateOfComposition(o, m, p, T);
+    stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     o->xi_dg = nullptr;
 }
 
@@ -605,8 +611,7 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
                       p, x, phi, T);
         }
     }
-    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
-    stateOfComposition(o, m, p, T);
+    stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     o->xi_dg = nullptr;
     finish(o, m, GAS_STATE_P_HUMRATIO_PHI);
 }
