@@ -403,6 +403,40 @@ void wetBulbResiduum(double T, GasCache* o, double* f, double* dfdT, bool overIc
     *dfdT = cp + x_s * o->cp_i[c] + w * dh - (x_s - x) * (o->cp_i[c] - ddh);
 }
 
+// Start of the wet-bulb search, from the state alone: the wet bulb of a
+// model that continues the state's saturation pressure by Clausius-Clapeyron
+// (ln p_s linear in 1/T, through the state's p_s and slope) and holds the
+// state's heat capacities and phase-change enthalpy. It costs one exp per
+// step, where a residual evaluates every component; for moist air it lies
+// within a few tenths of a kelvin of the wet bulb (some tens of kelvin from
+// the state's temperature in dry, hot air). The state's temperature where
+// the model has no root in the range.
+double wetBulbStart(const GasCache* o, const GasModel* m, bool overIce) {
+    const int c = m->condensingIndex;
+    const double T_s = o->T, p = o->p, s_0 = o->p_s, x = o->humRatio;
+    const double rest = 1 - o->xi[c];
+    const double B = T_s * T_s * o->dp_sdT / s_0;  // ln p_s = ln s_0 + B (1/T_s - 1/T)
+    const double dh = overIce ? o->dh_subl : o->dh_vap;
+    const double K = m->M_i[c] * o->R_dry / kRu;
+    double cp = x * o->cp_i[c];
+    for (int i = 0; i < m->nc; ++i)
+        if (i != c) cp += o->xi[i] / rest * o->cp_i[i];
+    if (!(s_0 > 0 && s_0 < p && B > 0 && B < 1e300 && dh > 0 && cp > 0 && cp < 1e300 && rest > 0 && K > 0))
+        return T_s;
+    double T = T_s;
+    for (int k = 0; k < 8; ++k) {
+        const double s = s_0 * std::exp(B * (1 / T_s - 1 / T));
+        if (!(s < p)) return T_s;
+        const double g = cp * (T - T_s) + (K * s / (p - s) - x) * dh;
+        const double slope = cp + K * p / ((p - s) * (p - s)) * s * B / (T * T) * dh;
+        const double step = g / slope;
+        T -= step;
+        if (!(T >= m->T_min && T <= m->T_max)) return T_s;
+        if (std::fabs(step) < 0.05) break;
+    }
+    return T;
+}
+
 using StateSlot = void (*)(const double*, GasCache*, GasModel*, double, double);
 
 double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, StateSlot state, bool overIce,
@@ -413,10 +447,10 @@ double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, S
     }
     state(xi, o, m, p, a);
     if (o->cacheLevel != GAS_CACHE_STATE) return -1e30;  // refused input, reported by the setter
-    // From the state's temperature: the wet bulb lies near it, and a start
-    // from an earlier wet bulb would make the result depend on it.
+    // From the state alone: a start from an earlier wet bulb would make the
+    // result depend on it.
     const double T_state = o->T;
-    double T = T_state;
+    double T = wetBulbStart(o, m, overIce);
     const double target = o->h1px;
     const bool ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, target, m->T_min,
                                     m->T_max, T) ||
