@@ -409,8 +409,9 @@ void wetBulbResiduum(double T, GasCache* o, double* f, double* dfdT, bool overIc
 // state's heat capacities and phase-change enthalpy. It costs one exp per
 // step, where a residual evaluates every component; for moist air it lies
 // within a few tenths of a kelvin of the wet bulb (some tens of kelvin from
-// the state's temperature in dry, hot air). The state's temperature where
-// the model has no root in the range.
+// the state's temperature in dry, hot air). The state's temperature for a
+// saturated state (its own wet bulb) and where the model has no root in the
+// range.
 double wetBulbStart(const GasCache* o, const GasModel* m, bool overIce) {
     const int c = m->condensingIndex;
     const double T_s = o->T, p = o->p, s_0 = o->p_s, x = o->humRatio;
@@ -421,7 +422,8 @@ double wetBulbStart(const GasCache* o, const GasModel* m, bool overIce) {
     double cp = x * o->cp_i[c];
     for (int i = 0; i < m->nc; ++i)
         if (i != c) cp += o->xi[i] / rest * o->cp_i[i];
-    if (!(s_0 > 0 && s_0 < p && B > 0 && B < 1e300 && dh > 0 && cp > 0 && cp < 1e300 && rest > 0 && K > 0))
+    if (!(s_0 > 0 && s_0 < p && B > 0 && B < 1e300 && dh > 0 && cp > 0 && cp < 1e300 && rest > 0 && K > 0) ||
+        !(x < K * s_0 / (p - s_0)))
         return T_s;
     double T = T_s;
     for (int k = 0; k < 8; ++k) {

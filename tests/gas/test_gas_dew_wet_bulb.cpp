@@ -172,6 +172,22 @@ TEST(GasDewWetBulb, WetBulbSweepBalanceOnSharedAndFreshObjects) {
     }
 }
 
+// Air carrying mist (more water than saturates it) is saturated already:
+// over liquid water its wet bulb is its temperature.
+TEST(GasDewWetBulb, MistIsItsOwnWetBulb) {
+    for (const Humid& h : kHumid) {
+        ModelPtr m = model(h.name, 1, h.xi);
+        ASSERT_TRUE(m) << h.name;
+        for (const double T : {300.0, 320.0}) {
+            ObjectPtr sat = object(m.get());
+            m->setState_pTphixidg(nullptr, sat.get(), m.get(), kP, T, 100);
+            const double x = 1.5 * sat->humRatio, xi[] = {x / (1 + x), h.xi.size() > 1 ? h.xi[1] : 0};
+            ObjectPtr o = object(m.get());
+            EXPECT_NEAR(m->wetBulbTemperatureLiq_pTxi(xi, o.get(), m.get(), kP, T), T, 1e-7) << h.name << " T=" << T;
+        }
+    }
+}
+
 // The dew point is where the saturation pressure equals the state's water
 // partial pressure; at phi = 100 it is T; dry air counts as x = 1e-8.
 TEST(GasDewWetBulb, DewPointIdentities) {
