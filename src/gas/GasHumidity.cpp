@@ -349,18 +349,28 @@ using Residual = void (*)(double T, void* data, double* f, double* dfdT);
 
 // Bisection of residual(T) = target on [lower, upper] for when Newton does not
 // converge (the residuals are monotonic in T). An upper end where the
-// residual has no usable value (beyond saturation) is first moved down.
-// False without a sign change.
+// residual has no usable value (beyond saturation) is first moved down; where
+// the first usable value below it shows no sign change, the root lies between
+// that value and the unusable end (the residual grows without bound towards
+// saturation, as at a wet bulb just below the boiling point), and the search
+// for a usable upper end goes on there. False without a sign change.
 bool bisect(Residual residual, GasCache* o, double target, double lower, double upper, double* T) {
     double f, slope;
     residual(lower, o, &f, &slope);
     const double fLower = f - target;
-    double fUpper = std::nan("");
-    for (int k = 0; k < 80 && upper > lower; ++k) {
+    double fUpper = std::nan(""), unusable = std::nan("");
+    for (int k = 0; k < 200 && upper > lower; ++k) {
         residual(upper, o, &f, &slope);
         fUpper = f - target;
-        if (std::isfinite(fUpper) && std::fabs(f) < 1e29) break;
-        upper = (lower + upper) / 2;
+        if (!(std::isfinite(fUpper) && std::fabs(f) < 1e29)) {
+            unusable = upper;
+            upper = (lower + upper) / 2;
+        } else if (fLower * fUpper <= 0 || !(unusable - upper > 1e-12 * unusable)) {
+            break;
+        } else {
+            lower = upper;  // the same sign as at the lower end
+            upper = (upper + unusable) / 2;
+        }
     }
     if (!(fLower * fUpper <= 0)) return false;
     for (int k = 0; k < 200 && upper - lower > 1e-12 * upper; ++k) {
@@ -433,7 +443,7 @@ double wetBulbStart(const GasCache* o, const GasModel* m, bool overIce) {
         const double slope = cp + K * p / ((p - s) * (p - s)) * s * B / (T * T) * dh;
         const double step = g / slope;
         T -= step;
-        if (!(T >= m->T_min && T <= m->T_max)) return T_s;
+        if (!(T >= m->T_min && T <= T_s)) return T_s;
         if (std::fabs(step) < 0.05) break;
     }
     return T;
@@ -454,9 +464,13 @@ double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, S
     const double T_state = o->T;
     double T = wetBulbStart(o, m, overIce);
     const double target = o->h1px;
+    // Evaporation cools: the wet bulb lies at or below the state's
+    // temperature. (Above it, beyond saturation, the residual is no
+    // energy balance and may even meet the target where the phase-change
+    // enthalpy of a simple model vanishes.)
     const bool ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, target, m->T_min,
-                                    m->T_max, T) ||
-                    bisect(overIce ? Gas_wetBulbSolidResiduum : Gas_wetBulbLiqResiduum, o, target, m->T_min, m->T_max,
+                                    T_state, T) ||
+                    bisect(overIce ? Gas_wetBulbSolidResiduum : Gas_wetBulbLiqResiduum, o, target, m->T_min, T_state,
                            &T);
     Gas_computePureComponentProperties_T(o, m, T_state);
     if (!ok) {

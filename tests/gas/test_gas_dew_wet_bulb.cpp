@@ -120,14 +120,14 @@ TEST(GasDewWetBulb, IceAndLiquidWetBulbsDifferBelowFreezing) {
     EXPECT_NEAR(m->wetBulbTemperatureLiq_psxi(xi, o.get(), m.get(), kP, s->s), liquid, 1e-6);
 }
 
-// Random states of each humid model below the boiling point of water at
-// their pressure, from hot dry air (wet bulbs some tens of kelvin below T) to
-// nearly saturated air, at three pressures: the wet bulb satisfies the
-// adiabatic-saturation balance, and one object asked for the states in turn
-// gives to the last bit what a fresh object gives.
+// Random states of each humid model, from hot dry air (wet bulbs some tens
+// of kelvin below T) to nearly saturated air and to humid air above the
+// boiling point of water (wet bulbs just below it), at three pressures: the
+// wet bulb satisfies the adiabatic-saturation balance, and one object asked
+// for the states in turn gives to the last bit what a fresh object gives.
 TEST(GasDewWetBulb, WetBulbSweepBalanceOnSharedAndFreshObjects) {
     std::mt19937 rng(116);
-    std::uniform_real_distribution<double> temperature(250, 360), humidity(1, 99);
+    std::uniform_real_distribution<double> temperature(250, 420), humidity(1, 99);
     const double pressures[] = {kP, 2e5, 7e4};
     for (const Humid& h : kHumid) {
         ModelPtr m = model(h.name, 1, h.xi);
