@@ -247,10 +247,19 @@ bool humidStateCached(const double* xi_dg, const GasCache* o, const GasModel* m,
     return Gb_inputsAreEqual_xidg(dryComposition(xi_dg, o, m, dry), o->xi, m->nc, m->condensingIndex);
 }
 
-// Full state at (p, T) of the composition the object holds.
-void stateOfComposition(GasCache* o, GasModel* m, double p, double T) {
+// Full state at (p, T) of the composition the object holds; level
+// GAS_CACHE_PURE when the component data at T are already in the object.
+void stateOfComposition(GasCache* o, GasModel* m, double p, double T, int level = GAS_CACHE_NOTHING) {
     Gas_computeMixtureProperties_xi(o->xi, o, m);
-    Gas_computeStateFrom_pT(GAS_CACHE_NOTHING, o->xi, o, m, p, T);
+    Gas_computeStateFrom_pT(level, o->xi, o, m, p, T);
+}
+
+// Full state at (p, T) of relative humidity phi (a condensing component
+// exists). The humidity ratio of phi is computed from the component data at
+// T, which the state then takes as they are.
+void stateOfRelativeHumidity(const double* xi_dg, GasCache* o, GasModel* m, double p, double T, double phi) {
+    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
+    stateOfComposition(o, m, p, T, GAS_CACHE_PURE);
 }
 
 void finish(GasCache* o, GasModel* m, int32_t kind) {
@@ -280,8 +289,7 @@ void Gas_setState_pTphixidg(const double* xi_dg, GasCache* o, GasModel* m, doubl
         misuse(o, "Gas_setState_pTphixidg", "No condensing component has been defined.\n");
         return;
     }
-    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
-    stateOfComposition(o, m, p, T);
+    stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     finish(o, m, GAS_STATE_PT_PHI);
 }
 
@@ -341,18 +349,28 @@ using Residual = void (*)(double T, void* data, double* f, double* dfdT);
 
 // Bisection of residual(T) = target on [lower, upper] for when Newton does not
 // converge (the residuals are monotonic in T). An upper end where the
-// residual has no usable value (beyond saturation) is first moved down.
-// False without a sign change.
+// residual has no usable value (beyond saturation) is first moved down; where
+// the first usable value below it shows no sign change, the root lies between
+// that value and the unusable end (the residual grows without bound towards
+// saturation, as at a wet bulb just below the boiling point), and the search
+// for a usable upper end goes on there. False without a sign change.
 bool bisect(Residual residual, GasCache* o, double target, double lower, double upper, double* T) {
     double f, slope;
     residual(lower, o, &f, &slope);
     const double fLower = f - target;
-    double fUpper = std::nan("");
-    for (int k = 0; k < 80 && upper > lower; ++k) {
+    double fUpper = std::nan(""), unusable = std::nan("");
+    for (int k = 0; k < 200 && upper > lower; ++k) {
         residual(upper, o, &f, &slope);
         fUpper = f - target;
-        if (std::isfinite(fUpper) && std::fabs(f) < 1e29) break;
-        upper = (lower + upper) / 2;
+        if (!(std::isfinite(fUpper) && std::fabs(f) < 1e29)) {
+            unusable = upper;
+            upper = (lower + upper) / 2;
+        } else if (fLower * fUpper <= 0 || !(unusable - upper > 1e-12 * unusable)) {
+            break;
+        } else {
+            lower = upper;  // the same sign as at the lower end
+            upper = (upper + unusable) / 2;
+        }
     }
     if (!(fLower * fUpper <= 0)) return false;
     for (int k = 0; k < 200 && upper - lower > 1e-12 * upper; ++k) {
@@ -395,6 +413,42 @@ void wetBulbResiduum(double T, GasCache* o, double* f, double* dfdT, bool overIc
     *dfdT = cp + x_s * o->cp_i[c] + w * dh - (x_s - x) * (o->cp_i[c] - ddh);
 }
 
+// Start of the wet-bulb search, from the state alone: the wet bulb of a
+// model that continues the state's saturation pressure by Clausius-Clapeyron
+// (ln p_s linear in 1/T, through the state's p_s and slope) and holds the
+// state's heat capacities and phase-change enthalpy. It costs one exp per
+// step, where a residual evaluates every component; for moist air it lies
+// within a few tenths of a kelvin of the wet bulb (some tens of kelvin from
+// the state's temperature in dry, hot air). The state's temperature for a
+// saturated state (its own wet bulb) and where the model has no root in the
+// range.
+double wetBulbStart(const GasCache* o, const GasModel* m, bool overIce) {
+    const int c = m->condensingIndex;
+    const double T_s = o->T, p = o->p, s_0 = o->p_s, x = o->humRatio;
+    const double rest = 1 - o->xi[c];
+    const double B = T_s * T_s * o->dp_sdT / s_0;  // ln p_s = ln s_0 + B (1/T_s - 1/T)
+    const double dh = overIce ? o->dh_subl : o->dh_vap;
+    const double K = m->M_i[c] * o->R_dry / kRu;
+    double cp = x * o->cp_i[c];
+    for (int i = 0; i < m->nc; ++i)
+        if (i != c) cp += o->xi[i] / rest * o->cp_i[i];
+    if (!(s_0 > 0 && s_0 < p && B > 0 && B < 1e300 && dh > 0 && cp > 0 && cp < 1e300 && rest > 0 && K > 0) ||
+        !(x < K * s_0 / (p - s_0)))
+        return T_s;
+    double T = T_s;
+    for (int k = 0; k < 8; ++k) {
+        const double s = s_0 * std::exp(B * (1 / T_s - 1 / T));
+        if (!(s < p)) return T_s;
+        const double g = cp * (T - T_s) + (K * s / (p - s) - x) * dh;
+        const double slope = cp + K * p / ((p - s) * (p - s)) * s * B / (T * T) * dh;
+        const double step = g / slope;
+        T -= step;
+        if (!(T >= m->T_min && T <= T_s)) return T_s;
+        if (std::fabs(step) < 0.05) break;
+    }
+    return T;
+}
+
 using StateSlot = void (*)(const double*, GasCache*, GasModel*, double, double);
 
 double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, StateSlot state, bool overIce,
@@ -405,14 +459,18 @@ double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, S
     }
     state(xi, o, m, p, a);
     if (o->cacheLevel != GAS_CACHE_STATE) return -1e30;  // refused input, reported by the setter
-    // From the state's temperature: the wet bulb lies near it, and a start
-    // from an earlier wet bulb would make the result depend on it.
+    // From the state alone: a start from an earlier wet bulb would make the
+    // result depend on it.
     const double T_state = o->T;
-    double T = T_state;
+    double T = wetBulbStart(o, m, overIce);
     const double target = o->h1px;
+    // Evaporation cools: the wet bulb lies at or below the state's
+    // temperature. (Above it, beyond saturation, the residual is no
+    // energy balance and may even meet the target where the phase-change
+    // enthalpy of a simple model vanishes.)
     const bool ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, target, m->T_min,
-                                    m->T_max, T) ||
-                    bisect(overIce ? Gas_wetBulbSolidResiduum : Gas_wetBulbLiqResiduum, o, target, m->T_min, m->T_max,
+                                    T_state, T) ||
+                    bisect(overIce ? Gas_wetBulbSolidResiduum : Gas_wetBulbLiqResiduum, o, target, m->T_min, T_state,
                            &T);
     Gas_computePureComponentProperties_T(o, m, T_state);
     if (!ok) {
@@ -515,9 +573,8 @@ void Gas_YMollierxidgResiduum(double T, void* data, double* f, double* dfdT) {
         return;
     }
     const double p = o->p, phi = o->phi, Y_ref = o->Y_reference;
-    Gas_computeMassFraction_pTphixidg(o->xi_dg, o, m, p, T, phi);
+    Gas_computeMassFraction_pTphixidg(o->xi_dg, o, m, p, T, phi);  // leaves the component data at T
     Gas_computeMixtureProperties_xi(o->xi, o, m);
-    Gas_computePureComponentProperties_T(o, m, T);
     Gas_computeSimpleCondensingProperties_pTxi(o->xi, o, m, p, o->T);
     o->phi = phi;  // the solve's input, kept through the evaluations
     const double x = o->humRatio, xi_c = o->xi[c];
@@ -539,8 +596,7 @@ void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, d
     if (!Vedur::GetRoot2(m->newton_Y, o, &T, Y, m->T_min, m->T_max, start))
         LEVEL_ONE(o, "Gas_computeState_pYphixidg", "Failed to compute the temperature at p=%gPa, Y=%g, and phi=%g%%, T was set to %gK\n",
                  p, Y, phi, T);
-    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
-    stateOfComposition(o, m, p, T);
+    stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     o->xi_dg = nullptr;
 }
 
@@ -605,8 +661,7 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
                       p, x, phi, T);
         }
     }
-    Gas_computeMassFraction_pTphixidg(xi_dg, o, m, p, T, phi);
-    stateOfComposition(o, m, p, T);
+    stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     o->xi_dg = nullptr;
     finish(o, m, GAS_STATE_P_HUMRATIO_PHI);
 }

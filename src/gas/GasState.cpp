@@ -921,6 +921,11 @@ void Gas_computeStateFrom_pT(int level, const double* xi, GasCache* o, GasModel*
 }
 
 void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, double T) {
+    // The repeated call first: the object holds the (p, T) state of these
+    // inputs (a state it holds has a positive p and a finite T).
+    if (__builtin_expect(Gb_inputIsEqual(T, o->T), false) && Gb_inputIsEqual(p, o->p) &&
+        o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PT && Gas_compositionIsStored(xi, o, m))
+        return;
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pTxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;

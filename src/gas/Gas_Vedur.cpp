@@ -124,18 +124,32 @@ double simpleDryAir_s(const PureGasCalculation* r, double p, double T) {
 double simpleDryAir_lambda(const PureGasCalculation*, double T) { return 0.023956 + 7.5e-05 * (T - kT0); }
 double simpleDryAir_eta(const PureGasCalculation*, double T) { return 1.724e-05 + 5e-08 * (T - kT0); }
 
+// Saturation pressure and its slope from one evaluation of the exponential.
+using PressureAndSlope = double (*)(double T, double* dp_satdT);
+
 // All saturation data in one call: the four enthalpy values first, then
-// pressure and slope by the same branch.
-template <PGI_Function_T P, PGI_Function_T DP, PGI_Function_T HV, PGI_Function_T DHV, PGI_Function_T HS,
-          PGI_Function_T DHS>
+// pressure and slope.
+template <PressureAndSlope PS, PGI_Function_T HV, PGI_Function_T DHV, PGI_Function_T HS, PGI_Function_T DHS>
 void condensation(double* p_sat, double* dp_satdT, double* dh_vap, double* dh_subl, double* ddh_vapdT,
                   double* ddh_subldT, double T, const PureGasCalculation* r) {
     *dh_vap = HV(r, T);
     *dh_subl = HS(r, T);
     *ddh_vapdT = DHV(r, T);
     *ddh_subldT = DHS(r, T);
-    *p_sat = P(r, T);
-    *dp_satdT = DP(r, T);
+    *p_sat = PS(T, dp_satdT);
+}
+
+template <PressureAndSlope PS>
+double pressureOnly(const PureGasCalculation*, double T) {
+    double slope;
+    return PS(T, &slope);
+}
+
+template <PressureAndSlope PS>
+double slopeOnly(const PureGasCalculation*, double T) {
+    double slope;
+    PS(T, &slope);
+    return slope;
 }
 
 // Simple water ------------------------------------------------------------------
@@ -152,19 +166,18 @@ double simpleWater_ddhSubldT(const PureGasCalculation*, double) { return -180; }
 double simpleWater_rhoLiquid(const PureGasCalculation*, double) { return 999.97; }
 
 // Saturation pressure over water above 273.15 K (Antoine form in base 10),
-// over ice at and below.
-double simpleWater_pSat(const PureGasCalculation*, double T) {
-    if (T > kT0) return 100000 * std::pow(10.0, 5.118194735940314 - 1687.537 / (T - kT0 + 230.17));
-    return std::exp(28.93448 - 6150.4605 / (T - 0.01877));
-}
-
-double simpleWater_dpSatdT(const PureGasCalculation*, double T) {
+// over ice at and below, with its slope (3885.697540075893 = 1687.537 ln 10).
+double simpleWater_pSatAndSlope(double T, double* dp_satdT) {
     if (T > kT0) {
         const double d = T - kT0 + 230.17;
-        return 100000 * std::exp(11.785078902016764 - 3885.697540075893 / d) * 3885.697540075893 / (d * d);
+        const double p_sat = 100000 * std::pow(10.0, 5.118194735940314 - 1687.537 / d);
+        *dp_satdT = p_sat * 3885.697540075893 / (d * d);
+        return p_sat;
     }
     const double d = T - 0.01877;
-    return std::exp(28.93448 - 6150.4605 / d) * 6150.4605 / (d * d);
+    const double p_sat = std::exp(28.93448 - 6150.4605 / d);
+    *dp_satdT = p_sat * 6150.4605 / (d * d);
+    return p_sat;
 }
 
 void simpleWater_der(double* dcpdT, const PureGasCalculation*, double) { *dcpdT = 0; }
@@ -186,15 +199,12 @@ double simpleWater2_dhSubl(const PureGasCalculation*, double T) { return 2867015
 double simpleWater2_ddhSubldT(const PureGasCalculation*, double) { return -236; }
 double simpleWater2_rhoLiquid(const PureGasCalculation*, double) { return 999.8424114; }
 
-double simpleWater2_pSat(const PureGasCalculation*, double T) {
-    if (T > kT0) return std::exp(23.78136013 - 4145.355055 / (T - 34.44498209));
-    return std::exp(28.78688 - 6077.06258 / (T - 1.50735));
-}
-
-double simpleWater2_dpSatdT(const PureGasCalculation* r, double T) {
+double simpleWater2_pSatAndSlope(double T, double* dp_satdT) {
     const double d = T > kT0 ? T - 34.44498209 : T - 1.50735;
     const double b = T > kT0 ? 4145.355055 : 6077.06258;
-    return simpleWater2_pSat(r, T) * b / (d * d);
+    const double p_sat = std::exp((T > kT0 ? 23.78136013 : 28.78688) - b / d);
+    *dp_satdT = p_sat * b / (d * d);
+    return p_sat;
 }
 
 // Ash ---------------------------------------------------------------------------
@@ -278,20 +288,19 @@ constexpr double kWaterFormation = -13419533.8512764;
 constexpr double kAirMolarMass = 0.028960195053988155, kAirGasConstant = 287.1;
 
 // The members of a condensing water.
-template <PGI_Function_T P, PGI_Function_T DP, PGI_Function_T HV, PGI_Function_T DHV, PGI_Function_T HS,
-          PGI_Function_T DHS>
+template <PressureAndSlope PS, PGI_Function_T HV, PGI_Function_T DHV, PGI_Function_T HS, PGI_Function_T DHS>
 void setWater(PureGasCalculation* r, PGI_Function_T rhoLiquid) {
     r->T_freeze = 273.15;
     r->T_crit = 647.096;
-    r->vaporPressure = P;
-    r->dVaporPressuredT = DP;
+    r->vaporPressure = pressureOnly<PS>;
+    r->dVaporPressuredT = slopeOnly<PS>;
     r->enthalpyOfVaporization = HV;
     r->dEnthalpyOfVaporizationdT = DHV;
     r->enthalpyOfDesublimation = HS;
     r->dEnthalpyOfDesublimationdT = DHS;
     r->densityLiquid = rhoLiquid;
     r->ddensityLiquiddT = zero;
-    r->condensationProperties_T = condensation<P, DP, HV, DHV, HS, DHS>;
+    r->condensationProperties_T = condensation<PS, HV, DHV, HS, DHS>;
 }
 
 }  // namespace
@@ -329,7 +338,7 @@ PureGasCalculation* PGI_Vedur_SimpleWater_Constructor(const char*, const char*, 
         builtInRecord("SIMPLEWATER", kWaterMolarMass, kWaterGasConstant, 200, 700, PGI_CAN_CONDENSE, kWaterFormation);
     if (!r) return nullptr;
     setCaloric<simpleWater_h, simpleWater_cp>(r, simpleWater_s, dryAir_eta, dryAir_lambda);
-    setWater<simpleWater_pSat, simpleWater_dpSatdT, simpleWater_dhVap, simpleWater_ddhVapdT, simpleWater_dhSubl,
+    setWater<simpleWater_pSatAndSlope, simpleWater_dhVap, simpleWater_ddhVapdT, simpleWater_dhSubl,
              simpleWater_ddhSubldT>(r, simpleWater_rhoLiquid);
     r->der_temperatureDependentProperties_T = simpleWater_der;
     r->s0_ref = simpleWater_s0;
@@ -341,7 +350,7 @@ PureGasCalculation* PGI_Vedur_SimpleWater2_Constructor(const char*, const char*,
         builtInRecord("SimpleWater2", kWaterMolarMass, kWaterGasConstant, 1, 4000, PGI_CAN_CONDENSE, kWaterFormation);
     if (!r) return nullptr;
     setCaloric<simpleWater2_h, simpleWater2_cp>(r, simpleWater2_s, simpleWater2_eta, simpleWater2_lambda);
-    setWater<simpleWater2_pSat, simpleWater2_dpSatdT, simpleWater2_dhVap, simpleWater2_ddhVapdT, simpleWater2_dhSubl,
+    setWater<simpleWater2_pSatAndSlope, simpleWater2_dhVap, simpleWater2_ddhVapdT, simpleWater2_dhSubl,
              simpleWater2_ddhSubldT>(r, simpleWater2_rhoLiquid);
     r->referenceState = 2;
     r->SetReferenceState(2, r, callbacks);

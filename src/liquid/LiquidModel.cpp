@@ -341,8 +341,19 @@ namespace {
 // given) the pressure are unchanged; a pressure that is not positive counts
 // as unchanged. After a state without pressure p is unset, with one it is
 // stored and the entropy corrected.
-void setState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double value, double cached,
-              LiquidComputeState compute, const double* p) {
+// (Out of line, so that a repeated input returns without a stack frame.)
+__attribute__((noinline)) void computeState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model,
+                                            double value, LiquidComputeState compute, const double* p) {
+    compute(xi, object, model, value);
+    computeTransportWhenAsked(object, model);
+    if (p)
+        correctEntropy(object, model, *p);
+    else
+        object->p = LIQUID_UNSET;
+}
+
+inline void setState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double value,
+                     double cached, LiquidComputeState compute, const double* p) {
     if (!object || !model) return;
     const bool newPressure = p && !Gb_inputIsEqual(*p, object->p) && *p > 0;
     // (The marker of a value not computed is never a cached input, though a
@@ -350,12 +361,7 @@ void setState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* mo
     if (__builtin_expect(!newPressure && Gb_inputIsEqual(value, cached) && value > LIQUID_UNSET, true) &&
         sameComposition(xi, object))
         return;
-    compute(xi, object, model, value);
-    computeTransportWhenAsked(object, model);
-    if (p)
-        correctEntropy(object, model, *p);
-    else
-        object->p = LIQUID_UNSET;
+    computeState(xi, object, model, value, compute, p);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "GasTesting.h"
 #include "support/MessageCapture.h"
@@ -117,6 +118,74 @@ TEST(GasDewWetBulb, IceAndLiquidWetBulbsDifferBelowFreezing) {
     m->setState_pTxi(xi, s.get(), m.get(), kP, 263.15);
     EXPECT_NEAR(m->wetBulbTemperatureSolid_phxi(xi, o.get(), m.get(), kP, s->h), ice, 1e-6);
     EXPECT_NEAR(m->wetBulbTemperatureLiq_psxi(xi, o.get(), m.get(), kP, s->s), liquid, 1e-6);
+}
+
+// Random states of each humid model, from hot dry air (wet bulbs some tens
+// of kelvin below T) to nearly saturated air and to humid air above the
+// boiling point of water (wet bulbs just below it), at three pressures: the
+// wet bulb satisfies the adiabatic-saturation balance, and one object asked
+// for the states in turn gives to the last bit what a fresh object gives.
+TEST(GasDewWetBulb, WetBulbSweepBalanceOnSharedAndFreshObjects) {
+    std::mt19937 rng(116);
+    std::uniform_real_distribution<double> temperature(250, 420), humidity(1, 99);
+    const double pressures[] = {kP, 2e5, 7e4};
+    for (const Humid& h : kHumid) {
+        ModelPtr m = model(h.name, 1, h.xi);
+        ASSERT_TRUE(m) << h.name;
+        GasModel* g = m.get();
+        ObjectPtr shared = object(g);
+        auto h1pxAt = [&](double p, double T, double x) {
+            ObjectPtr o = object(g);
+            g->setState_pThumRatioxidg(nullptr, o.get(), g, p, T, x);
+            return o->h1px;
+        };
+        int checked = 0;
+        for (int k = 0; k < 150; ++k) {
+            const double T = temperature(rng), phi = humidity(rng), p = pressures[k % 3];
+            if (phi / 100 * saturationPressure(g, T) > 0.9 * p) continue;
+            ObjectPtr state = object(g);
+            g->setState_pTphixidg(nullptr, state.get(), g, p, T, phi);
+            const double x = state->humRatio, xi[] = {state->xi[0], state->xi[1]};
+            for (bool ice : {false, true}) {
+                auto wetBulb = [&](GasCache* o) {
+                    return ice ? g->wetBulbTemperatureSolid_pTxi(xi, o, g, p, T)
+                               : g->wetBulbTemperatureLiq_pTxi(xi, o, g, p, T);
+                };
+                ObjectPtr fresh = object(g);
+                const double T_wb = wetBulb(fresh.get());
+                const std::string where = std::string(h.name) + " p=" + std::to_string(p) +
+                                          " T=" + std::to_string(T) + " phi=" + std::to_string(phi) +
+                                          (ice ? " ice" : " liquid");
+                EXPECT_EQ(wetBulb(shared.get()), T_wb) << where;
+                ASSERT_LT(T_wb, T) << where;
+                if ((T_wb > g->T_freeze) == ice) continue;  // the balance of the phase the state stage uses
+                ObjectPtr sat = object(g);
+                g->setState_pTphixidg(nullptr, sat.get(), g, p, T_wb, 100);
+                const double x_s = sat->humRatio;
+                const double h_water = (h1pxAt(p, T_wb, 2 * x_s + 0.01) - sat->h1px) / (x_s + 0.01);
+                const double balance = state->h1px + (x_s - x) * h_water - sat->h1px;
+                EXPECT_NEAR(balance, 0, 1e-9 * std::fabs(sat->h1px) + 1e-6) << where;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 100) << h.name;
+    }
+}
+
+// Air carrying mist (more water than saturates it) is saturated already:
+// over liquid water its wet bulb is its temperature.
+TEST(GasDewWetBulb, MistIsItsOwnWetBulb) {
+    for (const Humid& h : kHumid) {
+        ModelPtr m = model(h.name, 1, h.xi);
+        ASSERT_TRUE(m) << h.name;
+        for (const double T : {300.0, 320.0}) {
+            ObjectPtr sat = object(m.get());
+            m->setState_pTphixidg(nullptr, sat.get(), m.get(), kP, T, 100);
+            const double x = 1.5 * sat->humRatio, xi[] = {x / (1 + x), h.xi.size() > 1 ? h.xi[1] : 0};
+            ObjectPtr o = object(m.get());
+            EXPECT_NEAR(m->wetBulbTemperatureLiq_pTxi(xi, o.get(), m.get(), kP, T), T, 1e-7) << h.name << " T=" << T;
+        }
+    }
 }
 
 // The dew point is where the saturation pressure equals the state's water
