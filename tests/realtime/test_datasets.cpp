@@ -180,11 +180,11 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 const SurfaceIntervals kSurfaceIntervals[] = {
-    {"RARAZIRIR_CO2", range(86, 108)},
+    {"RARAZIRIR_CO2", range(85, 108)},
     {"RARAZIRIR_R134A", range(45, 55)},
     {"RARAZIRIR_R1234YF", range(41, 55)},
-    {"RARAZIRIR_WATER", join(range(90, 118), {120, 121})},
-    {"RARAZIRIR_R407C", range(90, 105)},
+    {"RARAZIRIR_WATER", join({90}, range(92, 121))},
+    {"RARAZIRIR_R407C", range(90, 106)},
     {"RARAZIRIR_R410A", join(range(47, 59), {61})},
 };
 
@@ -858,8 +858,11 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
 // compressed liquid less dense than the saturated liquid at T (WATER came
 // back at 1104 Pa instead of 260751 Pa, R410A at 80482 Pa, R1234YF at
 // 364129 Pa) and a two-phase R407C state inside its glide (came back at
-// 107650 Pa and 249470 J/kg). The state's (p, h) values follow: a two-phase
-// state mixes the saturated states at the pressure found, as (p, h) does.
+// 107650 Pa and 249470 J/kg), and WATER liquid at 0.98 p_c, 566 K, where
+// the set's isotherm folded (v rose with p from 21.542 to 21.60 MPa, so
+// that the state came back at 21.5398 MPa, another with the same v and T).
+// The state's (p, h) values follow: a two-phase state mixes the saturated
+// states at the pressure found, as (p, h) does.
 TEST(RTDataSets, DensityTemperatureOfRUVEZOVObjectsRunsTheSetsSearch) {
     zelmo_test::MessageCapture capture;
     struct Case {
@@ -869,7 +872,8 @@ TEST(RTDataSets, DensityTemperatureOfRUVEZOVObjectsRunsTheSetsSearch) {
     for (const Case& k : {Case{"RARAZIRIR_WATER", "RUVEZOV.WATER", 260751, 35708},
                           Case{"RARAZIRIR_R410A", "RUVEZOV.R410A", 160848, 120452},
                           Case{"RARAZIRIR_R1234YF", "RUVEZOV.R1234YF", 437778, 205592},
-                          Case{"RARAZIRIR_R407C", "RUVEZOV.R407C", 103988, 266426}}) {
+                          Case{"RARAZIRIR_R407C", "RUVEZOV.R407C", 103988, 266426},
+                          Case{"RARAZIRIR_WATER", "RUVEZOV.WATER", 21.58e6, 1297570}}) {
         SCOPED_TRACE(k.object);
         Record r(k.record);
         double v, dvdh, T, cp;
@@ -1002,10 +1006,10 @@ TEST(RTDataSets, CompressibilityOfHotR1234YFGasIsPhysical) {
 // gives a (drho/dp)_h far from the source's, RT_speedOfSound and a RUVEZOV
 // object give the same w from the set's own derivatives and cp is positive.
 // Rows: state, how far w may lie from the source's (factor), and what the
-// functions gave before. CO2 at 0.9985 p_c still lies a factor 3.1 below
-// the source (its isobars there are too far apart for any of the set's
-// derivatives); cp of WATER at 0.99 p_c comes from the identity of the
-// combined function where the T curve falls with h.
+// functions gave before. CO2 at 0.9985 p_c: 0.87 times the source's since
+// the critical isobar's liquid volume curve is chained to the one below it
+// (a factor 3.1 below it before); cp of WATER at 0.99 p_c: its liquid
+// temperature curve at 0.976 p_c is held rising beyond its bubble line.
 TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
     struct Row {
         const char* set;
@@ -1015,7 +1019,7 @@ TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
         const char* before;
     };
     const Row rows[] = {
-        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7.3673e6, 296724, 4, 1.1, "w 1e-5 m/s (floor), source 224.7"},
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7.3673e6, 296724, 2, 1.1, "w 1e-5 m/s (floor), source 224.7"},
         {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 3384915.195, 370210, 1.1, 0,
          "w 206.8 m/s, source 75.9"},
         {"RARAZIRIR_WATER", "VEDUR.WATER", "RUVEZOV.WATER", 21833210.56, 2000200, 2, 2,
@@ -1360,8 +1364,11 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
 // target; R134A 0.02 K between the isobars at 0.74 p_c), the liquid at
 // most 0.15 K (between the isobars next to p_c: R134A 0.11 K, and R1234YF
 // 0.13 K in its band below 0.975 p_c, which is fitted jointly and not held)
-// and WATER's 0.3 K (0.28 K next to p_c, where its bubble line runs
-// straight between the isobars).
+// and WATER's 0.5 K (0.45 K at 0.963 p_c: the liquid curve of its isobar
+// at 0.976 p_c, chained to the critical isobar's so that the isotherms of
+// its compressed liquid at 565-568 K no longer fold, lies 0.3 K below the
+// source next to its bubble line; in the band 0.95-1.1 p_c, which has no
+// accuracy targets).
 TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
     struct Held {
         const char* name;
@@ -1414,7 +1421,7 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
         EXPECT_LE(vapourBetween, 1e-4) << "at " << vapourBetweenP << " Pa";
         const bool water = std::strcmp(c.name, "RARAZIRIR_WATER") == 0;
         EXPECT_LE(vapour, 0.1) << "at " << vapourP << " Pa";
-        EXPECT_LE(liquid, water ? 0.3 : 0.15) << "at " << liquidP << " Pa";
+        EXPECT_LE(liquid, water ? 0.5 : 0.15) << "at " << liquidP << " Pa";
         EXPECT_LE(vapourHeld, 0.005);
         if (h.bubbleFrom > 0) {
             EXPECT_LE(liquidHeld, h.bubbleBound);

@@ -38,24 +38,30 @@ std::string setName(const ::testing::TestParamInfo<int>& info) {
 // too far apart for the set's derivatives: a matter for the generator's
 // fits, not for the searches or the functions. These counts must not grow.
 // (d, T): states that came back as another state of the set with the same
-// v and T, on one object and on fresh objects, and states lost (R1234YF:
-// two liquid states at 0.998 p_c that no search finds). Dense grid: kappa
-// not positive and cp not positive (R1234YF at two states at 0.999 p_c,
-// where every curve of the set folds), (dv/dp)_T >= 0 of the set's surfaces
-// (WATER at 0.977 p_c, 1.30 MJ/kg), w beyond a factor 2 of the source's (CO2
-// at 0.997-1 p_c, 294-306 kJ/kg, from a factor 5.1 below to 9.3 above it),
-// w at its floor.
+// v and T, on one object and on fresh objects (CO2 at 0.997-1.003 p_c,
+// 262-324 kJ/kg, where its isotherms are all but flat), and states lost.
+// Dense grid: kappa, (dv/dp)_T of the set's surfaces and cp (R1234YF at one
+// state at 0.9997 p_c, 369.09 kJ/kg, where every curve of the set folds;
+// the source is two-phase there, and the generator's check looks at
+// one-phase states of the source only), w beyond a factor 2 of the
+// source's (CO2 between p_c and the next isobar, 1-1.0035 p_c, 292-305
+// kJ/kg), w at its floor. (Before the generator held the liquid
+// temperature curves beyond the bubble line and checked a second lattice
+// next to p_c: R1234YF 2 states lost at 0.998 p_c and 14 / 5 others with
+// the same v and T, WATER 30 / 30; kappa and cp at two R1234YF states,
+// (dv/dp)_T at 13 WATER states at 0.977 p_c, 1.30 MJ/kg; w beyond a factor
+// 2 at 283 CO2 states at 0.997-1 p_c.)
 struct Remaining {
     int sharedOne, sharedFresh, lost;
     long kappa, folds, cpFolds, wFactor, wFloor;
 };
 constexpr Remaining kRemaining[] = {
-    {2, 3, 0, 0, 0, 0, 283, 0},   // CO2
-    {5, 4, 0, 0, 0, 0, 0, 0},     // R134A
-    {14, 5, 2, 2, 2, 2, 0, 0},    // R1234YF
-    {30, 30, 0, 0, 13, 0, 0, 0},  // WATER
-    {1, 1, 0, 0, 0, 0, 0, 0},     // R407C
-    {4, 4, 0, 0, 0, 0, 0, 0},     // R410A
+    {6, 6, 0, 0, 0, 0, 262, 0},  // CO2
+    {5, 5, 0, 0, 0, 0, 0, 0},    // R134A
+    {5, 5, 0, 1, 1, 1, 0, 0},    // R1234YF
+    {1, 1, 0, 0, 0, 0, 0, 0},    // WATER
+    {1, 1, 0, 0, 0, 0, 0, 0},    // R407C
+    {3, 3, 0, 0, 0, 0, 0, 0},    // R410A
 };
 static_assert(std::size(kRemaining) == std::size(kSets));
 
@@ -179,6 +185,8 @@ TEST_P(DataSetSweep, DensityTemperatureGivesEveryStateBack) {
         }
     }
     Vedur_VLEFluid_destroyExternalObject(one);
+    std::printf("%s: another state with the same v and T %d (one object) / %d (fresh), lost %d / %d\n", c.object,
+                shared[0], shared[1], lost[0], lost[1]);
     const Remaining& known = kRemaining[GetParam()];
     EXPECT_LE(lost[0], known.lost) << "one object";
     EXPECT_LE(lost[1], known.lost) << "fresh objects";

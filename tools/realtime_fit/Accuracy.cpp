@@ -46,6 +46,13 @@ public:
     }
 
     double lowestEnthalpy(double p) const { return src_.enthalpy(p, T_triple_ + 2); }
+    // The same from the set itself (h_min at the lowest isobars).
+    double setLowestEnthalpy(double p) const {
+        const Vedur::GeneralData& g = *set_.tables.generalData;
+        double h = g.h_min;
+        if (p > set_.tables.pressureData[1]) RT_specificEnthalpy_pT(&h, record_.r, p, T_triple_ + 2);
+        return std::max(h, g.h_min);
+    }
 
     // Above p_c, the step of T across the split line, counted where it is a
     // step down.
@@ -114,6 +121,20 @@ public:
         const double rdrhodp = -rdvdp / (rv * rv);
         const double identity = (cbeta - cbeta * cbeta * cT + ckappa * ccp / cv_) / ccp;
         ++d.states;
+        if (!(rkappa > 0 && ckappa > 0) && d.kappaNonPositive++ == 0) d.kappaNonPositiveP = p, d.kappaNonPositiveH = h;
+        const double wFactor = std::max(rw / w, w / rw);
+        const bool wFloor = rw <= 1.000001e-5;
+        if ((!(wFactor <= 2) || wFloor) && p >= set_.wExceptionPLow && p <= set_.wExceptionPHigh &&
+            h >= set_.wExceptionHLow && h <= set_.wExceptionHHigh) {
+            ++d.wExcepted;
+            d.wExceptedPLow = std::min(d.wExceptedPLow, p), d.wExceptedPHigh = std::max(d.wExceptedPHigh, p);
+            d.wExceptedHLow = std::min(d.wExceptedHLow, h), d.wExceptedHHigh = std::max(d.wExceptedHHigh, h);
+            if (!(wFactor <= d.wExceptedWorst)) d.wExceptedWorst = wFactor;
+        } else {
+            if (!(wFactor <= 2)) ++d.wBeyondFactor2;
+            if (wFloor) ++d.wFloor;
+            if (!(wFactor <= d.wWorstFactor)) d.wWorstFactor = wFactor, d.wWorstP = p, d.wWorstH = h;
+        }
         if (!(rdrhodp > 0)) {
             if (d.nonPositive++ == 0) d.nonPositiveP = p, d.nonPositiveH = h;
         }
@@ -174,6 +195,7 @@ public:
                 if (!(-kappaT / kappa <= d.foldWorst)) d.foldWorst = -kappaT / kappa, d.foldP = p, d.foldH = h;
             }
             if (!(rcp > 0)) {
+                if (std::isinf(d.isobarFoldPLow)) d.isobarFoldP = p, d.isobarFoldH = h;
                 ++d.isobarFolds[zone];
                 d.isobarFoldPLow = std::min(d.isobarFoldPLow, p), d.isobarFoldPHigh = std::max(d.isobarFoldPHigh, p);
                 d.isobarFoldHLow = std::min(d.isobarFoldHLow, h), d.isobarFoldHHigh = std::max(d.isobarFoldHHigh, h);
@@ -226,18 +248,35 @@ Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpi
     const double* P = set.tables.pressureData;
     const int np = g.isobarCount;
     Deviations d;
-    // The pressures: four per interval and the highest isobar, and the
-    // edges of the zones.
-    std::vector<double> pressures;
-    for (int j = 0; j < np; ++j)
-        for (double fraction : {0.0, 0.25, 0.5, 0.75})
-            if (j < np - 1 || fraction == 0) pressures.push_back(P[j] + (j < np - 1 ? fraction * (P[j + 1] - P[j]) : 0));
+    // The pressures: four per interval (40 next to p_c) and the highest
+    // isobar, and the edges of the zones.
     const double p_c = P[g.criticalRow];
+    const auto nearCritical = [&](double a, double b) { return b > 0.9 * p_c && a < 1.25 * p_c; };
+    std::vector<double> pressures;
+    for (int j = 0; j + 1 < np; ++j) {
+        const int rows = nearCritical(P[j], P[j + 1]) ? 40 : 4;
+        for (int k = 0; k < rows; ++k) pressures.push_back(P[j] + (P[j + 1] - P[j]) * k / rows);
+    }
+    pressures.push_back(P[np - 1]);
     for (double edge : {0.85 * p_c, 0.95 * p_c * (1 - 1e-9), 1.1 * p_c * (1 + 1e-9), 1.25 * p_c, P[1] * (1 - 1e-9)})
         pressures.push_back(edge);
+    // Next to p_c besides a second lattice between those pressures and
+    // enthalpies (40 pressures per interval at 0.31 of their step, 400
+    // enthalpies at the middles of theirs): the set's folds and the speed
+    // of sound's misses there are a few kJ/kg and a few hundred Pa wide, and
+    // one lattice alone stepped over some (WATER's w at its floor at 0.9996
+    // p_c, 2.0797 MJ/kg; a fold of R1234YF's isotherm at 0.9997 p_c).
+    for (int j = 0; j + 1 < np; ++j) {
+        if (!nearCritical(P[j], P[j + 1])) continue;
+        for (int k = 0; k < 40; ++k) {
+            const double p = P[j] + (P[j + 1] - P[j]) * (k + 0.31) / 40, hLow = compare.setLowestEnthalpy(p);
+            for (int m = 0; m < 400; ++m) compare.add(p, hLow + (g.h_max - hLow) * (m + 0.5) / 400, d);
+        }
+    }
     for (double p : pressures) {
         const double hLow = compare.lowestEnthalpy(p);
-        for (int k = 0; k < enthalpies; ++k) compare.add(p, hLow + (g.h_max - hLow) * k / (enthalpies - 1.0), d);
+        const int n = nearCritical(p, p) ? 2 * enthalpies : enthalpies;
+        for (int k = 0; k < n; ++k) compare.add(p, hLow + (g.h_max - hLow) * k / (n - 1.0), d);
         if (p > p_c) compare.splitStep(p, d);
         compare.vapourStep(p, d);
         // Next to the saturation lines of the set and of the source, where
@@ -272,6 +311,19 @@ void merge(Deviations& into, const Deviations& other) {
     if (!into.nonPositive && other.nonPositive) into.nonPositiveP = other.nonPositiveP, into.nonPositiveH = other.nonPositiveH;
     into.states += other.states;
     into.nonPositive += other.nonPositive;
+    if (!into.kappaNonPositive && other.kappaNonPositive)
+        into.kappaNonPositiveP = other.kappaNonPositiveP, into.kappaNonPositiveH = other.kappaNonPositiveH;
+    into.kappaNonPositive += other.kappaNonPositive;
+    into.wBeyondFactor2 += other.wBeyondFactor2;
+    into.wFloor += other.wFloor;
+    if (other.wWorstFactor > into.wWorstFactor)
+        into.wWorstFactor = other.wWorstFactor, into.wWorstP = other.wWorstP, into.wWorstH = other.wWorstH;
+    into.wExcepted += other.wExcepted;
+    into.wExceptedPLow = std::min(into.wExceptedPLow, other.wExceptedPLow);
+    into.wExceptedPHigh = std::max(into.wExceptedPHigh, other.wExceptedPHigh);
+    into.wExceptedHLow = std::min(into.wExceptedHLow, other.wExceptedHLow);
+    into.wExceptedHHigh = std::max(into.wExceptedHHigh, other.wExceptedHHigh);
+    into.wExceptedWorst = std::max(into.wExceptedWorst, other.wExceptedWorst);
 }
 
 namespace {
@@ -339,6 +391,26 @@ std::string foldSummary(const Deviations& d, double p_c) {
                       d.vapourSteps, d.vapourStepWorst, d.vapourStepP);
         o += buffer;
     }
+    if (d.kappaNonPositive) {
+        std::snprintf(buffer, sizeof buffer, "kappa <= 0 at %ld states, first at p %.8g Pa, h %.8g J/kg\n",
+                      d.kappaNonPositive, d.kappaNonPositiveP, d.kappaNonPositiveH);
+        o += buffer;
+    }
+    if (d.wBeyondFactor2 || d.wFloor) {
+        std::snprintf(buffer, sizeof buffer,
+                      "w beyond a factor 2 of the source at %ld states, at its floor 1e-5 m/s at %ld; farthest "
+                      "(factor %.3g) at p %.8g Pa, h %.8g J/kg\n",
+                      d.wBeyondFactor2, d.wFloor, d.wWorstFactor, d.wWorstP, d.wWorstH);
+        o += buffer;
+    }
+    if (d.wExcepted) {
+        std::snprintf(buffer, sizeof buffer,
+                      "stated exception: w beyond a factor 2 of the source or at its floor at %ld states, "
+                      "p %.8g-%.8g Pa (%.5f-%.5f p_c), h %.8g-%.8g J/kg, farthest factor %.3g\n",
+                      d.wExcepted, d.wExceptedPLow, d.wExceptedPHigh, d.wExceptedPLow / p_c, d.wExceptedPHigh / p_c,
+                      d.wExceptedHLow, d.wExceptedHHigh, d.wExceptedWorst);
+        o += buffer;
+    }
     const std::string isotherms = zoneCounts("isotherms fold ((dv/dp)_T >= 0)", d.folds, d.states);
     if (isotherms.empty()) return o;
     std::snprintf(buffer, sizeof buffer,
@@ -383,7 +455,7 @@ std::string zoneTable(const Deviations& d, const char* lead) {
 
 double boundOf(const Deviations& d, int zone, int family) {
     if (!d.seen[zone][family] || d.worst[zone][family] <= familyTarget[family]) return familyTarget[family];
-    const double x = 1.1 * d.worst[zone][family];
+    const double x = d.worst[zone][family];
     const double unit = std::pow(10.0, std::floor(std::log10(x)) - 1);
     return std::ceil(x / unit) * unit;
 }

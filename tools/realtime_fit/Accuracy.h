@@ -65,6 +65,21 @@ struct Deviations {
     // counted per zone with the bands of p and h they lie in.
     long isobarFolds[ZONES] = {};
     double isobarFoldPLow = INFINITY, isobarFoldPHigh = 0, isobarFoldHLow = INFINITY, isobarFoldHHigh = -INFINITY;
+    double isobarFoldP = 0, isobarFoldH = 0;  // the first
+    // States where the compressibility is not positive, of RT_compressibility
+    // or of the combined function (every zone), with the first.
+    long kappaNonPositive = 0;
+    double kappaNonPositiveP = 0, kappaNonPositiveH = 0;
+    // States where the speed of sound of RT_speedOfSound is not within a
+    // factor 2 of the source's, and where it takes its floor of 1e-5 m/s
+    // (every zone), outside the set's stated exception, with the farthest
+    // (factor, w over the source's or its reciprocal); inside the exception
+    // the count, the box of p and h they fill and the farthest factor.
+    long wBeyondFactor2 = 0, wFloor = 0;
+    double wWorstFactor = 1, wWorstP = 0, wWorstH = 0;
+    long wExcepted = 0;
+    double wExceptedPLow = INFINITY, wExceptedPHigh = 0, wExceptedHLow = INFINITY, wExceptedHHigh = -INFINITY;
+    double wExceptedWorst = 1;
     // Above p_c, grid pressures where T falls across the split line between
     // the liquid and the vapour curves (a step down: (p, T) then has two
     // states there), with the band of p and the largest step (K).
@@ -83,6 +98,11 @@ struct SetUnderTest {
     const char* name;
     Vedur::RTDataSet tables;
     double transportTmin;
+    // Where the speed of sound may lie beyond a factor 2 of the source's (or
+    // at its floor): a box of pressures (Pa) and enthalpies (J/kg) that the
+    // generator states for a set whose isobars lie too far apart there for
+    // any derivative of the set to follow the source; empty by default.
+    double wExceptionPLow = 0, wExceptionPHigh = 0, wExceptionHLow = 0, wExceptionHHigh = 0;
 };
 
 // Random one-phase states (fixed seed): p log-uniform between the lowest and
@@ -93,15 +113,20 @@ struct SetUnderTest {
 Deviations randomAccuracy(const SetUnderTest& set, const Source& src, std::uint64_t seed, long count);
 
 // The dense grid: in every interval of neighbouring isobars four pressures
-// (its lower end and three inside), the highest isobar and the edges of the
-// zones, each with
-// `enthalpies` enthalpies from h(p, T_triple + 2 K) to h_max, and states 3,
-// 30, 300 and 3000 J/kg outside the saturation enthalpies of the set and of
-// the source.
+// (its lower end and three inside; 40 and twice the enthalpies in the
+// intervals that reach into 0.9-1.25 p_c, where the isotherms and isobars
+// next to the critical point may fold between two grid pressures), the
+// highest isobar and the edges of the zones, each with `enthalpies`
+// enthalpies from h(p, T_triple + 2 K) to h_max, and states 3, 30, 300 and
+// 3000 J/kg outside the saturation enthalpies of the set and of the source;
+// in those intervals besides a lattice between these pressures (at 0.31 of
+// their step) with 400 enthalpies each (at the middles of their steps).
 Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpies);
 
 // One line each on the folds of the isotherms and of the isobars (empty
-// where the grid found none).
+// where the grid found none), on compressibilities that are not positive,
+// on speeds of sound beyond a factor 2 of the source's or at the floor, and
+// on those inside the set's stated exception.
 std::string foldSummary(const Deviations& d, double p_c);
 
 // Where the two vapour regions of the set bound to rec meet at p (a fixed
@@ -126,8 +151,9 @@ std::string identityTable(const Deviations& d, const char* lead);
 // the zone has no state, * beyond the target).
 std::string zoneTable(const Deviations& d, const char* lead);
 
-// The bound a test asserts: the target where it is met, else the measured
-// deviation with a 10 % margin, rounded up to two significant digits.
+// The figure the documentation states (and the tests, with their margin):
+// the target where it is met, else the measured deviation rounded up to
+// two significant digits.
 double boundOf(const Deviations& d, int zone, int family);
 
 }  // namespace realtime_fit

@@ -31,23 +31,24 @@
 // (meetVapourRegions).
 //
 // After the fit every set is bound to a record and compared with the source
-// at 10^5 random one-phase states and on a dense grid, first to find the
-// isobar intervals where the combined function's identity misses (there the
-// combined function gives the density surface's (drho/dp)_h instead; the
-// set carries them as one flag per interval), then with those intervals
-// (the largest deviations per zone and family go to the file header and
-// give the bounds of the documentation and of the test); (drho/dp)_h <= 0
-// anywhere, or (drho/dp)_h, w or that of the combined function beyond 5 %
-// outside the band around p_c, fail the fit. The grid
-// check also reports where the set's isotherms fold, (dv/dp)_T >= 0 (the
-// inverse from (d, T) may then find another state with the same v and T),
-// and where its isobars fold, cp <= 0 or a step of T down across the split
+// at random one-phase states and on a dense grid, first (10^5 states) to
+// find the isobar intervals where the combined function's identity misses
+// (there the combined function gives the density surface's (drho/dp)_h
+// instead; the set carries them as one flag per interval), then with those
+// intervals at 10^6 states (the largest deviations per zone and family go
+// to the file header and give the bounds of the documentation and of the
+// tests); (drho/dp)_h <= 0 anywhere, or (drho/dp)_h, w or that of the
+// combined function beyond 5 % outside the band around p_c, fail the fit.
+// The grid check also finds where the set's isotherms fold, (dv/dp)_T >= 0
+// (the inverse from (d, T) may then find another state with the same v and
+// T), where its isobars fold, cp <= 0 or a step of T down across the split
 // line between the liquid and the vapour curves above p_c or across the
 // boundary of the two vapour regions (the inverse from (p, T) may then find
-// another state with the same p and T). A step down across the vapour
-// regions' boundary outside the band fails every set; the folds, and a
-// step across the split line beyond 0.04 K, fail the sets whose folds are
-// repaired.
+// another state with the same p and T). Any of these on the grid fails
+// every set (a step across the split line only beyond 0.04 K), and so does
+// kappa <= 0 at any state checked; the failure names the count and a state
+// of each. The check reports where w lies beyond a factor 2 of the source's
+// or at its floor, those inside a region stated for the set apart.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -102,6 +103,12 @@ struct SetSpec {
     // Optionally, from this share of p_c up to p_c those volume curves are
     // chained again, upwards from the last curve with a fit of its own.
     double upperLiquidChainUpFrom = 0;
+    // The upward chain runs on through the critical isobar to the isobars
+    // below this share of p_c (0: it ends below p_c). CO2: fitted each on its
+    // own, the density of the liquid next to h_c fell between the isobars at
+    // 0.997 p_c and p_c by less than half the source's change, and the speed
+    // of sound there came out up to twice the source's or at its floor.
+    double upperLiquidChainTo = 0;
     // Above p_c the vapour temperature curves are held to the liquid curve
     // at the split line within this many kelvin (0: not held; see fitSet),
     // at the isobars from this share of p_c up.
@@ -174,27 +181,27 @@ struct SetSpec {
 const SetSpec sets[] = {
     {"RARAZIRIR_R407C", "R407C", "R407C", "rtDataSetR407C", "VEDUR.R407CPPF", 98, 136, false, 6, "Kappa",
      {97, 136, 0.0862036, 0.006535947712418301, 500000, 0, 700000, 0, 700000, 0, 2, 0.5, 2, 105000},
-     103664.496764116, 8914402.1181847, -1, 0, 0, false, 0.3, 1, 0, 0, 0.003, 1.1, 0.93, 1.1},
+     103664.496764116, 8914402.1181847, -1, 0, 0, false, 0.3, 1, 0, 0, 0, 0.003, 1.1, 0.93, 1.1},
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
-     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 0, 0.003, 1.1, 0.99, 1.01, 0.05,
+     518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 1, 1.001, 0.003, 1.1, 0.99, 1.01, 0.05,
      0, 0, 0.995, 1.005, 0.3, false, 9, 0, 0, 0.75, 0, 0, 0, 0, 0.95},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
-     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05, 0, 0, 0, 0, 0, false, 24,
-     0, 0, 0.75, 0, 0, 0.9},
+     389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05, 0, 0, 0, 0, 0, false,
+     24, 0, 0, 0.75, 0, 0, 0.9},
     {"RARAZIRIR_R1234YF", "R1234YF", "R1234yf", "rtDataSetR1234yf", "VEDUR.R1234YF", 50, 70, false, 10, "kappa",
      {49, 70, 0.1140415928, 0.006535947712418301, 350000, 0, 585000, 0, 585000, 0, 2, 0.5, 2, -27000},
-     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0.03, 1.1, 0, 0, 0.15, 0.975, 1.1, 0.999, 1, 0.3,
+     31507.5588478004, 9182200, -1, 0, 170, false, 2, 1, 0, 0, 0, 0.03, 1.1, 0, 0, 0.15, 0.975, 1.1, 0.999, 1, 0.3,
      false, 24, 0.5, 0.975, 0.75, 0.87, 0.5, 0.975},
     {"RARAZIRIR_R410A", "R410A", "R410A", "rtDataSetR410A", "VEDUR.R410APPF", 53, 73, false, 10, "kappa",
      {52, 73, 0.0725854, 0.006535947712418301, 440000, 0, 650000, 0, 650000, 0, 2, 0.5, 2, 100000},
-     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0.003, 1.1, 0.95, 1.1, 0.15, 0, 0, 0, 0, 0,
+     29160.3353747603, 7869425.66072085, -1, 0, 0, true, 1.0, 1, 0, 0, 0, 0.003, 1.1, 0.95, 1.1, 0.15, 0, 0, 0, 0, 0,
      false, 24, 0, 0, 0.75, 0, 0, 0.9, 0, 0.95},
     {"RARAZIRIR_WATER", "WATER", "R718", "rtDataSetR718", "VEDUR.WATER", 96, 160, true, 6, "kappa",
      {95, 160, 0.018015268, 0, 500000, 1, 4000000, 0, 4000000, 0.3333333333333333, 2, 0.3333333333333333, 2, 0},
-     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0.003, 1.1, 0, 0, 0.15, 0, 0, 0.98, 1.03, 0.3,
-     true, 24, 0, 0, 0.75, 0, 0, 0, 0, 0.95},
+     611.654771006898, 34649000, -1, 0, 0, false, 0.2, 1, 1e6, 0.86, 0, 0.003, 1.1, 0, 0, 0.15, 0.97, 0.98, 0.98,
+     1.03, 0.3, true, 24, 0, 0, 0.75, 0, 0, 0, 0, 0.95},
 };
 
 using realtime_fit::Failure;
@@ -667,6 +674,22 @@ void repairIsothermFolds(FittedSet& out, const Source& src);
 void meetUpperLiquid(FittedSet& out);
 void fitTemperatureCurvesJointly(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges, int r);
 void meetVapourRegions(FittedSet& out);
+Source::Liquid liquidAt(const FittedSet& f, const Source& src, int j, double h);
+void holdLiquidTemperatureBeyondBubble(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges,
+                                       bool metastable);
+// The sets whose liquid temperature curves are held rising beyond the
+// bubble line (holdLiquidTemperatureBeyondBubble), and whether to the
+// source's metastable liquid. The others have no fold
+// there; held too, R134A's and R410A's curves next to p_c gave their fold
+// repair 3,240 and 4,414 fold states to start from, and after 8 and 2 of
+// its sweeps 2,079 and 3,873 remained. CO2's, held to its metastable
+// liquid, left its vapour isotherms folded at 459 grid states at 0.997-1
+// p_c, 310-314 K; held to the slope alone, none.
+struct LiquidTemperatureHold {
+    const char* key;
+    bool metastable;
+};
+const LiquidTemperatureHold liquidTemperatureHeldBeyondBubble[] = {{"CO2", false}, {"R1234YF", true}, {"WATER", true}};
 void holdVapourCurvesAtSplit(FittedSet& out, const Source& src, const std::vector<int>& isobars);
 std::vector<ArctanRow> splitPins(const FittedSet& out, int i, int r, double tolerance, int above);
 realtime_fit::SetUnderTest underTest(const FittedSet& f);
@@ -1194,11 +1217,82 @@ FittedSet fitSet(const SetSpec& spec) {
     }
     meetDewLineBetweenIsobars(out, src);
     if (spec.ownL2) meetUpperLiquid(out);
+    for (const LiquidTemperatureHold& hold : liquidTemperatureHeldBeyondBubble)
+        if (std::strcmp(hold.key, spec.key) == 0)
+            holdLiquidTemperatureBeyondBubble(out, src, liquidRanges[Vedur::RT_SLOT_L1], hold.metastable);
     for (size_t k = 0; k < fitted.size(); ++k)
         refitCompressibility(out, src, fitted[k].first, fitted[k].second, fittedRanges[k]);
     if (spec.foldRepairTo > 0) repairIsothermFolds(out, src);
     meetVapourRegions(out);
     return out;
+}
+
+// Between two subcritical isobars the kernel takes the liquid temperature
+// curve of the lower one beyond its own bubble line, up to the bubble line
+// at the state's pressure (the next isobar's bubble enthalpy; h_c next to
+// p_c). Fitted to its own range, a curve may fall there (WATER's at 0.976
+// p_c from 28 kJ/kg beyond its bubble line on, R1234YF's at 0.993 p_c from
+// 3 kJ/kg beyond it): T between the two isobars then falls with h (cp <= 0)
+// and the isotherms fold. Each such curve is fitted again: within 0.2 mK of
+// itself over its own range (so that its chords to its neighbours stay;
+// 0.02 mK at the bubble line), and beyond its bubble line rising: where
+// `metastable`, to the source's metastable liquid where that exists and
+// rises (T within 10 mK, 1/cp within 30 %); elsewhere its slope from its
+// slope at the bubble line down to the slope of the isobar above at that
+// isobar's bubble line (or a tenth of its own, whichever is larger), within
+// 30 %. (Held to the slope alone, WATER's cp at 0.989 p_c, 2.0 MJ/kg came
+// out four times the source's, R1234YF's liquid T at 0.99 p_c 5 mK from
+// its bubble temperature.)
+void holdLiquidTemperatureBeyondBubble(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges,
+                                       bool metastable) {
+    const SetSpec& spec = *out.spec;
+    const int np = spec.nP, E = spec.nSat - 1, r = Vedur::RT_SLOT_L1;
+    std::vector<double>& table = out.curves[Vedur::RT_FAMILY_T][r];
+    for (int j = 1; j < E; ++j) {
+        const double bubble = out.sat[j], end = j + 1 < E ? out.sat[j + 1] : out.sat[E];
+        const double lo = std::min(ranges[j].lo, bubble - 1e-3 * (bubble - ranges[j].lo));
+        if (!(end > bubble && bubble > lo)) continue;
+        const Curve own = isobarCurve(table, np, j), above = isobarCurve(table, np, j + 1);
+        const double slopeBubble = arctanSlope(own.data(), bubble);
+        if (!(slopeBubble > 0)) continue;
+        const double slopeEnd = std::max(arctanSlope(above.data(), end), 0.1 * slopeBubble);
+        auto wanted = [&](double t) { return slopeBubble + t * (slopeEnd - slopeBubble); };
+        constexpr int n = 64;
+        bool falls = false;
+        for (int k = 0; k <= n && !falls; ++k) {
+            const double t = double(k) / n;
+            falls = arctanSlope(own.data(), bubble + t * (end - bubble)) < 0.5 * wanted(t);
+        }
+        if (!falls) continue;
+        std::vector<ArctanRow> rows;
+        for (int k = 0; k <= n; ++k) {
+            const double h = lo + (bubble - lo) * k / n;
+            rows.push_back({h, arctanValue(own.data(), h), 1 / (k == n ? 2e-5 : 2e-4), false});
+        }
+        for (int k = 1; k <= n; ++k) {
+            const double t = double(k) / n, h = bubble + t * (end - bubble);
+            const Source::Liquid at = metastable ? liquidAt(out, src, j, h) : Source::noLiquid();
+            if (std::isfinite(at.T) && at.dTdh > 0) {
+                rows.push_back({h, at.T, 1 / 0.01, false});
+                rows.push_back({h, at.dTdh, 1 / (0.3 * at.dTdh), true});
+            } else {
+                rows.push_back({h, wanted(t), 1 / (0.3 * wanted(t)), true});
+            }
+        }
+        const double width = end - lo;
+        ArctanFit fit = refineArctanRows(rows, own[0], std::min(std::max(own[6], 0.05 / width), 5000 / width), width);
+        const ArctanFit best = bestOverCentres(lo, width, [&](double x0) { return fitArctanRows(rows, x0, width); });
+        if (best.score < fit.score) fit = best;
+        if (!finiteCurve(fit.coefficient))
+            throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) +
+                          ": the liquid temperature curve beyond the bubble line did not converge");
+        storeCurve(table, np, j, fit.coefficient);
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "// Isobar %d: liquid temperature curve held rising beyond its bubble line (score %.3g).\n", j,
+                      fit.score);
+        out.notes += note;
+    }
 }
 
 // Liquid of the source at isobar j and enthalpy h: the source's own liquid,
@@ -1366,7 +1460,8 @@ void chainLiquidCurves(FittedSet& out, const Source& src, const std::vector<FitR
     if (sliding && volume && spec.upperLiquidChainUpFrom > 0) {
         int first = seam + 2;  // the lowest curve of the upward chain
         while (first < E && out.pressures[first] < spec.upperLiquidChainUpFrom * p_c) ++first;
-        for (int j = first; j < E; ++j) order.emplace_back(j, j - 1);
+        for (int j = first; j < E || (j < np - 2 && out.pressures[j] < spec.upperLiquidChainTo * p_c); ++j)
+            order.emplace_back(j, j - 1);
         extendBelowUpwardChain(out, src, ranges, r, first, seam);
     }
     for (const auto& [j, ref] : order) {
@@ -1849,14 +1944,71 @@ std::string derivativeFailures(const SetSpec& s, const realtime_fit::Deviations&
         }
     return o;
 }
+// The sign checks that fail a set, each with its count and a state: on the
+// grid, isotherms that fold ((dv/dp)_T >= 0, the state where the set's
+// kappa_T lies furthest below zero), isobars that fold (cp <= 0, the first)
+// and T stepping down across the split line beyond kSplitStepLimit; at
+// every state checked, kappa <= 0 (the first). Empty where none. (The
+// speed of sound beyond a factor 2 of the source's or at its floor is
+// reported by foldSummary, apart from a set's stated exception.)
+std::string signFailures(const SetSpec& s, const realtime_fit::Deviations& grid, const realtime_fit::Deviations& checked) {
+    using namespace realtime_fit;
+    long folds = 0, isobarFolds = 0;
+    for (int z = 0; z < ZONES; ++z) folds += grid.folds[z], isobarFolds += grid.isobarFolds[z];
+    std::string o;
+    char buffer[256];
+    if (folds) {
+        std::snprintf(buffer, sizeof buffer, "%s: (dv/dp)_T >= 0 at %ld grid states (worst at p %.8g Pa, h %.8g J/kg); ",
+                      s.name, folds, grid.foldP, grid.foldH);
+        o += buffer;
+    }
+    if (isobarFolds) {
+        std::snprintf(buffer, sizeof buffer, "%s: cp <= 0 at %ld grid states (first at p %.8g Pa, h %.8g J/kg); ",
+                      s.name, isobarFolds, grid.isobarFoldP, grid.isobarFoldH);
+        o += buffer;
+    }
+    if (grid.splitStepWorst > kSplitStepLimit) {
+        std::snprintf(buffer, sizeof buffer, "%s: T steps down across the split line by %.3g K at p %.8g Pa; ", s.name,
+                      grid.splitStepWorst, grid.splitStepP);
+        o += buffer;
+    }
+    if (checked.kappaNonPositive) {
+        std::snprintf(buffer, sizeof buffer, "%s: kappa <= 0 at %ld states checked (first at p %.8g Pa, h %.8g J/kg); ",
+                      s.name, checked.kappaNonPositive, checked.kappaNonPositiveP, checked.kappaNonPositiveH);
+        o += buffer;
+    }
+    return o;
+}
+
 using realtime_fit::Deviations;
 using realtime_fit::FAMILIES;
 using realtime_fit::ZONES;
+
+// Where a set's speed of sound may lie beyond a factor 2 of the source's:
+// shares of p_c and enthalpies (J/kg). CO2 between the critical isobar and
+// the next one above it (1.0034 p_c) next to h_c: the source's (drho/dp)_h
+// there is more than twice what the density between the two isobars
+// allows, so that no derivative of the set follows it. (Below p_c the
+// liquid volume curves chained through the critical isobar brought w
+// there within a factor 2; fitted each on its own, the same held at
+// 0.997-1 p_c, where the source's (drho/dp)_h is 2.85e-5 s^2/m^2 at 0.998
+// p_c and 300 kJ/kg against 1.2e-5 from the surface and 8e-6 from the
+// chord.)
+struct SpeedOfSoundException {
+    const char* key;
+    double pLow, pHigh, hLow, hHigh;
+};
+const SpeedOfSoundException speedOfSoundExceptions[] = {{"CO2", 1, 1.0035, 290000, 310000}};
 
 // The tables of a fitted set as the kernel reads them.
 realtime_fit::SetUnderTest underTest(const FittedSet& f) {
     const SetSpec& spec = *f.spec;
     realtime_fit::SetUnderTest t{spec.name, {&spec.general, f.pressures.data(), f.sat.data(), {}}, spec.transportTmin};
+    const double p_c = f.pressures[spec.nSat - 1];
+    for (const SpeedOfSoundException& e : speedOfSoundExceptions)
+        if (std::strcmp(e.key, spec.key) == 0)
+            t.wExceptionPLow = e.pLow * p_c, t.wExceptionPHigh = e.pHigh * p_c, t.wExceptionHLow = e.hLow,
+            t.wExceptionHHigh = e.hHigh;
     if (!f.surfaceDrhodp.empty()) t.tables.surfaceDrhodp = f.surfaceDrhodp.data();
     for (int fam = 0; fam < 6; ++fam)
         for (int r = 0; r < 4; ++r) t.tables.curves[fam][r] = f.curves[fam][spec.ownL2 ? r : std::min(r, 2)].data();
@@ -2290,6 +2442,9 @@ std::string render(const FittedSet& f, const Deviations& d, const std::string& f
 // The accuracy the documentation states: random states of this seed.
 constexpr std::uint64_t kAccuracySeed = 20240611;
 constexpr long kAccuracyStates = 100000;
+// Random states of the final check, whose largest deviations the header,
+// the documentation and the tests state.
+constexpr long kFinalAccuracyStates = 1000000;
 // Enthalpies per pressure of the grid check.
 constexpr int kGridEnthalpies = 120;
 
@@ -2331,7 +2486,7 @@ int main(int argc, char** argv) {
                              realtime_fit::identityTable(alone, "  ").c_str(), surfaceIntervals(fitted).c_str());
             }
             const realtime_fit::SetUnderTest set = underTest(fitted);
-            const Deviations d = realtime_fit::randomAccuracy(set, src, kAccuracySeed, kAccuracyStates);
+            const Deviations d = realtime_fit::randomAccuracy(set, src, kAccuracySeed, kFinalAccuracyStates);
             std::fprintf(stderr, "random states:\n%s%s", realtime_fit::zoneTable(d, "  ").c_str(), misses(*s, d).c_str());
             Deviations checked = realtime_fit::gridAccuracy(set, src, kGridEnthalpies);
             std::fprintf(stderr, "grid:\n%s%s%s", realtime_fit::zoneTable(checked, "  ").c_str(),
@@ -2344,16 +2499,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s", boundTables(*s, checked).c_str());
             const std::string failed = derivativeFailures(*s, checked);
             if (!failed.empty()) throw Failure(failed);
-            if (s->foldRepairTo > 0 || s->nearCriticalSlopeFloor > 0) {
-                // The sets whose folds are repaired (by the refit of their
-                // liquid or their near-critical fits) have none on the grid.
-                long folds = 0;
-                for (int z = 0; z < ZONES; ++z) folds += grid.folds[z] + grid.isobarFolds[z];
-                if (folds > 0 || grid.splitStepWorst > kSplitStepLimit)
-                    throw Failure(std::string(s->name) + ": the isotherms or isobars fold at " + std::to_string(folds) +
-                                  " grid states, or T steps down across the split line by " +
-                                  std::to_string(grid.splitStepWorst) + " K");
-            }
+            // Every set: on the grid no fold of the isotherms or isobars, at
+            // every state checked a positive compressibility.
+            const std::string broken = signFailures(*s, grid, checked);
+            if (!broken.empty()) throw Failure(broken);
             if (grid.vapourSteps > 0)
                 throw Failure(std::string(s->name) + ": T steps down where the vapour regions meet at " +
                               std::to_string(grid.vapourSteps) + " grid pressures");
