@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/Globals.h"
@@ -173,8 +174,12 @@ TEST(TableMediaCritical, NoCrossingReportsBelowNinetyPercentOfTheCriticalPressur
 // sides' first cells used to be extrapolated towards each other between the
 // last row below the critical pressure and the critical row (WATER 0.87 K and
 // 2.6 % too low at 22.1-22.4 MPa, h about 2085 kJ/kg): each case within
-// 0.25 K and 1 % of the source.
+// 0.25 K and 1 % of the source, and the same table saved and loaded again
+// gives the same numbers.
 TEST(TableMediaCritical, BicubicStatesNextToTheCriticalPointMeetTheSource) {
+    TempDir dir;
+    std::unique_ptr<Vedur::BicubicSplineInterpolationSolver> loaded;
+    const ReadmeTable* loadedOf = nullptr;
     struct Case {
         const ReadmeTable* table;
         double p, h;  // Pa, J/kg
@@ -195,6 +200,21 @@ TEST(TableMediaCritical, BicubicStatesNextToTheCriticalPointMeetTheSource) {
         bicubic.setState_phxi(c.p, c.h, nullptr, r);
         EXPECT_NEAR(r->T, T0, 0.25) << c.table->name << " p=" << c.p << " h=" << c.h;
         EXPECT_NEAR(r->d / d0, 1, 0.01) << c.table->name << " p=" << c.p << " h=" << c.h;
+        if (loadedOf != c.table) {
+            const std::string path = dir.path() + "/" + c.table->name + ".bcs";
+            bicubic.saveData(path);
+            loaded = std::make_unique<Vedur::BicubicSplineInterpolationSolver>(
+                "LOADBICUBICSPLINE", "INTERPOLATION", "FILENAME=" + path, 1, nullptr);
+            loadedOf = c.table;
+            ASSERT_TRUE(loaded->hasTables());
+        }
+        auto* rl = loaded->ConstructProperties(1, 1);
+        loaded->prepareProperties(rl);
+        loaded->setState_phxi(c.p, c.h, nullptr, rl);
+        EXPECT_EQ(rl->T, r->T) << c.table->name << " p=" << c.p << " h=" << c.h;
+        EXPECT_EQ(rl->d, r->d) << c.table->name << " p=" << c.p << " h=" << c.h;
+        EXPECT_EQ(rl->s, r->s) << c.table->name << " p=" << c.p << " h=" << c.h;
+        loaded->DestroyProperties(rl);
         bicubic.DestroyProperties(r);
     }
 }
