@@ -104,7 +104,7 @@ double BicubicSplineInterpolationSolver::columnZeroValue(const NodeGrid& M, cons
     return bicubicCellValue(G.cell(row, 0), rowWeight(*this, row, p), 0.0);
 }
 
-double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, bool right,
+double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, bool right, int property,
                                                    double p) const {
     if (!M || !G) return -1;
     p = std::max(usablePressure(p, pMin, pMax), pMin);  // the lines end at the first row
@@ -115,8 +115,7 @@ double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const Cell
     if (at.bridge) {
         double v[kPackedStride];
         bridgedOrEdgeValues(at, right, v);
-        for (int k = 0; k < kBicubicTableCount; ++k)
-            if (&(this->*(right ? bicubicTablePairs[k].rightGrid : bicubicTablePairs[k].leftGrid)) == &G) return v[k];
+        return v[property];
     }
     const double c = at.edge[right];
     const int col = cellColumn(c, right ? rightColumnCount : leftColumnCount);
@@ -152,28 +151,28 @@ double asStored(double x) { return x; }
 }  // namespace
 
 // The getters on the saturation lines: getter, table and grid, side,
-// transform of the stored value.
-#define VEDUR_BICUBIC_EDGE_GETTERS(X)                                      \
-    X(d_bubble_pxi, leftV, leftVCMatrix, false, inverse)                   \
-    X(d_dew_pxi, rightV, rightVCMatrix, true, inverse)                     \
-    X(s_bubble_pxi, leftS, leftSCMatrix, false, asStored)                  \
-    X(s_dew_pxi, rightS, rightSCMatrix, true, asStored)                    \
-    X(cp_bubble_pxi, leftCpInv, leftCpInvCMatrix, false, inverse)          \
-    X(cp_dew_pxi, rightCpInv, rightCpInvCMatrix, true, inverse)            \
-    X(beta_bubble_pxi, leftBeta, leftBetaCMatrix, false, asStored)         \
-    X(beta_dew_pxi, rightBeta, rightBetaCMatrix, true, asStored)           \
-    X(kappa_bubble_pxi, leftKappaInv, leftKappaInvCMatrix, false, inverse) \
-    X(kappa_dew_pxi, rightKappaInv, rightKappaInvCMatrix, true, inverse)   \
-    X(w_bubble_pxi, leftW, leftWCMatrix, false, asStored)                  \
-    X(w_dew_pxi, rightW, rightWCMatrix, true, asStored)                    \
-    X(eta_bubble_pxi, leftEta, leftEtaCMatrix, false, asStored)            \
-    X(eta_dew_pxi, rightEta, rightEtaCMatrix, true, asStored)              \
-    X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, false, asStored)   \
-    X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, true, asStored)
-#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, right, transform)                              \
+// transform of the stored value, and the table's place among the nine.
+#define VEDUR_BICUBIC_EDGE_GETTERS(X)                                         \
+    X(d_bubble_pxi, leftV, leftVCMatrix, false, inverse, 1)                   \
+    X(d_dew_pxi, rightV, rightVCMatrix, true, inverse, 1)                     \
+    X(s_bubble_pxi, leftS, leftSCMatrix, false, asStored, 2)                  \
+    X(s_dew_pxi, rightS, rightSCMatrix, true, asStored, 2)                    \
+    X(cp_bubble_pxi, leftCpInv, leftCpInvCMatrix, false, inverse, 3)          \
+    X(cp_dew_pxi, rightCpInv, rightCpInvCMatrix, true, inverse, 3)            \
+    X(beta_bubble_pxi, leftBeta, leftBetaCMatrix, false, asStored, 4)         \
+    X(beta_dew_pxi, rightBeta, rightBetaCMatrix, true, asStored, 4)           \
+    X(kappa_bubble_pxi, leftKappaInv, leftKappaInvCMatrix, false, inverse, 5) \
+    X(kappa_dew_pxi, rightKappaInv, rightKappaInvCMatrix, true, inverse, 5)   \
+    X(w_bubble_pxi, leftW, leftWCMatrix, false, asStored, 6)                  \
+    X(w_dew_pxi, rightW, rightWCMatrix, true, asStored, 6)                    \
+    X(eta_bubble_pxi, leftEta, leftEtaCMatrix, false, asStored, 7)            \
+    X(eta_dew_pxi, rightEta, rightEtaCMatrix, true, asStored, 7)              \
+    X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, false, asStored, 8)   \
+    X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, true, asStored, 8)
+#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, right, transform, property)                    \
     double BicubicSplineInterpolationSolver::getter(double p, const double*, RefrigerantProperties* r) { \
         if (refusedGetterPressure(p, r, #getter)) return -1;                                             \
-        return table && grid ? transform(edgeValue(table, grid, right, p)) : -1;                         \
+        return table && grid ? transform(edgeValue(table, grid, right, property, p)) : -1;               \
     }
 VEDUR_BICUBIC_EDGE_GETTERS(VEDUR_BICUBIC_DEFINE_GETTER)
 #undef VEDUR_BICUBIC_DEFINE_GETTER
@@ -182,11 +181,11 @@ VEDUR_BICUBIC_EDGE_GETTERS(VEDUR_BICUBIC_DEFINE_GETTER)
 // The saturation temperatures meet at the table's critical temperature.
 double BicubicSplineInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
     if (refusedGetterPressure(p, r, "T_bubble_pxi") || !leftT || !leftTCMatrix) return -1;
-    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, false, p);
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, false, 0, p);
 }
 double BicubicSplineInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties* r) {
     if (refusedGetterPressure(p, r, "T_dew_pxi") || !rightT || !rightTCMatrix) return -1;
-    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, true, p);
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, true, 0, p);
 }
 
 double BicubicSplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {

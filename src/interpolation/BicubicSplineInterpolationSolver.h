@@ -216,9 +216,10 @@ private:
     // without them; the records' pressure quantities carry it.
     unsigned long packedGeneration_ = 0;
 
-    // Value of grid G (side right) on the saturation line at p below pCrit,
-    // the critical-row value of M at or above; -1 without the table.
-    double edgeValue(const NodeGrid& M, const CellGrid& G, bool right, double p) const;
+    // Value of grid G (side right; property: its place among the nine
+    // tables) on the saturation line at p below pCrit, the critical-row value
+    // of M at or above; -1 without the table.
+    double edgeValue(const NodeGrid& M, const CellGrid& G, bool right, int property, double p) const;
     // Value of grid G on its column 0 at a usable pressure p below pCrit,
     // the critical-row value of M at or above.
     double columnZeroValue(const NodeGrid& M, const CellGrid& G, double p) const;
