@@ -17,6 +17,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_table_media_critical {
+
 using namespace zelmo_test;
 using Vedur::CriticalPointData;
 using Vedur::FluidSolver;
@@ -168,3 +170,5 @@ TEST(TableMediaCritical, NoCrossingReportsBelowNinetyPercentOfTheCriticalPressur
         std::printf("%s: %d crossing reports, all above 0.9 pc\n", t->name, reports);
     }
 }
+
+}  // namespace test_table_media_critical
