@@ -15,6 +15,8 @@
 #include "interpolation/GeneratedTables.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 
+namespace test_bicubic_accuracy {
+
 using Vedur::BicubicSplineInterpolationSolver;
 using namespace zelmo_test;
 
@@ -101,3 +103,5 @@ TEST(BicubicAccuracy, CO2Table) {
 }
 
 }  // namespace
+
+}  // namespace test_bicubic_accuracy

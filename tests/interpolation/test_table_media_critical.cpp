@@ -18,6 +18,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_table_media_critical {
+
 using namespace zelmo_test;
 using Vedur::CriticalPointData;
 using Vedur::FluidSolver;
@@ -275,3 +277,5 @@ TEST(TableMediaCritical, BicubicIsobarsThroughTheCriticalZoneHaveNoSteps) {
         bicubic.DestroyProperties(warm);
     }
 }
+
+}  // namespace test_table_media_critical
