@@ -29,10 +29,18 @@ struct BicubicPressureRow {
     double saturation[2];
     double edge[2];
     // Per side the packed block of the row's first cell (null without packed
-    // tables).
+    // tables, and where the row bridges).
     const double* rowCells[2];
-    // The pressure lies outside the table's rows.
-    bool beyond;
+    // The pressure lies between the last row below the critical row and the
+    // critical row, where the two sides' column 0 (origin[0] < origin[1])
+    // run from the saturation lines to the critical enthalpy and leave a
+    // gap that the saturation lines do not fill near the critical point: a
+    // state in the gap (and a saturated state there) is interpolated across
+    // it (bridgeValues) rather than extrapolated from either side's cells.
+    bool bridge;
+    // The pressure lies outside the table's rows, or the row bridges: the
+    // (p, h) step takes its general path.
+    bool offFastPath;
 };
 
 // The cell of a one-phase state whose fields beyond T, d, s and q are not

@@ -104,7 +104,7 @@ double BicubicSplineInterpolationSolver::columnZeroValue(const NodeGrid& M, cons
     return bicubicCellValue(G.cell(row, 0), rowWeight(*this, row, p), 0.0);
 }
 
-double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, bool right,
+double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const CellGrid& G, bool right, int property,
                                                    double p) const {
     if (!M || !G) return -1;
     p = std::max(usablePressure(p, pMin, pMax), pMin);  // the lines end at the first row
@@ -112,6 +112,11 @@ double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const Cell
     const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh));
     BicubicPressureRow at;
     fillPressureRow(at, p, row, rowWeight(*this, row, p));
+    if (at.bridge) {
+        double v[kPackedStride];
+        bridgedOrEdgeValues(at, right, v);
+        return v[property];
+    }
     const double c = at.edge[right];
     const int col = cellColumn(c, right ? rightColumnCount : leftColumnCount);
     return bicubicCellValue(G.cell(row, col), at.weight, c - col);
@@ -146,28 +151,28 @@ double asStored(double x) { return x; }
 }  // namespace
 
 // The getters on the saturation lines: getter, table and grid, side,
-// transform of the stored value.
-#define VEDUR_BICUBIC_EDGE_GETTERS(X)                                      \
-    X(d_bubble_pxi, leftV, leftVCMatrix, false, inverse)                   \
-    X(d_dew_pxi, rightV, rightVCMatrix, true, inverse)                     \
-    X(s_bubble_pxi, leftS, leftSCMatrix, false, asStored)                  \
-    X(s_dew_pxi, rightS, rightSCMatrix, true, asStored)                    \
-    X(cp_bubble_pxi, leftCpInv, leftCpInvCMatrix, false, inverse)          \
-    X(cp_dew_pxi, rightCpInv, rightCpInvCMatrix, true, inverse)            \
-    X(beta_bubble_pxi, leftBeta, leftBetaCMatrix, false, asStored)         \
-    X(beta_dew_pxi, rightBeta, rightBetaCMatrix, true, asStored)           \
-    X(kappa_bubble_pxi, leftKappaInv, leftKappaInvCMatrix, false, inverse) \
-    X(kappa_dew_pxi, rightKappaInv, rightKappaInvCMatrix, true, inverse)   \
-    X(w_bubble_pxi, leftW, leftWCMatrix, false, asStored)                  \
-    X(w_dew_pxi, rightW, rightWCMatrix, true, asStored)                    \
-    X(eta_bubble_pxi, leftEta, leftEtaCMatrix, false, asStored)            \
-    X(eta_dew_pxi, rightEta, rightEtaCMatrix, true, asStored)              \
-    X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, false, asStored)   \
-    X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, true, asStored)
-#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, right, transform)                              \
+// transform of the stored value, and the table's place among the nine.
+#define VEDUR_BICUBIC_EDGE_GETTERS(X)                                         \
+    X(d_bubble_pxi, leftV, leftVCMatrix, false, inverse, 1)                   \
+    X(d_dew_pxi, rightV, rightVCMatrix, true, inverse, 1)                     \
+    X(s_bubble_pxi, leftS, leftSCMatrix, false, asStored, 2)                  \
+    X(s_dew_pxi, rightS, rightSCMatrix, true, asStored, 2)                    \
+    X(cp_bubble_pxi, leftCpInv, leftCpInvCMatrix, false, inverse, 3)          \
+    X(cp_dew_pxi, rightCpInv, rightCpInvCMatrix, true, inverse, 3)            \
+    X(beta_bubble_pxi, leftBeta, leftBetaCMatrix, false, asStored, 4)         \
+    X(beta_dew_pxi, rightBeta, rightBetaCMatrix, true, asStored, 4)           \
+    X(kappa_bubble_pxi, leftKappaInv, leftKappaInvCMatrix, false, inverse, 5) \
+    X(kappa_dew_pxi, rightKappaInv, rightKappaInvCMatrix, true, inverse, 5)   \
+    X(w_bubble_pxi, leftW, leftWCMatrix, false, asStored, 6)                  \
+    X(w_dew_pxi, rightW, rightWCMatrix, true, asStored, 6)                    \
+    X(eta_bubble_pxi, leftEta, leftEtaCMatrix, false, asStored, 7)            \
+    X(eta_dew_pxi, rightEta, rightEtaCMatrix, true, asStored, 7)              \
+    X(lambda_bubble_pxi, leftLambda, leftLambdaCMatrix, false, asStored, 8)   \
+    X(lambda_dew_pxi, rightLambda, rightLambdaCMatrix, true, asStored, 8)
+#define VEDUR_BICUBIC_DEFINE_GETTER(getter, table, grid, right, transform, property)                    \
     double BicubicSplineInterpolationSolver::getter(double p, const double*, RefrigerantProperties* r) { \
         if (refusedGetterPressure(p, r, #getter)) return -1;                                             \
-        return table && grid ? transform(edgeValue(table, grid, right, p)) : -1;                         \
+        return table && grid ? transform(edgeValue(table, grid, right, property, p)) : -1;               \
     }
 VEDUR_BICUBIC_EDGE_GETTERS(VEDUR_BICUBIC_DEFINE_GETTER)
 #undef VEDUR_BICUBIC_DEFINE_GETTER
@@ -176,11 +181,11 @@ VEDUR_BICUBIC_EDGE_GETTERS(VEDUR_BICUBIC_DEFINE_GETTER)
 // The saturation temperatures meet at the table's critical temperature.
 double BicubicSplineInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
     if (refusedGetterPressure(p, r, "T_bubble_pxi") || !leftT || !leftTCMatrix) return -1;
-    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, false, p);
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(leftT, leftTCMatrix, false, 0, p);
 }
 double BicubicSplineInterpolationSolver::T_dew_pxi(double p, const double*, RefrigerantProperties* r) {
     if (refusedGetterPressure(p, r, "T_dew_pxi") || !rightT || !rightTCMatrix) return -1;
-    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, true, p);
+    return usablePressure(p, pMin, pMax) >= pCrit ? TCritTable : edgeValue(rightT, rightTCMatrix, true, 0, p);
 }
 
 double BicubicSplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
@@ -240,7 +245,7 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
     kept.pressure = pe;
     kept.row = row;
     kept.weight = t;
-    kept.beyond = !(pe >= pMin && pe <= pMax);
+    kept.offFastPath = !(pe >= pMin && pe <= pMax);
     // The grid's column 0 follows the spline of the rows' saturation
     // enthalpies, on which the nodes of every column lie; the dense
     // saturation lines give h' and h'' and, as a column coordinate, the edge
@@ -267,7 +272,7 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fil
             saturation[side] = saturationEnthalpy(right, pe);
         }
     }
-    finishPressureRow(kept, row, h0, saturation);
+    finishPressureRow(kept, row, h0, saturation, true);
 }
 
 // The four splines in one pass.
@@ -285,7 +290,7 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::row
 }
 
 inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::finishPressureRow(
-    BicubicPressureRow& kept, int row, const double h0[2], const double saturation[2]) const {
+    BicubicPressureRow& kept, int row, const double h0[2], const double saturation[2], bool mayBridge) const {
     // Columns per unit of enthalpy of both sides (two divisions at once).
     const DoublePair scale = DoublePair{double(leftColumnCount - 1), double(rightColumnCount - 1)} /
                              DoublePair{hMin - h0[0], hMax - h0[1]};
@@ -296,9 +301,15 @@ inline __attribute__((always_inline)) void BicubicSplineInterpolationSolver::fin
         kept.edge[side] = (saturation[side] - h0[side]) * kept.columnScale[side];
     }
     kept.split = 0.5 * (kept.saturation[0] + kept.saturation[1]);
+    kept.bridge = mayBridge && kept.pressure >= bridgeLow_ && kept.pressure < pCrit && h0[0] < h0[1];
     // (Null + 0 without packed tables.)
     for (int side = 0; side < 2; ++side)
         kept.rowCells[side] = packedSides_[side].cells + static_cast<size_t>(row) * packedSides_[side].rowStride;
+    if (kept.bridge) {
+        // The packed paths leave such rows to the general one.
+        kept.offFastPath = true;
+        kept.rowCells[0] = kept.rowCells[1] = nullptr;
+    }
 }
 
 inline __attribute__((always_inline)) bool BicubicSplineInterpolationSolver::fastPressureRow(BicubicPressureRow& kept,
@@ -323,10 +334,10 @@ inline __attribute__((always_inline)) bool BicubicSplineInterpolationSolver::fas
     kept.pressure = p;
     kept.row = row;
     kept.weight = rowWeight(*this, row, p);
-    kept.beyond = !(p >= pMin && p <= pMax);
+    kept.offFastPath = !(p >= pMin && p <= pMax);
     double h0[2], saturation[2];
     rowSplines(kept, p, k, static_cast<size_t>(interval), h0, saturation);
-    finishPressureRow(kept, row, h0, saturation);
+    finishPressureRow(kept, row, h0, saturation, false);
     return true;
 }
 
@@ -511,7 +522,51 @@ inline __attribute__((always_inline)) bool rightSideOf(const BicubicPressureRow&
     return he > kept.split;
 }
 
+// Whether enthalpy he of a pressure row is bridged: it lies in the gap
+// between the two sides' column 0 next to the critical point, where a state
+// inside the saturation lines takes the nearer line's values; *hb the
+// enthalpy whose values it takes.
+inline bool bridgedEnthalpy(const BicubicPressureRow& kept, double he, double* hb) {
+    if (!kept.bridge) return false;
+    if (he > kept.saturation[0] && he < kept.saturation[1]) he = kept.saturation[he > kept.split];
+    *hb = he;
+    return he > kept.origin[0] && he < kept.origin[1];
+}
+
 }  // namespace
+
+void BicubicSplineInterpolationSolver::bridgeValues(const BicubicPressureRow& kept, double he, double* v) const {
+    // Value and slope along the column coordinate of each side's column-0
+    // edge at the row's pressure weight; the slope in h is the latter times
+    // the side's columns per unit of enthalpy.
+    const double t = kept.weight;
+    const double hLow = kept.origin[0], width = kept.origin[1] - hLow;
+    const double x = (he - hLow) / width;
+    // Cubic Hermite basis on [0, 1].
+    const double a = (1 + 2 * x) * (1 - x) * (1 - x), b = x * (1 - x) * (1 - x), c = x * x * (3 - 2 * x),
+                 d = x * x * (x - 1);
+    for (int k = 0; k < kBicubicTableCount; ++k) {
+        double f[2], g[2];
+        for (int side = 0; side < 2; ++side) {
+            const BicubicTablePair& pair = bicubicTablePairs[k];
+            const double* cell = (this->*(side == 1 ? pair.rightGrid : pair.leftGrid)).cell(kept.row, 0);
+            // The cell polynomial sum c[4 i + j] t^i u^j and its u-derivative at u = 0.
+            f[side] = ((cell[12] * t + cell[8]) * t + cell[4]) * t + cell[0];
+            g[side] = (((cell[13] * t + cell[9]) * t + cell[5]) * t + cell[1]) * kept.columnScale[side] * width;
+        }
+        v[k] = a * f[0] + b * g[0] + c * f[1] + d * g[1];
+    }
+    v[kPackedMark] = 1;
+}
+
+void BicubicSplineInterpolationSolver::bridgedOrEdgeValues(const BicubicPressureRow& kept, bool right,
+                                                           double* v) const {
+    double hb;
+    if (bridgedEnthalpy(kept, kept.saturation[right], &hb))
+        bridgeValues(kept, hb, v);
+    else
+        sideValues(right, kept.row, kept.weight, kept.edge[right], v);
+}
 
 // The packed block of the cell of enthalpy he on a side of a row with packed
 // cells, its column coordinate c and column weight u.
@@ -533,7 +588,7 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     auto* record = static_cast<BicubicTableRecord*>(r);
     const BicubicPressureRow& kept = record->kept;
     if (r->stateFieldsMayDefer && packedGeneration_ != 0 && kept.generation == packedGeneration_ &&
-        kept.pressure == p && !kept.beyond && h >= hMin && h <= hMax && hasTables()) {
+        kept.pressure == p && !kept.offFastPath && h >= hMin && h <= hMax && hasTables()) {
         r->p = p;
         r->h = h;
         const double he = usableValue(h);
@@ -579,8 +634,14 @@ void BicubicSplineInterpolationSolver::onePhaseValues(double p, double h, const 
     const bool keptForP =
         packedGeneration_ != 0 && record->kept.generation == packedGeneration_ && record->kept.pressure == p;
     BicubicPressureRow& kept = keptForP ? record->kept : pressureRow(r, usablePressure(p, pMin, pMax), scratch);
+    double v[kPackedStride], hb;
+    if (bridgedEnthalpy(kept, he, &hb)) {
+        bridgeValues(kept, hb, v);
+        storeLeadingFields(v, r);
+        storeOtherFields(v, r);
+        return;
+    }
     const bool right = rightSideOf(kept, he);
-    double v[kPackedStride];
     if (kept.rowCells[right]) {
         double c, u;
         const double* block = packedCellOf(kept, right, he, c, u);
@@ -830,7 +891,9 @@ void BicubicSplineInterpolationSolver::saturatedStatesOfRow(const BicubicPressur
     double values[2][kPackedStride];
     const double* block[2];
     double u[2];
-    if (saturatedCells(*kept, block, u)) {
+    if (kept->bridge) {
+        for (int side = 0; side < 2; ++side) bridgedOrEdgeValues(*kept, side == 1, values[side]);
+    } else if (saturatedCells(*kept, block, u)) {
         const double t = kept->weight;
         packedCellPairValues(block[0], t, u[0], block[1], t, u[1], values[0], values[1]);
     } else {

@@ -178,7 +178,7 @@ private:
     // The pressures strictly between which the saturation step of a (p, h)
     // state takes the record's row (computeSaturationEnthalpies_pxi): inside
     // the inner pressures, from pMin on, between fastRowLow_ and fastRowHigh_,
-    // with packed tables (none: an empty range).
+    // below bridgeLow_, with packed tables (none: an empty range).
     double fastSaturationLow_ = HUGE_VAL, fastSaturationHigh_ = -HUGE_VAL;
     // In that range, per bucket of the pressure's bit pattern (from
     // fastBucketFirst_, fastBucketShift_ bits each) the row and the
@@ -207,13 +207,19 @@ private:
         int lastCell = 0;
     };
     PackedSide packedSides_[2];
+    // The pressure from which a pressure row bridges the gap between the two
+    // sides' column 0 (BicubicPressureRow::bridge): the last row below the
+    // critical row when the sides' column 0 meet on the critical row (infinite
+    // when not).
+    double bridgeLow_ = HUGE_VAL;
     // Number of the installed packed tables (unique in the process), 0
     // without them; the records' pressure quantities carry it.
     unsigned long packedGeneration_ = 0;
 
-    // Value of grid G (side right) on the saturation line at p below pCrit,
-    // the critical-row value of M at or above; -1 without the table.
-    double edgeValue(const NodeGrid& M, const CellGrid& G, bool right, double p) const;
+    // Value of grid G (side right; property: its place among the nine
+    // tables) on the saturation line at p below pCrit, the critical-row value
+    // of M at or above; -1 without the table.
+    double edgeValue(const NodeGrid& M, const CellGrid& G, bool right, int property, double p) const;
     // Value of grid G on its column 0 at a usable pressure p below pCrit,
     // the critical-row value of M at or above.
     double columnZeroValue(const NodeGrid& M, const CellGrid& G, double p) const;
@@ -248,10 +254,21 @@ private:
     // saturation-knot interval), and the quantities that follow from them.
     void rowSplines(BicubicPressureRow& kept, double pe, int k, size_t interval, double h0[2],
                     double saturation[2]) const;
-    void finishPressureRow(BicubicPressureRow& kept, int row, const double h0[2], const double saturation[2]) const;
+    // (mayBridge: false where the pressure lies below bridgeLow_.)
+    void finishPressureRow(BicubicPressureRow& kept, int row, const double h0[2], const double saturation[2],
+                           bool mayBridge) const;
     // The nine properties of a side at column coordinate c (not below the
     // saturation line's) in row, pressure weight t.
     void sideValues(bool right, int row, double t, double c, double* v) const;
+    // The nine properties of enthalpy he in the gap between the two sides'
+    // column 0 of a pressure row next to the critical point (see
+    // BicubicPressureRow::bridge): per property the cubic in h that meets
+    // both sides' column-0 edges with their values and slopes in h; inside
+    // the saturation lines those of the nearer line.
+    void bridgeValues(const BicubicPressureRow& kept, double he, double* v) const;
+    // The nine properties of a side's saturated state of a pressure row:
+    // bridged where the saturation line lies in the gap, else its cell's.
+    void bridgedOrEdgeValues(const BicubicPressureRow& kept, bool right, double* v) const;
     // The one-phase (p, h) step beyond its common case (see
     // compute1PProperties_phxi).
     __attribute__((noinline)) void onePhaseState(double p, double h, const double* xi, RefrigerantProperties* r);

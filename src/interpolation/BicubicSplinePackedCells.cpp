@@ -33,9 +33,20 @@ void BicubicSplineInterpolationSolver::dropPackedCells() {
 
 void BicubicSplineInterpolationSolver::packCells() {
     dropPackedCells();
+    bridgeLow_ = HUGE_VAL;
     if (rowCount < 2 || rightColumnCount < 2 || leftColumnCount < 2) return;
     for (const BicubicTablePair& pair : bicubicTablePairs)
         if (!(this->*pair.leftGrid) || !(this->*pair.rightGrid)) return;
+    // Above the last row below the critical row the two sides' column 0 run
+    // from the saturation lines to one enthalpy on the critical row; states
+    // between them, near the critical point, are bridged rather than
+    // extrapolated from either side's first cells.
+    const size_t top = static_cast<size_t>(criticalRow);
+    if (criticalRow > 0 && top < rowPressure.size() && top < leftEnthalpyOrigin.size() &&
+        top < rightEnthalpyOrigin.size() &&
+        std::abs(rightEnthalpyOrigin[top] - leftEnthalpyOrigin[top]) <=
+            1e-9 * (std::abs(rightEnthalpyOrigin[top]) + std::abs(leftEnthalpyOrigin[top])))
+        bridgeLow_ = rowPressure[top - 1];
     const size_t rows = static_cast<size_t>(rowCount - 1);
     try {
         for (int side = 0; side < 2; ++side) {
@@ -81,7 +92,7 @@ void BicubicSplineInterpolationSolver::packCells() {
     if (hasTables() && fastRowLow_ < fastRowHigh_) {
         fastSaturationLow_ =
             std::max({std::nextafter(pInnerLow, -HUGE_VAL), std::nextafter(pMin, -HUGE_VAL), fastRowLow_});
-        fastSaturationHigh_ = std::min(std::nextafter(pInnerHigh, HUGE_VAL), fastRowHigh_);
+        fastSaturationHigh_ = std::min({std::nextafter(pInnerHigh, HUGE_VAL), fastRowHigh_, bridgeLow_});
     }
     try {
         packFastBuckets();

@@ -24,6 +24,8 @@
 
 #include "libzelmo.h"
 
+namespace test_table_media_allocation {
+
 namespace {
 std::atomic<long> allocations{0};
 thread_local bool counting = false;
@@ -241,3 +243,5 @@ TEST(TableMediumAllocation, CountingSeesAnAllocation) {
 }
 
 }  // namespace
+
+}  // namespace test_table_media_allocation

@@ -13,6 +13,8 @@
 #include "cubic/CubicEquationOfState.h"
 #include "cubic/CubicTestGases.h"
 
+namespace test_cubic_core {
+
 using namespace Vedur;
 
 namespace {
@@ -481,3 +483,5 @@ TEST(CubicCore, SpinodalResidualAtConstantPressure) {
     EXPECT_NEAR(f, slope, 1e-5 * std::fabs(slope));
     EXPECT_TRUE(std::isfinite(dfdx));
 }
+
+}  // namespace test_cubic_core

@@ -14,6 +14,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_data_sets {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -137,3 +139,5 @@ TEST(CubicDataSets, DiluteGasFollowsTheGasModel) {
 }
 
 }  // namespace
+
+}  // namespace test_pr_data_sets

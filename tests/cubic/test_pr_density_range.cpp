@@ -19,6 +19,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_density_range {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -235,3 +237,5 @@ TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
         EXPECT_EQ(warnings(capture), 1);
     }
 }
+
+}  // namespace test_pr_density_range

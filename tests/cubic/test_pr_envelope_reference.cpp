@@ -36,6 +36,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_envelope_reference {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -632,3 +634,5 @@ TEST(CubicEnvelopeReference, ACallAtATinyPressureLeavesTheEnvelopeAsAFreshObject
             Vedur_VLEFluid_destroyExternalObject(o);
         }
 }
+
+}  // namespace test_pr_envelope_reference

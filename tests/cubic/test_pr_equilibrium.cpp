@@ -19,6 +19,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_equilibrium {
+
 using namespace Vedur;
 using zelmo_test::makePublishedSolver;
 using zelmo_test::MessageCapture;
@@ -533,3 +535,5 @@ TEST(CubicSaturation, EarlierStatesLeaveNoTraceInLaterOnes) {
     EXPECT_GT(split, 10);
     for (void* o : made) Vedur_VLEFluid_destroyExternalObject(o);
 }
+
+}  // namespace test_pr_equilibrium

@@ -15,6 +15,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_flash {
+
 using namespace Vedur;
 using zelmo_test::makePublishedSolver;
 using zelmo_test::MessageCapture;
@@ -356,3 +358,5 @@ TEST(CubicTwoPhase, ObjectsInEightThreadsGiveTheSingleThreadResults) {
     for (std::thread& t : threads) t.join();
     for (int m : mismatches) EXPECT_EQ(m, 0);
 }
+
+}  // namespace test_pr_flash

@@ -19,6 +19,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_interface {
+
 using namespace Vedur;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(CubicInterface, DiluteGasHasTheIdealGasEnthalpyWithoutReferenceOffsets) {
         EXPECT_NEAR(h100, 100 * (0.4 * methaneGas.cp + 0.6 * nitrogenGas.cp), 0.05);
     }
 }
+
+}  // namespace test_pr_interface

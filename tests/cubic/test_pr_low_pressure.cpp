@@ -19,6 +19,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_low_pressure {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -244,3 +246,5 @@ TEST(CubicLowPressure, FormerlyFailedDewSearchesAndTheirGasStatesMatchTheReferen
         }
     Vedur_VLEFluid_destroyExternalObject(shared);
 }
+
+}  // namespace test_pr_low_pressure

@@ -24,6 +24,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_low_pressure_sweep {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(CubicLowPressureSweep, SaturationPointsAndStatesOfSixBinariesMatchTheRefere
     }
     std::printf("%d saturation points as the reference's, %d without a point, %d states\n", points, absent, states);
 }
+
+}  // namespace test_pr_low_pressure_sweep

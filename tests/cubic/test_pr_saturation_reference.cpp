@@ -23,6 +23,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_pr_saturation_reference {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -285,3 +287,5 @@ TEST(CubicSaturationReference, StatesWhereAnEndWasNotFound) {
     }
     Vedur_VLEFluid_destroyExternalObject(o);
 }
+
+}  // namespace test_pr_saturation_reference

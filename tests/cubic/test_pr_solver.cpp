@@ -13,6 +13,8 @@
 #include "cubic/PRSolver.h"
 #include "support/MessageCapture.h"
 
+namespace test_pr_solver {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -241,3 +243,5 @@ TEST(PRSolver, PureFluidCriticalBlockHasTheCriticalCompressibilityOfItsVariant) 
         for (double v : {d->cpc, d->betac, d->kappac}) EXPECT_TRUE(v == -1 || std::isfinite(v));
     }
 }
+
+}  // namespace test_pr_solver

@@ -14,6 +14,8 @@
 #include "support/MessageCapture.h"
 #include "timedelay_internal.h"
 
+namespace test_delay_buffer {
+
 namespace {
 
 using zelmo_test::MessageCapture;
@@ -337,3 +339,5 @@ TEST_F(DelayTest, RandomStoresStepBacksAndQueriesAgreeWithAReferenceModel) {
 }
 
 }  // namespace
+
+}  // namespace test_delay_buffer

@@ -17,6 +17,8 @@
 #include "FunctionReferenceText.h"
 #include "charts/ChartText.h"
 
+namespace test_docs {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -282,3 +284,5 @@ TEST(Charts, CommittedChartsAreWhatTheProgramDraws) {
     EXPECT_TRUE(read(kSource + "/docs/images/spline-table-error-map.svg") == zelmo_tools::errorMapSvg(map))
         << "docs/images/spline-table-error-map.svg is out of date: cmake --build <dir> --target regenerate_charts";
 }
+
+}  // namespace test_docs

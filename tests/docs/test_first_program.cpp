@@ -17,6 +17,8 @@
 #include "support/Command.h"
 #include "support/DocText.h"
 
+namespace test_first_program {
+
 namespace fs = std::filesystem;
 
 using zelmo_test::blocksOfSection;
@@ -72,3 +74,5 @@ TEST(FirstProgram, CompilesLinksAndRunsAsTheReadmeSays) {
     EXPECT_NEAR(after(run.output, "vapour pressure "), 292.80, 0.02);
     fs::remove_all(top);
 }
+
+}  // namespace test_first_program

@@ -16,6 +16,8 @@
 #include "support/Command.h"
 #include "support/DocText.h"
 
+namespace test_guide_snippets {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,3 +85,5 @@ TEST(GuideSnippets, EveryCProgramCompilesLinksAndRuns) {
     }
     fs::remove_all(dir);
 }
+
+}  // namespace test_guide_snippets

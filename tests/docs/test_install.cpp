@@ -18,6 +18,8 @@
 #include "support/Command.h"
 #include "support/DocText.h"
 
+namespace test_install {
+
 namespace fs = std::filesystem;
 
 using zelmo_test::blocksOfSection;
@@ -125,3 +127,5 @@ TEST(Install, PackageLayoutRunsTheReadmeProgramsWithItsOwnDataOnly) {
     }
     fs::remove_all(work);
 }
+
+}  // namespace test_install

@@ -18,6 +18,8 @@
 
 #include "support/DocText.h"
 
+namespace test_modelica_guide {
+
 namespace fs = std::filesystem;
 
 using zelmo_test::readFile;
@@ -280,3 +282,5 @@ end f;
     EXPECT_EQ(types, (std::vector<std::string>{"double", "const char*", "const double*", "int"}));
     EXPECT_EQ(cType(Component{true, "Real", false}, false, objectClasses) == "int", false);
 }
+
+}  // namespace test_modelica_guide

@@ -15,6 +15,8 @@
 #include "support/DocText.h"
 #include "support/MessageCapture.h"
 
+namespace test_property_table {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(PropertyTable, VleFamiliesProvideWhatTheReadmeTableSays) {
         EXPECT_EQ(Td > 0, cells[4].compare(0, 2, "no") != 0) << cells[4];
     }
 }
+
+}  // namespace test_property_table

@@ -17,6 +17,8 @@
 #include "support/DocText.h"
 #include "support/MessageCapture.h"
 
+namespace test_readme_sentinels {
+
 using zelmo_test::MessageCapture;
 
 using zelmo_test::readFile;
@@ -218,3 +220,5 @@ TEST(ReadmeSentinels, EveryRowHoldsForACallOfItsFamily) {
     Vedur_Gas_destroyExternalObject(gas);
     Vedur_Liquid_destroyExternalObject(liquid);
 }
+
+}  // namespace test_readme_sentinels

@@ -13,6 +13,8 @@
 
 #include "support/DocText.h"
 
+namespace test_speed_figures {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(SpeedFigures, ReadmeSpeedColumnIsTheFiguresScriptsLastOutput) {
     EXPECT_NE(text.find("bench/readme_figures.sh"), std::string::npos) << "how to rerun the figures";
     EXPECT_NE(text.find("bench/readme_figures.out"), std::string::npos);
 }
+
+}  // namespace test_speed_figures

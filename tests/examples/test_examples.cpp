@@ -19,6 +19,8 @@
 #include "support/DocText.h"
 #include "mixture/HelmholtzMixture.h"
 
+namespace test_examples {
+
 namespace {
 
 // Output (stdout and stderr) and exit status of an example program. Each
@@ -608,3 +610,5 @@ TEST(Examples, GuidesQuoteWhatTheProgramsPrint) {
         }
     }
 }
+
+}  // namespace test_examples

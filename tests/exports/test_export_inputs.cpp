@@ -36,6 +36,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_export_inputs {
+
 namespace {
 
 enum class Kind {
@@ -1037,3 +1039,5 @@ TEST(ExportTable, CoversEveryExport) {
 }
 
 }  // namespace
+
+}  // namespace test_export_inputs

@@ -13,6 +13,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_input_contract {
+
 namespace {
 
 using zelmo_test::MessageCapture;
@@ -356,3 +358,5 @@ TEST(InputContract, UnansweredFunctionSaysSoOncePerObject) {
     Vedur_VLEFluid_destroyExternalObject(a);
     Vedur_VLEFluid_destroyExternalObject(b);
 }
+
+}  // namespace test_input_contract

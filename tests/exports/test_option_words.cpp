@@ -24,6 +24,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_option_words {
+
 namespace {
 
 using zelmo_test::MessageCapture;
@@ -418,3 +420,5 @@ TEST(OptionWords, LiquidNumbersThatAreNoNumber) {
         }
     }
 }
+
+}  // namespace test_option_words

@@ -17,6 +17,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_data_folders {
+
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
 
@@ -188,3 +190,5 @@ TEST(DataFolders, ASplineTableSaysWhereItWasSavedOrWhatFailed) {
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }
+
+}  // namespace test_data_folders

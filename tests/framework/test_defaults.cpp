@@ -5,6 +5,8 @@
 #include "support/ToySolvers.h"
 #include "support/MessageCapture.h"
 
+namespace test_defaults {
+
 using namespace Vedur;
 using namespace zelmo_test;
 using C = ToyConstants;
@@ -366,3 +368,5 @@ TEST(SpeedOfSound, WoodLimitsAndCaps) {
     }
     EXPECT_DOUBLE_EQ(speed(0, 0.5), std::sqrt(1 / (-1e-3 / (1 / 0.0505) + 1e-4)));
 }
+
+}  // namespace test_defaults

@@ -6,6 +6,8 @@
 #include "framework/FluidSolver.h"
 #include "support/MessageCapture.h"
 
+namespace test_fluid_solver_base {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -287,3 +289,10 @@ TEST(FluidSolverBase, AccessorListsHaveTheirLengths) {
     EXPECT_EQ(saturation, 2 * 20);
     EXPECT_EQ(critical, 15);
 }
+
+}  // namespace test_fluid_solver_base
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef COUNT
+#undef COUNT_PAIR
+#undef COUNT_SAT

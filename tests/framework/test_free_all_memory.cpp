@@ -17,6 +17,8 @@
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
+
+namespace test_free_all_memory {
 #define ZELMO_LEAK_CHECK 1
 #endif
 
@@ -139,3 +141,8 @@ TEST(FreeAllMemory, ReleasesEverythingAndBuildsAnewOnRequest) {
     replaceModelServices(previousServices);
     EXPECT_EQ(gasAlive.load(), 0);
 }
+
+}  // namespace test_free_all_memory
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef ZELMO_LEAK_CHECK

@@ -9,6 +9,8 @@
 #include "libzelmo.h"
 #include "support/TempDir.h"
 
+namespace test_globals {
+
 using zelmo_test::TempDir;
 
 TEST(Globals, Version) { EXPECT_STREQ(Vedur_version(), "1.4.0 Borea"); }
@@ -221,3 +223,5 @@ TEST(Globals, LegacyNameRenaming) {
     Gb_vleFluidShortNameRenaming(m, l, o);
     EXPECT_EQ(m[0], "GERGCO2");
 }
+
+}  // namespace test_globals

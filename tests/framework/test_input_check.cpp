@@ -13,6 +13,8 @@
 #include "base/InputCheck.h"
 #include "support/MessageCapture.h"
 
+namespace test_input_check {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -193,3 +195,5 @@ TEST(InputCheck, RangeWarningsComeOncePerEnd) {
     }
     EXPECT_TRUE(capture.texts().empty());
 }
+
+}  // namespace test_input_check

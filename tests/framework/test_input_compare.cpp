@@ -7,6 +7,8 @@
 #include "framework/InputCompare.h"
 #include "libzelmo.h"
 
+namespace test_input_compare {
+
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -104,3 +106,5 @@ TEST(InputCompare, LinearInterpolationWeightsTheSecondValue) {
     EXPECT_EQ(Gb_linearInterpolation(1.0, 2.0, 6.0), 6.0);
     EXPECT_EQ(Gb_linearInterpolation(0.25, 2.0, 6.0), 3.0);
 }
+
+}  // namespace test_input_compare

@@ -19,6 +19,8 @@
 #include "refprop/fld/FLDEntry.h"
 #include "support/NumberLiterals.h"
 
+namespace test_json_reader {
+
 using Vedur::convertJSONNumber;
 using Vedur::JSONNumber;
 using Vedur::JSONReadError;
@@ -205,3 +207,5 @@ TEST(JSONReader, DoublesOfBothWritersReadBackBitIdentical) {
 }
 
 }  // namespace
+
+}  // namespace test_json_reader

@@ -18,6 +18,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_matrix_file {
+
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
 
@@ -366,3 +368,5 @@ TEST(CArrayExport, GeneratedDefinitionsCompileAndKeepEveryBit) {
     EXPECT_FALSE(std::getline(in, rest));
     NR_FreeMatrix4D(G, 2, 3);
 }
+
+}  // namespace test_matrix_file

@@ -7,6 +7,8 @@
 #include "framework/StringUtils.h"
 #include "libzelmo.h"
 
+namespace test_medium_names {
+
 namespace {
 
 struct NameCase {
@@ -172,3 +174,5 @@ TEST(MediumName, LongAndDeeplyNestedNames) {
     Gb_freeMediumArray(ms, ls, os);
     EXPECT_TRUE(ms.empty() && ls.empty() && os.empty());
 }
+
+}  // namespace test_medium_names

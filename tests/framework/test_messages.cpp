@@ -11,6 +11,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_messages {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -326,3 +328,5 @@ TEST(Messages, DeferralIsPerThread) {
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error: other thread"});
     mutex.unlock();
 }
+
+}  // namespace test_messages

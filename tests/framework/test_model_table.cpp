@@ -12,6 +12,8 @@
 #include "framework/SolverMap.h"
 #include "support/MessageCapture.h"
 
+namespace test_model_table {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -439,3 +441,5 @@ TEST_F(ModelTableTest, ConcurrentRequestsBuildEachModelOnce) {
     EXPECT_EQ(gGasConstructed.load(), 5);
     for (int t = 1; t < 8; ++t) EXPECT_EQ(seen[static_cast<size_t>(t)], seen[0]);
 }
+
+}  // namespace test_model_table

@@ -14,6 +14,8 @@
 #include "zelmo/global.h"
 #include "zelmo/lists.h"
 
+namespace test_name_lists {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -317,3 +319,5 @@ TEST(NameLists, FreeMemoryGlobalCallsRegisteredReleasesAndListsAreBuiltAgain) {
     freeMemoryGlobal();
     EXPECT_EQ(releasedA.load(), 2);
 }
+
+}  // namespace test_name_lists

@@ -9,6 +9,8 @@
 #include "framework/OptionParser.h"
 #include "support/MessageCapture.h"
 
+namespace test_option_parser {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -245,3 +247,5 @@ TEST(ReportUnknownOptions, OneMessagePerItemNotTaken) {
         }
     }
 }
+
+}  // namespace test_option_parser

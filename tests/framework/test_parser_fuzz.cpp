@@ -16,6 +16,8 @@
 #include "framework/StringUtils.h"
 #include "support/MessageCapture.h"
 
+namespace test_parser_fuzz {
+
 namespace {
 
 const char* const kSeeds[] = {
@@ -256,3 +258,5 @@ TEST(ParserFuzz, RandomInputsThroughTheCacheTests) {
         EXPECT_EQ(Vedur_isInvalid(a), std::isnan(a) || std::isnan(a / a) ? 1 : 0);
     }
 }
+
+}  // namespace test_parser_fuzz

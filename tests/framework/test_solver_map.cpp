@@ -10,6 +10,8 @@
 #include "framework/SolverMap.h"
 #include "support/MessageCapture.h"
 
+namespace test_solver_map {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -417,3 +419,5 @@ TEST_F(Registry, ComponentCountOtherThanTheMediumsIsRefusedBeforeConstruction) {
     EXPECT_TRUE(get("MIX.A|MIX.B", 7, xi, 2));
     EXPECT_TRUE(get("MIX.A|MIX.B", 7, xi, 1));  // a fixed mixing ratio
 }
+
+}  // namespace test_solver_map

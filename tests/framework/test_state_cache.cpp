@@ -6,6 +6,8 @@
 #include "support/ToySolvers.h"
 #include "support/MessageCapture.h"
 
+namespace test_state_cache {
+
 using namespace Vedur;
 using namespace zelmo_test;
 
@@ -428,3 +430,5 @@ TEST(StateCache, AccessorsReturnTheirFields) {
     EXPECT_EQ(solver.xi_ldew_pxin(1e5, xi, -1, &r), -1);
     EXPECT_EQ(capture.count("component index"), 2);
 }
+
+}  // namespace test_state_cache

@@ -6,6 +6,8 @@
 
 #include "framework/StringUtils.h"
 
+namespace test_string_utils {
+
 using Pieces = std::vector<std::string>;
 
 TEST(StringUtils, SplitReadsLikeLines) {
@@ -136,3 +138,5 @@ TEST(StringUtils, SeparateStringIntoKeysAndValues) {
         EXPECT_EQ(records, c.records) << c.text;
     }
 }
+
+}  // namespace test_string_utils

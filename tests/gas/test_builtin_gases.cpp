@@ -11,6 +11,8 @@
 #include "GasTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_builtin_gases {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -374,3 +376,5 @@ TEST(BuiltInGases, SeparateRecordsAreIndependent) {
     EXPECT_EQ(a->specificEnthalpy(a.get(), 273.15), 0);
     EXPECT_EQ(b->specificEnthalpy(b.get(), 273.15), 2500000);
 }
+
+}  // namespace test_builtin_gases

@@ -11,6 +11,8 @@
 #include "substances/PureLiquidCalculation.h"
 #include "support/MessageCapture.h"
 
+namespace test_condensate_liquid {
+
 namespace {
 
 using namespace gas_test;
@@ -93,3 +95,5 @@ TEST(CondensateLiquid, WithoutTheLiquidNoGasIsBuilt) {
 }
 
 }  // namespace
+
+}  // namespace test_condensate_liquid

@@ -15,6 +15,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_exhaust_gas {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -167,3 +169,5 @@ TEST(ExhaustGas, ModelOfTheName) {
 }
 
 }  // namespace
+
+}  // namespace test_exhaust_gas

@@ -19,6 +19,8 @@
 #include "support/MessageCapture.h"
 #include "zelmo/gas.h"
 
+namespace test_gas_cache {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -253,3 +255,5 @@ TEST(GasCache, PressureAtUnchangedDensityAndNullCompositionThroughTheExports) {
     EXPECT_EQ(Vedur_GasObjectFunctions_density_pTxi(1e5, 300, nullptr, moist), fresh_default);
     Vedur_Gas_destroyExternalObject(moist);
 }
+
+}  // namespace test_gas_cache

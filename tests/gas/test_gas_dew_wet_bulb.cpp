@@ -11,6 +11,8 @@
 #include "GasTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_dew_wet_bulb {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -296,3 +298,5 @@ TEST(GasDewWetBulb, FailuresAndMissingCondensingComponent) {
     EXPECT_EQ(dry->computeY_pTwetBulbhumRatioxidg(nullptr, d.get(), dry.get(), kP, 300, 0.01), -1e30);
     EXPECT_TRUE(capture.contains("if there is a condensing component (Vapour)"));
 }
+
+}  // namespace test_gas_dew_wet_bulb

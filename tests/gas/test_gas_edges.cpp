@@ -17,6 +17,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_edges {
+
 using gas_test::kP;
 using gas_test::model;
 using gas_test::object;
@@ -394,3 +396,5 @@ TEST(GasEdges, LiquidAtARangeEndIsInsideBeyondItWarns) {
     EXPECT_EQ(capture.count("Vedur-Error"), 0);
     Vedur_Liquid_destroyExternalObject(liquid);
 }
+
+}  // namespace test_gas_edges

@@ -9,6 +9,8 @@
 #include "GasTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_humid_states {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -85,3 +87,5 @@ TEST(GasHumidStates, CachedStateAndRefusedInputs) {
     EXPECT_TRUE(capture.contains("No condensing component has been defined.\n"));
     EXPECT_NE(d->cacheLevel, GAS_CACHE_STATE);
 }
+
+}  // namespace test_gas_humid_states

@@ -11,6 +11,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_humidity_blocks {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -131,3 +133,5 @@ TEST(GasHumidityBlocks, NullObjectGivesSentinels) {
     EXPECT_EQ(out[1], 7);
     EXPECT_TRUE(capture.texts().empty());
 }
+
+}  // namespace test_gas_humidity_blocks

@@ -28,6 +28,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_interface {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -837,3 +839,17 @@ TEST(GasObjects, RepeatedCallsAnswerAsCheckedOnes) {
         }
     }
 }
+
+}  // namespace test_gas_interface
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef VEDUR_TEST_INPUT_phxi
+#undef VEDUR_TEST_INPUT_psxi
+#undef VEDUR_TEST_INPUT_pTxi
+#undef VEDUR_TEST_INDEX_S
+#undef VEDUR_TEST_INDEX_N
+#undef VEDUR_TEST_INDEX_F
+#undef VEDUR_TEST_PASS_S
+#undef VEDUR_TEST_PASS_N
+#undef VEDUR_TEST_PASS_F
+#undef VEDUR_TEST_STATE

@@ -19,6 +19,8 @@
 #include "GasTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_model {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -592,3 +594,5 @@ TEST(GasModel, ThroughTheRegistry) {
         << capture.texts()[0];
     Vedur_freeAllMemory();
 }
+
+}  // namespace test_gas_model

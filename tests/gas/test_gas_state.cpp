@@ -14,6 +14,8 @@
 #include "gas/GasState.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_state {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -520,3 +522,5 @@ TEST(GasState, TemperatureFromEnthalpyMeetsTheToleranceWhateverCameBefore) {
     EXPECT_EQ(capture.count("h_min"), 0);
     EXPECT_EQ(capture.count("h_max"), 0);
 }
+
+}  // namespace test_gas_state

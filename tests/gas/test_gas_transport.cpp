@@ -13,6 +13,8 @@
 #include "substances/NASAData.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_transport {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -186,3 +188,5 @@ TEST(GasTransport, ChoiceOfTheRule) {
         EXPECT_LT(o->eta, 4e-5);
     }
 }
+
+}  // namespace test_gas_transport

@@ -18,6 +18,8 @@
 #include "substances/VDIWA.h"
 #include "support/MessageCapture.h"
 
+namespace test_gas_transport_range {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -265,3 +267,5 @@ TEST(GasTransportRange, HighTemperaturesAgainstTheNasaFits) {
                     100 * (g->thermalConductivity(g.get(), 3000) / c.lambda(3000) - 1));
     }
 }
+
+}  // namespace test_gas_transport_range

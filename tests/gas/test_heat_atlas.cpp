@@ -26,6 +26,8 @@
 #include "support/JSONText.h"
 #include "support/MessageCapture.h"
 
+namespace test_heat_atlas {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -765,3 +767,5 @@ TEST(HeatAtlasGas, NameAndOptionFuzz) {
         }
     }
 }
+
+}  // namespace test_heat_atlas

@@ -25,6 +25,8 @@
 #include "zelmo/liquid.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_heat_atlas_liquids {
+
 using gas_test::heatAtlasCasNumbers;
 using zelmo_test::MessageCapture;
 
@@ -341,3 +343,5 @@ TEST(HeatAtlasLiquids, TheLiquidReportsItsRange) {
         Vedur_Liquid_destroyExternalObject(liquid);
     }
 }
+
+}  // namespace test_heat_atlas_liquids

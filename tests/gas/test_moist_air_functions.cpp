@@ -29,6 +29,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_moist_air_functions {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -788,3 +790,20 @@ TEST(HumidGasFunctions, SentinelsAndMissingCondensingComponent) {
     EXPECT_TRUE(capture.contains("No condensing component has been defined, therefore phi is not defined.\n"));
     EXPECT_EQ(Vedur_GasMixture_dewTemperature_phxi(kP, 1e4, composition, dry.get()), -1.0);
 }
+
+}  // namespace test_moist_air_functions
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef VEDUR_TEST_INDEXED_S
+#undef VEDUR_TEST_INDEXED_W
+#undef VEDUR_TEST_INDEXED_N
+#undef VEDUR_TEST_INDEXED_F
+#undef VEDUR_TEST_ARGS_pTphi
+#undef VEDUR_TEST_ARGS_pThumRatio
+#undef VEDUR_TEST_ARGS_humRatio
+#undef VEDUR_TEST_ARGS_pT
+#undef VEDUR_TEST_PASS_S
+#undef VEDUR_TEST_PASS_W
+#undef VEDUR_TEST_PASS_N
+#undef VEDUR_TEST_PASS_F
+#undef VEDUR_TEST_MEMBER

@@ -13,6 +13,8 @@
 #include "substances/NASA.h"
 #include "support/MessageCapture.h"
 
+namespace test_nasa_data {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -315,3 +317,5 @@ TEST(NASAData, MoistAirFunctions) {
     EXPECT_TRUE(std::isfinite(NASA_MoistAir_specificEntropy_pTxixis(p, 300, 0, 0)));
     EXPECT_TRUE(std::isfinite(NASA_MoistAir_specificEntropy_pTxixis(p, 300, 1, 0.5)));
 }
+
+}  // namespace test_nasa_data

@@ -10,6 +10,8 @@
 #include "substances/NASA.h"
 #include "support/MessageCapture.h"
 
+namespace test_nasa_gases {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -168,3 +170,5 @@ TEST(NASAGases, EverySpeciesBuilds) {
     }
     EXPECT_TRUE(capture.texts().empty());
 }
+
+}  // namespace test_nasa_gases

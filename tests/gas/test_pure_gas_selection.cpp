@@ -7,6 +7,8 @@
 #include "GasTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_pure_gas_selection {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -243,3 +245,5 @@ TEST(PureGasSelection, FuzzedNames) {
     }
     EXPECT_GT(built, 0);
 }
+
+}  // namespace test_pure_gas_selection

@@ -9,6 +9,8 @@
 #include "ModelicaStandIn.h"
 #include "support/MessageCapture.h"
 
+namespace test_reference_states {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -253,3 +255,5 @@ TEST(ReferenceStates, StatesOutsideTheTableChangeNothing) {
     PGI_SetReferenceState(3, nullptr, nullptr);  // no record: nothing happens
     EXPECT_TRUE(capture.texts().empty());
 }
+
+}  // namespace test_reference_states

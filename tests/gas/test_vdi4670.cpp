@@ -9,6 +9,8 @@
 #include "substances/NASA.h"
 #include "support/MessageCapture.h"
 
+namespace test_vdi4670 {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -173,3 +175,5 @@ TEST(VDI4670, IndicesOutOfRange) {
     }
     EXPECT_EQ(capture.count("is not a VDI 4670 medium (0 to 8)"), 14);
 }
+
+}  // namespace test_vdi4670

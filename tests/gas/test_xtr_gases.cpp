@@ -25,6 +25,8 @@
 #include "zelmo/gas_data.h"
 #include "zelmo/gas_xtr.h"
 
+namespace test_xtr_gases {
+
 using namespace gas_test;
 using zelmo_test::MessageCapture;
 
@@ -520,3 +522,5 @@ TEST(XtrGases, GasTransportRisesOverTheWholeRange) {
 }
 
 }  // namespace
+
+}  // namespace test_xtr_gases

@@ -16,6 +16,8 @@
 #include "TransportTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_alternative_sets {
+
 using sample::FluidObject;
 using sample::relative;
 using zelmo_test::MessageCapture;
@@ -346,3 +348,5 @@ TEST(AlternativeSets, CarbonDioxideFEKHasTheIIRReferenceState) {
         EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_pxi(p, nullptr, o.o), 1000, 0.01);
     }
 }
+
+}  // namespace test_alternative_sets

@@ -12,6 +12,8 @@
 #include "saturation_tables/BuiltInSaturationTable.h"
 #include "support/MessageCapture.h"
 
+namespace test_builtin_saturation_tables {
+
 using namespace Vedur;
 using namespace Vedur::Helmholtz;
 using sample::noCallbacks;
@@ -294,3 +296,5 @@ TEST(BuiltInSaturationTables, AReferenceOptionOfOneSolverLeavesTheOtherAlone) {
     Linked third("R134A");
     EXPECT_EQ(third.rows(), builtIn);
 }
+
+}  // namespace test_builtin_saturation_tables

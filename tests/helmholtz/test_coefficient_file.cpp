@@ -25,6 +25,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_coefficient_file {
+
 using namespace Vedur::Helmholtz;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
@@ -1074,3 +1076,5 @@ TEST(CoefficientArrays, CopyAndWriteHelpers) {
 }
 
 }  // namespace
+
+}  // namespace test_coefficient_file

@@ -10,6 +10,8 @@
 #include "helmholtz/HelmholtzCoefficients.h"
 #include "support/MessageCapture.h"
 
+namespace test_coefficient_records {
+
 using namespace Vedur::Helmholtz;
 using zelmo_test::MessageCapture;
 
@@ -201,3 +203,5 @@ TEST(BroydenWorkRecord, OwnsAOneBasedJacobianAndAWorkArrayOfItsOwnersSize) {
 }
 
 }  // namespace
+
+}  // namespace test_coefficient_records

@@ -14,6 +14,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_equation_of_state {
+
 using namespace Vedur::Helmholtz;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
@@ -233,3 +235,5 @@ TEST(EquationOfState, SetSelectionAndBadInputs) {
     HelmholtzEquationOfState other("WATER", "", false, 300, &cb);
     EXPECT_EQ(other.coefficients.NumberOfSatTablePoints, 300);
 }
+
+}  // namespace test_equation_of_state

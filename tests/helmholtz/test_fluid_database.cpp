@@ -25,6 +25,8 @@
 #include "helmholtz/database/HelmholtzDatabaseObjects.h"
 #include "support/MessageCapture.h"
 
+namespace test_fluid_database {
+
 using namespace Vedur::Helmholtz;
 using zelmo_test::MessageCapture;
 
@@ -756,3 +758,5 @@ TEST(FluidDatabaseObjects, RowMembersAreTheNamedObjects) {
     EXPECT_EQ(row("WATER").Ancillaries->MeltingPressure, &Vedur_HelmholtzData_WATER_Ancillaries_MeltingPressure);
     EXPECT_EQ(row("SES36").TransportProperties, nullptr);
 }
+
+}  // namespace test_fluid_database

@@ -15,6 +15,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_helmholtz_solver {
+
 using sample::relative;
 using zelmo_test::MessageCapture;
 
@@ -246,3 +248,5 @@ TEST(HelmholtzSolver, FluidsWithoutTransportGiveTheMarker) {
         EXPECT_GT(Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e5, 250, nullptr, o.o), 1e-5);
     }
 }
+
+}  // namespace test_helmholtz_solver

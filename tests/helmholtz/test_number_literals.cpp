@@ -30,6 +30,8 @@
 #include "support/NumberLiterals.h"
 #include "support/TempDir.h"
 
+namespace test_number_literals {
+
 using namespace Vedur::Helmholtz;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
@@ -259,3 +261,5 @@ TEST_F(NumberLiterals, FuzzedNumberLiteralsNeverCrash) {
 }
 
 }  // namespace
+
+}  // namespace test_number_literals

@@ -19,6 +19,8 @@
 #include "support/MessageCapture.h"
 #include "support/ReleasedLibrary.h"
 
+namespace test_one_phase_inversions {
+
 using sample::relative;
 using zelmo_test::MessageCapture;
 
@@ -315,3 +317,9 @@ TEST(OnePhaseInversions, TransportAfterAFailedStateIsMinusOne) {
     EXPECT_GT(Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, o.o), 1e-4);
     EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, 300, nullptr, o.o), 996.5), 1e-3);
 }
+
+}  // namespace test_one_phase_inversions
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef VEDUR_TWO
+#undef VEDUR_ONE

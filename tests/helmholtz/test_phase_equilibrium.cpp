@@ -8,6 +8,8 @@
 #include "helmholtz/BroydenUserData.h"
 #include "helmholtz/HelmholtzEquationOfStateVLE.h"
 
+namespace test_phase_equilibrium {
+
 using namespace Vedur;
 using namespace Vedur::Helmholtz;
 
@@ -412,3 +414,5 @@ TEST(PhaseEquilibrium, MeltingAndSublimationForms) {
     EXPECT_EQ(xenonLike.SublimationPressure(T), 0);
     xenonLike.coefficients.Ancillaries->SublimationPressure = nullptr;
 }
+
+}  // namespace test_phase_equilibrium

@@ -10,6 +10,8 @@
 #include "helmholtz/SplineInterpolationForSaturationProperties.h"
 #include "support/MessageCapture.h"
 
+namespace test_saturation_table {
+
 using namespace Vedur;
 using namespace Vedur::Helmholtz;
 using zelmo_test::MessageCapture;
@@ -444,3 +446,5 @@ TEST(SaturationTable, TableWithoutColumnsAnswersNothing) {
     two.SetSaturationProperties_T(100.5, &b, &d, nullptr);
     EXPECT_EQ(b.h, MarkerTable::markerH);  // the whole table is its top
 }
+
+}  // namespace test_saturation_table

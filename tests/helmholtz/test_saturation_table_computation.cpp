@@ -10,6 +10,8 @@
 #include "helmholtz/SplineInterpolationForSaturationProperties.h"
 #include "support/MessageCapture.h"
 
+namespace test_saturation_table_computation {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -255,3 +257,5 @@ TEST(SaturationTableComputation, SourceTextLayout) {
     expected += "\n";
     EXPECT_EQ(source.str(), expected);
 }
+
+}  // namespace test_saturation_table_computation

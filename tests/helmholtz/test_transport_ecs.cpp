@@ -12,6 +12,8 @@
 #include "TransportTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_transport_ecs {
+
 using namespace Vedur::Helmholtz;
 using namespace Vedur::Helmholtz::TransportProperties;
 using transport_test::EditedFluid;
@@ -228,3 +230,5 @@ TEST(ExtendedCorrespondingStates, ConcurrentEvaluationsAgree) {
 }
 
 }  // namespace
+
+}  // namespace test_transport_ecs

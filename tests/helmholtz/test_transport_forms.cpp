@@ -8,6 +8,8 @@
 #include "TransportTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_transport_forms {
+
 using namespace Vedur::Helmholtz;
 using namespace Vedur::Helmholtz::TransportProperties;
 using transport_test::EditedFluid;
@@ -148,3 +150,5 @@ TEST(TransportForms, AmmoniaCriticalEnhancement) {
 }
 
 }  // namespace
+
+}  // namespace test_transport_forms

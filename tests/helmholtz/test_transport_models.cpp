@@ -8,6 +8,8 @@
 #include "TransportTesting.h"
 #include "helmholtz/HelmholtzDatabase.h"
 
+namespace test_transport_models {
+
 using namespace Vedur::Helmholtz;
 using namespace Vedur::Helmholtz::TransportProperties;
 using transport_test::evaluate;
@@ -242,3 +244,5 @@ TEST(TransportModelChoice, EveryFluidWithAModelGivesValues) {
 }
 
 }  // namespace
+
+}  // namespace test_transport_models

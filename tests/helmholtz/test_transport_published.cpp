@@ -14,6 +14,8 @@
 
 #include "TransportTesting.h"
 
+namespace test_transport_published {
+
 using namespace Vedur::Helmholtz;
 using namespace Vedur::Helmholtz::TransportProperties;
 using transport_test::evaluate;
@@ -620,3 +622,5 @@ TEST(PublishedTransport, FittedCorrelationsCheckValues) {
 }
 
 }  // namespace
+
+}  // namespace test_transport_published

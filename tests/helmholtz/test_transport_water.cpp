@@ -4,6 +4,8 @@
 
 #include "TransportTesting.h"
 
+namespace test_transport_water {
+
 using namespace Vedur::Helmholtz;
 using namespace Vedur::Helmholtz::TransportProperties;
 using transport_test::evaluate;
@@ -136,3 +138,5 @@ TEST_F(WaterTransport, SurfaceTension) {
 }
 
 }  // namespace
+
+}  // namespace test_transport_water

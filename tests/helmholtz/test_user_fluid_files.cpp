@@ -21,6 +21,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_user_fluid_files {
+
 using sample::FluidObject;
 using sample::relative;
 using zelmo_test::MessageCapture;
@@ -308,3 +310,4 @@ TEST_F(UserFluidFiles, DamagedFilesGiveAMessageAndNoSolver) {
     EXPECT_TRUE(fine);
 }
 
+}  // namespace test_user_fluid_files

@@ -15,6 +15,8 @@
 #include "interpolation/GeneratedTables.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 
+namespace test_bicubic_accuracy {
+
 using Vedur::BicubicSplineInterpolationSolver;
 using namespace zelmo_test;
 
@@ -41,13 +43,13 @@ struct ReferenceTable {
 const ReferenceTable kWater{"VEDUR.WATER",
                             "P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER",
                             {0.12, 2e-3, 0.5},
-                            {0.25, 0.02, 5},
+                            {0.25, 0.01, 5},
                             {200, 3e4},
                             {100, 5e5}};
 const ReferenceTable kCO2{"VEDUR.CO2",
                           "P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],MEDIUMNAME=VEDUR.CO2",
                           {0.05, 2e-3, 0.5},
-                          {0.2, 0.02, 5},
+                          {0.1, 0.01, 5},
                           {30, 1.5e4},
                           {3e3, 1e5}};
 
@@ -101,3 +103,5 @@ TEST(BicubicAccuracy, CO2Table) {
 }
 
 }  // namespace
+
+}  // namespace test_bicubic_accuracy

@@ -24,6 +24,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_bicubic_generation {
+
 using Vedur::BicubicSplineInterpolationSolver;
 using zelmo_test::MessageCapture;
 
@@ -306,3 +308,5 @@ TEST(BicubicGeneration, RemovableSourceEndsWithoutDeadlock) {
     zelmo_test::expectGenerationFromRemovableSource<BicubicSplineInterpolationSolver>(
         "BicubicSplineInterpolationSolver", "CREATEBICUBICSPLINE");
 }
+
+}  // namespace test_bicubic_generation

@@ -19,6 +19,8 @@
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "support/TempDir.h"
 
+namespace test_bicubic_packed {
+
 using Vedur::BicubicSplineInterpolationSolver;
 using Vedur::RefrigerantProperties;
 
@@ -190,3 +192,5 @@ TEST(BicubicPackedCells, TablesLoadedAgainReplaceWhatARecordKept) {
 }
 
 }  // namespace
+
+}  // namespace test_bicubic_packed

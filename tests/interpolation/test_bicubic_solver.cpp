@@ -19,6 +19,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_bicubic_solver {
+
 using namespace zelmo_test;
 using Vedur::BicubicSplineInterpolationSolver;
 using Vedur::RefrigerantProperties;
@@ -623,3 +625,5 @@ TEST(BicubicEvaluation, NoTablesAndInvalidInputs) {
             t.solver->computeSaturationProperties_pxi(p, nullptr, t.record);
         }
 }
+
+}  // namespace test_bicubic_solver

@@ -20,6 +20,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_linear_evaluation {
+
 using namespace zelmo_test;
 using Vedur::LinearInterpolationSolver;
 using Vedur::RefrigerantProperties;
@@ -594,3 +596,5 @@ TEST(LinearEvaluation, WithoutTablesEveryInterpolatedFieldIsMinusOne) {
     s.computeSaturationProperties_Txi(300, nullptr, r.get());
     EXPECT_EQ(r->T_bubble, 300);
 }
+
+}  // namespace test_linear_evaluation

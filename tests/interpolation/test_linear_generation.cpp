@@ -22,6 +22,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_linear_generation {
+
 using Vedur::LinearInterpolationSolver;
 using zelmo_test::MessageCapture;
 
@@ -224,3 +226,5 @@ TEST(LinearGeneration, RemovableSourceEndsWithoutDeadlock) {
     zelmo_test::expectGenerationFromRemovableSource<LinearInterpolationSolver>("LinearInterpolationSolver",
                                                                                "CREATELINEAR");
 }
+
+}  // namespace test_linear_generation

@@ -15,6 +15,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_linear_solver {
+
 using namespace zelmo_test;
 using Vedur::LinearInterpolationSolver;
 
@@ -318,3 +320,5 @@ TEST(LinearDataFile, DamagedFilesAreRefusedWithoutACrash) {
         }
     }
 }
+
+}  // namespace test_linear_solver

@@ -12,6 +12,8 @@
 
 #include "interpolation/PackedCells.h"
 
+namespace test_packed_cells {
+
 namespace {
 
 std::uint64_t bitsOf(double x) {
@@ -73,3 +75,5 @@ TEST(PackedCells, LeadingValuesWithANestedLaneEqualTheWholeEvaluation) {
 }
 
 }  // namespace
+
+}  // namespace test_packed_cells

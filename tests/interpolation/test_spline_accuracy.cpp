@@ -11,6 +11,8 @@
 #include "interpolation/GeneratedTables.h"
 #include "interpolation/SplineTesting.h"
 
+namespace test_spline_accuracy {
+
 using namespace zelmo_test;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(SplineAccuracy, CO2ReferenceTable) {
 }
 
 }  // namespace
+
+}  // namespace test_spline_accuracy

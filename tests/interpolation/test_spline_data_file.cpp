@@ -16,6 +16,8 @@
 #include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 
+namespace test_spline_data_file {
+
 using namespace zelmo_test;
 
 namespace {
@@ -358,3 +360,4 @@ TEST(SplineDataFile, GeneratedLoadedAndSavedAgainAreIdentical) {
     }
 }
 
+}  // namespace test_spline_data_file

@@ -15,6 +15,8 @@
 #include "interpolation/SplineTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_spline_export {
+
 using namespace zelmo_test;
 
 namespace {
@@ -336,3 +338,8 @@ TEST(SplineExport, HeadersCompileCompleteTheLoadedCellsAndRegisterInIncludeOrder
 }
 
 }  // namespace
+
+}  // namespace test_spline_export
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef VEDUR_SMI_REGISTERMEDIUMS

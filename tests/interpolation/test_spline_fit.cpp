@@ -23,6 +23,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_spline_fit {
+
 using namespace zelmo_test;
 using Vedur::NodeGrid;
 using Vedur::SplineFitState;
@@ -745,3 +747,5 @@ TEST(SplineFitDriver, SolverWithoutTablesOnlyReports) {
 }
 
 }  // namespace
+
+}  // namespace test_spline_fit

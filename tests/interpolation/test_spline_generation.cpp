@@ -26,6 +26,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_spline_generation {
+
 using namespace zelmo_test;
 using Vedur::SplinePointValues;
 
@@ -603,3 +605,5 @@ TEST(SplineGenerationRegistry, RemovableSourceIsReleasedAndEachMediumIsBuiltOnce
 }
 
 }  // namespace registry_source
+
+}  // namespace test_spline_generation

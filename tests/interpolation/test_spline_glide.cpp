@@ -21,6 +21,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 
+namespace test_spline_glide {
+
 using namespace zelmo_test;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(SplineGlide, PseudoPureBlendFollowsItsGlide) {
 }
 
 }  // namespace
+
+}  // namespace test_spline_glide

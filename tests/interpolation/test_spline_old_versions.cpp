@@ -12,6 +12,8 @@
 #include "support/FileBytes.h"
 #include "support/MessageCapture.h"
 
+namespace test_spline_old_versions {
+
 using namespace zelmo_test;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(SplineOldVersions, DamagedOlderFilesAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace test_spline_old_versions

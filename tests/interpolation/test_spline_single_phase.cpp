@@ -11,6 +11,8 @@
 #include "interpolation/SplineTesting.h"
 #include "support/MessageCapture.h"
 
+namespace test_spline_single_phase {
+
 using namespace zelmo_test;
 
 namespace {
@@ -314,3 +316,5 @@ TEST(SplineSinglePhase, EightThreadsWithOwnRecordsGiveTheResultsOfOne) {
 }
 
 }  // namespace
+
+}  // namespace test_spline_single_phase

@@ -11,6 +11,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_spline_solver {
+
 using namespace zelmo_test;
 
 namespace {
@@ -333,3 +335,5 @@ TEST(SplineSolverRegistry, LoadSplineNamesAFileInTheDataPath) {
 }
 
 }  // namespace
+
+}  // namespace test_spline_solver

@@ -14,6 +14,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_spline_two_phase {
+
 using namespace zelmo_test;
 using Vedur::RefrigerantProperties;
 
@@ -437,3 +439,5 @@ TEST(SplineTwoPhase, EightThreadsWithOwnObjectsAndNameBasedCallsAgreeWithOne) {
 }
 
 }  // namespace
+
+}  // namespace test_spline_two_phase

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/Globals.h"
@@ -16,6 +17,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
+
+namespace test_table_media_critical {
 
 using namespace zelmo_test;
 using Vedur::CriticalPointData;
@@ -168,3 +171,111 @@ TEST(TableMediaCritical, NoCrossingReportsBelowNinetyPercentOfTheCriticalPressur
         std::printf("%s: %d crossing reports, all above 0.9 pc\n", t->name, reports);
     }
 }
+
+// Bicubic WATER and CO2 tables next to the critical point, where the two
+// sides' first cells used to be extrapolated towards each other between the
+// last row below the critical pressure and the critical row (WATER 0.87 K and
+// 2.6 % too low at 22.1-22.4 MPa, h about 2085 kJ/kg): each case within
+// 0.25 K and 1 % of the source, and the same table saved and loaded again
+// gives the same numbers.
+TEST(TableMediaCritical, BicubicStatesNextToTheCriticalPointMeetTheSource) {
+    TempDir dir;
+    std::unique_ptr<Vedur::BicubicSplineInterpolationSolver> loaded;
+    const ReadmeTable* loadedOf = nullptr;
+    struct Case {
+        const ReadmeTable* table;
+        double p, h;  // Pa, J/kg
+    };
+    const Case cases[] = {
+        {&kReadmeWater, 22.1e6, 2086e3},  {&kReadmeWater, 22.2e6, 2085e3},  {&kReadmeWater, 22.3e6, 2085e3},
+        {&kReadmeWater, 22.4e6, 2085e3},  {&kReadmeWater, 22.07e6, 2083.1e3}, {&kReadmeWater, 22.07e6, 2060e3},
+        {&kReadmeWater, 22.07e6, 2120e3}, {&kReadmeWater, 22.06e6, 2040e3},  {&kReadmeWater, 22.06e6, 2130e3},
+        {&kReadmeCO2, 7.378e6, 331.9e3},   {&kReadmeCO2, 7.377e6, 327e3},    {&kReadmeCO2, 7.45e6, 335e3},
+    };
+    for (const Case& c : cases) {
+        SourceObject source(c.table->source);
+        Vedur::BicubicSplineInterpolationSolver& bicubic = *generatedBicubic(c.table->split()).solver;
+        double d0, s0, T0;
+        Vedur_VLEFluid_properties_phxi(c.p, c.h, nullptr, source.object, &d0, &s0, &T0);
+        auto* r = bicubic.ConstructProperties(1, 1);
+        bicubic.prepareProperties(r);
+        bicubic.setState_phxi(c.p, c.h, nullptr, r);
+        EXPECT_NEAR(r->T, T0, 0.25) << c.table->name << " p=" << c.p << " h=" << c.h;
+        EXPECT_NEAR(r->d / d0, 1, 0.01) << c.table->name << " p=" << c.p << " h=" << c.h;
+        if (loadedOf != c.table) {
+            const std::string path = dir.path() + "/" + c.table->name + ".bcs";
+            bicubic.saveData(path);
+            loaded = std::make_unique<Vedur::BicubicSplineInterpolationSolver>(
+                "LOADBICUBICSPLINE", "INTERPOLATION", "FILENAME=" + path, 1, nullptr);
+            loadedOf = c.table;
+            ASSERT_TRUE(loaded->hasTables());
+        }
+        auto* rl = loaded->ConstructProperties(1, 1);
+        loaded->prepareProperties(rl);
+        loaded->setState_phxi(c.p, c.h, nullptr, rl);
+        EXPECT_EQ(rl->T, r->T) << c.table->name << " p=" << c.p << " h=" << c.h;
+        EXPECT_EQ(rl->d, r->d) << c.table->name << " p=" << c.p << " h=" << c.h;
+        EXPECT_EQ(rl->s, r->s) << c.table->name << " p=" << c.p << " h=" << c.h;
+        loaded->DestroyProperties(rl);
+        bicubic.DestroyProperties(r);
+    }
+}
+
+// Along isobars through the critical zone the bicubic states follow the
+// source without steps: between neighbours 100 J/kg apart the table's T
+// moves by the source's change within 2 mK and its density ratio to the
+// source by less than 0.1 % (the extrapolated cells met with a step at the
+// side split), whether the record came from an unrelated state or is fresh
+// (bit for bit the same); and the saturated states of the pressure step are
+// those of the bubble and dew getters.
+TEST(TableMediaCritical, BicubicIsobarsThroughTheCriticalZoneHaveNoSteps) {
+    struct Line {
+        const ReadmeTable* table;
+        double p, hFrom, hTo;
+    };
+    const Line lines[] = {{&kReadmeWater, 21.5e6, 1.95e6, 2.25e6},  {&kReadmeWater, 22.0e6, 1.95e6, 2.25e6},
+                          {&kReadmeWater, 22.06e6, 1.95e6, 2.25e6}, {&kReadmeWater, 22.07e6, 1.95e6, 2.25e6},
+                          {&kReadmeWater, 22.3e6, 1.95e6, 2.25e6},  {&kReadmeWater, 23.0e6, 1.95e6, 2.25e6},
+                          {&kReadmeCO2, 7.3e6, 2.9e5, 3.7e5},       {&kReadmeCO2, 7.4e6, 2.9e5, 3.7e5}};
+    for (const Line& l : lines) {
+        SourceObject source(l.table->source);
+        Vedur::BicubicSplineInterpolationSolver& bicubic = *generatedBicubic(l.table->split()).solver;
+        auto* warm = bicubic.ConstructProperties(1, 1);
+        bicubic.prepareProperties(warm);
+        double lastT = NAN, lastRatio = NAN, lastT0 = NAN, worstT = 0, worstD = 0, atT = 0, atD = 0;
+        for (double h = l.hFrom; h <= l.hTo; h += 100) {
+            bicubic.setState_phxi(0.5 * l.p, 1.5 * l.hFrom, nullptr, warm);  // an unrelated state first
+            bicubic.setState_phxi(l.p, h, nullptr, warm);
+            auto* fresh = bicubic.ConstructProperties(1, 1);
+            bicubic.prepareProperties(fresh);
+            bicubic.setState_phxi(l.p, h, nullptr, fresh);
+            ASSERT_EQ(warm->T, fresh->T) << l.table->name << " p=" << l.p << " h=" << h;
+            ASSERT_EQ(warm->d, fresh->d) << l.table->name << " p=" << l.p << " h=" << h;
+            ASSERT_EQ(warm->cp, fresh->cp) << l.table->name << " p=" << l.p << " h=" << h;
+            bicubic.DestroyProperties(fresh);
+            double d0, s0, T0;
+            Vedur_VLEFluid_properties_phxi(l.p, h, nullptr, source.object, &d0, &s0, &T0);
+            const double ratio = warm->d / d0;
+            if (std::isfinite(lastT)) {
+                const double eT = std::fabs((warm->T - lastT) - (T0 - lastT0)), eD = std::fabs(ratio - lastRatio);
+                if (eT > worstT) worstT = eT, atT = h;
+                if (eD > worstD) worstD = eD, atD = h;
+            }
+            lastT = warm->T;
+            lastT0 = T0;
+            lastRatio = ratio;
+        }
+        EXPECT_LT(worstT, 2e-3) << l.table->name << " p=" << l.p << " at h=" << atT;
+        EXPECT_LT(worstD, 1e-3) << l.table->name << " p=" << l.p << " at h=" << atD;
+        if (l.p < bicubic.critical.p) {
+            bicubic.setSaturationProperties_pxi(l.p, nullptr, warm);
+            EXPECT_EQ(warm->T_bubble, bicubic.T_bubble_pxi(l.p, nullptr, warm)) << l.p;
+            EXPECT_EQ(warm->d_dew, bicubic.d_dew_pxi(l.p, nullptr, warm)) << l.p;
+            EXPECT_EQ(warm->s_bubble, bicubic.s_bubble_pxi(l.p, nullptr, warm)) << l.p;
+            EXPECT_EQ(warm->cp_dew, bicubic.cp_dew_pxi(l.p, nullptr, warm)) << l.p;
+        }
+        bicubic.DestroyProperties(warm);
+    }
+}
+
+}  // namespace test_table_media_critical

@@ -19,6 +19,8 @@
 
 #include "libzelmo.h"
 
+namespace test_table_media_deferred_saturation {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -224,3 +226,5 @@ TEST(TableMediaDeferredSaturation, EveryReaderSeesTheStatesOwnPressure) {
 }
 
 }  // namespace
+
+}  // namespace test_table_media_deferred_saturation

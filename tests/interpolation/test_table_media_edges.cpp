@@ -21,6 +21,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_table_media_edges {
+
 using namespace zelmo_test;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(TableMediaEdges, BicubicFileByPathLoadsAfterFreeingAllMemory) {
 }
 
 }  // namespace
+
+}  // namespace test_table_media_edges

@@ -34,6 +34,8 @@
 #include "interpolation/SplineInterpolationSolver.h"
 #include "zelmo/vle_blocks.h"
 
+namespace test_table_media_fast_path {
+
 using Vedur::FluidSolver;
 using Vedur::RefrigerantProperties;
 using Vedur::SplineVLEFluidCache;
@@ -724,3 +726,5 @@ TEST(TableMediaFastPath, BicubicWaterEqualsTheReference) { bicubicCase(kWater); 
 TEST(TableMediaFastPath, BicubicCO2EqualsTheReference) { bicubicCase(kCO2); }
 
 }  // namespace
+
+}  // namespace test_table_media_fast_path

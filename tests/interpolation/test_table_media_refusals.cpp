@@ -26,6 +26,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_table_media_refusals {
+
 using namespace zelmo_test;
 
 namespace {
@@ -543,3 +545,5 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }
+
+}  // namespace test_table_media_refusals

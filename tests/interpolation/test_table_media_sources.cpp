@@ -18,6 +18,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_table_media_sources {
+
 using namespace zelmo_test;
 
 namespace {
@@ -125,3 +127,5 @@ TEST_F(TableMediaSources, SurfaceTensionWithoutTransportProperties) {
 }
 
 }  // namespace
+
+}  // namespace test_table_media_sources

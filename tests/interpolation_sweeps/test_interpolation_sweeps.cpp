@@ -37,8 +37,8 @@ struct ReferenceBounds {
 const ReferenceBounds kBounds[] = {
     {"spline-water", {0.06, 2e-3, 0.22}, {0.25, 0.02, 5}, {0.06, 5e-3, 0.22}},
     {"spline-co2", {0.03, 2e-3, 0.5}, {0.2, 0.02, 5}, {0.03, 2e-3, 0.5}},
-    {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.9, 0.026, 5}, {0.125, 5e-3, 0.5}},
-    {"bicubic-co2", {0.06, 2e-3, 0.5}, {0.4, 0.02, 5}, {0.06, 2e-3, 0.5}},
+    {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.25, 0.01, 5}, {0.125, 5e-3, 0.5}},
+    {"bicubic-co2", {0.06, 2e-3, 0.5}, {0.1, 0.01, 5}, {0.06, 2e-3, 0.5}},
 };
 
 const TableSpec& spec(const char* key) {

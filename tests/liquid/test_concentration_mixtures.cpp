@@ -15,6 +15,8 @@
 #include "liquid/LiquidModel.h"
 #include "support/MessageCapture.h"
 
+namespace test_concentration_mixtures {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -517,3 +519,5 @@ TEST(IIRMixtures, PhysicalOverTheWholeRange) {
     EXPECT_NE(capture.texts()[0].find(", Vedur_LiquidFunctions_density_Txi, "), std::string::npos) << capture.texts()[0];
     EXPECT_EQ(capture.count("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"), 1);
 }
+
+}  // namespace test_concentration_mixtures

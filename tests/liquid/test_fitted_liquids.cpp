@@ -17,6 +17,8 @@
 #include "support/JSONText.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_fitted_liquids {
+
 using zelmo_test::PureLiquidPtr;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(FittedLiquids, RangeCheckAndZeroOfEveryRowWithData) {
     EXPECT_LT(LD[Gb_VedurLiquidExists("ZITRECM10")].T_max, 400);
     EXPECT_LT(LD[Gb_VedurLiquidExists("ZITRECM20")].T_max, 400);
 }
+
+}  // namespace test_fitted_liquids

@@ -20,6 +20,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_formula_fuzz {
+
 using Vedur::CBuilderStructure;
 using Vedur::CParser;
 using zelmo_test::MessageCapture;
@@ -424,3 +426,5 @@ TEST(FormulaFuzz, RandomKeyValueFiles) {
         exercise(*reader, rng);
     }
 }
+
+}  // namespace test_formula_fuzz

@@ -7,6 +7,8 @@
 #include "liquid/FormulaParser.h"
 #include "support/MessageCapture.h"
 
+namespace test_formula_parser {
+
 using Vedur::CParser;
 using zelmo_test::MessageCapture;
 
@@ -254,3 +256,5 @@ TEST(FormulaParser, FormulaTextIsNeverAFormat) {
     EXPECT_EQ(evaluate("%s%n%s%n(", checkFlag), FAILED);
     EXPECT_TRUE(capture.contains("%S%N%S%N("));
 }
+
+}  // namespace test_formula_parser

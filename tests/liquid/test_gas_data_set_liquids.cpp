@@ -28,6 +28,8 @@
 #include "zelmo/liquid.h"
 #include "zelmo/lists.h"
 
+namespace test_gas_data_set_liquids {
+
 using zelmo_test::MessageCapture;
 using zelmo_test::PureLiquidPtr;
 
@@ -588,3 +590,5 @@ TEST(HeatAtlasLiquid, GasCondensateUsesTheLiquid) {
         EXPECT_TRUE(refused.contains("USELIQUIDMODEL")) << capitalVDIWAMediumNames[i];
     }
 }
+
+}  // namespace test_gas_data_set_liquids

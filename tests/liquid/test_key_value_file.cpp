@@ -9,6 +9,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_key_value_file {
+
 using Vedur::CBuilderStructure;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
@@ -383,3 +385,5 @@ TEST(KeyValueFile, FilesFromDisk) {
     tooLarge.errorFlag = 0;
     EXPECT_EQ(number(tooLarge, "rho1"), MISSING);
 }
+
+}  // namespace test_key_value_file

@@ -23,6 +23,8 @@
 #include "liquid/LiquidModel.h"
 #include "support/MessageCapture.h"
 
+namespace test_liquid_functions {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -704,3 +706,9 @@ TEST(LiquidThreads, ErrorCallbackMayCallLiquidFunctions) {
     EXPECT_GE(gNestedCalls, 1);
     EXPECT_EQ(gNestedDensity, Vedur_LiquidFunctions_density_Txi(300, nullptr, kPure, 1));
 }
+
+}  // namespace test_liquid_functions
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef ONE
+#undef TWO

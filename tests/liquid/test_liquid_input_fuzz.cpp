@@ -13,6 +13,8 @@
 #include "liquid/PureLiquid.h"
 #include "support/MessageCapture.h"
 
+namespace test_liquid_input_fuzz {
+
 namespace {
 
 std::string randomText(std::mt19937& rng, const std::vector<std::string>& pieces, int maxPieces) {
@@ -74,3 +76,5 @@ TEST(LiquidInputFuzz, NamesAndOptions) {
     }
     Gb_set_debug_level(11);
 }
+
+}  // namespace test_liquid_input_fuzz

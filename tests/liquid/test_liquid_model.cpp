@@ -18,6 +18,8 @@
 #include "support/MessageCapture.h"
 #include "zelmo/lists.h"
 
+namespace test_liquid_model {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -585,3 +587,5 @@ TEST(LiquidModel, RegisteredModelsAndValidity) {
     EXPECT_GT(a->defaultObject->d, 800);
     Vedur_freeAllMemory();
 }
+
+}  // namespace test_liquid_model

@@ -20,6 +20,8 @@
 #include "liquid/LiquidNanoModel.h"
 #include "support/MessageCapture.h"
 
+namespace test_nanofluid {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -540,3 +542,5 @@ TEST(Nanofluid, NameFuzz) {
     }
     EXPECT_GT(built, 100);
 }
+
+}  // namespace test_nanofluid

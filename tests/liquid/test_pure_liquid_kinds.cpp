@@ -15,6 +15,8 @@
 #include "support/MessageCapture.h"
 #include "zelmo/lists.h"
 
+namespace test_pure_liquid_kinds {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -310,3 +312,5 @@ TEST(PureLiquidKinds, CondensateOfAGas) {
     }
     EXPECT_TRUE(capture.texts().empty());
 }
+
+}  // namespace test_pure_liquid_kinds

@@ -12,6 +12,8 @@
 #include "liquid/PureLiquid.h"
 #include "support/MessageCapture.h"
 
+namespace test_reference_states {
+
 using zelmo_test::MessageCapture;
 using zelmo_test::PureLiquidPtr;
 
@@ -356,3 +358,5 @@ TEST_F(ReferenceStateOption, FailingComponentFailsTheArray) {
                                       kinds, nullptr),
               nullptr);
 }
+
+}  // namespace test_reference_states

@@ -14,6 +14,8 @@
 #include "liquid/Liquid_SimpleOil.h"
 #include "support/MessageCapture.h"
 
+namespace test_simple_oil {
+
 using zelmo_test::MessageCapture;
 using zelmo_test::PureLiquidPtr;
 
@@ -310,3 +312,5 @@ TEST(SimpleOil, OptionFuzz) {
         }
     }
 }
+
+}  // namespace test_simple_oil

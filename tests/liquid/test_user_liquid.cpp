@@ -25,6 +25,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_user_liquid {
+
 using zelmo_test::MessageCapture;
 using zelmo_test::PureLiquidPtr;
 using zelmo_test::TempDir;
@@ -920,3 +922,5 @@ TEST_F(UserLiquid, FuzzedFilesNeverCrash) {
 }
 
 }  // namespace
+
+}  // namespace test_user_liquid

@@ -14,6 +14,8 @@
 #include "liquid/LiquidTestSupport.h"
 #include "liquid/VedurLiquid.h"
 
+namespace test_vedur_liquid {
+
 using zelmo_test::PureLiquidPtr;
 
 namespace {
@@ -396,3 +398,5 @@ TEST(VedurLiquid, InformationRecord) {
     for (double x : {empty.T_min, empty.T_max, empty.T_data_min, empty.T_data_max, empty.xi_min, empty.xi_max})
         EXPECT_EQ(x, -1);
 }
+
+}  // namespace test_vedur_liquid

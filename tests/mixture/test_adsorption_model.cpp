@@ -25,6 +25,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_adsorption_model {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -707,3 +709,5 @@ TEST_F(Adsorption, MembersTheModelDoesNotComputeAreUnsetWhateverCameBefore) {
     const double hv = Vedur_VLEFluidObjectFunctions_vapourSpecificEnthalpy_dTxi(1, T, xi, object(1));
     EXPECT_NEAR(hv - hl, w.hVapour - w.hLiquid + A, 1e-5 * (w.hVapour - w.hLiquid + A));
 }
+
+}  // namespace test_adsorption_model

@@ -13,6 +13,8 @@
 #include "mixture/HelmholtzMixture.h"
 #include "mixture/ReducedPowers.h"
 
+namespace test_helmholtz_mixture_model {
+
 using Vedur::HelmholtzMixture::CHelmholtzMixture;
 
 namespace {
@@ -701,3 +703,5 @@ TEST(HelmholtzMixtureModel, SharedPowersGiveTheValuesOfTheTermByTermEvaluation) 
     EXPECT_GT(states, 300);
     std::printf("%d states: largest difference of the model's values %.1e\n", states, worst);
 }
+
+}  // namespace test_helmholtz_mixture_model

@@ -21,6 +21,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_mixture_call_order {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::MessageCapture;
@@ -536,3 +538,8 @@ TEST_F(WaterAmmoniaFixture, NothingReachesStandardOutput) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
+
+}  // namespace test_mixture_call_order
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef VEDUR_PROPERTY

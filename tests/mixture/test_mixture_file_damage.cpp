@@ -15,6 +15,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_mixture_file_damage {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::IdealBinarySolver;
@@ -227,3 +229,5 @@ TEST_F(DamagedFiles, ASolverThatSuppliesNoBubblePointsGetsNoTables) {
     EXPECT_EQ(capture.count("supplies no pure-component saturation temperatures"), 1);
     EXPECT_TRUE(readFile(path()).empty());
 }
+
+}  // namespace test_mixture_file_damage

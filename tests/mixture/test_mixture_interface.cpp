@@ -13,6 +13,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 
+namespace test_mixture_interface {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::IdealBinary;
@@ -97,3 +99,5 @@ TEST_F(MixtureInterface, ASolverWithoutTablesGivesMinusOne) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(v[k], -1);
     Vedur_VLEFluid_destroyExternalObject(object);
 }
+
+}  // namespace test_mixture_interface

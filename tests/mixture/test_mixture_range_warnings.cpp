@@ -18,6 +18,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_mixture_range_warnings {
+
 using zelmo_test::DataPathScope;
 using zelmo_test::MessageCapture;
 
@@ -191,3 +193,5 @@ TEST_F(MixtureRangeWarnings, SorbentTemperaturesAndPressures) {
     EXPECT_TRUE(capture.contains("-1 where it is not reached")) << textOf(capture);
     Vedur_VLEFluid_destroyExternalObject(object);
 }
+
+}  // namespace test_mixture_range_warnings

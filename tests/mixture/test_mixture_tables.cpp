@@ -13,6 +13,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_mixture_tables {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::IdealBinary;
@@ -310,3 +312,5 @@ TEST(MixtureTables, OuterBoundsComeFromTheGridAndTheCurves) {
     EXPECT_EQ(last, v[1]);
     solver.getOuterBounds(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);  // null outputs are skipped
 }
+
+}  // namespace test_mixture_tables

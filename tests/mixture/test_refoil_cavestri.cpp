@@ -22,6 +22,8 @@
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
 
+namespace test_refoil_cavestri {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 using namespace cavestri_test;
@@ -575,3 +577,5 @@ TEST(CavestriExtrapolation, CacheNeverReturnsAnotherStatesRefrigerant) {
     EXPECT_NEAR(r->rho_Ref, rhoRef, 1e-7 * rhoRef);
     EXPECT_NEAR(r->d, d, 1e-7 * d);
 }
+
+}  // namespace test_refoil_cavestri

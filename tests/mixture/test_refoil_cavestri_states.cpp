@@ -14,6 +14,8 @@
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
 
+namespace test_refoil_cavestri_states {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 using namespace cavestri_test;
@@ -336,3 +338,5 @@ TEST(CavestriSearches, ObjectFunctionsOfTheMedium) {
     for (const std::string& text : quiet.texts()) ADD_FAILURE() << text;
     Vedur_VLEFluid_destroyExternalObject(o);
 }
+
+}  // namespace test_refoil_cavestri_states

@@ -7,6 +7,8 @@
 
 #include "mixture/RefrigerantOilBubbleCurve.h"
 
+namespace test_refoil_thome_curve {
+
 using namespace Vedur;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(OilBubbleCurve, ReductionCurve) {
     // A pressure that is not a number counts as full influence, never as garbage.
     EXPECT_EQ(satCurveReductionFunction(3, pMax, pMin, std::nan("")), 1.0);
 }
+
+}  // namespace test_refoil_thome_curve

@@ -15,6 +15,8 @@
 #include "mixture/ThomeTestSupport.h"
 #include "support/MessageCapture.h"
 
+namespace test_refoil_thome_inverse {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -316,3 +318,5 @@ TEST(ThomeInverse, BadInputsNeverCrashOrHang) {
     oil->setState_pTxi(4e5, 250, xi, r.get());
     EXPECT_GT(r->d, 1000);
 }
+
+}  // namespace test_refoil_thome_inverse

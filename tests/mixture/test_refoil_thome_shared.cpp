@@ -16,6 +16,8 @@
 #include "support/TempDir.h"
 #include "zelmo/vle.h"
 
+namespace test_refoil_thome_shared {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::MessageCapture;
@@ -92,3 +94,5 @@ TEST(ThomeShared, RebuildingThePrecalculatedTablesWritesBothFiles) {
     // The solver itself is unchanged by the option.
     EXPECT_GT(solver.defaultProperties->pc, 4e6);
 }
+
+}  // namespace test_refoil_thome_shared

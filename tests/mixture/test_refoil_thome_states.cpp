@@ -13,6 +13,8 @@
 #include "mixture/ThomeTestSupport.h"
 #include "support/MessageCapture.h"
 
+namespace test_refoil_thome_states {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -294,3 +296,5 @@ TEST(ThomeStates, SaturationAtTemperature) {
         }
     }
 }
+
+}  // namespace test_refoil_thome_states

@@ -8,6 +8,8 @@
 #include "mixture/RefrigerantOilOptions.h"
 #include "support/MessageCapture.h"
 
+namespace test_refrigerant_oil_options {
+
 using Vedur::OilMediumName;
 using Vedur::parseRefrigerantOilOptions;
 using Vedur::RefrigerantOilKind;
@@ -177,3 +179,5 @@ TEST(RefrigerantOilOptions, OilLiquid) {
     PureLiquidCalculation_Release(zeroGravity);
     PureLiquidCalculation_Release(standard);
 }
+
+}  // namespace test_refrigerant_oil_options

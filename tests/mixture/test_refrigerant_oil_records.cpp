@@ -4,6 +4,8 @@
 
 #include "mixture/RefrigerantOilRecords.h"
 
+namespace test_refrigerant_oil_records {
+
 using namespace Vedur;
 
 TEST(RefrigerantOilRecords, ThomeRecord) {
@@ -64,3 +66,5 @@ TEST(RefrigerantOilRecords, WorkRecords) {
     EXPECT_TRUE(OilSolverUserData(-1).xi.empty());
     EXPECT_TRUE(CavestriSolverUserData(-5).xi.empty());
 }
+
+}  // namespace test_refrigerant_oil_records

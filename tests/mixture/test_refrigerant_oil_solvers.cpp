@@ -21,6 +21,8 @@
 #include "zelmo/lists.h"
 #include "zelmo/vle.h"
 
+namespace test_refrigerant_oil_solvers {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -672,3 +674,5 @@ TEST(RefrigerantOilSolver, CoefficientExportWritesTheRefrigerantsFile) {
     EXPECT_FALSE(oilExport.empty());
     EXPECT_EQ(oilExport, pureExport);
 }
+
+}  // namespace test_refrigerant_oil_solvers

@@ -11,6 +11,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_solver_call_lock {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::IdealBinarySolver;
@@ -96,3 +98,5 @@ TEST(SolverCallLock, ConcurrentBracketedCallsOnOneSolverGiveTheSingleThreadResul
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+}  // namespace test_solver_call_lock

@@ -12,6 +12,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_table_interpolation {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::IdealBinary;
@@ -316,3 +318,5 @@ TEST(TableInterpolationWithoutTables, EveryOperationGivesMinusOneWithOneMessage)
     EXPECT_EQ(capture.count("holds no equilibrium tables"), 5);
     EXPECT_EQ(capture.texts().size(), 5u);
 }
+
+}  // namespace test_table_interpolation

@@ -20,6 +20,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_water_ammonia_call_order {
+
 using zelmo_test::DataPathScope;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(WaterAmmoniaCallOrder, ShuffledStatesOnOneObjectGiveTheValuesOfFreshObjec
     EXPECT_EQ(wrong, 0);
     std::printf("largest relative difference between one object and fresh objects: %.2e\n", worstDifference);
 }
+
+}  // namespace test_water_ammonia_call_order

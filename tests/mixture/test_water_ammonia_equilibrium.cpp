@@ -20,6 +20,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_water_ammonia_equilibrium {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::MessageCapture;
@@ -181,3 +183,5 @@ TEST(WaterAmmoniaEquilibrium, TablesAgainstTheModelsFugacityEquality) {
                 worstT, worstComposition);
     freeSolverMap();
 }
+
+}  // namespace test_water_ammonia_equilibrium

@@ -23,6 +23,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_water_ammonia_medium {
+
 using namespace Vedur;
 using zelmo_test::DataPathScope;
 using zelmo_test::MessageCapture;
@@ -565,3 +567,5 @@ TEST_F(WaterAmmonia, SaturationPressureOutsideTheTablesGivesMinusOneForThatSide)
     EXPECT_GT(r->cp_bubble, 1000);
     EXPECT_LT(r->p_dew, r->p_bubble);
 }
+
+}  // namespace test_water_ammonia_medium

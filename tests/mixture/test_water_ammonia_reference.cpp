@@ -15,6 +15,8 @@
 #include "framework/Globals.h"
 #include "libzelmo.h"
 
+namespace test_water_ammonia_reference {
+
 namespace {
 
 const char* const kMixture = "VEDUR.WATER|VEDUR.AMMONIA";
@@ -70,3 +72,5 @@ TEST_F(WaterAmmoniaReference, SaturatedStatesOfThePureEnds) {
     EXPECT_NEAR(hv, Vedur_VLEFluidFunctions_dewSpecificEnthalpy_pxi(3e5, nullptr, "VEDUR.AMMONIA", 1), 100);
     EXPECT_NEAR(hv, 1594.81e3, 150);
 }
+
+}  // namespace test_water_ammonia_reference

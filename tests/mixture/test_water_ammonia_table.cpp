@@ -12,6 +12,8 @@
 #include "mixture/IdealBinarySolver.h"
 #include "mixture/WaterAmmoniaTableBuilder.h"
 
+namespace test_water_ammonia_table {
+
 using namespace Vedur;
 using namespace Vedur::HelmholtzMixture;
 
@@ -137,3 +139,5 @@ TEST(WaterAmmoniaTable, RegeneratedRowsMatchTheCommittedFile) {
     }
     EXPECT_EQ(b.failures, 0) << b.failureText;
 }
+
+}  // namespace test_water_ammonia_table

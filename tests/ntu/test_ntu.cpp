@@ -14,6 +14,8 @@
 #include "ntu/NTU.h"
 #include "support/MessageCapture.h"
 
+namespace test_ntu {
+
 using namespace Vedur;
 
 namespace {
@@ -776,3 +778,5 @@ TEST_F(NTUReal, EvaporatorAndCondenserBalanceTheirEnergy) {
 }
 
 }  // namespace
+
+}  // namespace test_ntu

@@ -9,6 +9,8 @@
 
 #include "numerics/Bicubic.h"
 
+namespace test_bicubic {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -423,3 +425,5 @@ TEST(BicubicStorage, MatricesAreZeroFilledAndFreedWhateverCellsAreMissing) {
     NR_FreeMatrix4D(nullptr, 3, 5);
     EXPECT_EQ(NR_NewMatrix4D(0, 5), nullptr);
 }
+
+}  // namespace test_bicubic

@@ -8,6 +8,8 @@
 
 #include "numerics/BicubicGrid.h"
 
+namespace test_bicubic_grid {
+
 namespace {
 
 using Vec = std::vector<double>;
@@ -344,3 +346,5 @@ TEST(BicubicGrid, SplineOnRowsOverAUnitGrid) {
             }
     }
 }
+
+}  // namespace test_bicubic_grid

@@ -10,6 +10,8 @@
 #include "numerics/Brent.h"
 #include "support/MessageCapture.h"
 
+namespace test_brent {
+
 using Vedur::CBrent;
 using zelmo_test::MessageCapture;
 
@@ -523,3 +525,5 @@ TEST(BrentMessages, NameAndInputs) {
                                                         "function minus the target is 1 at 0 and 101 at 10 (the "
                                                         "same sign); 0 is returned.\n"});
 }
+
+}  // namespace test_brent

@@ -9,6 +9,8 @@
 #include "numerics/Broyden.h"
 #include "support/MessageCapture.h"
 
+namespace test_broyden {
+
 using zelmo_test::MessageCapture;
 using namespace Vedur;
 
@@ -369,3 +371,5 @@ TEST(Broyden, OvershootingStepsAreCutBackUntilTheRootIsReached) {
         EXPECT_GT(owner.functionCalls(), owner.jacobianCalls + 2) << "backtracking at " << start;
     }
 }
+
+}  // namespace test_broyden

@@ -8,6 +8,8 @@
 
 #include "numerics/IndexedArrays.h"
 
+namespace test_indexed_arrays {
+
 using namespace Vedur::nrutil;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(IndexedArrays, UnallocatableRangesRaiseTheFailureText) {
         EXPECT_EQ(err, std::string("Numerical Recipes run-time error...\n") + c.text + "\n");
     }
 }
+
+}  // namespace test_indexed_arrays

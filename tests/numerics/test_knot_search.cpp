@@ -11,6 +11,8 @@
 
 #include "numerics/KnotSearch.h"
 
+namespace test_knot_search {
+
 namespace {
 
 // Bisection over knots[0 .. n-1] as the table media search: lo moves up
@@ -95,3 +97,5 @@ TEST(KnotSearch, BucketsOfOtherKnotsStillGiveTheInterval) {
 }
 
 }  // namespace
+
+}  // namespace test_knot_search

@@ -9,6 +9,8 @@
 #include "numerics/LevenbergMarquardt.h"
 #include "support/MessageCapture.h"
 
+namespace test_levenberg_marquardt {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -415,3 +417,5 @@ TEST(LevenbergMarquardt, OneDimensionalFitOfAnExponential) {
     ASSERT_EQ(step(), 0);
     EXPECT_FALSE(context.inProgress());
 }
+
+}  // namespace test_levenberg_marquardt

@@ -8,6 +8,8 @@
 #include "numerics/LU.h"
 #include "support/MessageCapture.h"
 
+namespace test_lu {
+
 using zelmo_test::MessageCapture;
 using namespace Vedur;
 
@@ -220,3 +222,5 @@ TEST(LU, FailedAllocationsAreReportedAndReturnNull) {
         EXPECT_EQ(capture.texts().size(), 1u);
     }
 }
+
+}  // namespace test_lu

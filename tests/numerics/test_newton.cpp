@@ -11,6 +11,8 @@
 #include "numerics/Newton1D.h"
 #include "support/MessageCapture.h"
 
+namespace test_newton {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -382,3 +384,5 @@ TEST(CNewNewton, ResidualThatIsNotANumberGivesNaNAndCounterLine) {
     EXPECT_EQ(counterLines(logOf([&] { x = run.solver.GetRoot(); })), 1);
     EXPECT_TRUE(std::isnan(x));
 }
+
+}  // namespace test_newton

@@ -15,6 +15,8 @@
 
 #include "numerics/PolynomialFamily.h"
 
+namespace test_polynomial_family {
+
 namespace {
 
 enum class Form { Polynomial, Inverse, Relative, Xtr };
@@ -580,3 +582,18 @@ TEST(PolynomialFamily, PreparationsAcceptAnOriginTheyDoNotNeed) {
     Vedur_Math_Equation_relativePolynomial_der_getCoefficients(c.data(), a.data(), 4, 0, 3.0);
     EXPECT_EQ(a, c);
 }
+
+}  // namespace test_polynomial_family
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef GEN
+#undef FIX
+#undef FIX_ALL
+#undef VALUE_MEMBERS
+#undef INT_MEMBERS
+#undef DER_MEMBERS
+#undef PRE_GEN
+#undef PRE_FIX
+#undef PRE_FIX_ALL
+#undef PRE_INT
+#undef PRE_DER

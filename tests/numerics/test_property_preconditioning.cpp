@@ -10,6 +10,8 @@
 #include "numerics/PropertyPreconditioning.h"
 #include "support/MessageCapture.h"
 
+namespace test_property_preconditioning {
+
 namespace {
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -119,3 +121,5 @@ TEST(PropertyHelpers, KinematicViscosityAndPrandtlNumber) {
     EXPECT_EQ(kinematicViscosity(1e-3, 0.0), 0.0);
     EXPECT_EQ(prandtl(1e-3, 4184.0, 0.0), 0.0);
 }
+
+}  // namespace test_property_preconditioning

@@ -8,6 +8,8 @@
 
 #include "numerics/Spline1D.h"
 
+namespace test_spline1d {
+
 namespace {
 
 using Vec = std::vector<double>;
@@ -400,3 +402,5 @@ TEST(Spline1D, PairEvaluationEqualsTwoEvaluations) {
             ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "k=" << k << " x=" << xv;
     }
 }
+
+}  // namespace test_spline1d

@@ -13,6 +13,8 @@
 #include "numerics/TwoPhaseGap.h"
 #include "support/MessageCapture.h"
 
+namespace test_two_phase_gap {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -380,3 +382,5 @@ TEST(TwoPhaseGapCoefficients, SupercriticalTableIsThePlainClampedGrid) {
                 }
     NR_FreeMatrix4D(G, m, n);
 }
+
+}  // namespace test_two_phase_gap

@@ -25,6 +25,8 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include "VedurSpline_R134A_RT_30x60_SIDM.h"
+
+namespace test_compiled_spline_medium {
 #pragma GCC diagnostic pop
 
 using namespace Vedur;
@@ -373,3 +375,5 @@ TEST(CompiledSplineValues, GlideCorrectionOfTwoPhaseStates) {
 }
 
 }  // namespace
+
+}  // namespace test_compiled_spline_medium

@@ -23,6 +23,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_compiled_spline_solver {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 
@@ -411,3 +413,5 @@ TEST(VLEFluidRoute, SharedTablesFlagsMessagesAndRelease) {
 }
 
 }  // namespace
+
+}  // namespace test_compiled_spline_solver

@@ -9,6 +9,8 @@
 #include "SyntheticSets.h"
 #include "realtime/CurveKernel.h"
 
+namespace test_curve_kernel {
+
 using namespace Vedur;
 
 namespace {
@@ -594,3 +596,5 @@ TEST(RTRegionSelection, SplitModesSidesAndSupercriticalBoundary) {
 }
 
 }  // namespace
+
+}  // namespace test_curve_kernel

@@ -23,6 +23,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_datasets {
+
 using Vedur::RTDataSet;
 
 namespace {
@@ -1546,3 +1548,5 @@ TEST(RTDataSets, DensityTemperatureOfTwoPhaseStatesNextToTheCriticalPoint) {
         }
     }
 }
+
+}  // namespace test_datasets

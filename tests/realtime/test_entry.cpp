@@ -14,6 +14,8 @@
 #include "SyntheticSets.h"
 #include "support/MessageCapture.h"
 
+namespace test_entry {
+
 using namespace rt_test;
 namespace ex = rt_test::exact;
 using Vedur::finiteInput;
@@ -251,3 +253,5 @@ TEST(RTEntry, OwnCallsWithinRangeAnswerCallersAsTheirOwnCallsWould) {
         EXPECT_EQ(std::memcmp(&cp1, &cp2, sizeof cp1), 0) << h;
     }
 }
+
+}  // namespace test_entry

@@ -15,6 +15,8 @@
 #include "realtime/CurveKernel.h"
 #include "support/MessageCapture.h"
 
+namespace test_properties {
+
 using namespace rt_test;
 namespace ex = rt_test::exact;
 using Vedur::RT_SLOT_L1;
@@ -770,3 +772,5 @@ TEST(RTProperties, RepeatedCallsAnswerAsCheckedOnes) {
     capture.clear();
     EXPECT_GT(answeredFromKept, 50);  // the repeated calls did take the short path
 }
+
+}  // namespace test_properties

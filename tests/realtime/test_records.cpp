@@ -7,6 +7,8 @@
 
 #include "SyntheticSets.h"
 
+namespace test_records {
+
 using namespace rt_test;
 using Vedur::RT_UNSET;
 using Vedur::RTDataSet;
@@ -129,3 +131,5 @@ TEST(RTRecords, NewRecordBindsItsTablesWithEmptyCaches) {
 }
 
 }  // namespace
+
+}  // namespace test_records

@@ -14,6 +14,8 @@
 #include "support/MessageCapture.h"
 #include "zelmo/realtime.h"
 
+namespace test_rt_inverse {
+
 namespace {
 
 const char* const kSetNames[] = {"RARAZIRIR_CO2",   "RARAZIRIR_R134A", "RARAZIRIR_R1234YF",
@@ -482,3 +484,5 @@ TEST(RTInverse, TemperatureSearchTakesTheRisingBranch) {
         }
     }
 }
+
+}  // namespace test_rt_inverse

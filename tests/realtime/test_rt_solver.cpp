@@ -16,6 +16,8 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 
+namespace test_rt_solver {
+
 namespace {
 
 struct Object {
@@ -264,3 +266,5 @@ TEST(RTSolver, InformationRecord) {
 }
 
 }  // namespace
+
+}  // namespace test_rt_solver

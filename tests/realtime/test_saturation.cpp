@@ -11,6 +11,8 @@
 #include "realtime/RTSaturation.h"
 #include "support/MessageCapture.h"
 
+namespace test_saturation {
+
 using namespace rt_test;
 namespace ex = rt_test::exact;
 
@@ -335,3 +337,5 @@ TEST(RTSaturation, NoRecordGivesMinusOneAndAMessage) {
 }
 
 }  // namespace
+
+}  // namespace test_saturation

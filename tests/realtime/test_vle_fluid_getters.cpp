@@ -11,6 +11,8 @@
 
 #include "AnalyticDome.h"
 
+namespace test_vle_fluid_getters {
+
 using namespace Vedur;
 
 namespace {
@@ -239,3 +241,8 @@ TEST_F(Getters, SaturationGettersAgainstTheClosedForms) {
 }
 
 }  // namespace
+
+}  // namespace test_vle_fluid_getters
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef NO_CACHE

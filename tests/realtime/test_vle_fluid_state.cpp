@@ -8,6 +8,8 @@
 #include "AnalyticDome.h"
 #include "support/MessageCapture.h"
 
+namespace test_vle_fluid_state {
+
 using namespace Vedur;
 
 namespace {
@@ -250,3 +252,5 @@ TEST_F(Dome, CompositionAndDomeChangesOfAMixtureRecord) {
 }
 
 }  // namespace
+
+}  // namespace test_vle_fluid_state

@@ -13,6 +13,8 @@
 #include "support/MessageCapture.h"
 #include "support/ReleasedLibrary.h"
 
+namespace test_vle_fluid_table {
+
 using namespace Vedur;
 
 namespace {
@@ -390,3 +392,10 @@ TEST(VLEFluidTable, SplineCacheConstruction) {
 }
 
 }  // namespace
+
+}  // namespace test_vle_fluid_table
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef ROW
+#undef VLEFLUID_STR_
+#undef VLEFLUID_STR

@@ -9,6 +9,8 @@
 
 #include "AnalyticDome.h"
 
+namespace test_vle_fluid_two_phase {
+
 using namespace Vedur;
 
 namespace {
@@ -246,3 +248,5 @@ TEST_F(TwoPhase, OnePhaseStatesThroughTheStateSetting) {
 }
 
 }  // namespace
+
+}  // namespace test_vle_fluid_two_phase

@@ -10,6 +10,8 @@
 #include "RefpropMediaFixture.h"
 #include "refprop/fld/FLDParser.h"
 
+namespace test_fld_converter {
+
 using namespace zelmo_test;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(FLDConverter, ExportOptionWritesOnceAtConstruction) {
 }
 
 }  // namespace
+
+}  // namespace test_fld_converter

@@ -17,6 +17,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_fld_document {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
@@ -436,3 +438,5 @@ TEST(FLDDocument, FuzzedFilesGiveValidDocumentsOrNone) {
 }
 
 }  // namespace
+
+}  // namespace test_fld_document

@@ -13,6 +13,8 @@
 #include "refprop/fld/FLDParser.h"
 #include "support/JSONText.h"
 
+namespace test_fld_entries {
+
 using namespace Vedur;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(FLDReaders, FullStoreStopsReading) {
 }
 
 }  // namespace
+
+}  // namespace test_fld_entries

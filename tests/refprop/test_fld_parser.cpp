@@ -18,6 +18,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_fld_parser {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
@@ -318,3 +320,5 @@ TEST(FLDParser, FuzzedFilesNeverCrash) {
 }
 
 }  // namespace
+
+}  // namespace test_fld_parser

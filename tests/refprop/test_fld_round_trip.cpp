@@ -16,6 +16,8 @@
 #include "libzelmo.h"
 #include "support/JSONText.h"
 
+namespace test_fld_round_trip {
+
 using namespace zelmo_test;
 
 namespace {
@@ -244,3 +246,5 @@ TEST(FLDFixtures, AreInStepWithTheirTool) {
 }
 
 }  // namespace
+
+}  // namespace test_fld_round_trip

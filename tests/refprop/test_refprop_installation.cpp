@@ -19,6 +19,8 @@
 #include "refprop/RefpropMediaFixture.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_refprop_installation {
+
 using namespace Vedur;
 using zelmo_test::RefpropMedia;
 using zelmo_test::StandIn;
@@ -486,3 +488,5 @@ TEST(RefpropFiles, RandomNamesFindOnlyFilesInsideTheFolder) {
     for (const char* refused : {"A.PPF", "C.FLD", "D.FLD", "OUT/C.FLD", "", "fluids", "A.MIX/.."})
         EXPECT_EQ(findRefpropFile(folder, refused), "") << refused;
 }
+
+}  // namespace test_refprop_installation

@@ -14,6 +14,8 @@
 #include "refprop/RefpropTestLibrary.h"
 #include "support/TempDir.h"
 
+namespace test_refprop_library {
+
 using namespace Vedur;
 using zelmo_test::TempDir;
 
@@ -178,3 +180,5 @@ TEST(RefpropSearchPath, FallsBackToTheLoadersSearchPath) {
     EXPECT_EQ(missingRefpropRoutines(table), std::vector<std::string>{"TRNPRPdll"});
     unloadDll(nullptr, handle);
 }
+
+}  // namespace test_refprop_library

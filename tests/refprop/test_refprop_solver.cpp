@@ -20,6 +20,8 @@
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
+namespace test_refprop_solver {
+
 using namespace Vedur;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
@@ -308,3 +310,5 @@ TEST_F(RefpropMedia, TheExtensionIsPartOfTheRegistryKey) {
     for (const std::string& key : SolverMap::keys()) found = found || key.find("REFPROP.R134A.FLD(") == 0;
     EXPECT_TRUE(found);
 }
+
+}  // namespace test_refprop_solver

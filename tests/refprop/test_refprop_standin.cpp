@@ -10,6 +10,8 @@
 #include "refprop/RefpropApi.h"
 #include "refprop/RefpropTestLibrary.h"
 
+namespace test_refprop_standin {
+
 using zelmo_test::StandIn;
 
 namespace {
@@ -524,3 +526,5 @@ TEST_F(StandInTest, FluidDataCompositionAndSaturationAtPressure) {
     EXPECT_EQ(std::string(lib.lastArguments("PREOSdll")), "2");
     EXPECT_EQ(std::string(lib.lastArguments("never")), "");
 }
+
+}  // namespace test_refprop_standin

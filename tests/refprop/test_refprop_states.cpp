@@ -12,6 +12,8 @@
 #include "refprop/RefpropMediaFixture.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_refprop_states {
+
 using namespace Vedur;
 using zelmo_test::RefpropMedia;
 
@@ -568,3 +570,5 @@ TEST_F(RefpropMedia, SurfaceTensionAboveTheCriticalPointKeepsNothingOfThePreviou
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, used), 1e-20);
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, fresh), 1e-20);
 }
+
+}  // namespace test_refprop_states

@@ -17,6 +17,8 @@
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_refprop_tables {
+
 using namespace zelmo_test;
 
 namespace {
@@ -197,3 +199,5 @@ TEST_F(RefpropTables, GlideTableInEveryPressureBand) {
     EXPECT_LE(worstSat, 2e-4);
     EXPECT_LE(worstTwoPhase, 2e-3);
 }
+
+}  // namespace test_refprop_tables

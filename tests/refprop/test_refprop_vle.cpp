@@ -11,6 +11,8 @@
 #include "refprop/RefpropMediaFixture.h"
 #include "zelmo/vle_functions.h"
 
+namespace test_refprop_vle {
+
 using namespace Vedur;
 using zelmo_test::RefpropMedia;
 
@@ -419,3 +421,5 @@ TEST_F(RefpropMedia, EqualPhasesGiveTheCriticalStateInsteadOfADivisionByZero) {
     EXPECT_EQ(r->T, r->T_ccb());
     for (double v : {r->q, r->cv, r->drhodh_pxi, r->drhodp_hxi, r->w, r->gamma}) EXPECT_TRUE(std::isfinite(v));
 }
+
+}  // namespace test_refprop_vle

@@ -25,6 +25,15 @@ if(ZELMO_OPTIMISED_COPY)
   # As in the library itself: the packed cells without fused multiply-adds.
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/interpolation/PackedCells.cpp
     PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
+  # The generated family files, thin brackets around the solvers, as in the
+  # sanitizer build without optimisation: optimised they were the longest
+  # compiles of the copy (VLEFluidFunctions.cpp alone a minute, a fifth of
+  # the copy's compile time), while the sweeps' calls through them take about
+  # a tenth longer (a few seconds in all).
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/vle/VLEFluidFunctions.cpp
+    ${CMAKE_SOURCE_DIR}/src/vle/VLEBlockFunctions.cpp ${CMAKE_SOURCE_DIR}/src/vle/VLECachedFunctions.cpp
+    ${CMAKE_SOURCE_DIR}/src/gas/GasFunctions.cpp ${CMAKE_SOURCE_DIR}/src/gas/MoistAirFunctions.cpp
+    PROPERTIES COMPILE_OPTIONS -O0)
   target_include_directories(zelmo_optimised_objects PUBLIC
     ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include ${RAPIDJSON_INCLUDE_DIRS}
     ${CMAKE_SOURCE_DIR}/platform/modelica ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools)

@@ -16,6 +16,8 @@
 
 #include "libzelmo.h"
 
+namespace test_block_state_reuse {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -235,3 +237,5 @@ TEST(BlockStateReuse, RealTimeMedium) { blocksGiveTheirStatesValues({"RUVEZOV.R1
 TEST(BlockStateReuse, CubicFluid) { blocksGiveTheirStatesValues({"VOVODEZO.CARBON_DIOXIDE", 1e6, 1.2e7, 1e-8}, 30); }
 
 }  // namespace
+
+}  // namespace test_block_state_reuse

@@ -17,6 +17,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_range_warnings {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -415,3 +417,5 @@ TEST_F(RangeWarnings, WarningsOnAnObjectNameItsInstance) {
     Vedur_VLEFluid_destroyExternalObject(fluid);
     Vedur_Gas_destroyExternalObject(gas);
 }
+
+}  // namespace test_range_warnings

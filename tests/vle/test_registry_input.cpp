@@ -13,6 +13,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_registry_input {
+
 using zelmo_test::MessageCapture;
 
 namespace {
@@ -154,3 +156,5 @@ TEST_F(RegistryInput, RandomMultiComponentNames) {
         expectRefusedEverywhere(name, nc);
     }
 }
+
+}  // namespace test_registry_input

@@ -9,6 +9,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_vle_blocks {
+
 using namespace zelmo_test;
 using Vedur::RefrigerantProperties;
 
@@ -929,3 +931,20 @@ TEST_F(Blocks, LaterReadersGetTheStateWheneverTheRecordNoLongerHoldsIt) {
         }
     }
 }
+
+}  // namespace test_vle_blocks
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef OBJ
+#undef SAT
+#undef ADDITIONAL_REFS
+#undef ADDITIONAL_CASE
+#undef TRANSPORT_CASE
+#undef VLE_CASE
+#undef VLE_ADDITIONAL_CASE
+#undef VLE_TRANSPORT_CASE
+#undef BUBBLE_DEW_REFS
+#undef DEW_REFS
+#undef SEARCH_CASE
+#undef PXI_REFS
+#undef TXI_REFS

@@ -9,6 +9,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_vle_cached {
+
 using namespace zelmo_test;
 using Vedur::RefrigerantProperties;
 
@@ -240,3 +242,9 @@ TEST(CachedFunctions, NoObjectGivesMinusOneAndTouchesNothingElse) {
     }
     EXPECT_TRUE(capture.messages().empty());
 }
+
+}  // namespace test_vle_cached
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef CHAIN
+#undef ROW

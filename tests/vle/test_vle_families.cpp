@@ -13,6 +13,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_vle_families {
+
 using namespace zelmo_test;
 using Vedur::FluidSolver;
 using Vedur::RefrigerantProperties;
@@ -390,3 +392,23 @@ TEST_F(ToyCalls, ManyThreadsGiveTheResultsOfOne) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+}  // namespace test_vle_families
+
+// The file's macros end with it (the test programs compile files in batches).
+#undef REC_TWO_S
+#undef REC_TWO_N
+#undef REC_TWO
+#undef REC_PAIR
+#undef REC_ONE_S
+#undef REC_ONE_N
+#undef REC_ONE
+#undef REC_SAT
+#undef REC_COMPOSITION
+#undef TWO
+#undef TWO_N
+#undef SAT
+#undef SAT_N
+#undef COMPOSITION
+#undef TWO_INPUT_COMMON
+#undef SATURATION_COMMON

@@ -10,6 +10,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_vle_mean_density {
+
 using namespace zelmo_test;
 
 namespace {
@@ -246,3 +248,5 @@ TEST_F(MeanDensity, NoPhaseSplitBelowTheCriticalPressureIsOnePhase) {
     EXPECT_DOUBLE_EQ(cell.dhB, -0.5e-3);
     EXPECT_EQ(cell.share, 1);
 }
+
+}  // namespace test_vle_mean_density

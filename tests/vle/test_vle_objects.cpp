@@ -12,6 +12,8 @@
 #include "libzelmo.h"
 #include "support/MessageCapture.h"
 
+namespace test_vle_objects {
+
 using namespace zelmo_test;
 using Vedur::RefrigerantProperties;
 
@@ -268,3 +270,5 @@ TEST_F(VleObjects, InformationByName) {
     EXPECT_EQ(info->CriticalTemperatureCalc, -1);  // the toy fills no information
     delete info;
 }
+
+}  // namespace test_vle_objects

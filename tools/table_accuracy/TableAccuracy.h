@@ -178,6 +178,45 @@ public:
         }
     }
 
+    // Round trips (p, h) -> T -> (p, T) -> h on the table alone, for states
+    // uniform in ln p and h inside the critical zone's box and in the whole
+    // region: the largest |dh| of each and where it lies.
+    void roundTrips(long states) {
+        std::mt19937_64 random(20261219);
+        std::uniform_real_distribution<double> unit(0, 1);
+        const double lp0 = std::log(axes_.pLow()), lp1 = std::log(axes_.pHigh());
+        const double cp0 = std::log(std::max(0.9 * pc_, axes_.pLow()));
+        const double cp1 = std::log(std::min(1.1 * pc_, axes_.pHigh()));
+        for (int zone = 0; zone < 2; ++zone) {
+            Largest worst;
+            long count = 0, draws = 0;
+            while (count < states && ++draws < 100 * states) {
+                const double a = zone == 0 ? lp0 : cp0, b = zone == 0 ? lp1 : cp1;
+                const double p = std::exp(a + (b - a) * unit(random));
+                const double h = axes_.hLow() + (axes_.hHigh() - axes_.hLow()) * unit(random);
+                double d0, s0, T0;
+                Vedur_VLEFluid_properties_phxi(p, h, nullptr, source_, &d0, &s0, &T0);
+                if (!(T0 > 0) || (zone == 1 && !critical(p, T0))) continue;
+                double d, s, T, h2;
+                Vedur_VLEFluid_properties_phxi(p, h, nullptr, table_, &d, &s, &T);
+                // Two-phase states have no (p, T) inverse, and one-phase
+                // states within 1 K of the saturation temperature may take
+                // the other side's.
+                double dB, hB, pB, sB, TB, dD, hD, pD, sD, TD;
+                Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, table_, &dB, &hB, &pB, &sB, &TB, &dD, &hD, &pD,
+                                                        &sD, &TD);
+                if (p < pc_ && std::fabs(T - TB) < 1) continue;
+                Vedur_VLEFluid_properties_pTxi(p, T, nullptr, table_, &d, &h2, &s);
+                ++count;
+                worst.take(std::fabs(h2 - h), p, h, T);
+            }
+            std::printf("| %s | %s | %ld | round trip (p,h)->T->(p,T) max abs(dh) %.3g J/kg "
+                        "(%.4g MPa, %.5g kJ/kg, %.2f K) |\n",
+                        spec_.key, zone == 0 ? "whole" : "critical", count, worst.value, worst.p / 1e6, worst.h / 1e3,
+                        worst.T);
+        }
+    }
+
     // Errors along one isobar, for a look at where they come from.
     void line(double p, double h0, double h1, int count) {
         for (int k = 0; k <= count; ++k) {

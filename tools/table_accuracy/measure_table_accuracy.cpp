@@ -4,6 +4,7 @@
 //
 //   measure_table_accuracy [states per zone, default 100000] [table name ...]
 //   measure_table_accuracy line <table name> <p> <h from> <h to> <count>
+//   measure_table_accuracy roundtrip <states> <table name> ...
 //
 // Table names: spline-water, spline-co2, bicubic-water, bicubic-co2, r407c.
 #include <cstdio>
@@ -37,6 +38,15 @@ int main(int argc, char** argv) {
         Measurement m(*find(argv[2]));
         if (!m.valid()) return 1;
         m.line(std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), std::atoi(argv[6]));
+        Vedur_freeAllMemory();
+        return 0;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "roundtrip") == 0) {
+        for (int k = 3; k < argc; ++k) {
+            Measurement m(*find(argv[k]));
+            if (!m.valid()) return 1;
+            m.roundTrips(std::atol(argv[2]));
+        }
         Vedur_freeAllMemory();
         return 0;
     }
