@@ -1154,12 +1154,11 @@ TEST(RTDataSets, TemperatureRisesWhereTheVapourRegionsMeet) {
 // so is cp. Before their near-critical curves were refitted, CO2's grid
 // had such folds at 50 states (0.998-1.003 p_c, liquid and vapour),
 // WATER's at 185 (0.976-1.02 p_c) and cp <= 0 at 3, and R1234YF's at 24
-// (its vapour at 0.995-0.998 p_c, 385-403 K). Left out are the
-// states between the source's bubble line and the set's (linear between
-// the isobars' saturation rows), where the source is two-phase: there
-// WATER's T still falls a little along the isobar (at 0.994 p_c by 6 mK
-// over the last 15 kJ/kg before the set's bubble line; before, by 0.07 K
-// over 43 kJ/kg).
+// (its vapour at 0.995-0.998 p_c, 385-403 K). The states between the
+// source's bubble line and the set's (linear between the isobars'
+// saturation rows), where the source is two-phase, are the set's own too
+// and count alike (R1234YF's folded at 0.9997 p_c, 369.1 kJ/kg, before its
+// critical isobar's liquid curve was held rising up to h_c).
 TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1168,16 +1167,13 @@ TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
         const double* P = set->pressureData;
         const double p_c = P[g.criticalRow];
         Record r(c.name);
-        Fluid source(c.medium);
         double p_t, T_t;
         RT_triplePoint_(&p_t, &T_t, r.r);
         auto twoPhase = [&](double p, double h) {
             if (!(p < p_c)) return false;
-            double x, d_l, h_l, p_l, s_l, T_l, d_v, h_v, p_v, s_v, T_v;
+            double x;
             RT_steamMassFraction(&x, r.r, p, h);
-            Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, source.object, &d_l, &h_l, &p_l, &s_l, &T_l, &d_v, &h_v,
-                                                    &p_v, &s_v, &T_v);
-            return (x >= 0 && x <= 1) || (h >= h_l && h <= h_v);
+            return x >= 0 && x <= 1;
         };
         int states = 0, folds = 0, cpFolds = 0;
         for (int j = 0; j + 2 < g.isobarCount; ++j)
@@ -1205,6 +1201,54 @@ TEST(RTDataSets, IsothermsNextToTheCriticalPointDoNotFold) {
         EXPECT_EQ(cpFolds, 0) << "of " << states;
         EXPECT_GT(states, 5000);
     }
+}
+
+// R1234YF between its highest subcritical isobar (0.993 p_c) and p_c, just
+// below the set's bubble line, where the source is two-phase: the set's own
+// kappa (of RT_compressibility, of the combined function and of a RUVEZOV
+// object), cp and kappa_T along its isotherm are positive. (Before, the
+// critical isobar's liquid T curve rose to 35 mK above T_c at 369.5 kJ/kg
+// and fell from there to h_c, and the curve of the isobar below fell
+// beyond its bubble line: T fell with h, and all three were negative at
+// these states, first found by the dense grid of the sweep test.)
+TEST(RTDataSets, R1234YFNextToTheCriticalPointWhereTheSourceIsTwoPhase) {
+    const double states[][2] = {{3383381.7, 369094.46}, {3383786.7, 369608.18}, {3383387.5, 369000}};
+    Record r("RARAZIRIR_R1234YF");
+    Fluid source("VEDUR.R1234YF");
+    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R1234YF", 1, nullptr, 1, nullptr);
+    ASSERT_NE(o, nullptr);
+    zelmo_test::MessageCapture capture;
+    for (const auto& state : states) {
+        const double p = state[0], h = state[1];
+        SCOPED_TRACE("p " + std::to_string(p) + " Pa, h " + std::to_string(h) + " J/kg");
+        double x, d_l, h_l, p_l, s_l, T_l, d_v, h_v, p_v, s_v, T_v;
+        RT_steamMassFraction(&x, r.r, p, h);
+        Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, source.object, &d_l, &h_l, &p_l, &s_l, &T_l, &d_v, &h_v,
+                                                &p_v, &s_v, &T_v);
+        ASSERT_TRUE(x < 0 || x > 1) << "the set is one-phase here";
+        ASSERT_TRUE(h > h_l && h < h_v) << "the source is two-phase here";
+        double T, cp, v, dvdh, dvdp, kappa;
+        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, p, h);
+        RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r.r, p, h);
+        RT_compressibility(&kappa, r.r, p, h);
+        double cv_, cbeta, cT, ccp, cdrhodp, ckappa;
+        RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&cv_, &cbeta, &cT, &ccp, &cdrhodp,
+                                                                             &ckappa, r.r, p, h);
+        double q, ocp, ocv, obeta, okappa, odrhodp, odrhodh, dxi[1], ow, ogamma;
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, o, &q, &ocp, &ocv, &obeta, &okappa, &odrhodp, &odrhodh,
+                                                 dxi, &ow, &ogamma);
+        const double dp = 1e-6 * p;
+        const double dTdp = (RT_Temperature(r.r, p + dp, h) - RT_Temperature(r.r, p - dp, h)) / (2 * dp);
+        const double dTdh = (RT_Temperature(r.r, p, h + 1) - RT_Temperature(r.r, p, h - 1)) / 2;
+        EXPECT_GT(dTdh, 0);
+        EXPECT_GT(cp, 0);
+        EXPECT_GT(kappa, 0);
+        EXPECT_GT(ckappa, 0);
+        EXPECT_GT(okappa, 0);
+        EXPECT_GT(-(dvdp - dvdh * dTdp * cp) / v, 0) << "kappa_T";
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+    EXPECT_EQ(capture.count("data set"), 0);
 }
 
 // (p, T) of the set's own states next to the split line, 1.1 p_c up: in

@@ -32,8 +32,12 @@ struct Record {
     Record& operator=(const Record&) = delete;
 };
 
-// Compares the set with its source at (p, h), unless either puts the state
-// into the two-phase region.
+// Compares the set with its source at (p, h) where both are one-phase. The
+// set's own signs (kappa, (drho/dp)_h, and on the grid the folds of its
+// isotherms and isobars) are checked wherever the set is one-phase, also
+// where the source is two-phase: next to the critical point the set's
+// saturation line, linear between its isobars, passes through the source's
+// two-phase region.
 class Comparison {
 public:
     Comparison(const SetUnderTest& set, const Source& src, bool folds = false)
@@ -93,6 +97,7 @@ public:
         RTRefrigerant* r = record_.r;
         const Vedur::GeneralData& g = *set_.tables.generalData;
         double h_l = h_c_, h_v = h_c_;
+        bool sourceTwoPhase = false;
         if (p < p_c_) {
             double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
             RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r, p);
@@ -100,54 +105,16 @@ public:
             double sd_l, sh_l, sp_l, ss_l, sT_l, sd_v, sh_v, sp_v, ss_v, sT_v;
             Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, src_.object, &sd_l, &sh_l, &sp_l, &ss_l, &sT_l, &sd_v,
                                                     &sh_v, &sp_v, &ss_v, &sT_v);
-            if (h >= sh_l && h <= sh_v) return;
+            sourceTwoPhase = h >= sh_l && h <= sh_v;
         }
-        double d0, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, dxi[2] = {0, 0}, w, gamma, Pr, lambda, eta, sigma;
-        Vedur_VLEFluid_properties_phxi(p, h, nullptr, src_.object, &d0, &s, &T);
-        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, src_.object, &q, &cp, &cv, &beta, &kappa, &drhodp,
-                                                 &drhodh, dxi, &w, &gamma);
-        Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, src_.object, &Pr, &lambda, &eta, &sigma);
         double rT, rcp, rv, rdvdh, rdvdp, rs, rkappa, rlambda, rnu, rw;
         RT_Temperature_specificHeatCapacity(&rT, &rcp, r, p, h);
         RT_specificVolume_dvdh_dvdp(&rv, &rdvdh, &rdvdp, r, p, h);
-        RT_specificEntropy(&rs, r, p, h);
         RT_compressibility(&rkappa, r, p, h);
-        RT_thermalConductivity(&rlambda, r, p, h);
-        RT_kinematicViscosity(&rnu, r, p, h);
-        RT_speedOfSound(&rw, r, p, h);
         double cv_, cbeta, cT, ccp, cdrhodp, ckappa;
         RT_specificVolume_beta_Temperature_specificHeatCapacity_drhodp_kappa(&cv_, &cbeta, &cT, &ccp, &cdrhodp,
                                                                              &ckappa, r, p, h);
         const double rdrhodp = -rdvdp / (rv * rv);
-        const double identity = (cbeta - cbeta * cbeta * cT + ckappa * ccp / cv_) / ccp;
-        ++d.states;
-        if (!(rkappa > 0 && ckappa > 0) && d.kappaNonPositive++ == 0) d.kappaNonPositiveP = p, d.kappaNonPositiveH = h;
-        const double wFactor = std::max(rw / w, w / rw);
-        const bool wFloor = rw <= 1.000001e-5;
-        if ((!(wFactor <= 2) || wFloor) && p >= set_.wExceptionPLow && p <= set_.wExceptionPHigh &&
-            h >= set_.wExceptionHLow && h <= set_.wExceptionHHigh) {
-            ++d.wExcepted;
-            d.wExceptedPLow = std::min(d.wExceptedPLow, p), d.wExceptedPHigh = std::max(d.wExceptedPHigh, p);
-            d.wExceptedHLow = std::min(d.wExceptedHLow, h), d.wExceptedHHigh = std::max(d.wExceptedHHigh, h);
-            if (!(wFactor <= d.wExceptedWorst)) d.wExceptedWorst = wFactor;
-        } else {
-            if (!(wFactor <= 2)) ++d.wBeyondFactor2;
-            if (wFloor) ++d.wFloor;
-            if (!(wFactor <= d.wWorstFactor)) d.wWorstFactor = wFactor, d.wWorstP = p, d.wWorstH = h;
-        }
-        if (!(rdrhodp > 0)) {
-            if (d.nonPositive++ == 0) d.nonPositiveP = p, d.nonPositiveH = h;
-        }
-        const double e[FAMILIES] = {std::fabs(rT - T),
-                                    std::fabs(1 / (rv * d0) - 1),
-                                    std::fabs(rs - s),
-                                    std::fabs(rcp / cp - 1),
-                                    std::fabs(rkappa / kappa - 1),
-                                    std::fabs(rlambda / lambda - 1),
-                                    std::fabs(rnu * d0 / eta - 1),
-                                    std::fabs(rdrhodp / drhodp - 1),
-                                    std::fabs(rw / w - 1),
-                                    std::fabs(cdrhodp / drhodp - 1)};
         const Zone zone = p > 0.95 * p_c_ && p < 1.1 * p_c_    ? ZONE_BAND
                           : p < set_.tables.pressureData[1]    ? ZONE_LOWEST
                           : p < p_c_ && p >= 0.85 * p_c_       ? ZONE_BELOW_PC
@@ -155,21 +122,10 @@ public:
                           : p > p_c_                           ? ZONE_SUPERCRITICAL
                           : h < h_l                            ? ZONE_LIQUID
                                                                : ZONE_VAPOUR;
-        const double eIdentity = std::fabs(identity / drhodp - 1);
-        if (!(eIdentity <= d.identityWorst[zone]))
-            d.identityWorst[zone] = eIdentity, d.identityP[zone] = p, d.identityH[zone] = h;
-        const int np = g.isobarCount;
-        if (d.intervalMiss.size() != static_cast<size_t>(np - 1)) d.intervalMiss.assign(np - 1, 0.0);
-        double& miss = d.intervalMiss[Vedur::isobarInterval(set_.tables.pressureData, np, 0, p)];
-        miss = std::max({miss, eIdentity, std::fabs(identity / rdrhodp - 1)});
-        const Vedur::RTRegion region = Vedur::selectRegion(g, p_c_, h_c_, h_l, h_v, p, h, true);
-        const bool beyond = region.code == Vedur::RT_REGION_BELOW_L2 || region.code == Vedur::RT_REGION_ABOVE_R2;
-        for (int f = 0; f < FAMILIES; ++f) {
-            const bool transport = f == FAMILY_LAMBDA || f == FAMILY_NU;
-            if (transport && T < set_.transportTmin) continue;
-            const int z = transport && beyond && zone != ZONE_BAND ? ZONE_BEYOND : zone;
-            d.seen[z][f] = true;
-            if (!(e[f] <= d.worst[z][f])) d.worst[z][f] = e[f], d.whereP[z][f] = p, d.whereH[z][f] = h;
+        // The set's own signs.
+        if (!(rkappa > 0 && ckappa > 0) && d.kappaNonPositive++ == 0) d.kappaNonPositiveP = p, d.kappaNonPositiveH = h;
+        if (!(rdrhodp > 0)) {
+            if (d.nonPositive++ == 0) d.nonPositiveP = p, d.nonPositiveH = h;
         }
         if (folds_) {
             // (dT/dp)_h by a central difference (the temperature is smooth in
@@ -192,7 +148,7 @@ public:
                 ++d.folds[zone];
                 d.foldPLow = std::min(d.foldPLow, p), d.foldPHigh = std::max(d.foldPHigh, p);
                 d.foldTLow = std::min(d.foldTLow, rT), d.foldTHigh = std::max(d.foldTHigh, rT);
-                if (!(-kappaT / kappa <= d.foldWorst)) d.foldWorst = -kappaT / kappa, d.foldP = p, d.foldH = h;
+                if (!(-kappaT / std::fabs(rkappa) <= d.foldWorst)) d.foldWorst = -kappaT / std::fabs(rkappa), d.foldP = p, d.foldH = h;
             }
             if (!(rcp > 0)) {
                 if (std::isinf(d.isobarFoldPLow)) d.isobarFoldP = p, d.isobarFoldH = h;
@@ -200,6 +156,58 @@ public:
                 d.isobarFoldPLow = std::min(d.isobarFoldPLow, p), d.isobarFoldPHigh = std::max(d.isobarFoldPHigh, p);
                 d.isobarFoldHLow = std::min(d.isobarFoldHLow, h), d.isobarFoldHHigh = std::max(d.isobarFoldHHigh, h);
             }
+        }
+        // The comparison with the source.
+        if (sourceTwoPhase) return;
+        double d0, s, T, q, cp, cv, beta, kappa, drhodp, drhodh, dxi[2] = {0, 0}, w, gamma, Pr, lambda, eta, sigma;
+        Vedur_VLEFluid_properties_phxi(p, h, nullptr, src_.object, &d0, &s, &T);
+        Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, src_.object, &q, &cp, &cv, &beta, &kappa, &drhodp,
+                                                 &drhodh, dxi, &w, &gamma);
+        Vedur_VLEFluid_transportProperties_phxi(p, h, nullptr, src_.object, &Pr, &lambda, &eta, &sigma);
+        RT_specificEntropy(&rs, r, p, h);
+        RT_thermalConductivity(&rlambda, r, p, h);
+        RT_kinematicViscosity(&rnu, r, p, h);
+        RT_speedOfSound(&rw, r, p, h);
+        const double identity = (cbeta - cbeta * cbeta * cT + ckappa * ccp / cv_) / ccp;
+        ++d.states;
+        const double wFactor = std::max(rw / w, w / rw);
+        const bool wFloor = rw <= 1.000001e-5;
+        if ((!(wFactor <= 2) || wFloor) && p >= set_.wExceptionPLow && p <= set_.wExceptionPHigh &&
+            h >= set_.wExceptionHLow && h <= set_.wExceptionHHigh) {
+            ++d.wExcepted;
+            d.wExceptedPLow = std::min(d.wExceptedPLow, p), d.wExceptedPHigh = std::max(d.wExceptedPHigh, p);
+            d.wExceptedHLow = std::min(d.wExceptedHLow, h), d.wExceptedHHigh = std::max(d.wExceptedHHigh, h);
+            if (!(wFactor <= d.wExceptedWorst)) d.wExceptedWorst = wFactor;
+        } else {
+            if (!(wFactor <= 2)) ++d.wBeyondFactor2;
+            if (wFloor) ++d.wFloor;
+            if (!(wFactor <= d.wWorstFactor)) d.wWorstFactor = wFactor, d.wWorstP = p, d.wWorstH = h;
+        }
+        const double e[FAMILIES] = {std::fabs(rT - T),
+                                    std::fabs(1 / (rv * d0) - 1),
+                                    std::fabs(rs - s),
+                                    std::fabs(rcp / cp - 1),
+                                    std::fabs(rkappa / kappa - 1),
+                                    std::fabs(rlambda / lambda - 1),
+                                    std::fabs(rnu * d0 / eta - 1),
+                                    std::fabs(rdrhodp / drhodp - 1),
+                                    std::fabs(rw / w - 1),
+                                    std::fabs(cdrhodp / drhodp - 1)};
+        const double eIdentity = std::fabs(identity / drhodp - 1);
+        if (!(eIdentity <= d.identityWorst[zone]))
+            d.identityWorst[zone] = eIdentity, d.identityP[zone] = p, d.identityH[zone] = h;
+        const int np = g.isobarCount;
+        if (d.intervalMiss.size() != static_cast<size_t>(np - 1)) d.intervalMiss.assign(np - 1, 0.0);
+        double& miss = d.intervalMiss[Vedur::isobarInterval(set_.tables.pressureData, np, 0, p)];
+        miss = std::max({miss, eIdentity, std::fabs(identity / rdrhodp - 1)});
+        const Vedur::RTRegion region = Vedur::selectRegion(g, p_c_, h_c_, h_l, h_v, p, h, true);
+        const bool beyond = region.code == Vedur::RT_REGION_BELOW_L2 || region.code == Vedur::RT_REGION_ABOVE_R2;
+        for (int f = 0; f < FAMILIES; ++f) {
+            const bool transport = f == FAMILY_LAMBDA || f == FAMILY_NU;
+            if (transport && T < set_.transportTmin) continue;
+            const int z = transport && beyond && zone != ZONE_BAND ? ZONE_BEYOND : zone;
+            d.seen[z][f] = true;
+            if (!(e[f] <= d.worst[z][f])) d.worst[z][f] = e[f], d.whereP[z][f] = p, d.whereH[z][f] = h;
         }
     }
 

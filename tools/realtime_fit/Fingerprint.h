@@ -20,9 +20,16 @@ inline const char* const fingerprintedFiles[] = {
     "tools/realtime_fit/Accuracy.h",
     "tools/realtime_fit/SourceFluid.h",
     "tools/realtime_fit/Fingerprint.h",
-    // The kernel that evaluates the sets: the accuracy in each header is
-    // measured through it.
+    // The kernel that evaluates the sets, and the real-time functions the
+    // fit and its check call: the isotherm fold repair looks for folds with
+    // the functions' cp and kappa (a change of their fallbacks moved
+    // R134A's and R407C's repaired curves), the check measures the accuracy
+    // in each header and chooses the surface intervals through them.
     "src/realtime/CurveKernel.cpp",
+    "src/realtime/RTProperties.cpp",
+    "src/realtime/RTSaturation.cpp",
+    "src/realtime/RTRefrigerant.cpp",
+    "src/realtime/RTInverse.cpp",
     // Equations of state, ideal parts and transport coefficients of
     // VEDUR.CO2, WATER, R134A (also the reference fluid of the extended
     // corresponding states of R1234YF), R1234YF, R407CPPF and R410APPF.

@@ -8,7 +8,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${tree}/src/realtime ${tree}/tools)
 file(COPY ${SOURCE_DIR}/src/helmholtz DESTINATION ${tree}/src)
 file(COPY ${SOURCE_DIR}/src/realtime/data DESTINATION ${tree}/src/realtime)
-file(COPY ${SOURCE_DIR}/src/realtime/CurveKernel.cpp DESTINATION ${tree}/src/realtime)
+foreach(source CurveKernel RTProperties RTSaturation RTRefrigerant RTInverse)
+  file(COPY ${SOURCE_DIR}/src/realtime/${source}.cpp DESTINATION ${tree}/src/realtime)
+endforeach()
 file(COPY ${SOURCE_DIR}/tools/realtime_fit DESTINATION ${tree}/tools)
 
 # expect(<0|1> <name> <text that must appear> <text that must not appear>)
@@ -31,7 +33,8 @@ expect(0 "faithful copy" "" "")
 
 # One changed byte in the middle of each input in turn makes every set stale.
 foreach(input tools/realtime_fit/realtime_fit.cpp tools/realtime_fit/Fingerprint.h
-        src/helmholtz/database/HelmholtzData_R410APPF.cpp src/helmholtz/TransportPropertiesWater.cpp)
+        src/helmholtz/database/HelmholtzData_R410APPF.cpp src/helmholtz/TransportPropertiesWater.cpp
+        src/realtime/RTProperties.cpp)
   file(READ ${tree}/${input} original)
   string(LENGTH "${original}" n)
   math(EXPR mid "${n} / 2")

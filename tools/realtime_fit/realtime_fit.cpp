@@ -47,7 +47,9 @@
 // another state with the same p and T). Any of these on the grid fails
 // every set (a step across the split line only beyond 0.04 K), and so does
 // kappa <= 0 at any state checked; the failure names the count and a state
-// of each. The check reports where w lies beyond a factor 2 of the source's
+// of each. These signs are the set's own: they are checked wherever the set
+// is one-phase, also where the source is two-phase (next to the critical
+// point). The check reports where w lies beyond a factor 2 of the source's
 // or at its floor, those inside a region stated for the set apart.
 #include <algorithm>
 #include <array>
@@ -1227,6 +1229,31 @@ FittedSet fitSet(const SetSpec& spec) {
     return out;
 }
 
+// Fits rows to an arctan curve of the form of `own` over a range from lo of
+// this width; where the fit's slope between `from` and `to` lies below half
+// of floor(h), slope rows of floor(h) within 10 % are added there and it is
+// fitted again (at most 16 times).
+template <class Floor>
+ArctanFit fitRising(std::vector<ArctanRow>& rows, const Curve& own, double lo, double width, double from, double to,
+                    const Floor& floor) {
+    ArctanFit fit{};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fit = refineArctanRows(rows, own[0], std::min(std::max(own[6], 0.05 / width), 5000 / width), width);
+        const ArctanFit best = bestOverCentres(lo, width, [&](double x0) { return fitArctanRows(rows, x0, width); });
+        if (best.score < fit.score) fit = best;
+        if (!finiteCurve(fit.coefficient)) break;
+        int added = 0;
+        for (int k = 0; k <= 400; ++k) {
+            const double h = from + (to - from) * k / 400, want = floor(h);
+            if (arctanSlope(fit.coefficient, h) >= 0.5 * want) continue;
+            rows.push_back({h, want, 1 / (0.1 * want), true});
+            ++added;
+        }
+        if (!added) break;
+    }
+    return fit;
+}
+
 // Between two subcritical isobars the kernel takes the liquid temperature
 // curve of the lower one beyond its own bubble line, up to the bubble line
 // at the state's pressure (the next isobar's bubble enthalpy; h_c next to
@@ -1243,11 +1270,24 @@ FittedSet fitSet(const SetSpec& spec) {
 // 30 %. (Held to the slope alone, WATER's cp at 0.989 p_c, 2.0 MJ/kg came
 // out four times the source's, R1234YF's liquid T at 0.99 p_c 5 mK from
 // its bubble temperature.)
+// Between the highest subcritical isobar and p_c the kernel also takes the
+// critical isobar's liquid curve, up to the bubble line at the state's
+// pressure. Where that curve rises too little for T to rise with h at
+// every such state (the interpolation's weight of the curve below, whose
+// slope may be negative beyond its bubble line, times its slope, with a
+// margin of 25 %; at least 2 % of the slope below at its bubble line), it
+// is fitted again: within 0.2 mK of itself up to there, rising at least
+// that much beyond, held by further slope rows where a fit falls short
+// (fitRising). (R1234YF's chained critical curve rose to 35 mK above T_c by
+// 369.5 kJ/kg and fell slightly from there to h_c: at 0.9997 p_c, 369.1
+// kJ/kg T fell with h, cp, kappa and (dv/dp)_T had the wrong sign.)
 void holdLiquidTemperatureBeyondBubble(FittedSet& out, const Source& src, const std::vector<FitRange>& ranges,
                                        bool metastable) {
     const SetSpec& spec = *out.spec;
     const int np = spec.nP, E = spec.nSat - 1, r = Vedur::RT_SLOT_L1;
     std::vector<double>& table = out.curves[Vedur::RT_FAMILY_T][r];
+    constexpr int n = 64;
+    char note[200];
     for (int j = 1; j < E; ++j) {
         const double bubble = out.sat[j], end = j + 1 < E ? out.sat[j + 1] : out.sat[E];
         const double lo = std::min(ranges[j].lo, bubble - 1e-3 * (bubble - ranges[j].lo));
@@ -1257,7 +1297,6 @@ void holdLiquidTemperatureBeyondBubble(FittedSet& out, const Source& src, const 
         if (!(slopeBubble > 0)) continue;
         const double slopeEnd = std::max(arctanSlope(above.data(), end), 0.1 * slopeBubble);
         auto wanted = [&](double t) { return slopeBubble + t * (slopeEnd - slopeBubble); };
-        constexpr int n = 64;
         bool falls = false;
         for (int k = 0; k <= n && !falls; ++k) {
             const double t = double(k) / n;
@@ -1287,12 +1326,49 @@ void holdLiquidTemperatureBeyondBubble(FittedSet& out, const Source& src, const 
             throw Failure(std::string(spec.name) + ", isobar " + std::to_string(j) +
                           ": the liquid temperature curve beyond the bubble line did not converge");
         storeCurve(table, np, j, fit.coefficient);
-        char note[200];
         std::snprintf(note, sizeof note,
                       "// Isobar %d: liquid temperature curve held rising beyond its bubble line (score %.3g).\n", j,
                       fit.score);
         out.notes += note;
     }
+    // The critical isobar up to h_c.
+    const double h_c = out.sat[E], lo = ranges[E].lo, bubbleBelow = out.sat[E - 1];
+    const Curve own = isobarCurve(table, np, E), below = isobarCurve(table, np, E - 1);
+    const double least = 0.02 * arctanSlope(below.data(), bubbleBelow);
+    if (!(least > 0 && h_c > bubbleBelow && bubbleBelow > lo)) return;
+    // The slope the curve needs at h: at the liquid states between the two
+    // isobars (weights w of this curve from (h - bubbleBelow) / (h_c -
+    // bubbleBelow) up to 1) T rises with h.
+    const auto floor = [&](double h) {
+        const double w = (h - bubbleBelow) / (h_c - bubbleBelow);
+        return w > 0 ? std::max(least, -1.25 * (1 - w) / w * arctanSlope(below.data(), h)) : least;
+    };
+    double flat = h_c;  // where the curve first rises less than that
+    for (int k = 0; k <= 2000; ++k) {
+        const double h = bubbleBelow + (h_c - bubbleBelow) * k / 2000;
+        if (arctanSlope(own.data(), h) < 0.5 * floor(h)) {
+            flat = h;
+            break;
+        }
+    }
+    if (!(flat < h_c)) return;
+    std::vector<ArctanRow> rows;
+    for (int k = 0; k <= n; ++k) {
+        const double h = lo + (flat - lo) * k / n;
+        rows.push_back({h, arctanValue(own.data(), h), 1 / 2e-4, false});
+    }
+    for (int k = 1; k <= n; ++k) {
+        const double h = flat + (h_c - flat) * k / n, want = std::max(arctanSlope(own.data(), h), floor(h));
+        rows.push_back({h, want, 1 / (0.3 * want), true});
+    }
+    const ArctanFit fit = fitRising(rows, own, lo, h_c - lo, bubbleBelow, h_c, floor);
+    if (!finiteCurve(fit.coefficient))
+        throw Failure(std::string(spec.name) + ": the critical isobar's liquid temperature curve did not converge");
+    storeCurve(table, np, E, fit.coefficient);
+    std::snprintf(note, sizeof note,
+                  "// Isobar %d: liquid temperature curve held rising up to h_c from %.6g J/kg on (score %.3g).\n", E,
+                  flat, fit.score);
+    out.notes += note;
 }
 
 // Liquid of the source at isobar j and enthalpy h: the source's own liquid,
