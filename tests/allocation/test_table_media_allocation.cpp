@@ -24,8 +24,9 @@
 
 #include "libzelmo.h"
 
-namespace test_table_media_allocation {
-
+// The counting and the replaced allocation functions stay in the global
+// namespace, where the replacements of operator new and delete must be; the
+// file's own namespace begins below them.
 namespace {
 std::atomic<long> allocations{0};
 thread_local bool counting = false;
@@ -116,6 +117,8 @@ void operator delete(void* p, size_t, std::align_val_t) noexcept { __libc_free(p
 void operator delete[](void* p, size_t, std::align_val_t) noexcept { __libc_free(p); }
 
 #endif
+
+namespace test_table_media_allocation {
 
 namespace {
 
