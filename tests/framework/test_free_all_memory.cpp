@@ -17,10 +17,10 @@
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
-
-namespace test_free_all_memory {
 #define ZELMO_LEAK_CHECK 1
 #endif
+
+namespace test_free_all_memory {
 
 using namespace Vedur;
 
