@@ -27,9 +27,9 @@ if(ZELMO_OPTIMISED_COPY)
     PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
   # The generated family files, thin brackets around the solvers, as in the
   # sanitizer build without optimisation: optimised they were the longest
-  # compiles of the copy (VLEFluidFunctions.cpp alone a minute, a fifth of
-  # the copy's compile time), while the sweeps' calls through them take about
-  # a tenth longer (a few seconds in all).
+  # compiles of the copy (together a fifth of its compile time,
+  # VLEFluidFunctions.cpp alone a minute), while the sweeps' calls through
+  # them take about a tenth longer (a few seconds in all).
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/vle/VLEFluidFunctions.cpp
     ${CMAKE_SOURCE_DIR}/src/vle/VLEBlockFunctions.cpp ${CMAKE_SOURCE_DIR}/src/vle/VLECachedFunctions.cpp
     ${CMAKE_SOURCE_DIR}/src/gas/GasFunctions.cpp ${CMAKE_SOURCE_DIR}/src/gas/MoistAirFunctions.cpp
