@@ -297,10 +297,10 @@ void Gb_set_debug_level(int level) { gDebugLevel.store(level); }
 
 int Gb_get_debug_level(int mask) {
     // The mask of the medium of the call, where it has one.
-    const uintptr_t medium = Vedur::currentMedium;
-    if (medium) {
-        const int level = (medium & 1u) ? *reinterpret_cast<const int*>(medium & ~uintptr_t{1}) - 1
-                                        : Gb_verboseLevelOfName(reinterpret_cast<const char*>(medium));
+    const int* mediumMask = Vedur::currentMediumMask;
+    const char* mediumName = Vedur::currentMediumName;
+    if (mediumMask || mediumName) {
+        const int level = mediumMask ? *mediumMask - 1 : Gb_verboseLevelOfName(mediumName);
         if (level >= 0) return mask & level;
     }
     return mask & gDebugLevel.load(std::memory_order_relaxed);
@@ -333,7 +333,8 @@ int Gb_verboseLevelOfName(const char* name, std::string* valueText) {
 
 namespace Vedur {
 
-__thread uintptr_t currentMedium __attribute__((tls_model("initial-exec"))) = 0;
+__thread const int* currentMediumMask __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread const char* currentMediumName __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread const char* currentExportedFunction __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread unsigned messagesSent __attribute__((tls_model("initial-exec"))) = 0;
 

@@ -99,9 +99,11 @@ void flushDeferredMessages();
 // The medium is its name (name-based calls and creation, whose mask
 // VERBOSELEVEL= of the name gives) or the mask a medium keeps (calls on its
 // objects; kept as the mask + 1, 0 for none: see mediumMaskOf). Without a
-// mask of the medium the process-wide one holds. One word per thread: 0
-// none, a mask's address with the lowest bit set, or a name's address.
-extern __thread uintptr_t currentMedium __attribute__((tls_model("initial-exec")));
+// mask of the medium the process-wide one holds. A thread holds at most one
+// of the two: a mask, or else a name (a name may sit at any address, so the
+// two are kept apart rather than told apart by the address).
+extern __thread const int* currentMediumMask __attribute__((tls_model("initial-exec")));
+extern __thread const char* currentMediumName __attribute__((tls_model("initial-exec")));
 // The exported function of the outermost call on the thread, or null.
 extern __thread const char* currentExportedFunction __attribute__((tls_model("initial-exec")));
 
@@ -118,26 +120,32 @@ inline int mediumMaskOf(const char* name) {
 class CallScope {
 public:
     CallScope(const char* functionName, const char* mediumName)
-        : savedMedium_(currentMedium), savedFunction_(currentExportedFunction) {
-        currentMedium = reinterpret_cast<uintptr_t>(mediumName);
+        : savedMask_(currentMediumMask), savedName_(currentMediumName), savedFunction_(currentExportedFunction) {
+        currentMediumMask = nullptr;
+        currentMediumName = mediumName;
         if (!savedFunction_) currentExportedFunction = functionName;
     }
     CallScope(const char* functionName, const int* mask)
-        : savedMedium_(currentMedium), savedFunction_(currentExportedFunction) {
+        : savedMask_(currentMediumMask), savedName_(currentMediumName), savedFunction_(currentExportedFunction) {
         use(mask);
         if (!savedFunction_) currentExportedFunction = functionName;
     }
     ~CallScope() {
-        currentMedium = savedMedium_;
+        currentMediumMask = savedMask_;
+        currentMediumName = savedName_;
         currentExportedFunction = savedFunction_;
     }
     // From now on the medium is the one that keeps this mask.
-    void use(const int* mask) { currentMedium = mask ? reinterpret_cast<uintptr_t>(mask) | 1u : 0; }
+    void use(const int* mask) {
+        currentMediumMask = mask;
+        currentMediumName = nullptr;
+    }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
 private:
-    uintptr_t savedMedium_;
+    const int* savedMask_;
+    const char* savedName_;
     const char* savedFunction_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -115,6 +116,37 @@ TEST(Messages, DebugLevelFilters) {
     terr_c("no error bit");
     twarn_c("warning bit");
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Vedur-Warning: warning bit"}));
+}
+
+// A medium name may sit at any address (a compiler merges string literals
+// and places them at odd addresses): its mask is read from its text whatever
+// the address, for a name without VERBOSELEVEL= (the process-wide mask) and
+// for a quiet one, directly and through the exported functions.
+TEST(Messages, VerboseLevelOfANameAtAnyAddress) {
+    struct Case {
+        const char* name;
+        int level;
+    } cases[] = {{"R134A", 11}, {"R134A(VERBOSELEVEL=0)", 0}, {"R134A(VERBOSELEVEL=2)", 2}};
+    const double xi[1] = {0.5};
+    for (const Case& c : cases) {
+        for (size_t offset = 0; offset < 8; ++offset) {
+            SCOPED_TRACE(std::string(c.name) + " at offset " + std::to_string(offset));
+            // Bytes that are not text before the name, as in a merged literal.
+            alignas(16) char buffer[64];
+            std::memset(buffer, 1, sizeof buffer);
+            std::memcpy(buffer + offset, c.name, std::strlen(c.name) + 1);
+            {
+                Vedur::CallScope scope("f", buffer + offset);
+                EXPECT_EQ(Gb_get_debug_level(0xff), c.level);
+            }
+            MessageCapture capture;
+            // nc = 2 for a pure fluid: refused while the registry looks the name up.
+            EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(1e6, 300, xi, buffer + offset, 2), -1);
+            // An impossible state: refused before the medium is looked up.
+            EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(std::nan(""), 300, nullptr, buffer + offset, 1), -1);
+            EXPECT_EQ(capture.texts().size(), (c.level & GB_DEBUG_ERROR) ? 2u : 0u);
+        }
+    }
 }
 
 TEST(Messages, EmptyTmPrintfIsNotSent) {
