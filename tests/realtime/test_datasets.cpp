@@ -182,7 +182,7 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 const SurfaceIntervals kSurfaceIntervals[] = {
-    {"RARAZIRIR_CO2", range(85, 108)},
+    {"RARAZIRIR_CO2", range(85, 107)},
     {"RARAZIRIR_R134A", range(45, 55)},
     {"RARAZIRIR_R1234YF", range(41, 55)},
     {"RARAZIRIR_WATER", join({90}, range(92, 121))},
@@ -1010,8 +1010,11 @@ TEST(RTDataSets, CompressibilityOfHotR1234YFGasIsPhysical) {
 // Rows: state, how far w may lie from the source's (factor), and what the
 // functions gave before. CO2 at 0.9985 p_c: 0.87 times the source's since
 // the critical isobar's liquid volume curve is chained to the one below it
-// (a factor 3.1 below it before); cp of WATER at 0.99 p_c: its liquid
-// temperature curve at 0.976 p_c is held rising beyond its bubble line.
+// (a factor 3.1 below it before); CO2 at 1.001-1.0017 p_c: the first
+// isobar above p_c lies at 1.0094 p_c (at 1.0034 p_c before, where the
+// density between the two isobars kept a quarter of the source's
+// (drho/dp)_h); cp of WATER at 0.99 p_c: its liquid temperature curve at
+// 0.976 p_c is held rising beyond its bubble line.
 TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
     struct Row {
         const char* set;
@@ -1022,6 +1025,9 @@ TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
     };
     const Row rows[] = {
         {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7.3673e6, 296724, 2, 1.1, "w 1e-5 m/s (floor), source 224.7"},
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7384856, 300000, 2, 1.1, "w 25.6 m/s, source 213.7"},
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7384856, 296000, 2, 1.1, "w 1016 m/s, source 228.3"},
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7389894, 302000, 2, 1.1, "w 50.7 m/s, source 206.6"},
         {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 3384915.195, 370210, 1.1, 0,
          "w 206.8 m/s, source 75.9"},
         {"RARAZIRIR_WATER", "VEDUR.WATER", "RUVEZOV.WATER", 21833210.56, 2000200, 2, 2,
@@ -1054,6 +1060,34 @@ TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
         EXPECT_EQ(capture.count("data set"), 0);
         EXPECT_EQ(capture.count("speed of sound"), 0);
     }
+}
+
+// CO2 just above p_c next to h_c (1-1.0035 p_c, 290-310 kJ/kg, a grid of
+// 36 x 41 states): w of the set within a factor 2 of the source's and above
+// its floor. The first isobar above p_c lay at 1.0034 p_c before, and w
+// there was up to 19 times the source's or at the floor.
+TEST(RTDataSets, CO2SpeedOfSoundJustAboveTheCriticalPressure) {
+    Record r("RARAZIRIR_CO2");
+    Fluid source("VEDUR.CO2");
+    const RTDataSet* set = setOf("RARAZIRIR_CO2");
+    const double p_c = set->pressureData[set->generalData->criticalRow];
+    zelmo_test::MessageCapture capture;
+    int beyond = 0;
+    double worst = 1, worstP = 0, worstH = 0;
+    for (int i = 0; i < 36; ++i) {
+        const double p = p_c * (1 + 0.0035 * i / 35);
+        for (int k = 0; k <= 40; ++k) {
+            const double h = 290000 + 500.0 * k;
+            double w;
+            RT_speedOfSound(&w, r.r, p, h);
+            const SourceState src = sourceAt(source.object, p, h);
+            const double factor = std::max(w / src.w, src.w / w);
+            if (!(factor <= 2)) ++beyond;
+            if (!(factor <= worst)) worst = factor, worstP = p, worstH = h;
+        }
+    }
+    EXPECT_EQ(beyond, 0) << "farthest factor " << worst << " at p " << worstP << " Pa, h " << worstH << " J/kg";
+    EXPECT_EQ(capture.count("speed of sound"), 0);
 }
 
 // Above p_c the liquid and the vapour temperature curves meet at the split
