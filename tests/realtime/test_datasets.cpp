@@ -498,8 +498,8 @@ bool givesStateBack(RTRefrigerant* r, double v, double T, double p0, double h0, 
 // neighbours, those of R1234YF below 0.975 p_c together, the near-critical
 // temperature curves of CO2, WATER and R1234YF with bounded slope weights).
 // Before, 0.5-2.9 % of the liquid states gave another state of the same
-// density and temperature. (Of 20,000 random states, two of CO2 next to the
-// boundary of its liquid regions at 0.998-1 p_c, where T steps, still do.)
+// density and temperature. (Of 20,000 random states, one of CO2 at 1.0017
+// p_c, whose (v, T) the set also has at 0.9977 p_c, still does.)
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
