@@ -1090,6 +1090,56 @@ TEST(RTDataSets, CO2SpeedOfSoundJustAboveTheCriticalPressure) {
     EXPECT_EQ(capture.count("speed of sound"), 0);
 }
 
+// At an isobar's own pressure w does not depend on the state before: it is
+// that of the interval above the isobar, whichever stencil the last state
+// left (the volume surface is the same from both sides there, the chord of
+// the density between the isobars is not). Where one of the two intervals
+// is less than a tenth of the other (WATER's critical isobar), the
+// surface's slope in p at the isobar comes from the parabola over the
+// longer one and differs by side, and w with it, by up to 2 %. Before,
+// R1234YF at p_c, h_c + 229 J/kg gave 243.5 m/s after a state at 0.999
+// p_c (the source 75.9 m/s) and 77.8 m/s after one at 1.001 p_c.
+TEST(RTDataSets, SpeedOfSoundAtAnIsobarDoesNotDependOnTheStateBefore) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        Record r(c.name);
+        zelmo_test::MessageCapture capture;
+        int differ = 0;
+        for (int i = 1; i + 2 < g.isobarCount; ++i)
+            for (double share : {0.05, 0.3, 0.5, 0.7, 0.95}) {
+                const double h = g.h_min + share * (g.h_max - g.h_min);
+                double below, above, ignored;
+                RT_speedOfSound(&ignored, r.r, 0.5 * (P[i - 1] + P[i]), h);
+                RT_speedOfSound(&below, r.r, P[i], h);
+                RT_speedOfSound(&ignored, r.r, 0.5 * (P[i] + P[i + 1]), h);
+                RT_speedOfSound(&above, r.r, P[i], h);
+                const double h0 = P[i] - P[i - 1], h1 = P[i + 1] - P[i];
+                const bool thin = h0 < 0.1 * h1 || h1 < 0.1 * h0;
+                if (thin ? !(std::fabs(below / above - 1) <= 0.02) : below != above) {
+                    ++differ;
+                    ADD_FAILURE() << "isobar " << i << ", h " << h << ": w " << below << " after a state below, "
+                                  << above << " after one above";
+                }
+            }
+        EXPECT_EQ(differ, 0);
+    }
+    const RTDataSet* set = setOf("RARAZIRIR_R1234YF");
+    const int E = set->generalData->criticalRow;
+    const double p_c = set->pressureData[E], h = set->satData[E] + 229;
+    Record r("RARAZIRIR_R1234YF");
+    Fluid source("VEDUR.R1234YF");
+    const SourceState src = sourceAt(source.object, p_c, h);
+    for (double before : {0.999, 1.001}) {
+        double w, ignored;
+        RT_speedOfSound(&ignored, r.r, before * p_c, h);
+        RT_speedOfSound(&w, r.r, p_c, h);
+        EXPECT_LT(std::max(w / src.w, src.w / w), 2) << w << " against " << src.w << " after " << before << " p_c";
+    }
+}
+
 // Above p_c the liquid and the vapour temperature curves meet at the split
 // line h_c + (p - p_c) splitSlope. Where T steps down across it, (p, T) has
 // two states next to the line, and which one the search finds depends on
