@@ -6,6 +6,7 @@
 
 #include "framework/InputCompare.h"
 #include "numerics/Brent.h"
+#include "numerics/GridNewton.h"
 #include "helmholtz/HelmholtzSolver.h"
 
 namespace Vedur {
@@ -21,6 +22,10 @@ struct PdSearch {
     BroydenUserData* scratch;
     const HelmholtzSolver* solver;
 };
+
+// Relative accuracy of a found density or temperature, from which its last
+// steps are repeated from a point that depends on the inputs alone.
+constexpr double kSettleAccuracy = 1e-9;
 
 // A residual far from zero for iterates outside the equation's domain, so a
 // Broyden step there is never accepted.
@@ -199,7 +204,16 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
         x = start;
         found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
     }
+    // Started from the record's previous temperature, a search that fails
+    // or ends on a root of the isochore inside the saturation dome or on an
+    // unstable branch starts again from the start values that depend on
+    // (p, d) alone.
+    auto again = [&] {
+        *T = kUnset;
+        T_pd(p, d, T, r);
+    };
     *T = x;
+    if (found != 1 && !unsetStart) return again();
     if (found != 1) {
         double fLo, fHi, slope;
         ResidualPressure_pd_newton(lo, &search, &fLo, &slope);
@@ -231,12 +245,27 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
             x -= step;
             evaluate(u, d, x);
         }
+        if (std::fabs(u.p - p) > 1e-6 * pressureScale() && !unsetStart) return again();
         if (std::fabs(u.p - p) > 1e-6 * pressureScale()) {
             r->error_Class("HelmholtzSolver::T_pd",
                            "Result could not be found. The limits are T_min=%g, T_max=%g, and the closest result "
                            "is T=%g",
                            lo, hi, x);
             x = -1;
+        } else {
+            // As for the density at (p, T): the last steps start from a
+            // point fixed by (p, d), not from the record's previous state.
+            newtonFromGridPoint(
+                x, kSettleAccuracy,
+                [&](double t, double* f, double* dfdT) {
+                    evaluate(u, d, t);
+                    *f = u.p - p;
+                    *dfdT = u.dpdT_d;
+                    return true;
+                },
+                &x);
+            if (u.T != x) evaluate(u, d, x);
+            if (!unsetStart && (!(u.dpdd_T > 0) || insideSaturationDome(x, d))) return again();
         }
         *T = x;
     }
@@ -336,6 +365,17 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
         *d = *d - step > 0 ? *d - step : 0.5 * *d;
         if (std::fabs(step) <= 1e-15 * *d) break;
     }
+    // Where the search ended depends on where it started (the record's
+    // previous state): the last steps start from a point fixed by (p, T).
+    newtonFromGridPoint(
+        *d, kSettleAccuracy,
+        [&](double x, double* f, double* dfdx) {
+            equationOfState->getState(x, T, f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dfdx);
+            *f -= p;
+            return true;
+        },
+        d);
 }
 
 // ---------------------------------------------------------------- limits and the saturation line below the table
@@ -547,6 +587,7 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
             // The finder's pressure scale is absolute: at low pressures its
             // result is refined, and refused when that does not converge.
             if (!polish(enthalpy, x, u)) continue;
+            settle(enthalpy, x, u);
             copyScratchToRecord(u, r);
             // Accepted states have positive T and d (a floor of 1e-10 would
             // cut the densities of gases below about 1e-5 Pa).
@@ -588,6 +629,60 @@ bool HelmholtzSolver::polish(bool enthalpy, double* x, BroydenUserData& u) {
         evaluate(u, x[1], x[0]);
     }
     return std::fabs(u.p - u.p_target) <= 1e-9 * std::max(u.p_target, u.d * u.dpdd_T);
+}
+
+void HelmholtzSolver::settle(bool enthalpy, double* x, BroydenUserData& u) {
+    double BroydenUserData::*const value = enthalpy ? &BroydenUserData::h : &BroydenUserData::s;
+    double BroydenUserData::*const byT = enthalpy ? &BroydenUserData::dhdT_d : &BroydenUserData::dsdT_d;
+    double BroydenUserData::*const byD = enthalpy ? &BroydenUserData::dhdd_T : &BroydenUserData::dsdd_T;
+    const double target = enthalpy ? u.h_target : u.s_target, p = u.p_target;
+    const double approx[2] = {x[0], x[1]};
+    // Slopes of the isobar at the approximation: start values on grid lines.
+    const double dpdT = u.dpdT_d, dpdd = u.dpdd_T;
+    auto at = [&](double T, double d) {
+        evaluate(u, d, T);
+        return u.T == T && u.d == d;
+    };
+    auto eval = [&](const double* y, double* f, double (*J)[2]) {
+        if (!at(y[0], y[1])) return false;
+        f[0] = u.*value - target;
+        f[1] = u.p - p;
+        J[0][0] = u.*byT;
+        J[0][1] = u.*byD;
+        J[1][0] = u.dpdT_d;
+        J[1][1] = u.dpdd_T;
+        return true;
+    };
+    // Whether the root lies above a grid line of T (k = 0) or d (k = 1):
+    // from the point of the isobar on that line, along which h and s rise
+    // with T; its other coordinate by Newton steps on the pressure.
+    auto sideOf = [&](int k, double line) {
+        double y[2] = {line, line};  // (T, d)
+        const int other = 1 - k;
+        const double slope = k == 0 ? -dpdT / dpdd : -dpdd / dpdT;  // along the isobar
+        const bool found = newtonFromGridPoint(
+            approx[other] + slope * (line - approx[k]), kSettleAccuracy,
+            [&](double v, double* f, double* dfdx) {
+                y[other] = v;
+                if (!at(y[0], y[1])) return false;
+                *f = u.p - p;
+                *dfdx = other == 0 ? u.dpdT_d : u.dpdd_T;
+                return true;
+            },
+            &y[other]);
+        if (!found || !at(y[0], y[1])) return 0;
+        const double residual = u.*value - target;
+        if (k == 0) return residual < 0 ? 1 : -1;
+        const double dddT = -u.dpdT_d / u.dpdd_T;  // along the isobar
+        if (!(dddT != 0) || !std::isfinite(dddT)) return 0;
+        return residual * dddT < 0 ? 1 : -1;
+    };
+    double root[2];
+    if (newtonFromGridPoint2(approx, kSettleAccuracy, eval, sideOf, root)) {
+        x[0] = root[0];
+        x[1] = root[1];
+    }
+    if (u.T != x[0] || u.d != x[1]) evaluate(u, x[1], x[0]);
 }
 
 bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, BroydenUserData& u,

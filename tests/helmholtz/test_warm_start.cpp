@@ -1,0 +1,185 @@
+// The answer of a one-phase state does not depend on what was computed
+// before on the same object or medium: each inversion starts from the
+// previous state, and must still end on the same double. Random states of
+// several fluids are computed on fresh objects, after an unrelated state on
+// one object, in shuffled order on one object and by name, and compared
+// exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SolverTesting.h"
+#include "libzelmo.h"
+#include "support/MessageCapture.h"
+
+namespace test_warm_start {
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+enum Path { kPT, kPH, kPS, kPD, kPaths };
+const char* const kPathNames[] = {"(p, T)", "(p, h)", "(p, s)", "(p, d)"};
+
+// The inputs of one state and what each path gives for it.
+struct State {
+    double p, T, h, s, d;
+};
+
+struct Answer {
+    double a, b, c;  // (p, T): h, d, s; (p, h): T, d, s; (p, s): T, d, h; (p, d): T, h, s
+    bool operator==(const Answer& o) const { return a == o.a && b == o.b && c == o.c; }
+};
+
+Answer onObject(void* o, const State& st, Path path) {
+    switch (path) {
+        case kPT:
+            return {Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(st.p, st.T, nullptr, o),
+                    Vedur_VLEFluidObjectFunctions_density_pTxi(st.p, st.T, nullptr, o),
+                    Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(st.p, st.T, nullptr, o)};
+        case kPH:
+            return {Vedur_VLEFluidObjectFunctions_temperature_phxi(st.p, st.h, nullptr, o),
+                    Vedur_VLEFluidObjectFunctions_density_phxi(st.p, st.h, nullptr, o),
+                    Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(st.p, st.h, nullptr, o)};
+        case kPS:
+            return {Vedur_VLEFluidObjectFunctions_temperature_psxi(st.p, st.s, nullptr, o),
+                    Vedur_VLEFluidObjectFunctions_density_psxi(st.p, st.s, nullptr, o),
+                    Vedur_VLEFluidObjectFunctions_specificEnthalpy_psxi(st.p, st.s, nullptr, o)};
+        default: {
+            Answer r{0, 0, 0};
+            Vedur_VLEFluid_properties_pdxi(st.p, st.d, nullptr, o, &r.b, &r.c, &r.a);
+            return r;
+        }
+    }
+}
+
+Answer byName(const char* fluid, const State& st, Path path) {
+    switch (path) {
+        case kPT:
+            return {Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(st.p, st.T, nullptr, fluid, 1),
+                    Vedur_VLEFluidFunctions_density_pTxi(st.p, st.T, nullptr, fluid, 1),
+                    Vedur_VLEFluidFunctions_specificEntropy_pTxi(st.p, st.T, nullptr, fluid, 1)};
+        case kPH:
+            return {Vedur_VLEFluidFunctions_temperature_phxi(st.p, st.h, nullptr, fluid, 1),
+                    Vedur_VLEFluidFunctions_density_phxi(st.p, st.h, nullptr, fluid, 1),
+                    Vedur_VLEFluidFunctions_specificEntropy_phxi(st.p, st.h, nullptr, fluid, 1)};
+        case kPS:
+            return {Vedur_VLEFluidFunctions_temperature_psxi(st.p, st.s, nullptr, fluid, 1),
+                    Vedur_VLEFluidFunctions_density_psxi(st.p, st.s, nullptr, fluid, 1),
+                    Vedur_VLEFluidFunctions_specificEnthalpy_psxi(st.p, st.s, nullptr, fluid, 1)};
+        default:
+            return {0, 0, 0};  // no name-based (p, d) functions
+    }
+}
+
+// Random one-phase (p, T) states between the lowest temperature of the
+// saturation table and 1.5 Tc, at 1e-2 to 30 times the vapour pressure
+// (0.03 to 10 times the critical pressure above Tc), below the equation's
+// pressure limit and the melting line; with h, s and d of a fresh object.
+std::vector<State> randomStates(const char* fluid, int count, std::mt19937& random) {
+    const Vedur::SolverRef ref = sample::registeredSolver(fluid);
+    const Vedur::HelmholtzSolver* solver = sample::helmholtzSolverOf(ref);
+    const auto& set = *solver->equationOfState->coefficients.SelectedEOS;
+    sample::FluidObject info(fluid);
+    const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, info.o);
+    const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, info.o);
+    const double Tlow = std::max({solver->equationOfState->coefficients.TripleTemperature, set.TemperatureMin,
+                                  solver->saturationTable->at(0, 0)});
+    const double Thigh = std::min(1.5 * Tc, set.TemperatureMax);
+    std::uniform_real_distribution<double> share(0, 1);
+    std::vector<State> states;
+    while (static_cast<int>(states.size()) < count) {
+        const double T = Tlow + (Thigh - Tlow) * share(random);
+        const double u = share(random);
+        // Also near the saturation line and the critical point.
+        const double factor = u < 0.1 ? 1 + (u < 0.05 ? -1 : 1) * 1e-3 * (1 + 20 * u) : std::pow(10, -2 + 3.5 * u);
+        double p = T < Tc ? factor * Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, info.o)
+                          : factor * pc;
+        double pLimit = set.PressureMax_SI > 0 ? set.PressureMax_SI : 1e300;
+        const double melting = solver->equationOfState->MeltingPressure(T);
+        if (melting > 0) pLimit = std::min(pLimit, melting);
+        if (!(p > 0) || p > pLimit) continue;
+        sample::FluidObject fresh(fluid);
+        State st{p, T, 0, 0, 0};
+        const Answer a = onObject(fresh.o, st, kPT);
+        if (!(a.b > 0)) continue;
+        st.h = a.a;
+        st.d = a.b;
+        st.s = a.c;
+        states.push_back(st);
+    }
+    return states;
+}
+
+// Counts and describes the states whose answers differ from the reference.
+struct Differences {
+    int count[kPaths] = {0, 0, 0, 0};
+    std::ostringstream first[kPaths];
+    void add(const char* fluid, const char* how, Path path, const State& st, const Answer& got,
+             const Answer& want) {
+        if (count[path]++ < 3)
+            first[path].precision(17), first[path] << fluid << " " << how << " " << kPathNames[path] << " p=" << st.p
+                                       << " T=" << st.T << ": " << got.a << " " << got.b << " " << got.c
+                                       << " instead of " << want.a << " " << want.b << " " << want.c << "\n";
+    }
+};
+
+}  // namespace
+
+// Every path of every state: the answer of a fresh object, then the same
+// after an unrelated state on one object, in shuffled order on one object,
+// and by name (the medium's shared record) in shuffled order.
+TEST(WarmStart, AnswersDoNotDependOnThePreviousState) {
+    MessageCapture capture;
+    const char* const fluids[] = {"R134A", "WATER", "CO2", "PROPANE", "NITROGEN", "AMMONIA", "R1234YF", "HELIUM"};
+    const int perFluid = 1250;
+    std::mt19937 random(20261217);
+    Differences differences;
+    for (const char* fluid : fluids) {
+        const std::vector<State> states = randomStates(fluid, perFluid, random);
+        std::vector<std::array<Answer, kPaths>> want(states.size());
+        for (size_t i = 0; i < states.size(); ++i)
+            for (int k = 0; k < kPaths; ++k) {
+                sample::FluidObject fresh(fluid);
+                want[i][k] = onObject(fresh.o, states[i], static_cast<Path>(k));
+            }
+        std::uniform_int_distribution<size_t> any(0, states.size() - 1);
+        std::uniform_int_distribution<int> anyPath(0, kPaths - 1);
+        sample::FluidObject one(fluid);
+        for (size_t i = 0; i < states.size(); ++i)
+            for (int k = 0; k < kPaths; ++k) {
+                onObject(one.o, states[any(random)], static_cast<Path>(anyPath(random)));
+                const Answer got = onObject(one.o, states[i], static_cast<Path>(k));
+                if (!(got == want[i][k]))
+                    differences.add(fluid, "after another state", static_cast<Path>(k), states[i], got, want[i][k]);
+            }
+        std::vector<std::pair<size_t, int>> order;
+        for (size_t i = 0; i < states.size(); ++i)
+            for (int k = 0; k < kPaths; ++k) order.emplace_back(i, k);
+        std::shuffle(order.begin(), order.end(), random);
+        sample::FluidObject shuffled(fluid);
+        for (const auto& [i, k] : order) {
+            const Answer got = onObject(shuffled.o, states[i], static_cast<Path>(k));
+            if (!(got == want[i][k]))
+                differences.add(fluid, "shuffled", static_cast<Path>(k), states[i], got, want[i][k]);
+        }
+        std::shuffle(order.begin(), order.end(), random);
+        for (const auto& [i, k] : order) {
+            if (k == kPD) continue;
+            const Answer got = byName(fluid, states[i], static_cast<Path>(k));
+            if (!(got == want[i][k]))
+                differences.add(fluid, "by name", static_cast<Path>(k), states[i], got, want[i][k]);
+        }
+    }
+    for (int k = 0; k < kPaths; ++k)
+        EXPECT_EQ(differences.count[k], 0) << kPathNames[k] << "\n" << differences.first[k].str();
+    EXPECT_EQ(capture.count("Could not find"), 0);
+}
+
+}  // namespace test_warm_start
