@@ -23,10 +23,6 @@ struct PdSearch {
     const HelmholtzSolver* solver;
 };
 
-// Relative accuracy of a found density or temperature, from which its last
-// steps are repeated from a point that depends on the inputs alone.
-constexpr double kSettleAccuracy = 1e-9;
-
 // A residual far from zero for iterates outside the equation's domain, so a
 // Broyden step there is never accepted.
 constexpr double kOutOfDomain = 1e100;
@@ -180,24 +176,47 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
         hi = 1.01 * r->T_v;
         if (unsetStart) start = r->T_v / 1.1;
     }
-    PdSearch search{&u, this};
-    double x = start;
-    int found = 0;
+    // A liquid at d lies above the temperature at which the saturated liquid
+    // has the density d: searched first above the last table column still
+    // that dense, so that the search cannot end on a second root of the
+    // isochore inside the two-phase region.
+    double liquidAbove = lo;
     if (r->d_l > 0 && d > r->d_l && p < saturationTable->CricondenbarState.p) {
-        // A liquid at d lies above the temperature at which the saturated
-        // liquid has the density d: searched first above the last table
-        // column still that dense, so that the search cannot end on a second
-        // root of the isochore inside the two-phase region.
         const SplineInterpolationForSaturationProperties& table = *saturationTable;
         int column = -1;
         for (int i = table.IndexOfCricondentherm; i >= 0 && column < 0; --i)
             if (table.at(5, i) >= d) column = i;
-        if (column >= 0 && table.at(0, column) > lo && table.at(0, column) < hi) {
-            found = GetRoot2(&temperatureFinder_pd, &search, &x, p, table.at(0, column), hi, start);
-            if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
-                evaluate(u, d, x);
-                if (!(u.dpdd_T > 0)) found = 0;
+        if (column >= 0 && table.at(0, column) > lo && table.at(0, column) < hi) liquidAbove = table.at(0, column);
+    }
+    auto residualAt = [&](double t, double* f, double* dfdT) {
+        evaluate(u, d, t);
+        *f = u.p - p;
+        *dfdT = u.dpdT_d;
+        return u.T == t && std::isfinite(*f) && std::isfinite(*dfdT);
+    };
+    // From the record's previous state (its cached values when near d):
+    // Newton steps on the grid from the first-order estimate, taken when they
+    // end on a stable state outside the saturation dome within the bounds.
+    if (!unsetStart && u.T == *T && u.T > 0 && u.dpdT_d != 0) {
+        const double estimate = u.T - (u.p + (d - u.d) * u.dpdd_T - p) / u.dpdT_d;
+        double root = 0;
+        if (settleOnGrid(estimate, residualAt, &root) && root > liquidAbove && root < hi) {
+            evaluate(u, d, root);
+            if (u.dpdd_T > 0 && !insideSaturationDome(root, d)) {
+                *T = root;
+                copyScratchToRecord(u, r);
+                return;
             }
+        }
+    }
+    PdSearch search{&u, this};
+    double x = start;
+    int found = 0;
+    if (liquidAbove > lo) {
+        found = GetRoot2(&temperatureFinder_pd, &search, &x, p, liquidAbove, hi, start);
+        if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
+            evaluate(u, d, x);
+            if (!(u.dpdd_T > 0)) found = 0;
         }
     }
     if (found != 1) {
@@ -253,17 +272,9 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
                            lo, hi, x);
             x = -1;
         } else {
-            // As for the density at (p, T): the last steps start from a
-            // point fixed by (p, d), not from the record's previous state.
-            newtonFromGridPoint(
-                x, kSettleAccuracy,
-                [&](double t, double* f, double* dfdT) {
-                    evaluate(u, d, t);
-                    *f = u.p - p;
-                    *dfdT = u.dpdT_d;
-                    return true;
-                },
-                &x);
+            // As for the density at (p, T): the Newton step from the grid
+            // point below the root, not from where the search ended.
+            settleOnGrid(x, residualAt, &x);
             if (u.T != x) evaluate(u, d, x);
             if (!unsetStart && (!(u.dpdd_T > 0) || insideSaturationDome(x, d))) return again();
         }
@@ -332,6 +343,27 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
             if (unsetStart) start = dew.d / 1.1;
         }
     }
+    // The pressure residual at density x and its slope.
+    double slopeAt = 0;
+    auto pressureResidual = [&](double x, double* f, double* dfdx) {
+        equationOfState->getState(x, T, f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dfdx);
+        *f -= p;
+        slopeAt = *dfdx;
+        return std::isfinite(*f) && std::isfinite(*dfdx);
+    };
+    // From the record's previous density, a state nearby as a rule: Newton
+    // steps on the grid. Taken when they end inside the bracket on the stable
+    // branch, where the pressure rises with the density and the root is the
+    // one the bracketed search finds.
+    if (!unsetStart && start > lo && start < hi) {
+        double f = 0, dfdx = 0, root = 0;
+        if (pressureResidual(start, &f, &dfdx) && dfdx > 0 && settleOnGrid(start - f / dfdx, pressureResidual, &root) &&
+            root > lo && root < hi && slopeAt > 0) {
+            *d = root;
+            return;
+        }
+    }
     const double fLo = ResidualPressure_pT(&u, lo), fHi = ResidualPressure_pT(&u, hi);
     const double slope = (fHi - fLo) / (hi - lo);
     if (fLo * slope > 0 && fHi * slope > 0) {
@@ -365,17 +397,9 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
         *d = *d - step > 0 ? *d - step : 0.5 * *d;
         if (std::fabs(step) <= 1e-15 * *d) break;
     }
-    // Where the search ended depends on where it started (the record's
-    // previous state): the last steps start from a point fixed by (p, T).
-    newtonFromGridPoint(
-        *d, kSettleAccuracy,
-        [&](double x, double* f, double* dfdx) {
-            equationOfState->getState(x, T, f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dfdx);
-            *f -= p;
-            return true;
-        },
-        d);
+    // Where the search ended depends on where it started: the result is
+    // the Newton step from the grid point below the root.
+    settleOnGrid(*d, pressureResidual, d);
 }
 
 // ---------------------------------------------------------------- limits and the saturation line below the table
@@ -560,7 +584,42 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
     }
     const double Tmax = coefficients().SelectedEOS->TemperatureMax;
     const double Tbefore = *T;
+    // What a one-phase result x (u holding its state) must not be: 55 for
+    // each reason.
+    auto rejected = [&](const double* y) {
+        int status = 0;
+        // A density between the saturated ones of a subcritical pressure is no one-phase state.
+        if (r->T_cct > Tbefore && r->p_cct > p && r->d_bubble != r->d_dew) {
+            const double share = 1.01 * (y[1] - r->d_dew) / (r->d_bubble - r->d_dew) - 0.005;
+            if (share > 0 && share < 1) status += 55;
+        }
+        // Nor is a state inside the saturation dome of its own temperature,
+        // where the equation has further roots also above the critical pressure.
+        if (insideSaturationDome(y[0], y[1])) status += 55;
+        // Only mechanically and thermally stable states are accepted: (dp/dd)_T > 0
+        // and cv > 0. (dp/dT)_d may be negative (water below its density
+        // maximum). A result far above the equation's temperature range is left to
+        // the search along the isobar, which finds the state of that branch.
+        if (!(u.dpdd_T > 0) || !(u.cv > 0) || !(y[0] <= 1.5 * Tmax)) status += 55;
+        return status;
+    };
     double x[2] = {*T, *d};
+    // From the record's previous state when it is the start (a state
+    // nearby): Newton steps on the grid from the first-order estimate of its
+    // cached values, taken when the result passes the checks.
+    if (x[0] > 0 && x[1] > 0 && u.T == x[0] && u.d == x[1]) {
+        const double f1 = (enthalpy ? u.h : u.s) - value, f2 = u.p - p;
+        const double a = enthalpy ? u.dhdT_d : u.dsdT_d, b = enthalpy ? u.dhdd_T : u.dsdd_T;
+        const double det = a * u.dpdd_T - b * u.dpdT_d;
+        const double estimate[2] = {x[0] - (f1 * u.dpdd_T - b * f2) / det, x[1] - (a * f2 - u.dpdT_d * f1) / det};
+        double root[2];
+        if (settle(enthalpy, estimate, root, u) && rejected(root) == 0) {
+            copyScratchToRecord(u, r);
+            *T = root[0];
+            *d = root[1];
+            return;
+        }
+    }
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (attempt > 1) x[0] = x[1] = kUnset;
         const bool retry = attempt == 3;
@@ -570,24 +629,15 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
             reset_dTforps(p, value, Tb, Td, db, dd, vb, vd, x, retry);
         int status = finder.GetRoot(&u, x);
         if (status == 0 && (u.T != x[0] || u.d != x[1])) evaluate(u, x[1], x[0]);
-        // A density between the saturated ones of a subcritical pressure is no one-phase state.
-        if (r->T_cct > Tbefore && r->p_cct > p && r->d_bubble != r->d_dew) {
-            const double share = 1.01 * (x[1] - r->d_dew) / (r->d_bubble - r->d_dew) - 0.005;
-            if (share > 0 && share < 1) status += 55;
-        }
-        // Nor is a state inside the saturation dome of its own temperature,
-        // where the equation has further roots also above the critical pressure.
-        if (insideSaturationDome(x[0], x[1])) status += 55;
-        // Only mechanically and thermally stable states are accepted: (dp/dd)_T > 0
-        // and cv > 0. (dp/dT)_d may be negative (water below its density
-        // maximum). A result far above the equation's temperature range is left to
-        // the search along the isobar, which finds the state of that branch.
-        if (!(u.dpdd_T > 0) || !(u.cv > 0) || !(x[0] <= 1.5 * Tmax)) status += 55;
+        status += rejected(x);
         if (status == 0) {
             // The finder's pressure scale is absolute: at low pressures its
             // result is refined, and refused when that does not converge.
             if (!polish(enthalpy, x, u)) continue;
-            settle(enthalpy, x, u);
+            // Where the finder ended depends on where it started: the result
+            // is the Newton step from the grid point below the root.
+            const double found[2] = {x[0], x[1]};
+            if (!settle(enthalpy, found, x, u)) evaluate(u, x[1], x[0]);
             copyScratchToRecord(u, r);
             // Accepted states have positive T and d (a floor of 1e-10 would
             // cut the densities of gases below about 1e-5 Pa).
@@ -631,12 +681,11 @@ bool HelmholtzSolver::polish(bool enthalpy, double* x, BroydenUserData& u) {
     return std::fabs(u.p - u.p_target) <= 1e-9 * std::max(u.p_target, u.d * u.dpdd_T);
 }
 
-void HelmholtzSolver::settle(bool enthalpy, double* x, BroydenUserData& u) {
+bool HelmholtzSolver::settle(bool enthalpy, const double* approx, double* x, BroydenUserData& u) {
     double BroydenUserData::*const value = enthalpy ? &BroydenUserData::h : &BroydenUserData::s;
     double BroydenUserData::*const byT = enthalpy ? &BroydenUserData::dhdT_d : &BroydenUserData::dsdT_d;
     double BroydenUserData::*const byD = enthalpy ? &BroydenUserData::dhdd_T : &BroydenUserData::dsdd_T;
     const double target = enthalpy ? u.h_target : u.s_target, p = u.p_target;
-    const double approx[2] = {x[0], x[1]};
     // Slopes of the isobar at the approximation: start values on grid lines.
     const double dpdT = u.dpdT_d, dpdd = u.dpdd_T;
     auto at = [&](double T, double d) {
@@ -660,8 +709,8 @@ void HelmholtzSolver::settle(bool enthalpy, double* x, BroydenUserData& u) {
         double y[2] = {line, line};  // (T, d)
         const int other = 1 - k;
         const double slope = k == 0 ? -dpdT / dpdd : -dpdd / dpdT;  // along the isobar
-        const bool found = newtonFromGridPoint(
-            approx[other] + slope * (line - approx[k]), kSettleAccuracy,
+        const bool found = settleOnGrid(
+            approx[other] + slope * (line - approx[k]),
             [&](double v, double* f, double* dfdx) {
                 y[other] = v;
                 if (!at(y[0], y[1])) return false;
@@ -678,11 +727,10 @@ void HelmholtzSolver::settle(bool enthalpy, double* x, BroydenUserData& u) {
         return residual * dddT < 0 ? 1 : -1;
     };
     double root[2];
-    if (newtonFromGridPoint2(approx, kSettleAccuracy, eval, sideOf, root)) {
-        x[0] = root[0];
-        x[1] = root[1];
-    }
-    if (u.T != x[0] || u.d != x[1]) evaluate(u, x[1], x[0]);
+    if (!settleOnGrid2(approx, eval, sideOf, root) || !at(root[0], root[1])) return false;
+    x[0] = root[0];
+    x[1] = root[1];
+    return true;
 }
 
 bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, BroydenUserData& u,

@@ -1,19 +1,16 @@
-// Finishing a one-dimensional root so that the double returned depends only
-// on the equation, not on where the search that found it started.
+// Finishing a root so that the double returned depends only on the
+// equation, not on where the search that found it started.
 //
 // A search stopped by a tolerance returns some point near the root, and
-// Newton steps from two such points can end on different doubles: within a
-// few units in the last place of the root the residual is rounding noise.
-// Here the root is finished by Newton steps from a fixed point instead: the
-// largest point of a coarse grid (kGridBits significant bits) that still lies
-// below the root. Which grid point that is follows from the residual at grid
-// points alone, so every approximation within the stated accuracy of the
-// root yields the same sequence of Newton iterates and the same result.
-//
-// The residual at the grid point is evaluated in any case (it is the first
-// Newton step); a second grid point is evaluated only when the approximation
-// lies within its accuracy of a grid point, where the side of the root is
-// not known from the approximation.
+// Newton steps from two such points can end on different doubles: near the
+// root the residual is rounding noise. Here the result is one Newton step
+// from a fixed point instead: the largest point of a fine grid (kGridBits
+// significant bits) that lies below the root. The Newton step from a grid
+// point also tells in which grid cell the root lies; when that is the
+// point's own cell, the step is the result. So an estimate that already lies
+// in the root's cell costs one evaluation, and every estimate ends on the
+// same double. Only when the root lies within a margin of a grid line is the
+// side of the line decided by an evaluation on the line itself.
 #pragma once
 
 #include <cmath>
@@ -22,10 +19,17 @@ namespace Vedur {
 
 namespace gridnewton {
 
-// 21 significant bits: grid spacing between 4.8e-7 and 9.5e-7 of the value,
-// two Newton steps from a grid point reach rounding level for the smooth
-// residuals of an equation of state.
-constexpr int kGridBits = 21;
+// 27 significant bits: grid spacing between 0.75e-8 and 1.5e-8 of the
+// value. A Newton step from a grid point then lands within about 2e-16 C of
+// the root (C the residual's relative curvature, of order one for the
+// smooth residuals of an equation of state), and a first-order estimate from
+// a state 1e-5 away already lies in the root's cell as a rule.
+constexpr int kGridBits = 27;
+// Relative distance to a grid line within which the Newton step does not
+// tell the side of the line: well above the error of that step and above
+// the rounding noise of a liquid's pressure residual (about 5e-14 of its
+// density).
+constexpr double kMargin = 1e-12;
 
 inline double spacing(double x) {
     int e = 0;
@@ -42,96 +46,98 @@ inline double floorGrid(double x) {
 inline double nextGrid(double c) { return c + spacing(c); }
 inline double previousGrid(double c) { return floorGrid(std::nextafter(c, 0.0)); }
 
+inline bool usable(double x) { return x > 1e-290 && std::isfinite(x); }
+
 }  // namespace gridnewton
 
-// Newton iterates from the grid point below the root. approx > 0 is the
-// root to within relative accuracy (at most 1e-8); eval(x, &f, &dfdx)
-// returns false when x is outside the residual's domain. Writes the root and
-// returns true, or returns false (root untouched) when a residual fails, the
-// derivative vanishes or the iterates leave the grid cells next to approx:
-// the caller then keeps its own approximation.
+// One unknown: eval(x, &f, &dfdx) gives the residual and its derivative, or
+// false outside the residual's domain. From an estimate of the root, writes
+// the root and returns true, or returns false (root untouched) when a
+// residual fails, the derivative vanishes or eight grid points do not find
+// the root's cell: the caller then keeps its own value.
 template <class Eval>
-bool newtonFromGridPoint(double approx, double accuracy, Eval&& eval, double* root) {
+bool settleOnGrid(double estimate, Eval&& eval, double* root) {
     using namespace gridnewton;
-    if (!(approx > 1e-290) || !std::isfinite(approx) || !(accuracy >= 0 && accuracy <= 1e-8)) return false;
-    const double margin = accuracy * approx;
-    // Below the root: the residual is still moving towards zero there.
-    auto below = [](double f, double dfdx) { return f * dfdx < 0; };
-    double x = floorGrid(approx), f = 0, dfdx = 0;
-    bool evaluated = false;
-    if (nextGrid(x) - approx <= margin) {
-        const double up = nextGrid(x);
-        if (!eval(up, &f, &dfdx)) return false;
-        if (below(f, dfdx)) {
-            x = up;
-            evaluated = true;
+    // The Newton step from x, false when it cannot be taken; below: x lies
+    // below the root (the residual still moves towards zero).
+    auto stepFrom = [&](double x, double* next, bool* below) {
+        double f = 0, dfdx = 0;
+        if (!eval(x, &f, &dfdx) || !(dfdx != 0)) return false;
+        *next = x - f / dfdx;
+        *below = f * dfdx < 0;
+        return std::isfinite(*next);
+    };
+    double x = estimate;
+    for (int i = 0; i < 8; ++i) {
+        if (!usable(x)) return false;
+        const double c = floorGrid(x), up = nextGrid(c), margin = kMargin * c;
+        double next = 0, atUp = 0;
+        bool below = false, upBelow = false;
+        if (!stepFrom(c, &next, &below)) return false;
+        if (std::fabs(next - c) <= margin) {
+            // At the line c: its own residual tells the side.
+            if (below) return *root = next, true;
+            const double lower = previousGrid(c);
+            if (!stepFrom(lower, &next, &below)) return false;
+            return *root = next, true;
         }
-    }
-    if (!evaluated) {
-        if (!eval(x, &f, &dfdx)) return false;
-        if (approx - x <= margin && !below(f, dfdx)) {
-            x = previousGrid(x);
-            if (!eval(x, &f, &dfdx)) return false;
+        if (std::fabs(next - up) <= margin) {
+            if (!stepFrom(up, &atUp, &upBelow)) return false;
+            return *root = upBelow ? atUp : next, true;
         }
-    }
-    const double reach = 4 * spacing(approx);
-    for (int i = 0; i < 40; ++i) {
-        if (!(dfdx != 0) || !std::isfinite(f) || !std::isfinite(dfdx)) return false;
-        const double step = f / dfdx;
-        x -= step;
-        if (!(std::fabs(x - approx) <= reach)) return false;
-        // The error after a step is of the order of the step squared.
-        if (std::fabs(step) <= 1e-10 * x) {
-            *root = x;
-            return true;
-        }
-        if (!eval(x, &f, &dfdx)) return false;
+        if (next > c && next < up) return *root = next, true;
+        x = next;
     }
     return false;
 }
 
-// The same for two unknowns x = (x[0], x[1]), both positive: eval(x, f, J)
-// gives the residuals f[2] and their Jacobian J[i][k] = d f[i] / d x[k], or
-// false outside the domain. Where the side of the root is not known from
-// the approximation, sideOf(k, line) tells whether the root's coordinate k
-// lies above the grid line (1), on or below it (-1), or cannot be told (0),
-// from evaluations that depend on the line alone. Writes root and returns
-// true, or returns false with root untouched.
+// Two unknowns x = (x[0], x[1]), both positive: eval(x, f, J) gives the
+// residuals f[2] and their Jacobian J[i][k] = d f[i] / d x[k], or false
+// outside the domain. Near a grid line of coordinate k, sideOf(k, line)
+// tells whether the root lies above the line (1), on or below it (-1), or
+// cannot be told (0), from evaluations that depend on the line alone.
+// Writes root and returns true, or returns false with root untouched.
 template <class Eval, class Side>
-bool newtonFromGridPoint2(const double approx[2], double accuracy, Eval&& eval, Side&& sideOf, double root[2]) {
+bool settleOnGrid2(const double estimate[2], Eval&& eval, Side&& sideOf, double root[2]) {
     using namespace gridnewton;
-    double x[2];
-    for (int k = 0; k < 2; ++k) {
-        if (!(approx[k] > 1e-290) || !std::isfinite(approx[k]) || !(accuracy >= 0 && accuracy <= 1e-8))
-            return false;
-        const double margin = accuracy * approx[k];
-        x[k] = floorGrid(approx[k]);
-        if (nextGrid(x[k]) - approx[k] <= margin) {
-            const int side = sideOf(k, nextGrid(x[k]));
-            if (side == 0) return false;
-            if (side > 0) x[k] = nextGrid(x[k]);
-        } else if (approx[k] - x[k] <= margin) {
-            const int side = sideOf(k, x[k]);
-            if (side == 0) return false;
-            if (side < 0) x[k] = previousGrid(x[k]);
-        }
-    }
-    const double reach[2] = {4 * spacing(approx[0]), 4 * spacing(approx[1])};
-    double f[2], J[2][2];
-    for (int i = 0; i < 40; ++i) {
-        if (!eval(x, f, J)) return false;
-        const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
-        if (!(det != 0) || !std::isfinite(det) || !std::isfinite(f[0]) || !std::isfinite(f[1])) return false;
-        const double step[2] = {(f[0] * J[1][1] - J[0][1] * f[1]) / det, (J[0][0] * f[1] - J[1][0] * f[0]) / det};
-        bool small = true;
+    double x[2] = {estimate[0], estimate[1]}, c[2] = {0, 0};
+    bool decided[2] = {false, false};
+    for (int i = 0; i < 8; ++i) {
         for (int k = 0; k < 2; ++k) {
-            x[k] -= step[k];
-            if (!(std::fabs(x[k] - approx[k]) <= reach[k])) return false;
-            small = small && std::fabs(step[k]) <= 1e-10 * x[k];
+            if (decided[k]) continue;
+            if (!usable(x[k])) return false;
+            c[k] = floorGrid(x[k]);
         }
-        if (small) {
-            root[0] = x[0];
-            root[1] = x[1];
+        double f[2], J[2][2];
+        if (!eval(c, f, J)) return false;
+        const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+        if (!(det != 0) || !std::isfinite(det)) return false;
+        const double next[2] = {c[0] - (f[0] * J[1][1] - J[0][1] * f[1]) / det,
+                                c[1] - (J[0][0] * f[1] - J[1][0] * f[0]) / det};
+        if (!std::isfinite(next[0]) || !std::isfinite(next[1])) return false;
+        bool done = true;
+        for (int k = 0; k < 2; ++k) {
+            if (decided[k]) continue;
+            const double up = nextGrid(c[k]), margin = kMargin * c[k];
+            const bool atLower = std::fabs(next[k] - c[k]) <= margin, atUpper = std::fabs(next[k] - up) <= margin;
+            if (atLower || atUpper) {
+                const double line = atLower ? c[k] : up;
+                const int side = sideOf(k, line);
+                if (side == 0) return false;
+                const double cell = side > 0 ? line : previousGrid(line);
+                decided[k] = true;
+                if (cell != c[k]) {
+                    c[k] = cell;
+                    done = false;
+                }
+            } else if (!(next[k] > c[k] && next[k] < up)) {
+                x[k] = next[k];
+                done = false;
+            }
+        }
+        if (done) {
+            root[0] = next[0];
+            root[1] = next[1];
             return true;
         }
     }

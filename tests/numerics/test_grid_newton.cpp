@@ -1,6 +1,6 @@
-// Newton steps from a grid point: every approximation within the stated
-// accuracy of a root ends on the same double, also when the root lies next
-// to a grid point or a power of two, for rising and falling residuals.
+// Newton steps from the grid point below a root: every estimate of the root
+// ends on the same double, also when the root lies next to a grid point or
+// a power of two, for rising and falling residuals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +11,7 @@
 
 namespace test_grid_newton {
 
-using Vedur::newtonFromGridPoint;
+using Vedur::settleOnGrid;
 
 namespace {
 
@@ -30,37 +30,41 @@ struct Cubic {
 
 }  // namespace
 
-TEST(GridNewton, EveryApproximationWithinTheAccuracyGivesTheSameDouble) {
+TEST(GridNewton, EveryEstimateGivesTheSameDouble) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> share(-1, 1);
-    const double accuracy = 1e-9;
     for (double sign : {1.0, -1.0}) {
-        // Roots anywhere, next to grid points (within 1e-12 to 2e-9) and
-        // next to powers of two.
+        // Roots anywhere, next to grid points (inside and just outside the
+        // margin within which the Newton step cannot tell the side) and next
+        // to powers of two.
         std::vector<double> roots;
         for (int i = 0; i < 200; ++i) roots.push_back(std::exp(8 * share(random)));
         for (int i = 0; i < 200; ++i) {
-            const double r = std::exp(8 * share(random));
-            const double grid = Vedur::gridnewton::floorGrid(r);
-            roots.push_back(grid * (1 + 2e-9 * share(random)));
-            roots.push_back(grid * (1 + 1e-12 * share(random)));
+            const double grid = Vedur::gridnewton::floorGrid(std::exp(8 * share(random)));
+            roots.push_back(grid * (1 + 3e-12 * share(random)));
+            roots.push_back(grid * (1 + 1e-13 * share(random)));
         }
-        for (int e = -10; e <= 10; ++e) roots.push_back(std::ldexp(1.0, e) * (1 + 1e-10 * share(random)));
+        for (int e = -10; e <= 10; ++e) roots.push_back(std::ldexp(1.0, e) * (1 + 1e-13 * share(random)));
         for (double r : roots) {
             Cubic f{r * r * r, sign};
             double first = 0;
             for (int k = 0; k < 40; ++k) {
-                const double approx = r * (1 + 0.9 * accuracy * share(random));
+                // Estimates in the root's cell, a few cells away, and 1e-6 away.
+                const double spread = k < 20 ? 1e-10 : k < 30 ? 1e-8 : 1e-6;
+                const double estimate = r * (1 + spread * share(random));
+                const int before = f.evaluations;
                 double root = 0;
-                ASSERT_TRUE(newtonFromGridPoint(approx, accuracy, f, &root)) << r;
+                ASSERT_TRUE(settleOnGrid(estimate, f, &root)) << r;
                 if (k == 0) {
                     first = root;
-                    EXPECT_LE(std::fabs(root - r), 4e-16 * r) << r;
+                    EXPECT_LE(std::fabs(root - r), 1e-15 * r) << r;
                 }
-                EXPECT_EQ(root, first) << "root " << r << " from " << approx;
+                EXPECT_EQ(root, first) << "root " << r << " from " << estimate;
+                // One evaluation from the root's cell, one more next to a line.
+                if (k < 20) {
+                    EXPECT_LE(f.evaluations - before, 2) << r;
+                }
             }
-            // Two evaluations as a rule, one more next to a grid point.
-            EXPECT_LE(f.evaluations, 40 * 4) << r;
         }
     }
 }
@@ -71,12 +75,11 @@ TEST(GridNewton, EveryApproximationWithinTheAccuracyGivesTheSameDouble) {
 TEST(GridNewton, TwoUnknownsGiveTheSameDoublesFromEveryApproximation) {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> share(-1, 1);
-    const double accuracy = 1e-9;
     for (int n = 0; n < 300; ++n) {
         double r[2] = {std::exp(3 * share(random)), std::exp(3 * share(random))};
         if (n % 3 > 0) {
             const int k = n % 3 - 1;  // next to a grid line of coordinate k
-            r[k] = Vedur::gridnewton::floorGrid(r[k]) * (1 + 1e-12 * share(random));
+            r[k] = Vedur::gridnewton::floorGrid(r[k]) * (1 + 1e-13 * share(random));
         }
         const double a = r[0] * r[0] + r[1], b = r[0] / (r[1] * r[1]);
         auto eval = [&](const double* x, double* f, double (*J)[2]) {
@@ -95,10 +98,10 @@ TEST(GridNewton, TwoUnknownsGiveTheSameDoublesFromEveryApproximation) {
         };
         double first[2] = {0, 0};
         for (int i = 0; i < 20; ++i) {
-            const double approx[2] = {r[0] * (1 + 0.9 * accuracy * share(random)),
-                                      r[1] * (1 + 0.9 * accuracy * share(random))};
+            const double spread = i < 10 ? 1e-10 : 1e-7;
+            const double approx[2] = {r[0] * (1 + spread * share(random)), r[1] * (1 + spread * share(random))};
             double root[2] = {0, 0};
-            ASSERT_TRUE(Vedur::newtonFromGridPoint2(approx, accuracy, eval, sideOf, root)) << r[0] << " " << r[1];
+            ASSERT_TRUE(Vedur::settleOnGrid2(approx, eval, sideOf, root)) << r[0] << " " << r[1];
             if (i == 0) {
                 first[0] = root[0];
                 first[1] = root[1];
@@ -115,18 +118,19 @@ TEST(GridNewton, TwoUnknownsGiveTheSameDoublesFromEveryApproximation) {
     }
 }
 
-// A residual that fails, or a start whose iterates leave the cells next to
-// it (a wrong approximation), leaves the caller's value untouched.
+// A residual that fails, a vanishing derivative, no root or an unusable
+// estimate leave the caller's value untouched.
 TEST(GridNewton, FailuresLeaveTheRootUntouched) {
     double root = -7;
-    EXPECT_FALSE(newtonFromGridPoint(1.0, 1e-9, [](double, double*, double*) { return false; }, &root));
-    EXPECT_FALSE(newtonFromGridPoint(
-        1.0, 1e-9, [](double x, double* f, double* d) { return *f = x - 2, *d = 1, true; }, &root));
-    EXPECT_FALSE(newtonFromGridPoint(
-        1.0, 1e-9, [](double, double* f, double* d) { return *f = 1, *d = 0, true; }, &root));
+    EXPECT_FALSE(settleOnGrid(1.0, [](double, double*, double*) { return false; }, &root));
+    // No root: the Newton steps wander.
+    EXPECT_FALSE(settleOnGrid(
+        1.0, [](double x, double* f, double* d) { return *f = x * x + 1, *d = 2 * x, true; }, &root));
+    EXPECT_FALSE(settleOnGrid(
+        1.0, [](double, double* f, double* d) { return *f = 1, *d = 0, true; }, &root));
     for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
-        EXPECT_FALSE(newtonFromGridPoint(
-            bad, 1e-9, [](double x, double* f, double* d) { return *f = x - 1, *d = 1, true; }, &root));
+        EXPECT_FALSE(settleOnGrid(
+            bad, [](double x, double* f, double* d) { return *f = x - 1, *d = 1, true; }, &root));
     }
     EXPECT_EQ(root, -7);
 }
