@@ -3,11 +3,14 @@
 // previous state, and must still end on the same double. Random states of
 // several fluids are computed on fresh objects, after an unrelated state on
 // one object, in shuffled order on one object and by name, and compared
-// exactly.
+// exactly; the one exception is (p, d) around a density maximum, where two
+// temperatures are answers. ZELMO_WARM_START_STATES=12500 runs 10^5 states.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iostream>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -117,12 +120,31 @@ std::vector<State> randomStates(const char* fluid, int count, std::mt19937& rand
     return states;
 }
 
+// Around a density maximum (liquid water, heavy water, helium near its
+// lambda point) two temperatures share (p, d), and either may be returned:
+// both answers give p at d, and they are not a rounding error apart.
+bool otherTemperatureAtPandD(const char* fluid, const State& st, const Answer& got, const Answer& want) {
+    if (!(got.a > 0) || !(want.a > 0) || std::fabs(got.a - want.a) < 1e-6 * want.a) return false;
+    sample::FluidObject o(fluid);
+    for (double T : {got.a, want.a}) {
+        const double p = Vedur_VLEFluidObjectFunctions_pressure_dTxi(st.d, T, nullptr, o.o);
+        const double kappa = Vedur_VLEFluidObjectFunctions_isothermalCompressibility_dTxi(st.d, T, nullptr, o.o);
+        if (!(std::fabs(p - st.p) < 1e-9 * st.p + 1e-12 / kappa)) return false;
+    }
+    return true;
+}
+
 // Counts and describes the states whose answers differ from the reference.
 struct Differences {
     int count[kPaths] = {0, 0, 0, 0};
+    int otherTemperature = 0;
     std::ostringstream first[kPaths];
     void add(const char* fluid, const char* how, Path path, const State& st, const Answer& got,
              const Answer& want) {
+        if (path == kPD && otherTemperatureAtPandD(fluid, st, got, want)) {
+            ++otherTemperature;
+            return;
+        }
         if (count[path]++ < 3)
             first[path].precision(17), first[path] << fluid << " " << how << " " << kPathNames[path] << " p=" << st.p
                                        << " T=" << st.T << ": " << got.a << " " << got.b << " " << got.c
@@ -138,7 +160,9 @@ struct Differences {
 TEST(WarmStart, AnswersDoNotDependOnThePreviousState) {
     MessageCapture capture;
     const char* const fluids[] = {"R134A", "WATER", "CO2", "PROPANE", "NITROGEN", "AMMONIA", "R1234YF", "HELIUM"};
-    const int perFluid = 1250;
+    // ZELMO_WARM_START_STATES=<n> per fluid for a longer run (1250: 10^4 states in all).
+    const char* states = getenv("ZELMO_WARM_START_STATES");
+    const int perFluid = states ? std::max(1, atoi(states)) : 1250;
     std::mt19937 random(20261217);
     Differences differences;
     for (const char* fluid : fluids) {
@@ -177,6 +201,8 @@ TEST(WarmStart, AnswersDoNotDependOnThePreviousState) {
                 differences.add(fluid, "by name", static_cast<Path>(k), states[i], got, want[i][k]);
         }
     }
+    if (differences.otherTemperature > 0)
+        std::cout << differences.otherTemperature << " (p, d) states with two temperatures gave the other one\n";
     for (int k = 0; k < kPaths; ++k)
         EXPECT_EQ(differences.count[k], 0) << kPathNames[k] << "\n" << differences.first[k].str();
     EXPECT_EQ(capture.count("Could not find"), 0);
