@@ -648,9 +648,15 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
     }
     if (isobarSearch(enthalpy, p, value, u, r)) {
         ++isobarSearches;
+        // Settled as the finder's results are, so that a state found along
+        // the isobar from one start and by the finder from another is the
+        // same double.
+        const double found[2] = {u.T, u.d};
+        double y[2] = {u.T, u.d};
+        if (!settle(enthalpy, found, y, u)) evaluate(u, y[1], y[0]);
         copyScratchToRecord(u, r);
-        *T = u.T;
-        *d = u.d;
+        *T = y[0];
+        *d = y[1];
         return;
     }
     if (enthalpy)
@@ -686,7 +692,7 @@ bool HelmholtzSolver::settle(bool enthalpy, const double* approx, double* x, Bro
     double BroydenUserData::*const byT = enthalpy ? &BroydenUserData::dhdT_d : &BroydenUserData::dsdT_d;
     double BroydenUserData::*const byD = enthalpy ? &BroydenUserData::dhdd_T : &BroydenUserData::dsdd_T;
     const double target = enthalpy ? u.h_target : u.s_target, p = u.p_target;
-    // Slopes of the isobar at the approximation: start values on grid lines.
+    // Slope of the isobar at the approximation: start values on grid lines of T.
     const double dpdT = u.dpdT_d, dpdd = u.dpdd_T;
     auto at = [&](double T, double d) {
         evaluate(u, d, T);
@@ -702,29 +708,32 @@ bool HelmholtzSolver::settle(bool enthalpy, const double* approx, double* x, Bro
         J[1][1] = u.dpdd_T;
         return true;
     };
-    // Whether the root lies above a grid line of T (k = 0) or d (k = 1):
-    // from the point of the isobar on that line, along which h and s rise
-    // with T; its other coordinate by Newton steps on the pressure.
+    // Whether the root lies above a grid line of T (k = 0) or d (k = 1).
+    // On a line of T: the point of the isobar there (its density by Newton
+    // steps on the pressure), where h and s rise with T along the isobar. On
+    // a line of d: the point where h (s) has its target (its temperature by
+    // Newton steps on h (s), which rise with T at constant d also where the
+    // pressure hardly does), where p changes with d along that line as
+    // (dp/dd)_T - (dp/dT)_d (dh/dd)_T / (dh/dT)_d.
     auto sideOf = [&](int k, double line) {
         double y[2] = {line, line};  // (T, d)
         const int other = 1 - k;
-        const double slope = k == 0 ? -dpdT / dpdd : -dpdd / dpdT;  // along the isobar
+        const double slope = k == 0 ? -dpdT / dpdd : -(u.*byD) / (u.*byT);  // along the isoline
         const bool found = settleOnGrid(
             approx[other] + slope * (line - approx[k]),
             [&](double v, double* f, double* dfdx) {
                 y[other] = v;
                 if (!at(y[0], y[1])) return false;
-                *f = u.p - p;
-                *dfdx = other == 0 ? u.dpdT_d : u.dpdd_T;
+                *f = k == 0 ? u.p - p : u.*value - target;
+                *dfdx = k == 0 ? u.dpdd_T : u.*byT;
                 return true;
             },
             &y[other]);
         if (!found || !at(y[0], y[1])) return 0;
-        const double residual = u.*value - target;
-        if (k == 0) return residual < 0 ? 1 : -1;
-        const double dddT = -u.dpdT_d / u.dpdd_T;  // along the isobar
-        if (!(dddT != 0) || !std::isfinite(dddT)) return 0;
-        return residual * dddT < 0 ? 1 : -1;
+        if (k == 0) return u.*value - target < 0 ? 1 : -1;
+        const double alongLine = u.dpdd_T - u.dpdT_d * (u.*byD) / (u.*byT);
+        if (!(alongLine != 0) || !std::isfinite(alongLine)) return 0;
+        return (u.p - p) * alongLine < 0 ? 1 : -1;
     };
     double root[2];
     if (!settleOnGrid2(approx, eval, sideOf, root) || !at(root[0], root[1])) return false;

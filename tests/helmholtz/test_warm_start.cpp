@@ -82,8 +82,9 @@ Answer byName(const char* fluid, const State& st, Path path) {
 }
 
 // Random one-phase (p, T) states between the lowest temperature of the
-// saturation table and 1.5 Tc, at 1e-2 to 30 times the vapour pressure
-// (0.03 to 10 times the critical pressure above Tc), below the equation's
+// saturation table and 1.5 Tc (more of them near the lowest temperature and
+// Tc), at 1e-2 to 30 times the vapour pressure (0.03 to 10 times the
+// critical pressure above Tc) and within 0.3 % of it, below the equation's
 // pressure limit and the melting line; with h, s and d of a fresh object.
 std::vector<State> randomStates(const char* fluid, int count, std::mt19937& random) {
     const Vedur::SolverRef ref = sample::registeredSolver(fluid);
@@ -98,7 +99,10 @@ std::vector<State> randomStates(const char* fluid, int count, std::mt19937& rand
     std::uniform_real_distribution<double> share(0, 1);
     std::vector<State> states;
     while (static_cast<int>(states.size()) < count) {
-        const double T = Tlow + (Thigh - Tlow) * share(random);
+        // A tenth within 1 % of Tc, a twentieth within 1 K of the lowest temperature.
+        const double v = share(random), w = share(random);
+        const double T = v < 0.1 ? Tc * (0.99 + 0.02 * w) : v < 0.15 ? Tlow + w : Tlow + (Thigh - Tlow) * w;
+        if (!(T > Tlow && T < Thigh)) continue;
         const double u = share(random);
         // Also near the saturation line and the critical point.
         const double factor = u < 0.1 ? 1 + (u < 0.05 ? -1 : 1) * 1e-3 * (1 + 20 * u) : std::pow(10, -2 + 3.5 * u);
@@ -161,8 +165,8 @@ TEST(WarmStart, AnswersDoNotDependOnThePreviousState) {
     MessageCapture capture;
     const char* const fluids[] = {"R134A", "WATER", "CO2", "PROPANE", "NITROGEN", "AMMONIA", "R1234YF", "HELIUM"};
     // ZELMO_WARM_START_STATES=<n> per fluid for a longer run (1250: 10^4 states in all).
-    const char* states = getenv("ZELMO_WARM_START_STATES");
-    const int perFluid = states ? std::max(1, atoi(states)) : 1250;
+    const char* env = getenv("ZELMO_WARM_START_STATES");
+    const int perFluid = env ? std::max(1, atoi(env)) : 1250;
     std::mt19937 random(20261217);
     Differences differences;
     for (const char* fluid : fluids) {
@@ -206,6 +210,33 @@ TEST(WarmStart, AnswersDoNotDependOnThePreviousState) {
     for (int k = 0; k < kPaths; ++k)
         EXPECT_EQ(differences.count[k], 0) << kPathNames[k] << "\n" << differences.first[k].str();
     EXPECT_EQ(capture.count("Could not find"), 0);
+}
+
+// States that a fresh object finds by the search along the isobar (its
+// Newton-Broyden attempts fail) and an object near them by Newton steps:
+// both give the same doubles.
+TEST(WarmStart, StatesFoundAlongTheIsobarEqualThoseFoundFromNearby) {
+    struct Row {
+        const char* fluid;
+        double p, T;
+    } rows[] = {{"WATER", 9326.9264077337466, 289.20693645908187}};
+    for (const Row& row : rows) {
+        sample::FluidObject pT(row.fluid);
+        State st{row.p, row.T, 0, 0, 0};
+        const Answer a = onObject(pT.o, st, kPT);
+        st.h = a.a;
+        st.s = a.c;
+        for (Path path : {kPH, kPS}) {
+            sample::FluidObject fresh(row.fluid), near(row.fluid);
+            const Answer want = onObject(fresh.o, st, path);
+            State before = st;
+            before.h += 1e-3;
+            before.s += 1e-6;
+            onObject(near.o, before, path);
+            const Answer got = onObject(near.o, st, path);
+            EXPECT_TRUE(got == want) << row.fluid << " " << kPathNames[path] << " T " << got.a << " " << want.a;
+        }
+    }
 }
 
 }  // namespace test_warm_start
