@@ -144,6 +144,11 @@ private:
     // solve are at rounding level (the finder's pressure scale is absolute);
     // false when they do not get there.
     bool polish(bool enthalpy, double* x, BroydenUserData& u);
+    // The (p, h) or (p, s) result x = (T, d) as the Newton step from the
+    // grid point below the root, from an estimate approx (found by any
+    // start): the same double from every estimate. True when found; u then
+    // holds the state at x. False leaves x as it was and u anywhere.
+    bool settle(bool enthalpy, const double* approx, double* x, BroydenUserData& u);
     // The lowest pressure of the table's saturation line.
     double lowestSaturationPressure() const { return lowestSaturationPressure_; }
     // The saturation line below the table's first point, extended by the

@@ -6,6 +6,7 @@
 
 #include "framework/InputCompare.h"
 #include "numerics/Brent.h"
+#include "numerics/GridNewton.h"
 #include "helmholtz/HelmholtzSolver.h"
 
 namespace Vedur {
@@ -175,31 +176,63 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
         hi = 1.01 * r->T_v;
         if (unsetStart) start = r->T_v / 1.1;
     }
-    PdSearch search{&u, this};
-    double x = start;
-    int found = 0;
+    // A liquid at d lies above the temperature at which the saturated liquid
+    // has the density d: searched first above the last table column still
+    // that dense, so that the search cannot end on a second root of the
+    // isochore inside the two-phase region.
+    double liquidAbove = lo;
     if (r->d_l > 0 && d > r->d_l && p < saturationTable->CricondenbarState.p) {
-        // A liquid at d lies above the temperature at which the saturated
-        // liquid has the density d: searched first above the last table
-        // column still that dense, so that the search cannot end on a second
-        // root of the isochore inside the two-phase region.
         const SplineInterpolationForSaturationProperties& table = *saturationTable;
         int column = -1;
         for (int i = table.IndexOfCricondentherm; i >= 0 && column < 0; --i)
             if (table.at(5, i) >= d) column = i;
-        if (column >= 0 && table.at(0, column) > lo && table.at(0, column) < hi) {
-            found = GetRoot2(&temperatureFinder_pd, &search, &x, p, table.at(0, column), hi, start);
-            if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
-                evaluate(u, d, x);
-                if (!(u.dpdd_T > 0)) found = 0;
+        if (column >= 0 && table.at(0, column) > lo && table.at(0, column) < hi) liquidAbove = table.at(0, column);
+    }
+    auto residualAt = [&](double t, double* f, double* dfdT) {
+        evaluate(u, d, t);
+        *f = u.p - p;
+        *dfdT = u.dpdT_d;
+        return u.T == t && std::isfinite(*f) && std::isfinite(*dfdT);
+    };
+    // From the record's previous state (its cached values when near d):
+    // Newton steps on the grid from the first-order estimate, taken when they
+    // end on a stable state outside the saturation dome within the bounds.
+    if (!unsetStart && u.T == *T && u.T > 0 && u.dpdT_d != 0) {
+        const double estimate = u.T - (u.p + (d - u.d) * u.dpdd_T - p) / u.dpdT_d;
+        double root = 0;
+        if (settleOnGrid(estimate, residualAt, &root) && root > liquidAbove && root < hi) {
+            evaluate(u, d, root);
+            if (u.dpdd_T > 0 && !insideSaturationDome(root, d)) {
+                *T = root;
+                copyScratchToRecord(u, r);
+                return;
             }
+        }
+    }
+    PdSearch search{&u, this};
+    double x = start;
+    int found = 0;
+    if (liquidAbove > lo) {
+        found = GetRoot2(&temperatureFinder_pd, &search, &x, p, liquidAbove, hi, start);
+        if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
+            evaluate(u, d, x);
+            if (!(u.dpdd_T > 0)) found = 0;
         }
     }
     if (found != 1) {
         x = start;
         found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
     }
+    // Started from the record's previous temperature, a search that fails
+    // or ends on a root of the isochore inside the saturation dome or on an
+    // unstable branch starts again from the start values that depend on
+    // (p, d) alone.
+    auto again = [&] {
+        *T = kUnset;
+        T_pd(p, d, T, r);
+    };
     *T = x;
+    if (found != 1 && !unsetStart) return again();
     if (found != 1) {
         double fLo, fHi, slope;
         ResidualPressure_pd_newton(lo, &search, &fLo, &slope);
@@ -231,12 +264,19 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
             x -= step;
             evaluate(u, d, x);
         }
+        if (std::fabs(u.p - p) > 1e-6 * pressureScale() && !unsetStart) return again();
         if (std::fabs(u.p - p) > 1e-6 * pressureScale()) {
             r->error_Class("HelmholtzSolver::T_pd",
                            "Result could not be found. The limits are T_min=%g, T_max=%g, and the closest result "
                            "is T=%g",
                            lo, hi, x);
             x = -1;
+        } else {
+            // As for the density at (p, T): the Newton step from the grid
+            // point below the root, not from where the search ended.
+            settleOnGrid(x, residualAt, &x);
+            if (u.T != x) evaluate(u, d, x);
+            if (!unsetStart && (!(u.dpdd_T > 0) || insideSaturationDome(x, d))) return again();
         }
         *T = x;
     }
@@ -303,6 +343,27 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
             if (unsetStart) start = dew.d / 1.1;
         }
     }
+    // The pressure residual at density x and its slope.
+    double slopeAt = 0;
+    auto pressureResidual = [&](double x, double* f, double* dfdx) {
+        equationOfState->getState(x, T, f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, dfdx);
+        *f -= p;
+        slopeAt = *dfdx;
+        return std::isfinite(*f) && std::isfinite(*dfdx);
+    };
+    // From the record's previous density, a state nearby as a rule: Newton
+    // steps on the grid. Taken when they end inside the bracket on the stable
+    // branch, where the pressure rises with the density and the root is the
+    // one the bracketed search finds.
+    if (!unsetStart && start > lo && start < hi) {
+        double f = 0, dfdx = 0, root = 0;
+        if (pressureResidual(start, &f, &dfdx) && dfdx > 0 && settleOnGrid(start - f / dfdx, pressureResidual, &root) &&
+            root > lo && root < hi && slopeAt > 0) {
+            *d = root;
+            return;
+        }
+    }
     const double fLo = ResidualPressure_pT(&u, lo), fHi = ResidualPressure_pT(&u, hi);
     const double slope = (fHi - fLo) / (hi - lo);
     if (fLo * slope > 0 && fHi * slope > 0) {
@@ -336,6 +397,9 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
         *d = *d - step > 0 ? *d - step : 0.5 * *d;
         if (std::fabs(step) <= 1e-15 * *d) break;
     }
+    // Where the search ended depends on where it started: the result is
+    // the Newton step from the grid point below the root.
+    settleOnGrid(*d, pressureResidual, d);
 }
 
 // ---------------------------------------------------------------- limits and the saturation line below the table
@@ -520,7 +584,42 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
     }
     const double Tmax = coefficients().SelectedEOS->TemperatureMax;
     const double Tbefore = *T;
+    // What a one-phase result x (u holding its state) must not be: 55 for
+    // each reason.
+    auto rejected = [&](const double* y) {
+        int status = 0;
+        // A density between the saturated ones of a subcritical pressure is no one-phase state.
+        if (r->T_cct > Tbefore && r->p_cct > p && r->d_bubble != r->d_dew) {
+            const double share = 1.01 * (y[1] - r->d_dew) / (r->d_bubble - r->d_dew) - 0.005;
+            if (share > 0 && share < 1) status += 55;
+        }
+        // Nor is a state inside the saturation dome of its own temperature,
+        // where the equation has further roots also above the critical pressure.
+        if (insideSaturationDome(y[0], y[1])) status += 55;
+        // Only mechanically and thermally stable states are accepted: (dp/dd)_T > 0
+        // and cv > 0. (dp/dT)_d may be negative (water below its density
+        // maximum). A result far above the equation's temperature range is left to
+        // the search along the isobar, which finds the state of that branch.
+        if (!(u.dpdd_T > 0) || !(u.cv > 0) || !(y[0] <= 1.5 * Tmax)) status += 55;
+        return status;
+    };
     double x[2] = {*T, *d};
+    // From the record's previous state when it is the start (a state
+    // nearby): Newton steps on the grid from the first-order estimate of its
+    // cached values, taken when the result passes the checks.
+    if (x[0] > 0 && x[1] > 0 && u.T == x[0] && u.d == x[1]) {
+        const double f1 = (enthalpy ? u.h : u.s) - value, f2 = u.p - p;
+        const double a = enthalpy ? u.dhdT_d : u.dsdT_d, b = enthalpy ? u.dhdd_T : u.dsdd_T;
+        const double det = a * u.dpdd_T - b * u.dpdT_d;
+        const double estimate[2] = {x[0] - (f1 * u.dpdd_T - b * f2) / det, x[1] - (a * f2 - u.dpdT_d * f1) / det};
+        double root[2];
+        if (settle(enthalpy, estimate, root, u) && rejected(root) == 0) {
+            copyScratchToRecord(u, r);
+            *T = root[0];
+            *d = root[1];
+            return;
+        }
+    }
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (attempt > 1) x[0] = x[1] = kUnset;
         const bool retry = attempt == 3;
@@ -530,23 +629,15 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
             reset_dTforps(p, value, Tb, Td, db, dd, vb, vd, x, retry);
         int status = finder.GetRoot(&u, x);
         if (status == 0 && (u.T != x[0] || u.d != x[1])) evaluate(u, x[1], x[0]);
-        // A density between the saturated ones of a subcritical pressure is no one-phase state.
-        if (r->T_cct > Tbefore && r->p_cct > p && r->d_bubble != r->d_dew) {
-            const double share = 1.01 * (x[1] - r->d_dew) / (r->d_bubble - r->d_dew) - 0.005;
-            if (share > 0 && share < 1) status += 55;
-        }
-        // Nor is a state inside the saturation dome of its own temperature,
-        // where the equation has further roots also above the critical pressure.
-        if (insideSaturationDome(x[0], x[1])) status += 55;
-        // Only mechanically and thermally stable states are accepted: (dp/dd)_T > 0
-        // and cv > 0. (dp/dT)_d may be negative (water below its density
-        // maximum). A result far above the equation's temperature range is left to
-        // the search along the isobar, which finds the state of that branch.
-        if (!(u.dpdd_T > 0) || !(u.cv > 0) || !(x[0] <= 1.5 * Tmax)) status += 55;
+        status += rejected(x);
         if (status == 0) {
             // The finder's pressure scale is absolute: at low pressures its
             // result is refined, and refused when that does not converge.
             if (!polish(enthalpy, x, u)) continue;
+            // Where the finder ended depends on where it started: the result
+            // is the Newton step from the grid point below the root.
+            const double found[2] = {x[0], x[1]};
+            if (!settle(enthalpy, found, x, u)) evaluate(u, x[1], x[0]);
             copyScratchToRecord(u, r);
             // Accepted states have positive T and d (a floor of 1e-10 would
             // cut the densities of gases below about 1e-5 Pa).
@@ -557,9 +648,15 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
     }
     if (isobarSearch(enthalpy, p, value, u, r)) {
         ++isobarSearches;
+        // Settled as the finder's results are, so that a state found along
+        // the isobar from one start and by the finder from another is the
+        // same double.
+        const double found[2] = {u.T, u.d};
+        double y[2] = {u.T, u.d};
+        if (!settle(enthalpy, found, y, u)) evaluate(u, y[1], y[0]);
         copyScratchToRecord(u, r);
-        *T = u.T;
-        *d = u.d;
+        *T = y[0];
+        *d = y[1];
         return;
     }
     if (enthalpy)
@@ -588,6 +685,61 @@ bool HelmholtzSolver::polish(bool enthalpy, double* x, BroydenUserData& u) {
         evaluate(u, x[1], x[0]);
     }
     return std::fabs(u.p - u.p_target) <= 1e-9 * std::max(u.p_target, u.d * u.dpdd_T);
+}
+
+bool HelmholtzSolver::settle(bool enthalpy, const double* approx, double* x, BroydenUserData& u) {
+    double BroydenUserData::*const value = enthalpy ? &BroydenUserData::h : &BroydenUserData::s;
+    double BroydenUserData::*const byT = enthalpy ? &BroydenUserData::dhdT_d : &BroydenUserData::dsdT_d;
+    double BroydenUserData::*const byD = enthalpy ? &BroydenUserData::dhdd_T : &BroydenUserData::dsdd_T;
+    const double target = enthalpy ? u.h_target : u.s_target, p = u.p_target;
+    // Slope of the isobar at the approximation: start values on grid lines of T.
+    const double dpdT = u.dpdT_d, dpdd = u.dpdd_T;
+    auto at = [&](double T, double d) {
+        evaluate(u, d, T);
+        return u.T == T && u.d == d;
+    };
+    auto eval = [&](const double* y, double* f, double (*J)[2]) {
+        if (!at(y[0], y[1])) return false;
+        f[0] = u.*value - target;
+        f[1] = u.p - p;
+        J[0][0] = u.*byT;
+        J[0][1] = u.*byD;
+        J[1][0] = u.dpdT_d;
+        J[1][1] = u.dpdd_T;
+        return true;
+    };
+    // Whether the root lies above a grid line of T (k = 0) or d (k = 1).
+    // On a line of T: the point of the isobar there (its density by Newton
+    // steps on the pressure), where h and s rise with T along the isobar. On
+    // a line of d: the point where h (s) has its target (its temperature by
+    // Newton steps on h (s), which rise with T at constant d also where the
+    // pressure hardly does), where p changes with d along that line as
+    // (dp/dd)_T - (dp/dT)_d (dh/dd)_T / (dh/dT)_d.
+    auto sideOf = [&](int k, double line) {
+        double y[2] = {line, line};  // (T, d)
+        const int other = 1 - k;
+        const double slope = k == 0 ? -dpdT / dpdd : -(u.*byD) / (u.*byT);  // along the isoline
+        const bool found = settleOnGrid(
+            approx[other] + slope * (line - approx[k]),
+            [&](double v, double* f, double* dfdx) {
+                y[other] = v;
+                if (!at(y[0], y[1])) return false;
+                *f = k == 0 ? u.p - p : u.*value - target;
+                *dfdx = k == 0 ? u.dpdd_T : u.*byT;
+                return true;
+            },
+            &y[other]);
+        if (!found || !at(y[0], y[1])) return 0;
+        if (k == 0) return u.*value - target < 0 ? 1 : -1;
+        const double alongLine = u.dpdd_T - u.dpdT_d * (u.*byD) / (u.*byT);
+        if (!(alongLine != 0) || !std::isfinite(alongLine)) return 0;
+        return (u.p - p) * alongLine < 0 ? 1 : -1;
+    };
+    double root[2];
+    if (!settleOnGrid2(approx, eval, sideOf, root) || !at(root[0], root[1])) return false;
+    x[0] = root[0];
+    x[1] = root[1];
+    return true;
 }
 
 bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, BroydenUserData& u,

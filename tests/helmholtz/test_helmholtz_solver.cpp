@@ -41,7 +41,13 @@ void roundTrips(void* o, double p, double T, const std::string& where, double to
     EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_temperature_psxi(p, s, nullptr, o), T), tolerance) << where << " ps";
     EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_density_psxi(p, s, nullptr, o), d), tolerance) << where << " ps";
     EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_specificEnthalpy_dTxi(d, T, nullptr, o), h), tolerance) << where << " dT";
-    EXPECT_LT(relative(Vedur_VLEFluidObjectFunctions_pressure_dTxi(d, T, nullptr, o), p), tolerance) << where << " dT";
+    // A liquid's pressure is resolved only as finely as its density: the
+    // equation's pressure scatters by about 1e-4 Pa between neighbouring
+    // densities of water at 300 K (1e-9 of 1 bar). Allowed: a density error
+    // of 1e-12 on top of the tolerance.
+    const double kappa = Vedur_VLEFluidObjectFunctions_isothermalCompressibility_pTxi(p, T, nullptr, o);
+    EXPECT_LT(std::fabs(Vedur_VLEFluidObjectFunctions_pressure_dTxi(d, T, nullptr, o) - p), tolerance * p + 1e-12 / kappa)
+        << where << " dT";
     double h2 = 0, s2 = 0, T2 = 0;
     Vedur_VLEFluid_properties_pdxi(p, d, nullptr, o, &h2, &s2, &T2);
     EXPECT_LT(relative(T2, T), tolerance) << where << " pd";

@@ -99,7 +99,10 @@ void checkState(const std::string& fluid, const GridState& st, Objects&& obj, co
         // p, where the liquid is metastable and a (p, T) state is vapour.)
         ASSERT_GT(Td, 0) << where << " (p, d)";
         const double p = Vedur_VLEFluidObjectFunctions_pressure_dTxi(st.d, Td, nullptr, od);
-        EXPECT_LT(relative(p, st.p), 1e-7) << where << " (p, d) gives " << Td;
+        // The liquid's pressure is resolved only as finely as its density
+        // (about 1e-4 Pa for water): a density error of 1e-12 is allowed.
+        const double kappa = Vedur_VLEFluidObjectFunctions_isothermalCompressibility_dTxi(st.d, Td, nullptr, od);
+        EXPECT_LT(std::fabs(p - st.p), 1e-7 * st.p + 1e-12 / kappa) << where << " (p, d) gives " << Td;
     } else {
         EXPECT_LT(relative(Td, st.T), 1e-9) << where << " (p, d) gives " << Td;
     }
