@@ -1,5 +1,6 @@
 #include "realtime/RTProperties.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Export.h"
@@ -91,9 +92,15 @@ void temperatureOnePhase(const RTRefrigerant* r, double p, double h, int j, cons
 // isobars in its place, and the identity 1/w^2 = kappa / v - T beta^2 / cp
 // on the compressibility curve. The surface's w holds when it lies within a
 // factor 1.5 of the chord's; otherwise w is the median of the three (a
-// value that is no positive w^2 counts as 0).
+// value that is no positive w^2 counts as 0). The interval follows from p
+// alone (at an isobar the one above it, as for the combined function's
+// (drho/dp)_h), so that w there does not depend on the stencil an earlier
+// state left: the surface's v and derivatives at an isobar are those of
+// either stencil, the chord is not.
 double onePhaseSpeedOfSoundSquared(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg,
                                    const double* vo) {
+    const int n = isobarCount(r);
+    j = std::min(std::max(isobarInterval(r->pressureData, n, j + 1, p) - 1, 0), n - 4);
     const double v = vo[0], dvdh = vo[1];
     const double surface = -v / (vo[2] / v + dvdh);
     const double chord = 1 / (densityChordInPressure(r, h, j, reg) - dvdh / v);

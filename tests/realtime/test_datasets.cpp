@@ -182,7 +182,7 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 const SurfaceIntervals kSurfaceIntervals[] = {
-    {"RARAZIRIR_CO2", range(85, 108)},
+    {"RARAZIRIR_CO2", range(85, 107)},
     {"RARAZIRIR_R134A", range(45, 55)},
     {"RARAZIRIR_R1234YF", range(41, 55)},
     {"RARAZIRIR_WATER", join({90}, range(92, 121))},
@@ -498,8 +498,8 @@ bool givesStateBack(RTRefrigerant* r, double v, double T, double p0, double h0, 
 // neighbours, those of R1234YF below 0.975 p_c together, the near-critical
 // temperature curves of CO2, WATER and R1234YF with bounded slope weights).
 // Before, 0.5-2.9 % of the liquid states gave another state of the same
-// density and temperature. (Of 20,000 random states, two of CO2 next to the
-// boundary of its liquid regions at 0.998-1 p_c, where T steps, still do.)
+// density and temperature. (Of 20,000 random states, one of CO2 at 1.0017
+// p_c, whose (v, T) the set also has at 0.9977 p_c, still does.)
 TEST(RTDataSets, DensityTemperatureGivesTheStateBack) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1010,8 +1010,11 @@ TEST(RTDataSets, CompressibilityOfHotR1234YFGasIsPhysical) {
 // Rows: state, how far w may lie from the source's (factor), and what the
 // functions gave before. CO2 at 0.9985 p_c: 0.87 times the source's since
 // the critical isobar's liquid volume curve is chained to the one below it
-// (a factor 3.1 below it before); cp of WATER at 0.99 p_c: its liquid
-// temperature curve at 0.976 p_c is held rising beyond its bubble line.
+// (a factor 3.1 below it before); CO2 at 1.001-1.0017 p_c: the first
+// isobar above p_c lies at 1.0094 p_c (at 1.0034 p_c before, where the
+// density between the two isobars kept a quarter of the source's
+// (drho/dp)_h); cp of WATER at 0.99 p_c: its liquid temperature curve at
+// 0.976 p_c is held rising beyond its bubble line.
 TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
     struct Row {
         const char* set;
@@ -1022,6 +1025,9 @@ TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
     };
     const Row rows[] = {
         {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7.3673e6, 296724, 2, 1.1, "w 1e-5 m/s (floor), source 224.7"},
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7384856, 300000, 2, 1.1, "w 25.6 m/s, source 213.7"},
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7384856, 296000, 2, 1.1, "w 1016 m/s, source 228.3"},
+        {"RARAZIRIR_CO2", "VEDUR.CO2", "RUVEZOV.CO2", 7389894, 302000, 2, 1.1, "w 50.7 m/s, source 206.6"},
         {"RARAZIRIR_R1234YF", "VEDUR.R1234YF", "RUVEZOV.R1234YF", 3384915.195, 370210, 1.1, 0,
          "w 206.8 m/s, source 75.9"},
         {"RARAZIRIR_WATER", "VEDUR.WATER", "RUVEZOV.WATER", 21833210.56, 2000200, 2, 2,
@@ -1053,6 +1059,84 @@ TEST(RTDataSets, SpeedOfSoundAndHeatCapacityNextToTheCriticalPoint) {
         }
         EXPECT_EQ(capture.count("data set"), 0);
         EXPECT_EQ(capture.count("speed of sound"), 0);
+    }
+}
+
+// CO2 just above p_c next to h_c (1-1.0035 p_c, 290-310 kJ/kg, a grid of
+// 36 x 41 states): w of the set within a factor 2 of the source's and above
+// its floor. The first isobar above p_c lay at 1.0034 p_c before, and w
+// there was up to 19 times the source's or at the floor.
+TEST(RTDataSets, CO2SpeedOfSoundJustAboveTheCriticalPressure) {
+    Record r("RARAZIRIR_CO2");
+    Fluid source("VEDUR.CO2");
+    const RTDataSet* set = setOf("RARAZIRIR_CO2");
+    const double p_c = set->pressureData[set->generalData->criticalRow];
+    zelmo_test::MessageCapture capture;
+    int beyond = 0;
+    double worst = 1, worstP = 0, worstH = 0;
+    for (int i = 0; i < 36; ++i) {
+        const double p = p_c * (1 + 0.0035 * i / 35);
+        for (int k = 0; k <= 40; ++k) {
+            const double h = 290000 + 500.0 * k;
+            double w;
+            RT_speedOfSound(&w, r.r, p, h);
+            const SourceState src = sourceAt(source.object, p, h);
+            const double factor = std::max(w / src.w, src.w / w);
+            if (!(factor <= 2)) ++beyond;
+            if (!(factor <= worst)) worst = factor, worstP = p, worstH = h;
+        }
+    }
+    EXPECT_EQ(beyond, 0) << "farthest factor " << worst << " at p " << worstP << " Pa, h " << worstH << " J/kg";
+    EXPECT_EQ(capture.count("speed of sound"), 0);
+}
+
+// At an isobar's own pressure w does not depend on the state before: it is
+// that of the interval above the isobar, whichever stencil the last state
+// left (the volume surface is the same from both sides there, the chord of
+// the density between the isobars is not). Where one of the two intervals
+// is less than a tenth of the other (WATER's critical isobar), the
+// surface's slope in p at the isobar comes from the parabola over the
+// longer one and differs by side, and w with it, by up to 2 %. Before,
+// R1234YF at p_c, h_c + 229 J/kg gave 243.5 m/s after a state at 0.999
+// p_c (the source 75.9 m/s) and 77.8 m/s after one at 1.001 p_c.
+TEST(RTDataSets, SpeedOfSoundAtAnIsobarDoesNotDependOnTheStateBefore) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        Record r(c.name);
+        zelmo_test::MessageCapture capture;
+        int differ = 0;
+        for (int i = 1; i + 2 < g.isobarCount; ++i)
+            for (double share : {0.05, 0.3, 0.5, 0.7, 0.95}) {
+                const double h = g.h_min + share * (g.h_max - g.h_min);
+                double below, above, ignored;
+                RT_speedOfSound(&ignored, r.r, 0.5 * (P[i - 1] + P[i]), h);
+                RT_speedOfSound(&below, r.r, P[i], h);
+                RT_speedOfSound(&ignored, r.r, 0.5 * (P[i] + P[i + 1]), h);
+                RT_speedOfSound(&above, r.r, P[i], h);
+                const double h0 = P[i] - P[i - 1], h1 = P[i + 1] - P[i];
+                const bool thin = h0 < 0.1 * h1 || h1 < 0.1 * h0;
+                if (thin ? !(std::fabs(below / above - 1) <= 0.02) : below != above) {
+                    ++differ;
+                    ADD_FAILURE() << "isobar " << i << ", h " << h << ": w " << below << " after a state below, "
+                                  << above << " after one above";
+                }
+            }
+        EXPECT_EQ(differ, 0);
+    }
+    const RTDataSet* set = setOf("RARAZIRIR_R1234YF");
+    const int E = set->generalData->criticalRow;
+    const double p_c = set->pressureData[E], h = set->satData[E] + 229;
+    Record r("RARAZIRIR_R1234YF");
+    Fluid source("VEDUR.R1234YF");
+    const SourceState src = sourceAt(source.object, p_c, h);
+    for (double before : {0.999, 1.001}) {
+        double w, ignored;
+        RT_speedOfSound(&ignored, r.r, before * p_c, h);
+        RT_speedOfSound(&w, r.r, p_c, h);
+        EXPECT_LT(std::max(w / src.w, src.w / w), 2) << w << " against " << src.w << " after " << before << " p_c";
     }
 }
 

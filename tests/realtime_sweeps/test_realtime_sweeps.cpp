@@ -41,8 +41,7 @@ std::string setName(const ::testing::TestParamInfo<int>& info) {
 // v and T, on one object and on fresh objects (next to p_c, where the
 // isotherms are all but flat), and states lost. Dense grid: kappa,
 // (dv/dp)_T of the set's surfaces and cp, w beyond a factor 2 of the
-// source's (CO2 between p_c and the next isobar, 1-1.0035 p_c, 292-305
-// kJ/kg), w at its floor. (Before the generator held the liquid
+// source's, w at its floor. (Before the generator held the liquid
 // temperature curves beyond the bubble line and checked a second lattice
 // next to p_c: R1234YF 2 states lost at 0.998 p_c and 14 / 5 others with
 // the same v and T, WATER 30 / 30; kappa and cp at two R1234YF states,
@@ -52,13 +51,16 @@ std::string setName(const ::testing::TestParamInfo<int>& info) {
 // isobar's liquid T curves were held rising up to h_c: kappa, (dv/dp)_T
 // and cp at one R1234YF state at 0.9997 p_c, 369.09 kJ/kg; CO2 6 / 6
 // others with the same v and T at 0.997-1.003 p_c, and w beyond a factor
-// 2 at 262 states.)
+// 2 at 262 states. Before CO2's first isobar above p_c moved from 1.0034
+// to 1.0094 p_c: CO2 2 / 2 others with the same v and T, and w beyond a
+// factor 2 at 275 states at 1-1.0035 p_c, 292-305 kJ/kg, up to 19 times
+// the source's.)
 struct Remaining {
     int sharedOne, sharedFresh, lost;
     long kappa, folds, cpFolds, wFactor, wFloor;
 };
 constexpr Remaining kRemaining[] = {
-    {2, 2, 0, 0, 0, 0, 275, 0},  // CO2
+    {1, 1, 0, 0, 0, 0, 0, 0},    // CO2
     {5, 5, 0, 0, 0, 0, 0, 0},    // R134A
     {5, 5, 0, 0, 0, 0, 0, 0},    // R1234YF
     {1, 1, 0, 0, 0, 0, 0, 0},    // WATER

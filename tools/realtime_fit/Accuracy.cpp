@@ -148,7 +148,8 @@ public:
                 ++d.folds[zone];
                 d.foldPLow = std::min(d.foldPLow, p), d.foldPHigh = std::max(d.foldPHigh, p);
                 d.foldTLow = std::min(d.foldTLow, rT), d.foldTHigh = std::max(d.foldTHigh, rT);
-                if (!(-kappaT / std::fabs(rkappa) <= d.foldWorst)) d.foldWorst = -kappaT / std::fabs(rkappa), d.foldP = p, d.foldH = h;
+                const double fold = -kappaT / std::fabs(rkappa);
+                if (!(fold <= d.foldWorst)) d.foldWorst = fold, d.foldP = p, d.foldH = h;
             }
             if (!(rcp > 0)) {
                 if (std::isinf(d.isobarFoldPLow)) d.isobarFoldP = p, d.isobarFoldH = h;
@@ -172,17 +173,9 @@ public:
         ++d.states;
         const double wFactor = std::max(rw / w, w / rw);
         const bool wFloor = rw <= 1.000001e-5;
-        if ((!(wFactor <= 2) || wFloor) && p >= set_.wExceptionPLow && p <= set_.wExceptionPHigh &&
-            h >= set_.wExceptionHLow && h <= set_.wExceptionHHigh) {
-            ++d.wExcepted;
-            d.wExceptedPLow = std::min(d.wExceptedPLow, p), d.wExceptedPHigh = std::max(d.wExceptedPHigh, p);
-            d.wExceptedHLow = std::min(d.wExceptedHLow, h), d.wExceptedHHigh = std::max(d.wExceptedHHigh, h);
-            if (!(wFactor <= d.wExceptedWorst)) d.wExceptedWorst = wFactor;
-        } else {
-            if (!(wFactor <= 2)) ++d.wBeyondFactor2;
-            if (wFloor) ++d.wFloor;
-            if (!(wFactor <= d.wWorstFactor)) d.wWorstFactor = wFactor, d.wWorstP = p, d.wWorstH = h;
-        }
+        if (!(wFactor <= 2)) ++d.wBeyondFactor2;
+        if (wFloor) ++d.wFloor;
+        if (!(wFactor <= d.wWorstFactor)) d.wWorstFactor = wFactor, d.wWorstP = p, d.wWorstH = h;
         const double e[FAMILIES] = {std::fabs(rT - T),
                                     std::fabs(1 / (rv * d0) - 1),
                                     std::fabs(rs - s),
@@ -326,12 +319,6 @@ void merge(Deviations& into, const Deviations& other) {
     into.wFloor += other.wFloor;
     if (other.wWorstFactor > into.wWorstFactor)
         into.wWorstFactor = other.wWorstFactor, into.wWorstP = other.wWorstP, into.wWorstH = other.wWorstH;
-    into.wExcepted += other.wExcepted;
-    into.wExceptedPLow = std::min(into.wExceptedPLow, other.wExceptedPLow);
-    into.wExceptedPHigh = std::max(into.wExceptedPHigh, other.wExceptedPHigh);
-    into.wExceptedHLow = std::min(into.wExceptedHLow, other.wExceptedHLow);
-    into.wExceptedHHigh = std::max(into.wExceptedHHigh, other.wExceptedHHigh);
-    into.wExceptedWorst = std::max(into.wExceptedWorst, other.wExceptedWorst);
 }
 
 namespace {
@@ -411,19 +398,11 @@ std::string foldSummary(const Deviations& d, double p_c) {
                       d.wBeyondFactor2, d.wFloor, d.wWorstFactor, d.wWorstP, d.wWorstH);
         o += buffer;
     }
-    if (d.wExcepted) {
-        std::snprintf(buffer, sizeof buffer,
-                      "stated exception: w beyond a factor 2 of the source or at its floor at %ld states, "
-                      "p %.8g-%.8g Pa (%.5f-%.5f p_c), h %.8g-%.8g J/kg, farthest factor %.3g\n",
-                      d.wExcepted, d.wExceptedPLow, d.wExceptedPHigh, d.wExceptedPLow / p_c, d.wExceptedPHigh / p_c,
-                      d.wExceptedHLow, d.wExceptedHHigh, d.wExceptedWorst);
-        o += buffer;
-    }
     const std::string isotherms = zoneCounts("isotherms fold ((dv/dp)_T >= 0)", d.folds, d.states);
     if (isotherms.empty()) return o;
     std::snprintf(buffer, sizeof buffer,
                   " p %.3g-%.3g p_c, T %.5g-%.5g K; furthest at p %.8g Pa, h %.8g J/kg (kappa_T %.3g times the "
-                  "source's, negative)\n",
+                  "set's |kappa|, negative)\n",
                   d.foldPLow / p_c, d.foldPHigh / p_c, d.foldTLow, d.foldTHigh, d.foldP, d.foldH, d.foldWorst);
     return o + isotherms + buffer;
 }

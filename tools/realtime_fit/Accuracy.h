@@ -72,14 +72,10 @@ struct Deviations {
     double kappaNonPositiveP = 0, kappaNonPositiveH = 0;
     // States where the speed of sound of RT_speedOfSound is not within a
     // factor 2 of the source's, and where it takes its floor of 1e-5 m/s
-    // (every zone), outside the set's stated exception, with the farthest
-    // (factor, w over the source's or its reciprocal); inside the exception
-    // the count, the box of p and h they fill and the farthest factor.
+    // (every zone), with the farthest (factor, w over the source's or its
+    // reciprocal).
     long wBeyondFactor2 = 0, wFloor = 0;
     double wWorstFactor = 1, wWorstP = 0, wWorstH = 0;
-    long wExcepted = 0;
-    double wExceptedPLow = INFINITY, wExceptedPHigh = 0, wExceptedHLow = INFINITY, wExceptedHHigh = -INFINITY;
-    double wExceptedWorst = 1;
     // Above p_c, grid pressures where T falls across the split line between
     // the liquid and the vapour curves (a step down: (p, T) then has two
     // states there), with the band of p and the largest step (K).
@@ -98,11 +94,6 @@ struct SetUnderTest {
     const char* name;
     Vedur::RTDataSet tables;
     double transportTmin;
-    // Where the speed of sound may lie beyond a factor 2 of the source's (or
-    // at its floor): a box of pressures (Pa) and enthalpies (J/kg) that the
-    // generator states for a set whose isobars lie too far apart there for
-    // any derivative of the set to follow the source; empty by default.
-    double wExceptionPLow = 0, wExceptionPHigh = 0, wExceptionHLow = 0, wExceptionHHigh = 0;
 };
 
 // Random one-phase states (fixed seed): p log-uniform between the lowest and
@@ -125,8 +116,7 @@ Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpi
 
 // One line each on the folds of the isotherms and of the isobars (empty
 // where the grid found none), on compressibilities that are not positive,
-// on speeds of sound beyond a factor 2 of the source's or at the floor, and
-// on those inside the set's stated exception.
+// and on speeds of sound beyond a factor 2 of the source's or at the floor.
 std::string foldSummary(const Deviations& d, double p_c);
 
 // Where the two vapour regions of the set bound to rec meet at p (a fixed

@@ -50,7 +50,7 @@
 // of each. These signs are the set's own: they are checked wherever the set
 // is one-phase, also where the source is two-phase (next to the critical
 // point). The check reports where w lies beyond a factor 2 of the source's
-// or at its floor, those inside a region stated for the set apart.
+// or at its floor.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -178,6 +178,18 @@ struct SetSpec {
     // the dew temperature at the dew line (meetDewLineBetweenIsobars; 0:
     // not).
     double dewBetweenFrom = 0, dewBetweenTo = 0;
+    // The supercritical isobars below the highest (n of them) lie at p_c +
+    // (p_top - p_c) t^1.5 with t evenly spaced from (1 + s) / (n + s) to 1,
+    // s this value. CO2 (s = 1): with s = 0 its first supercritical isobar
+    // lay at 1.0034 p_c, where the source's liquid-like density next to h_c
+    // differs from the critical isobar's by 0.74 kg/m3 (300 kJ/kg), while
+    // the fits of the isobars just above p_c lie 0.46 kg/m3 below their
+    // source there and the critical isobar's (chained from below) 0.08
+    // above: the density surface kept a quarter of the source's (drho/dp)_h
+    // between the two, and the speed of sound came out up to 19 times the
+    // source's or at its floor (1-1.0035 p_c, 292-305 kJ/kg). At 1.0094 p_c
+    // the source's change outweighs the deviations.
+    double supercriticalShift = 0;
 };
 
 const SetSpec sets[] = {
@@ -187,7 +199,7 @@ const SetSpec sets[] = {
     {"RARAZIRIR_CO2", "CO2", "R744", "rtDataSetR744", "VEDUR.CO2", 96, 160, true, 6, "Kappa",
      {95, 160, 0.0440098, 0, 100000, 1, 700000, 0, 700000, 0.25, 2, 0.4166666666666667, 2, 80000},
      518031.917298395, 20000000, 40, 4918229.27866546, 0, false, 0.1, 0, 7e6, 1, 1.001, 0.003, 1.1, 0.99, 1.01, 0.05,
-     0, 0, 0.995, 1.005, 0.3, false, 9, 0, 0, 0.75, 0, 0, 0, 0, 0.95},
+     0, 0, 0.995, 1.005, 0.3, false, 9, 0, 0, 0.75, 0, 0, 0, 0, 0.95, 1},
     {"RARAZIRIR_R134A", "R134A", "R134a", "rtDataSetR134a", "VEDUR.R134A", 50, 70, false, 10, "kappa",
      {49, 70, 0.102032, 0.006535947712418301, 500000, 0, 850000, 0, 850000, 0, 2, 0.5, 2, 50000},
      389.607494987506, 9859280, -1, 0, 0, false, 2, 1, 0, 0, 0, 0.003, 1.3, 0.945, 1.1, 0.05, 0, 0, 0, 0, 0, false,
@@ -957,13 +969,14 @@ FittedSet fitSet(const SetSpec& spec) {
     P[0] = spec.pLow;
     P[E] = p_c;
     // Supercritical isobars crowd towards p_c (as t^1.5; closer ones would
-    // differ less in density than a curve deviates from its source); the
-    // second-highest lies just below the highest: the kernel never evaluates
-    // the highest isobar and extrapolates from the two below it above the
-    // second-highest, so the extrapolated band is kept thin.
+    // differ less in density than a curve deviates from its source; see
+    // supercriticalShift for the first); the second-highest lies just below
+    // the highest: the kernel never evaluates the highest isobar and
+    // extrapolates from the two below it above the second-highest, so the
+    // extrapolated band is kept thin.
     const double pTop = spec.pHigh - 0.002 * (spec.pHigh - p_c);
     for (int i = E + 1; i < np - 1; ++i) {
-        double t = double(i - E) / (np - 2 - E);
+        double t = (i - E + spec.supercriticalShift) / (np - 2 - E + spec.supercriticalShift);
         P[i] = p_c + (pTop - p_c) * t * std::sqrt(t);
     }
     P[np - 1] = spec.pHigh;
@@ -2026,7 +2039,7 @@ std::string derivativeFailures(const SetSpec& s, const realtime_fit::Deviations&
 // and T stepping down across the split line beyond kSplitStepLimit; at
 // every state checked, kappa <= 0 (the first). Empty where none. (The
 // speed of sound beyond a factor 2 of the source's or at its floor is
-// reported by foldSummary, apart from a set's stated exception.)
+// reported by foldSummary.)
 std::string signFailures(const SetSpec& s, const realtime_fit::Deviations& grid, const realtime_fit::Deviations& checked) {
     using namespace realtime_fit;
     long folds = 0, isobarFolds = 0;
@@ -2060,31 +2073,10 @@ using realtime_fit::Deviations;
 using realtime_fit::FAMILIES;
 using realtime_fit::ZONES;
 
-// Where a set's speed of sound may lie beyond a factor 2 of the source's:
-// shares of p_c and enthalpies (J/kg). CO2 between the critical isobar and
-// the next one above it (1.0034 p_c) next to h_c: the source's (drho/dp)_h
-// there is more than twice what the density between the two isobars
-// allows, so that no derivative of the set follows it. (Below p_c the
-// liquid volume curves chained through the critical isobar brought w
-// there within a factor 2; fitted each on its own, the same held at
-// 0.997-1 p_c, where the source's (drho/dp)_h is 2.85e-5 s^2/m^2 at 0.998
-// p_c and 300 kJ/kg against 1.2e-5 from the surface and 8e-6 from the
-// chord.)
-struct SpeedOfSoundException {
-    const char* key;
-    double pLow, pHigh, hLow, hHigh;
-};
-const SpeedOfSoundException speedOfSoundExceptions[] = {{"CO2", 1, 1.0035, 290000, 310000}};
-
 // The tables of a fitted set as the kernel reads them.
 realtime_fit::SetUnderTest underTest(const FittedSet& f) {
     const SetSpec& spec = *f.spec;
     realtime_fit::SetUnderTest t{spec.name, {&spec.general, f.pressures.data(), f.sat.data(), {}}, spec.transportTmin};
-    const double p_c = f.pressures[spec.nSat - 1];
-    for (const SpeedOfSoundException& e : speedOfSoundExceptions)
-        if (std::strcmp(e.key, spec.key) == 0)
-            t.wExceptionPLow = e.pLow * p_c, t.wExceptionPHigh = e.pHigh * p_c, t.wExceptionHLow = e.hLow,
-            t.wExceptionHHigh = e.hHigh;
     if (!f.surfaceDrhodp.empty()) t.tables.surfaceDrhodp = f.surfaceDrhodp.data();
     for (int fam = 0; fam < 6; ++fam)
         for (int r = 0; r < 4; ++r) t.tables.curves[fam][r] = f.curves[fam][spec.ownL2 ? r : std::min(r, 2)].data();
