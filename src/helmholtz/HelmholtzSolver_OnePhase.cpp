@@ -603,6 +603,16 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
         if (!(u.dpdd_T > 0) || !(u.cv > 0) || !(y[0] <= 1.5 * Tmax)) status += 55;
         return status;
     };
+    // An accepted one-phase result found from some start (u at it): the
+    // Newton step from the grid point below the root, so that it does not
+    // depend on that start (kept as found where that step cannot be taken).
+    auto accept = [&](const double* found) {
+        double y[2] = {found[0], found[1]};
+        if (!settle(enthalpy, found, y, u)) evaluate(u, y[1], y[0]);
+        copyScratchToRecord(u, r);
+        *T = y[0];
+        *d = y[1];
+    };
     double x[2] = {*T, *d};
     // From the record's previous state when it is the start (a state
     // nearby): Newton steps on the grid from the first-order estimate of its
@@ -634,15 +644,9 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
             // The finder's pressure scale is absolute: at low pressures its
             // result is refined, and refused when that does not converge.
             if (!polish(enthalpy, x, u)) continue;
-            // Where the finder ended depends on where it started: the result
-            // is the Newton step from the grid point below the root.
-            const double found[2] = {x[0], x[1]};
-            if (!settle(enthalpy, found, x, u)) evaluate(u, x[1], x[0]);
-            copyScratchToRecord(u, r);
             // Accepted states have positive T and d (a floor of 1e-10 would
             // cut the densities of gases below about 1e-5 Pa).
-            *T = x[0];
-            *d = x[1];
+            accept(x);
             return;
         }
     }
@@ -652,11 +656,7 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
         // the isobar from one start and by the finder from another is the
         // same double.
         const double found[2] = {u.T, u.d};
-        double y[2] = {u.T, u.d};
-        if (!settle(enthalpy, found, y, u)) evaluate(u, y[1], y[0]);
-        copyScratchToRecord(u, r);
-        *T = y[0];
-        *d = y[1];
+        accept(found);
         return;
     }
     if (enthalpy)
