@@ -6,15 +6,16 @@
 // and the derivatives of a split with respect to T, p and the feed, which the
 // two-phase states at (p, h) and (p, s) use.
 //
-// Start: the previous split of the record, else the incipient phases of the
-// bubble and the dew point weighted by where T lies between them, Wilson's
-// K-values, the trial phase of the stability test that found the split;
+// Start: the previous split of the record, the trial phase of the stability
+// test that found the split, the incipient phases of the bubble and the dew
+// point weighted by where T lies between them, Wilson's K-values, the two
+// stationary points of the tangent-plane distance;
 // substitution passes with the Rachford-Rice split bracketed between its
 // poles, accelerated from the last three passes, then Newton on (ln K,
 // beta). A split is accepted only with equal fugacities (1e-9), distinct
-// phases and 0 <= beta <= 1, and when it is stable (Michelsen's test, not
-// repeated for a split continued from a tested one close by); its denser
-// phase is the liquid.
+// phases and 0 <= beta <= 1, and when it is stable (Michelsen's test of
+// every split: a stable split is the equilibrium whatever start led to it);
+// its denser phase is the liquid.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -288,8 +289,9 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     const char* reason = "no start";
     // The starts with the liquid on the liquid root and the vapour on the
     // vapour root, then with each phase on its root of lower Gibbs energy.
+    static const int kOrder[5] = {0, 4, 1, 2, 3};
     for (int pass = 0; pass < 2 * 5 && !found; ++pass) {
-        const int attempt = pass % 5;
+        const int attempt = kOrder[pass % 5];
         splitRootsByGibbsEnergy_ = pass >= 5;
         if (attempt == 0 && !previous) continue;
         if ((attempt == 1 && !saturated) || (attempt == 4 && !tested)) continue;
@@ -383,34 +385,13 @@ bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, co
         beta = 1 - beta;
         liquidRoot = liquidRoot && splitRootsByGibbsEnergy_;
     }
-    // A split next to the last tested one of this composition (within 2 % in
-    // T and 5 % in pressure, its phases within 0.05 in every mole fraction
-    // and 20 % in density of that split's: not the same compositions on
-    // other roots) is the same split continued; any other is tested
-    // (Michelsen's test of one phase: the other phase lies on the same
-    // tangent plane).
-    SplitMemory& m = r->splitMemory;
-    bool same = m.valid && static_cast<int>(m.xi.size()) == n &&
-                std::equal(m.xi.begin(), m.xi.end(), r->xi.begin()) && std::fabs(T - m.T) <= 0.02 * m.T &&
-                std::fabs(std::log(p) - m.lnP) <= 0.05 && std::fabs(r->d_l / m.dl - 1) < 0.2 &&
-                std::fabs(r->d_v / m.dv - 1) < 0.2;
-    for (int i = 0; same && i < n; ++i)
-        same = std::fabs(r->x_l[static_cast<size_t>(i)] - m.x[i]) < 0.05 &&
-               std::fabs(r->x_v[static_cast<size_t>(i)] - m.y[i]) < 0.05;
-    if (same) return true;
+    // Michelsen's test of one phase (the other phase lies on the same
+    // tangent plane): a split that another phase would lower is none. Every
+    // split is tested, so that the split a start leads to does not depend on
+    // which start (an earlier state's split) came first.
     if (!isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data())) {
         if (reason) *reason = "the split is not stable (a third phase or another split has a lower Gibbs energy)";
         return false;
-    }
-    m.valid = true;
-    m.xi.assign(r->xi.begin(), r->xi.begin() + n);
-    m.T = T;
-    m.lnP = std::log(p);
-    m.dl = r->d_l;
-    m.dv = r->d_v;
-    for (int i = 0; i < n; ++i) {
-        m.x[i] = r->x_l[static_cast<size_t>(i)];
-        m.y[i] = r->x_v[static_cast<size_t>(i)];
     }
     return true;
 }

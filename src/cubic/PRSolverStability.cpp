@@ -6,6 +6,7 @@
 // - ln phi_i(w) lowers at every step (at a stationary point tm = 1 - sum W).
 // Trial phases take the root of the cubic with the lower Gibbs energy.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "cubic/DenseSolve.h"
@@ -175,16 +176,34 @@ void PRSolver::wilsonTrial(double T, double p, const double* z, bool vapourLike,
 double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const double* lnPhiZ,
                                      const double* const* trials, int trialCount, double* trialOut) {
     const int n = nc;
-    double d[N];
-    for (int i = 0; i < n; ++i) d[i] = std::log(z[i]) + lnPhiZ[i];
+    double d[N], largest = 0;
+    for (int i = 0; i < n; ++i) {
+        d[i] = std::log(z[i]) + lnPhiZ[i];
+        largest = std::max(largest, std::fabs(lnPhiZ[i]));
+    }
+    // Far above any physical pressure ln phi is so large that its rounding
+    // alone makes tm of a trial next to the feed negative: a distance counts
+    // as negative only beyond that noise.
+    const double threshold = std::min(kUnstable, -1e3 * DBL_EPSILON * largest);
     double minimum = HUGE_VAL;
     PR_EOS_cache c;
-    for (int t = 0; t < 2 + trialCount; ++t) {
+    // Wilson's two estimates, the given trials, then a phase rich in each
+    // component of a mixture in turn (the component with a tenth of the
+    // feed: from a purer start the substitution may settle on the pure
+    // component). These find a liquid of the light component that separates
+    // from a heavy one, which neither estimate reaches when the light
+    // component lies near its own saturation line.
+    const int pure = n > 1 ? n : 0;
+    for (int t = 0; t < 2 + trialCount + pure; ++t) {
         double W[N];
         if (t < 2) {
             wilsonTrial(T, p, z, t == 0, W);
-        } else {
+        } else if (t < 2 + trialCount) {
             for (int i = 0; i < n; ++i) W[i] = trials[t - 2][i] > 0 ? trials[t - 2][i] : (z[i] > 0 ? 1e-300 : 0);
+        } else {
+            const int k = t - 2 - trialCount;
+            if (!(z[k] > 0)) continue;
+            for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? 0.1 * z[i] : 0);
         }
         const double tm = stationaryPoint(T, p, z, d, W, true, c);
         if (tm < minimum) {
@@ -195,9 +214,9 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
                 for (int i = 0; i < n; ++i) trialOut[i] = W[i] / sum;
             }
         }
-        if (minimum < kUnstable) break;
+        if (minimum < threshold) break;
     }
-    return minimum;
+    return minimum < threshold ? minimum : std::max(minimum, 0.0);
 }
 
 bool PRSolver::stationaryPair(double T, double p, const double* z, double* lnK) {

@@ -49,11 +49,15 @@ PRSolver::Side PRSolver::sideAt(Input input, double p, double value, PRPropertie
     double bubble, dew;
     boundsOf(input, r, bubble, dew);
     const Side side = sideOf(value, bubble, dew, r, p);
-    if (side != Side::undecided || input != Input::pT) return side;
+    // Between two stable ends of the two-phase range the flash finds the
+    // split; (p, h) and (p, s) states are checked after their search.
+    if (input != Input::pT || nc == 1 || side == Side::twoPhase) return side;
     if (r->decidedP == p && r->decidedT == value) return static_cast<Side>(r->decidedSide);
-    // Split or not by the stability test of the record's phase (on its root
-    // of lower Gibbs energy); a phase that does not split lies on the side
-    // of the end that was found.
+    // A (p, T) state is one phase only where the stability test of the
+    // record's phase (on its root of lower Gibbs energy) says so: outside
+    // the range there may be a liquid-liquid split, above the envelope a
+    // split of two dense phases. A phase that does not split lies on the
+    // side of the end next to it.
     double z[N], lnPhi[N];
     Mole(r->xi.data(), z);
     PR_EOS_cache c;
@@ -61,15 +65,16 @@ PRSolver::Side PRSolver::sideAt(Input input, double p, double value, PRPropertie
     stableRootLnPhi(value, p, z, lnPhi, c, &liquidRoot);
     Side decided = Side::twoPhase;
     if (isStablePhase(value, p, z, liquidRoot, nullptr, r->decidedTrial)) {
-        if (r->dewFound)
+        if (side != Side::undecided)
+            decided = side;
+        else if (r->dewFound)
             decided = value < r->T_dew ? Side::liquid : Side::vapour;
         else if (r->bubbleFound)
             decided = value > r->T_bubble ? Side::vapour : Side::liquid;
-        else {
+        else
             // Liquid-like: denser than the critical density of the cubic at
             // this composition.
             decided = liquidRoot || c.Z * R * value / p < criticalVolumeRatio() * c.b ? Side::liquid : Side::vapour;
-        }
     }
     r->decidedP = p;
     r->decidedT = value;
@@ -562,7 +567,7 @@ void PRSolver::computeVLEProperties_psxi(double p, double s, const double* xi, R
 void PRSolver::twoPhaseState(Input input, double first, double second, PRProperties* r) {
     const int n = nc;
     const bool pure = nc == 1;
-    const bool glideFree = std::fabs(r->T_bubble - r->T_dew) < 1e-5;
+    const bool glideFree = r->bubbleFound && r->dewFound && std::fabs(r->T_bubble - r->T_dew) < 1e-5;
     if (!pure && !glideFree && input != Input::dT && !(r->q >= 0 && r->q <= 1)) {
         // The phase split was not found (the flash or the temperature search
         // reported it): no state.

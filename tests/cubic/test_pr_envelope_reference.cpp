@@ -3,7 +3,7 @@
 // its own Peng-Robinson and Soave-Redlich-Kwong code, given only the
 // library's component constants and interaction coefficients), on seeded
 // random compositions and pressures from 0.3 of the mass-mean critical
-// pressure up to the top of each composition's envelope.
+// pressure up to the top of each composition's vapour-liquid envelope.
 //
 // Bubble and dew points, on fresh objects, by name, shuffled on one object
 // and each right after a random earlier call on another: where the reference
@@ -143,7 +143,12 @@ std::vector<Composition> randomCompositions(const Medium& m, const envelope_refe
         const double pc = massMeanCriticalPressure(m, c.xi);
         c.e = reference.envelope(c.z.data(), 1e5);
         c.pLow = 0.3 * pc;
-        c.pHigh = std::min(c.e.topPressure, 4 * pc);
+        // Up to the top of the library's vapour-liquid envelope: this
+        // reference follows a line on into the splits of two dense phases,
+        // which the library gives as no bubble or dew point (the top itself
+        // is checked by test_pr_envelope_independent.cpp).
+        const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(c.xi.data(), m.probe);
+        c.pHigh = std::min({c.e.topPressure, 4 * pc, top});
         out.push_back(c);
     }
     return out;
