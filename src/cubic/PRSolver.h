@@ -117,6 +117,10 @@ public:
     // The two-phase state of the last (p, h) or (p, s) search with its
     // derivatives along the equilibrium.
     SplitState split;
+    // Whether the liquid and the vapour of the split the record holds lie on
+    // the liquid root of the cubic (a split of two dense phases may have
+    // both on it, or its labels exchanged by density).
+    bool splitLiquidRoot[2] = {true, false};
 };
 
 // The equations of a split and the Newton system of a two-phase state at
@@ -255,6 +259,8 @@ public:
     bool splitDerivatives(double T, double p, const double* z, PRProperties* record, SplitState& out);
     bool splitDerivatives(double T, double p, const double* z, const double* lnK, double beta, PRProperties* record,
                           SplitState& out, SplitNewtonRows* rows);
+    bool splitDerivativesOnRoots(double T, double p, const double* z, const double* lnK, double beta,
+                                 PRProperties* record, SplitState& out, SplitNewtonRows* rows);
     // h(p, T) and s(p, T) of the composition held in the enthalpy (entropy)
     // scratch record, one-phase or through the flash.
     double specificEnthalpy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
@@ -392,13 +398,34 @@ private:
     // T with the flash's slope dh/dT, kept inside the bubble and dew
     // temperatures; the record holds the split and its derivatives.
     bool twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T);
+    // The same between the temperatures Tb and Td (scale: of h or s, for the
+    // residual), from T.
+    bool twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* record, double Tb, double Td,
+                             double scale, double& T);
+    // h (or s) of the equilibrium state at (p, T) of the composition held in
+    // the scratch record: one phase where the stability test says so (on
+    // the root of lower Gibbs energy), else the stable split (NaN: none).
+    double equilibriumValue(bool enthalpy, double p, double T, PRProperties* scratch, bool& twoPhase);
+    // The temperature of the equilibrium state at (p, h) or (p, s), wherever
+    // its phases lie: a bracketed search on equilibriumValue; a two-phase
+    // answer leaves its split in the record, solved on the split itself.
+    bool equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T,
+                                bool& twoPhase);
+    // The two-phase part of the VLE block at (p, T) from the split the
+    // record holds.
+    void vleFromSplit(Input input, double p, double T, PRProperties* record);
     static void noPhaseSplit(PRProperties* record);
+    // The one-phase state the record holds at (p, T) lies on the root of
+    // lower Gibbs energy and passes the stability test.
+    bool onePhaseStable(double p, double T, PRProperties* record);
     // Substitution passes of the flash before its Newton steps.
     int passesBeforeNewton_ = 12;
     // The split equations put each phase on the root of lower Gibbs energy
     // (a liquid-liquid split) instead of the liquid on the liquid root and
     // the vapour on the vapour root.
     bool splitRootsByGibbsEnergy_ = false;
+    // The split equations keep the roots the record's split lies on.
+    bool splitRootsOfRecord_ = false;
     // The last bubble or dew search ended on |S - 1| <= 1e-12 (and the
     // slope by T of the feed's tangent-plane distance at its incipient phase).
     bool lastSearchExact_ = false;

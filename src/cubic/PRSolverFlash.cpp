@@ -91,11 +91,16 @@ bool PRSolver::splitEquations(double T, double p, const double* z, const double*
     double scratch[N], TT = T;
     const bool withSlopes = J != nullptr || slopes != nullptr;
     bool liquidRoot[2] = {true, false};
-    if (splitRootsByGibbsEnergy_) {
+    if (splitRootsOfRecord_) {
+        liquidRoot[0] = r->splitLiquidRoot[0];
+        liquidRoot[1] = r->splitLiquidRoot[1];
+    } else if (splitRootsByGibbsEnergy_) {
         double lnPhi[N];
         stableRootLnPhi(T, p, x, lnPhi, liquid, &liquidRoot[0]);
         stableRootLnPhi(T, p, y, lnPhi, vapour, &liquidRoot[1]);
     }
+    r->splitLiquidRoot[0] = liquidRoot[0];
+    r->splitLiquidRoot[1] = liquidRoot[1];
     calc_values(TT, r->xi_l.data(), true, scratch, &liquid);
     TT = T;
     calc_values(TT, r->xi_v.data(), true, scratch, &vapour);
@@ -370,21 +375,16 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
 bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, const char** reason) {
     const int n = nc;
     // The denser phase is the liquid.
-    bool liquidRoot = true;
-    if (splitRootsByGibbsEnergy_) {
-        double lnPhi[N];
-        PR_EOS_cache c;
-        stableRootLnPhi(T, p, r->d_l < r->d_v ? r->x_v.data() : r->x_l.data(), lnPhi, c, &liquidRoot);
-    }
     if (r->d_l < r->d_v) {
         // (Element by element: callers hold pointers into these arrays.)
         std::swap_ranges(r->x_l.begin(), r->x_l.begin() + n, r->x_v.begin());
         std::swap_ranges(r->xi_l.begin(), r->xi_l.begin() + n, r->xi_v.begin());
         std::swap(r->d_l, r->d_v);
         std::swap(r->liquidCache, r->vapourCache);
+        std::swap(r->splitLiquidRoot[0], r->splitLiquidRoot[1]);
         beta = 1 - beta;
-        liquidRoot = liquidRoot && splitRootsByGibbsEnergy_;
     }
+    const bool liquidRoot = r->splitLiquidRoot[0];
     // Michelsen's test of one phase (the other phase lies on the same
     // tangent plane): a split that another phase would lower is none. Every
     // split is tested, so that the split a start leads to does not depend on
@@ -414,6 +414,16 @@ bool PRSolver::splitDerivatives(double T, double p, const double* z, PRPropertie
 
 bool PRSolver::splitDerivatives(double T, double p, const double* z, const double* lnK, double beta, PRProperties* r,
                                 SplitState& out, SplitNewtonRows* rows) {
+    // The phases on the roots the split was found on.
+    const bool saved = splitRootsOfRecord_;
+    splitRootsOfRecord_ = true;
+    const bool done = splitDerivativesOnRoots(T, p, z, lnK, beta, r, out, rows);
+    splitRootsOfRecord_ = saved;
+    return done;
+}
+
+bool PRSolver::splitDerivativesOnRoots(double T, double p, const double* z, const double* lnK, double beta,
+                                       PRProperties* r, SplitState& out, SplitNewtonRows* rows) {
     const int n = nc;
     double massV = 0, massFeed = 0;
     for (int i = 0; i < n; ++i) massFeed += M_c[static_cast<size_t>(i)] * z[i];

@@ -88,20 +88,170 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
         return;
     }
     const Side side = sideAt(input, p, value, r);
-    if (side == Side::undecided) {
-        static const char* const kNames[] = {"T", "h", "s"};
-        r->error_Class("PRSolver::computeProperties",
-                       "No state at p=%g Pa, %s=%g: whether it is two-phase rests on the %s end of the two-phase "
-                       "range (the %s temperature), which was not found at this pressure.\n",
-                       p, kNames[static_cast<int>(input)], value, r->bubbleFound ? "upper" : "lower",
-                       r->bubbleFound ? "dew" : "bubble");
-        clearSinglePhaseFields(r);
-        r->q = -1;
+    if (input == Input::pT || nc == 1) {
+        if (side == Side::undecided) {
+            clearSinglePhaseFields(r);
+            r->q = -1;
+            return;
+        }
+        r->isTwoPhase = side == Side::twoPhase;
+        compute(input, r->isTwoPhase, p, value, xi, r);
         return;
     }
-    // Only a pressure with both saturation points has two-phase states.
-    r->isTwoPhase = side == Side::twoPhase;
-    compute(input, r->isTwoPhase, p, value, xi, r);
+    // (p, h) and (p, s) of a mixture: the state the saturation block points
+    // to, kept where the stability test at its temperature agrees (a split
+    // the VLE block found is stable; a one-phase state is stable on its
+    // root); else the equilibrium state of that h or s wherever it lies.
+    const bool enthalpy = input == Input::ph;
+    if (side == Side::twoPhase && r->q >= 0 && r->q <= 1) {
+        r->isTwoPhase = true;
+        compute(input, true, p, value, xi, r);
+        return;
+    }
+    if (side == Side::liquid || side == Side::vapour || side == Side::noEnvelope) {
+        r->isTwoPhase = false;
+        onePhaseInversion(enthalpy, p, value, r);
+        if (r->T > 0 && onePhaseStable(p, r->T, r)) return;
+    }
+    double T = 0;
+    bool twoPhase = false;
+    if (!equilibriumTemperature(enthalpy, p, value, r, T, twoPhase)) {
+        char text[200];
+        compositionText(r, text, sizeof text);
+        r->error_Class(enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi",
+                       "No state found at p=%g Pa, %s=%g, xi={%s}: neither one phase nor a stable phase split gives "
+                       "it.\n",
+                       p, enthalpy ? "h" : "s", value, text);
+        clearSinglePhaseFields(r);
+        noPhaseSplit(r);
+        r->q = -1;
+        r->p = p;
+        (enthalpy ? r->h : r->s) = value;
+        return;
+    }
+    r->isTwoPhase = twoPhase;
+    if (twoPhase) {
+        vleFromSplit(input, p, T, r);
+        compute(input, true, p, value, xi, r);
+        return;
+    }
+    // One phase at T, on its root of lower Gibbs energy.
+    compute1PProperties_pTxi(p, T, xi, r);
+    r->q = onePhaseQuality(r);
+    (enthalpy ? r->h : r->s) = value;
+}
+
+bool PRSolver::onePhaseStable(double p, double T, PRProperties* r) {
+    double z[N], lnPhi[N];
+    Mole(r->xi.data(), z);
+    PR_EOS_cache c;
+    bool liquidRoot = false;
+    stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
+    // The state's root is the one of lower Gibbs energy, and no phase splits off.
+    const double d = p / (c.Z * R / r->M * T);
+    return std::fabs(d / r->d - 1) < 1e-9 && isStablePhase(T, p, z, liquidRoot, nullptr);
+}
+
+double PRSolver::equilibriumValue(bool enthalpy, double p, double T, PRProperties* s, bool& twoPhase) {
+    double z[N], lnPhi[N];
+    Mole(s->xi.data(), z);
+    PR_EOS_cache c;
+    bool liquidRoot = false;
+    stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
+    twoPhase = !isStablePhase(T, p, z, liquidRoot, nullptr, s->decidedTrial);
+    if (!twoPhase) {
+        scratchState(s, p, T, kRootByGibbsEnergy, kRootByGibbsEnergy);
+    } else {
+        // The flash from the phase that splits off (no saturation block).
+        s->decidedP = p;
+        s->decidedT = T;
+        s->decidedSide = static_cast<int>(Side::twoPhase);
+        s->bubbleFound = s->dewFound = false;
+        scratchState(s, p, T, 0, HUGE_VAL);
+    }
+    return enthalpy ? s->h : s->s;
+}
+
+bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T,
+                                      bool& twoPhase) {
+    PRProperties* s = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
+    copyMassFaction_xi(r->xi.data(), s);
+    s->M = _M_xi(s->xi.data());
+    Mole(s->xi.data(), s->x.data());
+    // h and s of the equilibrium state rise with T at constant p, through
+    // one- and two-phase states alike: bisection with secant steps
+    // (Illinois) on value - target.
+    const auto f = [&](double t, bool& two) { return equilibriumValue(enthalpy, p, t, s, two) - target; };
+    double lo = TMin, hi = enthalpy ? std::min(TMax, r->T_cct > 200 ? 3 * r->T_cct : 600) : TMax;
+    bool twoLo = false, twoHi = false;
+    double fLo = f(lo, twoLo), fHi = f(hi, twoHi);
+    while (fLo > 0 && lo > 0.25 * TMin) {
+        lo = std::max(0.25 * TMin, 0.8 * lo);
+        fLo = f(lo, twoLo);
+    }
+    if (!(fLo <= 0 && fHi >= 0)) return false;
+    int kept = 0;
+    for (int it = 0; it < 200 && hi - lo > 1e-11 * hi; ++it) {
+        double t = fHi - fLo > 0 ? lo - fLo * (hi - lo) / (fHi - fLo) : 0.5 * (lo + hi);
+        // A failed split (NaN) or a secant step next to an end: halve.
+        if (!(t > lo + 1e-3 * (hi - lo) && t < hi - 1e-3 * (hi - lo))) t = 0.5 * (lo + hi);
+        bool two = false;
+        double ft = f(t, two);
+        if (std::isnan(ft)) {
+            // No split found at t: nudge the point.
+            t = 0.5 * (lo + hi);
+            ft = f(t, two);
+            if (std::isnan(ft)) return false;
+        }
+        if (ft == 0) {
+            lo = hi = t;
+            twoLo = twoHi = two;
+            break;
+        }
+        if (ft < 0) {
+            lo = t;
+            fLo = ft;
+            twoLo = two;
+            if (kept == -1) fHi *= 0.5;
+            kept = -1;
+        } else {
+            hi = t;
+            fHi = ft;
+            twoHi = two;
+            if (kept == 1) fLo *= 0.5;
+            kept = 1;
+        }
+    }
+    T = std::fabs(fLo) < std::fabs(fHi) ? lo : hi;
+    bool two = false;
+    if (std::isnan(f(T, two))) return false;
+    twoPhase = two;
+    if (!twoPhase) return true;
+    // Two phases: the split of the search, brought to the target on the
+    // split itself (Newton on its equations with h, or on T for s).
+    r->q = s->q;
+    r->d_l = s->d_l;
+    r->d_v = s->d_v;
+    std::copy(s->xi_l.begin(), s->xi_l.end(), r->xi_l.begin());
+    std::copy(s->xi_v.begin(), s->xi_v.end(), r->xi_v.begin());
+    std::copy(s->x_l.begin(), s->x_l.end(), r->x_l.begin());
+    std::copy(s->x_v.begin(), s->x_v.end(), r->x_v.begin());
+    r->T = T;
+    double Tsplit = T;
+    const double scale = std::max(1e3, std::fabs(target));
+    if (twoPhaseTemperature(enthalpy, p, target, r, T * (1 - 1e-3), T * (1 + 1e-3), scale, Tsplit)) {
+        T = Tsplit;
+        return true;
+    }
+    // Else the split at the search's temperature (h within its tolerance).
+    double z[N];
+    Mole(r->xi.data(), z);
+    r->decidedP = p;
+    r->decidedT = T;
+    r->decidedSide = static_cast<int>(Side::twoPhase);
+    std::copy(s->decidedTrial, s->decidedTrial + nc, r->decidedTrial);
+    return flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
+           splitDerivatives(T, p, z, r, r->split);
 }
 
 void PRSolver::compute(Input input, bool twoPhase, double p, double value, const double* xi, PRProperties* r) {
@@ -268,13 +418,17 @@ void PRSolver::compute1PProperties_psxi(double p, double s, const double*, Refri
 // ---------------------------------------------------------------- two-phase temperature at (p, h) and (p, s)
 
 bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T) {
-    const int n = nc;
-    const double Tb = r->T_bubble, Td = r->T_dew;
     const double yb = enthalpy ? r->h_bubble : r->s_bubble, yd = enthalpy ? r->h_dew : r->s_dew;
     // h and s rise with T across the dome: a bracket from the saturated ends.
-    double lo = Tb, hi = Td;
     T = r->T;
-    if (!(T > Tb && T < Td)) T = Tb + (target - yb) / (yd - yb) * (Td - Tb);
+    if (!(T > r->T_bubble && T < r->T_dew)) T = r->T_bubble + (target - yb) / (yd - yb) * (r->T_dew - r->T_bubble);
+    return twoPhaseTemperature(enthalpy, p, target, r, r->T_bubble, r->T_dew, std::max(std::fabs(yd - yb), 1.0), T);
+}
+
+bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double Tb, double Td,
+                                   double scale, double& T) {
+    const int n = nc;
+    double lo = Tb, hi = Td;
     if (!(T > Tb && T < Td)) T = 0.5 * (Tb + Td);
     double z[N];
     Mole(r->xi.data(), z);
@@ -295,7 +449,6 @@ bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRPro
             }
             u[n] = num / den;
             u[n + 1] = T;
-            const double scale = std::max(std::fabs(yd - yb), 1.0);
             SplitNewtonRows rows;
             double previousNorm = HUGE_VAL, factor = 1;
             bool havePrevious = false;
@@ -447,38 +600,11 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
                     ? flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r)
                     : twoPhaseTemperature(input == Input::ph, p, second, r, T);
             if (!found) {
-                if (input != Input::pT) {
-                    char text[200];
-                    compositionText(r, text, sizeof text);
-                    r->error_Class("PRSolver::computeVLEProperties",
-                                   "No two-phase temperature found for p=%g Pa, %s=%g, xi={%s}.\n", p,
-                                   input == Input::ph ? "h" : "s", second, text);
-                }
+                // (p, h) and (p, s): the equilibrium search of the state follows.
                 noPhaseSplit(r);
                 return;
             }
-            r->T = T;
-            if (input == Input::pT) {
-                cp_h_s_beta_kappa(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l,
-                                  r->s_l, r->beta_l, r->kappa_l);
-                cp_h_s_beta_kappa(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v, r->h_v,
-                                  r->s_v, r->beta_v, r->kappa_v);
-            } else {
-                r->dxi_aux2.resize(std::max<size_t>(r->dxi_aux2.size(), static_cast<size_t>(n)));
-                r->dxi_aux1.resize(std::max<size_t>(r->dxi_aux1.size(), static_cast<size_t>(n)));
-                cp_h_s_beta_kappa_derivatives(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v,
-                                              r->h_v, r->s_v, r->beta_v, r->kappa_v, r->drhodh_pxi_v,
-                                              r->drhodp_hxi_v, r->dxi_aux2.data());
-                cp_h_s_beta_kappa_derivatives(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l,
-                                              r->h_l, r->s_l, r->beta_l, r->kappa_l, r->drhodh_pxi_l,
-                                              r->drhodp_hxi_l, r->dxi_aux1.data());
-            }
-            // Values the flash does not give.
-            r->cv_l = r->cv_v = -1;
-            r->M_l = r->liquidCache.M;
-            r->M_v = r->vapourCache.M;
-            r->T_l = r->T_v = T;
-            r->p_l = r->p_v = p;
+            vleFromSplit(input, p, T, r);
             return;
         }
         if (side == Side::liquid) {
@@ -543,6 +669,32 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
     }
     // Liquid side the bubble state, vapour side the dew state.
     FluidSolver::computeVLEProperties_dTxi(-1, -1, xi, r);
+}
+
+void PRSolver::vleFromSplit(Input input, double p, double T, PRProperties* r) {
+    const int n = nc;
+    r->T = T;
+    if (input == Input::pT) {
+        cp_h_s_beta_kappa(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l, r->s_l,
+                          r->beta_l, r->kappa_l);
+        cp_h_s_beta_kappa(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v, r->h_v, r->s_v,
+                          r->beta_v, r->kappa_v);
+    } else {
+        r->dxi_aux2.resize(std::max<size_t>(r->dxi_aux2.size(), static_cast<size_t>(n)));
+        r->dxi_aux1.resize(std::max<size_t>(r->dxi_aux1.size(), static_cast<size_t>(n)));
+        cp_h_s_beta_kappa_derivatives(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v, r->h_v,
+                                      r->s_v, r->beta_v, r->kappa_v, r->drhodh_pxi_v, r->drhodp_hxi_v,
+                                      r->dxi_aux2.data());
+        cp_h_s_beta_kappa_derivatives(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l,
+                                      r->s_l, r->beta_l, r->kappa_l, r->drhodh_pxi_l, r->drhodp_hxi_l,
+                                      r->dxi_aux1.data());
+    }
+    // Values the flash does not give.
+    r->cv_l = r->cv_v = -1;
+    r->M_l = r->liquidCache.M;
+    r->M_v = r->vapourCache.M;
+    r->T_l = r->T_v = T;
+    r->p_l = r->p_v = p;
 }
 
 void PRSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
