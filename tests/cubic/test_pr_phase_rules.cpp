@@ -1,0 +1,196 @@
+// Cubic mixtures: the cases of the report on envelopes, liquid-liquid splits,
+// unstable bubble points and (p, h) states, each against the stability-scan
+// reference (CubicStabilityScan.h: a grid search of the tangent-plane
+// distance, no envelope tracing, given only the component constants and
+// interaction coefficients).
+//
+// - An envelope that once ended just after its start (hydrogen sulfide with
+//   methane and propane) made a state's phase depend on an earlier call.
+// - Splits of two dense phases (nitrogen-ethane at 60 K and 0.75 GPa, carbon
+//   dioxide-argon at 197 MPa) are no dew points and set no envelope top, and
+//   they are two-phase states.
+// - A bubble point where the feed had split already, a bubble point the flash
+//   finds but the member did not (methane-decane).
+// - (p, h) and (p, s) states the saturation block did not lead to.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CubicScanMedium.h"
+#include "support/MessageCapture.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_functions.h"
+
+namespace test_pr_phase_rules {
+
+using scan_medium::Medium;
+using zelmo_test::MessageCapture;
+
+namespace {
+
+const char* const kSulfide = "VDIWA2006.HYDROGEN SULFIDE(EOS=SRK)|VDIWA2006.METHANE|VDIWA2006.PROPANE";
+const char* const kNitrogenEthane = "VDIWA2006.NITROGEN(EOS=SRK)|VDIWA2006.ETHANE";
+const char* const kArgon = "VDIWA2006.CARBON DIOXIDE|VDIWA2006.ARGON";
+const char* const kDecane = "VDIWA2006.METHANE|VDIWA2006.DECANE";
+
+// The reference's end of the two-phase range at p between Tlow and Thigh
+// (the one of the given side next to Thigh); -1 when none.
+double referenceEnd(const Medium& m, const std::vector<double>& z, double p, double Tlow, double Thigh, bool lower) {
+    for (const stability_scan::End& e : m.scanner->ends(p, z.data(), Tlow, Thigh, 0.002))
+        if (e.lower == lower) return e.T;
+    return -1;
+}
+
+}  // namespace
+
+TEST(CubicPhaseRules, AStateDoesNotDependOnAnEarlierCall) {
+    MessageCapture capture;
+    const Medium m(kSulfide);
+    ASSERT_NE(m.solver, nullptr);
+    const std::vector<double> xi = {0.08289118709221663, 0.903328085376807};
+    const double p = 2180702.812335267, T = 172.63695807377152;
+    const double pFirst = 8372236.01249044, TFirst = 261.5747097681529;
+    void* fresh = Vedur_VLEFluid_createExternalObject(kSulfide, 0, xi.data(), 3, "fresh");
+    const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), fresh);
+    void* after = Vedur_VLEFluid_createExternalObject(kSulfide, 0, xi.data(), 3, "after");
+    Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(pFirst, TFirst, xi.data(), after);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), after), q);
+    Vedur_VLEFluidFunctions_steamMassFraction_pTxi(pFirst, TFirst, xi.data(), kSulfide, 3);
+    EXPECT_EQ(Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi.data(), kSulfide, 3), q);
+    double Q = 0, dl = 0, dv = 0;
+    ASSERT_TRUE(m.split(T, p, m.moles(m.full(xi)), Q, dl, dv));
+    EXPECT_NEAR(q, Q, 1e-6);
+    // The envelope is whole: its top and its hottest point lie beyond the
+    // ends at 2.18 MPa, which the reference finds there.
+    const std::vector<double> z = m.moles(m.full(xi));
+    const double Tb = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(2.18e6, xi.data(), after);
+    const double Td = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(2.18e6, xi.data(), after);
+    EXPECT_NEAR(Tb, referenceEnd(m, z, 2.18e6, 168.5, 170, true), 1e-6);
+    EXPECT_NEAR(Td, referenceEnd(m, z, 2.18e6, 206.5, 208, false), 1e-6);
+    EXPECT_GT(Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), fresh), 2.18e6);
+    EXPECT_GT(Vedur_VLEFluidObjectFunctions_cricondenthermTemperature_xi(xi.data(), fresh), Td);
+    EXPECT_EQ(capture.count("calculation failed"), 0);
+    Vedur_VLEFluid_destroyExternalObject(fresh);
+    Vedur_VLEFluid_destroyExternalObject(after);
+}
+
+TEST(CubicPhaseRules, DenseSplitsAreNoDewPointsButTwoPhaseStates) {
+    MessageCapture capture;
+    {
+        // Nitrogen-ethane: the vapour-liquid top (the Peng-Robinson variant
+        // reaches 13.6 to 14.7 MPa), not the liquid-liquid line at 1 GPa.
+        const Medium m(kNitrogenEthane);
+        const std::vector<double> xi = {0.5449};
+        void* o = Vedur_VLEFluid_createExternalObject(kNitrogenEthane, 0, xi.data(), 2, "dense");
+        const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), o);
+        EXPECT_GT(top, 12e6);
+        EXPECT_LT(top, 17e6);
+        capture.clear();
+        const double Td = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(7.471e8, xi.data(), o);
+        EXPECT_GT(std::fabs(Td - 60.919), 10);
+        EXPECT_GT(capture.count("above the phase envelope"), 0);
+        // The state there splits into two dense phases.
+        const double T = 60.919, p = 7.471e8;
+        double Q = 0, dl = 0, dv = 0;
+        ASSERT_TRUE(m.split(T, p, m.moles(m.full(xi)), Q, dl, dv));
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), o), Q, 1e-5);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(p, T, xi.data(), o), dl, 1e-5 * dl);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi(p, T, xi.data(), o), dv, 1e-5 * dv);
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    // Carbon dioxide-nitrogen: no top at hundreds of megapascal.
+    for (const char* name : {"VDIWA2006.CARBON DIOXIDE|VDIWA2006.NITROGEN",
+                             "VDIWA2006.CARBON DIOXIDE(EOS=SRK)|VDIWA2006.NITROGEN"})
+        for (double x : {0.3, 0.5, 0.7}) {
+            const double xi[1] = {x};
+            EXPECT_LT(Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi, name, 2), 50e6) << name << " " << x;
+        }
+    {
+        // Carbon dioxide-argon just above the top the library once gave
+        // (197.197 MPa): two dense phases, the denser the liquid.
+        const Medium m(kArgon);
+        const std::vector<double> xi = {0.47179};
+        const double p = 197.23e6, T = 178.357;
+        double Q = 0, dl = 0, dv = 0;
+        ASSERT_TRUE(m.split(T, p, m.moles(m.full(xi)), Q, dl, dv));
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi.data(), kArgon, 2), Q, 1e-5);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_liquidDensity_pTxi(p, T, xi.data(), kArgon, 2), dl, 1e-5 * dl);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_vapourDensity_pTxi(p, T, xi.data(), kArgon, 2), dv, 1e-5 * dv);
+        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(p, T, xi.data(), kArgon, 2);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(p, h, xi.data(), kArgon, 2), T, 1e-6);
+    }
+}
+
+TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
+    MessageCapture capture;
+    const Medium m(kDecane);
+    {
+        // The feed splits off a methane-rich liquid from 168.454 K on, below
+        // the bubble point once given (169.924 K).
+        const std::vector<double> xi = {0.558726};
+        const std::vector<double> z = m.moles(m.full(xi));
+        const double p = 2323550;
+        const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), kDecane, 2);
+        EXPECT_NEAR(Tb, referenceEnd(m, z, p, 165, 170.5, true), 1e-6);
+        for (double T : {168.6, 169.9}) {
+            double Q = 0, dl = 0, dv = 0;
+            ASSERT_TRUE(m.split(T, p, z, Q, dl, dv)) << T;
+            EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi.data(), kDecane, 2), Q, 1e-5) << T;
+        }
+    }
+    {
+        // The lower end the flash finds (177.83 K), once missing from the
+        // member; (p, h) and (p, s) of a two-phase state at that pressure.
+        const std::vector<double> xi = {0.4035789};
+        const std::vector<double> z = m.moles(m.full(xi));
+        const double p = 3314880;
+        capture.clear();
+        const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), kDecane, 2);
+        EXPECT_NEAR(Tb, referenceEnd(m, z, p, 175, 180, true), 1e-6);
+        EXPECT_EQ(capture.count("calculation failed"), 0);
+        const double T = 389.875;
+        const double q = Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi.data(), kDecane, 2);
+        double Q = 0, dl = 0, dv = 0;
+        ASSERT_TRUE(m.split(T, p, z, Q, dl, dv));
+        EXPECT_NEAR(q, Q, 1e-5);
+        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(p, T, xi.data(), kDecane, 2);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(p, h, xi.data(), kDecane, 2), T, 1e-6);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_phxi(p, h, xi.data(), kDecane, 2), q, 1e-9);
+    }
+}
+
+// Ordinary vapour-liquid states whose lower end at p is missing (the split
+// reaches down to liquid-liquid states): (p, h) and (p, s) give the state
+// the (p, T) flash gives, solved on the split.
+TEST(CubicPhaseRules, PressureEnthalpyStatesWhereTheLowerEndIsMissing) {
+    MessageCapture capture;
+    struct Row {
+        const char* name;
+        double p, xi, T;
+    };
+    const Row rows[] = {
+        {kNitrogenEthane, 1705807, 0.82647, 150.85},
+        {kArgon, 6455396, 0.45058, 233.66},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Medium m(row.name);
+        const double xi[1] = {row.xi};
+        const double q = Vedur_VLEFluidFunctions_steamMassFraction_pTxi(row.p, row.T, xi, row.name, 2);
+        double Q = 0, dl = 0, dv = 0;
+        ASSERT_TRUE(m.split(row.T, row.p, m.moles(m.full({row.xi})), Q, dl, dv));
+        EXPECT_NEAR(q, Q, 1e-5);
+        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(row.p, row.T, xi, row.name, 2);
+        const double s = Vedur_VLEFluidFunctions_specificEntropy_pTxi(row.p, row.T, xi, row.name, 2);
+        capture.clear();
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(row.p, h, xi, row.name, 2), row.T, 1e-6);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_phxi(row.p, h, xi, row.name, 2), q, 1e-9);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_psxi(row.p, s, xi, row.name, 2), row.T, 1e-6);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_psxi(row.p, s, xi, row.name, 2), q, 1e-9);
+        EXPECT_EQ(capture.count("Error"), 0);
+    }
+}
+
+}  // namespace test_pr_phase_rules
