@@ -426,6 +426,8 @@ private:
     bool splitRootsByGibbsEnergy_ = false;
     // The split equations keep the roots the record's split lies on.
     bool splitRootsOfRecord_ = false;
+    // A failed flash reports nothing (the search that called it moves on).
+    bool quietFlash_ = false;
     // The last bubble or dew search ended on |S - 1| <= 1e-12 (and the
     // slope by T of the feed's tangent-plane distance at its incipient phase).
     bool lastSearchExact_ = false;
@@ -466,8 +468,9 @@ private:
     // A range is vapour-liquid when the lighter phase at its upper end is
     // gas-like: its molar volume at least twice the co-volume b of its
     // composition.
-    bool gasLike(const double* x, double d) const;
     bool vapourLiquidEnd(const double* z, const SaturationPoint& s) const;
+    // The molar volume of a point's lighter phase over its co-volume b.
+    double lighterVolumeRatio(const double* z, const SaturationPoint& s) const;
     // ... or, with dense phases, a crossing of the vapour-liquid part of the
     // traced envelope.
     bool vapourLiquidRangeEnd(double p, const double* z, const SaturationPoint& s, PRProperties* record);

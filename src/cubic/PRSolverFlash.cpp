@@ -349,8 +349,9 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     if (!found) {
         char text[200];
         compositionText(r, text, sizeof text);
-        r->error_Class("PRSolver::flash", "pT-flash calculation failed for p=%g, T=%g, xi={%s}: %s\n", p, T, text,
-                       reason);
+        if (!quietFlash_)
+            r->error_Class("PRSolver::flash", "pT-flash calculation failed for p=%g, T=%g, xi={%s}: %s\n", p, T, text,
+                           reason);
         q = d_l = d_v = -1;
         for (int i = 0; i < n; ++i) xi_l[i] = xi_v[i] = -1;
         return false;

@@ -428,11 +428,40 @@ void PRSolver::summariseEnvelope(EnvelopeTrace& e, const double* z, PRProperties
     // critical point, and beyond it while the lighter phase is gas-like (a
     // line without a critical point: while the lighter phase is gas-like).
     e.vapourLiquidPoints.clear();
-    for (const std::vector<EnvelopeTrace::Point>& line : e.lines) {
+    for (std::vector<EnvelopeTrace::Point>& line : e.lines) {
         const size_t critical = criticalSegment(line);
         size_t k = critical < line.size() ? critical + 2 : 0;
         while (k < line.size() && line[k].gasLike) ++k;
-        e.vapourLiquidPoints.push_back(std::min(k, line.size()));
+        k = std::min(k, line.size());
+        // The end of the part between its last gas-like point and the next:
+        // where the lighter phase has twice the co-volume (bisected along
+        // the segment, each point brought to the equations).
+        if (k > 0 && k < line.size()) {
+            const EnvelopeTrace::Point& a = line[k - 1];
+            const EnvelopeTrace::Point& b = line[k];
+            int held = 0;
+            for (int i = 1; i <= n + 1; ++i)
+                if (std::fabs(b.X[i] - a.X[i]) > std::fabs(b.X[held] - a.X[held])) held = i;
+            double lo = 0, hi = 1, X[N + 2];
+            EnvelopeTrace::Point last = a;
+            for (int it = 0; it < 40; ++it) {
+                const double t = 0.5 * (lo + hi);
+                for (int i = 0; i < n + 2; ++i) X[i] = a.X[i] + t * (b.X[i] - a.X[i]);
+                SaturationPoint q;
+                if (!saturationNewton(0, a.feedLiquidRoot, z, X, held, r, &q)) break;
+                if (vapourLiquidEnd(z, q)) {
+                    lo = t;
+                    std::copy(X, X + n + 2, last.X);
+                } else {
+                    hi = t;
+                }
+            }
+            if (lo > 0) {
+                line.insert(line.begin() + static_cast<std::ptrdiff_t>(k), last);
+                ++k;
+            }
+        }
+        e.vapourLiquidPoints.push_back(k);
     }
     // The largest pressure (among the refined extremes now) and the largest
     // temperature of the vapour-liquid parts, refined the same way.
@@ -456,6 +485,39 @@ void PRSolver::summariseEnvelope(EnvelopeTrace& e, const double* z, PRProperties
     e.TAtTop = std::exp(top->X[n]);
     EnvelopeTrace::Point refined = *hottest;
     if (hottestAt > 0 && hottestAt + 1 < hottestLine->size()) refinedExtreme(*hottestLine, hottestAt, n, 1, z, r, refined);
+    // Polished: the largest temperature of the point at fixed pressure next
+    // to it, over ln p (golden section; a narrow envelope, as of a
+    // near-azeotrope, leaves the chords of the trace too coarse for it).
+    const auto hottestAtPressure = [&](double lnP, double* X) {
+        std::copy(refined.X, refined.X + n + 2, X);
+        X[n + 1] = lnP;
+        SaturationPoint q;
+        return saturationNewton(0, refined.feedLiquidRoot, z, X, n + 1, r, &q) && distanceOf(X, n) > 1e-7 &&
+                       std::fabs(X[n] - refined.X[n]) < 0.01
+                   ? X[n]
+                   : -HUGE_VAL;
+    };
+    const double g = 0.5 * (std::sqrt(5.0) - 1);
+    double lo = refined.X[n + 1] - 0.05, hi = refined.X[n + 1] + 0.05, X1[N + 2], X2[N + 2];
+    double t1 = hi - g * (hi - lo), t2 = lo + g * (hi - lo);
+    double f1 = hottestAtPressure(t1, X1), f2 = hottestAtPressure(t2, X2);
+    for (int it = 0; it < 60 && hi - lo > 1e-10; ++it) {
+        if (f1 > f2) {
+            hi = t2;
+            t2 = t1;
+            f2 = f1;
+            t1 = hi - g * (hi - lo);
+            f1 = hottestAtPressure(t1, X1);
+        } else {
+            lo = t1;
+            t1 = t2;
+            f1 = f2;
+            t2 = lo + g * (hi - lo);
+            f2 = hottestAtPressure(t2, X2);
+        }
+    }
+    double X[N + 2];
+    if (hottestAtPressure(0.5 * (lo + hi), X) > refined.X[n]) std::copy(X, X + n + 2, refined.X);
     e.THottest = std::exp(refined.X[n]);
     e.pAtHottest = std::exp(refined.X[n + 1]);
 }
@@ -587,17 +649,19 @@ bool PRSolver::vapourLike(const double* x, double d) const {
     return M / d > criticalVolumeRatio() * b;
 }
 
-bool PRSolver::gasLike(const double* x, double d) const {
+double PRSolver::lighterVolumeRatio(const double* z, const SaturationPoint& s) const {
+    const double* x = s.bubble ? s.xIncipient : z;
+    const double d = s.bubble ? s.dIncipient : s.dFeed;
     double M = 0, b = 0;
     for (int i = 0; i < nc; ++i) {
         M += x[i] * M_c[static_cast<size_t>(i)];
         b += x[i] * b_i[static_cast<size_t>(i)];
     }
-    return M / d >= kGasLikeVolume * b;
+    return M / d / b;
 }
 
 bool PRSolver::vapourLiquidEnd(const double* z, const SaturationPoint& s) const {
-    return s.bubble ? gasLike(s.xIncipient, s.dIncipient) : gasLike(z, s.dFeed);
+    return lighterVolumeRatio(z, s) >= kGasLikeVolume;
 }
 
 bool PRSolver::vapourLiquidRangeEnd(double p, const double* z, const SaturationPoint& s, PRProperties* r) {

@@ -181,13 +181,30 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     // h and s of the equilibrium state rise with T at constant p, through
     // one- and two-phase states alike: bisection with secant steps
     // (Illinois) on value - target.
+    // (The scratch flashes report nothing: a failed one moves the search.)
+    const bool quiet = quietFlash_;
+    quietFlash_ = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{quietFlash_, quiet};
     const auto f = [&](double t, bool& two) { return equilibriumValue(enthalpy, p, t, s, two) - target; };
     double lo = TMin, hi = enthalpy ? std::min(TMax, r->T_cct > 200 ? 3 * r->T_cct : 600) : TMax;
     bool twoLo = false, twoHi = false;
     double fLo = f(lo, twoLo), fHi = f(hi, twoHi);
+    // A bracket end without a state (no split found where the feed splits)
+    // moves inwards.
+    for (int k = 0; k < 20 && std::isnan(fHi); ++k) fHi = f(hi *= 0.97, twoHi);
+    for (int k = 0; k < 20 && std::isnan(fLo) && lo < hi; ++k) fLo = f(lo *= 1.03, twoLo);
     while (fLo > 0 && lo > 0.25 * TMin) {
-        lo = std::max(0.25 * TMin, 0.8 * lo);
-        fLo = f(lo, twoLo);
+        const double next = std::max(0.25 * TMin, 0.8 * lo);
+        bool two = false;
+        const double fNext = f(next, two);
+        if (std::isnan(fNext)) break;
+        lo = next;
+        fLo = fNext;
+        twoLo = two;
     }
     if (!(fLo <= 0 && fHi >= 0)) return false;
     int kept = 0;
@@ -197,12 +214,9 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         if (!(t > lo + 1e-3 * (hi - lo) && t < hi - 1e-3 * (hi - lo))) t = 0.5 * (lo + hi);
         bool two = false;
         double ft = f(t, two);
-        if (std::isnan(ft)) {
-            // No split found at t: nudge the point.
-            t = 0.5 * (lo + hi);
-            ft = f(t, two);
-            if (std::isnan(ft)) return false;
-        }
+        // No split found at t: a point next to it.
+        for (int k = 1; k <= 4 && std::isnan(ft); ++k) ft = f(t = lo + (hi - lo) * (0.5 + 0.1 * k * (k % 2 ? 1 : -1)), two);
+        if (std::isnan(ft)) return false;
         if (ft == 0) {
             lo = hi = t;
             twoLo = twoHi = two;
@@ -225,6 +239,7 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     T = std::fabs(fLo) < std::fabs(fHi) ? lo : hi;
     bool two = false;
     if (std::isnan(f(T, two))) return false;
+    quietFlash_ = quiet;
     twoPhase = two;
     if (!twoPhase) return true;
     // Two phases: the split of the search, brought to the target on the

@@ -68,55 +68,64 @@ public:
             for (int i = 0; i < n_; ++i) t += w[i] * (std::log(w[i]) + l[i] - d[i]);
             return t;
         };
-        // Grid: u_i in [-30, 30] for i >= 1 (u_0 = 0); the searches start at
-        // every local minimum of the grid (each point no higher than its
-        // neighbours).
-        const int k = n_ == 2 ? 241 : 81;
+        // Two grids of u_i (i >= 1, u_0 = 0): one over [-30, 30], one over
+        // ln(z_i / z_0) +- 3 (a narrow well next to the feed, as close to a
+        // saturation point, falls between the points of the first). The
+        // searches start at every local minimum of either grid (a point no
+        // higher than its neighbours).
+        const int k = n_ == 2 ? 241 : 61;
         const int dims = n_ - 1;
         int points = 1;
         for (int i = 0; i < dims; ++i) points *= k;
         std::vector<double> values(static_cast<size_t>(points));
-        const auto uOf = [&](int at, double* u) {
-            u[0] = 0;
-            for (int i = 1; i < n_; ++i, at /= k) u[i] = -30 + 60.0 * (at % k) / (k - 1);
-        };
-        double u[kMax];
-        for (int at = 0; at < points; ++at) {
-            uOf(at, u);
-            values[static_cast<size_t>(at)] = tm(u);
-        }
         std::vector<std::vector<double>> best;
-        for (int at = 0; at < points; ++at) {
-            const double v = values[static_cast<size_t>(at)];
-            if (!(v < 1e299)) continue;
-            bool lowest = true;
-            int stride = 1;
-            for (int i = 0; i < dims && lowest; ++i, stride *= k) {
-                const int c = (at / stride) % k;
-                if (c > 0 && values[static_cast<size_t>(at - stride)] < v) lowest = false;
-                if (c + 1 < k && values[static_cast<size_t>(at + stride)] < v) lowest = false;
+        for (int grid = 0; grid < 2; ++grid) {
+            const auto uOf = [&](int at, double* u) {
+                u[0] = 0;
+                for (int i = 1; i < n_; ++i, at /= k) {
+                    const double centre = grid == 0 ? 0 : std::log(z[i] / z[0]);
+                    const double half = grid == 0 ? 30 : 3;
+                    u[i] = centre - half + 2 * half * (at % k) / (k - 1);
+                }
+            };
+            double u[kMax];
+            for (int at = 0; at < points; ++at) {
+                uOf(at, u);
+                values[static_cast<size_t>(at)] = tm(u);
             }
-            if (dims == 2 && lowest) {
-                const int c0 = at % k, c1 = at / k;
-                for (int d0 = -1; d0 <= 1; ++d0)
-                    for (int d1 = -1; d1 <= 1; ++d1) {
-                        const int a0 = c0 + d0, a1 = c1 + d1;
-                        if (a0 >= 0 && a0 < k && a1 >= 0 && a1 < k && values[static_cast<size_t>(a0 + k * a1)] < v)
-                            lowest = false;
-                    }
+            for (int at = 0; at < points; ++at) {
+                const double v = values[static_cast<size_t>(at)];
+                if (!(v < 1e299)) continue;
+                bool lowest = true;
+                int stride = 1;
+                for (int i = 0; i < dims && lowest; ++i, stride *= k) {
+                    const int c = (at / stride) % k;
+                    if (c > 0 && values[static_cast<size_t>(at - stride)] < v) lowest = false;
+                    if (c + 1 < k && values[static_cast<size_t>(at + stride)] < v) lowest = false;
+                }
+                if (dims == 2 && lowest) {
+                    const int c0 = at % k, c1 = at / k;
+                    for (int d0 = -1; d0 <= 1; ++d0)
+                        for (int d1 = -1; d1 <= 1; ++d1) {
+                            const int a0 = c0 + d0, a1 = c1 + d1;
+                            if (a0 >= 0 && a0 < k && a1 >= 0 && a1 < k &&
+                                values[static_cast<size_t>(a0 + k * a1)] < v)
+                                lowest = false;
+                        }
+                }
+                if (!lowest) continue;
+                uOf(at, u);
+                std::vector<double> entry(u, u + n_);
+                entry.push_back(v);
+                best.push_back(entry);
             }
-            if (!lowest) continue;
-            uOf(at, u);
-            std::vector<double> entry(u, u + n_);
-            entry.push_back(v);
-            best.push_back(entry);
         }
         Minimum out;
         for (std::vector<double>& start : best) {
             double value = start.back();
             start.pop_back();
             // Pattern search: coordinate steps, halved when none lowers tm.
-            for (double step = 60.0 / (k - 1); step > 1e-13; step *= 0.5) {
+            for (double step = 0.5; step > 1e-13; step *= 0.5) {
                 bool moved = true;
                 for (int sweep = 0; moved && sweep < 200; ++sweep) {
                     moved = false;
@@ -172,6 +181,32 @@ public:
         return out;
     }
 
+    // The two-phase range that holds T (where the feed splits): its ends by
+    // stepping away from T by the factor step and bisecting (-1: none
+    // within [Tlow, Thigh]).
+    void rangeAround(double p, const double* z, double T, double Tlow, double Thigh, double step, double& lower,
+                     double& upper) const {
+        lower = upper = -1;
+        for (int side = 0; side < 2; ++side) {
+            double in = T, out = -1;
+            for (double t = T;;) {
+                t = side == 0 ? t * (1 - step) : t * (1 + step);
+                if (side == 0 ? t < Tlow : t > Thigh) break;
+                if (!splits(t, p, z)) {
+                    out = t;
+                    break;
+                }
+                in = t;
+            }
+            if (out < 0) continue;
+            for (int it = 0; it < 60 && std::fabs(out - in) > 1e-11 * in; ++it) {
+                const double mid = 0.5 * (in + out);
+                (splits(mid, p, z) ? in : out) = mid;
+            }
+            (side == 0 ? lower : upper) = 0.5 * (in + out);
+        }
+    }
+
     // Molar density of x at (T, p) on its root of lowest Gibbs energy and
     // whether it is gas-like (molar volume at least twice its co-volume).
     double density(double T, double p, const double* x) const { return m_.molarDensity(T, p, x); }
@@ -201,8 +236,18 @@ public:
         };
         double t[kMax + 1], xs[kMax], ys[kMax], b;
         for (int i = 0; i < n_; ++i) t[i] = std::log(std::max(start.w[static_cast<size_t>(i)], 1e-300));
-        t[n_] = 0;
-        double value = G(t, xs, ys, &b);
+        // The amount from a scan over its logit (a small amount of the phase
+        // that splits off is as likely as a large one).
+        double value = 1e300, bestT = 0;
+        for (double logit = -14; logit <= 14; logit += 1) {
+            t[n_] = logit;
+            const double g = G(t, xs, ys, &b);
+            if (g < value) {
+                value = g;
+                bestT = logit;
+            }
+        }
+        t[n_] = bestT;
         for (double step = 1; step > 1e-13; step *= 0.5) {
             bool moved = true;
             for (int sweep = 0; moved && sweep < 400; ++sweep) {

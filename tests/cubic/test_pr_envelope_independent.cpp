@@ -1,0 +1,319 @@
+// The phase envelope and the ends of the two-phase range of cubic mixtures
+// against the stability-scan reference (CubicStabilityScan.h: its own start
+// (a grid over trial compositions), steps (T stepped down and bisected at
+// each change of the stability test) and stability logic (a pattern search
+// of the tangent-plane distance), no envelope tracing, no equilibrium
+// ratios), on random compositions of eight mixtures, Peng-Robinson and
+// Soave-Redlich-Kwong, with a new seed on every run (printed; set
+// ZELMO_CUBIC_SEED to repeat one, ZELMO_CUBIC_ENVELOPE_SAMPLES for more
+// compositions per mixture).
+//
+// - The envelope is whole: the reference finds a vapour-liquid range (gas-like
+//   lighter phase at its upper end) just below the library's cricondenbar and
+//   none just above it; at the cricondentherm's pressure its upper end lies at
+//   the cricondentherm.
+// - At random pressures below the top the ends of the library's saturation
+//   block are the reference's ends of the hottest range (its lower end where
+//   the reference has one), on fresh objects, by name, shuffled on one object
+//   and after random earlier calls, the same every time.
+// - (p, h) and (p, s) of random two-phase (p, T) states give that T and q.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CubicScanMedium.h"
+#include "support/MessageCapture.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_functions.h"
+
+namespace test_pr_envelope_independent {
+
+using scan_medium::Medium;
+using zelmo_test::MessageCapture;
+
+namespace {
+
+const char* const kMedia[] = {
+    "VDIWA2006.HYDROGEN SULFIDE(EOS=SRK)|VDIWA2006.METHANE|VDIWA2006.PROPANE",
+    "VDIWA2006.HYDROGEN SULFIDE|VDIWA2006.PROPANE",
+    "VDIWA2006.CARBON DIOXIDE|VDIWA2006.ETHANE",              // near-azeotropic
+    "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE",            // wide-boiling
+    "VDIWA2006.CARBON DIOXIDE|VDIWA2006.ARGON",
+    "VDIWA2006.NITROGEN(EOS=SRK)|VDIWA2006.ETHANE",           // liquid-liquid splits
+    "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.ETHANE",
+    "VDIWA2006.CARBON DIOXIDE(EOS=SRK)|VDIWA2006.NITROGEN",
+};
+
+unsigned seed() {
+    const char* fixed = std::getenv("ZELMO_CUBIC_SEED");
+    return fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
+                 : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int samples() {
+    const char* n = std::getenv("ZELMO_CUBIC_ENVELOPE_SAMPLES");
+    return n ? std::max(1, std::atoi(n)) : 1;
+}
+
+// Mass fractions (nc - 1) each component at least 0.05 of the total.
+std::vector<double> randomComposition(int nc, std::mt19937& random) {
+    std::uniform_real_distribution<double> part(0.05, 1.0);
+    std::vector<double> xi(static_cast<size_t>(nc));
+    double sum = 0;
+    for (double& v : xi) sum += v = part(random);
+    for (double& v : xi) v /= sum;
+    xi.pop_back();
+    return xi;
+}
+
+// The hottest two-phase range of the reference at p below Thigh: its upper
+// end (-1: none) and lower end (-1: none above Tlow), the phase that splits
+// off at the upper end, whether its lighter phase is gas-like, and whether
+// its phases there differ by less than 2 % in density (next to a critical
+// point, where neither side is asked for an end).
+struct Range {
+    double upper = -1, lower = -1;
+    bool gasLike = false, nearCritical = false;
+};
+
+// A range narrower than the scan's step (a near-azeotrope) is looked for
+// at the hint (a temperature where the library has the feed split) too.
+Range hottestRange(const Medium& m, const std::vector<double>& z, double p, double Tlow, double Thigh, double step,
+                   double hint = -1) {
+    Range r;
+    const std::vector<stability_scan::End> ends = m.scanner->ends(p, z.data(), Tlow, Thigh, step);
+    std::vector<double> w;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        if (ends[k].lower) continue;
+        r.upper = ends[k].T;
+        w = ends[k].w;
+        if (k + 1 < ends.size() && ends[k + 1].lower) r.lower = ends[k + 1].T;
+        break;
+    }
+    if (r.upper < 0 && hint > 0 && m.scanner->splits(hint, p, z.data())) {
+        m.scanner->rangeAround(p, z.data(), hint, Tlow, Thigh, 1e-3, r.lower, r.upper);
+        if (r.upper > 0) w = m.scanner->minimum(r.upper * (1 - 1e-9), p, z.data()).w;
+    }
+    if (r.upper < 0) return r;
+    const double dz = m.scanner->density(r.upper, p, z.data()) * m.molarMass(z.data());
+    const double dw = m.scanner->density(r.upper, p, w.data()) * m.molarMass(w.data());
+    r.gasLike = dz < dw ? m.scanner->gasLike(r.upper, p, z.data()) : m.scanner->gasLike(r.upper, p, w.data());
+    r.nearCritical = std::fabs(dz / dw - 1) < 0.02;
+    return r;
+}
+
+// Where the library's block at p has the feed split: between its ends, or
+// just below its upper end.
+double hintOf(void* o, double p, const double* xi) {
+    Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi, o);
+    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+    if (!r->dewFound) return -1;
+    return r->bubbleFound ? 0.5 * (r->T_bubble + r->T_dew) : r->T_dew * (1 - 1e-6);
+}
+
+struct Block {
+    double lower, upper;
+    bool lowerFound, upperFound, above;
+    bool operator==(const Block& o) const {
+        return lower == o.lower && upper == o.upper && lowerFound == o.lowerFound && upperFound == o.upperFound &&
+               above == o.above;
+    }
+};
+
+Block blockOf(void* o, double p, const double* xi) {
+    Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi, o);
+    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+    return {r->T_bubble, r->T_dew, r->bubbleFound, r->dewFound, r->aboveEnvelope};
+}
+
+}  // namespace
+
+TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
+    MessageCapture capture;
+    const unsigned s = seed();
+    std::printf("seed %u (ZELMO_CUBIC_SEED repeats it)\n", s);
+    SCOPED_TRACE("seed " + std::to_string(s));
+    std::mt19937 random(s);
+    for (const char* name : kMedia) {
+        const Medium m(name);
+        ASSERT_NE(m.solver, nullptr) << name;
+        const int nc = m.nc;
+        const double step = nc > 2 ? 0.01 : 0.005;
+        int tops = 0, ends = 0, lowerEnds = 0, nearCritical = 0, states = 0;
+        void* shuffled = Vedur_VLEFluid_createExternalObject(name, 0, m.full(randomComposition(nc, random)).data(),
+                                                             nc, "shuffled");
+        struct Case {
+            std::vector<double> xi;
+            double p;
+            Block block;
+        };
+        std::vector<Case> cases;
+        for (int sample = 0; sample < samples(); ++sample) {
+            const std::vector<double> xi = randomComposition(nc, random);
+            const std::vector<double> z = m.moles(m.full(xi));
+            char where[256];
+            std::snprintf(where, sizeof where, "%s xi=%.17g %.17g", name, xi[0], nc > 2 ? xi[1] : 1 - xi[0]);
+            SCOPED_TRACE(where);
+            void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), nc, "fresh");
+            const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), o);
+            const double Ttop = Vedur_VLEFluidObjectFunctions_cricondenbarTemperature_xi(xi.data(), o);
+            const double Tcct = Vedur_VLEFluidObjectFunctions_cricondenthermTemperature_xi(xi.data(), o);
+            const double pcct = Vedur_VLEFluidObjectFunctions_cricondenthermPressure_xi(xi.data(), o);
+            ASSERT_GT(top, 0);
+            // Below the top a vapour-liquid range next to its temperature,
+            // above it none.
+            const Range below =
+                hottestRange(m, z, 0.98 * top, 0.7 * Ttop, 1.1 * Tcct, 0.002, hintOf(o, 0.98 * top, xi.data()));
+            EXPECT_GT(below.upper, 0) << "no range below the top " << top;
+            EXPECT_TRUE(below.gasLike || below.nearCritical) << "top " << top;
+            const Range above = hottestRange(m, z, 1.02 * top, 0.7 * Ttop, 1.1 * Tcct, 0.002);
+            EXPECT_TRUE(above.upper < 0 || !above.gasLike) << "a vapour-liquid range above the top " << top << " at "
+                                                            << above.upper;
+            const Range hottest =
+                hottestRange(m, z, pcct, 0.98 * Tcct, 1.02 * Tcct, 0.0005, hintOf(o, pcct, xi.data()));
+            // (Unless its phases differ by less than 2 % in density there. The
+            // trace resolves the hottest point of a loop narrower than 0.1 K,
+            // as of a near-azeotrope next to its top, only to 0.01 K.)
+            const auto* rec = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+            const bool narrow = rec->bubbleFound && rec->T_dew - rec->T_bubble < 0.1;
+            if (std::fabs(rec->d_dew / rec->d_ldew - 1) < 0.02 || hottest.nearCritical)
+                ++nearCritical;
+            else
+                EXPECT_NEAR(hottest.upper, Tcct, narrow ? 0.01 : 1e-5 * Tcct);
+            ++tops;
+            // Ends at random pressures below the top.
+            std::uniform_real_distribution<double> pressure(std::log(0.05 * top), std::log(0.97 * top));
+            for (int j = 0; j < 2; ++j) {
+                const double p = std::exp(pressure(random));
+                const Block b = blockOf(o, p, xi.data());
+                cases.push_back({xi, p, b});
+                const Range r = hottestRange(m, z, p, 0.3 * Tcct, 1.05 * Tcct, step, hintOf(o, p, xi.data()));
+                SCOPED_TRACE("p=" + std::to_string(p));
+                if (r.nearCritical) {
+                    ++nearCritical;
+                    continue;
+                }
+                EXPECT_FALSE(b.above);
+                ASSERT_GT(r.upper, 0);
+                EXPECT_TRUE(b.upperFound);
+                EXPECT_NEAR(b.upper, r.upper, 1e-6 * r.upper);
+                ++ends;
+                if (r.lower > 0) {
+                    EXPECT_TRUE(b.lowerFound);
+                    EXPECT_NEAR(b.lower, r.lower, 1e-6 * r.lower);
+                    ++lowerEnds;
+                } else {
+                    // No lower end above the scan's end (0.3 of the cricondentherm).
+                    EXPECT_TRUE(!b.lowerFound || b.lower < 0.3 * Tcct * 1.01) << b.lower;
+                }
+            }
+            Vedur_VLEFluid_destroyExternalObject(o);
+        }
+        // The same blocks by name, shuffled on one object and after random
+        // earlier calls on another.
+        std::vector<size_t> order(cases.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        void* after = Vedur_VLEFluid_createExternalObject(name, 0, cases[0].xi.data(), nc, "after");
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[order[k]];
+            SCOPED_TRACE(std::string(name) + " p=" + std::to_string(c.p));
+            EXPECT_TRUE(blockOf(shuffled, c.p, c.xi.data()) == c.block);
+            const Case& e = cases[order[(k + 1) % cases.size()]];
+            switch (random() % 3) {
+                case 0: Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(e.p, e.xi.data(), after); break;
+                case 1: Vedur_VLEFluidObjectFunctions_density_pTxi(e.p, c.block.upper, e.xi.data(), after); break;
+                default: Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(e.xi.data(), after); break;
+            }
+            EXPECT_TRUE(blockOf(after, c.p, c.xi.data()) == c.block);
+            if (c.block.upperFound) {
+                EXPECT_EQ(Vedur_VLEFluidFunctions_dewTemperature_pxi(c.p, c.xi.data(), name, nc),
+                          Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(c.p, c.xi.data(), after));
+            }
+            ++states;
+        }
+        Vedur_VLEFluid_destroyExternalObject(after);
+        Vedur_VLEFluid_destroyExternalObject(shuffled);
+        std::printf("%s: %d envelopes (top, cricondentherm), %d upper ends, %d lower ends, %d next to a critical "
+                    "point (not judged), %d blocks repeated shuffled and after earlier calls\n",
+                    name, tops, ends, lowerEnds, nearCritical, states);
+    }
+}
+
+TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
+    MessageCapture capture;
+    const unsigned s = seed() + 1;
+    std::printf("seed %u (ZELMO_CUBIC_SEED repeats it, less 1)\n", s);
+    SCOPED_TRACE("seed " + std::to_string(s));
+    std::mt19937 random(s);
+    for (const char* name : kMedia) {
+        const Medium m(name);
+        ASSERT_NE(m.solver, nullptr) << name;
+        const int nc = m.nc;
+        struct State {
+            std::vector<double> xi;
+            double p, T, q, h, s;
+        };
+        std::vector<State> states;
+        int tries = 0;
+        while (states.size() < static_cast<size_t>(12 * samples()) && ++tries < 400) {
+            const std::vector<double> xi = randomComposition(nc, random);
+            const double top = Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi.data(), name, nc);
+            const double Tcct = Vedur_VLEFluidFunctions_cricondenthermTemperature_xi(xi.data(), name, nc);
+            std::uniform_real_distribution<double> pressure(std::log(0.05 * top), std::log(1.3 * top));
+            std::uniform_real_distribution<double> temperature(0.4 * Tcct, Tcct);
+            const double p = std::exp(pressure(random)), T = temperature(random);
+            const double q = Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi.data(), name, nc);
+            if (!(q > 1e-6 && q < 1 - 1e-6)) continue;
+            // A two-phase state of the reference too, with its vapour fraction.
+            double Q = 0, dl = 0, dv = 0;
+            const std::vector<double> z = m.moles(m.full(xi));
+            if (!m.split(T, p, z, Q, dl, dv)) {
+                ADD_FAILURE() << name << " p=" << p << " T=" << T << " q=" << q << ": the reference does not split";
+                continue;
+            }
+            EXPECT_NEAR(q, Q, 1e-5) << name << " p=" << p << " T=" << T;
+            states.push_back({xi, p, T, q, Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(p, T, xi.data(), name, nc),
+                              Vedur_VLEFluidFunctions_specificEntropy_pTxi(p, T, xi.data(), name, nc)});
+        }
+        std::vector<size_t> order(states.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        void* shuffled = Vedur_VLEFluid_createExternalObject(name, 0, states.empty() ? nullptr : states[0].xi.data(),
+                                                             nc, "shuffled");
+        for (int mode = 0; mode < 2; ++mode)
+            for (size_t k = 0; k < states.size(); ++k) {
+                const State& st = states[mode == 1 ? order[k] : k];
+                char where[256];
+                std::snprintf(where, sizeof where, "%s %s xi0=%.17g p=%.17g T=%.17g", name,
+                              mode == 0 ? "fresh" : "shuffled", st.xi[0], st.p, st.T);
+                void* o = mode == 0 ? Vedur_VLEFluid_createExternalObject(name, 0, st.xi.data(), nc, "fresh")
+                                    : shuffled;
+                capture.clear();
+                EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(st.p, st.h, st.xi.data(), o), st.T,
+                            1e-7 * st.T)
+                    << where;
+                EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(st.p, st.h, st.xi.data(), o), st.q,
+                            1e-7)
+                    << where;
+                EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_psxi(st.p, st.s, st.xi.data(), o), st.T,
+                            1e-7 * st.T)
+                    << where;
+                EXPECT_EQ(capture.count("Error"), 0) << where;
+                if (mode == 0) Vedur_VLEFluid_destroyExternalObject(o);
+            }
+        Vedur_VLEFluid_destroyExternalObject(shuffled);
+        std::printf("%s: %zu two-phase (p, T) states equal to the reference's split, each by (p, h) and (p, s), fresh "
+                    "and shuffled\n",
+                    name, states.size());
+    }
+}
+
+}  // namespace test_pr_envelope_independent
