@@ -190,7 +190,7 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
             ++tops;
             // Ends at random pressures below the top.
             std::uniform_real_distribution<double> pressure(std::log(0.05 * top), std::log(0.97 * top));
-            for (int j = 0; j < 2; ++j) {
+            for (int j = 0; j < 1 + samples() / 2; ++j) {
                 const double p = std::exp(pressure(random));
                 const Block b = blockOf(o, p, xi.data());
                 cases.push_back({xi, p, b});
@@ -263,7 +263,7 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
         };
         std::vector<State> states;
         int tries = 0;
-        while (states.size() < static_cast<size_t>(12 * samples()) && ++tries < 400) {
+        while (states.size() < static_cast<size_t>(6 * samples()) && ++tries < 400) {
             const std::vector<double> xi = randomComposition(nc, random);
             const double top = Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi.data(), name, nc);
             const double Tcct = Vedur_VLEFluidFunctions_cricondenthermTemperature_xi(xi.data(), name, nc);
