@@ -140,7 +140,8 @@ std::string Gb_resolveLibraryFile(const char* path) {
 void Gb_setStandardPaths() {
     Dl_info info;
     std::string ownFile;
-    if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) != 0) ownFile = Gb_resolveLibraryFile(info.dli_fname);
+    if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) != 0)
+        ownFile = Gb_resolveLibraryFile(info.dli_fname);
     Gb_setStandardPathsFor(ownFile.empty() ? nullptr : ownFile.c_str(), getenv("VedurDataPath"));
 }
 

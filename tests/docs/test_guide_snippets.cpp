@@ -78,7 +78,8 @@ TEST(GuideSnippets, EveryFamilyGuideShowsAProgramWithItsOutput) {
     std::set<std::string> shown;
     for (const auto& snippet : programsOfTheDocuments())
         if (!snippet.output.empty()) shown.insert(snippet.where.substr(0, snippet.where.find(',')));
-    for (const std::string& guide : guides) EXPECT_EQ(shown.count(guide), 1u) << guide << " shows no program with its output";
+    for (const std::string& guide : guides)
+        EXPECT_EQ(shown.count(guide), 1u) << guide << " shows no program with its output";
 }
 
 TEST(GuideSnippets, EveryCProgramCompilesLinksAndRuns) {

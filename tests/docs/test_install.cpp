@@ -212,8 +212,8 @@ TEST_F(Install, PackageMovedLinkedAndInAnFmuFindsItsData) {
         SCOPED_TRACE(row.libraries.string());
         const std::string lib = row.libraries.string();
         fs::remove(folder / "water_ammonia");
-        const CommandRun run =
-            buildAndRun(folder, "water_ammonia", "-I '" + include() + "' -L '" + lib + "' -Wl,-rpath,'" + lib + "' -lzelmo");
+        const CommandRun run = buildAndRun(folder, "water_ammonia",
+                                           "-I '" + include() + "' -L '" + lib + "' -Wl,-rpath,'" + lib + "' -lzelmo");
         if (row.found) {
             EXPECT_EQ(run.status, 0) << run.output;
             EXPECT_NE(run.output.find("at 3.0 bar (xi: water mass fraction)"), std::string::npos) << run.output;

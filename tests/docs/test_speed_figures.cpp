@@ -163,8 +163,9 @@ TEST(SpeedFigures, EveryTimeTheGuidesQuoteIsAMedianOfTheFiguresOutput) {
             size_t end = at;
             while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '_'))
                 ++end;
+            const std::string program = text.substr(at, end - at);
             for (const auto& m : measured)
-                if (m.first.compare(0, end - at + 1, text.substr(at, end - at) + "/") == 0) programs.insert(text.substr(at, end - at));
+                if (m.first.compare(0, program.size() + 1, program + "/") == 0) programs.insert(program);
         }
         for (const QuotedTime& q : quotedTimes(text)) {
             ++figures;
