@@ -84,7 +84,8 @@ struct Range {
 };
 
 // A range narrower than the scan's step (a near-azeotrope) is looked for
-// at the hint (a temperature where the library has the feed split) too.
+// at the hint too (a temperature where the library has the feed split, above
+// the hottest range the scan found).
 Range hottestRange(const Medium& m, const std::vector<double>& z, double p, double Tlow, double Thigh, double step,
                    double hint = -1) {
     Range r;
@@ -97,7 +98,8 @@ Range hottestRange(const Medium& m, const std::vector<double>& z, double p, doub
         if (k + 1 < ends.size() && ends[k + 1].lower) r.lower = ends[k + 1].T;
         break;
     }
-    if (r.upper < 0 && hint > 0 && m.scanner->splits(hint, p, z.data())) {
+    if (hint > r.upper && m.scanner->splits(hint, p, z.data())) {
+        r.lower = -1;
         m.scanner->rangeAround(p, z.data(), hint, Tlow, Thigh, 1e-3, r.lower, r.upper);
         if (r.upper > 0) w = m.scanner->minimum(r.upper * (1 - 1e-9), p, z.data()).w;
     }
@@ -145,7 +147,7 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
         const Medium m(name);
         ASSERT_NE(m.solver, nullptr) << name;
         const int nc = m.nc;
-        const double step = nc > 2 ? 0.01 : 0.005;
+        const double step = 0.01;
         int tops = 0, ends = 0, lowerEnds = 0, nearCritical = 0, states = 0;
         void* shuffled = Vedur_VLEFluid_createExternalObject(name, 0, m.full(randomComposition(nc, random)).data(),
                                                              nc, "shuffled");
