@@ -263,8 +263,10 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
     } else if ((!afterStateCheck && !Gb_inputIsEqual(limited, cachedSaturationInput(spec, r))) ||
                r->saturationFromTemperature != spec.temperatureBased) {
         lowerLevel(r, 1);
-    } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->*spec.zField)) {
-        const double zOld = r->*spec.zField;
+    } else if (r->nc > 1 && r->splitInputs != spec.id) {
+        lowerLevel(r, 2);  // the split of another input pair
+    } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->splitZ)) {
+        const double zOld = r->splitZ;
         // A quality of 0 takes the liquid side, any other the vapour side.
         // An input on the bubble line itself may belong to either side, as
         // the medium decides: the split is computed again then.
@@ -291,6 +293,8 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
         }
     }
     r->isTwoPhase = twoPhase(spec.vleTest, spec, r, Z);
+    r->splitInputs = spec.id;
+    r->splitZ = Z;
     phaseInputLiquid(spec, r) = limited;
     phaseInputVapour(spec, r) = limited;
     if (r->saturatedStatesDeferred) {
