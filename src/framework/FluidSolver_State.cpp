@@ -392,6 +392,16 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
 void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
     if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setState_Tqxi", r)) return;
+    // Far above the medium's temperatures no saturation state is sought: an
+    // enthalpy extrapolated there (or infinite) would be no answer.
+    if (range.Tmax > 0 && !(T <= 10 * range.Tmax)) {
+        r->error_Class("FluidSolver::setState_Tqxi",
+                       "T = %g K is above ten times the highest temperature %g K of %s; no state is computed.\n", T,
+                       range.Tmax, mediumName.c_str());
+        clearSinglePhaseFields(r);
+        r->validityLevel = 0;
+        return;
+    }
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
     const double qr = r->q;

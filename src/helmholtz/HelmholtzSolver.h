@@ -117,6 +117,11 @@ public:
     // isobar after the three Newton-Broyden attempts (for tests and benchmarks).
     std::atomic<long> isobarSearches{0};
 
+    // A computed saturation table against the equation of state at check
+    // points (the critical point, the lowest temperature and interior
+    // temperatures): an empty text when it agrees, else where it misses.
+    std::string saturationTableMiss();
+
 private:
     // State of the equation of state at (d, T) into a scratch record's cache.
     void evaluate(BroydenUserData& u, double d, double T) const;
