@@ -33,8 +33,8 @@ struct Options {
 };
 
 // The options by the reader of every medium kind (blanks, quoted numbers and
-// exponent forms read alike; unknown words and values that are no number
-// reported once and left out, the default kept), then each value by its key.
+// exponent forms read alike; unknown words reported once and left out), then
+// each value by its key.
 bool parseOptions(const char* text, Options& o, const CallbackFunctions* callbacks) {
     struct Key {
         const char* word;
@@ -48,7 +48,24 @@ bool parseOptions(const char* text, Options& o, const CallbackFunctions* callbac
         for (const Key& k : keys) list.push_back(std::string(k.word) + "=#");
         return list;
     }();
-    const std::string vetted = vetOptions(callbacks, kName, "VOVODEZO.EXHAUSTGAS", text ? text : "", {&words});
+    // A number word whose value is no number leaves no composition: the
+    // medium is refused (one message, before the others are checked).
+    std::string raw = text ? text : "";
+    removeWhiteSpace(raw);
+    for (const std::string& item : split(raw, ',')) {
+        const size_t equals = item.find('=');
+        if (equals == std::string::npos) continue;
+        std::string value = item.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        double number = 0;
+        for (const Key& k : keys)
+            if (item.compare(0, equals, k.word) == 0 && std::strlen(k.word) == equals &&
+                Gb_readDecimal(value, number) == 0) {
+                terrClass_c(kName, "The value of %s= is not a number: \"%s\".\n", k.word, value.c_str());
+                return false;
+            }
+    }
+    const std::string vetted = vetOptions(callbacks, kName, "VOVODEZO.EXHAUSTGAS", raw, {&words});
     for (const std::string& item : split(vetted, ',')) {
         if (item == "SHOWINFO=TRUE") o.showInfo = true;
         const size_t equals = item.find('=');
