@@ -191,16 +191,18 @@ std::string HelmholtzSolver::saturationTableMiss() {
     SplineInterpolationForSaturationProperties& table = *saturationTable;
     const HelmholtzCoefficients& c = coefficients();
     char text[256];
-    // The critical point: the table's last state is the equation's.
+    // The critical point: the table's last state is a state of the selected
+    // equation (a further set of a fluid, and a pseudo-pure fluid whose
+    // bubble pressure peaks before it, end elsewhere than the fluid's
+    // record says).
     const double Tc = table.CricondenbarState.T, pc = table.CricondenbarState.p;
-    if (c.CriticalTemperatureCalc_SI > 0 && !(std::fabs(Tc - c.CriticalTemperatureCalc_SI) <= kTableTolerance_T)) {
-        std::snprintf(text, sizeof text, "critical temperature %.6g K in the table, %.6g K from the equation", Tc,
-                      c.CriticalTemperatureCalc_SI);
-        return text;
-    }
-    if (c.CriticalPressureCalc_SI > 0 && !(std::fabs(pc / c.CriticalPressureCalc_SI - 1) <= kTableTolerance_p)) {
+    double pcEquation = -1;
+    equationOfState->getState(table.CricondenbarState.d, Tc, &pcEquation, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr);
+    if (!(std::fabs(pc / pcEquation - 1) <= kTableTolerance_p)) {
         std::snprintf(text, sizeof text, "critical pressure %.6g Pa in the table, %.6g Pa from the equation", pc,
-                      c.CriticalPressureCalc_SI);
+                      pcEquation);
         return text;
     }
     // The lowest temperature and interior temperatures: the saturation
