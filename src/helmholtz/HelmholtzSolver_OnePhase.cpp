@@ -155,10 +155,12 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     }
     const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
     const double Tmin = set.TemperatureMin, Tmax = set.TemperatureMax;
+    // The lowest temperature of every input pair: half the equation's lowest.
+    const double Tfloor = 0.5 * Tmin;
     const bool unsetStart = isUnset(*T);
     double lo, hi, start = *T;
     if (p >= saturationTable->CricondenbarState.p) {
-        lo = 0.9 * Tmin;
+        lo = Tfloor;
         hi = 10 * Tmax;
         if (unsetStart) start = saturationTable->CricondenbarState.T;
     } else if (!(r->d_l > 0)) {
@@ -172,7 +174,7 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
         hi = 10 * Tmax;
         if (unsetStart) start = 1.1 * r->T_l;
     } else {
-        lo = 0.9 * Tmin;
+        lo = Tfloor;
         hi = 1.01 * r->T_v;
         if (unsetStart) start = r->T_v / 1.1;
     }
