@@ -179,11 +179,7 @@ std::vector<Medium> media() {
         vleMedium("Helmholtz", "VEDUR.CO2", 5e5, 2e7, 220, 500),
         vleMedium("water-ammonia", "VEDUR.WATER|VEDUR.AMMONIA", 1.2e5, 9e6, 290, 560, {0.5}),
         vleMedium("refrigerant-oil", "VEDUR.OIL_THOME|VEDUR.R134A", 1e5, 3e6, 250, 370, {0.02}),
-        // Not VEDUR.OIL_CAVESTRI|VEDUR.R1234YF: its phase members of a one-phase
-        // state (liquidDensity_pTxi, liquidSpecificEnthalpy_psxi, vapourDensity_phxi)
-        // answer from the state the object held before, and its (p, h) and
-        // (p, d) states differ in the ninth digit after another state; an open
-        // fault (ZELMO_HISTORY_CAVESTRI=1 adds the medium to show it).
+        vleMedium("refrigerant-oil", "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", 1e5, 2e6, 260, 360, {0.05}),
         vleMedium("cubic", "VDIWA2006.PROPANE(EOS=PR)", 1e5, 6e6, 200, 450),
         vleMedium("cubic", "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.ETHANE", 1e5, 8e6, 150, 350, {0.7}),
         vleMedium("table", spline, 1.3e5, 4.8e6, 240, 380),
@@ -194,8 +190,6 @@ std::vector<Medium> media() {
         liquidMedium("IIR_SWF.ETHYLENEGLYCOL-WATER_30", 260, 360),
         liquidMedium("VDIWA2006.WATER", 280, 360),
     };
-    if (std::getenv("ZELMO_HISTORY_CAVESTRI"))
-        list.push_back(vleMedium("refrigerant-oil", "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", 1e5, 2e6, 260, 360, {0.05}));
     return list;
 }
 
