@@ -1,8 +1,9 @@
 // Rows of faults once seen, each with its sound answer: option values read
 // alike whatever their spelling, a saturation table checked against the
 // equation of state when an option sets its points, results of a (T, q)
-// state that no state has never written, and a mixture state that a phase
-// member asked in between leaves as it was.
+// state that no state has never written, one lower temperature for every
+// input pair, and mixture states and phase members that do not depend on
+// the call before.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,6 +137,116 @@ TEST(CheckedResults, MixtureStateAfterAPhaseMemberIsUnchanged) {
     EXPECT_EQ(Vedur_VLEFluidFunctions_density_pTxi(1e6, 400, xi, medium, 2), byNameFirst);
     EXPECT_LT(first, 100);  // two-phase at 400 K: mostly vapour by volume
     Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// One lower temperature for every input pair: a (p, T) state between half
+// the equation's lowest temperature and its lowest is found again from its
+// (p, d) (once refused below 0.9 of the lowest temperature), and a (p, d)
+// whose temperature lies below half the lowest is refused with one message,
+// as (p, T) is.
+TEST(CheckedResults, PressureAndDensityShareTheLowerTemperatureOfTheOtherPairs) {
+    useSourceData();
+    struct Row {
+        const char* medium;
+        double Tmin, p, T;
+    };
+    const Row rows[] = {
+        {"VEDUR.R134A", 169.85, 1e7, 100},     // the row: 1777.18 kg/m3
+        {"VEDUR.R134A", 169.85, 1e5, 120},     // below the saturation pressure's liquid side
+        {"VEDUR.R134A", 169.85, 1e7, 90},      // near half the lowest temperature
+        {"VEDUR.PROPANE", 85.525, 5e6, 50},
+        {"VEDUR.CO2", 216.592, 3e7, 150},
+    };
+    for (const Row& row : rows) {
+        MessageCapture capture;  // (an object sends to the message function it was created with)
+        void* object = Vedur_VLEFluid_createExternalObject(row.medium, 0, nullptr, 1, "row");
+        ASSERT_NE(object, nullptr) << row.medium;
+        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(row.p, row.T, nullptr, object);
+        ASSERT_GT(d, 0) << row.medium << " " << row.T;
+        void* fresh = Vedur_VLEFluid_createExternalObject(row.medium, 0, nullptr, 1, "row");
+        double h = 0, s = 0, T = 0;
+        Vedur_VLEFluid_properties_pdxi(row.p, d, nullptr, fresh, &h, &s, &T);
+        EXPECT_NEAR(T, row.T, 1e-6 * row.T) << row.medium << " " << row.T;
+        EXPECT_EQ(capture.count("Vedur-Error"), 0) << row.medium << " " << row.T;  // (range warnings aside)
+        // Denser than the liquid at half the lowest temperature: the state lies below it.
+        const double floorDensity = Vedur_VLEFluidObjectFunctions_density_pTxi(row.p, 0.5 * row.Tmin * 1.001, nullptr, object);
+        ASSERT_GT(floorDensity, d) << row.medium;
+        capture.clear();
+        Vedur_VLEFluid_properties_pdxi(row.p, 1.02 * floorDensity, nullptr, fresh, &h, &s, &T);
+        EXPECT_EQ(T, -1) << row.medium;
+        EXPECT_EQ(capture.count("Vedur-Error"), 1) << row.medium;
+        Vedur_VLEFluid_destroyExternalObject(fresh);
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
+// The phase members of a one-phase refrigerant-oil liquid are the same
+// whether or not the state itself was computed before (once the state's own
+// density and enthalpy after it, the bubble values without it).
+TEST(CheckedResults, OilMixturePhaseMembersDoNotFollowTheStateBefore) {
+    useSourceData();
+    MessageCapture capture;  // (the default oil is reported as not the correlation's)
+    const char* medium = "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF";
+    const double xi[1] = {0.05};
+    const double p = 905665.19518310588, T = 287.93054589161522;
+    void* fresh = Vedur_VLEFluid_createExternalObject(medium, 0, xi, 2, "row");
+    ASSERT_NE(fresh, nullptr);
+    const double liquid = Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(p, T, xi, fresh);
+    const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(p, T, xi, fresh);
+    void* used = Vedur_VLEFluid_createExternalObject(medium, 0, xi, 2, "row");
+    const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, xi, used);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(p, T, xi, used), liquid);
+    EXPECT_NE(liquid, d);  // a one-phase liquid below its bubble point
+    void* other = Vedur_VLEFluid_createExternalObject(medium, 0, xi, 2, "row");
+    const double hLiquidFresh = Vedur_VLEFluidObjectFunctions_liquidSpecificEnthalpy_psxi(p, s, xi, other);
+    Vedur_VLEFluidObjectFunctions_temperature_psxi(p, s, xi, used);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidSpecificEnthalpy_psxi(p, s, xi, used), hLiquidFresh);
+    for (void* o : {fresh, used, other}) Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+// With the two-phase region deactivated, T(h) and T(s) at fixed p are one
+// rising function where a one-phase state exists: the stable states of the
+// medium with its two-phase region (they do not depend on the switch), and
+// between the saturated liquid and vapour of a subcritical pressure no
+// state, refused with one message (once the metastable branches and a search
+// across them gave T falling as h rose). Above the critical pressure nothing
+// is refused.
+TEST(CheckedResults, DeactivatedTwoPhaseRegionGivesOneRisingStateFunction) {
+    useSourceData();
+    MessageCapture capture;
+    void* normal = Vedur_VLEFluid_createExternalObject("VEDUR.R134A", 7, nullptr, 1, "row");
+    void* onephase = Vedur_VLEFluid_createExternalObject("VEDUR.R134A", 15, nullptr, 1, "row");
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(onephase, nullptr);
+    for (int entropy = 0; entropy < 2; ++entropy)
+        for (double p : {1e5, 1e6, 3.5e6, 5e6}) {
+            const bool subcritical = p < 4.0593e6;
+            const double low = entropy ? Vedur_VLEFluidObjectFunctions_bubbleSpecificEntropy_pxi(p, nullptr, normal)
+                                       : Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, normal);
+            const double high = entropy ? Vedur_VLEFluidObjectFunctions_dewSpecificEntropy_pxi(p, nullptr, normal)
+                                        : Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, normal);
+            const double margin = entropy ? 400 : 1.2e5;
+            double previous = 0;
+            for (int i = 0; i <= 80; ++i) {
+                const double v = low - margin + (high - low + 2 * margin) * (i + 0.37) / 81;
+                capture.clear();
+                const double T = entropy ? Vedur_VLEFluidObjectFunctions_temperature_psxi(p, v, nullptr, onephase)
+                                         : Vedur_VLEFluidObjectFunctions_temperature_phxi(p, v, nullptr, onephase);
+                if (subcritical && v > low && v < high) {
+                    EXPECT_EQ(T, -1) << p << " " << v;
+                    EXPECT_EQ(capture.count("deactivated"), 1) << p << " " << v;
+                    continue;
+                }
+                const double reference = entropy ? Vedur_VLEFluidObjectFunctions_temperature_psxi(p, v, nullptr, normal)
+                                                 : Vedur_VLEFluidObjectFunctions_temperature_phxi(p, v, nullptr, normal);
+                EXPECT_NEAR(T, reference, 1e-9 * reference) << p << " " << v;
+                EXPECT_GT(T, previous) << p << " " << v;
+                EXPECT_EQ(capture.count("Vedur-Error"), 0) << p << " " << v;  // (range warnings aside)
+                previous = T;
+            }
+        }
+    Vedur_VLEFluid_destroyExternalObject(onephase);
+    Vedur_VLEFluid_destroyExternalObject(normal);
 }
 
 }  // namespace
