@@ -156,11 +156,13 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
     const double Tmin = set.TemperatureMin, Tmax = set.TemperatureMax;
     // The lowest temperature of every input pair: half the equation's lowest.
+    // Searched after the range down to 0.9 of its lowest, where the isochore
+    // has no second root of the extrapolated equation.
     const double Tfloor = 0.5 * Tmin;
     const bool unsetStart = isUnset(*T);
     double lo, hi, start = *T;
     if (p >= saturationTable->CricondenbarState.p) {
-        lo = Tfloor;
+        lo = 0.9 * Tmin;
         hi = 10 * Tmax;
         if (unsetStart) start = saturationTable->CricondenbarState.T;
     } else if (!(r->d_l > 0)) {
@@ -174,7 +176,7 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
         hi = 10 * Tmax;
         if (unsetStart) start = 1.1 * r->T_l;
     } else {
-        lo = Tfloor;
+        lo = 0.9 * Tmin;
         hi = 1.01 * r->T_v;
         if (unsetStart) start = r->T_v / 1.1;
     }
@@ -224,6 +226,16 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     if (found != 1) {
         x = start;
         found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
+    }
+    if (found != 1 && unsetStart && lo > Tfloor) {
+        // Below the range searched: down to the floor, a stable state only.
+        x = lo;
+        found = GetRoot2(&temperatureFinder_pd, &search, &x, p, Tfloor, lo, lo);
+        if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
+            evaluate(u, d, x);
+            if (!(u.dpdd_T > 0)) found = 0;
+        }
+        lo = Tfloor;
     }
     // Started from the record's previous temperature, a search that fails
     // or ends on a root of the isochore inside the saturation dome or on an

@@ -1,7 +1,7 @@
 // Rows of faults once seen, each with its sound answer: option values read
 // alike whatever their spelling, a saturation table checked against the
-// equation of state when an option sets its points, results of a (T, q)
-// state that no state has never written, one lower temperature for every
+// equation of state when an option sets its points, no result written for a
+// (T, q) that no state has, one lower temperature for every
 // input pair, and mixture states and phase members that do not depend on
 // the call before.
 #include <gtest/gtest.h>
