@@ -270,8 +270,17 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
             const double top = Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi.data(), name, nc);
             const double Tcct = Vedur_VLEFluidFunctions_cricondenthermTemperature_xi(xi.data(), name, nc);
             std::uniform_real_distribution<double> pressure(std::log(0.05 * top), std::log(1.3 * top));
-            std::uniform_real_distribution<double> temperature(0.4 * Tcct, Tcct);
-            const double p = std::exp(pressure(random)), T = temperature(random);
+            const double p = std::exp(pressure(random));
+            // Every other try between the ends the library reports at p, where
+            // they are found: a near-azeotrope's range is too narrow to be hit
+            // from the whole temperature range.
+            double Tlow = 0.4 * Tcct, Thigh = Tcct;
+            if (tries % 2 == 0) {
+                const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, nc);
+                const double Td = Vedur_VLEFluidFunctions_dewTemperature_pxi(p, xi.data(), name, nc);
+                if (Tb > 0 && Td > Tb) Tlow = Tb, Thigh = Td;
+            }
+            const double T = std::uniform_real_distribution<double>(Tlow, Thigh)(random);
             const double q = Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi.data(), name, nc);
             if (!(q > 1e-6 && q < 1 - 1e-6)) continue;
             // A two-phase state of the reference too, with its vapour fraction.
