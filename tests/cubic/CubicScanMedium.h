@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct Medium {
         for (int i = 0; i < nc; ++i) M += x[i] * solver->M_c[i];
         return M;
     }
+    double molarMass(const std::vector<double>& x) const { return molarMass(x.data()); }
+    // The reference with the solver's constants and interaction coefficients.
+    const envelope_reference::Mixture& reference() const { return *mixture; }
     // The reference's split at (T, p) in mass units: vapour mass fraction,
     // liquid and vapour mass densities; false when the feed does not split.
     bool split(double T, double p, const std::vector<double>& z, double& q, double& dl, double& dv) const {
@@ -95,5 +99,16 @@ struct Medium {
     envelope_reference::Mixture* mixture = nullptr;
     stability_scan::Scanner* scanner = nullptr;
 };
+
+// Random mass fractions of all nc components: parts drawn from [least, 1)
+// and normalised, so each component has at least about `least` of the total.
+inline std::vector<double> randomMassFractions(int nc, double least, std::mt19937& random) {
+    std::uniform_real_distribution<double> part(least, 1.0);
+    std::vector<double> xi(static_cast<size_t>(nc));
+    double sum = 0;
+    for (double& v : xi) sum += v = part(random);
+    for (double& v : xi) v /= sum;
+    return xi;
+}
 
 }  // namespace scan_medium

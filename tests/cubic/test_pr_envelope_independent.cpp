@@ -51,10 +51,14 @@ const char* const kMedia[] = {
     "VDIWA2006.CARBON DIOXIDE(EOS=SRK)|VDIWA2006.NITROGEN",
 };
 
-unsigned seed() {
+// A new seed on every run (ZELMO_CUBIC_SEED fixes it), plus the test's
+// offset, printed with the variable's value that repeats it.
+unsigned seed(unsigned offset) {
     const char* fixed = std::getenv("ZELMO_CUBIC_SEED");
-    return fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                 : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned base = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
+                                : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::printf("seed %u (ZELMO_CUBIC_SEED=%u repeats it)\n", base + offset, base);
+    return base + offset;
 }
 
 int samples() {
@@ -64,11 +68,7 @@ int samples() {
 
 // Mass fractions (nc - 1) each component at least 0.05 of the total.
 std::vector<double> randomComposition(int nc, std::mt19937& random) {
-    std::uniform_real_distribution<double> part(0.05, 1.0);
-    std::vector<double> xi(static_cast<size_t>(nc));
-    double sum = 0;
-    for (double& v : xi) sum += v = part(random);
-    for (double& v : xi) v /= sum;
+    std::vector<double> xi = scan_medium::randomMassFractions(nc, 0.05, random);
     xi.pop_back();
     return xi;
 }
@@ -139,8 +139,7 @@ Block blockOf(void* o, double p, const double* xi) {
 
 TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
     MessageCapture capture;
-    const unsigned s = seed();
-    std::printf("seed %u (ZELMO_CUBIC_SEED repeats it)\n", s);
+    const unsigned s = seed(0);
     SCOPED_TRACE("seed " + std::to_string(s));
     std::mt19937 random(s);
     for (const char* name : kMedia) {
@@ -251,8 +250,7 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
 
 TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
     MessageCapture capture;
-    const unsigned s = seed() + 1;
-    std::printf("seed %u (ZELMO_CUBIC_SEED repeats it, less 1)\n", s);
+    const unsigned s = seed(1);
     SCOPED_TRACE("seed " + std::to_string(s));
     std::mt19937 random(s);
     for (const char* name : kMedia) {
