@@ -285,7 +285,10 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
             double Q = 0, dl = 0, dv = 0;
             const std::vector<double> z = m.moles(m.full(xi));
             if (!m.split(T, p, z, Q, dl, dv)) {
-                ADD_FAILURE() << name << " p=" << p << " T=" << T << " q=" << q << ": the reference does not split";
+                char where[256];
+                std::snprintf(where, sizeof where, "%s xi=%.17g %.17g p=%.17g T=%.17g q=%g", name, xi[0],
+                              nc > 2 ? xi[1] : 1 - xi[0], p, T, q);
+                ADD_FAILURE() << where << ": the reference does not split";
                 continue;
             }
             EXPECT_NEAR(q, Q, 1e-5) << name << " p=" << p << " T=" << T;
@@ -301,8 +304,9 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
             for (size_t k = 0; k < states.size(); ++k) {
                 const State& st = states[mode == 1 ? order[k] : k];
                 char where[256];
-                std::snprintf(where, sizeof where, "%s %s xi0=%.17g p=%.17g T=%.17g", name,
-                              mode == 0 ? "fresh" : "shuffled", st.xi[0], st.p, st.T);
+                std::snprintf(where, sizeof where, "%s %s xi=%.17g %.17g p=%.17g T=%.17g", name,
+                              mode == 0 ? "fresh" : "shuffled", st.xi[0], nc > 2 ? st.xi[1] : 1 - st.xi[0], st.p,
+                              st.T);
                 void* o = mode == 0 ? Vedur_VLEFluid_createExternalObject(name, 0, st.xi.data(), nc, "fresh")
                                     : shuffled;
                 capture.clear();
@@ -315,7 +319,8 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
                 EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_psxi(st.p, st.s, st.xi.data(), o), st.T,
                             1e-7 * st.T)
                     << where;
-                EXPECT_EQ(capture.count("Error"), 0) << where;
+                if (capture.count("Error") > 0)
+                    for (const std::string& t : capture.texts()) ADD_FAILURE() << where << ": " << t;
                 if (mode == 0) Vedur_VLEFluid_destroyExternalObject(o);
             }
         Vedur_VLEFluid_destroyExternalObject(shuffled);
