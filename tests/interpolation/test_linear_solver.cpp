@@ -93,7 +93,7 @@ TEST(LinearSolver, CreateRefusesMissingOrReversedRanges) {
         {"P=[1E7:1E5:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "low pressure = 1e+07 >= high pressure = 100000\n"},
         {"P=[1E5:1E5:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "low pressure = 100000 >= high pressure = 100000\n"},
         {"P=[1E5:1E7:10],H=[3.4E6:5E4:30],MEDIUMNAME=VEDUR.WATER", "low enthalpy = 3.4e+06 >= high enthalpy = 50000\n"},
-        {"P=[1E5:1E7:3],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "number of steps = 3 < 5\n"},
+        {"P=[1E5:1E7:3],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "number of steps = 3 < 5 in P=[1E5:1E7:3]\n"},
         {"P=[1E5:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=NOSUCH.MEDIUM", nullptr},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,9 @@
 // temperatures within the guide's bound in every pressure band.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -68,6 +70,25 @@ TEST_P(ReferenceTableSweep, EveryZoneWithinTheGuidesBound) {
     expectWithin(m.general_, b.general, "general");
     expectWithin(m.critical_, b.critical, "critical");
     for (const auto& band : m.bands) expectWithin(band.second, b.bands, band.first);
+}
+
+// The outermost cells (between the first two and the last two knots of each
+// axis) of the requested range hold the bounds of the bands (they used to
+// answer for states drawn towards the second knot: water's saturation
+// temperature 0.63 K off at 10 kPa), on random states of a new seed each
+// run.
+TEST_P(ReferenceTableSweep, OutermostCellsWithinTheGuidesBound) {
+    const ReferenceBounds& b = kBounds[GetParam()];
+    std::random_device device;
+    const std::uint64_t seed = (std::uint64_t(device()) << 32) ^ device();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    MessageCapture quiet;
+    Measurement m(spec(b.key));
+    ASSERT_TRUE(m.valid());
+    for (const auto& cell : m.outermostCells(5000, seed)) {
+        m.print(cell.first.c_str(), cell.second);
+        expectWithin(cell.second, b.bands, cell.first);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ReferenceTableSweep, ::testing::Range(0, 4),
