@@ -24,6 +24,7 @@
 
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
+#include "SweepSettings.h"
 #include "table_accuracy/TableAccuracy.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
@@ -31,23 +32,11 @@
 using namespace zelmo_tools;
 using zelmo_test::MessageCapture;
 using zelmo_test::TempDir;
+using zelmo_test::seedText;
+using zelmo_test::sweepSeed;
+using zelmo_test::sweepStates;
 
 namespace test_table_media_phase_sweeps {
-
-long sweepStates(long fallback) {
-    const char* text = std::getenv("ZELMO_TABLE_SWEEP_STATES");
-    const long n = text ? std::atol(text) : 0;
-    return n > 0 ? n : fallback;
-}
-
-std::uint64_t sweepSeed() {
-    const char* text = std::getenv("ZELMO_SWEEP_SEED");
-    if (text && *text) return std::strtoull(text, nullptr, 10);
-    std::random_device device;
-    return (std::uint64_t(device()) << 32) ^ device();
-}
-
-std::string seedText(std::uint64_t seed) { return "seed " + std::to_string(seed) + " (ZELMO_SWEEP_SEED)"; }
 
 // ---------------------------------------------------------------- save and load
 
@@ -136,6 +125,23 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
 
 class PhaseSweeps : public ::testing::TestWithParam<int> {};
 
+// The guide's bound of |d rho|/rho of (p, T) states in the critical zone,
+// per table (docs/table-media.md).
+double criticalZoneBound(const std::string& key) {
+    struct Bound {
+        const char* key;
+        double value;
+    };
+    const Bound bounds[] = {
+        {"spline-water", 0.07},  {"spline-co2", 0.06},  {"spline-propane", 0.08},  {"spline-r134a", 0.02},
+        {"linear-water", 0.45},  {"linear-co2", 0.40},  {"linear-propane", 0.40},  {"linear-r134a", 0.03},
+        {"bicubic-water", 0.65}, {"bicubic-co2", 0.40}, {"bicubic-propane", 0.50}, {"bicubic-r134a", 0.02},
+    };
+    for (const Bound& b : bounds)
+        if (key == b.key) return b.value;
+    return 0;
+}
+
 // Within 1 K of the source's saturation temperature (the phase the table's
 // own saturation temperature gives), no state outside the critical zone
 // more than 1 % off in density; the figures are printed.
@@ -154,6 +160,26 @@ TEST_P(PhaseSweeps, PressureAndTemperatureNextToSaturationTakeTheStatesPhase) {
                 r.saturationT.value, r.saturationT.p / 1e6);
     EXPECT_GT(r.states - r.critical, 0);
     EXPECT_EQ(r.off, 0) << "worst " << r.general.value << " at p=" << r.general.p << " T=" << r.general.T;
+}
+
+// (p, T) in the critical zone (|p/pc - 1| <= 0.1, |T/Tc - 1| <= 0.02):
+// the largest density error within the bound the guide states for the
+// kind and table (the largest of 10^5 states with a margin: the error grows
+// without bound towards the critical point, where the density's slope in T
+// does), printed.
+TEST_P(PhaseSweeps, PressureAndTemperatureInTheCriticalZone) {
+    const PhaseTableSpec spec = phaseTables()[static_cast<size_t>(GetParam())];
+    const std::uint64_t seed = sweepSeed();
+    SCOPED_TRACE(seedText(seed));
+    MessageCapture quiet;
+    PhasePair pair(spec);
+    ASSERT_TRUE(pair.valid()) << spec.name;
+    const PhaseSweep r = pair.criticalZone(sweepStates(2000), seed);
+    std::printf("| %s | critical zone | %ld | %.3g %% (%.5g MPa, %.3f K) | %ld |\n", spec.key.c_str(), r.states,
+                100 * r.criticalZone.value, r.criticalZone.p / 1e6, r.criticalZone.T, r.between);
+    EXPECT_GT(r.states, 0);
+    EXPECT_LE(r.criticalZone.value, criticalZoneBound(spec.key))
+        << "at p=" << r.criticalZone.p << " T=" << r.criticalZone.T;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, PhaseSweeps, ::testing::Range(0, 12), [](const ::testing::TestParamInfo<int>& info) {

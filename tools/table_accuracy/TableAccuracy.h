@@ -412,6 +412,13 @@ public:
         return std::isnan(e) ? HUGE_VAL : e;
     }
 
+    // The table's phase boundary at p: the mean of its bubble and dew
+    // temperatures (which differ by its error in the split tables).
+    double tableSaturationTemperature(double p) {
+        return 0.5 * (Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, table_) +
+                      Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, table_));
+    }
+
     // States uniform in ln p over the table's range below the critical
     // pressure, T within 1 K of the source's saturation temperature there.
     PhaseSweep nearSaturation(long states, std::uint64_t seed) {
@@ -427,10 +434,7 @@ public:
             if (!(Ts > 0) || T == Ts) continue;
             const double e = densityError(p, T);
             if (std::isnan(e)) continue;
-            // (The table's phase boundary: the mean of its bubble and dew
-            // temperatures, which differ by its error in the split tables.)
-            const double Tt = 0.5 * (Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, table_) +
-                                     Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, table_));
+            const double Tt = tableSaturationTemperature(p);
             if (!critical(p, T)) r.saturationT.take(std::fabs(Tt - Ts), p, 0, Ts);
             if ((T - Ts) * (T - Tt) <= 0) {
                 ++r.between;
@@ -449,7 +453,8 @@ public:
     }
 
     // States uniform in ln p and T over the critical zone (inside the
-    // table's pressure range).
+    // table's pressure range); those between the table's and the source's
+    // saturation temperature are counted apart.
     PhaseSweep criticalZone(long states, std::uint64_t seed) {
         PhaseSweep r;
         std::mt19937_64 random(seed);
@@ -461,6 +466,13 @@ public:
             const double p = std::exp(lp0 + (lp1 - lp0) * unit(random)), T = Tc_ * (0.98 + 0.04 * unit(random));
             const double e = densityError(p, T);
             if (std::isnan(e)) continue;
+            if (p < pc_) {
+                const double Ts = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, source_);
+                if ((T - Ts) * (T - tableSaturationTemperature(p)) <= 0) {
+                    ++r.between;
+                    continue;
+                }
+            }
             ++r.states;
             ++r.critical;
             r.criticalZone.take(e, p, 0, T);
