@@ -234,7 +234,7 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
     TT = &tripleData_[1];
     if (hasTables())
         takeTableRange(*this, pMin, pMax, hMin, hMax,
-                       stateLimitation ? "the state is drawn into the table's edge cells"
+                       stateLimitation ? "the state is drawn smoothly into half a cell beyond the table's end knots"
                                        : "the table's edge cells are extended");
     finishConstruction(hasTables(), "it holds no tables");
 }

@@ -36,11 +36,12 @@ struct ReferenceBounds {
 // two-phase states within a few J/kg of the bubble line at the lowest
 // pressures, where a vapour volume ten thousand times the liquid's turns the
 // table's saturation enthalpy (right to 1 J/kg) into 0.45 % of density,
-// and in the first pressure cell of water (10 to 10.9 kPa) into 0.92 %.
+// and in the first pressure cell of water (10 to 10.9 kPa), where the
+// volumes differ more, into up to 2 % (1.2 % the largest met).
 const ReferenceBounds kBounds[] = {
-    {"spline-water", {0.06, 2e-3, 0.22}, {0.25, 0.02, 5}, {0.06, 5e-3, 0.22}, {0.06, 1e-2, 0.22}},
+    {"spline-water", {0.06, 2e-3, 0.22}, {0.25, 0.02, 5}, {0.06, 5e-3, 0.22}, {0.06, 2e-2, 0.22}},
     {"spline-co2", {0.03, 2e-3, 0.5}, {0.2, 0.02, 5}, {0.03, 2e-3, 0.5}, {0.03, 2e-3, 0.5}},
-    {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.25, 0.01, 5}, {0.125, 5e-3, 0.5}, {0.125, 1e-2, 0.5}},
+    {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.25, 0.01, 5}, {0.125, 5e-3, 0.5}, {0.125, 2e-2, 0.5}},
     {"bicubic-co2", {0.06, 2e-3, 0.5}, {0.1, 0.01, 5}, {0.06, 2e-3, 0.5}, {0.06, 2e-3, 0.5}},
 };
 
@@ -68,6 +69,8 @@ TEST_P(ReferenceTableSweep, EveryZoneWithinTheGuidesBound) {
     m.run(100000);
     EXPECT_GE(m.general_.count, 100000);
     EXPECT_GE(m.critical_.count, 100000);
+    m.print("general", m.general_);
+    m.print("critical", m.critical_);
     expectWithin(m.general_, b.general, "general");
     expectWithin(m.critical_, b.critical, "critical");
     for (const auto& band : m.bands) expectWithin(band.second, b.bands, band.first);

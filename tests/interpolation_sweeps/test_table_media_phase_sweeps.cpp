@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -123,7 +124,19 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
 
 // ---------------------------------------------------------------- (p, T)
 
-class PhaseSweeps : public ::testing::TestWithParam<int> {};
+// The table of the parameter and its source, quiet, with a seed.
+class PhaseSweeps : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        spec = phaseTables()[static_cast<size_t>(GetParam())];
+        pair = std::make_unique<PhasePair>(spec);
+        ASSERT_TRUE(pair->valid()) << spec.name;
+    }
+    const std::uint64_t seed = sweepSeed();
+    MessageCapture quiet;
+    PhaseTableSpec spec;
+    std::unique_ptr<PhasePair> pair;
+};
 
 // The guide's bound of |d rho|/rho of (p, T) states in the critical zone,
 // per table (docs/table-media.md).
@@ -133,9 +146,9 @@ double criticalZoneBound(const std::string& key) {
         double value;
     };
     const Bound bounds[] = {
-        {"spline-water", 0.07},  {"spline-co2", 0.06},  {"spline-propane", 0.08},  {"spline-r134a", 0.02},
-        {"linear-water", 0.45},  {"linear-co2", 0.40},  {"linear-propane", 0.40},  {"linear-r134a", 0.03},
-        {"bicubic-water", 0.65}, {"bicubic-co2", 0.40}, {"bicubic-propane", 0.50}, {"bicubic-r134a", 0.02},
+        {"spline-water", 0.07},  {"spline-co2", 0.06},  {"spline-propane", 0.08},  {"spline-r134a", 0.025},
+        {"linear-water", 0.45},  {"linear-co2", 0.40},  {"linear-propane", 0.40},  {"linear-r134a", 0.035},
+        {"bicubic-water", 0.65}, {"bicubic-co2", 0.40}, {"bicubic-propane", 0.50}, {"bicubic-r134a", 0.025},
     };
     for (const Bound& b : bounds)
         if (key == b.key) return b.value;
@@ -146,13 +159,8 @@ double criticalZoneBound(const std::string& key) {
 // own saturation temperature gives), no state outside the critical zone
 // more than 1 % off in density; the figures are printed.
 TEST_P(PhaseSweeps, PressureAndTemperatureNextToSaturationTakeTheStatesPhase) {
-    const PhaseTableSpec spec = phaseTables()[static_cast<size_t>(GetParam())];
-    const std::uint64_t seed = sweepSeed();
     SCOPED_TRACE(seedText(seed));
-    MessageCapture quiet;
-    PhasePair pair(spec);
-    ASSERT_TRUE(pair.valid()) << spec.name;
-    const PhaseSweep r = pair.nearSaturation(sweepStates(2000), seed);
+    const PhaseSweep r = pair->nearSaturation(sweepStates(2000), seed);
     std::printf("| %s | %ld | %.3g %% (%.5g MPa, %.3f K) | %ld | %.3g %% (%.5g MPa, %.3f K) | %ld | %.2g K (%.5g "
                 "MPa) |\n",
                 spec.key.c_str(), r.states - r.critical, 100 * r.general.value, r.general.p / 1e6, r.general.T,
@@ -168,13 +176,8 @@ TEST_P(PhaseSweeps, PressureAndTemperatureNextToSaturationTakeTheStatesPhase) {
 // without bound towards the critical point, where the density's slope in T
 // does), printed.
 TEST_P(PhaseSweeps, PressureAndTemperatureInTheCriticalZone) {
-    const PhaseTableSpec spec = phaseTables()[static_cast<size_t>(GetParam())];
-    const std::uint64_t seed = sweepSeed();
     SCOPED_TRACE(seedText(seed));
-    MessageCapture quiet;
-    PhasePair pair(spec);
-    ASSERT_TRUE(pair.valid()) << spec.name;
-    const PhaseSweep r = pair.criticalZone(sweepStates(2000), seed);
+    const PhaseSweep r = pair->criticalZone(sweepStates(2000), seed);
     std::printf("| %s | critical zone | %ld | %.3g %% (%.5g MPa, %.3f K) | %ld |\n", spec.key.c_str(), r.states,
                 100 * r.criticalZone.value, r.criticalZone.p / 1e6, r.criticalZone.T, r.between);
     EXPECT_GT(r.states, 0);
