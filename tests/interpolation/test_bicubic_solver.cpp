@@ -528,7 +528,7 @@ TEST(BicubicEvaluation, EntropyAndTemperatureInputs) {
             // which the enthalpy of the table's own T(p, h) is sought (this
             // fixture's h(p, T) and T(p, h) are unrelated planes; the real
             // media are held to their sources by the sweeps).
-            for (double c : {0.2, 1.5, 2.8, f.temperatureColumns(right) - 1.5}) {
+            for (double c : {0.2, 1.5, 2.8, f.temperatureColumns(right) - 1.5, f.temperatureColumns(right) + 0.5}) {
                 const double TValue = f.side(right).TOrigin(p) + c * f.side(right).TStep;
                 t.solver->compute1PProperties_pTxi(p, TValue, nullptr, r);
                 EXPECT_EQ(r->T, TValue);
