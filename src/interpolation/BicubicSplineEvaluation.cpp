@@ -131,20 +131,6 @@ double BicubicSplineInterpolationSolver::rowArrayValue(const std::vector<double>
     return A[k] + (A[k + 1] - A[k]) * w;
 }
 
-double BicubicTableSet::saturationEnthalpy(bool dew, double p) const {
-    const std::vector<double>& origin = dew ? rightEnthalpyOrigin : leftEnthalpyOrigin;
-    if (origin.empty()) return -1;
-    const size_t n = saturationPressure.size();
-    if (!(p < pCrit) || n < 2) return origin[static_cast<size_t>(criticalRow)];
-    const std::vector<double>& h = dew ? saturationDew : saturationBubble;
-    const double* x = saturationPressure.data();
-    if (!(p > x[0])) return h.front();
-    if (!(p < x[n - 1])) return h.back();
-    double value;
-    NR_splint(x, h.data(), (dew ? saturationDew_2 : saturationBubble_2).data(), static_cast<int>(n), p, &value);
-    return value;
-}
-
 namespace {
 double inverse(double x) { return 1 / x; }
 double asStored(double x) { return x; }

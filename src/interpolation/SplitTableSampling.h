@@ -203,6 +203,22 @@ public:
         }
     }
 
+    // The saturation lines over pressure (SplitTableSet): saturationSamples
+    // samples of the source from the first row to where the lines meet, at
+    // the source's critical pressure (or at pMax below it), cosine-spaced so
+    // that they are dense there.
+    void saturationLinesOverPressure() {
+        if (t.criticalRow <= 0) return;
+        SaturationSamples lines = sampleSaturationLines(
+            t.rowPressure[0], std::min(pcSource, t.pCrit), t.saturationSamples, [&](double p) {
+                const SourceSaturation sat = saturation(p);
+                return SaturationSample{sat.hB, sat.hD, sat.TB};
+            });
+        t.saturationPressure = std::move(lines.pressure);
+        t.saturationBubble = std::move(lines.hBubble);
+        t.saturationDew = std::move(lines.hDew);
+    }
+
     // The saturation pressure and the surface tension over temperature
     // (SplitTableSet): saturationSamples cosine-spaced temperatures from the
     // source's triple temperature (the first row's bubble temperature when

@@ -145,12 +145,14 @@ TEST(LinearDataFile, LayoutAndBitExactRoundTrip) {
     a->saveData(dir.path() + "/b.dat");
     const auto b = readBytes(dir.path() + "/b.dat");
     // The tables as read, then the critical point of the critical row (the
-    // file had none) and no saturation lines.
+    // file had none) and the saturation lines through the rows up to the
+    // critical row (the file had no samples).
     FileTail tail;
     ASSERT_TRUE(savedWithTail(b, original, &tail));
     EXPECT_EQ(tail.critical[0], a->rightT.get()[f.criticalRow][0]);
     EXPECT_EQ(tail.critical[1], a->pCrit);
-    EXPECT_TRUE(tail.pressure.empty());
+    ASSERT_EQ(tail.pressure.size(), static_cast<size_t>(f.criticalRow) + 1);
+    EXPECT_EQ(tail.pressure.back(), a->rowPressure[static_cast<size_t>(f.criticalRow)]);
     auto c = make("LOADLINEAR", "FILENAME=" + dir.path() + "/b.dat");
     c->saveData(dir.path() + "/c.dat");
     EXPECT_EQ(readBytes(dir.path() + "/c.dat"), b);

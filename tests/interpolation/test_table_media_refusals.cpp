@@ -392,8 +392,9 @@ TEST_F(TableMediaRefusals, DamagedFileTailsAreRefused) {
             FileTail parsed;
             ASSERT_TRUE(readFileTail(good, tail, &parsed));
             ASSERT_TRUE(loads(dir.path(), m.load, good, n++));
-            const bool bicubic = std::string(m.load) == "LOADBICUBICSPLINE";
-            EXPECT_EQ(parsed.pressure.empty(), !bicubic);
+            // (The saturation lines over pressure: linear and bicubic.)
+            const bool lines = std::string(m.load) != "LOADSPLINE";
+            EXPECT_EQ(parsed.pressure.empty(), !lines);
             EXPECT_EQ(parsed.temperature.empty(), std::string(m.load) == "LOADSPLINE");
             const std::size_t critical = tail + 12;
             std::vector<std::pair<std::string, std::vector<unsigned char>>> damaged;
@@ -411,10 +412,10 @@ TEST_F(TableMediaRefusals, DamagedFileTailsAreRefused) {
             edited("hc -1", critical + 24, -1);
             edited("sc 0", critical + 32, 0);
             edited("cp -1", critical + 40, -1);
-            if (bicubic) {
-                const std::size_t lines = tail + 96, count = parsed.pressure.size();
-                edited("first h' x 0.9", lines + 8 * count, 0.9 * parsed.hBubble[0]);
-                edited("h'' below h'", lines + 16 * count + 8 * (count / 2), parsed.hBubble[count / 2] - 1);
+            if (lines) {
+                const std::size_t at = tail + 96, count = parsed.pressure.size();
+                edited("first h' x 0.9", at + 8 * count, 0.9 * parsed.hBubble[0]);
+                edited("h'' below h'", at + 16 * count + 8 * (count / 2), parsed.hBubble[count / 2] - 1);
                 auto shifted = good;
                 poke(shifted, tail + 92, static_cast<std::int32_t>(count - 1));
                 damaged.emplace_back("count n - 1", rechecksummed(shifted));

@@ -253,7 +253,16 @@ TEST(TableMediaRows, StatesNextToTheLinesAndAtTheEndsOfTheRange) {
             << p;
     EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_Txi(373.4, nullptr, linear),
                 Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_Txi(373.4, nullptr, r134aSource), 1e3);
-    for (void* o : {spline, linear, waterSource, r134aSource}) Vedur_VLEFluid_destroyExternalObject(o);
+    // The linear water table's dew enthalpy 0.1 K below the critical
+    // temperature (74 kJ/kg off from the rows).
+    void* linearWater = Vedur_VLEFluid_createExternalObject(
+        tableName("CREATELINEAR", water.c_str(), "VEDUR.WATER", false, 0).c_str(), 0, nullptr, 1, "rows.table");
+    ASSERT_TRUE(linearWater);
+    for (double T : {600.0, 640.0, 647.0})
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_Txi(T, nullptr, linearWater),
+                    Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_Txi(T, nullptr, waterSource), 1e3)
+            << T;
+    for (void* o : {spline, linear, linearWater, waterSource, r134aSource}) Vedur_VLEFluid_destroyExternalObject(o);
 }
 
 // Tables whose range ends just below the critical pressure, saved and
