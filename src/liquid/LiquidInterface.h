@@ -142,14 +142,15 @@ inline LiquidBasePropertyCache* usableLiquidObject(const char* functionName, voi
     return insideInternalCall() || liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
 }
 
-// Whether a call on object o with input value (the one of cached's kind, T
-// or h) and fractions xi repeats the input of the state o holds: the state's
+// Whether a call on object o with input value (of the field cached, T or
+// h) and fractions xi repeats the input of the state o holds: the state's
 // setter would keep it (same input, same composition), and the entry's
 // checks passed for that input and composition before, so the call can
 // answer from the state without them. (Fractions are compared only for a
 // variable composition, where they must be given.)
-inline bool liquidInputRepeated(const LiquidBasePropertyCache* o, double value, double cached, const double* xi) {
-    return o && value == cached && value > LIQUID_UNSET && o->model && !std::isnan(o->T) &&
+inline bool liquidInputRepeated(const LiquidBasePropertyCache* o, double value,
+                                double LiquidBasePropertyCache::*cached, const double* xi) {
+    return o && value == o->*cached && value > LIQUID_UNSET && o->model && !std::isnan(o->T) &&
            (o->fixedMixingRatio || o->model->nc < 2 || (xi && Gb_inputsAreEqual_xi(xi, o->xi, o->nc)));
 }
 

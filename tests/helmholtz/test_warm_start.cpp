@@ -271,6 +271,7 @@ TEST(WarmStart, WalksGiveTheAnswersOfFreshObjects) {
                 sample::FluidObject fresh(w.fluid);
                 const Answer want = onObject(fresh.o, st, path);
                 const Answer got = onObject(one.o, st, path);
+                ASSERT_GT(want.a, 0) << w.fluid << " p " << st.p << " h " << st.h << " s " << st.s;
                 if (!(got == want)) differences.add(w.fluid, "walk", path, st, got, want);
             }
         }

@@ -282,8 +282,11 @@ TEST(LiquidComposition, RepeatedInputsAreCheckedAsNewOnes) {
     capture.clear();
     EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, nullptr, object), -1.0);
     EXPECT_EQ(capture.texts().size(), 1u);
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, other, object), TOther);
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object), T);
+    // (T from h is a Newton search from the state before: equal to a few
+    // units in the last place.)
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, other, object), TOther, 1e-9 * TOther);
+    EXPECT_GT(std::fabs(TOther - T), 0.1);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object), T, 1e-9 * T);
     Vedur_Liquid_destroyExternalObject(object);
 
     // A fixed mixing ratio: the fractions of the call play no part.
