@@ -1,7 +1,7 @@
 #!/bin/sh
 # Instructions and pinned wall time of one benchmark file against two builds
 # of the library, side by side. The file must use exported functions only
-# (bench/helmholtz/bench_ph_walk.cpp, bench/liquid/bench_liquid_walk.cpp);
+# (bench/helmholtz/bench_ph_walk.cpp, bench/liquid/bench_liquid_functions.cpp);
 # it is compiled here against each build's libzelmo_static.a with the
 # headers of that build's source tree.
 #
