@@ -461,6 +461,11 @@ private:
     // saturation equations.
     bool rangeEnd(int side, double p, const double* z, double T, const double* trial, PRProperties* record,
                   SaturationPoint& out);
+    // The end of the range on the other side of the end found at Tend (side:
+    // the side sought): from a temperature just inside the range where the
+    // stability test sees the split (the incipient phase w as its trial).
+    bool otherEnd(int side, double p, const double* z, double Tend, const double* w, PRProperties* record,
+                  SaturationPoint& out);
     // The saturation point at p from the incipient phase w at T (each phase
     // on its root of lower Gibbs energy there).
     bool pointFrom(int side, double p, const double* z, double T, const double* w, PRProperties* record,

@@ -767,6 +767,25 @@ bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const dou
     return false;
 }
 
+bool PRSolver::otherEnd(int side, double p, const double* z, double Tend, const double* w, PRProperties* r,
+                        SaturationPoint& out) {
+    // The tangent-plane distance grows from 0 at an end, so right next to it
+    // the split lies within the stability test's margin (at high pressure
+    // 1e-6 K inside it may be 1e-11): the step into the range grows tenfold
+    // until the test sees the split, to 0.1 % of T (a loop narrower than that
+    // is met by the smaller steps first).
+    const double direction = side == 0 ? -1 : 1;
+    for (double step = 1e-6; step < 2e-3; step *= 10) {
+        const double T = Tend * (1 + direction * step);
+        double trial[N], lnPhi[N];
+        PR_EOS_cache c;
+        bool liquidRoot = false;
+        stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
+        if (!isStablePhase(T, p, z, liquidRoot, w, trial)) return rangeEnd(side, p, z, T, trial, r, out);
+    }
+    return false;
+}
+
 bool PRSolver::endFrom(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
                        PRProperties* r, SaturationPoint& out) {
     double trial[N];
@@ -882,14 +901,8 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
         if (have[0] && have[1] && !(ends[0].T < ends[1].T)) have[0] = false;
         if (!have[1] && have[0]) {
             // The range of the lower end found, followed upwards.
-            double trial[N];
-            const double T = ends[0].T * (1 + 1e-6);
-            double lnPhi[N];
-            PR_EOS_cache c;
-            bool liquidRoot = false;
-            stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
-            if (!isStablePhase(T, p, z, liquidRoot, ends[0].xIncipient, trial))
-                have[1] = rangeEnd(1, p, z, T, trial, r, ends[1]) && vapourLiquidRangeEnd(p, z, ends[1], r);
+            have[1] = otherEnd(1, p, z, ends[0].T, ends[0].xIncipient, r, ends[1]) &&
+                      vapourLiquidRangeEnd(p, z, ends[1], r);
             if (!have[1]) have[0] = false;
         }
     }
@@ -904,15 +917,7 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
             have[0] = endFrom(0, p, z, c, false, r, ends[0]) && ends[0].T < ends[1].T;
             break;
         }
-        if (!have[0]) {
-            double trial[N], lnPhi[N];
-            const double T = ends[1].T * (1 - 1e-6);
-            PR_EOS_cache c;
-            bool liquidRoot = false;
-            stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
-            if (!isStablePhase(T, p, z, liquidRoot, ends[1].xIncipient, trial))
-                have[0] = rangeEnd(0, p, z, T, trial, r, ends[0]) && ends[0].T < ends[1].T;
-        }
+        if (!have[0]) have[0] = otherEnd(0, p, z, ends[1].T, ends[1].xIncipient, r, ends[0]) && ends[0].T < ends[1].T;
     }
     (void)found;
     for (int side = 0; side < 2; ++side) {

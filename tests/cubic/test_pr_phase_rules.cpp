@@ -159,6 +159,21 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
         EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(p, h, xi.data(), kDecane, 2), T, 1e-6);
         EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_phxi(p, h, xi.data(), kDecane, 2), q, 1e-9);
     }
+    {
+        // At 31.9 MPa (Soave-Redlich-Kwong) the range runs from 287.78 K to
+        // its upper end at 426.61 K, where the split is so slight that the
+        // stability test 1e-6 K inside the range did not see it: the lower
+        // end was missing.
+        const char* const name = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
+        const Medium srk(name);
+        const std::vector<double> xi = {0.47395869969854371};
+        const std::vector<double> z = srk.moles(srk.full(xi));
+        const double p = 31852736.358956;
+        capture.clear();
+        const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
+        EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 285, 290, true), 1e-5);
+        EXPECT_EQ(capture.count("calculation failed"), 0);
+    }
 }
 
 // Ordinary vapour-liquid states whose lower end at p is missing (the split
