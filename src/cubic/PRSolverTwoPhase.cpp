@@ -239,26 +239,33 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     T = std::fabs(fLo) < std::fabs(fHi) ? lo : hi;
     bool two = false;
     if (std::isnan(f(T, two))) return false;
-    quietFlash_ = quiet;
     twoPhase = two;
     if (!twoPhase) return true;
     // Two phases: the split of the search, brought to the target on the
-    // split itself (Newton on its equations with h, or on T for s).
-    r->q = s->q;
-    r->d_l = s->d_l;
-    r->d_v = s->d_v;
-    std::copy(s->xi_l.begin(), s->xi_l.end(), r->xi_l.begin());
-    std::copy(s->xi_v.begin(), s->xi_v.end(), r->xi_v.begin());
-    std::copy(s->x_l.begin(), s->x_l.end(), r->x_l.begin());
-    std::copy(s->x_v.begin(), s->x_v.end(), r->x_v.begin());
-    r->T = T;
+    // split itself (Newton on its equations with h, or on T for s; its trial
+    // flashes report nothing either: the answer's own flash below does).
+    const auto searchSplit = [&] {
+        r->q = s->q;
+        r->d_l = s->d_l;
+        r->d_v = s->d_v;
+        std::copy(s->xi_l.begin(), s->xi_l.end(), r->xi_l.begin());
+        std::copy(s->xi_v.begin(), s->xi_v.end(), r->xi_v.begin());
+        std::copy(s->x_l.begin(), s->x_l.end(), r->x_l.begin());
+        std::copy(s->x_v.begin(), s->x_v.end(), r->x_v.begin());
+        r->T = T;
+    };
+    searchSplit();
     double Tsplit = T;
     const double scale = std::max(1e3, std::fabs(target));
     if (twoPhaseTemperature(enthalpy, p, target, r, T * (1 - 1e-3), T * (1 + 1e-3), scale, Tsplit)) {
         T = Tsplit;
         return true;
     }
-    // Else the split at the search's temperature (h within its tolerance).
+    quietFlash_ = quiet;
+    // Else the split at the search's temperature (h within its tolerance),
+    // its flash started from that split (the Newton steps above moved the
+    // record's phases).
+    searchSplit();
     double z[N];
     Mole(r->xi.data(), z);
     r->decidedP = p;

@@ -183,27 +183,34 @@ TEST(CubicPhaseRules, PressureEnthalpyStatesWhereTheLowerEndIsMissing) {
     MessageCapture capture;
     struct Row {
         const char* name;
-        double p, xi, T;
+        double p;
+        std::vector<double> xi;
+        double T;
     };
     const Row rows[] = {
-        {kNitrogenEthane, 1705807, 0.82647, 150.85},
-        {kArgon, 6455396, 0.45058, 233.66},
+        {kNitrogenEthane, 1705807, {0.82647}, 150.85},
+        {kArgon, 6455396, {0.45058}, 233.66},
+        // Where a liquid rich in methane separates too: the Newton steps on
+        // the split moved the record's phases, the flash after them failed
+        // and its text reached the user.
+        {kSulfide, 892846.07837677177, {0.62018172701318874, 0.3102637104513507}, 150.31502902072921},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Medium m(row.name);
-        const double xi[1] = {row.xi};
-        const double q = Vedur_VLEFluidFunctions_steamMassFraction_pTxi(row.p, row.T, xi, row.name, 2);
+        const double* xi = row.xi.data();
+        const int nc = m.nc;
+        const double q = Vedur_VLEFluidFunctions_steamMassFraction_pTxi(row.p, row.T, xi, row.name, nc);
         double Q = 0, dl = 0, dv = 0;
-        ASSERT_TRUE(m.split(row.T, row.p, m.moles(m.full({row.xi})), Q, dl, dv));
+        ASSERT_TRUE(m.split(row.T, row.p, m.moles(m.full(row.xi)), Q, dl, dv));
         EXPECT_NEAR(q, Q, 1e-5);
-        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(row.p, row.T, xi, row.name, 2);
-        const double s = Vedur_VLEFluidFunctions_specificEntropy_pTxi(row.p, row.T, xi, row.name, 2);
+        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(row.p, row.T, xi, row.name, nc);
+        const double s = Vedur_VLEFluidFunctions_specificEntropy_pTxi(row.p, row.T, xi, row.name, nc);
         capture.clear();
-        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(row.p, h, xi, row.name, 2), row.T, 1e-6);
-        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_phxi(row.p, h, xi, row.name, 2), q, 1e-9);
-        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_psxi(row.p, s, xi, row.name, 2), row.T, 1e-6);
-        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_psxi(row.p, s, xi, row.name, 2), q, 1e-9);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(row.p, h, xi, row.name, nc), row.T, 1e-6);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_phxi(row.p, h, xi, row.name, nc), q, 1e-9);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_psxi(row.p, s, xi, row.name, nc), row.T, 1e-6);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_psxi(row.p, s, xi, row.name, nc), q, 1e-9);
         EXPECT_EQ(capture.count("Error"), 0);
     }
 }
