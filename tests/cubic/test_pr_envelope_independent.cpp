@@ -120,6 +120,20 @@ double hintOf(void* o, double p, const double* xi) {
     return r->bubbleFound ? 0.5 * (r->T_bubble + r->T_dew) : r->T_dew * (1 - 1e-6);
 }
 
+// Whether the library's end `lib` of a range at p is the end the reference
+// put at `ref`, more than 1e-6 away. The scan counts a split from a
+// tangent-plane distance of -1e-10 on; where that distance grows only
+// quadratically from the end (seen at a methane-decane lower dew point), the
+// scan's end lies up to a few mK inside the range. Then the library's end is
+// the true one if the scan's own distance is negative halfway between them
+// and not below -1e-12 (its rounding) a fifth of their distance outside.
+bool sameEnd(const Medium& m, const std::vector<double>& z, double p, double lib, double ref) {
+    if (std::fabs(lib - ref) <= 1e-6 * ref) return true;
+    if (std::fabs(lib - ref) > 1e-4 * ref) return false;
+    return m.scanner->minimum(0.5 * (lib + ref), p, z.data()).tm < 0 &&
+           m.scanner->minimum(lib - 0.2 * (ref - lib), p, z.data()).tm >= -1e-12;
+}
+
 struct Block {
     double lower, upper;
     bool lowerFound, upperFound, above;
@@ -204,11 +218,11 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
                 EXPECT_FALSE(b.above);
                 ASSERT_GT(r.upper, 0);
                 EXPECT_TRUE(b.upperFound);
-                EXPECT_NEAR(b.upper, r.upper, 1e-6 * r.upper);
+                EXPECT_TRUE(sameEnd(m, z, p, b.upper, r.upper)) << b.upper << " reference " << r.upper;
                 ++ends;
                 if (r.lower > 0) {
                     EXPECT_TRUE(b.lowerFound);
-                    EXPECT_NEAR(b.lower, r.lower, 1e-6 * r.lower);
+                    EXPECT_TRUE(sameEnd(m, z, p, b.lower, r.lower)) << b.lower << " reference " << r.lower;
                     ++lowerEnds;
                 } else {
                     // No lower end above the scan's end (0.3 of the cricondentherm).
