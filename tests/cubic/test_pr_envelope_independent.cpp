@@ -134,6 +134,37 @@ bool sameEnd(const Medium& m, const std::vector<double>& z, double p, double lib
            m.scanner->minimum(lib - 0.2 * (ref - lib), p, z.data()).tm >= -1e-12;
 }
 
+// The Gibbs energy (g/RT per mole of feed, the scan's fugacities) of the
+// split of feed z at (p, T): the library's (its phases from a fresh object)
+// and the scan's.
+double splitGibbs(const Medium& m, const double* x, const double* y, double beta, double p, double T) {
+    return (1 - beta) * m.scanner->gibbs(T, p, x) + beta * m.scanner->gibbs(T, p, y);
+}
+
+double libraryGibbs(const Medium& m, const char* name, const std::vector<double>& xi, double p, double T) {
+    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), m.nc, "gibbs");
+    Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), o);
+    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+    const std::vector<double> z = m.moles(m.full(xi));
+    // The amount of the vapour from the lever rule of the phase compositions.
+    double num = 0, den = 0;
+    for (int i = 0; i < m.nc; ++i) {
+        const double d = r->x_v[static_cast<size_t>(i)] - r->x_l[static_cast<size_t>(i)];
+        num += (z[static_cast<size_t>(i)] - r->x_l[static_cast<size_t>(i)]) * d;
+        den += d * d;
+    }
+    const double g = splitGibbs(m, r->x_l.data(), r->x_v.data(), num / den, p, T);
+    Vedur_VLEFluid_destroyExternalObject(o);
+    return g;
+}
+
+double referenceGibbs(const Medium& m, const std::vector<double>& z, double p, double T) {
+    std::vector<double> x, y;
+    double beta = 0;
+    if (!m.scanner->split(T, p, z.data(), x, y, beta)) return m.scanner->gibbs(T, p, z.data());
+    return splitGibbs(m, x.data(), y.data(), beta, p, T);
+}
+
 struct Block {
     double lower, upper;
     bool lowerFound, upperFound, above;
@@ -305,7 +336,17 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
                 ADD_FAILURE() << where << ": the reference does not split";
                 continue;
             }
-            EXPECT_NEAR(q, Q, 1e-5) << name << " p=" << p << " T=" << T;
+            if (std::fabs(q - Q) > 1e-5) {
+                // The scan's split is a pattern search on the Gibbs energy,
+                // flat at its minimum: where the phases lie close (a
+                // near-azeotrope) its amount may be off by more. The
+                // library's split is the true one if the scan's own Gibbs
+                // energy is no higher there.
+                char where[256];
+                std::snprintf(where, sizeof where, "%s xi=%.17g %.17g p=%.17g T=%.17g q=%.9g reference %.9g", name,
+                              xi[0], nc > 2 ? xi[1] : 1 - xi[0], p, T, q, Q);
+                EXPECT_LE(libraryGibbs(m, name, xi, p, T), referenceGibbs(m, z, p, T) + 1e-13) << where;
+            }
             states.push_back({xi, p, T, q, Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(p, T, xi.data(), name, nc),
                               Vedur_VLEFluidFunctions_specificEntropy_pTxi(p, T, xi.data(), name, nc)});
         }
