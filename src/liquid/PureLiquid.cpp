@@ -150,6 +150,13 @@ const char* pureLiquidMissingData(const char* library, const char* medium) {
     return nullptr;
 }
 
+std::string pureLiquidFormulaOwners(const char* library, const char* medium) {
+    if (!library || !medium) return {};
+    for (const PureLiquidDataSet& set : kDataSets)
+        if (set.kind == PURE_LIQUID_VDIWA && isLibrary(library, set.library)) return Gb_peldVDIWAFormulaOwners(medium);
+    return {};
+}
+
 PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,
                                                          const PureLiquidKind* kind,
                                                          const CallbackFunctions* callbacks) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "framework/StringUtils.h"
 
@@ -78,6 +80,60 @@ std::vector<std::string> heatAtlasCasNumbers() {
         cas.push_back(line.substr(at, line.find(',', at) - at));
     }
     return cas;
+}
+
+std::vector<std::string> cells(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream s(line);
+    std::string cell;
+    std::getline(s, cell, '|');
+    while (std::getline(s, cell, '|')) {
+        const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+        out.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+    }
+    return out;
+}
+
+std::map<std::string, Exception> documentedExceptions(const std::string& what) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/docs/gas-data.md");
+    std::map<std::string, Exception> out;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.find("<!-- " + what + " -->") != std::string::npos) inTable = true;
+        if (line.find("<!-- end of " + what + " -->") != std::string::npos) break;
+        if (!inTable || line.rfind("| ", 0) != 0) continue;
+        const std::vector<std::string> c = cells(line);
+        if (c.size() < 4 || c[0] == "row" || c[0].find("---") != std::string::npos) continue;
+        Exception e{0, 0};
+        std::sscanf(c[3].c_str(), "%lf %% at %lf K", &e.deviation, &e.T);
+        out[c[1] + "|" + c[2]] = e;
+    }
+    return out;
+}
+
+void Deviations::add(const std::string& key, double T, double deviation, double bound) {
+    compared.insert(key);
+    if (std::fabs(deviation) <= bound) return;
+    auto it = beyond.find(key);
+    if (it == beyond.end() || std::fabs(deviation) > std::fabs(it->second.deviation / 100))
+        beyond[key] = {100 * deviation, T};
+}
+
+void expectDocumented(const Deviations& d, const std::string& what) {
+    const std::map<std::string, Exception> documented = documentedExceptions(what);
+    for (const auto& [key, e] : d.beyond) {
+        std::printf("| %s | %+.1f %% at %.0f K |\n", key.c_str(), e.deviation, e.T);
+        const auto it = documented.find(key);
+        if (it == documented.end()) {
+            ADD_FAILURE() << key << " deviates " << e.deviation << " % at " << e.T << " K and is not documented";
+            continue;
+        }
+        EXPECT_NEAR(it->second.deviation, e.deviation, 0.1) << key;
+        EXPECT_NEAR(it->second.T, e.T, 1.0) << key;
+    }
+    for (const auto& [key, e] : documented)
+        EXPECT_TRUE(d.beyond.count(key)) << key << " is documented but no longer deviates";
 }
 
 double simpleWaterPressure(double T) {

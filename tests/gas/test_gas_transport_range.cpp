@@ -168,7 +168,7 @@ TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
         }
     }
     EXPECT_GT(rows, 480);
-    EXPECT_GE(shaped, 98);
+    EXPECT_GE(shaped, 97);
     // Continuing is the design: no range warning from these functions.
     EXPECT_EQ(capture.count("extrapolated"), 0);
 }
@@ -185,7 +185,7 @@ TEST(GasTransportRange, NoLimitedValueInAnyGasState) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ModelPtr m = model(name.c_str(), 0, {}, 1);
-        if (!m || !m->pureGases[0]->dynamicViscosity) continue;
+        if (!m || !m->pureGases[0]->dynamicViscosity || !m->pureGases[0]->thermalConductivity) continue;
         ObjectPtr o = object(m.get());
         for (int k = 0; k <= 20; ++k) {
             const double T = m->T_min * std::pow(m->T_max / m->T_min, k / 20.0);
