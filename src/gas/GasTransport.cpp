@@ -18,6 +18,32 @@ bool hasTransportFunctions(const GasModel* m) {
     return true;
 }
 
+}  // namespace
+
+bool Gas_hasTransportData(const GasModel* model) { return hasTransportFunctions(model); }
+
+double gasTransportRefused(const char* functionName, GasCache* o, const GasModel* m) {
+    if (!o->transportRefused) {
+        o->transportRefused = true;
+        for (int k = 0; k < m->nc; ++k) {
+            const PureGasCalculation* g = m->pureGases[k];
+            if (g->dynamicViscosity && g->thermalConductivity) continue;
+            const char* missing = !g->dynamicViscosity && !g->thermalConductivity ? "viscosity and thermal conductivity"
+                                  : !g->dynamicViscosity                            ? "viscosity"
+                                                                                    : "thermal conductivity";
+            terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                                  "%s: its data set gives no %s data, so the gas has no transport properties; "
+                                  "viscosity, thermal conductivity and Prandtl number are -1 (no further message "
+                                  "for this object).\n",
+                                  g->name ? g->name : "", missing);
+            break;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
 // Pure-gas viscosity and conductivity at the object's T, times the unit
 // factors, limited below by 1e-15 (reported for components above 1e-5).
 void pureTransport(GasCache* o, const GasModel* m, double etaFactor, double lambdaFactor, const char* function,
