@@ -38,6 +38,15 @@ void warnInputBeyondRange(GasCache* o, const GasModel* m, const char* function, 
 // Rounding of a sum of values of the size of a and b.
 inline double roundingOf(double a, double b) { return 1e-12 * (std::fabs(a) + std::fabs(b) + 1); }
 
+// How far beyond the enthalpy or entropy of a range end [a, b] an input may
+// lie and still be that end: within the rounding of the two sums, or within
+// the residual the model's searches accept as a match (the tolerance of its
+// components' data: the VDI 4670 series, whose terms cancel to a few digits,
+// scatter by some 1e-11 of h from one ulp of T to the next).
+inline double endTolerance(const GasModel* m, double a, double b) {
+    return std::max(roundingOf(a, b), m->newtonTolF * (std::max(std::fabs(a), std::fabs(b)) + 1));
+}
+
 // Complete composition into xi and xi_gas_i.
 void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
     const int nc = m->nc;
@@ -453,7 +462,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         // At an end (within the rounding of the two sums) or beyond it.
         const bool low = h < h_min;
         const double limit = low ? m->T_min : m->T_max;
-        const double tolerance = roundingOf(h_min, h_max);
+        const double tolerance = endTolerance(m, h_min, h_max);
         if (h < h_min - tolerance || h > h_max + tolerance)
             warnInputBeyondRange(o, m, "Gas_computeSimpleCondensingProperties_phxi", "h", h, h_min, h_max, p);
         o->T = limit;
@@ -838,7 +847,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     const double rounding = 1e-12 * (std::fabs(s_ice) + std::fabs(s_liquid - s_ice) + 1);
     double T;
     bool inBand = false;
-    const double tolerance = roundingOf(s_min, s_max);
+    const double tolerance = endTolerance(m, s_min, s_max);
     if (s > s_max) {
         if (s > s_max + tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
         T = m->T_max;
