@@ -136,6 +136,55 @@ void expectDocumented(const Deviations& d, const std::string& what) {
         EXPECT_TRUE(d.beyond.count(key)) << key << " is documented but no longer deviates";
 }
 
+double NasaFit::evaluate(const std::vector<Interval>& intervals, double T) {
+    const Interval* use = &intervals.front();
+    for (const Interval& i : intervals)
+        if (T >= i.lo && T <= i.hi) use = &i;
+    return std::exp(use->c[0] * std::log(T) + use->c[1] / T + use->c[2] / (T * T) + use->c[3]);
+}
+
+std::map<std::string, NasaFit> readTransInp() {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/trans.inp");
+    std::map<std::string, NasaFit> fits;
+    std::string line;
+    NasaFit* current = nullptr;
+    auto number = [](std::string text) {
+        for (size_t k = 0; k + 1 < text.size(); ++k)
+            if ((text[k] == 'E' || text[k] == 'D') && text[k + 1] == ' ') text[k + 1] = '+';
+        for (char& ch : text)
+            if (ch == 'D') ch = 'E';
+        return std::stod(text);
+    };
+    while (std::getline(in, line)) {
+        if (line.size() < 30) continue;
+        if (line[0] != ' ') {
+            const std::string first = line.substr(0, 16), second = line.substr(16, 16);
+            const bool binary = second.find_first_not_of(' ') != std::string::npos;
+            current = binary ? nullptr : &fits[first.substr(0, first.find(' '))];
+            continue;
+        }
+        if (!current || (line[1] != 'V' && line[1] != 'C')) continue;
+        NasaFit::Interval interval{number(line.substr(2, 9)), number(line.substr(11, 9)), {}};
+        for (int k = 0; k < 4; ++k) interval.c[k] = number(line.substr(20 + 15 * k, 15));
+        (line[1] == 'V' ? current->viscosity : current->conductivity).push_back(interval);
+    }
+    return fits;
+}
+
+double wilkeMixture(const std::vector<double>& y, const std::vector<double>& M, const std::vector<double>& eta,
+                    const std::vector<double>& value) {
+    double sum = 0;
+    for (size_t j = 0; j < y.size(); ++j) {
+        double denominator = 0;
+        for (size_t k = 0; k < y.size(); ++k) {
+            const double a = 1 + std::sqrt(eta[j] / eta[k]) * std::pow(M[k] / M[j], 0.25);
+            denominator += y[k] * a * a / std::sqrt(8 * (1 + M[j] / M[k]));
+        }
+        sum += y[j] * value[j] / denominator;
+    }
+    return sum;
+}
+
 double simpleWaterPressure(double T) {
     if (T > 273.15) return 1e5 * std::pow(10.0, 5.118194735940314 - 1687.537 / (T - 273.15 + 230.17));
     return std::exp(28.93448 - 6150.4605 / (T - 0.01877));

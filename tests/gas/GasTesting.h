@@ -104,6 +104,30 @@ struct Deviations {
 // deviates.
 void expectDocumented(const Deviations& d, const std::string& what);
 
+// A NASA transport fit of one species as trans.inp prints it, read by the
+// tests on their own: ln f = c0 ln T + c1/T + c2/T^2 + c3 per interval, f in
+// micropoise or microwatt/(cm K).
+struct NasaFit {
+    struct Interval {
+        double lo, hi, c[4];
+    };
+    std::vector<Interval> viscosity, conductivity;
+    // The interval that holds T (the last of two that share an end), the
+    // first outside them all.
+    static double evaluate(const std::vector<Interval>& intervals, double T);
+    double eta(double T) const { return 1e-7 * evaluate(viscosity, T); }       // Pa s
+    double lambda(double T) const { return 1e-4 * evaluate(conductivity, T); }  // W/(m K)
+};
+
+// The pure-species records of data/published/gas/trans.inp by their name
+// ("N2", "Ar", "CHCl3"; a binary record names two species and is left out).
+std::map<std::string, NasaFit> readTransInp();
+
+// Wilke's mixture of the values of pure gases (value: their viscosities or
+// conductivities) with mole fractions y, molar masses M and viscosities eta.
+double wilkeMixture(const std::vector<double>& y, const std::vector<double>& M, const std::vector<double>& eta,
+                    const std::vector<double>& value);
+
 // Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
 // over ice at and below).
 double simpleWaterPressure(double T);

@@ -48,66 +48,16 @@ std::vector<double> span(double lo, double hi, int n = 41) {
     return out;
 }
 
-// A Fortran number of trans.inp ("0.61205763E 00", "-0.67714354E 02").
-double fortran(std::string text) {
-    for (char& c : text)
-        if (c == ' ') c = '+';
-    const size_t a = text.find_first_not_of('+');
-    return std::stod(text.substr(a == std::string::npos ? 0 : a));
-}
-
-// One interval of a NASA transport fit: ln f = a ln T + b/T + c/T^2 + d with f
-// in micropoise or microwatt/(cm K).
-struct FitInterval {
-    double lo, hi, a, b, c, d;
-};
-struct TransportFit {
-    std::vector<FitInterval> viscosity, conductivity;
-};
-
-// The pure-species records of trans.inp, by upper-case species name (the
-// part before a comma), read here on their own.
-std::map<std::string, TransportFit> nasaTransportFits() {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/trans.inp");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line + std::string(80, ' '));
-    }
-    std::map<std::string, TransportFit> fits;
-    for (size_t i = 1; i < lines.size();) {
-        const std::string& head = lines[i];
-        if (head.rfind("end", 0) == 0 || head.find_first_not_of(' ') >= 80) break;
-        auto trim = [](std::string s) {
-            const size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-            return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-        };
-        std::string first = trim(head.substr(0, 16));
-        const std::string second = trim(head.substr(16, 16));
-        const int nv = head[35] - '0', nc = head[37] - '0';
-        TransportFit fit;
-        for (int k = 0; k < nv + nc; ++k) {
-            const std::string& d = lines[i + 1 + k];
-            FitInterval f{std::stod(d.substr(2, 9)), std::stod(d.substr(11, 9)), fortran(d.substr(20, 15)),
-                          fortran(d.substr(35, 15)), fortran(d.substr(50, 15)), fortran(d.substr(65, 15))};
-            (d[1] == 'V' ? fit.viscosity : fit.conductivity).push_back(f);
-        }
-        i += 1 + nv + nc;
-        if (!second.empty()) continue;  // a pair
-        first = first.substr(0, first.find(','));
-        for (char& c : first) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        fits.emplace(first, fit);
+// The NASA transport fits of trans.inp by upper-case species name (the part
+// before a comma).
+std::map<std::string, NasaFit> nasaTransportFits() {
+    std::map<std::string, NasaFit> fits;
+    for (const auto& [name, fit] : readTransInp()) {
+        std::string key = name.substr(0, name.find(','));
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        fits.emplace(key, fit);
     }
     return fits;
-}
-
-// A fit's value in SI units at T (the interval with lo <= T < hi, the last
-// one at and above its lower end).
-double fitValue(const std::vector<FitInterval>& fit, double T, double unit) {
-    const FitInterval* f = &fit.front();
-    for (const FitInterval& g : fit)
-        if (T >= g.lo) f = &g;
-    return unit * std::exp(f->a * std::log(T) + f->b / T + f->c / (T * T) + f->d);
 }
 
 // The library's Helmholtz fluid of a CAS number, or null.
@@ -196,7 +146,7 @@ TEST(HeatAtlasReferences, IdealGasHeatCapacity) {
 // the polynomial, and the library's continuations beyond it where they lie
 // in that range.
 TEST(HeatAtlasReferences, DiluteGasTransport) {
-    const std::map<std::string, TransportFit> fits = nasaTransportFits();
+    const std::map<std::string, NasaFit> fits = nasaTransportFits();
     ASSERT_GT(fits.size(), 60u);
     ASSERT_TRUE(fits.count("N2") && fits.count("H2O"));
     Deviations deviations;
@@ -208,7 +158,7 @@ TEST(HeatAtlasReferences, DiluteGasTransport) {
         const double lowest = hasGasCp(i) ? VDIWA_Tmin_gas[i] : 0;
         struct Property {
             const char* word;
-            const std::vector<FitInterval>& fit;
+            const std::vector<NasaFit::Interval>& fit;
             double unit, bound;
             double (*value)(int, double);
         };
@@ -220,7 +170,8 @@ TEST(HeatAtlasReferences, DiluteGasTransport) {
             const double a = std::max(lowest, p.fit.front().lo), b = std::min(1000.0, p.fit.front().hi);
             if (!(a < b)) continue;
             for (double T : span(a, b))
-                deviations.add(name + "|" + p.word, T, p.value(i, T) / fitValue(p.fit, T, p.unit) - 1, p.bound);
+                deviations.add(name + "|" + p.word, T, p.value(i, T) / (p.unit * NasaFit::evaluate(p.fit, T)) - 1,
+                               p.bound);
         }
         ++rows;
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <future>
 #include <mutex>
 #include <random>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "GasTesting.h"
 #include "MoistAirHeaderText.h"
 #include "framework/Messages.h"
 #include "framework/ModelTable.h"
@@ -249,27 +251,20 @@ TEST(MoistAirFamilies, TransportAgainstAWilkeMixture) {
         double T, p, xi, eta, lambda;  // the deviations of MOISTAIR, percent
     };
     const double halfTheMolesSteam = 0.0180153 / (0.0180153 + 0.028960195053988155);
+    const std::map<std::string, gas_test::NasaFit> air = gas_test::readTransInp();
     for (const Row& row : {Row{300, 101325, 0.01, 1.2, 0.3}, Row{350, 101325, 0.1, 8.3, 4.7},
                            Row{400, 101325, 0.3, 22.0, 10.2}, Row{365.6, 53000, halfTheMolesSteam, 30.1, 14.5}}) {
         SCOPED_TRACE(row.T);
         const double nw = row.xi / 18.01528, na = (1 - row.xi) / 28.9647;
-        const double y[] = {nw / (nw + na), 0.7905 * na / (nw + na), 0.2095 * na / (nw + na)};
-        const double M[] = {18.01528, 28.0134, 31.9988};
-        const double eta[] = {Vedur_VLEFluidFunctions_dynamicViscosity_dTxi(1e-6, row.T, nullptr, "VEDUR.WATER", 1),
-                              NASA_dynViscosity(1, row.T), NASA_dynViscosity(2, row.T)};
-        const double lambda[] = {
+        const std::vector<double> y = {nw / (nw + na), 0.7905 * na / (nw + na), 0.2095 * na / (nw + na)};
+        const std::vector<double> M = {18.01528, 28.0134, 31.9988};
+        const std::vector<double> eta = {
+            Vedur_VLEFluidFunctions_dynamicViscosity_dTxi(1e-6, row.T, nullptr, "VEDUR.WATER", 1), air.at("N2").eta(row.T),
+            air.at("O2").eta(row.T)};
+        const std::vector<double> lambda = {
             Vedur_VLEFluidFunctions_thermalConductivity_dTxi(1e-6, row.T, nullptr, "VEDUR.WATER", 1),
-            NASA_thermalConductivity(1, row.T), NASA_thermalConductivity(2, row.T)};
-        double etaMix = 0, lambdaMix = 0;
-        for (int j = 0; j < 3; ++j) {
-            double sum = 0;
-            for (int k = 0; k < 3; ++k) {
-                const double root = 1 + std::sqrt(eta[j] / eta[k]) * std::pow(M[k] / M[j], 0.25);
-                sum += y[k] * root * root / std::sqrt(8 * (1 + M[j] / M[k]));
-            }
-            etaMix += y[j] * eta[j] / sum;
-            lambdaMix += y[j] * lambda[j] / sum;
-        }
+            air.at("N2").lambda(row.T), air.at("O2").lambda(row.T)};
+        const double etaMix = gas_test::wilkeMixture(y, M, eta, eta), lambdaMix = gas_test::wilkeMixture(y, M, eta, lambda);
         const double xi[] = {row.xi};
         for (const char* name : {"MOISTAIR", "SIMPLEMOISTAIR", "VDI4670.MOISTAIR", "VOVODEZO.MOISTAIR"}) {
             SCOPED_TRACE(name);
