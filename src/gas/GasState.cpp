@@ -674,7 +674,8 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
         const PureGasCalculation* g = m->pureGases[i];
         o->s_i[i] = g->specificEntropy ? g->specificEntropy(g, p, T_c) : 0;
         o->s += o->xi[i] * o->s_i[i];
-        if (o->xi[i] > 0 && i != a) o->s -= o->R * o->y_i[i] * std::log(o->y_i[i]);
+        // (A component alone, y = 1, adds R y ln y = 0: no logarithm.)
+        if (o->xi[i] > 0 && i != a && o->y_i[i] != 1) o->s -= o->R * o->y_i[i] * std::log(o->y_i[i]);
     }
     o->dTdh_pxi = 1 / o->cp;
 
@@ -980,7 +981,9 @@ inline double temperatureOfDensity(const GasCache* o, const GasModel* m, double 
 // is: beyond the model's range the component data are those of the range
 // end (as for every state there), the state's T, d and p keep p = d R T. The
 // cache decides on that temperature as the (p, T) setter does.
-void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
+// mixtureHeld: the object holds a (p, d) state of this p and composition,
+// whose mixture quantities are then those of the call.
+void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d, bool mixtureHeld) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pdxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
@@ -990,9 +993,11 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     // The stored pure-gas data can serve only at the stored temperature; the
     // composition is compared (before it is replaced) only when the stored
     // composition gives that temperature again.
-    const bool sameXi =
-        Gb_inputIsEqual(temperatureOfDensity(o, m, p, d), o->T) && Gas_compositionIsStored(xi, o, m);
-    Gas_computeMixtureProperties_xi(xi, o, m);
+    bool sameXi = mixtureHeld;
+    if (!mixtureHeld) {
+        sameXi = Gb_inputIsEqual(temperatureOfDensity(o, m, p, d), o->T) && Gas_compositionIsStored(xi, o, m);
+        Gas_computeMixtureProperties_xi(xi, o, m);
+    }
     const double T = temperatureOfDensity(o, m, p, d);
     if (!(T > 0 && std::isfinite(T))) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
@@ -1032,10 +1037,12 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
 // The state keeps the given d (as an inversion keeps its h or s), so an
 // unchanged (p, d, xi) needs no temperature.
 void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
-    if (p > 0 && o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PD && Gb_inputIsEqual(p, o->p) &&
-        Gb_inputIsEqual(d, o->d) && Gas_compositionIsStored(xi, o, m))
-        return;
-    computeState_pdxi(xi, o, m, p, d);
+    // A (p, d) state of this p and composition holds the mixture quantities
+    // of the call (any change since would have lowered its level).
+    const bool held = p > 0 && o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PD &&
+                      Gb_inputIsEqual(p, o->p) && Gas_compositionIsStored(xi, o, m);
+    if (held && Gb_inputIsEqual(d, o->d)) return;
+    computeState_pdxi(xi, o, m, p, d, held);
 }
 
 namespace {
