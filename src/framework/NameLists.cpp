@@ -179,7 +179,11 @@ std::vector<int> heatAtlasRowsOfFormula(const char* name) {
 }  // namespace
 
 int Gb_peldVDIWAMediumExists(const char* name) {
-    const int row = indexOf(name, numberOfVDIWAMediumNames, [](int i) { return capitalVDIWAMediumNames[i]; });
+    return indexOf(name, numberOfVDIWAMediumNames, [](int i) { return capitalVDIWAMediumNames[i]; });
+}
+
+int Gb_peldVDIWAMediumOrFormulaExists(const char* name) {
+    const int row = Gb_peldVDIWAMediumExists(name);
     if (row >= 0 || !name || strlen(name) < 2) return row;
     const std::vector<int> rows = heatAtlasRowsOfFormula(name);
     return rows.size() == 1 ? rows[0] : -1;

@@ -13,10 +13,11 @@ int Gb_ulmarRefrigerantExists(const char* name);
 int Gb_VedurLiquidExists(const char* name);
 int Gb_IIRSWF_LiquidExists(const char* name);
 int Gb_XTRExixts(const char* name);
-// A heat-atlas medium is found by its name or by its chemical formula (upper
-// case, as a medium name is parsed: "CCL2F2") where no other row has that
-// formula.
 int Gb_peldVDIWAMediumExists(const char* name);
+// The heat-atlas medium a medium name of library VDIWA or VDIWA2006 finds: by
+// its name, or by its chemical formula (upper case, as a medium name is
+// parsed: "CCL2F2") where no other row has that formula; else -1.
+int Gb_peldVDIWAMediumOrFormulaExists(const char* name);
 // The names of the heat-atlas rows that share the formula a name spells,
 // separated by ", ", when two or more do (the name then finds none of them);
 // else empty.

@@ -78,7 +78,7 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
                                   [&](GasCache* o, GasModel* m) {                                                  \
             if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                          \
             VEDUR_GAS_SET_##SUF(o, m);                                                                             \
-            return VEDUR_GAS_RESULT_##kind(fn, o, m, field);                                                                \
+            return VEDUR_GAS_RESULT_##kind(fn, o, m, field);                                                       \
         });                                                                                                        \
     }                                                                                                              \
     VEDUR_EXPORT double VEDUR_GAS_STATE_NAME(Vedur_GasObjectFunctions_, word, kind, SUF)(                           \
@@ -90,7 +90,7 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
             return VEDUR_GAS_OBJECT_##kind(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) { \
                 if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                      \
                 VEDUR_GAS_SET_##SUF(o, m);                                                                         \
-                return VEDUR_GAS_RESULT_##kind(fn, o, m, field);                                                            \
+                return VEDUR_GAS_RESULT_##kind(fn, o, m, field);                                                   \
             });                                                                                                    \
         }(VEDUR_GAS_PAIR_##SUF, xi, VEDUR_GAS_INDEX_ARG_##kind object);                                            \
     }

@@ -10,17 +10,11 @@
 #include "substances/NASAData.h"
 #include "zelmo/numerics.h"
 
-namespace {
-
-bool hasTransportFunctions(const GasModel* m) {
+bool Gas_hasTransportData(const GasModel* m) {
     for (int k = 0; k < m->nc; ++k)
         if (!m->pureGases[k]->dynamicViscosity || !m->pureGases[k]->thermalConductivity) return false;
     return true;
 }
-
-}  // namespace
-
-bool Gas_hasTransportData(const GasModel* model) { return hasTransportFunctions(model); }
 
 double gasTransportRefused(const char* functionName, GasCache* o, const GasModel* m) {
     if (!o->transportRefused) {
@@ -128,7 +122,7 @@ private:
 
 void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
     if (!o->computeTransport) return;
-    if (!hasTransportFunctions(m)) {
+    if (!Gas_hasTransportData(m)) {
         o->eta = o->lambda = o->nu = o->Pr = -1;
         return;
     }
@@ -192,7 +186,7 @@ void Gas_computeTransportPropertiesNASA(GasCache* o, GasModel* m) {
 }
 
 int Gas_setupTransportPropertiesNASA(GasModel* m) {
-    if (!hasTransportFunctions(m)) return 0;
+    if (!Gas_hasTransportData(m)) return 0;
     const int nc = m->nc;
     auto** table = new (std::nothrow) int32_t*[nc]();
     if (!table) return 0;

@@ -136,7 +136,7 @@ GasInfoStruct* PGI_VDIWA_getInfoStruct(GasInfoStruct* out, const PureGasCalculat
 }
 
 PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks) {
-    const int i = medium ? Gb_peldVDIWAMediumExists(medium) : -1;
+    const int i = medium ? Gb_peldVDIWAMediumOrFormulaExists(medium) : -1;
     if (i < 0) {
         const std::string owners = Gb_peldVDIWAFormulaOwners(medium);
         if (!owners.empty())

@@ -240,7 +240,8 @@ TEST(HeatAtlas, EveryNameFindsItsSubstance) {
         EXPECT_TRUE(names.insert(name).second) << "two rows share the name";
         EXPECT_EQ(Gb_peldVDIWAMediumExists(name.c_str()), i);
         // The formula finds the row, or none when other rows share it.
-        const int byFormula = Gb_peldVDIWAMediumExists(VDIWANASAMediumNames[i]);
+        EXPECT_EQ(Gb_peldVDIWAMediumOrFormulaExists(name.c_str()), i);
+        const int byFormula = Gb_peldVDIWAMediumOrFormulaExists(VDIWANASAMediumNames[i]);
         const std::string owners = Gb_peldVDIWAFormulaOwners(VDIWANASAMediumNames[i]);
         if (byFormula == i) {
             EXPECT_EQ(owners, "");
@@ -272,9 +273,13 @@ TEST(HeatAtlas, EveryNameFindsItsSubstance) {
     // R12 and R21 by their names and formulas (parsed upper case), as gases
     // and as liquids.
     EXPECT_EQ(Gb_peldVDIWAMediumExists("DICHLORODIFLUOROMETHANE"), 61);
-    EXPECT_EQ(Gb_peldVDIWAMediumExists("CCL2F2"), 61);
+    EXPECT_EQ(Gb_peldVDIWAMediumOrFormulaExists("CCL2F2"), 61);
     EXPECT_EQ(Gb_peldVDIWAMediumExists("DICHLOROFLUOROMETHANE"), 59);
-    EXPECT_EQ(Gb_peldVDIWAMediumExists("CHCL2F"), 59);
+    EXPECT_EQ(Gb_peldVDIWAMediumOrFormulaExists("CHCL2F"), 59);
+    // The plain look-up (of the cubic equations of state, which take a NASA
+    // species by its formula) finds names only.
+    EXPECT_EQ(Gb_peldVDIWAMediumExists("CCL2F2"), -1);
+    EXPECT_EQ(Gb_peldVDIWAMediumExists("CO2"), -1);
     EXPECT_NEAR(Vedur_GasFunctions_molarMass_n(0, "VDIWA.DICHLORODIFLUOROMETHANE", 1, 0), 0.12091, 1e-5);
     EXPECT_NEAR(Vedur_GasFunctions_molarMass_n(0, "VDIWA.CCl2F2", 1, 0), 0.12091, 1e-5);
     EXPECT_NEAR(Vedur_GasFunctions_molarMass_n(0, "VDIWA.DICHLOROFLUOROMETHANE", 1, 0), 0.10292, 1e-5);

@@ -78,8 +78,9 @@ FORMULA = {
     258: "C5H5N",
 }
 # The CAS number under which the ideal-gas compilations (TRC, Poling, JANAF)
-# file a row's molecule where the 2010 tables use another: they file bromine,
-# Br2, under 10097-32-2, which the others give to atomic bromine.
+# file a row's molecule where the 2010 tables use another: the 2010 tables
+# file bromine, Br2, under 10097-32-2, the number the others give to atomic
+# bromine.
 GAS_CAS = {12: "7726-95-6"}
 ATOMIC = {"H": 1.008, "He": 4.0026, "C": 12.011, "N": 14.007, "O": 15.999, "F": 18.998, "Ne": 20.180,
           "S": 32.06, "Cl": 35.45, "Ar": 39.948, "Br": 79.904, "Kr": 83.798, "I": 126.904, "Xe": 131.293}
