@@ -39,25 +39,6 @@ namespace {
 #define VEDUR_GAS_STR_(x) #x
 #define VEDUR_GAS_STR(x) VEDUR_GAS_STR_(x)
 
-// The result of a scalar state member: the object's field; a transport
-// field is -1 with its message where the gas has no transport data.
-template <double GasCache::*field>
-inline double stateResult(const char*, GasCache* o, const GasModel*) {
-    return o->*field;
-}
-template <>
-inline double stateResult<&GasCache::eta>(const char* fn, GasCache* o, const GasModel* m) {
-    return gasTransportResult(fn, o, m, o->eta);
-}
-template <>
-inline double stateResult<&GasCache::lambda>(const char* fn, GasCache* o, const GasModel* m) {
-    return gasTransportResult(fn, o, m, o->lambda);
-}
-template <>
-inline double stateResult<&GasCache::Pr>(const char* fn, GasCache* o, const GasModel* m) {
-    return gasTransportResult(fn, o, m, o->Pr);
-}
-
 // Rate of the density from the rates of the independent mass fractions.
 double compositionRate(const GasCache* o, const GasModel* m, const double* der_xi) {
     double rate = 0;
@@ -94,7 +75,7 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
             });                                                                                                    \
         }(VEDUR_GAS_PAIR_##SUF, xi, VEDUR_GAS_INDEX_ARG_##kind object);                                            \
     }
-#define VEDUR_GAS_RESULT_S(fn, o, m, field) stateResult<&GasCache::field>(fn, o, m)
+#define VEDUR_GAS_RESULT_S(fn, o, m, field) gasStateField<&GasCache::field>(fn, o, m)
 #define VEDUR_GAS_RESULT_N(fn, o, m, field) o->field[n]
 #define VEDUR_GAS_RESULT_F(fn, o, m, field) o->field[n]
 // A scalar state member answers a repeated call from the object's last one.

@@ -23,6 +23,25 @@ inline double gasTransportResult(const char* functionName, GasCache* object, con
     return value;
 }
 
+// A scalar field of an object's state as an exported function returns it:
+// the field, a transport field through gasTransportResult.
+template <double GasCache::*field>
+inline double gasStateField(const char*, GasCache* o, const GasModel*) {
+    return o->*field;
+}
+template <>
+inline double gasStateField<&GasCache::eta>(const char* fn, GasCache* o, const GasModel* m) {
+    return gasTransportResult(fn, o, m, o->eta);
+}
+template <>
+inline double gasStateField<&GasCache::lambda>(const char* fn, GasCache* o, const GasModel* m) {
+    return gasTransportResult(fn, o, m, o->lambda);
+}
+template <>
+inline double gasStateField<&GasCache::Pr>(const char* fn, GasCache* o, const GasModel* m) {
+    return gasTransportResult(fn, o, m, o->Pr);
+}
+
 // Stores the pair table of the NASA rule in the model and returns 1 when
 // every component has transport functions and every pair has data; else 0
 // and nothing stored.

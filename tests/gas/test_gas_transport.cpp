@@ -13,6 +13,7 @@
 #include "substances/NASAData.h"
 #include "support/MessageCapture.h"
 #include "zelmo/gas.h"
+#include "zelmo/gas_moistair.h"
 
 namespace test_gas_transport {
 
@@ -170,6 +171,11 @@ TEST(GasTransport, AGasWithoutTransportDataRefusesWithOneMessagePerObject) {
             EXPECT_EQ(Vedur_GasFunctions_thermalConductivity_pTxi(kP, T, xi, c.name, c.nc, 0), -1);
         EXPECT_EQ(capture.count(refusal), 3);
     }
+    // The moist-air families likewise.
+    capture.clear();
+    EXPECT_EQ(Vedur_MoistAirFunctions_thermalConductivity_pThumRatio(kP, 400, 0.01, "NASA.H2O|NASA.CH4", 2, 1), -1);
+    EXPECT_EQ(Vedur_MoistAirFunctions_prandtlNumber_pThumRatio(kP, 410, 0.01, "NASA.H2O|NASA.CH4", 2, 1), -1);
+    EXPECT_EQ(capture.count("CH4: its data set gives no viscosity and thermal conductivity data"), 1);
     capture.clear();
     void* air = Vedur_Gas_createExternalObject("NASA.N2|NASA.O2", 1, nullptr, 2, 0, "air");
     EXPECT_GT(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, nullptr, air), 1e-5);
