@@ -225,11 +225,18 @@ struct Synthetic {
     static inline bool failVLE = false;
     // The query that answers failValue: the failAt-th since the counter was
     // set (0: none); enthalpies fail only with a value that is no number.
+    // With failReported, that query reports an error as a medium that
+    // refuses a state does, and answers -1 (enthalpies too).
     static inline int failAt = 0, asked = 0;
     static inline double failValue = -1;
+    static inline bool failReported = false;
     static double answer(double value, bool enthalpy) {
         ++queries;
-        if (failAt > 0 && ++asked == failAt && !(enthalpy && !std::isnan(failValue))) return failValue;
+        if (failAt > 0 && ++asked == failAt && failReported) {
+            terrClass_c("SyntheticVLE", "No state of the medium has these inputs.\n");
+            return -1;
+        }
+        if (failAt > 0 && asked == failAt && !(enthalpy && !std::isnan(failValue))) return failValue;
         return value;
     }
     static double hb() { return cl * (Tb - 250); }
@@ -268,7 +275,11 @@ struct Synthetic {
                 [](double, double h, const double*, void*) { return answer(TOfh(h), false); },
                 [](double, double T, const double*, void*) { return answer(hOfT(T), true); },
                 [](double, double h, const double*, void*) { return answer(200 + h / cpGas, false); },
-                [](double, double, const double*, void*) { return answer(cpGas, false); }};
+                [](double, double, const double*, void*) { return answer(cpGas, false); },
+                [](double, double T, const double*, void*) { return answer(cpGas * (T - 200), true); },
+                [](double, double h, const double*, void*) {
+                    return answer(h <= hb() ? cl : h < hd() ? hvap / glide : cv, false);
+                }};
     }
 };
 
@@ -279,6 +290,7 @@ protected:
         Synthetic::glide = 5;
         Synthetic::failVLE = false;
         Synthetic::failAt = 0;
+        Synthetic::failReported = false;
         // A fresh key per test: the name holds the test's name.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         object = static_cast<NTUCache*>(
@@ -541,10 +553,12 @@ TEST_F(NTUSynthetic, SplitSearchAfterOtherEvaluationsAnswersAsOnAFreshObject) {
 }
 
 // A medium query that fails (a temperature, heat capacity or critical
-// pressure of -1 or NaN, an enthalpy of NaN), each in turn, in every
+// pressure of -1 or NaN, an enthalpy of NaN, or any query that reports an
+// error and answers -1, which an enthalpy could be), each in turn, in every
 // evaluation of a three-zone state: the evaluation returns -1e300, writes -1
-// to every output and reports once, naming the query; a gas enthalpy that
-// is no number likewise.
+// to every output and reports once, naming the medium and the query; a gas
+// enthalpy that is no number likewise. (Before, a refused enthalpy of -1
+// was computed with as a value.)
 TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
     zelmo_test::MessageCapture capture;
     const ZoneCase& c = kZoneCases[2];  // liquid to vapour: three zones
@@ -556,11 +570,12 @@ TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
     ASSERT_EQ(zone, 3);
     const int perEvaluation = Synthetic::asked;
     ASSERT_GT(perEvaluation, 10);  // the later zones query the gas again
-    for (double failValue : {-1.0, std::nan("")}) {
+    for (double failValue : {-1.0, std::nan(""), 0.0}) {
         for (int k = 1; k <= perEvaluation; ++k) {
             for (int arrangement = 0; arrangement < 3; ++arrangement) {
                 SCOPED_TRACE(::testing::Message() << "value " << failValue << ", query " << k << ", arrangement "
                                                   << arrangement);
+                Synthetic::failReported = failValue == 0;  // 0: reported, and -1
                 Synthetic::failValue = failValue;
                 Synthetic::failAt = k;
                 Synthetic::asked = 0;
@@ -583,20 +598,24 @@ TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
                                                                    &out[3], &z, &out[4], &out[5], &out[6], &out[7],
                                                                    &out[8], &out[9]);
                 if (Synthetic::asked < k) continue;  // this arrangement asks fewer
-                const bool enthalpyAnswered = capture.count("cannot be evaluated") == 0 && value != -1e300;
+                const bool enthalpyAnswered = capture.count("is not computed") == 0 && value != -1e300;
                 if (enthalpyAnswered) {
-                    // An enthalpy of -1 is a possible value: computed as usual.
+                    // An enthalpy of -1 without a message is a possible
+                    // value: computed as usual.
                     EXPECT_EQ(failValue, -1.0);
                     continue;
                 }
                 EXPECT_EQ(value, -1e300);
-                EXPECT_EQ(capture.count("cannot be evaluated"), 1);
+                EXPECT_EQ(capture.count("The heat exchanger is not computed"), 1);
+                EXPECT_EQ(capture.count("medium SYNTH"), 1);
+                EXPECT_EQ(capture.count("No state of the medium"), failValue == 0 ? 1 : 0);
                 EXPECT_EQ(z, -1);
                 for (int i = 0; i < (arrangement == 2 ? 10 : 4); ++i) EXPECT_EQ(out[i], -1) << i;
             }
         }
     }
     Synthetic::failAt = 0;
+    Synthetic::failReported = false;
     // A gas enthalpy that is no number is refused at the entry.
     capture.clear();
     double out[4];
