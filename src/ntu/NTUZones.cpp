@@ -438,6 +438,42 @@ double NTU_HX_GeneralHX_Functions_counterFlowGasVLE(const double* xiG, const dou
 
 // ---------------------------------------------------------------- parallel flow
 
+namespace {
+
+// The outlet zone of parallel flow, whose streams approach one temperature:
+// the relation's effectiveness as a share of its own limit (the mixed
+// state of the zone's linear capacities) is applied to the heat flow that
+// takes both streams to the temperature they share as the media give it
+// (gas on the zone's object k). A large kA then leaves both at that
+// temperature, neither short of it nor beyond it where a heat capacity
+// changes along the way. Where the media give no such state (or a flow
+// vanishes), the linear result stays.
+void towardsMixedState(Media& q, int k, double pG, double hGk, double TGk, double pV, double hVk, double TVk,
+                       double cg, double cv, double mG, double mV, double& dhg, double& dhv) {
+    if (q.failed() || std::fabs(mG) < kNTUNoFlow || std::fabs(mV) < kNTUNoFlow || dhv == 0 || TGk == TVk) return;
+    const double Cg = cg * mG, Cv = cv * mV;
+    const double share = std::min(1.0, mV * dhv / (Cg * Cv / (Cg + Cv) * (TGk - TVk)));
+    if (!(share > 0)) return;
+    // The bracket: no heat flow, and the one that takes one of the streams
+    // to the other's inlet temperature.
+    const double toTV = mG * (hGk - q.gasEnthalpy(k, pG, TVk)), toTG = mV * (q.enthalpy(pV, TGk) - hVk);
+    const double Qup = std::fabs(toTV) < std::fabs(toTG) ? toTV : toTG;
+    const auto gap = [&](double Q) {
+        const double Tg = q.gasTemperature(k, pG, hGk - Q / mG), Tv = q.temperature(pV, hVk + Q / mV);
+        return q.failed() ? NAN : Tg - Tv;
+    };
+    const double f0 = TGk - TVk, fUp = gap(Qup);
+    double Qmix;
+    if (q.failed() || !((f0 > 0) != (fUp > 0) || fUp == 0) ||
+        brentIterate(BrentState{0, f0, Qup, fUp, Qup, fUp, Qup, Qup}, gap, 1e-15, 0, 100, BrentSignTest::bothSigns,
+                     &Qmix) != BrentOutcome::converged)
+        return;
+    dhv = share * Qmix / mV;
+    dhg = -share * Qmix / mG;
+}
+
+}  // namespace
+
 double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const double* xiV, NTUCache* cache,
                                                      NTUModel* model, double kA, double phi, double pG, double hG,
                                                      double mG, double pV, double hV, double mV) {
@@ -473,13 +509,14 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
         z.code = code;
         z.dhGas[0] = dhgTrial;
         z.dhVLE[0] = dhvTrial;
+        towardsMixedState(q, 0, pG, hG, in.Tg, pV, hV, in.Tv, g0.c, c1, mG, mV, z.dhGas[0], z.dhVLE[0]);
         z.residual = 1 - phi;
         return finish(cache, z, q, function);
     }
     z.dhVLE[0] = D1;
     z.dhGas[0] = dhg1;
     const double sigma1 = k1 / kA;
-    const double T2 = fromLiquid ? in.Tb : in.Td;
+    const double T2 = fromLiquid ? in.Tb : in.Td, h2 = fromLiquid ? in.hb : in.hd;
     const GasState g1 = gasEntering(q, 1, pG, hG + z.dhGas[0], T2);
     const double c2 = code == 4 || code == 6 ? formedCapacity(q, in, pV, code == 4) : in.ctp;
     parallel(g1.T, T2, g1.c, c2, kA * (1 - sigma1), z.dhGas[1], z.dhVLE[1]);
@@ -490,15 +527,18 @@ double NTU_HX_GeneralHX_Functions_parallelFlowGasVLE(const double* xiG, const do
     z.f2 = 1 - sigma1;
     if (code == 3 || code == 9) {
         const bool evaporating = code == 3;
-        const double T3 = evaporating ? in.Td : in.Tb;
+        const double T3 = evaporating ? in.Td : in.Tb, h3 = evaporating ? in.hd : in.hb;
         double k2;
         z.dhVLE[1] = evaporating ? in.hd - in.hb : in.hb - in.hd;
         inverse(g1.T, T2, g1.c, in.ctp, z.dhVLE[1], k2, z.dhGas[1]);
-        const double sigma2 = k2 / kA;
-        const GasState g2 = gasEntering(q, 2, pG, hG + z.dhGas[0] + z.dhGas[1], T3);
-        parallel(g2.T, T3, g2.c, formedCapacity(q, in, pV, !evaporating), kA * (1 - sigma1 - sigma2), z.dhGas[2],
-                 z.dhVLE[2]);
+        const double sigma2 = k2 / kA, hG3 = hG + z.dhGas[0] + z.dhGas[1];
+        const GasState g2 = gasEntering(q, 2, pG, hG3, T3);
+        const double c3 = formedCapacity(q, in, pV, !evaporating);
+        parallel(g2.T, T3, g2.c, c3, kA * (1 - sigma1 - sigma2), z.dhGas[2], z.dhVLE[2]);
+        towardsMixedState(q, 2, pG, hG3, g2.T, pV, h3, T3, g2.c, c3, mG, mV, z.dhGas[2], z.dhVLE[2]);
         z.f2 = sigma2;
+    } else {
+        towardsMixedState(q, 1, pG, hG + z.dhGas[0], g1.T, pV, h2, T2, g1.c, c2, mG, mV, z.dhGas[1], z.dhVLE[1]);
     }
     z.residual = sigma1 - phi;
     return finish(cache, z, q, function);
@@ -525,41 +565,6 @@ double combinedZones(const double* xiG, const double* xiV, NTUCache* cache, NTUM
     return model->parallelFlowGasVLE(xiG, xiV, cache, model, kA, phi, pG, hG, std::fabs(mG), pV, hV, std::fabs(mV));
 }
 
-// The zone of the VLE outlet (the last one of the zone code).
-int outletZone(int code) { return code == 3 || code == 9 ? 2 : singleZone(code) ? 0 : 1; }
-
-// In parallel flow the streams approach one mixed temperature, which the
-// effectiveness relations, linear in each stream's enthalpy, may pass by a
-// little where a heat capacity changes along the way: the heat flow is then
-// cut back to the mixed state (where the two outlet temperatures meet),
-// taken off the outlet zone. False (with the failure in q) when that zone
-// holds too little of the heat flow.
-bool cutBackToTheMixedState(Media& q, NTUCache* c, double pG, double hG, double pV, double hV) {
-    const auto gap = [&](double s) {
-        const double Tg = q.gasTemperature(0, pG, hG + s * c->dhGas), Tv = q.temperature(pV, hV + s * c->dhVLE);
-        return q.failed() ? NAN : Tg - Tv;
-    };
-    const double f0 = gap(0), f1 = gap(1);
-    double s = 0;
-    if (q.failed() ||
-        brentIterate(BrentState{0, f0, 1, f1, 1, f1, 1, 1}, gap, 1e-15, 1e-15, 60, BrentSignTest::bothSigns, &s) !=
-            BrentOutcome::converged) {
-        q.fail("The mixed state of the two streams is not found.");
-        return false;
-    }
-    const int k = outletZone(c->zone);
-    const double cutGas = (1 - s) * c->dhGas, cutVLE = (1 - s) * c->dhVLE;
-    if (std::fabs(cutVLE) > std::fabs(c->dhVLEZone[k])) {
-        q.fail(textOf("The zones pass the mixed state of the two streams before the outlet zone %d.", k + 1));
-        return false;
-    }
-    c->dhGasZone[k] -= cutGas;
-    c->dhVLEZone[k] -= cutVLE;
-    c->dhGas = c->dhGasZone[0] + c->dhGasZone[1] + c->dhGasZone[2];
-    c->dhVLE = c->dhVLEZone[0] + c->dhVLEZone[1] + c->dhVLEZone[2];
-    return true;
-}
-
 // The checks of a result before computeGasVLE returns it as solved: the
 // heat flows of the two streams agree (a flow below kNTUNoFlow counts as
 // none), and each outlet temperature lies between the two inlet
@@ -573,17 +578,12 @@ std::string checkResult(NTUCache* c, NTUModel* model, const double* xiG, const d
         return textOf("The heat flows of the zones differ: gas %.9g W, VLE %.9g W.", -QG, QV);
     Media q(model, xiG, xiV);
     const double Tg = q.gasTemperature(0, pG, hG), Tv = q.temperature(pV, hV);
-    double TgOut = q.gasTemperature(0, pG, hG + c->dhGas), TvOut = q.temperature(pV, hV + c->dhVLE);
-    const bool gasHotter = Tg > Tv;
-    const auto crossed = [&] { return (gasHotter ? TvOut - TgOut : TgOut - TvOut) > kBoundTolerance; };
-    if (!q.failed() && !counterFlow(mG, mV) && crossed() && cutBackToTheMixedState(q, c, pG, hG, pV, hV)) {
-        TgOut = q.gasTemperature(0, pG, hG + c->dhGas);
-        TvOut = q.temperature(pV, hV + c->dhVLE);
-    }
+    const double TgOut = q.gasTemperature(0, pG, hG + c->dhGas), TvOut = q.temperature(pV, hV + c->dhVLE);
     if (q.failed()) return q.failure();
     const double lo = std::min(Tg, Tv) - kBoundTolerance, hi = std::max(Tg, Tv) + kBoundTolerance;
     const bool gasOut = TgOut < lo || TgOut > hi, vleOut = TvOut < lo || TvOut > hi;
-    if (gasOut || vleOut || (!counterFlow(mG, mV) && crossed()))
+    const bool crossed = (Tg > Tv ? TvOut - TgOut : TgOut - TvOut) > kBoundTolerance;
+    if (gasOut || vleOut || (!counterFlow(mG, mV) && crossed))
         return textOf("The zones give outlet temperatures beyond what the arrangement allows: gas %.9g K to %.9g K, "
                       "VLE %.9g K to %.9g K (%s flow).",
                       Tg, TgOut, Tv, TvOut, counterFlow(mG, mV) ? "counter" : "parallel");
@@ -634,10 +634,16 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
         failed(c, function, text);
         return kNoSplit;
     };
+    // A result that is not found: the text says which exchange.
+    const auto unsolved = [&](const std::string& text) {
+        return fail(text + textOf(" The exchange: gas %s at %.9g Pa, %.9g J/kg, %.9g kg/s; VLE %s at %.9g Pa, %.9g "
+                                  "J/kg, %.9g kg/s; kA %.9g W/K.",
+                                  model->gasName.c_str(), pG, hG, mG, model->vleName.c_str(), pV, hV, mV, kA));
+    };
     // A result passes its checks, or the call fails.
     const auto solved = [&](double value) {
         const std::string problem = checkResult(c, model, xg, xv, pG, hG, mG, pV, hV, mV);
-        if (!problem.empty()) return fail(problem);
+        if (!problem.empty()) return unsolved(problem);
         return c->result = value;
     };
     c->iterations = 0;
@@ -699,7 +705,7 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
         if (found) c->kAFraction = overComplement ? 1 - root : root;
     }
     if (!found)
-        return fail(textOf("No kA split puts the zone boundaries on the phase changes (zone code %d).%s%s", code,
+        return unsolved(textOf("No kA split puts the zone boundaries on the phase changes (zone code %d).%s%s", code,
                            probeFailure.empty() ? "" : " ", probeFailure.c_str()));
     double x = c->kAFraction, complement = overComplement ? root : 1 - x;
     double value = evaluate(x, complement);
@@ -733,7 +739,7 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
     const auto transfers = [&](double share) { return kA * share > -kNTUNoKA; };
     if (!(std::fabs(value) <= 1e-6 * scale) || !transfers(f1) || !transfers(f2) ||
         (!counterFlow(mG, mV) && (code == 3 || code == 9) && !transfers(1 - f1 - f2)))
-        return fail(textOf("No kA split puts the zone boundaries on the phase changes (zone code %d): the search "
+        return unsolved(textOf("No kA split puts the zone boundaries on the phase changes (zone code %d): the search "
                            "ends at a residual of %.9g with the kA shares %.9g, %.9g of zones 1 and 2.",
                            code, value, f1, f2));
     return solved(value);

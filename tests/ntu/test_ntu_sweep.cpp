@@ -110,8 +110,10 @@ private:
     void* const* gases_;
 };
 
-// A message with its numbers left out: the kind of a failure.
-std::string pattern(const std::string& text) {
+// A message with its numbers and its exchange left out: the kind of a
+// failure.
+std::string pattern(const std::string& message) {
+    const std::string text = message.substr(0, message.find(" The exchange:"));
     std::string out;
     const size_t start = text.find("): ");
     for (size_t i = start == std::string::npos ? 0 : start + 3; i < text.size(); ++i) {
