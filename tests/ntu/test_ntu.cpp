@@ -842,9 +842,9 @@ double mixedTemperature(void* gas, void* vle, const ntu_check::Exchange& e, doub
 // or a larger capacity rate than the air's): in counter flow the largest
 // heat flow of the two streams' own enthalpies (1e-6 of it), in parallel
 // flow both streams at their mixed temperature (1e-3 K). (Before, counter
-// flow cooled the air of rising cp to 298.597 K against R134A entering at
-// 300 K, parallel flow left the streams 0.02 K crossed, and boiling R134A
-// 2 K short of the mixed temperature.)
+// flow cooled the air of rising cp to 298.597 K against R134A vapour
+// entering at 300 K, and parallel flow left the streams 0.015-0.02 K
+// crossed.)
 TEST_F(NTUReal, LargeKAGivesTheLimitOfTheArrangement) {
     const double hVapour = 426126.778697;  // R134A at 1e5 Pa and 300 K
     const double hTwoPhase = 270180, hLiquid = 163714;
