@@ -228,7 +228,10 @@ bool PRSolver::stationaryPair(double T, double p, const double* z, double* lnK) 
     double distance = 0;
     for (int side = 0; side < 2; ++side) {
         wilsonTrial(T, p, z, side == 0, W[side]);
-        if (!(stationaryPoint(T, p, z, d, W[side], false, c) < kUnstable)) return false;
+        // Any negative distance: next to a near-critical end of the range
+        // the split's phases lie within kUnstable of the feed's plane, and
+        // the flash checks what this start leads to.
+        if (!(stationaryPoint(T, p, z, d, W[side], false, c) < 0)) return false;
     }
     double sum[2] = {0, 0};
     for (int i = 0; i < n; ++i)

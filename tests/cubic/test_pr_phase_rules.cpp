@@ -176,6 +176,44 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
     }
 }
 
+// Just above a lower dew point where the two phases are nearly alike
+// (methane-decane, Soave-Redlich-Kwong, 8.56 MPa: 401.1 and 400.5 kg/m3 at
+// 176.2659 K): the flash found no split there from a fresh object (the
+// tangent-plane distances of its start lay within -1e-8), and another after
+// a bubble-point search. The vapour fraction falls from 1 at the dew point
+// and is the same whatever came before.
+TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
+    MessageCapture capture;
+    const char* const name = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
+    const Medium m(name);
+    const std::vector<double> xi = {0.69155577100998344};
+    const std::vector<double> z = m.moles(m.full(xi));
+    const double p = 8.56e6;
+    double previous = 1;
+    for (double T : {176.2659, 176.267, 176.27, 176.28, 176.3}) {
+        SCOPED_TRACE(T);
+        capture.clear();
+        void* fresh = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), 2, "fresh");
+        void* after = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), 2, "after");
+        const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), fresh);
+        EXPECT_EQ(capture.count("calculation failed"), 0);
+        EXPECT_GT(q, 0.5);
+        EXPECT_LT(q, previous);
+        previous = q;
+        Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi.data(), after);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), after), q);
+        double Q = 0, dl = 0, dv = 0;
+        // (The phases differ by 1e-3 in composition: q lies within the
+        // scan's resolution there.)
+        if (T >= 176.27) {
+            ASSERT_TRUE(m.split(T, p, z, Q, dl, dv));
+            EXPECT_NEAR(q, Q, 1e-3);
+        }
+        Vedur_VLEFluid_destroyExternalObject(fresh);
+        Vedur_VLEFluid_destroyExternalObject(after);
+    }
+}
+
 // Ordinary vapour-liquid states whose lower end at p is missing (the split
 // reaches down to liquid-liquid states): (p, h) and (p, s) give the state
 // the (p, T) flash gives, solved on the split.
