@@ -244,6 +244,11 @@ void FluidSolver::computeSaturationValues_sp(double s, double pA, double pB, con
 
 void FluidSolver::computeSaturationValues_sT(double s, double TA, double TB, const double* xi,
                                              RefrigerantProperties* r, double* T) {
+    // A medium without saturation states at a given T has none to search either.
+    if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::computeSaturationValues_sT", r)) {
+        *T = -1;
+        return;
+    }
     searchSaturation(this, &FluidSolver::ResidualSaturationEntropy_T, brentSaturationEntropy_T, s, false, TA, TB,
                      xi, r, T);
 }

@@ -21,6 +21,7 @@
 #include "CubicScanMedium.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
 
 namespace test_pr_phase_rules {
@@ -212,6 +213,25 @@ TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
         Vedur_VLEFluid_destroyExternalObject(fresh);
         Vedur_VLEFluid_destroyExternalObject(after);
     }
+}
+
+// A mixture has no saturation states at a given temperature: the search of
+// one of given entropy between two temperatures is refused the same way (it
+// ran a root search on unset values, whose text reached the user, and
+// returned its start as a bubble point).
+TEST(CubicPhaseRules, EntropySaturationSearchAlongTemperatureIsRefused) {
+    MessageCapture capture;
+    const char* const name = "VDIWA2006.CARBON DIOXIDE|VDIWA2006.ETHANE";
+    const double xi[1] = {0.5};
+    void* object = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "refused");
+    double b[5], d[5], xl[2], xv[2];
+    Vedur_VLEFluid_saturationProperties_sTxi(-3000, 200, 290, xi, object, &b[0], &b[1], &b[2], &b[3], &b[4], xl, &d[0],
+                                             &d[1], &d[2], &d[3], &d[4], xv);
+    EXPECT_EQ(b[4], -1);
+    EXPECT_EQ(d[4], -1);
+    EXPECT_EQ(capture.count("does not offer saturation states at a given temperature"), 1);
+    EXPECT_EQ(capture.count("CBrent"), 0);
+    Vedur_VLEFluid_destroyExternalObject(object);
 }
 
 // Ordinary vapour-liquid states whose lower end at p is missing (the split
