@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/Messages.h"
+#include "realtime/RTDensityTemperature.h"
 #include "realtime/RTInverse.h"
 #include "realtime/RTProperties.h"
 #include "zelmo/realtime.h"
@@ -77,7 +78,7 @@ double speedOfSound(RTRefrigerantProperties* r, double w2) {
     if (!r->speedOfSoundFloored) {
         r->speedOfSoundFloored = true;
         const bool inRange = r->p >= rtLowestPressure(rt) && r->p <= rtHighestPressure(rt) &&
-                             r->h >= rt->h_lowest && r->h <= rt->generalData->h_max;
+                             r->h >= rtLowestEnthalpy(rt, r->p) && r->h <= rt->generalData->h_max;
         r->error_Class("RTSolver",
                        "The fit gives no speed of sound at p = %g Pa, h = %g J/kg (%s); it is set to 1e-5 m/s there "
                        "(reported once).\n",
@@ -306,8 +307,9 @@ void RTSolver::stateFromDensityTemperature(RTRefrigerantProperties* r, double d,
     r->d = d;
     r->T = T;
     r->v = 1 / d;
-    // The record's last state is the start of the search.
-    if (!rtHaveRecord(rt, "RTSolver::computeProperties_dTxi") || !rtPressureEnthalpy_vT(rt, r->v, T, &r->p, &r->h)) {
+    // The state found depends on d and T alone, not on the record's last one.
+    if (!rtHaveRecord(rt, "RTSolver::computeProperties_dTxi") ||
+        !rtPressureEnthalpy_vT_settled(rt, r->v, T, &r->p, &r->h)) {
         r->error_Class("RTSolver::computeProperties_dTxi",
                        "No state of the data set has the density %g kg/m3 at %g K.\n", d, T);
         noStateFound(r);
