@@ -1,6 +1,6 @@
 #include "framework/OptionParser.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -9,32 +9,6 @@
 #include "framework/StringUtils.h"
 
 namespace {
-
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A decimal number starts with an optional sign and a digit, or a point and
-// a digit. from_chars takes no "+" and would accept the words inf and nan,
-// hence this check; it returns where from_chars starts (at a "-", behind a
-// "+"), or npos.
-size_t numberStart(const std::string& text) {
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const bool digit = i < text.size() && isDigit(text[i]);
-    const bool point = i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1]);
-    if (!digit && !point) return std::string::npos;
-    return text[0] == '+' ? 1 : 0;
-}
-
-template <class T, class... Format>
-size_t readNumber(const std::string& text, T& value, Format... format) {
-    const size_t start = numberStart(text);
-    if (start == std::string::npos) return 0;
-    T number{};
-    const auto result = std::from_chars(text.data() + start, text.data() + text.size(), number, format...);
-    if (result.ec != std::errc()) return 0;
-    value = number;
-    return static_cast<size_t>(result.ptr - text.data());
-}
 
 template <class T>
 void put(T* target, const T& value) {
@@ -135,12 +109,6 @@ bool Gb_isGeneralOptionKey(const std::string& key) {
     }
     return false;
 }
-
-size_t Gb_readDecimal(const std::string& text, double& value) {
-    return readNumber(text, value, std::chars_format::general);
-}
-
-size_t Gb_readDecimal(const std::string& text, int& value) { return readNumber(text, value); }
 
 bool Gb_numberBehindKey(const std::string& options, const char* key, double& value) {
     const size_t at = key ? options.find(key) : std::string::npos;
@@ -371,8 +339,10 @@ Verdict judge(const std::vector<WordEntry>& entries, const std::string& key, boo
             size_t length = 0;
             if (given && !value.empty()) {
                 if (e.kind == WordEntry::Integer) {
+                    // (A number that is no whole number within the range is refused whole.)
                     int n = 0;
-                    length = Gb_readDecimal(value, n);
+                    length = Gb_readOptionInteger(value, static_cast<int>(std::max(e.low, -2e9)),
+                                                  static_cast<int>(std::min(e.high, 2e9)), n);
                     number = n;
                 } else {
                     length = Gb_readDecimal(value, number);

@@ -54,6 +54,12 @@ public:
     // Which input pair the state of the record was computed from (0: none);
     // a state is reused only for a request with the same pair.
     int stateInputs = 0;
+    // The input pair and second input of the phase split the record holds
+    // (a mixture's split depends on both inputs, not only on the saturation
+    // input): a phase member asked with other inputs than the state's leaves
+    // a split that the state must not take for its own.
+    int splitInputs = 0;
+    double splitZ = 0;
     int nc = 0;
     double M = 1e300;
     bool interpolateTransportProperties = false;

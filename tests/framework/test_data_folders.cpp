@@ -91,6 +91,35 @@ TEST(DataFolders, AUserFolderAddsToTheLibrarysData) {
     EXPECT_EQ(Gb_findDataFile("MYBRINE.json"), ownLiquid);
 }
 
+// Where the library lies and where its data lies, as laid out by a package
+// and by an FMU (the library in binaries/linux64/, the data under the
+// lower-case resources/ beside it): the water-ammonia table is found; a
+// data folder in the wrong place is not.
+TEST(DataFolders, PackageAndFmuLayoutsFindTheirData) {
+    DataPathsRestored restored;
+    struct Row {
+        const char* library;  // below a fresh top folder
+        const char* data;
+        bool found;
+    };
+    const Row rows[] = {
+        {"pkg/Resources/Library/linux64/libzelmo.so", "pkg/Resources/Vedur/1.4.0 Borea", true},
+        {"fmu/binaries/linux64/libzelmo.so", "fmu/resources/Vedur/1.4.0 Borea", true},
+        {"fmu/binaries/linux64/libzelmo.so", "fmu/resources", false},
+        {"fmu/binaries/linux64/libzelmo.so", "fmu/binaries/linux64/resources/Vedur/1.4.0 Borea", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.library) + " with " + row.data);
+        TempDir top;
+        const std::string data = top.makeDir(row.data);
+        std::filesystem::copy_file(std::string(ZELMO_SOURCE_DIR) + "/data/AmWa.dat", data + "/AmWa.dat");
+        Gb_setStandardPathsFor((top.path() + "/" + row.library).c_str(), nullptr);
+        MessageCapture capture;
+        EXPECT_EQ(waterAmmoniaAccepted(), row.found);
+        EXPECT_EQ(Gb_findDataFile("AmWa.dat"), row.found ? data + "/AmWa.dat" : "");
+    }
+}
+
 TEST(DataFolders, TheVariablesFolderIsTheUsersAndAMissingFileListsTheFoldersTried) {
     DataPathsRestored restored;
     Package package(false);
