@@ -242,10 +242,13 @@ bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, dou
     const RTDataSet* set = compiledSetOf(r, &index);
     RTRefrigerant* fresh = set ? bindRTRefrigerant(*set) : nullptr;
     double pf = 0, hf = 0;
-    const bool found = rtPressureEnthalpy_vT(fresh ? fresh : r, v_t, T_t, &pf, &hf);
+    // That search takes the range down to h_min at every pressure; the
+    // state found must lie in the range from the set's lowest temperature.
+    const bool found =
+        rtPressureEnthalpy_vT(fresh ? fresh : r, v_t, T_t, &pf, &hf) && hf >= rtLowestEnthalpy(r, pf);
     destroyRTRefrigerant(fresh);
-    *p = pf;
-    *h = hf;
+    *p = found ? pf : -1;
+    *h = found ? hf : -1;
     return found;
 }
 

@@ -347,12 +347,13 @@ inline uint64_t* rtStateStamp(const RTRefrigerant* record) { return &record->sta
 // temperature of the set, the bubble state of its lowest isobar: its
 // enthalpy raised with p by that liquid's (dh/dp)_T = v (1 - beta T) (below
 // the lowest isobar, and for a p that is not a number, the bubble enthalpy
-// there). Below it the liquid curves extrapolate to colder liquid than the
-// set was fitted for.
+// there; above the highest isobar, the value there). Below it the liquid
+// curves extrapolate to colder liquid than the set was fitted for.
 inline double rtLowestEnthalpy(const RTRefrigerant* r, double p) {
     const int nSat = r->generalData->criticalRow + 1;
     const double* sat = r->satData;
-    const double h_l = sat[RT_SAT_H_L * nSat], above = p - rtLowestPressure(r);
+    const double pHigh = rtHighestPressure(r);
+    const double h_l = sat[RT_SAT_H_L * nSat], above = (p > pHigh ? pHigh : p) - rtLowestPressure(r);
     if (!(above > 0)) return h_l;
     const double v_l = sat[RT_SAT_V_L * nSat], T_l = sat[RT_SAT_T_L * nSat], beta_l = 1 / sat[RT_SAT_INV_BETA_L * nSat];
     return h_l + above * v_l * (1 - beta_l * T_l);

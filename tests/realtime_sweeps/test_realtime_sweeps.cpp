@@ -117,7 +117,9 @@ public:
             } else {
                 double hLow = g.h_min;
                 if (p > P[1]) RT_specificEnthalpy_pT(&hLow, r_.r, p, T_t_ + 2);
-                hLow = std::max(hLow, g.h_min);
+                // Within the fitted range, which starts at the liquid of the
+                // set's lowest temperature.
+                hLow = std::max({hLow, g.h_min, Vedur::rtLowestEnthalpy(r_.r, p)});
                 const double w = uniform();
                 if (p < p_c_ && w < 0.4) {
                     const double off = std::exp(uniform() * std::log(3000.0));
