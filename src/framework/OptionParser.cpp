@@ -59,8 +59,13 @@ bool readRange(const std::string& value, Range& range) {
     if (pieces.size() < 3) return false;
     const size_t lowLength = Gb_readDecimal(pieces[0], range.low);
     const size_t highLength = Gb_readDecimal(pieces[1], range.high);
-    const size_t stepsLength = Gb_readDecimal(pieces[2], range.steps);
+    // The step count as a decimal number ("1E2" is 100), whole and within
+    // an int.
+    double steps = 0;
+    const size_t stepsLength = Gb_readDecimal(pieces[2], steps);
     if (!lowLength || !highLength || !stepsLength) return false;
+    if (!(steps == std::floor(steps) && std::fabs(steps) <= 2e9)) return false;
+    range.steps = static_cast<int>(steps);
     range.lowText = pieces[0].substr(0, lowLength);
     range.highText = pieces[1].substr(0, highLength);
     range.stepsText = pieces[2].substr(0, stepsLength);
@@ -147,9 +152,11 @@ int ParseString(std::string options, double* pLow, double* pHigh, int* nP, doubl
             const int result = checkRange(range, pressure, refused);
             if (result != 1) return result;
         } else if (key == "NSTEPSAT") {
-            int steps = 0;
-            const size_t length = Gb_readDecimal(value, steps);
-            if (!length) return refuse(refused, "could not parse %s\n", item.c_str());
+            double count = 0;
+            const size_t length = Gb_readDecimal(value, count);
+            if (!length || !(count == std::floor(count) && std::fabs(count) <= 2e9))
+                return refuse(refused, "could not parse %s\n", item.c_str());
+            const int steps = static_cast<int>(count);
             put(nStepSat, steps);
             if (steps < 5) return refuse(refused, "nStepSat = %s < 5\n", value.substr(0, length).c_str());
         } else if (key == "FILENAME") {

@@ -151,6 +151,15 @@ public:
     RangeFlag enthalpyRangeWarned{0}, entropyRangeWarned{0}, densityRangeWarned{0};
     double dhdT_d = kUnset, dhdd_T = kUnset, dsdT_d = kUnset, dsdd_T = kUnset, dpdT_d = kUnset,
            dpdd_T = kUnset;
+    // The state a warm (p, h) or (p, s) inversion of this record started
+    // from: T, d and the Jacobian of (h or s, p) in (T, d) there. With the
+    // record's state it gives the next inversion's estimate a second-order
+    // term (only the cost of the inversion depends on it, not its result).
+    struct InversionStart {
+        double x[2] = {kUnset, kUnset};  // (T, d)
+        double J[2][2] = {{0, 0}, {0, 0}};
+        bool enthalpy = false;
+    } inversionStart;
     double dc = kUnset, hc = kUnset, sc = kUnset, cpc = kUnset, cvc = kUnset, betac = kUnset;
     double kappac = kUnset, lambdac = kUnset, etac = kUnset, sigmac = kUnset;
     double T_cct = kUnset;

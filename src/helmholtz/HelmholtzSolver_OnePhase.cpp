@@ -629,16 +629,28 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
     };
     double x[2] = {*T, *d};
     // From the record's previous state when it is the start (a state
-    // nearby): Newton steps on the grid from the first-order estimate of its
-    // cached values, taken when the result passes the checks.
+    // nearby): Newton steps on the grid from the estimate of its cached
+    // values, taken when the result passes the checks.
     if (x[0] > 0 && x[1] > 0 && u.T == x[0] && u.d == x[1]) {
-        const double f1 = (enthalpy ? u.h : u.s) - value, f2 = u.p - p;
-        const double a = enthalpy ? u.dhdT_d : u.dsdT_d, b = enthalpy ? u.dhdd_T : u.dsdd_T;
-        const double det = a * u.dpdd_T - b * u.dpdT_d;
-        const double estimate[2] = {x[0] - (f1 * u.dpdd_T - b * f2) / det, x[1] - (a * f2 - u.dpdT_d * f1) / det};
+        RefrigerantProperties::InversionStart start;
+        start.x[0] = x[0];
+        start.x[1] = x[1];
+        start.J[0][0] = enthalpy ? u.dhdT_d : u.dsdT_d;
+        start.J[0][1] = enthalpy ? u.dhdd_T : u.dsdd_T;
+        start.J[1][0] = u.dpdT_d;
+        start.J[1][1] = u.dpdd_T;
+        start.enthalpy = enthalpy;
+        // The Newton step from it, with a second-order term from the start
+        // of the inversion before when that lies close and along the same
+        // line (a walk), so that the estimate lands in the root's grid cell.
+        const RefrigerantProperties::InversionStart& before = r->inversionStart;
+        const double f[2] = {(enthalpy ? u.h : u.s) - value, u.p - p}, none[2] = {kUnset, kUnset};
+        double estimate[2];
+        newtonEstimate2(start.x, f, start.J, before.enthalpy == enthalpy ? before.x : none, before.J, estimate);
         double root[2];
         if (settle(enthalpy, estimate, root, u) && rejected(root) == 0) {
             copyScratchToRecord(u, r);
+            r->inversionStart = start;
             *T = root[0];
             *d = root[1];
             return;
