@@ -997,7 +997,7 @@ TEST(RTDataSets, TheRangeHoldsTheSaturationLineOfTheLowestIsobar) {
 
 // A RUVEZOV object never gives NaN for the speed of sound: far beyond the
 // fitted range, where the curves give no positive w^2, it takes the floor
-// of RT_speedOfSound, 1e-5 m/s, and reports that once per object.
+// of RT_speedOfSound, 1e-5 m/s, and warns of it once per object.
 TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
     zelmo_test::MessageCapture capture;
     Record r("RARAZIRIR_CO2");
@@ -1016,13 +1016,18 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
         void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, nullptr);
         ASSERT_NE(o, nullptr);
         capture.clear();
-        for (const auto& state : floored) {
-            double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
-            Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta, &kappa,
-                                                     &drhodp, &drhodh, dxi, &w, &gamma);
-            EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
-        }
+        // Each state twice: the first call at a floored state and every later
+        // one give the same result, and none is an error (a caller that fails
+        // a call on an error, the NTU model, failed only the first).
+        for (int round = 0; round < 2; ++round)
+            for (const auto& state : floored) {
+                double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+                Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta,
+                                                         &kappa, &drhodp, &drhodh, dxi, &w, &gamma);
+                EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
+            }
         EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
+        for (const auto& m : capture.messages()) EXPECT_EQ(m.kind, 0) << m.text;  // a message, no error
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
