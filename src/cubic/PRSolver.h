@@ -409,8 +409,14 @@ private:
     // The temperature of the equilibrium state at (p, h) or (p, s), wherever
     // its phases lie: a bracketed search on equilibriumValue; a two-phase
     // answer leaves its split in the record, solved on the split itself.
+    // Where the search fails because h or s steps at one temperature (a
+    // third phase appears there), the step: its temperatures within 1 K
+    // and the values on either side (Tlow 0: no step found).
+    struct Jump {
+        double Tlow = 0, low = 0, Thigh = 0, high = 0;
+    };
     bool equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T,
-                                bool& twoPhase);
+                                bool& twoPhase, Jump& jump);
     // The two-phase part of the VLE block at (p, T) from the split the
     // record holds.
     void vleFromSplit(Input input, double p, double T, PRProperties* record);

@@ -115,13 +115,23 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
     }
     double T = 0;
     bool twoPhase = false;
-    if (!equilibriumTemperature(enthalpy, p, value, r, T, twoPhase)) {
+    Jump jump;
+    if (!equilibriumTemperature(enthalpy, p, value, r, T, twoPhase, jump)) {
         char text[200];
         compositionText(r, text, sizeof text);
-        r->error_Class(enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi",
-                       "No state found at p=%g Pa, %s=%g, xi={%s}: neither one phase nor a stable phase split gives "
-                       "it.\n",
-                       p, enthalpy ? "h" : "s", value, text);
+        const char* where = enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi";
+        const char* name = enthalpy ? "h" : "s";
+        if (jump.Tlow > 0)
+            r->error_Class(where,
+                           "No state found at p=%g Pa, %s=%g, xi={%s}: at this pressure %s jumps from %g at T=%.9g K "
+                           "to %g at T=%.9g K, where a third phase appears; no one phase or phase split gives a value "
+                           "in between.\n",
+                           p, name, value, text, name, jump.low, jump.Tlow, jump.high, jump.Thigh);
+        else
+            r->error_Class(where,
+                           "No state found at p=%g Pa, %s=%g, xi={%s}: neither one phase nor a stable phase split "
+                           "gives it.\n",
+                           p, name, value, text);
         clearSinglePhaseFields(r);
         noPhaseSplit(r);
         r->q = -1;
@@ -173,7 +183,7 @@ double PRSolver::equilibriumValue(bool enthalpy, double p, double T, PRPropertie
 }
 
 bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T,
-                                      bool& twoPhase) {
+                                      bool& twoPhase, Jump& jump) {
     PRProperties* s = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
     copyMassFaction_xi(r->xi.data(), s);
     s->M = _M_xi(s->xi.data());
@@ -198,15 +208,28 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     for (int k = 0; k < 20 && std::isnan(fHi); ++k) fHi = f(hi *= 0.97, twoHi);
     for (int k = 0; k < 20 && std::isnan(fLo) && lo < hi; ++k) fLo = f(lo *= 1.03, twoLo);
     while (fLo > 0 && lo > 0.25 * TMin) {
-        const double next = std::max(0.25 * TMin, 0.8 * lo);
+        double next = std::max(0.25 * TMin, 0.8 * lo);
         bool two = false;
-        const double fNext = f(next, two);
+        double fNext = f(next, two);
+        // No stable state found there (next to a temperature where a third
+        // phase appears): a point a little further down.
+        for (int k = 0; k < 5 && std::isnan(fNext) && next > 0.25 * TMin; ++k)
+            fNext = f(next = std::max(0.25 * TMin, 0.97 * next), two);
         if (std::isnan(fNext)) break;
         lo = next;
         fLo = fNext;
         twoLo = two;
     }
     if (!(fLo <= 0 && fHi >= 0)) return false;
+    // The values at the bracket's ends (fLo and fHi are scaled by the
+    // Illinois steps): where the bracket closes on a temperature at which
+    // the value jumps, they name the jump.
+    double vLo = fLo + target, vHi = fHi + target;
+    const auto jumpFound = [&] {
+        if (hi - lo > 1) return false;
+        jump = {lo, vLo, hi, vHi};
+        return true;
+    };
     int kept = 0;
     for (int it = 0; it < 200 && hi - lo > 1e-11 * hi; ++it) {
         double t = fHi - fLo > 0 ? lo - fLo * (hi - lo) / (fHi - fLo) : 0.5 * (lo + hi);
@@ -216,7 +239,10 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         double ft = f(t, two);
         // No split found at t: a point next to it.
         for (int k = 1; k <= 4 && std::isnan(ft); ++k) ft = f(t = lo + (hi - lo) * (0.5 + 0.1 * k * (k % 2 ? 1 : -1)), two);
-        if (std::isnan(ft)) return false;
+        if (std::isnan(ft)) {
+            jumpFound();
+            return false;
+        }
         if (ft == 0) {
             lo = hi = t;
             twoLo = twoHi = two;
@@ -225,18 +251,26 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         if (ft < 0) {
             lo = t;
             fLo = ft;
+            vLo = ft + target;
             twoLo = two;
             if (kept == -1) fHi *= 0.5;
             kept = -1;
         } else {
             hi = t;
             fHi = ft;
+            vHi = ft + target;
             twoHi = two;
             if (kept == 1) fLo *= 0.5;
             kept = 1;
         }
     }
-    T = std::fabs(fLo) < std::fabs(fHi) ? lo : hi;
+    const double scale = std::max(1e3, std::fabs(target));
+    // Closed on a step of the value (no state between the two sides).
+    if (std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale) {
+        jumpFound();
+        return false;
+    }
+    T = std::fabs(vLo - target) < std::fabs(vHi - target) ? lo : hi;
     bool two = false;
     if (std::isnan(f(T, two))) return false;
     twoPhase = two;
@@ -256,7 +290,6 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     };
     searchSplit();
     double Tsplit = T;
-    const double scale = std::max(1e3, std::fabs(target));
     if (twoPhaseTemperature(enthalpy, p, target, r, T * (1 - 1e-3), T * (1 + 1e-3), scale, Tsplit)) {
         T = Tsplit;
         return true;

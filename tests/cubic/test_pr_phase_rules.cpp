@@ -252,6 +252,10 @@ TEST(CubicPhaseRules, PressureEnthalpyStatesWhereTheLowerEndIsMissing) {
         // the split moved the record's phases, the flash after them failed
         // and its text reached the user.
         {kSulfide, 892846.07837677177, {0.62018172701318874, 0.3102637104513507}, 150.31502902072921},
+        // The search for a bracket walked down from 200 K to 160 K and then
+        // 128 K, where no stable split is found (next to the three-phase
+        // temperature below): it gave up with "No state found".
+        {kArgon, 1820253.6385991045, {0.41562109968836947}, 156.30212287549907},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -271,6 +275,34 @@ TEST(CubicPhaseRules, PressureEnthalpyStatesWhereTheLowerEndIsMissing) {
         EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_psxi(row.p, s, xi, row.name, nc), q, 1e-9);
         EXPECT_EQ(capture.count("Error"), 0);
     }
+}
+
+// At 1.82 MPa carbon dioxide-argon (0.4156 carbon dioxide) has a three-phase
+// temperature near 128 K: h and s of the equilibrium state step there. A
+// value inside the step gets one message naming it, a value just outside it
+// the (p, T) state on that side.
+TEST(CubicPhaseRules, PressureEnthalpyInsideTheStepOfAThreePhaseTemperature) {
+    MessageCapture capture;
+    const double p = 1820253.6385991045;
+    const double xi[1] = {0.41562109968836947};
+    const double below = 127.5, above = 128.5;
+    const double hBelow = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(p, below, xi, kArgon, 2);
+    const double hAbove = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(p, above, xi, kArgon, 2);
+    const double sBelow = Vedur_VLEFluidFunctions_specificEntropy_pTxi(p, below, xi, kArgon, 2);
+    const double sAbove = Vedur_VLEFluidFunctions_specificEntropy_pTxi(p, above, xi, kArgon, 2);
+    // The step is large: tens of kJ/kg within a kelvin.
+    ASSERT_GT(hAbove - hBelow, 2e4);
+    EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(p, hBelow, xi, kArgon, 2), below, 1e-6);
+    EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(p, hAbove, xi, kArgon, 2), above, 1e-6);
+    EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_psxi(p, sAbove, xi, kArgon, 2), above, 1e-6);
+    capture.clear();
+    EXPECT_EQ(Vedur_VLEFluidFunctions_temperature_phxi(p, 0.5 * (hBelow + hAbove), xi, kArgon, 2), -1);
+    EXPECT_EQ(capture.count("at this pressure h jumps from"), 1);
+    EXPECT_EQ(capture.count("Error"), 1);
+    capture.clear();
+    EXPECT_EQ(Vedur_VLEFluidFunctions_temperature_psxi(p, 0.5 * (sBelow + sAbove), xi, kArgon, 2), -1);
+    EXPECT_EQ(capture.count("at this pressure s jumps from"), 1);
+    EXPECT_EQ(capture.count("Error"), 1);
 }
 
 }  // namespace test_pr_phase_rules
