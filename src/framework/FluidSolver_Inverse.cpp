@@ -212,9 +212,12 @@ void FluidSolver::p_s(double T, double s, const double* xi, RefrigerantPropertie
 // ---------------------------------------------------------------- saturation searches
 
 namespace {
-void searchSaturation(FluidSolver* solver, double (FluidSolver::*residual)(void*, double),
-                      CBrent<FluidSolver>& finder, double target, bool enthalpy, double xA, double xB,
-                      const double* xi, RefrigerantProperties* r, double* x) {
+// The bubble point of the given h or s between xA and xB (pressures, or
+// temperatures with atTemperature); where the bubble line gives no such value
+// there, or the search fails, one message and the sentinel.
+void searchSaturation(FluidSolver* solver, const char* functionName, double (FluidSolver::*residual)(void*, double),
+                      CBrent<FluidSolver>& finder, double target, bool enthalpy, bool atTemperature, double xA,
+                      double xB, const double* xi, RefrigerantProperties* r, double* x) {
     CompositionBuffer buffer(xi, r, solver->nc);
     ResidualContext c;
     c.n = static_cast<int>(buffer.values.size());
@@ -223,23 +226,37 @@ void searchSaturation(FluidSolver* solver, double (FluidSolver::*residual)(void*
     c.record = r;
     const double fA = (solver->*residual)(&c, xA);
     const double fB = (solver->*residual)(&c, xB);
+    const char* name = enthalpy ? "h" : "s";
+    const char* unit = atTemperature ? "K" : "Pa";
+    if (!(fA * fB <= 0)) {
+        r->error_Class(functionName, "No bubble point with %s=%g between %g %s and %g %s: the bubble line gives %g and %g there.\n",
+                       name, target, xA, unit, xB, unit, target - fA, target - fB);
+        solver->clearRefusedRecord(r);
+        *x = -1;
+        return;
+    }
     if ((*x - xA) * (*x - xB) > 0) *x = (xA + xB) / 2;
     const double x0 = *x;
     const double f0 = (solver->*residual)(&c, x0);
-    if (finder.zbrentStart(&c, x0, f0, xA, fA, xB, fB, x) != 0) *x = x0;
+    if (finder.zbrentStart(&c, x0, f0, xA, fA, xB, fB, x) != 0) {
+        r->error_Class(functionName, "The search for the bubble point with %s=%g between %g %s and %g %s failed.\n", name,
+                       target, xA, unit, xB, unit);
+        solver->clearRefusedRecord(r);
+        *x = -1;
+    }
 }
 }  // namespace
 
 void FluidSolver::computeSaturationValues_hp(double h, double pA, double pB, const double* xi,
                                              RefrigerantProperties* r, double* p) {
-    searchSaturation(this, &FluidSolver::ResidualSaturationEnthalpy_p, brentSaturationEnthalpy_p, h, true, pA, pB,
-                     xi, r, p);
+    searchSaturation(this, "FluidSolver::computeSaturationValues_hp", &FluidSolver::ResidualSaturationEnthalpy_p,
+                     brentSaturationEnthalpy_p, h, true, false, pA, pB, xi, r, p);
 }
 
 void FluidSolver::computeSaturationValues_sp(double s, double pA, double pB, const double* xi,
                                              RefrigerantProperties* r, double* p) {
-    searchSaturation(this, &FluidSolver::ResidualSaturationEntropy_p, brentSaturationEntropy_p, s, false, pA, pB,
-                     xi, r, p);
+    searchSaturation(this, "FluidSolver::computeSaturationValues_sp", &FluidSolver::ResidualSaturationEntropy_p,
+                     brentSaturationEntropy_p, s, false, false, pA, pB, xi, r, p);
 }
 
 void FluidSolver::computeSaturationValues_sT(double s, double TA, double TB, const double* xi,
@@ -249,8 +266,8 @@ void FluidSolver::computeSaturationValues_sT(double s, double TA, double TB, con
         *T = -1;
         return;
     }
-    searchSaturation(this, &FluidSolver::ResidualSaturationEntropy_T, brentSaturationEntropy_T, s, false, TA, TB,
-                     xi, r, T);
+    searchSaturation(this, "FluidSolver::computeSaturationValues_sT", &FluidSolver::ResidualSaturationEntropy_T,
+                     brentSaturationEntropy_T, s, false, true, TA, TB, xi, r, T);
 }
 
 // ---------------------------------------------------------------- saturation at a density

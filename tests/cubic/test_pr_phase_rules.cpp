@@ -215,23 +215,57 @@ TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
     }
 }
 
+// Saturation searches on one carbon dioxide-ethane object.
+class CubicSaturationSearch : public ::testing::Test {
+protected:
+    ~CubicSaturationSearch() override { Vedur_VLEFluid_destroyExternalObject(object); }
+    MessageCapture capture;
+    const double xi[1] = {0.5};
+    void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.CARBON DIOXIDE|VDIWA2006.ETHANE", 0, xi, 2, "search");
+    double b[5], d[5], xl[2], xv[2];
+};
+
 // A mixture has no saturation states at a given temperature: the search of
 // one of given entropy between two temperatures is refused the same way (it
 // ran a root search on unset values, whose text reached the user, and
 // returned its start as a bubble point).
-TEST(CubicPhaseRules, EntropySaturationSearchAlongTemperatureIsRefused) {
-    MessageCapture capture;
-    const char* const name = "VDIWA2006.CARBON DIOXIDE|VDIWA2006.ETHANE";
-    const double xi[1] = {0.5};
-    void* object = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "refused");
-    double b[5], d[5], xl[2], xv[2];
+TEST_F(CubicSaturationSearch, EntropySaturationSearchAlongTemperatureIsRefused) {
     Vedur_VLEFluid_saturationProperties_sTxi(-3000, 200, 290, xi, object, &b[0], &b[1], &b[2], &b[3], &b[4], xl, &d[0],
                                              &d[1], &d[2], &d[3], &d[4], xv);
     EXPECT_EQ(b[4], -1);
     EXPECT_EQ(d[4], -1);
     EXPECT_EQ(capture.count("does not offer saturation states at a given temperature"), 1);
     EXPECT_EQ(capture.count("CBrent"), 0);
-    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// The bubble point of a given h or s between two pressures: found where the
+// bubble line passes it, else refused with one message and -1 (the search
+// printed the root finder's text and gave the middle of the interval).
+TEST_F(CubicSaturationSearch, BubblePointOfAGivenEnthalpyOrEntropyBetweenTwoPressures) {
+    Vedur_VLEFluid_saturationProperties_pxi(2e6, xi, object, &b[0], &b[1], &b[2], &b[3], &b[4], &d[0], &d[1], &d[2],
+                                            &d[3], &d[4]);
+    const double h = b[1], s = b[3];
+    const double within = 0.2;  // the root search stops within 0.1 Pa
+    Vedur_VLEFluid_saturationProperties_hpxi(h, 1e5, 5e6, xi, object, &b[0], &b[1], &b[2], &b[3], &b[4], xl, &d[0],
+                                             &d[1], &d[2], &d[3], &d[4], xv);
+    EXPECT_NEAR(b[2], 2e6, within);
+    Vedur_VLEFluid_saturationProperties_spxi(s, 1e5, 5e6, xi, object, &b[0], &b[1], &b[2], &b[3], &b[4], xl, &d[0],
+                                             &d[1], &d[2], &d[3], &d[4], xv);
+    EXPECT_NEAR(b[2], 2e6, within);
+    EXPECT_EQ(capture.count("Error"), 0);
+    for (const double target : {1e7, -1e7}) {
+        capture.clear();
+        Vedur_VLEFluid_saturationProperties_hpxi(target, 1e5, 5e6, xi, object, &b[0], &b[1], &b[2], &b[3], &b[4], xl,
+                                                 &d[0], &d[1], &d[2], &d[3], &d[4], xv);
+        EXPECT_EQ(b[2], -1);
+        EXPECT_EQ(d[2], -1);
+        Vedur_VLEFluid_saturationProperties_spxi(target / 100, 1e5, 5e6, xi, object, &b[0], &b[1], &b[2], &b[3], &b[4],
+                                                 xl, &d[0], &d[1], &d[2], &d[3], &d[4], xv);
+        EXPECT_EQ(b[2], -1);
+        EXPECT_EQ(capture.count("No bubble point with h="), 1);
+        EXPECT_EQ(capture.count("No bubble point with s="), 1);
+        EXPECT_EQ(capture.count("CBrent"), 0);
+    }
 }
 
 // Ordinary vapour-liquid states whose lower end at p is missing (the split
