@@ -558,9 +558,11 @@ private:
     // estimates, the given trial compositions and a phase rich in each
     // component (it stops at the first negative one; a distance within the
     // rounding of ln phi counts as 0); trialOut receives the trial
-    // composition of the least.
+    // composition of the least. known: a stationary point with tm = 0 (the
+    // other phase of a split of z), where a trial that reaches it stops.
     double tangentPlaneMinimum(double T, double p, const double* z, const double* lnPhiZ,
-                               const double* const* trials, int trialCount, double* trialOut);
+                               const double* const* trials, int trialCount, double* trialOut,
+                               const double* known = nullptr);
     // tm of the unnormalised trial amounts W against d_i = ln z_i + ln phi_i(z);
     // h_i = ln W_i + ln phi_i(w) - d_i (its slope by W_i); A (when given) the
     // slopes d ln phi_i / d n_j of the trial phase (A[j][i], amounts summing to 1).
@@ -572,9 +574,11 @@ private:
     double tangentPlaneNewton(double T, double p, const double* z, const double* d, double* W,
                               bool stopWhenNegative, PR_EOS_cache& c);
     // The stationary point of tm reached from W (substitution, then Newton);
-    // stopWhenNegative: stop as soon as tm < -1e-8. Returns tm, W the trial.
+    // stopWhenNegative: stop as soon as tm < -1e-8; known (or null): a
+    // stationary point with tm = 0, where the trial stops too. Returns tm, W
+    // the trial.
     double stationaryPoint(double T, double p, const double* z, const double* d, double* W, bool stopWhenNegative,
-                           PR_EOS_cache& c);
+                           PR_EOS_cache& c, const double* known = nullptr);
     // Wilson's vapour-like (z K) or liquid-like (z / K) trial amounts.
     void wilsonTrial(double T, double p, const double* z, bool vapourLike, double* W) const;
     // Both stationary points of tm with tm < 0 (from Wilson's vapour- and
@@ -582,9 +586,10 @@ private:
     // vapour-like over the liquid-like one. False without two distinct ones.
     bool stationaryPair(double T, double p, const double* z, double* lnK);
     // Phase z on the given root is stable at (T, p); trial: a further start;
-    // trialOut: the composition of the least tangent-plane distance found.
+    // trialOut: the composition of the least tangent-plane distance found;
+    // known: the other phase of a split of z (a stationary point, tm = 0).
     bool isStablePhase(double T, double p, const double* z, bool liquidRoot, const double* trial,
-                       double* trialOut = nullptr);
+                       double* trialOut = nullptr, const double* known = nullptr);
     // d ln phi_i / d n_j of a phase (n_j its unnormalised mole amounts, sum
     // of M_j n_j massSum) from the derivatives by its mass fractions.
     void moleFractionSlopes(const double (*D)[kCubicMaxComponents], const double* xiPhase, double massSum,

@@ -389,8 +389,9 @@ bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, co
     // Michelsen's test of one phase (the other phase lies on the same
     // tangent plane): a split that another phase would lower is none. Every
     // split is tested, so that the split a start leads to does not depend on
-    // which start (an earlier state's split) came first.
-    if (!isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data())) {
+    // which start (an earlier state's split) came first. A trial that
+    // reaches the other phase stops there (tm = 0).
+    if (!isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data(), nullptr, r->x_v.data())) {
         if (reason) *reason = "the split is not stable (a third phase or another split has a lower Gibbs energy)";
         return false;
     }

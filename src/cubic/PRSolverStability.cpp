@@ -137,7 +137,7 @@ double PRSolver::tangentPlaneNewton(double T, double p, const double* z, const d
 }
 
 double PRSolver::stationaryPoint(double T, double p, const double* z, const double* d, double* W,
-                                 bool stopWhenNegative, PR_EOS_cache& c) {
+                                 bool stopWhenNegative, PR_EOS_cache& c, const double* known) {
     const int n = nc;
     // Successive substitution, ln W_i -= h_i, accelerated; where it has not
     // settled after a few dozen passes (close to a critical point it
@@ -147,15 +147,17 @@ double PRSolver::stationaryPoint(double T, double p, const double* z, const doub
     for (int it = 0; it < 40; ++it) {
         tm = tangentPlaneDistance(T, p, W, d, h, nullptr, c);
         if (!std::isfinite(tm)) return tm;
-        double sum = 0, change = 0, away = 0, lnW[N];
+        double sum = 0, change = 0, away = 0, atKnown = known ? 0 : HUGE_VAL, lnW[N];
         for (int i = 0; i < n; ++i) sum += W[i];
         for (int i = 0; i < n; ++i) {
             away = std::max(away, std::fabs(W[i] / sum - z[i]));
+            if (known) atKnown = std::max(atKnown, std::fabs(W[i] / sum - known[i]));
             change = std::max(change, std::fabs(h[i]));
             lnW[i] = W[i] > 0 ? std::log(W[i]) - h[i] : 0;
         }
-        // Negative, converged, or fallen onto the feed itself (tm = 0 there).
-        if ((stopWhenNegative && tm < kUnstable) || change < 1e-10 || away < 1e-7) return tm;
+        // Negative, converged, or fallen onto the feed itself or the known
+        // stationary point (tm = 0 there).
+        if ((stopWhenNegative && tm < kUnstable) || change < 1e-10 || away < 1e-7 || atKnown < 1e-7) return tm;
         history.push(lnW, n);
         if (it >= 2 && it % 5 == 4) history.extrapolate(lnW, n);
         for (int i = 0; i < n; ++i)
@@ -174,7 +176,8 @@ void PRSolver::wilsonTrial(double T, double p, const double* z, bool vapourLike,
 }
 
 double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const double* lnPhiZ,
-                                     const double* const* trials, int trialCount, double* trialOut) {
+                                     const double* const* trials, int trialCount, double* trialOut,
+                                     const double* known) {
     const int n = nc;
     double d[N], largest = 0;
     for (int i = 0; i < n; ++i) {
@@ -205,7 +208,7 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
             if (!(z[k] > 0)) continue;
             for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? 0.1 * z[i] : 0);
         }
-        const double tm = stationaryPoint(T, p, z, d, W, true, c);
+        const double tm = stationaryPoint(T, p, z, d, W, true, c, known);
         if (tm < minimum) {
             minimum = tm;
             if (trialOut) {
@@ -245,7 +248,7 @@ bool PRSolver::stationaryPair(double T, double p, const double* z, double* lnK) 
 }
 
 bool PRSolver::isStablePhase(double T, double p, const double* z, bool liquidRoot, const double* trial,
-                             double* trialOut) {
+                             double* trialOut, const double* known) {
     const int n = nc;
     double lnPhiZ[N], other[N];
     PR_EOS_cache c;
@@ -264,7 +267,7 @@ bool PRSolver::isStablePhase(double T, double p, const double* z, bool liquidRoo
         std::copy(other, other + n, lnPhiZ);
     }
     const double* trials[1] = {trial};
-    return !(tangentPlaneMinimum(T, p, z, lnPhiZ, trials, trial ? 1 : 0, trialOut) < kUnstable);
+    return !(tangentPlaneMinimum(T, p, z, lnPhiZ, trials, trial ? 1 : 0, trialOut, known) < kUnstable);
 }
 
 }  // namespace Vedur
