@@ -159,7 +159,7 @@ double PRSolver::stationaryPoint(double T, double p, const double* z, const doub
         // stationary point (tm = 0 there).
         if ((stopWhenNegative && tm < kUnstable) || change < 1e-10 || away < 1e-7 || atKnown < 1e-7) return tm;
         history.push(lnW, n);
-        if (it >= 2 && it % 5 == 4) history.extrapolate(lnW, n);
+        if (it >= 2 && it % 3 == 2) history.extrapolate(lnW, n);
         for (int i = 0; i < n; ++i)
             if (W[i] > 0) W[i] = std::exp(lnW[i]);
     }
