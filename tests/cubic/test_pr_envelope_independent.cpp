@@ -308,7 +308,7 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
         };
         std::vector<State> states;
         int tries = 0;
-        while (states.size() < static_cast<size_t>(6 * samples()) && ++tries < 400) {
+        while (states.size() < static_cast<size_t>(6 * samples()) && ++tries < std::max(400, 20 * samples())) {
             const std::vector<double> xi = randomComposition(nc, random);
             const double top = Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi.data(), name, nc);
             const double Tcct = Vedur_VLEFluidFunctions_cricondenthermTemperature_xi(xi.data(), name, nc);
