@@ -242,8 +242,10 @@ public:
     bool flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l, double& d_v,
                bool flag, PRProperties* record);
     // A split the flash found, its phases labelled by density (the denser
-    // is the liquid; beta follows), accepted when it is stable.
-    bool stableSplit(double T, double p, double& beta, PRProperties* record, const char** reason);
+    // is the liquid; beta follows), accepted when it is stable; lower (when
+    // given) receives the phase of least tangent-plane distance found.
+    bool stableSplit(double T, double p, double& beta, PRProperties* record, const char** reason,
+                     double* lower = nullptr);
     // The split equations at (ln K, beta) of feed z (mole fractions); the
     // Jacobian by (ln K, beta) and the slopes when asked for. The roots: see
     // splitRootsByGibbsEnergy_.

@@ -290,11 +290,27 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     const bool saturated = r->bubbleFound && r->dewFound && r->T_dew > r->T_bubble && !unset(r->x_vbubble.data()) &&
                            !unset(r->x_ldew.data());
     const bool tested = r->decidedSide == 1 && r->decidedP == p && r->decidedT == T;
-    bool found = false;
+    bool found = false, rejected = false;
+    double lower[N], rejectedPhases[2][N];
     const char* reason = "no start";
     // The starts with the liquid on the liquid root and the vapour on the
     // vapour root, then with each phase on its root of lower Gibbs energy.
     static const int kOrder[5] = {0, 4, 1, 2, 3};
+    // ln K of a start from its two phases; false where one lacks a
+    // component of the feed. A component absent from the feed takes
+    // Wilson's K-value.
+    const auto ratios = [&](const double* liquid, const double* vapour) {
+        bool positive = true;
+        for (int i = 0; i < n; ++i) {
+            if (z[i] == 0) {
+                lnK[i] = std::log(wilsonRatio(i, T, p));
+                continue;
+            }
+            positive = positive && liquid[i] > 0 && vapour[i] > 0;
+            lnK[i] = std::log(vapour[i] / liquid[i]);
+        }
+        return positive;
+    };
     for (int pass = 0; pass < 2 * 5 && !found; ++pass) {
         const int attempt = kOrder[pass % 5];
         splitRootsByGibbsEnergy_ = pass >= 5;
@@ -331,18 +347,26 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
             }
             beta = w;
         }
-        bool positive = true;
-        for (int i = 0; i < n; ++i) {
-            // A component absent from the feed takes Wilson's K-value.
-            if (z[i] == 0) {
-                lnK[i] = std::log(wilsonRatio(i, T, p));
-                continue;
-            }
-            positive = positive && x[i] > 0 && y[i] > 0;
-            lnK[i] = std::log(y[i] / x[i]);
-        }
-        if (!positive) continue;
+        if (!ratios(x, y)) continue;
         passesBeforeNewton_ = attempt == 0 ? 0 : 12;
+        if (!splitAt(T, p, z, lnK, beta, r, &reason)) continue;
+        double trial[N];
+        found = stableSplit(T, p, beta, r, &reason, trial);
+        if (!found && !rejected) {
+            rejected = true;
+            std::copy(trial, trial + n, lower);
+            std::copy(r->x_l.begin(), r->x_l.begin() + n, rejectedPhases[0]);
+            std::copy(r->x_v.begin(), r->x_v.begin() + n, rejectedPhases[1]);
+        }
+    }
+    // Next to a three-phase temperature two splits have equal fugacities, the
+    // one of higher Gibbs energy rejected by the stability test for the phase
+    // it found: that phase with either phase of the rejected split.
+    for (int start = 0; start < 2 && rejected && !found; ++start) {
+        if (!ratios(rejectedPhases[start], lower)) continue;
+        splitRootsByGibbsEnergy_ = true;
+        passesBeforeNewton_ = 12;
+        beta = 0.5;
         found = splitAt(T, p, z, lnK, beta, r, &reason) && stableSplit(T, p, beta, r, &reason);
     }
     splitRootsByGibbsEnergy_ = false;
@@ -373,7 +397,7 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     return true;
 }
 
-bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, const char** reason) {
+bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, const char** reason, double* lower) {
     const int n = nc;
     // The denser phase is the liquid.
     if (r->d_l < r->d_v) {
@@ -391,7 +415,20 @@ bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, co
     // split is tested, so that the split a start leads to does not depend on
     // which start (an earlier state's split) came first. A trial that
     // reaches the other phase stops there (tm = 0).
-    if (!isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data(), nullptr, r->x_v.data())) {
+    bool stable = isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data(), lower, r->x_v.data());
+    if (stable && r->d_v > 0.25 * r->d_l) {
+        // Two dense phases: the gas in equilibrium with the liquid as an
+        // ideal gas (y_i ~ x_i phi_i) is a further trial; next to a
+        // three-phase temperature the other trials need not reach the gas
+        // whose split lies lower.
+        PR_EOS_cache c;
+        double lnPhi[N], gas[N], sum = 0;
+        stableRootLnPhi(T, p, r->x_l.data(), lnPhi, c, nullptr);
+        for (int i = 0; i < n; ++i) sum += gas[i] = r->x_l[static_cast<size_t>(i)] * std::exp(lnPhi[i]);
+        for (int i = 0; i < n; ++i) gas[i] /= sum;
+        stable = isStablePhase(T, p, r->x_l.data(), liquidRoot, gas, lower, r->x_v.data());
+    }
+    if (!stable) {
         if (reason) *reason = "the split is not stable (a third phase or another split has a lower Gibbs energy)";
         return false;
     }

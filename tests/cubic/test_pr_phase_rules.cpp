@@ -339,4 +339,59 @@ TEST(CubicPhaseRules, PressureEnthalpyInsideTheStepOfAThreePhaseTemperature) {
     EXPECT_EQ(capture.count("Error"), 1);
 }
 
+// Next to a three-phase temperature the feed has two splits with equal
+// fugacities, one of them of higher Gibbs energy. Carbon dioxide-argon
+// 1.744 MPa: the flash found only the higher one, rejected it and failed
+// (127.06 K); carbon dioxide(SRK)-nitrogen 1.830 MPa: the first call on an
+// object kept the liquid-liquid split 9 mK above the three-phase
+// temperature, later calls the vapour-liquid one below it, and (p, h) and
+// (p, s) found no state. Each state: the split on a fresh object, by name
+// and after calls on either side alike, its liquid stable in the scan's own
+// tangent-plane test, and (p, h) and (p, s) giving it back.
+TEST(CubicPhaseRules, SplitsNextToAThreePhaseTemperature) {
+    MessageCapture capture;
+    struct Row {
+        const char* name;
+        double p, xi, T;
+    };
+    const Row rows[] = {
+        {kArgon, 1743965.4962178397, 0.56927598353610398, 127.0571237996714},
+        {"VDIWA2006.CARBON DIOXIDE(EOS=SRK)|VDIWA2006.NITROGEN", 1829881.5392084937, 0.20892577016132141,
+         113.92888742578859},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Medium m(row.name);
+        const double xi[1] = {row.xi};
+        capture.clear();
+        void* fresh = Vedur_VLEFluid_createExternalObject(row.name, 0, xi, 2, "fresh");
+        const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(row.p, row.T, xi, fresh);
+        const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(row.p, row.T, xi, fresh);
+        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(row.p, row.T, xi, fresh);
+        const double dv = Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi(row.p, row.T, xi, fresh);
+        EXPECT_GT(q, 0);
+        EXPECT_LT(q, 1);
+        EXPECT_EQ(capture.count("Error"), 0);
+        const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(fresh));
+        EXPECT_GT(m.scanner->minimum(row.T, row.p, r->x_l.data()).tm, -1e-9);
+        Vedur_VLEFluid_destroyExternalObject(fresh);
+        EXPECT_EQ(Vedur_VLEFluidFunctions_steamMassFraction_pTxi(row.p, row.T, xi, row.name, 2), q);
+        for (const double dT : {-0.5, 0.5}) {
+            void* after = Vedur_VLEFluid_createExternalObject(row.name, 0, xi, 2, "after");
+            Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(row.p, row.T + dT, xi, after);
+            // (The flash starts from the split before: the same split to
+            // its convergence.)
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(row.p, row.T, xi, after), q, 1e-9);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(row.p, row.T, xi, after), h,
+                        1e-9 * std::fabs(h));
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_vapourDensity_pTxi(row.p, row.T, xi, after), dv, 1e-9 * dv);
+            Vedur_VLEFluid_destroyExternalObject(after);
+        }
+        capture.clear();
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_phxi(row.p, h, xi, row.name, 2), row.T, 1e-7 * row.T);
+        EXPECT_NEAR(Vedur_VLEFluidFunctions_temperature_psxi(row.p, s, xi, row.name, 2), row.T, 1e-7 * row.T);
+        EXPECT_EQ(capture.count("Error"), 0);
+    }
+}
+
 }  // namespace test_pr_phase_rules
