@@ -227,8 +227,6 @@ public:
     // That answer: false when the operation is offered, else the message and
     // the cleared record, and true.
     bool refusesOperation(SolverOperation operation, const char* functionName, RefrigerantProperties* props) const;
-    // The record of a refused or failed call: every value -1 (the sentinel), no phase split.
-    void clearRefusedRecord(RefrigerantProperties* props) const;
 
     // A solver whose construction failed stays registered under its key, so
     // that it is not built again on every request, but the registry serves

@@ -212,6 +212,15 @@ void FluidSolver::p_s(double T, double s, const double* xi, RefrigerantPropertie
 // ---------------------------------------------------------------- saturation searches
 
 namespace {
+// The outputs of a search that found no bubble point: -1 (the state the
+// search left stays as it was, as after any search).
+void refuseSearch(RefrigerantProperties* r, double* x) {
+    FluidSolver::clearSaturationFields(r);
+    r->T_bubble = r->T_dew = -1;
+    FluidSolver::clearPhaseCompositions(r);
+    *x = -1;
+}
+
 // The bubble point of the given h or s between xA and xB (pressures, or
 // temperatures with atTemperature); where the bubble line gives no such value
 // there, or the search fails, one message and the sentinel.
@@ -229,20 +238,19 @@ void searchSaturation(FluidSolver* solver, const char* functionName, double (Flu
     const char* name = enthalpy ? "h" : "s";
     const char* unit = atTemperature ? "K" : "Pa";
     if (!(fA * fB <= 0)) {
-        r->error_Class(functionName, "No bubble point with %s=%g between %g %s and %g %s: the bubble line gives %g and %g there.\n",
+        r->error_Class(functionName,
+                       "No bubble point with %s=%g between %g %s and %g %s: the bubble line gives %g and %g there.\n",
                        name, target, xA, unit, xB, unit, target - fA, target - fB);
-        solver->clearRefusedRecord(r);
-        *x = -1;
+        refuseSearch(r, x);
         return;
     }
     if ((*x - xA) * (*x - xB) > 0) *x = (xA + xB) / 2;
     const double x0 = *x;
     const double f0 = (solver->*residual)(&c, x0);
     if (finder.zbrentStart(&c, x0, f0, xA, fA, xB, fB, x) != 0) {
-        r->error_Class(functionName, "The search for the bubble point with %s=%g between %g %s and %g %s failed.\n", name,
-                       target, xA, unit, xB, unit);
-        solver->clearRefusedRecord(r);
-        *x = -1;
+        r->error_Class(functionName, "The search for the bubble point with %s=%g between %g %s and %g %s failed.\n",
+                       name, target, xA, unit, xB, unit);
+        refuseSearch(r, x);
     }
 }
 }  // namespace

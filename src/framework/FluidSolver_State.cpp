@@ -637,11 +637,6 @@ bool FluidSolver::refusesOperation(SolverOperation operation, const char* functi
     r->error_Class(functionName, "The medium %s does not offer %s.\n", mediumName.c_str(),
                    operation == SolverOperation::statesFromDensity ? "states from density and temperature"
                                                                   : "saturation states at a given temperature");
-    clearRefusedRecord(r);
-    return true;
-}
-
-void FluidSolver::clearRefusedRecord(RefrigerantProperties* r) const {
     clearSinglePhaseFields(r);
     clearSaturationFields(r);
     for (double* f : {&r->q, &r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->cv_bubble, &r->cv_dew,
@@ -655,6 +650,7 @@ void FluidSolver::clearRefusedRecord(RefrigerantProperties* r) const {
     r->stateFieldsDeferred = false;
     r->stateInputs = 0;
     r->validityLevel = 0;
+    return true;
 }
 
 void FluidSolver::clearPhaseCompositions(RefrigerantProperties* r) {
