@@ -120,6 +120,32 @@ double hintOf(void* o, double p, const double* xi) {
     return r->bubbleFound ? 0.5 * (r->T_bubble + r->T_dew) : r->T_dew * (1 - 1e-6);
 }
 
+// Whether the feed splits at (p, T) by the scan's own tangent-plane distance
+// of a phase of the library's split there. Next to a cricondentherm the
+// scan's search may miss a shallow minimum (hydrogen sulfide(SRK)-methane-
+// propane, 0.019 K below one: the scan's distance of the library's liquid
+// -3.7e-6, its search ending at +3.5e-9).
+bool splitsAtLibraryPhase(const Medium& m, const char* name, const std::vector<double>& xi,
+                          const std::vector<double>& z, double p, double T) {
+    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), m.nc, "phase");
+    const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, xi.data(), o);
+    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+    double least = 0;
+    if (q > 0 && q < 1) {
+        std::vector<double> lz(z.size()), lw(z.size());
+        m.mixture->lnPhi(T, p, z.data(), lz.data());
+        for (const double* w : {r->x_l.data(), r->x_v.data()}) {
+            m.mixture->lnPhi(T, p, w, lw.data());
+            double tm = 1;
+            for (size_t i = 0; i < z.size(); ++i)
+                if (w[i] > 0) tm += w[i] * (std::log(w[i]) + lw[i] - std::log(z[i]) - lz[i] - 1);
+            least = std::min(least, tm);
+        }
+    }
+    Vedur_VLEFluid_destroyExternalObject(o);
+    return least < -1e-10;
+}
+
 // Whether the library's end `lib` of a range at p is the end the reference
 // put at `ref`, more than 1e-6 away. The scan counts a split from a
 // tangent-plane distance of -1e-10 on; where that distance grows only
@@ -231,8 +257,19 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
             const bool narrow = rec->bubbleFound && rec->T_dew - rec->T_bubble < 0.1;
             if (std::fabs(rec->d_dew / rec->d_ldew - 1) < 0.02 || hottest.nearCritical)
                 ++nearCritical;
-            else
-                EXPECT_NEAR(hottest.upper, Tcct, narrow ? 0.01 : 1e-5 * Tcct);
+            else {
+                // (Or the scan's end lies inside the library's range, where
+                // the scan's own distance of the library's phase is negative
+                // halfway, and the scan sees one phase a fifth of their
+                // distance above the library's.)
+                const double within = narrow ? 0.01 : 1e-5 * Tcct, gap = Tcct - hottest.upper;
+                const bool missed = gap > within && gap < 1e-4 * Tcct &&
+                                    splitsAtLibraryPhase(m, name, xi, z, pcct, Tcct - 0.5 * gap) &&
+                                    !m.scanner->splits(Tcct + 0.2 * gap, pcct, z.data());
+                if (!missed) {
+                    EXPECT_NEAR(hottest.upper, Tcct, within);
+                }
+            }
             ++tops;
             // Ends at random pressures below the top.
             std::uniform_real_distribution<double> pressure(std::log(0.05 * top), std::log(0.97 * top));
