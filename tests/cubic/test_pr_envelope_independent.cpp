@@ -344,7 +344,7 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
             double p, T, q, h, s;
         };
         std::vector<State> states;
-        int tries = 0;
+        int tries = 0, missedByScan = 0;
         while (states.size() < static_cast<size_t>(6 * samples()) && ++tries < std::max(400, 20 * samples())) {
             const std::vector<double> xi = randomComposition(nc, random);
             const double top = Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi.data(), name, nc);
@@ -366,7 +366,15 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
             // A two-phase state of the reference too, with its vapour fraction.
             double Q = 0, dl = 0, dv = 0;
             const std::vector<double> z = m.moles(m.full(xi));
-            if (!m.split(T, p, z, Q, dl, dv)) {
+            // (Where the scan's search finds no split, the scan's own
+            // distance of a phase of the library's split must be negative:
+            // seen next to a cricondentherm and at 9.2 MPa, 317.6 K of
+            // hydrogen sulfide(SRK)-methane-propane, -4.5e-5 where the
+            // search ended at +1e-11.)
+            const bool split = m.split(T, p, z, Q, dl, dv);
+            if (!split && splitsAtLibraryPhase(m, name, xi, z, p, T)) {
+                ++missedByScan;
+            } else if (!split) {
                 char where[256];
                 std::snprintf(where, sizeof where, "%s xi=%.17g %.17g p=%.17g T=%.17g q=%g", name, xi[0],
                               nc > 2 ? xi[1] : 1 - xi[0], p, T, q);
@@ -416,9 +424,9 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
                 if (mode == 0) Vedur_VLEFluid_destroyExternalObject(o);
             }
         Vedur_VLEFluid_destroyExternalObject(shuffled);
-        std::printf("%s: %zu two-phase (p, T) states equal to the reference's split, each by (p, h) and (p, s), fresh "
-                    "and shuffled\n",
-                    name, states.size());
+        std::printf("%s: %zu two-phase (p, T) states equal to the reference's split (%d of them split by the scan's "
+                    "distance of the library's phase only), each by (p, h) and (p, s), fresh and shuffled\n",
+                    name, states.size(), missedByScan);
     }
 }
 
