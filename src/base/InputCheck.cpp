@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace Vedur {
 
@@ -92,6 +93,23 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
     report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
 }
 
+void describeCallInputs(Inputs inputs, const Composition& composition) {
+    if (!currentExportedFunction || callInputsDescribed()) return;
+    auto number = [](double v) {
+        char text[32];
+        snprintf(text, sizeof text, "%.15g", v);
+        return std::string(text);
+    };
+    std::string text;
+    for (const Input& in : inputs) text += (text.empty() ? "" : ", ") + std::string(in.name) + " = " + number(in.value);
+    if (composition.xi && composition.count > 0) {
+        text += (text.empty() ? "" : ", ") + std::string(composition.name) + " = {";
+        for (int i = 0; i < composition.count && i < 8; ++i) text += (i ? ", " : "") + number(composition.xi[i]);
+        text += composition.count > 8 ? ", ...}" : "}";
+    }
+    if (!text.empty()) describeCallInputs(text.c_str());
+}
+
 namespace {
 std::atomic<unsigned> rangeWarningGeneration{0};
 }
@@ -116,16 +134,9 @@ void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionNa
     const bool above = value > high;
     if (!firstTimeBeyond(flag, above)) return;
     // The object as a refusal names it: its instance name and identifier.
-    char object[320] = "";
-    const char* instance = route.callbacks ? route.callbacks->instanceName : nullptr;
-    if (instance && route.mediumPointerID >= 0)
-        snprintf(object, sizeof object, " (%.256s, mediumPointerID=%d)", instance, route.mediumPointerID);
-    else if (instance)
-        snprintf(object, sizeof object, " (%.256s)", instance);
-    else if (route.mediumPointerID >= 0)
-        snprintf(object, sizeof object, " (mediumPointerID=%d)", route.mediumPointerID);
-    twarn_c("%s%s: %s = %.17g is %s the range %g to %g of %s; %s. No further warning for this end of the range.\n",
-            functionName, object, what, value, above ? "above" : "below", low, high, subject, consequence);
+    twarnInstance_c(route.callbacks, functionName, route.mediumPointerID,
+                    "%s = %.17g is %s the range %g to %g of %s; %s. No further warning for this end of the range.\n",
+                    what, value, above ? "above" : "below", low, high, subject, consequence);
 }
 
 

@@ -174,6 +174,10 @@ inline bool resultPossible(MessageRoute route, const char* functionName, double 
     refuseResult(route, functionName, result);
     return false;
 }
+// Names the inputs of the current call for its message (see
+// Vedur::describeCallInputs): "p = 100000, h = 420000, xi = {0.5}".
+VEDUR_CHECK_COLD void describeCallInputs(Inputs inputs, const Composition& composition = {nullptr, 0});
+
 // A required pointer argument (an output, a record) that is null.
 VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
 
@@ -181,11 +185,18 @@ VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* func
 // its doubles, and its result, which is returned, or the sentinel after a
 // message when it is not a finite number. Calls made by the library itself
 // skip both.
+// The call's range warnings are held between the two, so that the call
+// says one thing (see beginDataCall).
 inline bool dataCallPossible(const char* functionName, Inputs inputs) {
-    return insideInternalCall() || inputsPossible(globalRoute(), functionName, inputs);
+    if (insideInternalCall()) return true;
+    beginDataCall(functionName);
+    return inputsPossible(globalRoute(), functionName, inputs);
 }
 inline double dataResult(const char* functionName, double value, double sentinel) {
-    return insideInternalCall() || resultPossible(globalRoute(), functionName, value) ? value : sentinel;
+    if (insideInternalCall()) return value;
+    const bool possible = resultPossible(globalRoute(), functionName, value);
+    endDataCall();
+    return possible ? value : sentinel;
 }
 
 // Range warnings: a possible input beyond the range of a medium or row keeps

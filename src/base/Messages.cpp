@@ -1,11 +1,13 @@
 #include "base/Messages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 
 namespace {
@@ -38,24 +40,21 @@ struct Delivery {
     std::string text;
 };
 
+using TextKind = Vedur::MessageCollector::Kind;
+
 thread_local int tDeferralDepth = 0;
 thread_local std::deque<Delivery> tQueue;
 thread_local Vedur::MessageCollector* tCollector = nullptr;
+// The errors and warnings of the outermost call on the thread, and the
+// description of its inputs (see Vedur::CallScope).
+thread_local std::vector<Vedur::MessageCollector::Text> tCallTexts;
+thread_local std::string tCallInputs;
+// The held texts of a data-set call (see Vedur::beginDataCall).
+thread_local std::vector<Vedur::MessageCollector::Text> tDataTexts;
 
-// Sends one finished text (or queues it while a library lock is held, or
-// keeps it for a collector). prefixLength: the length of its prefix
-// ("Vedur-Error(...):"), warning: a warning or log line.
-void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text,
-             size_t prefixLength = 0, bool warning = false) {
-    ++Vedur::messagesSent;
-    if (tCollector) {
-        try {
-            tCollector->keep({text, prefixLength, level, warning, printSink, levelSink});
-        } catch (...) {
-            // Out of memory while keeping: the text is lost, never the caller.
-        }
-        return;
-    }
+// Hands a finished text to its sink, or queues it while a library lock is
+// held.
+void send(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text) {
     if (tDeferralDepth > 0) {
         try {
             tQueue.push_back(Delivery{printSink, levelSink, level, text});
@@ -70,6 +69,43 @@ void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int
         printSink("%s", text);
 }
 
+// Sends one finished text, keeps it for a collector, or, inside a call, for
+// the call's one message (errors, warnings and details; log lines and plain
+// text go out as they come). prefixLength: the length of its prefix
+// ("Vedur-Error(...):").
+void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text,
+             size_t prefixLength = 0, TextKind kind = TextKind::Error) {
+    ++Vedur::messagesSent;
+    if (tCollector) {
+        try {
+            tCollector->keep({text, prefixLength, level, kind, printSink, levelSink});
+        } catch (...) {
+            // Out of memory while keeping: the text is lost, never the caller.
+        }
+        return;
+    }
+    if (Vedur::currentExportedFunction && kind != TextKind::Log) {
+        try {
+            tCallTexts.push_back({text, prefixLength, level, kind, printSink, levelSink});
+            Vedur::pendingCallTexts = static_cast<unsigned>(tCallTexts.size());
+            return;
+        } catch (...) {
+            // Out of memory while keeping: the text goes out on its own.
+        }
+    }
+    if (Vedur::dataCallFunction && kind != TextKind::Log) {
+        try {
+            tDataTexts.push_back({text, prefixLength, level, kind, printSink, levelSink});
+            Vedur::pendingDataTexts = static_cast<unsigned>(tDataTexts.size());
+            if (kind != TextKind::Warning) Vedur::endDataCall();  // a refusal ends the call
+            return;
+        } catch (...) {
+            // Out of memory while keeping: the text goes out on its own.
+        }
+    }
+    send(printSink, levelSink, level, text);
+}
+
 // Appends one blank and the formatted message behind a prefix of length
 // prefixLength already in buffer. Texts longer than the buffer are cut.
 bool appendMessage(char* buffer, int prefixLength, const char* format, va_list args) {
@@ -82,7 +118,7 @@ bool appendMessage(char* buffer, int prefixLength, const char* format, va_list a
 
 // Common body of the reporters that use the global sinks only.
 void reportGlobal(int level, bool toErrorSink, const char* failureText, int prefixLength, char* buffer,
-                  const char* format, va_list args, bool warning = false) {
+                  const char* format, va_list args, TextKind kind = TextKind::Error) {
     if (prefixLength < 0) {
         deliver(gMessageSink.load(), nullptr, 1, failureText);
         return;
@@ -94,9 +130,9 @@ void reportGlobal(int level, bool toErrorSink, const char* failureText, int pref
     const size_t prefix = static_cast<size_t>(prefixLength);
     ErrorLevelFunction wrapper = gErrorLevelSink.load();
     if (wrapper)
-        deliver(nullptr, wrapper, level, buffer, prefix, warning);
+        deliver(nullptr, wrapper, level, buffer, prefix, kind);
     else
-        deliver(toErrorSink ? gErrorSink.load() : gMessageSink.load(), nullptr, level, buffer, prefix, warning);
+        deliver(toErrorSink ? gErrorSink.load() : gMessageSink.load(), nullptr, level, buffer, prefix, kind);
 }
 
 }  // namespace
@@ -152,37 +188,49 @@ void destroyCallbackFunctions(CallbackFunctions* callbacks) {
     callbacks->instanceName = nullptr;
 }
 
-// Within a call of an exported function, messages name that function; the
-// library's own function that reported goes to a log line.
-static const char* shownFunction(const char* own) {
-    const char* exported = Vedur::currentExportedFunction;
-    if (!exported || !own || std::strcmp(exported, own) == 0) return own;
-    tlog_c("%s: the next message comes from %s.\n", exported, own);
-    return exported;
+namespace {
+
+// An instance name as a prefix shows it: an empty one as "".
+const char* shownInstance(const char* instanceName) {
+    return instanceName && !*instanceName ? "\"\"" : instanceName;
 }
+
+// The prefix of an error: "Vedur-Error(<instance>, <function>,
+// mediumPointerID=<id>):", without the parts that are absent (null
+// instance, id -2). Returns the length written, or -1.
+int errorPrefix(char* buffer, size_t size, const char* instanceName, const char* functionName, int id) {
+    instanceName = shownInstance(instanceName);
+    if (!functionName) functionName = "";
+    if (instanceName) {
+        if (id == -2) return snprintf(buffer, size, "Vedur-Error(%s, %s):", instanceName, functionName);
+        return snprintf(buffer, size, "Vedur-Error(%s, %s, mediumPointerID=%d):", instanceName, functionName, id);
+    }
+    if (id == -2) return snprintf(buffer, size, "Vedur-Error(%s):", functionName);
+    return snprintf(buffer, size, "Vedur-Error(%s, mediumPointerID=%d):", functionName, id);
+}
+
+// The prefix of a warning of a function: "Vedur-Warning: <function>
+// (<instance>, mediumPointerID=<id>):", without the parts that are absent.
+int warningPrefix(char* buffer, size_t size, const char* instanceName, const char* functionName, int id) {
+    instanceName = shownInstance(instanceName);
+    if (!functionName) functionName = "";
+    if (instanceName && id != -2)
+        return snprintf(buffer, size, "Vedur-Warning: %s (%.256s, mediumPointerID=%d):", functionName, instanceName,
+                        id);
+    if (instanceName) return snprintf(buffer, size, "Vedur-Warning: %s (%.256s):", functionName, instanceName);
+    if (id != -2) return snprintf(buffer, size, "Vedur-Warning: %s (mediumPointerID=%d):", functionName, id);
+    return snprintf(buffer, size, "Vedur-Warning: %s:", functionName);
+}
+
+}  // namespace
 
 void vterrInstanceClassID_c(ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                             ErrorLevelFunction errorLevelFunction, int level, const char* instanceName,
                             const char* functionName, int mediumPointerID, const char* format, va_list args) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    functionName = shownFunction(functionName);
-    if (!functionName) functionName = "";
     if (!format) format = "";
     char buffer[GB_MESSAGE_BUFFER_SIZE];
-    int n;
-    if (instanceName) {
-        if (mediumPointerID == -2)
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s, %s):", instanceName, functionName);
-        else
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s, %s, mediumPointerID=%d):", instanceName,
-                         functionName, mediumPointerID);
-    } else {
-        if (mediumPointerID == -2)
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", functionName);
-        else
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s, mediumPointerID=%d):", functionName,
-                         mediumPointerID);
-    }
+    const int n = errorPrefix(buffer, sizeof buffer, instanceName, functionName, mediumPointerID);
     if (!appendMessage(buffer, n, format, args)) {
         deliver(gMessageSink.load(), nullptr, 1, "vterr_c failed.");
         return;
@@ -216,7 +264,6 @@ void terrInstanceClassID_c(const CallbackFunctions* callbacks, int level, const 
 
 void terrClass_c(const char* className, const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    className = shownFunction(className);
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
     va_list args;
@@ -227,7 +274,6 @@ void terrClass_c(const char* className, const char* format, ...) {
 
 void terrClassFatal_c(const char* className, const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    className = shownFunction(className);
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
     va_list args;
@@ -246,11 +292,42 @@ void terrName_c(const char* mediumName, const char* format, ...) {
     va_end(args);
 }
 
+void tdetail_c(const char* source, const char* format, ...) {
+    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    char buffer[GB_MESSAGE_BUFFER_SIZE];
+    int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", source ? source : "");
+    va_list args;
+    va_start(args, format);
+    reportGlobal(1, false, "terrClass_c failed.", n, buffer, format, args, TextKind::Detail);
+    va_end(args);
+}
+
+void twarnInstance_c(const CallbackFunctions* callbacks, const char* functionName, int mediumPointerID,
+                     const char* format, ...) {
+    if (!Gb_get_debug_level(GB_DEBUG_WARNING)) return;
+    char buffer[GB_MESSAGE_BUFFER_SIZE];
+    const int n = warningPrefix(buffer, sizeof buffer, callbacks ? callbacks->instanceName : nullptr, functionName,
+                                mediumPointerID);
+    va_list args;
+    va_start(args, format);
+    const bool formatted = appendMessage(buffer, n, format ? format : "", args);
+    va_end(args);
+    if (!formatted) {
+        deliver(gMessageSink.load(), nullptr, 1, "vterr_c failed.");
+        return;
+    }
+    ErrorLevelFunction levelSink = callbacks && callbacks->errorLevelFunction ? callbacks->errorLevelFunction
+                                                                              : gErrorLevelSink.load();
+    ModelicaFormatFunction printSink =
+        callbacks && callbacks->messageFunction ? callbacks->messageFunction : gMessageSink.load();
+    deliver(levelSink ? nullptr : printSink, levelSink, 1, buffer, static_cast<size_t>(n), TextKind::Warning);
+}
+
 namespace {
-void reportFixedPrefix(const char* prefix, const char* format, va_list args, bool warning = false) {
+void reportFixedPrefix(const char* prefix, const char* format, va_list args, TextKind kind = TextKind::Error) {
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "%s", prefix);
-    reportGlobal(1, false, "vterr_c failed.", n, buffer, format, args, warning);
+    reportGlobal(1, false, "vterr_c failed.", n, buffer, format, args, kind);
 }
 }  // namespace
 
@@ -266,7 +343,7 @@ void twarn_c(const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_WARNING)) return;
     va_list args;
     va_start(args, format);
-    reportFixedPrefix("Vedur-Warning:", format, args, true);
+    reportFixedPrefix("Vedur-Warning:", format, args, TextKind::Warning);
     va_end(args);
 }
 
@@ -274,7 +351,7 @@ void tlog_c(const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_LOG)) return;
     va_list args;
     va_start(args, format);
-    reportFixedPrefix("Vedur-Log:", format, args, true);
+    reportFixedPrefix("Vedur-Log:", format, args, TextKind::Log);
     va_end(args);
 }
 
@@ -290,7 +367,7 @@ void TM_printf(const char* format, ...) {
         return;
     }
     if (buffer[0] == '\0') return;
-    deliver(gMessageSink.load(), nullptr, 1, buffer, 0, true);
+    deliver(gMessageSink.load(), nullptr, 1, buffer, 0, TextKind::Log);
 }
 
 void Gb_set_debug_level(int level) { gDebugLevel.store(level); }
@@ -337,6 +414,9 @@ __thread const int* currentMediumMask __attribute__((tls_model("initial-exec")))
 __thread const char* currentMediumName __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread const char* currentExportedFunction __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread unsigned messagesSent __attribute__((tls_model("initial-exec"))) = 0;
+__thread unsigned pendingCallTexts __attribute__((tls_model("initial-exec"))) = 0;
+__thread const char* dataCallFunction __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread unsigned pendingDataTexts __attribute__((tls_model("initial-exec"))) = 0;
 
 std::string asSentence(std::string reason) {
     if (!reason.empty() && reason.back() != '.' && reason.back() != '!' && reason.back() != '?') reason += '.';
@@ -352,19 +432,20 @@ MessageCollector::~MessageCollector() {
 
 void MessageCollector::keep(Text text) { texts_.push_back(std::move(text)); }
 
+std::string MessageCollector::Text::body() const {
+    std::string b = text.substr(std::min(prefixLength, text.size()));
+    while (!b.empty() && (b.back() == '\n' || b.back() == ' ')) b.pop_back();
+    while (!b.empty() && b.front() == ' ') b.erase(0, 1);
+    return b;
+}
+
 std::string MessageCollector::reason() const {
     const Text* chosen = nullptr;
-    for (const Text& t : texts_)
-        if (!t.warning) {
-            chosen = &t;
-            break;
-        }
+    for (Kind wanted : {Kind::Error, Kind::Detail})
+        for (const Text& t : texts_)
+            if (!chosen && t.kind == wanted) chosen = &t;
     if (!chosen && !texts_.empty()) chosen = &texts_.front();
-    if (!chosen) return std::string();
-    std::string text = chosen->text.substr(std::min(chosen->prefixLength, chosen->text.size()));
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    return text;
+    return chosen ? chosen->body() : std::string();
 }
 
 namespace {
@@ -373,14 +454,14 @@ namespace {
 // with the collector taken off the thread meanwhile (what send says goes to
 // the outer collector, or out).
 void releaseEach(std::vector<MessageCollector::Text>& texts, MessageCollector* outer,
-                 void (*send)(const MessageCollector::Text& text)) {
+                 void (*sendOne)(const MessageCollector::Text& text)) {
     std::vector<MessageCollector::Text> kept;
     kept.swap(texts);
     MessageCollector* self = tCollector;
     tCollector = outer;
     for (const MessageCollector::Text& t : kept) {
         --messagesSent;  // counted when kept
-        send(t);
+        sendOne(t);
     }
     tCollector = self;
 }
@@ -389,7 +470,7 @@ void releaseEach(std::vector<MessageCollector::Text>& texts, MessageCollector* o
 
 void MessageCollector::release() {
     releaseEach(texts_, outer_, [](const Text& t) {
-        deliver(t.printSink, t.levelSink, t.level, t.text.c_str(), t.prefixLength, t.warning);
+        deliver(t.printSink, t.levelSink, t.level, t.text.c_str(), t.prefixLength, t.kind);
     });
 }
 
@@ -399,6 +480,132 @@ void MessageCollector::releaseAsLog() {
         while (!text.empty() && text.back() == '\n') text.pop_back();
         tlog_c("%s\n", text.c_str());
     });
+}
+
+void describeCallInputs(const char* description) {
+    if (!currentExportedFunction || !tCallInputs.empty() || !description) return;
+    try {
+        tCallInputs = description;
+    } catch (...) {
+        // Out of memory: the message names no inputs.
+    }
+}
+
+bool callInputsDescribed() { return !tCallInputs.empty(); }
+
+const std::string& callInputs() { return tCallInputs; }
+
+namespace {
+
+// The texts of a call joined into one: each body a sentence, blanks and line
+// breaks within it folded to one blank; a body that an earlier one already
+// said is left out.
+void appendBodies(std::string& joined, const std::vector<MessageCollector::Text>& texts, MessageCollector::Kind kind) {
+    for (const MessageCollector::Text& t : texts) {
+        if (t.kind != kind) continue;
+        std::string body;
+        for (char c : t.body()) {
+            const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+            if (blank && (body.empty() || body.back() == ' ')) continue;
+            body += blank ? ' ' : c;
+        }
+        while (!body.empty() && body.back() == ' ') body.pop_back();
+        if (body.empty()) continue;
+        body = asSentence(body);
+        if (joined.find(body) != std::string::npos) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += body;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sends the one message of a call made of its texts (see CallScope).
+void sendCallMessage(std::vector<MessageCollector::Text>& texts, const std::string& inputs, const char* function,
+                     const CallbackFunctions* route, int objectID) {
+    try {
+        using Kind = MessageCollector::Kind;
+        bool error = false, warning = false;
+        int level = 1;
+        for (const MessageCollector::Text& t : texts) {
+            if (t.kind == Kind::Error) error = true, level = std::max(level, t.level);
+            if (t.kind == Kind::Warning) warning = true;
+        }
+        // A call that says no more than that a numerical step failed says
+        // that, as its error.
+        std::string joined;
+        if (!error && !warning && !texts.empty()) {
+            // (The last failed step: an outer search fails after its inner ones.)
+            texts.back().kind = Kind::Error;
+            error = true;
+        }
+        appendBodies(joined, texts, Kind::Error);
+        appendBodies(joined, texts, Kind::Warning);
+        if (error && !inputs.empty()) joined += " Inputs: " + inputs + ".";
+        char prefix[GB_MESSAGE_BUFFER_SIZE];
+        const char* instance = route ? route->instanceName : nullptr;
+        const int n = error ? errorPrefix(prefix, sizeof prefix, instance, function, objectID)
+                            : warningPrefix(prefix, sizeof prefix, instance, function, objectID);
+        if (n < 0) return;
+        std::string text = std::string(prefix) + " " + joined + "\n";
+        if (text.size() >= GB_MESSAGE_BUFFER_SIZE) text.resize(GB_MESSAGE_BUFFER_SIZE - 1);
+        // The texts as their reporters wrote them, as log lines.
+        for (const MessageCollector::Text& t : texts) {
+            if (t.text == text) continue;
+            std::string original = t.text;
+            while (!original.empty() && original.back() == '\n') original.pop_back();
+            tlog_c("%s\n", original.c_str());
+        }
+        // The object's sinks (set at its creation), else the global ones.
+        ErrorLevelFunction levelSink =
+            route && route->errorLevelFunction ? route->errorLevelFunction : gErrorLevelSink.load();
+        ModelicaFormatFunction printSink;
+        if (!error || level == 1)
+            printSink = route && route->messageFunction ? route->messageFunction : gMessageSink.load();
+        else
+            printSink = route && route->errorFunction ? route->errorFunction : gErrorSink.load();
+        send(levelSink ? nullptr : printSink, levelSink, level, text.c_str());
+    } catch (...) {
+        // Out of memory while joining: the call's message is lost, never the caller.
+    }
+}
+
+}  // namespace
+
+std::string callErrors() {
+    std::vector<MessageCollector::Text> errors;
+    bool error = false;
+    for (const MessageCollector::Text& t : tCallTexts) error |= t.kind == MessageCollector::Kind::Error;
+    // (As the call's message: details only when the call says nothing else.)
+    for (const MessageCollector::Text& t : tCallTexts)
+        if (t.kind == MessageCollector::Kind::Error || (!error && t.kind == MessageCollector::Kind::Detail)) {
+            errors.push_back(t);
+            errors.back().kind = MessageCollector::Kind::Error;
+        }
+    if (!error && errors.size() > 1) errors.erase(errors.begin(), errors.end() - 1);
+    std::string joined;
+    appendBodies(joined, errors, MessageCollector::Kind::Error);
+    return joined;
+}
+
+void finishCallMessages(const char* function, const CallbackFunctions* route, int objectID) {
+    std::vector<MessageCollector::Text> texts;
+    std::string inputs;
+    texts.swap(tCallTexts);
+    inputs.swap(tCallInputs);
+    pendingCallTexts = 0;
+    sendCallMessage(texts, inputs, function, route, objectID);
+}
+
+void finishDataCall() {
+    std::vector<MessageCollector::Text> texts;
+    texts.swap(tDataTexts);
+    pendingDataTexts = 0;
+    const char* function = dataCallFunction;
+    dataCallFunction = nullptr;
+    sendCallMessage(texts, std::string(), function, nullptr, -2);
 }
 
 void beginMessageDeferral() { ++tDeferralDepth; }

@@ -75,6 +75,17 @@ FluidSolver::FluidSolver(std::string fullMediumName, const char** libraryNames, 
     initialiseCommon();
 }
 
+std::string FluidSolver::displayName() const {
+    // A name given whole (the multi-component form) carries its libraries.
+    if (mediumName.find('.') != std::string::npos || libraryName.empty()) return mediumName;
+    std::string name;
+    for (const std::string& component : split(mediumName, '|')) {
+        if (!name.empty()) name += "|";
+        name += libraryName + "." + component;
+    }
+    return name;
+}
+
 void FluidSolver::initialiseCommon() {
     speedOfSoundModel = speedOfSoundModelOf(options);
     molarMasses.assign(std::max<size_t>(20, componentCount(nc)), 0.0);

@@ -357,6 +357,9 @@ public:
     std::string libraryName;
     std::string mediumName;
     std::string options;
+    // The medium's name as messages show it: every component with its
+    // library ("VEDUR.WATER|VEDUR.AMMONIA", "VDIWA2006.NITROGEN(EOS=SRK)").
+    std::string displayName() const;
 
     // Root finders of the searches (no state between calls).
     CBrent<FluidSolver> brentDensity{this, &FluidSolver::ResidualDensity, 1e-3};

@@ -605,7 +605,8 @@ namespace {
 void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
     if (!(p >= 1e-20 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "p(=%g) <= 1e-20, limiting to 1e-20\n", p);
+        twarnInstance_c(&o->callbacks, "Gas_computeState_pTxi", o->mediumPointerID,
+                        "p = %g Pa is below 1e-20 Pa; the state is taken at 1e-20 Pa.\n", p);
         p = 1e-20;
     }
     o->p = p;

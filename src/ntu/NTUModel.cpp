@@ -296,6 +296,8 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
         double hGas, double mGas, double pVLE, double hVLE, double mVLE, double* dhGas, double* dhVLE,             \
         double* kAFractionZone1, double* kAFractionZone2, int* zone VEDUR_NTU_ZONE_OUTPUTS_##zones) {              \
         static const char* const fn = "Vedur_NTUObjectFunctions_" #name;                                           \
+        const NTUCache* named = static_cast<const NTUCache*>(object); /* the call says one thing */              \
+        const CallScope call(fn, static_cast<const char*>(nullptr), nullptr, named ? named->id : -2);              \
         return guardedCall(fn, kNTUUnset, [&]() -> double {                                                        \
             double* outputs[] = {dhGas, dhVLE, kAFractionZone1, kAFractionZone2 VEDUR_NTU_ZONE_MISSING_##zones};   \
             NTUCache* c = static_cast<NTUCache*>(object);                                                          \

@@ -28,7 +28,7 @@ double failed(const char* function, const char* format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    terrClass_c(function, "%s", text);
+    tdetail_c(function, "%s", text);  // an error of its own; a detail within an exported call
     return 0.0;
 }
 

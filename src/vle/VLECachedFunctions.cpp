@@ -17,6 +17,7 @@ using StateStep = void (FluidSolver::*)(double, double, const double*, RP*);
 void phaseCode(const char* name, void* object, Inputs inputs, double x, double y, const double* xi, StateStep step,
                double value, bool aboveMeansVapour, double RP::*liquid, double RP::*vapour, int* phase) {
     int code = -1;
+    const CallScope call = objectCallScope(name, object);
     onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
         (s->*step)(x, y, xi, r);
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
@@ -31,6 +32,7 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
 void enthalpyOfQuality(const char* name, void* object, Inputs inputs, double x, double q, const double* xi,
                        StateStep step, double* h) {
     double value = -1;
+    const CallScope call = objectCallScope(name, object);
     onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
@@ -46,6 +48,7 @@ void enthalpyOfQuality(const char* name, void* object, Inputs inputs, double x, 
 template <class Rule>
 double timeDerivative(const char* name, void* object, Inputs inputs, double x, double y, const double* xi,
                       StateStep step, Rule&& rule) {
+    const CallScope call = objectCallScope(name, object);
     const double status = onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
