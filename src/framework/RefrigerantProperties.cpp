@@ -23,7 +23,7 @@ void RefrigerantProperties::setMessageFunctions_Class(const CallbackFunctions* c
 void RefrigerantProperties::vreport(int level, const char* functionName, const char* format,
                                     va_list args) const {
     vterrInstanceClassID_c(functions.messageFunction, functions.errorFunction, functions.errorLevelFunction,
-                           level, functions.instanceName ? functions.instanceName : "", functionName,
+                           level, functions.instanceName, functionName,
                            instanceID, format, args);
 }
 

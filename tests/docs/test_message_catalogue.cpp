@@ -82,7 +82,7 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The input … = … is not possible: it must be … No result is computed.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, -5, nullptr, "R134A", 1); }},
         {"The composition xi is missing (… mass fraction… expected). No result is computed.",
-         [] { Vedur_GasFunctions_density_pTxi(1e5, 300, nullptr, "NASA.N2|NASA.O2|NASA.AR", 3, 0); }},
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, "VEDUR.WATER|VEDUR.AMMONIA", 2); }},
         {"The mass fractions xi sum to …, more than 1. No result is computed.",
          [] {
              const double xi[] = {0.75, 0.75};

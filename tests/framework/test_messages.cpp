@@ -367,7 +367,7 @@ TEST(Messages, DeferralIsPerThread) {
 // Whatever a call's steps report, the caller gets one message: errors first,
 // then warnings, under the exported function and the call's object; the
 // texts as their reporters wrote them are log lines.
-TEST(CallMessages, TheTextsOfACallBecomeOneMessage) {
+TEST(OneMessagePerCall, TheTextsOfACallBecomeOneMessage) {
     MessageCapture capture;
     Gb_set_debug_level(15);
     CallbackFunctions route;
@@ -392,7 +392,7 @@ TEST(CallMessages, TheTextsOfACallBecomeOneMessage) {
 // A call that says only that a numerical step failed says that (the last
 // one), with its inputs; a call of a name names no instance, whatever
 // record reported.
-TEST(CallMessages, DetailsAloneAndNameBasedCalls) {
+TEST(OneMessagePerCall, DetailsAloneAndNameBasedCalls) {
     MessageCapture capture;
     {
         Vedur::CallScope call("Vedur_ByName", "R134A");
@@ -418,7 +418,7 @@ TEST(CallMessages, DetailsAloneAndNameBasedCalls) {
 
 // The call's message goes through the object's sinks at the level of its
 // most severe text; calls the library makes inside the call add to it.
-TEST(CallMessages, TheObjectsSinksTakeTheMessage) {
+TEST(OneMessagePerCall, TheObjectsSinksTakeTheMessage) {
     MessageCapture capture;
     levelTexts.clear();
     CallbackFunctions route;
