@@ -759,7 +759,7 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     o->dTdp_hxi = 0;
     if (c >= 0) o->Y = (o->h - xi_c * o->Y_reference) / (1 - xi_c);
     if (!std::isfinite(o->d) || o->d == 0) {
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is NAN! Inputs, p=%g, T=%g\n", p, T);
+        GAS_MESSAGE(o, "Gas_computeState_pTxi", "The density is not a number at p = %g Pa, T = %g K.\n", p, T);
         o->d = 1e-20;
     } else if (o->d < 0) {
         GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is negative! Inputs, p=%g, T=%g\n", p, T);
