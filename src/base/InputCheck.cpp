@@ -93,7 +93,10 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
     report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
 }
 
-void describeCallInputs(Inputs inputs, const Composition& composition) {
+namespace {
+
+// "p = 100000, h = 420000, xi = {0.5}" as the description of the call.
+void describeValues(const char* const* names, const double* values, int n, const Composition& composition) {
     if (!currentExportedFunction || callInputsDescribed()) return;
     auto number = [](double v) {
         char text[32];
@@ -101,13 +104,33 @@ void describeCallInputs(Inputs inputs, const Composition& composition) {
         return std::string(text);
     };
     std::string text;
-    for (const Input& in : inputs) text += (text.empty() ? "" : ", ") + std::string(in.name) + " = " + number(in.value);
+    for (int k = 0; k < n; ++k) text += (text.empty() ? "" : ", ") + std::string(names[k]) + " = " + number(values[k]);
     if (composition.xi && composition.count > 0) {
         text += (text.empty() ? "" : ", ") + std::string(composition.name) + " = {";
         for (int i = 0; i < composition.count && i < 8; ++i) text += (i ? ", " : "") + number(composition.xi[i]);
         text += composition.count > 8 ? ", ...}" : "}";
     }
     if (!text.empty()) describeCallInputs(text.c_str());
+}
+
+}  // namespace
+
+void describeCallInputs(Inputs inputs, const Composition& composition) {
+    const char* names[8];
+    double values[8];
+    int n = 0;
+    for (const Input& in : inputs)
+        if (n < 8) names[n] = in.name, values[n++] = in.value;
+    describeValues(names, values, n, composition);
+}
+
+void describeCallInputValues(const char* n0, double v0, const char* n1, double v1, const char* n2, double v2,
+                             const char* n3, double v3, const double* xi, int count) {
+    const char* names[4] = {n0, n1, n2, n3};
+    const double values[4] = {v0, v1, v2, v3};
+    int n = 0;
+    while (n < 4 && names[n]) ++n;
+    describeValues(names, values, n, {xi, count});
 }
 
 namespace {

@@ -177,6 +177,20 @@ inline bool resultPossible(MessageRoute route, const char* functionName, double 
 // Names the inputs of the current call for its message (see
 // Vedur::describeCallInputs): "p = 100000, h = 420000, xi = {0.5}".
 VEDUR_CHECK_COLD void describeCallInputs(Inputs inputs, const Composition& composition = {nullptr, 0});
+// The same from a bracket whose inputs stay constants and registers: they
+// are handed on as single values (at most four), so that no list of them is
+// kept in memory on the path of every call.
+VEDUR_CHECK_COLD void describeCallInputValues(const char* n0, double v0, const char* n1, double v1, const char* n2,
+                                              double v2, const char* n3, double v3, const double* xi, int count);
+VEDUR_CHECK_INLINE void describeCallInputsInLine(Inputs inputs, const double* xi, int count) {
+    const char* n[4] = {nullptr, nullptr, nullptr, nullptr};
+    double v[4] = {0, 0, 0, 0};
+    int k = 0;
+#pragma GCC unroll 8
+    for (const Input& in : inputs)
+        if (k < 4) n[k] = in.name, v[k] = in.value, ++k;
+    describeCallInputValues(n[0], v[0], n[1], v[1], n[2], v[2], n[3], v[3], xi, count);
+}
 
 // A required pointer argument (an output, a record) that is null.
 VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);

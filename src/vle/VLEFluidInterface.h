@@ -354,7 +354,7 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         // extrapolation) is one refusal that names the range; a marker is
         // explained unless the op itself said why (the range note does not
         // count).
-        describeCallInputs(inputs, {xi, record->nc - 1});
+        describeCallInputsInLine(inputs, xi, record->nc - 1);
         noteRefusal(record, functionName, messagesSent != messagesBefore);
         const unsigned messagesOfOp = messagesSent - messagesBefore;
         std::string rangeNote;
