@@ -157,11 +157,13 @@ void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceNa
                                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                                   ErrorLevelFunction errorLevelFunction) {
     resetCallbackFunctions(callbacks);
+    // The object keeps the functions it is given; for the others it follows
+    // the process's sinks as they are when it reports (null: the global one).
     if (messageFunction) Gb_setModelicaFormatMessage(messageFunction);
-    callbacks->messageFunction = Gb_getModelicaFormatMessage();
+    callbacks->messageFunction = messageFunction;
     if (errorFunction) Gb_setModelicaFormatError(errorFunction);
-    callbacks->errorFunction = Gb_getModelicaFormatError();
-    callbacks->errorLevelFunction = errorLevelFunction ? errorLevelFunction : Gb_getDymosimErrorLevWrapper();
+    callbacks->errorFunction = errorFunction;
+    callbacks->errorLevelFunction = errorLevelFunction;
     callbacks->instanceName = instanceName;
 }
 
@@ -541,15 +543,26 @@ void sendCallMessage(std::vector<MessageCollector::Text>& texts, const std::stri
             texts.back().kind = Kind::Error;
             error = true;
         }
-        appendBodies(joined, texts, Kind::Error);
-        appendBodies(joined, texts, Kind::Warning);
-        if (error && !inputs.empty()) joined += " Inputs: " + inputs + ".";
+        const bool alone = texts.size() == 1;
+        if (alone) {
+            // One text: its words as its reporter wrote them (and the inputs).
+            joined = texts.front().body();
+            if (error && !inputs.empty()) joined = asSentence(joined) + " Inputs: " + inputs + ".";
+        } else {
+            appendBodies(joined, texts, Kind::Error);
+            appendBodies(joined, texts, Kind::Warning);
+            if (error && !inputs.empty()) joined += " Inputs: " + inputs + ".";
+        }
         char prefix[GB_MESSAGE_BUFFER_SIZE];
         const char* instance = route ? route->instanceName : nullptr;
         const int n = error ? errorPrefix(prefix, sizeof prefix, instance, function, objectID)
                             : warningPrefix(prefix, sizeof prefix, instance, function, objectID);
         if (n < 0) return;
-        std::string text = std::string(prefix) + " " + joined + "\n";
+        std::string text = std::string(prefix) + " " + joined;
+        // (A text without a line break at its end keeps it so.)
+        if (!alone || (error && !inputs.empty()) ||
+            (!texts.front().text.empty() && texts.front().text.back() == '\n'))
+            text += "\n";
         if (text.size() >= GB_MESSAGE_BUFFER_SIZE) text.resize(GB_MESSAGE_BUFFER_SIZE - 1);
         // The texts as their reporters wrote them, as log lines.
         for (const MessageCollector::Text& t : texts) {

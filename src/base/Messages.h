@@ -41,9 +41,11 @@ void resetCallbackFunctions(CallbackFunctions* callbacks);
 int copyCallbackFunctions(CallbackFunctions* destination, const CallbackFunctions* source);
 void destroyCallbackFunctions(CallbackFunctions* callbacks);
 // The route of a new external object: a given message or error function is
-// used and also becomes the process-wide sink, otherwise the current sink is
-// used; the error-level function is the given one or the current wrapper. The
-// instance name is borrowed (the object copies it).
+// the object's and also becomes the process-wide sink; without one the
+// object follows the process-wide sink as it is when a message is sent (so
+// an object made before the tool's functions were installed uses them too);
+// likewise the error-level function. The instance name is borrowed (the
+// object copies it).
 void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceName,
                                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                                   ErrorLevelFunction errorLevelFunction);
