@@ -47,10 +47,31 @@ thread_local std::deque<Delivery> tQueue;
 thread_local Vedur::MessageCollector* tCollector = nullptr;
 // The errors and warnings of the outermost call on the thread, and the
 // description of its inputs (see Vedur::CallScope).
-thread_local std::vector<Vedur::MessageCollector::Text> tCallTexts;
-thread_local std::string tCallInputs;
+// (Kept in pools whose texts keep their storage from call to call: a call
+// that says the same thing at every step allocates nothing once warm.)
+struct TextPool {
+    std::vector<Vedur::MessageCollector::Text> items;
+    size_t count = 0;
+    void add(const char* text, size_t prefixLength, int level, TextKind kind, ModelicaFormatFunction printSink,
+             ErrorLevelFunction levelSink) {
+        if (count == items.size()) items.emplace_back();
+        Vedur::MessageCollector::Text& t = items[count];
+        t.text.assign(text);
+        t.prefixLength = prefixLength;
+        t.level = level;
+        t.kind = kind;
+        t.printSink = printSink;
+        t.levelSink = levelSink;
+        ++count;
+    }
+};
+thread_local TextPool tCallTexts, tCallSpare;
+thread_local std::string tCallInputs, tInputsSpare;
 // The held texts of a data-set call (see Vedur::beginDataCall).
-thread_local std::vector<Vedur::MessageCollector::Text> tDataTexts;
+thread_local TextPool tDataTexts, tDataSpare;
+// Depth of the message ends being finished on the thread (a sink that calls
+// the library again finishes its own call with pools of its own).
+thread_local int tFinishing = 0;
 
 // Hands a finished text to its sink, or queues it while a library lock is
 // held.
@@ -86,8 +107,8 @@ void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int
     }
     if (Vedur::currentExportedFunction && kind != TextKind::Log) {
         try {
-            tCallTexts.push_back({text, prefixLength, level, kind, printSink, levelSink});
-            Vedur::pendingCallTexts = static_cast<unsigned>(tCallTexts.size());
+            tCallTexts.add(text, prefixLength, level, kind, printSink, levelSink);
+            Vedur::pendingCallTexts = static_cast<unsigned>(tCallTexts.count);
             return;
         } catch (...) {
             // Out of memory while keeping: the text goes out on its own.
@@ -95,8 +116,8 @@ void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int
     }
     if (Vedur::dataCallFunction && kind != TextKind::Log) {
         try {
-            tDataTexts.push_back({text, prefixLength, level, kind, printSink, levelSink});
-            Vedur::pendingDataTexts = static_cast<unsigned>(tDataTexts.size());
+            tDataTexts.add(text, prefixLength, level, kind, printSink, levelSink);
+            Vedur::pendingDataTexts = static_cast<unsigned>(tDataTexts.count);
             if (kind != TextKind::Warning) Vedur::endDataCall();  // a refusal ends the call
             return;
         } catch (...) {
@@ -487,7 +508,7 @@ void MessageCollector::releaseAsLog() {
 void describeCallInputs(const char* description) {
     if (!currentExportedFunction || !tCallInputs.empty() || !description) return;
     try {
-        tCallInputs = description;
+        tCallInputs.assign(description);
     } catch (...) {
         // Out of memory: the message names no inputs.
     }
@@ -499,126 +520,165 @@ const std::string& callInputs() { return tCallInputs; }
 
 namespace {
 
-// The texts of a call joined into one: each body a sentence, blanks and line
-// breaks within it folded to one blank; a body that an earlier one already
-// said is left out.
-void appendBodies(std::string& joined, const std::vector<MessageCollector::Text>& texts, MessageCollector::Kind kind) {
-    for (const MessageCollector::Text& t : texts) {
-        if (t.kind != kind) continue;
-        std::string body;
-        for (char c : t.body()) {
-            const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
-            if (blank && (body.empty() || body.back() == ' ')) continue;
-            body += blank ? ' ' : c;
-        }
-        while (!body.empty() && body.back() == ' ') body.pop_back();
-        if (body.empty()) continue;
-        body = asSentence(body);
-        if (joined.find(body) != std::string::npos) continue;
-        if (!joined.empty()) joined += ' ';
-        joined += body;
+// Appends a text's body to joined as a sentence, blanks and line breaks
+// within it folded to one blank; a body that joined already says is left
+// out. (In place: no storage beyond joined's.)
+void appendBody(std::string& joined, const MessageCollector::Text& t) {
+    const size_t start = joined.size();
+    if (start) joined += ' ';
+    const size_t bodyStart = joined.size();
+    for (size_t i = std::min(t.prefixLength, t.text.size()); i < t.text.size(); ++i) {
+        const char c = t.text[i];
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (blank && (joined.size() == bodyStart || joined.back() == ' ')) continue;
+        joined += blank ? ' ' : c;
     }
+    while (joined.size() > bodyStart && joined.back() == ' ') joined.pop_back();
+    if (joined.size() == bodyStart) {
+        joined.resize(start);
+        return;
+    }
+    const char last = joined.back();
+    if (last != '.' && last != '!' && last != '?') joined += '.';
+    // Said before: left out.
+    const size_t length = joined.size() - bodyStart;
+    if (joined.find(joined.c_str() + bodyStart, 0, length) < bodyStart) joined.resize(start);
+}
+
+void appendBodies(std::string& joined, const MessageCollector::Text* texts, size_t n, MessageCollector::Kind kind) {
+    for (size_t k = 0; k < n; ++k)
+        if (texts[k].kind == kind) appendBody(joined, texts[k]);
+}
+
+// The finished message of a call and where it goes.
+struct CallMessage {
+    char text[GB_MESSAGE_BUFFER_SIZE];
+    ModelicaFormatFunction printSink;
+    ErrorLevelFunction levelSink;
+    int level;
+};
+
+thread_local std::string tJoined;
+
+// The one message of a call made of its texts (see CallScope); false when
+// there is none. The texts as their reporters wrote them go to the log
+// lines first.
+bool buildCallMessage(MessageCollector::Text* texts, size_t n, const std::string& inputs, const char* function,
+                      const CallbackFunctions* route, int objectID, CallMessage& out) {
+    using Kind = MessageCollector::Kind;
+    if (n == 0) return false;
+    bool error = false, warning = false;
+    int level = 1;
+    for (size_t k = 0; k < n; ++k) {
+        if (texts[k].kind == Kind::Error) error = true, level = std::max(level, texts[k].level);
+        if (texts[k].kind == Kind::Warning) warning = true;
+    }
+    // A call that says no more than that a numerical step failed says that
+    // (the last failed step: an outer search fails after its inner ones), as
+    // its error.
+    if (!error && !warning) {
+        texts[n - 1].kind = Kind::Error;
+        error = true;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& original = texts[k].text;
+        const int length = static_cast<int>(original.size()) - (!original.empty() && original.back() == '\n' ? 1 : 0);
+        tlog_c("%.*s\n", length, original.c_str());
+    }
+    char prefix[GB_MESSAGE_BUFFER_SIZE];
+    const char* instance = route ? route->instanceName : nullptr;
+    const int written = error ? errorPrefix(prefix, sizeof prefix, instance, function, objectID)
+                              : warningPrefix(prefix, sizeof prefix, instance, function, objectID);
+    if (written < 0) return false;
+    std::string& joined = tJoined;
+    joined.clear();
+    const bool named = error && !inputs.empty();
+    bool lineBreak = true;
+    if (n == 1) {
+        // One text: its words as its reporter wrote them.
+        const MessageCollector::Text& t = texts[0];
+        joined.assign(t.text, std::min(t.prefixLength, t.text.size()), std::string::npos);
+        while (!joined.empty() && (joined.back() == '\n' || joined.back() == ' ')) joined.pop_back();
+        while (!joined.empty() && joined.front() == ' ') joined.erase(0, 1);
+        lineBreak = !t.text.empty() && t.text.back() == '\n';
+        if (named && !joined.empty() && joined.back() != '.' && joined.back() != '!' && joined.back() != '?')
+            joined += '.';
+    } else {
+        appendBodies(joined, texts, n, Kind::Error);
+        appendBodies(joined, texts, n, Kind::Warning);
+    }
+    if (named) {
+        joined += " Inputs: ";
+        joined += inputs;
+        joined += '.';
+        lineBreak = true;
+    }
+    snprintf(out.text, sizeof out.text, "%s %s%s", prefix, joined.c_str(), lineBreak ? "\n" : "");
+    // The object's sinks (set at its creation), else the global ones.
+    out.levelSink = route && route->errorLevelFunction ? route->errorLevelFunction : gErrorLevelSink.load();
+    if (!error || level == 1)
+        out.printSink = route && route->messageFunction ? route->messageFunction : gMessageSink.load();
+    else
+        out.printSink = route && route->errorFunction ? route->errorFunction : gErrorSink.load();
+    if (out.levelSink) out.printSink = nullptr;
+    out.level = level;
+    return true;
+}
+
+// Takes the texts of pool (and the inputs) off the thread, builds their
+// message, gives the pools back and sends it: the sink runs with only
+// trivially destructible locals alive and the thread's state restored (a
+// tool's error function may not return, or may call the library again).
+void finishPool(TextPool& pool, TextPool& spare, std::string* inputs, const char* function,
+                const CallbackFunctions* route, int objectID) {
+    CallMessage message;
+    bool built = false;
+    {
+        TextPool local;
+        std::string localInputs;
+        TextPool& kept = tFinishing ? local : spare;
+        std::string& keptInputs = tFinishing ? localInputs : tInputsSpare;
+        std::swap(kept, pool);
+        pool.count = 0;
+        keptInputs.clear();
+        if (inputs) std::swap(keptInputs, *inputs);
+        ++tFinishing;
+        try {
+            built = buildCallMessage(kept.items.data(), kept.count, keptInputs, function, route, objectID, message);
+        } catch (...) {
+            // Out of memory while joining: the call's message is lost, never the caller.
+        }
+        --tFinishing;
+        kept.count = 0;
+    }
+    if (built) send(message.printSink, message.levelSink, message.level, message.text);
 }
 
 }  // namespace
 
-namespace {
-
-// Sends the one message of a call made of its texts (see CallScope).
-void sendCallMessage(std::vector<MessageCollector::Text>& texts, const std::string& inputs, const char* function,
-                     const CallbackFunctions* route, int objectID) {
-    try {
-        using Kind = MessageCollector::Kind;
-        bool error = false, warning = false;
-        int level = 1;
-        for (const MessageCollector::Text& t : texts) {
-            if (t.kind == Kind::Error) error = true, level = std::max(level, t.level);
-            if (t.kind == Kind::Warning) warning = true;
-        }
-        // A call that says no more than that a numerical step failed says
-        // that, as its error.
-        std::string joined;
-        if (!error && !warning && !texts.empty()) {
-            // (The last failed step: an outer search fails after its inner ones.)
-            texts.back().kind = Kind::Error;
-            error = true;
-        }
-        const bool alone = texts.size() == 1;
-        if (alone) {
-            // One text: its words as its reporter wrote them (and the inputs).
-            joined = texts.front().body();
-            if (error && !inputs.empty()) joined = asSentence(joined) + " Inputs: " + inputs + ".";
-        } else {
-            appendBodies(joined, texts, Kind::Error);
-            appendBodies(joined, texts, Kind::Warning);
-            if (error && !inputs.empty()) joined += " Inputs: " + inputs + ".";
-        }
-        char prefix[GB_MESSAGE_BUFFER_SIZE];
-        const char* instance = route ? route->instanceName : nullptr;
-        const int n = error ? errorPrefix(prefix, sizeof prefix, instance, function, objectID)
-                            : warningPrefix(prefix, sizeof prefix, instance, function, objectID);
-        if (n < 0) return;
-        std::string text = std::string(prefix) + " " + joined;
-        // (A text without a line break at its end keeps it so.)
-        if (!alone || (error && !inputs.empty()) ||
-            (!texts.front().text.empty() && texts.front().text.back() == '\n'))
-            text += "\n";
-        if (text.size() >= GB_MESSAGE_BUFFER_SIZE) text.resize(GB_MESSAGE_BUFFER_SIZE - 1);
-        // The texts as their reporters wrote them, as log lines.
-        for (const MessageCollector::Text& t : texts) {
-            if (t.text == text) continue;
-            std::string original = t.text;
-            while (!original.empty() && original.back() == '\n') original.pop_back();
-            tlog_c("%s\n", original.c_str());
-        }
-        // The object's sinks (set at its creation), else the global ones.
-        ErrorLevelFunction levelSink =
-            route && route->errorLevelFunction ? route->errorLevelFunction : gErrorLevelSink.load();
-        ModelicaFormatFunction printSink;
-        if (!error || level == 1)
-            printSink = route && route->messageFunction ? route->messageFunction : gMessageSink.load();
-        else
-            printSink = route && route->errorFunction ? route->errorFunction : gErrorSink.load();
-        send(levelSink ? nullptr : printSink, levelSink, level, text.c_str());
-    } catch (...) {
-        // Out of memory while joining: the call's message is lost, never the caller.
-    }
-}
-
-}  // namespace
-
-std::string callErrors() {
-    std::vector<MessageCollector::Text> errors;
+void callErrors(std::string& out) {
+    using Kind = MessageCollector::Kind;
+    out.clear();
     bool error = false;
-    for (const MessageCollector::Text& t : tCallTexts) error |= t.kind == MessageCollector::Kind::Error;
-    // (As the call's message: details only when the call says nothing else.)
-    for (const MessageCollector::Text& t : tCallTexts)
-        if (t.kind == MessageCollector::Kind::Error || (!error && t.kind == MessageCollector::Kind::Detail)) {
-            errors.push_back(t);
-            errors.back().kind = MessageCollector::Kind::Error;
-        }
-    if (!error && errors.size() > 1) errors.erase(errors.begin(), errors.end() - 1);
-    std::string joined;
-    appendBodies(joined, errors, MessageCollector::Kind::Error);
-    return joined;
+    for (size_t k = 0; k < tCallTexts.count; ++k) error |= tCallTexts.items[k].kind == Kind::Error;
+    // (As the call's message: details only when the call says nothing else,
+    // and then the last.)
+    for (size_t k = 0; k < tCallTexts.count; ++k) {
+        const MessageCollector::Text& t = tCallTexts.items[k];
+        if (error ? t.kind == Kind::Error : (t.kind == Kind::Detail && k + 1 == tCallTexts.count)) appendBody(out, t);
+    }
 }
 
 void finishCallMessages(const char* function, const CallbackFunctions* route, int objectID) {
-    std::vector<MessageCollector::Text> texts;
-    std::string inputs;
-    texts.swap(tCallTexts);
-    inputs.swap(tCallInputs);
     pendingCallTexts = 0;
-    sendCallMessage(texts, inputs, function, route, objectID);
+    finishPool(tCallTexts, tCallSpare, &tCallInputs, function, route, objectID);
 }
 
 void finishDataCall() {
-    std::vector<MessageCollector::Text> texts;
-    texts.swap(tDataTexts);
     pendingDataTexts = 0;
     const char* function = dataCallFunction;
     dataCallFunction = nullptr;
-    sendCallMessage(texts, std::string(), function, nullptr, -2);
+    finishPool(tDataTexts, tDataSpare, nullptr, function, nullptr, -2);
 }
 
 void beginMessageDeferral() { ++tDeferralDepth; }

@@ -228,7 +228,7 @@ bool callInputsDescribed();
 // The description of the current call's inputs (empty when none), and the
 // errors it has raised so far, joined as its message would join them.
 const std::string& callInputs();
-std::string callErrors();
+void callErrors(std::string& out);
 
 // A reason as the end of a sentence: a full stop appended where it ends
 // without one.

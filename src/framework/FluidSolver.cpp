@@ -75,15 +75,19 @@ FluidSolver::FluidSolver(std::string fullMediumName, const char** libraryNames, 
     initialiseCommon();
 }
 
-std::string FluidSolver::displayName() const {
-    // A name given whole (the multi-component form) carries its libraries.
-    if (mediumName.find('.') != std::string::npos || libraryName.empty()) return mediumName;
-    std::string name;
-    for (const std::string& component : split(mediumName, '|')) {
-        if (!name.empty()) name += "|";
-        name += libraryName + "." + component;
-    }
-    return name;
+const std::string& FluidSolver::displayName() const {
+    std::call_once(displayNameMade_, [this] {
+        // A name given whole (the multi-component form) carries its libraries.
+        if (mediumName.find('.') != std::string::npos || libraryName.empty()) {
+            displayName_ = mediumName;
+            return;
+        }
+        for (const std::string& component : split(mediumName, '|')) {
+            if (!displayName_.empty()) displayName_ += "|";
+            displayName_ += libraryName + "." + component;
+        }
+    });
+    return displayName_;
 }
 
 void FluidSolver::initialiseCommon() {

@@ -57,10 +57,11 @@ void noteRefusal(RefrigerantProperties* record, const char* functionName, bool s
     const std::string& inputs = callInputs();
     if (inputs.empty()) return;
     if (said) {
-        std::string reason = callErrors();
-        if (reason.empty()) return;
-        record->refusedInputs = inputs;
-        record->refusalReason = std::move(reason);
+        // (Into the record's own strings: a refusal repeated at every step
+        // reuses their storage.)
+        callErrors(record->refusalReason);
+        if (record->refusalReason.empty()) return;
+        record->refusedInputs.assign(inputs);
     } else if (record->refusedInputs == inputs && !record->refusalReason.empty()) {
         record->error_Class(functionName, "%s\n", record->refusalReason.c_str());
     }
@@ -77,7 +78,8 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
         // A marker: said by the call when the call gave no reason itself.
         if (messagesSent == messagesBefore) {
             const FluidSolver* solver = record->vleFluidSolver();
-            const std::string medium = solver ? solver->displayName() : std::string("?");
+            static const std::string unknown = "?";
+            const std::string& medium = solver ? solver->displayName() : unknown;
             terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
                                   route.mediumPointerID, "The medium %s gives no value here: the result is %g (%s).\n",
                                   medium.c_str(), result,
