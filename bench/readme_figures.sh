@@ -18,20 +18,29 @@
 #     (tests/docs checks that README.md quotes the committed output,
 #     bench/readme_figures.out).
 # Takes about a quarter of an hour.
+#
+#   ZELMO_FIGURES_FROM=bench/readme_figures.out bench/readme_figures.sh > figures.out
+#
+# runs no benchmark: it prints that earlier output again (its header and
+# medians) with the README speed column made anew from its medians, for a
+# change of the column's wording.
 set -eu
 
 build=${1:-build/release}
 core=${2:-1}
 repetitions=${ZELMO_REPETITIONS:-5}
 bench=$build/bench
+from=${ZELMO_FIGURES_FROM:-}
 
-if [ ! -x "$bench/bench_solver_ph" ]; then
+if [ -n "$from" ]; then
+    [ -r "$from" ] || { echo "$0: cannot read $from" >&2; exit 2; }
+elif [ ! -x "$bench/bench_solver_ph" ]; then
     echo "$0: no benchmarks in $bench; build them first:" >&2
     echo "  cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DZELMO_BENCH=ON && cmake --build $build" >&2
     exit 2
 fi
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-if [ "$type" != Release ]; then
+if [ -z "$from" ] && [ "$type" != Release ]; then
     echo "$0: $build is a '$type' build; the figures are those of a Release build" >&2
     exit 2
 fi
@@ -62,6 +71,11 @@ run() {
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 load_before=$(load)
+
+if [ -n "$from" ]; then
+    sed -n '/^## Medians/,/^## /{/^## /d;/^program\/benchmark /d;/^$/d;p}' "$from" >"$medians"
+    run() { :; }
+fi
 
 run bench_solver_ph '_object$'
 run bench_getstate '.'
@@ -105,14 +119,18 @@ us() {
         END { a = fmt(lo); b = fmt(hi); print (a == b ? a : a " to " b) }'
 }
 
-echo "# libzelmo speed figures (bench/readme_figures.sh)"
-echo
-echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "cpu: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(awk -F': ' '/^cpu MHz/ { printf "%.0f MHz", $2; exit }' /proc/cpuinfo), $(getconf _NPROCESSORS_ONLN) cores"
-echo "load average (1, 5, 15 min): $load_before before, $(load) after"
-echo "build: $build ($type); each benchmark pinned to core $core, median of $repetitions repetitions of the CPU time per iteration"
-echo
-echo "## Medians"
+if [ -n "$from" ]; then
+    sed -n '1,/^## Medians/p' "$from"
+else
+    echo "# libzelmo speed figures (bench/readme_figures.sh)"
+    echo
+    echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+    echo "cpu: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(awk -F': ' '/^cpu MHz/ { printf "%.0f MHz", $2; exit }' /proc/cpuinfo), $(getconf _NPROCESSORS_ONLN) cores"
+    echo "load average (1, 5, 15 min): $load_before before, $(load) after"
+    echo "build: $build ($type); each benchmark pinned to core $core, median of $repetitions repetitions of the CPU time per iteration"
+    echo
+    echo "## Medians"
+fi
 echo
 echo "program/benchmark ns"
 cat "$medians"
@@ -125,7 +143,7 @@ w=bench_water_ammonia/BM_TemperatureDensityEntropy_ph
 echo "| VLE fluids: Helmholtz equations | one-phase (p, h) step of T, d, s on an object $(us $s/R134A_superheated_object) µs (R134A vapour) to $(us $s/WATER_subcooled_object) µs (liquid water), two-phase $(us bench_solver_ph/twoPhase/R134A_twophase_object bench_solver_ph/twoPhase/WATER_twophase_object bench_solver_ph/twoPhase/CO2_twophase_object) µs; one equation-of-state evaluation with all derivatives $(us bench_getstate/getStateAll/WATER_liquid bench_getstate/getStateAll/WATER_vapour bench_getstate/getStateAll/CO2_supercritical bench_getstate/getStateAll/R134A_liquid) µs (bench_solver_ph, bench_getstate) |"
 echo "| Gases and moist air | full (p, T) state $(us bench_gas_state/fullState/moistAir_pT) µs (moist air) to $(us bench_gas_state/fullState/nasa4_pT) µs (four NASA species); density by object $(us bench_gas_functions/ObjectDensity_pTxi_varying) µs, by name $(us bench_gas_functions/NameBasedDensity_pTxi_varying) µs (bench_gas_state, bench_gas_functions) |"
 echo "| Liquids | density on an object $(us bench_liquid_functions/objectDensity) µs, by name $(us bench_liquid_functions/nameBasedDensity) µs; T from h $(us bench_liquid_functions/objectTemperatureFromEnthalpy/pure bench_liquid_functions/objectTemperatureFromEnthalpy/mixture) µs (bench_liquid_functions) |"
-echo "| Table media (spline, linear, bicubic) | step of T, d, s at fixed p $(us $(awk '$1 ~ /^bench_table_media\/objectSteps\/a_/ { print $1 }' "$medians")) µs; with a new pressure at every state $(us $t/domeSteps/g_linear_WATER $t/domeSteps/g_linear_CO2 $t/domeSteps/g_linear_R134A) µs (linear), $(us $t/domeSteps/g_bicubic_WATER $t/domeSteps/g_bicubic_CO2 $t/domeSteps/g_bicubic_R134A) µs (bicubic), $(us $t/domeSteps/g_WATER $t/domeSteps/g_CO2 $t/domeSteps/g_R134A) µs (spline) (bench_table_media) |"
+echo "| Table media (spline, linear, bicubic) | step of T, d, s at fixed p $(us $(awk '$1 ~ /^bench_table_media\/objectSteps\/a_/ { print $1 }' "$medians")) µs; with a new pressure at every state $(us $(awk '$1 ~ /^bench_table_media\/domeSteps\/g_/ { print $1 }' "$medians")) µs (bench_table_media) |"
 echo "| Mixtures | water-ammonia T, d, s at a new (p, h) $(us $w/0/0 $w/2/0) µs one-phase, $(us $w/1/0) µs two-phase (bench_water_ammonia); refrigerant-oil (Thome) $(us bench_oil/stepping/oil_liquid bench_oil/stepping/oil_vapour bench_oil/stepping/oil_two_phase) µs (bench_oil) |"
 echo "| Cubic equations of state | one-phase (p, T) state $(us bench_cubic_states/BM_OnePhasePureGas) µs (pure gas) to $(us bench_cubic_states/BM_OnePhaseBinary) µs (binary) (bench_cubic_states) |"
 echo "| REFPROP | that of the user's REFPROP library (not measured here: it is not part of libzelmo) |"

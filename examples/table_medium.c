@@ -4,9 +4,9 @@
    it. Run with the argument "coarse" for a small grid (the test does so);
    without it the grid is one for real use.
 
-   A file name with a folder ("./...") is used as written, but only when the
-   file exists already, so the program creates it empty first; a bare file
-   name would be saved in the library's data path. */
+   A file name with a folder ("./...") is used as written (the folder must
+   exist; the file is made or replaced); a bare file name would be saved in
+   the user's data folder. */
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -61,13 +61,6 @@ int main(int argc, char** argv) {
     void *table, *source;
     double start;
     int i, steps = coarse ? 2000 : 200000;
-    FILE* f = fopen(FILE_NAME, "wb");
-    if (!f) {
-        printf("cannot create %s\n", FILE_NAME);
-        return 1;
-    }
-    fclose(f);
-
     snprintf(create, sizeof create, "INTERPOLATION.CREATESPLINE(%s,MEDIUMNAME=VEDUR.R134A,FILENAME=%s)", grid,
              FILE_NAME);
     Vedur_redirectModelicaFormatMessage(&countMessage);

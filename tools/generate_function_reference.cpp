@@ -1,7 +1,8 @@
 // Writes docs/functions.md:
 //   generate_function_reference <source folder> <output file> [<C check file>]
 // Fails, naming them, when an exported function has no meaning in
-// tools/FunctionMeanings.h. The C check file declares every documented
+// tools/FunctionMeanings.h or a name of the index by task
+// (tools/FunctionTasks.h) matches no exported function. The C check file declares every documented
 // function again after the public headers (the build compiles it).
 #include <iostream>
 
@@ -14,13 +15,13 @@ int main(int argc, char** argv) {
     }
     try {
         const std::string source = argv[1];
-        std::vector<std::string> missing;
+        std::vector<std::string> missing, unmatched;
         const auto sections = zelmo_tools::referenceSections(source + "/include", source + "/include/timedelay.h");
-        const std::string text = zelmo_tools::functionReference(sections, &missing);
-        if (!missing.empty()) {
-            for (const std::string& name : missing) std::cerr << "no meaning for " << name << "\n";
-            return 1;
-        }
+        const std::string text = zelmo_tools::functionReference(sections, &missing, &unmatched);
+        for (const std::string& name : missing) std::cerr << "no meaning for " << name << "\n";
+        for (const std::string& name : unmatched)
+            std::cerr << "tools/FunctionTasks.h: " << name << " matches no exported function\n";
+        if (!missing.empty() || !unmatched.empty()) return 1;
         zelmo_tools::writeFile(argv[2], text);
         if (argc == 4) zelmo_tools::writeFile(argv[3], zelmo_tools::declarationCheck(sections));
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // (states stepping along a path, as a simulation does) and by name.
 #include <benchmark/benchmark.h>
 
+#include "../FixedIterations.h"
 #include "framework/SolverMap.h"
 #include "helmholtz/HelmholtzSolver.h"
 #include "libzelmo.h"
@@ -66,18 +67,18 @@ void twoPhase(benchmark::State& state, const char* fluid, double p, bool byName)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(stepping, WATER_subcooled_object, Region{"WATER", 1e6, 350}, false);
-BENCHMARK_CAPTURE(stepping, WATER_superheated_object, Region{"WATER", 1e6, 550}, false);
-BENCHMARK_CAPTURE(stepping, WATER_supercritical_object, Region{"WATER", 3e7, 700}, false);
-BENCHMARK_CAPTURE(twoPhase, WATER_twophase_object, "WATER", 1e6, false);
-BENCHMARK_CAPTURE(stepping, CO2_subcooled_object, Region{"CO2", 6e6, 280}, false);
-BENCHMARK_CAPTURE(stepping, CO2_superheated_object, Region{"CO2", 3e6, 300}, false);
-BENCHMARK_CAPTURE(stepping, CO2_supercritical_object, Region{"CO2", 1e7, 320}, false);
-BENCHMARK_CAPTURE(twoPhase, CO2_twophase_object, "CO2", 4e6, false);
-BENCHMARK_CAPTURE(stepping, R134A_subcooled_object, Region{"R134A", 1e6, 300}, false);
-BENCHMARK_CAPTURE(stepping, R134A_superheated_object, Region{"R134A", 3e5, 280}, false);
-BENCHMARK_CAPTURE(stepping, R134A_supercritical_object, Region{"R134A", 5e6, 400}, false);
-BENCHMARK_CAPTURE(twoPhase, R134A_twophase_object, "R134A", 5e5, false);
-BENCHMARK_CAPTURE(stepping, R134A_superheated_name, Region{"R134A", 3e5, 280}, true);
-BENCHMARK_CAPTURE(twoPhase, R134A_twophase_name, "R134A", 5e5, true);
-BENCHMARK_CAPTURE(stepping, WATER_superheated_name, Region{"WATER", 1e6, 550}, true);
+BENCHMARK_CAPTURE(stepping, WATER_subcooled_object, Region{"WATER", 1e6, 350}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, WATER_superheated_object, Region{"WATER", 1e6, 550}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, WATER_supercritical_object, Region{"WATER", 3e7, 700}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(twoPhase, WATER_twophase_object, "WATER", 1e6, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, CO2_subcooled_object, Region{"CO2", 6e6, 280}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, CO2_superheated_object, Region{"CO2", 3e6, 300}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, CO2_supercritical_object, Region{"CO2", 1e7, 320}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(twoPhase, CO2_twophase_object, "CO2", 4e6, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, R134A_subcooled_object, Region{"R134A", 1e6, 300}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, R134A_superheated_object, Region{"R134A", 3e5, 280}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, R134A_supercritical_object, Region{"R134A", 5e6, 400}, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(twoPhase, R134A_twophase_object, "R134A", 5e5, false)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, R134A_superheated_name, Region{"R134A", 3e5, 280}, true)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(twoPhase, R134A_twophase_name, "R134A", 5e5, true)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, WATER_superheated_name, Region{"WATER", 1e6, 550}, true)->Apply(fixedIterations);

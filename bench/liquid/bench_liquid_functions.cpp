@@ -2,9 +2,12 @@
 // (one built-in liquid, a two-liquid mixture), the repeated-input path, and
 // the name-based density_Txi with a varying temperature (model table request,
 // lock and state) beside the object figure, and an IIR aqueous mixture whose
-// concentration changes with every call.
+// concentration changes with every call. Only exported functions are used,
+// so the file builds against any build of the library (see
+// bench/compare_builds.sh).
 #include <benchmark/benchmark.h>
 
+#include "../FixedIterations.h"
 #include "zelmo/liquid.h"
 
 namespace {
@@ -32,8 +35,8 @@ void objectTemperatureFromEnthalpy(benchmark::State& state, const char* name, in
     }
 }
 
-void objectRepeatedInput(benchmark::State& state) {
-    Object o("ADDINOLXW15", 1);
+void objectRepeatedInput(benchmark::State& state, const char* name, int nc) {
+    Object o(name, nc);
     const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(320, kXi, o.object);
     for (auto _ : state) benchmark::DoNotOptimize(Vedur_LiquidObjectFunctions_temperature_hxi(h, kXi, o.object));
 }
@@ -75,9 +78,10 @@ void mixtureDensityVaryingConcentration(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(mixtureDensityVaryingConcentration);
-BENCHMARK_CAPTURE(objectTemperatureFromEnthalpy, pure, "ADDINOLXW15", 1);
-BENCHMARK_CAPTURE(objectTemperatureFromEnthalpy, mixture, "THERMINOL66|ADDINOLXW15", 2);
-BENCHMARK(objectRepeatedInput);
-BENCHMARK(objectDensity);
-BENCHMARK(nameBasedDensity);
+BENCHMARK(mixtureDensityVaryingConcentration)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(objectTemperatureFromEnthalpy, pure, "ADDINOLXW15", 1)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(objectTemperatureFromEnthalpy, mixture, "THERMINOL66|ADDINOLXW15", 2)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(objectRepeatedInput, pure, "ADDINOLXW15", 1)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(objectRepeatedInput, mixture, "THERMINOL66|ADDINOLXW15", 2)->Apply(fixedIterations);
+BENCHMARK(objectDensity)->Apply(fixedIterations);
+BENCHMARK(nameBasedDensity)->Apply(fixedIterations);

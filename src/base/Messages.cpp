@@ -1,5 +1,7 @@
 #include "base/Messages.h"
 
+#include "base/DecimalText.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -408,25 +410,22 @@ int Gb_get_debug_level(int mask) {
 
 int Gb_verboseLevelOfName(const char* name, std::string* valueText) {
     if (!name) return -1;
-    static const char word[] = "VERBOSELEVEL=";
-    const size_t length = sizeof word - 1;
-    const char* at = nullptr;
-    for (const char* c = name; *c && !at; ++c) {
-        size_t i = 0;
-        while (i < length && c[i] && (c[i] == word[i] || (c[i] >= 'a' && c[i] <= 'z' && c[i] - 32 == word[i]))) ++i;
-        if (i == length) at = c + length;
+    // Read as every option value is: blanks outside double quotes ignored,
+    // a quoted value is the value, a whole number 0 to 15 at its start.
+    std::string text;
+    bool quoted = false;
+    for (const char* c = name; *c; ++c) {
+        if (*c == '"') quoted = !quoted;
+        if (*c != ' ' || quoted) text += (*c >= 'a' && *c <= 'z' && !quoted) ? static_cast<char>(*c - 32) : *c;
     }
-    if (!at) return -1;
-    const char* end = at;
-    while (*end && *end != ',' && *end != ')') ++end;
-    std::string value(at, end);
-    // A quoted value is the value.
+    const size_t at = text.find("VERBOSELEVEL=");
+    if (at == std::string::npos) return -1;
+    const size_t start = at + sizeof "VERBOSELEVEL=" - 1;
+    const size_t end = text.find_first_of(",)", start);
+    std::string value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     int level = -2;
-    if (!value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos) {
-        level = std::atoi(value.c_str());
-        if (level > 15) level = -2;
-    }
+    if (Gb_readOptionInteger(value, 0, 15, level) == 0) level = -2;
     if (level == -2 && valueText) *valueText = value;
     return level;
 }

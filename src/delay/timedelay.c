@@ -76,9 +76,30 @@ static int grow(VornDelay* delay) {
     return 1;
 }
 
+/* After a step back has discarded samples: halves both arrays while fewer
+   than a quarter of their slots are in use (never below the initial size),
+   so that they hold at most four times the stored samples. A halving that
+   cannot be had keeps the arrays as they are. */
+static void shrink(VornDelay* delay) {
+    const int used = delay->currentVornDelayStep;
+    while (delay->capacity > VORN_DELAY_INITIAL_CAPACITY && used < delay->capacity / 4) {
+        const int slots = delay->capacity / 2 < VORN_DELAY_INITIAL_CAPACITY ? VORN_DELAY_INITIAL_CAPACITY
+                                                                              : delay->capacity / 2;
+        double* times = (double*)realloc(delay->times, (size_t)slots * sizeof(double));
+        double* values;
+        if (!times) return;
+        delay->times = times;
+        values = (double*)realloc(delay->values, (size_t)slots * sizeof(double));
+        /* capacity counts only slots that both arrays have: the smaller times */
+        delay->capacity = slots;
+        if (!values) return;
+        delay->values = values;
+    }
+}
+
 /* Stores one sample; returns 0 when an error was reported. */
 static int store(VornDelay* delay, double time, double value) {
-    int slot;
+    int slot, stored;
     if (isnan(time)) {
         ModelicaError("ERROR: time is not a number");
         return 0;
@@ -91,6 +112,12 @@ static int store(VornDelay* delay, double time, double value) {
         ModelicaError("ERROR: time<0");
         return 0;
     }
+    /* A value that is not finite would spoil every interpolation across it:
+       refused, nothing stored. */
+    if (!isfinite(value)) {
+        ModelicaFormatError("ERROR: value %s at time %g\n", isnan(value) ? "is not a number" : "is infinite", time);
+        return 0;
+    }
     if (delay->currentVornDelayStep < 0) delay->currentVornDelayStep = 0;
     if (delay->capacity - delay->currentVornDelayStep <= VORN_DELAY_FREE_SLOTS && !grow(delay))
         return 0;
@@ -98,14 +125,16 @@ static int store(VornDelay* delay, double time, double value) {
         delay->values[delay->lastIndex] = value;
         return 1;
     }
-    if (delay->currentVornDelayStep == 0 || time > delay->times[delay->lastIndex])
-        slot = delay->currentVornDelayStep;
+    stored = delay->currentVornDelayStep;
+    if (stored == 0 || time > delay->times[delay->lastIndex])
+        slot = stored;
     else
         slot = findStepOfTime(delay, time, delay->lastIndex);
     delay->times[slot] = time;
     delay->values[slot] = value;
     delay->lastIndex = slot;
     delay->currentVornDelayStep = slot + 1;
+    if (slot < stored) shrink(delay); /* a step back discarded samples */
     return 1;
 }
 

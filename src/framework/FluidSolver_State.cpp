@@ -263,8 +263,10 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
     } else if ((!afterStateCheck && !Gb_inputIsEqual(limited, cachedSaturationInput(spec, r))) ||
                r->saturationFromTemperature != spec.temperatureBased) {
         lowerLevel(r, 1);
-    } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->*spec.zField)) {
-        const double zOld = r->*spec.zField;
+    } else if (r->nc > 1 && r->splitInputs != spec.id) {
+        lowerLevel(r, 2);  // the split of another input pair
+    } else if (r->nc > 1 && !Gb_inputIsEqual(Z, r->splitZ)) {
+        const double zOld = r->splitZ;
         // A quality of 0 takes the liquid side, any other the vapour side.
         // An input on the bubble line itself may belong to either side, as
         // the medium decides: the split is computed again then.
@@ -291,6 +293,8 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
         }
     }
     r->isTwoPhase = twoPhase(spec.vleTest, spec, r, Z);
+    r->splitInputs = spec.id;
+    r->splitZ = Z;
     phaseInputLiquid(spec, r) = limited;
     phaseInputVapour(spec, r) = limited;
     if (r->saturatedStatesDeferred) {
@@ -388,6 +392,16 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
 void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
     if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setState_Tqxi", r)) return;
+    // Far above the medium's temperatures no saturation state is sought: an
+    // enthalpy extrapolated there (or infinite) would be no answer.
+    if (range.Tmax > 0 && !(T <= 10 * range.Tmax)) {
+        r->error_Class("FluidSolver::setState_Tqxi",
+                       "T = %g K is above ten times the highest temperature %g K of %s; no state is computed.\n", T,
+                       range.Tmax, mediumName.c_str());
+        clearSinglePhaseFields(r);
+        r->validityLevel = 0;
+        return;
+    }
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
     const double qr = r->q;

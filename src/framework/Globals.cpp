@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -96,6 +97,9 @@ std::vector<std::string> Gb_buildStandardPaths(const char* ownLibraryFile, const
             for (int i = 0; i < 3; ++i) cutAtLastSlash(folder);
             result.push_back(folder + "/Resources/Vedur/" + _version_str);
             result.push_back(folder + "/Vedur/" + _version_str);
+            // An FMU keeps the library in binaries/<platform>/ and its data
+            // in resources/ beside binaries/.
+            result.push_back(folder + "/resources/Vedur/" + _version_str);
         }
     }
     result.push_back(std::string("/opt/Wendmark/Vedur/") + _version_str);
@@ -123,11 +127,22 @@ std::vector<std::string> Gb_getDataPathCandidates() {
     return std::vector<std::string>(d.slots, d.slots + d.count);
 }
 
+std::string Gb_resolveLibraryFile(const char* path) {
+    if (!path || !*path) return std::string();
+    // The file itself, wherever links to it or to its folders lie, as an
+    // absolute path (the loader may name it relative to the start folder).
+    // A buffer of our own: a library bound to the oldest realpath (as an
+    // unversioned reference is) refuses a null one.
+    char resolved[PATH_MAX];
+    return realpath(path, resolved) ? std::string(resolved) : std::string(path);
+}
+
 void Gb_setStandardPaths() {
     Dl_info info;
-    const char* ownFile = nullptr;
-    if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) != 0) ownFile = info.dli_fname;
-    Gb_setStandardPathsFor(ownFile, getenv("VedurDataPath"));
+    std::string ownFile;
+    if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) != 0)
+        ownFile = Gb_resolveLibraryFile(info.dli_fname);
+    Gb_setStandardPathsFor(ownFile.empty() ? nullptr : ownFile.c_str(), getenv("VedurDataPath"));
 }
 
 void Gb_setStandardPathsFor(const char* ownLibraryFile, const char* environmentValue) {

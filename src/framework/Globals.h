@@ -19,6 +19,10 @@ void Gb_setStandardPaths();
 // null): the candidates of the library's own place are the library's, the
 // one of the variable is the user's.
 void Gb_setStandardPathsFor(const char* ownLibraryFile, const char* environmentValue);
+// The library file a loader named (dladdr) with every symbolic link
+// resolved, as an absolute path; the text itself when it cannot be resolved,
+// empty for null or an empty text.
+std::string Gb_resolveLibraryFile(const char* path);
 // The standard candidates for a library file (or null when unknown) and a
 // value of the environment variable VedurDataPath (or null), in search order.
 std::vector<std::string> Gb_buildStandardPaths(const char* ownLibraryFile, const char* environmentValue);

@@ -1,6 +1,6 @@
 #include "framework/OptionParser.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -9,32 +9,6 @@
 #include "framework/StringUtils.h"
 
 namespace {
-
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A decimal number starts with an optional sign and a digit, or a point and
-// a digit. from_chars takes no "+" and would accept the words inf and nan,
-// hence this check; it returns where from_chars starts (at a "-", behind a
-// "+"), or npos.
-size_t numberStart(const std::string& text) {
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const bool digit = i < text.size() && isDigit(text[i]);
-    const bool point = i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1]);
-    if (!digit && !point) return std::string::npos;
-    return text[0] == '+' ? 1 : 0;
-}
-
-template <class T, class... Format>
-size_t readNumber(const std::string& text, T& value, Format... format) {
-    const size_t start = numberStart(text);
-    if (start == std::string::npos) return 0;
-    T number{};
-    const auto result = std::from_chars(text.data() + start, text.data() + text.size(), number, format...);
-    if (result.ec != std::errc()) return 0;
-    value = number;
-    return static_cast<size_t>(result.ptr - text.data());
-}
 
 template <class T>
 void put(T* target, const T& value) {
@@ -85,8 +59,13 @@ bool readRange(const std::string& value, Range& range) {
     if (pieces.size() < 3) return false;
     const size_t lowLength = Gb_readDecimal(pieces[0], range.low);
     const size_t highLength = Gb_readDecimal(pieces[1], range.high);
-    const size_t stepsLength = Gb_readDecimal(pieces[2], range.steps);
+    // The step count as a decimal number ("1E2" is 100), whole and within
+    // an int.
+    double steps = 0;
+    const size_t stepsLength = Gb_readDecimal(pieces[2], steps);
     if (!lowLength || !highLength || !stepsLength) return false;
+    if (!(steps == std::floor(steps) && std::fabs(steps) <= 2e9)) return false;
+    range.steps = static_cast<int>(steps);
     range.lowText = pieces[0].substr(0, lowLength);
     range.highText = pieces[1].substr(0, highLength);
     range.stepsText = pieces[2].substr(0, stepsLength);
@@ -136,12 +115,6 @@ bool Gb_isGeneralOptionKey(const std::string& key) {
     return false;
 }
 
-size_t Gb_readDecimal(const std::string& text, double& value) {
-    return readNumber(text, value, std::chars_format::general);
-}
-
-size_t Gb_readDecimal(const std::string& text, int& value) { return readNumber(text, value); }
-
 bool Gb_numberBehindKey(const std::string& options, const char* key, double& value) {
     const size_t at = key ? options.find(key) : std::string::npos;
     if (at == std::string::npos) return false;
@@ -179,9 +152,11 @@ int ParseString(std::string options, double* pLow, double* pHigh, int* nP, doubl
             const int result = checkRange(range, pressure, refused);
             if (result != 1) return result;
         } else if (key == "NSTEPSAT") {
-            int steps = 0;
-            const size_t length = Gb_readDecimal(value, steps);
-            if (!length) return refuse(refused, "could not parse %s\n", item.c_str());
+            double count = 0;
+            const size_t length = Gb_readDecimal(value, count);
+            if (!length || !(count == std::floor(count) && std::fabs(count) <= 2e9))
+                return refuse(refused, "could not parse %s\n", item.c_str());
+            const int steps = static_cast<int>(count);
             put(nStepSat, steps);
             if (steps < 5) return refuse(refused, "nStepSat = %s < 5\n", value.substr(0, length).c_str());
         } else if (key == "FILENAME") {
@@ -371,8 +346,10 @@ Verdict judge(const std::vector<WordEntry>& entries, const std::string& key, boo
             size_t length = 0;
             if (given && !value.empty()) {
                 if (e.kind == WordEntry::Integer) {
+                    // (A number that is no whole number within the range is refused whole.)
                     int n = 0;
-                    length = Gb_readDecimal(value, n);
+                    length = Gb_readOptionInteger(value, static_cast<int>(std::max(e.low, -2e9)),
+                                                  static_cast<int>(std::min(e.high, 2e9)), n);
                     number = n;
                 } else {
                     length = Gb_readDecimal(value, number);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/DecimalText.h"
 #include "framework/Messages.h"
 
 // The general option words of a VLE medium name, which every medium accepts
@@ -48,14 +49,6 @@ int ParseString(std::string options, double* pLow, double* pHigh, int* nP, doubl
 // same map. Always returns 1.
 int ParseString2(std::string options, std::map<std::string, double>& numbers,
                  std::map<std::string, std::vector<double>>& vectors, std::map<std::string, std::string>& texts);
-
-// Reads a decimal number (optional sign, digits with an optional point and
-// exponent; no hexadecimal, infinity or NaN words) at the start of text,
-// independent of the process locale. Returns the number of characters read,
-// 0 when the text does not begin with a number or the number is out of range.
-size_t Gb_readDecimal(const std::string& text, double& value);
-// Same for a decimal integer in the range of int.
-size_t Gb_readDecimal(const std::string& text, int& value);
 
 // The number written behind the first occurrence of key anywhere in the
 // option text, read up to the next "," (text after the number is ignored);

@@ -54,6 +54,12 @@ public:
     // Which input pair the state of the record was computed from (0: none);
     // a state is reused only for a request with the same pair.
     int stateInputs = 0;
+    // The input pair and second input of the phase split the record holds
+    // (a mixture's split depends on both inputs, not only on the saturation
+    // input): a phase member asked with other inputs than the state's leaves
+    // a split that the state must not take for its own.
+    int splitInputs = 0;
+    double splitZ = 0;
     int nc = 0;
     double M = 1e300;
     bool interpolateTransportProperties = false;
@@ -146,6 +152,15 @@ public:
     RangeFlag enthalpyRangeWarned{0}, entropyRangeWarned{0}, densityRangeWarned{0};
     double dhdT_d = kUnset, dhdd_T = kUnset, dsdT_d = kUnset, dsdd_T = kUnset, dpdT_d = kUnset,
            dpdd_T = kUnset;
+    // The state a warm (p, h) or (p, s) inversion of this record started
+    // from: T, d and the Jacobian of (h or s, p) in (T, d) there. With the
+    // record's state it gives the next inversion's estimate a second-order
+    // term (only the cost of the inversion depends on it, not its result).
+    struct InversionStart {
+        double x[2] = {kUnset, kUnset};  // (T, d)
+        double J[2][2] = {{0, 0}, {0, 0}};
+        bool enthalpy = false;
+    } inversionStart;
     double dc = kUnset, hc = kUnset, sc = kUnset, cpc = kUnset, cvc = kUnset, betac = kUnset;
     double kappac = kUnset, lambdac = kUnset, etac = kUnset, sigmac = kUnset;
     double T_cct = kUnset;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/OptionParser.h"
+#include "framework/StringUtils.h"
 #include "gas/GasCache.h"
 #include "gas/GasHumidity.h"
 #include "gas/GasModel.h"
@@ -30,42 +32,46 @@ struct Options {
     bool showInfo = false;
 };
 
-bool parseOptions(const char* text, Options& o) {
+// The options by the reader of every medium kind (blanks, quoted numbers and
+// exponent forms read alike; unknown words reported once and left out), then
+// each value by its key.
+bool parseOptions(const char* text, Options& o, const CallbackFunctions* callbacks) {
     struct Key {
-        const char* prefix;
+        const char* word;
         double* value;
     };
-    const Key keys[] = {{"LAMBDA=", &o.lambda}, {"T_INTAKE=", &o.T},  {"P_INTAKE=", &o.p},   {"PHI_INTAKE=", &o.phi},
-                        {"N=", &o.n},           {"M=", &o.m},         {"X_CO=", &o.x_CO},   {"X_H2=", &o.x_H2},
-                        {"X_CH4=", &o.x_CH4},   {"X_CNHM=", &o.x_CnHm}, {"X_O2=", &o.x_O2}};
-    const std::string all = text ? text : "";
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(',', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string item = all.substr(start, end - start);
-        start = end + 1;
-        if (item.rfind("SHOWINFO=TRUE", 0) == 0) {
-            o.showInfo = true;
-            continue;
-        }
-        bool known = item.empty();
-        for (const Key& k : keys) {
-            const size_t len = std::strlen(k.prefix);
-            if (item.compare(0, len, k.prefix) != 0) continue;
-            known = true;
-            const char* number = item.c_str() + len;
-            char* rest = nullptr;
-            const double v = std::strtod(number, &rest);
-            if (rest == number || *rest != '\0' || !std::isfinite(v)) {
-                terrClass_c(kName, "The value of %s is not a number: \"%s\".\n", k.prefix, number);
+    const Key keys[] = {{"LAMBDA", &o.lambda}, {"T_INTAKE", &o.T},  {"P_INTAKE", &o.p},   {"PHI_INTAKE", &o.phi},
+                        {"N", &o.n},           {"M", &o.m},         {"X_CO", &o.x_CO},   {"X_H2", &o.x_H2},
+                        {"X_CH4", &o.x_CH4},   {"X_CNHM", &o.x_CnHm}, {"X_O2", &o.x_O2}};
+    static const OptionVocabulary words = [&keys] {
+        OptionVocabulary list = {"SHOWINFO=TRUE|FALSE", "VERBOSELEVEL=%0..15"};
+        for (const Key& k : keys) list.push_back(std::string(k.word) + "=#");
+        return list;
+    }();
+    // A number word whose value is no number leaves no composition: the
+    // medium is refused (one message, before the others are checked).
+    std::string raw = text ? text : "";
+    removeWhiteSpace(raw);
+    for (const std::string& item : split(raw, ',')) {
+        const size_t equals = item.find('=');
+        if (equals == std::string::npos) continue;
+        std::string value = item.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        double number = 0;
+        for (const Key& k : keys)
+            if (item.compare(0, equals, k.word) == 0 && std::strlen(k.word) == equals &&
+                Gb_readDecimal(value, number) == 0) {
+                terrClass_c(kName, "The value of %s= is not a number: \"%s\".\n", k.word, value.c_str());
                 return false;
             }
-            *k.value = v;
-            break;
-        }
-        if (!known) terrClass_c(kName, "The option \"%s\" of VOVODEZO.EXHAUSTGAS is not known; it is ignored.\n",
-                                item.c_str());
+    }
+    const std::string vetted = vetOptions(callbacks, kName, "VOVODEZO.EXHAUSTGAS", raw, {&words});
+    for (const std::string& item : split(vetted, ',')) {
+        if (item == "SHOWINFO=TRUE") o.showInfo = true;
+        const size_t equals = item.find('=');
+        for (const Key& k : keys)
+            if (item.compare(0, equals, k.word) == 0 && std::strlen(k.word) == equals)
+                Gb_readDecimal(item.substr(equals + 1), *k.value);
     }
     return true;
 }
@@ -115,7 +121,7 @@ void dryMassFractions(const double* moles, double* xi_dg) {
 int ExhaustGasModel_getComposition(const char* const* options, double** xi, const CallbackFunctions* callbacks) {
     if (!xi) return 0;
     Options o;
-    if (!parseOptions(options ? options[0] : nullptr, o)) return 0;
+    if (!parseOptions(options ? options[0] : nullptr, o, callbacks)) return 0;
     if (o.lambda < 1) {
         terrClass_c(kName, "The exhaust gas VOVODEZO.EXHAUSTGAS takes LAMBDA= of 1 or more (lean combustion); "
                            "LAMBDA=%g is refused.\n", o.lambda);

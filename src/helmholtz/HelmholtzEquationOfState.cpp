@@ -88,6 +88,21 @@ void HelmholtzEquationOfState::takeDatabaseRow(const HelmholtzCoefficients& row)
         }
         coefficients.Ancillaries = &ancillaryCopy_;
     }
+    if (row.TransportProperties) {
+        transportCopy_ = *row.TransportProperties;
+        auto own = [](auto*& record, auto& copy) {
+            if (!record) return;
+            copy = *record;
+            record = &copy;
+        };
+        own(transportCopy_.Viscosity, viscosityCopy_);
+        own(transportCopy_.ThermalConductivity, conductivityCopy_);
+        own(transportCopy_.ViscosityReducedCrossSection, collisionCopy_);
+        own(transportCopy_.CriticalEnhancement, enhancementCopy_);
+        own(transportCopy_.ExtendedCorrespondingStates, ecsCopy_);
+        own(transportCopy_.SurfaceTension, surfaceTensionCopy_);
+        coefficients.TransportProperties = &transportCopy_;
+    }
 }
 
 int HelmholtzEquationOfState::idealTauCoefficientIndex() const { return idealForm_ == IDEAL_PART_CPP ? 1 : 2; }

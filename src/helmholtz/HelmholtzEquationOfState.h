@@ -133,6 +133,16 @@ private:
     AncillaryEquations ancillaryCopy_{};
     std::vector<AncillaryCoefficients> ancillaryCopies_;
     std::vector<std::vector<double>> idealArrays_;
+    // The transport records: their SI companions are written by the unit
+    // conversion, so each equation of state converts copies of its own (the
+    // table is read by every thread that builds a medium).
+    TransportPropertiesCoefficients transportCopy_{};
+    ViscosityCoefficients viscosityCopy_{};
+    ThermalConductivityCoefficients conductivityCopy_{};
+    CollisionIntegralCoefficients collisionCopy_{};
+    TK3_Coefficients enhancementCopy_{};
+    ExtendedCorrespondingStatesCoefficients ecsCopy_{};
+    SurfaceTensionCoefficients surfaceTensionCopy_{};
 
     // Terms of the selected set, laid out for evaluation.
     int idealForm_ = 0;

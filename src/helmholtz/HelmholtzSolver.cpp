@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -58,6 +60,13 @@ char* duplicate(const std::string& text) {
     memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
+
+// How far a computed saturation table may lie from the equation of state
+// at its check points: 1e-3 in pressure is about 0.005 K at the lowest
+// temperature of a fluid, where the pressure changes fastest (PROPANE:
+// 80 points within 4e-4, 50 points 2e-3 off, 31 points 1.3e-2).
+constexpr double kTableTolerance_T = 0.01;  // K
+constexpr double kTableTolerance_p = 1e-3;  // relative
 
 // A RECALCULATE_EXACTLY= value: a decimal integer in 11..9999, else 0.
 int pointCountOption(const std::string& token) {
@@ -162,7 +171,67 @@ FluidSolver* HelmholtzSolver::construct(const SolverConstruction& c) {
     // one whose saturation table ends before the critical point (its
     // options asked for a table that could not be computed).
     if (!solver->usable() || solver->saturationTable->FailedAtTemperature > 0) return nullptr;
+    // A table computed with the points an option asks for is checked by its
+    // result: too few points give a curve that no spline follows.
+    if (solver->recalculateSaturationTable) {
+        const std::string miss = solver->saturationTableMiss();
+        if (!miss.empty()) {
+            solver->defaultProperties->error_Class(
+                "HelmholtzSolver::saturationTable",
+                "The saturation table of %d points computed for %s misses the equation of state: %s. The medium "
+                "is not built (RECALCULATE_EXACTLY= with more points gives a table that agrees).\n",
+                solver->saturationTable->DimArraySaturation, solver->mediumName.c_str(), miss.c_str());
+            return nullptr;
+        }
+    }
     return solver.release();
+}
+
+std::string HelmholtzSolver::saturationTableMiss() {
+    SplineInterpolationForSaturationProperties& table = *saturationTable;
+    const HelmholtzCoefficients& c = coefficients();
+    char text[256];
+    // The critical point: the table's last state is a state of the selected
+    // equation (a further set of a fluid, and a pseudo-pure fluid whose
+    // bubble pressure peaks before it, end elsewhere than the fluid's
+    // record says).
+    const double Tc = table.CricondenbarState.T, pc = table.CricondenbarState.p;
+    double pcEquation = -1;
+    equationOfState->getState(table.CricondenbarState.d, Tc, &pcEquation, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr);
+    if (!(std::fabs(pc / pcEquation - 1) <= kTableTolerance_p)) {
+        std::snprintf(text, sizeof text, "critical pressure %.6g Pa in the table, %.6g Pa from the equation", pc,
+                      pcEquation);
+        return text;
+    }
+    // The lowest temperature and interior temperatures: the saturation
+    // pressure at T, and the saturation temperature at that pressure.
+    const double Tlow = table.LowestTemperature;
+    for (double f : {0.0, 0.1, 0.3, 0.5, 0.7, 0.85, 0.95}) {
+        const double T = Tlow + f * (Tc - Tlow);
+        StatePointData tableBubble, tableDew, bubble, dew;
+        table.SetSaturationProperties_T(T, &tableBubble, &tableDew, nullptr);
+        bubble.d = tableBubble.d;
+        dew.d = tableDew.d;
+        if (!table.CalculateSaturationProperties(T, &bubble, &dew) || !(bubble.p > 0)) continue;
+        const double p = c.PseudoPureFluid ? bubble.p : dew.p;
+        const double pTable = c.PseudoPureFluid ? tableBubble.p : tableDew.p;
+        if (!(std::fabs(pTable / p - 1) <= kTableTolerance_p)) {
+            std::snprintf(text, sizeof text, "saturation pressure at %.6g K %.6g Pa in the table, %.6g Pa from the equation",
+                          T, pTable, p);
+            return text;
+        }
+        StatePointData atBubble, atDew;
+        table.SetSaturationProperties_p(p, &atBubble, &atDew, nullptr);
+        const double Ttable = c.PseudoPureFluid ? atBubble.T : atDew.T;
+        if (!(std::fabs(Ttable - T) <= kTableTolerance_T)) {
+            std::snprintf(text, sizeof text, "saturation temperature at %.6g Pa %.6g K in the table, %.6g K from the equation",
+                          p, Ttable, T);
+            return text;
+        }
+    }
+    return "";
 }
 
 // ---------------------------------------------------------------- construction

@@ -117,6 +117,11 @@ public:
     // isobar after the three Newton-Broyden attempts (for tests and benchmarks).
     std::atomic<long> isobarSearches{0};
 
+    // A computed saturation table against the equation of state at check
+    // points (the critical point, the lowest temperature and interior
+    // temperatures): an empty text when it agrees, else where it misses.
+    std::string saturationTableMiss();
+
 private:
     // State of the equation of state at (d, T) into a scratch record's cache.
     void evaluate(BroydenUserData& u, double d, double T) const;
@@ -131,6 +136,10 @@ private:
                     double BroydenUserData::*byD) const;
     // One-phase state from (p, h) (enthalpy true) or (p, s).
     void onePhaseFromPressureAnd(bool enthalpy, double p, double value, RefrigerantProperties* r);
+    // For a record whose two-phase region is deactivated: true, with a
+    // message, when (p, h) or (p, s) lies between the saturated liquid and
+    // vapour of a subcritical pressure (no one-phase state there).
+    bool insideDeactivatedDome(bool enthalpy, double p, double value, RefrigerantProperties* r);
     // The Broyden solve of (p, h) (enthalpy true) or (p, s) with its retries.
     void solveTemperatureAndDensity(bool enthalpy, double p, double value, double* T, double* d,
                                     RefrigerantProperties* r);

@@ -155,6 +155,10 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     }
     const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
     const double Tmin = set.TemperatureMin, Tmax = set.TemperatureMax;
+    // The lowest temperature of every input pair: half the equation's lowest.
+    // Searched after the range down to 0.9 of its lowest, where the isochore
+    // has no second root of the extrapolated equation.
+    const double Tfloor = 0.5 * Tmin;
     const bool unsetStart = isUnset(*T);
     double lo, hi, start = *T;
     if (p >= saturationTable->CricondenbarState.p) {
@@ -222,6 +226,16 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
     if (found != 1) {
         x = start;
         found = GetRoot2(&temperatureFinder_pd, &search, &x, p, lo, hi, start);
+    }
+    if (found != 1 && unsetStart && lo > Tfloor) {
+        // Below the range searched: down to the floor, a stable state only.
+        x = lo;
+        found = GetRoot2(&temperatureFinder_pd, &search, &x, p, Tfloor, lo, lo);
+        if (found == 1 && !(u.T == x && u.d == d && u.dpdd_T > 0)) {
+            evaluate(u, d, x);
+            if (!(u.dpdd_T > 0)) found = 0;
+        }
+        lo = Tfloor;
     }
     // Started from the record's previous temperature, a search that fails
     // or ends on a root of the isochore inside the saturation dome or on an
@@ -615,16 +629,28 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
     };
     double x[2] = {*T, *d};
     // From the record's previous state when it is the start (a state
-    // nearby): Newton steps on the grid from the first-order estimate of its
-    // cached values, taken when the result passes the checks.
+    // nearby): Newton steps on the grid from the estimate of its cached
+    // values, taken when the result passes the checks.
     if (x[0] > 0 && x[1] > 0 && u.T == x[0] && u.d == x[1]) {
-        const double f1 = (enthalpy ? u.h : u.s) - value, f2 = u.p - p;
-        const double a = enthalpy ? u.dhdT_d : u.dsdT_d, b = enthalpy ? u.dhdd_T : u.dsdd_T;
-        const double det = a * u.dpdd_T - b * u.dpdT_d;
-        const double estimate[2] = {x[0] - (f1 * u.dpdd_T - b * f2) / det, x[1] - (a * f2 - u.dpdT_d * f1) / det};
+        RefrigerantProperties::InversionStart start;
+        start.x[0] = x[0];
+        start.x[1] = x[1];
+        start.J[0][0] = enthalpy ? u.dhdT_d : u.dsdT_d;
+        start.J[0][1] = enthalpy ? u.dhdd_T : u.dsdd_T;
+        start.J[1][0] = u.dpdT_d;
+        start.J[1][1] = u.dpdd_T;
+        start.enthalpy = enthalpy;
+        // The Newton step from it, with a second-order term from the start
+        // of the inversion before when that lies close and along the same
+        // line (a walk), so that the estimate lands in the root's grid cell.
+        const RefrigerantProperties::InversionStart& before = r->inversionStart;
+        const double f[2] = {(enthalpy ? u.h : u.s) - value, u.p - p}, none[2] = {kUnset, kUnset};
+        double estimate[2];
+        newtonEstimate2(start.x, f, start.J, before.enthalpy == enthalpy ? before.x : none, before.J, estimate);
         double root[2];
         if (settle(enthalpy, estimate, root, u) && rejected(root) == 0) {
             copyScratchToRecord(u, r);
+            r->inversionStart = start;
             *T = root[0];
             *d = root[1];
             return;
@@ -872,6 +898,28 @@ void HelmholtzSolver::compute1PProperties_psxi(double p, double s, const double*
     onePhaseFromPressureAnd(false, p, s, r);
 }
 
+// With the two-phase region switched off every state is one phase. Along a
+// subcritical isobar the one-phase states between the saturated liquid and
+// the saturated vapour are metastable: the liquid's lie above the saturation
+// temperature, the vapour's below it, and between the two spinodals there is
+// none. No one-phase state function of h (or s) at fixed p runs through that
+// gap continuously and monotonically and still gives the stable states on
+// both sides, so an input between the saturated values of the saturation
+// table is refused with a message (true) instead of landing on either
+// metastable branch.
+bool HelmholtzSolver::insideDeactivatedDome(bool enthalpy, double p, double value, RefrigerantProperties* r) {
+    if (!(p >= lowestSaturationPressure() && p < saturationTable->CricondenbarState.p)) return false;
+    StatePointData bubble, dew;
+    saturationTable->SetSaturationProperties_p(p, &bubble, &dew, nullptr);
+    const double low = enthalpy ? bubble.h : bubble.s, high = enthalpy ? dew.h : dew.s;
+    if (!(bubble.d > 0 && dew.d > 0 && low < value && value < high)) return false;
+    r->error_Class(enthalpy ? "HelmholtzSolver::compute1PProperties_phxi" : "HelmholtzSolver::compute1PProperties_psxi",
+                   "The state p=%g, %s=%g lies between the saturated liquid (%g) and the saturated vapour (%g), and "
+                   "the two-phase region of this medium is deactivated: there is no one-phase state there",
+                   p, enthalpy ? "h" : "s", value, low, high);
+    return true;
+}
+
 void HelmholtzSolver::onePhaseFromPressureAnd(bool enthalpy, double p, double value, RefrigerantProperties* r) {
     // The previous state is the start when it lies close enough.
     double& stored = enthalpy ? r->h : r->s;
@@ -879,7 +927,10 @@ void HelmholtzSolver::onePhaseFromPressureAnd(bool enthalpy, double p, double va
     if (std::fabs(r->p - p) / p > pressureShare || std::fabs(stored - value) > valueStep || Vedur_isInvalid(r->T) ||
         Vedur_isInvalid(r->d))
         r->T = r->d = 0;
-    solveTemperatureAndDensity(enthalpy, p, value, &r->T, &r->d, r);
+    if (r->deactivateTwoPhaseRegion && insideDeactivatedDome(enthalpy, p, value, r))
+        r->T = r->d = -1;
+    else
+        solveTemperatureAndDensity(enthalpy, p, value, &r->T, &r->d, r);
     r->p = p;
     stored = value;
     // The temperature range of the (p, T) states holds for the state found:

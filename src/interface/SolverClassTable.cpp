@@ -86,7 +86,7 @@ std::vector<std::string> oilWords(bool thome) {
 // The spline table media: grid, files, source and fit settings.
 std::vector<std::string> splineWords() {
     std::vector<std::string> words = {
-        "P=", "H=", "NSTEPSAT=#", "MEDIUMNAME=", "FILENAME=", "NEWFILENAME=", "SPH", "SAVEFORMAT=V4",
+        "P=", "H=", "NSTEPSAT=", "MEDIUMNAME=", "FILENAME=", "NEWFILENAME=", "SPH", "SAVEFORMAT=V4",
         "EXPORT_CODE", "TABLENAME=", "NOSTATELIMITATION", "NOTRANSPORTPROPERTIES", "NOSURFACETENSION",
         "NOTWOPHASEREGIONFIX", "USENORMALSPLINES", "NOSIGFIX", "NOSIGMAFIX", "NORMALIZE", "SUPERDENSECHECKPOINTS",
         "OUTPUTDEBUGTABLES", "MINIMIZESIGNCHANGES", "STARTITER=#", "ITERMIN=#", "ITERMAX1=#", "ITERMAX2=#",

@@ -100,7 +100,7 @@ int cellColumn(double c, int n) { return cellOf(c, n - 2); }
 
 double BicubicSplineInterpolationSolver::columnZeroValue(const NodeGrid& M, const CellGrid& G, double p) const {
     if (p >= pCrit) return M.get()[criticalRow][0];
-    const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh));
+    const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax));
     return bicubicCellValue(G.cell(row, 0), rowWeight(*this, row, p), 0.0);
 }
 
@@ -109,7 +109,7 @@ double BicubicSplineInterpolationSolver::edgeValue(const NodeGrid& M, const Cell
     if (!M || !G) return -1;
     p = std::max(usablePressure(p, pMin, pMax), pMin);  // the lines end at the first row
     if (p >= pCrit) return M.get()[criticalRow][0];
-    const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh));
+    const int row = rowOf(*this, limitLinearPressure(p, pMin, pMax));
     BicubicPressureRow at;
     fillPressureRow(at, p, row, rowWeight(*this, row, p));
     if (at.bridge) {
@@ -126,23 +126,9 @@ double BicubicSplineInterpolationSolver::rowArrayValue(const std::vector<double>
     if (A.empty() || rowPressure.empty()) return -1;
     p = std::max(usablePressure(p, pMin, pMax), pMin);  // the rows end at the first one
     if (p >= pCrit) return A[static_cast<size_t>(criticalRow)];
-    const size_t k = static_cast<size_t>(rowOf(*this, limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh)));
+    const size_t k = static_cast<size_t>(rowOf(*this, limitLinearPressure(p, pMin, pMax)));
     const double w = (p / rowPressure[k] - 1) / (std::exp(logPressureStep) - 1);
     return A[k] + (A[k + 1] - A[k]) * w;
-}
-
-double BicubicTableSet::saturationEnthalpy(bool dew, double p) const {
-    const std::vector<double>& origin = dew ? rightEnthalpyOrigin : leftEnthalpyOrigin;
-    if (origin.empty()) return -1;
-    const size_t n = saturationPressure.size();
-    if (!(p < pCrit) || n < 2) return origin[static_cast<size_t>(criticalRow)];
-    const std::vector<double>& h = dew ? saturationDew : saturationBubble;
-    const double* x = saturationPressure.data();
-    if (!(p > x[0])) return h.front();
-    if (!(p < x[n - 1])) return h.back();
-    double value;
-    NR_splint(x, h.data(), (dew ? saturationDew_2 : saturationBubble_2).data(), static_cast<int>(n), p, &value);
-    return value;
 }
 
 namespace {
@@ -758,8 +744,22 @@ double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, doubl
 void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
                                                                 RefrigerantProperties* r) {
     double hSat = NAN;
-    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', T, r, &hSat) : -1;
-    compute1PProperties_phxi(p, std::isfinite(hSat) ? hSat : enthalpyFromTemperature(p, T, side), xi, r);
+    const int phase = temperatureSide(p, T, r);
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', T, r, &hSat) : phase;
+    double h = hSat;
+    if (!std::isfinite(hSat)) {
+        // The h(p, T) table's estimate, then the enthalpy of the table's
+        // own T(p, h) on the state's side.
+        const double lo = phase == 1 ? r->h_dew : hMin - (hMax - hMin);
+        const double hi = phase == 0 ? r->h_bubble : hMax + (hMax - hMin);
+        h = enthalpyOnSide(enthalpyFromTemperature(p, T, side), phase, r);
+        if (hasTables())
+            h = enthalpyOfTemperature(T, h, lo, hi, [&](double x) {
+                onePhaseValues(p, x, xi, r);
+                return r->T;
+            });
+    }
+    compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->T = T;
 }
@@ -851,7 +851,7 @@ void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const doub
     r->p_bubble = r->p_dew = p;
     // Inside the inner pressures the row is that of the state at p: the
     // record keeps the pressure quantities for the states that follow.
-    const double limited = limitLinearPressure(pe, pMin, pMax, pInnerLow, pInnerHigh);
+    const double limited = limitLinearPressure(pe, pMin, pMax);
     BicubicPressureRow scratch;
     BicubicPressureRow* kept = &scratch;
     if (limited == pe) {

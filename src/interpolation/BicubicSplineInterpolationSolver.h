@@ -40,23 +40,12 @@ struct BicubicTableSet : SplitTableSet {
     NodeGrid leftBeta, rightBeta;
     std::vector<double> rightEntropyEnd, leftEntropyEnd;
     std::vector<double> rightEntropyEnd_2, leftEntropyEnd_2;
-    // The saturation lines over pressure from the first row to the source's
-    // critical pressure (pMax below it): bubble and dew enthalpy at dense
-    // samples of the source (a file from before they were stored: at the
-    // rows up to the critical row) and the second derivatives of their
-    // natural splines. They give h' and h'' and the
-    // column-0 enthalpy of the tables between the rows. A generation takes
-    // saturationSamples samples.
-    std::vector<double> saturationPressure, saturationBubble, saturationDew;
-    std::vector<double> saturationBubble_2, saturationDew_2;
+    // (The saturation lines over pressure of the set give h' and h'' and the
+    // column-0 enthalpy of the tables between the rows.)
 
     // The coefficient grids, the origin and end-entropy splines, from the
     // value tables and row arrays, and the splines of the saturation lines.
     void buildGrids();
-    // Bubble (dew) enthalpy at a usable pressure: the saturation line below
-    // pCrit (its nearest end outside its samples), the critical row's from
-    // pCrit on; -1 without tables.
-    double saturationEnthalpy(bool dew, double p) const;
     // The critical point of the critical row.
     CriticalPointData criticalRowPoint() const;
 };

@@ -64,18 +64,7 @@ bool BicubicTableBuilder::run(const std::string& sourceName) {
     t.leftColumnCount = splitTableColumnCount(nH, t.hcSource - t.hMin, t.hMax - t.hMin);
     phSide(false, bicubicTablePairs, StoredBeta::Value);
     t.leftColumnIndex = columnIndexes(t.leftColumnCount);
-    // The lines end where they meet, at the source's critical pressure (or
-    // at pMax below it), so that their samples are dense there.
-    if (t.criticalRow > 0) {
-        SaturationSamples lines = sampleSaturationLines(
-            t.rowPressure[0], std::min(pcSource, t.pCrit), t.saturationSamples, [&](double p) {
-                const SourceSaturation sat = saturation(p);
-                return SaturationSample{sat.hB, sat.hD, sat.TB};
-            });
-        t.saturationPressure = std::move(lines.pressure);
-        t.saturationBubble = std::move(lines.hBubble);
-        t.saturationDew = std::move(lines.hDew);
-    }
+    saturationLinesOverPressure();
 
     t.sAtPcHMax = Vedur_VLEFluid_Cached_specificEntropy_phxi(t.pCrit, t.hMax, nullptr, object);
     t.sAtPcHMin = Vedur_VLEFluid_Cached_specificEntropy_phxi(t.pCrit, t.hMin, nullptr, object);
@@ -266,25 +255,7 @@ void BicubicTableSet::buildGrids() {
     const int R = rowCount;
     if (R < 2 || !leftT || !rightT) return;
     const size_t n = static_cast<size_t>(R);
-    // The saturation lines: those of a file without them run through the
-    // rows up to the critical row.
-    if (saturationPressure.empty() && criticalRow > 0) {
-        const auto upToCritical = [&](const std::vector<double>& rows) {
-            return std::vector<double>(rows.begin(), rows.begin() + criticalRow + 1);
-        };
-        saturationPressure = upToCritical(rowPressure);
-        saturationBubble = upToCritical(leftEnthalpyOrigin);
-        saturationDew = upToCritical(rightEnthalpyOrigin);
-    }
-    const int samples = static_cast<int>(saturationPressure.size());
-    saturationBubble_2.assign(saturationPressure.size(), 0.0);
-    saturationDew_2.assign(saturationPressure.size(), 0.0);
-    if (samples >= 2) {
-        NR_spline(saturationPressure.data(), saturationBubble.data(), samples, kNaturalEnd, kNaturalEnd,
-                  saturationBubble_2.data());
-        NR_spline(saturationPressure.data(), saturationDew.data(), samples, kNaturalEnd, kNaturalEnd,
-                  saturationDew_2.data());
-    }
+    buildSaturationLines();
     // End entropies of the (p, s) rows and their natural splines over p.
     rightEntropyEnd.assign(n, 0.0);
     leftEntropyEnd.assign(n, 0.0);

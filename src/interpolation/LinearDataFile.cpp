@@ -26,6 +26,9 @@ void LinearInterpolationSolver::saveData(std::string path) {
     if (!hasTables()) return;
     TableFileTail tail;
     tail.critical = critical;
+    tail.pressure = saturationPressure;
+    tail.hBubble = saturationBubble;
+    tail.hDew = saturationDew;
     tail.temperature = saturationTemperature;
     tail.saturationPressure = pressureOverTemperature;
     tail.sigma = sigmaOverTemperature;
@@ -75,10 +78,11 @@ void LinearInterpolationSolver::loadData(std::string path) {
         if (in.remaining() < 4 * 8 * std::int64_t(R) + splitTableLeastBodyBytes(s)) return false;
         // Surplus columns of a block are skipped.
         if (!(readEnthalpyAxes(in, s) && readSplitTableBody(in, s, linearTablePairs, false) &&
-              readTableFileTail(in, tail) && tail.pressure.empty()))
+              readTableFileTail(in, tail)))
             return false;
         s.derivePressureAxis();
-        return splitTableConsistent(s) && takeSplitTableFileTail(s, tail, s.criticalRowPoint());
+        return splitTableConsistent(s) && splitTableSaturationLinesConsistent(s, tail) &&
+               takeSplitTableFileTail(s, tail, s.criticalRowPoint());
     }();
     closeFile(file);
     if (!valid) {
@@ -87,7 +91,11 @@ void LinearInterpolationSolver::loadData(std::string path) {
     }
     logUncheckedTableFile(path, tail);
     s.TCritTable = s.leftT.get()[s.criticalRow][0];
+    s.saturationPressure = std::move(tail.pressure);
+    s.saturationBubble = std::move(tail.hBubble);
+    s.saturationDew = std::move(tail.hDew);
     static_cast<LinearTableSet&>(*this) = std::move(s);
+    buildSaturationLines();
     cachedRow.store(0, std::memory_order_relaxed);
     packNodes();
     if (!molarMasses.empty()) molarMasses[0] = molarMass;

@@ -32,11 +32,6 @@ double softLimit(double x, double limit, double D) { return limit + D * std::ata
 
 double limitBeyondLastNode(double x, double o, double a, int m) { return softLimit(x, m * a + o, a); }
 
-double limitedBeyondInnerPressures(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
-    if (p > pInnerHigh) return softLimit(p, pInnerHigh, pMax - pInnerHigh);
-    if (p < pInnerLow) return softLimit(p, pInnerLow, pInnerLow - pMin);
-    return p;
-}
 
 namespace {
 
@@ -273,7 +268,7 @@ double triangleValue(double** M, const TriangleIndexes& t) {
 void LinearInterpolationSolver::getPressureIndex(double p, int* row, double* weight) const {
     if (std::isnan(p) || p == HUGE_VAL) p = 2 * pMax;
     if (p == -HUGE_VAL) p = 0.5 * pMin;
-    p = limitLinearPressure(p, pMin, pMax, pInnerLow, pInnerHigh);
+    p = limitLinearPressure(p, pMin, pMax);
     const double* rp = rowPressure.data();
     const int last = pressureSteps - 1;
     if (!rowBuckets_.empty()) {
@@ -449,8 +444,20 @@ double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool e
 
 double LinearInterpolationSolver::enthalpyOf(double p, char input, double x, RefrigerantProperties* r) {
     double hSat = NAN;
-    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, input, x, r, &hSat) : -1;
-    return std::isfinite(hSat) ? hSat : enthalpyFromInverse(p, x, input == 's', side);
+    const int phase = input == 'T' ? temperatureSide(p, x, r) : -1;
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, input, x, r, &hSat) : phase;
+    if (std::isfinite(hSat)) return hSat;
+    const double h = enthalpyOnSide(enthalpyFromInverse(p, x, input == 's', side), phase, r);
+    if (input != 'T' || !leftT) return h;
+    // The h(p, T) table's estimate (first order), then the enthalpy of the
+    // table's own T(p, h) on the state's side.
+    const double lo = phase == 1 ? r->h_dew : hMin - (hMax - hMin);
+    const double hi = phase == 0 ? r->h_bubble : hMax + (hMax - hMin);
+    return enthalpyOfTemperature(x, h, lo, hi, [&](double y) {
+        LinearPointValues v{};
+        Values(p, y, &v);
+        return v.T;
+    });
 }
 
 void LinearInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
@@ -563,8 +570,18 @@ void LinearInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProper
     packedSaturation(r->p_bubble, r);
 }
 
+// The saturation states of a temperature: the pressure of the table's curve
+// over temperature, and h' and h'' of its saturation lines over pressure
+// there (dense samples of the source, as the spline and bicubic media take
+// theirs; the rows' origins, linear between the rows, missed h'' by 74 kJ/kg
+// 0.1 K below water's critical temperature); the other values are those of
+// the rows.
 void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
+    if (T < r->T_cct && saturationPressure.size() >= 2 && r->p_bubble > 0) {
+        r->h_bubble = saturationEnthalpy(false, r->p_bubble);
+        r->h_dew = saturationEnthalpy(true, r->p_dew);
+    }
 }
 
 void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) { splitTableTransport(*this, r); }

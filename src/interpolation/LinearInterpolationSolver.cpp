@@ -97,7 +97,10 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
     tripleData_[1] = hasTables() ? T_bubble_pxi(pMin, nullptr, defaultProperties) : -1;
     pT = &tripleData_[0];
     TT = &tripleData_[1];
-    if (hasTables()) takeTableRange(*this, pMin, pMax, hMin, hMax, "the state is drawn into the table's edge cells");
+    if (hasTables())
+        takeTableRange(*this, pMin, pMax, hMin, hMax,
+                       "the end row's pressure is taken, and an enthalpy beyond a row's last column is drawn back "
+                       "towards it");
     finishConstruction(hasTables(), "it holds no tables");
 }
 

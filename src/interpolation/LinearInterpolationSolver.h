@@ -48,14 +48,12 @@ inline double** linearTable(const LinearTableSet& set, int k, bool right) {
     return (set.*(right ? pair.right : pair.left)).get();
 }
 
-// Pressure limited smoothly into (pMin, pMax): unchanged between the inner
-// limits, slope 1 at them, and never reaching a table end.
-// (The test of the inner limits inline, the limitation beyond them out of
-// line.)
-double limitedBeyondInnerPressures(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh);
-inline double limitLinearPressure(double p, double pMin, double pMax, double pInnerLow, double pInnerHigh) {
-    if (p > pInnerHigh || p < pInnerLow) return limitedBeyondInnerPressures(p, pMin, pMax, pInnerLow, pInnerHigh);
-    return p;
+// The pressure limitation of the rows: a pressure between the first and the
+// last row as it is (the outermost strips are interpolated like any other),
+// beyond them the end row's (NaN: the last row's).
+inline double limitLinearPressure(double p, double pMin, double pMax) {
+    if (p >= pMin && p <= pMax) return p;
+    return p < pMin ? pMin : pMax;
 }
 
 // The triangle of a sheared strip that holds a point: two neighbouring nodes

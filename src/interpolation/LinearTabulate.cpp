@@ -46,6 +46,8 @@ bool LinearTableBuilder::run(const std::string& sourceName) {
         t.pCrit = t.pMax;
     }
     phSide(false, linearTablePairs, StoredBeta::Inverse);
+    // (The saturation states of a temperature take h' and h'' from them.)
+    saturationLinesOverPressure();
 
     t.sAtPcHMax = Vedur_VLEFluid_Cached_specificEntropy_phxi(t.pCrit, t.hMax, nullptr, object);
     t.TAtPcHMax = Vedur_VLEFluid_Cached_temperature_phxi(t.pCrit, t.hMax, nullptr, object);
@@ -100,6 +102,7 @@ void LinearInterpolationSolver::tabulateData(std::string sourceName, std::string
         }
     }
     static_cast<LinearTableSet&>(*this) = std::move(staging);
+    buildSaturationLines();
     cachedRow.store(0, std::memory_order_relaxed);
     packNodes();
 }

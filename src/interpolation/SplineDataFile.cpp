@@ -86,16 +86,13 @@ void cosineKnots(std::vector<double>& knots, int n, double first, double last) {
 }
 
 // The stored value of surface k of s at (p, h), in the cell of row i, with
-// the state limitation the solver applies near the outer knots (limited).
+// the state limitation the solver applies beyond the end knots (limited).
 double surfaceValue(const SplineTableSet& s, int k, int i, double p, double h, bool limited) {
     const std::vector<double>& kp = s.Knotsp;
     const std::vector<double>& kh = s.Knotsh;
     if (limited) {
-        const size_t P = kp.size(), H = kh.size();
-        if (p < kp[1]) p = SplineInterpolationSolver::limitState(p, kp[1], s.pKnotFirst);
-        else if (p > kp[P - 2]) p = SplineInterpolationSolver::limitState(p, kp[P - 2], s.pKnotLast);
-        if (h < kh[1]) h = SplineInterpolationSolver::limitState(h, kh[1], s.hKnotFirst);
-        else if (h > kh[H - 2]) h = SplineInterpolationSolver::limitState(h, kh[H - 2], s.hKnotLast);
+        p = SplineInterpolationSolver::limitToPressureAxis(p, kp.data(), s.nStepp);
+        h = SplineInterpolationSolver::limitToEnthalpyAxis(h, kh.data(), s.nSteph);
     }
     const int j = std::max(
         0, std::min(static_cast<int>(std::upper_bound(kh.begin(), kh.end(), h) - kh.begin()) - 1, s.nSteph - 2));

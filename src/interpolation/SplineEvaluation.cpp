@@ -104,16 +104,13 @@ double SplineInterpolationSolver::getEnthalpyfromIndex(int j, double* h) const {
 }
 
 double SplineInterpolationSolver::limitedPressure(double p) const {
-    const double* k = Knotsp.data();
-    if (stateLimitation) {
-        if (p < k[1]) return limitState(p, k[1], pKnotFirst);
-        if (p > k[nStepp - 2]) return limitState(p, k[nStepp - 2], pKnotLast);
-    }
-    return p;
+    return stateLimitation ? limitToPressureAxis(p, Knotsp.data(), nStepp) : p;
 }
 
+// The saturation lines start at the first pressure knot: below it as the
+// surfaces (limitedPressure); above, the critical values hold.
 double SplineInterpolationSolver::saturationLinePressure(double p) const {
-    return stateLimitation && p < Knotsp[1] ? limitState(p, Knotsp[1], pKnotFirst) : p;
+    return p < Knotsp[0] ? limitedPressure(p) : p;
 }
 
 void SplineInterpolationSolver::getPressureIndex(double* p, int* i) const {
@@ -152,7 +149,8 @@ double SplineInterpolationSolver::saturationInterval(double p, int* k, SplinePre
 }
 
 void SplineInterpolationSolver::getSatTemperatureIndex(double* T, int* k) const {
-    if (stateLimitation && *T < KnotsTSat[1]) *T = limitState(*T, KnotsTSat[1], TSatLow);
+    if (stateLimitation && *T < KnotsTSat[0])
+        *T = limitState(*T, KnotsTSat[0], KnotsTSat[0] - 0.5 * (KnotsTSat[1] - KnotsTSat[0]));
     bisectKnots(KnotsTSat.data(), nStepSat, *T, k);
 }
 
@@ -328,13 +326,13 @@ inline __attribute__((always_inline)) bool SplineInterpolationSolver::heldPressu
     if (!(packedGeneration_ != 0 && kept.generation == packedGeneration_ && kept.pressure == p &&
           !r->derivativesRequested && !kept.beyond))
         return false;
-    // The enthalpy cell: the hint when it holds h between the inner knots
+    // The enthalpy cell: the hint when it holds h between the end knots
     // (the state limitation leaves h there as it is), else the search; an
     // enthalpy beyond them takes the whole step.
     const double* kh = Knotsh.data();
     int j = r->ih;
-    if (!(static_cast<unsigned>(j - 1) < static_cast<unsigned>(nSteph - 3) && kh[j] <= h && h < kh[j + 1])) {
-        if (!(h >= kh[1] && h <= kh[nSteph - 2])) return false;
+    if (!(static_cast<unsigned>(j) < static_cast<unsigned>(nSteph - 1) && kh[j] <= h && h < kh[j + 1])) {
+        if (!(h >= kh[0] && h <= kh[nSteph - 1])) return false;
         j = enthalpyCell(h, j);
     }
     // The pressure cell and its weight: those of the last such state at
@@ -723,11 +721,16 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
         return;
     }
     double hSat = NAN;
-    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', Tl, r, &hSat) : domeSide(r, p, Tl <= r->T_l);
-    const double h = std::isfinite(hSat) ? hSat
-                                         : invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
-                                                               "SplineInterpolationSolver::compute1PProperties_pTxi",
-                                                               'T', p, T);
+    const int phase = temperatureSide(p, Tl, r);
+    const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', Tl, r, &hSat)
+                     : phase >= 0               ? phase
+                                                : domeSide(r, p, Tl <= r->T_l);
+    const double h = std::isfinite(hSat)
+                         ? hSat
+                         : enthalpyOnSide(invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
+                                                              "SplineInterpolationSolver::compute1PProperties_pTxi",
+                                                              'T', p, T),
+                                          phase, r);
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->T = T;

@@ -1,9 +1,12 @@
 /* The table record of a spline medium compiled into a program: a generated
  * spline C header initialises one such record (by position, so the member
- * order is binding) and completes its cell cubes on first use. Plain C, for
- * the generated headers and the real-time solvers alike. */
+ * order is binding) and completes its cell cubes on first use with
+ * allocCMatrixPointer below. Plain C, for the generated headers and the
+ * real-time solvers alike; the package installs it beside libzelmo.h. */
 #ifndef ZELMO_SPLINE_INTERPOL_CONFIG_STRUCTURE_H
 #define ZELMO_SPLINE_INTERPOL_CONFIG_STRUCTURE_H
+
+#include <stdlib.h>
 
 struct SplineInterpolConfigStructure {
     int kind;             /* data version of the header (5) */
@@ -63,5 +66,24 @@ struct SplineInterpolConfigStructure {
     double**** TFractionCMatrix2p;
     double**** vFractionCMatrix2p;
 };
+
+/* Pointer cube for the completion functions of the generated headers: rows x
+ * columns cells, each an array of depth row pointers, every level allocated
+ * on its own and zero-filled; null for a size below 1 or when the first
+ * level cannot be had (a row that cannot be had stays null). Cells are
+ * released with free(). */
+static inline double**** allocCMatrixPointer(int rows, int columns, int depth) {
+    double**** m;
+    int i, j;
+    if (rows <= 0 || columns <= 0 || depth <= 0) return 0;
+    m = (double****)calloc((size_t)rows, sizeof(double***));
+    if (!m) return 0;
+    for (i = 0; i < rows; ++i) {
+        m[i] = (double***)calloc((size_t)columns, sizeof(double**));
+        if (!m[i]) continue;
+        for (j = 0; j < columns; ++j) m[i][j] = (double**)calloc((size_t)depth, sizeof(double*));
+    }
+    return m;
+}
 
 #endif

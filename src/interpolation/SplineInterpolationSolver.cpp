@@ -143,26 +143,14 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
         else
             complete = false;
 
-        // Range checks, in this order; the first failure leaves an empty solver.
+        // The grid options (read by the one reader of every table medium:
+        // values, ranges and counts), then reversed ranges; the first failure
+        // leaves an empty solver.
         char failure[512] = "";
         const std::string gridRefusal = gridOptionRefusal(options, TableKind::spline);
 #define fail(...) refusal(failure, __VA_ARGS__)
         const bool failed =
             (!gridRefusal.empty() && fail("%s", gridRefusal.c_str())) ||
-            (pMin < 0 && fail("low pressure = %g < 0\n", pMin)) ||
-            (pMax < 0 && fail("high pressure = %g < 0\n", pMax)) ||
-            (nStepp < 5 && fail("number of steps = %d < 5\n", nStepp)) ||
-            (pMin > 1e10 && fail("low pressure = %g > 1e10\n", pMin)) ||
-            (pMax > 1e10 && fail("high pressure = %g > 1e10\n", pMax)) ||
-            (nStepp > 10000 && fail("number of steps = %d > 10000\n", nStepp)) ||
-            (hMin < -1e7 && fail("low enthalpy = %g < -1e7\n", hMin)) ||
-            (hMax < -1e7 && fail("high enthalpy = %g < -1e7\n", hMax)) ||
-            (nSteph < 5 && fail("number of steps = %d < 5\n", nSteph)) ||
-            (hMin > 1e7 && fail("low enthalpy = %g > 1e7\n", hMin)) ||
-            (hMax > 1e7 && fail("high enthalpy = %g > 1e7\n", hMax)) ||
-            (nSteph > 10000 && fail("number of steps = %d > 10000\n", nSteph)) ||
-            ((nStepSat < 5 || nStepSat > 10000) &&
-             fail("Number of saturation property steps is invalid (nStepSat=%d).\n\n", nStepSat)) ||
             // Descending knots would break every search of the grid.
             (pMin >= pMax && fail("low pressure = %g >= high pressure = %g\n", pMin, pMax)) ||
             (hMin >= hMax && fail("low enthalpy = %g >= high enthalpy = %g\n", hMin, hMax));
@@ -246,7 +234,7 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
     TT = &tripleData_[1];
     if (hasTables())
         takeTableRange(*this, pMin, pMax, hMin, hMax,
-                       stateLimitation ? "the state is drawn into the table's edge cells"
+                       stateLimitation ? "the state is drawn smoothly into half a cell beyond the table's end knots"
                                        : "the table's edge cells are extended");
     finishConstruction(hasTables(), "it holds no tables");
 }

@@ -5,6 +5,7 @@
 // ended; every per-state result lives in the caller's SplineVLEFluidCache.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <ctime>
@@ -287,8 +288,24 @@ public:
     static double inversePressureCurve(double x);
     static double enthalpyCurve(double h) { return h; }
     static double inverseEnthalpyCurve(double h) { return h; }
-    // Smooth map of x beyond the inner knot c towards the end knot d.
+    // Smooth map of x beyond the knot c towards d (slope 1 at c, never
+    // reaching d).
     static double limitState(double x, double c, double d);
+    // The state limitation of an axis of n knots k: x inside the axis as it
+    // is, beyond an end knot drawn smoothly towards half a cell beyond it
+    // (pressures: at most half the first knot below it), bounded for any x.
+    static double limitToAxis(double x, double first, double below, double last, double above) {
+        if (x < first) return limitState(x, first, below);
+        if (x > last) return limitState(x, last, above);
+        return x;
+    }
+    static double limitToPressureAxis(double p, const double* k, int n) {
+        return limitToAxis(p, k[0], std::max(k[0] - 0.5 * (k[1] - k[0]), 0.5 * k[0]), k[n - 1],
+                           k[n - 1] + 0.5 * (k[n - 1] - k[n - 2]));
+    }
+    static double limitToEnthalpyAxis(double h, const double* k, int n) {
+        return limitToAxis(h, k[0], k[0] - 0.5 * (k[1] - k[0]), k[n - 1], k[n - 1] + 0.5 * (k[n - 1] - k[n - 2]));
+    }
     void setupPressureCurve();
     void setupEnthalpyCurve();
     double getPressurefromIndex(int i, double* p) const;
@@ -513,18 +530,13 @@ private:
 // (Inline: it runs for every state and both saturated states.)
 inline void SplineInterpolationSolver::getEnthalpyIndex(double* h, int* j) const {
     const double* k = Knotsh.data();
-    if (stateLimitation) {
-        if (*h < k[1])
-            *h = limitState(*h, k[1], hKnotFirst);
-        else if (*h > k[nSteph - 2])
-            *h = limitState(*h, k[nSteph - 2], hKnotLast);
-    }
+    if (stateLimitation) *h = limitToEnthalpyAxis(*h, k, nSteph);
     *j = enthalpyCell(*h, *j);
 }
 
 inline void SplineInterpolationSolver::usableEnthalpyIndex(double* h, int* j) const {
     const double* k = Knotsh.data();
-    if (*h >= k[1] && *h <= k[nSteph - 2]) {
+    if (*h >= k[0] && *h <= k[nSteph - 1]) {
         *j = enthalpyCell(*h, *j);
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #include "framework/SolverCapabilities.h"
 #include "interpolation/SplineInterpolationSolver.h"
@@ -218,7 +219,7 @@ private:
     void rowStep(int i, const SaturationPair& sat, const SaturationPair& below);
     void crossingStep(int r);
     void crossing(int r, int W, bool bubbleLine, bool risingDew, bool* twoPhaseFlag);
-    void criticalValues();
+    void criticalValues(bool settled);
     void saturationLinesOverTemperature(int requestedSat);
     void tabulateSpline();
 };
@@ -455,29 +456,51 @@ void SplineTableBuilder::crossingStep(int r) {
     if (dew[r] > dew[r - 1]) s.gapRowLimit = r;
 }
 
-void SplineTableBuilder::criticalValues() {
+void SplineTableBuilder::criticalValues(bool settled) {
     if (s.nStepp <= s.iPcrit + 1) s.iPcrit = s.nStepp - 2;
     const int a = s.iPcrit + 1, b = s.iHcrit;
     s.pCrit = s.Knotsp[a];
-    if (pcSource > s.pKnotLast) {
+    if (pcSource > s.pKnotLast && !(pcSource - s.pKnotLast <= 1e-12 * s.pKnotLast)) {
         // The range ends below the critical pressure: the critical node lies
         // inside the dome and holds no values; the source's point stands in.
-        s.useCriticalPoint(sourceCriticalPoint(object(), xi()));
+        // (A range that ends at it, to the rounding of the last knot, has
+        // its critical node there, as a load of its file finds.)
+        if (!settled) s.useCriticalPoint(sourceCriticalPoint(object(), xi()));
         return;
     }
-    const auto node = [&](int k) { return tables[k].values.get()[a][b]; };
+    // Before the coefficients the node as sampled (its temperature bounds
+    // the saturation curves over temperature); afterwards the node of the
+    // surfaces, which the filling of the dome may have moved where the
+    // critical node is a node of the dome (a range ending at the critical
+    // pressure): the point the tables give, which a load checks.
+    // (SPH tables have surfaces of T, v and s only: the others as sampled.)
+    const auto node = [&](int k, double sampled) {
+        if (!settled) return tables[k].values.get()[a][b];
+        return s.knots[k].y ? s.knots[k].y.get()[a][b] : sampled;
+    };
+    const CriticalPointData before = s.critical;
     CriticalPointData c;
-    c.T = node(0);
+    c.T = node(0, before.T);
     c.p = s.pCrit;
-    c.d = 1 / node(1);
-    c.s = node(2);
-    c.cp = 1 / node(3);
-    c.beta = 1 / node(4) - s.betaOffset;
-    c.kappa = 1 / node(5);
-    c.eta = node(7);
-    c.lambda = 1 / node(8);
+    c.d = 1 / node(1, 1 / before.d);
+    c.s = node(2, before.s);
+    c.cp = 1 / node(3, 1 / before.cp);
+    c.beta = 1 / node(4, 1 / (before.beta + s.betaOffset)) - s.betaOffset;
+    c.kappa = 1 / node(5, 1 / before.kappa);
+    c.eta = node(7, before.eta);
+    c.lambda = 1 / node(8, 1 / before.lambda);
     c.h = s.Knotsh[b];
-    if (c.T < 0) c.T = TcSource;
+    // A filled node of the dome may hold values that are no property of a
+    // state (a negative compressibility): the sampled ones stand in, or,
+    // where the node was not sampled either, the source's critical values.
+    if (settled) {
+        const CriticalPointData source = sourceCriticalPoint(object(), xi());
+        for (auto [value, sampled, critical] :
+             {std::tuple<double*, double, double>{&c.cp, before.cp, source.cp}, {&c.kappa, before.kappa, source.kappa},
+              {&c.eta, before.eta, source.eta}, {&c.lambda, before.lambda, source.lambda}})
+            if (!(*value > 0)) *value = sampled > 0 ? sampled : critical;
+    }
+    if (c.T < 0) c.T = settled ? s.TCrit : TcSource;
     s.useCriticalPoint(c);
 }
 
@@ -743,10 +766,11 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     for (int r = 1; r <= lastPair; ++r) crossingStep(r);
     if (sourceFailed()) return false;
 
-    criticalValues();
+    criticalValues(false);
     saturationLinesOverTemperature(requestedSat);
     if (s.twoPhaseRegionFix) s.buildGlideCoefficients();
     tabulateSpline();
+    criticalValues(true);
     s.packSurfaces();
 
     releaseSource();

@@ -106,7 +106,9 @@ public:
             origin[r] = right ? sat.hD : sat.hB;
             step[r] = ((right ? t.hMax : t.hMin) - origin[r]) / (C - 1);
             if (right && t.pCrit == 0) {
-                if (p >= pcSource) {
+                // (A row at the critical pressure to the rounding of the row
+                // pressures is the critical row, as a load of the file finds.)
+                if (p >= pcSource || pcSource - p <= 1e-12 * pcSource) {
                     t.pCrit = p;
                     t.criticalRow = i;
                 } else {
@@ -186,10 +188,35 @@ public:
                 }
                 H[i][j] = entropy ? Vedur_VLEFluid_Cached_specificEnthalpy_psxi(p, o + step[r] * j, nullptr, object)
                                   : Vedur_VLEFluid_Cached_specificEnthalpy_pTxi(p, o + step[r] * j, nullptr, object);
-                if (!std::isfinite(H[i][j]) || H[i][j] == -1)
+                const bool failed = !std::isfinite(H[i][j]) || H[i][j] == -1;
+                // The critical row at the critical pressure itself starts at
+                // the critical point, where a source may give no enthalpy of
+                // its temperature or entropy (the isotherm is flat): the
+                // row's saturation enthalpy is the point's.
+                if (failed && j == 0 && i == t.criticalRow && std::isfinite(hSat)) {
+                    H[i][0] = hSat;
+                    continue;
+                }
+                if (failed)
                     failures.note(p, "the enthalpy at p=%g Pa, %s=%g", p, entropy ? "s" : "T", o + step[r] * j);
             }
         }
+    }
+
+    // The saturation lines over pressure (SplitTableSet): saturationSamples
+    // samples of the source from the first row to where the lines meet, at
+    // the source's critical pressure (or at pMax below it), cosine-spaced so
+    // that they are dense there.
+    void saturationLinesOverPressure() {
+        if (t.criticalRow <= 0) return;
+        SaturationSamples lines = sampleSaturationLines(
+            t.rowPressure[0], std::min(pcSource, t.pCrit), t.saturationSamples, [&](double p) {
+                const SourceSaturation sat = saturation(p);
+                return SaturationSample{sat.hB, sat.hD, sat.TB};
+            });
+        t.saturationPressure = std::move(lines.pressure);
+        t.saturationBubble = std::move(lines.hBubble);
+        t.saturationDew = std::move(lines.hDew);
     }
 
     // The saturation pressure and the surface tension over temperature

@@ -46,6 +46,13 @@ struct SplitTableSet {
     static constexpr int kDefaultSaturationSamples = 500;
     std::vector<double> saturationTemperature, pressureOverTemperature, sigmaOverTemperature;
     std::vector<double> pressureOverTemperature_2, sigmaOverTemperature_2;
+    // The saturation lines over pressure from the first row to the source's
+    // critical pressure (pMax below it): bubble and dew enthalpy at dense
+    // samples of the source (a file from before they were stored: at the
+    // rows up to the critical row) and the second derivatives of their
+    // natural splines. A generation takes saturationSamples samples.
+    std::vector<double> saturationPressure, saturationBubble, saturationDew;
+    std::vector<double> saturationBubble_2, saturationDew_2;
     // The critical point the medium reports: the values of the critical row,
     // or the source's point when the range ends below its critical pressure.
     CriticalPointData critical;
@@ -55,6 +62,13 @@ struct SplitTableSet {
     void derivePressureAxis();
     // The splines of the curves over temperature.
     void buildTemperatureCurves();
+    // The splines of the saturation lines over pressure (from the rows up to
+    // the critical row where there are no samples).
+    void buildSaturationLines();
+    // Bubble (dew) enthalpy at a usable pressure: the saturation line below
+    // pCrit (its nearest end outside its samples), the critical row's from
+    // pCrit on; -1 without tables.
+    double saturationEnthalpy(bool dew, double p) const;
     // The saturation pressure at T (below the saturation temperature of the
     // first row that row's pressure, above that of the critical row pCrit):
     // from the curve, or between the rows whose bubble

@@ -32,6 +32,41 @@ void SplitTableSet::buildTemperatureCurves() {
               sigmaOverTemperature_2.data());
 }
 
+void SplitTableSet::buildSaturationLines() {
+    // Those of a file without them run through the rows up to the critical
+    // row.
+    if (saturationPressure.empty() && criticalRow > 0 && static_cast<int>(rowPressure.size()) > criticalRow) {
+        const auto upToCritical = [&](const std::vector<double>& rows) {
+            return std::vector<double>(rows.begin(), rows.begin() + criticalRow + 1);
+        };
+        saturationPressure = upToCritical(rowPressure);
+        saturationBubble = upToCritical(leftEnthalpyOrigin);
+        saturationDew = upToCritical(rightEnthalpyOrigin);
+    }
+    const int samples = static_cast<int>(saturationPressure.size());
+    saturationBubble_2.assign(saturationPressure.size(), 0.0);
+    saturationDew_2.assign(saturationPressure.size(), 0.0);
+    if (samples >= 2) {
+        NR_spline(saturationPressure.data(), saturationBubble.data(), samples, 1e30, 1e30, saturationBubble_2.data());
+        NR_spline(saturationPressure.data(), saturationDew.data(), samples, 1e30, 1e30, saturationDew_2.data());
+    }
+}
+
+double SplitTableSet::saturationEnthalpy(bool dew, double p) const {
+    const std::vector<double>& origin = dew ? rightEnthalpyOrigin : leftEnthalpyOrigin;
+    if (origin.empty()) return -1;
+    const size_t n = saturationPressure.size();
+    if (!(p < pCrit) || n < 2) return origin[static_cast<size_t>(criticalRow)];
+    const std::vector<double>& h = dew ? saturationDew : saturationBubble;
+    const double* x = saturationPressure.data();
+    if (!(p > x[0])) return h.front();
+    if (!(p < x[n - 1])) return h.back();
+    double value;
+    NR_splint(x, h.data(), (dew ? saturationDew_2 : saturationBubble_2).data(), static_cast<int>(n), p, &value);
+    return value;
+}
+
+
 double SplitTableSet::saturationPressureAt(double T, int highestRow) const {
     const int n = static_cast<int>(saturationTemperature.size());
     if (n >= 2) {

@@ -85,6 +85,14 @@ public:
     // Stores d and T and reports once per record that these inputs are not
     // taken.
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    // The source is a pure fluid: a (p, T) state has one phase. One whose
+    // T lies between the two sides' saturation temperatures (which differ
+    // by the table's error) is the one-phase state of the side of their
+    // mean, not a mixture.
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override {
+        props->isTwoPhase = false;
+        compute1PProperties_pTxi(p, T, xi, props);
+    }
 
     // Name of the saturation step by temperature or by pressure in messages.
     const char* saturationFunction(bool temperature) const {

@@ -62,7 +62,7 @@ std::string gridOptionRefusal(const std::string& optionText, TableKind kind) {
     std::string text = optionText;
     removeWhiteSpace(text);
     double P[3] = {0, 0, 0}, H[3] = {0, 0, 0}, saturation = 0;
-    bool haveP = false, haveH = false;
+    std::string itemP, itemH, itemSaturation;
     for (const std::string& item : splitStr(text, ',')) {
         const std::vector<std::string> keyValue = splitStr(item, '=', 1);
         const std::string& key = keyValue[0];
@@ -74,19 +74,46 @@ std::string gridOptionRefusal(const std::string& optionText, TableKind kind) {
                 return refused(item, "the number of saturation points is not a finite decimal number");
             if (n != std::floor(n)) return refused(item, "the number of saturation points is not a whole number");
             saturation = n;
+            itemSaturation = item;
             continue;
         }
         const bool pressure = key == "P";
         const std::string refusal = readRange(key, value, pressure ? P : H, pressure);
         if (!refusal.empty()) return refusal;
-        (pressure ? haveP : haveH) = true;
+        (pressure ? itemP : itemH) = item;
     }
-    // (Step counts beyond their own limits are refused by each medium.)
-    const auto countInRange = [](double n) { return n >= 5 && n <= 10000; };
-    if (!haveP || !haveH || !countInRange(P[2]) || !countInRange(H[2])) return std::string();
+    // The ranges and counts, in this order for each of P and H: the low and
+    // the high end below their least value, too few steps, the ends above
+    // their largest value, too many steps; then the saturation points. Every
+    // refusal names the value and the option it stands in.
+    char refusal[512] = "";
+    const auto fail = [&](const char* what, double value, const char* bound, const std::string& item) {
+        std::snprintf(refusal, sizeof refusal, "%s = %.15g %s in %s\n", what, value, bound, item.c_str());
+        return true;
+    };
+    const auto badRange = [&](const double* r, bool pressure, const std::string& item) {
+        if (item.empty()) return false;
+        const char* low = pressure ? "low pressure" : "low enthalpy";
+        const char* high = pressure ? "high pressure" : "high enthalpy";
+        const char* least = pressure ? "< 0" : "< -1e7";
+        const char* largest = pressure ? "> 1e10" : "> 1e7";
+        const double lowest = pressure ? 0 : -1e7, highest = pressure ? 1e10 : 1e7;
+        return (r[0] < lowest && fail(low, r[0], least, item)) || (r[1] < lowest && fail(high, r[1], least, item)) ||
+               (r[2] < 5 && fail("number of steps", r[2], "< 5", item)) ||
+               (r[0] > highest && fail(low, r[0], largest, item)) ||
+               (r[1] > highest && fail(high, r[1], largest, item)) ||
+               (r[2] > 10000 && fail("number of steps", r[2], "> 10000", item));
+    };
+    if (badRange(P, true, itemP) || badRange(H, false, itemH)) return refusal;
+    if (!itemSaturation.empty() && !(saturation >= 5 && saturation <= 10000)) {
+        std::snprintf(refusal, sizeof refusal,
+                      "Number of saturation property steps is invalid (nStepSat=%.15g in %s)\n", saturation,
+                      itemSaturation.c_str());
+        return refusal;
+    }
+    if (itemP.empty() || itemH.empty()) return std::string();
     const double bytes = tableMemoryEstimate(kind, P[2], H[2], saturation);
     if (bytes > kTableMemoryLimit) {
-        char refusal[512];
         std::snprintf(refusal, sizeof refusal,
                       "The table of %.0f x %.0f steps would take about %.0f MB, more than the limit of %.0f MB; use "
                       "fewer steps in P or H\n",

@@ -21,10 +21,13 @@ constexpr double kTableMemoryLimit = 1024.0 * 1024 * 1024;
 double tableMemoryEstimate(TableKind kind, double pressureCount, double enthalpyCount, double saturationCount);
 
 // The refusal of a creating option text's P, H and NSTEPSAT items (empty
-// when they are fine or absent): a value that is not a finite decimal number
-// ("NAN", "-INF", "abc"), a step count that is not a whole number, a vector
-// without exactly three values, or tables beyond kTableMemoryLimit. Ranges
-// and counts within their numbers are checked by each medium afterwards.
+// when they are fine or absent), the one reader of them for every table
+// medium: a value that is not a finite decimal number ("NAN", "-INF", "abc";
+// "1E2" is 100), a step count that is not a whole number, a vector without
+// exactly three values, pressures outside 0 to 1e10 Pa, enthalpies outside
+// -1e7 to 1e7 J/kg, step counts or saturation points outside 5 to 10000, or
+// tables beyond kTableMemoryLimit; each refusal names the value and its
+// option.
 std::string gridOptionRefusal(const std::string& optionText, TableKind kind);
 
 }  // namespace Vedur

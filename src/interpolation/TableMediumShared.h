@@ -72,8 +72,8 @@ inline std::string missingTableFileText(const std::string& value) {
 
 // Where a table is saved under such a value: a name without a folder in the
 // user's first writable data folder (never in the library's own data), a name
-// with a folder over the existing file it names (a new file is not made at a
-// path of the options). problem says why nothing can be saved.
+// with a folder at that path (the folder must exist and be writable; the file
+// is made or replaced). problem says why nothing can be saved.
 struct TableSaveTarget {
     std::string path;
     std::string problem;
@@ -92,11 +92,7 @@ inline TableSaveTarget tableSaveTarget(const std::string& value) {
     const size_t slash = name.find_last_of("/\\");
     const std::string folder = slash == 0 ? std::string("/") : name.substr(0, slash);
     if (!Gb_FileExists(folder.c_str())) return {std::string(), "the folder " + folder + " does not exist"};
-    if (!Gb_FileExists(name.c_str()))
-        return {std::string(), "the file " + name +
-                                   " does not exist (a name with a folder replaces an existing file only; a bare "
-                                   "name is saved in the user's data folder)"};
-    // The file is replaced through a new file in its folder.
+    // The file is written as a new file in its folder, which then replaces it.
     if (!Gb_isWritable(folder.c_str())) return {std::string(), "the folder " + folder + " is not writable"};
     return {name, std::string()};
 }
@@ -195,6 +191,63 @@ int continuedSide(Solver& s, double p, char input, double x, RefrigerantProperti
     const bool vapourSide = !(x < 0.5 * (liquid + vapour));
     *hSat = vapourSide ? s.h_dew_pxi(p, nullptr, r) : s.h_bubble_pxi(p, nullptr, r);
     return vapourSide ? 1 : 0;
+}
+
+// The side of the dome of a one-phase state given by pressure and
+// temperature, decided by the table's own saturation temperatures at p (the
+// saturation block of the record, which the state step has filled at p
+// below the critical pressure): at most the mean of the bubble and dew
+// temperature liquid (0), above it vapour (1) (a one-phase state of a
+// glide lies outside both; for a pure fluid the split tables' two lines
+// differ by the table's error, and the mean is the saturation temperature);
+// -1 without such a block (at and above the critical pressure, a block of
+// another input, the two-phase region switched off).
+inline int temperatureSide(double p, double T, const RefrigerantProperties* r) {
+    if (r->deactivateTwoPhaseRegion || r->saturationFromTemperature || r->saturatedStatesDeferred ||
+        !(p < r->pc) || !(r->p_bubble == p) || !(r->T_bubble > 0) || !(r->T_dew > 0))
+        return -1;
+    return T <= 0.5 * (r->T_bubble + r->T_dew) ? 0 : 1;
+}
+// An enthalpy found on one side of the dome kept on it: a liquid one not
+// above the bubble enthalpy, a vapour one not below the dew enthalpy (a
+// state next to the line takes the saturated state, never the other phase).
+inline double enthalpyOnSide(double h, int side, const RefrigerantProperties* r) {
+    if (side == 0 && !(h <= r->h_bubble)) return r->h_bubble;
+    if (side == 1 && !(h >= r->h_dew)) return r->h_dew;
+    return h;
+}
+
+// The enthalpy at which a table's own temperature at a pressure is T, from
+// a first estimate h0 (its inverse table's, first order), by secant steps on
+// the table's T(p, h) (temperatureAt(h)), each kept on the state's side of
+// the dome (within lo .. hi, the side's saturation enthalpy one of them):
+// so a (p, T) state answers with the table's (p, h) state of that
+// temperature. At most eight evaluations; the best enthalpy found.
+template <class TemperatureAt>
+double enthalpyOfTemperature(double T, double h0, double lo, double hi, TemperatureAt&& temperatureAt) {
+    const auto inside = [&](double h) { return std::min(std::max(h, lo), hi); };
+    if (!std::isfinite(T) || !std::isfinite(h0)) return h0;
+    double ha = inside(h0), fa = temperatureAt(ha) - T;
+    double best = ha, bestF = std::fabs(fa);
+    const double tolerance = 1e-11 * std::fabs(T);
+    if (!(bestF > tolerance)) return best;
+    // A second point a little way into the side.
+    const double step = 1e-6 * std::max(std::fabs(ha), 1e4);
+    double hb = inside(ha + (ha + step <= hi ? step : -step)), fb = temperatureAt(hb) - T;
+    for (int k = 0; k < 6 && hb != ha; ++k) {
+        if (std::fabs(fb) < bestF) best = hb, bestF = std::fabs(fb);
+        if (!(bestF > tolerance)) break;
+        const double slope = (fb - fa) / (hb - ha);
+        if (!(slope > 0) || !std::isfinite(slope)) break;
+        const double hn = inside(hb - fb / slope);
+        if (hn == hb) break;
+        ha = hb;
+        fa = fb;
+        hb = hn;
+        fb = temperatureAt(hb) - T;
+    }
+    if (std::fabs(fb) < bestF) best = hb;
+    return best;
 }
 
 // A state of a table medium beyond its table whose values are not physical

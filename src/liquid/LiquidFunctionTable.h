@@ -39,6 +39,13 @@
 #define VEDUR_LIQUID_ARGS_Txi T
 #define VEDUR_LIQUID_ARGS_hxi h
 
+// Whether a call of each suffix repeats the input of the state object o holds
+// (see Vedur::liquidInputRepeated); never for the suffixes with a pressure.
+#define VEDUR_LIQUID_REPEATED_phxi(o) false
+#define VEDUR_LIQUID_REPEATED_pTxi(o) false
+#define VEDUR_LIQUID_REPEATED_Txi(o) Vedur::liquidInputRepeated(o, T, &LiquidBasePropertyCache::T, xi)
+#define VEDUR_LIQUID_REPEATED_hxi(o) Vedur::liquidInputRepeated(o, h, &LiquidBasePropertyCache::h, xi)
+
 // The kinds of those doubles (an initializer list of Vedur::Input).
 #define VEDUR_LIQUID_INPUTS_phxi {positiveInput("p", p), finiteInput("h", h)}
 #define VEDUR_LIQUID_INPUTS_pTxi {positiveInput("p", p), positiveInput("T", T)}

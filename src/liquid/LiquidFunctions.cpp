@@ -20,6 +20,9 @@ using namespace Vedur;
     }                                                                                                               \
     VEDUR_EXPORT double Vedur_LiquidObjectFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,     \
                                                                    void* object) {                                  \
+        /* A repeated input with a finite value: the full path would return it with no message. */                 \
+        const auto* held = static_cast<const LiquidBasePropertyCache*>(object);                                     \
+        if (VEDUR_LIQUID_REPEATED_##SUF(held) && std::isfinite(held->field)) return held->field;                   \
         return onLiquidObject("Vedur_LiquidObjectFunctions_" #word "_" #SUF, object, xi, VEDUR_LIQUID_INPUTS_##SUF, \
                               [&](LiquidBasePropertyCache* o, LiquidModel* m) {                                     \
                                   m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                             \

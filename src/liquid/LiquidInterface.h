@@ -3,10 +3,12 @@
 // state set and read on the model's default object) and the object bracket.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 
 #include "base/InputCheck.h"
 #include "framework/Export.h"
+#include "framework/InputCompare.h"
 #include "framework/LibraryLock.h"
 #include "framework/ModelTable.h"
 #include "liquid/LiquidModel.h"
@@ -138,6 +140,18 @@ inline LiquidBasePropertyCache* usableLiquidObject(const char* functionName, voi
     auto* o = static_cast<LiquidBasePropertyCache*>(object);
     if (!o || !o->model) return nullptr;
     return insideInternalCall() || liquidObjectInputsUsable(functionName, o, xi, inputs) ? o : nullptr;
+}
+
+// Whether a call on object o with input value (of the field cached, T or
+// h) and fractions xi repeats the input of the state o holds: the state's
+// setter would keep it (same input, same composition), and the entry's
+// checks passed for that input and composition before, so the call can
+// answer from the state without them. (Fractions are compared only for a
+// variable composition, where they must be given.)
+inline bool liquidInputRepeated(const LiquidBasePropertyCache* o, double value,
+                                double LiquidBasePropertyCache::*cached, const double* xi) {
+    return o && value == o->*cached && value > LIQUID_UNSET && o->model && !std::isnan(o->T) &&
+           (o->fixedMixingRatio || o->model->nc < 2 || (xi && Gb_inputsAreEqual_xi(xi, o->xi, o->nc)));
 }
 
 // Runs op(object, model) on an external object (no lock: an object belongs to

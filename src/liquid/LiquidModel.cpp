@@ -60,13 +60,22 @@ int LM_isValidMixture(char** medium, char** library, char**, const double* xi, i
             // A heat-atlas substance among the components (wherever it
             // stands) that has no liquid: the reason. Other kinds of liquid
             // (nanofluids) are tested after this one and refuse it quietly.
-            for (int j = 0; j < n; ++j)
+            for (int j = 0; j < n; ++j) {
                 if (const char* missing = pureLiquidMissingData(library[j], medium[j])) {
                     terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LM_isValidMixture", -2,
                                           "%s.%s is no liquid: the heat-atlas data have no %s for it.\n", library[j],
                                           medium[j], missing);
                     break;
                 }
+                const std::string owners = pureLiquidFormulaOwners(library[j], medium[j]);
+                if (!owners.empty()) {
+                    terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LM_isValidMixture", -2,
+                                          "%s.%s is the formula of several heat-atlas substances (%s): name the "
+                                          "substance.\n",
+                                          library[j], medium[j], owners.c_str());
+                    break;
+                }
+            }
             return 0;
         }
     if (n != nc && !xi) {

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "mixture/RefrigerantOilSolvers.h"
+#include "numerics/GridNewton.h"
 
 namespace Vedur {
 
@@ -447,7 +448,19 @@ double HelmholtzCavestriSolver::temperatureSearch(bool enthalpy, bool twoPhase, 
         // residuals carry the tolerances of the inner density searches).
         const double step = -f / slope;
         if (f == 0 || std::fabs(step) <= 1e-8 || (below && above && hi - lo <= 1e-8)) {
-            if (std::isfinite(slope) && std::isfinite(slopeP)) r->search = {kind, z, p, T, value, slope, slopeP};
+            // Settled on the grid below the root, so that the temperature
+            // (and the state the record keeps) does not depend on where the
+            // search started; the state of the temperature returned.
+            double settled = T;
+            auto residual = [&](double t, double* g, double* dgdT) {
+                double sT, sP;
+                *g = stateAtTemperature(enthalpy, twoPhase, p, t, xi, r, &sT, &sP) - target;
+                *dgdT = sT;
+                return std::isfinite(*g) && sT > 0;
+            };
+            if (settleOnGrid(T, residual, &settled) && settled > first && settled < last) T = settled;
+            const double found = stateAtTemperature(enthalpy, twoPhase, p, T, xi, r, &slope, &slopeP);
+            if (std::isfinite(slope) && std::isfinite(slopeP)) r->search = {kind, z, p, T, found, slope, slopeP};
             return T;
         }
         if (hi - lo <= 1e-8) break;  // the range ends before the state
@@ -534,25 +547,14 @@ void HelmholtzCavestriSolver::compute1PProperties_pTxi(double p, double T, const
     else
         refrigerantState(p, T, r->rho_Ref, r);
     oilState(p, T, r);
+    // The state alone: the phase members of a one-phase state are the bubble
+    // and dew values the phase split gave them, whether or not the state was
+    // computed before they are read.
     const LiquidMixture liquid = mixLiquid(z, *r);
-    r->d = r->d_l = liquid.d;
-    r->h = r->h_l = liquid.h;
-    r->s = r->s_l = liquid.s;
-    r->cp = r->cp_l = liquid.cp;
-    if (p <= r->refrigerantSatPressure) {
-        double rhoV = r->d_v;
-        rho_pT(T, p, &rhoV, r);
-        r->d_v = rhoV;
-        if (rhoV > 0)
-            eos->getState(rhoV, T, nullptr, &r->h_v, &r->s_v, &r->cp_v, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        else
-            r->h_v = r->s_v = r->cp_v = kNaN;
-    } else {
-        StatePointData bubble, dew;
-        satTable->SetSaturationProperties_p(p, &bubble, &dew, r);
-        r->d_v = dew.d, r->h_v = dew.h, r->s_v = dew.s, r->cp_v = dew.cp;
-    }
+    r->d = liquid.d;
+    r->h = liquid.h;
+    r->s = liquid.s;
+    r->cp = liquid.cp;
     r->q = T <= r->T_bubble ? 0 : 1;
     onePhaseDerivatives(z, r);
     zeroComponentDerivatives(r);

@@ -162,6 +162,8 @@ void HelmholtzCavestriSolver::extrapolateLiquidProperties_pTxi(double p, double 
         if (brentPressure->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &rho) != 0) {
             r->fatalError_Class(tag, "Root finding was unsuccessful! p=%.4f bar & T=%0.4f K \n", p / 1e5, T);
             rho = start;
+        } else {
+            settleDensity(this, &HelmholtzCavestriSolver::ResidualPressure, u, &rho);
         }
         ResidualPressure(&u, rho);  // the values of the density taken
         refrigerantFromResidual(u, rho, r);

@@ -498,7 +498,10 @@ void RefrigerantOilSolver::rho_pT(double T, double p, double* rho, RefrigerantPr
     const double fLo = ResidualPressure_Broyden(&u, lo);
     const double fHi = ResidualPressure_Broyden(&u, hi);
     root = -1;
-    if (brentPressureBroyden->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &root) != 0) root = -1;
+    if (brentPressureBroyden->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &root) != 0)
+        root = -1;
+    else
+        settleDensity(this, &RefrigerantOilSolver::ResidualPressure_Broyden, u, &root);
     *rho = root;
 }
 

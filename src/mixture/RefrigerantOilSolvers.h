@@ -28,6 +28,7 @@
 #include "mixture/RefrigerantOilOptions.h"
 #include "mixture/RefrigerantOilRecords.h"
 #include "mixture/SolverCallLock.h"
+#include "numerics/GridNewton.h"
 #include "numerics/Broyden.h"
 
 namespace Vedur {
@@ -92,8 +93,9 @@ protected:
     // Newton steps on a pressure residual of the density (it leaves
     // (dp/drho)_T in u.dpdrho_T) from *rho, inside (lo, hi) and on a rising
     // isotherm; true, with u holding the values at *rho, once a step falls
-    // below tol. False when a step leaves the interval, the isotherm does not
-    // rise or 20 steps do not settle.
+    // below tol (the root then settled, see settleDensity). False when a step
+    // leaves the interval, the isotherm does not rise or 20 steps do not
+    // settle.
     template <class Solver>
     static bool densityByNewton(Solver* solver, double (Solver::*residual)(void*, double), CavestriSolverUserData& u,
                                 double lo, double hi, double tol, double* rho) {
@@ -105,11 +107,29 @@ protected:
             const double step = f / slope;
             if (std::fabs(step) <= tol) {
                 *rho = x;
+                settleDensity(solver, residual, u, rho);
                 return true;
             }
             x -= step;
         }
         return false;
+    }
+    // A density found within a search's tolerance, finished so that the
+    // double depends on (p, T) alone and not on where the search started (a
+    // start from the record's previous state): one Newton step from the grid
+    // point below the root (numerics/GridNewton.h). u then holds the values
+    // at *rho; a root that does not settle is kept.
+    template <class Solver>
+    static void settleDensity(Solver* solver, double (Solver::*residual)(void*, double), CavestriSolverUserData& u,
+                              double* rho) {
+        auto eval = [&](double x, double* f, double* dfdx) {
+            *f = (solver->*residual)(&u, x);
+            *dfdx = u.dpdrho_T;
+            return std::isfinite(*f) && *dfdx > 0;
+        };
+        double root = *rho;
+        if (*rho > 0 && settleOnGrid(*rho, eval, &root)) *rho = root;
+        (solver->*residual)(&u, *rho);
     }
 
     RefrigerantOilSolver(RefrigerantOilKind kind, std::string refrigerantName, std::string libraryName,

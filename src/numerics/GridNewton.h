@@ -144,4 +144,46 @@ bool settleOnGrid2(const double estimate[2], Eval&& eval, Side&& sideOf, double 
     return false;
 }
 
+// An estimate of the root of two residuals to settle from: the Newton step
+// from a start x (residuals f, Jacobian J[i][k] = d f[i] / d x[k] there),
+// whose error is of second order in the step (for a step of 1e-4 of x about
+// one grid cell, so the settle needs a second grid point), with a
+// second-order term when the Jacobian Jb at an earlier point xb is known
+// (xb[0] > 0 and xb[1] > 0; e.g. the start of the step before on a walk).
+// When xb lies close to x (1 % relative) and the step runs along the line
+// from xb to x (within about 25 degrees, relative coordinates), the change
+// J - Jb is the Jacobian's derivative along that line times (x - xb), so
+// the residuals' curvature along the step is a (J - Jb) step / 2, a the
+// step's share of x - xb. Used only as a correction smaller than half the
+// Newton step. Only where the settle starts depends on it, not its result.
+inline void newtonEstimate2(const double x[2], const double f[2], const double J[2][2], const double xb[2],
+                            const double Jb[2][2], double estimate[2]) {
+    const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+    auto solve = [&](const double* g, double* y) {
+        y[0] = (g[0] * J[1][1] - J[0][1] * g[1]) / det;
+        y[1] = (J[0][0] * g[1] - J[1][0] * g[0]) / det;
+    };
+    double step[2];  // x minus the Newton estimate
+    solve(f, step);
+    estimate[0] = x[0] - step[0];
+    estimate[1] = x[1] - step[1];
+    if (!(xb[0] > 0) || !(xb[1] > 0)) return;
+    const double line[2] = {(x[0] - xb[0]) / x[0], (x[1] - xb[1]) / x[1]};
+    const double move[2] = {-step[0] / x[0], -step[1] / x[1]};
+    const double lineSq = line[0] * line[0] + line[1] * line[1], moveSq = move[0] * move[0] + move[1] * move[1];
+    if (!(lineSq > 0) || !(lineSq < 1e-4) || !(moveSq < 1e-4)) return;
+    const double along = line[0] * move[0] + line[1] * move[1];
+    if (!(along * along > 0.81 * lineSq * moveSq)) return;
+    const double share = along / lineSq;
+    double curvature[2], correction[2];
+    for (int i = 0; i < 2; ++i)
+        curvature[i] = -0.5 * share * ((J[i][0] - Jb[i][0]) * step[0] + (J[i][1] - Jb[i][1]) * step[1]);
+    solve(curvature, correction);
+    if (!(std::fabs(correction[0]) <= 0.5 * std::fabs(step[0])) ||
+        !(std::fabs(correction[1]) <= 0.5 * std::fabs(step[1])))
+        return;
+    estimate[0] -= correction[0];
+    estimate[1] -= correction[1];
+}
+
 }  // namespace Vedur

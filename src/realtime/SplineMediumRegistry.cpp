@@ -11,18 +11,6 @@ Vedur::SplineMediumSlots<SplineMediumConstructor> Vedur_SMI_ConstructorPointers{
 Vedur::SplineMediumSlots<const char*> Vedur_SMI_MediumNames{};
 Vedur::SplineMediumCounter Vedur_SMI_MediumNameCounter{0};
 
-double**** allocCMatrixPointer(int rows, int columns, int depth) {
-    if (rows <= 0 || columns <= 0 || depth <= 0) return nullptr;
-    auto m = static_cast<double****>(calloc(static_cast<size_t>(rows), sizeof(double***)));
-    if (!m) return nullptr;
-    for (int i = 0; i < rows; ++i) {
-        m[i] = static_cast<double***>(calloc(static_cast<size_t>(columns), sizeof(double**)));
-        if (!m[i]) continue;
-        for (int j = 0; j < columns; ++j) m[i][j] = static_cast<double**>(calloc(static_cast<size_t>(depth), sizeof(double*)));
-    }
-    return m;
-}
-
 void release2DCMatrixPointer(double**** array) { free(array); }
 
 // The generated headers of the compiled-in media, in registration order.

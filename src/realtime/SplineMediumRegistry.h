@@ -41,9 +41,8 @@ extern Vedur::SplineMediumSlots<SplineMediumConstructor> Vedur_SMI_ConstructorPo
 extern Vedur::SplineMediumSlots<const char*> Vedur_SMI_MediumNames;
 extern Vedur::SplineMediumCounter Vedur_SMI_MediumNameCounter;
 
-// Pointer cube for the generated completion functions: rows x columns cells of
-// depth row pointers, all zero. Cells are freed with free().
-double**** allocCMatrixPointer(int rows, int columns, int depth);
+// (allocCMatrixPointer, which the completion functions call, comes with the
+// record's header.)
 // Frees the top-level array of a cube only.
 void release2DCMatrixPointer(double**** array);
 

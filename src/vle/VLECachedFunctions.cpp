@@ -31,14 +31,13 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
 // derivatives without lowering the cache level.
 void enthalpyOfQuality(const char* name, void* object, Inputs inputs, double x, double q, const double* xi,
                        StateStep step, double* h) {
-    double value = -1;
     const CallScope call = objectCallScope(name, object);
-    onObject(
+    // The result as the bracket reviewed it: a refused one is never written.
+    const double value = onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
             (s->*step)(x, q, xi, r);
-            value = r->h;
-            return value;
+            return r->h;
         });
     if (h) *h = value;
 }

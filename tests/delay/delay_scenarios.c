@@ -137,6 +137,41 @@ static const DelayStep badRequestedTimes[] = {
     STORED(2, 500, 2, L(1.0, 2.0), L(2.0, 4.0)),
 };
 
+/* Values that are not finite: an error, nothing stored or written, the
+   stored value at the same time kept. */
+static const DelayStep badValues[] = {
+    STORE(1.0, NAN, "E:ERROR: value is not a number at time 1\n"),
+    STORE(1.0, INFINITY, "E:ERROR: value is infinite at time 1\n"),
+    STORED(-1, 500, 0, L(0), L(0)),
+    STORE(1.0, 2.0, NULL),
+    STORE(1.0 + 5e-11, -INFINITY, "E:ERROR: value is infinite at time 1\n"),
+    QUERY(2.5, NAN, 2, 2, L(1.5, 0.5), L(U, U), "E:ERROR: value is not a number at time 2.5\n"),
+    QUERY_ONE(2.0, INFINITY, 1.5, NAN, "E:ERROR: value is infinite at time 2\n"),
+    STORED(1, 500, 1, L(1.0), L(2.0)),
+    /* interpolation across the refused samples is unharmed */
+    QUERY(3.0, 4.0, 1, 1, L(2.0), L(3.0), NULL),
+};
+
+/* A step back that leaves fewer than a quarter of the slots in use halves
+   the arrays (down to the first 500 slots) and keeps every stored sample. */
+static const DelayStep shrinkAfterStepBack[] = {
+    FILL(0.0, 1.0, 3000),
+    STORED(3000, 4000, 2, L(0.0, 1.0), L(1.0, 11.0)),
+    /* 1201 samples left: more than a quarter */
+    STORE(1199.5, 7.0, NULL),
+    STORED(1201, 4000, 2, L(0.0, 1.0), L(1.0, 11.0)),
+    /* 601 left: halved once */
+    STORE(599.5, 8.0, NULL),
+    STORED(601, 2000, 2, L(0.0, 1.0), L(1.0, 11.0)),
+    /* 12 left: down to the first 500 slots */
+    STORE(10.5, 9.0, NULL),
+    STORED(12, 500, 3, L(0.0, 1.0, 2.0), L(1.0, 11.0, 21.0)),
+    QUERY(11.0, 10.0, 3, 3, L(10.75, 5.5, 10.0), L(9.5, 56.0, 101.0), NULL),
+    /* and grows again */
+    FILL(12.0, 1.0, 1000),
+    STORED(1013, 2000, 0, L(0), L(0)),
+};
+
 static const DelayStep noRecord[] = {
     {DELAY_STORE, 1, 1.0, 2.0, 0, 0, {0}, {0}, 0, 0, 0, NO_RECORD},
     {DELAY_QUERY, 1, 1.0, 2.0, 1, 1, {0.5}, {U}, 0, 0, 0, NO_RECORD},
@@ -157,6 +192,8 @@ const DelayScenario delayScenarios[] = {
     SCENARIO(sizeErrors),
     SCENARIO(badTimes),
     SCENARIO(badRequestedTimes),
+    SCENARIO(badValues),
+    SCENARIO(shrinkAfterStepBack),
     SCENARIO(noRecord),
 };
 const int delayScenarioCount = (int)(sizeof delayScenarios / sizeof delayScenarios[0]);

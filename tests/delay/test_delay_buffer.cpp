@@ -326,6 +326,8 @@ TEST_F(DelayTest, RandomStoresStepBacksAndQueriesAgreeWithAReferenceModel) {
         ASSERT_EQ(takeTextsString(), restart ? notFound : "") << "op " << op;
         ASSERT_EQ(d->currentVornDelayStep, static_cast<int>(ref.samples().size())) << "op " << op;
         ASSERT_EQ(d->lastIndex, d->currentVornDelayStep - 1);
+        // The arrays hold at most four times the stored samples, or the first 500 slots.
+        ASSERT_LE(d->capacity, std::max(500, 4 * d->currentVornDelayStep)) << "op " << op;
         if (op % 997 == 0) {
             for (size_t i = 0; i < ref.samples().size(); ++i) {
                 ASSERT_EQ(d->times[i], ref.samples()[i].t) << "op " << op << " slot " << i;

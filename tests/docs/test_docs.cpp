@@ -128,11 +128,13 @@ bool containsWord(const std::string& text, const std::string& word) {
 }  // namespace
 
 TEST(FunctionReference, CommittedFileIsTheGeneratorsText) {
-    std::vector<std::string> missing;
+    std::vector<std::string> missing, unmatched;
     const auto sections = zelmo_tools::referenceSections(kSource + "/include", kSource + "/include/timedelay.h");
-    const std::string text = zelmo_tools::functionReference(sections, &missing);
+    const std::string text = zelmo_tools::functionReference(sections, &missing, &unmatched);
     EXPECT_TRUE(missing.empty()) << "exported functions without a meaning in tools/FunctionMeanings.h: "
                                  << testing::PrintToString(missing);
+    EXPECT_TRUE(unmatched.empty()) << "names of the index by task (tools/FunctionTasks.h) that match no function: "
+                                   << testing::PrintToString(unmatched);
     EXPECT_TRUE(read(kSource + "/docs/functions.md") == text)
         << "docs/functions.md is out of date: cmake --build <dir> --target regenerate_function_reference";
 }

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,38 @@ std::vector<Snippet> programsOfTheDocuments() {
     return out;
 }
 
+// The guides that README.md's family table links, relative to the source
+// tree ("docs/cubic.md").
+std::set<std::string> familyGuides() {
+    const std::string readme = zelmo_test::readFile(std::string(ZELMO_SOURCE_DIR) + "/README.md");
+    const size_t begin = readme.find("\n## Medium families\n");
+    const size_t end = readme.find("\n## ", begin + 1);
+    const std::string section = readme.substr(begin, end - begin);
+    std::set<std::string> out;
+    std::istringstream in(section);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 2, "| ") != 0) continue;
+        const size_t link = line.rfind("](docs/");
+        if (link == std::string::npos) continue;
+        out.insert(line.substr(link + 2, line.find(')', link) - link - 2));
+    }
+    return out;
+}
+
 }  // namespace
+
+// Every family guide shows a program of its own with the output the snippet
+// test compares (a ```text output block right after it).
+TEST(GuideSnippets, EveryFamilyGuideShowsAProgramWithItsOutput) {
+    const auto guides = familyGuides();
+    EXPECT_GE(guides.size(), 11u) << "the guides of README.md's family table";
+    std::set<std::string> shown;
+    for (const auto& snippet : programsOfTheDocuments())
+        if (!snippet.output.empty()) shown.insert(snippet.where.substr(0, snippet.where.find(',')));
+    for (const std::string& guide : guides)
+        EXPECT_EQ(shown.count(guide), 1u) << guide << " shows no program with its output";
+}
 
 TEST(GuideSnippets, EveryCProgramCompilesLinksAndRuns) {
     const auto snippets = programsOfTheDocuments();

@@ -5,8 +5,12 @@
 // figures are measured by the script, on a Release build.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +66,124 @@ std::string headerValue(const std::string& text, const std::string& label) {
     return "";
 }
 
+// The medians of the output's "## Medians" block, in ns, by
+// "program/benchmark".
+std::map<std::string, double> medians(const std::string& output) {
+    std::map<std::string, double> out;
+    for (const auto& line : sectionLines(output, "Medians")) {
+        std::istringstream in(line);
+        std::string name;
+        double ns;
+        if (in >> name >> ns) out[name] = ns;
+    }
+    return out;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number that ends just before text[end] ("2.5", "161"), or "" when the
+// characters there are no number standing alone.
+std::string numberBefore(const std::string& text, size_t end) {
+    size_t begin = end;
+    while (begin > 0 && (isDigit(text[begin - 1]) || text[begin - 1] == '.')) --begin;
+    if (begin == end || !isDigit(text[begin]) || !isDigit(text[end - 1])) return "";
+    if (begin > 0 && (text[begin - 1] == '-' || std::isalpha(static_cast<unsigned char>(text[begin - 1]))))
+        return "";
+    return text.substr(begin, end - begin);
+}
+
+// A quoted time per call: its text, its unit in ns, and where it stands.
+struct QuotedTime {
+    std::string number;
+    double unit;
+    size_t at;
+};
+
+// Every "<number> ns|µs|ms" of a text, and the first number of "<a> to <b>
+// unit" as well; a time step ("every 10 ms") is none.
+std::vector<QuotedTime> quotedTimes(const std::string& text) {
+    std::vector<QuotedTime> out;
+    const struct {
+        const char* word;
+        double ns;
+    } units[] = {{" ns", 1.0}, {" \u00b5s", 1e3}, {" ms", 1e6}};
+    for (const auto& unit : units) {
+        const std::string word = unit.word;
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+            const size_t after = at + word.size();
+            if (after < text.size() && std::isalnum(static_cast<unsigned char>(text[after]))) continue;
+            const std::string last = numberBefore(text, at);
+            if (last.empty()) continue;
+            const size_t lastAt = at - last.size();
+            if (lastAt >= 6 && text.compare(lastAt - 6, 6, "every ") == 0) continue;
+            out.push_back({last, unit.ns, lastAt});
+            if (lastAt >= 4 && text.compare(lastAt - 4, 4, " to ") == 0) {
+                const std::string first = numberBefore(text, lastAt - 4);
+                if (!first.empty()) out.push_back({first, unit.ns, lastAt - 4 - first.size()});
+            }
+        }
+    }
+    return out;
+}
+
+int significantDigits(const std::string& number) {
+    int n = 0;
+    bool leading = true;
+    for (char c : number) {
+        if (!isDigit(c)) continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
+
+// Every time per call that README.md or a guide quotes (a figure in ns, µs or
+// ms, alone or as "a to b") is the median of a benchmark of the committed
+// output, of a benchmark program the document names where it names any, as
+// written with the figure's own decimals and with at least two significant
+// digits: no figure is left from an older run.
+TEST(SpeedFigures, EveryTimeTheGuidesQuoteIsAMedianOfTheFiguresOutput) {
+    const fs::path source = ZELMO_SOURCE_DIR;
+    const auto measured = medians(zelmo_test::readFile((source / "bench" / "readme_figures.out").string()));
+    ASSERT_GE(measured.size(), 100u);
+    std::vector<fs::path> files = {source / "README.md"};
+    for (const auto& entry : fs::directory_iterator(source / "docs"))
+        if (entry.path().extension() == ".md") files.push_back(entry.path());
+    int figures = 0;
+    for (const fs::path& file : files) {
+        std::string text = zelmo_test::readFile(file.string());
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        // The benchmark programs the document names.
+        std::set<std::string> programs;
+        for (size_t at = text.find("bench_"); at != std::string::npos; at = text.find("bench_", at + 1)) {
+            size_t end = at;
+            while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            const std::string program = text.substr(at, end - at);
+            for (const auto& m : measured)
+                if (m.first.compare(0, program.size() + 1, program + "/") == 0) programs.insert(program);
+        }
+        for (const QuotedTime& q : quotedTimes(text)) {
+            ++figures;
+            const std::string where = fs::relative(file, source).string() + ": \"" + text.substr(q.at, 40) + "\"";
+            EXPECT_GE(significantDigits(q.number), 2) << where << ": give two significant digits";
+            const size_t point = q.number.find('.');
+            const int decimals = point == std::string::npos ? 0 : static_cast<int>(q.number.size() - point - 1);
+            const bool found = std::any_of(measured.begin(), measured.end(), [&](const auto& m) {
+                if (!programs.empty() && !programs.count(m.first.substr(0, m.first.find('/')))) return false;
+                char written[64];
+                std::snprintf(written, sizeof written, "%.*f", decimals, m.second / q.unit);
+                return q.number == written;
+            });
+            EXPECT_TRUE(found) << where << " is no median of bench/readme_figures.out";
+        }
+    }
+    EXPECT_GE(figures, 40) << "the figures found";
+}
 
 TEST(SpeedFigures, ReadmeSpeedColumnIsTheFiguresScriptsLastOutput) {
     const fs::path source = ZELMO_SOURCE_DIR;

@@ -91,6 +91,35 @@ TEST(DataFolders, AUserFolderAddsToTheLibrarysData) {
     EXPECT_EQ(Gb_findDataFile("MYBRINE.json"), ownLiquid);
 }
 
+// Where the library lies and where its data lies, as laid out by a package
+// and by an FMU (the library in binaries/linux64/, the data under the
+// lower-case resources/ beside it): the water-ammonia table is found; a
+// data folder in the wrong place is not.
+TEST(DataFolders, PackageAndFmuLayoutsFindTheirData) {
+    DataPathsRestored restored;
+    struct Row {
+        const char* library;  // below a fresh top folder
+        const char* data;
+        bool found;
+    };
+    const Row rows[] = {
+        {"pkg/Resources/Library/linux64/libzelmo.so", "pkg/Resources/Vedur/1.4.0 Borea", true},
+        {"fmu/binaries/linux64/libzelmo.so", "fmu/resources/Vedur/1.4.0 Borea", true},
+        {"fmu/binaries/linux64/libzelmo.so", "fmu/resources", false},
+        {"fmu/binaries/linux64/libzelmo.so", "fmu/binaries/linux64/resources/Vedur/1.4.0 Borea", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.library) + " with " + row.data);
+        TempDir top;
+        const std::string data = top.makeDir(row.data);
+        std::filesystem::copy_file(std::string(ZELMO_SOURCE_DIR) + "/data/AmWa.dat", data + "/AmWa.dat");
+        Gb_setStandardPathsFor((top.path() + "/" + row.library).c_str(), nullptr);
+        MessageCapture capture;
+        EXPECT_EQ(waterAmmoniaAccepted(), row.found);
+        EXPECT_EQ(Gb_findDataFile("AmWa.dat"), row.found ? data + "/AmWa.dat" : "");
+    }
+}
+
 TEST(DataFolders, TheVariablesFolderIsTheUsersAndAMissingFileListsTheFoldersTried) {
     DataPathsRestored restored;
     Package package(false);
@@ -118,7 +147,7 @@ TEST(DataFolders, TheVariablesFolderIsTheUsersAndAMissingFileListsTheFoldersTrie
 
 // Where a table is saved under a FILENAME= value, as rows: a bare name in the
 // user's folder (refused without one, never in the library's data); a path
-// over the existing file it names; and the reasons: no file, no folder, a
+// with a folder, new or existing; and the reasons: no name, no folder, a
 // folder not writable.
 TEST(DataFolders, FileNameCasesOfSavingATable) {
     DataPathsRestored restored;
@@ -139,7 +168,7 @@ TEST(DataFolders, FileNameCasesOfSavingATable) {
         {"bare.spl", "", "no writable data folder of the user's is set"},
         {"\"" + old + "\"", old, ""},
         {old, old, ""},
-        {dir.path() + "/new.spl", "", "the file " + dir.path() + "/new.spl does not exist"},
+        {dir.path() + "/new.spl", dir.path() + "/new.spl", ""},
         {dir.path() + "/absent/new.spl", "", "the folder " + dir.path() + "/absent does not exist"},
         {lockedFile, root ? lockedFile : "", root ? "" : "the folder " + locked + " is not writable"},
         {"", "", "no file name is given"},
@@ -163,27 +192,29 @@ TEST(DataFolders, FileNameCasesOfSavingATable) {
     chmod(locked.c_str(), 0755);
 }
 
-// A spline table saved under the path of an existing file replaces it and
-// says where; under the path of a file that does not exist it saves nothing
-// and says so (it used to blame a missing data path).
+// A spline table saved under the path of an existing file replaces it, under
+// a new path in an existing folder it makes the file, and says where; in a
+// folder that does not exist it saves nothing and says so (it used to blame
+// a missing data path, and a new file was not made).
 TEST(DataFolders, ASplineTableSaysWhereItWasSavedOrWhatFailed) {
     TempDir dir;
     const std::string existing = dir.writeFile("old.spl", "x"), fresh = dir.path() + "/new.spl";
-    for (const std::string& file : {existing, fresh}) {
+    const std::string nowhere = dir.path() + "/absent/new.spl";
+    for (const std::string& file : {existing, fresh, nowhere}) {
         SCOPED_TRACE(file);
         MessageCapture capture;
         const std::string name = "INTERPOLATION.CREATESPLINE(P=[1E5:6E6:25],H=[1.2E5:5.2E5:40],NSTEPSAT=100,"
                                  "MEDIUMNAME=VEDUR.R134A,FILENAME=\"" + file + "\")";
         void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "test.save");
         ASSERT_NE(object, nullptr) << (capture.texts().empty() ? "" : capture.texts()[0]);
-        if (file == existing) {
+        if (file != nowhere) {
             EXPECT_GT(std::filesystem::file_size(file), 1000u);
             EXPECT_EQ(capture.count("Spline interpolation table saved to " + file), 1);
             EXPECT_EQ(capture.count("Cannot save"), 0);
         } else {
             EXPECT_FALSE(Gb_FileExists(file.c_str()));
-            EXPECT_EQ(capture.count("Cannot save the spline interpolation file " + file + ": the file " + file +
-                                    " does not exist"),
+            EXPECT_EQ(capture.count("Cannot save the spline interpolation file " + file + ": the folder " +
+                                    dir.path() + "/absent does not exist"),
                       1);
             EXPECT_EQ(capture.count("data path"), 0);
         }

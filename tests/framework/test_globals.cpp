@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,12 +19,42 @@ TEST(Globals, Version) { EXPECT_STREQ(Vedur_version(), "1.4.0 Borea"); }
 TEST(Globals, StandardCandidatesInOrder) {
     // Library file known, environment variable set without trailing slash.
     auto c = Gb_buildStandardPaths("/home/u/pkg/Resources/lib/libzelmo.so", "/data/x");
-    ASSERT_EQ(c.size(), 5u);
+    ASSERT_EQ(c.size(), 6u);
     EXPECT_EQ(c[0], "/home/u/pkg/Resources/Vedur/1.4.0 Borea");
     EXPECT_EQ(c[1], "/home/u/pkg/Vedur/1.4.0 Borea");
-    EXPECT_EQ(c[2], "/opt/Wendmark/Vedur/1.4.0 Borea");
-    EXPECT_EQ(c[3], "/usr/local/lib/Wendmark/Vedur/1.4.0 Borea");
-    EXPECT_EQ(c[4], "/data/x/Vedur/1.4.0 Borea");
+    EXPECT_EQ(c[2], "/home/u/pkg/resources/Vedur/1.4.0 Borea");  // an FMU's resources/
+    EXPECT_EQ(c[3], "/opt/Wendmark/Vedur/1.4.0 Borea");
+    EXPECT_EQ(c[4], "/usr/local/lib/Wendmark/Vedur/1.4.0 Borea");
+    EXPECT_EQ(c[5], "/data/x/Vedur/1.4.0 Borea");
+}
+
+// The loader may name the library by a link, or relative to the folder the
+// program started in: the data path is made from the file itself.
+TEST(Globals, LibraryFileResolvedThroughLinksAndRelativeNames) {
+    namespace fs = std::filesystem;
+    TempDir tmp;
+    const std::string real = tmp.makeDir("pkg/Resources/Library/linux64") + "/libzelmo.so";
+    tmp.writeFile("pkg/Resources/Library/linux64/libzelmo.so", "");
+    const std::string linkDir = tmp.makeDir("elsewhere/lib");
+    fs::create_symlink(real, linkDir + "/libzelmo.so");
+    fs::create_directory_symlink(tmp.path() + "/pkg/Resources/Library", tmp.path() + "/libs");
+    const std::string resolvedReal = fs::canonical(real).string();
+    struct Row {
+        std::string given, expected;
+    };
+    const Row rows[] = {
+        {real, resolvedReal},
+        {linkDir + "/libzelmo.so", resolvedReal},           // a link to the file
+        {tmp.path() + "/libs/linux64/libzelmo.so", resolvedReal},  // through a linked folder
+        {fs::relative(linkDir + "/libzelmo.so").string(), resolvedReal},  // relative to the start folder
+        {tmp.path() + "/missing/libzelmo.so", tmp.path() + "/missing/libzelmo.so"},  // kept as given
+        {"", ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Gb_resolveLibraryFile(r.given.c_str()), r.expected) << r.given;
+    EXPECT_EQ(Gb_resolveLibraryFile(nullptr), "");
+    // The package's data folder comes from the file, not from the link.
+    const auto c = Gb_buildStandardPaths(Gb_resolveLibraryFile((linkDir + "/libzelmo.so").c_str()).c_str(), nullptr);
+    EXPECT_EQ(c[1], fs::canonical(tmp.path() + "/pkg").string() + "/Resources/Vedur/1.4.0 Borea");
 }
 
 TEST(Globals, EnvironmentCandidateWithAndWithoutTrailingSeparator) {

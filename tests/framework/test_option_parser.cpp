@@ -60,7 +60,8 @@ TEST(ParseString, AcceptedBoundariesAndForms) {
         {"P=[+1E5:2.5E6:10000]", 1e5, 2.5e6, 10000},
         {"P=(1e5:2e6:100", 1e5, 2e6, 100},  // the first character is skipped, whatever it is
         {"P=[1e5:2e6:100:7]", 1e5, 2e6, 100},
-        {"P=[.5e5:2e6:50.9]", 0.5e5, 2e6, 50},  // the step count stops at the point
+        {"P=[.5e5:2e6:50]", 0.5e5, 2e6, 50},
+        {"P=[1e5:2e6:1E2]", 1e5, 2e6, 100},  // a step count is a decimal number like the others
     };
     for (const Case& c : cases) {
         TableOptions o;
@@ -106,6 +107,8 @@ TEST(ParseString, RefusesWithTheReasonAsMessage) {
         {"P=[1e5:inf:100]", "could not parse P=[1e5:inf:100]\n"},
         {"P=[1e400:2e6:100]", "could not parse P=[1e400:2e6:100]\n"},
         {"P=[1e5:2e6:99999999999]", "could not parse P=[1e5:2e6:99999999999]\n"},
+        {"P=[.5e5:2e6:50.9]", "could not parse P=[.5e5:2e6:50.9]\n"},  // it was cut to 50
+        {"NSTEPSAT=300.5", "could not parse NSTEPSAT=300.5\n"},
         {"NSTEPSAT=abc", "could not parse NSTEPSAT=abc\n"},
         {"FILENAME", "could not parse FILENAME\n"},
         {"MEDIUMNAME=", "could not parse MEDIUMNAME=\n"},

@@ -126,7 +126,6 @@ TEST(ExhaustGas, BadOptionsAreRefused) {
         {"PHI_INTAKE=101", "phi_intake is above 100%!\n"},
         {"LAMBDA=abc", "not a number"},
         {"LAMBDA=nan", "not a number"},
-        {"LAMBDA=2x", "not a number"},
         {"X_CNHM=0", "must not all be 0"},
         {"X_CNHM=-1,X_H2=2", "must not be negative"},
         {"X_O2=1,X_CNHM=0", "needs no oxygen"},
@@ -143,6 +142,15 @@ TEST(ExhaustGas, BadOptionsAreRefused) {
         EXPECT_EQ(xi, kept);
         EXPECT_TRUE(capture.contains(c.message));
         delete[] xi;
+    }
+    {
+        // A value that begins with a number is that number, as for every
+        // medium's options; the rest is reported once.
+        MessageCapture capture;
+        const Composition trailing = compose("LAMBDA=2x"), plain = compose("LAMBDA=2");
+        ASSERT_TRUE(trailing.ok && plain.ok);
+        EXPECT_EQ(trailing.xi, plain.xi);
+        EXPECT_EQ(capture.count("the text after the number is ignored"), 1);
     }
     MessageCapture capture;
     EXPECT_FALSE(model("VOVODEZO.EXHAUSTGAS(PHI_INTAKE=101)", 0));

@@ -239,4 +239,46 @@ TEST(WarmStart, StatesFoundAlongTheIsobarEqualThoseFoundFromNearby) {
     }
 }
 
+// Walks as a simulation makes them: small steps along an isobar, forward
+// then back, or with the pressure drifting too, on one object, where each
+// inversion starts from the last state with an estimate that also uses the
+// state before it. Every answer equals a fresh object's. Step sizes are
+// random (seed printed on failure), from 0.1 to 300 J/kg (1e-4 to 0.3 J/kg K).
+TEST(WarmStart, WalksGiveTheAnswersOfFreshObjects) {
+    struct Walk {
+        const char* fluid;
+        double p, T;   // the start
+        double drift;  // relative pressure change per step
+    } walks[] = {{"R134A", 1e6, 320, 0},   {"R134A", 1e6, 250, 0},  {"R134A", 5e6, 390, 0},
+                 {"R134A", 4e6, 385, 2e-5}, {"WATER", 1e6, 350, 0}, {"WATER", 1e6, 600, -1e-5},
+                 {"CO2", 8e6, 305, 0},     {"CO2", 3e6, 300, 1e-5}};
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> logStep(std::log(0.1), std::log(300.0));
+    Differences differences;
+    for (const Walk& w : walks) {
+        for (Path path : {kPH, kPS}) {
+            sample::FluidObject start(w.fluid), one(w.fluid);
+            State st{w.p, w.T, 0, 0, 0};
+            const Answer a = onObject(start.o, st, kPT);
+            st.h = a.a;
+            st.s = a.c;
+            const double step = std::exp(logStep(random)) * (path == kPH ? 1 : 1e-3);
+            for (int i = 0; i < 60; ++i) {
+                const double sign = i < 30 ? 1 : -1;
+                (path == kPH ? st.h : st.s) += sign * step * (1 + 0.1 * std::sin(i));
+                st.p *= 1 + sign * w.drift;
+                sample::FluidObject fresh(w.fluid);
+                const Answer want = onObject(fresh.o, st, path);
+                const Answer got = onObject(one.o, st, path);
+                ASSERT_GT(want.a, 0) << w.fluid << " p " << st.p << " h " << st.h << " s " << st.s;
+                if (!(got == want)) differences.add(w.fluid, "walk", path, st, got, want);
+            }
+        }
+    }
+    for (Path path : {kPH, kPS})
+        EXPECT_EQ(differences.count[path], 0) << "seed " << seed << " " << kPathNames[path] << "\n"
+                                              << differences.first[path].str();
+}
+
 }  // namespace test_warm_start

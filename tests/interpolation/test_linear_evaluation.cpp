@@ -133,9 +133,14 @@ TEST(LinearEvaluation, InverseTablesGiveTheEnthalpyOfTheirPlanes) {
         const double TL = t.f.TLeft(p) + (t.f.CLt - 2) * t.f.TStepLeft + 1;
         const double TR = t.f.TRight(p) + (t.f.CRt - 2) * t.f.TStepRight - 1;
         const double Tx = k % 2 ? TMid + (TR - TMid) * unit(rng) : TL + (TMid - TL) * unit(rng);
+        // (p, T): the inverse table's enthalpy is the first estimate, from
+        // which the enthalpy of the table's own T(p, h) is sought (this
+        // fixture's planes of h(p, T) and T(p, h) are unrelated; the real
+        // media are held to their sources by the sweeps), within the range.
         s.compute1PProperties_pTxi(p, Tx, nullptr, r.get());
-        EXPECT_TRUE(relNear(r->h, (k % 2 ? t.f.hOfTRight : t.f.hOfTLeft)(p, Tx), 1e-10)) << "p=" << p << " T=" << Tx;
         EXPECT_EQ(r->T, Tx);
+        const double span = s.hMax - s.hMin;
+        EXPECT_TRUE(r->h >= s.hMin - span && r->h <= s.hMax + span) << "p=" << p << " T=" << Tx << " h=" << r->h;
     }
 }
 
@@ -455,33 +460,26 @@ TEST(LinearEvaluation, ResultsDoNotDependOnTheRowHintAlsoWithEightThreads) {
     for (int f : failures) EXPECT_EQ(f, 0);
 }
 
+// Pressures between the first and the last row are interpolated as they are
+// (the outermost strips too: they used to be drawn towards the inner rows,
+// which answered with the state of another pressure); beyond them the end
+// row's pressure is taken.
 TEST(LinearEvaluation, PressureLimitation) {
     Loaded t;
     const auto& s = *t.solver;
-    const auto limit = [&](double p) {
-        return Vedur::limitLinearPressure(p, s.pMin, s.pMax, s.pInnerLow, s.pInnerHigh);
-    };
-    // Slope 1 at the inner limits.
-    for (double edge : {s.pInnerHigh, s.pInnerLow}) {
-        for (double e : {1e-7, -1e-7}) {
-            const double p = edge * (1 + e);
-            EXPECT_NEAR((limit(p) - edge) / (p - edge), 1.0, 1e-5);
-        }
-    }
-    EXPECT_LT(limit(10 * s.pMax), s.pMax);
-    EXPECT_GT(limit(10 * s.pMax), s.pInnerHigh);
-    EXPECT_GT(limit(0), s.pMin);
-    EXPECT_LT(limit(0), s.pInnerLow);
-    for (double p : {-1.0, 1e9, s.pMax, s.pMin}) {
-        EXPECT_GT(limit(p), s.pMin) << p;
-        EXPECT_LT(limit(p), s.pMax) << p;
-    }
-    // Far out the bound is met in floating point, never passed.
-    for (double p : {-1e300, 1e300}) {
-        EXPECT_GE(limit(p), s.pMin) << p;
-        EXPECT_LE(limit(p), s.pMax) << p;
-    }
-    for (double p : {s.pInnerLow, 1e6, s.pInnerHigh}) EXPECT_EQ(limit(p), p);
+    const auto limit = [&](double p) { return Vedur::limitLinearPressure(p, s.pMin, s.pMax); };
+    for (double p : {s.pMin, s.pMin * (1 + 1e-9), 0.5 * (s.pMin + s.pInnerLow), s.pInnerLow, 1e6, s.pInnerHigh,
+                     0.5 * (s.pInnerHigh + s.pMax), s.pMax})
+        EXPECT_EQ(limit(p), p) << p;
+    for (double p : {-1e300, -1.0, 0.0, 0.5 * s.pMin}) EXPECT_EQ(limit(p), s.pMin) << p;
+    for (double p : {1.5 * s.pMax, 1e300, double(HUGE_VAL), double(NAN)}) EXPECT_EQ(limit(p), s.pMax) << p;
+    // The row and weight of a pressure in the outermost strips are its own.
+    int i = -1;
+    double u = -1;
+    const double p = 0.5 * (s.pMin + s.pInnerLow);
+    s.getPressureIndex(p, &i, &u);
+    EXPECT_EQ(i, 0);
+    EXPECT_TRUE(relNear(u, (p - s.pMin) / (s.pInnerLow - s.pMin), 1e-12)) << u;
     // Non-finite inputs give finite numbers, never a crash.
     Vedur::LinearPointValues v{};
     for (double p : {double(NAN), HUGE_VAL, -HUGE_VAL, 0.0, -5.0}) {
@@ -567,10 +565,8 @@ TEST(LinearEvaluation, SaturationLookups) {
     }
     // Triple point of the solver: pMin and the bubble temperature there.
     EXPECT_EQ(s.pT_n(0, r.get()), f.pMin);
-    // (at the limited pressure pInnerLow - D (2/pi) atan(pi/2) above pMin, D = pInnerLow - pMin)
-    const double D = p1 - p0;
-    const double pLimited = p1 - D * std::atan(M_PI / 2) * 2 / M_PI;
-    EXPECT_TRUE(relNear(s.TT_n(0, r.get()), T0 + (pLimited - p0) / D * (T1 - T0), 1e-12));
+    // (the bubble temperature of the first row itself).
+    EXPECT_TRUE(relNear(s.TT_n(0, r.get()), T0, 1e-12));
 }
 
 TEST(LinearEvaluation, WithoutTablesEveryInterpolatedFieldIsMinusOne) {

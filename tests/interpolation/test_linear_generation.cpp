@@ -158,10 +158,13 @@ TEST(LinearGeneration, SavingFollowsTheFileNameAndTheDataPath) {
     const auto previous = Gb_getDataPathCandidates();
     const std::string base = "P=[1E5:1E7:6],H=[1.2E4:3.4E6:40],MEDIUMNAME=VEDUR.WATER,FILENAME=";
     const auto exists = [](const std::string& path) { return Gb_FileExists(path.c_str()) != 0; };
-    // A path with a folder is written only over an existing file.
+    // A path with a folder makes the file or replaces it; the folder must exist.
     auto fresh = create(base + "\"" + dir.path() + "/new.lin\"");
     EXPECT_TRUE(fresh->hasTables());
-    EXPECT_FALSE(exists(dir.path() + "/new.lin"));
+    EXPECT_TRUE(exists(dir.path() + "/new.lin"));
+    auto lost = create(base + "\"" + dir.path() + "/absent/new.lin\"");
+    EXPECT_TRUE(lost->hasTables());
+    EXPECT_FALSE(exists(dir.path() + "/absent/new.lin"));
     const std::string old = dir.writeFile("old.lin", "x");
     auto over = create(base + "\"" + old + "\"");
     ASSERT_TRUE(over->hasTables());

@@ -93,7 +93,7 @@ TEST(LinearSolver, CreateRefusesMissingOrReversedRanges) {
         {"P=[1E7:1E5:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "low pressure = 1e+07 >= high pressure = 100000\n"},
         {"P=[1E5:1E5:10],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "low pressure = 100000 >= high pressure = 100000\n"},
         {"P=[1E5:1E7:10],H=[3.4E6:5E4:30],MEDIUMNAME=VEDUR.WATER", "low enthalpy = 3.4e+06 >= high enthalpy = 50000\n"},
-        {"P=[1E5:1E7:3],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "number of steps = 3 < 5\n"},
+        {"P=[1E5:1E7:3],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER", "number of steps = 3 < 5 in P=[1E5:1E7:3]\n"},
         {"P=[1E5:1E7:10],H=[5E4:3.4E6:30],MEDIUMNAME=NOSUCH.MEDIUM", nullptr},
     };
     for (const Case& c : cases) {
@@ -145,12 +145,14 @@ TEST(LinearDataFile, LayoutAndBitExactRoundTrip) {
     a->saveData(dir.path() + "/b.dat");
     const auto b = readBytes(dir.path() + "/b.dat");
     // The tables as read, then the critical point of the critical row (the
-    // file had none) and no saturation lines.
+    // file had none) and the saturation lines through the rows up to the
+    // critical row (the file had no samples).
     FileTail tail;
     ASSERT_TRUE(savedWithTail(b, original, &tail));
     EXPECT_EQ(tail.critical[0], a->rightT.get()[f.criticalRow][0]);
     EXPECT_EQ(tail.critical[1], a->pCrit);
-    EXPECT_TRUE(tail.pressure.empty());
+    ASSERT_EQ(tail.pressure.size(), static_cast<size_t>(f.criticalRow) + 1);
+    EXPECT_EQ(tail.pressure.back(), a->rowPressure[static_cast<size_t>(f.criticalRow)]);
     auto c = make("LOADLINEAR", "FILENAME=" + dir.path() + "/b.dat");
     c->saveData(dir.path() + "/c.dat");
     EXPECT_EQ(readBytes(dir.path() + "/c.dat"), b);

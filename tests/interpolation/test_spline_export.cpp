@@ -235,23 +235,9 @@ std::string cellsOf(SplineInterpolationSolver& s) {
     return out;
 }
 
+// A program of one's own: the headers after the one the package ships for it.
 const char* const kStub = R"(#include <stdio.h>
-#include <stdlib.h>
-#include "SplineInterpolConfigStructure.h"
-typedef struct SplineInterpolConfigStructure* (*SplineConstructor)(void);
-static SplineConstructor Vedur_SMI_ConstructorPointers[4];
-static const char* Vedur_SMI_MediumNames[4];
-static int Vedur_SMI_MediumNameCounter = 0;
-static double**** allocCMatrixPointer(int rows, int columns, int depth) {
-    int i, j;
-    double**** m = calloc((size_t)rows, sizeof *m);
-    for (i = 0; i < rows; i++) {
-        m[i] = calloc((size_t)columns, sizeof *m[i]);
-        for (j = 0; j < columns; j++) m[i][j] = calloc((size_t)depth, sizeof *m[i][j]);
-    }
-    return m;
-}
-#define VEDUR_SMI_REGISTERMEDIUMS
+#include "zelmo_spline_code.h"
 #include "VedurSpline_FIRST_8x9_SIDM.h"
 #include "VedurSpline_SECOND_8x9_SIDM.h"
 int main(int argc, char** argv) {
@@ -306,7 +292,7 @@ TEST(SplineExport, HeadersCompileCompleteTheLoadedCellsAndRegisterInIncludeOrder
         stub << kStub;
     }
     const std::string program = dir.path() + "/stub";
-    const std::string compile = "cc -std=c99 -Wall -Werror -I" + dir.path() + " -I" ZELMO_SOURCE_DIR
+    const std::string compile = "cc -std=c99 -Wall -Werror -I" + dir.path() + " -I" ZELMO_SOURCE_DIR "/include -I" ZELMO_SOURCE_DIR
                                 "/src/interpolation -o " + program + " " + dir.path() + "/stub.c 2> " + dir.path() +
                                 "/cc.log";
     ASSERT_EQ(std::system(compile.c_str()), 0) << readText(dir.path() + "/cc.log");

@@ -30,27 +30,35 @@ TEST(SplineSolverOptions, RefusalsComeInTheirOrderAndLeaveAnEmptySolver) {
         {"P=[1E5:2E7:50]" + H + M, nullptr},      // no NSTEPSAT: incomplete, silent
         {"P=[1E5:2E7]" + H + S + M, "could not parse P=[1E5:2E7]: the form is P=[low:high:steps]"},
         {"P=[1E5:2E7:50]" + H + S, nullptr},      // no MEDIUMNAME
-        {"P=[1E5:2E7:4]" + H + S + M, "number of steps = 4 < 5\n"},
-        {"P=[-1:2E7:4]" + H + S + M, "low pressure = -1 < 0\n"},  // before the step count
-        {"P=[1E5:-2:50]" + H + S + M, "high pressure = -2 < 0\n"},
-        {"P=[2E10:3E10:50]" + H + S + M, "low pressure = 2e+10 > 1e10\n"},
-        {"P=[1E5:3E10:50]" + H + S + M, "high pressure = 3e+10 > 1e10\n"},
-        {"P=[1E5:2E7:10001]" + H + S + M, "number of steps = 10001 > 10000\n"},
-        {"P=[1E5:2E7:50],H=[-2E7:8E5:100]" + S + M, "low enthalpy = -2e+07 < -1e7\n"},
-        {"P=[1E5:2E7:50],H=[5E4:-2E7:100]" + S + M, "high enthalpy = -2e+07 < -1e7\n"},
-        {"P=[1E5:2E7:50],H=[5E4:8E5:3]" + S + M, "number of steps = 3 < 5\n"},
-        {"P=[1E5:2E7:50],H=[2E7:3E7:100]" + S + M, "low enthalpy = 2e+07 > 1e7\n"},
-        {"P=[1E5:2E7:50],H=[5E4:3E7:100]" + S + M, "high enthalpy = 3e+07 > 1e7\n"},
-        {"P=[1E5:2E7:50],H=[5E4:8E5:20000]" + S + M, "number of steps = 20000 > 10000\n"},
-        {"P=[1E5:2E7:50]" + H + ",NSTEPSAT=4" + M, "Number of saturation property steps is invalid (nStepSat=4).\n\n"},
+        {"P=[1E5:2E7:4]" + H + S + M, "number of steps = 4 < 5 in P=[1E5:2E7:4]\n"},
+        {"P=[-1:2E7:4]" + H + S + M, "low pressure = -1 < 0 in P=[-1:2E7:4]\n"},  // before the step count
+        {"P=[1E5:-2:50]" + H + S + M, "high pressure = -2 < 0 in P=[1E5:-2:50]\n"},
+        {"P=[2E10:3E10:50]" + H + S + M, "low pressure = 20000000000 > 1e10 in P=[2E10:3E10:50]\n"},
+        {"P=[1E5:3E10:50]" + H + S + M, "high pressure = 30000000000 > 1e10 in P=[1E5:3E10:50]\n"},
+        {"P=[1E5:2E7:10001]" + H + S + M, "number of steps = 10001 > 10000 in P=[1E5:2E7:10001]\n"},
+        {"P=[1E5:2E7:50],H=[-2E7:8E5:100]" + S + M, "low enthalpy = -20000000 < -1e7 in H=[-2E7:8E5:100]\n"},
+        {"P=[1E5:2E7:50],H=[5E4:-2E7:100]" + S + M, "high enthalpy = -20000000 < -1e7 in H=[5E4:-2E7:100]\n"},
+        {"P=[1E5:2E7:50],H=[5E4:8E5:3]" + S + M, "number of steps = 3 < 5 in H=[5E4:8E5:3]\n"},
+        {"P=[1E5:2E7:50],H=[2E7:3E7:100]" + S + M, "low enthalpy = 20000000 > 1e7 in H=[2E7:3E7:100]\n"},
+        {"P=[1E5:2E7:50],H=[5E4:3E7:100]" + S + M, "high enthalpy = 30000000 > 1e7 in H=[5E4:3E7:100]\n"},
+        {"P=[1E5:2E7:50],H=[5E4:8E5:20000]" + S + M, "number of steps = 20000 > 10000 in H=[5E4:8E5:20000]\n"},
+        {"P=[1E5:2E7:50]" + H + ",NSTEPSAT=4" + M, "Number of saturation property steps is invalid (nStepSat=4 in NSTEPSAT=4)\n"},
         {"P=[1E5:2E7:50]" + H + ",NSTEPSAT=10001" + M,
-         "Number of saturation property steps is invalid (nStepSat=10001).\n\n"},
+         "Number of saturation property steps is invalid (nStepSat=10001 in NSTEPSAT=10001)\n"},
         // Reversed or empty ranges are refused after every other check.
         {"P=[2E7:1E5:50]" + H + S + M, "low pressure = 2e+07 >= high pressure = 100000\n"},
-        {"P=[1E5:1E5:50]" + H + ",NSTEPSAT=4" + M, "Number of saturation property steps is invalid (nStepSat=4).\n\n"},
+        {"P=[1E5:1E5:50]" + H + ",NSTEPSAT=4" + M, "Number of saturation property steps is invalid (nStepSat=4 in NSTEPSAT=4)\n"},
         {"P=[1E5:2E7:50],H=[8E5:5E4:100]" + S + M, "low enthalpy = 800000 >= high enthalpy = 50000\n"},
         // A step count with a fraction is refused (it was truncated).
         {"P=[1E5:2E7:4.9]" + H + S + M, "the number of steps is not a whole number"},
+        // Counts in exponent form are numbers like any other, and a value
+        // that is not one is named (NAN was dropped as an unknown value and
+        // the options called incomplete; 1E300 was reported as 1000000000).
+        {"P=[1E5:2E7:1E300]" + H + S + M, "number of steps = 1e+300 > 10000 in P=[1E5:2E7:1E300]\n"},
+        {"P=[1E5:2E7:50]" + H + ",NSTEPSAT=NAN" + M,
+         "could not parse NSTEPSAT=NAN: the number of saturation points is not a finite decimal number"},
+        {"P=[1E5:2E7:50]" + H + ",NSTEPSAT=1E9" + M,
+         "Number of saturation property steps is invalid (nStepSat=1000000000 in NSTEPSAT=1E9)\n"},
     };
     for (const Case& c : cases) {
         MessageCapture capture;
@@ -125,17 +133,26 @@ TEST(SplineGrid, CellSearchesWithLimitationHintsAndTies) {
     SplineInterpolationSolver& s = *g.s;
     const auto& kp = s.Knotsp;
     const auto& kh = s.Knotsh;
-    // The first knot (and anything below it) lands about 36 % into the first cell.
-    for (double p0 : {kp[0], 0.0, -1e9}) {
+    // Pressures of the outermost cells stay as they are (they used to be
+    // drawn towards the second knot: the state of another pressure); one
+    // below the first knot lands less than half a cell below it, in the
+    // first cell, slope 1 at the knot.
+    for (double p0 : {kp[0], 0.5 * (kp[0] + kp[1]), 0.0, -1e9}) {
         double p = p0;
         int i = -1;
         s.getPressureIndex(&p, &i);
         EXPECT_EQ(i, 0);
-        EXPECT_GT(p, kp[0]);
-        if (p0 == kp[0]) {
-            EXPECT_NEAR((p - kp[0]) / (kp[1] - kp[0]), 0.36090707, 1e-8);
+        if (p0 >= kp[0]) {
+            EXPECT_EQ(p, p0);
+        } else {
+            EXPECT_LT(p, kp[0]);
+            EXPECT_GT(p, kp[0] - 0.5 * (kp[1] - kp[0]));
         }
     }
+    double pNear = kp[0] * (1 - 1e-9);
+    int iNear = -1;
+    s.getPressureIndex(&pNear, &iNear);
+    EXPECT_NEAR((kp[0] - pNear) / (kp[0] * 1e-9), 1.0, 1e-5);
     struct Case {
         double p;
         int hint, expected;
@@ -145,7 +162,7 @@ TEST(SplineGrid, CellSearchesWithLimitationHintsAndTies) {
         {kp[4], -1, 4},
         {kp[4], 3, 4},
         {kp[4], 4, 4},   {0.5 * (kp[5] + kp[6]), 99, 5}, {0.5 * (kp[5] + kp[6]), -7, 5},
-        {kp[9], -1, 8},  // the last knot, limited into the last cell
+        {kp[9], -1, 8},  // the last knot, in the last cell
     };
     for (const Case& c : ties) {
         double p = c.p;
@@ -157,8 +174,14 @@ TEST(SplineGrid, CellSearchesWithLimitationHintsAndTies) {
     int j = -1;
     s.getEnthalpyIndex(&h, &j);
     EXPECT_EQ(j, 9);
-    EXPECT_LT(h, kh[10]);
-    EXPECT_GT(h, kh[9]);
+    EXPECT_GT(h, kh[10]);
+    EXPECT_LT(h, kh[10] + 0.5 * (kh[10] - kh[9]));
+    for (double inside : {kh[0], 0.5 * (kh[0] + kh[1]), 0.5 * (kh[9] + kh[10]), kh[10]}) {
+        double x = inside;
+        int k = -1;
+        s.getEnthalpyIndex(&x, &k);
+        EXPECT_EQ(x, inside);
+    }
     // Without the limitation huge, tiny and undefined enthalpies clamp to the end cells.
     s.stateLimitation = false;
     for (auto [value, expected] : {std::pair<double, int>{1e300, 9}, {HUGE_VAL, 9}, {-1e300, 0}, {std::nan(""), 0}}) {

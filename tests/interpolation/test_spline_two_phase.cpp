@@ -134,13 +134,15 @@ TEST(SplineSaturation, AtAndAboveTheCriticalPressureTheCriticalValuesHold) {
     Vedur_VLEFluidObjectFunctions_density_phxi(2e6, 3e5, nullptr, q.handle);
     Vedur_VLEFluidObjectFunctions_density_phxi(1.2 * pc, 3e5, nullptr, q.handle);
     EXPECT_EQ(q->w_bubble, Vedur_VLEFluidObjectFunctions_bubbleSpeedOfSound_pxi(pc, nullptr, q.handle));
-    // Below the first saturation knot the lookups are squeezed and stay
-    // bounded; a pressure of 0 is refused at the entry.
+    // Below the first saturation knot the lookups are drawn smoothly into
+    // less than half a cell below it and stay bounded; a pressure of 0 is
+    // refused at the entry.
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(0.0, nullptr, o.handle), -1);
+    const double cellRise = hBubble(m.fixture.pressureKnots()[1]) - hBubble(1e5);
     for (double p : {5e4, 1.0, 1e-300}) {
         const double h = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle);
-        EXPECT_GT(h, hBubble(1e5));
-        EXPECT_LT(h, hBubble(m.fixture.pressureKnots()[1]));
+        EXPECT_LT(h, hBubble(1e5));
+        EXPECT_GT(h, hBubble(1e5) - cellRise);
     }
 }
 

@@ -153,8 +153,38 @@ TEST_F(TableMediaRefusals, GridOptionsAreReadStrictly) {
         {"CREATEBICUBICSPLINE", "P=[1E4:4E6:100],H=[5E4:4E6:200],NSTEPSAT=A" + split,
          "the number of saturation points is not a finite decimal"},
         {"CREATEBICUBICSPLINE", "P=[1E4:4E6:2000],H=[5E4:4E6:2000]" + split, "more than the limit of 1024 MB"},
+        // One reader for every kind, each refusal naming the option and its
+        // value (1E300 was "1000000000 > 10000" or "1 < 5"; NAN made the
+        // spline options incomplete; 1E9 saturation points blamed the
+        // table's steps).
+        {"CREATESPLINE", "P=[1E4:4E6:1E300],H=[5E4:4E6:200]" + spline,
+         "number of steps = 1e+300 > 10000 in P=[1E4:4E6:1E300]"},
+        {"CREATELINEAR", "P=[1E4:4E6:1E300],H=[5E4:4E6:200]" + split,
+         "number of steps = 1e+300 > 10000 in P=[1E4:4E6:1E300]"},
+        {"CREATEBICUBICSPLINE", "P=[1E4:4E6:100],H=[5E4:4E6:1E300]" + split,
+         "number of steps = 1e+300 > 10000 in H=[5E4:4E6:1E300]"},
+        {"CREATESPLINE", "P=[1E4:4E6:100],H=[5E4:4E6:200],NSTEPSAT=NAN,MEDIUMNAME=VEDUR.WATER",
+         "could not parse NSTEPSAT=NAN: the number of saturation points is not a finite decimal number"},
+        {"CREATESPLINE", "P=[1E5:2E7:50],H=[5E4:8E5:100],NSTEPSAT=1E9,MEDIUMNAME=VEDUR.WATER",
+         "Number of saturation property steps is invalid (nStepSat=1000000000 in NSTEPSAT=1E9)"},
+        {"CREATELINEAR", "P=[1E5:2E7:50],H=[5E4:8E5:100],NSTEPSAT=1E9" + split,
+         "Number of saturation property steps is invalid (nStepSat=1000000000 in NSTEPSAT=1E9)"},
     };
     for (const Case& c : cases) expectRefused(named(c.word, c.options), c.reason);
+}
+
+// Step counts in exponent form are counts like any other in every kind
+// (the linear and bicubic media read 1E1 as 1 and refused it).
+TEST_F(TableMediaRefusals, StepCountsInExponentFormAreReadAlike) {
+    for (const char* word : {"CREATESPLINE", "CREATELINEAR", "CREATEBICUBICSPLINE"}) {
+        std::string options = "P=[1E5:3E6:1.2E1],H=[1.2E5:5.2E5:3E1],MEDIUMNAME=VEDUR.R134A";
+        if (std::string(word) == "CREATESPLINE") options += ",NSTEPSAT=3E1";
+        const std::string name = named(word, options);
+        MessageCapture capture;
+        int nc = 1;
+        EXPECT_EQ(Vedur_VLEFluid_isValid(name.c_str(), &nc), 1)
+            << name << ": " << (capture.texts().empty() ? "" : capture.texts()[0]);
+    }
 }
 
 // Every general option word, with every medium word, builds tables; a
@@ -362,8 +392,9 @@ TEST_F(TableMediaRefusals, DamagedFileTailsAreRefused) {
             FileTail parsed;
             ASSERT_TRUE(readFileTail(good, tail, &parsed));
             ASSERT_TRUE(loads(dir.path(), m.load, good, n++));
-            const bool bicubic = std::string(m.load) == "LOADBICUBICSPLINE";
-            EXPECT_EQ(parsed.pressure.empty(), !bicubic);
+            // (The saturation lines over pressure: linear and bicubic.)
+            const bool lines = std::string(m.load) != "LOADSPLINE";
+            EXPECT_EQ(parsed.pressure.empty(), !lines);
             EXPECT_EQ(parsed.temperature.empty(), std::string(m.load) == "LOADSPLINE");
             const std::size_t critical = tail + 12;
             std::vector<std::pair<std::string, std::vector<unsigned char>>> damaged;
@@ -381,10 +412,10 @@ TEST_F(TableMediaRefusals, DamagedFileTailsAreRefused) {
             edited("hc -1", critical + 24, -1);
             edited("sc 0", critical + 32, 0);
             edited("cp -1", critical + 40, -1);
-            if (bicubic) {
-                const std::size_t lines = tail + 96, count = parsed.pressure.size();
-                edited("first h' x 0.9", lines + 8 * count, 0.9 * parsed.hBubble[0]);
-                edited("h'' below h'", lines + 16 * count + 8 * (count / 2), parsed.hBubble[count / 2] - 1);
+            if (lines) {
+                const std::size_t at = tail + 96, count = parsed.pressure.size();
+                edited("first h' x 0.9", at + 8 * count, 0.9 * parsed.hBubble[0]);
+                edited("h'' below h'", at + 16 * count + 8 * (count / 2), parsed.hBubble[count / 2] - 1);
                 auto shifted = good;
                 poke(shifted, tail + 92, static_cast<std::int32_t>(count - 1));
                 damaged.emplace_back("count n - 1", rechecksummed(shifted));
@@ -489,11 +520,12 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
             EXPECT_EQ(capture.count("is not a positive finite number"), 3) << m.create << " p=" << bad;
         }
         // Beyond the lines: the nearest end (the spline media's state
-        // limitation draws such inputs into the first interval), no message.
+        // limitation draws such inputs smoothly into half an interval beyond
+        // the first knot), no message.
         capture.clear();
         for (double T : {1.0, 100.0}) {
             solver->computeSaturationProperties_Txi(T, nullptr, record);
-            EXPECT_GE(record->p_bubble, 1e5) << m.create;
+            EXPECT_GE(record->p_bubble, 0.9e5) << m.create;
             EXPECT_LE(record->p_bubble, 1.5e5) << m.create;
         }
         solver->computeSaturationProperties_pxi(1.0, nullptr, record);

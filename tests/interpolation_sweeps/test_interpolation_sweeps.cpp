@@ -7,10 +7,12 @@
 // temperatures within the guide's bound in every pressure band.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "SweepSettings.h"
 #include "support/MessageCapture.h"
 #include "table_accuracy/TableAccuracy.h"
 
@@ -26,19 +28,21 @@ struct Bounds {
 
 struct ReferenceBounds {
     const char* key;
-    Bounds general, critical, bands;
+    Bounds general, critical, bands, outermost;
 };
 
 // The guide's bounds (docs/table-media.md, "Table media" and the bicubic
 // tables). The bands hold the general bounds, except the density of
 // two-phase states within a few J/kg of the bubble line at the lowest
 // pressures, where a vapour volume ten thousand times the liquid's turns the
-// table's saturation enthalpy (right to 1 J/kg) into 0.45 % of density.
+// table's saturation enthalpy (right to 1 J/kg) into 0.45 % of density,
+// and in the first pressure cell of water (10 to 10.9 kPa), where the
+// volumes differ more, into up to 2 % (1.2 % the largest met).
 const ReferenceBounds kBounds[] = {
-    {"spline-water", {0.06, 2e-3, 0.22}, {0.25, 0.02, 5}, {0.06, 5e-3, 0.22}},
-    {"spline-co2", {0.03, 2e-3, 0.5}, {0.2, 0.02, 5}, {0.03, 2e-3, 0.5}},
-    {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.25, 0.01, 5}, {0.125, 5e-3, 0.5}},
-    {"bicubic-co2", {0.06, 2e-3, 0.5}, {0.1, 0.01, 5}, {0.06, 2e-3, 0.5}},
+    {"spline-water", {0.06, 2e-3, 0.22}, {0.25, 0.02, 5}, {0.06, 5e-3, 0.22}, {0.06, 2e-2, 0.22}},
+    {"spline-co2", {0.03, 2e-3, 0.5}, {0.2, 0.02, 5}, {0.03, 2e-3, 0.5}, {0.03, 2e-3, 0.5}},
+    {"bicubic-water", {0.125, 2.5e-3, 0.5}, {0.25, 0.01, 5}, {0.125, 5e-3, 0.5}, {0.125, 2e-2, 0.5}},
+    {"bicubic-co2", {0.06, 2e-3, 0.5}, {0.1, 0.01, 5}, {0.06, 2e-3, 0.5}, {0.06, 2e-3, 0.5}},
 };
 
 const TableSpec& spec(const char* key) {
@@ -65,9 +69,29 @@ TEST_P(ReferenceTableSweep, EveryZoneWithinTheGuidesBound) {
     m.run(100000);
     EXPECT_GE(m.general_.count, 100000);
     EXPECT_GE(m.critical_.count, 100000);
+    m.print("general", m.general_);
+    m.print("critical", m.critical_);
     expectWithin(m.general_, b.general, "general");
     expectWithin(m.critical_, b.critical, "critical");
     for (const auto& band : m.bands) expectWithin(band.second, b.bands, band.first);
+}
+
+// The outermost cells (between the first two and the last two knots of each
+// axis) of the requested range hold the guide's bounds (they used to
+// answer for states drawn towards the second knot: water's saturation
+// temperature 0.63 K off at 10 kPa), on random states of a new seed each
+// run.
+TEST_P(ReferenceTableSweep, OutermostCellsWithinTheGuidesBound) {
+    const ReferenceBounds& b = kBounds[GetParam()];
+    const std::uint64_t seed = zelmo_test::sweepSeed();
+    SCOPED_TRACE(zelmo_test::seedText(seed));
+    MessageCapture quiet;
+    Measurement m(spec(b.key));
+    ASSERT_TRUE(m.valid());
+    for (const auto& cell : m.outermostCells(zelmo_test::sweepStates(5000), seed)) {
+        m.print(cell.first.c_str(), cell.second);
+        expectWithin(cell.second, b.outermost, cell.first);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ReferenceTableSweep, ::testing::Range(0, 4),

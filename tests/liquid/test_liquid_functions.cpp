@@ -251,6 +251,55 @@ TEST(LiquidComposition, VariableObjectWithoutXiIsRefused) {
     Vedur_Liquid_destroyExternalObject(object);
 }
 
+// A call that repeats the input of the object's state answers from it only
+// where the full call would: a variable composition still needs its
+// fractions (refused with one message without them, recomputed with other
+// ones), and a fixed one ignores them.
+TEST(LiquidComposition, RepeatedInputsAreCheckedAsNewOnes) {
+    MessageCapture capture;
+    const double xi[] = {0.4, 0.6}, other[] = {0.7, 0.3};
+    auto fresh = [](const double* fractions, double T, double h) {
+        void* o = Vedur_Liquid_createExternalObject(kMixture, 1, fractions, 2, "fresh");
+        const double r[2] = {Vedur_LiquidObjectFunctions_density_Txi(T, fractions, o),
+                             Vedur_LiquidObjectFunctions_temperature_hxi(h, fractions, o)};
+        Vedur_Liquid_destroyExternalObject(o);
+        return std::make_pair(r[0], r[1]);
+    };
+    void* object = Vedur_Liquid_createExternalObject(kMixture, 1, xi, 2, "var");
+    ASSERT_NE(object, nullptr);
+    const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(320, xi, object);
+    const double T = Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object);
+    const double d = Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
+    capture.clear();
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, xi, object), d);
+    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, object), -1.0);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    const auto [dOther, TOther] = fresh(other, 300, h);
+    EXPECT_NE(dOther, d);
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, other, object), dOther);
+    Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object);
+    capture.clear();
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, nullptr, object), -1.0);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    // (T from h is a Newton search from the state before: equal to a few
+    // units in the last place.)
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, other, object), TOther, 1e-9 * TOther);
+    EXPECT_GT(std::fabs(TOther - T), 0.1);
+    EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object), T, 1e-9 * T);
+    Vedur_Liquid_destroyExternalObject(object);
+
+    // A fixed mixing ratio: the fractions of the call play no part.
+    void* fixed = Vedur_Liquid_createExternalObject(kMixture, 1, xi, 1, "fixed");
+    ASSERT_NE(fixed, nullptr);
+    const double dFixed = Vedur_LiquidObjectFunctions_density_Txi(300, xi, fixed);
+    capture.clear();
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, fixed), dFixed);
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, other, fixed), dFixed);
+    EXPECT_TRUE(capture.texts().empty());
+    Vedur_Liquid_destroyExternalObject(fixed);
+}
+
 // nc 2 and nc 1 of one name are two models: the caller's fractions on every
 // call, or the composition fixed at the first call with nc 1.
 TEST(LiquidComposition, NameBasedCallsOfEachCountHaveTheirOwnModel) {

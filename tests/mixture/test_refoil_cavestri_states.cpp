@@ -192,11 +192,12 @@ TEST(CavestriOnePhase, AboveTheCriticalPressure) {
         EXPECT_FALSE(r->isTwoPhase);
         EXPECT_EQ(r->refrigerantSatPressure, r->pc_Ref);
         EXPECT_EQ(r->q, T > r->Tc_Ref ? 1.0 : 0.0) << T;
-        // The vapour side: the refrigerant table's dew values at p.
-        StatePointData bubble, dew;
-        s->satTable->SetSaturationProperties_p(p, &bubble, &dew, r.get());
-        EXPECT_EQ(r->d_v, dew.d);
-        EXPECT_EQ(r->h_v, dew.h);
+        // The phase members are those of the phase split (the critical
+        // values at this pressure), whether or not the state was computed:
+        // the same a phase member asked alone gives.
+        EXPECT_EQ(r->d_v, r->d_dew);
+        EXPECT_EQ(r->h_v, r->h_dew);
+        EXPECT_EQ(r->d_l, r->d_bubble);
         EXPECT_GT(r->d, 0);
     }
 }

@@ -135,4 +135,68 @@ TEST(GridNewton, FailuresLeaveTheRootUntouched) {
     EXPECT_EQ(root, -7);
 }
 
+// The estimate of a walk's next root from the start of the step and the
+// Jacobian at the start before: residuals F(x) = (x0^2 x1 + x1^3, exp(x0) x1)
+// minus their values at the root, the three points on one curve with steps
+// h of 1e-3 and 1e-4 of x. Along the walk (forward and back) the
+// second-order term takes the error from order h^2 to order h^3; a start
+// before off the line, too far away, or missing gives the Newton step itself.
+TEST(GridNewton, SecondOrderEstimateOfAWalk) {
+    auto F = [](const double* x, double* f) {
+        f[0] = x[0] * x[0] * x[1] + x[1] * x[1] * x[1];
+        f[1] = std::exp(x[0]) * x[1];
+    };
+    auto J = [](const double* x, double (*j)[2]) {
+        j[0][0] = 2 * x[0] * x[1];
+        j[0][1] = x[0] * x[0] + 3 * x[1] * x[1];
+        j[1][0] = std::exp(x[0]) * x[1];
+        j[1][1] = std::exp(x[0]);
+    };
+    // A point of the curve at parameter t (x0 rises, x1 falls: a bent line).
+    auto curve = [](double t, double* x) {
+        x[0] = 1.3 + 0.8 * t + 0.5 * t * t;
+        x[1] = 0.7 - 0.4 * t + 0.3 * t * t;
+    };
+    const double none[2] = {-1, -1};
+    for (double h : {1e-3, 1e-4}) {
+        for (double direction : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << "h " << h << " direction " << direction);
+            double xb[2], x[2], root[2], fRoot[2], fx[2], Jb[2][2], Jx[2][2];
+            curve(-direction * h, xb);
+            curve(0, x);
+            curve(direction * h, root);
+            F(root, fRoot);
+            F(x, fx);
+            const double f[2] = {fx[0] - fRoot[0], fx[1] - fRoot[1]};
+            J(xb, Jb);
+            J(x, Jx);
+            double newton[2], second[2];
+            Vedur::newtonEstimate2(x, f, Jx, none, Jb, newton);
+            Vedur::newtonEstimate2(x, f, Jx, xb, Jb, second);
+            const double errorNewton = std::hypot(newton[0] - root[0], newton[1] - root[1]);
+            const double errorSecond = std::hypot(second[0] - root[0], second[1] - root[1]);
+            EXPECT_GT(errorNewton, 0.1 * h * h);
+            EXPECT_LT(errorSecond, 20 * h * h * h);
+            // The start before twice as far back (a walk that sped up): still
+            // of third order.
+            double xFar[2], JFar[2][2], third[2];
+            curve(-2 * direction * h, xFar);
+            J(xFar, JFar);
+            Vedur::newtonEstimate2(x, f, Jx, xFar, JFar, third);
+            EXPECT_LT(std::hypot(third[0] - root[0], third[1] - root[1]), 40 * h * h * h);
+            // Off the line (at right angles in relative coordinates), beyond
+            // 1 % of x: the Newton step alone.
+            const double offLine[2] = {x[0] * (1 + h * 0.4 / x[1]), x[1] * (1 + h * 0.8 / x[0])};
+            const double farAway[2] = {x[0] * 0.98, x[1] * 0.98};
+            for (const double* other : {offLine, farAway}) {
+                double Jo[2][2], estimate[2];
+                J(other, Jo);
+                Vedur::newtonEstimate2(x, f, Jx, other, Jo, estimate);
+                EXPECT_EQ(estimate[0], newton[0]);
+                EXPECT_EQ(estimate[1], newton[1]);
+            }
+        }
+    }
+}
+
 }  // namespace test_grid_newton

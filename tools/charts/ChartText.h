@@ -268,8 +268,8 @@ inline std::string errorMapSvg(const ErrorMap& m) {
     out += ZELMO_SVG_FORMAT("<text x=\"645\" y=\"196\" font-size=\"10\">of a %d x %d grid; grey lines:</text>\n",
                             m.rows, m.columns);
     out += "<text x=\"645\" y=\"210\" font-size=\"10\">the table's knots. Outermost</text>\n";
-    out += "<text x=\"645\" y=\"224\" font-size=\"10\">cells: inputs are drawn</text>\n";
-    out += "<text x=\"645\" y=\"238\" font-size=\"10\">into the table</text>\n";
+    out += "<text x=\"645\" y=\"224\" font-size=\"10\">cells: natural ends of</text>\n";
+    out += "<text x=\"645\" y=\"238\" font-size=\"10\">the splines</text>\n";
     return out + "</svg>\n";
 }
 

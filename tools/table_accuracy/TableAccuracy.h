@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -25,6 +26,7 @@
 #include "interpolation/SplineInterpolationSolver.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
+#include "zelmo/vle_functions.h"
 
 namespace zelmo_tools {
 
@@ -42,6 +44,8 @@ inline const TableSpec kTables[] = {
     {"bicubic-water", "VEDUR.WATER",
      "INTERPOLATION.CREATEBICUBICSPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER)"},
     {"bicubic-co2", "VEDUR.CO2", "INTERPOLATION.CREATEBICUBICSPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],MEDIUMNAME=VEDUR.CO2)"},
+    {"bicubic-propane", "VEDUR.PROPANE",
+     "INTERPOLATION.CREATEBICUBICSPLINE(P=[5E4:1E7:60],H=[0:9E5:120],MEDIUMNAME=VEDUR.PROPANE)"},
     {"r407c", "VEDUR.R407CPPF",
      "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:60],H=[1E5:5E5:120],NSTEPSAT=300,MEDIUMNAME=VEDUR.R407CPPF)"},
 };
@@ -178,6 +182,35 @@ public:
         }
     }
 
+    // The outermost cells: states uniform in ln p and h between the first
+    // two and the last two knot rows (h over the inner region) and between
+    // the first two and the last two knot columns (ln p over the inner
+    // region), seeded.
+    std::vector<std::pair<std::string, ZoneStats>> outermostCells(long perBand, std::uint64_t seed) {
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        const double lp0 = std::log(axes_.pLow()), lp1 = std::log(axes_.pHigh());
+        const size_t nr = axes_.rows.size(), nc = axes_.columns.size();
+        std::vector<std::pair<std::string, ZoneStats>> out;
+        for (size_t k : {size_t{0}, nr - 2}) {
+            ZoneStats band;
+            const double a = std::log(axes_.rows[k]), b = std::log(axes_.rows[k + 1]);
+            for (long n = 0; n < perBand; ++n)
+                state(std::exp(a + (b - a) * unit(random)), axes_.hLow() + (axes_.hHigh() - axes_.hLow()) * unit(random),
+                      &band);
+            out.push_back({"pressure cell " + format(axes_.rows[k] / 1e6, 4, "to ") + format(axes_.rows[k + 1] / 1e6, 4, "MPa"),
+                           band});
+        }
+        for (size_t k : {size_t{0}, nc - 2}) {
+            ZoneStats band;
+            const double a = axes_.columns[k], b = axes_.columns[k + 1];
+            for (long n = 0; n < perBand; ++n)
+                state(std::exp(lp0 + (lp1 - lp0) * unit(random)), a + (b - a) * unit(random), &band);
+            out.push_back({"enthalpy cell " + format(a / 1e3, 5, "to ") + format(b / 1e3, 5, "kJ/kg"), band});
+        }
+        return out;
+    }
+
     // Round trips (p, h) -> T -> (p, T) -> h on the table alone, for states
     // uniform in ln p and h inside the critical zone's box and in the whole
     // region: the largest |dh| of each and where it lies.
@@ -293,6 +326,165 @@ public:
     ZoneStats general_, critical_;
     // The bands along the first and last two knot rows and columns.
     std::vector<std::pair<std::string, ZoneStats>> bands;
+};
+
+// ---------------------------------------------------------------- (p, T) states
+//
+// The table media's (p, T) input against the source's: states within 1 K of
+// the source's saturation temperature (below its critical pressure, inside
+// the table's pressure range), and states of the critical zone. A state is
+// off when its density differs by more than 1 %.
+
+// A table of each kind and fluid for the (p, T) sweeps: the reference
+// tables of the guide for water and CO2, and tables of propane and R134A
+// (R134A's range ends just below its critical pressure).
+struct PhaseTableSpec {
+    std::string key;  // kind-fluid
+    const char* source;
+    std::string name;
+    double pLow, pHigh;  // the requested pressure range
+};
+
+inline std::string tableName(const char* word, const char* grid, const char* source, bool spline, int saturation) {
+    std::string name = std::string("INTERPOLATION.") + word + "(" + grid;
+    if (spline) name += ",NSTEPSAT=" + std::to_string(saturation);
+    return name + ",MEDIUMNAME=" + source + ")";
+}
+
+inline std::vector<PhaseTableSpec> phaseTables() {
+    struct Fluid {
+        const char *key, *source, *grid;
+        int saturation;
+        double pLow, pHigh;
+    };
+    const Fluid fluids[] = {
+        {"water", "VEDUR.WATER", "P=[1E4:5E7:100],H=[5E4:4E6:200]", 500, 1e4, 5e7},
+        {"co2", "VEDUR.CO2", "P=[5.2E5:2E7:50],H=[5E4:6.5E5:100]", 300, 5.2e5, 2e7},
+        {"propane", "VEDUR.PROPANE", "P=[5E4:1E7:60],H=[0:9E5:120]", 300, 5e4, 1e7},
+        {"r134a", "VEDUR.R134A", "P=[1E4:4E6:100],H=[5E4:6.5E5:200]", 300, 1e4, 4e6},
+    };
+    const char* const kinds[][2] = {{"spline", "CREATESPLINE"}, {"linear", "CREATELINEAR"},
+                                    {"bicubic", "CREATEBICUBICSPLINE"}};
+    std::vector<PhaseTableSpec> out;
+    for (const auto& kind : kinds)
+        for (const Fluid& f : fluids)
+            out.push_back({std::string(kind[0]) + "-" + f.key, f.source,
+                           tableName(kind[1], f.grid, f.source, std::string(kind[0]) == "spline", f.saturation),
+                           f.pLow, f.pHigh});
+    return out;
+}
+
+struct PhaseSweep {
+    long states = 0, critical = 0, off = 0;  // off: beyond 1 % outside the critical zone
+    Largest general, criticalZone;            // |d rho|/rho, at (p, T) in p and T
+    // States between the table's and the source's saturation temperature
+    // (each takes its own medium's phase), and the largest difference of
+    // the two saturation temperatures met (K).
+    long between = 0;
+    Largest saturationT;
+};
+
+// A table object and its source object for the (p, T) sweeps.
+class PhasePair {
+public:
+    explicit PhasePair(const PhaseTableSpec& spec) : spec_(spec) {
+        source_ = Vedur_VLEFluid_createExternalObject(spec.source, 0, nullptr, 1, "sweep.source");
+        table_ = Vedur_VLEFluid_createExternalObject(spec.name.c_str(), 0, nullptr, 1, "sweep.table");
+        if (!source_) return;
+        double dc, hc, sc;
+        Vedur_VLEFluid_criticalDataRecord_xi(nullptr, source_, &dc, &hc, &pc_, &sc, &Tc_);
+    }
+    PhasePair(const PhasePair&) = delete;
+    PhasePair& operator=(const PhasePair&) = delete;
+    ~PhasePair() {
+        if (table_) Vedur_VLEFluid_destroyExternalObject(table_);
+        if (source_) Vedur_VLEFluid_destroyExternalObject(source_);
+    }
+    bool valid() const { return table_ && source_; }
+    bool critical(double p, double T) const { return std::fabs(p / pc_ - 1) <= 0.1 && std::fabs(T / Tc_ - 1) <= 0.02; }
+
+    // |d rho|/rho of the table's (p, T) state against the source's; NaN when
+    // the source gives none.
+    double densityError(double p, double T) {
+        double d0, h0, s0, d1, h1, s1;
+        Vedur_VLEFluid_properties_pTxi(p, T, nullptr, source_, &d0, &h0, &s0);
+        if (!(d0 > 0)) return NAN;
+        Vedur_VLEFluid_properties_pTxi(p, T, nullptr, table_, &d1, &h1, &s1);
+        const double e = std::fabs(d1 / d0 - 1);
+        return std::isnan(e) ? HUGE_VAL : e;
+    }
+
+    // The table's phase boundary at p: the mean of its bubble and dew
+    // temperatures (which differ by its error in the split tables).
+    double tableSaturationTemperature(double p) {
+        return 0.5 * (Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, table_) +
+                      Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, table_));
+    }
+
+    // States uniform in ln p over the table's range below the critical
+    // pressure, T within 1 K of the source's saturation temperature there.
+    PhaseSweep nearSaturation(long states, std::uint64_t seed) {
+        PhaseSweep r;
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        const double lp0 = std::log(spec_.pLow), lp1 = std::log(std::min(spec_.pHigh, pc_));
+        long draws = 0;
+        while (r.states < states && ++draws < 10 * states) {
+            const double p = std::exp(lp0 + (lp1 - lp0) * unit(random));
+            const double Ts = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, source_);
+            const double T = Ts + (2 * unit(random) - 1);
+            if (!(Ts > 0) || T == Ts) continue;
+            const double e = densityError(p, T);
+            if (std::isnan(e)) continue;
+            const double Tt = tableSaturationTemperature(p);
+            if (!critical(p, T)) r.saturationT.take(std::fabs(Tt - Ts), p, 0, Ts);
+            if ((T - Ts) * (T - Tt) <= 0) {
+                ++r.between;
+                continue;
+            }
+            ++r.states;
+            if (critical(p, T)) {
+                ++r.critical;
+                r.criticalZone.take(e, p, 0, T);
+            } else {
+                r.general.take(e, p, 0, T);
+                if (!(e <= 0.01)) ++r.off;
+            }
+        }
+        return r;
+    }
+
+    // States uniform in ln p and T over the critical zone (inside the
+    // table's pressure range); those between the table's and the source's
+    // saturation temperature are counted apart.
+    PhaseSweep criticalZone(long states, std::uint64_t seed) {
+        PhaseSweep r;
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        const double lp0 = std::log(std::max(0.9 * pc_, spec_.pLow)), lp1 = std::log(std::min(1.1 * pc_, spec_.pHigh));
+        if (!(lp1 > lp0)) return r;
+        long draws = 0;
+        while (r.states < states && ++draws < 10 * states) {
+            const double p = std::exp(lp0 + (lp1 - lp0) * unit(random)), T = Tc_ * (0.98 + 0.04 * unit(random));
+            const double e = densityError(p, T);
+            if (std::isnan(e)) continue;
+            if (p < pc_) {
+                const double Ts = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, source_);
+                if ((T - Ts) * (T - tableSaturationTemperature(p)) <= 0) {
+                    ++r.between;
+                    continue;
+                }
+            }
+            ++r.states;
+            ++r.critical;
+            r.criticalZone.take(e, p, 0, T);
+        }
+        return r;
+    }
+
+    const PhaseTableSpec& spec_;
+    void *table_ = nullptr, *source_ = nullptr;
+    double pc_ = 0, Tc_ = 0;
 };
 
 }  // namespace zelmo_tools

@@ -6,7 +6,7 @@
 //   measure_table_accuracy line <table name> <p> <h from> <h to> <count>
 //   measure_table_accuracy roundtrip <states> <table name> ...
 //
-// Table names: spline-water, spline-co2, bicubic-water, bicubic-co2, r407c.
+// Table names: spline-water, spline-co2, bicubic-water, bicubic-co2, bicubic-propane, r407c.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
