@@ -579,7 +579,9 @@ bool buildCallMessage(MessageCollector::Text* texts, size_t n, const std::string
         texts[n - 1].kind = Kind::Error;
         error = true;
     }
-    for (size_t k = 0; k < n; ++k) {
+    // (A single text sent in its own words needs no log line.)
+    const bool named = error && !inputs.empty();
+    for (size_t k = 0; k < n && (n > 1 || named); ++k) {
         const std::string& original = texts[k].text;
         const int length = static_cast<int>(original.size()) - (!original.empty() && original.back() == '\n' ? 1 : 0);
         tlog_c("%.*s\n", length, original.c_str());
@@ -591,7 +593,6 @@ bool buildCallMessage(MessageCollector::Text* texts, size_t n, const std::string
     if (written < 0) return false;
     std::string& joined = tJoined;
     joined.clear();
-    const bool named = error && !inputs.empty();
     bool lineBreak = true;
     if (n == 1) {
         // One text: its words as its reporter wrote them.

@@ -757,7 +757,6 @@ void noteEnthalpyFound(const RTRefrigerant* r, const char* function, bool comput
 }  // namespace
 
 VEDUR_EXPORT void RT_specificEnthalpy_pT(double* h, RTRefrigerant* r, double p, double T) {
-    const Vedur::CallScope call("RT_specificEnthalpy_pT", static_cast<const char*>(nullptr));  // the search and its note say one thing
     bool computed = false;
     const double found = rtCall<1>("RT_specificEnthalpy_pT", r, {positiveInput("p", p), positiveInput("T", T)}, {h},
                                    [&](double* o) {
@@ -794,7 +793,6 @@ double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
 }  // namespace
 
 VEDUR_EXPORT void RT_specificEnthalpy_ps(double* h, RTRefrigerant* r, double p, double s) {
-    const Vedur::CallScope call("RT_specificEnthalpy_ps", static_cast<const char*>(nullptr));  // the search and its note say one thing
     bool computed = false;
     const double found = rtCall<1>("RT_specificEnthalpy_ps", r, {positiveInput("p", p), finiteInput("s", s)}, {h},
                                    [&](double* o) {

@@ -194,10 +194,13 @@ TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
             EXPECT_EQ(x.T, -1);
             EXPECT_EQ(x.d, -1);
         }
-        // Every call refused there says why (and nothing else is said).
+        // Every call refused there says so: the state's members why, the
+        // others that they give no value (and nothing else is said).
         EXPECT_GE(capture.count("lies beyond the table, where its values are not physical"), 2);
-        EXPECT_EQ(capture.count("lies beyond the table, where its values are not physical"),
-                  static_cast<int>(capture.texts().size()));
+        EXPECT_EQ(capture.count("lies beyond the table, where its values are not physical") +
+                      capture.count("gives no value here: the result is -1"),
+                  static_cast<int>(capture.texts().size()))
+            << capture.texts().back();
         // Within the table the object gives its states again.
         EXPECT_GT(stateAt(o, 1e6, 1e6).T, 0);
         Vedur_VLEFluid_destroyExternalObject(o);
