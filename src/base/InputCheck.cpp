@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 namespace Vedur {
 
@@ -95,22 +94,38 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
 
 namespace {
 
-// "p = 100000, h = 420000, xi = {0.5}" as the description of the call.
+// "p = 100000, h = 420000, xi = {0.5}" as the description of the call
+// (formatted in place: a call refused at every step allocates nothing).
 void describeValues(const char* const* names, const double* values, int n, const Composition& composition) {
     if (!currentExportedFunction || callInputsDescribed()) return;
-    auto number = [](double v) {
-        char text[32];
-        snprintf(text, sizeof text, "%.15g", v);
-        return std::string(text);
+    char text[1024];
+    size_t used = 0;
+    auto add = [&](const char* part) {
+        while (*part && used + 1 < sizeof text) text[used++] = *part++;
     };
-    std::string text;
-    for (int k = 0; k < n; ++k) text += (text.empty() ? "" : ", ") + std::string(names[k]) + " = " + number(values[k]);
-    if (composition.xi && composition.count > 0) {
-        text += (text.empty() ? "" : ", ") + std::string(composition.name) + " = {";
-        for (int i = 0; i < composition.count && i < 8; ++i) text += (i ? ", " : "") + number(composition.xi[i]);
-        text += composition.count > 8 ? ", ...}" : "}";
+    auto number = [&](double v) {
+        char digits[32];
+        snprintf(digits, sizeof digits, "%.15g", v);
+        add(digits);
+    };
+    for (int k = 0; k < n; ++k) {
+        if (used) add(", ");
+        add(names[k]);
+        add(" = ");
+        number(values[k]);
     }
-    if (!text.empty()) describeCallInputs(text.c_str());
+    if (composition.xi && composition.count > 0) {
+        if (used) add(", ");
+        add(composition.name);
+        add(" = {");
+        for (int i = 0; i < composition.count && i < 8; ++i) {
+            if (i) add(", ");
+            number(composition.xi[i]);
+        }
+        add(composition.count > 8 ? ", ...}" : "}");
+    }
+    text[used] = '\0';
+    if (used) describeCallInputs(text);
 }
 
 }  // namespace
