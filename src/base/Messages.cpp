@@ -287,23 +287,29 @@ void terrInstanceClassID_c(const CallbackFunctions* callbacks, int level, const 
     va_end(args);
 }
 
+namespace {
+// "Vedur-Error(<class>):" and the message, through the global sinks.
+void reportClass(const char* className, int level, bool toErrorSink, const char* failureText, TextKind kind,
+                 const char* format, va_list args) {
+    char buffer[GB_MESSAGE_BUFFER_SIZE];
+    const int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
+    reportGlobal(level, toErrorSink, failureText, n, buffer, format, args, kind);
+}
+}  // namespace
+
 void terrClass_c(const char* className, const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    char buffer[GB_MESSAGE_BUFFER_SIZE];
-    int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
     va_list args;
     va_start(args, format);
-    reportGlobal(1, false, "terrClass_c failed.", n, buffer, format, args);
+    reportClass(className, 1, false, "terrClass_c failed.", TextKind::Error, format, args);
     va_end(args);
 }
 
 void terrClassFatal_c(const char* className, const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    char buffer[GB_MESSAGE_BUFFER_SIZE];
-    int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
     va_list args;
     va_start(args, format);
-    reportGlobal(2, true, "terrClassFatal_c failed.", n, buffer, format, args);
+    reportClass(className, 2, true, "terrClassFatal_c failed.", TextKind::Error, format, args);
     va_end(args);
 }
 
@@ -319,11 +325,9 @@ void terrName_c(const char* mediumName, const char* format, ...) {
 
 void tdetail_c(const char* source, const char* format, ...) {
     if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    char buffer[GB_MESSAGE_BUFFER_SIZE];
-    int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", source ? source : "");
     va_list args;
     va_start(args, format);
-    reportGlobal(1, false, "terrClass_c failed.", n, buffer, format, args, TextKind::Detail);
+    reportClass(source, 1, false, "terrClass_c failed.", TextKind::Detail, format, args);
     va_end(args);
 }
 

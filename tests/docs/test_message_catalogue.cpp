@@ -16,6 +16,7 @@
 #include "base/InputCheck.h"
 #include "framework/Globals.h"
 #include "libzelmo.h"
+#include "support/DataFolders.h"
 #include "support/DocText.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
@@ -59,15 +60,7 @@ std::regex patternOf(const std::string& text) {
     return std::regex(pattern);
 }
 
-struct DataFolder {
-    std::vector<std::string> previous;
-    explicit DataFolder(const std::string& folder) {
-        Gb_initialize();
-        previous = Gb_getDataPathCandidates();
-        Gb_setDataPathCandidates({folder});
-    }
-    ~DataFolder() { Gb_setDataPathCandidates(previous); }
-};
+using zelmo_test::DataFolders;
 
 const double kHalf[] = {0.5};
 
@@ -103,7 +96,7 @@ const std::map<std::string, std::function<void()>>& calls() {
          [] { isValid("R134A(NOSUCHWORD)"); }},
         {"The option \"…\" of … is not supported on a component of the mixture … (… takes it alone); it is ignored.",
          [] {
-             DataFolder data(std::string(ZELMO_SOURCE_DIR) + "/data");
+             const DataFolders data({zelmo_test::sourceDataFolder()});
              isValid("VEDUR.WATER|VEDUR.AMMONIA(EOS=TILLNER)");
          }},
         {"The option \"…\" of … takes …; it is ignored and the default is used.",
@@ -127,7 +120,7 @@ const std::map<std::string, std::function<void()>>& calls() {
          [] { Vedur_VLEFluidFunctions_density_pTxi(3000, 330, kHalf, "VEDUR.WATER|VEDUR.SILIKAGELGRACE125", 2); }},
         {"A root search found no solution: its residual is … at … and … at …, of the same sign. Inputs: ….",
          [] {
-             DataFolder data(std::string(ZELMO_SOURCE_DIR) + "/data");
+             const DataFolders data({zelmo_test::sourceDataFolder()});
              Vedur_VLEFluidFunctions_bubblePressure_Txi(250, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
          }},
         {"The result … is not a finite number; it is not returned.",
@@ -135,7 +128,7 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"Coefficient file of … written to …",
          [] {
              zelmo_test::TempDir dir;
-             DataFolder data(dir.path());
+             const DataFolders data({dir.path()});
              isValid("PROPANE(EXPORTJSONFORMAT)");
          }},
     };

@@ -16,6 +16,7 @@
 #include "base/InputCheck.h"
 #include "framework/Globals.h"
 #include "libzelmo.h"
+#include "support/DataFolders.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
@@ -38,14 +39,8 @@ std::string internalNameIn(const std::string& text) {
 
 // The data folder of the source tree (the water-ammonia table), restored
 // afterwards.
-struct SourceData {
-    std::vector<std::string> previous;
-    SourceData() {
-        Gb_initialize();
-        previous = Gb_getDataPathCandidates();
-        Gb_setDataPathCandidates({std::string(ZELMO_SOURCE_DIR) + "/data"});
-    }
-    ~SourceData() { Gb_setDataPathCandidates(previous); }
+struct SourceData : zelmo_test::DataFolders {
+    SourceData() : DataFolders({zelmo_test::sourceDataFolder()}) {}
 };
 
 struct CallMessages : ::testing::Test {
@@ -231,10 +226,7 @@ TEST_F(CallMessages, InformationRecordGivesTheActiveReferenceState) {
 // the folders searched.
 TEST_F(CallMessages, FilesSayWhereTheyWereLookedForAndWritten) {
     zelmo_test::TempDir dir;
-    std::vector<std::string> previous;
-    Gb_initialize();
-    previous = Gb_getDataPathCandidates();
-    Gb_setDataPathCandidates({dir.path()});
+    const zelmo_test::DataFolders folders({dir.path()});
     void* liquid = Vedur_Liquid_createExternalObject("VEDUR.MYLIQUID", 0, nullptr, 1, "mine");
     EXPECT_EQ(liquid, nullptr);
     EXPECT_TRUE(has(only(), "folders tried: \"" + dir.path() + "\""));
@@ -247,7 +239,6 @@ TEST_F(CallMessages, FilesSayWhereTheyWereLookedForAndWritten) {
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(capture.contains("Coefficient file of PROPANE written to " + path)) << joined(capture.texts());
     Vedur_VLEFluid_destroyExternalObject(fluid);
-    Gb_setDataPathCandidates(previous);
 }
 
 }  // namespace test_call_messages
