@@ -195,12 +195,6 @@ public:
         currentMediumMask = mask;
         currentMediumName = nullptr;
     }
-    // From now on the call is on this object (a create function, once its
-    // object exists).
-    void onObject(const CallbackFunctions* route, int objectID) {
-        route_ = route;
-        objectID_ = objectID;
-    }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
