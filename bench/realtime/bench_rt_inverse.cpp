@@ -132,8 +132,9 @@ BENCHMARK(BM_PressureEnthalpyFromVolumeTemperature_Refused)->Unit(benchmark::kMi
 // after another in random order (each call starts from the object's last,
 // unrelated state), one-phase and two-phase, and two-phase states each from
 // a start 1e-4 away (a state of the same quality and 1e-4 higher
-// pressure computed before it). The target: two-phase (d, T) within ten
-// times the one-phase figure.
+// pressure computed before it). The targets: one-phase (d, T) no slower
+// than two-phase, and at most twice the Helmholtz fluid's (d, T) on the
+// same states (below).
 struct DensityTemperature {
     double d, T;
 };
@@ -168,9 +169,9 @@ std::vector<DensityTemperature> randomStates(bool twoPhase, double shift = 0) {
     return states;
 }
 
-void objectDensityTemperature(benchmark::State& state, bool twoPhase) {
+void objectDensityTemperature(benchmark::State& state, bool twoPhase, const char* medium = "RUVEZOV.R134A") {
     const std::vector<DensityTemperature> states = randomStates(twoPhase);
-    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+    void* o = Vedur_VLEFluid_createExternalObject(medium, 1, nullptr, 1, nullptr);
     size_t i = 0;
     for (auto _ : state) {
         const DensityTemperature& st = states[i++ % states.size()];
@@ -184,6 +185,16 @@ void BM_ObjectDensityTemperature_OnePhaseRandom(benchmark::State& state) { objec
 void BM_ObjectDensityTemperature_TwoPhaseRandom(benchmark::State& state) { objectDensityTemperature(state, true); }
 BENCHMARK(BM_ObjectDensityTemperature_OnePhaseRandom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObjectDensityTemperature_TwoPhaseRandom)->Unit(benchmark::kMicrosecond);
+// The same states through an object of the Helmholtz fluid the set was
+// fitted from, in the same run.
+void BM_ObjectDensityTemperature_OnePhaseRandom_Helmholtz(benchmark::State& state) {
+    objectDensityTemperature(state, false, "VEDUR.R134A");
+}
+void BM_ObjectDensityTemperature_TwoPhaseRandom_Helmholtz(benchmark::State& state) {
+    objectDensityTemperature(state, true, "VEDUR.R134A");
+}
+BENCHMARK(BM_ObjectDensityTemperature_OnePhaseRandom_Helmholtz)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectDensityTemperature_TwoPhaseRandom_Helmholtz)->Unit(benchmark::kMicrosecond);
 
 // Each two-phase state from a start 1e-4 away: the object first sets the
 // state of the same quality at a pressure 1e-4 higher (not timed).

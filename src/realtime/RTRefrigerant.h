@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -152,6 +153,10 @@ VEDUR_CHECK_INLINE bool rtAllFinite(const double (&v)[N]) {
 inline bool rtNoteRange(const RTRefrigerant* record, const char* function, Inputs inputs);
 VEDUR_CHECK_COLD void rtWarnBeyondRange(const RTRefrigerant* record, const char* function, char quantity,
                                         double value);
+// The same for an enthalpy, whose range starts at rtLowestEnthalpy(p); p is
+// the call's pressure (not a number when it has none).
+VEDUR_CHECK_COLD void rtWarnEnthalpyBeyondRange(const RTRefrigerant* record, const char* function, double value,
+                                                double p);
 
 // The values of p, h and T that are possible and within the data set's
 // range, each as one closed interval [low, high] (empty when none is): a
@@ -165,6 +170,7 @@ struct RTInputWindows {
     RTInputWindow p, h, T;
 };
 inline const RTInputWindows& rtInputWindows(const RTRefrigerant* record);
+inline double rtLowestEnthalpy(const RTRefrigerant* r, double p);
 // The window of a quantity with the given range (bounds that are not
 // numbers bound nothing) for inputs of the given kind (Positive or Finite).
 RTInputWindow rtWindowOf(double low, double high, InputKind kind);
@@ -173,12 +179,21 @@ RTInputWindow rtWindowOf(double low, double high, InputKind kind);
 // few compares: p, h and T against their windows, other inputs by their
 // kind. False says only that the full tests must run.
 VEDUR_CHECK_INLINE bool rtInputsWithin(const RTRefrigerant* record, Inputs inputs) {
+    // The enthalpy's lower bound follows the call's pressure (rtNoteRange).
+    double p = NAN;
+    for (const Input& in : inputs)
+        if (in.name[0] == 'p' && in.name[1] == 0) p = in.value;
+    // The lower end of the window of h is the range's at p (a bound that is
+    // not a number excludes nothing).
+    RTInputWindow hWindow = rtInputWindows(record).h;
+    const double low = rtLowestEnthalpy(record, p);
+    hWindow.low = low >= -std::numeric_limits<double>::max() ? low : -std::numeric_limits<double>::max();
 #pragma GCC unroll 8
     for (const Input& in : inputs) {
         const RTInputWindow* window = nullptr;
         if (in.name[0] != 0 && in.name[1] == 0) {
             if (in.name[0] == 'p' && in.kind == InputKind::Positive) window = &rtInputWindows(record).p;
-            if (in.name[0] == 'h' && in.kind == InputKind::Finite) window = &rtInputWindows(record).h;
+            if (in.name[0] == 'h' && in.kind == InputKind::Finite) window = &hWindow;
             if (in.name[0] == 'T' && in.kind == InputKind::Positive) window = &rtInputWindows(record).T;
             if (!window && (in.name[0] == 'p' || in.name[0] == 'h' || in.name[0] == 'T')) return false;
         }
@@ -315,9 +330,9 @@ struct RTRefrigerant {
     // its lowest isobar, the bubble temperature there (below T_triple, the
     // dew temperature, where a blend glides).
     double T_lowest = 0;
-    // Lowest enthalpy of the range: h_min, or the bubble enthalpy at the
-    // lowest isobar where that lies below it (R410A), so that the
-    // saturation line of every isobar lies inside the range.
+    // Lowest enthalpy of the input windows: h_min, or the bubble enthalpy at
+    // the lowest isobar where that lies below it. The range itself starts at
+    // rtLowestEnthalpy(p).
     double h_lowest = 0;
 };
 
@@ -333,17 +348,43 @@ inline const RTInputWindows& rtInputWindows(const RTRefrigerant* record) { retur
 inline RTAnsweredCall* rtLastAnswered(const RTRefrigerant* record) { return &record->lastAnswered; }
 inline uint64_t* rtStateStamp(const RTRefrigerant* record) { return &record->stateStamp; }
 
+// Lowest enthalpy of the fitted range at p: the liquid at the lowest
+// temperature of the set, the bubble state of its lowest isobar: its
+// enthalpy raised with p by that liquid's (dh/dp)_T = v (1 - beta T) (below
+// the lowest isobar, and for a p that is not a number, the bubble enthalpy
+// there; above the highest isobar, the value there). Below it the liquid
+// curves extrapolate to colder liquid than the set was fitted for.
+inline double rtLowestEnthalpy(const RTRefrigerant* r, double p) {
+    const int nSat = r->generalData->criticalRow + 1;
+    const double* sat = r->satData;
+    const double pHigh = rtHighestPressure(r);
+    const double h_l = sat[RT_SAT_H_L * nSat], above = (p > pHigh ? pHigh : p) - rtLowestPressure(r);
+    if (!(above > 0)) return h_l;
+    const double v_l = sat[RT_SAT_V_L * nSat], T_l = sat[RT_SAT_T_L * nSat], beta_l = 1 / sat[RT_SAT_INV_BETA_L * nSat];
+    return h_l + above * v_l * (1 - beta_l * T_l);
+}
+
 inline bool rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inputs) {
     bool within = true;
+    // The enthalpy's lower bound follows the pressure where the call has one.
+    double p = NAN;
+    for (const Input& in : inputs)
+        if (in.name[0] == 'p' && in.name[1] == 0) p = in.value;
 #pragma GCC unroll 8
     for (const Input& in : inputs) {
         if (in.name[1] != 0) continue;
         const double v = in.value;
         bool beyond = false;
         if (in.name[0] == 'p') beyond = v < rtLowestPressure(r) || v > rtHighestPressure(r);
-        if (in.name[0] == 'h') beyond = v < r->h_lowest || v > r->generalData->h_max;
+        if (in.name[0] == 'h') beyond = v < rtLowestEnthalpy(r, p) || v > r->generalData->h_max;
         if (in.name[0] == 'T') beyond = v < r->T_lowest || v > r->T_c;  // decided out of line
-        if (__builtin_expect(beyond, false)) rtWarnBeyondRange(r, function, in.name[0], v), within = false;
+        if (__builtin_expect(beyond, false)) {
+            if (in.name[0] == 'h')
+                rtWarnEnthalpyBeyondRange(r, function, v, p);
+            else
+                rtWarnBeyondRange(r, function, in.name[0], v);
+            within = false;
+        }
     }
     return within;
 }

@@ -904,6 +904,61 @@ TEST(RTDataSets, DensityTemperatureOfRUVEZOVObjectsRunsTheSetsSearch) {
     }
 }
 
+// The state that (d, T) of a RUVEZOV object finds depends on d and T alone:
+// one object taking the states one after another (each after an unrelated
+// state) and a fresh object for each give the same doubles, one-phase,
+// two-phase and next to the saturation lines. Before, the search started
+// from the object's last state and stopped within its tolerance there: the
+// two differed in the last digits at 56-68 % of one-phase states (up to
+// 9.2e-7 relative).
+TEST(RTDataSets, DensityTemperatureOfRUVEZOVObjectsDoesNotDependOnTheStateBefore) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double p_c = set->pressureData[g.criticalRow];
+        Sampler sampler(set, 977);
+        Record r(c.name);
+        std::vector<std::pair<double, double>> states;  // (d, T)
+        while (states.size() < 240) {
+            const double p = sampler.pressure();
+            double h = Vedur::rtLowestEnthalpy(r.r, p) + sampler.uniform() * (g.h_max - Vedur::rtLowestEnthalpy(r.r, p));
+            const int kind = static_cast<int>(states.size() % 4);
+            if (kind > 0) {
+                if (!(p < 0.98 * p_c)) continue;
+                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+                // Two phases; liquid within 1 kJ/kg of the bubble line; vapour
+                // within 1 kJ/kg of the dew line.
+                h = kind == 1 ? h_l + sampler.uniform() * (h_v - h_l)
+                              : kind == 2 ? h_l - 1e3 * sampler.uniform() : h_v + 1e3 * sampler.uniform();
+            }
+            double v, dvdh, T, cp;
+            RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+            RT_Temperature_specificHeatCapacity(&T, &cp, r.r, p, h);
+            states.emplace_back(1 / v, T);
+        }
+        void* one = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
+        ASSERT_NE(one, nullptr);
+        zelmo_test::MessageCapture capture;
+        int differ = 0;
+        for (const auto& [d, T] : states) {
+            void* fresh = Vedur_VLEFluid_createExternalObject(c.object, 1, nullptr, 1, nullptr);
+            double h1, p1, s1, h2, p2, s2;
+            Vedur_VLEFluid_properties_dTxi(d, T, nullptr, one, &h1, &p1, &s1);
+            Vedur_VLEFluid_properties_dTxi(d, T, nullptr, fresh, &h2, &p2, &s2);
+            Vedur_VLEFluid_destroyExternalObject(fresh);
+            if (p1 != p2 || h1 != h2) {
+                if (differ++ < 3)
+                    ADD_FAILURE() << "d " << d << " kg/m3, T " << T << " K: p " << p1 << " / " << p2 << " Pa, h " << h1
+                                  << " / " << h2 << " J/kg (one object / fresh)";
+            }
+        }
+        Vedur_VLEFluid_destroyExternalObject(one);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // The saturation line of every set's lowest isobar lies inside its range:
 // R410A's h_min lies 3 kJ/kg above its bubble enthalpy there, and (d, T)
 // refused its two-phase states next to the bubble line at the lowest
@@ -942,7 +997,7 @@ TEST(RTDataSets, TheRangeHoldsTheSaturationLineOfTheLowestIsobar) {
 
 // A RUVEZOV object never gives NaN for the speed of sound: far beyond the
 // fitted range, where the curves give no positive w^2, it takes the floor
-// of RT_speedOfSound, 1e-5 m/s, and reports that once per object.
+// of RT_speedOfSound, 1e-5 m/s, and warns of it once per object.
 TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
     zelmo_test::MessageCapture capture;
     Record r("RARAZIRIR_CO2");
@@ -961,14 +1016,144 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
         void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, nullptr);
         ASSERT_NE(o, nullptr);
         capture.clear();
-        for (const auto& state : floored) {
-            double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
-            Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta, &kappa,
-                                                     &drhodp, &drhodh, dxi, &w, &gamma);
-            EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
-        }
+        // Each state twice: the first call at a floored state and every later
+        // one give the same result, and none is an error (a caller that fails
+        // a call on an error, the NTU model, failed only the first).
+        for (int round = 0; round < 2; ++round)
+            for (const auto& state : floored) {
+                double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+                Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta,
+                                                         &kappa, &drhodp, &drhodh, dxi, &w, &gamma);
+                EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
+            }
         EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
+        for (const auto& m : capture.messages()) EXPECT_EQ(m.kind, 0) << m.text;  // a message, no error
         Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// The fitted range starts at the liquid of the set's lowest temperature (the
+// bubble temperature at its lowest isobar), whatever the pressure: below it
+// the liquid curves extrapolate to far colder liquid. Before, the range ran
+// down to h_min at every pressure (R1234YF -27 kJ/kg: liquid at 72-110 K,
+// its set starting at 230 K), so that w at its floor there was reported as
+// "inside the fitted range" and no range warning was given.
+TEST(RTDataSets, FittedRangeStartsAtTheLowestTemperatureOfTheSet) {
+    struct Row {
+        const char* name;
+        const char* object;
+        double p, h;  // one-phase liquid below the lowest temperature, w at its floor
+    };
+    const Row rows[] = {{"RARAZIRIR_R1234YF", "RUVEZOV.R1234YF", 3604582.57, -21197.7936},
+                        {"RARAZIRIR_R134A", "RUVEZOV.R134A", 4132715.35, 53121.3318}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Record r(row.name);
+        double T_lowest, p_l, p_v, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        const RTDataSet* set = setOf(row.name);
+        RT_saturationProperties_p(&p_l, &p_v, &T_lowest, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r,
+                                  set->pressureData[0]);
+        zelmo_test::MessageCapture capture;
+        // The state lies far below the set's lowest temperature, and gives
+        // a range warning naming h.
+        double T, cp;
+        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, row.p, row.h);
+        EXPECT_LT(T, T_lowest - 10);
+        EXPECT_EQ(capture.count("h = "), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        EXPECT_EQ(capture.count("is below the range"), 1);
+        // The object's floor message calls the state beyond the range.
+        void* o = Vedur_VLEFluid_createExternalObject(row.object, 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        double q, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+        Vedur_VLEFluid_additionalProperties_phxi(row.p, row.h, nullptr, o, &q, &cp, &cv, &beta, &kappa, &drhodp,
+                                                 &drhodh, dxi, &w, &gamma);
+        EXPECT_EQ(w, 1e-5);
+        EXPECT_EQ(capture.count("beyond the fitted range"), 1);
+        EXPECT_EQ(capture.count("inside the fitted range"), 0);
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    // The range's start rises with p as the liquid's enthalpy at the lowest
+    // temperature does: at 9 MPa, R134A liquid at T_lowest + 0.2 K lies in
+    // the range (no warning), at T_lowest - 0.5 K it does not.
+    Record r("RARAZIRIR_R134A");
+    Fluid source("VEDUR.R134A");
+    const RTDataSet* set = setOf("RARAZIRIR_R134A");
+    double T_lowest, p_l, p_v, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+    RT_saturationProperties_p(&p_l, &p_v, &T_lowest, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r,
+                              set->pressureData[0]);
+    for (double dT : {0.2, -0.5}) {
+        Record fresh("RARAZIRIR_R134A");
+        double d, h, entropy;
+        Vedur_VLEFluid_properties_pTxi(9e6, T_lowest + dT, nullptr, source.object, &d, &h, &entropy);
+        zelmo_test::MessageCapture capture;
+        double T, cp;
+        RT_Temperature_specificHeatCapacity(&T, &cp, fresh.r, 9e6, h);
+        EXPECT_EQ(capture.count("h = "), dT > 0 ? 0 : 1) << dT << ": " << (capture.texts().empty() ? "" : capture.texts()[0]);
+    }
+}
+
+// Along an isobar T and the density step where the kernel changes from one
+// region's curves to the next (the two liquid regions of CO2 and WATER, the
+// two vapour regions, the split line above p_c): each region is fitted on
+// its own. Outside the band 0.95-1.1 p_c the steps stay within the sizes
+// the guide lists (plus 10 %), on 16 pressures per isobar interval. (The
+// steps at the saturation lines are those of the one-phase curves against
+// the saturation table: OnePhaseTemperatureMeetsTheSaturationTemperature.)
+TEST(RTDataSets, StepsAlongIsobarsStayWithinTheListedSizes) {
+    struct Listed {
+        const char* name;
+        double liquidT, liquidD, vapourT, vapourD, splitT, splitD;  // K and relative
+    };
+    const Listed listed[] = {
+        {"RARAZIRIR_CO2", 0.042, 0.00080, 0.019, 0.000055, 0.014, 0.00061},
+        {"RARAZIRIR_R134A", 0, 0, 0.055, 0.00014, 0.17, 0.00056},
+        {"RARAZIRIR_R1234YF", 0, 0, 0.0026, 0.000024, 0.037, 0.00075},
+        {"RARAZIRIR_WATER", 0.069, 0.0017, 0.056, 0.000037, 0.02, 0.00089},
+        {"RARAZIRIR_R407C", 0, 0, 0.026, 0.000067, 0.049, 0.0011},
+        {"RARAZIRIR_R410A", 0, 0, 0.075, 0.000051, 0.04, 0.0009},
+    };
+    for (const Listed& k : listed) {
+        SCOPED_TRACE(k.name);
+        Record r(k.name);
+        const RTDataSet* set = setOf(k.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow], h_c = set->satData[g.criticalRow];
+        double worst[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+        for (int i = 1; i + 2 < g.isobarCount; ++i)
+            for (int m = 0; m < 16; ++m) {
+                const double p = P[i] + (m + 0.5) / 16 * (P[i + 1] - P[i]);
+                if (p > 0.95 * p_c && p < 1.1 * p_c) continue;
+                double h_l = h_c, h_v = h_c;
+                if (p < p_c) {
+                    double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+                    RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+                }
+                const double split = Vedur::supercriticalSplit(g, p_c, h_c, p);
+                const Vedur::RTRegion liquid =
+                    Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, (p > p_c ? split : h_l) - 1, false);
+                const Vedur::RTRegion vapour =
+                    Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, (p > p_c ? split : h_v) + 1, false);
+                const double at[3] = {liquid.first < liquid.boundary ? liquid.first : NAN, vapour.first,
+                                      p > p_c ? split : NAN};
+                for (int b = 0; b < 3; ++b) {
+                    if (!(at[b] >= Vedur::rtLowestEnthalpy(r.r, p) && at[b] <= g.h_max)) continue;
+                    const double e = 1e-6 * std::fabs(at[b]) + 1e-3;
+                    double v1, v2, dvdh;
+                    RT_specificVolume_dvdh(&v1, &dvdh, r.r, p, at[b] - e);
+                    RT_specificVolume_dvdh(&v2, &dvdh, r.r, p, at[b] + e);
+                    worst[b][0] = std::max(worst[b][0], std::fabs(RT_Temperature(r.r, p, at[b] + e) -
+                                                                  RT_Temperature(r.r, p, at[b] - e)));
+                    worst[b][1] = std::max(worst[b][1], std::fabs(v1 / v2 - 1));
+                }
+            }
+        const double bound[3][2] = {{k.liquidT, k.liquidD}, {k.vapourT, k.vapourD}, {k.splitT, k.splitD}};
+        const char* what[3] = {"liquid regions", "vapour regions", "split line"};
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_LE(worst[b][0], 1.1 * bound[b][0] + 1e-9) << what[b] << ": T";
+            EXPECT_LE(worst[b][1], 1.1 * bound[b][1] + 1e-12) << what[b] << ": density";
+        }
     }
 }
 
@@ -1146,6 +1331,30 @@ TEST(RTDataSets, SpeedOfSoundAtAnIsobarDoesNotDependOnTheStateBefore) {
 // the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
 // 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
 // down is at most 0.04 K from p_c up.
+// At WATER's critical isobar the speed of sound depends on the state before
+// by more than the 2 % of the five enthalpies above: the density surface's
+// slope in p there comes from the parabola over either side's interval.
+// The guide gives the measured figure: up to 53 % (h 2.055 MJ/kg; 457.92
+// against 402.82 m/s at 1.9 MJ/kg, the source 389.72), on 400 enthalpies.
+TEST(RTDataSets, SpeedOfSoundAtWatersCriticalIsobarWithinTheGuidesFigure) {
+    Record r("RARAZIRIR_WATER");
+    const RTDataSet* set = setOf("RARAZIRIR_WATER");
+    const Vedur::GeneralData& g = *set->generalData;
+    const double p_c = set->pressureData[g.criticalRow];
+    double worst = 0;
+    for (int k = 0; k < 400; ++k) {
+        const double h = g.h_min + (k + 0.5) / 400 * (g.h_max - g.h_min);
+        double below, above, ignored;
+        RT_speedOfSound(&ignored, r.r, 0.999 * p_c, h);
+        RT_speedOfSound(&below, r.r, p_c, h);
+        RT_speedOfSound(&ignored, r.r, 1.001 * p_c, h);
+        RT_speedOfSound(&above, r.r, p_c, h);
+        worst = std::max(worst, std::fabs(below / above - 1));
+    }
+    EXPECT_LE(worst, 1.1 * 0.53);
+    EXPECT_GT(worst, 0.02);  // the figure is the guide's, not the 2 % above
+}
+
 TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -1430,7 +1639,7 @@ TEST(RTDataSets, DensityTemperatureNextToTheSaturationLines) {
             for (double line : {h_l, h_v})
                 for (int side = -1; side <= 1; side += 2) {
                     const double h = line + side * (10 + 3000 * uniform(random));
-                    if (h >= g.h_min && h <= g.h_max) states.push_back({p, h, 0, 0, h < h_l});
+                    if (h >= Vedur::rtLowestEnthalpy(one.r, p) && h <= g.h_max) states.push_back({p, h, 0, 0, h < h_l});
                 }
         }
         for (State& s : states) {

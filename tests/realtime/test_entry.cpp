@@ -91,24 +91,32 @@ TEST(RTEntry, InputWindowsHoldExactlyThePossibleInputsWithinRange) {
     for (const Change& c : changes) {
         ChangedSet s;
         if (!std::isnan(c.pLow)) s.pressures[0] = c.pLow;
-        if (c.changeH) s.general.h_min = c.hMin, s.general.h_max = c.hMax;
+        // The range of h starts at the bubble enthalpy of the lowest isobar
+        // (raised with p, rtLowestEnthalpy).
+        if (c.changeH) s.satAt(Vedur::RT_SAT_H_L, 0) = c.hMin, s.general.h_max = c.hMax;
         OwnedRecord rec(s.set);
         RTRefrigerant* r = rec.r;
         const double pLow = s.pressures.front(), pHigh = s.pressures.back();
-        const double hMin = s.general.h_min, hMax = s.general.h_max;
+        const double hMin = s.satAt(Vedur::RT_SAT_H_L, 0), hMax = s.general.h_max;
         const double TLow = r->T_lowest, THigh = r->T_c;
         const std::vector<double> ps = valuesAround(pLow, pHigh, rng), hs = valuesAround(hMin, hMax, rng),
                                   Ts = valuesAround(TLow, THigh, rng);
         for (double p : ps) {
             const bool pIn = positive(p) && withinRange(p, pLow, pHigh);
             EXPECT_EQ(Vedur::rtInputsWithin(r, {positiveInput("p", p)}), pIn) << c.what << " p " << p;
-            for (double h : hs) {
-                const bool hIn = std::isfinite(h) && withinRange(h, hMin, hMax);
+            const double hLow = Vedur::rtLowestEnthalpy(r, p);
+            std::vector<double> hsAtP = hs;
+            if (std::isfinite(hLow))
+                for (double b : {hLow, std::nextafter(hLow, -inf), std::nextafter(hLow, inf)}) hsAtP.push_back(b);
+            for (double h : hsAtP) {
+                const bool hIn = std::isfinite(h) && withinRange(h, hLow, hMax);
                 EXPECT_EQ(Vedur::rtInputsWithin(r, {positiveInput("p", p), finiteInput("h", h)}), pIn && hIn)
                     << c.what << " p " << p << " h " << h;
-                // Inputs without a range: their kind alone.
+                // Inputs without a range: their kind alone (h without a
+                // pressure: its range at the lowest isobar).
+                const bool hInAtLowest = std::isfinite(h) && withinRange(h, Vedur::rtLowestEnthalpy(r, NaN), hMax);
                 EXPECT_EQ(Vedur::rtInputsWithin(r, {positiveInput("d", p), finiteInput("h", h)}),
-                          positive(p) && hIn)
+                          positive(p) && hInAtLowest)
                     << c.what << " d " << p << " h " << h;
                 EXPECT_EQ(Vedur::rtInputsWithin(r, {positiveInput("p", p), finiteInput("s", h)}),
                           pIn && std::isfinite(h))
@@ -227,7 +235,12 @@ TEST(RTEntry, SaturationValuesThatAreNotFiniteAreRefusedOneByOne) {
 TEST(RTEntry, OwnCallsWithinRangeAnswerCallersAsTheirOwnCallsWould) {
     const double p = 2e6;
     zelmo_test::MessageCapture capture;
-    for (double h : {ex::h_min + 1e4, 0.5 * (ex::h_min + ex::h_max), ex::h_max + 1e4}) {
+    double hLow;
+    {
+        Record probe(ex::set());
+        hLow = Vedur::rtLowestEnthalpy(probe, p);  // the range's start at p
+    }
+    for (double h : {hLow + 1e4, 0.5 * (hLow + ex::h_max), ex::h_max + 1e4}) {
         const bool within = h <= ex::h_max;
         Record shared(ex::set()), fresh(ex::set());
         double T1, cp1, T2, cp2;

@@ -721,16 +721,17 @@ TEST(RTProperties, RepeatedCallsAnswerAsCheckedOnes) {
     const double pHigh = 2 * shared->pressureData[shared->generalData->isobarCount - 1];
     const double inf = std::numeric_limits<double>::infinity();
     const double p2 = 2e6, hTwo = 0.5 * (ex::satColumn(0, p2) + ex::satColumn(1, p2));
+    const double hLow = Vedur::rtLowestEnthalpy(shared, p2);  // the range's start at p2
     const std::vector<State> states = {
-        {p2, hTwo},        {p2, ex::h_min + 1e4}, {p2, ex::h_max - 1e4}, {6e6, 3e5},   {3e5, 4e5},
-        {p2, -0.0 + 2e5},  {pHigh, 3e5},          {p2, ex::h_min - 1e4}, {p2, ex::h_max + 5e4},
+        {p2, hTwo},        {p2, hLow + 1e4}, {p2, ex::h_max - 1e4}, {6e6, 3e5},   {3e5, 4e5},
+        {p2, -0.0 + 2e5},  {pHigh, 3e5},     {p2, hLow - 1e4},      {p2, ex::h_max + 5e4},
         {-p2, 3e5},        {0.0, 3e5},            {p2, NaN},             {NaN, 3e5},    {p2, inf}};
     std::mt19937 rng(86);
     std::uniform_int_distribution<size_t> pickCall(0, phCalls().size() - 1), pickState(0, states.size() - 1);
     std::uniform_int_distribution<int> pickRepeats(1, 4), pickEvent(0, 9);
     zelmo_test::MessageCapture capture;
     int answeredFromKept = 0;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 200; ++round) {
         const int event = pickEvent(rng);
         if (event == 0) {
             Vedur::forgetRangeWarnings();

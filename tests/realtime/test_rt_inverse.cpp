@@ -163,7 +163,7 @@ TEST(RTInverse, SearchesGiveTheSameStateFromAnyStart) {
             const double h = subcritical ? sat.h_l + (1.6 * f - 0.3) * (sat.h_v - sat.h_l)
                              : f < 0.5   ? c.h - (0.2 + 1.2 * f) * (c.h - g.h_min)
                                          : c.h + (0.2 + 1.2 * (f - 0.5)) * (g.h_max - c.h);
-            if (!(h > g.h_min && h < g.h_max)) continue;
+            if (!(h > Vedur::rtLowestEnthalpy(shared.r, p) && h < g.h_max)) continue;  // the fitted range
             Target t{p, 0, 0, 0, p < c.p && h > sat.h_l && h < sat.h_v};
             double cp, dvdh;
             RT_Temperature_specificHeatCapacity(&t.T, &cp, shared.r, p, h);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -59,8 +60,13 @@ struct Remaining {
     int sharedOne, sharedFresh, lost;
     long kappa, folds, cpFolds, wFactor, wFloor;
 };
+// (The (d, T) search of the objects starts from the set's table since,
+// so that one object and fresh ones give the same state: CO2's pair of
+// liquid states next to the boundary of its two liquid regions (0.997 and
+// 1.19 p_c, 266 and 269 kJ/kg) now gives the other state of the pair at
+// two of the states, where the object's last state gave it at one.)
 constexpr Remaining kRemaining[] = {
-    {1, 1, 0, 0, 0, 0, 0, 0},    // CO2
+    {2, 2, 0, 0, 0, 0, 0, 0},    // CO2
     {5, 5, 0, 0, 0, 0, 0, 0},    // R134A
     {5, 5, 0, 0, 0, 0, 0, 0},    // R1234YF
     {1, 1, 0, 0, 0, 0, 0, 0},    // WATER
@@ -111,7 +117,9 @@ public:
             } else {
                 double hLow = g.h_min;
                 if (p > P[1]) RT_specificEnthalpy_pT(&hLow, r_.r, p, T_t_ + 2);
-                hLow = std::max(hLow, g.h_min);
+                // Within the fitted range, which starts at the liquid of the
+                // set's lowest temperature.
+                hLow = std::max({hLow, g.h_min, Vedur::rtLowestEnthalpy(r_.r, p)});
                 const double w = uniform();
                 if (p < p_c_ && w < 0.4) {
                     const double off = std::exp(uniform() * std::log(3000.0));
@@ -297,6 +305,104 @@ TEST_P(DataSetSweep, SignsAndSpeedOfSoundOnADenseGrid) {
     EXPECT_LE(wFloor, known.wFloor);
     std::printf("%s: kappa <= 0 %ld, (dv/dp)_T >= 0 %ld, cp <= 0 %ld, w beyond a factor 2 %ld, w at its floor %ld "
                 "of %ld states\n", c.object, kappa, folds, cpFolds, wFactor, wFloor, states);
+}
+
+// (p, h) -> T -> (p, T) -> h on one record taking the states in random
+// order: every one-phase state of the fitted range gives T back, and h
+// within the search's tolerance (1e-6 K times cp, or 1e-9 of h), but for
+// what kRoundTrip lists. Half the states lie within 1 kJ/kg of a saturation
+// line (liquid and vapour alike), the others anywhere from the range's
+// lowest enthalpy at p up to h_max; p log-uniform over the isobars, with
+// 30 % at 0.85-1.25 p_c. ZELMO_RT_ROUND_TRIP_STATES sets the number of
+// states per set (default 20,000; the guide's figures are of 10^5),
+// ZELMO_RT_ROUND_TRIP_SEED the seed (default: a new one each run, printed).
+// Next to the saturation lines the one-phase temperature curves meet the
+// saturation temperature with a small step (the fit's deviation there): a
+// temperature inside a gap has no state ("refused"), and liquid hotter than
+// its bubble temperature comes back as another state or none. Elsewhere
+// what remains lies next to p_c and the split line, where the fitted
+// isobars fold or step.
+// Measured at 10^5 states per set (seeds 1 and 2): next to a line CO2
+// 1.0 %, R134A 1.3 %, R1234YF 0.84 %, WATER 0.69 %, R407C 0.43 %, R410A
+// 0.35 %; elsewhere at most 1.3e-4 (R1234YF). The bounds leave room for
+// other seeds and the default 20,000 states.
+struct RoundTripBound {
+    double nearLine, elsewhere;  // largest share of states that miss
+};
+constexpr RoundTripBound kRoundTrip[] = {
+    {0.015, 0.001},  // CO2
+    {0.02, 0.001},   // R134A
+    {0.012, 0.001},  // R1234YF
+    {0.01, 0.001},   // WATER
+    {0.008, 0.001},  // R407C
+    {0.008, 0.001},  // R410A
+};
+static_assert(std::size(kRoundTrip) == std::size(kSets));
+
+std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+TEST_P(DataSetSweep, TemperatureRoundTripCloses) {
+    const SetCase& c = set();
+    const RTDataSet* s = setOf(c.name);
+    const Vedur::GeneralData& g = *s->generalData;
+    const double* P = s->pressureData;
+    const int n = g.isobarCount;
+    const std::uint64_t seed = environmentNumber("ZELMO_RT_ROUND_TRIP_SEED", std::random_device{}());
+    const long count = static_cast<long>(environmentNumber("ZELMO_RT_ROUND_TRIP_STATES", 20000));
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::printf("%s: seed %llu, %ld states\n", c.object, static_cast<unsigned long long>(seed), count);
+    std::mt19937_64 rng(seed);
+    auto uniform = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    Record r(c.name);
+    double d_c, h_c, p_c, s_c, T_c;
+    RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, r.r);
+    zelmo_test::MessageCapture capture;
+    long near = 0, nearMissed = 0, other = 0, otherMissed = 0, refused = 0, reports = 0;
+    while (near + other < count) {
+        const double u = uniform(), t = uniform();
+        const double p = u < 0.3 ? std::min((0.85 + 0.4 * t) * p_c, P[n - 1])
+                                 : std::exp(std::log(P[0]) + t * (std::log(P[n - 1]) - std::log(P[0])));
+        const double hLow = Vedur::rtLowestEnthalpy(r.r, p);
+        double h = hLow + uniform() * (g.h_max - hLow);
+        const bool nextToLine = p < p_c && uniform() < 0.5;
+        if (p < p_c) {
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            if (nextToLine) h = uniform() < 0.5 ? h_l - 1e3 * uniform() : h_v + 1e3 * uniform();
+            if (h >= h_l && h <= h_v) continue;
+        }
+        if (h < hLow || h > g.h_max) continue;
+        double T, cp;
+        RT_Temperature_specificHeatCapacity(&T, &cp, r.r, p, h);
+        // At the range's start the fit may lie a little below the lowest
+        // temperature of the set, which a (p, T) call warns about.
+        if (!(T >= r.r->T_lowest)) continue;
+        double back = -1;
+        RT_specificEnthalpy_pT(&back, r.r, p, T);
+        double T2 = NAN, cp2;
+        if (back != -1) RT_Temperature_specificHeatCapacity(&T2, &cp2, r.r, p, back);
+        const bool closes = std::fabs(T2 - T) <= 1e-6 &&
+                            std::fabs(back - h) <= std::max(1e-9 * std::fabs(h), 2e-6 * std::fabs(cp));
+        (nextToLine ? near : other)++;
+        if (closes) continue;
+        (nextToLine ? nearMissed : otherMissed)++;
+        refused += back == -1;
+        if (reports++ < 5)
+            std::printf("  p %.17g Pa (%.5f p_c), h %.17g J/kg: T %.17g K gives h %.17g\n", p, p / p_c, h, T, back);
+    }
+    std::printf("%s: misses within 1 kJ/kg of a saturation line %ld of %ld, elsewhere %ld of %ld (no state %ld)\n",
+                c.object, nearMissed, near, otherMissed, other, refused);
+    const RoundTripBound& bound = kRoundTrip[GetParam()];
+    EXPECT_LE(nearMissed, bound.nearLine * near);
+    EXPECT_LE(otherMissed, bound.elsewhere * other);
+    // One message per state without an enthalpy, and none besides.
+    EXPECT_EQ(capture.count("finds no state"), refused);
+    EXPECT_EQ(capture.messages().size(), static_cast<size_t>(refused));
+    for (const std::string& text : capture.texts())
+        if (text.find("finds no state") == std::string::npos) std::printf("%s", text.c_str());
 }
 
 // A fresh sample of 10^5 random one-phase states per set (another seed than
