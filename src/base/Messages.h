@@ -260,7 +260,7 @@ public:
     // True when an error (not a warning or log line) was kept.
     bool hasError() const {
         for (const Text& t : texts_)
-            if (!t.warning) return true;
+            if (t.kind == Kind::Error || t.kind == Kind::Detail) return true;
         return false;
     }
     // The message part (behind the prefix) of the first error kept, else of
