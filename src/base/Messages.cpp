@@ -71,6 +71,9 @@ thread_local TextPool tCallTexts, tCallSpare;
 thread_local std::string tCallInputs, tInputsSpare;
 // The held texts of a data-set call (see Vedur::beginDataCall).
 thread_local TextPool tDataTexts, tDataSpare;
+// Set while the text being made is one the debug mask hides (see
+// errorWanted): deliver gives it to the active collector only, marked.
+thread_local bool tHiddenText = false;
 // Depth of the message ends being finished on the thread (a sink that calls
 // the library again finishes its own call with pools of its own).
 thread_local int tFinishing = 0;
@@ -98,10 +101,11 @@ void send(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int le
 // ("Vedur-Error(...):").
 void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text,
              size_t prefixLength = 0, TextKind kind = TextKind::Error) {
+    if (tHiddenText && !tCollector) return;
     ++Vedur::messagesSent;
     if (tCollector) {
         try {
-            tCollector->keep({text, prefixLength, level, kind, printSink, levelSink});
+            tCollector->keep({text, prefixLength, level, kind, printSink, levelSink, tHiddenText});
         } catch (...) {
             // Out of memory while keeping: the text is lost, never the caller.
         }
@@ -127,6 +131,17 @@ void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int
         }
     }
     send(printSink, levelSink, level, text);
+}
+
+// Whether a text of the kinds in mask is made: shown at the call's debug
+// mask, or, for errors and details only, hidden but wanted by an active
+// collector (marked as hidden for deliver).
+bool wanted(int mask, bool forCollector) {
+    tHiddenText = false;
+    if (Gb_get_debug_level(mask)) return true;
+    if (!forCollector || !tCollector) return false;
+    tHiddenText = true;
+    return true;
 }
 
 // Appends one blank and the formatted message behind a prefix of length
@@ -252,7 +267,7 @@ int warningPrefix(char* buffer, size_t size, const char* instanceName, const cha
 void vterrInstanceClassID_c(ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                             ErrorLevelFunction errorLevelFunction, int level, const char* instanceName,
                             const char* functionName, int mediumPointerID, const char* format, va_list args) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     if (!format) format = "";
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     const int n = errorPrefix(buffer, sizeof buffer, instanceName, functionName, mediumPointerID);
@@ -274,7 +289,7 @@ void vterrInstanceClassID_c(ModelicaFormatFunction messageFunction, ModelicaForm
 
 void terrInstanceClassID_c(const CallbackFunctions* callbacks, int level, const char* instanceName,
                            const char* functionName, int mediumPointerID, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
     if (callbacks)
@@ -298,7 +313,7 @@ void reportClass(const char* className, int level, bool toErrorSink, const char*
 }  // namespace
 
 void terrClass_c(const char* className, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
     reportClass(className, 1, false, "terrClass_c failed.", TextKind::Error, format, args);
@@ -306,7 +321,7 @@ void terrClass_c(const char* className, const char* format, ...) {
 }
 
 void terrClassFatal_c(const char* className, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
     reportClass(className, 2, true, "terrClassFatal_c failed.", TextKind::Error, format, args);
@@ -314,7 +329,7 @@ void terrClassFatal_c(const char* className, const char* format, ...) {
 }
 
 void terrName_c(const char* mediumName, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "Vedur-Error(name=%s):", mediumName ? mediumName : "");
     va_list args;
@@ -324,7 +339,7 @@ void terrName_c(const char* mediumName, const char* format, ...) {
 }
 
 void tdetail_c(const char* source, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
     reportClass(source, 1, false, "terrClass_c failed.", TextKind::Detail, format, args);
@@ -333,7 +348,7 @@ void tdetail_c(const char* source, const char* format, ...) {
 
 void twarnInstance_c(const CallbackFunctions* callbacks, const char* functionName, int mediumPointerID,
                      const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_WARNING)) return;
+    if (!wanted(GB_DEBUG_WARNING, false)) return;
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     const int n = warningPrefix(buffer, sizeof buffer, callbacks ? callbacks->instanceName : nullptr, functionName,
                                 mediumPointerID);
@@ -361,7 +376,7 @@ void reportFixedPrefix(const char* prefix, const char* format, va_list args, Tex
 }  // namespace
 
 void terr_c(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
     reportFixedPrefix("Vedur-Error:", format, args);
@@ -369,7 +384,7 @@ void terr_c(const char* format, ...) {
 }
 
 void twarn_c(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_WARNING)) return;
+    if (!wanted(GB_DEBUG_WARNING, false)) return;
     va_list args;
     va_start(args, format);
     reportFixedPrefix("Vedur-Warning:", format, args, TextKind::Warning);
@@ -377,7 +392,7 @@ void twarn_c(const char* format, ...) {
 }
 
 void tlog_c(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_LOG)) return;
+    if (!wanted(GB_DEBUG_LOG, false)) return;
     va_list args;
     va_start(args, format);
     reportFixedPrefix("Vedur-Log:", format, args, TextKind::Log);
@@ -385,7 +400,7 @@ void tlog_c(const char* format, ...) {
 }
 
 void TM_printf(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_TEXT)) return;
+    if (!wanted(GB_DEBUG_TEXT, false)) return;
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
@@ -400,6 +415,8 @@ void TM_printf(const char* format, ...) {
 }
 
 void Gb_set_debug_level(int level) { gDebugLevel.store(level); }
+
+bool Gb_error_wanted() { return wanted(GB_DEBUG_ERROR, true); }
 
 int Gb_get_debug_level(int mask) {
     // The mask of the medium of the call, where it has one.
@@ -487,8 +504,12 @@ void releaseEach(std::vector<MessageCollector::Text>& texts, MessageCollector* o
     tCollector = outer;
     for (const MessageCollector::Text& t : kept) {
         --messagesSent;  // counted when kept
+        // A hidden text goes on to an outer collector only.
+        if (t.hidden && !outer) continue;
+        tHiddenText = t.hidden;
         sendOne(t);
     }
+    tHiddenText = false;
     tCollector = self;
 }
 
@@ -502,6 +523,7 @@ void MessageCollector::release() {
 
 void MessageCollector::releaseAsLog() {
     releaseEach(texts_, outer_, [](const Text& t) {
+        if (t.hidden) return;
         std::string text = t.text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         tlog_c("%s\n", text.c_str());

@@ -82,6 +82,12 @@ void twarnInstance_c(const CallbackFunctions* callbacks, const char* functionNam
 // the messages of calls on that medium (see Vedur::CallScope).
 void Gb_set_debug_level(int level);
 int Gb_get_debug_level(int mask);
+// Whether an error of the current call is to be made: the debug mask shows
+// errors, or a Vedur::MessageCollector is active on the thread (it sees
+// every error, so that its owner knows a medium refused; the ones the mask
+// hides it keeps marked and never sends). Reporters that format an error
+// themselves ask this instead of Gb_get_debug_level(GB_DEBUG_ERROR).
+bool Gb_error_wanted();
 
 // The debug mask that the option VERBOSELEVEL= of a medium name sets: its
 // value (0 to 15) at the first "VERBOSELEVEL=" of the name (any letter case,
@@ -254,6 +260,7 @@ public:
         Kind kind;
         ModelicaFormatFunction printSink;
         ErrorLevelFunction levelSink;
+        bool hidden = false;  // made only for the collector: the debug mask hides it
         std::string body() const;  // the text behind the prefix, without its final line breaks
     };
     bool empty() const { return texts_.empty(); }
@@ -267,10 +274,11 @@ public:
     // the first detail, else of the first text, without its final line
     // break; empty when none.
     std::string reason() const;
-    // Sends every kept text as it would have been sent, and forgets them.
+    // Sends every kept text as it would have been sent (the hidden ones
+    // not), and forgets them.
     void release();
-    // Sends every kept text as a log line (prefix "Vedur-Log:" and the
-    // original text), and forgets them.
+    // Sends every kept text but the hidden ones as a log line (prefix
+    // "Vedur-Log:" and the original text), and forgets them.
     void releaseAsLog();
 
     void keep(Text text);  // (used by the message layer)

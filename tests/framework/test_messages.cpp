@@ -119,6 +119,62 @@ TEST(Messages, DebugLevelFilters) {
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Vedur-Warning: warning bit"}));
 }
 
+// A collector sees every error and failed step, also those the debug mask
+// hides (its owner asks it whether a medium refused), and sends only what
+// the mask showed when the text was made: on release, through an outer
+// collector, and as log lines. Warnings and log lines stay filtered.
+TEST(Messages, CollectorSeesErrorsTheMaskHidesWithoutSendingThem) {
+    MessageCapture capture;
+    CallbackFunctions cb;
+    resetCallbackFunctions(&cb);
+    struct Reporter {
+        const char* name;
+        void (*report)(const CallbackFunctions*);
+    };
+    const Reporter reporters[] = {
+        {"terr_c", [](const CallbackFunctions*) { terr_c("e"); }},
+        {"terrClass_c", [](const CallbackFunctions*) { terrClass_c("x", "e"); }},
+        {"terrName_c", [](const CallbackFunctions*) { terrName_c("x", "e"); }},
+        {"tdetail_c", [](const CallbackFunctions*) { tdetail_c("x", "e"); }},
+        {"terrInstanceClassID_c",
+         [](const CallbackFunctions* c) { terrInstanceClassID_c(c, 1, "i", "f", 1, "e"); }},
+    };
+    for (const Reporter& r : reporters) {
+        SCOPED_TRACE(r.name);
+        Gb_set_debug_level(0);
+        {
+            Vedur::MessageCollector collected;
+            twarn_c("w");
+            tlog_c("l");
+            EXPECT_FALSE(collected.hasError());
+            EXPECT_TRUE(collected.empty());
+            r.report(&cb);
+            EXPECT_TRUE(collected.hasError());
+            EXPECT_EQ(collected.reason(), "e");
+            {
+                Vedur::MessageCollector inner;
+                r.report(&cb);
+                EXPECT_TRUE(inner.hasError());
+                inner.release();  // to the outer one, still hidden
+            }
+            Gb_set_debug_level(15);  // the mask when made decides, not the mask at release
+            collected.releaseAsLog();
+            EXPECT_TRUE(capture.messages().empty());
+            Gb_set_debug_level(0);
+        }
+        EXPECT_TRUE(capture.messages().empty());
+        r.report(&cb);  // no collector: nothing made
+        EXPECT_TRUE(capture.messages().empty());
+    }
+    Gb_set_debug_level(11);
+    {
+        // What the mask shows goes out as before.
+        Vedur::MessageCollector collected;
+        terr_c("shown");
+    }
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Vedur-Error: shown"}));
+}
+
 // A medium name may sit at any address (a compiler merges string literals
 // and places them at odd addresses): its mask is read from its text whatever
 // the address, for a name without VERBOSELEVEL= (the process-wide mask) and
