@@ -837,6 +837,10 @@ TEST_F(NTUReal, SilencedMediumRefusalStillFailsTheCall) {
             EXPECT_EQ(o.zone, -1);
             EXPECT_EQ(o.errors, c.messageShown ? 1 : 0) << o.error;
             if (c.messageShown) {
+                // The NTU object's own instance and function, as every object's message.
+                EXPECT_EQ(o.error.rfind("Vedur-Error(hx, Vedur_NTUObjectFunctions_computeGasVLE, mediumPointerID=", 0),
+                          0u)
+                    << o.error;
                 EXPECT_NE(o.error.find(std::string("The VLE medium ") + c.vle +
                                        " gives no specific enthalpy at p = 2292171 Pa, T = 346.7332 K. No state of "
                                        "the data set has"),
