@@ -73,7 +73,7 @@ thread_local std::string tCallInputs, tInputsSpare;
 thread_local TextPool tDataTexts, tDataSpare;
 // Set while the text being made is one the debug mask hides (see
 // errorWanted): deliver gives it to the active collector only, marked.
-thread_local bool tHiddenText = false;
+__thread bool tHiddenText __attribute__((tls_model("initial-exec"))) = false;
 // Depth of the message ends being finished on the thread (a sink that calls
 // the library again finishes its own call with pools of its own).
 thread_local int tFinishing = 0;
