@@ -460,6 +460,10 @@ double HelmholtzSolver::saturationTemperatureBelowTable(double p) const {
 
 // ---------------------------------------------------------------- start values of the (p, h) and (p, s) solves
 
+// Start values from the enthalpy given: one-phase states below the bubble or
+// above the dew line by first-order steps from that saturated state along
+// the isobar, above the cricondentherm pressure from an estimate over the
+// saturation table's enthalpies.
 void HelmholtzSolver::reset_dTforph(double p, double h, double T_bubble, double T_dew, double d_bubble,
                                     double d_dew, double h_bubble, double h_dew, double* x, bool retry,
                                     const RefrigerantProperties* r) {
@@ -517,7 +521,10 @@ void HelmholtzSolver::reset_dTforph(double p, double h, double T_bubble, double 
                         &RefrigerantProperties::cp_bubble, &RefrigerantProperties::beta_bubble, &cpB, &drhodhB);
         const double dPrime = std::max(1e-8, d_bubble);
         x[0] = std::max(TtTable, std::max(TtTable, T_bubble) + (h - h_bubble) / std::min(cpB, 10000.0));
-        x[1] = dPrime * std::exp(-drhodhB / dPrime * (h_bubble - h));
+        // The density along the isobar from its slope at the bubble line; no
+        // denser than the saturated liquid at the table's lowest temperature
+        // (near the critical point that slope is steep, far below it small).
+        x[1] = std::min(dPrime * std::exp(-drhodhB / dPrime * (h_bubble - h)), std::max(dPrime, table.at(5, 0)));
     } else {
         if (x[1] > 1e-5 && x[1] < d_dew) return;
         if (h < h_dew) return;
@@ -695,7 +702,7 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
             const RefrigerantProperties::InversionStart start = newtonStart(x);
             double f[2], estimate[2], root[2];
             residualsAtRecord(f);
-            newtonEstimate2(start.x, f, start.J, none, start.J, estimate);
+            newtonEstimate2(start.x, f, start.J, none, start.J, estimate);  // no point before: first order
             if (settle(enthalpy, estimate, root, u) && rejected(root) == 0 &&
                 std::fabs(u.p - p) <= 1e-9 * std::max(p, u.d * u.dpdd_T)) {
                 copyScratchToRecord(u, r);
