@@ -444,7 +444,7 @@ double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool e
 
 double LinearInterpolationSolver::enthalpyOf(double p, char input, double x, RefrigerantProperties* r) {
     double hSat = NAN;
-    const int phase = input == 'T' ? temperatureSide(p, x, r) : -1;
+    const int phase = input == 'T' ? sideByTemperatureCurve(p, x, temperatureSide(p, x, r)) : -1;
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, input, x, r, &hSat) : phase;
     if (std::isfinite(hSat)) return hSat;
     const double h = enthalpyOnSide(enthalpyFromInverse(p, x, input == 's', side), phase, r);

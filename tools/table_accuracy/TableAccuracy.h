@@ -414,11 +414,24 @@ public:
         return std::isnan(e) ? HUGE_VAL : e;
     }
 
-    // The table's phase boundary at p: the mean of its bubble and dew
-    // temperatures (which differ by its error in the split tables).
+    // The table's phase boundary at p. A spline table's: the mean of its
+    // bubble and dew temperatures. A linear or bicubic table's: the
+    // temperature of its saturation curve in T (its saturation pressure
+    // p_sat(T)) at p, found here by bisection; its saturated cells' bubble
+    // and dew temperatures differ from each other by the table's error.
     double tableSaturationTemperature(double p) {
-        return 0.5 * (Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, table_) +
-                      Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, table_));
+        const double Tb = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, table_);
+        const double Td = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, table_);
+        if (spec_.key.rfind("spline", 0) == 0) return 0.5 * (Tb + Td);
+        double a = std::min(Tb, Td) - 1, b = std::max(Tb, Td) + 1;
+        if (!(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(a, nullptr, table_) < p &&
+              Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(b, nullptr, table_) > p))
+            return 0.5 * (Tb + Td);
+        while (b - a > 1e-9 * b) {
+            const double m = 0.5 * (a + b);
+            (Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(m, nullptr, table_) < p ? a : b) = m;
+        }
+        return 0.5 * (a + b);
     }
 
     // States uniform in ln p over the table's range below the critical
