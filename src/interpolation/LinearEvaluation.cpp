@@ -540,11 +540,23 @@ VEDUR_LINEAR_SATURATION_GETTERS(VEDUR_LINEAR_DEFINE_GETTER)
         if (refusedGetterPressure(p, r, #getter)) return -1;                                      \
         return saturationRowValue(array, p);                                                      \
     }
-VEDUR_LINEAR_ROW_GETTER(h_bubble_pxi, leftEnthalpyOrigin)
-VEDUR_LINEAR_ROW_GETTER(h_dew_pxi, rightEnthalpyOrigin)
 VEDUR_LINEAR_ROW_GETTER(sigma_bubble_pxi, leftSigma)
 VEDUR_LINEAR_ROW_GETTER(sigma_dew_pxi, rightSigma)
 #undef VEDUR_LINEAR_ROW_GETTER
+
+double LinearInterpolationSolver::lineEnthalpy(bool dew, double p, double rowValue) const {
+    const size_t n = saturationPressure.size();
+    if (n < 2 || !(p >= saturationPressure.front() && p <= saturationPressure.back() && p < pCrit)) return rowValue;
+    return saturationEnthalpy(dew, p);
+}
+double LinearInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_bubble_pxi")) return -1;
+    return lineEnthalpy(false, p, saturationRowValue(leftEnthalpyOrigin, p));
+}
+double LinearInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_dew_pxi")) return -1;
+    return lineEnthalpy(true, p, saturationRowValue(rightEnthalpyOrigin, p));
+}
 
 // The saturation temperatures meet at the table's critical temperature.
 double LinearInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties* r) {

@@ -305,6 +305,12 @@ private:
     bool packedSaturationRow(double p, RefrigerantProperties* r, int* i, double* u) const;
     double saturationValue(const NodeGrid& M, double p) const;
     double saturationRowValue(const std::vector<double>& A, double p) const;
+    // h' (dew: h'') at p below the critical pressure from the saturation
+    // line over pressure (dense samples of the source), where it covers p;
+    // elsewhere rowValue, the rows' value linear between them (which misses
+    // h' by up to 56 J/kg in the middle of water's first pressure cell, and
+    // a mixed density next to the line there by 24 %).
+    double lineEnthalpy(bool dew, double p, double rowValue) const;
     double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
     std::vector<double> packedNodes_[2];  // left, right: rowCount x columns nodes of kLinearNodeValues
     std::vector<int> packedApexes_[2];    // left, right: per strip the apexes of stripApexes

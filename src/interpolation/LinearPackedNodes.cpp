@@ -257,8 +257,8 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
         packedRowValues(packedEdges_.data() + static_cast<size_t>(i) * kLinearEdgeValues + h,
                         packedEdges_.data() + static_cast<size_t>(i + 1) * kLinearEdgeValues + h, u, 2, e + h);
         r->p_bubble = r->p_dew = p;
-        r->h_bubble = e[h];
-        r->h_dew = e[h + 1];
+        r->h_bubble = lineEnthalpy(false, p, e[h]);
+        r->h_dew = lineEnthalpy(true, p, e[h + 1]);
         r->saturatedStatesDeferred = true;
         return true;
     }
@@ -275,7 +275,7 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     const DoublePair kappa = one / DoublePair{left[5], right[5]};
     r->p_bubble = r->p_dew = p;
     r->d_bubble = d[0];
-    r->h_bubble = e[2 * kLinearTableCount];
+    r->h_bubble = lineEnthalpy(false, p, e[2 * kLinearTableCount]);
     r->T_bubble = left[0];
     r->s_bubble = left[2];
     r->cp_bubble = left[3] < 1e-20 ? 1e20 : cp[0];
@@ -285,7 +285,7 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     r->lambda_l = std::max(1e-20, left[8]);
     r->T_dew = right[0];
     r->d_dew = d[1];
-    r->h_dew = e[2 * kLinearTableCount + 1];
+    r->h_dew = lineEnthalpy(true, p, e[2 * kLinearTableCount + 1]);
     r->s_dew = right[2];
     r->cp_dew = right[3] < 1e-20 ? 1e20 : cp[1];
     r->beta_dew = beta[1];

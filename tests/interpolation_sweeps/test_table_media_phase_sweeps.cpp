@@ -232,6 +232,10 @@ TEST(TableMediaRows, StatesNextToTheLinesAndAtTheEndsOfTheRange) {
          "liquid 989.5 for two phases 121.0"},
         {tableName("CREATESPLINE", water.c_str(), "VEDUR.WATER", true, 500), "VEDUR.WATER", 'T', 10.0005e3, 319.519,
          "liquid 989.6 for vapour 0.0680"},
+        // Two phases 12 J/kg above the bubble line in the linear table's
+        // first pressure cell, whose bubble enthalpy was 56 J/kg low.
+        {tableName("CREATELINEAR", water.c_str(), "VEDUR.WATER", false, 0), "VEDUR.WATER", 'h', 10285.7, 194126,
+         "706 for 926"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.table + " at p=" + std::to_string(row.p) + ", " + row.input + "=" + std::to_string(row.x) +
