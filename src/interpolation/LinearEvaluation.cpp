@@ -10,6 +10,7 @@
 
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/Spline1D.h"
 
 namespace Vedur {
 
@@ -544,18 +545,26 @@ VEDUR_LINEAR_ROW_GETTER(sigma_bubble_pxi, leftSigma)
 VEDUR_LINEAR_ROW_GETTER(sigma_dew_pxi, rightSigma)
 #undef VEDUR_LINEAR_ROW_GETTER
 
-double LinearInterpolationSolver::lineEnthalpy(bool dew, double p, double rowValue) const {
-    const size_t n = saturationPressure.size();
-    if (n < 2 || !(p >= saturationPressure.front() && p <= saturationPressure.back() && p < pCrit)) return rowValue;
-    return saturationEnthalpy(dew, p);
+void LinearInterpolationSolver::lineEnthalpies(double p, double* hBubble, double* hDew) const {
+    const int n = static_cast<int>(saturationPressure.size());
+    const double* x = saturationPressure.data();
+    if (n < 2 || !(p >= x[0] && p <= x[n - 1] && p < pCrit) || saturationBubble_2.size() != saturationPressure.size())
+        return;
+    const int k = saturationBuckets_.interval(x, n, p);
+    NR_splint_index(x, saturationBubble.data(), saturationBubble_2.data(), k, p, hBubble);
+    NR_splint_index(x, saturationDew.data(), saturationDew_2.data(), k, p, hDew);
 }
 double LinearInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
     if (refusedGetterPressure(p, r, "h_bubble_pxi")) return -1;
-    return lineEnthalpy(false, p, saturationRowValue(leftEnthalpyOrigin, p));
+    double h = saturationRowValue(leftEnthalpyOrigin, p), unused = 0;
+    lineEnthalpies(p, &h, &unused);
+    return h;
 }
 double LinearInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
     if (refusedGetterPressure(p, r, "h_dew_pxi")) return -1;
-    return lineEnthalpy(true, p, saturationRowValue(rightEnthalpyOrigin, p));
+    double h = saturationRowValue(rightEnthalpyOrigin, p), unused = 0;
+    lineEnthalpies(p, &unused, &h);
+    return h;
 }
 
 // The saturation temperatures meet at the table's critical temperature.

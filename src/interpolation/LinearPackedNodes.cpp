@@ -26,6 +26,7 @@ void LinearInterpolationSolver::DestroyProperties(RefrigerantProperties* props) 
 void LinearInterpolationSolver::dropPackedNodes() {
     packedGeneration_ = 0;
     rowBuckets_ = KnotBuckets();
+    saturationBuckets_ = KnotBuckets();
     for (int side = 0; side < 2; ++side) {
         std::vector<double>().swap(packedNodes_[side]);
         std::vector<int>().swap(packedApexes_[side]);
@@ -91,6 +92,7 @@ void LinearInterpolationSolver::packNodes() {
         packedEdges_.swap(edges);
         if (pressureSteps >= 2 && rowPressure.size() >= static_cast<size_t>(pressureSteps) + 1)
             rowBuckets_.build(rowPressure.data(), pressureSteps + 1, true);
+        saturationBuckets_.build(saturationPressure.data(), static_cast<int>(saturationPressure.size()), true);
     } catch (const std::bad_alloc&) {
         // The tables serve the evaluation alone.
         dropPackedNodes();
@@ -257,8 +259,9 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
         packedRowValues(packedEdges_.data() + static_cast<size_t>(i) * kLinearEdgeValues + h,
                         packedEdges_.data() + static_cast<size_t>(i + 1) * kLinearEdgeValues + h, u, 2, e + h);
         r->p_bubble = r->p_dew = p;
-        r->h_bubble = lineEnthalpy(false, p, e[h]);
-        r->h_dew = lineEnthalpy(true, p, e[h + 1]);
+        r->h_bubble = e[h];
+        r->h_dew = e[h + 1];
+        lineEnthalpies(p, &r->h_bubble, &r->h_dew);
         r->saturatedStatesDeferred = true;
         return true;
     }
@@ -275,7 +278,7 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     const DoublePair kappa = one / DoublePair{left[5], right[5]};
     r->p_bubble = r->p_dew = p;
     r->d_bubble = d[0];
-    r->h_bubble = lineEnthalpy(false, p, e[2 * kLinearTableCount]);
+    r->h_bubble = e[2 * kLinearTableCount];
     r->T_bubble = left[0];
     r->s_bubble = left[2];
     r->cp_bubble = left[3] < 1e-20 ? 1e20 : cp[0];
@@ -285,7 +288,8 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     r->lambda_l = std::max(1e-20, left[8]);
     r->T_dew = right[0];
     r->d_dew = d[1];
-    r->h_dew = lineEnthalpy(true, p, e[2 * kLinearTableCount + 1]);
+    r->h_dew = e[2 * kLinearTableCount + 1];
+    lineEnthalpies(p, &r->h_bubble, &r->h_dew);
     r->s_dew = right[2];
     r->cp_dew = right[3] < 1e-20 ? 1e20 : cp[1];
     r->beta_dew = beta[1];
