@@ -592,17 +592,10 @@ void LinearInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProper
 }
 
 // The saturation states of a temperature: the pressure of the table's curve
-// over temperature, and h' and h'' of its saturation lines over pressure
-// there (dense samples of the source, as the spline and bicubic media take
-// theirs; the rows' origins, linear between the rows, missed h'' by 74 kJ/kg
-// 0.1 K below water's critical temperature); the other values are those of
-// the rows.
+// over temperature and the states of that pressure (h' and h'' from the
+// saturation lines over pressure, see lineEnthalpies).
 void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
-    if (T < r->T_cct && saturationPressure.size() >= 2 && r->p_bubble > 0) {
-        r->h_bubble = saturationEnthalpy(false, r->p_bubble);
-        r->h_dew = saturationEnthalpy(true, r->p_dew);
-    }
 }
 
 void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) { splitTableTransport(*this, r); }
