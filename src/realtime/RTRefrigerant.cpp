@@ -44,7 +44,7 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
         for (int slot = 0; slot < 4; ++slot) families[f][slot] = set.curves[f][slot];
     r->surfaceDrhodp = set.surfaceDrhodp;
 
-    r->h_l = r->h_v = RT_UNSET;
+    r->h_l = r->h_v = r->hTable_l = r->hTable_v = RT_UNSET;
     r->satKeyP = r->satKeyT = RT_UNSET;
     r->addKeyP = r->addKeyT = RT_UNSET;
     for (CurveEntry* e : {&r->TEntry, &r->vEntry, &r->sEntry, &r->kappaEntry, &r->lambdaEntry, &r->nuEntry})

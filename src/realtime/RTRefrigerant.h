@@ -306,6 +306,11 @@ struct RTRefrigerant {
 
     double satKeyP, satKeyT;
     double s_l, s_v, p_l, p_v, T_l, T_v, d_l, d_v;
+    // The saturation table's enthalpies at p_l and p_v: the bases of the
+    // region splits and of the transport curves' argument, as the curves were
+    // fitted (h_l and h_v, the phase boundary, lie where the curves reach the
+    // saturation temperatures; see RTSaturation.cpp).
+    double hTable_l, hTable_v;
 
     double addKeyP, addKeyT;
     double cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v;

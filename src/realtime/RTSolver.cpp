@@ -68,9 +68,11 @@ const char* const kMethod =
     "fitted to the library's Helmholtz fluid whose equation of state is ";
 
 // Speed of sound from its square w2 as RT_speedOfSound gives it. Where the
-// fit gives no w^2 of at least 1e-10 w takes that floor, 1e-5 m/s, and the
-// record reports it the first time, saying whether the state lies in the
-// fitted range.
+// fit gives no w^2 of at least 1e-10 w takes that floor, 1e-5 m/s: a value
+// of the set, not a refusal, so that it comes with a warning (the first time
+// per object, saying whether the state lies in the fitted range) and every
+// call at such a state gives the same result, the first one too (as an
+// error, only the first call failed for a caller that fails on errors).
 double speedOfSound(RTRefrigerantProperties* r, double w2) {
     if (w2 >= 1e-10) return std::sqrt(w2);
     const RTRefrigerant* rt = dataOf(r);
@@ -79,10 +81,10 @@ double speedOfSound(RTRefrigerantProperties* r, double w2) {
         r->speedOfSoundFloored = true;
         const bool inRange = r->p >= rtLowestPressure(rt) && r->p <= rtHighestPressure(rt) &&
                              r->h >= rtLowestEnthalpy(rt, r->p) && r->h <= rt->generalData->h_max;
-        r->error_Class("RTSolver",
-                       "The fit gives no speed of sound at p = %g Pa, h = %g J/kg (%s); it is set to 1e-5 m/s there "
-                       "(reported once).\n",
-                       r->p, r->h, inRange ? "inside the fitted range" : "beyond the fitted range");
+        const char* instance = r->functions.instanceName ? r->functions.instanceName : "";
+        twarn_c("RTSolver (%.256s, mediumPointerID=%d): The fit gives no speed of sound at p = %g Pa, h = %g J/kg "
+                "(%s); it is set to 1e-5 m/s there (reported once).\n",
+                instance, r->uniqueID(), r->p, r->h, inRange ? "inside the fitted range" : "beyond the fitted range");
     }
     return 1e-5;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "framework/Messages.h"
 #include "realtime/CurveKernel.h"
 #include "realtime/DataSetCases.h"
+#include "realtime/RTProperties.h"
 #include "realtime/RTRefrigerant.h"
 #include "support/MessageCapture.h"
 #include "zelmo/realtime.h"
@@ -404,7 +406,7 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
                 RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
             }
             *twoPhase = p < p_c && h >= h_l && h <= h_v;
-            return Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, h, false).code;
+            return Vedur::rtRegionOf(r.r, p, h, false).code;
         };
         int compared = 0;
         for (int i = 0; i < 3000; ++i) {
@@ -997,7 +999,7 @@ TEST(RTDataSets, TheRangeHoldsTheSaturationLineOfTheLowestIsobar) {
 
 // A RUVEZOV object never gives NaN for the speed of sound: far beyond the
 // fitted range, where the curves give no positive w^2, it takes the floor
-// of RT_speedOfSound, 1e-5 m/s, and reports that once per object.
+// of RT_speedOfSound, 1e-5 m/s, and warns of it once per object.
 TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
     zelmo_test::MessageCapture capture;
     Record r("RARAZIRIR_CO2");
@@ -1016,13 +1018,18 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
         void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, nullptr);
         ASSERT_NE(o, nullptr);
         capture.clear();
-        for (const auto& state : floored) {
-            double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
-            Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta, &kappa,
-                                                     &drhodp, &drhodh, dxi, &w, &gamma);
-            EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
-        }
+        // Each state twice: the first call at a floored state and every later
+        // one give the same result, and none is an error (a caller that fails
+        // a call on an error, the NTU model, failed only the first).
+        for (int round = 0; round < 2; ++round)
+            for (const auto& state : floored) {
+                double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+                Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta,
+                                                         &kappa, &drhodp, &drhodh, dxi, &w, &gamma);
+                EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
+            }
         EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
+        for (const auto& m : capture.messages()) EXPECT_EQ(m.kind, 0) << m.text;  // a message, no error
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
@@ -1126,10 +1133,8 @@ TEST(RTDataSets, StepsAlongIsobarsStayWithinTheListedSizes) {
                     RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
                 }
                 const double split = Vedur::supercriticalSplit(g, p_c, h_c, p);
-                const Vedur::RTRegion liquid =
-                    Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, (p > p_c ? split : h_l) - 1, false);
-                const Vedur::RTRegion vapour =
-                    Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, (p > p_c ? split : h_v) + 1, false);
+                const Vedur::RTRegion liquid = Vedur::rtRegionOf(r.r, p, (p > p_c ? split : h_l) - 1, false);
+                const Vedur::RTRegion vapour = Vedur::rtRegionOf(r.r, p, (p > p_c ? split : h_v) + 1, false);
                 const double at[3] = {liquid.first < liquid.boundary ? liquid.first : NAN, vapour.first,
                                       p > p_c ? split : NAN};
                 for (int b = 0; b < 3; ++b) {
@@ -1761,6 +1766,151 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
             EXPECT_LE(liquidHeld, h.bubbleBound);
         }
     }
+}
+
+// The phase boundary of a subcritical p lies where the set's one-phase
+// temperature curves reach the saturation temperatures: below 0.95 p_c, on
+// every isobar and between (eight pressures per interval), liquid at and
+// below the bubble line is never hotter than T_bubble, vapour at and above
+// the dew line never colder than T_dew, and at the lines both meet them
+// (1e-6 K); the saturated volumes and entropies are those of the one-phase
+// side at the line, and saturation by temperature gives the same boundary.
+// Before, the curves met the table's enthalpies with steps of up to 0.37 K
+// (R134A liquid above T_bubble) and 0.45 K (WATER's short of it), so that a
+// (p, T) between had no state and (d, T) next to the line another one.
+// At the lowest isobar of CO2 and WATER the liquid's line lies below the
+// range's start.
+TEST(RTDataSets, OnePhaseCurvesMeetTheSaturationLines) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow];
+        Record r(c.name);
+        double hotter = 0, colder = 0, apart = 0, volume = 0, byT = 0;
+        double hotterP = 0, colderP = 0, apartP = 0;
+        int pressures = 0;
+        for (int j = 0; j < g.criticalRow; ++j)
+            for (int k = 0; k < 8; ++k) {
+                const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
+                if (p >= 0.95 * p_c) continue;
+                ++pressures;
+                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+                for (double offset : {0.0, 1e-3, 1.0, 100.0, 1000.0}) {
+                    const double hl = offset > 0 ? h_l - offset : Vedur::beyondSaturationLine(h_l, true);
+                    const double hv = offset > 0 ? h_v + offset : Vedur::beyondSaturationLine(h_v, false);
+                    if (hl < Vedur::rtLowestEnthalpy(r.r, p)) continue;
+                    const double Tl = RT_Temperature(r.r, p, hl), Tv = RT_Temperature(r.r, p, hv);
+                    if (Tl - T_l > hotter) hotter = Tl - T_l, hotterP = p;
+                    if (T_v - Tv > colder) colder = T_v - Tv, colderP = p;
+                    if (offset != 0) continue;
+                    // (at the line itself, beyondSaturationLine: T within
+                    // 1e-5 K, the curve's slope times that offset included)
+                    const double off = std::max(std::fabs(Tl - T_l), std::fabs(Tv - T_v));
+                    if (off > apart) apart = off, apartP = p;
+                    double v, dvdh, s;
+                    RT_specificVolume_dvdh(&v, &dvdh, r.r, p, hl);
+                    RT_specificEntropy(&s, r.r, p, hl);
+                    volume = std::max({volume, rel(v * d_l, 1), std::fabs(s - s_l) / std::fabs(s_l)});
+                    RT_specificVolume_dvdh(&v, &dvdh, r.r, p, hv);
+                    RT_specificEntropy(&s, r.r, p, hv);
+                    volume = std::max({volume, rel(v * d_v, 1), std::fabs(s - s_v) / std::fabs(s_v)});
+                }
+                // Saturation at the bubble temperature: the boundary at the
+                // bubble pressure the table gives for it.
+                double tp_l, tp_v, tT_l, tT_v, td_l, td_v, th_l, th_v, ts_l, ts_v;
+                RT_saturationProperties_T(&tp_l, &tp_v, &tT_l, &tT_v, &td_l, &td_v, &th_l, &th_v, &ts_l, &ts_v, r.r,
+                                          T_l);
+                double bp_l, bp_v, bT_l, bT_v, bd_l, bd_v, bh_l, bh_v, bs_l, bs_v;
+                RT_saturationProperties_p(&bp_l, &bp_v, &bT_l, &bT_v, &bd_l, &bd_v, &bh_l, &bh_v, &bs_l, &bs_v, r.r,
+                                          tp_l);
+                byT = std::max({byT, rel(th_l, bh_l), rel(td_l, bd_l), std::fabs(ts_l - bs_l) / std::fabs(bs_l)});
+            }
+        EXPECT_GT(pressures, 100);
+        EXPECT_LE(hotter, 1e-6) << "liquid hotter than T_bubble at " << hotterP << " Pa";
+        EXPECT_LE(colder, 1e-6) << "vapour colder than T_dew at " << colderP << " Pa";
+        EXPECT_LE(apart, 1e-5) << "at " << apartP << " Pa";
+        EXPECT_LE(volume, 1e-6);
+        EXPECT_LE(byT, 1e-12);
+    }
+}
+
+// From 0.95 p_c up to p_c the boundary's shift from the table's saturation
+// enthalpies, and the share of the one-phase surfaces in the saturated
+// values, fall smoothly to zero: along the pressure no saturated value
+// steps (a step shows as one change between neighbouring pressures far
+// larger than those beside it). Above 0.95 p_c the curves of some sets
+// reach the saturation temperatures only far inside the dome or nowhere
+// (WATER's liquid from 0.967 p_c, R1234YF's at 0.970-0.98 p_c, R134A's
+// vapour from 0.988 p_c), where the boundary stepped back to the table's.
+TEST(RTDataSets, SaturationStateHasNoStepTowardsTheCriticalPoint) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        double d_c, h_c, p_c, s_c, T_c;
+        RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, r.r);
+        constexpr int n = 40000;
+        std::vector<std::array<double, 6>> values(n);
+        for (int i = 0; i < n; ++i) {
+            const double p = p_c * (0.9 + 0.1 * i / n);
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            values[i] = {h_l, h_v, d_l, d_v, s_l, s_v};
+        }
+        const char* names[6] = {"h_l", "h_v", "d_l", "d_v", "s_l", "s_v"};
+        for (int q = 0; q < 6; ++q) {
+            auto change = [&](int i) { return std::fabs(values[i + 1][q] - values[i][q]); };
+            for (int i = 1; i + 2 < n; ++i) {
+                const double around = std::max(change(i - 1), change(i + 1));
+                EXPECT_LE(change(i), 10 * around + 1e-9 * std::fabs(values[i][q]))
+                    << names[q] << " at " << (0.9 + 0.1 * i / n) << " p_c";
+            }
+        }
+    }
+}
+
+// The rows of the issue: (d, T) next to the bubble line gives the two-phase
+// state back (before, R134A came back at 618,150 Pa, a liquid state of the
+// set with the same d and T, and R410A at quality 1e-5 at 784,973 Pa), and
+// a (p, T) between the liquid's end and T_bubble, where there was no state
+// ("No state of the data set has ..."), gives the liquid.
+TEST(RTDataSets, StatesNextToTheBubbleLineComeBack) {
+    zelmo_test::MessageCapture capture;
+    struct Row {
+        const char* medium;
+        double p, h, q;  // h, or else the quality q
+    };
+    for (const Row& k : {Row{"RUVEZOV.R134A", 573312, 227604, NAN}, Row{"RUVEZOV.R410A", 727985, NAN, 1e-5}}) {
+        SCOPED_TRACE(k.medium);
+        void* o = Vedur_VLEFluid_createExternalObject(k.medium, 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        double h = k.h;
+        if (std::isnan(h)) {
+            double dl, hl, pl, sl, Tl, dv, hv, pv, sv, Tv;
+            Vedur_VLEFluid_saturationProperties_pxi(k.p, nullptr, o, &dl, &hl, &pl, &sl, &Tl, &dv, &hv, &pv, &sv, &Tv);
+            h = hl + k.q * (hv - hl);
+        }
+        double d, s, T, h2, p2, s2;
+        Vedur_VLEFluid_properties_phxi(k.p, h, nullptr, o, &d, &s, &T);
+        Vedur_VLEFluid_properties_dTxi(d, T, nullptr, o, &h2, &p2, &s2);
+        EXPECT_LT(rel(p2, k.p), 1e-6) << p2;
+        EXPECT_LT(rel(h2, h), 1e-6) << h2;
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+    ASSERT_NE(o, nullptr);
+    double d, h, s, d2, s2, T2;
+    Vedur_VLEFluid_properties_pTxi(2.29217e6, 346.733, nullptr, o, &d, &h, &s);
+    ASSERT_GT(d, 0);
+    Vedur_VLEFluid_properties_phxi(2.29217e6, h, nullptr, o, &d2, &s2, &T2);
+    EXPECT_NEAR(T2, 346.733, 1e-6);
+    double dl, hl, pl, sl, Tl, dv, hv, pv, sv, Tv;
+    Vedur_VLEFluid_saturationProperties_pxi(2.29217e6, nullptr, o, &dl, &hl, &pl, &sl, &Tl, &dv, &hv, &pv, &sv, &Tv);
+    EXPECT_LT(h, hl);  // liquid, 0.0056 K below T_bubble
+    Vedur_VLEFluid_destroyExternalObject(o);
+    EXPECT_EQ(capture.messages().size(), 0u) << (capture.texts().empty() ? "" : capture.texts()[0]);
 }
 
 // (d, T) of two-phase states next to the critical point (random qualities
