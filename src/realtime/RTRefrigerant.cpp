@@ -43,6 +43,7 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     for (int f = 0; f < 6; ++f)
         for (int slot = 0; slot < 4; ++slot) families[f][slot] = set.curves[f][slot];
     r->surfaceDrhodp = set.surfaceDrhodp;
+    r->boundaryTaperStart = rtBoundaryTaperStart(set);
 
     r->h_l = r->h_v = r->hTable_l = r->hTable_v = RT_UNSET;
     r->satKeyP = r->satKeyT = RT_UNSET;

@@ -79,6 +79,14 @@ struct RTDataSetName {
 // The six data-set names of the library, in the order in which they are tested.
 const RTDataSetName* rtDataSetNames(int* count);
 
+// Share of p_c up to which the phase boundary of a set lies where its own
+// one-phase temperature curves reach the saturation temperatures; above it
+// the shift from the table's saturation enthalpies tapers to zero at p_c
+// (RTSaturation.cpp). Measured per compiled-in set (a set is known by its
+// GeneralData); kRTDefaultTaperStart for any other set.
+constexpr double kRTDefaultTaperStart = 0.95;
+double rtBoundaryTaperStart(const RTDataSet& set);
+
 // One cached evaluation of one property family.
 struct CurveEntry {
     double keyP;
@@ -311,6 +319,9 @@ struct RTRefrigerant {
     // fitted (h_l and h_v, the phase boundary, lie where the curves reach the
     // saturation temperatures; see RTSaturation.cpp).
     double hTable_l, hTable_v;
+    // Share of p_c from which the boundary's shift tapers to the table's
+    // (rtBoundaryTaperStart).
+    double boundaryTaperStart;
 
     double addKeyP, addKeyT;
     double cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v;

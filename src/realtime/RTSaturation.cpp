@@ -89,20 +89,20 @@ double cubicSlope(const double* xs, const double* ys, double x) {
 // vapour temperature curves reach T_l and T_v, and the saturated volumes,
 // entropies, heat capacities, expansion, compressibility and transport
 // values are those of the one-phase surfaces there: each side meets its
-// saturation state. From kTaperStart p_c up some sets' curves next to the
-// line reach the saturation temperature only far inside the dome or nowhere
-// (WATER's liquid from 0.967 p_c, R1234YF's at 0.970-0.98 p_c, R134A's
-// vapour from 0.988 p_c: the boundary would step back to the table's
-// there): the shift of the enthalpies is that of kTaperStart p_c and, like
+// saturation state. Next to p_c some sets' curves reach the saturation
+// temperature only far inside the dome or nowhere (untapered, a side loses its
+// root from WATER's liquid 0.967 p_c, R1234YF's liquid 0.970, R134A's vapour
+// 0.989, R410A's vapour 0.992, R407C's vapour 0.997, CO2's vapour 0.998 p_c:
+// the boundary would step back to the table's there). So from each set's
+// taper start (rtBoundaryTaperStart, chosen below those pressures) up, the
+// shift of the enthalpies is that of the taper start and, like
 // the surfaces' share in the other values, falls smoothly to zero at p_c,
 // where the table's critical state holds.
 
-constexpr double kTaperStart = 0.95;
-
-// Share of the set's own surfaces in the saturation state at p: 1 up to
-// kTaperStart p_c, 0 at p_c, a cubic with zero slopes at both ends between.
+// Share of the set's own surfaces in the saturation state at p: 1 up to the
+// taper start, 0 at p_c, a cubic with zero slopes at both ends between.
 double surfaceShare(const RTRefrigerant* r, double p) {
-    const double start = kTaperStart * r->p_c;
+    const double start = r->boundaryTaperStart * r->p_c;
     if (p <= start) return 1;
     const double x = std::min((p - start) / (r->p_c - start), 1.0);
     return 1 - x * x * (3 - 2 * x);
@@ -178,7 +178,7 @@ double reachTemperature(const RTRefrigerant* r, bool liquid, double p, double h0
     return std::fabs(fa) < std::fabs(fb) ? a : b;
 }
 
-// Shifts of h_l and h_v from the table's at p (at most kTaperStart p_c).
+// Shifts of h_l and h_v from the table's at p (at most the taper start).
 void boundaryShifts(const RTRefrigerant* r, double p, const Side& liquid, const Side& vapour, double* dl,
                     double* dv) {
     const double dome = vapour.h - liquid.h;
@@ -197,7 +197,7 @@ void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liqui
         boundaryShifts(r, p, *liquid, *vapour, &dl, &dv);
     } else {
         Side l0, v0;
-        const double start = kTaperStart * r->p_c;
+        const double start = r->boundaryTaperStart * r->p_c;
         tableSides(r, start, false, &l0, &v0);
         boundaryShifts(r, start, l0, v0, &dl, &dv);
         dl *= share, dv *= share;

@@ -1769,7 +1769,8 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
 }
 
 // The phase boundary of a subcritical p lies where the set's one-phase
-// temperature curves reach the saturation temperatures: below 0.95 p_c, on
+// temperature curves reach the saturation temperatures: below the set's
+// taper start (0.96-0.99 p_c, measured per set), on
 // every isobar and between (eight pressures per interval), liquid at and
 // below the bubble line is never hotter than T_bubble, vapour at and above
 // the dew line never colder than T_dew, and at the lines both meet them
@@ -1794,7 +1795,7 @@ TEST(RTDataSets, OnePhaseCurvesMeetTheSaturationLines) {
         for (int j = 0; j < g.criticalRow; ++j)
             for (int k = 0; k < 8; ++k) {
                 const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
-                if (p >= 0.95 * p_c) continue;
+                if (p >= r.r->boundaryTaperStart * p_c) continue;
                 ++pressures;
                 double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
                 RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);

@@ -316,7 +316,7 @@ TEST_P(DataSetSweep, SignsAndSpeedOfSoundOnADenseGrid) {
 // 30 % at 0.85-1.25 p_c. ZELMO_RT_ROUND_TRIP_STATES sets the number of
 // states per set (default 20,000; the guide's figures are of 10^5),
 // ZELMO_RT_ROUND_TRIP_SEED the seed (default: a new one each run, printed).
-// Below 0.95 p_c every state closes: the phase boundary lies where the
+// Below the set's taper start (rtBoundaryTaperStart, 0.96-0.99 p_c) every state closes: the phase boundary lies where the
 // one-phase temperature curves reach the saturation temperatures. From
 // there up to p_c the boundary tapers to the saturation table's, whose
 // enthalpies the curves meet with a small step (the fit's deviation): a
@@ -392,13 +392,13 @@ TEST_P(DataSetSweep, TemperatureRoundTripCloses) {
         (nextToLine ? near : other)++;
         if (closes) continue;
         (nextToLine ? nearMissed : otherMissed)++;
-        closedMissed += p < 0.95 * p_c;
+        closedMissed += p < r.r->boundaryTaperStart * p_c;
         refused += back == -1;
         if (reports++ < 5)
             std::printf("  p %.17g Pa (%.5f p_c), h %.17g J/kg: T %.17g K gives h %.17g\n", p, p / p_c, h, T, back);
     }
     std::printf("%s: misses within 1 kJ/kg of a saturation line %ld of %ld, elsewhere %ld of %ld (no state %ld); "
-                "below 0.95 p_c %ld\n",
+                "below the taper start %ld\n",
                 c.object, nearMissed, near, otherMissed, other, refused, closedMissed);
     EXPECT_EQ(closedMissed, 0);
     const RoundTripBound& bound = kRoundTrip[GetParam()];

@@ -82,12 +82,13 @@ public:
         if (-step > d.vapourStepWorst) d.vapourStepWorst = -step, d.vapourStepP = p;
     }
 
-    // Below kSaturationMeetsBelow p_c: T of the liquid at and below the set's
-    // bubble line at most its bubble temperature, T of the vapour at and
-    // above its dew line at least its dew temperature.
+    // Below the set's taper start (Vedur::rtBoundaryTaperStart): T of the
+    // liquid at and below the set's bubble line at most its bubble
+    // temperature, T of the vapour at and above its dew line at least its dew
+    // temperature.
     void saturationMeets(double p, Deviations& d) {
-        if (!(p < kSaturationMeetsBelow * p_c_)) return;
         RTRefrigerant* r = record_.r;
+        if (!(p < r->boundaryTaperStart * p_c_)) return;
         double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
         RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r, p);
         for (double offset : {0.0, 0.1, 3.0, 30.0, 300.0})

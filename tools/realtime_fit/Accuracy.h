@@ -86,7 +86,7 @@ struct Deviations {
     // regions, with the largest step (K) and its pressure.
     long vapourSteps = 0;
     double vapourStepWorst = 0, vapourStepP = 0;
-    // Grid pressures below kSaturationMeetsBelow p_c where the liquid next to
+    // Grid pressures below the set's taper start (rtBoundaryTaperStart) where the liquid next to
     // the set's bubble line is hotter than its bubble temperature or the
     // vapour next to its dew line colder than its dew temperature (by more
     // than kSaturationTolerance), and the largest such difference.
@@ -96,10 +96,6 @@ struct Deviations {
 
 // The set under test: its tables and the lowest temperature of its
 // transport comparison (0: all states).
-// Below this share of p_c the one-phase curves of a set meet its saturation
-// temperatures at its saturation enthalpies; above it, up to p_c, the run-time
-// boundary tapers to the table's (see src/realtime/RTSaturation.cpp).
-constexpr double kSaturationMeetsBelow = 0.95;
 constexpr double kSaturationTolerance = 1e-6;  // K
 
 struct SetUnderTest {
