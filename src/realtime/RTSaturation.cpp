@@ -283,6 +283,47 @@ void saturationByTemperature(const RTRefrigerant* r, double T, bool additional, 
 
 }  // namespace
 
+namespace {
+
+void fillTableSide(const Side& side, bool liquid, RTTableSaturation* out) {
+    (liquid ? out->h_l : out->h_v) = side.h;
+    (liquid ? out->T_l : out->T_v) = side.T;
+    (liquid ? out->v_l : out->v_v) = side.v;
+    (liquid ? out->s_l : out->s_v) = side.s;
+    (liquid ? out->cp_l : out->cp_v) = side.cp;
+    (liquid ? out->beta_l : out->beta_v) = side.beta;
+    (liquid ? out->kappa_l : out->kappa_v) = side.kappa;
+    (liquid ? out->lambda_l : out->lambda_v) = side.lambda;
+    (liquid ? out->nu_l : out->nu_v) = side.nu;
+}
+
+}  // namespace
+
+void tableSaturationByPressure(const RTRefrigerant* r, double p, RTTableSaturation* out) {
+    Side liquid, vapour;
+    tableSides(r, p, true, &liquid, &vapour);
+    fillTableSide(liquid, true, out);
+    fillTableSide(vapour, false, out);
+    out->p_l = out->p_v = p;
+}
+
+void tableSaturationByTemperature(const RTRefrigerant* r, double T, RTTableSaturation* out) {
+    // Each side from the table's cubics in T along its own temperature
+    // column (bubble or dew line).
+    const int E = criticalRow(r);
+    for (bool liquid : {true, false}) {
+        const double* Ts = column(r, liquid ? RT_SAT_T_L : RT_SAT_T_V);
+        const int j = satStencil(Ts, E, E, T);
+        const Neville3At cubic(Ts + j, T);
+        auto N = [&](int liquidColumn) { return cubic(column(r, liquidColumn + (liquid ? 0 : 1)) + j); };
+        Side side{N(RT_SAT_H_L), T, N(RT_SAT_V_L), N(RT_SAT_S_L), N(RT_SAT_H_L), 0, 0, 0, 0, 0};
+        setSideAdditional(r, cubic, j, liquid ? RT_SAT_INV_CP_L : RT_SAT_INV_CP_V, &side.cp, &side.beta,
+                          &side.kappa, &side.lambda, &side.nu);
+        fillTableSide(side, liquid, out);
+        (liquid ? out->p_l : out->p_v) = cubic(r->pressureData + j);
+    }
+}
+
 void computeSat_p(RTRefrigerant* r, double p) {
     if (p == r->satKeyP) return;
     rtStateWritten(r);
