@@ -19,6 +19,7 @@
 #include "realtime/DataSetCases.h"
 #include "realtime/RTProperties.h"
 #include "realtime/RTRefrigerant.h"
+#include "realtime/RTSaturation.h"
 #include "support/MessageCapture.h"
 #include "zelmo/realtime.h"
 #include "zelmo/vle.h"
@@ -101,9 +102,15 @@ TEST(RTDataSets, PrintedCheckValues) {
     EXPECT_EQ(setOf("RARAZIRIR_CO2")->pressureData[40], p40);
     double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
     RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, co2.r, p40);
-    EXPECT_LT(rel(h_l, 235875.656004149), 1e-5);
-    EXPECT_LT(rel(h_v, 418585.653308929), 1e-5);
+    Vedur::RTTableSaturation table;
+    Vedur::tableSaturationByPressure(co2.r, p40, &table);
+    EXPECT_LT(rel(table.h_l, 235875.656004149), 1e-5);
+    EXPECT_LT(rel(table.h_v, 418585.653308929), 1e-5);
     EXPECT_LT(rel(T_l, 286.753253763493), 1e-5);
+    // The phase boundary within its measured bound below 0.9 p_c (0.2 % of
+    // the dome; SaturationRowsAreTheSourceStates).
+    EXPECT_LE(std::fabs(h_l - 235875.656004149), 2e-3 * (418585.653308929 - 235875.656004149));
+    EXPECT_LE(std::fabs(h_v - 418585.653308929), 2e-3 * (418585.653308929 - 235875.656004149));
     // R407C: the triple temperature is the dew temperature of the lowest
     // isobar; the bubble temperature there is 230 K.
     Record r407c("RARAZIRIR_R407C");
@@ -125,6 +132,14 @@ TEST(RTDataSets, PrintedCheckValues) {
     EXPECT_EQ(createRTRefrigerant("RARAZIRIR_R744"), nullptr);
 }
 
+// The saturation table holds the source's states at its isobars. The phase
+// boundary on top of it lies where the set's one-phase temperature curves
+// reach the saturation temperatures, within the bounds measured at 10^5
+// random pressures per set (docs/realtime.md): the saturated enthalpies
+// differ from the source's by at most 0.2 % of the dome below 0.9 p_c,
+// 1.3 % at 0.9-0.95 p_c and 11.5 % from there up to the taper start (CO2 at
+// 0.99 p_c, where the dome is narrow), the saturated densities by 0.41 %,
+// 0.97 % and 3.6 %.
 TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -136,15 +151,29 @@ TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
         const bool blend = std::strstr(c.medium, "PPF") != nullptr;
         for (int i = 0; i < E; ++i) {
             const double p = set->pressureData[i];
-            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            Vedur::RTTableSaturation t;
+            Vedur::tableSaturationByPressure(r.r, p, &t);
             double rd_l, rh_l, rp_l, rs_l, rT_l, rd_v, rh_v, rp_v, rs_v, rT_v;
             Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, fluid.object, &rd_l, &rh_l, &rp_l, &rs_l, &rT_l,
                                                     &rd_v, &rh_v, &rp_v, &rs_v, &rT_v);
-            const double got[] = {T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v};
+            const double got[] = {t.T_l, t.T_v, 1 / t.v_l, 1 / t.v_v, t.h_l, t.h_v, t.s_l, t.s_v};
             const double want[] = {rT_l, rT_v, rd_l, rd_v, rh_l, rh_v, rs_l, rs_v};
             for (int k = 0; k < 8; ++k)
                 EXPECT_NEAR(got[k], want[k], 1e-9 * std::max(1.0, std::fabs(want[k]))) << "row " << i << " value " << k;
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            EXPECT_EQ(T_l, t.T_l) << "row " << i;
+            EXPECT_EQ(T_v, t.T_v) << "row " << i;
+            const double share = p / set->pressureData[E];
+            if (share < r.r->boundaryTaperStart) {
+                const double dome = rh_v - rh_l;
+                const double hBound = share < 0.9 ? 2e-3 : share < 0.95 ? 1.3e-2 : 0.115;
+                const double dBound = share < 0.9 ? 4.1e-3 : share < 0.95 ? 9.7e-3 : 3.6e-2;
+                EXPECT_LE(std::fabs(h_l - rh_l), hBound * dome) << "row " << i;
+                EXPECT_LE(std::fabs(h_v - rh_v), hBound * dome) << "row " << i;
+                EXPECT_LT(rel(d_l, rd_l), dBound) << "row " << i;
+                EXPECT_LT(rel(d_v, rd_v), dBound) << "row " << i;
+            }
             // The blends keep their glide: at one pressure the dew point is
             // warmer than the bubble point.
             if (blend) {
