@@ -871,17 +871,20 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
     EXPECT_EQ(capture.count("Vedur-Log:"), 1);
     EXPECT_EQ(capture.count("maxIterations"), 1);
     Gb_set_debug_level(11);
-    // A (p, T) pair whose only root lies on the other phase's curve (0.008 K
-    // below the bubble temperature, the liquid curve ending 0.031 K short of
-    // it): the object's state stops there instead of evaluating at h = -1.
+    // A (p, T) pair 0.008 K below the bubble temperature, where the liquid
+    // curve ended 0.031 K short of it while the boundary lay at the table's
+    // enthalpy (then no state and a message): the liquid, whose (p, h) gives
+    // T back, with no message.
     void* water = Vedur_VLEFluid_createExternalObject("RUVEZOV.WATER", 1, nullptr, 1, nullptr);
     ASSERT_NE(water, nullptr);
     capture.clear();
     double d = 0, h = 0, s = 0;
     Vedur_VLEFluid_properties_pTxi(19.176e6, 635.383, nullptr, water, &d, &h, &s);
-    EXPECT_EQ(d, -1);
-    EXPECT_EQ(h, -1);
-    EXPECT_EQ(capture.count("No state of the data set has 1.9176e+07 Pa and 635.383 K"), 1);
+    double d2 = 0, s2 = 0, T2 = 0;
+    Vedur_VLEFluid_properties_phxi(19.176e6, h, nullptr, water, &d2, &s2, &T2);
+    EXPECT_NEAR(T2, 635.383, 1e-6);
+    EXPECT_LT(rel(d2, d), 1e-9);
+    EXPECT_TRUE(capture.messages().empty());
     Vedur_VLEFluid_destroyExternalObject(water);
 }
 
