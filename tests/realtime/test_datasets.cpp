@@ -810,9 +810,13 @@ TEST(RTDataSets, VapourAboveTheCriticalTemperatureAtTheLowestIsobars) {
 }
 
 // The three cases of a density and temperature that the iteration alone
-// got wrong, on fresh RUVEZOV objects: R134A at 1460 kg/m3 and 218.35 K
-// lies beyond the highest isobar (-1 and a message), WATER and CO2 vapour
-// find their state (the source's pressure within the fit's accuracy).
+// got wrong, on fresh RUVEZOV objects: R134A at 1480 kg/m3 and 218.35 K
+// lies beyond the highest isobar (the source's pressure there 11.08 MPa; -1
+// and a message), WATER and CO2 vapour find their state (the source's
+// pressure within the fit's accuracy). R134A at 1460 kg/m3, 218.35 K, liquid
+// next to the bubble line (the source's at 0.111 MPa), was refused while the
+// set's liquid there stopped short of its bubble temperature: it is the
+// set's state next to the bubble line, whose (p, h) gives d and T back.
 TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
     zelmo_test::MessageCapture capture;
     struct Case {
@@ -821,7 +825,7 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
         double d, T;
         bool inRange;
     };
-    for (const Case& k : {Case{"RUVEZOV.R134A", "VEDUR.R134A", 1460, 218.35, false},
+    for (const Case& k : {Case{"RUVEZOV.R134A", "VEDUR.R134A", 1480, 218.35, false},
                           Case{"RUVEZOV.WATER", "VEDUR.WATER", 6.389, 800.8, true},
                           Case{"RUVEZOV.CO2", "VEDUR.CO2", 18.47, 433.6, true}}) {
         SCOPED_TRACE(k.medium);
@@ -844,10 +848,22 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
         } else {
             EXPECT_EQ(p, -1);
             EXPECT_EQ(h, -1);
-            EXPECT_EQ(capture.count("No state of the data set has the density 1460 kg/m3 at 218.35 K"), 1);
+            EXPECT_EQ(capture.count("No state of the data set has the density 1480 kg/m3 at 218.35 K"), 1);
             // One message per refusal (before, "maxIterations" too).
             EXPECT_EQ(capture.messages().size(), 1u);
         }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    {
+        void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        double h = 0, p = 0, s = 0, d2 = 0, s2 = 0, T2 = 0;
+        Vedur_VLEFluid_properties_dTxi(1460, 218.35, nullptr, o, &h, &p, &s);
+        Vedur_VLEFluid_properties_phxi(p, h, nullptr, o, &d2, &s2, &T2);
+        EXPECT_LT(rel(d2, 1460), 1e-8) << p << " Pa, " << h << " J/kg";
+        EXPECT_NEAR(T2, 218.35, 1e-6);
+        EXPECT_TRUE(capture.messages().empty());
         Vedur_VLEFluid_destroyExternalObject(o);
     }
     // Beyond the range on the record functions: -1 and one message each.
