@@ -1778,13 +1778,15 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
         for (const Held& k : held)
             if (std::strcmp(k.name, c.name) == 0) h = k;
         Record r(c.name);
-        // How far the vapour (the liquid) next to its line at p lies below
-        // the dew (bubble) temperature.
+        // How far the vapour (the liquid) next to the table's line at p lies
+        // below the dew (bubble) temperature: the fit's holds (the phase
+        // boundary itself lies where the curves reach those temperatures;
+        // OnePhaseCurvesMeetTheSaturationLines).
         auto below = [&](double p) {
-            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
-            return std::make_pair(T_v - RT_Temperature(r.r, p, h_v + 1e-7 * std::fabs(h_v)),
-                                  T_l - RT_Temperature(r.r, p, h_l - 1e-7 * std::fabs(h_l)));
+            Vedur::RTTableSaturation t;
+            Vedur::tableSaturationByPressure(r.r, p, &t);
+            return std::make_pair(t.T_v - RT_Temperature(r.r, p, t.h_v + 1e-7 * std::fabs(t.h_v)),
+                                  t.T_l - RT_Temperature(r.r, p, t.h_l - 1e-7 * std::fabs(t.h_l)));
         };
         // Largest amounts below the lines (overall, and where held) and where.
         double vapour = 0, liquid = 0, vapourP = 0, liquidP = 0, vapourHeld = 0, liquidHeld = 0;
