@@ -69,6 +69,12 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     return r;
 }
 
+RTRefrigerant* bindRTRefrigerantOnItsTable(const RTDataSet& set) {
+    RTRefrigerant* r = bindRTRefrigerant(set);
+    if (r) r->boundaryTaperStart = 0;
+    return r;
+}
+
 RTInputWindow rtWindowOf(double low, double high, InputKind kind) {
     const double largest = std::numeric_limits<double>::max();
     const double smallest = kind == InputKind::Positive ? std::numeric_limits<double>::denorm_min() : -largest;

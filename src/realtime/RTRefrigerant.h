@@ -105,6 +105,10 @@ enum RTRegionCode {
 
 // Builds a record bound to the given set (nullptr when out of memory).
 RTRefrigerant* bindRTRefrigerant(const RTDataSet& set);
+// A record whose saturation state is the saturation table's own (the phase
+// boundary not moved to where the curves reach the saturation temperatures):
+// for tests of the table layer on sets built from closed forms.
+RTRefrigerant* bindRTRefrigerantOnItsTable(const RTDataSet& set);
 // Upper-cases the name and binds the first entry of the table whose name it
 // equals; nullptr when none does, when the name is 256 characters or longer,
 // or when the entry has no set.
@@ -320,7 +324,8 @@ struct RTRefrigerant {
     // saturation temperatures; see RTSaturation.cpp).
     double hTable_l, hTable_v;
     // Share of p_c from which the boundary's shift tapers to the table's
-    // (rtBoundaryTaperStart).
+    // (rtBoundaryTaperStart); 0: the table's saturation state throughout
+    // (bindRTRefrigerantOnItsTable).
     double boundaryTaperStart;
 
     double addKeyP, addKeyT;

@@ -191,6 +191,7 @@ void boundaryShifts(const RTRefrigerant* r, double p, const Side& liquid, const 
 // moved and the values of the set's surfaces there (see above).
 void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
     tableSides(r, p, additional, liquid, vapour);
+    if (!(r->boundaryTaperStart > 0)) return;
     const double share = surfaceShare(r, p);
     double dl, dv;
     if (share == 1) {
