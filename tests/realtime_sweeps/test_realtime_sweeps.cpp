@@ -64,9 +64,14 @@ struct Remaining {
 // so that one object and fresh ones give the same state: CO2's pair of
 // liquid states next to the boundary of its two liquid regions (0.997 and
 // 1.19 p_c, 266 and 269 kJ/kg) now gives the other state of the pair at
-// two of the states, where the object's last state gave it at one.)
+// two of the states, where the object's last state gave it at one.
+// Since the saturation lines lie where the set's own T curves reach the
+// saturation temperatures, tapered back to the table's lines from 0.995
+// p_c up, two two-phase states in that band, 0.9968 and 0.9973 p_c at
+// 303.99 and 304.01 K, 1.0 kJ/kg inside the dew line, come back as vapour
+// of the set with the same v and T.)
 constexpr Remaining kRemaining[] = {
-    {2, 2, 0, 0, 0, 0, 0, 0},    // CO2
+    {4, 4, 0, 0, 0, 0, 0, 0},    // CO2
     {5, 5, 0, 0, 0, 0, 0, 0},    // R134A
     {5, 5, 0, 0, 0, 0, 0, 0},    // R1234YF
     {1, 1, 0, 0, 0, 0, 0, 0},    // WATER
