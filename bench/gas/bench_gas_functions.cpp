@@ -1,8 +1,10 @@
 // Cost of the exported gas functions on VEDUR moist air: object members with
 // a new input every call and with identical inputs, and the name-based form
-// (model request and lock on top of the same computation).
+// (model request and lock on top of the same computation). Fixed iterations
+// with ZELMO_BENCH_ITERATIONS (bench/compare_builds.sh).
 #include <benchmark/benchmark.h>
 
+#include "../FixedIterations.h"
 #include "libzelmo.h"
 
 namespace {
@@ -23,7 +25,7 @@ void ObjectTemperature_phxi_varying(benchmark::State& state) {
     }
     Vedur_Gas_destroyExternalObject(object);
 }
-BENCHMARK(ObjectTemperature_phxi_varying);
+BENCHMARK(ObjectTemperature_phxi_varying)->Apply(fixedIterations);
 
 void ObjectDensity_pTxi_varying(benchmark::State& state) {
     void* object = moistAir();
@@ -34,7 +36,7 @@ void ObjectDensity_pTxi_varying(benchmark::State& state) {
     }
     Vedur_Gas_destroyExternalObject(object);
 }
-BENCHMARK(ObjectDensity_pTxi_varying);
+BENCHMARK(ObjectDensity_pTxi_varying)->Apply(fixedIterations);
 
 void ObjectTemperature_phxi_identical(benchmark::State& state) {
     void* object = moistAir();
@@ -42,14 +44,14 @@ void ObjectTemperature_phxi_identical(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Vedur_GasObjectFunctions_temperature_phxi(kP, h, kXi, object));
     Vedur_Gas_destroyExternalObject(object);
 }
-BENCHMARK(ObjectTemperature_phxi_identical);
+BENCHMARK(ObjectTemperature_phxi_identical)->Apply(fixedIterations);
 
 void ObjectDensity_pTxi_identical(benchmark::State& state) {
     void* object = moistAir();
     for (auto _ : state) benchmark::DoNotOptimize(Vedur_GasObjectFunctions_density_pTxi(kP, 300, kXi, object));
     Vedur_Gas_destroyExternalObject(object);
 }
-BENCHMARK(ObjectDensity_pTxi_identical);
+BENCHMARK(ObjectDensity_pTxi_identical)->Apply(fixedIterations);
 
 // The name-based form minus the object form of the same varying inputs is
 // the cost of the model request and the lock.
@@ -60,11 +62,11 @@ void NameBasedDensity_pTxi_varying(benchmark::State& state) {
         T = T < 340 ? T + 0.37 : 280;
     }
 }
-BENCHMARK(NameBasedDensity_pTxi_varying);
+BENCHMARK(NameBasedDensity_pTxi_varying)->Apply(fixedIterations);
 
 void NameBasedDensity_pTxi_identical(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Vedur_GasFunctions_density_pTxi(kP, 300, kXi, "MOISTAIR", 2, 1));
 }
-BENCHMARK(NameBasedDensity_pTxi_identical);
+BENCHMARK(NameBasedDensity_pTxi_identical)->Apply(fixedIterations);
 
 }  // namespace

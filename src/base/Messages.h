@@ -183,6 +183,12 @@ public:
         ErrorLevelFunction levelSink;
     };
     bool empty() const { return texts_.empty(); }
+    // True when an error (not a warning or log line) was kept.
+    bool hasError() const {
+        for (const Text& t : texts_)
+            if (!t.warning) return true;
+        return false;
+    }
     // The message part (behind the prefix) of the first error kept, else of
     // the first text, without its final line break; empty when none.
     std::string reason() const;

@@ -48,6 +48,8 @@ bool XTR_rowHasBlocks(int row);
 // correlation (0: the medium has no such correlation).
 extern const int numberOfVDIWAMediumNames;
 extern const char* const capitalVDIWAMediumNames[];
+// The chemical formula of each heat-atlas medium in upper case ("CCL2F2").
+extern const char* const VDIWANASAMediumNames[];
 extern const double A_isobaricSpecificHeatCapacity_gas[];
 extern const double A_enthalpyOfVaporization[];
 extern const double A_density_liq[];

@@ -129,10 +129,8 @@ void addLiquidNames(std::vector<std::string>& list) {
         for (int i = 0; i < IIRSWF_NumberOfMixtures; ++i) add(list, kIIR, IIRSWF_mixtureName(i), "_20");
     }
     for (int i = 0; i < IIRSWF_NumberOfPureLiquids; ++i) add(list, kIIR, IIRSWF_pureLiquidName(i));
-    // A name standing twice selects its first row.
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        if (Liq_VDIWA_hasLiquidData(i) && Gb_peldVDIWAMediumExists(capitalVDIWAMediumNames[i]) == i)
-            add(list, kVDIWA, capitalVDIWAMediumNames[i]);
+        if (Liq_VDIWA_hasLiquidData(i)) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
 }
 
 std::vector<std::string> cached(CachedList NameListState::*member, void (*build)(std::vector<std::string>&)) {
@@ -167,8 +165,36 @@ int Gb_IIRSWF_LiquidExists(const char* name) {
 
 int Gb_XTRExixts(const char* name) { return indexOf(name, XTR_NumberOfMediums, XTR_mediumName); }
 
+namespace {
+
+// The rows whose formula is the name.
+std::vector<int> heatAtlasRowsOfFormula(const char* name) {
+    std::vector<int> rows;
+    if (!name || !*name) return rows;
+    for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
+        if (strcmp(VDIWANASAMediumNames[i], name) == 0) rows.push_back(i);
+    return rows;
+}
+
+}  // namespace
+
 int Gb_peldVDIWAMediumExists(const char* name) {
     return indexOf(name, numberOfVDIWAMediumNames, [](int i) { return capitalVDIWAMediumNames[i]; });
+}
+
+int Gb_peldVDIWAMediumOrFormulaExists(const char* name) {
+    const int row = Gb_peldVDIWAMediumExists(name);
+    if (row >= 0 || !name || strlen(name) < 2) return row;
+    const std::vector<int> rows = heatAtlasRowsOfFormula(name);
+    return rows.size() == 1 ? rows[0] : -1;
+}
+
+std::string Gb_peldVDIWAFormulaOwners(const char* name) {
+    const std::vector<int> rows = heatAtlasRowsOfFormula(name);
+    std::string owners;
+    if (rows.size() < 2) return owners;
+    for (int i : rows) owners += (owners.empty() ? "" : ", ") + std::string(capitalVDIWAMediumNames[i]);
+    return owners;
 }
 
 const char* Gb_peldVDIWA_MediumName(int index) {

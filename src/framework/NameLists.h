@@ -14,6 +14,14 @@ int Gb_VedurLiquidExists(const char* name);
 int Gb_IIRSWF_LiquidExists(const char* name);
 int Gb_XTRExixts(const char* name);
 int Gb_peldVDIWAMediumExists(const char* name);
+// The heat-atlas medium a medium name of library VDIWA or VDIWA2006 finds: by
+// its name, or by its chemical formula (upper case, as a medium name is
+// parsed: "CCL2F2") where no other row has that formula; else -1.
+int Gb_peldVDIWAMediumOrFormulaExists(const char* name);
+// The names of the heat-atlas rows that share the formula a name spells,
+// separated by ", ", when two or more do (the name then finds none of them);
+// else empty.
+std::string Gb_peldVDIWAFormulaOwners(const char* name);
 // Heat-atlas medium name of an index, or null outside the table.
 const char* Gb_peldVDIWA_MediumName(int index);
 

@@ -4,6 +4,7 @@
 // operation of the object's model and reads one result.
 #include "gas/GasFunctionTable.h"
 #include "gas/GasInterface.h"
+#include "gas/GasTransport.h"
 #include "zelmo/gas.h"
 
 using namespace Vedur;
@@ -58,7 +59,7 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
                                   [&](GasCache* o, GasModel* m) {                                                  \
             if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                          \
             VEDUR_GAS_SET_##SUF(o, m);                                                                             \
-            return o->field VEDUR_GAS_ENTRY_##kind;                                                                \
+            return VEDUR_GAS_RESULT_##kind(fn, o, m, field);                                                       \
         });                                                                                                        \
     }                                                                                                              \
     VEDUR_EXPORT double VEDUR_GAS_STATE_NAME(Vedur_GasObjectFunctions_, word, kind, SUF)(                           \
@@ -70,11 +71,13 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
             return VEDUR_GAS_OBJECT_##kind(fn, object, VEDUR_GAS_INPUTS_##SUF, xi, [&](GasCache* o, GasModel* m) { \
                 if (!(VEDUR_GAS_CHECK_##kind(fn, o, m))) return kGasNoResult;                                      \
                 VEDUR_GAS_SET_##SUF(o, m);                                                                         \
-                return o->field VEDUR_GAS_ENTRY_##kind;                                                            \
+                return VEDUR_GAS_RESULT_##kind(fn, o, m, field);                                                   \
             });                                                                                                    \
         }(VEDUR_GAS_PAIR_##SUF, xi, VEDUR_GAS_INDEX_ARG_##kind object);                                            \
     }
-#define VEDUR_GAS_ENTRY_S
+#define VEDUR_GAS_RESULT_S(fn, o, m, field) gasStateField<&GasCache::field>(fn, o, m)
+#define VEDUR_GAS_RESULT_N(fn, o, m, field) o->field[n]
+#define VEDUR_GAS_RESULT_F(fn, o, m, field) o->field[n]
 // A scalar state member answers a repeated call from the object's last one.
 #define VEDUR_GAS_REPEAT_S(fn, object, ...)                                           \
     {                                                                                  \
@@ -97,8 +100,6 @@ double compositionRate(const GasCache* o, const GasModel* m, const double* der_x
 #define VEDUR_GAS_INDEX_ARG_S
 #define VEDUR_GAS_INDEX_ARG_N n,
 #define VEDUR_GAS_INDEX_ARG_F n,
-#define VEDUR_GAS_ENTRY_N [n]
-#define VEDUR_GAS_ENTRY_F [n]
 
 VEDUR_GAS_STATE_MEMBERS(VEDUR_GAS_STATE_FAMILIES)
 

@@ -188,7 +188,13 @@ double Gas_computeHumidityRatio_pTphixidg(const double* xi_dg, GasCache* o, GasM
     Gas_computePureComponentProperties_T(o, m, T);
     const double p_c = phi * o->p_s / 100;
     const double M_dry = kRu / o->R_dry;
-    return (m->M_i[c] / M_dry) * std::min(p - 1, p_c) / std::max(p - p_c, 1.0);
+    // The true value for every vapour pressure below p, however close to it.
+    // One at or above p (the gas would be vapour alone) is refused by every
+    // exported function before it gets here; only the Mollier search meets it,
+    // at temperatures above boiling, and takes the finite humidity ratio of
+    // vapour at p - 1 Pa there.
+    if (p_c < p) return (m->M_i[c] / M_dry) * p_c / (p - p_c);
+    return (m->M_i[c] / M_dry) * (p - 1);
 }
 
 void Gas_computeMassFraction_pTphixidg(const double* xi_dg, GasCache* o, GasModel* m, double p, double T,
@@ -581,7 +587,7 @@ void Gas_YMollierxidgResiduum(double T, void* data, double* f, double* dfdT) {
     *f = o->h1px - x * Y_ref;
     double dxdT = 0;
     const double p_c = o->p_s * phi / 100;
-    if (phi < 100.0001 && p - p_c > 1)
+    if (phi < 100.0001 && p_c < p)
         dxdT = m->M_i[c] * o->R_dry / kRu * (phi / 100 * o->dp_sdT) * p / ((p - p_c) * (p - p_c));
     *dfdT = o->cp / (1 - xi_c) + dxdT * (o->h_i[c] - Y_ref);
 }

@@ -350,7 +350,7 @@ double lowestFiniteSaturation(const PureGasCalculation* g, double T_min, double 
 
 }  // namespace
 
-GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double*, int,
+GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int, const double*, int,
                                int condensingIndex, const CallbackFunctions* callbacks) {
     // The default composition is the data's (the last component alone, the
     // exhaust gas's from its options), never the first caller's: a model is
@@ -381,11 +381,6 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
         const PureGasCalculation* g = m->pureGases[i];
         if (g->condensationKind == PGI_CONDENSED_SOLID) m->nonGaseousIndex = i;
         m->M_i[i] = g->molarMass;
-        if ((flags & 1) && !g->dynamicViscosity)
-            terrInstanceClassID_c(callbacks, 1, instance, kConstructor, -2,
-                                  "no transport properties available for \"%s\". Transport properties will be set "
-                                  "to -1.\n",
-                                  g->name ? g->name : "");
         m->T_min = std::max(m->T_min, g->T_min);
         m->T_max = std::min(m->T_max, g->T_max);
         m->newtonTolX = std::max(m->newtonTolX, g->newtonToleranceX);

@@ -127,7 +127,9 @@ struct GasModel {
 // condensingIndex is 1-based (below 1: none). The caller's composition xi and
 // count nc are not read: the model's default composition is its data's (every
 // fraction but the last 0, e.g. dry air for moist air; the exhaust gas's from
-// its options), the same for every caller of a shared model.
+// its options), the same for every caller of a shared model. flags is not
+// read either: the objects carry the transport flag, and a gas without
+// transport data says so when an object is asked for a transport property.
 // Null after a message when no model can be made.
 GasModel* GasModel_Constructor(char** medium, char** library, char** options, int n, int flags, const double* xi,
                                int nc, int condensingIndex, const CallbackFunctions* callbacks);

@@ -9,6 +9,7 @@
 #include "framework/ModelTable.h"
 #include "gas/GasFunctionTable.h"
 #include "gas/GasInterface.h"
+#include "gas/GasTransport.h"
 #include "zelmo/gas.h"
 
 using namespace Vedur;
@@ -265,9 +266,10 @@ VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const d
         [&](GasCache* o, GasModel* m) {
             switchOnGasTransport(o);
             m->setState_pTxi(xi, o, m, p, T);
-            putGasOutput(Pr, o->Pr);
-            putGasOutput(lambda, o->lambda);
-            putGasOutput(eta, o->eta);
+            static const char* const fn = "Vedur_Gas_transportProperties_pTxi";
+            putGasOutput(Pr, gasTransportResult(fn, o, m, o->Pr));
+            putGasOutput(lambda, gasTransportResult(fn, o, m, o->lambda));
+            putGasOutput(eta, gasTransportResult(fn, o, m, o->eta));
             putGasOutput(sigma, 0.0);
         },
         false);

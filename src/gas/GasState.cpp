@@ -38,6 +38,15 @@ void warnInputBeyondRange(GasCache* o, const GasModel* m, const char* function, 
 // Rounding of a sum of values of the size of a and b.
 inline double roundingOf(double a, double b) { return 1e-12 * (std::fabs(a) + std::fabs(b) + 1); }
 
+// How far beyond the enthalpy or entropy of a range end [a, b] an input may
+// lie and still be that end: within the rounding of the two sums, or within
+// the residual the model's searches accept as a match (the tolerance of its
+// components' data: the VDI 4670 series, whose terms cancel to a few digits,
+// scatter by some 1e-11 of h from one ulp of T to the next).
+inline double endTolerance(const GasModel* m, double a, double b) {
+    return std::max(roundingOf(a, b), m->newtonTolF * (std::max(std::fabs(a), std::fabs(b)) + 1));
+}
+
 // Complete composition into xi and xi_gas_i.
 void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
     const int nc = m->nc;
@@ -453,7 +462,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         // At an end (within the rounding of the two sums) or beyond it.
         const bool low = h < h_min;
         const double limit = low ? m->T_min : m->T_max;
-        const double tolerance = roundingOf(h_min, h_max);
+        const double tolerance = endTolerance(m, h_min, h_max);
         if (h < h_min - tolerance || h > h_max + tolerance)
             warnInputBeyondRange(o, m, "Gas_computeSimpleCondensingProperties_phxi", "h", h, h_min, h_max, p);
         o->T = limit;
@@ -665,7 +674,8 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
         const PureGasCalculation* g = m->pureGases[i];
         o->s_i[i] = g->specificEntropy ? g->specificEntropy(g, p, T_c) : 0;
         o->s += o->xi[i] * o->s_i[i];
-        if (o->xi[i] > 0 && i != a) o->s -= o->R * o->y_i[i] * std::log(o->y_i[i]);
+        // (A component alone, y = 1, adds R y ln y = 0: no logarithm.)
+        if (o->xi[i] > 0 && i != a && o->y_i[i] != 1) o->s -= o->R * o->y_i[i] * std::log(o->y_i[i]);
     }
     o->dTdh_pxi = 1 / o->cp;
 
@@ -838,7 +848,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     const double rounding = 1e-12 * (std::fabs(s_ice) + std::fabs(s_liquid - s_ice) + 1);
     double T;
     bool inBand = false;
-    const double tolerance = roundingOf(s_min, s_max);
+    const double tolerance = endTolerance(m, s_min, s_max);
     if (s > s_max) {
         if (s > s_max + tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
         T = m->T_max;
@@ -971,7 +981,9 @@ inline double temperatureOfDensity(const GasCache* o, const GasModel* m, double 
 // is: beyond the model's range the component data are those of the range
 // end (as for every state there), the state's T, d and p keep p = d R T. The
 // cache decides on that temperature as the (p, T) setter does.
-void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
+// mixtureHeld: the object holds a (p, d) state of this p and composition,
+// whose mixture quantities are then those of the call.
+void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d, bool mixtureHeld) {
     if (p <= 0) {
         GAS_MESSAGE(o, "Gas_setState_pdxi", "negative pressure (p=%f)! Stopping property calculation!\n", p);
         return;
@@ -981,9 +993,11 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     // The stored pure-gas data can serve only at the stored temperature; the
     // composition is compared (before it is replaced) only when the stored
     // composition gives that temperature again.
-    const bool sameXi =
-        Gb_inputIsEqual(temperatureOfDensity(o, m, p, d), o->T) && Gas_compositionIsStored(xi, o, m);
-    Gas_computeMixtureProperties_xi(xi, o, m);
+    bool sameXi = mixtureHeld;
+    if (!mixtureHeld) {
+        sameXi = Gb_inputIsEqual(temperatureOfDensity(o, m, p, d), o->T) && Gas_compositionIsStored(xi, o, m);
+        Gas_computeMixtureProperties_xi(xi, o, m);
+    }
     const double T = temperatureOfDensity(o, m, p, d);
     if (!(T > 0 && std::isfinite(T))) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
@@ -1023,10 +1037,12 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
 // The state keeps the given d (as an inversion keeps its h or s), so an
 // unchanged (p, d, xi) needs no temperature.
 void Gas_setState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d) {
-    if (p > 0 && o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PD && Gb_inputIsEqual(p, o->p) &&
-        Gb_inputIsEqual(d, o->d) && Gas_compositionIsStored(xi, o, m))
-        return;
-    computeState_pdxi(xi, o, m, p, d);
+    // A (p, d) state of this p and composition holds the mixture quantities
+    // of the call (any change since would have lowered its level).
+    const bool held = p > 0 && o->cacheLevel == GAS_CACHE_STATE && o->stateKind == GAS_STATE_PD &&
+                      Gb_inputIsEqual(p, o->p) && Gas_compositionIsStored(xi, o, m);
+    if (held && Gb_inputIsEqual(d, o->d)) return;
+    computeState_pdxi(xi, o, m, p, d, held);
 }
 
 namespace {

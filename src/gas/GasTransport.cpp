@@ -10,18 +10,38 @@
 #include "substances/NASAData.h"
 #include "zelmo/numerics.h"
 
-namespace {
-
-bool hasTransportFunctions(const GasModel* m) {
+bool Gas_hasTransportData(const GasModel* m) {
     for (int k = 0; k < m->nc; ++k)
         if (!m->pureGases[k]->dynamicViscosity || !m->pureGases[k]->thermalConductivity) return false;
     return true;
 }
 
+double gasTransportRefused(const char* functionName, GasCache* o, const GasModel* m) {
+    if (!o->transportRefused) {
+        o->transportRefused = true;
+        for (int k = 0; k < m->nc; ++k) {
+            const PureGasCalculation* g = m->pureGases[k];
+            if (g->dynamicViscosity && g->thermalConductivity) continue;
+            const char* missing = !g->dynamicViscosity && !g->thermalConductivity ? "viscosity and thermal conductivity"
+                                  : !g->dynamicViscosity                            ? "viscosity"
+                                                                                    : "thermal conductivity";
+            terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                                  "%s: its data set gives no %s data, so the gas has no transport properties; "
+                                  "viscosity, thermal conductivity and Prandtl number are -1 (no further message "
+                                  "for this object).\n",
+                                  g->name ? g->name : "", missing);
+            break;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
 // Pure-gas viscosity and conductivity at the object's T, times the unit
 // factors, limited below by 1e-15 (reported for components above 1e-5).
 void pureTransport(GasCache* o, const GasModel* m, double etaFactor, double lambdaFactor, const char* function,
-                   std::vector<double>& eta, std::vector<double>& lambda) {
+                   double* eta, double* lambda) {
     const double T = o->T;
     for (int k = 0; k < m->nc; ++k) {
         const PureGasCalculation* g = m->pureGases[k];
@@ -79,26 +99,55 @@ double pairViscosity(const NASAMixRecord& row, double T) {
     return std::exp(c.a * std::log(T) + c.b / T + c.c / (T * T) + c.d);
 }
 
+// Working arrays of a state's transport: on the stack for the usual few
+// components (a state computes them every time), allocated beyond.
+class TransportArrays {
+public:
+    explicit TransportArrays(int nc) : n_(static_cast<size_t>(nc)) {
+        if (n_ > kInPlace) heap_.resize(3 * n_);
+    }
+    double* eta() { return data(); }
+    double* lambda() { return data() + n_; }
+    double* quarterRootOfM() { return data() + 2 * n_; }
+
+private:
+    static constexpr size_t kInPlace = 8;
+    double* data() { return n_ > kInPlace ? heap_.data() : inPlace_; }
+    size_t n_;
+    double inPlace_[3 * kInPlace];
+    std::vector<double> heap_;
+};
+
 }  // namespace
 
 void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
     if (!o->computeTransport) return;
-    if (!hasTransportFunctions(m)) {
+    if (!Gas_hasTransportData(m)) {
         o->eta = o->lambda = o->nu = o->Pr = -1;
         return;
     }
     const int nc = m->nc;
-    std::vector<double> eta(nc), lambda(nc);
+    TransportArrays arrays(nc);
+    double *eta = arrays.eta(), *lambda = arrays.lambda();
     pureTransport(o, m, 1, 1, "Gas_computeTransportProperties", eta, lambda);
+    if (nc == 1 && o->y_gas_i[0] > 0) {
+        // Wilke's phi of a gas with itself is 1 (exactly: (1 + 1)^2 / sqrt(16)).
+        o->eta = eta[0];
+        o->lambda = lambda[0];
+        derivedTransport(o);
+        return;
+    }
+    // (M_k / M_j)^(1/4) from one root per component.
+    double* root4 = arrays.quarterRootOfM();
+    for (int k = 0; k < nc; ++k) root4[k] = std::sqrt(std::sqrt(m->M_i[k]));
     double etaMix = 0, lambdaMix = 0;
     for (int j = 0; j < nc; ++j) {
         const double y_j = o->y_gas_i[j];
         if (!(y_j > 0)) continue;
         double denominator = 0;
         for (int k = 0; k < nc; ++k) {
-            const double ratio = m->M_i[k] / m->M_i[j];
-            const double root = 1 + std::sqrt(eta[j] / eta[k]) * std::pow(ratio, 0.25);
-            denominator += o->y_gas_i[k] * root * root / std::sqrt(8 * (1 + 1 / ratio));
+            const double root = 1 + std::sqrt(eta[j] / eta[k]) * (root4[k] / root4[j]);
+            denominator += o->y_gas_i[k] * root * root / std::sqrt(8 * (1 + m->M_i[j] / m->M_i[k]));
         }
         etaMix += y_j * eta[j] / denominator;
         lambdaMix += y_j * lambda[j] / denominator;
@@ -111,7 +160,8 @@ void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
 void Gas_computeTransportPropertiesNASA(GasCache* o, GasModel* m) {
     if (!o->computeTransport) return;
     const int nc = m->nc;
-    std::vector<double> eta(nc), lambda(nc);
+    TransportArrays arrays(nc);
+    double *eta = arrays.eta(), *lambda = arrays.lambda();
     pureTransport(o, m, 1e7, 1e4, "Gas_computeTransportPropertiesNASA", eta, lambda);
     const double T = o->T;
     double etaMix = 0, lambdaMix = 0;
@@ -136,7 +186,7 @@ void Gas_computeTransportPropertiesNASA(GasCache* o, GasModel* m) {
 }
 
 int Gas_setupTransportPropertiesNASA(GasModel* m) {
-    if (!hasTransportFunctions(m)) return 0;
+    if (!Gas_hasTransportData(m)) return 0;
     const int nc = m->nc;
     auto** table = new (std::nothrow) int32_t*[nc]();
     if (!table) return 0;

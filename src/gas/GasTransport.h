@@ -10,6 +10,38 @@
 void Gas_computeTransportProperties(GasCache* object, GasModel* model);
 // NASA rule on the model's pair table (Gas_setupTransportPropertiesNASA).
 void Gas_computeTransportPropertiesNASA(GasCache* object, GasModel* model);
+// Whether every component has a viscosity and a conductivity function.
+bool Gas_hasTransportData(const GasModel* model);
+// A transport result of an object (viscosity, conductivity, kinematic
+// viscosity or Prandtl number) as the caller gets it: a gas whose data set
+// gives no transport data for a component answers -1, with one message per
+// object naming that component (functionName: the exported function called).
+double gasTransportRefused(const char* functionName, GasCache* object, const GasModel* model);
+inline double gasTransportResult(const char* functionName, GasCache* object, const GasModel* model, double value) {
+    if (__builtin_expect(value == -1, 0) && !Gas_hasTransportData(model))
+        return gasTransportRefused(functionName, object, model);
+    return value;
+}
+
+// A scalar field of an object's state as an exported function returns it:
+// the field, a transport field through gasTransportResult.
+template <double GasCache::*field>
+inline double gasStateField(const char*, GasCache* o, const GasModel*) {
+    return o->*field;
+}
+template <>
+inline double gasStateField<&GasCache::eta>(const char* fn, GasCache* o, const GasModel* m) {
+    return gasTransportResult(fn, o, m, o->eta);
+}
+template <>
+inline double gasStateField<&GasCache::lambda>(const char* fn, GasCache* o, const GasModel* m) {
+    return gasTransportResult(fn, o, m, o->lambda);
+}
+template <>
+inline double gasStateField<&GasCache::Pr>(const char* fn, GasCache* o, const GasModel* m) {
+    return gasTransportResult(fn, o, m, o->Pr);
+}
+
 // Stores the pair table of the NASA rule in the model and returns 1 when
 // every component has transport functions and every pair has data; else 0
 // and nothing stored.

@@ -136,8 +136,14 @@ GasInfoStruct* PGI_VDIWA_getInfoStruct(GasInfoStruct* out, const PureGasCalculat
 }
 
 PureGasCalculation* PGI_VDIWA_Constructor(const char* medium, const char* options, const CallbackFunctions* callbacks) {
-    const int i = medium ? Gb_peldVDIWAMediumExists(medium) : -1;
-    if (i < 0) return nullptr;
+    const int i = medium ? Gb_peldVDIWAMediumOrFormulaExists(medium) : -1;
+    if (i < 0) {
+        const std::string owners = Gb_peldVDIWAFormulaOwners(medium);
+        if (!owners.empty())
+            terrClass_c(kConstructor, "%s is the formula of several heat-atlas substances (%s): name the substance.\n",
+                        medium, owners.c_str());
+        return nullptr;
+    }
     if (A_isobaricSpecificHeatCapacity_gas[i] == 0) {
         terrClass_c(kConstructor, "%s has no ideal-gas heat capacity data, so it cannot be a gas.\n",
                     capitalVDIWAMediumNames[i]);

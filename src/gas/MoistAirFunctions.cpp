@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gas/GasInterface.h"
+#include "gas/GasTransport.h"
 #include "gas/MoistAirFunctionTable.h"
 #include "zelmo/gas_moistair.h"
 
@@ -141,10 +142,10 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
 #define VEDUR_MOISTAIR_CHECK_N(fn, o, m) gasIndexUsable(fn, o, n, m->nc)
 #define VEDUR_MOISTAIR_CHECK_F(fn, o, m) gasIndexUsable(fn, o, n, m->nc - 1)
 #define VEDUR_MOISTAIR_CHECK_W(fn, o, m) condensingEntryUsable(fn, o, m)
-#define VEDUR_MOISTAIR_ENTRY_S
-#define VEDUR_MOISTAIR_ENTRY_N [n]
-#define VEDUR_MOISTAIR_ENTRY_F [n]
-#define VEDUR_MOISTAIR_ENTRY_W [m->condensingIndex]
+#define VEDUR_MOISTAIR_RESULT_S(fn, o, m, field) gasStateField<&GasCache::field>(fn, o, m)
+#define VEDUR_MOISTAIR_RESULT_N(fn, o, m, field) o->field[n]
+#define VEDUR_MOISTAIR_RESULT_F(fn, o, m, field) o->field[n]
+#define VEDUR_MOISTAIR_RESULT_W(fn, o, m, field) o->field[m->condensingIndex]
 
 #define VEDUR_MOISTAIR_FAMILIES(word, field, kind, SUF, slot)                                                      \
     VEDUR_EXPORT double VEDUR_MOISTAIR_NAME(Vedur_MoistAirFunctions_, word, kind, SUF)(                             \
@@ -159,7 +160,7 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
             (void)route;                                                                                             \
             if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
             if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
-            return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
+            return VEDUR_MOISTAIR_RESULT_##kind(fn, o, m, field);                                                    \
         });                                                                                                         \
     }                                                                                                               \
     VEDUR_EXPORT double VEDUR_MOISTAIR_NAME(Vedur_MoistAirObjectFunctions_, word, kind, SUF)(                       \
@@ -173,7 +174,7 @@ void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
             (void)route;                                                                                             \
             if (!(VEDUR_MOISTAIR_CHECK_##kind(fn, o, m))) return kGasNoResult;                                       \
             if (!(VEDUR_MOISTAIR_SLOT_##slot(o, m))) return kGasNoResult;                                            \
-            return o->field VEDUR_MOISTAIR_ENTRY_##kind;                                                             \
+            return VEDUR_MOISTAIR_RESULT_##kind(fn, o, m, field);                                                    \
         });                                                                                                         \
     }
 

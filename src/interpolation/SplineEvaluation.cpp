@@ -110,7 +110,7 @@ double SplineInterpolationSolver::limitedPressure(double p) const {
 // The saturation lines start at the first pressure knot: below it as the
 // surfaces (limitedPressure); above, the critical values hold.
 double SplineInterpolationSolver::saturationLinePressure(double p) const {
-    return p < Knotsp[0] ? limitedPressure(p) : p;
+    return stateLimitation ? limitToSaturationPressure(p, Knotsp.data(), nStepp) : p;
 }
 
 void SplineInterpolationSolver::getPressureIndex(double* p, int* i) const {
@@ -149,8 +149,7 @@ double SplineInterpolationSolver::saturationInterval(double p, int* k, SplinePre
 }
 
 void SplineInterpolationSolver::getSatTemperatureIndex(double* T, int* k) const {
-    if (stateLimitation && *T < KnotsTSat[0])
-        *T = limitState(*T, KnotsTSat[0], KnotsTSat[0] - 0.5 * (KnotsTSat[1] - KnotsTSat[0]));
+    if (stateLimitation) *T = limitToSaturationTemperature(*T, KnotsTSat.data());
     bisectKnots(KnotsTSat.data(), nStepSat, *T, k);
 }
 

@@ -3,15 +3,18 @@
 // (built from their knot data exactly as a file load builds them), the
 // record that points at them, the function that completes its cell cubes on
 // first use, and the registration that chains the headers of one program.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "framework/FileReplace.h"
 #include "framework/MatrixFile.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "numerics/BicubicGrid.h"
+#include "numerics/Spline1D.h"
 
 namespace Vedur {
 
@@ -114,8 +117,27 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
                            hKnotLast,  dh,        pKnotFirst, pKnotLast, TSatLow, curveFirst, curveLast, curveStep};
     for (const double v : head)
         if (!std::isfinite(v)) return refuse("a grid value is not finite");
+    // The first row's cells as exported: widened to the cells of the
+    // saturated states at the pressures the state limitation draws below the
+    // first knot (less than half a cell), so that the compiled-in table
+    // evaluates them in the cells the table itself uses (those of its filled
+    // dome). The header's text is unchanged; its iBubble[0] and iDew[0] say
+    // which cells it holds.
+    std::vector<int> rowBubble(iBubble.begin(), iBubble.begin() + P), rowDew(iDew.begin(), iDew.begin() + P);
+    {
+        const double first = Knotsp[0];
+        const double below = limitToPressureAxis(-HUGE_VAL, Knotsp.data(), P);
+        for (int k = 0; k <= 32; ++k) {
+            const double p = below + (first - below) * k / 32;
+            double hl, hv;
+            NR_splint_index(KnotspSat.data(), bubbleEnthalpy.data(), bubbleEnthalpy_2.data(), 0, p, &hl);
+            NR_splint_index(KnotspSat.data(), dewEnthalpy.data(), dewEnthalpy_2.data(), 0, p, &hv);
+            rowBubble[0] = std::max(rowBubble[0], enthalpyCell(limitToEnthalpyAxis(hl, Knotsh.data(), H), 0));
+            rowDew[0] = std::min(rowDew[0], enthalpyCell(limitToEnthalpyAxis(hv, Knotsh.data(), H), 0));
+        }
+    }
     const auto written = [&](int i, int j) {
-        const int low = iBubble[static_cast<size_t>(i)], high = iDew[static_cast<size_t>(i)];
+        const int low = rowBubble[static_cast<size_t>(i)], high = rowDew[static_cast<size_t>(i)];
         return i < P - 1 && j < H - 1 && (j <= low || j >= high);
     };
     for (int k = 0; k < kSplineStoredPropertyCount; ++k)
@@ -164,8 +186,8 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
         std::fputs("\n//Bubble and dew line information\n", f);
         writeDArray2File(f, "bubbleEnthalpy", pre, bubbleEnthalpy.data(), N);
         writeDArray2File(f, "dewEnthalpy", pre, dewEnthalpy.data(), N);
-        writeIArray2File(f, "iBubble", pre, iBubble.data(), P);
-        writeIArray2File(f, "iDew", pre, iDew.data(), P);
+        writeIArray2File(f, "iBubble", pre, rowBubble.data(), P);
+        writeIArray2File(f, "iDew", pre, rowDew.data(), P);
         writeDArray2File(f, "bubblePressure", pre, bubblePressure.data(), N);
         writeDArray2File(f, "dewPressure", pre, dewPressure.data(), N);
         writeDArray2File(f, "sigmaBubble", pre, sigmaBubble.data(), N);
@@ -182,7 +204,7 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
             "TCMatrix", "vCMatrix", "sCMatrix", "cpinvCMatrix", "betainvoffsetCMatrix", "kappainvCMatrix",
             "wCMatrix", "etaCMatrix", "lambdainvCMatrix"};
         for (int k = 0; k < kSplineStoredPropertyCount; ++k)
-            writeDMatrixCoeff_2File(f, cubes[k], pre, rebuilt[k]->get(), iBubble.data(), iDew.data(), P, H, 4, 4, true);
+            writeDMatrixCoeff_2File(f, cubes[k], pre, rebuilt[k]->get(), rowBubble.data(), rowDew.data(), P, H, 4, 4, true);
 
         std::fprintf(f, "static struct SplineInterpolConfigStructure SIDM_%s = {%d,0,\n", pre, kind);
         std::fprintf(f, "\t%i,%i,%i,%i,%i,\n", P, H, iPcrit, iHcrit, N);

@@ -306,6 +306,19 @@ public:
     static double limitToEnthalpyAxis(double h, const double* k, int n) {
         return limitToAxis(h, k[0], k[0] - 0.5 * (k[1] - k[0]), k[n - 1], k[n - 1] + 0.5 * (k[n - 1] - k[n - 2]));
     }
+    // The saturation lines' inputs: a pressure below the first pressure knot
+    // k[0] as the surfaces' (above it as it is: the lines end at the
+    // critical pressure), a temperature below the first saturation knot t[0]
+    // drawn towards half the first knot interval below it.
+    static double limitToSaturationPressure(double p, const double* k, int n) {
+        return p < k[0] ? limitToPressureAxis(p, k, n) : p;
+    }
+    static double limitToSaturationTemperature(double T, const double* t) {
+        return T < t[0] ? limitState(T, t[0], t[0] - 0.5 * (t[1] - t[0])) : T;
+    }
+    // These static limits are the whole state limitation: the compiled-in
+    // spline media (src/realtime/SplineMedium.cpp) call them on the arrays
+    // of their record, so that an exported table answers as its file does.
     void setupPressureCurve();
     void setupEnthalpyCurve();
     double getPressurefromIndex(int i, double* p) const;

@@ -235,9 +235,13 @@ double SplineInterpolationSolver::saturatedProperty(bool dew, int property, doub
         return dew ? TD : TB;
     }
     const SideFields& side = dew ? kDew : kBubble;
+    // The line's enthalpy at p (the line limits p itself), then the surface
+    // at the limited p: the saturated state of the two-phase states at p.
+    // (The enthalpy at the limited pressure limited again was another
+    // pressure's below the first knot.)
     double pl = finitePressure(p);
-    getPressureIndex(&pl, &(r->*side.ip));
     double h = dew ? h_dew_pxi(pl, xi, r) : h_bubble_pxi(pl, xi, r);
+    getPressureIndex(&pl, &(r->*side.ip));
     h = finiteValue(h);
     getEnthalpyIndex(&h, &(r->*side.ih));
     double f, fp, fh;

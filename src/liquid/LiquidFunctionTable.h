@@ -43,8 +43,8 @@
 // (see Vedur::liquidInputRepeated); never for the suffixes with a pressure.
 #define VEDUR_LIQUID_REPEATED_phxi(o) false
 #define VEDUR_LIQUID_REPEATED_pTxi(o) false
-#define VEDUR_LIQUID_REPEATED_Txi(o) Vedur::liquidInputRepeated(o, T, &LiquidBasePropertyCache::T, xi)
-#define VEDUR_LIQUID_REPEATED_hxi(o) Vedur::liquidInputRepeated(o, h, &LiquidBasePropertyCache::h, xi)
+#define VEDUR_LIQUID_REPEATED_Txi(o) Vedur::liquidInputRepeated(o, T, &LiquidBasePropertyCache::T, 'T', xi)
+#define VEDUR_LIQUID_REPEATED_hxi(o) Vedur::liquidInputRepeated(o, h, &LiquidBasePropertyCache::h, 'h', xi)
 
 // The kinds of those doubles (an initializer list of Vedur::Input).
 #define VEDUR_LIQUID_INPUTS_phxi {positiveInput("p", p), finiteInput("h", h)}

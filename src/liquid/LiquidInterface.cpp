@@ -182,6 +182,7 @@ void switchOnLiquidTransport(LiquidBasePropertyCache* object) {
     if (object->computeTransportProperties) return;
     object->computeTransportProperties = 1;
     object->T = LIQUID_UNSET;
+    object->stateInput = 0;
 }
 
 void switchOnLiquidDerivatives(LiquidBasePropertyCache* object, char byInput) {

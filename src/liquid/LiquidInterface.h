@@ -143,14 +143,16 @@ inline LiquidBasePropertyCache* usableLiquidObject(const char* functionName, voi
 }
 
 // Whether a call on object o with input value (of the field cached, T or
-// h) and fractions xi repeats the input of the state o holds: the state's
+// h; input 'T' or 'h') and fractions xi repeats the input the state o holds
+// was computed from (a T state's h is not its input): the state's
 // setter would keep it (same input, same composition), and the entry's
 // checks passed for that input and composition before, so the call can
 // answer from the state without them. (Fractions are compared only for a
 // variable composition, where they must be given.)
 inline bool liquidInputRepeated(const LiquidBasePropertyCache* o, double value,
-                                double LiquidBasePropertyCache::*cached, const double* xi) {
-    return o && value == o->*cached && value > LIQUID_UNSET && o->model && !std::isnan(o->T) &&
+                                double LiquidBasePropertyCache::*cached, unsigned char input, const double* xi) {
+    return o && value == o->*cached && value > LIQUID_UNSET && o->stateInput == input && o->model &&
+           !std::isnan(o->T) &&
            (o->fixedMixingRatio || o->model->nc < 2 || (xi && Gb_inputsAreEqual_xi(xi, o->xi, o->nc)));
 }
 

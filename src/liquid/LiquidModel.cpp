@@ -13,6 +13,7 @@
 #include "framework/ModelTable.h"
 #include "framework/OptionParser.h"
 #include "liquid/Liquid_SimpleOil.h"
+#include "numerics/GridNewton.h"
 
 namespace {
 
@@ -60,13 +61,22 @@ int LM_isValidMixture(char** medium, char** library, char**, const double* xi, i
             // A heat-atlas substance among the components (wherever it
             // stands) that has no liquid: the reason. Other kinds of liquid
             // (nanofluids) are tested after this one and refuse it quietly.
-            for (int j = 0; j < n; ++j)
+            for (int j = 0; j < n; ++j) {
                 if (const char* missing = pureLiquidMissingData(library[j], medium[j])) {
                     terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LM_isValidMixture", -2,
                                           "%s.%s is no liquid: the heat-atlas data have no %s for it.\n", library[j],
                                           medium[j], missing);
                     break;
                 }
+                const std::string owners = pureLiquidFormulaOwners(library[j], medium[j]);
+                if (!owners.empty()) {
+                    terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LM_isValidMixture", -2,
+                                          "%s.%s is the formula of several heat-atlas substances (%s): name the "
+                                          "substance.\n",
+                                          library[j], medium[j], owners.c_str());
+                    break;
+                }
+            }
             return 0;
         }
     if (n != nc && !xi) {
@@ -305,13 +315,21 @@ double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* o, double h) 
         return T > 0 && std::isfinite(T) ? T : std::nan("");
     }
     double start = o->T;
-    if (Vedur_isInvalid(start) || start < o->T_min || start > o->T_max) {
-        start = 0.5 * (o->T_min + o->T_max);
-        o->T = start;
-    }
+    if (Vedur_isInvalid(start) || start < o->T_min || start > o->T_max) start = 0.5 * (o->T_min + o->T_max);
+    const auto residual = [o, h](double T, double* f, double* dfdT) {
+        double H = 0;
+        o->model->computeSpecificEnthalpyResiduum_T(o, &H, dfdT, T);
+        *f = H - h;
+        return std::isfinite(*f) && *dfdT > 0;
+    };
+    // Newton steps from grid points find the root from a start nearby; from
+    // a far one, the bracketed search first.
     double T = start;
-    // The last iterate is used whatever the status.
+    if (Vedur::settleOnGrid(start, residual, &T)) return T;
+    T = start;
+    // The last iterate is used whatever the status; settled where it can be.
     Vedur::GetRoot2(o->newton, o, &T, h, o->T_min, o->T_max, start);
+    Vedur::settleOnGrid(T, residual, &T);
     return T;
 }
 
@@ -329,6 +347,7 @@ void LiquidBase_forgetState(LiquidBasePropertyCache* o) {
     setStateValues(o, LIQUID_UNSET);
     o->p = LIQUID_UNSET;
     o->state = -1;
+    o->stateInput = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -343,8 +362,10 @@ namespace {
 // stored and the entropy corrected.
 // (Out of line, so that a repeated input returns without a stack frame.)
 __attribute__((noinline)) void computeState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model,
-                                            double value, LiquidComputeState compute, const double* p) {
+                                            double value, unsigned char input, LiquidComputeState compute,
+                                            const double* p) {
     compute(xi, object, model, value);
+    object->stateInput = input;
     computeTransportWhenAsked(object, model);
     if (p)
         correctEntropy(object, model, *p);
@@ -353,33 +374,33 @@ __attribute__((noinline)) void computeState(const double* xi, LiquidBaseProperty
 }
 
 inline void setState(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double value,
-                     double cached, LiquidComputeState compute, const double* p) {
+                     unsigned char input, double cached, LiquidComputeState compute, const double* p) {
     if (!object || !model) return;
     const bool newPressure = p && !Gb_inputIsEqual(*p, object->p) && *p > 0;
     // (The marker of a value not computed is never a cached input, though a
     // caller may give its number: values at or below it are always computed.)
     if (__builtin_expect(!newPressure && Gb_inputIsEqual(value, cached) && value > LIQUID_UNSET, true) &&
-        sameComposition(xi, object))
+        object->stateInput == input && sameComposition(xi, object))
         return;
-    computeState(xi, object, model, value, compute, p);
+    computeState(xi, object, model, value, input, compute, p);
 }
 
 }  // namespace
 
 void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double T) {
-    if (object && model) setState(xi, object, model, T, object->T, model->computeState_Txi, nullptr);
+    if (object && model) setState(xi, object, model, T, 'T', object->T, model->computeState_Txi, nullptr);
 }
 
 void LiquidBase_setState_hxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double h) {
-    if (object && model) setState(xi, object, model, h, object->h, model->computeState_hxi, nullptr);
+    if (object && model) setState(xi, object, model, h, 'h', object->h, model->computeState_hxi, nullptr);
 }
 
 void LiquidBase_setState_phxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double p,
                               double h) {
-    if (object && model) setState(xi, object, model, h, object->h, model->computeState_hxi, &p);
+    if (object && model) setState(xi, object, model, h, 'h', object->h, model->computeState_hxi, &p);
 }
 
 void LiquidBase_setState_pTxi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double p,
                               double T) {
-    if (object && model) setState(xi, object, model, T, object->T, model->computeState_Txi, &p);
+    if (object && model) setState(xi, object, model, T, 'T', object->T, model->computeState_Txi, &p);
 }

@@ -80,6 +80,11 @@ struct LiquidBasePropertyCache {
     unsigned char computeTransportProperties;  // 1: every state also computes transport properties
     unsigned char computeDerivatives;          // 1: every state also computes the derivative fields
     unsigned char quietRange;                  // 1: states are not noted against the range (a helper state)
+    // The input the state was computed from: 'T' or 'h', 0 for none. A state
+    // answers again only an input of its own kind: the h of a T state (and
+    // the T of an h state) is a computed value, and the other inversion of it
+    // need not give back the same double.
+    unsigned char stateInput;
     Vedur::CNewton2* newton;
     void (*destructor)(LiquidBasePropertyCache* object);
     CallbackFunctions callbacks;  // own copy
@@ -112,10 +117,11 @@ void LiquidBase_setState_hxi(const double* xi, LiquidBasePropertyCache* object, 
 void LiquidBase_setState_Txi(const double* xi, LiquidBasePropertyCache* object, LiquidModel* model, double T);
 
 // Temperature of the object's composition at h: linear with the heat capacity
-// of the nearest limit outside [h_Tmin, h_Tmax], else the Newton search of the
-// model's enthalpy residual from the last temperature (from the midpoint when
-// that is outside or unset); NaN for a NaN h and where the line gives no
-// temperature above 0 (no state has that enthalpy).
+// of the nearest limit outside [h_Tmin, h_Tmax], else the root of the model's
+// enthalpy residual settled on the grid (numerics/GridNewton.h), searched from
+// the last temperature (from the midpoint when that is outside or unset): the
+// same double whatever the object computed before. NaN for a NaN h and where
+// the line gives no temperature above 0 (no state has that enthalpy).
 double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* object, double h);
 // The state of an enthalpy that no state has (see above): every state value
 // of the object becomes NaN, so that nothing is read from it as a result or

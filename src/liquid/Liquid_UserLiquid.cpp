@@ -206,16 +206,27 @@ struct Property {
     double* Record::*T;
     double* Record::*values;
     double* Record::*spline;
+    // The values a liquid can have (SI units): above least (0 for all but
+    // the density), at most most; the text that says so.
+    double least, most;
+    const char* bounds;
 };
 
+constexpr double kAny = std::numeric_limits<double>::infinity();
 const Property kProperties[] = {
-    {"rho", "rho_T", "DensityFactorToSIUnit", &Record::nRho, &Record::rhoT, &Record::rho, &Record::rhoSpline},
-    {"cp", "cp_T", "HeatCapacityFactorToSIUnit", &Record::nCp, &Record::cpT, &Record::cp, &Record::cpSpline},
-    {"eta", "eta_T", "ViscosityFactorToSIUnit", &Record::nEta, &Record::etaT, &Record::eta, &Record::etaSpline},
+    {"rho", "rho_T", "DensityFactorToSIUnit", &Record::nRho, &Record::rhoT, &Record::rho, &Record::rhoSpline, 1e-3,
+     1e5, "between 0.001 and 100000 kg/m3 (the densities a liquid can have)"},
+    {"cp", "cp_T", "HeatCapacityFactorToSIUnit", &Record::nCp, &Record::cpT, &Record::cp, &Record::cpSpline, 0, kAny,
+     "positive and finite"},
+    {"eta", "eta_T", "ViscosityFactorToSIUnit", &Record::nEta, &Record::etaT, &Record::eta, &Record::etaSpline, 0,
+     kAny, "positive and finite"},
     {"lambda", "lambda_T", "ConductivityFactorToSIUnit", &Record::nLambda, &Record::lambdaT, &Record::lambda,
-     &Record::lambdaSpline},
+     &Record::lambdaSpline, 0, kAny, "positive and finite"},
 };
 enum { RHO, CP, ETA, LAMBDA };
+
+// Whether a value of a property lies within its bounds.
+bool physical(const Property& p, double v) { return positiveFinite(v) && v >= p.least && v <= p.most; }
 
 bool checkPointCount(const char* key, long n) {
     if (n >= 2 && n <= USER_LIQUID_MAX_POINTS) return true;
@@ -274,8 +285,10 @@ bool checkTable(const Record& r, const Property& p) {
         }
     }
     for (int i = 0; i < n; ++i)
-        if (!positiveFinite(v[i])) {
-            terr_c("The values of the table \"%s\" must be positive and finite.\n", p.key);
+        if (!physical(p, v[i])) {
+            terr_c("The values of the table \"%s\" must be %s, in SI units after the file's factor; the value at "
+                   "%g K is %g.\n",
+                   p.key, p.bounds, T[i], v[i]);
             return false;
         }
     return true;
@@ -368,6 +381,19 @@ bool checkPolynomials(const Record& r) {
                    "%g near %g K.\n",
                    p.key, r.T_minPoly, r.T_maxPoly, poly::polynomialValue(c, n, at, r.T_base), at);
             return false;
+        } else if (p.least > 0 || std::isfinite(p.most)) {
+            // Within the bounds: c - least and most - c positive.
+            std::vector<double> above(c, c + n), below(c, c + n);
+            above[0] -= p.least;
+            for (double& x : below) x = -x;
+            below[0] += p.most;
+            if (!provenPositive(above.data(), n, r.T_base, r.T_minPoly, r.T_maxPoly, &at) ||
+                !provenPositive(below.data(), n, r.T_base, r.T_minPoly, r.T_maxPoly, &at)) {
+                terr_c("The polynomial \"%s\" must be %s over \"T_min\" = %g K to \"T_max\" = %g K, in SI "
+                       "units after the file's factor: it reaches %g near %g K.\n",
+                       p.key, p.bounds, r.T_minPoly, r.T_maxPoly, poly::polynomialValue(c, n, at, r.T_base), at);
+                return false;
+            }
         }
     }
     return true;
@@ -417,10 +443,10 @@ bool checkSplines(const Record& r) {
                 const double B = turns[i];
                 if (!(B > 0 && B < 1)) continue;
                 const double v = value(B);
-                if (!(v > 0) || !std::isfinite(v)) {
-                    terr_c("The table \"%s\" is not positive between its points %g K and %g K: its spline reaches %g "
+                if (!physical(p, v)) {
+                    terr_c("The table \"%s\" must be %s between its points %g K and %g K: its spline reaches %g "
                            "near %g K.\n",
-                           p.key, x[k], x[k + 1], v, x[k] + B * h);
+                           p.key, p.bounds, x[k], x[k + 1], v, x[k] + B * h);
                     return false;
                 }
             }
@@ -995,23 +1021,23 @@ bool finishPolynomials(Record& r) {
 
 const char* const kConstructor = "UserLiquid_Constructor";
 
-// The regular file in dir named (without regard to case) "Liquid_" + medium
-// + suffix; the first in name order when several match. Empty when none.
-std::string findInDirectory(const std::string& dir, const std::string& medium, const char* suffix) {
+// The regular files in dir named (without regard to case: the medium name
+// comes upper-cased) "Liquid_" + medium + suffix, in name order. More than
+// one is a clash that no name resolves.
+std::vector<std::string> findInDirectory(const std::string& dir, const std::string& medium, const char* suffix) {
     const std::string wanted = "Liquid_" + medium + suffix;
     std::vector<std::string> matches;
     if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* entry = readdir(d))
-            if (strcasecmp(entry->d_name, wanted.c_str()) == 0) matches.emplace_back(entry->d_name);
+        while (const dirent* entry = readdir(d)) {
+            if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
+            struct stat info;
+            const std::string path = dir + "/" + entry->d_name;
+            if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) matches.push_back(path);
+        }
         closedir(d);
     }
     std::sort(matches.begin(), matches.end());
-    for (const std::string& name : matches) {
-        const std::string path = dir + "/" + name;
-        struct stat info;
-        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
-    }
-    return std::string();
+    return matches;
 }
 
 bool opens(const std::string& path, const char* mode) {
@@ -1048,12 +1074,27 @@ Record* construct(const char* medium, const char* options, const CallbackFunctio
             report("File can't be opened\n");
             return nullptr;
         }
-        // The data folders in search order; the first that holds the liquid gives it.
+        // The data folders in search order; the first that holds the liquid
+        // gives it, a JSON file before a key-value file. Files whose names
+        // differ in case only are refused: the medium name cannot tell them
+        // apart.
         for (const std::string& dir : Gb_dataFolders()) {
-            path = findInDirectory(dir, medium, ".json");
-            if (path.empty()) {
-                path = findInDirectory(dir, medium, ".cfg");
-                keyValueFile = !path.empty();
+            for (const char* suffix : {".json", ".cfg"}) {
+                const std::vector<std::string> files = findInDirectory(dir, medium, suffix);
+                if (files.size() > 1) {
+                    std::string names;
+                    for (size_t i = 0; i < files.size(); ++i)
+                        names += (i == 0 ? "" : i + 1 < files.size() ? ", " : " and ") + files[i];
+                    report(("The user liquid " + std::string(medium) + " has files whose names differ only in case: " +
+                            names + "; the medium name cannot tell them apart, rename all but one.\n")
+                               .c_str());
+                    return nullptr;
+                }
+                if (files.size() == 1) {
+                    path = files[0];
+                    keyValueFile = std::strcmp(suffix, ".cfg") == 0;
+                    break;
+                }
             }
             if (!path.empty()) break;
         }

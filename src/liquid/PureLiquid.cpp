@@ -72,7 +72,7 @@ struct PureLiquidDataSet {
 };
 
 int findVDIWA(const char* medium) {
-    const int row = Gb_peldVDIWAMediumExists(medium);
+    const int row = Gb_peldVDIWAMediumOrFormulaExists(medium);
     return Liq_VDIWA_hasLiquidData(row) ? row : kNoLiquid;
 }
 int findXTR(const char* medium) {
@@ -146,8 +146,15 @@ const char* pureLiquidMissingData(const char* library, const char* medium) {
     if (!library || !medium) return nullptr;
     for (const PureLiquidDataSet& set : kDataSets)
         if (set.kind == PURE_LIQUID_VDIWA && isLibrary(library, set.library))
-            return Liq_VDIWA_missingLiquidData(Gb_peldVDIWAMediumExists(medium));
+            return Liq_VDIWA_missingLiquidData(Gb_peldVDIWAMediumOrFormulaExists(medium));
     return nullptr;
+}
+
+std::string pureLiquidFormulaOwners(const char* library, const char* medium) {
+    if (!library || !medium) return {};
+    for (const PureLiquidDataSet& set : kDataSets)
+        if (set.kind == PURE_LIQUID_VDIWA && isLibrary(library, set.library)) return Gb_peldVDIWAFormulaOwners(medium);
+    return {};
 }
 
 PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,

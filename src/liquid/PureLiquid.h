@@ -5,6 +5,8 @@
 // (PureLiquid_condensate, framework/MediumServices.h).
 #pragma once
 
+#include <string>
+
 #include "framework/Messages.h"
 #include "liquid/LiquidInfoStruct.h"
 #include "substances/PureLiquidCalculation.h"
@@ -39,6 +41,9 @@ int isValidPureLiquid(const char* library, const char* medium, PureLiquidKind* k
 // For a heat-atlas substance without the correlations a liquid needs, what is
 // missing ("liquid heat capacity", ...); else null. Says nothing itself.
 const char* pureLiquidMissingData(const char* library, const char* medium);
+// The heat-atlas rows that share the formula a medium of library VDIWA or
+// VDIWA2006 spells (see Gb_peldVDIWAFormulaOwners), else empty.
+std::string pureLiquidFormulaOwners(const char* library, const char* medium);
 
 // Builds the liquid of the kind, or reports "The pure liquid %s is not
 // available." and returns null.

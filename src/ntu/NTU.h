@@ -37,6 +37,8 @@ struct NTUModel {
     void* vle[3] = {};
     int ncGas = 0;
     int ncVLE = 0;
+    // The media names, for the messages of an evaluation.
+    std::string gasName, vleName;
     // Held by every object-function evaluation: objects of one key share
     // the medium objects and their state caches.
     LibraryMutex evaluation;
@@ -44,6 +46,13 @@ struct NTUModel {
 
 constexpr double kNTUUnset = -1e300;
 constexpr int kNTUMaxFractions = 20;
+// A mass flow rate below this (in magnitude, kg/s) counts as none: that
+// stream takes the other's inlet temperature, the other stays unchanged.
+// Above it every capacity rate and NTU of the relations is a normal number
+// for kA up to 1e30.
+constexpr double kNTUNoFlow = 1e-200;
+// A kA (W/K) below this in magnitude transfers no heat.
+constexpr double kNTUNoKA = 1e-200;
 
 // The NTU external object.
 struct NTUCache {
@@ -68,6 +77,9 @@ struct NTUCache {
     // Set while the split search probes: an evaluation that a medium query
     // makes impossible then reports nothing (the search reports once).
     bool quiet = false;
+    // Why the last evaluation or search failed (the text of its message),
+    // empty after one that did not.
+    std::string failure;
 };
 
 // The medium operations of the zone models; by default the exported gas and
@@ -87,6 +99,8 @@ struct NTUMediaFunctions {
     double (*enthalpy_pT)(double p, double T, const double* xi, void* vle);
     double (*gasTemperature_ph)(double p, double h, const double* xi, void* gas);
     double (*gasCp_ph)(double p, double h, const double* xi, void* gas);
+    double (*gasEnthalpy_pT)(double p, double T, const double* xi, void* gas);
+    double (*cp_ph)(double p, double h, const double* xi, void* vle);
 };
 NTUMediaFunctions& ntuMedia();
 void resetNTUMedia();

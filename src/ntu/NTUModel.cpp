@@ -36,6 +36,8 @@ const NTUMediaFunctions kExportedMedia = {
     Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi,
     Vedur_GasObjectFunctions_temperature_phxi,
     Vedur_GasObjectFunctions_specificIsobaricHeatCapacity_phxi,
+    Vedur_GasObjectFunctions_specificEnthalpy_pTxi,
+    Vedur_VLEFluidObjectFunctions_specificIsobaricHeatCapacity_phxi,
 };
 NTUMediaFunctions gMedia = kExportedMedia;
 
@@ -101,6 +103,8 @@ NTUModel* NTUModel_Constructor(const char* instanceName, NTUMediumDescription ga
     model->computeGasVLE = NTU_HX_GeneralHX_Functions_computeGasVLE;
     model->ncGas = gas.nc;
     model->ncVLE = vle.nc;
+    model->gasName = gas.name;
+    model->vleName = vle.name;
     return model.release();
 }
 
@@ -296,6 +300,7 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
         double hGas, double mGas, double pVLE, double hVLE, double mVLE, double* dhGas, double* dhVLE,             \
         double* kAFractionZone1, double* kAFractionZone2, int* zone VEDUR_NTU_ZONE_OUTPUTS_##zones) {              \
         static const char* const fn = "Vedur_NTUObjectFunctions_" #name;                                           \
+        CallScope call(fn, static_cast<const int*>(nullptr));                                                      \
         return guardedCall(fn, kNTUUnset, [&]() -> double {                                                        \
             double* outputs[] = {dhGas, dhVLE, kAFractionZone1, kAFractionZone2 VEDUR_NTU_ZONE_MISSING_##zones};   \
             NTUCache* c = static_cast<NTUCache*>(object);                                                          \

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Vedur {
 
@@ -31,7 +33,32 @@ constexpr int kGridBits = 27;
 // density).
 constexpr double kMargin = 1e-12;
 
+// Both on the bits of a positive normal double (the common case, where the
+// library calls cost more than a Newton step of a liquid): the spacing is
+// 2^(e - kGridBits) for x in [2^(e-1), 2^e), i.e. the biased exponent less
+// kGridBits - 1; the grid point below x is x with the 53 - kGridBits lowest
+// significand bits cleared. Other values by the library functions.
+constexpr int kLowBits = 53 - kGridBits;
+
+inline std::uint64_t bitsOf(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+inline double fromBits(std::uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+inline int biasedExponent(std::uint64_t b) { return static_cast<int>((b >> 52) & 0x7ff); }
+inline bool gridBitsApply(std::uint64_t b) {
+    const int e = biasedExponent(b);
+    return (b >> 63) == 0 && e > kGridBits - 1 && e < 0x7ff;
+}
+
 inline double spacing(double x) {
+    const std::uint64_t b = bitsOf(x);
+    if (gridBitsApply(b)) return fromBits(static_cast<std::uint64_t>(biasedExponent(b) - (kGridBits - 1)) << 52);
     int e = 0;
     std::frexp(x, &e);
     return std::ldexp(1.0, e - kGridBits);
@@ -39,6 +66,8 @@ inline double spacing(double x) {
 
 // The largest grid point not above x (x > 0; exact: a power-of-two scale).
 inline double floorGrid(double x) {
+    const std::uint64_t b = bitsOf(x);
+    if (gridBitsApply(b)) return fromBits(b & ~((std::uint64_t{1} << kLowBits) - 1));
     const double s = spacing(x);
     return std::floor(x / s) * s;
 }

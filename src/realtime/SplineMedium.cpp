@@ -95,6 +95,16 @@ const double* saturationTemperaturesOf(const VLEFluidSolver* table) {
     return reinterpret_cast<const SplineMediumTable*>(table)->saturationTemperatures;
 }
 
+bool cellPresent(double**** cube, int row, int col) { return cube && cube[row] && cube[row][col]; }
+
+// Whether the surfaces hold the cell of the state (p, h) (both limited).
+bool saturatedCellPresent(const SplineInterpolConfigStructure* r, double p, double h) {
+    int row = -1;
+    VLEFluid_SplineInterpolation_getPressureIndex(&p, &row, r);
+    h = SplineInterpolationSolver::limitToEnthalpyAxis(h, r->Knotsh, r->nSteph);
+    return cellPresent(r->TCMatrix, row, intervalOf(r->Knotsh, r->nSteph, h, -1));
+}
+
 // One saturated side at p: its enthalpy from the spline over the pressure
 // samples, then the surfaces at (p, h); its temperature from the inverse of
 // the saturation pressure curve where the table has one.
@@ -108,12 +118,20 @@ void saturatedSide(double p, bool bubble, VLEFluidCache* c, const VLEFluidSolver
     double h = -1, T = -1;
     double& slope = bubble ? c->dhdp_bubble : c->dhdp_dew;
     if (p < c->pc) {
-        double pp = p;
-        if (values || curve) VLEFluid_SplineInterpolation_getSatPressureIndex(&pp, &c->splineSatIndex, c, r);
-        if (values)
-            saturationSpline(r->KnotspSat, values, bubble ? r->bubbleEnthalpy_2 : r->dewEnthalpy_2, c->splineSatIndex,
-                             pp, &h, &slope);
-        if (curve) NR_splint_index(r->KnotspSat, curve, curve + n, c->splineSatIndex, pp, &T);
+        const auto onLine = [&](double at) {
+            if (values || curve) VLEFluid_SplineInterpolation_getSatPressureIndex(&at, &c->splineSatIndex, c, r);
+            if (values)
+                saturationSpline(r->KnotspSat, values, bubble ? r->bubbleEnthalpy_2 : r->dewEnthalpy_2,
+                                 c->splineSatIndex, at, &h, &slope);
+            if (curve) NR_splint_index(r->KnotspSat, curve, curve + n, c->splineSatIndex, at, &T);
+        };
+        onLine(p);
+        // A header exported before its first row held the cells of the
+        // saturated states below the first knot: the side at the first knot.
+        if (values && p < r->Knotsp[0] && !saturatedCellPresent(r, p, h)) {
+            p = r->Knotsp[0];
+            onLine(p);
+        }
     } else {
         if (values) {
             h = values[n - 1];
@@ -144,8 +162,6 @@ double workingValue(double x, double forNaNOrLargest, double forMinusLargest) {
     if (x == -kLargest) return forMinusLargest;
     return x;
 }
-
-bool cellPresent(double**** cube, int row, int col) { return cube && cube[row] && cube[row][col]; }
 
 // The one-phase state whose T (or s) at p is Y: the enthalpy by inverting
 // the search surface, then the (p, h) state.
@@ -270,25 +286,20 @@ void splineTwoPhase(TwoPhaseInputs inputs, double a, double b, VLEFluidCache* c,
 // ---------------------------------------------------------------------------
 // Searches and the one-phase surfaces.
 
-// The file-based spline media's state limitation (no division by the knot, so
-// a knot of 0 works); a knot equal to the table end is its own limit.
-double splineMediumSoftClamp(double x, double c, double d) {
-    return c == d ? c : SplineInterpolationSolver::limitState(x, c, d);
-}
+// The state limitation is the file-based spline media's, on the record's
+// knots: every input between the end knots as it is, beyond them drawn
+// smoothly into less than half a cell (one code for both, so an exported
+// table answers as its file, the outermost cells and beyond included).
+using Limits = SplineInterpolationSolver;
 
 void VLEFluid_SplineInterpolation_getPressureIndex(double* p, int* row, const SplineInterpolConfigStructure* r) {
-    const double* K = r->Knotsp;
-    const int n = r->nStepp;
-    if (*p < K[1])
-        *p = splineMediumSoftClamp(*p, K[1], r->pKnotFirst);
-    else if (*p > K[n - 2])
-        *p = splineMediumSoftClamp(*p, K[n - 2], r->pKnotLast);
-    *row = intervalOf(K, n, *p, *row);
+    *p = Limits::limitToPressureAxis(*p, r->Knotsp, r->nStepp);
+    *row = intervalOf(r->Knotsp, r->nStepp, *p, *row);
 }
 
 void VLEFluid_SplineInterpolation_getSatPressureIndex(double* p, int* index, const VLEFluidCache*,
                                                       const SplineInterpolConfigStructure* r) {
-    if (*p < r->Knotsp[1]) *p = splineMediumSoftClamp(*p, r->Knotsp[1], r->pKnotFirst);
+    *p = Limits::limitToSaturationPressure(*p, r->Knotsp, r->nStepp);
     *index = intervalOf(r->KnotspSat, r->nStepSat, *p, *index);
 }
 
@@ -299,10 +310,7 @@ void VLEFluid_SplineInterpolation_Values(double p, double h, double* T, double* 
     if (!r || !r->TCMatrix) return;
     const int n = r->nSteph;
     VLEFluid_SplineInterpolation_getPressureIndex(&p, row, r);
-    if (h < r->Knotsh[1])
-        h = splineMediumSoftClamp(h, r->Knotsh[1], r->hKnotFirst);
-    else if (h > r->Knotsh[n - 2])
-        h = splineMediumSoftClamp(h, r->Knotsh[n - 2], r->hKnotLast);
+    h = Limits::limitToEnthalpyAxis(h, r->Knotsh, n);
     *col = intervalOf(r->Knotsh, n, h, *col);
     const int i = *row, j = *col;
     const double* P = r->Knotsp;
@@ -358,7 +366,6 @@ void VLEFluid_SplineInterpolation_compute1PProperties_phxi(double p, double h, c
     if (!c || !table) return;
     c->p = p;
     c->h = h;
-    c->q = table->xOnePhase_phxi(c);
     // Inputs that are not numbers are evaluated as the (p, T) form's working
     // values, at the table's ends, so that no state is left without values.
     const SplineInterpolConfigStructure* r = recordOf(table);
@@ -366,6 +373,9 @@ void VLEFluid_SplineInterpolation_compute1PProperties_phxi(double p, double h, c
     VLEFluid_SplineInterpolation_Values(workingValue(p, 2 * r->pMax, r->pMin / 2), workingValue(h, 1e200, -1e200), &c->T, &c->s, &c->d, &c->cp, &c->beta, &c->kappa, &c->w, &c->eta,
                                         &c->lambda, &c->drhodp_hxi, &c->drhodh_pxi, &c->splineCellIndex[0],
                                         &c->splineCellIndex[1], r);
+    // Above the critical pressure by this state's temperature (not the
+    // previous state's).
+    c->q = table->xOnePhase_phxi(c);
     c->nu = c->eta / c->d;
     c->gamma = c->kappa * c->d * c->d / (c->drhodp_hxi * c->d + c->drhodh_pxi);
     c->cv = c->cp - c->beta * c->beta * c->T / (c->kappa * c->d);
@@ -426,7 +436,9 @@ void VLEFluid_SplineInterpolation_computeSaturationProperties_Txi(double T, cons
         c->T_bubble = c->T_dew = T;
         return;
     }
-    const double Tw = T < r->KnotsTSat[1] ? splineMediumSoftClamp(T, r->KnotsTSat[1], r->TSatLow) : T;
+    // Beyond the last temperature knot the pressure lines end there.
+    const double Tw =
+        Limits::limitToSaturationTemperature(std::min(T, r->KnotsTSat[r->nStepSat - 1]), r->KnotsTSat);
     c->splineSatIndex = intervalOf(r->KnotsTSat, r->nStepSat, Tw, c->splineSatIndex);
     double slope = 0;
     if (r->bubblePressure)
@@ -451,7 +463,7 @@ void VLEFluid_SplineInterpolation_computeTransportProperties(VLEFluidCache* c, V
         c->sigma = -1;
     } else {
         double T = std::min(c->Tc, c->T);
-        if (T < r->KnotsTSat[1]) T = splineMediumSoftClamp(T, r->KnotsTSat[1], r->TSatLow);
+        T = Limits::limitToSaturationTemperature(T, r->KnotsTSat);
         // The saturation samples' interval of the state serves as the hint.
         const int hint = c->splineSatIndex;
         const int k = r->KnotsTSat[0] <= T && T <= r->KnotsTSat[1] ? 0

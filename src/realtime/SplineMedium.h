@@ -42,11 +42,8 @@ void VLEFluid_SplineInterpolation_computeSaturationProperties_Txi(double T, cons
 void VLEFluid_SplineInterpolation_computeTransportProperties(VLEFluidCache* cache, VLEFluidSolver* table);
 
 // Searches and the evaluation of the one-phase surfaces.
-// Smooth clamp towards the table end d beyond the knot c: S(c) = c with
-// slope 1, S approaches d without reaching it.
-double splineMediumSoftClamp(double x, double c, double d);
-// Row of the pressure knots holding p (p clamped and written back; the row
-// is the hint on entry).
+// Row of the pressure knots holding p (p limited as the file-based spline
+// media limit it and written back; the row is the hint on entry).
 void VLEFluid_SplineInterpolation_getPressureIndex(double* p, int* row, const SplineInterpolConfigStructure* r);
 // Interval of the saturation samples holding p (p clamped below and written
 // back; the index is the hint on entry).

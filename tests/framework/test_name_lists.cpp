@@ -87,10 +87,7 @@ TEST(MembershipTests, HeatAtlasNamesAndIndicesRoundTrip) {
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
         const char* name = Gb_peldVDIWA_MediumName(i);
         ASSERT_NE(name, nullptr);
-        // A name that two rows share selects the first of them.
-        const int found = Gb_peldVDIWAMediumExists(name);
-        EXPECT_LE(found, i);
-        EXPECT_EQ(found == i, std::string(name) != "DICHLORODIFLUOROMETHANE" || i == 59) << i;
+        EXPECT_EQ(Gb_peldVDIWAMediumExists(name), i);
     }
     EXPECT_EQ(Gb_peldVDIWA_MediumName(-1), nullptr);
     EXPECT_EQ(Gb_peldVDIWA_MediumName(numberOfVDIWAMediumNames), nullptr);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "framework/StringUtils.h"
 
@@ -78,6 +80,109 @@ std::vector<std::string> heatAtlasCasNumbers() {
         cas.push_back(line.substr(at, line.find(',', at) - at));
     }
     return cas;
+}
+
+std::vector<std::string> cells(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream s(line);
+    std::string cell;
+    std::getline(s, cell, '|');
+    while (std::getline(s, cell, '|')) {
+        const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+        out.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+    }
+    return out;
+}
+
+std::map<std::string, Exception> documentedExceptions(const std::string& what) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/docs/gas-data.md");
+    std::map<std::string, Exception> out;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.find("<!-- " + what + " -->") != std::string::npos) inTable = true;
+        if (line.find("<!-- end of " + what + " -->") != std::string::npos) break;
+        if (!inTable || line.rfind("| ", 0) != 0) continue;
+        const std::vector<std::string> c = cells(line);
+        if (c.size() < 4 || c[0] == "row" || c[0].find("---") != std::string::npos) continue;
+        Exception e{0, 0};
+        std::sscanf(c[3].c_str(), "%lf %% at %lf K", &e.deviation, &e.T);
+        out[c[1] + "|" + c[2]] = e;
+    }
+    return out;
+}
+
+void Deviations::add(const std::string& key, double T, double deviation, double bound) {
+    compared.insert(key);
+    if (std::fabs(deviation) <= bound) return;
+    auto it = beyond.find(key);
+    if (it == beyond.end() || std::fabs(deviation) > std::fabs(it->second.deviation / 100))
+        beyond[key] = {100 * deviation, T};
+}
+
+void expectDocumented(const Deviations& d, const std::string& what) {
+    const std::map<std::string, Exception> documented = documentedExceptions(what);
+    for (const auto& [key, e] : d.beyond) {
+        std::printf("| %s | %+.1f %% at %.0f K |\n", key.c_str(), e.deviation, e.T);
+        const auto it = documented.find(key);
+        if (it == documented.end()) {
+            ADD_FAILURE() << key << " deviates " << e.deviation << " % at " << e.T << " K and is not documented";
+            continue;
+        }
+        EXPECT_NEAR(it->second.deviation, e.deviation, 0.1) << key;
+        EXPECT_NEAR(it->second.T, e.T, 1.0) << key;
+    }
+    for (const auto& [key, e] : documented)
+        EXPECT_TRUE(d.beyond.count(key)) << key << " is documented but no longer deviates";
+}
+
+double NasaFit::evaluate(const std::vector<Interval>& intervals, double T) {
+    const Interval* use = &intervals.front();
+    for (const Interval& i : intervals)
+        if (T >= i.lo && T <= i.hi) use = &i;
+    return std::exp(use->c[0] * std::log(T) + use->c[1] / T + use->c[2] / (T * T) + use->c[3]);
+}
+
+std::map<std::string, NasaFit> readTransInp() {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/trans.inp");
+    std::map<std::string, NasaFit> fits;
+    std::string line;
+    NasaFit* current = nullptr;
+    auto number = [](std::string text) {
+        for (size_t k = 0; k + 1 < text.size(); ++k)
+            if ((text[k] == 'E' || text[k] == 'D') && text[k + 1] == ' ') text[k + 1] = '+';
+        for (char& ch : text)
+            if (ch == 'D') ch = 'E';
+        return std::stod(text);
+    };
+    while (std::getline(in, line)) {
+        if (line.size() < 30) continue;
+        if (line[0] != ' ') {
+            const std::string first = line.substr(0, 16), second = line.substr(16, 16);
+            const bool binary = second.find_first_not_of(' ') != std::string::npos;
+            current = binary ? nullptr : &fits[first.substr(0, first.find(' '))];
+            continue;
+        }
+        if (!current || (line[1] != 'V' && line[1] != 'C')) continue;
+        NasaFit::Interval interval{number(line.substr(2, 9)), number(line.substr(11, 9)), {}};
+        for (int k = 0; k < 4; ++k) interval.c[k] = number(line.substr(20 + 15 * k, 15));
+        (line[1] == 'V' ? current->viscosity : current->conductivity).push_back(interval);
+    }
+    return fits;
+}
+
+double wilkeMixture(const std::vector<double>& y, const std::vector<double>& M, const std::vector<double>& eta,
+                    const std::vector<double>& value) {
+    double sum = 0;
+    for (size_t j = 0; j < y.size(); ++j) {
+        double denominator = 0;
+        for (size_t k = 0; k < y.size(); ++k) {
+            const double a = 1 + std::sqrt(eta[j] / eta[k]) * std::pow(M[k] / M[j], 0.25);
+            denominator += y[k] * a * a / std::sqrt(8 * (1 + M[j] / M[k]));
+        }
+        sum += y[j] * value[j] / denominator;
+    }
+    return sum;
 }
 
 double simpleWaterPressure(double T) {

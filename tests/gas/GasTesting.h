@@ -1,7 +1,9 @@
 // Helpers of the gas tests: owning handles of pure-gas records and arrays.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,58 @@ constexpr double kP = 101325;
 
 // CAS number of each heat-atlas row, from data/published/gas/heat-atlas-map.csv.
 std::vector<std::string> heatAtlasCasNumbers();
+
+// Comparisons of the heat-atlas rows with independent references, whose
+// deviations beyond a bound are listed in tables of docs/gas-data.md.
+
+// The cells of a markdown table line, trimmed.
+std::vector<std::string> cells(const std::string& line);
+
+// A largest deviation, percent, and its temperature.
+struct Exception {
+    double deviation, T;
+};
+
+// The documented exceptions of a table between the markers "<!-- <what> -->"
+// and "<!-- end of <what> -->" of docs/gas-data.md, whose columns are row,
+// name, property and "<deviation> % at <T> K": "name|property" -> exception.
+std::map<std::string, Exception> documentedExceptions(const std::string& what);
+
+// The largest deviations beyond their bounds, "name|property".
+struct Deviations {
+    std::map<std::string, Exception> beyond;
+    std::set<std::string> compared;
+    void add(const std::string& key, double T, double deviation, double bound);
+};
+
+// Every deviation beyond its bound is documented with its largest deviation
+// (within 0.1 percentage points and 1 K), and every documented one still
+// deviates.
+void expectDocumented(const Deviations& d, const std::string& what);
+
+// A NASA transport fit of one species as trans.inp prints it, read by the
+// tests on their own: ln f = c0 ln T + c1/T + c2/T^2 + c3 per interval, f in
+// micropoise or microwatt/(cm K).
+struct NasaFit {
+    struct Interval {
+        double lo, hi, c[4];
+    };
+    std::vector<Interval> viscosity, conductivity;
+    // The interval that holds T (the last of two that share an end), the
+    // first outside them all.
+    static double evaluate(const std::vector<Interval>& intervals, double T);
+    double eta(double T) const { return 1e-7 * evaluate(viscosity, T); }       // Pa s
+    double lambda(double T) const { return 1e-4 * evaluate(conductivity, T); }  // W/(m K)
+};
+
+// The pure-species records of data/published/gas/trans.inp by their name
+// ("N2", "Ar", "CHCl3"; a binary record names two species and is left out).
+std::map<std::string, NasaFit> readTransInp();
+
+// Wilke's mixture of the values of pure gases (value: their viscosities or
+// conductivities) with mole fractions y, molar masses M and viscosities eta.
+double wilkeMixture(const std::vector<double>& y, const std::vector<double>& M, const std::vector<double>& eta,
+                    const std::vector<double>& value);
 
 // Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
 // over ice at and below).

@@ -284,6 +284,19 @@ TEST(GasEdges, PossibleRelativeHumidityKeepsItsValue) {
                     1e-9 * (x + 1e-3));
         EXPECT_NEAR(Vedur_MoistAir_humRatio_pTphixidg(row.p, row.T, row.phi, nullptr, o.handle), x, 1e-9 * (x + 1e-3));
     }
+    // Saturated at a pressure a relative 1e-4 to 1e-10 above the saturation
+    // pressure: x = (M_w / M_air) / eps, growing without a cap (the
+    // tolerance covers a rounding of p_s in the difference p - p_s).
+    double previous = 0;
+    for (double eps : {1e-4, 1e-6, 1e-8, 1e-10}) {
+        SCOPED_TRACE(eps);
+        const double T = 330, p = gas_test::simpleWaterPressure(T) * (1 + eps);
+        const double x = Vedur_MoistAirFunctions_humidityRatio_pTphi(p, T, 100, "MOISTAIR", 2, 1);
+        EXPECT_NEAR(x * eps / (kWaterM / kAirM), 1, 1e-3);
+        EXPECT_NEAR(Vedur_MoistAir_humRatio_pTphixidg(p, T, 100, nullptr, o.handle), x, 1e-12 * x);
+        EXPECT_GT(x, 100 * previous);
+        previous = x;
+    }
     EXPECT_TRUE(capture.texts().empty());
 }
 
@@ -372,6 +385,33 @@ TEST(GasEdges, StatesAtARangeEndAreInside) {
         EXPECT_TRUE(capture.texts().empty());
         Vedur_GasObjectFunctions_density_pTxi(1e5, T_max + 1, xi, o.handle);
         EXPECT_EQ(capture.count("Vedur-Warning:"), 1);
+    }
+    // The states of the last 20000 ulps below T_max (and of T_max) of every
+    // moist air taken back from their h and s, with the object's exported
+    // functions: no warning (the VDI 4670 series scatter by 2e-4 J/kg there
+    // from one ulp to the next, above the enthalpy at T_max by up to that);
+    // 1e-4 K beyond T_max, the inversion warns once.
+    for (const char* name : {"VDI4670.MOISTAIR", "MOISTAIR", "SIMPLEMOISTAIR", "VOVODEZO.MOISTAIR"}) {
+        SCOPED_TRACE(name);
+        const double xi[] = {0.01};
+        MessageCapture capture;
+        ExternalObject states(name, xi, 2, 1), inverse(name, xi, 2, 1);
+        ASSERT_NE(states.handle, nullptr);
+        const double T_max = Vedur_Gas_maximalTemperature(states.handle);
+        double T = T_max;
+        for (int k = 0; k <= 20000; ++k, T = std::nextafter(T, 0)) {
+            if (k > 20 && k % 97 != 0) continue;
+            const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, T, xi, states.handle);
+            const double s = Vedur_GasObjectFunctions_specificEntropy_pTxi(1e5, T, xi, states.handle);
+            EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_phxi(1e5, h, xi, inverse.handle), T, 1e-6 * T);
+            EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_psxi(1e5, s, xi, inverse.handle), T, 1e-6 * T);
+        }
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+        ExternalObject beyond(name, xi, 2, 1);
+        const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, T_max, xi, states.handle);
+        const double cp = Vedur_GasObjectFunctions_specificIsobaricHeatCapacity_pTxi(1e5, T_max, xi, states.handle);
+        EXPECT_EQ(Vedur_GasObjectFunctions_temperature_phxi(1e5, h + 1e-4 * cp, xi, beyond.handle), T_max);
+        EXPECT_EQ(capture.count("is above the range"), 1);
     }
 }
 

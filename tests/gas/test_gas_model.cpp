@@ -172,11 +172,11 @@ TEST(GasModel, IdealGasMixturesAndOptions) {
     EXPECT_EQ(none.name[0], 0);
     EXPECT_EQ(none.T_max, 0);
 
-    // Transport asked for, a gas without it: a warning, still a model.
+    // Transport asked for, a gas without it: still a model, without a message
+    // (an object says so when a transport property is asked for).
     capture.clear();
     EXPECT_TRUE(model("NASA.CH4", 0, {}, 1));
-    EXPECT_TRUE(
-        capture.contains("no transport properties available for \"CH4\". Transport properties will be set to -1.\n"));
+    EXPECT_TRUE(capture.texts().empty());
 }
 
 // A new object: level -1, default composition, nothing computed.

@@ -12,6 +12,8 @@
 #include "gas/GasTransport.h"
 #include "substances/NASAData.h"
 #include "support/MessageCapture.h"
+#include "zelmo/gas.h"
+#include "zelmo/gas_moistair.h"
 
 namespace test_gas_transport {
 
@@ -123,6 +125,63 @@ TEST(GasTransport, MissingDataAndTheFlag) {
     air->setState_pTxi(xi, o.get(), air.get(), kP, 500);
     EXPECT_EQ(o->eta, eta);
     EXPECT_EQ(o->lambda, lambda);
+}
+
+// A gas whose data set gives no transport data for a component (NASA: all
+// but H2, N2, O2 and H2O; the heat atlas: rows without gas data) answers -1
+// for viscosity, conductivity and Prandtl number with one message per object
+// when one of them is asked for, by object, block or name; other properties
+// and gases with transport data say nothing.
+TEST(GasTransport, AGasWithoutTransportDataRefusesWithOneMessagePerObject) {
+    const char* const refusal = "so the gas has no transport properties";
+    MessageCapture capture;
+    struct Case {
+        const char* name;
+        int nc;
+        std::vector<double> xi;
+        const char* missing;  // the message's words
+    };
+    const Case cases[] = {{"NASA.CH4", 1, {}, "CH4: its data set gives no viscosity and thermal conductivity data"},
+                          {"NASA.N2|NASA.CH4", 2, {0.5}, "CH4: its data set gives no viscosity and thermal conductivity data"},
+                          {"VDIWA.DINITROGEN TETROXIDE", 1, {}, "DINITROGEN TETROXIDE: its data set gives no thermal conductivity data"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double* xi = c.xi.empty() ? nullptr : c.xi.data();
+        capture.clear();
+        void* first = Vedur_Gas_createExternalObject(c.name, 1, xi, c.nc, 0, "first");
+        void* second = Vedur_Gas_createExternalObject(c.name, 1, xi, c.nc, 0, "second");
+        ASSERT_NE(first, nullptr);
+        EXPECT_GT(Vedur_GasObjectFunctions_density_pTxi(kP, 400, xi, first), 0);
+        EXPECT_FALSE(capture.contains(refusal));
+        EXPECT_EQ(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 400, xi, first), -1);
+        EXPECT_EQ(capture.count(c.missing), 1);
+        EXPECT_EQ(Vedur_GasObjectFunctions_thermalConductivity_pTxi(kP, 500, xi, first), -1);
+        EXPECT_EQ(Vedur_GasObjectFunctions_prandtlNumber_phxi(kP, 1e5, xi, first), -1);
+        EXPECT_EQ(capture.count(refusal), 1);
+        double Pr = 0, lambda = 0, eta = 0, sigma = 1;
+        Vedur_Gas_transportProperties_pTxi(kP, 450, xi, second, &Pr, &lambda, &eta, &sigma);
+        EXPECT_EQ(Pr, -1);
+        EXPECT_EQ(lambda, -1);
+        EXPECT_EQ(eta, -1);
+        EXPECT_EQ(capture.count(refusal), 2);
+        Vedur_Gas_destroyExternalObject(first);
+        Vedur_Gas_destroyExternalObject(second);
+        // By name: the model's own object, once.
+        for (double T : {300.0, 350.0})
+            EXPECT_EQ(Vedur_GasFunctions_thermalConductivity_pTxi(kP, T, xi, c.name, c.nc, 0), -1);
+        EXPECT_EQ(capture.count(refusal), 3);
+    }
+    // The moist-air families likewise.
+    capture.clear();
+    EXPECT_EQ(Vedur_MoistAirFunctions_thermalConductivity_pThumRatio(kP, 400, 0.01, "NASA.H2O|NASA.CH4", 2, 1), -1);
+    EXPECT_EQ(Vedur_MoistAirFunctions_prandtlNumber_pThumRatio(kP, 410, 0.01, "NASA.H2O|NASA.CH4", 2, 1), -1);
+    EXPECT_EQ(capture.count("CH4: its data set gives no viscosity and thermal conductivity data"), 1);
+    capture.clear();
+    void* air = Vedur_Gas_createExternalObject("NASA.N2|NASA.O2", 1, nullptr, 2, 0, "air");
+    EXPECT_GT(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, nullptr, air), 1e-5);
+    Vedur_Gas_destroyExternalObject(air);
+    EXPECT_GT(Vedur_GasFunctions_prandtlNumber_pTxi(kP, 300, nullptr, "MOISTAIR", 2, 1), 0.5);
+    EXPECT_EQ(capture.count(refusal), 0);
 }
 
 TEST(GasTransport, CondensateIsNotInTheMixture) {

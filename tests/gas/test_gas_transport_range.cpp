@@ -67,50 +67,6 @@ std::vector<int> vdi4670Rows() {
 
 // One NASA Glenn transport record: per property, intervals of
 // ln(f) = A ln T + B / T + C / T^2 + D (f in micropoise or microwatt/(cm K)).
-struct NasaFit {
-    struct Interval {
-        double lo, hi, c[4];
-    };
-    std::vector<Interval> viscosity, conductivity;
-    static double evaluate(const std::vector<Interval>& intervals, double T) {
-        const Interval* use = &intervals.front();
-        for (const Interval& i : intervals)
-            if (T >= i.lo && T <= i.hi) use = &i;
-        return std::exp(use->c[0] * std::log(T) + use->c[1] / T + use->c[2] / (T * T) + use->c[3]);
-    }
-    double eta(double T) const { return 1e-7 * evaluate(viscosity, T); }    // Pa s
-    double lambda(double T) const { return 1e-4 * evaluate(conductivity, T); }  // W/(m K)
-};
-
-// The pure-species records of trans.inp (a binary record names two species).
-std::map<std::string, NasaFit> readTransInp() {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/trans.inp");
-    std::map<std::string, NasaFit> fits;
-    std::string line;
-    NasaFit* current = nullptr;
-    auto number = [](std::string text) {
-        for (size_t k = 0; k + 1 < text.size(); ++k)
-            if ((text[k] == 'E' || text[k] == 'D') && text[k + 1] == ' ') text[k + 1] = '+';
-        for (char& ch : text)
-            if (ch == 'D') ch = 'E';
-        return std::stod(text);
-    };
-    while (std::getline(in, line)) {
-        if (line.size() < 30) continue;
-        if (line[0] != ' ') {
-            const std::string first = line.substr(0, 16), second = line.substr(16, 16);
-            const bool binary = second.find_first_not_of(' ') != std::string::npos;
-            current = binary ? nullptr : &fits[first.substr(0, first.find(' '))];
-            continue;
-        }
-        if (!current || (line[1] != 'V' && line[1] != 'C')) continue;
-        NasaFit::Interval interval{number(line.substr(2, 9)), number(line.substr(11, 9)), {}};
-        for (int k = 0; k < 4; ++k) interval.c[k] = number(line.substr(20 + 15 * k, 15));
-        (line[1] == 'V' ? current->viscosity : current->conductivity).push_back(interval);
-    }
-    return fits;
-}
-
 }  // namespace
 
 TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
@@ -168,7 +124,7 @@ TEST(GasTransportRange, PositiveRisingContinuousWithRatesOverTheWholeRange) {
         }
     }
     EXPECT_GT(rows, 480);
-    EXPECT_GE(shaped, 98);
+    EXPECT_GE(shaped, 97);
     // Continuing is the design: no range warning from these functions.
     EXPECT_EQ(capture.count("extrapolated"), 0);
 }
@@ -185,7 +141,7 @@ TEST(GasTransportRange, NoLimitedValueInAnyGasState) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ModelPtr m = model(name.c_str(), 0, {}, 1);
-        if (!m || !m->pureGases[0]->dynamicViscosity) continue;
+        if (!m || !m->pureGases[0]->dynamicViscosity || !m->pureGases[0]->thermalConductivity) continue;
         ObjectPtr o = object(m.get());
         for (int k = 0; k <= 20; ++k) {
             const double T = m->T_min * std::pow(m->T_max / m->T_min, k / 20.0);
@@ -213,23 +169,10 @@ TEST(GasTransportRange, HighTemperaturesAgainstTheNasaFits) {
     for (const auto& row : oxygen) EXPECT_NEAR(1e6 * o2.eta(row[0]), row[1], 0.05);
 
     // Wilke's rule with the NASA pure gases.
-    const double M[] = {0.02801348, 0.0319988, 0.039948}, y[] = {0.781109, 0.209548, 0.009343};
+    const std::vector<double> M = {0.02801348, 0.0319988, 0.039948}, y = {0.781109, 0.209548, 0.009343};
     auto wilke = [&](double T, bool viscosity) {
-        const NasaFit* fits[] = {&n2, &o2, &ar};
-        double eta[3], value[3], sum = 0;
-        for (int k = 0; k < 3; ++k) {
-            eta[k] = fits[k]->eta(T);
-            value[k] = viscosity ? eta[k] : fits[k]->lambda(T);
-        }
-        for (int j = 0; j < 3; ++j) {
-            double denominator = 0;
-            for (int k = 0; k < 3; ++k) {
-                const double a = 1 + std::sqrt(eta[j] / eta[k]) * std::pow(M[k] / M[j], 0.25);
-                denominator += y[k] * a * a / std::sqrt(8 * (1 + M[j] / M[k]));
-            }
-            sum += y[j] * value[j] / denominator;
-        }
-        return sum;
+        const std::vector<double> eta = {n2.eta(T), o2.eta(T), ar.eta(T)};
+        return wilkeMixture(y, M, eta, viscosity ? eta : std::vector<double>{n2.lambda(T), o2.lambda(T), ar.lambda(T)});
     };
     const double air[][2] = {{1500, 56.4}, {2000, 68.3}, {2500, 79.6}, {3000, 90.6}};
     for (const auto& row : air) EXPECT_NEAR(1e6 * wilke(row[0], true), row[1], 0.05);

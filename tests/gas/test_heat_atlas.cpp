@@ -7,10 +7,13 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@
 #include "substances/VDIWA.h"
 #include "support/JSONText.h"
 #include "support/MessageCapture.h"
+#include "zelmo/gas.h"
+#include "zelmo/liquid.h"
 
 namespace test_heat_atlas {
 
@@ -111,10 +116,6 @@ TEST(HeatAtlas, NamesAndCounts) {
     EXPECT_STREQ(VDIWAMediumNamesShort[5], "DryAir");
     EXPECT_STREQ(VDIWANASAMediumNames[5], "DRYAIR");
     EXPECT_STREQ(VDIWANASAMediumNames[11], "CL2");
-    // The name selects 59 (CHCl2F); 61 (CCl2F2) has the same name.
-    EXPECT_EQ(Gb_peldVDIWAMediumExists("DICHLORODIFLUOROMETHANE"), 59);
-    EXPECT_STREQ(VDIWAMediumNamesShort[59], "CHCl2F");
-    EXPECT_STREQ(VDIWAMediumNamesShort[61], "CCl2F2");
     EXPECT_EQ(Gb_peldVDIWAMediumExists("SULFURY CHLORIDE"), 39);
     EXPECT_EQ(Gb_peldVDIWAMediumExists("ETHYLCYCLEPENTANE"), 140);
     for (int i = 0; i < VDIWA_COUNT; ++i) {
@@ -131,6 +132,177 @@ TEST(HeatAtlas, NamesAndCounts) {
         }
     }
     EXPECT_EQ(VDIWA_gasConstant(), 8.3143);
+}
+
+// Every row's name and formula find that row (a formula that several rows
+// share finds none), and name, molar mass and formula belong to the row's CAS
+// number: the names of the 2010 tables and of the ChemSep database for that
+// number (or a synonym listed here), the molar mass of the formula, and
+// ChemSep's molar mass.
+TEST(HeatAtlas, EveryNameFindsItsSubstance) {
+    const std::vector<std::string> cas = heatAtlasCasNumbers();
+    ASSERT_EQ(cas.size(), 275u);
+    // Published names by CAS number: the 2010 tables and ChemSep.
+    std::map<std::string, std::vector<std::string>> published;
+    for (const char* table : {"Vapor Pressure/VDI PPDS Boiling temperatures at different pressures.tsv",
+                              "Viscosity/VDI PPDS Dynamic viscosity of saturated liquids polynomials.tsv",
+                              "Thermal Conductivity/VDI PPDS Thermal conductivity of gases.tsv"})
+        for (const auto& [number, row] : readTable(table)) published[number].push_back(row.at("Chemical"));
+    std::map<std::string, double> chemsepMolarMass;
+    {
+        std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/chemicals/Misc/ChemSep8.32.xml");
+        std::string line, name, number;
+        double M = 0;
+        auto value = [&line]() {
+            const size_t at = line.find("value=\"") + 7;
+            return line.substr(at, line.find('"', at) - at);
+        };
+        while (std::getline(in, line)) {
+            if (line.find("<compound>") != std::string::npos) name.clear(), number.clear(), M = 0;
+            if (line.find("<CompoundID") != std::string::npos) name = value();
+            if (line.find("<CAS ") != std::string::npos) number = value();
+            if (line.find("<MolecularWeight") != std::string::npos) M = std::stod(value());
+            if (line.find("</compound>") != std::string::npos && !number.empty()) {
+                published[number].push_back(name);
+                chemsepMolarMass[number] = M;
+            }
+        }
+    }
+    ASSERT_GT(chemsepMolarMass.size(), 400u);
+    // Upper case, without parenthesized parts, a leading "N-" and
+    // everything but letters and digits.
+    auto normal = [](std::string text) {
+        std::string out;
+        int depth = 0;
+        for (char c : text) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (depth == 0 && std::isalnum(static_cast<unsigned char>(c)))
+                out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (text.size() > 2 && (text.rfind("n-", 0) == 0 || text.rfind("N-", 0) == 0) && out.size() > 1 &&
+            out[0] == 'N' && !std::isdigit(static_cast<unsigned char>(out[1])))
+            out.erase(0, 1);
+        return out;
+    };
+    // The library's names that differ from every published name of their
+    // substance: the published name they stand for.
+    const std::map<std::string, std::string> synonyms = {
+        {"DRYAIR", "Air"}, {"CHLOROCYANIDE", "Cyanogen chloride"}, {"SULFURY CHLORIDE", "Sulfuryl chloride"},
+        {"METHANETHIOL", "Methyl mercaptan"}, {"ETHANETHIOL", "Ethyl mercaptan"}, {"CHLOROMETHANE", "Methyl chloride"},
+        {"DICHLOROMETHANE", "Methylene chloride"}, {"TRICHLOROMETHANE", "Chloroform"},
+        {"TETRACHLOROCARBON", "Carbon tetrachloride"}, {"FLUOROETHANE", "Ethyl fluoride"},
+        {"CHLOROETHANE", "Ethyl chloride"}, {"BROMOETHANE", "Ethyl bromide"},
+        {"1,1,2-TRICHLORO-1,2,2-TRIFLUOROETHANE", "1,1,2-trichlorotrifluoroethane"},
+        {"1,2-DICHLORO-1,1,2,2-TETRAFLUOROETHANE", "1,2-Dichlorotetrafluoroethane"},
+        {"CHLOROTRIFLUOROETHYLENE", "Chlorotrifluoroethene"}, {"CHLOROETHYLENE", "Vinyl chloride"},
+        {"CHLOROMETHYLBENZENE", "Benzyl chloride"}, {"ICOSANE", "n-Eicosane"}, {"2-METHYLPROPANE", "Isobutane"},
+        {"ETHENE", "Ethylene"}, {"PROPENE", "Propylene"}, {"DIMETHYLENEMETHANE", "Propadiene"},
+        {"1,3-PENTADIENE", "trans-1,3-Pentadiene"}, {"ETHYLCYCLEPENTANE", "Ethylcyclopentane"},
+        {"METHYLBENZENE", "Toluene"}, {"PROPANOL", "1-Propanol"}, {"BUTANOL", "1-Butanol"},
+        {"PENTANOL", "1-Pentanol"}, {"HEXANOL", "1-Hexanol"}, {"HEPTANOL", "1-Heptanol"}, {"OCTANOL", "1-Octanol"},
+        {"ISOPROPYL ALCOHOL", "Isopropanol"}, {"2-METHYLPROPAN-1-OL", "2-Methyl-1-propanol"},
+        {"ISOPENTYL ALCOHOL", "3-Methyl-1-butanol"}, {"ETHYLENGLYCOL", "Ethylene glycol"},
+        {"1,3-PROPYLENGLYCOL", "1,3-Propylene glycol"}, {"GLYCERIN", "Glycerol"}, {"PHENYLMETHANOL", "Benzyl alcohol"},
+        {"METHANOIC ACID", "Formic acid"}, {"ETHANOIC ACID", "Acetic acid"}, {"PROPANOIC ACID", "Propionic acid"},
+        {"BUTANOIC ACID", "Butyric acid"}, {"PENTANOIC ACID", "Valeric acid"}, {"HEXANOIC ACID", "Caproic acid"},
+        {"PROPANOYL PROPANOATE", "Propionic anhydride"}, {"CARBOMETHENE", "Ketene"}, {"PROPANONE", "Acetone"},
+        {"PROPYL KETONE", "Dipropyl ketone"}, {"1-PHENYLETHANONE", "Acetophenone"}, {"METHOXYMETHANE", "Dimethyl ether"},
+        {"ETHOXYETHANE", "Diethyl ether"}, {"PROPOXYPROPANE", "Dipropyl ether"},
+        {"METHOXYPROPANE", "Methyl propyl ether"}, {"ETHOXYPROPANE", "Ethyl propyl ether"}, {"FURAN", "Furane"},
+        {"METHANAL", "Formaldehyde"}, {"2,4,6-TRIMETHYL-1,3,5-TRIOXANE", "Paraldehyde"},
+        {"FURAN-2-CARBALDEHYDE", "Furfural"}, {"2-HYDROXYBENZALDEHYDE", "Salicylaldehyde"},
+        {"METHYL-BUTANOATE", "Methyl butyrate"}, {"ETHYL-BUTANOATE", "Ethyl butyrate"}, {"ETHANAMINE", "Ethylamine"},
+        {"BUTAN-1-AMINE", "n-butyl amine"}, {"PHENYLAMINE", "Aniline"}, {"N-METHYL-ANILIN", "N-Methyl aniline"},
+        {"N,N-DIMETHYL-ANILIN", "N,N-dimethyl aniline"}, {"N,N-DIETHYL-ANILIN", "N,N-diethyl aniline"},
+        {"PROPANENITRILE", "Propionitrile"}, {"BUTANENITRILE", "Butyronitrile"}, {"METHANAMIDE", "Formamide"}};
+    // Molar mass of a formula as written ("CH3COOH", "SO2Cl2").
+    auto formulaMass = [](const std::string& formula) {
+        static const std::map<std::string, double> weight = {
+            {"H", 1.008},  {"He", 4.0026}, {"C", 12.011}, {"N", 14.007},  {"O", 15.999},  {"F", 18.998},  {"Ne", 20.180},
+            {"S", 32.06},  {"Cl", 35.45},  {"Ar", 39.948}, {"Br", 79.904}, {"Kr", 83.798}, {"I", 126.904}, {"Xe", 131.293}};
+        double M = 0;
+        for (size_t k = 0; k < formula.size();) {
+            const size_t n = k + 1 < formula.size() && std::islower(static_cast<unsigned char>(formula[k + 1])) ? 2 : 1;
+            const std::string element = formula.substr(k, n);
+            if (!weight.count(element)) return -1.0;
+            k += n;
+            int count = 0;
+            while (k < formula.size() && std::isdigit(static_cast<unsigned char>(formula[k])))
+                count = 10 * count + (formula[k++] - '0');
+            M += weight.at(element) * (count ? count : 1);
+        }
+        return M;
+    };
+    std::set<std::string> names;
+    for (int i = 0; i < VDIWA_COUNT; ++i) {
+        const std::string name = capitalVDIWAMediumNames[i];
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(name).second) << "two rows share the name";
+        EXPECT_EQ(Gb_peldVDIWAMediumExists(name.c_str()), i);
+        // The formula finds the row, or none when other rows share it.
+        EXPECT_EQ(Gb_peldVDIWAMediumOrFormulaExists(name.c_str()), i);
+        const int byFormula = Gb_peldVDIWAMediumOrFormulaExists(VDIWANASAMediumNames[i]);
+        const std::string owners = Gb_peldVDIWAFormulaOwners(VDIWANASAMediumNames[i]);
+        if (byFormula == i) {
+            EXPECT_EQ(owners, "");
+        } else {
+            EXPECT_EQ(byFormula, -1);
+            // Shared, or a single letter (SULFUR's S), which names nothing.
+            EXPECT_TRUE(owners.find(name) != std::string::npos || std::strlen(VDIWANASAMediumNames[i]) < 2)
+                << VDIWANASAMediumNames[i];
+        }
+        // Name and CAS number.
+        const auto it = published.find(cas[i]);
+        const auto synonym = synonyms.find(name);
+        if (it != published.end()) {
+            bool matched = false;
+            for (const std::string& p : it->second)
+                matched = matched || normal(p) == normal(synonym != synonyms.end() ? synonym->second : name);
+            EXPECT_TRUE(matched) << cas[i] << " is " << it->second.front();
+        } else {
+            EXPECT_EQ(synonym, synonyms.end());
+        }
+        // Molar mass, formula and CAS number.
+        if (i != 5) {
+            EXPECT_NEAR(formulaMass(VDIWAMediumNamesShort[i]), _molarMass[i], 0.3) << VDIWAMediumNamesShort[i];
+        }
+        if (chemsepMolarMass.count(cas[i])) {
+            EXPECT_NEAR(chemsepMolarMass.at(cas[i]) / _molarMass[i], 1, 0.005);
+        }
+    }
+    // R12 and R21 by their names and formulas (parsed upper case), as gases
+    // and as liquids.
+    EXPECT_EQ(Gb_peldVDIWAMediumExists("DICHLORODIFLUOROMETHANE"), 61);
+    EXPECT_EQ(Gb_peldVDIWAMediumOrFormulaExists("CCL2F2"), 61);
+    EXPECT_EQ(Gb_peldVDIWAMediumExists("DICHLOROFLUOROMETHANE"), 59);
+    EXPECT_EQ(Gb_peldVDIWAMediumOrFormulaExists("CHCL2F"), 59);
+    // The plain look-up (of the cubic equations of state, which take a NASA
+    // species by its formula) finds names only.
+    EXPECT_EQ(Gb_peldVDIWAMediumExists("CCL2F2"), -1);
+    EXPECT_EQ(Gb_peldVDIWAMediumExists("CO2"), -1);
+    EXPECT_NEAR(Vedur_GasFunctions_molarMass_n(0, "VDIWA.DICHLORODIFLUOROMETHANE", 1, 0), 0.12091, 1e-5);
+    EXPECT_NEAR(Vedur_GasFunctions_molarMass_n(0, "VDIWA.CCl2F2", 1, 0), 0.12091, 1e-5);
+    EXPECT_NEAR(Vedur_GasFunctions_molarMass_n(0, "VDIWA.DICHLOROFLUOROMETHANE", 1, 0), 0.10292, 1e-5);
+    EXPECT_STREQ(Vedur_getGasInformation_name("VDIWA.DICHLORODIFLUOROMETHANE").shortName, "CCl2F2");
+    EXPECT_STREQ(Vedur_getGasInformation_name("VDIWA.CHCl2F").shortName, "CHCl2F");
+    const double T = 200;
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, nullptr, "VDIWA.CCl2F2", 1),
+              Vedur_LiquidFunctions_density_Txi(T, nullptr, "VDIWA.DICHLORODIFLUOROMETHANE", 1));
+    EXPECT_NEAR(Vedur_LiquidFunctions_density_Txi(T, nullptr, "VDIWA.DICHLORODIFLUOROMETHANE", 1),
+                VDIWA_density_liq(61, T), 1e-9);
+    // A formula of several rows finds none of them and says so.
+    for (const char* medium : {"VDIWA.C3H8O", "VDIWA.C8H10"}) {
+        SCOPED_TRACE(medium);
+        MessageCapture capture;
+        void* gas = Vedur_Gas_createExternalObject(medium, 0, nullptr, 1, 0, "formula");
+        EXPECT_EQ(gas, nullptr);
+        Vedur_Gas_destroyExternalObject(gas);
+        void* liquid = Vedur_Liquid_createExternalObject(medium, 1, nullptr, 1, "formula");
+        EXPECT_EQ(liquid, nullptr);
+        Vedur_Liquid_destroyExternalObject(liquid);
+        EXPECT_EQ(capture.count("is the formula of several heat-atlas substances ("), 2);
+    }
+    EXPECT_EQ(Gb_peldVDIWAFormulaOwners("C3H8O"), "PROPANOL, ISOPROPYL ALCOHOL");
 }
 
 TEST(HeatAtlas, WaterPublishedValues) {

@@ -27,6 +27,9 @@
 
 namespace test_heat_atlas_liquids {
 
+using gas_test::cells;
+using gas_test::Deviations;
+using gas_test::expectDocumented;
 using gas_test::heatAtlasCasNumbers;
 using zelmo_test::MessageCapture;
 
@@ -40,18 +43,6 @@ std::vector<double> liquidGrid(int i, int n) {
     for (int k = 0; k + 1 < n; ++k) grid.push_back(lo + (hi - lo) * k / (n - 1));
     grid.push_back(hi);  // exactly, not a rounding step beyond
     return grid;
-}
-
-std::vector<std::string> cells(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream s(line);
-    std::string cell;
-    std::getline(s, cell, '|');
-    while (std::getline(s, cell, '|')) {
-        const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
-        out.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
-    }
-    return out;
 }
 
 // Whether the Helmholtz fluid's viscosity and conductivity models are
@@ -76,62 +67,6 @@ std::map<std::string, std::pair<bool, bool>> publishedTransport() {
         if (c.size() >= 3 && c[0] != "---") out[c[0]] = {published(c[1]), published(c[2])};
     }
     return out;
-}
-
-// The documented exceptions of a table between the markers "<!-- <what> -->"
-// and "<!-- end of <what> -->" of docs/gas-data.md: "row name|property" with
-// the largest deviation in percent and its temperature.
-struct Exception {
-    double deviation, T;
-};
-std::map<std::string, Exception> documentedExceptions(const std::string& what) {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/docs/gas-data.md");
-    std::map<std::string, Exception> out;
-    std::string line;
-    bool inTable = false;
-    while (std::getline(in, line)) {
-        if (line.find("<!-- " + what + " -->") != std::string::npos) inTable = true;
-        if (line.find("<!-- end of " + what + " -->") != std::string::npos) break;
-        if (!inTable || line.rfind("| ", 0) != 0) continue;
-        const std::vector<std::string> c = cells(line);
-        if (c.size() < 4 || c[0] == "row" || c[0].find("---") != std::string::npos) continue;
-        Exception e{0, 0};
-        std::sscanf(c[3].c_str(), "%lf %% at %lf K", &e.deviation, &e.T);
-        out[c[1] + "|" + c[2]] = e;
-    }
-    return out;
-}
-
-// The largest deviations beyond their bounds, "row name|property".
-struct Deviations {
-    std::map<std::string, Exception> beyond;
-    std::set<std::string> compared;
-    void add(const std::string& key, double T, double deviation, double bound) {
-        compared.insert(key);
-        if (std::fabs(deviation) <= bound) return;
-        auto it = beyond.find(key);
-        if (it == beyond.end() || std::fabs(deviation) > std::fabs(it->second.deviation / 100))
-            beyond[key] = {100 * deviation, T};
-    }
-};
-
-// Every deviation beyond its bound is documented with its largest deviation
-// (within 0.1 percentage points and 1 K), and every documented one still
-// deviates.
-void expectDocumented(const Deviations& d, const std::string& what) {
-    const std::map<std::string, Exception> documented = documentedExceptions(what);
-    for (const auto& [key, e] : d.beyond) {
-        std::printf("| %s | %+.1f %% at %.0f K |\n", key.c_str(), e.deviation, e.T);
-        const auto it = documented.find(key);
-        if (it == documented.end()) {
-            ADD_FAILURE() << key << " deviates " << e.deviation << " % at " << e.T << " K and is not documented";
-            continue;
-        }
-        EXPECT_NEAR(it->second.deviation, e.deviation, 0.1) << key;
-        EXPECT_NEAR(it->second.T, e.T, 1.0) << key;
-    }
-    for (const auto& [key, e] : documented)
-        EXPECT_TRUE(d.beyond.count(key)) << key << " is documented but no longer deviates";
 }
 
 // Temperatures of a comparison: n evenly from 0.45 to 0.8 Tc, or over the
@@ -286,9 +221,10 @@ TEST(HeatAtlasLiquids, AgainstTheHelmholtzFluidsOfTheSameSubstance) {
 
 // The rows without a Helmholtz fluid of the library against the saturated
 // liquid of published reference equations of state
-// (../shared/data/reference/saturated-liquids.csv, copied to
-// data/published/gas/saturated-liquids.csv): density within 2 %, heat
-// capacity within 5 %, every deviation beyond documented.
+// (data/published/gas/saturated-liquids.csv): density within 2 %, heat
+// capacity within 5 % (10 % against the short equation of cyclopropane, whose
+// heat capacity its authors give to about 5 %), every deviation beyond
+// documented.
 TEST(HeatAtlasLiquids, AgainstPublishedEquationsOfState) {
     std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/saturated-liquids.csv");
     ASSERT_TRUE(in.good());
@@ -315,12 +251,52 @@ TEST(HeatAtlasLiquids, AgainstPublishedEquationsOfState) {
             ++points;
             deviations.add(row + "|density", T, VDIWA_density_liq(i, T) / rho - 1, 0.02);
             if (A_isobaricSpecificHeatCapacity_liq[i] != 0)
-                deviations.add(row + "|cp", T, VDIWA_isobaricSpecificHeatCapacity_liq(i, T) / cp - 1, 0.05);
+                deviations.add(row + "|cp", T, VDIWA_isobaricSpecificHeatCapacity_liq(i, T) / cp - 1,
+                               substance == "CycloPropane" ? 0.10 : 0.05);
         }
     }
-    EXPECT_GE(rows.size(), 20u);
+    EXPECT_GE(rows.size(), 21u);
+    EXPECT_TRUE(rows.count("CYCLOPROPANE"));
     EXPECT_GT(points, 100);
     expectDocumented(deviations, "heat-atlas liquid exceptions against published equations of state");
+}
+
+// Viscosity and conductivity of the saturated liquid against published
+// transport models (data/published/gas/saturated-liquid-transport.csv) at
+// their temperatures inside each row's liquid range: within 15 % and 10 % of
+// the reference correlations of n-pentane and n-hexane (as against the
+// Helmholtz fluids' published models above), within 35 % and 30 % of the
+// extended corresponding-states estimates of R14, R22 and R143a (those
+// bounds widened by the estimates' own 20 %); every deviation beyond
+// documented.
+TEST(HeatAtlasLiquids, AgainstPublishedTransportModels) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/saturated-liquid-transport.csv");
+    ASSERT_TRUE(in.good());
+    const std::vector<std::string> cas = heatAtlasCasNumbers();
+    std::string line;
+    std::getline(in, line);  // header
+    Deviations deviations;
+    std::set<std::string> rows;
+    while (std::getline(in, line)) {
+        std::stringstream s(line);
+        std::string substance, number, T_text, eta_text, lambda_text, model;
+        for (std::string* field : {&substance, &number, &T_text, &eta_text, &lambda_text}) std::getline(s, *field, ',');
+        std::getline(s, model);
+        const bool estimate = model.find("corresponding states") != std::string::npos;
+        const double T = std::stod(T_text), eta = std::stod(eta_text), lambda = std::stod(lambda_text);
+        for (int i = 0; i < VDIWA_COUNT; ++i) {
+            if (cas[i] != number || !hasLiquid(i)) continue;
+            if (T < VDIWA_Tmin_liq[i] || T > VDIWA_Tmax_liq[i]) continue;
+            const std::string row = capitalVDIWAMediumNames[i];
+            rows.insert(row);
+            deviations.add(row + "|viscosity", T, VDIWA_dynViscosity_liq(i, T) / eta - 1, estimate ? 0.35 : 0.15);
+            deviations.add(row + "|conductivity", T, VDIWA_thermalConductivity_liq(i, T) / lambda - 1,
+                           estimate ? 0.30 : 0.10);
+        }
+    }
+    EXPECT_EQ(rows, (std::set<std::string>{"PENTANE", "HEXANE", "TETRAFLUOROMETHANE", "CHLORODIFLUOROMETHANE",
+                                           "1,1,1-TRIFLUOROETHANE"}));
+    expectDocumented(deviations, "heat-atlas liquid exceptions against published transport models");
 }
 
 // A narrowed row reports its range, and the liquid model warns beyond it.

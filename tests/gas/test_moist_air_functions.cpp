@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <future>
 #include <mutex>
 #include <random>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "GasTesting.h"
 #include "MoistAirHeaderText.h"
 #include "framework/Messages.h"
 #include "framework/ModelTable.h"
@@ -211,6 +213,102 @@ TEST(MoistAirFamilies, InversionsAndIdealGasIdentitiesOverTheRange) {
 // Every member of the name-based family equals its object member on the same
 // inputs, visited in shuffled order on one object (which must recompute on
 // every change) and on fresh objects; states with mist and ice included.
+// The water saturation pressure of each moist air against IAPWS-95 (the
+// library's WATER): the figures the gas guide gives.
+TEST(MoistAirFamilies, SaturationPressureAgainstIapws95) {
+    MessageCapture capture;  // the range warnings of the extrapolated states
+    auto deviation = [](const char* name, double T) {
+        return 100 * (Vedur_GasFunctions_saturationPartialPressure_T(T, name, 2, 1) /
+                          Vedur_VLEFluidFunctions_dewPressure_Txi(T, nullptr, "VEDUR.WATER", 1) -
+                      1);
+    };
+    struct Row {
+        double T, vdi4670, simple;  // percent
+    };
+    for (const Row& row : {Row{373.15, 1.95, 1.56}, Row{423.15, 5.36, 4.43}, Row{473.15, 8.65, 7.83},
+                           Row{573.15, 10.77, 12.80}, Row{647, 5.23, 11.15}}) {
+        SCOPED_TRACE(row.T);
+        EXPECT_NEAR(deviation("VDI4670.MOISTAIR", row.T), row.vdi4670, 0.01);
+        EXPECT_NEAR(deviation("SIMPLEMOISTAIR", row.T), row.simple, 0.01);
+        EXPECT_NEAR(deviation("VOVODEZO.MOISTAIR", row.T), 0, 0.01);
+    }
+    for (double T = 273.16; T <= 473.15; T += 5) {
+        SCOPED_TRACE(T);
+        if (T <= 323.15) {
+            EXPECT_LT(std::fabs(deviation("VDI4670.MOISTAIR", T)), 0.2);
+        }
+        EXPECT_LT(std::fabs(deviation("MOISTAIR", T)), 0.9);
+    }
+}
+
+// Viscosity and conductivity of each moist air against a Wilke mixture of
+// water (IAPWS, the library's WATER at a dilute density) and air as 79.05 %
+// nitrogen and 20.95 % oxygen (the NASA fits), written out here: MOISTAIR's
+// water has dry air's transport (the figures the gas guide gives), the
+// others stay within 3 %.
+TEST(MoistAirFamilies, TransportAgainstAWilkeMixture) {
+    struct Row {
+        double T, p, xi, eta, lambda;  // the deviations of MOISTAIR, percent
+    };
+    const double halfTheMolesSteam = 0.0180153 / (0.0180153 + 0.028960195053988155);
+    const std::map<std::string, gas_test::NasaFit> air = gas_test::readTransInp();
+    for (const Row& row : {Row{300, 101325, 0.01, 1.2, 0.3}, Row{350, 101325, 0.1, 8.3, 4.7},
+                           Row{400, 101325, 0.3, 22.0, 10.2}, Row{365.6, 53000, halfTheMolesSteam, 30.1, 14.5}}) {
+        SCOPED_TRACE(row.T);
+        const double nw = row.xi / 18.01528, na = (1 - row.xi) / 28.9647;
+        const std::vector<double> y = {nw / (nw + na), 0.7905 * na / (nw + na), 0.2095 * na / (nw + na)};
+        const std::vector<double> M = {18.01528, 28.0134, 31.9988};
+        const std::vector<double> eta = {
+            Vedur_VLEFluidFunctions_dynamicViscosity_dTxi(1e-6, row.T, nullptr, "VEDUR.WATER", 1), air.at("N2").eta(row.T),
+            air.at("O2").eta(row.T)};
+        const std::vector<double> lambda = {
+            Vedur_VLEFluidFunctions_thermalConductivity_dTxi(1e-6, row.T, nullptr, "VEDUR.WATER", 1),
+            air.at("N2").lambda(row.T), air.at("O2").lambda(row.T)};
+        const double etaMix = gas_test::wilkeMixture(y, M, eta, eta), lambdaMix = gas_test::wilkeMixture(y, M, eta, lambda);
+        const double xi[] = {row.xi};
+        for (const char* name : {"MOISTAIR", "SIMPLEMOISTAIR", "VDI4670.MOISTAIR", "VOVODEZO.MOISTAIR"}) {
+            SCOPED_TRACE(name);
+            const double e = 100 * (Vedur_GasFunctions_dynamicViscosity_pTxi(row.p, row.T, xi, name, 2, 1) / etaMix - 1);
+            const double l =
+                100 * (Vedur_GasFunctions_thermalConductivity_pTxi(row.p, row.T, xi, name, 2, 1) / lambdaMix - 1);
+            if (std::string(name) == "MOISTAIR") {
+                EXPECT_NEAR(e, row.eta, 0.05);
+                EXPECT_NEAR(l, row.lambda, 0.05);
+            } else {
+                EXPECT_LT(std::fabs(e), 3);
+                EXPECT_LT(std::fabs(l), 3);
+            }
+        }
+    }
+}
+
+// MOISTAIR's enthalpy per kg of dry air against ASHRAE's h = 1.006 t +
+// x (2501 + 1.86 t) kJ/kg from 0 to 50 C and 10 to 100 %: within 0.3 kJ/kg
+// at its own humidity ratio; at the humidity ratio of the relative humidity
+// with the IAPWS-95 saturation pressure the README's figures (the medium's
+// saturation pressure lies up to 0.9 % above).
+TEST(MoistAirFamilies, EnthalpyAgainstAshrae) {
+    MessageCapture capture;  // the reference's warning at 0 C, below the triple point
+    const double p = 101325;
+    double largest = 0;
+    for (double t = 0; t <= 50.001; t += 5) {
+        for (double phi = 10; phi <= 100.001; phi += 10) {
+            SCOPED_TRACE(testing::Message() << t << " C, " << phi << " %");
+            const double T = t + 273.15;
+            const double x = Vedur_MoistAirFunctions_humidityRatio_pTphi(p, T, phi, "MOISTAIR", 2, 1);
+            const double h = Vedur_MoistAirFunctions_specificEnthalpy1px_pTphi(p, T, phi, "MOISTAIR", 2, 1) / 1000;
+            EXPECT_NEAR(h, 1.006 * t + x * (2501 + 1.86 * t), 0.3);
+            const double p_v = phi / 100 * Vedur_VLEFluidFunctions_dewPressure_Txi(T, nullptr, "VEDUR.WATER", 1);
+            const double deviation = h - (1.006 * t + 0.621945 * p_v / (p - p_v) * (2501 + 1.86 * t));
+            largest = std::max(largest, deviation);
+            if (t == 40 && phi == 90) {
+                EXPECT_NEAR(deviation, 1.1, 0.05);
+            }
+        }
+    }
+    EXPECT_NEAR(largest, 2.1, 0.05);
+}
+
 TEST(MoistAirFamilies, NameBasedAndObjectMembersAgree) {
     struct Inputs {
         double a, b, c;

@@ -4,16 +4,21 @@
 // after A must equal B's answer on a fresh object, on one object (A, B, A, B)
 // and by name (the name's shared record after A). A new seed each run
 // (ZELMO_HISTORY_SEED fixes it, ZELMO_HISTORY_PAIRS sets the pairs per
-// medium, 300 by default); a failure prints the seed and the calls.
+// medium, 300 by default); a failure prints the seed and the calls. Liquids
+// and gases answer the same double in every order: their inversions
+// (T from h or s) are settled on a grid, so nothing of an earlier call, not
+// a search's start nor a cached state of another input, reaches the result.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "base/Messages.h"
@@ -27,7 +32,17 @@ namespace {
 // it (h, s, d), the inputs of the other pairs.
 struct State {
     double p, T, h, s, d;
+    // Fractions of a liquid of variable composition (drawn per state), else
+    // xi[0] < 0: the medium's own.
+    double xi[2] = {-1, -1};
 };
+
+// The medium in use: its composition, name and component count.
+thread_local const double* currentXi = nullptr;
+thread_local const std::string* currentName = nullptr;
+thread_local int currentNc = 1;
+
+const double* xiOf(const State& s) { return s.xi[0] >= 0 ? s.xi : currentXi; }
 
 // One exported function of a family: on an object and by name, of a state.
 struct Call {
@@ -49,12 +64,13 @@ struct Medium {
     // Calls known to depend on the call before, each with the fault that
     // another branch mends: B's name, or "A>B" for one order only.
     std::vector<std::string> excluded;
+    // Answers compared as identical doubles, not to the last digits a search
+    // may leave.
+    bool exact = false;
+    // A variable composition: the first of two fractions drawn per state
+    // within [xLow, xHigh] (xHigh > xLow).
+    double xLow = 0, xHigh = 0;
 };
-
-// The medium in use: its composition, name and component count.
-thread_local const double* currentXi = nullptr;
-thread_local const std::string* currentName = nullptr;
-thread_local int currentNc = 1;
 
 // A VLE function of two inputs or of one, on an object and by name.
 #define VLE_CALL(fn, first, second)                                                                              \
@@ -110,7 +126,7 @@ Medium vleMedium(const std::string& family, const std::string& name, double pLow
 
 Medium gasMedium(const std::string& name, double pLow, double pHigh, double TLow, double THigh, int condensing,
                  std::vector<double> xi = {}) {
-    Medium m{"gas", name, pLow, pHigh, TLow, THigh, xi, nullptr, nullptr, nullptr, {}, {}};
+    Medium m{"gas", name, pLow, pHigh, TLow, THigh, xi, nullptr, nullptr, nullptr, {}, {}, true};
     const int nc = static_cast<int>(xi.size()) + 1;
     static thread_local int currentCondensing = 0;
     m.create = [name, xi, nc, condensing] {
@@ -140,35 +156,67 @@ Medium gasMedium(const std::string& name, double pLow, double pHigh, double TLow
     return m;
 }
 
-Medium liquidMedium(const std::string& name, double TLow, double THigh) {
-    Medium m{"liquid", name, 1e5, 1e6, TLow, THigh, {}, nullptr, nullptr, nullptr, {}, {}};
-    m.create = [name] { return Vedur_Liquid_createExternalObject(name.c_str(), 0, nullptr, 1, "history"); };
+// A liquid; nc 2 with xHigh > xLow: a variable composition, the first
+// fraction drawn per state in [xLow, xHigh].
+Medium liquidMedium(const std::string& name, double TLow, double THigh, int nc = 1, double xLow = 0,
+                    double xHigh = 0) {
+    Medium m{"liquid", name, 1e5, 1e6, TLow, THigh, {}, nullptr, nullptr, nullptr, {}, {}, true, xLow, xHigh};
+    if (nc == 2) m.xi = {0.5};  // nc for the calls; each state's own fractions
+    m.create = [name, nc, xLow] {
+        const double xi[2] = {xLow, 1 - xLow};
+        return Vedur_Liquid_createExternalObject(name.c_str(), 1, nc == 2 ? xi : nullptr, nc, "history");
+    };
     m.destroy = [](void* o) { Vedur_Liquid_destroyExternalObject(o); };
     m.complete = [](void* o, State& s) {
-        s.h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(s.T, nullptr, o);
-        s.s = Vedur_LiquidObjectFunctions_specificEntropy_pTxi(s.p, s.T, nullptr, o);
-        s.d = Vedur_LiquidObjectFunctions_density_Txi(s.T, nullptr, o);
+        s.h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(s.T, xiOf(s), o);
+        s.s = Vedur_LiquidObjectFunctions_specificEntropy_pTxi(s.p, s.T, xiOf(s), o);
+        s.d = Vedur_LiquidObjectFunctions_density_Txi(s.T, xiOf(s), o);
         return s.d > 0;
     };
-#define LIQ_CALL1(fn, first)                                                                         \
-    Call{#fn "(" #first ")",                                                                         \
-         [](void* o, const State& s) { return Vedur_LiquidObjectFunctions_##fn(s.first, nullptr, o); }, \
-         [](const State& s) { return Vedur_LiquidFunctions_##fn(s.first, nullptr, currentName->c_str(), 1); }}
-#define LIQ_CALL2(fn, first, second)                                                                              \
-    Call{#fn "(" #first "," #second ")",                                                                          \
-         [](void* o, const State& s) { return Vedur_LiquidObjectFunctions_##fn(s.first, s.second, nullptr, o); }, \
-         [](const State& s) {                                                                                     \
-             return Vedur_LiquidFunctions_##fn(s.first, s.second, nullptr, currentName->c_str(), 1);              \
+#define LIQ_CALL1(fn, first)                                                                              \
+    Call{#fn "(" #first ")",                                                                              \
+         [](void* o, const State& s) { return Vedur_LiquidObjectFunctions_##fn(s.first, xiOf(s), o); },   \
+         [](const State& s) {                                                                             \
+             return Vedur_LiquidFunctions_##fn(s.first, xiOf(s), currentName->c_str(), currentNc);       \
          }}
-    m.calls = {LIQ_CALL1(density_Txi, T),         LIQ_CALL1(specificEnthalpy_Txi, T),
-               LIQ_CALL1(temperature_hxi, h),     LIQ_CALL1(density_hxi, h),
+#define LIQ_CALL2(fn, first, second)                                                                                \
+    Call{#fn "(" #first "," #second ")",                                                                            \
+         [](void* o, const State& s) { return Vedur_LiquidObjectFunctions_##fn(s.first, s.second, xiOf(s), o); }, \
+         [](const State& s) {                                                                                       \
+             return Vedur_LiquidFunctions_##fn(s.first, s.second, xiOf(s), currentName->c_str(), currentNc);      \
+         }}
+    m.calls = {LIQ_CALL1(density_Txi, T),           LIQ_CALL1(specificEnthalpy_Txi, T),
+               LIQ_CALL1(temperature_hxi, h),       LIQ_CALL1(density_hxi, h),
+               LIQ_CALL1(specificIsobaricHeatCapacity_hxi, h), LIQ_CALL1(dynamicViscosity_hxi, h),
                LIQ_CALL2(specificEntropy_pTxi, p, T), LIQ_CALL2(specificEntropy_phxi, p, h)};
 #undef LIQ_CALL1
 #undef LIQ_CALL2
     return m;
 }
 
-std::vector<Medium> media() {
+// A user liquid file (tables of a thermal oil over 260 to 360 K) in a
+// directory of its own; removed when the test ends.
+struct UserLiquidFile {
+    std::string directory, path;
+    UserLiquidFile() {
+        char name[] = "/tmp/zelmo_historyXXXXXX";
+        if (!mkdtemp(name)) return;
+        directory = name;
+        path = directory + "/oil.json";
+        std::ofstream(path) << "{\"T\": [260, 280, 300, 320, 340, 360], "
+                               "\"rho\": [1010, 1000, 985, 968, 950, 930], "
+                               "\"cp\": [3600, 3700, 3760, 3900, 4000, 4150], "
+                               "\"eta\": [8e-3, 4e-3, 2.2e-3, 1.4e-3, 1e-3, 7.5e-4], "
+                               "\"lambda\": [0.50, 0.52, 0.55, 0.57, 0.58, 0.585]}";
+    }
+    ~UserLiquidFile() {
+        if (directory.empty()) return;
+        std::remove(path.c_str());
+        rmdir(directory.c_str());
+    }
+};
+
+std::vector<Medium> media(const UserLiquidFile& user) {
     const std::string spline =
         "INTERPOLATION.CREATESPLINE(P=[1.2E5:5E6:30],H=[1.5E5:4.8E5:60],NSTEPSAT=100,MEDIUMNAME=VEDUR.R134A)";
     const std::string linear =
@@ -187,9 +235,17 @@ std::vector<Medium> media() {
         vleMedium("real-time", "RUVEZOV.R134A", 1e5, 4e6, 240, 400),
         gasMedium("NASA.CO2", 1e4, 1e7, 250, 2000, 0),
         gasMedium("MOISTAIR", 5e4, 1e6, 250, 400, 1, {0.01}),
+        gasMedium("VDIWA2006.METHANE", 1e4, 1e7, 200, 900, 0),
+        gasMedium("NASA.N2|NASA.CO2", 1e4, 1e7, 250, 2000, 0, {0.8}),
         liquidMedium("IIR_SWF.ETHYLENEGLYCOL-WATER_30", 260, 360),
         liquidMedium("VDIWA2006.WATER", 280, 360),
+        liquidMedium("ADDINOLXW15", 270, 400),
+        liquidMedium("THERMINOL66|ADDINOLXW15", 270, 400, 2, 0.1, 0.9),
+        liquidMedium("GLYSANTIN_30", 260, 360),
+        liquidMedium("PROPYLENGLYKOL", 265, 360, 2, 0.3, 0.55),
     };
+    if (!user.path.empty())
+        list.push_back(liquidMedium("RERUDEDER.PATH(FILENAME=\"" + user.path + "\")", 265, 355));
     return list;
 }
 
@@ -205,10 +261,11 @@ unsigned seedOfRun() {
     return std::random_device{}();
 }
 
-// Equal up to the last digits an iterative search may leave.
-bool same(double a, double b) {
-    if (a == b) return true;
-    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+// Equal up to the last digits an iterative search may leave, or identical
+// (NaN as NaN) for an exact medium.
+bool same(double a, double b, bool exact) {
+    if (a == b || (std::isnan(a) && std::isnan(b))) return true;
+    return !exact && std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
 bool excluded(const Medium& m, const Call& a, const Call& b) {
@@ -230,7 +287,8 @@ TEST(CallHistory, NoAnswerDependsOnTheCallBefore) {
     std::mt19937_64 random(seed);
     std::printf("seed %u (ZELMO_HISTORY_SEED), %d pairs per medium\n", seed, pairs);
 
-    for (Medium& m : media()) {
+    const UserLiquidFile user;
+    for (Medium& m : media(user)) {
         currentXi = m.xi.empty() ? nullptr : m.xi.data();
         currentName = &m.name;
         currentNc = static_cast<int>(m.xi.size()) + 1;
@@ -241,6 +299,10 @@ TEST(CallHistory, NoAnswerDependsOnTheCallBefore) {
             for (int attempt = 0; attempt < 100; ++attempt) {
                 s.p = m.pLow * std::pow(m.pHigh / m.pLow, unit(random));
                 s.T = m.TLow + (m.THigh - m.TLow) * unit(random);
+                if (m.xHigh > m.xLow) {
+                    s.xi[0] = m.xLow + (m.xHigh - m.xLow) * unit(random);
+                    s.xi[1] = 1 - s.xi[0];
+                }
                 void* fresh = m.create();
                 const bool ok = m.complete(fresh, s);
                 m.destroy(fresh);
@@ -280,15 +342,16 @@ TEST(CallHistory, NoAnswerDependsOnTheCallBefore) {
             const double byName = b.byName(sb);
 
             ++compared;
-            if (!same(afterA, reference) || !same(again, reference) || !same(byName, reference) ||
-                !same(aAfterB, referenceA)) {
+            const bool e = m.exact;
+            if (!same(afterA, reference, e) || !same(again, reference, e) || !same(byName, reference, e) ||
+                !same(aAfterB, referenceA, e)) {
                 ++faults;
                 if (faults <= 10) {
                     char text[768];
                     std::snprintf(text, sizeof text,
                                   "  %s at (p %.17g, T %.17g) then %s at (p %.17g, T %.17g, h %.17g, s %.17g, "
-                                  "d %.17g): fresh %.17g, after A %.17g, again %.17g, by name %.17g; A fresh %.17g, after B %.17g\n",
-                                  a.name.c_str(), sa.p, sa.T, b.name.c_str(), sb.p, sb.T, sb.h, sb.s, sb.d, reference,
+                                  "d %.17g, x %.17g): fresh %.17g, after A %.17g, again %.17g, by name %.17g; A fresh %.17g, after B %.17g\n",
+                                  a.name.c_str(), sa.p, sa.T, b.name.c_str(), sb.p, sb.T, sb.h, sb.s, sb.d, sb.xi[0], reference,
                                   afterA, again, byName, referenceA, aAfterB);
                     report += text;
                 }

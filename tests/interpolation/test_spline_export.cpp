@@ -135,7 +135,25 @@ TEST(SplineExport, NamesBannerArraysAndCellCounts) {
         EXPECT_NE(text.find(prefix + "_" + name + "[" + std::to_string(n) + "]={"), std::string::npos) << name;
         EXPECT_EQ(valueCount(arrayBody(text, prefix, name)), n) << name;
     }
-    const int cells = completedCells(f.iBubble, f.iDew, 40, 60);
+    // The row indices as exported: the table's, except that the first row
+    // is widened to the cells of the saturated states below its first knot
+    // (where the state limitation reaches); the cells follow them.
+    const auto indices = [&](const char* name) {
+        std::vector<int> v;
+        std::stringstream in(arrayBody(text, prefix, name));
+        for (std::string item; std::getline(in, item, ',');) v.push_back(std::stoi(item));
+        return v;
+    };
+    const std::vector<int> iBubble = indices("iBubble"), iDew = indices("iDew");
+    ASSERT_EQ(iBubble.size(), 40u);
+    ASSERT_EQ(iDew.size(), 40u);
+    EXPECT_GE(iBubble[0], f.iBubble[0]);
+    EXPECT_LE(iDew[0], f.iDew[0]);
+    for (size_t i = 1; i < 40; ++i) {
+        EXPECT_EQ(iBubble[i], f.iBubble[i]) << i;
+        EXPECT_EQ(iDew[i], f.iDew[i]) << i;
+    }
+    const int cells = completedCells(iBubble, iDew, 40, 60);
     for (const char* cube : {"TCMatrix", "vCMatrix", "sCMatrix", "cpinvCMatrix", "betainvoffsetCMatrix",
                              "kappainvCMatrix", "wCMatrix", "etaCMatrix", "lambdainvCMatrix"}) {
         const std::string body = arrayBody(text, prefix, cube);

@@ -48,9 +48,6 @@ constexpr double kXtrWaterDataMin = 274.1160579, kXtrWaterDataMax = 577.458494; 
 // is a liquid with liquid density and liquid heat capacity; an XTR row with
 // its blocks and non-zero liquid density and heat-capacity blocks.
 bool heatAtlasRowIsLiquid(int i) { return A_density_liq[i] != 0 && A_isobaricSpecificHeatCapacity_liq[i] != 0; }
-// Whether the row's name selects it (DICHLORODIFLUOROMETHANE stands twice;
-// the name selects the first row).
-bool selectedByName(int i) { return Gb_peldVDIWAMediumExists(capitalVDIWAMediumNames[i]) == i; }
 bool xtrBlockFilled(int row, int block) {
     for (double c : SKS[row].block[block].c)
         if (c != 0) return true;
@@ -79,7 +76,7 @@ struct Medium {
 std::vector<Medium> allGasDataSetLiquids() {
     std::vector<Medium> media;
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        if (heatAtlasRowIsLiquid(i) && selectedByName(i)) media.push_back({"VDIWA2006", capitalVDIWAMediumNames[i]});
+        if (heatAtlasRowIsLiquid(i)) media.push_back({"VDIWA2006", capitalVDIWAMediumNames[i]});
     for (int row = 0; row < XTR_NumberOfMediums; ++row)
         if (xtrRowIsLiquid(row)) media.push_back({"VOVODEZO", SKS[row].name});
     return media;
@@ -191,7 +188,7 @@ TEST(XtrLiquid, FormationAndAbsoluteEntropyReferenceStates) {
     }
     // A heat-atlas liquid whose species is not in the NASA table.
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
-        if (!heatAtlasRowIsLiquid(i) || !selectedByName(i) || NASA_mediumID(VDIWANASAMediumNames[i]) >= 0 ||
+        if (!heatAtlasRowIsLiquid(i) || NASA_mediumID(VDIWANASAMediumNames[i]) >= 0 ||
             A_enthalpyOfVaporization[i] == 0 || !(VDIWA_Tmin_liq[i] < 298 && VDIWA_Tmax_liq[i] > 299))
             continue;
         const PureLiquidPtr liquid = build("VDIWA", capitalVDIWAMediumNames[i]);
@@ -306,7 +303,6 @@ TEST(GasDataSetLiquids, OnlyMediaWithDensityAndHeatCapacityAreLiquids) {
     const std::vector<std::string> names = liquidNames();
     int heatAtlasLiquids = 0, heatAtlasWithout = 0;
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
-        if (!selectedByName(i)) continue;
         const char* name = capitalVDIWAMediumNames[i];
         const bool liquid = heatAtlasRowIsLiquid(i);
         heatAtlasLiquids += liquid;
@@ -515,7 +511,6 @@ TEST(HeatAtlasLiquid, MissingTransportGivesMinusOne) {
     int found = 0;
     for (int i = 0; i < numberOfVDIWAMediumNames && found < 2; ++i) {
         if (!heatAtlasRowIsLiquid(i) || (A_dynViscosity_liq[i] != 0 && A_thermalConductivity_liq[i] != 0)) continue;
-        if (!selectedByName(i)) continue;
         ++found;
         const std::string name = std::string("VDIWA2006.") + capitalVDIWAMediumNames[i];
         SCOPED_TRACE(name);
@@ -584,7 +579,6 @@ TEST(HeatAtlasLiquid, GasCondensateUsesTheLiquid) {
     // A substance without liquid data cannot have a liquid condensate.
     for (int i = 0; i < numberOfVDIWAMediumNames; ++i) {
         if (heatAtlasRowIsLiquid(i) || A_isobaricSpecificHeatCapacity_gas[i] == 0) continue;
-        if (!selectedByName(i)) continue;
         MessageCapture refused;
         EXPECT_EQ(PGI_VDIWA_Constructor(capitalVDIWAMediumNames[i], "USELIQUIDMODEL", nullptr), nullptr);
         EXPECT_TRUE(refused.contains("USELIQUIDMODEL")) << capitalVDIWAMediumNames[i];

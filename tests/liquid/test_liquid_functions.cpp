@@ -255,6 +255,48 @@ TEST(LiquidComposition, VariableObjectWithoutXiIsRefused) {
 // where the full call would: a variable composition still needs its
 // fractions (refused with one message without them, recomputed with other
 // ones), and a fixed one ignores them.
+// T from h is the same double whatever the object computed before: after a
+// T state whose enthalpy is the input (no answer from that state's T), after
+// a state far away and, for a mixture, after other fractions; and a T state
+// at the temperature an h state holds gives that of a fresh object (not the
+// h state's input enthalpy).
+TEST(LiquidInversion, TemperatureFromEnthalpyIsTheSameDoubleAfterAnyCall) {
+    const double xi[] = {0.4, 0.6}, other[] = {0.75, 0.25};
+    struct Case {
+        const char* name;
+        int nc;
+    };
+    for (const Case c : {Case{kPure, 1}, Case{kMixture, 2}}) {
+        const double* x = c.nc == 2 ? xi : nullptr;
+        auto onFresh = [&](auto&& call) {
+            void* o = Vedur_Liquid_createExternalObject(c.name, 0, x, c.nc, "fresh");
+            const double r = call(o);
+            Vedur_Liquid_destroyExternalObject(o);
+            return r;
+        };
+        for (double T0 : {280.0, 320.0, 365.3}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(T0));
+            const double h = onFresh([&](void* o) { return Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T0, x, o); });
+            const double T = onFresh([&](void* o) { return Vedur_LiquidObjectFunctions_temperature_hxi(h, x, o); });
+            EXPECT_NEAR(T, T0, 1e-12 * T0);
+            void* o = Vedur_Liquid_createExternalObject(c.name, 0, x, c.nc, "used");
+            ASSERT_NE(o, nullptr);
+            Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T0, x, o);
+            EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, x, o), T);
+            Vedur_LiquidObjectFunctions_density_Txi(T0 + 45, x, o);
+            EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, x, o), T);
+            if (c.nc == 2) {
+                Vedur_LiquidObjectFunctions_temperature_hxi(h, other, o);
+                EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, x, o), T);
+            }
+            const double hOfT =
+                onFresh([&](void* f) { return Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, x, f); });
+            EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, x, o), hOfT);
+            Vedur_Liquid_destroyExternalObject(o);
+        }
+    }
+}
+
 TEST(LiquidComposition, RepeatedInputsAreCheckedAsNewOnes) {
     MessageCapture capture;
     const double xi[] = {0.4, 0.6}, other[] = {0.7, 0.3};
@@ -282,11 +324,10 @@ TEST(LiquidComposition, RepeatedInputsAreCheckedAsNewOnes) {
     capture.clear();
     EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, nullptr, object), -1.0);
     EXPECT_EQ(capture.texts().size(), 1u);
-    // (T from h is a Newton search from the state before: equal to a few
-    // units in the last place.)
-    EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, other, object), TOther, 1e-9 * TOther);
+    // (T from h is settled on a grid: the same double from any state before.)
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, other, object), TOther);
     EXPECT_GT(std::fabs(TOther - T), 0.1);
-    EXPECT_NEAR(Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object), T, 1e-9 * T);
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, object), T);
     Vedur_Liquid_destroyExternalObject(object);
 
     // A fixed mixing ratio: the fractions of the call play no part.

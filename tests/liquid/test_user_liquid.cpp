@@ -593,15 +593,26 @@ std::vector<Broken> brokenJSON() {
         "The temperatures of the table \"eta\" " + unordered);
     add("Celsius below 0 K", changed([](Tables& u) { u.T[0] = -300; }, "\"TemperatureUnit\": \"degC\""),
         "The temperatures of the table \"rho\" must be positive and finite in K.");
-    add("negative rho", changed([](Tables& u) { u.rho[0] = -1010; }),
-        "The values of the table \"rho\" must be positive and finite.");
-    add("zero cp", changed([](Tables& u) { u.cp[5] = 0; }), "The values of the table \"cp\" must be positive and finite.");
-    add("zero eta", changed([](Tables& u) { u.eta[2] = 0; }),
-        "The values of the table \"eta\" must be positive and finite.");
+    const std::string liquidDensity = "The values of the table \"rho\" must be between 0.001 and 100000 kg/m3";
+    add("negative rho", changed([](Tables& u) { u.rho[0] = -1010; }), liquidDensity);
+    add("zero cp", changed([](Tables& u) { u.cp[5] = 0; }),
+        "The values of the table \"cp\" must be positive and finite, in SI units after the file's factor; the "
+        "value at 360 K is 0.");
+    add("zero eta", changed([](Tables& u) { u.eta[2] = 0; }), "The values of the table \"eta\" must be positive and finite");
     add("negative lambda", changed([](Tables& u) { u.lambda[1] = -0.5; }),
-        "The values of the table \"lambda\" must be positive and finite.");
-    add("overflow", replaced(good, "}", ", \"DensityFactorToSIUnit\": 1e307}"),
-        "The values of the table \"rho\" must be positive and finite.");
+        "The values of the table \"lambda\" must be positive and finite");
+    add("overflow", replaced(good, "}", ", \"DensityFactorToSIUnit\": 1e307}"), liquidDensity);
+    // Magnitudes no liquid has: a density of 1e300 or 1e-300 kg/m3, or one a
+    // factor makes so.
+    add("huge rho", changed([](Tables& u) { u.rho.assign(6, 1e300); }), liquidDensity + " (the densities a liquid can "
+        "have), in SI units after the file's factor; the value at 260 K is 1e+300.");
+    add("tiny rho", changed([](Tables& u) { u.rho.assign(6, 1e-300); }), liquidDensity);
+    add("kg/m3 with the factor of g/cm3", replaced(good, "}", ", \"DensityFactorToSIUnit\": 1000}"), liquidDensity);
+    add("poly huge rho", replaced(goodPoly, "[1000]", "[1e300]") + "}",
+        "The polynomial \"rho\" must be between 0.001 and 100000 kg/m3 (the densities a liquid can have) over "
+        "\"T_min\" = 280 K to \"T_max\" = 380 K");
+    add("poly rho beyond 1e5 near T_max", replaced(goodPoly, "[1000]", "[1000, 1000]") + ", \"T_base\": 280}",
+        "The polynomial \"rho\" must be between 0.001 and 100000 kg/m3");
     add("poly empty", replaced(poly, "\"eta\": [1e-3]", "\"eta\": []") + "}",
         "The polynomial \"eta\" has 0 coefficients; it needs at least 1 and at most 10000.");
     add("poly range", replaced(poly, "\"T_max\": 380", "\"T_max\": 280") + "}",
@@ -653,7 +664,7 @@ std::vector<Broken> brokenJSON() {
         "Liquid_BROKEN.json has the member \"rho\" twice.");
     // A spline that dips below zero between positive points.
     add("spline dip", changed([](Tables& u) { u.lambda = {0.5, 0.5, 1e-3, 1e-3, 0.5, 0.5}; }),
-        "The table \"lambda\" is not positive between its points");
+        "The table \"lambda\" must be positive and finite between its points");
     return cases;
 }
 
@@ -688,7 +699,9 @@ std::vector<Broken> brokenCFG() {
     add("not monotonic", replaced(good, "T4 = 320", "T4 = 290"),
         "The temperatures of the table \"rho\" are neither strictly ascending nor strictly descending.");
     add("negative", replaced(good, "lambda1 = 0.5", "lambda1 = -0.5"),
-        "The values of the table \"lambda\" must be positive and finite.");
+        "The values of the table \"lambda\" must be positive and finite");
+    add("tiny rho", replaced(good, "rho2 = 1000", "rho2 = 0.0000001"),
+        "The values of the table \"rho\" must be between 0.001 and 100000 kg/m3");
     add("factor", good + "ViscosityFactorToSIUnit = -2\n",
         "The value of \"ViscosityFactorToSIUnit\" must be a positive finite number.");
     add("bad factor", good + "DensityFactorToSIUnit = 1/\n",
@@ -767,6 +780,29 @@ TEST_F(UserLiquid, FileLookup) {
         const PureLiquidPtr kv = build("ONLYKV");
         ASSERT_TRUE(kv);
         EXPECT_EQ(kv->rho(kv.get(), 260), 1);
+    }
+    // Two files whose names differ in case only: refused with both named,
+    // never one of them silently; the same two base names as a JSON and a
+    // key-value file are the JSON file first.
+    {
+        Tables thin = t, thick = t;
+        thin.eta.assign(6, 1e-3);
+        thick.eta.assign(6, 2e-3);
+        dir.writeFile("Liquid_Dup.json", tableJSON(thin));
+        dir.writeFile("Liquid_DUP.json", tableJSON(thick));
+        MessageCapture capture;
+        EXPECT_FALSE(build("DUP"));
+        EXPECT_EQ(capture.count("The user liquid DUP has files whose names differ only in case: " + dir.path() +
+                                "/Liquid_DUP.json and " + dir.path() + "/Liquid_Dup.json; the medium name cannot "
+                                "tell them apart, rename all but one."),
+                  1);
+        EXPECT_EQ(Vedur_LiquidFunctions_dynamicViscosity_Txi(300, nullptr, "RERUDEDER.Dup", 1), -1);
+        EXPECT_TRUE(capture.contains("/Liquid_Dup.json; the medium name cannot tell them apart"));
+        dir.writeFile("Liquid_Mix.json", tableJSON(thin));
+        dir.writeFile("Liquid_MIX.cfg", tableCFG(thick));
+        const PureLiquidPtr mix = build("MIX");
+        ASSERT_TRUE(mix);
+        EXPECT_EQ(mix->eta(mix.get(), 300, 985), 1e-3);
     }
     // Names that could leave the data path or name nothing match nothing.
     const std::string outside = dir.makeDir("data");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "libzelmo.h"
+#include "ntu/ExchangeCheck.h"
 #include "ntu/NTU.h"
 #include "support/MessageCapture.h"
 
@@ -225,11 +226,18 @@ struct Synthetic {
     static inline bool failVLE = false;
     // The query that answers failValue: the failAt-th since the counter was
     // set (0: none); enthalpies fail only with a value that is no number.
+    // With failReported, that query reports an error as a medium that
+    // refuses a state does, and answers -1 (enthalpies too).
     static inline int failAt = 0, asked = 0;
     static inline double failValue = -1;
+    static inline bool failReported = false;
     static double answer(double value, bool enthalpy) {
         ++queries;
-        if (failAt > 0 && ++asked == failAt && !(enthalpy && !std::isnan(failValue))) return failValue;
+        if (failAt > 0 && ++asked == failAt && failReported) {
+            terrClass_c("SyntheticVLE", "No state of the medium has these inputs.\n");
+            return -1;
+        }
+        if (failAt > 0 && asked == failAt && !(enthalpy && !std::isnan(failValue))) return failValue;
         return value;
     }
     static double hb() { return cl * (Tb - 250); }
@@ -268,7 +276,11 @@ struct Synthetic {
                 [](double, double h, const double*, void*) { return answer(TOfh(h), false); },
                 [](double, double T, const double*, void*) { return answer(hOfT(T), true); },
                 [](double, double h, const double*, void*) { return answer(200 + h / cpGas, false); },
-                [](double, double, const double*, void*) { return answer(cpGas, false); }};
+                [](double, double, const double*, void*) { return answer(cpGas, false); },
+                [](double, double T, const double*, void*) { return answer(cpGas * (T - 200), true); },
+                [](double, double h, const double*, void*) {
+                    return answer(h <= hb() ? cl : h < hd() ? hvap / glide : cv, false);
+                }};
     }
 };
 
@@ -279,6 +291,7 @@ protected:
         Synthetic::glide = 5;
         Synthetic::failVLE = false;
         Synthetic::failAt = 0;
+        Synthetic::failReported = false;
         // A fresh key per test: the name holds the test's name.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         object = static_cast<NTUCache*>(
@@ -492,6 +505,19 @@ TEST_F(NTUSynthetic, UnchangedInputsCostNoQueryAndFailuresAreMarked) {
     EXPECT_EQ(nan.dhVLE, -1);
     EXPECT_EQ(refusal.count("is not possible"), 1);
     EXPECT_EQ(object->iterations, iterations);
+    // A call that fails fails again with unchanged inputs, with its message
+    // again and without a query.
+    Synthetic::failAt = 4;
+    Synthetic::asked = 0;
+    refusal.clear();
+    EXPECT_EQ(compute(c.kA + 1, 0.3, c.Tg, -c.mG, c.hV, c.mV).value, -1e300);
+    const int queriesOfFailure = Synthetic::queries;
+    const Outputs failedAgain = compute(c.kA + 1, 0.6, c.Tg, -c.mG, c.hV, c.mV);
+    EXPECT_EQ(failedAgain.value, -1e300);
+    EXPECT_EQ(failedAgain.dhGas, -1);
+    EXPECT_EQ(failedAgain.zone, -1);
+    EXPECT_EQ(Synthetic::queries, queriesOfFailure);
+    EXPECT_EQ(refusal.count("The heat exchanger is not computed"), 2);
 }
 
 // The split search gives the answer of a fresh object after the other
@@ -541,10 +567,12 @@ TEST_F(NTUSynthetic, SplitSearchAfterOtherEvaluationsAnswersAsOnAFreshObject) {
 }
 
 // A medium query that fails (a temperature, heat capacity or critical
-// pressure of -1 or NaN, an enthalpy of NaN), each in turn, in every
+// pressure of -1 or NaN, an enthalpy of NaN, or any query that reports an
+// error and answers -1, which an enthalpy could be), each in turn, in every
 // evaluation of a three-zone state: the evaluation returns -1e300, writes -1
-// to every output and reports once, naming the query; a gas enthalpy that
-// is no number likewise.
+// to every output and reports once, naming the medium and the query; a gas
+// enthalpy that is no number likewise. (Before, a refused enthalpy of -1
+// was computed with as a value.)
 TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
     zelmo_test::MessageCapture capture;
     const ZoneCase& c = kZoneCases[2];  // liquid to vapour: three zones
@@ -556,11 +584,12 @@ TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
     ASSERT_EQ(zone, 3);
     const int perEvaluation = Synthetic::asked;
     ASSERT_GT(perEvaluation, 10);  // the later zones query the gas again
-    for (double failValue : {-1.0, std::nan("")}) {
+    for (double failValue : {-1.0, std::nan(""), 0.0}) {
         for (int k = 1; k <= perEvaluation; ++k) {
             for (int arrangement = 0; arrangement < 3; ++arrangement) {
                 SCOPED_TRACE(::testing::Message() << "value " << failValue << ", query " << k << ", arrangement "
                                                   << arrangement);
+                Synthetic::failReported = failValue == 0;  // 0: reported, and -1
                 Synthetic::failValue = failValue;
                 Synthetic::failAt = k;
                 Synthetic::asked = 0;
@@ -583,20 +612,24 @@ TEST_F(NTUSynthetic, FailingMediumQueriesGiveTheFailureMarker) {
                                                                    &out[3], &z, &out[4], &out[5], &out[6], &out[7],
                                                                    &out[8], &out[9]);
                 if (Synthetic::asked < k) continue;  // this arrangement asks fewer
-                const bool enthalpyAnswered = capture.count("cannot be evaluated") == 0 && value != -1e300;
+                const bool enthalpyAnswered = capture.count("is not computed") == 0 && value != -1e300;
                 if (enthalpyAnswered) {
-                    // An enthalpy of -1 is a possible value: computed as usual.
+                    // An enthalpy of -1 without a message is a possible
+                    // value: computed as usual.
                     EXPECT_EQ(failValue, -1.0);
                     continue;
                 }
                 EXPECT_EQ(value, -1e300);
-                EXPECT_EQ(capture.count("cannot be evaluated"), 1);
+                EXPECT_EQ(capture.count("The heat exchanger is not computed"), 1);
+                EXPECT_EQ(capture.count("medium SYNTH"), 1);
+                EXPECT_EQ(capture.count("No state of the medium"), failValue == 0 ? 1 : 0);
                 EXPECT_EQ(z, -1);
                 for (int i = 0; i < (arrangement == 2 ? 10 : 4); ++i) EXPECT_EQ(out[i], -1) << i;
             }
         }
     }
     Synthetic::failAt = 0;
+    Synthetic::failReported = false;
     // A gas enthalpy that is no number is refused at the entry.
     capture.clear();
     double out[4];
@@ -681,7 +714,199 @@ TEST_F(NTUSynthetic, RefusalsAndMessages) {
 class NTUReal : public ::testing::Test {
 protected:
     void SetUp() override { resetNTUMedia(); }
+    void TearDown() override {
+        for (auto& e : objects_) {
+            Vedur_NTU_destroyExternalObject(e.ntu);
+            Vedur_Gas_destroyExternalObject(e.gas);
+            Vedur_VLEFluid_destroyExternalObject(e.vle);
+        }
+    }
+
+    // An exchange of air (the gas) at pG, TG, mG with a VLE medium at pV,
+    // hV, mV, on an NTU object of the pair and objects of their own for
+    // the temperatures.
+    struct Row {
+        const char* gas;
+        const char* vle;
+        double pG, TG, mG, pV, hV, mV, kA;
+    };
+    struct Objects {
+        std::string gasName, vleName;
+        void *ntu, *gas, *vle;
+    };
+    Objects& objects(const Row& r) {
+        for (Objects& e : objects_)
+            if (e.gasName == r.gas && e.vleName == r.vle) return e;
+        objects_.push_back({r.gas, r.vle,
+                            Vedur_NTU_createExternalObject(r.gas, 0, nullptr, 1, 0, r.vle, 0, nullptr, 1, 0, "hx"),
+                            Vedur_Gas_createExternalObject(r.gas, 0, nullptr, 1, 0, "gas"),
+                            Vedur_VLEFluid_createExternalObject(r.vle, 0, nullptr, 1, "vle")});
+        return objects_.back();
+    }
+    ntu_check::Exchange exchange(const Row& r) {
+        const double hG = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(r.pG, r.TG, nullptr, objects(r).gas);
+        return {r.kA, 0.5, r.pG, hG, r.mG, r.pV, r.hV, r.mV};
+    }
+    ntu_check::Outcome run(const Row& r, const ntu_check::Exchange& e) {
+        Objects& o = objects(r);
+        EXPECT_TRUE(o.ntu && o.gas && o.vle);
+        return ntu_check::compute(o.ntu, o.gas, o.vle, e, capture_);
+    }
+
+    zelmo_test::MessageCapture capture_;
+    std::vector<Objects> objects_;
 };
+
+// The rows of the faults found with random calls, each in both
+// arrangements where it was found in one: the call fails with one message
+// that names the medium, or its heat flows agree and its outlets lie within
+// what the arrangement allows. Before: real-time sets whose liquid next to
+// the bubble line is hotter than their bubble temperature gave the VLE a
+// change of -175 kJ/kg with no gas change (R134A leaving at 188.9 K,
+// R1234YF with an outlet of -1 K, R410A at 178.8 K); a refused h(p, T_gas)
+// of the R134A set was taken as -1 J/kg (Q_VLE -575 kW against Q_gas 0);
+// parallel flow left the colder stream 6-7 K hotter than the other
+// (R134A, R410APPF, the R1234YF set); counter flow at kA 1e30 gave 1216.7 W
+// against 933.1 W.
+TEST_F(NTUReal, IssueRowsFailWithOneMessageOrBalanceWithinTheInletTemperatures) {
+    const char* air = "VEDUR.SIMPLEDRYAIR";
+    const Row rows[] = {
+        {air, "RUVEZOV.R134A", 1e5, 371.3654, 0.000456, 1287488, 270180, 0.370, 1e3},
+        {air, "RUVEZOV.R134A", 1e5, 371.3654, 0.000456, 1287488, 270180, 0.370, 1e30},
+        {air, "RUVEZOV.R134A", 1e5, 346.7332, 1000, 2292171, 154446, 3.723, 1e3},
+        {air, "RUVEZOV.R1234YF", 1e5, 383.45, 0.000456, 1652928, 286199, 0.370, 1e3},
+        {air, "RUVEZOV.R410A", 1e5, 275, 0.000456, 118168, 130683, 0.370, 1e3},
+        {air, "VEDUR.R134A", 1e5, 371.3654, 0.000456, 1287488, 270180, 0.370, 1e3},
+        {air, "VEDUR.R134A", 1e5, 389.63, 1e-12, 3.20e6, 163714, 1e-12, 1e12},
+        {air, "VEDUR.R410APPF", 1e5, 389.63, 1e-12, 3.87e6, 159843.86, 1e-12, 1e12},
+        {air, "RUVEZOV.R1234YF", 1e5, 389.63, 1e-12, 2.67e6, 165543.16, 1e-12, 1e12},
+        {air, "VEDUR.R134A", 1e5, 397.94, 0.00879, 177063, 366502, 0.0261, 1e30},
+    };
+    for (const Row& row : rows) {
+        for (double sign : {1.0, -1.0}) {
+            SCOPED_TRACE(::testing::Message() << row.vle << " at " << row.pV << " Pa, " << row.hV << " J/kg, kA "
+                                              << row.kA << (sign > 0 ? ", parallel" : ", counter") << " flow");
+            ntu_check::Exchange e = exchange(row);
+            e.mG *= sign;
+            const ntu_check::Outcome o = run(row, e);
+            EXPECT_EQ(ntu_check::problem(e, o), "");
+            if (o.value == -1e300) {
+                EXPECT_NE(o.error.find(row.vle), std::string::npos) << o.error;
+                EXPECT_EQ(o.dhV, -1);
+                EXPECT_EQ(o.zone, -1);
+            }
+            // The Helmholtz fluids solve every row.
+            if (std::string(row.vle).rfind("VEDUR.", 0) == 0) {
+                EXPECT_NE(o.value, -1e300) << o.error;
+            }
+        }
+    }
+}
+
+// The largest heat flow of counter flow, with the gas heating the VLE: the
+// VLE up to the gas inlet temperature, the gas down to the VLE inlet
+// temperature, or where the VLE reaches a phase boundary (bubble or dew
+// point) the gas has come down to that boundary's temperature (a pinch).
+double counterFlowLimit(void* gas, void* vle, const ntu_check::Exchange& e, double TG, double TV) {
+    const double mG = std::fabs(e.mG), mV = std::fabs(e.mV);
+    const auto hGas = [&](double T) { return Vedur_GasObjectFunctions_specificEnthalpy_pTxi(e.pG, T, nullptr, gas); };
+    const double hVG = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(e.pV, TG, nullptr, vle);
+    double Q = std::min(mV * (hVG - e.hV), mG * (e.hG - hGas(TV)));
+    const double boundaries[2][2] = {
+        {Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(e.pV, nullptr, vle),
+         Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(e.pV, nullptr, vle)},
+        {Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(e.pV, nullptr, vle),
+         Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(e.pV, nullptr, vle)}};
+    for (const auto& b : boundaries)
+        if (b[0] > e.hV && b[0] < hVG) Q = std::min(Q, mV * (b[0] - e.hV) + mG * (e.hG - hGas(b[1])));
+    return Q;
+}
+
+// The mixed temperature of two streams: where the gas gives what the VLE
+// takes, found by bisection on the media's own h(p, T).
+double mixedTemperature(void* gas, void* vle, const ntu_check::Exchange& e, double TG, double TV) {
+    const auto surplus = [&](double T) {
+        return std::fabs(e.mG) * (Vedur_GasObjectFunctions_specificEnthalpy_pTxi(e.pG, T, nullptr, gas) - e.hG) +
+               std::fabs(e.mV) * (Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(e.pV, T, nullptr, vle) - e.hV);
+    };
+    double lo = std::min(TG, TV), hi = std::max(TG, TV);
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (surplus(mid) > 0) == (surplus(hi) > 0) ? hi = mid : lo = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// At kA 1e30 the arrangement's limit, with air of constant cp and of cp
+// rising with T heating R134A vapour, two-phase and liquid (with a smaller
+// or a larger capacity rate than the air's): in counter flow the largest
+// heat flow of the two streams' own enthalpies (1e-6 of it), in parallel
+// flow both streams at their mixed temperature (1e-3 K). (Before, counter
+// flow cooled the air of rising cp to 298.597 K against R134A vapour
+// entering at 300 K, and parallel flow left the streams 0.015-0.02 K
+// crossed.)
+TEST_F(NTUReal, LargeKAGivesTheLimitOfTheArrangement) {
+    const double hVapour = 426126.778697;  // R134A at 1e5 Pa and 300 K
+    const double hTwoPhase = 270180, hLiquid = 163714;
+    const Row rows[] = {
+        {"VEDUR.DRYAIR", "VEDUR.R134A", 1e5, 450, 0.001, 1e5, hVapour, 1, 1e30},
+        {"VEDUR.DRYAIR", "VEDUR.R134A", 1e5, 450, 1, 1e5, hVapour, 0.001, 1e30},
+        {"VEDUR.SIMPLEDRYAIR", "VEDUR.R134A", 1e5, 450, 0.001, 1e5, hVapour, 1, 1e30},
+        {"VEDUR.DRYAIR", "VEDUR.R134A", 1e5, 371.3654, 0.000456, 1287488, hTwoPhase, 0.37, 1e30},
+        {"VEDUR.DRYAIR", "VEDUR.R134A", 1e5, 389.63, 0.02, 3.20e6, hLiquid, 0.01, 1e30},
+        {"VEDUR.DRYAIR", "VEDUR.R134A", 1e5, 389.63, 0.02, 3.20e6, hLiquid, 0.001, 1e30},
+    };
+    for (const Row& row : rows) {
+        for (bool counter : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << row.gas << " at " << row.TG << " K, " << row.mG << " kg/s; "
+                                              << row.vle << " " << row.hV << " J/kg, " << row.mV << " kg/s, "
+                                              << (counter ? "counter" : "parallel"));
+            ntu_check::Exchange e = exchange(row);
+            if (counter) e.mV = -e.mV;
+            const ntu_check::Outcome o = run(row, e);
+            ASSERT_NE(o.value, -1e300) << o.error;
+            EXPECT_EQ(ntu_check::problem(e, o), "");
+            const Objects& objs = objects(row);
+            if (counter) {
+                const double Q = std::fabs(e.mV) * o.dhV, limit = counterFlowLimit(objs.gas, objs.vle, e, o.TG, o.TV);
+                EXPECT_NEAR(Q, limit, 1e-6 * limit);
+            } else {
+                const double Tmix = mixedTemperature(objs.gas, objs.vle, e, o.TG, o.TV);
+                EXPECT_NEAR(o.TGout, Tmix, 1e-3);
+                EXPECT_NEAR(o.TVout, Tmix, 1e-3);
+            }
+        }
+    }
+}
+
+// A flow of 0 (either sign), subnormal or 1e-300 kg/s, in either direction,
+// gives the same limit at any kA: the stream without flow leaves at the
+// other's inlet temperature, the other unchanged. (Before, a VLE flow of
+// -1e-300 or 1e-320 kg/s left the VLE unchanged where 0 took it to the gas
+// inlet temperature.)
+TEST_F(NTUReal, VanishingFlowsGiveTheLimit) {
+    const Row base{"VEDUR.SIMPLEDRYAIR", "VEDUR.R134A", 1e5, 300, 0.5, 177063, 366502, 0.05, 0};
+    for (bool vleVanishes : {true, false}) {
+        for (double m : {0.0, -0.0, 1e-320, -1e-320, 1e-300, -1e-300}) {
+            for (double other : {0.5, -0.5}) {
+                for (double kA : {1.0, 1e12, 1e30}) {
+                    Row row = base;
+                    row.kA = kA;
+                    (vleVanishes ? row.mV : row.mG) = m;
+                    (vleVanishes ? row.mG : row.mV) = other;
+                    SCOPED_TRACE(::testing::Message() << (vleVanishes ? "VLE" : "gas") << " flow " << m
+                                                      << ", other " << other << ", kA " << kA);
+                    const ntu_check::Exchange e = exchange(row);
+                    const ntu_check::Outcome o = run(row, e);
+                    ASSERT_NE(o.value, -1e300) << o.error;
+                    EXPECT_EQ(ntu_check::problem(e, o), "");
+                    EXPECT_EQ(vleVanishes ? o.dhG : o.dhV, 0);
+                    EXPECT_NEAR(vleVanishes ? o.TVout : o.TGout, vleVanishes ? o.TG : o.TV, 1e-4);
+                }
+            }
+        }
+    }
+}
 
 TEST_F(NTUReal, EvaporatorAndCondenserBalanceTheirEnergy) {
     void* object =

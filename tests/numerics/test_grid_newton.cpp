@@ -30,6 +30,30 @@ struct Cubic {
 
 }  // namespace
 
+// The grid taken from a double's bits is the grid of its definition: the
+// spacing 2^(e - kGridBits) of x = m 2^e (m in [0.5, 1)) and the multiple of
+// it below x, from the library's frexp, ldexp and floor; at powers of two,
+// their neighbours and random values over the whole usable range.
+TEST(GridNewton, GridFromBitsIsTheGridOfItsDefinition) {
+    using namespace Vedur::gridnewton;
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> exponent(-960, 1020), unit(0.5, 1);
+    std::vector<double> values;
+    for (int e = -960; e <= 1020; e += 7) {
+        const double p = std::ldexp(1.0, e);
+        values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p)});
+    }
+    for (int i = 0; i < 20000; ++i) values.push_back(std::ldexp(unit(random), static_cast<int>(exponent(random))));
+    for (double x : values) {
+        if (!usable(x)) continue;
+        int e = 0;
+        std::frexp(x, &e);
+        const double s = std::ldexp(1.0, e - kGridBits);
+        ASSERT_EQ(spacing(x), s) << x;
+        ASSERT_EQ(floorGrid(x), std::floor(x / s) * s) << x;
+    }
+}
+
 TEST(GridNewton, EveryEstimateGivesTheSameDouble) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> share(-1, 1);

@@ -13,6 +13,7 @@
 
 #include "framework/Globals.h"
 #include "framework/Messages.h"
+#include "interpolation/SplineInterpolationSolver.h"
 #include "realtime/SplineInterpolationSolverRT.h"
 #include "realtime/SplineMedium.h"
 #include "support/MessageCapture.h"
@@ -21,10 +22,12 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
-// The fixture's table, registered before any lookup.
+// The fixture's tables, registered before any lookup (the second header's
+// macro registers both).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include "VedurSpline_R134A_RT_30x60_SIDM.h"
+#include "VedurSpline_CO2_RT_20x40_SIDM.h"
 
 namespace test_compiled_spline_medium {
 #pragma GCC diagnostic pop
@@ -161,12 +164,14 @@ TEST(CompiledSplineRegistry, RegistrationStopsAtTheCapacityWithAMessage) {
 }
 
 // ---------------------------------------------------------------------------
-// Soft clamp.
+// Soft clamp: the spline media's state limitation, which the compiled-in
+// media call.
 
 TEST(CompiledSplineClamp, IdentityAtTheKnotAndBoundedBeyond) {
     struct Case {
         double c, d;
     } cases[] = {{2e5, 1e5}, {5.8e6, 6e6}, {0, -1e4}, {-5e3, 0}};  // a knot at 0 is fine
+    const auto splineMediumSoftClamp = SplineInterpolationSolver::limitState;
     for (const Case& k : cases) {
         EXPECT_EQ(splineMediumSoftClamp(k.c, k.c, k.d), k.c);
         const double e = 1e-6 * std::max(1.0, std::fabs(k.c - k.d));
@@ -191,16 +196,27 @@ TEST(CompiledSplineClamp, SearchesHonourHintsAndNaN) {
     VLEFluid_SplineInterpolation_getPressureIndex(&p, &row, r);
     EXPECT_EQ(row, 0);
     EXPECT_TRUE(std::isnan(p));
-    // Far below and above: clamped into the outer intervals.
+    // Far below and above: drawn into less than half a cell beyond the end
+    // knots (below the first at most to half its pressure), in the outer
+    // intervals.
     p = 1;
     row = -1;
     VLEFluid_SplineInterpolation_getPressureIndex(&p, &row, r);
     EXPECT_EQ(row, 0);
-    EXPECT_GT(p, r->pKnotFirst);
+    EXPECT_LT(p, r->Knotsp[0]);
+    EXPECT_GT(p, std::max(r->Knotsp[0] - 0.5 * (r->Knotsp[1] - r->Knotsp[0]), 0.5 * r->Knotsp[0]));
     p = 1e12;
     VLEFluid_SplineInterpolation_getPressureIndex(&p, &row, r);
     EXPECT_EQ(row, r->nStepp - 2);
-    EXPECT_LT(p, r->pKnotLast);
+    const double last = r->Knotsp[r->nStepp - 1], lastCell = last - r->Knotsp[r->nStepp - 2];
+    EXPECT_GT(p, last);
+    EXPECT_LT(p, last + 0.5 * lastCell);
+    // Inside the outermost cells a pressure is its own.
+    for (double x : {r->Knotsp[0], 0.5 * (r->Knotsp[0] + r->Knotsp[1]), last - 0.25 * lastCell, last}) {
+        p = x;
+        VLEFluid_SplineInterpolation_getPressureIndex(&p, &row, r);
+        EXPECT_EQ(p, x);
+    }
     // Each knot interval found by bisection, then kept from its hint.
     for (int i = 0; i < r->nStepp - 1; ++i) {
         double mid = 0.5 * (r->Knotsp[i] + r->Knotsp[i + 1]);

@@ -14,6 +14,7 @@
 #include "framework/Globals.h"
 #include "framework/Messages.h"
 #include "framework/ModelTable.h"
+#include "interpolation_sweeps/SweepSettings.h"
 #include "realtime/SplineInterpolationSolverRT.h"
 #include "realtime/SplineMedium.h"
 #include "realtime/VLEFluidRoute.h"
@@ -33,15 +34,20 @@ namespace {
 const std::string kCompiled = "INTERPOLATION.LOADSPLINE_C(FILENAME=R134A_RT.SPL)";
 const std::string kFileBased = "INTERPOLATION.LOADSPLINE(FILENAME=R134A_RT.SPL)";
 
-// Objects of both media with the fixture folder as data path.
+// Objects of both media with the fixture folder as data path: the R134A
+// table, or the table registered (and saved) under the name given.
 struct BothMedia {
     void* compiled = nullptr;
     void* file = nullptr;
-    BothMedia() {
+    BothMedia() : BothMedia(kCompiled, kFileBased) {}
+    explicit BothMedia(const std::string& name)
+        : BothMedia("INTERPOLATION.LOADSPLINE_C(FILENAME=" + name + ")",
+                    "INTERPOLATION.LOADSPLINE(FILENAME=" + name + ")") {}
+    BothMedia(const std::string& compiledName, const std::string& fileName) {
         Gb_initialize();
         Gb_setDataPathCandidates({ZELMO_SPLINE_FIXTURE_DIR});
-        compiled = Vedur_VLEFluid_createExternalObject(kCompiled.c_str(), 1, nullptr, 1, "compiled");
-        file = Vedur_VLEFluid_createExternalObject(kFileBased.c_str(), 1, nullptr, 1, "file");
+        compiled = Vedur_VLEFluid_createExternalObject(compiledName.c_str(), 1, nullptr, 1, "compiled");
+        file = Vedur_VLEFluid_createExternalObject(fileName.c_str(), 1, nullptr, 1, "file");
     }
     ~BothMedia() {
         Vedur_VLEFluid_destroyExternalObject(compiled);
@@ -141,6 +147,139 @@ TEST(CompiledSplineSolver, OnePhaseStatesEqualTheFileBasedMedium) {
     // The table reproduces R134A: saturated liquid at 35 C has 249.0 kJ/kg
     // (IIR reference), so 250 kJ/kg at 3 MPa is liquid near 309 K.
     EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(3e6, 2.5e5, nullptr, m.compiled), 309.0, 1.5);
+}
+
+// A coordinate on an axis of n knots k at knot position x: between knots
+// linear in k (geometric for the pressures, whose knots are equally spaced
+// in ln p), beyond the end knots continuing the outermost cell's step.
+double onAxis(const double* k, int n, bool geometric, double x) {
+    const int i = std::max(0, std::min(n - 2, static_cast<int>(std::floor(x))));
+    const double t = x - i;
+    return geometric ? k[i] * std::pow(k[i + 1] / k[i], t) : k[i] + t * (k[i + 1] - k[i]);
+}
+
+// A knot position in zone z: 0 the whole axis, 1 the first cell, 2 the last
+// cell, 3 up to three cells before the first knot, 4 up to three cells
+// beyond the last knot.
+double inZone(std::mt19937_64& rng, int n, int z) {
+    std::uniform_real_distribution<double> u(0, 1);
+    switch (z) {
+        case 1: return u(rng);
+        case 2: return n - 2 + u(rng);
+        case 3: return -3 * u(rng);
+        case 4: return n - 1 + 3 * u(rng);
+        default: return (n - 1) * u(rng);
+    }
+}
+
+// An exported table compiled in answers as the table file it came from, to
+// the last bit: random (p, h) states over the table, its outermost cells and
+// up to three cells beyond its end knots on either axis (the state limitation
+// of both media is one code), far beyond, in shuffled order on one object of
+// each; the saturation lines at pressures and temperatures below their first
+// knots. Two fluids; a new seed each run.
+TEST(CompiledSplineSolver, ExportedTablesAnswerAsTheirFilesInTheOutermostCellsAndBeyond) {
+    const std::uint64_t seed = zelmo_test::sweepSeed();
+    SCOPED_TRACE(zelmo_test::seedText(seed));
+    std::mt19937_64 rng(seed);
+    for (const char* name : {"R134A_RT.SPL", "CO2_RT.SPL"}) {
+        SCOPED_TRACE(name);
+        // (The compiled-in media mix the transport properties of two-phase
+        // states; the file-based ones with this option.)
+        BothMedia m(std::string("INTERPOLATION.LOADSPLINE_C(FILENAME=") + name + ")",
+                    std::string("INTERPOLATION.LOADSPLINE(FILENAME=") + name + ",INTERPOLATETRANSPORTPROPERTIES=TRUE)");
+        ASSERT_TRUE(m.compiled && m.file);
+        const SplineInterpolConfigStructure* r = createSplineInterpolConfigStructure(name);
+        ASSERT_NE(r, nullptr);
+        std::vector<std::pair<double, double>> states;
+        for (int zp = 0; zp < 5; ++zp)
+            for (int zh = 0; zh < 5; ++zh)
+                for (int k = 0; k < 40; ++k)
+                    states.emplace_back(onAxis(r->Knotsp, r->nStepp, true, inZone(rng, r->nStepp, zp)),
+                                        onAxis(r->Knotsh, r->nSteph, false, inZone(rng, r->nSteph, zh)));
+        const double p0 = r->Knotsp[0], pn = r->Knotsp[r->nStepp - 1], h0 = r->Knotsh[0],
+                     hn = r->Knotsh[r->nSteph - 1], hm = 0.5 * (h0 + hn), pm = std::sqrt(p0 * pn);
+        for (const auto& far : {std::make_pair(1e-3 * p0, hm), std::make_pair(1e3 * pn, hm), std::make_pair(pm, h0 - 1e7),
+                                std::make_pair(pm, hn + 1e7), std::make_pair(1e-3 * p0, h0 - 1e7),
+                                std::make_pair(1e3 * pn, hn + 1e7)})
+            states.push_back(far);
+        std::shuffle(states.begin(), states.end(), rng);
+        int twoPhase = 0;
+        for (const auto& [p, h] : states) {
+            const double x = Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, h, nullptr, m.file);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, h, nullptr, m.compiled), x) << p << " " << h;
+            const bool mixed = x > 0 && x < 1;
+            twoPhase += mixed;
+            for (const Property& q : kOnePhase) {
+                const double a = q.f(p, h, nullptr, m.compiled), b = q.f(p, h, nullptr, m.file);
+                // The saturated states are the same doubles; the two media mix
+                // the derivatives of a two-phase state in code of their own.
+                const bool ownMixing = mixed && q.f != Vedur_VLEFluidObjectFunctions_temperature_phxi &&
+                                       q.f != Vedur_VLEFluidObjectFunctions_density_phxi &&
+                                       q.f != Vedur_VLEFluidObjectFunctions_specificEntropy_phxi;
+                if (ownMixing)
+                    EXPECT_LE(rel(a, b), 1e-12) << q.name << " at p=" << p << " h=" << h << " q=" << x;
+                else
+                    EXPECT_EQ(a, b) << q.name << " at p=" << p << " h=" << h << " q=" << x;
+            }
+        }
+        EXPECT_GT(twoPhase, 0);
+        // The saturation lines: pressures from three cells below the first
+        // knot into the second cell, temperatures below the first knot.
+        for (int k = 0; k < 200; ++k) {
+            const double p = onAxis(r->Knotsp, r->nStepp, true, -3 + 5 * std::uniform_real_distribution<double>(0, 1)(rng));
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, m.file)) << p;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, m.file)) << p;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, m.file)) << p;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewDensity_pxi(p, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_dewDensity_pxi(p, nullptr, m.file)) << p;
+            const double T = r->KnotsTSat[0] - 3 * std::uniform_real_distribution<double>(0, 1)(rng) * (r->KnotsTSat[1] - r->KnotsTSat[0]);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(T, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(T, nullptr, m.file)) << T;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, m.file)) << T;
+        }
+    }
+}
+
+// A header exported before the first row held the cells of the saturated
+// states below the first knot: such a state takes the side at the first
+// knot, never the missing cell's mark (an entropy of -1e19 before).
+TEST(CompiledSplineSolver, AHeaderWithoutTheDomeCellsBelowTheFirstKnotTakesTheSideAtTheKnot) {
+    BothMedia m;
+    ASSERT_TRUE(m.compiled);
+    SplineInterpolConfigStructure* r = createSplineInterpolConfigStructure("R134A_RT.SPL");
+    const double p = 0.7 * r->Knotsp[0];
+    const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, m.compiled);
+    const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, m.compiled);
+    double limited = p;
+    int row = -1;
+    VLEFluid_SplineInterpolation_getPressureIndex(&limited, &row, r);
+    int col = 0;
+    while (col + 2 < r->nSteph && r->Knotsh[col + 1] <= hv) ++col;
+    ASSERT_EQ(row, 0);
+    ASSERT_LT(col, r->iDew[1]) << "the exported first row holds the dome cell of the dew state";
+    double**** cubes[] = {r->TCMatrix,           r->vCMatrix,        r->sCMatrix, r->cpinvCMatrix,
+                          r->betainvoffsetCMatrix, r->kappainvCMatrix, r->wCMatrix, r->etaCMatrix,
+                          r->lambdainvCMatrix};
+    double** saved[9];
+    for (int k = 0; k < 9; ++k) {
+        saved[k] = cubes[k][0][col];
+        cubes[k][0][col] = nullptr;
+    }
+    void* old = Vedur_VLEFluid_createExternalObject(kCompiled.c_str(), 1, nullptr, 1, "old header");
+    const double h = 0.5 * (hl + hv);
+    const double dv = Vedur_VLEFluidObjectFunctions_vapourDensity_phxi(p, h, nullptr, old);
+    const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, old);
+    const double atKnot = Vedur_VLEFluidObjectFunctions_dewDensity_pxi(r->Knotsp[0], nullptr, old);
+    for (int k = 0; k < 9; ++k) cubes[k][0][col] = saved[k];
+    Vedur_VLEFluid_destroyExternalObject(old);
+    EXPECT_EQ(dv, atKnot);
+    EXPECT_GT(s, 500);  // R134A between its saturated phases at 0.7 bar: about 1.2 kJ/(kg K)
+    EXPECT_LT(s, 2000);
 }
 
 TEST(CompiledSplineSolver, SaturationAndTwoPhaseWithinTheSplineAccuracy) {

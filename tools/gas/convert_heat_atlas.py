@@ -52,6 +52,7 @@ R_TRC = 8.31451  # J/(mol K), of the TRC gas-state cp/R
 R_ZABRANSKY = 8.31451  # J/(mol K), of the Zabransky cp/R
 UNSET = -1e300
 GRID = 40
+POLING_CP298_AGREEMENT = 0.01  # of a Poling polynomial with the databank's own cp at 298.15 K
 
 BOUND = {"rho_l": 0.01, "p_sat": 0.02, "dh_v": 0.01, "cp_gas": 0.01, "cp_liq": 0.01, "eta_gas": 0.05,
          "eta_liq": 0.05, "lambda_gas": 0.05, "lambda_liq": 0.05, "sigma": 0.05}
@@ -76,6 +77,11 @@ FORMULA = {
     80: "C2ClF3", 183: "CH3OH", 184: "C2H5OH", 203: "HCOOH", 204: "CH3COOH", 252: "C4H11N", 255: "C4H11N",
     258: "C5H5N",
 }
+# The CAS number under which the ideal-gas compilations (TRC, Poling, JANAF)
+# file a row's molecule where the 2010 tables use another: the 2010 tables
+# file bromine, Br2, under 10097-32-2, the number the others give to atomic
+# bromine.
+GAS_CAS = {12: "7726-95-6"}
 ATOMIC = {"H": 1.008, "He": 4.0026, "C": 12.011, "N": 14.007, "O": 15.999, "F": 18.998, "Ne": 20.180,
           "S": 32.06, "Cl": 35.45, "Ar": 39.948, "Br": 79.904, "Kr": 83.798, "I": 126.904, "Xe": 131.293}
 
@@ -506,15 +512,25 @@ def read_corrections(top):
         return {(r["table"], r["CAS"], r["column"]): r for r in csv.DictReader(f)}
 
 
+NOT_USED = "not used"  # the corrected value of a whole row whose coefficients cannot be restored
+
+
 def read_tsv(top, name):
     """A compilation's table by CAS number, with the corrections of its
-    transcription errors applied (each checked against the published value)."""
+    transcription errors applied (each checked against the published value);
+    a row corrected as NOT_USED (column "*") is left out, so the next source
+    of the map takes its place."""
     with open(os.path.join(top, CHEMICALS, name), encoding="utf-8") as f:
         rows = list(csv.reader(f, delimiter="\t"))
     head = rows[0]
     table = {r[0]: dict(zip(head, r)) for r in rows[1:] if r}
     for (file, cas, column), fix in read_corrections(top).items():
         if file != name:
+            continue
+        if column == "*":
+            if fix["corrected"] != NOT_USED or cas not in table:
+                raise ValueError("%s, %s: a whole row can only be left out (%s)" % (file, cas, NOT_USED))
+            del table[cas]
             continue
         if table[cas][column] != fix["published"]:
             raise ValueError("%s, %s, %s: the published value is %s, not %s" % (file, cas, column, table[cas][column],
@@ -666,6 +682,14 @@ def cp_gas_source(s, cas, src, cs, M):
         if not p or num(p["a0"]) is None:
             return None
         a = [num(p["a%d" % k]) or 0.0 for k in range(5)]
+        # The databank tabulates cp at 298.15 K beside the coefficients: a row
+        # whose polynomial misses it has a transcription error in one of the
+        # two, which the corrections file settles against the NASA, JANAF or
+        # TRC value.
+        cp298 = R_POLING * sum(a[k] * 298.15 ** k for k in range(5))
+        if num(p["Cpg"]) is not None and abs(cp298 / num(p["Cpg"]) - 1) > POLING_CP298_AGREEMENT:
+            raise ValueError("Poling row %s: the polynomial gives %.4g J/(mol K) at 298.15 K, the databank's column "
+                             "Cpg %s; correct the one in error in %s" % (cas, cp298, p["Cpg"], CORRECTIONS))
         lo, hi, name = num(p["Tmin"]), num(p["Tmax"]), "Poling databank"
         if lo is None or hi is None:  # the databank's usual range where a row gives none
             lo, hi, name = 200.0, 1000.0, "Poling databank (range not given, 200-1000 K taken)"
@@ -1082,11 +1106,14 @@ def build_row(i, m, src, nasa):
                 raise ValueError("%s: source %s not handled" % (what(key), s))
         elif key in ("eta_gas", "lambda_gas") and s == "VDI":
             table = {"eta_gas": etag, "lambda_gas": lamg}[key]
+            if table is None:  # the row is left out by a correction
+                none(key, "the published row is not usable (%s)" % CORRECTIONS)
+                continue
             put(key, [num(table[k]) for k in "ABCDE"], "VDI 2010 %s, copied" % key)
         elif key == "cp_gas":
             found = None
             for s in m[key].split("+"):
-                found = cp_gas_source(s, cas, src, cs, M)
+                found = cp_gas_source(s, GAS_CAS.get(i, cas), src, cs, M)
                 if found:
                     break
             if not found:
