@@ -361,6 +361,22 @@ void computeSat_T(RTRefrigerant* r, double T) {
 
 void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, RTRefrigerant* r,
                             double p) {
+    if (r->boundaryTaperStart > 0) {
+        // The moved lines follow the curves' crossings of the saturation
+        // temperatures, not the table's columns: the slopes of the
+        // saturation states themselves, by a central difference (short of
+        // p_c, where the lines end).
+        const double below = p * (1 - 1e-5), above = std::min(p * (1 + 1e-5), r->p_c);
+        Side l0, v0, l1, v1;
+        saturationAt(r, below, false, &l0, &v0);
+        saturationAt(r, above, false, &l1, &v1);
+        const double dp = above - below;
+        *dhldp = (l1.h - l0.h) / dp;
+        *dhvdp = (v1.h - v0.h) / dp;
+        *dvldp = (l1.v - l0.v) / dp;
+        *dvvdp = (v1.v - v0.v) / dp;
+        return;
+    }
     const int j = satStencil(r->pressureData, r->generalData->isobarCount, criticalRow(r), p);
     const double* xs = r->pressureData + j;
     *dhldp = cubicSlope(xs, column(r, RT_SAT_H_L) + j, p);

@@ -480,6 +480,49 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
     }
 }
 
+// The same for two-phase states below the taper start: (dv/dp)_h of
+// RT_specificVolume_dvdh_dvdp is that of the set's own mixed volume, whose
+// saturation lines lie where the one-phase curves reach the saturation
+// temperatures. Fourth-order central differences inside an isobar interval,
+// 1e-4. (Before, the slopes were the saturation table's: up to 3.9 % off
+// below 0.9 p_c, R1234YF, and 60 % next to the taper start, CO2.)
+TEST(RTDataSets, TwoPhaseVolumeDerivativeIsThatOfTheVolume) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record r(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double top = r.r->boundaryTaperStart * P[g.criticalRow];
+        Sampler sampler(set, 557);
+        auto volume = [&](double p, double h) {
+            double v, dvdh;
+            RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+            return v;
+        };
+        double worst = 0, worstP = 0;
+        int compared = 0;
+        for (int i = 0; i < 600; ++i) {
+            const int j = 1 + static_cast<int>(sampler.uniform() * (g.criticalRow - 1));
+            const double p = P[j] + (0.2 + 0.6 * sampler.uniform()) * (P[j + 1] - P[j]);
+            const double dp = 1e-3 * (P[j + 1] - P[j]);
+            if (p + 2 * dp >= top) continue;
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            const double h = h_l + (0.1 + 0.8 * sampler.uniform()) * (h_v - h_l);
+            double v, dvdh, dvdp;
+            RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r.r, p, h);
+            const double fd = (8 * (volume(p + dp, h) - volume(p - dp, h)) - volume(p + 2 * dp, h) +
+                               volume(p - 2 * dp, h)) /
+                              (12 * dp);
+            if (std::fabs(dvdp / fd - 1) > worst) worst = std::fabs(dvdp / fd - 1), worstP = p;
+            ++compared;
+        }
+        EXPECT_LE(worst, 1e-4) << "at " << worstP << " Pa";
+        EXPECT_GT(compared, 300);
+    }
+}
+
 // (v, T) -> (p, h) of a set on one record, starting from the state found
 // there before (as RUVEZOV records do), and on a fresh record (from 1.1
 // times the critical point); check(record, fresh, p, h) sees each answer
@@ -1822,7 +1865,7 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
 
 // The phase boundary of a subcritical p lies where the set's one-phase
 // temperature curves reach the saturation temperatures: below the set's
-// taper start (0.96-0.99 p_c, measured per set), on
+// taper start (0.94-0.995 p_c, measured per set), on
 // every isobar and between (eight pressures per interval), liquid at and
 // below the bubble line is never hotter than T_bubble, vapour at and above
 // the dew line never colder than T_dew, and at the lines both meet them

@@ -321,7 +321,7 @@ TEST_P(DataSetSweep, SignsAndSpeedOfSoundOnADenseGrid) {
 // 30 % at 0.85-1.25 p_c. ZELMO_RT_ROUND_TRIP_STATES sets the number of
 // states per set (default 20,000; the guide's figures are of 10^5),
 // ZELMO_RT_ROUND_TRIP_SEED the seed (default: a new one each run, printed).
-// Below the set's taper start (rtBoundaryTaperStart, 0.96-0.99 p_c) every state closes: the phase boundary lies where the
+// Below the set's taper start (rtBoundaryTaperStart, 0.94-0.995 p_c) every state closes: the phase boundary lies where the
 // one-phase temperature curves reach the saturation temperatures. From
 // there up to p_c the boundary tapers to the saturation table's, whose
 // enthalpies the curves meet with a small step (the fit's deviation): a
