@@ -329,21 +329,22 @@ TEST_P(DataSetSweep, SignsAndSpeedOfSoundOnADenseGrid) {
 // its bubble temperature comes back as another state or none. Elsewhere
 // what remains lies next to p_c and the split line, where the fitted
 // isobars fold or step.
-// Before the boundary moved, at 10^5 states per set (seeds 1 and 2), next
-// to a line CO2 1.0 %, R134A 1.3 %, R1234YF 0.84 %, WATER 0.69 %, R407C
-// 0.43 %, R410A 0.35 % missed, most of them below 0.99 p_c; elsewhere at
-// most 1.3e-4 (R1234YF). The bounds leave room for other seeds and the
-// default 20,000 states.
+// At 10^5 states per set (seeds 1 and 2) next to a line CO2 0.41 %, R134A
+// 0.74 %, R1234YF 0.43 %, WATER 0.39 %, R407C 0.24 %, R410A 0.24 % miss,
+// all above the taper start; elsewhere at most 1.3e-4 (R1234YF). (Before
+// the boundary moved: CO2 1.0 %, R134A 1.3 %, R1234YF 0.84 %, WATER 0.69 %,
+// R407C 0.43 %, R410A 0.35 %, most of them below 0.99 p_c.) The bounds
+// leave room for other seeds and the default 20,000 states.
 struct RoundTripBound {
     double nearLine, elsewhere;  // largest share of states that miss
 };
 constexpr RoundTripBound kRoundTrip[] = {
-    {0.015, 0.001},  // CO2
-    {0.02, 0.001},   // R134A
-    {0.012, 0.001},  // R1234YF
-    {0.01, 0.001},   // WATER
-    {0.008, 0.001},  // R407C
-    {0.008, 0.001},  // R410A
+    {0.008, 0.001},  // CO2
+    {0.012, 0.001},  // R134A
+    {0.008, 0.001},  // R1234YF
+    {0.008, 0.001},  // WATER
+    {0.005, 0.001},  // R407C
+    {0.005, 0.001},  // R410A
 };
 static_assert(std::size(kRoundTrip) == std::size(kSets));
 
