@@ -137,23 +137,37 @@ constexpr double kLargestShift = 0.25;
 
 // The enthalpy next to the table's h0 of one side where the side's
 // temperature curve (that of the region the kernel takes there) reaches T
-// at p: the first crossing of T on steps growing from 1/256 of the largest
-// shift away from h0 (up where the curve lies below T there, else down),
-// refined by regula falsi (Illinois); h0 where there is none within
-// kLargestShift of the dome.
+// at p. The crossing lies close to h0 (a few tenths of a percent of the
+// dome below 0.9 p_c) on a smooth rising curve: Newton steps from h0, taken
+// while the curve rises and they move away from h0 on the side where the
+// curve lies below T (above where it lies below, else below) within
+// kLargestShift of the dome. Otherwise the first crossing of T on steps
+// growing from 1/256 of the largest shift away from h0, refined by regula
+// falsi (Illinois); h0 where there is none within the largest shift.
 double reachTemperature(const RTRefrigerant* r, bool liquid, double p, double h0, double T, double dome) {
     const int n = r->generalData->isobarCount;
     int k = 0;
     SearchIndex_withCache(r->pressureData, n, RT_NO_SPLIT, &k, p);
+    double slope = 0;
     auto above = [&](double h) {
         const int slot = regionSlot(selectRegionOnSide(*r->generalData, !liquid, h0, h, false).code);
-        double Th, dTdh;
-        arctanPoly3LinearPressureInterpolation(&Th, &dTdh, r->pressureData + k, r->TData[slot] + k, n, p, h);
+        double Th;
+        arctanPoly3LinearPressureInterpolation(&Th, &slope, r->pressureData + k, r->TData[slot] + k, n, p, h);
         return Th - T;
     };
     double a = h0, fa = above(h0);
     if (fa == 0) return h0;
     const double direction = fa < 0 ? 1 : -1, largest = kLargestShift * dome;
+    const double tolerance = 1e-10 * std::fabs(h0) + 1e-9;
+    double h = h0, f = fa;
+    for (int it = 0; it < 8 && slope > 0; ++it) {
+        const double next = h - f / slope;
+        if (!((next - h0) * direction >= 0 && std::fabs(next - h0) <= largest)) break;
+        if (std::fabs(next - h) <= tolerance) return next;
+        h = next;
+        f = above(h);
+        if (f == 0) return h;
+    }
     double b = a, fb = fa;
     for (double share = 1.0 / 256; share <= 1; share *= 2) {
         b = h0 + direction * share * largest;
@@ -163,7 +177,7 @@ double reachTemperature(const RTRefrigerant* r, bool liquid, double p, double h0
     }
     if (!(fa * fb <= 0)) return h0;
     int side = 0;
-    for (int it = 0; it < 100 && std::fabs(b - a) > 1e-10 * std::fabs(h0) + 1e-9; ++it) {
+    for (int it = 0; it < 100 && std::fabs(b - a) > tolerance; ++it) {
         const double m = (a * fb - b * fa) / (fb - fa), fm = above(m);
         if (fm == 0) return m;
         if (fm * fb < 0) {
