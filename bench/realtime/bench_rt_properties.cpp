@@ -79,15 +79,22 @@ static void BM_TemperatureCacheHit(benchmark::State& state) {
 }
 BENCHMARK(BM_TemperatureCacheHit);
 
+// Calls along a slowly moving (p, h) path on the record r (destroyed after).
 template <class Call>
-void movingPath(benchmark::State& state, double pLow, double pHigh, double hLow, double hHigh, Call call) {
-    RTRefrigerant* r = Vedur::bindRTRefrigerant(benchSet().set);
+void movingPath(benchmark::State& state, RTRefrigerant* r, double pLow, double pHigh, double hLow, double hHigh,
+                Call call) {
     Path path{pLow, hLow};
     for (auto _ : state) {
         benchmark::DoNotOptimize(call(r, path.p, path.h));
         path.step(pLow, pHigh, hLow, hHigh);
     }
     destroyRTRefrigerant(r);
+}
+
+// The same on the made-up set.
+template <class Call>
+void movingPath(benchmark::State& state, double pLow, double pHigh, double hLow, double hHigh, Call call) {
+    movingPath(state, Vedur::bindRTRefrigerant(benchSet().set), pLow, pHigh, hLow, hHigh, call);
 }
 
 static void BM_TemperatureVapourPath(benchmark::State& state) {
@@ -173,12 +180,7 @@ template <class Call>
 void r134aPath(benchmark::State& state, double pLow, double pHigh, double hLow, double hHigh, Call call) {
     RTRefrigerant* r = createRTRefrigerant("RARAZIRIR_R134A");
     if (state.range(0) == 0) r->boundaryTaperStart = 0;
-    Path path{pLow, hLow};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(call(r, path.p, path.h));
-        path.step(pLow, pHigh, hLow, hHigh);
-    }
-    destroyRTRefrigerant(r);
+    movingPath(state, r, pLow, pHigh, hLow, hHigh, call);
 }
 
 static void BM_R134ATemperatureVapourPath(benchmark::State& state) {
