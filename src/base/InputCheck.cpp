@@ -93,6 +93,62 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
 }
 
 namespace {
+
+// "p = 100000, h = 420000, xi = {0.5}" as the description of the call
+// (formatted in place: a call refused at every step allocates nothing).
+void describeValues(const char* const* names, const double* values, int n, const Composition& composition) {
+    if (!currentExportedFunction || callInputsDescribed()) return;
+    char text[1024];
+    size_t used = 0;
+    auto add = [&](const char* part) {
+        while (*part && used + 1 < sizeof text) text[used++] = *part++;
+    };
+    auto number = [&](double v) {
+        char digits[32];
+        snprintf(digits, sizeof digits, "%.15g", v);
+        add(digits);
+    };
+    for (int k = 0; k < n; ++k) {
+        if (used) add(", ");
+        add(names[k]);
+        add(" = ");
+        number(values[k]);
+    }
+    if (composition.xi && composition.count > 0) {
+        if (used) add(", ");
+        add(composition.name);
+        add(" = {");
+        for (int i = 0; i < composition.count && i < 8; ++i) {
+            if (i) add(", ");
+            number(composition.xi[i]);
+        }
+        add(composition.count > 8 ? ", ...}" : "}");
+    }
+    text[used] = '\0';
+    if (used) describeCallInputs(text);
+}
+
+}  // namespace
+
+void describeCallInputs(Inputs inputs, const Composition& composition) {
+    const char* names[8];
+    double values[8];
+    int n = 0;
+    for (const Input& in : inputs)
+        if (n < 8) names[n] = in.name, values[n++] = in.value;
+    describeValues(names, values, n, composition);
+}
+
+void describeCallInputValues(const char* n0, double v0, const char* n1, double v1, const char* n2, double v2,
+                             const char* n3, double v3, const double* xi, int count) {
+    const char* names[4] = {n0, n1, n2, n3};
+    const double values[4] = {v0, v1, v2, v3};
+    int n = 0;
+    while (n < 4 && names[n]) ++n;
+    describeValues(names, values, n, {xi, count});
+}
+
+namespace {
 std::atomic<unsigned> rangeWarningGeneration{0};
 }
 
@@ -116,16 +172,9 @@ void warnBeyondRange(RangeFlag& flag, MessageRoute route, const char* functionNa
     const bool above = value > high;
     if (!firstTimeBeyond(flag, above)) return;
     // The object as a refusal names it: its instance name and identifier.
-    char object[320] = "";
-    const char* instance = route.callbacks ? route.callbacks->instanceName : nullptr;
-    if (instance && route.mediumPointerID >= 0)
-        snprintf(object, sizeof object, " (%.256s, mediumPointerID=%d)", instance, route.mediumPointerID);
-    else if (instance)
-        snprintf(object, sizeof object, " (%.256s)", instance);
-    else if (route.mediumPointerID >= 0)
-        snprintf(object, sizeof object, " (mediumPointerID=%d)", route.mediumPointerID);
-    twarn_c("%s%s: %s = %.17g is %s the range %g to %g of %s; %s. No further warning for this end of the range.\n",
-            functionName, object, what, value, above ? "above" : "below", low, high, subject, consequence);
+    twarnInstance_c(route.callbacks, functionName, route.mediumPointerID,
+                    "%s = %.17g is %s the range %g to %g of %s; %s. No further warning for this end of the range.\n",
+                    what, value, above ? "above" : "below", low, high, subject, consequence);
 }
 
 

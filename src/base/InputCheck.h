@@ -174,6 +174,24 @@ inline bool resultPossible(MessageRoute route, const char* functionName, double 
     refuseResult(route, functionName, result);
     return false;
 }
+// Names the inputs of the current call for its message (see
+// Vedur::describeCallInputs): "p = 100000, h = 420000, xi = {0.5}".
+VEDUR_CHECK_COLD void describeCallInputs(Inputs inputs, const Composition& composition = {nullptr, 0});
+// The same from a bracket whose inputs stay constants and registers: they
+// are handed on as single values (at most four), so that no list of them is
+// kept in memory on the path of every call.
+VEDUR_CHECK_COLD void describeCallInputValues(const char* n0, double v0, const char* n1, double v1, const char* n2,
+                                              double v2, const char* n3, double v3, const double* xi, int count);
+VEDUR_CHECK_INLINE void describeCallInputsInLine(Inputs inputs, const double* xi, int count) {
+    const char* n[4] = {nullptr, nullptr, nullptr, nullptr};
+    double v[4] = {0, 0, 0, 0};
+    int k = 0;
+#pragma GCC unroll 8
+    for (const Input& in : inputs)
+        if (k < 4) n[k] = in.name, v[k] = in.value, ++k;
+    describeCallInputValues(n[0], v[0], n[1], v[1], n[2], v[2], n[3], v[3], xi, count);
+}
+
 // A required pointer argument (an output, a record) that is null.
 VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
 
@@ -181,11 +199,18 @@ VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* func
 // its doubles, and its result, which is returned, or the sentinel after a
 // message when it is not a finite number. Calls made by the library itself
 // skip both.
+// The call's range warnings are held between the two, so that the call
+// says one thing (see beginDataCall).
 inline bool dataCallPossible(const char* functionName, Inputs inputs) {
-    return insideInternalCall() || inputsPossible(globalRoute(), functionName, inputs);
+    if (insideInternalCall()) return true;
+    beginDataCall(functionName);
+    return inputsPossible(globalRoute(), functionName, inputs);
 }
 inline double dataResult(const char* functionName, double value, double sentinel) {
-    return insideInternalCall() || resultPossible(globalRoute(), functionName, value) ? value : sentinel;
+    if (insideInternalCall()) return value;
+    const bool possible = resultPossible(globalRoute(), functionName, value);
+    endDataCall();
+    return possible ? value : sentinel;
 }
 
 // Range warnings: a possible input beyond the range of a medium or row keeps

@@ -2,12 +2,14 @@
 
 #include "base/DecimalText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 
 namespace {
@@ -40,24 +42,45 @@ struct Delivery {
     std::string text;
 };
 
+using TextKind = Vedur::MessageCollector::Kind;
+
 thread_local int tDeferralDepth = 0;
 thread_local std::deque<Delivery> tQueue;
 thread_local Vedur::MessageCollector* tCollector = nullptr;
-
-// Sends one finished text (or queues it while a library lock is held, or
-// keeps it for a collector). prefixLength: the length of its prefix
-// ("Vedur-Error(...):"), warning: a warning or log line.
-void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text,
-             size_t prefixLength = 0, bool warning = false) {
-    ++Vedur::messagesSent;
-    if (tCollector) {
-        try {
-            tCollector->keep({text, prefixLength, level, warning, printSink, levelSink});
-        } catch (...) {
-            // Out of memory while keeping: the text is lost, never the caller.
-        }
-        return;
+// The errors and warnings of the outermost call on the thread, and the
+// description of its inputs (see Vedur::CallScope).
+// (Kept in pools whose texts keep their storage from call to call: a call
+// that says the same thing at every step allocates nothing once warm.)
+struct TextPool {
+    std::vector<Vedur::MessageCollector::Text> items;
+    size_t count = 0;
+    void add(const char* text, size_t prefixLength, int level, TextKind kind, ModelicaFormatFunction printSink,
+             ErrorLevelFunction levelSink) {
+        if (count == items.size()) items.emplace_back();
+        Vedur::MessageCollector::Text& t = items[count];
+        t.text.assign(text);
+        t.prefixLength = prefixLength;
+        t.level = level;
+        t.kind = kind;
+        t.printSink = printSink;
+        t.levelSink = levelSink;
+        ++count;
     }
+};
+thread_local TextPool tCallTexts, tCallSpare;
+thread_local std::string tCallInputs, tInputsSpare;
+// The held texts of a data-set call (see Vedur::beginDataCall).
+thread_local TextPool tDataTexts, tDataSpare;
+// Set while the text being made is one the debug mask hides (see
+// errorWanted): deliver gives it to the active collector only, marked.
+__thread bool tHiddenText __attribute__((tls_model("initial-exec"))) = false;
+// Depth of the message ends being finished on the thread (a sink that calls
+// the library again finishes its own call with pools of its own).
+thread_local int tFinishing = 0;
+
+// Hands a finished text to its sink, or queues it while a library lock is
+// held.
+void send(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text) {
     if (tDeferralDepth > 0) {
         try {
             tQueue.push_back(Delivery{printSink, levelSink, level, text});
@@ -72,6 +95,55 @@ void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int
         printSink("%s", text);
 }
 
+// Sends one finished text, keeps it for a collector, or, inside a call, for
+// the call's one message (errors, warnings and details; log lines and plain
+// text go out as they come). prefixLength: the length of its prefix
+// ("Vedur-Error(...):").
+void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text,
+             size_t prefixLength = 0, TextKind kind = TextKind::Error) {
+    if (tHiddenText && !tCollector) return;
+    ++Vedur::messagesSent;
+    if (tCollector) {
+        try {
+            tCollector->keep({text, prefixLength, level, kind, printSink, levelSink, tHiddenText});
+        } catch (...) {
+            // Out of memory while keeping: the text is lost, never the caller.
+        }
+        return;
+    }
+    if (Vedur::currentExportedFunction && kind != TextKind::Log) {
+        try {
+            tCallTexts.add(text, prefixLength, level, kind, printSink, levelSink);
+            Vedur::pendingCallTexts = static_cast<unsigned>(tCallTexts.count);
+            return;
+        } catch (...) {
+            // Out of memory while keeping: the text goes out on its own.
+        }
+    }
+    if (Vedur::dataCallFunction && kind != TextKind::Log) {
+        try {
+            tDataTexts.add(text, prefixLength, level, kind, printSink, levelSink);
+            Vedur::pendingDataTexts = static_cast<unsigned>(tDataTexts.count);
+            if (kind != TextKind::Warning) Vedur::endDataCall();  // a refusal ends the call
+            return;
+        } catch (...) {
+            // Out of memory while keeping: the text goes out on its own.
+        }
+    }
+    send(printSink, levelSink, level, text);
+}
+
+// Whether a text of the kinds in mask is made: shown at the call's debug
+// mask, or, for errors and details only, hidden but wanted by an active
+// collector (marked as hidden for deliver).
+bool wanted(int mask, bool forCollector) {
+    tHiddenText = false;
+    if (Gb_get_debug_level(mask)) return true;
+    if (!forCollector || !tCollector) return false;
+    tHiddenText = true;
+    return true;
+}
+
 // Appends one blank and the formatted message behind a prefix of length
 // prefixLength already in buffer. Texts longer than the buffer are cut.
 bool appendMessage(char* buffer, int prefixLength, const char* format, va_list args) {
@@ -84,7 +156,7 @@ bool appendMessage(char* buffer, int prefixLength, const char* format, va_list a
 
 // Common body of the reporters that use the global sinks only.
 void reportGlobal(int level, bool toErrorSink, const char* failureText, int prefixLength, char* buffer,
-                  const char* format, va_list args, bool warning = false) {
+                  const char* format, va_list args, TextKind kind = TextKind::Error) {
     if (prefixLength < 0) {
         deliver(gMessageSink.load(), nullptr, 1, failureText);
         return;
@@ -96,9 +168,9 @@ void reportGlobal(int level, bool toErrorSink, const char* failureText, int pref
     const size_t prefix = static_cast<size_t>(prefixLength);
     ErrorLevelFunction wrapper = gErrorLevelSink.load();
     if (wrapper)
-        deliver(nullptr, wrapper, level, buffer, prefix, warning);
+        deliver(nullptr, wrapper, level, buffer, prefix, kind);
     else
-        deliver(toErrorSink ? gErrorSink.load() : gMessageSink.load(), nullptr, level, buffer, prefix, warning);
+        deliver(toErrorSink ? gErrorSink.load() : gMessageSink.load(), nullptr, level, buffer, prefix, kind);
 }
 
 }  // namespace
@@ -123,11 +195,13 @@ void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceNa
                                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                                   ErrorLevelFunction errorLevelFunction) {
     resetCallbackFunctions(callbacks);
+    // The object keeps the functions it is given; for the others it follows
+    // the process's sinks as they are when it reports (null: the global one).
     if (messageFunction) Gb_setModelicaFormatMessage(messageFunction);
-    callbacks->messageFunction = Gb_getModelicaFormatMessage();
+    callbacks->messageFunction = messageFunction;
     if (errorFunction) Gb_setModelicaFormatError(errorFunction);
-    callbacks->errorFunction = Gb_getModelicaFormatError();
-    callbacks->errorLevelFunction = errorLevelFunction ? errorLevelFunction : Gb_getDymosimErrorLevWrapper();
+    callbacks->errorFunction = errorFunction;
+    callbacks->errorLevelFunction = errorLevelFunction;
     callbacks->instanceName = instanceName;
 }
 
@@ -154,37 +228,49 @@ void destroyCallbackFunctions(CallbackFunctions* callbacks) {
     callbacks->instanceName = nullptr;
 }
 
-// Within a call of an exported function, messages name that function; the
-// library's own function that reported goes to a log line.
-static const char* shownFunction(const char* own) {
-    const char* exported = Vedur::currentExportedFunction;
-    if (!exported || !own || std::strcmp(exported, own) == 0) return own;
-    tlog_c("%s: the next message comes from %s.\n", exported, own);
-    return exported;
+namespace {
+
+// An instance name as a prefix shows it: an empty one as "".
+const char* shownInstance(const char* instanceName) {
+    return instanceName && !*instanceName ? "\"\"" : instanceName;
 }
+
+// The prefix of an error: "Vedur-Error(<instance>, <function>,
+// mediumPointerID=<id>):", without the parts that are absent (null
+// instance, id -2). Returns the length written, or -1.
+int errorPrefix(char* buffer, size_t size, const char* instanceName, const char* functionName, int id) {
+    instanceName = shownInstance(instanceName);
+    if (!functionName) functionName = "";
+    if (instanceName) {
+        if (id == -2) return snprintf(buffer, size, "Vedur-Error(%s, %s):", instanceName, functionName);
+        return snprintf(buffer, size, "Vedur-Error(%s, %s, mediumPointerID=%d):", instanceName, functionName, id);
+    }
+    if (id == -2) return snprintf(buffer, size, "Vedur-Error(%s):", functionName);
+    return snprintf(buffer, size, "Vedur-Error(%s, mediumPointerID=%d):", functionName, id);
+}
+
+// The prefix of a warning of a function: "Vedur-Warning: <function>
+// (<instance>, mediumPointerID=<id>):", without the parts that are absent.
+int warningPrefix(char* buffer, size_t size, const char* instanceName, const char* functionName, int id) {
+    instanceName = shownInstance(instanceName);
+    if (!functionName) functionName = "";
+    if (instanceName && id != -2)
+        return snprintf(buffer, size, "Vedur-Warning: %s (%.256s, mediumPointerID=%d):", functionName, instanceName,
+                        id);
+    if (instanceName) return snprintf(buffer, size, "Vedur-Warning: %s (%.256s):", functionName, instanceName);
+    if (id != -2) return snprintf(buffer, size, "Vedur-Warning: %s (mediumPointerID=%d):", functionName, id);
+    return snprintf(buffer, size, "Vedur-Warning: %s:", functionName);
+}
+
+}  // namespace
 
 void vterrInstanceClassID_c(ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                             ErrorLevelFunction errorLevelFunction, int level, const char* instanceName,
                             const char* functionName, int mediumPointerID, const char* format, va_list args) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    functionName = shownFunction(functionName);
-    if (!functionName) functionName = "";
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     if (!format) format = "";
     char buffer[GB_MESSAGE_BUFFER_SIZE];
-    int n;
-    if (instanceName) {
-        if (mediumPointerID == -2)
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s, %s):", instanceName, functionName);
-        else
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s, %s, mediumPointerID=%d):", instanceName,
-                         functionName, mediumPointerID);
-    } else {
-        if (mediumPointerID == -2)
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", functionName);
-        else
-            n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s, mediumPointerID=%d):", functionName,
-                         mediumPointerID);
-    }
+    const int n = errorPrefix(buffer, sizeof buffer, instanceName, functionName, mediumPointerID);
     if (!appendMessage(buffer, n, format, args)) {
         deliver(gMessageSink.load(), nullptr, 1, "vterr_c failed.");
         return;
@@ -203,7 +289,7 @@ void vterrInstanceClassID_c(ModelicaFormatFunction messageFunction, ModelicaForm
 
 void terrInstanceClassID_c(const CallbackFunctions* callbacks, int level, const char* instanceName,
                            const char* functionName, int mediumPointerID, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
     if (callbacks)
@@ -216,30 +302,34 @@ void terrInstanceClassID_c(const CallbackFunctions* callbacks, int level, const 
     va_end(args);
 }
 
-void terrClass_c(const char* className, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    className = shownFunction(className);
+namespace {
+// "Vedur-Error(<class>):" and the message, through the global sinks.
+void reportClass(const char* className, int level, bool toErrorSink, const char* failureText, TextKind kind,
+                 const char* format, va_list args) {
     char buffer[GB_MESSAGE_BUFFER_SIZE];
-    int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
+    const int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
+    reportGlobal(level, toErrorSink, failureText, n, buffer, format, args, kind);
+}
+}  // namespace
+
+void terrClass_c(const char* className, const char* format, ...) {
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
-    reportGlobal(1, false, "terrClass_c failed.", n, buffer, format, args);
+    reportClass(className, 1, false, "terrClass_c failed.", TextKind::Error, format, args);
     va_end(args);
 }
 
 void terrClassFatal_c(const char* className, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
-    className = shownFunction(className);
-    char buffer[GB_MESSAGE_BUFFER_SIZE];
-    int n = snprintf(buffer, sizeof buffer, "Vedur-Error(%s):", className ? className : "");
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
-    reportGlobal(2, true, "terrClassFatal_c failed.", n, buffer, format, args);
+    reportClass(className, 2, true, "terrClassFatal_c failed.", TextKind::Error, format, args);
     va_end(args);
 }
 
 void terrName_c(const char* mediumName, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "Vedur-Error(name=%s):", mediumName ? mediumName : "");
     va_list args;
@@ -248,16 +338,45 @@ void terrName_c(const char* mediumName, const char* format, ...) {
     va_end(args);
 }
 
+void tdetail_c(const char* source, const char* format, ...) {
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
+    va_list args;
+    va_start(args, format);
+    reportClass(source, 1, false, "terrClass_c failed.", TextKind::Detail, format, args);
+    va_end(args);
+}
+
+void twarnInstance_c(const CallbackFunctions* callbacks, const char* functionName, int mediumPointerID,
+                     const char* format, ...) {
+    if (!wanted(GB_DEBUG_WARNING, false)) return;
+    char buffer[GB_MESSAGE_BUFFER_SIZE];
+    const int n = warningPrefix(buffer, sizeof buffer, callbacks ? callbacks->instanceName : nullptr, functionName,
+                                mediumPointerID);
+    va_list args;
+    va_start(args, format);
+    const bool formatted = appendMessage(buffer, n, format ? format : "", args);
+    va_end(args);
+    if (!formatted) {
+        deliver(gMessageSink.load(), nullptr, 1, "vterr_c failed.");
+        return;
+    }
+    ErrorLevelFunction levelSink = callbacks && callbacks->errorLevelFunction ? callbacks->errorLevelFunction
+                                                                              : gErrorLevelSink.load();
+    ModelicaFormatFunction printSink =
+        callbacks && callbacks->messageFunction ? callbacks->messageFunction : gMessageSink.load();
+    deliver(levelSink ? nullptr : printSink, levelSink, 1, buffer, static_cast<size_t>(n), TextKind::Warning);
+}
+
 namespace {
-void reportFixedPrefix(const char* prefix, const char* format, va_list args, bool warning = false) {
+void reportFixedPrefix(const char* prefix, const char* format, va_list args, TextKind kind = TextKind::Error) {
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     int n = snprintf(buffer, sizeof buffer, "%s", prefix);
-    reportGlobal(1, false, "vterr_c failed.", n, buffer, format, args, warning);
+    reportGlobal(1, false, "vterr_c failed.", n, buffer, format, args, kind);
 }
 }  // namespace
 
 void terr_c(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!wanted(GB_DEBUG_ERROR, true)) return;
     va_list args;
     va_start(args, format);
     reportFixedPrefix("Vedur-Error:", format, args);
@@ -265,23 +384,23 @@ void terr_c(const char* format, ...) {
 }
 
 void twarn_c(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_WARNING)) return;
+    if (!wanted(GB_DEBUG_WARNING, false)) return;
     va_list args;
     va_start(args, format);
-    reportFixedPrefix("Vedur-Warning:", format, args, true);
+    reportFixedPrefix("Vedur-Warning:", format, args, TextKind::Warning);
     va_end(args);
 }
 
 void tlog_c(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_LOG)) return;
+    if (!wanted(GB_DEBUG_LOG, false)) return;
     va_list args;
     va_start(args, format);
-    reportFixedPrefix("Vedur-Log:", format, args, true);
+    reportFixedPrefix("Vedur-Log:", format, args, TextKind::Log);
     va_end(args);
 }
 
 void TM_printf(const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_TEXT)) return;
+    if (!wanted(GB_DEBUG_TEXT, false)) return;
     char buffer[GB_MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
@@ -292,10 +411,12 @@ void TM_printf(const char* format, ...) {
         return;
     }
     if (buffer[0] == '\0') return;
-    deliver(gMessageSink.load(), nullptr, 1, buffer, 0, true);
+    deliver(gMessageSink.load(), nullptr, 1, buffer, 0, TextKind::Log);
 }
 
 void Gb_set_debug_level(int level) { gDebugLevel.store(level); }
+
+bool Gb_error_wanted() { return wanted(GB_DEBUG_ERROR, true); }
 
 int Gb_get_debug_level(int mask) {
     // The mask of the medium of the call, where it has one.
@@ -336,6 +457,9 @@ __thread const int* currentMediumMask __attribute__((tls_model("initial-exec")))
 __thread const char* currentMediumName __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread const char* currentExportedFunction __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread unsigned messagesSent __attribute__((tls_model("initial-exec"))) = 0;
+__thread unsigned pendingCallTexts __attribute__((tls_model("initial-exec"))) = 0;
+__thread const char* dataCallFunction __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread unsigned pendingDataTexts __attribute__((tls_model("initial-exec"))) = 0;
 
 std::string asSentence(std::string reason) {
     if (!reason.empty() && reason.back() != '.' && reason.back() != '!' && reason.back() != '?') reason += '.';
@@ -351,19 +475,20 @@ MessageCollector::~MessageCollector() {
 
 void MessageCollector::keep(Text text) { texts_.push_back(std::move(text)); }
 
+std::string MessageCollector::Text::body() const {
+    std::string b = text.substr(std::min(prefixLength, text.size()));
+    while (!b.empty() && (b.back() == '\n' || b.back() == ' ')) b.pop_back();
+    while (!b.empty() && b.front() == ' ') b.erase(0, 1);
+    return b;
+}
+
 std::string MessageCollector::reason() const {
     const Text* chosen = nullptr;
-    for (const Text& t : texts_)
-        if (!t.warning) {
-            chosen = &t;
-            break;
-        }
+    for (Kind wanted : {Kind::Error, Kind::Detail})
+        for (const Text& t : texts_)
+            if (!chosen && t.kind == wanted) chosen = &t;
     if (!chosen && !texts_.empty()) chosen = &texts_.front();
-    if (!chosen) return std::string();
-    std::string text = chosen->text.substr(std::min(chosen->prefixLength, chosen->text.size()));
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    return text;
+    return chosen ? chosen->body() : std::string();
 }
 
 namespace {
@@ -372,15 +497,19 @@ namespace {
 // with the collector taken off the thread meanwhile (what send says goes to
 // the outer collector, or out).
 void releaseEach(std::vector<MessageCollector::Text>& texts, MessageCollector* outer,
-                 void (*send)(const MessageCollector::Text& text)) {
+                 void (*sendOne)(const MessageCollector::Text& text)) {
     std::vector<MessageCollector::Text> kept;
     kept.swap(texts);
     MessageCollector* self = tCollector;
     tCollector = outer;
     for (const MessageCollector::Text& t : kept) {
         --messagesSent;  // counted when kept
-        send(t);
+        // A hidden text goes on to an outer collector only.
+        if (t.hidden && !outer) continue;
+        tHiddenText = t.hidden;
+        sendOne(t);
     }
+    tHiddenText = false;
     tCollector = self;
 }
 
@@ -388,16 +517,194 @@ void releaseEach(std::vector<MessageCollector::Text>& texts, MessageCollector* o
 
 void MessageCollector::release() {
     releaseEach(texts_, outer_, [](const Text& t) {
-        deliver(t.printSink, t.levelSink, t.level, t.text.c_str(), t.prefixLength, t.warning);
+        deliver(t.printSink, t.levelSink, t.level, t.text.c_str(), t.prefixLength, t.kind);
     });
 }
 
 void MessageCollector::releaseAsLog() {
     releaseEach(texts_, outer_, [](const Text& t) {
+        if (t.hidden) return;
         std::string text = t.text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         tlog_c("%s\n", text.c_str());
     });
+}
+
+void describeCallInputs(const char* description) {
+    if (!currentExportedFunction || !tCallInputs.empty() || !description) return;
+    try {
+        tCallInputs.assign(description);
+    } catch (...) {
+        // Out of memory: the message names no inputs.
+    }
+}
+
+bool callInputsDescribed() { return !tCallInputs.empty(); }
+
+const std::string& callInputs() { return tCallInputs; }
+
+namespace {
+
+// Appends a text's body to joined as a sentence, blanks and line breaks
+// within it folded to one blank; a body that joined already says is left
+// out. (In place: no storage beyond joined's.)
+void appendBody(std::string& joined, const MessageCollector::Text& t) {
+    const size_t start = joined.size();
+    if (start) joined += ' ';
+    const size_t bodyStart = joined.size();
+    for (size_t i = std::min(t.prefixLength, t.text.size()); i < t.text.size(); ++i) {
+        const char c = t.text[i];
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (blank && (joined.size() == bodyStart || joined.back() == ' ')) continue;
+        joined += blank ? ' ' : c;
+    }
+    while (joined.size() > bodyStart && joined.back() == ' ') joined.pop_back();
+    if (joined.size() == bodyStart) {
+        joined.resize(start);
+        return;
+    }
+    const char last = joined.back();
+    if (last != '.' && last != '!' && last != '?') joined += '.';
+    // Said before: left out.
+    const size_t length = joined.size() - bodyStart;
+    if (joined.find(joined.c_str() + bodyStart, 0, length) < bodyStart) joined.resize(start);
+}
+
+void appendBodies(std::string& joined, const MessageCollector::Text* texts, size_t n, MessageCollector::Kind kind) {
+    for (size_t k = 0; k < n; ++k)
+        if (texts[k].kind == kind) appendBody(joined, texts[k]);
+}
+
+// The finished message of a call and where it goes.
+struct CallMessage {
+    char text[GB_MESSAGE_BUFFER_SIZE];
+    ModelicaFormatFunction printSink;
+    ErrorLevelFunction levelSink;
+    int level;
+};
+
+thread_local std::string tJoined;
+
+// The one message of a call made of its texts (see CallScope); false when
+// there is none. The texts as their reporters wrote them go to the log
+// lines first.
+bool buildCallMessage(MessageCollector::Text* texts, size_t n, const std::string& inputs, const char* function,
+                      const CallbackFunctions* route, int objectID, CallMessage& out) {
+    using Kind = MessageCollector::Kind;
+    if (n == 0) return false;
+    bool error = false, warning = false;
+    int level = 1;
+    for (size_t k = 0; k < n; ++k) {
+        if (texts[k].kind == Kind::Error) error = true, level = std::max(level, texts[k].level);
+        if (texts[k].kind == Kind::Warning) warning = true;
+    }
+    // A call that says no more than that a numerical step failed says that
+    // (the last failed step: an outer search fails after its inner ones), as
+    // its error.
+    if (!error && !warning) {
+        texts[n - 1].kind = Kind::Error;
+        error = true;
+    }
+    // (A single text sent in its own words needs no log line.)
+    const bool named = error && !inputs.empty();
+    for (size_t k = 0; k < n && (n > 1 || named); ++k) {
+        const std::string& original = texts[k].text;
+        const int length = static_cast<int>(original.size()) - (!original.empty() && original.back() == '\n' ? 1 : 0);
+        tlog_c("%.*s\n", length, original.c_str());
+    }
+    char prefix[GB_MESSAGE_BUFFER_SIZE];
+    const char* instance = route ? route->instanceName : nullptr;
+    const int written = error ? errorPrefix(prefix, sizeof prefix, instance, function, objectID)
+                              : warningPrefix(prefix, sizeof prefix, instance, function, objectID);
+    if (written < 0) return false;
+    std::string& joined = tJoined;
+    joined.clear();
+    bool lineBreak = true;
+    if (n == 1) {
+        // One text: its words as its reporter wrote them.
+        const MessageCollector::Text& t = texts[0];
+        joined.assign(t.text, std::min(t.prefixLength, t.text.size()), std::string::npos);
+        while (!joined.empty() && (joined.back() == '\n' || joined.back() == ' ')) joined.pop_back();
+        while (!joined.empty() && joined.front() == ' ') joined.erase(0, 1);
+        lineBreak = !t.text.empty() && t.text.back() == '\n';
+        if (named && !joined.empty() && joined.back() != '.' && joined.back() != '!' && joined.back() != '?')
+            joined += '.';
+    } else {
+        appendBodies(joined, texts, n, Kind::Error);
+        appendBodies(joined, texts, n, Kind::Warning);
+    }
+    if (named) {
+        joined += " Inputs: ";
+        joined += inputs;
+        joined += '.';
+        lineBreak = true;
+    }
+    snprintf(out.text, sizeof out.text, "%s %s%s", prefix, joined.c_str(), lineBreak ? "\n" : "");
+    // The object's sinks (set at its creation), else the global ones.
+    out.levelSink = route && route->errorLevelFunction ? route->errorLevelFunction : gErrorLevelSink.load();
+    if (!error || level == 1)
+        out.printSink = route && route->messageFunction ? route->messageFunction : gMessageSink.load();
+    else
+        out.printSink = route && route->errorFunction ? route->errorFunction : gErrorSink.load();
+    if (out.levelSink) out.printSink = nullptr;
+    out.level = level;
+    return true;
+}
+
+// Takes the texts of pool (and the inputs) off the thread, builds their
+// message, gives the pools back and sends it: the sink runs with only
+// trivially destructible locals alive and the thread's state restored (a
+// tool's error function may not return, or may call the library again).
+void finishPool(TextPool& pool, TextPool& spare, std::string* inputs, const char* function,
+                const CallbackFunctions* route, int objectID) {
+    CallMessage message;
+    bool built = false;
+    {
+        TextPool local;
+        std::string localInputs;
+        TextPool& kept = tFinishing ? local : spare;
+        std::string& keptInputs = tFinishing ? localInputs : tInputsSpare;
+        std::swap(kept, pool);
+        pool.count = 0;
+        keptInputs.clear();
+        if (inputs) std::swap(keptInputs, *inputs);
+        ++tFinishing;
+        try {
+            built = buildCallMessage(kept.items.data(), kept.count, keptInputs, function, route, objectID, message);
+        } catch (...) {
+            // Out of memory while joining: the call's message is lost, never the caller.
+        }
+        --tFinishing;
+        kept.count = 0;
+    }
+    if (built) send(message.printSink, message.levelSink, message.level, message.text);
+}
+
+}  // namespace
+
+void callErrors(std::string& out) {
+    using Kind = MessageCollector::Kind;
+    out.clear();
+    bool error = false;
+    for (size_t k = 0; k < tCallTexts.count; ++k) error |= tCallTexts.items[k].kind == Kind::Error;
+    // (As the call's message: details only when the call says nothing else,
+    // and then the last.)
+    for (size_t k = 0; k < tCallTexts.count; ++k) {
+        const MessageCollector::Text& t = tCallTexts.items[k];
+        if (error ? t.kind == Kind::Error : (t.kind == Kind::Detail && k + 1 == tCallTexts.count)) appendBody(out, t);
+    }
+}
+
+void finishCallMessages(const char* function, const CallbackFunctions* route, int objectID) {
+    pendingCallTexts = 0;
+    finishPool(tCallTexts, tCallSpare, &tCallInputs, function, route, objectID);
+}
+
+void finishDataCall() {
+    pendingDataTexts = 0;
+    const char* function = dataCallFunction;
+    dataCallFunction = nullptr;
+    finishPool(tDataTexts, tDataSpare, nullptr, function, nullptr, -2);
 }
 
 void beginMessageDeferral() { ++tDeferralDepth; }

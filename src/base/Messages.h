@@ -41,9 +41,11 @@ void resetCallbackFunctions(CallbackFunctions* callbacks);
 int copyCallbackFunctions(CallbackFunctions* destination, const CallbackFunctions* source);
 void destroyCallbackFunctions(CallbackFunctions* callbacks);
 // The route of a new external object: a given message or error function is
-// used and also becomes the process-wide sink, otherwise the current sink is
-// used; the error-level function is the given one or the current wrapper. The
-// instance name is borrowed (the object copies it).
+// the object's and also becomes the process-wide sink; without one the
+// object follows the process-wide sink as it is when a message is sent (so
+// an object made before the tool's functions were installed uses them too);
+// likewise the error-level function. The instance name is borrowed (the
+// object copies it).
 void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceName,
                                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                                   ErrorLevelFunction errorLevelFunction);
@@ -63,12 +65,29 @@ void terr_c(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void twarn_c(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void tlog_c(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TM_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A failed numerical step (a root search that found no bracket, a residual
+// that is not a number): an error "Vedur-Error(source): ..." outside a call;
+// inside one, a detail that the call's message carries only when the call
+// says nothing else.
+void tdetail_c(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A warning of a function on an object: "Vedur-Warning: <function>
+// (<instance>, mediumPointerID=<id>): ..." through the object's message
+// sink (callbacks may be null: the global sinks; instance or id may be
+// absent: null, -2).
+void twarnInstance_c(const CallbackFunctions* callbacks, const char* functionName, int mediumPointerID,
+                     const char* format, ...) __attribute__((format(printf, 4, 5)));
 
 // The process-wide debug mask (11 at start). A medium whose name sets
 // VERBOSELEVEL= has a mask of its own, which Gb_get_debug_level gives for
 // the messages of calls on that medium (see Vedur::CallScope).
 void Gb_set_debug_level(int level);
 int Gb_get_debug_level(int mask);
+// Whether an error of the current call is to be made: the debug mask shows
+// errors, or a Vedur::MessageCollector is active on the thread (it sees
+// every error, so that its owner knows a medium refused; the ones the mask
+// hides it keeps marked and never sends). Reporters that format an error
+// themselves ask this instead of Gb_get_debug_level(GB_DEBUG_ERROR).
+bool Gb_error_wanted();
 
 // The debug mask that the option VERBOSELEVEL= of a medium name sets: its
 // value (0 to 15) at the first "VERBOSELEVEL=" of the name (any letter case,
@@ -106,6 +125,25 @@ extern __thread const int* currentMediumMask __attribute__((tls_model("initial-e
 extern __thread const char* currentMediumName __attribute__((tls_model("initial-exec")));
 // The exported function of the outermost call on the thread, or null.
 extern __thread const char* currentExportedFunction __attribute__((tls_model("initial-exec")));
+// Number of texts kept for the outermost call on the thread (see CallScope).
+extern __thread unsigned pendingCallTexts __attribute__((tls_model("initial-exec")));
+
+// A call of a data-set function (a correlation of one row, no object and no
+// CallScope): from its entry check to its result check the function's
+// range warnings are held, so that a refusal after them is one message with
+// them, and a result that passes sends them. A refusal ends the call at
+// once (such a function returns after it).
+extern __thread const char* dataCallFunction __attribute__((tls_model("initial-exec")));
+extern __thread unsigned pendingDataTexts __attribute__((tls_model("initial-exec")));
+__attribute__((cold, noinline)) void finishDataCall();
+inline void beginDataCall(const char* function) {
+    if (__builtin_expect(pendingDataTexts != 0, false)) finishDataCall();  // one that ended early
+    dataCallFunction = function;
+}
+inline void endDataCall() {
+    if (__builtin_expect(pendingDataTexts != 0, false)) finishDataCall();
+    dataCallFunction = nullptr;
+}
 
 // The mask a medium keeps for a name: 0 (none) or the mask of
 // VERBOSELEVEL= + 1, so that a record cleared to zero has none.
@@ -114,26 +152,49 @@ inline int mediumMaskOf(const char* name) {
     return level >= 0 ? level + 1 : 0;
 }
 
+// Sends the one message of a call from the texts kept for it (see
+// CallScope): function is the exported function, route the object's
+// callbacks (its instance name and sinks; null for a name-based call, which
+// names no instance and uses the global sinks), objectID its medium pointer
+// id (-2: none).
+__attribute__((cold, noinline)) void finishCallMessages(const char* function, const CallbackFunctions* route,
+                                                        int objectID);
+
 // While alive, the calling thread is in a call of the exported function
 // functionName on the medium (what was before comes back afterwards). A
 // call the library makes inside another keeps the outer function's name.
+//
+// One message per call: the errors and warnings raised inside the outermost
+// call are kept and, when it ends, sent as one message that names the
+// exported function and, for a call on an object, the object's instance
+// (route: the object's callbacks; objectID: its medium pointer id), through
+// the object's sinks. The texts as their reporters wrote them go to the log
+// lines. Outside a call every text is sent as it comes.
 class CallScope {
 public:
-    CallScope(const char* functionName, const char* mediumName)
-        : savedMask_(currentMediumMask), savedName_(currentMediumName), savedFunction_(currentExportedFunction) {
+    CallScope(const char* functionName, const char* mediumName, const CallbackFunctions* route = nullptr,
+              int objectID = -2)
+        : savedMask_(currentMediumMask), savedName_(currentMediumName), savedFunction_(currentExportedFunction),
+          function_(functionName), route_(route), objectID_(objectID) {
         currentMediumMask = nullptr;
         currentMediumName = mediumName;
         if (!savedFunction_) currentExportedFunction = functionName;
     }
-    CallScope(const char* functionName, const int* mask)
-        : savedMask_(currentMediumMask), savedName_(currentMediumName), savedFunction_(currentExportedFunction) {
+    CallScope(const char* functionName, const int* mask, const CallbackFunctions* route = nullptr,
+              int objectID = -2)
+        : savedMask_(currentMediumMask), savedName_(currentMediumName), savedFunction_(currentExportedFunction),
+          function_(functionName), route_(route), objectID_(objectID) {
         use(mask);
         if (!savedFunction_) currentExportedFunction = functionName;
     }
     ~CallScope() {
+        // (The thread's state comes back before a sink runs: a tool's error
+        // function may not return.)
         currentMediumMask = savedMask_;
         currentMediumName = savedName_;
         currentExportedFunction = savedFunction_;
+        if (!savedFunction_ && __builtin_expect(pendingCallTexts != 0, false))
+            finishCallMessages(function_, route_, objectID_);
     }
     // From now on the medium is the one that keeps this mask.
     void use(const int* mask) {
@@ -147,6 +208,9 @@ private:
     const int* savedMask_;
     const char* savedName_;
     const char* savedFunction_;
+    const char* function_;
+    const CallbackFunctions* route_;
+    int objectID_;
 };
 
 // The function name a message shows: the exported function the caller
@@ -154,6 +218,17 @@ private:
 inline const char* reportingFunction(const char* own) {
     return currentExportedFunction ? currentExportedFunction : own;
 }
+
+// Records the inputs of the current call for its message ("T = 250, xi =
+// {0.5}"): an error of the call that is not the refusal of an input names
+// them. Kept until the call ends; the first description of a call holds.
+// (Called on the paths that report only.)
+__attribute__((cold, noinline)) void describeCallInputs(const char* description);
+bool callInputsDescribed();
+// The description of the current call's inputs (empty when none), and the
+// errors it has raised so far, joined as its message would join them.
+const std::string& callInputs();
+void callErrors(std::string& out);
 
 // A reason as the end of a sentence: a full stop appended where it ends
 // without one.
@@ -174,28 +249,36 @@ public:
     MessageCollector(const MessageCollector&) = delete;
     MessageCollector& operator=(const MessageCollector&) = delete;
 
+    // What a text is: an error, a warning, a log line (or plain text), or
+    // the detail of a failed numerical step (a root search), which a call's
+    // message leaves to the log lines when the call says more than that.
+    enum class Kind : unsigned char { Error, Warning, Log, Detail };
     struct Text {
         std::string text;  // the whole text, prefix included
         size_t prefixLength;
         int level;
-        bool warning;  // a warning or log line, not an error
+        Kind kind;
         ModelicaFormatFunction printSink;
         ErrorLevelFunction levelSink;
+        bool hidden = false;  // made only for the collector: the debug mask hides it
+        std::string body() const;  // the text behind the prefix, without its final line breaks
     };
     bool empty() const { return texts_.empty(); }
     // True when an error (not a warning or log line) was kept.
     bool hasError() const {
         for (const Text& t : texts_)
-            if (!t.warning) return true;
+            if (t.kind == Kind::Error || t.kind == Kind::Detail) return true;
         return false;
     }
     // The message part (behind the prefix) of the first error kept, else of
-    // the first text, without its final line break; empty when none.
+    // the first detail, else of the first text, without its final line
+    // break; empty when none.
     std::string reason() const;
-    // Sends every kept text as it would have been sent, and forgets them.
+    // Sends every kept text as it would have been sent (the hidden ones
+    // not), and forgets them.
     void release();
-    // Sends every kept text as a log line (prefix "Vedur-Log:" and the
-    // original text), and forgets them.
+    // Sends every kept text but the hidden ones as a log line (prefix
+    // "Vedur-Log:" and the original text), and forgets them.
     void releaseAsLog();
 
     void keep(Text text);  // (used by the message layer)

@@ -75,6 +75,21 @@ FluidSolver::FluidSolver(std::string fullMediumName, const char** libraryNames, 
     initialiseCommon();
 }
 
+const std::string& FluidSolver::displayName() const {
+    std::call_once(displayNameMade_, [this] {
+        // A name given whole (the multi-component form) carries its libraries.
+        if (mediumName.find('.') != std::string::npos || libraryName.empty()) {
+            displayName_ = mediumName;
+            return;
+        }
+        for (const std::string& component : split(mediumName, '|')) {
+            if (!displayName_.empty()) displayName_ += "|";
+            displayName_ += libraryName + "." + component;
+        }
+    });
+    return displayName_;
+}
+
 void FluidSolver::initialiseCommon() {
     speedOfSoundModel = speedOfSoundModelOf(options);
     molarMasses.assign(std::max<size_t>(20, componentCount(nc)), 0.0);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,17 @@ public:
     std::string libraryName;
     std::string mediumName;
     std::string options;
+    // The medium's name as messages show it: every component with its
+    // library ("VEDUR.WATER|VEDUR.AMMONIA", "VDIWA2006.NITROGEN(EOS=SRK)").
+    // Made once, on first use (a message said at every step allocates
+    // nothing for it).
+    const std::string& displayName() const;
+
+private:
+    mutable std::once_flag displayNameMade_;
+    mutable std::string displayName_;
+
+public:
 
     // Root finders of the searches (no state between calls).
     CBrent<FluidSolver> brentDensity{this, &FluidSolver::ResidualDensity, 1e-3};

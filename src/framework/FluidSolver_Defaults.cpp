@@ -3,6 +3,7 @@
 // bubble and dew points, their density derivatives, states of given quality,
 // the two-phase speed of sound and the derivative block.
 #include <cmath>
+#include <string>
 
 #include "framework/FluidSolver.h"
 
@@ -12,7 +13,15 @@ namespace {
 
 void notImplemented(RefrigerantProperties* r, const char* functionName, const char* suffix) {
     FluidSolver::clearSinglePhaseFields(r);
-    r->error_Class(functionName, "Input choice %s is not implemented yet\n", suffix);
+    const FluidSolver* solver = r->vleFluidSolver();
+    // suffix: the inputs as the function names them ("pTxi").
+    std::string inputs;
+    for (const char* c = suffix; *c && !(c[0] == 'x' && c[1] == 'i'); ++c) {
+        if (!inputs.empty()) inputs += ", ";
+        inputs += *c;
+    }
+    r->error_Class(functionName, "The medium %s gives no state from the inputs %s.\n",
+                   solver ? solver->displayName().c_str() : "?", inputs.c_str());
 }
 
 // max and min that give the bound (max) or the limit (min) when the value is

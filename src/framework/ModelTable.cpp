@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/InputCheck.h"
+#include "framework/Globals.h"
 #include "framework/SolverMap.h"
 #include "framework/StringUtils.h"
 
@@ -56,7 +57,10 @@ void reportModelRefusal(const CallbackFunctions* callbacks, const char* function
                         const std::string& reason) {
     const std::string shown = mediumName ? mediumName : "(null)";
     const std::string because = asSentence(reason);
-    if (because.empty())
+    if (!mediumName)
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), reportingFunction(functionName), -2,
+                              "No medium name is given (the name is null). No result is computed.\n");
+    else if (because.empty())
         terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), reportingFunction(functionName), -2,
                               "The medium \"%s\" could not be instantiated. No result is computed.\n",
                               shown.c_str());
@@ -356,8 +360,14 @@ LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi,
     }
     if (!model) {
         free(composition);
-        const std::string reason = collected.reason();
+        std::string reason = collected.reason();
         collected.releaseAsLog();
+        // No kind of liquid knew the name: say where a liquid of one's own
+        // would have been looked for.
+        if (reason.empty())
+            reason = "no liquid, liquid mixture or nanofluid of this name is known (a liquid of one's own, "
+                     "RERUDEDER.<name>, is read from Liquid_<name>.json or .cfg in the data folders; folders tried: " +
+                     Gb_dataPathsTried() + ")";
         reportModelRefusal(callbacks, kLiquidFunction, mediumName, reason);
         return nullptr;
     }

@@ -375,7 +375,15 @@ Verdict judge(const std::vector<WordEntry>& entries, const std::string& key, boo
 
 std::string vetOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
                        const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies,
-                       int* reported, bool keepUnknown) {
+                       int* reported, bool keepUnknown, const char* mixture,
+                       std::initializer_list<const OptionVocabulary*> pure) {
+    auto knownAlone = [&](const std::string& key) {
+        for (const OptionVocabulary* words : pure)
+            if (words)
+                for (const std::string& entry : *words)
+                    if (parseEntry(entry).word == key) return true;
+        return false;
+    };
     int count = 0;
     std::string text = options;
     removeWhiteSpace(text);
@@ -409,9 +417,15 @@ std::string vetOptions(const CallbackFunctions* callbacks, const char* functionN
                                   item.c_str(), mediumName.c_str(), verdict.accepted.c_str());
         } else if (verdict.kind == Verdict::Unknown) {
             if (keepUnknown) keep(item);
-            terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
-                                  "The option \"%s\" of %s is not known; it is ignored.\n", item.c_str(),
-                                  mediumName.c_str());
+            if (mixture && knownAlone(key))
+                terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
+                                      "The option \"%s\" of %s is not supported on a component of the mixture %s "
+                                      "(%s takes it alone); it is ignored.\n",
+                                      item.c_str(), mediumName.c_str(), mixture, mediumName.c_str());
+            else
+                terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
+                                      "The option \"%s\" of %s is not known; it is ignored.\n", item.c_str(),
+                                      mediumName.c_str());
         } else {
             terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
                                   "The option \"%s\" of %s takes %s; it is ignored and the default is used.\n",

@@ -77,9 +77,13 @@ const OptionVocabulary& generalVleOptions();
 // in double quotes unquoted where the word takes a number or one of several
 // values (upper case), or a text without blank or comma. *reported (when
 // given) receives the number of reports.
+// mixture (when given): the mixture whose component mediumName is; a word
+// the component would take alone (in pure) is then reported as not
+// supported on a component of that mixture.
 std::string vetOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
                        const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies,
-                       int* reported = nullptr, bool keepUnknown = false);
+                       int* reported = nullptr, bool keepUnknown = false, const char* mixture = nullptr,
+                       std::initializer_list<const OptionVocabulary*> pure = {});
 // The same, for readers that take the text as it is: the number of reports.
 int reportUnknownOptions(const CallbackFunctions* callbacks, const char* functionName, const std::string& mediumName,
                          const std::string& options, std::initializer_list<const OptionVocabulary*> vocabularies);

@@ -23,12 +23,12 @@ void RefrigerantProperties::setMessageFunctions_Class(const CallbackFunctions* c
 void RefrigerantProperties::vreport(int level, const char* functionName, const char* format,
                                     va_list args) const {
     vterrInstanceClassID_c(functions.messageFunction, functions.errorFunction, functions.errorLevelFunction,
-                           level, functions.instanceName ? functions.instanceName : "", functionName,
+                           level, functions.instanceName, functionName,
                            instanceID, format, args);
 }
 
 void RefrigerantProperties::error_Class(const char* functionName, const char* format, ...) const {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!Gb_error_wanted()) return;
     va_list args;
     va_start(args, format);
     vreport(1, functionName, format, args);
@@ -36,7 +36,7 @@ void RefrigerantProperties::error_Class(const char* functionName, const char* fo
 }
 
 void RefrigerantProperties::fatalError_Class(const char* functionName, const char* format, ...) const {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!Gb_error_wanted()) return;
     va_list args;
     va_start(args, format);
     vreport(2, functionName, format, args);

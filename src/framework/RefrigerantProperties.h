@@ -140,9 +140,10 @@ public:
 
     double cp0_R = kUnset;
     int messageReported = 0;
-    // Functions that gave this record a marker (-1, -1e300) without saying
-    // why, and were reported for it once.
-    std::vector<const char*> unansweredFunctions;
+    // The inputs of the last call that the record's solver refused, and the
+    // reason it gave: a later call with the same inputs that finds the
+    // refused state cached and says nothing gives that reason again.
+    std::string refusedInputs, refusalReason;
     // Range warnings given for this record (an external object, or the
     // name-based calls of a medium): temperature, pressure, and dew and
     // bubble values asked beyond the critical point; enthalpy, entropy and

@@ -389,12 +389,17 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     // built with the rest (quoted values unquoted). The general words are
     // read from the first component, the debug mask from any.
     static const OptionVocabulary debugMask = {"VERBOSELEVEL=%0..15"};
+    // A word of a pure fluid given to a component of a mixture is named as
+    // not supported there.
+    const SolverClassOptions* pureWords = options.size() > 1 ? solverClassOptions("HelmholtzSolver") : nullptr;
+    const std::string mixtureName = options.size() > 1 ? std::string(name) : std::string();
     if (const SolverClassOptions* words = solverClassOptions(chosen->name))
         for (size_t i = 0; i < options.size(); ++i)
             options[i] = vetOptions(callbacks, reportingFunction(kFunctionName), library[i] + "." + medium[i],
                                     options[i],
                                     {i == 0 ? &generalVleOptions() : &debugMask, i == 0 ? &words->first : &words->later},
-                                    nullptr, words->grammarRefusesUnknown);
+                                    nullptr, words->grammarRefusesUnknown, pureWords ? mixtureName.c_str() : nullptr,
+                                    {pureWords ? &pureWords->first : nullptr, pureWords ? &generalVleOptions() : nullptr});
     const std::string fullName(name);
     const SolverConstruction construction{fullName, library, medium, options, composition, nc, ncOut, fixedComposition,
                                           callbacks};

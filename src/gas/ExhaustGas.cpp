@@ -123,7 +123,8 @@ int ExhaustGasModel_getComposition(const char* const* options, double** xi, cons
     Options o;
     if (!parseOptions(options ? options[0] : nullptr, o, callbacks)) return 0;
     if (o.lambda < 1) {
-        terrClass_c(kName, "VedurXTR.ExhaustGas does not support lambda < 1!\n");
+        terrClass_c(kName, "The exhaust gas VOVODEZO.EXHAUSTGAS takes LAMBDA= of 1 or more (lean combustion); "
+                           "LAMBDA=%g is refused.\n", o.lambda);
         return 0;
     }
     if (o.T < 0) {

@@ -623,12 +623,11 @@ bool beyondSearch(GasCache* o, GasModel* m, double target, double end, double* T
     }
     *T = above ? end : m->T_min;
     if (Vedur::internalCallDepth <= 1 && Vedur::firstTimeBeyond(o->temperatureRangeWarned, above)) {
-        char object[48] = "";
-        if (o->mediumPointerID >= 0) snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
-        twarn_c("Gas_computeState_phumRatiophixidg%s: the temperature at which the humidity ratio %g has the relative "
-                "humidity %g %% at p = %g Pa is %s the range %g to %g of the gas model (at %g K the relative humidity "
-                "is %g %%); the range end is taken. No further warning for this end of the range.\n",
-                object, o->humRatio, o->phi, o->p, above ? "above" : "below", m->T_min, m->T_max, *T, std::exp(f));
+        twarnInstance_c(&o->callbacks, "Gas_computeState_phumRatiophixidg", o->mediumPointerID,
+                        "The temperature at which the humidity ratio %g has the relative humidity %g %% at p = %g Pa "
+                        "is %s the range %g to %g of the gas model (at %g K the relative humidity is %g %%); the "
+                        "range end is taken. No further warning for this end of the range.\n",
+                        o->humRatio, o->phi, o->p, above ? "above" : "below", m->T_min, m->T_max, *T, std::exp(f));
     }
     return true;
 }

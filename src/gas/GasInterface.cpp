@@ -35,9 +35,10 @@ bool unregisterGasObject(GasCache* object) {
 bool refuseGasComponentCount(const char* functionName, const char* mediumName, const GasModel* model, int nc,
                              const CallbackFunctions* callbacks, int mediumPointerID) {
     terrInstanceClassID_c(callbacks, 1, callbacks ? callbacks->instanceName : nullptr, functionName, mediumPointerID,
-                          "The input nc = %d does not fit %s: it has %d components (nc must be 1 or %d). No result "
+                          "The input nc = %d does not fit %s: it has %d component%s (nc must be %s%d). No result "
                           "is computed.\n",
-                          nc, mediumName ? mediumName : "(null)", model->nc, model->nc);
+                          nc, mediumName ? mediumName : "(null)", model->nc, model->nc == 1 ? "" : "s",
+                          model->nc == 1 ? "" : "1 or ", model->nc);
     return false;
 }
 

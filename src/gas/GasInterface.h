@@ -177,7 +177,7 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
     return guardedCall(functionName, sentinel, [&]() -> double {
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return sentinel;
-        CallScope call(functionName, &o->model->mediumMask);
+        CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
         if (insideInternalCall()) return op(o, o->model);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
         const unsigned messagesBefore = messagesSent;
@@ -265,7 +265,7 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
     guardedCall(functionName, [&] {
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return;
-        CallScope call(functionName, &o->model->mediumMask);
+        CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
         if (insideInternalCall()) return body(o, o->model);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
             for (double* out : outputs) putGasOutput(out, sentinel);

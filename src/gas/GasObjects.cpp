@@ -36,7 +36,7 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
-    CallScope call(functionName, mediumName);
+    CallScope call(functionName, mediumName, &callbacks);
 
     const MessageRoute route{&callbacks, -2};
     if (!componentCountPossible(route, functionName, nc, kMaxGasComponents) ||

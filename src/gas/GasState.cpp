@@ -614,7 +614,8 @@ namespace {
 void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
     if (!(p >= 1e-20 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "p(=%g) <= 1e-20, limiting to 1e-20\n", p);
+        twarnInstance_c(&o->callbacks, "Gas_computeState_pTxi", o->mediumPointerID,
+                        "p = %g Pa is below 1e-20 Pa; the state is taken at 1e-20 Pa.\n", p);
         p = 1e-20;
     }
     o->p = p;
@@ -768,7 +769,7 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     o->dTdp_hxi = 0;
     if (c >= 0) o->Y = (o->h - xi_c * o->Y_reference) / (1 - xi_c);
     if (!std::isfinite(o->d) || o->d == 0) {
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is NAN! Inputs, p=%g, T=%g\n", p, T);
+        GAS_MESSAGE(o, "Gas_computeState_pTxi", "The density is not a number at p = %g Pa, T = %g K.\n", p, T);
         o->d = 1e-20;
     } else if (o->d < 0) {
         GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is negative! Inputs, p=%g, T=%g\n", p, T);

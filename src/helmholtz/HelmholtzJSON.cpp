@@ -524,7 +524,10 @@ void writeCoefficientsFromJSONFile(const char* fluidName, const HelmholtzCoeffic
     stream.Flush();
     ok = !std::ferror(file) && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (!ok) writerError(callbacks, "Failed to write file \"%s\".\n", path.c_str());
+    if (!ok)
+        writerError(callbacks, "Failed to write file \"%s\".\n", path.c_str());
+    else
+        TM_printf("Coefficient file of %s written to %s\n", fluidName, path.c_str());
 }
 
 HelmholtzCoefficients readCoefficientsFromJSONFile(const char* fluidName) {

@@ -153,7 +153,8 @@ void writePrecalculatedSaturationTables(RefrigerantProperties* record, const Cal
 }
 
 VLEFluidInfoStruct helmholtzFluidInfo(const std::string& mediumName, const HelmholtzEquationOfStateVLE* equationOfState,
-                                      const TransportProperties::BaseTransportProperties* transportModel) {
+                                      const TransportProperties::BaseTransportProperties* transportModel,
+                                      const HelmholtzSplineInterpolationForSaturationProperties* table) {
     VLEFluidInfoStruct info = emptyVLEFluidInfoStruct();
     copyInfoText(info.ShortName, mediumName.c_str());
     copyInfoText(info.ModelName, "Vedur Helmholtz Equation Of State Model 3.0.1");
@@ -179,12 +180,17 @@ VLEFluidInfoStruct helmholtzFluidInfo(const std::string& mediumName, const Helmh
     info.CriticalDensityCalc = c.CriticalDensityCalc_SI;
     info.AcentricFactor = c.AcentricFactor;
     info.DipoleMoment = c.DipoleMoment;
+    // The active reference state, by the codes of the coefficient files.
+    const ReferenceStates active =
+        table && table->activeReference != NoReferenceState ? table->activeReference : c.DefaultReferenceState;
     const char* reference = "Undefined";
-    switch (c.DefaultReferenceState) {
+    switch (active) {
     case IIR: reference = "IIR"; break;
     case NBP: reference = "NBP"; break;
-    case TRP: reference = "TriplePoint"; break;
+    case TRP: reference = "TRP"; break;
     case ASHRAE: reference = "ASH"; break;
+    case OTH: reference = "OTH"; break;
+    case OT0: reference = "OT0"; break;
     default: break;
     }
     copyInfoText(info.DefaultReferenceState, reference);

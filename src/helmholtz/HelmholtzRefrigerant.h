@@ -51,9 +51,12 @@ bool buildHelmholtzRefrigerant(const HelmholtzRefrigerant& model, const Helmholt
 
 // The information record of a Helmholtz fluid (its equation of state and
 // transport model; null parts leave their fields at the defaults).
+// table: the fluid's saturation table, whose applied reference state the
+// record names (the data set's own where none was applied).
 VLEFluidInfoStruct helmholtzFluidInfo(const std::string& mediumName,
                                       const Helmholtz::HelmholtzEquationOfStateVLE* equationOfState,
-                                      const Helmholtz::TransportProperties::BaseTransportProperties* transportModel);
+                                      const Helmholtz::TransportProperties::BaseTransportProperties* transportModel,
+                                      const HelmholtzSplineInterpolationForSaturationProperties* table);
 
 // The record's molar mass and critical block from the table: critical point
 // (also the cricondenbar) and cricondentherm; conductivity and viscosity

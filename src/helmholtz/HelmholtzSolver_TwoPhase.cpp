@@ -303,7 +303,7 @@ void HelmholtzSolver::computeSurfaceTension(RefrigerantProperties* r) {
 // ---------------------------------------------------------------- information
 
 VLEFluidInfoStruct HelmholtzSolver::getVLEFluidInfoStruct() {
-    return helmholtzFluidInfo(mediumName, equationOfState.get(), transportModel.get());
+    return helmholtzFluidInfo(mediumName, equationOfState.get(), transportModel.get(), saturationTable.get());
 }
 
 }  // namespace Vedur

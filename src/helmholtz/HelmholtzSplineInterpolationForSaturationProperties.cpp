@@ -160,8 +160,10 @@ void HelmholtzSplineInterpolationForSaturationProperties::ReferenceState(Referen
         break;
     }
     default:  // OT0 and anything else: unchanged
+        if (state == OT0) activeReference = OT0;
         return;
     }
+    activeReference = state;
     const int N = DimArraySaturation;
     if (ArraySaturation) {
         for (int side = 0; side < 2; ++side) {

@@ -39,6 +39,9 @@ public:
     // positive), OT0 nothing. The splines are not refitted.
     void ReferenceState(ReferenceStates state, double T, double d, double h, double s,
                         RefrigerantProperties* properties) override;
+    // The reference state last applied (NoReferenceState: none, the
+    // equation's own constants hold).
+    ReferenceStates activeReference = NoReferenceState;
 
     // Takes a copy of the built-in table of the medium (exact, case-sensitive
     // name); leaves the table empty for any other name.

@@ -20,7 +20,7 @@ const char* fluidNameOf(const HelmholtzEquationOfState* eos) {
 
 void report(const CallbackFunctions* callbacks, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void report(const CallbackFunctions* callbacks, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!Gb_error_wanted()) return;
     const char* instanceName = callbacks ? callbacks->instanceName : nullptr;
     va_list args;
     va_start(args, format);

@@ -64,7 +64,7 @@ bool SplineInterpolationSolver::ThisSolverMightBeApplicable(std::vector<std::str
     outsideRegistryLock([&] {
         terrInstanceClassID_c(callbacks, 2, instanceNameOf(callbacks),
                               "SplineInterpolationSolver::ThisSolverMightBeApplicable", -2,
-                              "File %s not found. Check if the data path is correct!\n", name.c_str());
+                              "%s.\n", missingTableFileText(leading).c_str());
     });
     return false;
 }

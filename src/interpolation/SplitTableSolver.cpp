@@ -269,7 +269,7 @@ std::string SplitTableSolver<Set>::loadPath(const std::string& fileName, const c
     if (fileName.empty())
         noteConstructionProblem(std::string(word) + " needs the option FILENAME=<file>");
     else if (path.empty() || !Gb_FileExists(path.c_str()))
-        noteConstructionProblem("File " + (path.empty() ? fileName : path) + " not found");
+        noteConstructionProblem(missingTableFileText(fileName));
     else
         return path;
     return std::string();

@@ -61,6 +61,15 @@ inline std::string tableFilePath(const std::string& value) {
     return folders.empty() ? std::string() : folders.front() + "/" + name;
 }
 
+// The text of a table file that is not found: a bare name lists the data
+// folders tried, a name with a folder is named as given.
+inline std::string missingTableFileText(const std::string& value) {
+    const std::string name = unquotedTableName(value);
+    if (!name.empty() && isBareName(name))
+        return "File " + name + " is in none of the data folders (folders tried: " + Gb_dataPathsTried() + ")";
+    return "File " + name + " not found";
+}
+
 // Where a table is saved under such a value: a name without a folder in the
 // user's first writable data folder (never in the library's own data), a name
 // with a folder at that path (the folder must exist and be writable; the file

@@ -75,7 +75,8 @@ void onLiquidObjectBlock(const char* functionName, void* object, const double* x
     if (!object) return;
     guardedCall(functionName, [&] {
         auto* given = static_cast<LiquidBasePropertyCache*>(object);
-        CallScope call(functionName, given->model ? &given->model->mediumMask : nullptr);
+        CallScope call(functionName, given->model ? &given->model->mediumMask : nullptr, &given->callbacks,
+                       given->mediumPointerID);
         LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
         if (!o) return;
         {

@@ -144,9 +144,10 @@ bool liquidCountFitsModel(const char* functionName, const char* mediumName, cons
                           const CallbackFunctions* callbacks) {
     if (nc == 1 || nc == model->nc) return true;
     terrInstanceClassID_c(callbacks, 1, callbacks->instanceName, functionName, -2,
-                          "The input nc = %d does not fit %s: it has %d component%s (nc must be 1 or %d). No result "
+                          "The input nc = %d does not fit %s: it has %d component%s (nc must be %s%d). No result "
                           "is computed.\n",
-                          nc, mediumName, model->nc, model->nc == 1 ? "" : "s", model->nc);
+                          nc, mediumName, model->nc, model->nc == 1 ? "" : "s", model->nc == 1 ? "" : "1 or ",
+                          model->nc);
     return false;
 }
 

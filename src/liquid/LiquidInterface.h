@@ -164,7 +164,7 @@ double onLiquidObject(const char* functionName, void* object, const double* xi, 
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
         auto* o = static_cast<LiquidBasePropertyCache*>(object);
         if (!o->model) return kLiquidNoResult;
-        CallScope call(functionName, &o->model->mediumMask);
+        CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
         if (insideInternalCall()) return op(o, o->model);
         if (!liquidObjectInputsUsable(functionName, o, xi, inputs)) return kLiquidNoResult;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });

@@ -284,18 +284,19 @@ int LiquidBase_noteTemperatureRangeChange(const LiquidBasePropertyCache* o, int*
                                           const char* function, const char* subject, double T) {
     if (o->quietRange) return state;
     const double low = o->T_min, high = o->T_max;
-    char object[48] = "";
-    if (o->mediumPointerID >= 0) std::snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
+    // (Named as every message of the object: within an exported call by
+    // that function and the object's instance.)
     if (state != 0 && (*rangeState != state || T < 0.5 * low || T > 2 * high)) {
-        twarn_c("%s%s: T = %.17g is %s the range %g to %g of %s; the properties are extrapolated from the range "
-                "end%s.\n",
-                function, object, T, state < 0 ? "below" : "above", low, high, subject,
-                T < 0.5 * low ? ", far below it (under half the lower end)"
-                : T > 2 * high ? ", far above it (over twice the upper end)"
-                               : "");
+        twarnInstance_c(&o->callbacks, function, o->mediumPointerID,
+                        "T = %.17g is %s the range %g to %g of %s; the properties are extrapolated from the range "
+                        "end%s.\n",
+                        T, state < 0 ? "below" : "above", low, high, subject,
+                        T < 0.5 * low ? ", far below it (under half the lower end)"
+                        : T > 2 * high ? ", far above it (over twice the upper end)"
+                                       : "");
     } else if (state == 0 && !std::isnan(T)) {
-        twarn_c("%s%s: T = %.17g is within the range %g to %g of %s again.\n", function, object, T, low, high,
-                subject);
+        twarnInstance_c(&o->callbacks, function, o->mediumPointerID,
+                        "T = %.17g is within the range %g to %g of %s again.\n", T, low, high, subject);
     }
     if (!std::isnan(T)) *rangeState = state;
     return state;

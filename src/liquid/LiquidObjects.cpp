@@ -34,7 +34,7 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
-    CallScope call(functionName, mediumName);
+    CallScope call(functionName, mediumName, &callbacks);
 
     if (!liquidNameCallPossible(functionName, mediumName, {}, xi, nc, {&callbacks, -2})) return nullptr;
     double* composition = nullptr;

@@ -1099,7 +1099,9 @@ Record* construct(const char* medium, const char* options, const CallbackFunctio
             if (!path.empty()) break;
         }
         if (path.empty()) {
-            report("File can't be opened\n");
+            const std::string text = "No file Liquid_" + std::string(medium) + ".json or Liquid_" + medium +
+                                     ".cfg is in the data folders; folders tried: " + Gb_dataPathsTried() + ".\n";
+            report(text.c_str());
             return nullptr;
         }
     }

@@ -98,7 +98,7 @@ bool allFinite(const std::vector<double>& v) {
 
 void SplineMixtureSolver::reportTo(const RefrigerantProperties* record, const CallbackFunctions* callbacks,
                                    const char* function, const char* format, ...) {
-    if (!Gb_get_debug_level(GB_DEBUG_ERROR)) return;
+    if (!Gb_error_wanted()) return;
     va_list args;
     va_start(args, format);
     if (record)

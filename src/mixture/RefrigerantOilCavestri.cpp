@@ -241,8 +241,7 @@ void HelmholtzCavestriSolver::computeSaturationProperties_pxi(double p, const do
         const double fs = CavestriResidualPressure_T(&u, Ts);
         if (brentCavestriPressureT->zbrentStart(&u, Ts, fs, Ta, fa, Tb, fb, &Tbubble) != 0) {
             r->fatalError_Class(tag,
-                                "\n Root finding (for bubble temperature of mixture) was unsuccessful! \t\t\t\t\t \n p "
-                                "= %g ; xi[0] = %g",
+                                "The search of the bubble temperature failed at p = %g, xi[0] = %g.",
                                 p, z);
             Tbubble = Ts;
         }
@@ -688,7 +687,9 @@ double HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, do
                                 p, T, z);
         const double qLowP = blendedVapourFraction(p - dp, T, z, r, &ok);
         if (!ok)
-            r->fatalError_Class(tag, "\n Root finding for Dq_Dp_Tz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
+            r->fatalError_Class(tag,
+                                "The search of the quality slope in p (at constant T) failed at p = %g, T = %g, "
+                                "xi[0] = %g.",
                                 p, T, z);
         qT = (qPlus - qMinus) / ((T + dT) - (T - dT));
         qp = (qLowP - qm) / ((p - dp) - p);

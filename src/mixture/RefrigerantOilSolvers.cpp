@@ -227,7 +227,7 @@ void RefrigerantOilSolver::computeTransportProperties(RefrigerantProperties* r) 
 }
 
 VLEFluidInfoStruct RefrigerantOilSolver::getVLEFluidInfoStruct() {
-    return helmholtzFluidInfo(mediumName, eos.get(), transport.get());
+    return helmholtzFluidInfo(mediumName, eos.get(), transport.get(), satTable.get());
 }
 
 // ---------------------------------------------------------------- Thome's method

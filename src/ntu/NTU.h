@@ -67,6 +67,10 @@ struct NTUCache {
     // outputs the object still holds; kA unset once another evaluation ran.
     double kA = kNTUUnset, pGas = kNTUUnset, hGas = kNTUUnset, mGas = kNTUUnset;
     double pVLE = kNTUUnset, hVLE = kNTUUnset, mVLE = kNTUUnset;
+    // The object's own sinks as given at creation (null: the process's when
+    // it reports) and its instance name (owned): its calls' messages go
+    // there and name it.
+    CallbackFunctions route{};
     double* xiGas = nullptr;  // owned, kNTUMaxFractions values
     double* xiVLE = nullptr;  // owned, kNTUMaxFractions values
     double dhGasZone[3] = {kNTUUnset, kNTUUnset, kNTUUnset};

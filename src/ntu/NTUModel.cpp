@@ -152,6 +152,7 @@ NTUCache* NTUCache_Constructor(int id, NTUModel* model) {
 
 void NTUCache_Destructor(NTUCache* cache) {
     if (!cache) return;
+    destroyCallbackFunctions(&cache->route);
     delete[] cache->xiGas;
     delete[] cache->xiVLE;
     delete cache;
@@ -209,6 +210,13 @@ NTUCache* createObject(const char* gasName, int gasFlags, const double* gasXi, i
     std::lock_guard<LibraryMutex> lock(lock_ntu);
     NTUCache* cache = NTUCache_Constructor(get_ntuPointer_ID(), model);
     inc_ntuPointer_ID();
+    CallbackFunctions own;
+    resetCallbackFunctions(&own);
+    own.messageFunction = messageFunction;
+    own.errorFunction = errorFunction;
+    own.errorLevelFunction = errorLevelFunction;
+    own.instanceName = callbacks.instanceName;
+    copyCallbackFunctions(&cache->route, &own);
     return cache;
 }
 
@@ -233,7 +241,7 @@ bool ntuOutputsFinite(const NTUCache* c) {
 bool ntuCallPossible(const char* function, const NTUCache* c, const double* gasXi, const double* vleXi, double kA,
                      double kAFraction, double pGas, double hGas, double mGas, double pVLE, double hVLE, double mVLE) {
     if (insideInternalCall()) return true;
-    const MessageRoute route{nullptr, c->id};
+    const MessageRoute route{&c->route, c->id};
     return inputsPossible(route, function,
                           {nonNegativeInput("kA", kA), finiteInput("kAFraction", kAFraction),
                            positiveInput("pGas", pGas), finiteInput("hGas", hGas), finiteInput("mGas", mGas),
@@ -300,7 +308,9 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
         double hGas, double mGas, double pVLE, double hVLE, double mVLE, double* dhGas, double* dhVLE,             \
         double* kAFractionZone1, double* kAFractionZone2, int* zone VEDUR_NTU_ZONE_OUTPUTS_##zones) {              \
         static const char* const fn = "Vedur_NTUObjectFunctions_" #name;                                           \
-        CallScope call(fn, static_cast<const int*>(nullptr));                                                      \
+        const NTUCache* named = static_cast<const NTUCache*>(object); /* the call says one thing */              \
+        const CallScope call(fn, static_cast<const int*>(nullptr), named ? &named->route : nullptr,                \
+                             named ? named->id : -2);                                                              \
         return guardedCall(fn, kNTUUnset, [&]() -> double {                                                        \
             double* outputs[] = {dhGas, dhVLE, kAFractionZone1, kAFractionZone2 VEDUR_NTU_ZONE_MISSING_##zones};   \
             NTUCache* c = static_cast<NTUCache*>(object);                                                          \
@@ -317,7 +327,7 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
                 if (c->model->name != c->model->computeGasVLE) c->kA = kNTUUnset;                                  \
             }                                                                                                      \
             if (!insideInternalCall() &&                                                                           \
-                !resultPossible({nullptr, c->id}, fn, ntuOutputsFinite(c) ? c->result : std::nan(""))) {          \
+                !resultPossible({&c->route, c->id}, fn, ntuOutputsFinite(c) ? c->result : std::nan(""))) {          \
                 writeMissing(outputs, static_cast<int>(sizeof outputs / sizeof outputs[0]), zone);                 \
                 return kNTUUnset;                                                                                  \
             }                                                                                                      \

@@ -28,22 +28,22 @@ double failed(const char* function, const char* format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    terrClass_c(function, "%s", text);
+    tdetail_c(function, "%s", text);  // an error of its own; a detail within an exported call
     return 0.0;
 }
 
-double noFunction(const char* function) { return failed(function, "No residual function given to ZBRENT; 0 is returned.\n"); }
+double noFunction(const char* function) { return failed(function, "No residual function is given to the root search; 0 is returned.\n"); }
 
 double notBracketed(const char* function, double a, double fa, double b, double fb) {
     return failed(function,
-                  "Root must be bracketed in ZBRENT: the function minus the target is %g at %g and %g at %g (the "
+                  "A root search found no solution: the function minus the target is %g at %g and %g at %g (the "
                   "same sign); 0 is returned.\n",
                   fa, a, fb, b);
 }
 
 double residualFailed(const char* function, double a, double b) {
     return failed(function,
-                  "Residual could not be calculated in ZBRENT (not a number) in the search between %g and %g; 0 is "
+                  "A root search failed: the function is not a number in the search between %g and %g; 0 is "
                   "returned.\n",
                   a, b);
 }
@@ -75,7 +75,7 @@ double plainSearch(const char* function, const BrentState& s, Residual&& residua
             break;
     }
     return failed(function,
-                  "Maximum number of iterations (%d) exceeded in ZBRENT in the search between %g and %g; 0 is "
+                  "A root search did not converge in %d steps between %g and %g; 0 is "
                   "returned.\n",
                   cap, s.a, s.b);
 }

@@ -196,24 +196,22 @@ private:
         }
         return capReached(s.a, s.b);
     }
+    // (Reported as details: a call that says nothing else says this.)
     int residualFailed(double a, double b) const {
         if (!quiet)
-            terrClass_c(name, "Residual could not be calculated in CBrent (not a number) in the search between %g and %g.\n",
-                        a, b);
+            tdetail_c(name, "A root search failed: its residual is not a number between %g and %g.\n", a, b);
         return 1;
     }
     int notBracketed(double a, double fa, double b, double fb) const {
         if (!quiet)
-            terrClass_c(name,
-                        "Root must be bracketed in CBrent. Wrong min and max values have been used: the residual is "
-                        "%g at %g and %g at %g.\n",
-                        fa, a, fb, b);
+            tdetail_c(name,
+                      "A root search found no solution: its residual is %g at %g and %g at %g, of the same sign.\n",
+                      fa, a, fb, b);
         return 2;
     }
     int capReached(double a, double b) const {
         if (!quiet)
-            terrClass_c(name, "Maximum number of iterations (%d) exceeded in CBrent in the search between %g and %g.\n",
-                        maxIterations, a, b);
+            tdetail_c(name, "A root search did not converge in %d steps between %g and %g.\n", maxIterations, a, b);
         return 3;
     }
 };

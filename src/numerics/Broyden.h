@@ -177,7 +177,7 @@ private:
         if (xScale) {
             for (int i = 1; i <= N; ++i) {
                 if (xScale[i] < 0.0) xScale[i] = -xScale[i];
-                if (xScale[i] == 0.0) terr_c("xScale[i]<=0 in CBroyden\n");
+                if (xScale[i] == 0.0) tdetail_c("CBroyden", "A two-unknown search has a scale of 0 for an unknown.\n");
                 xs[i] /= xScale[i];
             }
         }

@@ -85,7 +85,7 @@ void backSubstitute(double** a, int n, const int* indx, double* b) {
 
 namespace Vedur {
 
-void reportSingularBroydenMatrix() { terr_c("Singular matrix in routine CBroyden::LUDCMP\n"); }
+void reportSingularBroydenMatrix() { tdetail_c("CBroyden", "A two-unknown search met a singular matrix.\n"); }
 
 void ludcmp(double** a, int n, int* indx, double* d) {
     if (n <= 0) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "base/InputCheck.h"
@@ -269,6 +270,10 @@ double rtCall(const char* function, const RTRefrigerant* record, Inputs inputs, 
         return -1;
     }
     bool passed = rtInputsWithin(record, inputs);  // every check passed and within range
+    // A call outside the windows may say something: one message (see
+    // CallScope); a call within them passes without a scope.
+    std::optional<CallScope> call;
+    if (__builtin_expect(!passed, false)) call.emplace(function, static_cast<const char*>(nullptr));
     if (__builtin_expect(!passed, false) && !insideInternalCall()) {
         if (!inputsPossible(globalRoute(), function, inputs)) {
             rtWriteOutputs(outputs, [](size_t) { return -1.0; }, all);

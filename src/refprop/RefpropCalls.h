@@ -54,7 +54,7 @@ struct LibraryStatus {
     [[gnu::format(printf, 4, 5)]] bool report(const RefrigerantProperties* r, const char* context,
                                               const char* format, ...) {
         if (ierr == 0) return false;
-        if (Gb_get_debug_level(GB_DEBUG_ERROR)) {
+        if (Gb_error_wanted()) {
             va_list args;
             va_start(args, format);
             r->vreport(1, context, format, args);

@@ -728,7 +728,8 @@ void RefpropSolver::computeTransportProperties(RefrigerantProperties* r) {
         st.report(r, context, "Refprop Error Message(p=%g, h=%g):\n%s\n", r->p, r->h, st.text());
     }
     if (r->lambda < 1e-20 || r->lambda > 1e10)
-        r->error_Class(context, "RefpropSolver::computeTransportProperties: lambda=%g, nu=%g, p=%g, h=%g\n", r->lambda,
+        r->error_Class(context, "The thermal conductivity lies outside 1e-20 to 1e10 W/(m K) here (lambda = %g, nu = %g at p = %g, "
+                       "h = %g).\n", r->lambda,
                        r->nu, r->p, r->h);
     if (r->lambda <= 0 || r->lambda > 1e20) r->lambda = 1e20;
     if (r->cp <= 0 || r->cp > 1e20) r->cp = 1e20;

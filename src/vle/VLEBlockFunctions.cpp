@@ -120,6 +120,7 @@ template <class Op>
 VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs, const double* xi,
                                    bool needsComposition, std::initializer_list<Switch> switches, Op&& op,
                                    Outputs outputs) {
+    const CallScope call = objectCallScope(name, object);
     const double status = onObject(
         name, object, inputs, {needsComposition, nullptr}, xi, [&](RP* r) { switchOn(r, switches); },
         [&](FluidSolver* solver, RP* r) { return op(solver, r) ? 0.0 : -1.0; });
@@ -149,6 +150,16 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
 // and the saturation fields hold the last evaluation of the search; dropping
 // the level to 1 makes the next state request recompute both.
 void afterSaturationSearch(RP* r) { r->validityLevel = std::min(r->validityLevel, 1); }
+
+// Whether the object's medium has two components, as a block of a binary
+// mixture needs; otherwise the call says so.
+bool binaryMedium(const char* name, const RP* r) {
+    if (r->nc == 2) return true;
+    const FluidSolver* solver = r->vleFluidSolver();
+    r->error_Class(name, "This function needs a mixture of two components; the medium %s has %d. No result is computed.\n",
+                   solver ? solver->displayName().c_str() : "?", r->nc);
+    return false;
+}
 
 }  // namespace
 }  // namespace Vedur
@@ -248,9 +259,10 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationProperties_pT(double p, double T, voi
     const Outputs outputs{VEDUR_BUBBLE_DEW_OUTPUTS, firstComponent(xi_vbubble, &RP::xi_vbubble), VEDUR_DEW_OUTPUTS,
                           firstComponent(xi_ldew, &RP::xi_ldew)};
     static const char* const name = "Vedur_VLEFluid_saturationProperties_pT";
+    const CallScope call = objectCallScope(name, object);
     if (object && ((!insideInternalCall() && !objectCallPossible(name, recordOf(object), VEDUR_VLE_INPUTS_pTxi(p, T),
                                                                  kWithoutComposition, nullptr)) ||
-                   recordOf(object)->nc != 2)) {
+                   !binaryMedium(name, recordOf(object)))) {
         failOutputs(outputs);
         return;
     }
@@ -346,16 +358,28 @@ VEDUR_CRITICAL_BLOCKS(VEDUR_CRITICAL_BLOCK)
 
 namespace {
 
+// Whether the object's medium is a mixture of saturation tables (bounds);
+// otherwise the call says that it has none.
+MixtureBounds* mixtureBoundsOf(const char* name, RP* r) {
+    FluidSolver* solver = r->solver();
+    MixtureBounds* bounds = solver ? dynamic_cast<MixtureBounds*>(solver) : nullptr;
+    if (!bounds && solver)
+        r->error_Class(name, "The medium %s is no mixture of saturation tables: it has no such bounds (-1).\n",
+                       solver->displayName().c_str());
+    return bounds;
+}
+
 // Runs op(solver, bounds, record) between the hooks when the object's solver
 // offers mixture bounds; false (outputs to be set to -1) otherwise.
 template <class Op>
 bool onMixtureSolver(const char* name, void* object, Inputs inputs, bool composition, const double* xi, Op&& op) {
     if (!object) return false;
+    const CallScope call = objectCallScope(name, object);
     RP* r = recordOf(object);
     if (!r->solver()) return false;
     if (!insideInternalCall() && !objectCallPossible(name, r, inputs, {composition, nullptr}, xi)) return false;
     FluidSolver* solver = r->solver();
-    MixtureBounds* bounds = solver ? dynamic_cast<MixtureBounds*>(solver) : nullptr;
+    MixtureBounds* bounds = mixtureBoundsOf(name, r);
     if (!bounds) return false;
     return guardedCall(name, false, [&] {
         bool done;
@@ -369,6 +393,15 @@ bool onMixtureSolver(const char* name, void* object, Inputs inputs, bool composi
 }
 
 AdsorptionQueries* adsorptionOf(FluidSolver* solver) { return dynamic_cast<AdsorptionQueries*>(solver); }
+
+// The pressure range of the mixture's saturation tables; a mixture without
+// tables says that it has no such bounds.
+bool tablesOf(const char* name, MixtureBounds* bounds, RP* r, double* first, double* last) {
+    if (bounds->tablePressureRange(first, last)) return true;
+    r->error_Class(name, "The medium %s holds no saturation tables: it has no such bounds (-1).\n",
+                   r->solver()->displayName().c_str());
+    return false;
+}
 
 }  // namespace
 
@@ -401,7 +434,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationPropertyBounds_xi(const double* xi, v
             return true;
         }
         double first, last;
-        if (!bounds->tablePressureRange(&first, &last)) return false;
+        if (!tablesOf(name, bounds, r, &first, &last)) return false;
         v[0] = first;
         v[1] = last;
         v[2] = std::max(bounds->TSatMin_p(first), bounds->TSatMax_p(first));
@@ -417,14 +450,16 @@ VEDUR_EXPORT void Vedur_VLEFluid_saturationPropertyBounds_xi(const double* xi, v
 VEDUR_EXPORT void Vedur_VLEFluid_saturationPropertyBounds_p(double p, void* object, double* TMin, double* TMax) {
     double a = -1, b = -1;
     const bool ok = onMixtureSolver("Vedur_VLEFluid_saturationPropertyBounds_p", object, VEDUR_VLE_INPUTS_pxi(p),
-                                    false, nullptr, [&](FluidSolver* solver, MixtureBounds* bounds, RP*) {
+                                    false, nullptr, [&](FluidSolver* solver, MixtureBounds* bounds, RP* r) {
                                         if (AdsorptionQueries* adsorption = adsorptionOf(solver)) {
                                             a = adsorption->T_Amaxline_p(p);
                                             b = adsorption->T_Aminline_p(p);
                                             return true;
                                         }
                                         double first, last;
-                                        if (!bounds->tablePressureRange(&first, &last)) return false;
+                                        if (!tablesOf("Vedur_VLEFluid_saturationPropertyBounds_p", bounds, r,
+                                                      &first, &last))
+                                            return false;
                                         a = bounds->TSatMin_p(p);
                                         b = bounds->TSatMax_p(p);
                                         return true;
@@ -473,6 +508,7 @@ template <class Values>
 void derivativeBlock(const char* name, void* object, const double* xi, double p, double h, double der_p,
                      double der_h, const DerivativeRules& rules, std::initializer_list<double*> scalars,
                      Values&& values) {
+    const CallScope call = objectCallScope(name, object);
     guardedCall(name, [&] {
         if (!object || !recordOf(object)->vleFluidSolver() ||
             (!insideInternalCall() &&

@@ -17,6 +17,7 @@ using StateStep = void (FluidSolver::*)(double, double, const double*, RP*);
 void phaseCode(const char* name, void* object, Inputs inputs, double x, double y, const double* xi, StateStep step,
                double value, bool aboveMeansVapour, double RP::*liquid, double RP::*vapour, int* phase) {
     int code = -1;
+    const CallScope call = objectCallScope(name, object);
     onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
         (s->*step)(x, y, xi, r);
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
@@ -30,6 +31,7 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
 // derivatives without lowering the cache level.
 void enthalpyOfQuality(const char* name, void* object, Inputs inputs, double x, double q, const double* xi,
                        StateStep step, double* h) {
+    const CallScope call = objectCallScope(name, object);
     // The result as the bracket reviewed it: a refused one is never written.
     const double value = onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
@@ -45,6 +47,7 @@ void enthalpyOfQuality(const char* name, void* object, Inputs inputs, double x, 
 template <class Rule>
 double timeDerivative(const char* name, void* object, Inputs inputs, double x, double y, const double* xi,
                       StateStep step, Rule&& rule) {
+    const CallScope call = objectCallScope(name, object);
     const double status = onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {

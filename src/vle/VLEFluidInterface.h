@@ -97,6 +97,17 @@ inline MessageRoute routeOf(const RefrigerantProperties* record) {
     return {&record->functions, record->instanceID};
 }
 
+// The call scope of an exported function on an object (see CallScope): its
+// messages take the medium's debug mask and name the object. For the
+// exports whose steps run several brackets (blocks, derivatives, cached
+// values), so that the whole call says one thing.
+inline CallScope objectCallScope(const char* functionName, const void* object) {
+    const auto* record = static_cast<const RefrigerantProperties*>(object);
+    const FluidSolver* solver = record ? record->vleFluidSolver() : nullptr;
+    return CallScope(functionName, solver ? &solver->mediumMask : static_cast<const int*>(nullptr),
+                     record ? &record->functions : nullptr, record ? record->instanceID : -2);
+}
+
 // What a result may be, as an input of its quantity: any finite number, a
 // number above 0 (temperatures, pressures, densities) or a fraction from 0
 // to 1 (mass and mole fractions, the vapour quality).
@@ -159,6 +170,11 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
                                      ResultKind kind, unsigned messagesBefore,
                                      const std::string& rangeNote = std::string());
+// A call whose result is unusual: one that said why (op said something) is
+// remembered with its inputs; one that said nothing and has the inputs of
+// the record's last refusal (the refused state is cached) gives that
+// refusal's reason.
+VEDUR_CHECK_COLD void noteRefusal(RefrigerantProperties* record, const char* functionName, bool said);
 // The range warnings of a call, kept by note: for a result that is refused,
 // the text of the first (the rest go to the log), which the refusal carries;
 // otherwise they are sent and the text is empty.
@@ -320,8 +336,8 @@ VEDUR_CHECK_INLINE void noteRangeAfterCall(const char* functionName, FluidSolver
 // passedBefore). Inputs (p, h) that pass it are kept in the record.
 template <class Op>
 VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolver* solver,
-                                            RefrigerantProperties* record, bool checked, Inputs inputs, Op&& op,
-                                            bool rangeKnown = false) {
+                                            RefrigerantProperties* record, bool checked, Inputs inputs,
+                                            const double* xi, Op&& op, bool rangeKnown = false) {
     double result;
     unsigned messagesBefore;
     {
@@ -338,6 +354,8 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         // extrapolation) is one refusal that names the range; a marker is
         // explained unless the op itself said why (the range note does not
         // count).
+        describeCallInputsInLine(inputs, xi, record->nc - 1);
+        noteRefusal(record, functionName, messagesSent != messagesBefore);
         const unsigned messagesOfOp = messagesSent - messagesBefore;
         std::string rangeNote;
         if (!rangeKnown) {
@@ -383,7 +401,7 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
             if (checked && !indexFitsMedium(functionName, routeOf(record), solver, arguments)) return -1.0;
             // (The inputs were tested above; the range test is skipped for
             // inputs that passed it before with the state still held.)
-            return computeOnRecord(functionName, solver, record, checked, inputs, op,
+            return computeOnRecord(functionName, solver, record, checked, inputs, xi, op,
                                    checked && passedBefore(record, inputs));
         });
     });
@@ -403,7 +421,8 @@ VEDUR_BRACKET_INLINE double onObjectWith(const char* functionName, void* object,
     RefrigerantProperties* record = static_cast<RefrigerantProperties*>(object);
     FluidSolver* solver = record->vleFluidSolver();
     if (!solver) return -1.0;
-    CallScope call(functionName, &solver->mediumMask);  // its messages take the medium's debug mask
+    // Its messages take the medium's debug mask and name the object.
+    CallScope call(functionName, &solver->mediumMask, &record->functions, record->instanceID);
     const bool checked = !insideInternalCall();
     // (Inputs that passed before with the state still held are not tested
     // again; the composition and index are.)
@@ -414,7 +433,7 @@ VEDUR_BRACKET_INLINE double onObjectWith(const char* functionName, void* object,
         return -1.0;
     return guardedCall(functionName, -1.0, [&]() -> double {
         prepare(record);
-        return computeOnRecord(functionName, solver, record, checked, inputs, op, passed);
+        return computeOnRecord(functionName, solver, record, checked, inputs, xi, op, passed);
     });
 }
 
@@ -495,7 +514,7 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
                              holdsCheckedStateOfEnthalpy(record, x, y) && (!Indexed || (n >= 0 && n < solver->nc)) &&
                              (record->nc < 2 || (record->nc == 2 && xi && xi[0] >= 0 && xi[0] <= 1)),
                          true)) {
-        CallScope call(functionName, &solver->mediumMask);
+        CallScope call(functionName, &solver->mediumMask, &record->functions, record->instanceID);
         return guardedCall(functionName, -1.0, [&]() -> double {
             const unsigned messagesBefore = messagesSent;
             const double result =

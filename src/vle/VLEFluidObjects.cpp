@@ -53,6 +53,20 @@ std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind 
     return text;
 }
 
+void noteRefusal(RefrigerantProperties* record, const char* functionName, bool said) {
+    const std::string& inputs = callInputs();
+    if (inputs.empty()) return;
+    if (said) {
+        // (Into the record's own strings: a refusal repeated at every step
+        // reuses their storage.)
+        callErrors(record->refusalReason);
+        if (record->refusalReason.empty()) return;
+        record->refusedInputs.assign(inputs);
+    } else if (record->refusedInputs == inputs && !record->refusalReason.empty()) {
+        record->error_Class(functionName, "%s\n", record->refusalReason.c_str());
+    }
+}
+
 double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
                     unsigned messagesBefore, const std::string& rangeNote) {
     const MessageRoute route = routeOf(record);
@@ -61,20 +75,15 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
         return -1.0;
     }
     if (result == -1.0 || result == -1e300) {
-        // A marker: said once per record (the medium's, for name-based calls)
-        // when the call gave no reason itself.
-        std::vector<const char*>& told = record->unansweredFunctions;
-        if (messagesSent == messagesBefore && std::find(told.begin(), told.end(), functionName) == told.end()) {
-            told.push_back(functionName);
+        // A marker: said by the call when the call gave no reason itself.
+        if (messagesSent == messagesBefore) {
             const FluidSolver* solver = record->vleFluidSolver();
-            const std::string medium = solver ? solver->libraryName + "." + solver->mediumName : std::string("?");
+            static const std::string unknown = "?";
+            const std::string& medium = solver ? solver->displayName() : unknown;
             terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
-                                  route.mediumPointerID,
-                                  "The medium %s gives no value here: the result is %g (%s). Reported once for this "
-                                  "%s.\n",
+                                  route.mediumPointerID, "The medium %s gives no value here: the result is %g (%s).\n",
                                   medium.c_str(), result,
-                                  result == -1.0 ? "the medium cannot provide this value" : "not computed",
-                                  record == (solver ? solver->defaultProperties : nullptr) ? "medium" : "object");
+                                  result == -1.0 ? "the medium cannot provide this value" : "not computed");
         }
         return result;
     }
@@ -123,7 +132,7 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     CallbackFunctions callbacks;
     setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
                                  errorLevelFunction);
-    CallScope call(functionName, mediumName);
+    CallScope call(functionName, mediumName, &callbacks);
 
     if (mediumName && !nameBasedCallPossible(functionName, {}, kWithComposition, xi, nc, {&callbacks, -2}))
         return nullptr;

@@ -63,6 +63,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
             if (targets[i]) *targets[i] = out[i];
     };
     static const char* const name = "Vedur_VLEFluid_meanDensity_phAhB";
+    const Vedur::CallScope call = Vedur::objectCallScope(name, objectA);
     auto* recordA = static_cast<Vedur::RefrigerantProperties*>(objectA);
     if (!objectA || !objectB || !recordA->vleFluidSolver() ||
         !static_cast<Vedur::RefrigerantProperties*>(objectB)->vleFluidSolver()) {

@@ -213,7 +213,7 @@ TEST(ModelicaGuide, DeclarationsMatchThePublicHeaders) {
     std::string modelica;
     for (const std::string& b : blocks(guide, "modelica")) modelica += b + "\n";
     const std::vector<ExternalCall> calls = externalCalls(modelica, objectClasses);
-    EXPECT_EQ(objectClasses, (std::set<std::string>{"VLEFluidObject", "DelayBuffer"}));
+    EXPECT_EQ(objectClasses, (std::set<std::string>{"VLEFluidObject", "RoutedVLEFluidObject", "DelayBuffer"}));
     std::set<std::string> declared;
     for (const ExternalCall& call : calls) {
         SCOPED_TRACE(call.modelicaFunction + " -> " + call.cFunction);

@@ -12,6 +12,7 @@
 
 #include "framework/Globals.h"
 #include "libzelmo.h"
+#include "support/DataFolders.h"
 #include "support/DocText.h"
 #include "support/MessageCapture.h"
 
@@ -78,15 +79,7 @@ TEST(PropertyTable, VleFamiliesProvideWhatTheReadmeTableSays) {
     zelmo_test::MessageCapture capture;  // the "not available" messages of the media
     // The data folder of the source tree (the water-ammonia table), for this
     // test only.
-    struct DataPath {
-        std::vector<std::string> previous;
-        DataPath() {
-            Gb_initialize();
-            previous = Gb_getDataPathCandidates();
-            Gb_setDataPathCandidates({std::string(ZELMO_SOURCE_DIR) + "/data"});
-        }
-        ~DataPath() { Gb_setDataPathCandidates(previous); }
-    } dataPath;
+    const zelmo_test::DataFolders dataPath({zelmo_test::sourceDataFolder()});
     for (const Medium& m : media) {
         SCOPED_TRACE(m.name);
         const auto row = rows.find(m.family);

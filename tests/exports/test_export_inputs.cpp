@@ -5,8 +5,9 @@
 // (and for a humid input that the saturation pressure of water makes
 // impossible),
 // no silent non-number for a possible one, a warning for a possible one beyond
-// the medium's range (each call the first beyond its range end), and no
-// crash for a null output;
+// the medium's range (each call the first beyond its range end), never more
+// than one message for a call, no message that carries an internal name of
+// the library, and no crash for a null output;
 // then it makes the valid calls, whose results must equal those of a child
 // that made only the valid calls (the bad calls left no state behind).
 #include <sys/wait.h>
@@ -309,6 +310,7 @@ struct Outcome {
     int messages = 0;
     int refusals = 0;   // messages refusing an input
     std::string texts;  // the first two messages, for failure reports
+    std::string internalName;  // an internal name that a message carries, or empty
 };
 
 struct CallSite {
@@ -323,6 +325,19 @@ struct CallSite {
 };
 
 bool isOutput(Kind k) { return k == Kind::OUT || k == Kind::START; }
+
+// Fragments of the library's own names (classes, internal functions and
+// root finders, doubled prefixes), which no message may carry: a message
+// names the exported function called.
+std::string internalNameIn(const std::string& text) {
+    static const char* const names[] = {"::", "CBrent", "CBroyden", "ZBRENT", "Root must be bracketed",
+                                        "computeState", "setVLE_", "LM_", "VEDUR.VEDUR.",
+                                        "VDIWA2006.VDIWA2006.", "VedurXTR", "Vedur-Error(, ", "(nc must be 1 or 1)",
+                                        "NTU_HX_", "Dq_Dp", "Input choice"};
+    for (const char* name : names)
+        if (text.find(name) != std::string::npos) return name;
+    return std::string();
+}
 
 // Objects of the child, by family.
 struct Objects {
@@ -426,6 +441,8 @@ Outcome run(CallSite& c, zelmo_test::MessageCapture& capture) {
     Outcome o;
     const std::vector<std::string> texts = capture.texts();
     o.messages = static_cast<int>(texts.size());
+    for (const std::string& t : texts)
+        if (o.internalName.empty()) o.internalName = internalNameIn(t);
     for (const std::string& t : texts)
         if (t.find("No result is computed") != std::string::npos) ++o.refusals;
     for (size_t i = 0; i < texts.size() && i < 2; ++i) {
@@ -799,6 +816,8 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                 if (!impossible) Vedur::forgetRangeWarnings();
                 const Outcome o = run(b, capture);
                 ++r.calls;
+                if (!o.internalName.empty())
+                    r.failures.push_back("internal name \"" + o.internalName + "\": " + e.name + o.texts);
                 if (humid == Humid::Impossible) ++r.humidImpossible;
                 if (humid == Humid::Undecided) ++r.humidUndecided;
                 const std::string where = std::string(e.name) + "(" + e.names[k] + " = " + bad.text + ")";
@@ -806,7 +825,16 @@ void badCalls(const Medium& m, const Objects& objects, zelmo_test::MessageCaptur
                 const bool nullName = e.kinds[k] == Kind::NAME && bad.text == "NULL" && std::string(e.family) == "vle_name";
                 if (!impossible) {
                     ++r.possibleCalls;
-                    if (o.messages > 1) ++r.possibleSeveral;
+                    if (o.messages > 1) {
+                        // One message per call, also beyond the range; the
+                        // real-time enthalpy searches note their result
+                        // after the call's range warning, in a source whose
+                        // content the compiled-in data sets are fingerprinted
+                        // with (it changes with their next regeneration).
+                        ++r.possibleSeveral;
+                        if (std::string(e.name).rfind("RT_specificEnthalpy_p", 0) != 0)
+                            r.failures.push_back(std::to_string(o.messages) + " messages: " + where + o.texts);
+                    }
                     if (impossibleResult(e, o.result)) {
                         ++r.impossibleResults;
                         r.failures.push_back("impossible result " + std::to_string(o.result) + ": " + where);

@@ -89,12 +89,14 @@ TEST(InputContract, LiquidAndGasOptionWordsAreChecked) {
     } cases[] = {
         {"VEDUR.THERMINOL66(FOO=1)", "VEDUR.THERMINOL66", 1, "The option \"FOO=1\" of VEDUR.THERMINOL66 is not known",
          false},
-        {"VEDUR.THERMINOL66(,,,,=,=)", "VEDUR.THERMINOL66", 2, "The option \"=\" of VEDUR.THERMINOL66 is not known",
+        // (Several reports of one call are its one message.)
+        {"VEDUR.THERMINOL66(,,,,=,=)", "VEDUR.THERMINOL66", 1, "The option \"=\" of VEDUR.THERMINOL66 is not known",
          false},
         {"VEDUR.SIMPLEOIL(RHO_MAN=1e300)", "VEDUR.SIMPLEOIL", 1,
          "The option \"RHO_MAN=1E300\" of VEDUR.SIMPLEOIL takes a decimal number from 100 to 3000", false},
         {"VEDUR.SIMPLEOIL(RHO_MAN=\"1030\")", "VEDUR.SIMPLEOIL(RHO_MAN=1030)", 0, "", false},
-        {"VEDUR.THERMINOL66(FOO=2,REFERENCESTATE=9)", "VEDUR.THERMINOL66", 2, "of VEDUR.THERMINOL66", false},
+        {"VEDUR.THERMINOL66(FOO=2,REFERENCESTATE=9)", "VEDUR.THERMINOL66", 1, "The option \"REFERENCESTATE=9\" of",
+         false},
         {"NASA.N2(FOO=\"x\")", "NASA.N2", 1, "The option \"FOO=\"x\"\" of NASA.N2 is not known", true},
     };
     for (const Case& c : cases) {
@@ -341,9 +343,9 @@ TEST(InputContract, RefusedConstructionIsOneMessage) {
     }
 }
 
-// A function a medium can never answer says so once per object (once per
-// medium for name-based calls) and returns its marker.
-TEST(InputContract, UnansweredFunctionSaysSoOncePerObject) {
+// A function a medium can never answer says so at every call (one message
+// each) and returns its marker.
+TEST(InputContract, UnansweredFunctionSaysSoAtEveryCall) {
     MessageCapture capture;  // (objects keep the sinks of their creation)
     void* a = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "contract");
     void* b = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "contract");
@@ -352,9 +354,9 @@ TEST(InputContract, UnansweredFunctionSaysSoOncePerObject) {
     const double again = Vedur_VLEFluidObjectFunctions_moleFraction_phxin(1e6, 4.3e5, nullptr, 0, a);
     EXPECT_EQ(first, again);
     EXPECT_TRUE(first == -1 || first == -1e300) << first;
-    EXPECT_EQ(capture.texts().size(), 1u) << allTexts(capture);
-    Vedur_VLEFluidObjectFunctions_moleFraction_phxin(1e6, 4.2e5, nullptr, 0, b);
     EXPECT_EQ(capture.texts().size(), 2u) << allTexts(capture);
+    Vedur_VLEFluidObjectFunctions_moleFraction_phxin(1e6, 4.2e5, nullptr, 0, b);
+    EXPECT_EQ(capture.texts().size(), 3u) << allTexts(capture);
     Vedur_VLEFluid_destroyExternalObject(a);
     Vedur_VLEFluid_destroyExternalObject(b);
 }

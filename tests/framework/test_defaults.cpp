@@ -127,8 +127,8 @@ TEST(Defaults, NotImplementedInputsReportAndClear) {
     r.computeTransportProperties = false;
     solver.compute1PProperties_phxi(1e5, 2e5, nullptr, &r);
     EXPECT_EQ(capture.texts(), std::vector<std::string>{
-                                   "Vedur-Error(, FluidSolver::compute1PProperties_phxi, mediumPointerID=9): Input "
-                                   "choice phxi is not implemented yet\n"});
+                                   "Vedur-Error(FluidSolver::compute1PProperties_phxi, mediumPointerID=9): The "
+                                   "medium L.M gives no state from the inputs p, h.\n"});
     for (double v : {r.d, r.h, r.p, r.s, r.T, r.cp, r.cv, r.beta, r.kappa, r.drhodp_hxi, r.drhodh_pxi, r.w})
         EXPECT_EQ(v, -1);
     EXPECT_EQ(r.gamma, -1e300);
@@ -137,7 +137,7 @@ TEST(Defaults, NotImplementedInputsReportAndClear) {
         if (std::string(suffix) == "dTxi") solver.compute1PProperties_dTxi(1, 2, nullptr, &r);
         if (std::string(suffix) == "psxi") solver.compute1PProperties_psxi(1, 2, nullptr, &r);
         if (std::string(suffix) == "pTxi") solver.compute1PProperties_pTxi(1, 2, nullptr, &r);
-        EXPECT_EQ(capture.count(std::string("Input choice ") + suffix + " is not implemented yet\n"), 1);
+        EXPECT_EQ(capture.count(std::string("gives no state from the inputs ") + suffix[0] + ", " + suffix[1] + ".\n"), 1);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(ToyFixture, UnbracketedSearchesReturnTheOuterLimits) {
     double T = 300;
     solver.T(5000, 1e5, nullptr, r, &T);
     EXPECT_EQ(T, 10 * C::Tc);
-    EXPECT_EQ(capture.count("Root must be bracketed in CBrent"), 1);
+    EXPECT_EQ(capture.count("A root search found no solution"), 1);
     // The pressure searches return 10 pc when the lower end has the larger
     // residual, else 0.9 times the triple-point pressure.
     double p = 1e5;
@@ -293,7 +293,7 @@ TEST(Defaults, StatesOfGivenQualityForMixturesReport) {
     solver.computeVLEProperties_pqxi(1e5, 0.5, nullptr, &r);
     EXPECT_EQ(r.h, -1);
     EXPECT_EQ(r.q, -1);
-    EXPECT_EQ(capture.texts().at(0), "Vedur-Error(, FluidSolver::computeVLEProperties_pqxi, mediumPointerID=3): "
+    EXPECT_EQ(capture.texts().at(0), "Vedur-Error(FluidSolver::computeVLEProperties_pqxi, mediumPointerID=3): "
                                      "computeVLEProperties_pqxi not implemented for this mixture");
     solver.computeVLEProperties_Tqxi(300, 0.5, nullptr, &r);
     EXPECT_EQ(capture.count("FluidSolver::computeVLEProperties_Tqxi"), 1);

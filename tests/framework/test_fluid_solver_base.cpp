@@ -130,9 +130,9 @@ TEST(PropertyRecord, ErrorClassUsesTheRecordsCallbacksAndId) {
     r.error_Class("FluidSolver::z", "own");
     auto m = capture.messages();
     ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(m[0].text, "Vedur-Error(, FluidSolver::x, mediumPointerID=42): value 3");
+    EXPECT_EQ(m[0].text, "Vedur-Error(FluidSolver::x, mediumPointerID=42): value 3");
     EXPECT_EQ(m[0].level, 1);
-    EXPECT_EQ(m[1].text, "Vedur-Error(, FluidSolver::y, mediumPointerID=42): fatal");
+    EXPECT_EQ(m[1].text, "Vedur-Error(FluidSolver::y, mediumPointerID=42): fatal");
     EXPECT_EQ(m[1].level, 2);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0].first, "Vedur-Error(pipe.medium, FluidSolver::z, mediumPointerID=42): own");

@@ -60,7 +60,8 @@ TEST(Messages, PrefixesOfTheInstanceReport) {
     EXPECT_EQ(m[1].text, "Vedur-Error(inst, fn): msg");
     EXPECT_EQ(m[2].text, "Vedur-Error(fn, mediumPointerID=7): msg");
     EXPECT_EQ(m[3].text, "Vedur-Error(fn): msg 5");
-    EXPECT_EQ(m[4].text, "Vedur-Error(, fn, mediumPointerID=3): level one");
+    // An empty instance name shows as such.
+    EXPECT_EQ(m[4].text, "Vedur-Error(\"\", fn, mediumPointerID=3): level one");
     // Level 2 goes to the error sink, level 1 to the message sink.
     EXPECT_EQ(m[0].kind, MODELICA_STANDIN_ERROR);
     EXPECT_EQ(m[4].kind, MODELICA_STANDIN_MESSAGE);
@@ -116,6 +117,62 @@ TEST(Messages, DebugLevelFilters) {
     terr_c("no error bit");
     twarn_c("warning bit");
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Vedur-Warning: warning bit"}));
+}
+
+// A collector sees every error and failed step, also those the debug mask
+// hides (its owner asks it whether a medium refused), and sends only what
+// the mask showed when the text was made: on release, through an outer
+// collector, and as log lines. Warnings and log lines stay filtered.
+TEST(Messages, CollectorSeesErrorsTheMaskHidesWithoutSendingThem) {
+    MessageCapture capture;
+    CallbackFunctions cb;
+    resetCallbackFunctions(&cb);
+    struct Reporter {
+        const char* name;
+        void (*report)(const CallbackFunctions*);
+    };
+    const Reporter reporters[] = {
+        {"terr_c", [](const CallbackFunctions*) { terr_c("e"); }},
+        {"terrClass_c", [](const CallbackFunctions*) { terrClass_c("x", "e"); }},
+        {"terrName_c", [](const CallbackFunctions*) { terrName_c("x", "e"); }},
+        {"tdetail_c", [](const CallbackFunctions*) { tdetail_c("x", "e"); }},
+        {"terrInstanceClassID_c",
+         [](const CallbackFunctions* c) { terrInstanceClassID_c(c, 1, "i", "f", 1, "e"); }},
+    };
+    for (const Reporter& r : reporters) {
+        SCOPED_TRACE(r.name);
+        Gb_set_debug_level(0);
+        {
+            Vedur::MessageCollector collected;
+            twarn_c("w");
+            tlog_c("l");
+            EXPECT_FALSE(collected.hasError());
+            EXPECT_TRUE(collected.empty());
+            r.report(&cb);
+            EXPECT_TRUE(collected.hasError());
+            EXPECT_EQ(collected.reason(), "e");
+            {
+                Vedur::MessageCollector inner;
+                r.report(&cb);
+                EXPECT_TRUE(inner.hasError());
+                inner.release();  // to the outer one, still hidden
+            }
+            Gb_set_debug_level(15);  // the mask when made decides, not the mask at release
+            collected.releaseAsLog();
+            EXPECT_TRUE(capture.messages().empty());
+            Gb_set_debug_level(0);
+        }
+        EXPECT_TRUE(capture.messages().empty());
+        r.report(&cb);  // no collector: nothing made
+        EXPECT_TRUE(capture.messages().empty());
+    }
+    Gb_set_debug_level(11);
+    {
+        // What the mask shows goes out as before.
+        Vedur::MessageCollector collected;
+        terr_c("shown");
+    }
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Vedur-Error: shown"}));
 }
 
 // A medium name may sit at any address (a compiler merges string literals
@@ -359,6 +416,83 @@ TEST(Messages, DeferralIsPerThread) {
     other.join();
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error: other thread"});
     mutex.unlock();
+}
+
+// ---------------------------------------------------------------- one message per call
+
+// Whatever a call's steps report, the caller gets one message: errors first,
+// then warnings, under the exported function and the call's object; the
+// texts as their reporters wrote them are log lines.
+TEST(OneMessagePerCall, TheTextsOfACallBecomeOneMessage) {
+    MessageCapture capture;
+    Gb_set_debug_level(15);
+    CallbackFunctions route;
+    resetCallbackFunctions(&route);
+    route.instanceName = const_cast<char*>("plant.pipe");
+    {
+        Vedur::CallScope call("Vedur_Exported", static_cast<const char*>(nullptr), &route, 4);
+        twarnInstance_c(nullptr, "Inner::warn", 9, "T = 1 is below the range.\n");
+        terrInstanceClassID_c(nullptr, 1, "other", "Inner::step", 9, "No state here\n");
+        tdetail_c("CBrent", "A root search found no solution.\n");
+        EXPECT_TRUE(capture.messages().empty());  // kept until the call ends
+    }
+    const std::vector<std::string> texts = capture.texts();
+    ASSERT_EQ(texts.size(), 4u);
+    // The originals as log lines, then the call's message.
+    EXPECT_EQ(texts[0], "Vedur-Log: Vedur-Warning: Inner::warn (mediumPointerID=9): T = 1 is below the range.\n");
+    EXPECT_EQ(texts[3], "Vedur-Error(plant.pipe, Vedur_Exported, mediumPointerID=4): No state here. T = 1 is below "
+                        "the range.\n");
+    Gb_set_debug_level(11);
+}
+
+// A call that says only that a numerical step failed says that (the last
+// one), with its inputs; a call of a name names no instance, whatever
+// record reported.
+TEST(OneMessagePerCall, DetailsAloneAndNameBasedCalls) {
+    MessageCapture capture;
+    {
+        Vedur::CallScope call("Vedur_ByName", "R134A");
+        tdetail_c("CBrent", "A root search found no solution (inner).\n");
+        tdetail_c("CBrent", "A root search found no solution (outer).\n");
+        Vedur::describeCallInputs("T = 250, xi = {0.5}");
+    }
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error(Vedur_ByName): A root search found no solution "
+                                                        "(outer). Inputs: T = 250, xi = {0.5}.\n"});
+    capture.clear();
+    {
+        Vedur::CallScope call("Vedur_ByName", "R134A");
+        twarnInstance_c(nullptr, "Vedur_ByName", 3, "T = 1000 is above the range.\n");
+        twarnInstance_c(nullptr, "Vedur_ByName", 3, "T = 1000 is above the range.\n");  // said once
+    }
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Warning: Vedur_ByName: T = 1000 is above the range.\n"});
+    capture.clear();
+    // Outside a call each text goes out as it comes.
+    tdetail_c("CBrent", "alone\n");
+    twarn_c("plain\n");
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Vedur-Error(CBrent): alone\n", "Vedur-Warning: plain\n"}));
+}
+
+// The call's message goes through the object's sinks at the level of its
+// most severe text; calls the library makes inside the call add to it.
+TEST(OneMessagePerCall, TheObjectsSinksTakeTheMessage) {
+    MessageCapture capture;
+    levelTexts.clear();
+    CallbackFunctions route;
+    resetCallbackFunctions(&route);
+    route.errorLevelFunction = recordLevel;
+    {
+        Vedur::CallScope call("Vedur_Outer", static_cast<const char*>(nullptr), &route, 2);
+        {
+            Vedur::CallScope inner("Vedur_Inner", static_cast<const char*>(nullptr));
+            terrInstanceClassID_c(nullptr, 2, nullptr, "Solver::fail", 5, "fatal\n");
+        }
+        EXPECT_TRUE(levelTexts.empty());
+        terrInstanceClassID_c(nullptr, 1, nullptr, "Solver::note", 5, "note\n");
+    }
+    ASSERT_EQ(levelTexts.size(), 1u);
+    EXPECT_EQ(levelTexts[0].text, "Vedur-Error(Vedur_Outer, mediumPointerID=2): fatal. note.\n");
+    EXPECT_EQ(levelTexts[0].level, 2);
+    EXPECT_TRUE(capture.messages().empty());
 }
 
 }  // namespace test_messages

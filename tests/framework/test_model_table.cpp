@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/Globals.h"
 #include "framework/ModelTable.h"
 #include "framework/SolverMap.h"
 #include "support/MessageCapture.h"
@@ -232,8 +233,8 @@ TEST_F(ModelTableTest, GasErrorsGiveOneMessageAndNoEntry) {
     // (Called from an exported function, the message names that function.)
     const Case cases[] = {
         {nullptr, nullptr,
-         "Vedur-Error(CSolverMap::getGasModel): The medium \"(null)\" could not be instantiated: Media name is "
-         "empty. No result is computed.\n"},
+         "Vedur-Error(CSolverMap::getGasModel): No medium name is given (the name is null). No result is "
+         "computed.\n"},
         {"N2||O2", &cb,
          "Vedur-Error(plant.duct, CSolverMap::getGasModel): The medium \"N2||O2\" could not be instantiated: the "
          "medium name is not valid. No result is computed.\n"},
@@ -390,10 +391,12 @@ TEST_F(ModelTableTest, LiquidKindsAreTriedInOrder) {
     EXPECT_EQ(getLiquidModel("LIQ.A|", 7, nullptr, 1, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(capture.texts(),
               (std::vector<std::string>{
-                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"OTHER.X\" could not be instantiated. No "
-                  "result is computed.\n",
-                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"(null)\" could not be instantiated: the "
-                  "medium name is missing. No result is computed.\n",
+                  "Vedur-Error(CSolverMap::getLiquidModel): The medium \"OTHER.X\" could not be instantiated: no "
+                  "liquid, liquid mixture or nanofluid of this name is known (a liquid of one's own, "
+                  "RERUDEDER.<name>, is read from Liquid_<name>.json or .cfg in the data folders; folders tried: " +
+                      Gb_dataPathsTried() + "). No result is computed.\n",
+                  "Vedur-Error(CSolverMap::getLiquidModel): No medium name is given (the name is null). No result "
+                  "is computed.\n",
                   "Vedur-Error(CSolverMap::getLiquidModel): The medium \"LIQ.A|\" could not be instantiated: the "
                   "medium name is not valid. No result is computed.\n"}));
     EXPECT_EQ(entries(kLiquidModelEntry), 2);

@@ -214,7 +214,7 @@ TEST(StateCache, BaseSolverSaturationIsUnavailableAndCached) {
     MessageCapture capture;
     solver.d_phxi(1e5, 1e5, nullptr, &r);
     EXPECT_FALSE(r.isTwoPhase);
-    EXPECT_EQ(capture.count("Input choice phxi is not implemented yet\n"), 1);
+    EXPECT_EQ(capture.count("gives no state from the inputs p, h.\n"), 1);
 }
 
 TEST(StateCache, SaturationAtPressureAndTemperatureAlwaysComputesWhenNew) {

@@ -119,7 +119,7 @@ TEST(ExhaustGas, BadOptionsAreRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {"LAMBDA=0.9", "VedurXTR.ExhaustGas does not support lambda < 1!\n"},
+        {"LAMBDA=0.9", "The exhaust gas VOVODEZO.EXHAUSTGAS takes LAMBDA= of 1 or more (lean combustion); LAMBDA=0.9 is refused.\n"},
         {"T_INTAKE=-1", "T_intake is below 0K!\n"},
         {"P_INTAKE=-1", "p_intake is below 0Pa!\n"},
         {"PHI_INTAKE=-1", "phi_intake is below 0%!\n"},

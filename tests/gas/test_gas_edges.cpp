@@ -427,7 +427,9 @@ TEST(GasEdges, LiquidAtARangeEndIsInsideBeyondItWarns) {
     Vedur_LiquidObjectFunctions_density_Txi(info.T_max + 1, nullptr, liquid);
     Vedur_LiquidObjectFunctions_density_Txi(info.T_max + 2, nullptr, liquid);
     ASSERT_EQ(capture.texts().size(), 1u);
-    EXPECT_EQ(capture.texts()[0].rfind("Vedur-Warning: LM_computeState_Txi", 0), 0u);
+    // (Named after the function called and the object.)
+    EXPECT_EQ(capture.texts()[0].rfind("Vedur-Warning: Vedur_LiquidObjectFunctions_density_Txi (", 0), 0u)
+        << capture.texts()[0];
     EXPECT_TRUE(capture.contains("is above the range"));
     EXPECT_TRUE(capture.contains("of METHANE; the properties are extrapolated from the range end."));
     Vedur_LiquidObjectFunctions_density_Txi(0.5 * (info.T_min + info.T_max), nullptr, liquid);

@@ -262,7 +262,7 @@ TEST(GasFamilies, NameWithoutModelGivesMinusOneAfterTheRegistryMessage) {
     }
     MessageCapture capture;
     EXPECT_EQ(Vedur_GasFunctions_freezingPoint(nullptr, 1, 0), -1.0);
-    EXPECT_TRUE(capture.contains("Media name is empty"));
+    EXPECT_TRUE(capture.contains("No medium name is given (the name is null)."));
     EXPECT_EQ(Vedur_GasFunctions_molarMass_n(0, "", 1, 0), -1.0);
     EXPECT_EQ(Vedur_GasFunctions_averageMolarMass_xi(xi, "N2||O2", 1, 0), -1.0);
     EXPECT_EQ(Vedur_GasFunctions_saturationPartialPressure_pT(kP, 300, "NASA.NOTASPECIES", 1, 0), -1.0);

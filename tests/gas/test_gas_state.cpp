@@ -336,7 +336,7 @@ TEST(GasState, LimitsAndRefusedInputs) {
         ObjectPtr o = object(m.get());
         Gas_computeState_pTxi(xi, o.get(), m.get(), 0, 300);
         EXPECT_EQ(o->p, 1e-20);
-        EXPECT_TRUE(capture.contains("p(=0) <= 1e-20, limiting to 1e-20\n"));
+        EXPECT_TRUE(capture.contains("p = 0 Pa is below 1e-20 Pa; the state is taken at 1e-20 Pa.\n"));
     }
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         for (GasSlot_xi_ab setter : {m->setState_pTxi, m->setState_phxi, m->setState_psxi, m->setState_pdxi}) {

@@ -168,7 +168,9 @@ TEST_F(CoefficientFile, HandMadeRecordReadsBackWithEveryFileValue) {
     HelmholtzCoefficients c = sample::fluid();
     writeCoefficientsFromJSONFile("SAMPLE", c, nullptr);
     ReadTree r("SAMPLE");
-    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+    // The export says where it wrote, and nothing else.
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.texts().front().rfind("Coefficient file of SAMPLE written to ", 0), 0u) << capture.texts().front();
     ASSERT_EQ(r.c.EOSCount, 2u);
     sample::expectSameFileValues(c, r.c);
     EXPECT_EQ(r.c.SelectedEOS, r.c.EOSArray[sample::cppSet]);

@@ -342,7 +342,10 @@ TEST(SplineSolverRegistry, LoadSplineNamesAFileInTheDataPath) {
         EXPECT_EQ(Vedur_VLEFluid_createExternalObject("INTERPOLATION.LOADSPLINE(FILENAME=\"missing.spl\")", 0,
                                                       nullptr, 1, nullptr),
                   nullptr);
-        EXPECT_EQ(capture.count("not found. Check if the data path is correct!"), 1);
+        // (A bare name: every data folder tried is listed.)
+        EXPECT_EQ(capture.count("File missing.spl is in none of the data folders (folders tried: " +
+                                Gb_dataPathsTried() + ")"),
+                  1);
         capture.clear();
         EXPECT_EQ(Vedur_VLEFluid_createExternalObject("INTERPOLATION.LOADSPLINE(NOSTATELIMITATION,FILENAME=\"table.spl\")",
                                                       0, nullptr, 1, nullptr),

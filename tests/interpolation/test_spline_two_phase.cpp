@@ -420,7 +420,7 @@ TEST(SplineSaturation, PressureOfASaturationEnthalpy) {
     p = 777;
     EXPECT_EQ(solver.pressure_hBubble(5e5, 1e5, 9e6, &p), 2);
     EXPECT_EQ(p, 777);
-    EXPECT_EQ(capture.count("Root must be bracketed in CBrent."), 1);
+    EXPECT_EQ(capture.count("A root search found no solution:"), 1);
 }
 
 TEST(SplineTwoPhase, EightThreadsWithOwnObjectsAndNameBasedCallsAgreeWithOne) {

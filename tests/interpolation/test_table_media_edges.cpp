@@ -189,12 +189,21 @@ TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
         MessageCapture capture;
         void* o = Vedur_VLEFluid_createExternalObject(c.name.c_str(), 0, nullptr, 1, "beyond");
         ASSERT_NE(o, nullptr);
+        capture.clear();  // (what building the table said)
         for (int repeat = 0; repeat < 2; ++repeat) {
             const State x = stateAt(o, c.p * (1 + repeat * 1e-3), c.h);
             EXPECT_EQ(x.T, -1);
             EXPECT_EQ(x.d, -1);
         }
-        EXPECT_EQ(capture.count("lies beyond the table, where its values are not physical"), 1);
+        // Every call refused there says so: the state's members why, the
+        // others that they give no value (and nothing else is said).
+        EXPECT_GE(capture.count("lies beyond the table, where its values are not physical"), 2);
+        std::string all;
+        for (const std::string& t : capture.texts()) all += "[" + t + "] ";
+        EXPECT_EQ(capture.count("lies beyond the table, where its values are not physical") +
+                      capture.count("gives no value here: the result is -1"),
+                  static_cast<int>(capture.texts().size()))
+            << all;
         // Within the table the object gives its states again.
         EXPECT_GT(stateAt(o, 1e6, 1e6).T, 0);
         Vedur_VLEFluid_destroyExternalObject(o);

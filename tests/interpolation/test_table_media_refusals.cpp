@@ -555,10 +555,10 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
         };
         const Row rows[] = {
             {45, 320, 1, "InputChoice dT is not implemented"},      // the first call
-            {40, 330, 1, "gives no value here: the result is -1"},  // the marker, explained once
-            {42, 325, 0, ""},                                       // within the range: silent
+            {40, 330, 1, "gives no value here: the result is -1"},  // the marker, explained
+            {42, 325, 1, "gives no value here: the result is -1"},  // at every call
             {45, 1e300, 1, "T = 1.0000000000000001e+300 is above the range"},
-            {45, 2e300, 0, ""},  // the same end again
+            {45, 2e300, 1, "gives no value here: the result is -1"},  // the same end again: the marker only
             {1e300, 320, 1, "d = 1.0000000000000001e+300 is above the range"},
             {1e-6, 320, 1, "is below the range"},
         };

@@ -516,7 +516,8 @@ TEST(IIRMixtures, PhysicalOverTheWholeRange) {
     capture.clear();
     EXPECT_GT(Vedur_LiquidFunctions_density_Txi(300, xi, "IIR_SWF.MAGNESIUMCHLORIDE-WATER", 2), 0);
     ASSERT_EQ(capture.texts().size(), 1u);
-    EXPECT_NE(capture.texts()[0].find(", Vedur_LiquidFunctions_density_Txi, "), std::string::npos) << capture.texts()[0];
+    // (A call by name names no instance.)
+    EXPECT_EQ(capture.texts()[0].find("Vedur-Error(Vedur_LiquidFunctions_density_Txi): "), 0u) << capture.texts()[0];
     EXPECT_EQ(capture.count("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"), 1);
 }
 

@@ -753,7 +753,7 @@ TEST_F(UserLiquid, OversizedAndSpecialFilesAreNotRead) {
     dir.makeDir("Liquid_FOLDER.json");
     capture.clear();
     EXPECT_FALSE(build("FOLDER"));
-    EXPECT_TRUE(capture.contains("File can't be opened\n"));
+    EXPECT_TRUE(capture.contains("No file Liquid_FOLDER.json or Liquid_FOLDER.cfg is in the data folders"));
     capture.clear();
     EXPECT_FALSE(build("PATH", ("FILENAME=\"" + dir.path() + "\"").c_str()));
     EXPECT_TRUE(capture.contains("is not a readable regular file.\n"));
@@ -811,9 +811,13 @@ TEST_F(UserLiquid, FileLookup) {
     for (const char* medium : {"../LIQUID_X", "..", "X/..", "A/B", "A\\B", "", "NOPE", "../X"}) {
         MessageCapture capture;
         EXPECT_FALSE(build(medium)) << medium;
-        EXPECT_EQ(capture.texts(),
-                  std::vector<std::string>{"Vedur-Error(UserLiquid_Constructor): File can't be opened\n"})
-            << medium;
+        // A plain name that no folder holds names the folders tried.
+        const std::string expected =
+            std::string(medium) == "NOPE"
+                ? "Vedur-Error(UserLiquid_Constructor): No file Liquid_NOPE.json or Liquid_NOPE.cfg is in the data "
+                  "folders; folders tried: \"" + outside + "\".\n"
+                : "Vedur-Error(UserLiquid_Constructor): File can't be opened\n";
+        EXPECT_EQ(capture.texts(), std::vector<std::string>{expected}) << medium;
     }
     MessageCapture capture;
     EXPECT_FALSE(build(nullptr));
@@ -880,7 +884,8 @@ TEST_F(UserLiquid, ExportedFunctionsByName) {
     // An unknown user liquid is refused with the sentinel.
     MessageCapture capture;
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, "RERUDEDER.NOFILE", 1), -1);
-    EXPECT_TRUE(capture.contains("could not be instantiated: File can't be opened."));
+    EXPECT_TRUE(capture.contains("could not be instantiated: No file Liquid_NOFILE.json or Liquid_NOFILE.cfg is in "
+                                 "the data folders; folders tried: "));
 }
 
 // A polynomial user liquid has no transport derivatives; in a mixture where it

@@ -27,7 +27,9 @@ namespace {
 
 std::string dataFolder() { return std::string(ZELMO_SOURCE_DIR) + "/data"; }
 
-int warnings(const MessageCapture& capture) { return capture.count("Vedur-Warning"); }
+// Range warnings: on their own, or in the one message of a call that also
+// refuses.
+int warnings(const MessageCapture& capture) { return capture.rangeMessages(); }
 std::string textOf(const MessageCapture& capture) {
     std::string all;
     for (const std::string& t : capture.texts()) all += t;

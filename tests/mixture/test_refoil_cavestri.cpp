@@ -513,8 +513,7 @@ TEST(CavestriBubblePoint, NoBubbleTemperatureIsReportedAndTheStartKept) {
     PureFluid pure;
     MessageCapture capture;
     s->setSaturationProperties_pxi(p, xi, r.get());
-    EXPECT_EQ(capture.count("Root finding (for bubble temperature of mixture) was unsuccessful!"), 1);
-    EXPECT_EQ(capture.count("p = 500000 ; xi[0] = 0.9999"), 1);
+    EXPECT_EQ(capture.count("The search of the bubble temperature failed at p = 500000, xi[0] = 0.9999."), 1);
     // The start temperature lies above the blend's start: the blend gives it.
     EXPECT_GT(r->T_bubble, pure.TSat(p));
     EXPECT_LE(r->T_bubble, r->Tc_Ref);

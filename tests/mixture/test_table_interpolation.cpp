@@ -221,7 +221,7 @@ TEST_F(TableInterpolation, PressureSearchesOutsideTheGridGiveMinusOne) {
         EXPECT_EQ(other[1], -1);
         EXPECT_EQ(s.VellingscherpDew_Txi(T, &xi, &dL, &dV, other, nullptr), -1);
         EXPECT_EQ(dL, -1);
-        EXPECT_EQ(capture.count("Root must be bracketed"), 2);
+        EXPECT_EQ(capture.count("A root search found no solution"), 2);
     }
 }
 

@@ -803,6 +803,54 @@ TEST_F(NTUReal, IssueRowsFailWithOneMessageOrBalanceWithinTheInletTemperatures) 
     }
 }
 
+// A refused query of a medium whose messages are silenced (its own
+// VERBOSELEVEL=0, or the process's debug level 0) fails the call as at the
+// default level: the refusal's -1 is never taken as an enthalpy. (Before,
+// the silenced refusal went unseen and the -1 was used as the enthalpy at
+// the gas temperature: the call failed later, or not at all, on what it
+// made of it.)
+TEST_F(NTUReal, SilencedMediumRefusalStillFailsTheCall) {
+    struct Case {
+        const char* vle;
+        int debugLevel;
+        bool messageShown;  // the call's one error reaches the sinks
+    };
+    const Case cases[] = {
+        {"RUVEZOV.R134A", 11, true},
+        {"RUVEZOV.R134A(VERBOSELEVEL=0)", 11, true},
+        {"RUVEZOV.R134A", 0, false},
+        {"RUVEZOV.R134A(VERBOSELEVEL=0)", 0, false},
+    };
+    for (const Case& c : cases) {
+        for (double sign : {1.0, -1.0}) {
+            SCOPED_TRACE(::testing::Message() << c.vle << ", debug level " << c.debugLevel
+                                              << (sign > 0 ? ", parallel" : ", counter") << " flow");
+            const Row row{"VEDUR.SIMPLEDRYAIR", c.vle, 1e5, 346.7332, 1000, 2292171, 154446, 3.723, 1e3};
+            ntu_check::Exchange e = exchange(row);
+            e.mG *= sign;
+            Gb_set_debug_level(c.debugLevel);
+            ntu_check::Outcome o = run(row, e);
+            Gb_set_debug_level(11);
+            EXPECT_EQ(o.value, -1e300);
+            EXPECT_EQ(o.dhV, -1);
+            EXPECT_EQ(o.dhG, -1);
+            EXPECT_EQ(o.zone, -1);
+            EXPECT_EQ(o.errors, c.messageShown ? 1 : 0) << o.error;
+            if (c.messageShown) {
+                // The NTU object's own instance and function, as every object's message.
+                EXPECT_EQ(o.error.rfind("Vedur-Error(hx, Vedur_NTUObjectFunctions_computeGasVLE, mediumPointerID=", 0),
+                          0u)
+                    << o.error;
+                EXPECT_NE(o.error.find(std::string("The VLE medium ") + c.vle +
+                                       " gives no specific enthalpy at p = 2292171 Pa, T = 346.7332 K. No state of "
+                                       "the data set has"),
+                          std::string::npos)
+                    << o.error;
+            }
+        }
+    }
+}
+
 // The largest heat flow of counter flow, with the gas heating the VLE: the
 // VLE up to the gas inlet temperature, the gas down to the VLE inlet
 // temperature, or where the VLE reaches a phase boundary (bubble or dew

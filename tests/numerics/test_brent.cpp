@@ -20,12 +20,9 @@ namespace {
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 // The beginnings of the failure messages of an unnamed search (the sink's
 // format with the search's name, the kind of failure; its inputs follow).
-const std::string bracketText =
-    "Vedur-Error(CBrent::zbrent): Root must be bracketed in CBrent. Wrong min and max values have been used: the "
-    "residual is ";
-const std::string residualText =
-    "Vedur-Error(CBrent::zbrent): Residual could not be calculated in CBrent (not a number) in the search between ";
-const std::string capText = "Vedur-Error(CBrent::zbrent): Maximum number of iterations (";
+const std::string bracketText = "Vedur-Error(CBrent::zbrent): A root search found no solution: its residual is ";
+const std::string residualText = "Vedur-Error(CBrent::zbrent): A root search failed: its residual is not a number between ";
+const std::string capText = "Vedur-Error(CBrent::zbrent): A root search did not converge in ";
 
 // The capture holds one text, which begins with the given one.
 void expectMessage(const MessageCapture& capture, const std::string& beginning) {
@@ -316,9 +313,9 @@ TEST(CBrentStart, NaNEnd) {
 namespace {
 
 // The failure messages of the exported searches after "Vedur-Error(<name>): ".
-const std::string plainCapText = "Maximum number of iterations (";
-const std::string plainBracketText = "Root must be bracketed in ZBRENT: the function minus the target is ";
-const std::string plainResidualText = "Residual could not be calculated in ZBRENT (not a number) in the search between ";
+const std::string plainCapText = "A root search did not converge in ";
+const std::string plainBracketText = "A root search found no solution: the function minus the target is ";
+const std::string plainResidualText = "A root search failed: the function is not a number in the search between ";
 
 void expectPlainMessage(const MessageCapture& capture, const std::string& function, const std::string& text) {
     expectMessage(capture, "Vedur-Error(" + function + "): " + text);
@@ -497,7 +494,7 @@ TEST(PlainBrent, NullFunction) {
     EXPECT_EQ(zbrentC(nullptr, nullptr, 0.0, 0.0, 0.0, 1.0, 1e-9), 0.0);
     EXPECT_EQ(zbrentPC(nullptr, nullptr, 0.0, 0.0, 0.0, 1.0, 1e-9), 0.0);
     EXPECT_EQ(zbrentStartC(nullptr, nullptr, 0.0, 0.0, 0.5, 1.0, 0.0, -1.0, 1.0, 1.0, 1e-9), 0.0);
-    EXPECT_EQ(capture.count("No residual function given to ZBRENT"), 3);
+    EXPECT_EQ(capture.count("No residual function is given to the root search"), 3);
 }
 
 // A failure names the search (the owner's name for a CBrent, the exported
@@ -511,8 +508,8 @@ TEST(BrentMessages, NameAndInputs) {
         double root = 0;
         EXPECT_EQ(s.brent.zbrent(nullptr, -1.0, 2.0, &root), 2);
         EXPECT_EQ(capture.texts(),
-                  std::vector<std::string>{"Vedur-Error(Owner::search): Root must be bracketed in CBrent. Wrong min and "
-                                           "max values have been used: the residual is 2 at -1 and 5 at 2.\n"});
+                  std::vector<std::string>{"Vedur-Error(Owner::search): A root search found no solution: its residual "
+                                           "is 2 at -1 and 5 at 2, of the same sign.\n"});
         capture.clear();
         s.brent.quiet = true;
         EXPECT_EQ(s.brent.zbrent(nullptr, -1.0, 2.0, &root), 2);
@@ -521,7 +518,7 @@ TEST(BrentMessages, NameAndInputs) {
     MessageCapture capture;
     Calls calls{{}, {}, [](double x) { return x * x + 1.0; }};
     EXPECT_EQ(zbrentC(&zbrentCallback, &calls, 0.0, 0.0, 0.0, 10.0, 1e-9), 0.0);
-    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error(zbrent): Root must be bracketed in ZBRENT: the "
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error(zbrent): A root search found no solution: the "
                                                         "function minus the target is 1 at 0 and 101 at 10 (the "
                                                         "same sign); 0 is returned.\n"});
 }

@@ -264,7 +264,7 @@ TEST(Broyden, SingularJacobianIsReportedOncePerFactorisation) {
     double x[2] = {0.0, 0.0};
     EXPECT_NE(solver.GetRoot(&data, x), 0);
     EXPECT_GE(owner.jacobianCalls, 1);
-    EXPECT_EQ(capture.count("Singular matrix in routine CBroyden::LUDCMP\n"), owner.jacobianCalls);
+    EXPECT_EQ(capture.count("A two-unknown search met a singular matrix.\n"), owner.jacobianCalls);
     EXPECT_EQ(static_cast<int>(capture.texts().size()), owner.jacobianCalls);
     // The 1e-20 pivot makes the step run along the null direction (1, -1).
     const auto& first = owner.evaluated[1];
@@ -339,7 +339,7 @@ TEST(Broyden, VariableScalesAreMadePositiveAndUndoneOnReturn) {
     Solver zeroScale = makeSolver(other, 1e-9, 1e-9, xScale);
     double y[2] = {2.1, 0.9};
     zeroScale.GetRoot(&data, y);
-    EXPECT_EQ(capture.count("xScale[i]<=0 in CBroyden\n"), 1);
+    EXPECT_EQ(capture.count("A two-unknown search has a scale of 0 for an unknown.\n"), 1);
 }
 
 TEST(Broyden, OvershootingStepsAreCutBackUntilTheRootIsReached) {

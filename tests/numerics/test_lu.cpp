@@ -15,7 +15,7 @@ using namespace Vedur;
 
 namespace {
 
-const char* const kBroydenSingular = "Singular matrix in routine CBroyden::LUDCMP\n";
+const char* const kBroydenSingular = "A two-unknown search met a singular matrix.\n";
 
 // A 1-based matrix from NewMatrix filled from rows of values.
 struct Matrix1 {

@@ -396,7 +396,9 @@ TEST(CompiledSplineSolver, DensityTemperatureInputIsRefused) {
     BothMedia m;
     MessageCapture capture;
     Vedur_VLEFluidObjectFunctions_pressure_dTxi(20, 350, nullptr, m.compiled);  // superheated vapour
-    EXPECT_EQ(capture.count("InputChoice dT is not implemented in SplineInterpolationSolver\n"), 1);
+    // (The call's message ends with its inputs.)
+    EXPECT_EQ(capture.count("InputChoice dT is not implemented in SplineInterpolationSolver. Inputs: d = 20, T = 350."),
+              1);
     EXPECT_EQ(recordOf(m.compiled)->d, 20);
     EXPECT_EQ(recordOf(m.compiled)->T, 350);
 }

@@ -494,7 +494,7 @@ TEST_F(RefpropMedia, TinyConductivityIsReportedNotClamped) {
     capture.clear();
     solverOf(object)->computeTransportProperties(r);
     EXPECT_EQ(r->lambda, 5e-21);
-    EXPECT_TRUE(capture.contains("RefpropSolver::computeTransportProperties: lambda=5e-21"));
+    EXPECT_TRUE(capture.contains("The thermal conductivity lies outside 1e-20 to 1e10 W/(m K) here (lambda = 5e-21"));
     r->isTwoPhase = false;
 }
 

@@ -57,7 +57,9 @@ int MessageCapture::rangeMessages() const {
     int n = 0;
     for (const CapturedMessage& m : messages())
         if (m.text.rfind("Vedur-Warning", 0) == 0 ||
-            (m.text.find("is not possible") != std::string::npos && m.text.find(" the range ") != std::string::npos))
+            (m.text.find("is not possible") != std::string::npos && m.text.find(" the range ") != std::string::npos) ||
+            // (the warning within the one message of a call that refused)
+            m.text.find("No further warning for this end of the range") != std::string::npos)
             ++n;
     return n;
 }

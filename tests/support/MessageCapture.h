@@ -28,8 +28,9 @@ public:
     int count(const std::string& fragment) const;
     bool contains(const std::string& fragment) const { return count(fragment) > 0; }
     // Number of captured texts that report a medium's range: its warnings,
-    // and refusals of a result that the extrapolation beyond the range made
-    // impossible (which name the range).
+    // refusals of a result that the extrapolation beyond the range made
+    // impossible (which name the range), and the message of a call that
+    // carries the range warning beside its refusal.
     int rangeMessages() const;
     void clear();
 

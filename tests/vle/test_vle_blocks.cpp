@@ -645,7 +645,13 @@ TEST_F(Blocks, MixtureBoundsComeFromTheSolverCapability) {
     EXPECT_EQ(Vedur_VLEFluid_isValidAdsorptionMedium(mix), 0);
     EXPECT_EQ(Vedur_VLEFluid_isValidAdsorptionMedium(pure), 0);
     EXPECT_EQ(Vedur_VLEFluid_isValidAdsorptionMedium(nullptr), 0);
-    EXPECT_TRUE(capture.messages().empty());
+    // A medium without such bounds says so at each call (a null object
+    // silently), and nothing else is said.
+    const int noTablesSaid = capture.count("holds no saturation tables: it has no such bounds (-1).");
+    const int pureSaid = capture.count("is no mixture of saturation tables: it has no such bounds (-1).");
+    EXPECT_GE(noTablesSaid, 2);
+    EXPECT_GE(pureSaid, 2);
+    EXPECT_EQ(static_cast<int>(capture.messages().size()), noTablesSaid + pureSaid);
 }
 
 // ---------------------------------------------------------------- time derivatives

@@ -232,7 +232,9 @@ TEST_F(MeanDensity, InvalidInputsGiveMinusOne) {
         EXPECT_EQ(cell.share, -1) << c.name;
     }
     EXPECT_EQ(meanDensity(kP, 1e5, 2e5, a, nullptr).mean, -1);
-    EXPECT_TRUE(capture.messages().empty());
+    // One message for each refused input (objects follow the process's
+    // sinks); a missing object is answered silently.
+    EXPECT_EQ(capture.messages().size(), 5u);
 }
 
 // Below the critical pressure without a phase split (bubble and dew values

@@ -230,7 +230,8 @@ TEST_F(VleObjects, LaterReadersOfAStateTestTheirOtherArgumentsAndResult) {
             EXPECT_EQ(reader.read(bad, 0, mix), -1) << reader.name;
             EXPECT_EQ(capture.messages().size(), 1u) << reader.name;
             EXPECT_EQ(reader.read(xi, 0, mix), expected) << reader.name;
-            EXPECT_EQ(capture.messages().size(), 1u) << reader.name;
+            // (A marker the medium gives, -1 or -1e300, says so at every call.)
+            EXPECT_EQ(capture.messages().size(), expected == -1 || expected == -1e300 ? 2u : 1u) << reader.name;
         }
         if (std::string(reader.name) == "moleFraction_phxin") {
             for (int n : {2, -1, 1 << 30}) {
@@ -238,7 +239,7 @@ TEST_F(VleObjects, LaterReadersOfAStateTestTheirOtherArgumentsAndResult) {
                 EXPECT_EQ(reader.read(xi, n, mix), -1) << n;
                 EXPECT_EQ(capture.count("is not possible"), 1) << n;
                 EXPECT_EQ(reader.read(xi, 0, mix), expected) << n;
-                EXPECT_EQ(capture.messages().size(), 1u) << n;
+                EXPECT_EQ(capture.messages().size(), expected == -1 || expected == -1e300 ? 2u : 1u) << n;
             }
         }
         Vedur_VLEFluid_destroyExternalObject(mix);

@@ -587,7 +587,12 @@ std::string canonicalJSON(const fs::path& jsonFolder, const std::string& name, c
     ReadTree tree(name);
     readFluid(name, tree);
     Gb_setDataPathCandidates({scratch.string()});
+    // (The writer says where it wrote as plain text, which this check does
+    // not need: any other text is a failure.)
+    const int level = Gb_get_debug_level(0xff);
+    Gb_set_debug_level(level & ~GB_DEBUG_TEXT);
     writeCoefficientsFromJSONFile(name.c_str(), tree.c, nullptr);
+    Gb_set_debug_level(level);
     if (messageSeen) fail("the coefficient file of " + name + " cannot be written");
     return fileText(scratch / ("VLEFluid_" + name + ".json"));
 }

@@ -1,0 +1,164 @@
+// docs/messages.md lists the common texts of the library with their cause
+// and remedy. Every text of its table is made here by a call that the
+// library answers with it: the text the library sends must match the
+// catalogue's (each "…" standing for any text), and every row has such a
+// call, so the page cannot drift from the library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/InputCheck.h"
+#include "framework/Globals.h"
+#include "libzelmo.h"
+#include "support/DataFolders.h"
+#include "support/DocText.h"
+#include "support/MessageCapture.h"
+#include "support/TempDir.h"
+
+namespace test_message_catalogue {
+
+using zelmo_test::MessageCapture;
+
+namespace {
+
+// The texts of the first column of the table of "## Common texts".
+std::vector<std::string> catalogueTexts() {
+    const std::string page = zelmo_test::readFile(std::string(ZELMO_SOURCE_DIR) + "/docs/messages.md");
+    std::istringstream in(page);
+    std::string line;
+    bool inSection = false;
+    std::vector<std::string> texts;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 3, "## ") == 0) inSection = line == "## Common texts";
+        if (!inSection || line.compare(0, 3, "| `") != 0) continue;
+        const size_t end = line.find('`', 3);
+        texts.push_back(line.substr(3, end - 3));
+    }
+    return texts;
+}
+
+// A catalogue text as a pattern: "…" any text, everything else literal.
+std::regex patternOf(const std::string& text) {
+    static const std::string special = "\\^$.|?*+()[]{}";
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::string pattern;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, ellipsis.size(), ellipsis) == 0) {
+            pattern += ".*";
+            i += ellipsis.size();
+            continue;
+        }
+        if (special.find(text[i]) != std::string::npos) pattern += '\\';
+        pattern += text[i++];
+    }
+    return std::regex(pattern);
+}
+
+using zelmo_test::DataFolders;
+
+const double kHalf[] = {0.5};
+
+int isValid(const char* name) {
+    int nc = 0;
+    return Vedur_VLEFluid_isValid(name, &nc);
+}
+
+// A call per catalogue row, by the row's text.
+const std::map<std::string, std::function<void()>>& calls() {
+    static const std::map<std::string, std::function<void()>> table = {
+        {"The input … = … is not possible: it must be … No result is computed.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, -5, nullptr, "R134A", 1); }},
+        {"The composition xi is missing (… mass fraction… expected). No result is computed.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, "VEDUR.WATER|VEDUR.AMMONIA", 2); }},
+        {"The mass fractions xi sum to …, more than 1. No result is computed.",
+         [] {
+             const double xi[] = {0.75, 0.75};
+             Vedur_GasFunctions_density_pTxi(1e5, 300, xi, "NASA.N2|NASA.O2|NASA.AR", 3, 0);
+         }},
+        {"The input nc = … does not fit …: it has … (nc must be …). No result is computed.",
+         [] { Vedur_GasFunctions_density_pTxi(1e5, 300, kHalf, "NASA.N2", 2, 0); }},
+        {"No medium name is given (the name is null). No result is computed.",
+         [] { Vedur_GasFunctions_density_pTxi(1e5, 300, nullptr, nullptr, 1, 0); }},
+        {"The medium \"…\" could not be instantiated: … No result is computed.",
+         [] { Vedur_GasFunctions_density_pTxi(1e5, 300, nullptr, "NOSUCHLIBRARY.GAS", 1, 0); }},
+        {"… could not be instantiated: no liquid, liquid mixture or nanofluid of this name is known (…; folders "
+         "tried: …)",
+         [] { Vedur_LiquidFunctions_density_Txi(300, nullptr, "VEDUR.NOSUCHLIQUID", 1); }},
+        {"No file Liquid_….json or Liquid_….cfg is in the data folders; folders tried: …",
+         [] { Vedur_LiquidFunctions_density_Txi(300, nullptr, "RERUDEDER.NOSUCHFILE", 1); }},
+        {"The option \"…\" of … is not known; it is ignored.",
+         [] { isValid("R134A(NOSUCHWORD)"); }},
+        {"The option \"…\" of … is not supported on a component of the mixture … (… takes it alone); it is ignored.",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             isValid("VEDUR.WATER|VEDUR.AMMONIA(EOS=TILLNER)");
+         }},
+        {"The option \"…\" of … takes …; it is ignored and the default is used.",
+         [] { isValid("R134A(RECALCULATE_EXACTLY=3)"); }},
+        {"… = … is above the range … to … of …; … No further warning for this end of the range.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 1000, nullptr, "R134A", 1); }},
+        {"… is below the range … of …; the properties are extrapolated from the range end, far below it (under "
+         "half the lower end).",
+         [] { Vedur_LiquidFunctions_density_Txi(50, nullptr, "ADDINOLXW15", 1); }},
+        {"The medium … gives no value here: the result is -1 (the medium cannot provide this value).",
+         [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
+        {"This function needs a mixture of two components; the medium … has …. No result is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "catalogue");
+             double o[12];
+             Vedur_VLEFluid_saturationProperties_pT(1e5, 300, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                    o + 7, o + 8, o + 9, o + 10, o + 11);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no state from the inputs …",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(3000, 330, kHalf, "VEDUR.WATER|VEDUR.SILIKAGELGRACE125", 2); }},
+        {"A root search found no solution: its residual is … at … and … at …, of the same sign. Inputs: ….",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             Vedur_VLEFluidFunctions_bubblePressure_Txi(250, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
+         }},
+        {"The result … is not a finite number; it is not returned.",
+         [] { NASA_specificEnthalpy(NASA_mediumID("N2"), 1e300); }},
+        {"Coefficient file of … written to …",
+         [] {
+             zelmo_test::TempDir dir;
+             const DataFolders data({dir.path()});
+             isValid("PROPANE(EXPORTJSONFORMAT)");
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+TEST(MessageCatalogue, EveryTextIsSentByTheLibrary) {
+    const std::vector<std::string> texts = catalogueTexts();
+    ASSERT_GE(texts.size(), 15u);
+    for (const std::string& text : texts) {
+        const auto call = calls().find(text);
+        if (call == calls().end()) {
+            ADD_FAILURE() << "no call makes the catalogue's text: " << text;
+            continue;
+        }
+        Vedur::forgetRangeWarnings();
+        MessageCapture capture;
+        call->second();
+        const std::regex pattern = patternOf(text);
+        bool found = false;
+        for (const std::string& sent : capture.texts()) found |= std::regex_search(sent, pattern);
+        std::string all;
+        for (const std::string& sent : capture.texts()) all += "[" + sent + "] ";
+        EXPECT_TRUE(found) << text << "\nsent: " << all;
+    }
+    // And no call stands for a row that is gone.
+    for (const auto& entry : calls())
+        EXPECT_NE(std::find(texts.begin(), texts.end(), entry.first), texts.end()) << entry.first;
+}
+
+}  // namespace test_message_catalogue
