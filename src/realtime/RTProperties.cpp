@@ -28,6 +28,14 @@ bool inTwoPhase(const RTRefrigerant* r, double p, double h) {
     return p > 0 && p < r->p_c && r->h_l <= h && h <= r->h_v;
 }
 
+// inTwoPhase after qualityAt, which brought only the saturation enthalpies
+// to p; a two-phase state also gets the saturated volumes and entropies.
+bool twoPhaseThere(RTRefrigerant* r, double p, double h) {
+    if (!inTwoPhase(r, p, h)) return false;
+    computeSat_p(r, p);
+    return true;
+}
+
 // The side follows from the phase boundary (h_l, h_v), the splits within it
 // from the table's saturation enthalpies, as the curves were fitted.
 RTRegion regionOf(const RTRefrigerant* r, double p, double h, bool transport) {
@@ -212,7 +220,7 @@ const double* evaluateFamily(RTRefrigerant* r, CurveEntry& entry, double p, doub
     if (p == entry.keyP && h == entry.keyH && cacheUsable) return entry.out;
     updateStencil(r, entry, p);
     const double q = qualityAt(r, p, h);
-    if (inTwoPhase(r, p, h)) {
+    if (twoPhaseThere(r, p, h)) {
         twoPhase(q, entry.out);
     } else {
         const RTRegion reg = regionOf(r, p, h, transport);
@@ -239,8 +247,8 @@ TwoPhaseVolume twoPhaseVolume(const RTRefrigerant* r, double q) {
 // brought to p.
 bool isOnePhase(RTRefrigerant* r, double p, double h) {
     if (!(p > 0)) return false;
-    computeSat_p(r, p);
-    return !inTwoPhase(r, p, h);
+    computeSatEnthalpies_p(r, p);
+    return !twoPhaseThere(r, p, h);
 }
 
 }  // namespace
@@ -370,7 +378,7 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
     updateStencil(r, entry, p);
     const double q = qualityAt(r, p, h);
     double dvdh, dvdp = RT_UNSET;
-    if (inTwoPhase(r, p, h)) {
+    if (twoPhaseThere(r, p, h)) {
         const TwoPhaseVolume tp = twoPhaseVolume(r, q);
         *v = tp.v;
         dvdh = tp.dvdh;
@@ -400,7 +408,7 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
 void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
                                           double* cp, double* drhodp, double* kappa) {
     const double q = qualityAt(r, p, h);
-    if (inTwoPhase(r, p, h)) {
+    if (twoPhaseThere(r, p, h)) {
         updateStencil(r, r->vEntry, p);
         computeSatAdditional_p(r, p);
         *v = mixed(q, 1 / r->d_l, 1 / r->d_v);
@@ -457,7 +465,7 @@ RTRegion rtRegionOf(RTRefrigerant* r, double p, double h, bool transport) {
 
 bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h) {
     if (!(p > 0 && p < r->p_c)) return false;
-    computeSat_p(r, p);
+    computeSatEnthalpies_p(r, p);
     return r->h_l < h && h < r->h_v;
 }
 

@@ -35,7 +35,7 @@ struct RTStateValues {
 };
 void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out);
 // True for a state strictly between the saturation enthalpies of a
-// subcritical p (the saturation state brought to p), as the state setting
+// subcritical p (the saturation enthalpies brought to p), as the state setting
 // of a medium tests its (p, h) inputs.
 bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h);
 // The thermal conductivity and kinematic viscosity at (p, h) likewise.

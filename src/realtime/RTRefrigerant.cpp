@@ -46,7 +46,7 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     r->boundaryTaperStart = rtBoundaryTaperStart(set);
 
     r->h_l = r->h_v = r->hTable_l = r->hTable_v = RT_UNSET;
-    r->satKeyP = r->satKeyT = RT_UNSET;
+    r->satKeyP = r->satKeyT = r->satEnthalpyKeyP = RT_UNSET;
     r->addKeyP = r->addKeyT = RT_UNSET;
     for (CurveEntry* e : {&r->TEntry, &r->vEntry, &r->sEntry, &r->kappaEntry, &r->lambdaEntry, &r->nuEntry})
         resetEntry(*e);

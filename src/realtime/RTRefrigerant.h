@@ -322,6 +322,9 @@ struct RTRefrigerant {
     double T_c, p_c, d_c, s_c, h_c, p_triple, T_triple;
 
     double satKeyP, satKeyT;
+    // The p of h_l, h_v, hTable_l, hTable_v, T_l and T_v when only they were
+    // brought there (computeSatEnthalpies_p; also set with satKeyP).
+    double satEnthalpyKeyP;
     double s_l, s_v, p_l, p_v, T_l, T_v, d_l, d_v;
     // The saturation table's enthalpies at p_l and p_v: the bases of the
     // region splits and of the transport curves' argument, as the curves were

@@ -201,9 +201,10 @@ void boundaryShifts(const RTRefrigerant* r, double p, const Side& liquid, const 
     if (!(liquid.h + *dl < vapour.h + *dv)) *dl = *dv = 0;
 }
 
-// The saturation state of a subcritical p: the table's, with the boundary
-// moved and the values of the set's surfaces there (see above).
-void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+// The saturation enthalpies of a subcritical p: the table's sides with the
+// boundary moved (see above); v, s and the additional values still the
+// table's.
+void saturationEnthalpiesAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
     tableSides(r, p, additional, liquid, vapour);
     if (!(r->boundaryTaperStart > 0)) return;
     const double share = surfaceShare(r, p);
@@ -219,6 +220,13 @@ void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liqui
     }
     liquid->h += dl;
     vapour->h += dv;
+}
+
+// The values of the set's surfaces at the moved lines, blended into the
+// table's sides that saturationEnthalpiesAt gave at p.
+void lineValuesAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+    if (!(r->boundaryTaperStart > 0)) return;
+    const double share = surfaceShare(r, p);
     if (share == 0) return;
     for (Side* side : {liquid, vapour}) {
         RTLineValues line;
@@ -233,6 +241,13 @@ void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liqui
         blend(side->lambda, line.lambda);
         blend(side->nu, line.nu);
     }
+}
+
+// The saturation state of a subcritical p: the table's, with the boundary
+// moved and the values of the set's surfaces there (see above).
+void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+    saturationEnthalpiesAt(r, p, additional, liquid, vapour);
+    lineValuesAt(r, p, additional, liquid, vapour);
 }
 
 void setLiquid(RTRefrigerant* r, const Side& side) {
@@ -342,14 +357,24 @@ void tableSaturationByTemperature(const RTRefrigerant* r, double T, RTTableSatur
 void computeSat_p(RTRefrigerant* r, double p) {
     if (p == r->satKeyP) return;
     rtStateWritten(r);
-    r->satKeyP = p;
+    const bool enthalpiesThere = p == r->satEnthalpyKeyP;
+    r->satKeyP = r->satEnthalpyKeyP = p;
     r->satKeyT = RT_UNSET;
     if (p >= r->p_c) {
         setCriticalState(r);
         return;
     }
     Side liquid, vapour;
-    saturationAt(r, p, false, &liquid, &vapour);
+    if (enthalpiesThere) {
+        // The enthalpies at p are in place (computeSatEnthalpies_p): the
+        // table's sides again, the moved h from the record, then the values
+        // at the lines, the same doubles as saturationAt gives.
+        tableSides(r, p, false, &liquid, &vapour);
+        liquid.h = r->h_l, vapour.h = r->h_v;
+        lineValuesAt(r, p, false, &liquid, &vapour);
+    } else {
+        saturationAt(r, p, false, &liquid, &vapour);
+    }
     setLiquid(r, liquid);
     setVapour(r, vapour);
     r->T_l = liquid.T;
@@ -357,11 +382,28 @@ void computeSat_p(RTRefrigerant* r, double p) {
     r->p_l = r->p_v = p;
 }
 
+void computeSatEnthalpies_p(RTRefrigerant* r, double p) {
+    if (p == r->satKeyP || p == r->satEnthalpyKeyP) return;
+    if (p >= r->p_c) return computeSat_p(r, p);
+    rtStateWritten(r);
+    r->satEnthalpyKeyP = p;
+    r->satKeyP = r->satKeyT = RT_UNSET;
+    Side liquid, vapour;
+    saturationEnthalpiesAt(r, p, false, &liquid, &vapour);
+    r->h_l = liquid.h, r->hTable_l = liquid.hTable;
+    r->h_v = vapour.h, r->hTable_v = vapour.hTable;
+    r->T_l = liquid.T;
+    r->T_v = vapour.T;
+    r->p_l = r->p_v = p;
+    // Not brought to p: a reader that skips computeSat_p gets no number.
+    r->d_l = r->d_v = r->s_l = r->s_v = std::numeric_limits<double>::quiet_NaN();
+}
+
 void computeSat_T(RTRefrigerant* r, double T) {
     if (T == r->satKeyT) return;
     rtStateWritten(r);
     r->satKeyT = T;
-    r->satKeyP = RT_UNSET;
+    r->satKeyP = r->satEnthalpyKeyP = RT_UNSET;
     if (T >= r->T_c) {
         setCriticalState(r);
         return;
@@ -442,7 +484,7 @@ double steamMassFraction(RTRefrigerant* r, double p, double h) {
         computeSat_p(r, p);
         return -1;
     }
-    if (p > 0) computeSat_p(r, p);
+    if (p > 0) computeSatEnthalpies_p(r, p);
     if (r->h_v == r->h_l) return -1;
     return (h - r->h_l) / (r->h_v - r->h_l);
 }

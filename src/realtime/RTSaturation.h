@@ -8,6 +8,10 @@
 namespace Vedur {
 
 void computeSat_p(RTRefrigerant* record, double p);
+// Only the saturation enthalpies and temperatures at p (h_l, h_v, their
+// table values, T_l, T_v), all a phase decision needs: the saturated volumes
+// and entropies are left not a number until computeSat_p brings them to p.
+void computeSatEnthalpies_p(RTRefrigerant* record, double p);
 void computeSat_T(RTRefrigerant* record, double T);
 // Slopes along the saturation line at a subcritical p: dh_l/dp, dh_v/dp and
 // of the specific volumes dv_l/dp, dv_v/dp.
@@ -15,7 +19,8 @@ void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double*
                             double p);
 void computeSatAdditional_p(RTRefrigerant* record, double p);
 void computeSatAdditional_T(RTRefrigerant* record, double T);
-// Vapour quality at (p, h); brings the saturation state to p.
+// Vapour quality at (p, h); brings the saturation enthalpies to p
+// (computeSatEnthalpies_p).
 double steamMassFraction(RTRefrigerant* record, double p, double h);
 
 // The saturation table's own state, the layer below the phase boundary

@@ -523,6 +523,71 @@ TEST(RTDataSets, TwoPhaseVolumeDerivativeIsThatOfTheVolume) {
     }
 }
 
+// A phase decision at p (quality, a one-phase state) brings only the
+// saturation enthalpies there; every value of the saturated sides that a
+// later call at the same p reads must be that of a record whose whole
+// saturation state was brought to p, bit for bit (a reader that skipped
+// bringing them to p would see not a number or another pressure's).
+TEST(RTDataSets, SaturatedValuesAfterAPhaseDecisionAtThePressure) {
+    using Query = void (*)(RTRefrigerant*, double p, double h, double* out);
+    const std::pair<const char*, Query> before[] = {
+        {"quality", [](RTRefrigerant* r, double p, double h, double* o) { RT_steamMassFraction(o, r, p, h); }},
+        {"one-phase T", [](RTRefrigerant* r, double p, double h, double* o) { *o = RT_Temperature(r, p, h); }},
+        {"one-phase v", [](RTRefrigerant* r, double p, double h, double* o) {
+             double dvdh;
+             RT_specificVolume_dvdh(o, &dvdh, r, p, h);
+         }},
+    };
+    const std::pair<const char*, Query> after[] = {
+        {"two-phase v", [](RTRefrigerant* r, double p, double h, double* o) {
+             double dvdh;
+             RT_specificVolume_dvdh(o, &dvdh, r, p, h);
+         }},
+        {"two-phase s", [](RTRefrigerant* r, double p, double h, double* o) { RT_specificEntropy(o, r, p, h); }},
+        {"saturated d_l", [](RTRefrigerant* r, double p, double, double* o) {
+             double p_l, p_v, T_l, T_v, d_v, h_l, h_v, s_l, s_v;
+             RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, o, &d_v, &h_l, &h_v, &s_l, &s_v, r, p);
+         }},
+        {"saturated s_v", [](RTRefrigerant* r, double p, double, double* o) {
+             double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l;
+             RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, o, r, p);
+         }},
+    };
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record r(c.name);
+        Sampler sampler(set, 2026);
+        for (int i = 0; i < 40; ++i) {
+            // Half below the taper start, half in the band above it.
+            const double a = r.r->boundaryTaperStart;
+            const double share = i % 2 ? a + (1 - a) * 0.999 * sampler.uniform() : a * (0.1 + 0.9 * sampler.uniform());
+            const double p = share * r.r->p_c;
+            double h_l, h_v;
+            {
+                Record fresh(c.name);
+                double p_l, p_v, T_l, T_v, d_l, d_v, s_l, s_v;
+                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, fresh.r, p);
+            }
+            const double hOne = h_v + 2e4, hTwo = h_l + (0.1 + 0.8 * sampler.uniform()) * (h_v - h_l);
+            for (const auto& b : before)
+                for (const auto& q : after) {
+                    // A fresh record with its whole saturation state at p first.
+                    Record fresh(c.name);
+                    double expected, got, ignored;
+                    double p_l, p_v, T_l, T_v, d_l, d_v, hl, hv, s_l, s_v;
+                    RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &hl, &hv, &s_l, &s_v, fresh.r, p);
+                    q.second(fresh.r, p, hTwo, &expected);
+                    RT_steamMassFraction(&ignored, r.r, 0.7 * p, hOne);  // the record elsewhere first
+                    b.second(r.r, p, hOne, &ignored);
+                    q.second(r.r, p, hTwo, &got);
+                    ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+                        << q.first << " after " << b.first << " at " << p << " Pa: " << got << " against " << expected;
+                }
+        }
+    }
+}
+
 // (v, T) -> (p, h) of a set on one record, starting from the state found
 // there before (as RUVEZOV records do), and on a fresh record (from 1.1
 // times the critical point); check(record, fresh, p, h) sees each answer
