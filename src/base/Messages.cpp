@@ -71,8 +71,8 @@ thread_local TextPool tCallTexts, tCallSpare;
 thread_local std::string tCallInputs, tInputsSpare;
 // The held texts of a data-set call (see Vedur::beginDataCall).
 thread_local TextPool tDataTexts, tDataSpare;
-// Set while the text being made is one the debug mask hides (see
-// errorWanted): deliver gives it to the active collector only, marked.
+// Set while the text being made is one the debug mask hides (see wanted):
+// deliver gives it to the active collector only, marked.
 __thread bool tHiddenText __attribute__((tls_model("initial-exec"))) = false;
 // Depth of the message ends being finished on the thread (a sink that calls
 // the library again finishes its own call with pools of its own).
