@@ -125,6 +125,7 @@ void CubicEquationOfState::calc_constants() {
     a_i.assign(n, 0);
     dadT_i.assign(n, 0);
     d2adT2_i.assign(n, 0);
+    pairT_ = -1;
     for (int i = 0; i < n; ++i) {
         ac[i] = OmegaA() * R * R * Tc_c[i] * Tc_c[i] / pc_c[i];
         b_i[i] = OmegaB() * R * Tc_c[i] / pc_c[i];
@@ -151,24 +152,13 @@ double CubicEquationOfState::binaryInteraction(int i, int j) const {
 
 // ---------------------------------------------------------------- mixture parameters
 
-void CubicEquationOfState::calc_values(double& T, const double* xi, bool derivatives, double* x,
-                                       PR_EOS_cache* c) {
+void CubicEquationOfState::pairTerms(double T) {
+    if (T == pairT_) return;
     const int n = ncCubic;
-    c->a = c->b = c->dadT = c->d2adT2 = 0;
-    double inverse = 0;
-    for (int i = 0; i < n; ++i) inverse += xi[i] / M_c[i];
-    const double M = 1 / inverse;
-    c->M = M;
-    for (int i = 0; i < n; ++i) x[i] = xi[i] * M / M_c[i];
-    if (derivatives) {
-        for (int i = 0; i < n; ++i) {
-            c->dadxi[i] = 0;
-            c->d2adTdxi[i] = 0;
-            c->dMdxi[i] = -M * M / M_c[i];
-        }
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) c->dxdxi[i][j] = c->dMdxi[i] / M_c[j] * xi[j] + (i == j ? M / M_c[j] : 0);
-    }
+    pairK_.assign(n * n, 0);
+    pairS_.assign(n * n, 0);
+    pairG_.assign(n * n, 0);
+    pairD2_.assign(n * n, 0);
     for (int i = 0; i < n; ++i) {
         if (eosType == EOS_PR || eosType == EOS_SRK) {
             const double r = std::sqrt(T / Tc_c[i]);
@@ -187,8 +177,43 @@ void CubicEquationOfState::calc_values(double& T, const double* xi, bool derivat
             a_i[i] = ac[i];
             dadT_i[i] = d2adT2_i[i] = 0;
         }
+    }
+    for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            c->kij[i][j] = binaryInteraction(i, j);
+            const int ij = i * n + j;
+            const double s = std::sqrt(a_i[i] * a_i[j]);
+            const double g = a_i[i] * dadT_i[j] + dadT_i[i] * a_i[j];
+            pairK_[ij] = binaryInteraction(i, j);
+            pairS_[ij] = s;
+            pairG_[ij] = g;
+            pairD2_[ij] =
+                (a_i[i] * d2adT2_i[j] + 2 * dadT_i[i] * dadT_i[j] + d2adT2_i[i] * a_i[j]) / (2 * s) - g * g / (4 * s * s * s);
+        }
+    pairT_ = T;
+}
+
+void CubicEquationOfState::calc_values(double& T, const double* xi, bool derivatives, double* x,
+                                       PR_EOS_cache* c) {
+    const int n = ncCubic;
+    c->a = c->b = c->dadT = c->d2adT2 = 0;
+    double inverse = 0;
+    for (int i = 0; i < n; ++i) inverse += xi[i] / M_c[i];
+    const double M = 1 / inverse;
+    c->M = M;
+    for (int i = 0; i < n; ++i) x[i] = xi[i] * M / M_c[i];
+    if (derivatives) {
+        for (int i = 0; i < n; ++i) {
+            c->dadxi[i] = 0;
+            c->d2adTdxi[i] = 0;
+            c->dMdxi[i] = -M * M / M_c[i];
+        }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) c->dxdxi[i][j] = c->dMdxi[i] / M_c[j] * xi[j] + (i == j ? M / M_c[j] : 0);
+    }
+    pairTerms(T);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            c->kij[i][j] = pairK_[i * n + j];
             c->dkijdT[i][j] = c->d2kijdT2[i][j] = 0;
             c->daSum_idxi[i][j] = 0;
         }
@@ -200,15 +225,13 @@ void CubicEquationOfState::calc_values(double& T, const double* xi, bool derivat
         if (derivatives) c->dbdxi[i] = 0;
         for (int j = 0; j < n; ++j) {
             const double k = 1 - c->kij[i][j];
-            const double s = std::sqrt(a_i[i] * a_i[j]);
-            const double g = a_i[i] * dadT_i[j] + dadT_i[i] * a_i[j];
+            const double s = pairS_[i * n + j];
+            const double g = pairG_[i * n + j];
             c->a += x[i] * x[j] * s * k;
             c->dadT += x[i] * x[j] * g * k / (2 * s);
             c->aSum_i[i] += x[j] * s * k;
             if (!derivatives) continue;
-            c->d2adT2 += x[i] * x[j] * k *
-                         ((a_i[i] * d2adT2_i[j] + 2 * dadT_i[i] * dadT_i[j] + d2adT2_i[i] * a_i[j]) / (2 * s) -
-                          g * g / (4 * s * s * s));
+            c->d2adT2 += x[i] * x[j] * k * pairD2_[i * n + j];
             c->daSum_idT[i] += x[j] * g * k / (2 * s);
             c->dbdxi[i] += c->dxdxi[i][j] * b_i[j];
             for (int l = 0; l < n; ++l) {

@@ -170,6 +170,13 @@ public:
     long double sqrtU2m4W = 0;
 
 private:
+    // The terms of the mixing rule that depend on T alone, for the T of the
+    // last call (a pure function of T: a hit gives the doubles a fresh
+    // computation gives). Pair (i, j) at i * ncCubic + j.
+    void pairTerms(double T);
+    double pairT_ = -1;
+    std::vector<double> pairK_, pairS_, pairG_, pairD2_;  // k_ij, sqrt(a_i a_j), d(a_i a_j)/dT, second-derivative term
+
     // Closed-form root shared by rhov and rhol.
     void root(bool vapourSide, double T, double p, double specificGasConstant, double* d, bool derivatives,
               PR_EOS_cache* cache) const;

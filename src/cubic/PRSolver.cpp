@@ -405,8 +405,10 @@ void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
         r->cache.M = r->M;
     else
         r->M = r->cache.M;
-    double TBubble, TDew;
-    onePhaseLimits(r, p, TBubble, TDew);
+    // A mixture's phase takes the root the stability test found it stable
+    // on: the one of lower Gibbs energy.
+    double TBubble = kRootByGibbsEnergy, TDew = kRootByGibbsEnergy;
+    if (nc == 1) onePhaseLimits(r, p, TBubble, TDew);
     if (liquidRootAt(r->T, p, TBubble, TDew, r->x.data(), r->cache))
         rhol(r->T, p, R / r->cache.M, &r->d, true, &r->cache);
     else

@@ -46,39 +46,27 @@ struct SplitState {
 // A saturation point of a record's composition (the feed) at one pressure:
 // its temperature, the densities of the feed and of the incipient phase, the
 // incipient composition, the unknowns X = (ln K_i, ln T, ln p) of the
-// saturation equations (K_i = incipient / feed mole fraction), which root of
-// the cubic the feed takes, its kind (bubble point: the feed is the denser
-// phase) and the slope by T of the feed's tangent-plane distance at the
-// incipient phase (negative: the feed splits above T, the point is the lower
-// end of the two-phase range at p; positive: the upper end).
+// saturation equations (K_i = incipient / feed mole fraction), which roots
+// of the cubic the feed and the incipient phase take, its kind (bubble
+// point: the feed is the denser phase) and the slope by T of the feed's
+// tangent-plane distance at the incipient phase (negative: the feed splits
+// above T, the point is the lower end of the two-phase range at p;
+// positive: the upper end).
 struct SaturationPoint {
     double T = 0, dFeed = 0, dIncipient = 0;
     double xiIncipient[kCubicMaxComponents] = {}, xIncipient[kCubicMaxComponents] = {};
     double X[kCubicMaxComponents + 2] = {};
-    bool feedLiquidRoot = true;
+    bool feedLiquidRoot = true, incipientLiquidRoot = false;
     bool bubble = true;
     double dtmdT = 0;
-    // A crossing of a traced envelope: ln p of the last stability test its
-    // segment passed (NaN: none), kept in the trace.
-    double* lnStableOnSegment = nullptr;
     bool lowerEnd() const { return dtmdT < 0; }
 };
 
-// An accepted end of the two-phase range of a record (lower or upper): the
-// composition it belongs to, its point, the slope dX/d ln p of the envelope
-// there, and the pressure of the last point that passed the stability test
-// (an end continued from it within 5 % in pressure is not tested again).
-struct EndMemory {
-    bool valid = false;
-    std::vector<double> xi;
-    SaturationPoint point;
-    double slope[kCubicMaxComponents + 2] = {};
-    double lnTested = 0;
-};
-
 // The phase envelope of a composition, traced in pressure: lines of points X
-// = (ln K_i, ln T, ln p) with the feed's root at each, the largest pressure
-// (cricondenbar) with its temperature, the largest temperature
+// = (ln K_i, ln T, ln p) with the feed's root at each and whether the
+// point's lighter phase is gas-like; the vapour-liquid part of each line
+// (from its start while the lighter phase is gas-like), its largest
+// pressure (cricondenbar) with its temperature, its largest temperature
 // (cricondentherm) with its pressure, and the critical point where a line
 // crosses K = 1 (-1 where none was traced).
 struct EnvelopeTrace {
@@ -88,23 +76,12 @@ struct EnvelopeTrace {
     struct Point {
         double X[kCubicMaxComponents + 2];
         bool feedLiquidRoot;
-        // ln p of the last stability test passed by a crossing of the
-        // segment from this point to the next (NaN: none).
-        double lnStable = std::numeric_limits<double>::quiet_NaN();
+        bool gasLike = true;
     };
     std::vector<std::vector<Point>> lines;
+    // Points of each line that belong to the vapour-liquid envelope.
+    std::vector<size_t> vapourLiquidPoints;
     double pTop = -1, TAtTop = -1, THottest = -1, pAtHottest = -1, Tc = -1, pc = -1;
-};
-
-// The last two-phase split of a record that passed the stability test: its
-// composition, (T, p), phase mole fractions and densities; a split next to
-// it is not tested again.
-struct SplitMemory {
-    bool valid = false;
-    std::vector<double> xi;
-    double T = 0, lnP = 0;
-    double x[kCubicMaxComponents] = {}, y[kCubicMaxComponents] = {};
-    double dl = 0, dv = 0;
 };
 
 // State record of the cubic solver: the base record, the step records of the
@@ -130,9 +107,7 @@ public:
     // The pressure of the saturation block lies above the phase envelope of
     // the composition (the blocks hold the critical copy).
     bool aboveEnvelope = false;
-    EndMemory ends[2];
     EnvelopeTrace envelope;
-    SplitMemory splitMemory;
     // A (p, T) state whose phase no end of the two-phase range decides, as
     // the stability test decided it (0 liquid side, 1 two-phase, 2 vapour
     // side), with the trial phase of a split; reset with the saturation block.
@@ -142,6 +117,10 @@ public:
     // The two-phase state of the last (p, h) or (p, s) search with its
     // derivatives along the equilibrium.
     SplitState split;
+    // Whether the liquid and the vapour of the split the record holds lie on
+    // the liquid root of the cubic (a split of two dense phases may have
+    // both on it, or its labels exchanged by density).
+    bool splitLiquidRoot[2] = {true, false};
 };
 
 // The equations of a split and the Newton system of a two-phase state at
@@ -263,8 +242,10 @@ public:
     bool flash(double T, double p, const double* xi, double& q, double* xi_l, double* xi_v, double& d_l, double& d_v,
                bool flag, PRProperties* record);
     // A split the flash found, its phases labelled by density (the denser
-    // is the liquid; beta follows), accepted when it is stable.
-    bool stableSplit(double T, double p, double& beta, PRProperties* record, const char** reason);
+    // is the liquid; beta follows), accepted when it is stable; lower (when
+    // given) receives the phase of least tangent-plane distance found.
+    bool stableSplit(double T, double p, double& beta, PRProperties* record, const char** reason,
+                     double* lower = nullptr);
     // The split equations at (ln K, beta) of feed z (mole fractions); the
     // Jacobian by (ln K, beta) and the slopes when asked for. The roots: see
     // splitRootsByGibbsEnergy_.
@@ -280,6 +261,8 @@ public:
     bool splitDerivatives(double T, double p, const double* z, PRProperties* record, SplitState& out);
     bool splitDerivatives(double T, double p, const double* z, const double* lnK, double beta, PRProperties* record,
                           SplitState& out, SplitNewtonRows* rows);
+    bool splitDerivativesOnRoots(double T, double p, const double* z, const double* lnK, double beta,
+                                 PRProperties* record, SplitState& out, SplitNewtonRows* rows);
     // h(p, T) and s(p, T) of the composition held in the enthalpy (entropy)
     // scratch record, one-phase or through the flash.
     double specificEnthalpy_pTxi(double p, double T, const double* xi, double T_bubble, double T_dew);
@@ -417,13 +400,42 @@ private:
     // T with the flash's slope dh/dT, kept inside the bubble and dew
     // temperatures; the record holds the split and its derivatives.
     bool twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T);
+    // The same between the temperatures Tb and Td (scale: of h or s, for the
+    // residual), from T.
+    bool twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* record, double Tb, double Td,
+                             double scale, double& T);
+    // h (or s) of the equilibrium state at (p, T) of the composition held in
+    // the scratch record: one phase where the stability test says so (on
+    // the root of lower Gibbs energy), else the stable split (NaN: none).
+    double equilibriumValue(bool enthalpy, double p, double T, PRProperties* scratch, bool& twoPhase);
+    // The temperature of the equilibrium state at (p, h) or (p, s), wherever
+    // its phases lie: a bracketed search on equilibriumValue; a two-phase
+    // answer leaves its split in the record, solved on the split itself.
+    // Where the search fails because h or s steps at one temperature (a
+    // third phase appears there), the step: its temperatures within 1 K
+    // and the values on either side (Tlow 0: no step found).
+    struct Jump {
+        double Tlow = 0, low = 0, Thigh = 0, high = 0;
+    };
+    bool equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T,
+                                bool& twoPhase, Jump& jump);
+    // The two-phase part of the VLE block at (p, T) from the split the
+    // record holds.
+    void vleFromSplit(Input input, double p, double T, PRProperties* record);
     static void noPhaseSplit(PRProperties* record);
+    // The one-phase state the record holds at (p, T) lies on the root of
+    // lower Gibbs energy and passes the stability test.
+    bool onePhaseStable(double p, double T, PRProperties* record);
     // Substitution passes of the flash before its Newton steps.
     int passesBeforeNewton_ = 12;
     // The split equations put each phase on the root of lower Gibbs energy
     // (a liquid-liquid split) instead of the liquid on the liquid root and
     // the vapour on the vapour root.
     bool splitRootsByGibbsEnergy_ = false;
+    // The split equations keep the roots the record's split lies on.
+    bool splitRootsOfRecord_ = false;
+    // A failed flash reports nothing (the search that called it moves on).
+    bool quietFlash_ = false;
     // The last bubble or dew search ended on |S - 1| <= 1e-12 (and the
     // slope by T of the feed's tangent-plane distance at its incipient phase).
     bool lastSearchExact_ = false;
@@ -438,23 +450,46 @@ private:
     bool phasesCoincide(const double* xFeed, const double* xIncipient, double dFeed, double dIncipient) const;
     // The two ends of the two-phase range of a mixture's composition at p
     // (PRSolverSaturation.cpp) into the record's bubble block (lower end)
-    // and dew block (upper end): each continued from the record's accepted
-    // end of that side, else from the bubble (lower) or dew (upper) search,
-    // else from the traced envelope; a point counts only when acceptedEnd
-    // passes it. Above the envelope the blocks take the critical copy.
+    // and dew block (upper end); above the vapour-liquid envelope the blocks
+    // take the critical copy.
     void saturationEnds(double p, PRProperties* record);
-    bool continuedEnd(int side, double p, const double* z, PRProperties* record, SaturationPoint& s);
+    // An end of this side from the cold bubble (lower) or dew (upper) search.
     bool searchedEnd(int side, double p, const double* z, PRProperties* record, SaturationPoint& s);
-    // A point is an end of this side: the phases differ, the slope of the
-    // tangent-plane distance says this side, the feed is stable there (from
-    // the search's own searches also: a bubble point as the lower end, a dew
-    // point as the upper end).
-    bool acceptedEnd(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
-                     PRProperties* record);
-    // The ends at p from the record's traced envelope of its composition
-    // where it crosses p exactly twice (a lower and an upper end), for the
-    // sides not found yet; false where the trace does not settle them.
-    bool tracedEnds(double p, const double* z, SaturationPoint* ends, bool* found, PRProperties* record);
+    // Whether a point is an end of this side (1), none (0), or whether the
+    // feed is unstable there (-1, trial receives the phase that splits off).
+    int endTest(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly, double* trial);
+    // The end of this side from a point: itself when it passes endTest,
+    // else, where the feed splits there already, the end of the range
+    // beyond it (rangeEnd).
+    bool endFrom(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
+                 PRProperties* record, SaturationPoint& out);
+    // The end of this side of the two-phase range that holds T (where the
+    // feed splits off the trial phase): Newton from the trial, else the
+    // stability test stepped away from T, bisected and brought to the
+    // saturation equations.
+    bool rangeEnd(int side, double p, const double* z, double T, const double* trial, PRProperties* record,
+                  SaturationPoint& out);
+    // The end of the range on the other side of the end found at Tend (side:
+    // the side sought): from a temperature just inside the range where the
+    // stability test sees the split (the incipient phase w as its trial).
+    bool otherEnd(int side, double p, const double* z, double Tend, const double* w, PRProperties* record,
+                  SaturationPoint& out);
+    // The saturation point at p from the incipient phase w at T (each phase
+    // on its root of lower Gibbs energy there).
+    bool pointFrom(int side, double p, const double* z, double T, const double* w, PRProperties* record,
+                   SaturationPoint& s);
+    // A range is vapour-liquid when the lighter phase at its upper end is
+    // gas-like: its molar volume at least twice the co-volume b of its
+    // composition.
+    bool vapourLiquidEnd(const double* z, const SaturationPoint& s) const;
+    // The molar volume of a point's lighter phase over its co-volume b.
+    double lighterVolumeRatio(const double* z, const SaturationPoint& s) const;
+    // ... or, with dense phases, a crossing of the vapour-liquid part of the
+    // traced envelope.
+    bool vapourLiquidRangeEnd(double p, const double* z, const SaturationPoint& s, PRProperties* record);
+    // The segment of a traced line across its critical point (the line's
+    // size: none).
+    size_t criticalSegment(const std::vector<EnvelopeTrace::Point>& line) const;
     // v_c / b at the critical point of the cubic (Z_c / Omega_b), and
     // whether a phase of composition x (mole fractions) and density d is
     // lighter than the critical density of the cubic at that composition.
@@ -462,7 +497,6 @@ private:
         return (eosType == EOS_PR ? 0.30740130869870 : eosType == EOS_VDW ? 0.375 : 1.0 / 3) / OmegaB();
     }
     bool vapourLike(const double* x, double d) const;
-    void rememberEnd(int side, const SaturationPoint& s, bool tested, const double* z, PRProperties* record);
     void storeEnd(int side, const SaturationPoint& s, bool evaluate, PRProperties* record);
     void missingEnd(int side, PRProperties* record) const;
     // Which end of the record's saturation block holds the bubble (dew)
@@ -481,6 +515,15 @@ private:
     // The envelope of the record's composition, traced once per composition
     // (again for a pressure p below its start).
     const EnvelopeTrace& tracedEnvelope(PRProperties* record, double p);
+    // The refined extremes, the vapour-liquid part and its top and hottest
+    // point of a traced envelope.
+    void summariseEnvelope(EnvelopeTrace& e, const double* z, PRProperties* record);
+    // A vapour-liquid phase is gas-like with at least this multiple of the
+    // co-volume b of its composition as molar volume.
+    static constexpr double kGasLikeVolume = 2;
+    // A trace whose top reaches this share of the mass-mean critical
+    // pressure is whole.
+    static constexpr double kWholeEnvelope = 0.05;
     void traceLine(bool bubbleStart, const double* z, double p0, PRProperties* record, EnvelopeTrace& e,
                    bool* closed);
     bool lineStart(bool bubble, const double* z, double p0, PRProperties* record, SaturationPoint& s);
@@ -497,10 +540,12 @@ private:
     // ln T, ln p), variable spec held, with the caches of a side (0 bubble
     // block, 1 dew block) and the feed on the liquid or the vapour root;
     // Newton on them (last: the factorised Jacobian at the last step).
+    // (incipientLiquid: the incipient phase's root, -1 the other one than
+    // the feed's.)
     bool saturationEquations(int side, bool feedLiquid, const double* z, const double* X, double* F, DenseLU* J,
-                             int spec, PRProperties* record, SaturationPoint* point);
+                             int spec, PRProperties* record, SaturationPoint* point, int incipientLiquid = -1);
     bool saturationNewton(int side, bool feedLiquid, const double* z, double* X, int spec, PRProperties* record,
-                          SaturationPoint* point, DenseLU* last = nullptr);
+                          SaturationPoint* point, DenseLU* last = nullptr, int incipientLiquid = -1);
     // dX / d ln p along the envelope at X.
     bool envelopeSlope(int side, bool feedLiquid, const double* z, const double* X, PRProperties* record,
                        double* slope);
@@ -512,10 +557,14 @@ private:
                      double (*D)[kCubicMaxComponents], PR_EOS_cache& c);
     // The least tangent-plane distance of phase z (its ln phi lnPhiZ) over
     // the stationary points reached from Wilson's vapour- and liquid-like
-    // estimates and from the given trial compositions (it stops at the first
-    // negative one); trialOut receives the trial composition of the least.
+    // estimates, the given trial compositions and a phase rich in each
+    // component (it stops at the first negative one; a distance within the
+    // rounding of ln phi counts as 0); trialOut receives the trial
+    // composition of the least. known: a stationary point with tm = 0 (the
+    // other phase of a split of z), where a trial that reaches it stops.
     double tangentPlaneMinimum(double T, double p, const double* z, const double* lnPhiZ,
-                               const double* const* trials, int trialCount, double* trialOut);
+                               const double* const* trials, int trialCount, double* trialOut,
+                               const double* known = nullptr);
     // tm of the unnormalised trial amounts W against d_i = ln z_i + ln phi_i(z);
     // h_i = ln W_i + ln phi_i(w) - d_i (its slope by W_i); A (when given) the
     // slopes d ln phi_i / d n_j of the trial phase (A[j][i], amounts summing to 1).
@@ -527,9 +576,11 @@ private:
     double tangentPlaneNewton(double T, double p, const double* z, const double* d, double* W,
                               bool stopWhenNegative, PR_EOS_cache& c);
     // The stationary point of tm reached from W (substitution, then Newton);
-    // stopWhenNegative: stop as soon as tm < -1e-8. Returns tm, W the trial.
+    // stopWhenNegative: stop as soon as tm < -1e-8; known (or null): a
+    // stationary point with tm = 0, where the trial stops too. Returns tm, W
+    // the trial.
     double stationaryPoint(double T, double p, const double* z, const double* d, double* W, bool stopWhenNegative,
-                           PR_EOS_cache& c);
+                           PR_EOS_cache& c, const double* known = nullptr);
     // Wilson's vapour-like (z K) or liquid-like (z / K) trial amounts.
     void wilsonTrial(double T, double p, const double* z, bool vapourLike, double* W) const;
     // Both stationary points of tm with tm < 0 (from Wilson's vapour- and
@@ -537,9 +588,10 @@ private:
     // vapour-like over the liquid-like one. False without two distinct ones.
     bool stationaryPair(double T, double p, const double* z, double* lnK);
     // Phase z on the given root is stable at (T, p); trial: a further start;
-    // trialOut: the composition of the least tangent-plane distance found.
+    // trialOut: the composition of the least tangent-plane distance found;
+    // known: the other phase of a split of z (a stationary point, tm = 0).
     bool isStablePhase(double T, double p, const double* z, bool liquidRoot, const double* trial,
-                       double* trialOut = nullptr);
+                       double* trialOut = nullptr, const double* known = nullptr);
     // d ln phi_i / d n_j of a phase (n_j its unnormalised mole amounts, sum
     // of M_j n_j massSum) from the derivatives by its mass fractions.
     void moleFractionSlopes(const double (*D)[kCubicMaxComponents], const double* xiPhase, double massSum,

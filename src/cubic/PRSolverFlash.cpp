@@ -6,15 +6,16 @@
 // and the derivatives of a split with respect to T, p and the feed, which the
 // two-phase states at (p, h) and (p, s) use.
 //
-// Start: the previous split of the record, else the incipient phases of the
-// bubble and the dew point weighted by where T lies between them, Wilson's
-// K-values, the trial phase of the stability test that found the split;
+// Start: the previous split of the record, the trial phase of the stability
+// test that found the split, the incipient phases of the bubble and the dew
+// point weighted by where T lies between them, Wilson's K-values, the two
+// stationary points of the tangent-plane distance;
 // substitution passes with the Rachford-Rice split bracketed between its
 // poles, accelerated from the last three passes, then Newton on (ln K,
 // beta). A split is accepted only with equal fugacities (1e-9), distinct
-// phases and 0 <= beta <= 1, and when it is stable (Michelsen's test, not
-// repeated for a split continued from a tested one close by); its denser
-// phase is the liquid.
+// phases and 0 <= beta <= 1, and when it is stable (Michelsen's test of
+// every split: a stable split is the equilibrium whatever start led to it);
+// its denser phase is the liquid.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -90,11 +91,16 @@ bool PRSolver::splitEquations(double T, double p, const double* z, const double*
     double scratch[N], TT = T;
     const bool withSlopes = J != nullptr || slopes != nullptr;
     bool liquidRoot[2] = {true, false};
-    if (splitRootsByGibbsEnergy_) {
+    if (splitRootsOfRecord_) {
+        liquidRoot[0] = r->splitLiquidRoot[0];
+        liquidRoot[1] = r->splitLiquidRoot[1];
+    } else if (splitRootsByGibbsEnergy_) {
         double lnPhi[N];
         stableRootLnPhi(T, p, x, lnPhi, liquid, &liquidRoot[0]);
         stableRootLnPhi(T, p, y, lnPhi, vapour, &liquidRoot[1]);
     }
+    r->splitLiquidRoot[0] = liquidRoot[0];
+    r->splitLiquidRoot[1] = liquidRoot[1];
     calc_values(TT, r->xi_l.data(), true, scratch, &liquid);
     TT = T;
     calc_values(TT, r->xi_v.data(), true, scratch, &vapour);
@@ -284,12 +290,29 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     const bool saturated = r->bubbleFound && r->dewFound && r->T_dew > r->T_bubble && !unset(r->x_vbubble.data()) &&
                            !unset(r->x_ldew.data());
     const bool tested = r->decidedSide == 1 && r->decidedP == p && r->decidedT == T;
-    bool found = false;
+    bool found = false, rejected = false;
+    double lower[N], rejectedPhases[2][N];
     const char* reason = "no start";
     // The starts with the liquid on the liquid root and the vapour on the
     // vapour root, then with each phase on its root of lower Gibbs energy.
+    static const int kOrder[5] = {0, 4, 1, 2, 3};
+    // ln K of a start from its two phases; false where one lacks a
+    // component of the feed. A component absent from the feed takes
+    // Wilson's K-value.
+    const auto ratios = [&](const double* liquid, const double* vapour) {
+        bool positive = true;
+        for (int i = 0; i < n; ++i) {
+            if (z[i] == 0) {
+                lnK[i] = std::log(wilsonRatio(i, T, p));
+                continue;
+            }
+            positive = positive && liquid[i] > 0 && vapour[i] > 0;
+            lnK[i] = std::log(vapour[i] / liquid[i]);
+        }
+        return positive;
+    };
     for (int pass = 0; pass < 2 * 5 && !found; ++pass) {
-        const int attempt = pass % 5;
+        const int attempt = kOrder[pass % 5];
         splitRootsByGibbsEnergy_ = pass >= 5;
         if (attempt == 0 && !previous) continue;
         if ((attempt == 1 && !saturated) || (attempt == 4 && !tested)) continue;
@@ -324,26 +347,35 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
             }
             beta = w;
         }
-        bool positive = true;
-        for (int i = 0; i < n; ++i) {
-            // A component absent from the feed takes Wilson's K-value.
-            if (z[i] == 0) {
-                lnK[i] = std::log(wilsonRatio(i, T, p));
-                continue;
-            }
-            positive = positive && x[i] > 0 && y[i] > 0;
-            lnK[i] = std::log(y[i] / x[i]);
-        }
-        if (!positive) continue;
+        if (!ratios(x, y)) continue;
         passesBeforeNewton_ = attempt == 0 ? 0 : 12;
+        if (!splitAt(T, p, z, lnK, beta, r, &reason)) continue;
+        double trial[N];
+        found = stableSplit(T, p, beta, r, &reason, trial);
+        if (!found && !rejected) {
+            rejected = true;
+            std::copy(trial, trial + n, lower);
+            std::copy(r->x_l.begin(), r->x_l.begin() + n, rejectedPhases[0]);
+            std::copy(r->x_v.begin(), r->x_v.begin() + n, rejectedPhases[1]);
+        }
+    }
+    // Next to a three-phase temperature two splits have equal fugacities, the
+    // one of higher Gibbs energy rejected by the stability test for the phase
+    // it found: that phase with either phase of the rejected split.
+    for (int start = 0; start < 2 && rejected && !found; ++start) {
+        if (!ratios(rejectedPhases[start], lower)) continue;
+        splitRootsByGibbsEnergy_ = true;
+        passesBeforeNewton_ = 12;
+        beta = 0.5;
         found = splitAt(T, p, z, lnK, beta, r, &reason) && stableSplit(T, p, beta, r, &reason);
     }
     splitRootsByGibbsEnergy_ = false;
     if (!found) {
         char text[200];
         compositionText(r, text, sizeof text);
-        r->error_Class("PRSolver::flash", "pT-flash calculation failed for p=%g, T=%g, xi={%s}: %s\n", p, T, text,
-                       reason);
+        if (!quietFlash_)
+            r->error_Class("PRSolver::flash", "pT-flash calculation failed for p=%g, T=%g, xi={%s}: %s\n", p, T, text,
+                           reason);
         q = d_l = d_v = -1;
         for (int i = 0; i < n; ++i) xi_l[i] = xi_v[i] = -1;
         return false;
@@ -365,52 +397,40 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     return true;
 }
 
-bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, const char** reason) {
+bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, const char** reason, double* lower) {
     const int n = nc;
     // The denser phase is the liquid.
-    bool liquidRoot = true;
-    if (splitRootsByGibbsEnergy_) {
-        double lnPhi[N];
-        PR_EOS_cache c;
-        stableRootLnPhi(T, p, r->d_l < r->d_v ? r->x_v.data() : r->x_l.data(), lnPhi, c, &liquidRoot);
-    }
     if (r->d_l < r->d_v) {
         // (Element by element: callers hold pointers into these arrays.)
         std::swap_ranges(r->x_l.begin(), r->x_l.begin() + n, r->x_v.begin());
         std::swap_ranges(r->xi_l.begin(), r->xi_l.begin() + n, r->xi_v.begin());
         std::swap(r->d_l, r->d_v);
         std::swap(r->liquidCache, r->vapourCache);
+        std::swap(r->splitLiquidRoot[0], r->splitLiquidRoot[1]);
         beta = 1 - beta;
-        liquidRoot = liquidRoot && splitRootsByGibbsEnergy_;
     }
-    // A split next to the last tested one of this composition (within 2 % in
-    // T and 5 % in pressure, its phases within 0.05 in every mole fraction
-    // and 20 % in density of that split's: not the same compositions on
-    // other roots) is the same split continued; any other is tested
-    // (Michelsen's test of one phase: the other phase lies on the same
-    // tangent plane).
-    SplitMemory& m = r->splitMemory;
-    bool same = m.valid && static_cast<int>(m.xi.size()) == n &&
-                std::equal(m.xi.begin(), m.xi.end(), r->xi.begin()) && std::fabs(T - m.T) <= 0.02 * m.T &&
-                std::fabs(std::log(p) - m.lnP) <= 0.05 && std::fabs(r->d_l / m.dl - 1) < 0.2 &&
-                std::fabs(r->d_v / m.dv - 1) < 0.2;
-    for (int i = 0; same && i < n; ++i)
-        same = std::fabs(r->x_l[static_cast<size_t>(i)] - m.x[i]) < 0.05 &&
-               std::fabs(r->x_v[static_cast<size_t>(i)] - m.y[i]) < 0.05;
-    if (same) return true;
-    if (!isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data())) {
+    const bool liquidRoot = r->splitLiquidRoot[0];
+    // Michelsen's test of one phase (the other phase lies on the same
+    // tangent plane): a split that another phase would lower is none. Every
+    // split is tested, so that the split a start leads to does not depend on
+    // which start (an earlier state's split) came first. A trial that
+    // reaches the other phase stops there (tm = 0).
+    bool stable = isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data(), lower, r->x_v.data());
+    if (stable && r->d_v > 0.25 * r->d_l) {
+        // Two dense phases: the gas in equilibrium with the liquid as an
+        // ideal gas (y_i ~ x_i phi_i) is a further trial; next to a
+        // three-phase temperature the other trials need not reach the gas
+        // whose split lies lower.
+        PR_EOS_cache c;
+        double lnPhi[N], gas[N], sum = 0;
+        stableRootLnPhi(T, p, r->x_l.data(), lnPhi, c, nullptr);
+        for (int i = 0; i < n; ++i) sum += gas[i] = r->x_l[static_cast<size_t>(i)] * std::exp(lnPhi[i]);
+        for (int i = 0; i < n; ++i) gas[i] /= sum;
+        stable = isStablePhase(T, p, r->x_l.data(), liquidRoot, gas, lower, r->x_v.data());
+    }
+    if (!stable) {
         if (reason) *reason = "the split is not stable (a third phase or another split has a lower Gibbs energy)";
         return false;
-    }
-    m.valid = true;
-    m.xi.assign(r->xi.begin(), r->xi.begin() + n);
-    m.T = T;
-    m.lnP = std::log(p);
-    m.dl = r->d_l;
-    m.dv = r->d_v;
-    for (int i = 0; i < n; ++i) {
-        m.x[i] = r->x_l[static_cast<size_t>(i)];
-        m.y[i] = r->x_v[static_cast<size_t>(i)];
     }
     return true;
 }
@@ -433,6 +453,16 @@ bool PRSolver::splitDerivatives(double T, double p, const double* z, PRPropertie
 
 bool PRSolver::splitDerivatives(double T, double p, const double* z, const double* lnK, double beta, PRProperties* r,
                                 SplitState& out, SplitNewtonRows* rows) {
+    // The phases on the roots the split was found on.
+    const bool saved = splitRootsOfRecord_;
+    splitRootsOfRecord_ = true;
+    const bool done = splitDerivativesOnRoots(T, p, z, lnK, beta, r, out, rows);
+    splitRootsOfRecord_ = saved;
+    return done;
+}
+
+bool PRSolver::splitDerivativesOnRoots(double T, double p, const double* z, const double* lnK, double beta,
+                                       PRProperties* r, SplitState& out, SplitNewtonRows* rows) {
     const int n = nc;
     double massV = 0, massFeed = 0;
     for (int i = 0; i < n; ++i) massFeed += M_c[static_cast<size_t>(i)] * z[i];

@@ -38,14 +38,9 @@ constexpr int N = kCubicMaxComponents;
 // Distance of an envelope point from the critical point (max |ln K_i|) at
 // which a traced line steps across it.
 constexpr double kCriticalDistance = 5e-3;
-// An accepted end is continued to pressures within this distance in ln p of
-// its last stability test, as long as its largest |ln K| stays above
-// kContinuedDistance.
-constexpr double kContinuedRange = 0.05;
 // Relative density difference of the phases below which a point counts as
 // the critical point itself.
 constexpr double kNearCritical = 1e-3;
-constexpr double kContinuedDistance = 0.05;
 
 double distanceOf(const double* X, int n) {
     double d = 0;
@@ -74,7 +69,8 @@ void PRSolver::moleFractionSlopes(const double (*D)[N], const double* xiPhase, d
 // ---------------------------------------------------------------- equations of a saturation point
 
 bool PRSolver::saturationEquations(int side, bool feedLiquid, const double* z, const double* X, double* F,
-                                   DenseLU* J, int spec, PRProperties* r, SaturationPoint* point) {
+                                   DenseLU* J, int spec, PRProperties* r, SaturationPoint* point,
+                                   int incipientLiquid) {
     const int n = nc;
     const double T = std::exp(X[n]), p = std::exp(X[n + 1]);
     if (!std::isfinite(T) || !std::isfinite(p) || T <= 0 || p <= 0) return false;
@@ -90,13 +86,15 @@ bool PRSolver::saturationEquations(int side, bool feedLiquid, const double* z, c
     calc_values(TT, r->xi.data(), true, scratch, &feed);
     TT = T;
     calc_values(TT, xiIncipient, true, scratch, &incipient);
-    if (feedLiquid) {
+    const bool incipientOnLiquid = incipientLiquid < 0 ? !feedLiquid : incipientLiquid == 1;
+    if (feedLiquid)
         rhol(T, p, R / feed.M, &dFeed, true, &feed);
-        rhov(T, p, &dIncipient, true, &incipient);
-    } else {
+    else
         rhov(T, p, &dFeed, true, &feed);
+    if (incipientOnLiquid)
         rhol(T, p, R / incipient.M, &dIncipient, true, &incipient);
-    }
+    else
+        rhov(T, p, &dIncipient, true, &incipient);
     double lf[N], li[N], fT[N], iT[N], fp[N], ip[N], D[N][N];
     const bool jacobian = J != nullptr;
     const bool slopeByT = jacobian || point;
@@ -113,6 +111,7 @@ bool PRSolver::saturationEquations(int side, bool feedLiquid, const double* z, c
         point->dFeed = dFeed;
         point->dIncipient = dIncipient;
         point->feedLiquidRoot = feedLiquid;
+        point->incipientLiquidRoot = incipientOnLiquid;
         point->bubble = dFeed > dIncipient;
         point->dtmdT = 0;
         for (int i = 0; i < n; ++i) {
@@ -139,7 +138,7 @@ bool PRSolver::saturationEquations(int side, bool feedLiquid, const double* z, c
 }
 
 bool PRSolver::saturationNewton(int side, bool feedLiquid, const double* z, double* X, int spec, PRProperties* r,
-                                SaturationPoint* point, DenseLU* last) {
+                                SaturationPoint* point, DenseLU* last, int incipientLiquid) {
     const int n = nc;
     double F[N + 2];
     DenseLU J;
@@ -148,7 +147,7 @@ bool PRSolver::saturationNewton(int side, bool feedLiquid, const double* z, doub
     // residual is kept, a solution when its Newton correction is negligible.
     double best[N + 2], bestResidual = HUGE_VAL, bestStep = HUGE_VAL;
     for (int iteration = 0; iteration < 30; ++iteration) {
-        if (!saturationEquations(side, feedLiquid, z, X, F, &J, spec, r, point)) return false;
+        if (!saturationEquations(side, feedLiquid, z, X, F, &J, spec, r, point, incipientLiquid)) return false;
         double residual = 0;
         for (int i = 0; i <= n; ++i) residual = std::max(residual, std::fabs(F[i]));
         if (residual < 1e-13) {
@@ -174,20 +173,10 @@ bool PRSolver::saturationNewton(int side, bool feedLiquid, const double* z, doub
     }
     const bool pinned = bestStep < 1e-10;
     if (pinned) std::copy(best, best + n + 2, X);
-    if (!saturationEquations(side, feedLiquid, z, X, F, nullptr, spec, r, point)) return false;
+    if (!saturationEquations(side, feedLiquid, z, X, F, nullptr, spec, r, point, incipientLiquid)) return false;
     double residual = 0;
     for (int i = 0; i <= n; ++i) residual = std::max(residual, std::fabs(F[i]));
     return residual < 1e-11 || (pinned && residual < 1e-8);
-}
-
-bool PRSolver::envelopeSlope(int side, bool feedLiquid, const double* z, const double* X, PRProperties* r,
-                             double* slope) {
-    const int n = nc;
-    double F[N + 2];
-    DenseLU J;
-    if (!saturationEquations(side, feedLiquid, z, X, F, &J, n + 1, r, nullptr) || !J.factor(n + 2)) return false;
-    for (int i = 0; i < n + 2; ++i) slope[i] = i == n + 1 ? 1 : 0;
-    return J.solve(slope);
 }
 
 // ---------------------------------------------------------------- the envelope, traced
@@ -270,6 +259,19 @@ bool PRSolver::lineStart(bool bubble, const double* z, double p0, PRProperties* 
     return false;
 }
 
+size_t PRSolver::criticalSegment(const std::vector<EnvelopeTrace::Point>& line) const {
+    const int n = nc;
+    for (size_t k = 0; k + 1 < line.size(); ++k) {
+        const double* a = line[k].X;
+        const double* b = line[k + 1].X;
+        int i = 0;
+        for (int j = 1; j < n; ++j)
+            if (std::fabs(a[j]) > std::fabs(a[i])) i = j;
+        if (a[i] * b[i] < 0 && distanceOf(a, n) < 10 * kCriticalDistance) return k;
+    }
+    return line.size();
+}
+
 void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRProperties* r, EnvelopeTrace& e,
                          bool* closed) {
     const int n = nc;
@@ -283,7 +285,9 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
     for (int attempt = 0; attempt < 8 && !started; ++attempt, p0 *= 2) {
         if (!lineStart(bubbleStart, z, p0, r, s)) continue;
         const double denser = bubbleStart ? s.dFeed : s.dIncipient, lighter = bubbleStart ? s.dIncipient : s.dFeed;
-        started = denser > 3 * lighter;
+        // A start where the feed is stable: a point that another phase
+        // would undercut lies on a metastable branch, which folds back.
+        started = denser > 3 * lighter && isStablePhase(s.T, p0, z, s.feedLiquidRoot, s.xIncipient);
     }
     if (!started) return;
     double X[N + 2], previous[N + 2], Y[N + 2];
@@ -293,6 +297,7 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
     points.push_back({});
     std::copy(X, X + n + 2, points.back().X);
     points.back().feedLiquidRoot = feedLiquid;
+    points.back().gasLike = vapourLiquidEnd(z, s);
     bool havePrevious = false;
     double step = 0.05;
     for (int k = 0; k < 4000; ++k) {
@@ -350,20 +355,20 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
         points.push_back({});
         std::copy(X, X + n + 2, points.back().X);
         points.back().feedLiquidRoot = feedLiquid;
+        points.back().gasLike = vapourLiquidEnd(z, s);
         step = std::min(step * 1.3, 0.1);
     }
     // The critical point: where the largest ln K changes sign.
-    for (size_t k = 0; k + 1 < points.size() && e.Tc < 0; ++k) {
+    const size_t k = criticalSegment(points);
+    if (e.Tc < 0 && k < points.size()) {
         const double* a = points[k].X;
         const double* b = points[k + 1].X;
         int i = 0;
         for (int j = 1; j < n; ++j)
             if (std::fabs(a[j]) > std::fabs(a[i])) i = j;
-        if (a[i] * b[i] < 0 && distanceOf(a, n) < 10 * kCriticalDistance) {
-            const double f = a[i] / (a[i] - b[i]);
-            e.Tc = std::exp(a[n] + f * (b[n] - a[n]));
-            e.pc = std::exp(a[n + 1] + f * (b[n + 1] - a[n + 1]));
-        }
+        const double f = a[i] / (a[i] - b[i]);
+        e.Tc = std::exp(a[n] + f * (b[n] - a[n]));
+        e.pc = std::exp(a[n + 1] + f * (b[n + 1] - a[n + 1]));
     }
     e.lines.push_back(std::move(points));
 }
@@ -371,33 +376,41 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
 const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
     const int n = nc;
     EnvelopeTrace& e = r->envelope;
-    // From a low pressure, the same for every call (so that the envelope and
-    // its extremes do not depend on the pressure of the call that traced
-    // it): 1e-6 of the smallest critical pressure of the components (a few
-    // pascal, below the pressures the searches alone may miss), else 2e-5 or
-    // 2 % of it where no line starts that low.
-    const double pcMin = *std::min_element(pc_c.begin(), pc_c.end());
     if (e.traced && sameComposition(e.xi, r->xi.data(), n)) return e;
-    double z[N];
+    double z[N], pseudoCritical = 0;
     Mole(r->xi.data(), z);
+    for (int i = 0; i < n; ++i) pseudoCritical += r->xi[static_cast<size_t>(i)] * pc_c[static_cast<size_t>(i)];
+    const double pcMin = *std::min_element(pc_c.begin(), pc_c.end());
     const auto trace = [&](double start) {
-        e = EnvelopeTrace();
-        e.traced = true;
-        e.p0 = start;
-        e.xi.assign(r->xi.begin(), r->xi.begin() + n);
+        EnvelopeTrace t;
+        t.traced = true;
+        t.p0 = start;
+        t.xi.assign(r->xi.begin(), r->xi.begin() + n);
         bool closed = false;
-        traceLine(false, z, start, r, e, &closed);
-        if (!closed) traceLine(true, z, start, r, e, nullptr);
+        traceLine(false, z, start, r, t, &closed);
+        if (!closed) traceLine(true, z, start, r, t, nullptr);
+        summariseEnvelope(t, z, r);
+        return t;
     };
-    const auto empty = [&] {
-        for (const std::vector<EnvelopeTrace::Point>& line : e.lines)
-            if (!line.empty()) return false;
-        return true;
-    };
-    for (const double share : {1e-6, 2e-5, 0.02}) {
-        trace(share * pcMin);
-        if (!empty()) break;
+    // From a low pressure, the same for every call (so that the envelope
+    // does not depend on the pressure of the call that traced it): 1e-6 of
+    // the smallest critical pressure of the components (a few pascal, below
+    // the pressures the searches alone may miss). A trace whose top lies far
+    // below the mass-mean critical pressure has ended early (a line that
+    // folded back on a metastable branch, a step that failed): it is traced
+    // again from higher starts, and the highest top is kept.
+    EnvelopeTrace best;
+    for (const double share : {1e-6, 1e-4, 1e-2, 0.1}) {
+        EnvelopeTrace t = trace(share * pcMin);
+        if (t.pTop > best.pTop || !best.traced) best = std::move(t);
+        if (best.pTop >= kWholeEnvelope * pseudoCritical) break;
     }
+    e = std::move(best);
+    return e;
+}
+
+void PRSolver::summariseEnvelope(EnvelopeTrace& e, const double* z, PRProperties* r) {
+    const int n = nc;
     // Every local extreme of the pressure along a line, refined between its
     // neighbours and put into the line: a pressure just below a maximum
     // (above a minimum) then crosses the segments on both sides of it.
@@ -411,14 +424,54 @@ const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
             line.insert(line.begin() + static_cast<std::ptrdiff_t>(beforePoint ? k : k + 1), extreme);
             ++k;
         }
+    // The vapour-liquid part of each line: from its start up to its
+    // critical point, and beyond it while the lighter phase is gas-like (a
+    // line without a critical point: while the lighter phase is gas-like).
+    e.vapourLiquidPoints.clear();
+    for (std::vector<EnvelopeTrace::Point>& line : e.lines) {
+        const size_t critical = criticalSegment(line);
+        size_t k = critical < line.size() ? critical + 2 : 0;
+        while (k < line.size() && line[k].gasLike) ++k;
+        k = std::min(k, line.size());
+        // The end of the part between its last gas-like point and the next:
+        // where the lighter phase has twice the co-volume (bisected along
+        // the segment, each point brought to the equations).
+        if (k > 0 && k < line.size()) {
+            const EnvelopeTrace::Point& a = line[k - 1];
+            const EnvelopeTrace::Point& b = line[k];
+            int held = 0;
+            for (int i = 1; i <= n + 1; ++i)
+                if (std::fabs(b.X[i] - a.X[i]) > std::fabs(b.X[held] - a.X[held])) held = i;
+            double lo = 0, hi = 1, X[N + 2];
+            EnvelopeTrace::Point last = a;
+            for (int it = 0; it < 40; ++it) {
+                const double t = 0.5 * (lo + hi);
+                for (int i = 0; i < n + 2; ++i) X[i] = a.X[i] + t * (b.X[i] - a.X[i]);
+                SaturationPoint q;
+                if (!saturationNewton(0, a.feedLiquidRoot, z, X, held, r, &q)) break;
+                if (vapourLiquidEnd(z, q)) {
+                    lo = t;
+                    std::copy(X, X + n + 2, last.X);
+                } else {
+                    hi = t;
+                }
+            }
+            if (lo > 0) {
+                line.insert(line.begin() + static_cast<std::ptrdiff_t>(k), last);
+                ++k;
+            }
+        }
+        e.vapourLiquidPoints.push_back(k);
+    }
     // The largest pressure (among the refined extremes now) and the largest
-    // temperature, refined the same way.
+    // temperature of the vapour-liquid parts, refined the same way.
     const EnvelopeTrace::Point* top = nullptr;
     const EnvelopeTrace::Point* hottest = nullptr;
     const std::vector<EnvelopeTrace::Point>* hottestLine = nullptr;
     size_t hottestAt = 0;
-    for (const std::vector<EnvelopeTrace::Point>& line : e.lines)
-        for (size_t k = 0; k < line.size(); ++k) {
+    for (size_t l = 0; l < e.lines.size(); ++l) {
+        const std::vector<EnvelopeTrace::Point>& line = e.lines[l];
+        for (size_t k = 0; k < e.vapourLiquidPoints[l]; ++k) {
             if (!top || line[k].X[n + 1] > top->X[n + 1]) top = &line[k];
             if (!hottest || line[k].X[n] > hottest->X[n]) {
                 hottest = &line[k];
@@ -426,14 +479,47 @@ const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
                 hottestAt = k;
             }
         }
-    if (!top) return e;
+    }
+    if (!top) return;
     e.pTop = std::exp(top->X[n + 1]);
     e.TAtTop = std::exp(top->X[n]);
     EnvelopeTrace::Point refined = *hottest;
     if (hottestAt > 0 && hottestAt + 1 < hottestLine->size()) refinedExtreme(*hottestLine, hottestAt, n, 1, z, r, refined);
+    // Polished: the largest temperature of the point at fixed pressure next
+    // to it, over ln p (golden section; a narrow envelope, as of a
+    // near-azeotrope, leaves the chords of the trace too coarse for it).
+    const auto hottestAtPressure = [&](double lnP, double* X) {
+        std::copy(refined.X, refined.X + n + 2, X);
+        X[n + 1] = lnP;
+        SaturationPoint q;
+        return saturationNewton(0, refined.feedLiquidRoot, z, X, n + 1, r, &q) && distanceOf(X, n) > 1e-7 &&
+                       std::fabs(X[n] - refined.X[n]) < 0.01
+                   ? X[n]
+                   : -HUGE_VAL;
+    };
+    const double g = 0.5 * (std::sqrt(5.0) - 1);
+    double lo = refined.X[n + 1] - 0.05, hi = refined.X[n + 1] + 0.05, X1[N + 2], X2[N + 2];
+    double t1 = hi - g * (hi - lo), t2 = lo + g * (hi - lo);
+    double f1 = hottestAtPressure(t1, X1), f2 = hottestAtPressure(t2, X2);
+    for (int it = 0; it < 60 && hi - lo > 1e-10; ++it) {
+        if (f1 > f2) {
+            hi = t2;
+            t2 = t1;
+            f2 = f1;
+            t1 = hi - g * (hi - lo);
+            f1 = hottestAtPressure(t1, X1);
+        } else {
+            lo = t1;
+            t1 = t2;
+            f1 = f2;
+            t2 = lo + g * (hi - lo);
+            f2 = hottestAtPressure(t2, X2);
+        }
+    }
+    double X[N + 2];
+    if (hottestAtPressure(0.5 * (lo + hi), X) > refined.X[n]) std::copy(X, X + n + 2, refined.X);
     e.THottest = std::exp(refined.X[n]);
     e.pAtHottest = std::exp(refined.X[n + 1]);
-    return e;
 }
 
 bool PRSolver::refinedExtreme(const std::vector<EnvelopeTrace::Point>& line, size_t at, int of, double sign,
@@ -474,6 +560,7 @@ bool PRSolver::refinedExtreme(const std::vector<EnvelopeTrace::Point>& line, siz
     if (!(value(0.5 * (lo + hi)) > sign * best.X[of])) return false;
     std::copy(X, X + n + 2, out.X);
     out.feedLiquidRoot = best.feedLiquidRoot;
+    out.gasLike = best.gasLike;
     return true;
 }
 
@@ -530,8 +617,10 @@ std::vector<SaturationPoint> PRSolver::envelopeCrossings(double p, const double*
     const int n = nc;
     std::vector<SaturationPoint> out;
     const double target = std::log(p);
-    for (std::vector<EnvelopeTrace::Point>& line : r->envelope.lines)
-        for (size_t k = 0; k + 1 < line.size(); ++k) {
+    for (size_t l = 0; l < r->envelope.lines.size(); ++l) {
+        std::vector<EnvelopeTrace::Point>& line = r->envelope.lines[l];
+        // The vapour-liquid part of the line only.
+        for (size_t k = 0; k + 1 < std::min(line.size(), r->envelope.vapourLiquidPoints[l]); ++k) {
             const double* a = line[k].X;
             const double* b = line[k + 1].X;
             const double fa = a[n + 1] - target, fb = b[n + 1] - target;
@@ -540,11 +629,11 @@ std::vector<SaturationPoint> PRSolver::envelopeCrossings(double p, const double*
             const bool feedLiquid =
                 distanceOf(a, n) > distanceOf(b, n) ? line[k].feedLiquidRoot : line[k + 1].feedLiquidRoot;
             if (!segmentCrossing(a, b, feedLiquid, target, z, r, s) || distanceOf(s.X, n) < 1e-9) continue;
-            s.lnStableOnSegment = &line[k].lnStable;
             bool known = false;
             for (const SaturationPoint& o : out) known = known || std::fabs(o.T - s.T) < 1e-7 * s.T;
             if (!known) out.push_back(s);
         }
+    }
     std::sort(out.begin(), out.end(), [](const SaturationPoint& a, const SaturationPoint& b) { return a.T < b.T; });
     return out;
 }
@@ -560,89 +649,153 @@ bool PRSolver::vapourLike(const double* x, double d) const {
     return M / d > criticalVolumeRatio() * b;
 }
 
-bool PRSolver::acceptedEnd(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
-                           PRProperties*) {
+double PRSolver::lighterVolumeRatio(const double* z, const SaturationPoint& s) const {
+    const double* x = s.bubble ? s.xIncipient : z;
+    const double d = s.bubble ? s.dIncipient : s.dFeed;
+    double M = 0, b = 0;
+    for (int i = 0; i < nc; ++i) {
+        M += x[i] * M_c[static_cast<size_t>(i)];
+        b += x[i] * b_i[static_cast<size_t>(i)];
+    }
+    return M / d / b;
+}
+
+bool PRSolver::vapourLiquidEnd(const double* z, const SaturationPoint& s) const {
+    return lighterVolumeRatio(z, s) >= kGasLikeVolume;
+}
+
+bool PRSolver::vapourLiquidRangeEnd(double p, const double* z, const SaturationPoint& s, PRProperties* r) {
+    if (vapourLiquidEnd(z, s)) return true;
+    // Dense phases: an end of the vapour-liquid range only on the envelope's
+    // vapour-liquid part (next to its critical point).
+    if (!(p <= tracedEnvelope(r, p).pTop)) return false;
+    for (const SaturationPoint& c : envelopeCrossings(p, z, r))
+        if (std::fabs(c.T - s.T) <= 1e-6 * s.T) return true;
+    return false;
+}
+
+int PRSolver::endTest(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
+                      double* trial) {
     const int n = nc;
-    if (!(s.T > 0) || !(s.dFeed > 0) || !(s.dIncipient > 0)) return false;
+    if (!(s.T > 0) || !(s.dFeed > 0) || !(s.dIncipient > 0)) return 0;
     // Phases within 0.1 % in density lie so close to the critical point that
     // the equations there have further solutions next to the trivial one,
     // which the stability test cannot tell apart: no end is given there.
-    if (!(std::fabs(s.dFeed / s.dIncipient - 1) > kNearCritical) || distanceOf(s.X, n) < 1e-7) return false;
-    if (s.lowerEnd() != (side == 0)) return false;
-    if (ownKindOnly && s.bubble != (side == 0)) return false;
-    // A crossing of a traced segment whose crossing within 5 % in pressure
-    // passed the test is the same end of the same branch.
-    const double lnP = std::log(p);
-    if (s.lnStableOnSegment && std::fabs(lnP - *s.lnStableOnSegment) <= kContinuedRange) return true;
-    if (!isStablePhase(s.T, p, z, s.feedLiquidRoot, s.xIncipient)) return false;
-    if (s.lnStableOnSegment) *s.lnStableOnSegment = lnP;
-    return true;
+    if (!(std::fabs(s.dFeed / s.dIncipient - 1) > kNearCritical) || distanceOf(s.X, n) < 1e-7) return 0;
+    if (s.lowerEnd() != (side == 0)) return 0;
+    if (ownKindOnly && s.bubble != (side == 0)) return 0;
+    return isStablePhase(s.T, p, z, s.feedLiquidRoot, s.xIncipient, trial) ? 1 : -1;
 }
 
-bool PRSolver::tracedEnds(double p, const double* z, SaturationPoint* ends, bool* found, PRProperties* r) {
+bool PRSolver::pointFrom(int side, double p, const double* z, double T, const double* w, PRProperties* r,
+                         SaturationPoint& s) {
     const int n = nc;
-    // The envelope is traced once a composition comes back at another
-    // pressure; before that the searches decide.
-    const auto known = [&](const std::vector<double>& xi) { return sameComposition(xi, r->xi.data(), n); };
-    if (!(r->envelope.traced && known(r->envelope.xi)) && !known(r->ends[0].xi) && !known(r->ends[1].xi)) return false;
-    if (!(p <= tracedEnvelope(r, p).pTop)) return false;
-    const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, r);
-    if (crossings.size() != 2) return false;
-    // Only what the searches accept: a bubble point as lower and a dew
-    // point as upper end, its lighter phase vapour-like.
-    for (int side = 0; side < 2; ++side) {
-        if (found[side]) continue;
-        const SaturationPoint& c = crossings[static_cast<size_t>(side)];
-        const bool bubble = side == 0;
-        if (!vapourLike(bubble ? c.xIncipient : z, bubble ? c.dIncipient : c.dFeed) ||
-            !acceptedEnd(side, p, z, c, true, r))
-            return false;
-        ends[side] = c;
+    double X[N + 2], lnPhi[N], xi[N], sum = 0;
+    for (int i = 0; i < n; ++i) sum += w[i];
+    for (int i = 0; i < n; ++i) {
+        if (!(z[i] > 0)) return false;
+        X[i] = std::log(std::max(w[i] / sum, 1e-300) / z[i]);
     }
-    return true;
+    X[n] = std::log(T);
+    X[n + 1] = std::log(p);
+    PR_EOS_cache c;
+    bool feedLiquid = false, incipientLiquid = false;
+    stableRootLnPhi(T, p, z, lnPhi, c, &feedLiquid);
+    double y[N];
+    for (int i = 0; i < n; ++i) y[i] = w[i] / sum;
+    stableRootLnPhi(T, p, y, lnPhi, c, &incipientLiquid);
+    (void)xi;
+    return saturationNewton(side, feedLiquid, z, X, n + 1, r, &s, nullptr, incipientLiquid ? 1 : 0) &&
+           distanceOf(X, n) > 1e-7;
 }
 
-void PRSolver::rememberEnd(int side, const SaturationPoint& s, bool tested, const double* z, PRProperties* r) {
+bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const double* trial, PRProperties* r,
+                        SaturationPoint& out) {
     const int n = nc;
-    EndMemory& m = r->ends[side];
-    // (A crossing of a traced segment: the pressure its segment was tested at.)
-    const double lnTested = !tested ? m.lnTested : (s.lnStableOnSegment ? *s.lnStableOnSegment : s.X[n + 1]);
-    m.valid = envelopeSlope(side, s.feedLiquidRoot, z, s.X, r, m.slope);
-    m.point = s;
-    m.point.lnStableOnSegment = nullptr;  // (the trace may be replaced)
-    m.lnTested = lnTested;
-    m.xi.assign(r->xi.begin(), r->xi.begin() + n);
+    const double direction = side == 0 ? -1 : 1;
+    double w[N], other[N];
+    std::copy(trial, trial + n, w);
+    // Newton from the phase that splits off: the end where its
+    // tangent-plane distance comes back to 0, on this side of T.
+    const auto accept = [&](const SaturationPoint& s, double Tfar) {
+        const double lo = std::min(T, Tfar), hi = std::max(T, Tfar);
+        if (!(s.T >= lo * (1 - 1e-9) && s.T <= hi * (1 + 1e-9))) return false;
+        double unused[N];
+        return endTest(side, p, z, s, false, unused) == 1;
+    };
+    const double limit = side == 0 ? 0.25 * TMin : TMax;
+    SaturationPoint s;
+    if (pointFrom(side, p, z, T, w, r, s) && accept(s, limit)) {
+        out = s;
+        return true;
+    }
+    // The stability test stepped away from T until the feed is stable ...
+    const auto stableAt = [&](double t, double* trialOut) {
+        double lnPhi[N];
+        PR_EOS_cache c;
+        bool liquidRoot = false;
+        stableRootLnPhi(t, p, z, lnPhi, c, &liquidRoot);
+        return isStablePhase(t, p, z, liquidRoot, w, trialOut);
+    };
+    double inside = T, outside = -1;
+    for (int k = 1; k <= 200; ++k) {
+        const double t = T * std::pow(1 + 0.02 * direction, k);
+        if (side == 0 ? t < limit : t > limit) break;
+        if (stableAt(t, other)) {
+            outside = t;
+            break;
+        }
+        inside = t;
+        std::copy(other, other + n, w);
+    }
+    if (!(outside > 0)) return false;
+    // ... bisected, and brought to the equations from the split phase.
+    for (int k = 0; k < 40; ++k) {
+        if (k >= 6 && pointFrom(side, p, z, inside, w, r, s) && accept(s, outside)) {
+            out = s;
+            return true;
+        }
+        if (std::fabs(outside - inside) < 1e-10 * inside) break;
+        const double mid = 0.5 * (inside + outside);
+        if (stableAt(mid, other)) {
+            outside = mid;
+        } else {
+            inside = mid;
+            std::copy(other, other + n, w);
+        }
+    }
+    return false;
 }
 
-bool PRSolver::continuedEnd(int side, double p, const double* z, PRProperties* r, SaturationPoint& s) {
-    const int n = nc;
-    const EndMemory& m = r->ends[side];
-    const double lnP = std::log(p);
-    if (!m.valid || !sameComposition(m.xi, r->xi.data(), n) || !(std::fabs(lnP - m.lnTested) <= kContinuedRange))
-        return false;
-    const double dlnP = lnP - m.point.X[n + 1];
-    double X[N + 2];
-    for (int i = 0; i < n + 2; ++i) X[i] = m.point.X[i] + m.slope[i] * dlnP;
-    X[n + 1] = lnP;
-    const double predicted = X[n];
-    DenseLU J;
-    if (!saturationNewton(side, m.point.feedLiquidRoot, z, X, n + 1, r, &s, &J)) return false;
-    // The same end: near the prediction, of the same kind and side, its
-    // K-values on the same side of 1, away from the critical point (where
-    // the equations have further solutions next to the trivial one; the
-    // searches decide there).
-    if (!(std::fabs(X[n] - predicted) < 0.01) || s.bubble != m.point.bubble || s.lowerEnd() != m.point.lowerEnd() ||
-        distanceOf(X, n) < kContinuedDistance || distanceOf(m.point.X, n) < kContinuedDistance)
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (X[i] * m.point.X[i] < 0 && std::fabs(m.point.X[i]) > 0.01) return false;
-    // The slope for the next continuation from the last Newton matrix.
-    EndMemory& next = r->ends[side];
-    double slope[N + 2];
-    for (int i = 0; i < n + 2; ++i) slope[i] = i == n + 1 ? 1 : 0;
-    if (J.solve(slope)) std::copy(slope, slope + n + 2, next.slope);
-    next.point = s;
-    return true;
+bool PRSolver::otherEnd(int side, double p, const double* z, double Tend, const double* w, PRProperties* r,
+                        SaturationPoint& out) {
+    // The tangent-plane distance grows from 0 at an end, so right next to it
+    // the split lies within the stability test's margin (at high pressure
+    // 1e-6 K inside it may be 1e-11): the step into the range grows tenfold
+    // until the test sees the split, to 0.1 % of T (a loop narrower than that
+    // is met by the smaller steps first).
+    const double direction = side == 0 ? -1 : 1;
+    for (double step = 1e-6; step < 2e-3; step *= 10) {
+        const double T = Tend * (1 + direction * step);
+        double trial[N], lnPhi[N];
+        PR_EOS_cache c;
+        bool liquidRoot = false;
+        stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
+        if (!isStablePhase(T, p, z, liquidRoot, w, trial)) return rangeEnd(side, p, z, T, trial, r, out);
+    }
+    return false;
+}
+
+bool PRSolver::endFrom(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
+                       PRProperties* r, SaturationPoint& out) {
+    double trial[N];
+    const int test = endTest(side, p, z, s, ownKindOnly, trial);
+    if (test == 1) {
+        out = s;
+        return true;
+    }
+    // The feed splits there already: the range reaches beyond the point.
+    return test < 0 && rangeEnd(side, p, z, s.T, trial, r, out);
 }
 
 bool PRSolver::searchedEnd(int side, double p, const double* z, PRProperties* r, SaturationPoint& s) {
@@ -651,57 +804,47 @@ bool PRSolver::searchedEnd(int side, double p, const double* z, PRProperties* r,
     double& T = bubble ? r->T_bubble : r->T_dew;
     double* xiIncipient = bubble ? r->xi_vbubble.data() : r->xi_ldew.data();
     double* xIncipient = bubble ? r->x_vbubble.data() : r->x_ldew.data();
-    const auto search = [&] {
-        double d_l = 0, d_v = 0;
-        const bool found = bubble ? TBubble_xi(p, d_l, d_v, xiIncipient, T, false, true, r)
-                                  : TDew_xi(p, d_l, d_v, xiIncipient, T, false, true, r);
-        if (!found) return false;
-        // A search that ended on |S - 1| <= 1e-12 with its incipient phase
-        // in equilibrium is a solution already; else Newton on the equations
-        // brings it to rounding.
-        for (int i = 0; i < n; ++i) s.X[i] = std::log(xIncipient[i] / z[i]);
-        s.X[n] = std::log(T);
-        s.X[n + 1] = std::log(p);
-        if (lastSearchExact_) {
-            s.T = T;
-            s.dFeed = bubble ? d_l : d_v;
-            s.dIncipient = bubble ? d_v : d_l;
-            for (int i = 0; i < n; ++i) {
-                s.xiIncipient[i] = xiIncipient[i];
-                s.xIncipient[i] = xIncipient[i];
-            }
-            s.feedLiquidRoot = bubble;
-            s.bubble = s.dFeed > s.dIncipient;
-            s.dtmdT = lastSearchSlope_;
-        } else if (!saturationNewton(side, bubble, z, s.X, n + 1, r, &s)) {
-            return false;
-        }
-        // A search's point whose lighter phase is denser than the critical
-        // density of the cubic at its composition is left to the traced
-        // envelope: it may be the boundary of a liquid-liquid range (which
-        // is no end of the vapour-liquid range) or a point next to the
-        // critical point (which the envelope gives).
-        if (!vapourLike(bubble ? s.xIncipient : z, bubble ? s.dIncipient : s.dFeed)) return false;
-        return acceptedEnd(side, p, z, s, true, r);
-    };
-    // Warm from the record's block when it holds an estimate, then cold.
-    const bool warm = (bubble ? T > TMin : T >= 2.0) && !std::isnan(T) && xiIncipient[0] != kUnset &&
-                      !std::isnan(xiIncipient[0]) && xiIncipient[0] >= 0;
-    if (warm && search()) return true;
+    // Always cold: the end at p does not depend on where an earlier search
+    // ended.
     T = kUnset;
     xiIncipient[0] = kUnset;
-    return search();
+    double d_l = 0, d_v = 0;
+    const bool found = bubble ? TBubble_xi(p, d_l, d_v, xiIncipient, T, false, true, r)
+                              : TDew_xi(p, d_l, d_v, xiIncipient, T, false, true, r);
+    if (!found) return false;
+    // A search that ended on |S - 1| <= 1e-12 with its incipient phase in
+    // equilibrium is a solution already; else Newton on the equations brings
+    // it to rounding.
+    SaturationPoint point;
+    for (int i = 0; i < n; ++i) point.X[i] = std::log(xIncipient[i] / z[i]);
+    point.X[n] = std::log(T);
+    point.X[n + 1] = std::log(p);
+    if (lastSearchExact_) {
+        point.T = T;
+        point.dFeed = bubble ? d_l : d_v;
+        point.dIncipient = bubble ? d_v : d_l;
+        for (int i = 0; i < n; ++i) {
+            point.xiIncipient[i] = xiIncipient[i];
+            point.xIncipient[i] = xIncipient[i];
+        }
+        point.feedLiquidRoot = bubble;
+        point.incipientLiquidRoot = !bubble;
+        point.bubble = point.dFeed > point.dIncipient;
+        point.dtmdT = lastSearchSlope_;
+    } else if (!saturationNewton(side, bubble, z, point.X, n + 1, r, &point)) {
+        return false;
+    }
+    return endFrom(side, p, z, point, true, r, s);
 }
 
 void PRSolver::storeEnd(int side, const SaturationPoint& s, bool evaluate, PRProperties* r) {
     const int n = nc;
-    // The side's caches at the point (a crossing of the traced envelope was
-    // found with the lower side's).
+    // The side's caches at the point (a point found with the other side's).
     SaturationPoint q = s;
     if (evaluate) {
         double z[N], F[N + 2];
         Mole(r->xi.data(), z);
-        saturationEquations(side, s.feedLiquidRoot, z, s.X, F, nullptr, nc + 1, r, &q);
+        saturationEquations(side, s.feedLiquidRoot, z, s.X, F, nullptr, nc + 1, r, &q, s.incipientLiquidRoot ? 1 : 0);
     }
     const bool lower = side == 0;
     (lower ? r->T_bubble : r->T_dew) = q.T;
@@ -724,74 +867,64 @@ void PRSolver::missingEnd(int side, PRProperties* r) const {
     for (double& e : lower ? r->x_vbubble : r->x_ldew) e = -1;
     (lower ? r->lowerIsDewPoint : r->upperIsBubblePoint) = false;
     (lower ? r->bubbleFound : r->dewFound) = false;
-    r->ends[side].valid = false;
 }
 
 void PRSolver::saturationEnds(double p, PRProperties* r) {
-    const int n = nc;
     double z[N];
     Mole(r->xi.data(), z);
     r->aboveEnvelope = false;
-    // Above the top of a traced envelope of this composition: no end.
-    if (r->envelope.traced && sameComposition(r->envelope.xi, r->xi.data(), n) && r->envelope.pTop > 0 &&
-        p > r->envelope.pTop) {
-        r->aboveEnvelope = true;
-        missingEnd(0, r);
-        missingEnd(1, r);
-        return;
-    }
-    SaturationPoint ends[2];
-    bool found[2] = {false, false}, tested[2] = {false, false}, fromTrace[2] = {false, false};
-    for (int side = 0; side < 2; ++side) found[side] = continuedEnd(side, p, z, r, ends[side]);
-    if ((!found[0] || !found[1]) && tracedEnds(p, z, ends, found, r))
-        for (int side = 0; side < 2; ++side) {
-            if (found[side]) continue;
-            found[side] = tested[side] = fromTrace[side] = true;
-        }
-    for (int side = 0; side < 2; ++side)
-        if (!found[side]) found[side] = tested[side] = searchedEnd(side, p, z, r, ends[side]);
-    // Two ends of one range only.
-    if (found[0] && found[1] && !(ends[0].T < ends[1].T)) found[0] = found[1] = false;
-    if (!found[0] || !found[1]) {
+    // Every step depends on (p, composition) only: cold searches, and the
+    // traced envelope of the composition (the same whenever it is traced).
+    SaturationPoint ends[2], found[2];
+    bool have[2] = {false, false};
+    for (int side = 0; side < 2; ++side) have[side] = searchedEnd(side, p, z, r, ends[side]);
+    if (have[0] && have[1] && !(ends[0].T < ends[1].T)) have[0] = false;
+    // The upper end of a liquid-liquid range is no end of the vapour-liquid
+    // range: the traced envelope decides.
+    if (have[1] && !vapourLiquidRangeEnd(p, z, ends[1], r)) have[0] = have[1] = false;
+    if (!have[1]) {
         const EnvelopeTrace& e = tracedEnvelope(r, p);
-        // (A trace that found no line leaves the ends missing: it shows no
-        // top the pressure could lie above.)
         if (e.pTop > 0 && !(p <= e.pTop)) {
             r->aboveEnvelope = true;
             missingEnd(0, r);
             missingEnd(1, r);
             return;
         }
+        // The hottest crossing of the vapour-liquid envelope that is an
+        // upper end (or, from the one found, the end of its range).
         const std::vector<SaturationPoint> crossings = envelopeCrossings(p, z, r);
-        // The missing end next to the one found (the lower end below the
-        // upper one, the upper above the lower); with neither, the first
-        // range from below.
-        const auto take = [&](int side, bool descending, double below, double above) {
-            const int count = static_cast<int>(crossings.size());
-            for (int k = 0; k < count; ++k) {
-                const SaturationPoint& c = crossings[static_cast<size_t>(descending ? count - 1 - k : k)];
-                if (!(c.T < below && c.T > above) || !acceptedEnd(side, p, z, c, false, r)) continue;
-                ends[side] = c;
-                found[side] = tested[side] = fromTrace[side] = true;
-                return;
-            }
-        };
-        if (!found[0] && !found[1]) {
-            take(0, false, HUGE_VAL, 0);
-            take(1, false, HUGE_VAL, found[0] ? ends[0].T : 0);
-        } else if (!found[0]) {
-            take(0, true, ends[1].T, 0);
-        } else {
-            take(1, false, HUGE_VAL, ends[0].T);
+        for (size_t k = crossings.size(); k-- > 0 && !have[1];) {
+            const SaturationPoint& c = crossings[k];
+            if (have[0] && !(c.T > ends[0].T)) break;
+            have[1] = endFrom(1, p, z, c, false, r, ends[1]) && vapourLiquidRangeEnd(p, z, ends[1], r);
+        }
+        if (have[0] && have[1] && !(ends[0].T < ends[1].T)) have[0] = false;
+        if (!have[1] && have[0]) {
+            // The range of the lower end found, followed upwards.
+            have[1] = otherEnd(1, p, z, ends[0].T, ends[0].xIncipient, r, ends[1]) &&
+                      vapourLiquidRangeEnd(p, z, ends[1], r);
+            if (!have[1]) have[0] = false;
         }
     }
-    for (int side = 0; side < 2; ++side) {
-        if (!found[side]) {
-            missingEnd(side, r);
-            continue;
+    if (have[1] && !have[0]) {
+        // The lower end of the range below the upper end: the crossings of
+        // the envelope below it, else the stability test stepped down.
+        const std::vector<SaturationPoint> crossings =
+            tracedEnvelope(r, p).traced ? envelopeCrossings(p, z, r) : std::vector<SaturationPoint>();
+        for (size_t k = crossings.size(); k-- > 0 && !have[0];) {
+            const SaturationPoint& c = crossings[k];
+            if (!(c.T < ends[1].T * (1 - 1e-9))) continue;
+            have[0] = endFrom(0, p, z, c, false, r, ends[0]) && ends[0].T < ends[1].T;
+            break;
         }
-        storeEnd(side, ends[side], fromTrace[side] && side == 1, r);
-        if (tested[side]) rememberEnd(side, ends[side], true, z, r);
+        if (!have[0]) have[0] = otherEnd(0, p, z, ends[1].T, ends[1].xIncipient, r, ends[0]) && ends[0].T < ends[1].T;
+    }
+    (void)found;
+    for (int side = 0; side < 2; ++side) {
+        if (!have[side])
+            missingEnd(side, r);
+        else
+            storeEnd(side, ends[side], true, r);
     }
 }
 

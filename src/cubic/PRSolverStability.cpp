@@ -6,6 +6,7 @@
 // - ln phi_i(w) lowers at every step (at a stationary point tm = 1 - sum W).
 // Trial phases take the root of the cubic with the lower Gibbs energy.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "cubic/DenseSolve.h"
@@ -136,7 +137,7 @@ double PRSolver::tangentPlaneNewton(double T, double p, const double* z, const d
 }
 
 double PRSolver::stationaryPoint(double T, double p, const double* z, const double* d, double* W,
-                                 bool stopWhenNegative, PR_EOS_cache& c) {
+                                 bool stopWhenNegative, PR_EOS_cache& c, const double* known) {
     const int n = nc;
     // Successive substitution, ln W_i -= h_i, accelerated; where it has not
     // settled after a few dozen passes (close to a critical point it
@@ -146,17 +147,19 @@ double PRSolver::stationaryPoint(double T, double p, const double* z, const doub
     for (int it = 0; it < 40; ++it) {
         tm = tangentPlaneDistance(T, p, W, d, h, nullptr, c);
         if (!std::isfinite(tm)) return tm;
-        double sum = 0, change = 0, away = 0, lnW[N];
+        double sum = 0, change = 0, away = 0, atKnown = known ? 0 : HUGE_VAL, lnW[N];
         for (int i = 0; i < n; ++i) sum += W[i];
         for (int i = 0; i < n; ++i) {
             away = std::max(away, std::fabs(W[i] / sum - z[i]));
+            if (known) atKnown = std::max(atKnown, std::fabs(W[i] / sum - known[i]));
             change = std::max(change, std::fabs(h[i]));
             lnW[i] = W[i] > 0 ? std::log(W[i]) - h[i] : 0;
         }
-        // Negative, converged, or fallen onto the feed itself (tm = 0 there).
-        if ((stopWhenNegative && tm < kUnstable) || change < 1e-10 || away < 1e-7) return tm;
+        // Negative, converged, or fallen onto the feed itself or the known
+        // stationary point (tm = 0 there).
+        if ((stopWhenNegative && tm < kUnstable) || change < 1e-10 || away < 1e-7 || atKnown < 1e-7) return tm;
         history.push(lnW, n);
-        if (it >= 2 && it % 5 == 4) history.extrapolate(lnW, n);
+        if (it >= 2 && it % 3 == 2) history.extrapolate(lnW, n);
         for (int i = 0; i < n; ++i)
             if (W[i] > 0) W[i] = std::exp(lnW[i]);
     }
@@ -173,20 +176,39 @@ void PRSolver::wilsonTrial(double T, double p, const double* z, bool vapourLike,
 }
 
 double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const double* lnPhiZ,
-                                     const double* const* trials, int trialCount, double* trialOut) {
+                                     const double* const* trials, int trialCount, double* trialOut,
+                                     const double* known) {
     const int n = nc;
-    double d[N];
-    for (int i = 0; i < n; ++i) d[i] = std::log(z[i]) + lnPhiZ[i];
+    double d[N], largest = 0;
+    for (int i = 0; i < n; ++i) {
+        d[i] = std::log(z[i]) + lnPhiZ[i];
+        largest = std::max(largest, std::fabs(lnPhiZ[i]));
+    }
+    // Far above any physical pressure ln phi is so large that its rounding
+    // alone makes tm of a trial next to the feed negative: a distance counts
+    // as negative only beyond that noise.
+    const double threshold = std::min(kUnstable, -1e3 * DBL_EPSILON * largest);
     double minimum = HUGE_VAL;
     PR_EOS_cache c;
-    for (int t = 0; t < 2 + trialCount; ++t) {
+    // Wilson's two estimates, the given trials, then a phase rich in each
+    // component of a mixture in turn (the component with a tenth of the
+    // feed: from a purer start the substitution may settle on the pure
+    // component). These find a liquid of the light component that separates
+    // from a heavy one, which neither estimate reaches when the light
+    // component lies near its own saturation line.
+    const int pure = n > 1 ? n : 0;
+    for (int t = 0; t < 2 + trialCount + pure; ++t) {
         double W[N];
         if (t < 2) {
             wilsonTrial(T, p, z, t == 0, W);
-        } else {
+        } else if (t < 2 + trialCount) {
             for (int i = 0; i < n; ++i) W[i] = trials[t - 2][i] > 0 ? trials[t - 2][i] : (z[i] > 0 ? 1e-300 : 0);
+        } else {
+            const int k = t - 2 - trialCount;
+            if (!(z[k] > 0)) continue;
+            for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? 0.1 * z[i] : 0);
         }
-        const double tm = stationaryPoint(T, p, z, d, W, true, c);
+        const double tm = stationaryPoint(T, p, z, d, W, true, c, known);
         if (tm < minimum) {
             minimum = tm;
             if (trialOut) {
@@ -195,9 +217,9 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
                 for (int i = 0; i < n; ++i) trialOut[i] = W[i] / sum;
             }
         }
-        if (minimum < kUnstable) break;
+        if (minimum < threshold) break;
     }
-    return minimum;
+    return minimum < threshold ? minimum : std::max(minimum, 0.0);
 }
 
 bool PRSolver::stationaryPair(double T, double p, const double* z, double* lnK) {
@@ -209,7 +231,10 @@ bool PRSolver::stationaryPair(double T, double p, const double* z, double* lnK) 
     double distance = 0;
     for (int side = 0; side < 2; ++side) {
         wilsonTrial(T, p, z, side == 0, W[side]);
-        if (!(stationaryPoint(T, p, z, d, W[side], false, c) < kUnstable)) return false;
+        // Any negative distance: next to a near-critical end of the range
+        // the split's phases lie within kUnstable of the feed's plane, and
+        // the flash checks what this start leads to.
+        if (!(stationaryPoint(T, p, z, d, W[side], false, c) < 0)) return false;
     }
     double sum[2] = {0, 0};
     for (int i = 0; i < n; ++i)
@@ -223,7 +248,7 @@ bool PRSolver::stationaryPair(double T, double p, const double* z, double* lnK) 
 }
 
 bool PRSolver::isStablePhase(double T, double p, const double* z, bool liquidRoot, const double* trial,
-                             double* trialOut) {
+                             double* trialOut, const double* known) {
     const int n = nc;
     double lnPhiZ[N], other[N];
     PR_EOS_cache c;
@@ -242,7 +267,7 @@ bool PRSolver::isStablePhase(double T, double p, const double* z, bool liquidRoo
         std::copy(other, other + n, lnPhiZ);
     }
     const double* trials[1] = {trial};
-    return !(tangentPlaneMinimum(T, p, z, lnPhiZ, trials, trial ? 1 : 0, trialOut) < kUnstable);
+    return !(tangentPlaneMinimum(T, p, z, lnPhiZ, trials, trial ? 1 : 0, trialOut, known) < kUnstable);
 }
 
 }  // namespace Vedur

@@ -49,11 +49,15 @@ PRSolver::Side PRSolver::sideAt(Input input, double p, double value, PRPropertie
     double bubble, dew;
     boundsOf(input, r, bubble, dew);
     const Side side = sideOf(value, bubble, dew, r, p);
-    if (side != Side::undecided || input != Input::pT) return side;
+    // Between two stable ends of the two-phase range the flash finds the
+    // split; (p, h) and (p, s) states are checked after their search.
+    if (input != Input::pT || nc == 1 || side == Side::twoPhase) return side;
     if (r->decidedP == p && r->decidedT == value) return static_cast<Side>(r->decidedSide);
-    // Split or not by the stability test of the record's phase (on its root
-    // of lower Gibbs energy); a phase that does not split lies on the side
-    // of the end that was found.
+    // A (p, T) state is one phase only where the stability test of the
+    // record's phase (on its root of lower Gibbs energy) says so: outside
+    // the range there may be a liquid-liquid split, above the envelope a
+    // split of two dense phases. A phase that does not split lies on the
+    // side of the end next to it.
     double z[N], lnPhi[N];
     Mole(r->xi.data(), z);
     PR_EOS_cache c;
@@ -61,15 +65,16 @@ PRSolver::Side PRSolver::sideAt(Input input, double p, double value, PRPropertie
     stableRootLnPhi(value, p, z, lnPhi, c, &liquidRoot);
     Side decided = Side::twoPhase;
     if (isStablePhase(value, p, z, liquidRoot, nullptr, r->decidedTrial)) {
-        if (r->dewFound)
+        if (side != Side::undecided)
+            decided = side;
+        else if (r->dewFound)
             decided = value < r->T_dew ? Side::liquid : Side::vapour;
         else if (r->bubbleFound)
             decided = value > r->T_bubble ? Side::vapour : Side::liquid;
-        else {
+        else
             // Liquid-like: denser than the critical density of the cubic at
             // this composition.
             decided = liquidRoot || c.Z * R * value / p < criticalVolumeRatio() * c.b ? Side::liquid : Side::vapour;
-        }
     }
     r->decidedP = p;
     r->decidedT = value;
@@ -83,20 +88,225 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
         return;
     }
     const Side side = sideAt(input, p, value, r);
-    if (side == Side::undecided) {
-        static const char* const kNames[] = {"T", "h", "s"};
-        r->error_Class("PRSolver::computeProperties",
-                       "No state at p=%g Pa, %s=%g: whether it is two-phase rests on the %s end of the two-phase "
-                       "range (the %s temperature), which was not found at this pressure.\n",
-                       p, kNames[static_cast<int>(input)], value, r->bubbleFound ? "upper" : "lower",
-                       r->bubbleFound ? "dew" : "bubble");
-        clearSinglePhaseFields(r);
-        r->q = -1;
+    if (input == Input::pT || nc == 1) {
+        if (side == Side::undecided) {
+            clearSinglePhaseFields(r);
+            r->q = -1;
+            return;
+        }
+        r->isTwoPhase = side == Side::twoPhase;
+        compute(input, r->isTwoPhase, p, value, xi, r);
         return;
     }
-    // Only a pressure with both saturation points has two-phase states.
-    r->isTwoPhase = side == Side::twoPhase;
-    compute(input, r->isTwoPhase, p, value, xi, r);
+    // (p, h) and (p, s) of a mixture: the state the saturation block points
+    // to, kept where the stability test at its temperature agrees (a split
+    // the VLE block found is stable; a one-phase state is stable on its
+    // root); else the equilibrium state of that h or s wherever it lies.
+    const bool enthalpy = input == Input::ph;
+    if (side == Side::twoPhase && r->q >= 0 && r->q <= 1) {
+        r->isTwoPhase = true;
+        compute(input, true, p, value, xi, r);
+        return;
+    }
+    if (side == Side::liquid || side == Side::vapour || side == Side::noEnvelope) {
+        r->isTwoPhase = false;
+        onePhaseInversion(enthalpy, p, value, r);
+        if (r->T > 0 && onePhaseStable(p, r->T, r)) return;
+    }
+    double T = 0;
+    bool twoPhase = false;
+    Jump jump;
+    if (!equilibriumTemperature(enthalpy, p, value, r, T, twoPhase, jump)) {
+        char text[200];
+        compositionText(r, text, sizeof text);
+        const char* where = enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi";
+        const char* name = enthalpy ? "h" : "s";
+        if (jump.Tlow > 0)
+            r->error_Class(where,
+                           "No state found at p=%g Pa, %s=%g, xi={%s}: at this pressure %s jumps from %g at T=%.9g K "
+                           "to %g at T=%.9g K, where a third phase appears; no one phase or phase split gives a value "
+                           "in between.\n",
+                           p, name, value, text, name, jump.low, jump.Tlow, jump.high, jump.Thigh);
+        else
+            r->error_Class(where,
+                           "No state found at p=%g Pa, %s=%g, xi={%s}: neither one phase nor a stable phase split "
+                           "gives it.\n",
+                           p, name, value, text);
+        clearSinglePhaseFields(r);
+        noPhaseSplit(r);
+        r->q = -1;
+        r->p = p;
+        (enthalpy ? r->h : r->s) = value;
+        return;
+    }
+    r->isTwoPhase = twoPhase;
+    if (twoPhase) {
+        vleFromSplit(input, p, T, r);
+        compute(input, true, p, value, xi, r);
+        return;
+    }
+    // One phase at T, on its root of lower Gibbs energy.
+    compute1PProperties_pTxi(p, T, xi, r);
+    r->q = onePhaseQuality(r);
+    (enthalpy ? r->h : r->s) = value;
+}
+
+bool PRSolver::onePhaseStable(double p, double T, PRProperties* r) {
+    double z[N], lnPhi[N];
+    Mole(r->xi.data(), z);
+    PR_EOS_cache c;
+    bool liquidRoot = false;
+    stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
+    // The state's root is the one of lower Gibbs energy, and no phase splits off.
+    const double d = p / (c.Z * R / r->M * T);
+    return std::fabs(d / r->d - 1) < 1e-9 && isStablePhase(T, p, z, liquidRoot, nullptr);
+}
+
+double PRSolver::equilibriumValue(bool enthalpy, double p, double T, PRProperties* s, bool& twoPhase) {
+    double z[N], lnPhi[N];
+    Mole(s->xi.data(), z);
+    PR_EOS_cache c;
+    bool liquidRoot = false;
+    stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
+    twoPhase = !isStablePhase(T, p, z, liquidRoot, nullptr, s->decidedTrial);
+    if (!twoPhase) {
+        scratchState(s, p, T, kRootByGibbsEnergy, kRootByGibbsEnergy);
+    } else {
+        // The flash from the phase that splits off (no saturation block).
+        s->decidedP = p;
+        s->decidedT = T;
+        s->decidedSide = static_cast<int>(Side::twoPhase);
+        s->bubbleFound = s->dewFound = false;
+        scratchState(s, p, T, 0, HUGE_VAL);
+    }
+    return enthalpy ? s->h : s->s;
+}
+
+bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T,
+                                      bool& twoPhase, Jump& jump) {
+    PRProperties* s = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
+    copyMassFaction_xi(r->xi.data(), s);
+    s->M = _M_xi(s->xi.data());
+    Mole(s->xi.data(), s->x.data());
+    // h and s of the equilibrium state rise with T at constant p, through
+    // one- and two-phase states alike: bisection with secant steps
+    // (Illinois) on value - target.
+    // (The scratch flashes report nothing: a failed one moves the search.)
+    const bool quiet = quietFlash_;
+    quietFlash_ = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{quietFlash_, quiet};
+    const auto f = [&](double t, bool& two) { return equilibriumValue(enthalpy, p, t, s, two) - target; };
+    double lo = TMin, hi = enthalpy ? std::min(TMax, r->T_cct > 200 ? 3 * r->T_cct : 600) : TMax;
+    bool twoLo = false, twoHi = false;
+    double fLo = f(lo, twoLo), fHi = f(hi, twoHi);
+    // A bracket end without a state (no split found where the feed splits)
+    // moves inwards.
+    for (int k = 0; k < 20 && std::isnan(fHi); ++k) fHi = f(hi *= 0.97, twoHi);
+    for (int k = 0; k < 20 && std::isnan(fLo) && lo < hi; ++k) fLo = f(lo *= 1.03, twoLo);
+    while (fLo > 0 && lo > 0.25 * TMin) {
+        double next = std::max(0.25 * TMin, 0.8 * lo);
+        bool two = false;
+        double fNext = f(next, two);
+        // No stable state found there (next to a temperature where a third
+        // phase appears): a point a little further down.
+        for (int k = 0; k < 5 && std::isnan(fNext) && next > 0.25 * TMin; ++k)
+            fNext = f(next = std::max(0.25 * TMin, 0.97 * next), two);
+        if (std::isnan(fNext)) break;
+        lo = next;
+        fLo = fNext;
+        twoLo = two;
+    }
+    if (!(fLo <= 0 && fHi >= 0)) return false;
+    // The values at the bracket's ends (fLo and fHi are scaled by the
+    // Illinois steps): where the bracket closes on a temperature at which
+    // the value jumps, they name the jump.
+    double vLo = fLo + target, vHi = fHi + target;
+    const auto jumpFound = [&] {
+        if (hi - lo > 1) return false;
+        jump = {lo, vLo, hi, vHi};
+        return true;
+    };
+    int kept = 0;
+    for (int it = 0; it < 200 && hi - lo > 1e-11 * hi; ++it) {
+        double t = fHi - fLo > 0 ? lo - fLo * (hi - lo) / (fHi - fLo) : 0.5 * (lo + hi);
+        // A failed split (NaN) or a secant step next to an end: halve.
+        if (!(t > lo + 1e-3 * (hi - lo) && t < hi - 1e-3 * (hi - lo))) t = 0.5 * (lo + hi);
+        bool two = false;
+        double ft = f(t, two);
+        // No split found at t: a point next to it.
+        for (int k = 1; k <= 4 && std::isnan(ft); ++k) ft = f(t = lo + (hi - lo) * (0.5 + 0.1 * k * (k % 2 ? 1 : -1)), two);
+        if (std::isnan(ft)) {
+            jumpFound();
+            return false;
+        }
+        if (ft == 0) {
+            lo = hi = t;
+            twoLo = twoHi = two;
+            break;
+        }
+        if (ft < 0) {
+            lo = t;
+            fLo = ft;
+            vLo = ft + target;
+            twoLo = two;
+            if (kept == -1) fHi *= 0.5;
+            kept = -1;
+        } else {
+            hi = t;
+            fHi = ft;
+            vHi = ft + target;
+            twoHi = two;
+            if (kept == 1) fLo *= 0.5;
+            kept = 1;
+        }
+    }
+    const double scale = std::max(1e3, std::fabs(target));
+    // Closed on a step of the value (no state between the two sides).
+    if (std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale) {
+        jumpFound();
+        return false;
+    }
+    T = std::fabs(vLo - target) < std::fabs(vHi - target) ? lo : hi;
+    bool two = false;
+    if (std::isnan(f(T, two))) return false;
+    twoPhase = two;
+    if (!twoPhase) return true;
+    // Two phases: the split of the search, brought to the target on the
+    // split itself (Newton on its equations with h, or on T for s; its trial
+    // flashes report nothing either: the answer's own flash below does).
+    const auto searchSplit = [&] {
+        r->q = s->q;
+        r->d_l = s->d_l;
+        r->d_v = s->d_v;
+        std::copy(s->xi_l.begin(), s->xi_l.end(), r->xi_l.begin());
+        std::copy(s->xi_v.begin(), s->xi_v.end(), r->xi_v.begin());
+        std::copy(s->x_l.begin(), s->x_l.end(), r->x_l.begin());
+        std::copy(s->x_v.begin(), s->x_v.end(), r->x_v.begin());
+        r->T = T;
+    };
+    searchSplit();
+    double Tsplit = T;
+    if (twoPhaseTemperature(enthalpy, p, target, r, T * (1 - 1e-3), T * (1 + 1e-3), scale, Tsplit)) {
+        T = Tsplit;
+        return true;
+    }
+    quietFlash_ = quiet;
+    // Else the split at the search's temperature (h within its tolerance),
+    // its flash started from that split (the Newton steps above moved the
+    // record's phases).
+    searchSplit();
+    double z[N];
+    Mole(r->xi.data(), z);
+    r->decidedP = p;
+    r->decidedT = T;
+    r->decidedSide = static_cast<int>(Side::twoPhase);
+    std::copy(s->decidedTrial, s->decidedTrial + nc, r->decidedTrial);
+    return flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
+           splitDerivatives(T, p, z, r, r->split);
 }
 
 void PRSolver::compute(Input input, bool twoPhase, double p, double value, const double* xi, PRProperties* r) {
@@ -263,13 +473,17 @@ void PRSolver::compute1PProperties_psxi(double p, double s, const double*, Refri
 // ---------------------------------------------------------------- two-phase temperature at (p, h) and (p, s)
 
 bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T) {
-    const int n = nc;
-    const double Tb = r->T_bubble, Td = r->T_dew;
     const double yb = enthalpy ? r->h_bubble : r->s_bubble, yd = enthalpy ? r->h_dew : r->s_dew;
     // h and s rise with T across the dome: a bracket from the saturated ends.
-    double lo = Tb, hi = Td;
     T = r->T;
-    if (!(T > Tb && T < Td)) T = Tb + (target - yb) / (yd - yb) * (Td - Tb);
+    if (!(T > r->T_bubble && T < r->T_dew)) T = r->T_bubble + (target - yb) / (yd - yb) * (r->T_dew - r->T_bubble);
+    return twoPhaseTemperature(enthalpy, p, target, r, r->T_bubble, r->T_dew, std::max(std::fabs(yd - yb), 1.0), T);
+}
+
+bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double Tb, double Td,
+                                   double scale, double& T) {
+    const int n = nc;
+    double lo = Tb, hi = Td;
     if (!(T > Tb && T < Td)) T = 0.5 * (Tb + Td);
     double z[N];
     Mole(r->xi.data(), z);
@@ -290,7 +504,6 @@ bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRPro
             }
             u[n] = num / den;
             u[n + 1] = T;
-            const double scale = std::max(std::fabs(yd - yb), 1.0);
             SplitNewtonRows rows;
             double previousNorm = HUGE_VAL, factor = 1;
             bool havePrevious = false;
@@ -442,38 +655,11 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
                     ? flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r)
                     : twoPhaseTemperature(input == Input::ph, p, second, r, T);
             if (!found) {
-                if (input != Input::pT) {
-                    char text[200];
-                    compositionText(r, text, sizeof text);
-                    r->error_Class("PRSolver::computeVLEProperties",
-                                   "No two-phase temperature found for p=%g Pa, %s=%g, xi={%s}.\n", p,
-                                   input == Input::ph ? "h" : "s", second, text);
-                }
+                // (p, h) and (p, s): the equilibrium search of the state follows.
                 noPhaseSplit(r);
                 return;
             }
-            r->T = T;
-            if (input == Input::pT) {
-                cp_h_s_beta_kappa(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l,
-                                  r->s_l, r->beta_l, r->kappa_l);
-                cp_h_s_beta_kappa(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v, r->h_v,
-                                  r->s_v, r->beta_v, r->kappa_v);
-            } else {
-                r->dxi_aux2.resize(std::max<size_t>(r->dxi_aux2.size(), static_cast<size_t>(n)));
-                r->dxi_aux1.resize(std::max<size_t>(r->dxi_aux1.size(), static_cast<size_t>(n)));
-                cp_h_s_beta_kappa_derivatives(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v,
-                                              r->h_v, r->s_v, r->beta_v, r->kappa_v, r->drhodh_pxi_v,
-                                              r->drhodp_hxi_v, r->dxi_aux2.data());
-                cp_h_s_beta_kappa_derivatives(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l,
-                                              r->h_l, r->s_l, r->beta_l, r->kappa_l, r->drhodh_pxi_l,
-                                              r->drhodp_hxi_l, r->dxi_aux1.data());
-            }
-            // Values the flash does not give.
-            r->cv_l = r->cv_v = -1;
-            r->M_l = r->liquidCache.M;
-            r->M_v = r->vapourCache.M;
-            r->T_l = r->T_v = T;
-            r->p_l = r->p_v = p;
+            vleFromSplit(input, p, T, r);
             return;
         }
         if (side == Side::liquid) {
@@ -540,6 +726,32 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
     FluidSolver::computeVLEProperties_dTxi(-1, -1, xi, r);
 }
 
+void PRSolver::vleFromSplit(Input input, double p, double T, PRProperties* r) {
+    const int n = nc;
+    r->T = T;
+    if (input == Input::pT) {
+        cp_h_s_beta_kappa(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l, r->s_l,
+                          r->beta_l, r->kappa_l);
+        cp_h_s_beta_kappa(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v, r->h_v, r->s_v,
+                          r->beta_v, r->kappa_v);
+    } else {
+        r->dxi_aux2.resize(std::max<size_t>(r->dxi_aux2.size(), static_cast<size_t>(n)));
+        r->dxi_aux1.resize(std::max<size_t>(r->dxi_aux1.size(), static_cast<size_t>(n)));
+        cp_h_s_beta_kappa_derivatives(p, T, r->xi_v.data(), r->x_v.data(), r->d_v, &r->vapourCache, r->cp_v, r->h_v,
+                                      r->s_v, r->beta_v, r->kappa_v, r->drhodh_pxi_v, r->drhodp_hxi_v,
+                                      r->dxi_aux2.data());
+        cp_h_s_beta_kappa_derivatives(p, T, r->xi_l.data(), r->x_l.data(), r->d_l, &r->liquidCache, r->cp_l, r->h_l,
+                                      r->s_l, r->beta_l, r->kappa_l, r->drhodh_pxi_l, r->drhodp_hxi_l,
+                                      r->dxi_aux1.data());
+    }
+    // Values the flash does not give.
+    r->cv_l = r->cv_v = -1;
+    r->M_l = r->liquidCache.M;
+    r->M_v = r->vapourCache.M;
+    r->T_l = r->T_v = T;
+    r->p_l = r->p_v = p;
+}
+
 void PRSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
     const PRProperties* r = asCubicRecord(record);
     if (nc > 1 && record->validityLevel > 2 && !r->aboveEnvelope && !(r->bubbleFound && r->dewFound))
@@ -562,7 +774,7 @@ void PRSolver::computeVLEProperties_psxi(double p, double s, const double* xi, R
 void PRSolver::twoPhaseState(Input input, double first, double second, PRProperties* r) {
     const int n = nc;
     const bool pure = nc == 1;
-    const bool glideFree = std::fabs(r->T_bubble - r->T_dew) < 1e-5;
+    const bool glideFree = r->bubbleFound && r->dewFound && std::fabs(r->T_bubble - r->T_dew) < 1e-5;
     if (!pure && !glideFree && input != Input::dT && !(r->q >= 0 && r->q <= 1)) {
         // The phase split was not found (the flash or the temperature search
         // reported it): no state.

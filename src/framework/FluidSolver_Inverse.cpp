@@ -212,9 +212,21 @@ void FluidSolver::p_s(double T, double s, const double* xi, RefrigerantPropertie
 // ---------------------------------------------------------------- saturation searches
 
 namespace {
-void searchSaturation(FluidSolver* solver, double (FluidSolver::*residual)(void*, double),
-                      CBrent<FluidSolver>& finder, double target, bool enthalpy, double xA, double xB,
-                      const double* xi, RefrigerantProperties* r, double* x) {
+// The outputs of a search that found no bubble point: -1 (the state the
+// search left stays as it was, as after any search).
+void refuseSearch(RefrigerantProperties* r, double* x) {
+    FluidSolver::clearSaturationFields(r);
+    r->T_bubble = r->T_dew = -1;
+    FluidSolver::clearPhaseCompositions(r);
+    *x = -1;
+}
+
+// The bubble point of the given h or s between xA and xB (pressures, or
+// temperatures with atTemperature); where the bubble line gives no such value
+// there, or the search fails, one message and the sentinel.
+void searchSaturation(FluidSolver* solver, const char* functionName, double (FluidSolver::*residual)(void*, double),
+                      CBrent<FluidSolver>& finder, double target, bool enthalpy, bool atTemperature, double xA,
+                      double xB, const double* xi, RefrigerantProperties* r, double* x) {
     CompositionBuffer buffer(xi, r, solver->nc);
     ResidualContext c;
     c.n = static_cast<int>(buffer.values.size());
@@ -223,29 +235,47 @@ void searchSaturation(FluidSolver* solver, double (FluidSolver::*residual)(void*
     c.record = r;
     const double fA = (solver->*residual)(&c, xA);
     const double fB = (solver->*residual)(&c, xB);
+    const char* name = enthalpy ? "h" : "s";
+    const char* unit = atTemperature ? "K" : "Pa";
+    if (!(fA * fB <= 0)) {
+        r->error_Class(functionName,
+                       "No bubble point with %s=%g between %g %s and %g %s: the bubble line gives %g and %g there.\n",
+                       name, target, xA, unit, xB, unit, target - fA, target - fB);
+        refuseSearch(r, x);
+        return;
+    }
     if ((*x - xA) * (*x - xB) > 0) *x = (xA + xB) / 2;
     const double x0 = *x;
     const double f0 = (solver->*residual)(&c, x0);
-    if (finder.zbrentStart(&c, x0, f0, xA, fA, xB, fB, x) != 0) *x = x0;
+    if (finder.zbrentStart(&c, x0, f0, xA, fA, xB, fB, x) != 0) {
+        r->error_Class(functionName, "The search for the bubble point with %s=%g between %g %s and %g %s failed.\n",
+                       name, target, xA, unit, xB, unit);
+        refuseSearch(r, x);
+    }
 }
 }  // namespace
 
 void FluidSolver::computeSaturationValues_hp(double h, double pA, double pB, const double* xi,
                                              RefrigerantProperties* r, double* p) {
-    searchSaturation(this, &FluidSolver::ResidualSaturationEnthalpy_p, brentSaturationEnthalpy_p, h, true, pA, pB,
-                     xi, r, p);
+    searchSaturation(this, "FluidSolver::computeSaturationValues_hp", &FluidSolver::ResidualSaturationEnthalpy_p,
+                     brentSaturationEnthalpy_p, h, true, false, pA, pB, xi, r, p);
 }
 
 void FluidSolver::computeSaturationValues_sp(double s, double pA, double pB, const double* xi,
                                              RefrigerantProperties* r, double* p) {
-    searchSaturation(this, &FluidSolver::ResidualSaturationEntropy_p, brentSaturationEntropy_p, s, false, pA, pB,
-                     xi, r, p);
+    searchSaturation(this, "FluidSolver::computeSaturationValues_sp", &FluidSolver::ResidualSaturationEntropy_p,
+                     brentSaturationEntropy_p, s, false, false, pA, pB, xi, r, p);
 }
 
 void FluidSolver::computeSaturationValues_sT(double s, double TA, double TB, const double* xi,
                                              RefrigerantProperties* r, double* T) {
-    searchSaturation(this, &FluidSolver::ResidualSaturationEntropy_T, brentSaturationEntropy_T, s, false, TA, TB,
-                     xi, r, T);
+    // A medium without saturation states at a given T has none to search either.
+    if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::computeSaturationValues_sT", r)) {
+        *T = -1;
+        return;
+    }
+    searchSaturation(this, "FluidSolver::computeSaturationValues_sT", &FluidSolver::ResidualSaturationEntropy_T,
+                     brentSaturationEntropy_T, s, false, true, TA, TB, xi, r, T);
 }
 
 // ---------------------------------------------------------------- saturation at a density

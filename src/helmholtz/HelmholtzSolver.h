@@ -89,8 +89,10 @@ public:
     void rho_pT(double p, double T, double* d, RefrigerantProperties* properties);
     void Trho_ph(double p, double h, double* T, double* d, RefrigerantProperties* properties);
     void Trho_ps(double p, double s, double* T, double* d, RefrigerantProperties* properties);
+    // r: the record whose saturated states, when they are those given, lend
+    // their cp and beta to the start (else they come from the equation).
     void reset_dTforph(double p, double h, double T_bubble, double T_dew, double d_bubble, double d_dew,
-                       double h_bubble, double h_dew, double* x, bool retry);
+                       double h_bubble, double h_dew, double* x, bool retry, const RefrigerantProperties* r);
     void reset_dTforps(double p, double s, double T_bubble, double T_dew, double d_bubble, double d_dew,
                        double s_bubble, double s_dew, double* x, bool retry);
 

@@ -460,9 +460,27 @@ double HelmholtzSolver::saturationTemperatureBelowTable(double p) const {
 
 // ---------------------------------------------------------------- start values of the (p, h) and (p, s) solves
 
+// Start values from the enthalpy given: one-phase states below the bubble or
+// above the dew line by first-order steps from that saturated state along
+// the isobar, above the cricondentherm pressure from an estimate over the
+// saturation table's enthalpies.
 void HelmholtzSolver::reset_dTforph(double p, double h, double T_bubble, double T_dew, double d_bubble,
-                                    double d_dew, double h_bubble, double h_dew, double* x, bool retry) {
+                                    double d_dew, double h_bubble, double h_dew, double* x, bool retry,
+                                    const RefrigerantProperties* r) {
     const SplineInterpolationForSaturationProperties& table = *saturationTable;
+    // cp and (d rho / d h)_p of a saturated state (T, d): from the record's
+    // saturation block when it holds that state, else from the equation.
+    auto saturatedSlopes = [&](double T, double d, double RefrigerantProperties::*Tr,
+                               double RefrigerantProperties::*dr, double RefrigerantProperties::*cpr,
+                               double RefrigerantProperties::*betar, double* cp, double* drhodh) {
+        if (r && r->*Tr == T && r->*dr == d && r->*cpr > 0 && std::isfinite(r->*cpr) && std::isfinite(r->*betar)) {
+            *cp = r->*cpr;
+            *drhodh = -d * (r->*betar) / *cp;
+            return;
+        }
+        equationOfState->getState(d, T, nullptr, nullptr, nullptr, cp, nullptr, nullptr, nullptr, drhodh, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
     const StatePointData& cct = table.CricondenthermState;
     const double Tmin = coefficients().SelectedEOS->TemperatureMin;
     const int N = table.DimArraySaturation;
@@ -475,11 +493,8 @@ void HelmholtzSolver::reset_dTforph(double p, double h, double T_bubble, double 
         if (retry) {
             x[0] = 2.5 * cct.T;
             x[1] = cct.d;
-        } else if (p / cct.p > 1.5) {
-            x[0] = 2 * cct.T * (1 + std::log(p / cct.p));
-            x[1] = cct.d;
         } else {
-            x[0] = 1.03 * cct.T;
+            x[0] = p / cct.p > 1.5 ? 2 * cct.T * (1 + std::log(p / cct.p)) : 1.03 * cct.T;
             x[1] = cct.d;
             const double hPrime = std::max(h, table.at(7, 0));
             const double dhlv = table.at(8, 0) - table.at(7, 0);
@@ -502,13 +517,14 @@ void HelmholtzSolver::reset_dTforph(double p, double h, double T_bubble, double 
             return;
         }
         double cpB = 0, drhodhB = 0;
-        equationOfState->getState(d_bubble, T_bubble, nullptr, nullptr, nullptr, &cpB, nullptr, nullptr, nullptr,
-                                  &drhodhB, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr);
-        const double dh = table.at(7, N - 1) - h_bubble;
+        saturatedSlopes(T_bubble, d_bubble, &RefrigerantProperties::T_bubble, &RefrigerantProperties::d_bubble,
+                        &RefrigerantProperties::cp_bubble, &RefrigerantProperties::beta_bubble, &cpB, &drhodhB);
         const double dPrime = std::max(1e-8, d_bubble);
-        x[0] = std::max(TtTable, std::max(TtTable, T_bubble) + std::min(dh, -30000.0) / std::min(cpB, 10000.0));
-        x[1] = dPrime * std::exp(-drhodhB / dPrime * std::max(30000.0, -dh));
+        x[0] = std::max(TtTable, std::max(TtTable, T_bubble) + (h - h_bubble) / std::min(cpB, 10000.0));
+        // The density along the isobar from its slope at the bubble line; no
+        // denser than the saturated liquid at the table's lowest temperature
+        // (near the critical point that slope is steep, far below it small).
+        x[1] = std::min(dPrime * std::exp(-drhodhB / dPrime * (h_bubble - h)), std::max(dPrime, table.at(5, 0)));
     } else {
         if (x[1] > 1e-5 && x[1] < d_dew) return;
         if (h < h_dew) return;
@@ -517,8 +533,8 @@ void HelmholtzSolver::reset_dTforph(double p, double h, double T_bubble, double 
         x[1] = d_dew;
         if (retry) return;
         double cpV = 0, drhodhV = 0;
-        equationOfState->getState(d_dew, T_dew, nullptr, nullptr, nullptr, &cpV, nullptr, nullptr, nullptr, &drhodhV,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        saturatedSlopes(T_dew, d_dew, &RefrigerantProperties::T_dew, &RefrigerantProperties::d_dew,
+                        &RefrigerantProperties::cp_dew, &RefrigerantProperties::beta_dew, &cpV, &drhodhV);
         const double delta = std::max(table.at(7, N - 1), h) - h_dew;
         const double dSecond = std::max(1e-8, d_dew);
         if (T_dew > xT) x[0] = std::max(TtTable, T_dew) + delta / std::min(cpV, 10000.0);
@@ -627,25 +643,35 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
         *T = y[0];
         *d = y[1];
     };
-    double x[2] = {*T, *d};
-    // From the record's previous state when it is the start (a state
-    // nearby): Newton steps on the grid from the estimate of its cached
-    // values, taken when the result passes the checks.
-    if (x[0] > 0 && x[1] > 0 && u.T == x[0] && u.d == x[1]) {
+    // The point (u at it) and the Newton step's residuals and Jacobian there.
+    auto newtonStart = [&](const double* y) {
         RefrigerantProperties::InversionStart start;
-        start.x[0] = x[0];
-        start.x[1] = x[1];
+        start.x[0] = y[0];
+        start.x[1] = y[1];
         start.J[0][0] = enthalpy ? u.dhdT_d : u.dsdT_d;
         start.J[0][1] = enthalpy ? u.dhdd_T : u.dsdd_T;
         start.J[1][0] = u.dpdT_d;
         start.J[1][1] = u.dpdd_T;
         start.enthalpy = enthalpy;
+        return start;
+    };
+    auto residualsAtRecord = [&](double* f) {
+        f[0] = (enthalpy ? u.h : u.s) - value;
+        f[1] = u.p - p;
+    };
+    const double none[2] = {kUnset, kUnset};
+    double x[2] = {*T, *d};
+    // From the record's previous state when it is the start (a state
+    // nearby): Newton steps on the grid from the estimate of its cached
+    // values, taken when the result passes the checks.
+    if (x[0] > 0 && x[1] > 0 && u.T == x[0] && u.d == x[1]) {
+        const RefrigerantProperties::InversionStart start = newtonStart(x);
         // The Newton step from it, with a second-order term from the start
         // of the inversion before when that lies close and along the same
         // line (a walk), so that the estimate lands in the root's grid cell.
         const RefrigerantProperties::InversionStart& before = r->inversionStart;
-        const double f[2] = {(enthalpy ? u.h : u.s) - value, u.p - p}, none[2] = {kUnset, kUnset};
-        double estimate[2];
+        double f[2], estimate[2];
+        residualsAtRecord(f);
         newtonEstimate2(start.x, f, start.J, before.enthalpy == enthalpy ? before.x : none, before.J, estimate);
         double root[2];
         if (settle(enthalpy, estimate, root, u) && rejected(root) == 0) {
@@ -660,10 +686,32 @@ void HelmholtzSolver::solveTemperatureAndDensity(bool enthalpy, double p, double
         if (attempt > 1) x[0] = x[1] = kUnset;
         const bool retry = attempt == 3;
         if (enthalpy)
-            reset_dTforph(p, value, Tb, Td, db, dd, vb, vd, x, retry);
+            reset_dTforph(p, value, Tb, Td, db, dd, vb, vd, x, retry, r);
         else
             reset_dTforps(p, value, Tb, Td, db, dd, vb, vd, x, retry);
-        int status = finder.GetRoot(&u, x);
+        // The finder's iterates up to the point whose Newton step is below
+        // 1e-3 of T and d; settling the estimate of that step (two grid
+        // points as a rule, then the root) costs fewer evaluations than the
+        // finder's last steps to its own tolerance, and the settled root
+        // does not depend on where the finder stopped. Where the estimate
+        // cannot be settled, or its root fails a check, the finder continues
+        // to its own tolerance and the result is taken as before.
+        int status = finder.GetRoot(&u, x, 1e-3);
+        if (status == 0) {
+            if (u.T != x[0] || u.d != x[1]) evaluate(u, x[1], x[0]);
+            const RefrigerantProperties::InversionStart start = newtonStart(x);
+            double f[2], estimate[2], root[2];
+            residualsAtRecord(f);
+            newtonEstimate2(start.x, f, start.J, none, start.J, estimate);  // no point before: first order
+            if (settle(enthalpy, estimate, root, u) && rejected(root) == 0 &&
+                std::fabs(u.p - p) <= 1e-9 * std::max(p, u.d * u.dpdd_T)) {
+                copyScratchToRecord(u, r);
+                *T = root[0];
+                *d = root[1];
+                return;
+            }
+            status = finder.GetRoot(&u, x);
+        }
         if (status == 0 && (u.T != x[0] || u.d != x[1])) evaluate(u, x[1], x[0]);
         status += rejected(x);
         if (status == 0) {

@@ -54,15 +54,22 @@ public:
     // further progress (x is the last accepted point), the gradient became
     // non-finite or there is no Jacobian matrix (no record, or J null), -1
     // after maxIterations iterations.
+    //
+    // With stopStep > 0 the iteration also ends (returning 0) at a point
+    // whose full Newton step is at most stopStep of each coordinate, without
+    // taking that step: for a caller that finishes the root itself from the
+    // Newton step at the last point (whose evaluation the owner's record
+    // holds). Up to that point the iterates are those of stopStep = 0.
     template <class Data>
-    int GetRoot(Data* data, double* x) {
-        return solve(data, data ? data->J : nullptr, x);
+    int GetRoot(Data* data, double* x, double stopStep = 0) {
+        return solve(data, data ? data->J : nullptr, x, stopStep);
     }
-    int GetRoot(std::nullptr_t, double* x) { return solve(nullptr, nullptr, x); }
+    int GetRoot(std::nullptr_t, double* x) { return solve(nullptr, nullptr, x, 0); }
 
     // The iteration on x[1..N]; func gives the scaled residuals, fjac is the
     // work matrix (null: the solve fails unless the start is converged).
-    void newt(void* data, double** fjac, double* x, int /*n*/, int* check, ScaledFunction func) {
+    void newt(void* data, double** fjac, double* x, int /*n*/, int* check, ScaledFunction func,
+              double stopStep = 0) {
         double F[N + 1];
         double f = merit(func, data, x, F);
         if (withinScale(F)) {
@@ -100,6 +107,9 @@ public:
             lubksb(fjac, N, indx, p);
 
             *check = 0;
+            if (stopStep > 0 && std::fabs(p[1]) <= stopStep * std::fabs(x[1]) &&
+                std::fabs(p[2]) <= stopStep * std::fabs(x[2]))
+                return;
             const double stepLength = std::sqrt(p[1] * p[1] + p[2] * p[2]);
             if (stepLength > maxStep) {
                 p[1] *= maxStep / stepLength;
@@ -172,7 +182,7 @@ public:
     double fmin(void* data, double* x, double* f) { return merit(scaledFunction, data, x, f); }
 
 private:
-    int solve(void* data, double** fjac, double* x) {
+    int solve(void* data, double** fjac, double* x, double stopStep) {
         double xs[N + 1] = {0.0, x[0], x[1]};  // the owner's functions index from 1
         if (xScale) {
             for (int i = 1; i <= N; ++i) {
@@ -182,7 +192,7 @@ private:
             }
         }
         int check = 0;
-        newt(data, fjac, xs, N, &check, scaledFunction);
+        newt(data, fjac, xs, N, &check, scaledFunction, stopStep);
         if (xScale) {
             for (int i = 1; i <= N; ++i) xs[i] *= xScale[i];
         }

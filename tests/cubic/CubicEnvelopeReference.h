@@ -353,18 +353,22 @@ private:
                      c0 = -(A * B + w_ * B * B + w_ * B * B * B);
         auto f = [&](double z) { return ((z + c2) * z + c1) * z + c0; };
         auto df = [&](double z) { return (3 * z + 2 * c2) * z + c1; };
-        std::vector<double> edges = {B};
+        // Each root lies between B, the turning points above B and a point
+        // where f is positive; in each bracket Newton's steps are taken while
+        // they stay inside it, halving it otherwise.
+        double edges[4] = {B};
+        int ne = 1;
         const double disc = c2 * c2 - 3 * c1;
         if (disc > 0) {
             const double r = std::sqrt(disc);
             for (double t : {(-c2 - r) / 3, (-c2 + r) / 3})
-                if (t > B) edges.push_back(t);
+                if (t > B) edges[ne++] = t;
         }
-        double hi = std::max(1.0, edges.back()) * 2 + 1;
+        double hi = std::max(1.0, edges[ne - 1]) * 2 + 1;
         while (f(hi) < 0) hi *= 2;
-        edges.push_back(hi);
+        edges[ne++] = hi;
         int n = 0;
-        for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        for (int k = 0; k + 1 < ne; ++k) {
             double lo = edges[k], up = edges[k + 1];
             double flo = f(lo), fup = f(up);
             if (flo == 0) {
@@ -372,19 +376,23 @@ private:
                 continue;
             }
             if (flo * fup > 0) continue;
-            for (int it = 0; it < 200 && up - lo > 1e-15 * up; ++it) {
-                const double mid = 0.5 * (lo + up), fm = f(mid);
-                if (fm * flo > 0) {
-                    lo = mid;
-                    flo = fm;
-                } else {
-                    up = mid;
-                }
-            }
             double z = 0.5 * (lo + up);
-            for (int it = 0; it < 3; ++it) {
-                const double d = df(z);
-                if (d != 0) z -= f(z) / d;
+            for (int it = 0; it < 200 && up - lo > 1e-15 * up; ++it) {
+                const double fz = f(z);
+                if (fz == 0) break;
+                if (fz * flo > 0) {
+                    lo = z;
+                    flo = fz;
+                } else {
+                    up = z;
+                }
+                const double d = df(z), next = d != 0 ? z - fz / d : lo;
+                const bool inside = next > lo && next < up;
+                if (inside && std::fabs(next - z) <= 1e-15 * std::fabs(z)) {
+                    z = next;
+                    break;
+                }
+                z = inside ? next : 0.5 * (lo + up);
             }
             roots[n++] = z;
         }
@@ -493,7 +501,7 @@ private:
     // variable.
     void equations(const double* z, const std::vector<double>& X, double* F) const {
         const double T = std::exp(X[n_]), p = std::exp(X[n_ + 1]);
-        double y[kMax], lf[kMax], ly[kMax], sum = -1;
+        double y[kMax] = {}, lf[kMax], ly[kMax], sum = -1;
         for (int i = 0; i < n_; ++i) {
             y[i] = std::exp(X[i]) * z[i];
             sum += y[i];

@@ -3,7 +3,7 @@
 // its own Peng-Robinson and Soave-Redlich-Kwong code, given only the
 // library's component constants and interaction coefficients), on seeded
 // random compositions and pressures from 0.3 of the mass-mean critical
-// pressure up to the top of each composition's envelope.
+// pressure up to the top of each composition's vapour-liquid envelope.
 //
 // Bubble and dew points, on fresh objects, by name, shuffled on one object
 // and each right after a random earlier call on another: where the reference
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "CubicEnvelopeReference.h"
+#include "CubicScanMedium.h"
 #include "cubic/PRSolver.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
@@ -64,58 +65,11 @@ const char* const kMedia[] = {
 // Compositions per medium and pressures per composition.
 constexpr int kCompositions = 6, kPressures = 10;
 
-// The solver of a medium and the reference with its constants.
-struct Medium {
-    explicit Medium(const char* name) : name(name) {
-        for (const char* c = name; *c; ++c) nc += *c == '|';
-        const std::vector<double> even(static_cast<size_t>(nc), 1.0 / nc);
-        probe = Vedur_VLEFluid_createExternalObject(name, 0, even.data(), nc, "reference");
-        solver = probe ? dynamic_cast<Vedur::PRSolver*>(static_cast<Vedur::RefrigerantProperties*>(probe)->vleFluidSolver())
-                       : nullptr;
-    }
-    ~Medium() { Vedur_VLEFluid_destroyExternalObject(probe); }
-    envelope_reference::Mixture reference() const {
-        // The interaction coefficients as the solver's mixing rule uses them.
-        Vedur::PR_EOS_cache cache;
-        std::vector<double> x(static_cast<size_t>(nc)), xi(static_cast<size_t>(nc), 1.0 / nc);
-        double T = 300;
-        solver->calc_values(T, xi.data(), false, x.data(), &cache);
-        std::vector<envelope_reference::Component> c;
-        std::vector<std::vector<double>> kij(static_cast<size_t>(nc), std::vector<double>(static_cast<size_t>(nc)));
-        for (int i = 0; i < nc; ++i) {
-            c.push_back({solver->Tc_c[i], solver->pc_c[i], solver->omega[i]});
-            for (int j = 0; j < nc; ++j) kij[i][j] = cache.kij[i][j];
-        }
-        return envelope_reference::Mixture(c, solver->eosType == Vedur::EOS_SRK ? envelope_reference::Variant::SRK
-                                                                                : envelope_reference::Variant::PR,
-                                           solver->R, kij);
-    }
-    std::vector<double> moles(const std::vector<double>& xi) const {
-        std::vector<double> z(xi.size());
-        double sum = 0;
-        for (size_t i = 0; i < xi.size(); ++i) sum += z[i] = xi[i] / solver->M_c[i];
-        for (double& v : z) v /= sum;
-        return z;
-    }
-    double molarMass(const std::vector<double>& x) const {
-        double M = 0;
-        for (size_t i = 0; i < x.size(); ++i) M += x[i] * solver->M_c[i];
-        return M;
-    }
-    const char* name;
-    int nc = 1;
-    void* probe = nullptr;
-    Vedur::PRSolver* solver = nullptr;
-};
+using scan_medium::Medium;
 
 // Random mass fractions (each at least about 0.02 of the total).
 std::vector<double> randomComposition(int nc, std::mt19937& random) {
-    std::uniform_real_distribution<double> part(0.02, 1.0);
-    std::vector<double> xi(static_cast<size_t>(nc));
-    double sum = 0;
-    for (double& v : xi) sum += v = part(random);
-    for (double& v : xi) v /= sum;
-    return xi;
+    return scan_medium::randomMassFractions(nc, 0.02, random);
 }
 
 double massMeanCriticalPressure(const Medium& m, const std::vector<double>& xi) {
@@ -143,7 +97,12 @@ std::vector<Composition> randomCompositions(const Medium& m, const envelope_refe
         const double pc = massMeanCriticalPressure(m, c.xi);
         c.e = reference.envelope(c.z.data(), 1e5);
         c.pLow = 0.3 * pc;
-        c.pHigh = std::min(c.e.topPressure, 4 * pc);
+        // Up to the top of the library's vapour-liquid envelope: this
+        // reference follows a line on into the splits of two dense phases,
+        // which the library gives as no bubble or dew point (the top itself
+        // is checked by test_pr_envelope_independent.cpp).
+        const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(c.xi.data(), m.probe);
+        c.pHigh = std::min({c.e.topPressure, 4 * pc, top});
         out.push_back(c);
     }
     return out;

@@ -246,7 +246,8 @@ TEST(CubicSaturationReference, CasesFormerlyWrong) {
 // An end of the two-phase range that the searches did not find decides
 // nothing beyond its own point: a (p, T) state there is decided by the
 // stability test of the mixture at (p, T), as a fresh object finds it; a
-// (p, h) state that would rest on the missing end is -1 with a message.
+// (p, h) state that would rest on the missing end is found by the search on
+// the equilibrium states at p, as a fresh object finds it.
 TEST(CubicSaturationReference, StatesWhereAnEndWasNotFound) {
     MessageCapture capture;
     const char* const name = "VDIWA2006.METHANE|VDIWA2006.ETHANE";
@@ -282,8 +283,8 @@ TEST(CubicSaturationReference, StatesWhereAnEndWasNotFound) {
                 << temperatures[k];
         EXPECT_EQ(capture.messages().size(), 0u);
         capture.clear();
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, hVapour, xi, o), -1);
-        EXPECT_EQ(capture.count("which was not found at this pressure"), 1);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, hVapour, xi, o), Td + 10, 1e-6 * Td);
+        EXPECT_EQ(capture.messages().size(), 0u);
     }
     Vedur_VLEFluid_destroyExternalObject(o);
 }

@@ -273,17 +273,21 @@ TEST_F(ToyFixture, SaturationSearches) {
     solver.computeSaturationValues_sT(liquid.s, TA, TB, nullptr, r, &T);
     EXPECT_NEAR(T, C::Tsat(pWanted), 0.1);
 
-    // Without saturation data every residual is target + 1: unbracketed,
-    // the start (here the midpoint) is kept.
+    // Without saturation data every residual is target + 1: unbracketed, the
+    // search is refused with one message and -1 (it kept its start, as if
+    // solved).
     MessageCapture capture;
     FluidSolver base("M", "L", "", 1);
     RefrigerantProperties b(0, &base, 1);
     p = 5e6;
     base.computeSaturationValues_hp(1e5, pA, pB, nullptr, &b, &p);
-    EXPECT_EQ(p, (pA + pB) / 2);
+    EXPECT_EQ(p, -1);
     p = pA;
     base.computeSaturationValues_sp(1e3, pA, pB, nullptr, &b, &p);
-    EXPECT_EQ(p, pA);
+    EXPECT_EQ(p, -1);
+    EXPECT_EQ(capture.count("No bubble point with h=100000 between 10000 Pa and 1e+06 Pa"), 1);
+    EXPECT_EQ(capture.count("No bubble point with s=1000 between"), 1);
+    EXPECT_EQ(capture.count("Brent"), 0);
 }
 
 TEST(Defaults, StatesOfGivenQualityForMixturesReport) {

@@ -372,4 +372,55 @@ TEST(Broyden, OvershootingStepsAreCutBackUntilTheRootIsReached) {
     }
 }
 
+TEST(Broyden, StopStepEndsAtThePointWhoseNewtonStepIsSmall) {
+    // x1^2 = 4, x2^3 = 8 (root (2, 2)) from (3, 5): the points tried with a
+    // stop step are the first ones of the full solve, and the iteration
+    // ends at the first accepted point (one where the Jacobian is taken)
+    // whose full Newton step, by hand from the diagonal Jacobian, is at most
+    // the stop step of each coordinate.
+    std::vector<std::array<double, 2>> accepted;
+    auto system = [&accepted](Owner& owner) {
+        owner.residual = [](const double* x, double* f) {
+            f[1] = x[1] * x[1] - 4;
+            f[2] = x[2] * x[2] * x[2] - 8;
+        };
+        owner.jacobi = [&accepted](const double* x, double** J) {
+            accepted.push_back({x[1], x[2]});
+            J[1][1] = 2 * x[1];
+            J[1][2] = J[2][1] = 0;
+            J[2][2] = 3 * x[2] * x[2];
+        };
+    };
+    auto smallStep = [](const std::array<double, 2>& y, double stop) {
+        const double s1 = std::fabs((y[0] * y[0] - 4) / (2 * y[0])) / y[0];
+        const double s2 = std::fabs((y[1] * y[1] * y[1] - 8) / (3 * y[1] * y[1])) / y[1];
+        return s1 <= stop && s2 <= stop;
+    };
+    Owner full;
+    system(full);
+    UserData fullData;
+    Solver fullSolver = makeSolver(full, 1e-12, 1e-12);
+    double root[2] = {3, 5};
+    ASSERT_EQ(fullSolver.GetRoot(&fullData, root), 0);
+    EXPECT_NEAR(root[0], 2, 1e-12);
+    EXPECT_NEAR(root[1], 2, 1e-12);
+    for (double stop : {1e-1, 1e-3, 1e-6}) {
+        accepted.clear();
+        Owner owner;
+        system(owner);
+        UserData data;
+        Solver solver = makeSolver(owner, 1e-12, 1e-12);
+        double x[2] = {3, 5};
+        ASSERT_EQ(solver.GetRoot(&data, x, stop), 0) << stop;
+        const int n = owner.functionCalls();
+        ASSERT_LT(n, full.functionCalls()) << stop;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(owner.evaluated[i], full.evaluated[i]) << stop << " point " << i;
+        ASSERT_FALSE(accepted.empty());
+        for (std::size_t i = 0; i + 1 < accepted.size(); ++i) EXPECT_FALSE(smallStep(accepted[i], stop)) << stop;
+        EXPECT_TRUE(smallStep(accepted.back(), stop)) << stop;
+        EXPECT_EQ(x[0], accepted.back()[0]) << stop;
+        EXPECT_EQ(x[1], accepted.back()[1]) << stop;
+    }
+}
+
 }  // namespace test_broyden
