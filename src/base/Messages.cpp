@@ -114,7 +114,8 @@ void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int
     if (Vedur::currentExportedFunction && kind != TextKind::Log) {
         try {
             tCallTexts.add(text, prefixLength, level, kind, printSink, levelSink);
-            Vedur::pendingCallTexts = static_cast<unsigned>(tCallTexts.count);
+            Vedur::pendingCallTexts =
+                static_cast<unsigned>(tCallTexts.count) | (Vedur::pendingCallTexts & Vedur::callInputsKept);
             return;
         } catch (...) {
             // Out of memory while keeping: the text goes out on its own.
@@ -534,6 +535,7 @@ void describeCallInputs(const char* description) {
     if (!currentExportedFunction || !tCallInputs.empty() || !description) return;
     try {
         tCallInputs.assign(description);
+        pendingCallTexts |= callInputsKept;
     } catch (...) {
         // Out of memory: the message names no inputs.
     }

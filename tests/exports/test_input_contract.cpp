@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,42 @@ TEST(InputContract, VerboseLevelStaysWithItsMedium) {
     EXPECT_EQ(Gb_get_debug_level(~0), 11);
     // A medium that asks for more than the process gives gets it: log lines.
     Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// A call the mask silences leaves nothing behind: the next call's message
+// names that call's own inputs, whichever kind of call it is.
+TEST(InputContract, ASilencedCallLeavesNoInputsForTheNextCall) {
+    MessageCapture capture;
+    void* quiet = Vedur_VLEFluid_createExternalObject("R134A(VERBOSELEVEL=0)", 7, nullptr, 1, "quiet");
+    ASSERT_NE(quiet, nullptr);
+    struct Next {
+        const char* what;
+        std::function<double()> call;
+        const char* ownInputs;
+    } next[] = {
+        {"VLE by name", [] { return Vedur_VLEFluidFunctions_density_pTxi(1e5, 100, nullptr, "WATER", 1); }, "100"},
+        {"gas by name", [] { return Vedur_GasFunctions_density_pTxi(1e5, -5, nullptr, "MOISTAIR", 1, 0); }, "-5"},
+        {"liquid by name", [] { return Vedur_LiquidFunctions_density_Txi(-5, nullptr, "THERMINOL66", 1); }, "-5"},
+        {"VLE on the quiet object's neighbour",
+         [] {
+             void* loud = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "loud");
+             const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, -5, nullptr, loud);
+             Vedur_VLEFluid_destroyExternalObject(loud);
+             return d;
+         },
+         "-5"},
+    };
+    for (const Next& n : next) {
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(1e5, 1e9, nullptr, quiet), -1);
+        EXPECT_TRUE(capture.texts().empty()) << allTexts(capture);
+        EXPECT_EQ(n.call(), -1) << n.what;
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u) << n.what << ": " << allTexts(capture);
+        EXPECT_EQ(texts[0].find("h = 1000000000"), std::string::npos) << n.what << ": " << texts[0];
+        EXPECT_NE(texts[0].find(n.ownInputs), std::string::npos) << n.what << ": " << texts[0];
+    }
+    Vedur_VLEFluid_destroyExternalObject(quiet);
 }
 
 // ---------------------------------------------------------------- range rule
