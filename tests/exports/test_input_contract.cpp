@@ -203,6 +203,36 @@ TEST(InputContract, ASilencedCallLeavesNoInputsForTheNextCall) {
     Vedur_VLEFluid_destroyExternalObject(quiet);
 }
 
+// Above the equation's highest temperature the state is extrapolated with
+// one warning (no error) up to ten times that temperature; beyond, the call
+// is refused: -1 and one message, the refusal alone.
+TEST(InputContract, FarAboveTheRangeRefusedWithinTheBandExtrapolated) {
+    MessageCapture capture;
+    struct Row {
+        double T;
+        bool refused;
+    } rows[] = {{1000, false}, {4000, false}, {1e5, true}, {1e300, true}};
+    for (const Row& row : rows) {
+        void* o = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "hot");
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, row.T, nullptr, o);
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u) << row.T << ": " << allTexts(capture);
+        if (row.refused) {
+            EXPECT_EQ(h, -1) << row.T;
+            EXPECT_EQ(texts[0].rfind("Vedur-Error(hot, ", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
+            EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        } else {
+            EXPECT_GT(h, 4e5) << row.T;
+            EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
 // ---------------------------------------------------------------- range rule
 
 // The temperature range holds on the state's T whatever the input pair: the
