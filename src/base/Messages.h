@@ -216,6 +216,27 @@ private:
     int objectID_;
 };
 
+// While alive, the thread's texts are shown at the process's debug mask: a
+// medium's own VERBOSELEVEL= does not hold (for what is said about that
+// option itself, and about a medium that was not built).
+class ProcessMaskScope {
+public:
+    ProcessMaskScope() : savedMask_(currentMediumMask), savedName_(currentMediumName) {
+        currentMediumMask = nullptr;
+        currentMediumName = nullptr;
+    }
+    ~ProcessMaskScope() {
+        currentMediumMask = savedMask_;
+        currentMediumName = savedName_;
+    }
+    ProcessMaskScope(const ProcessMaskScope&) = delete;
+    ProcessMaskScope& operator=(const ProcessMaskScope&) = delete;
+
+private:
+    const int* savedMask_;
+    const char* savedName_;
+};
+
 // The function name a message shows: the exported function the caller
 // called, where there is one, else the name given.
 inline const char* reportingFunction(const char* own) {
