@@ -233,6 +233,36 @@ TEST(InputContract, FarAboveTheRangeRefusedWithinTheBandExtrapolated) {
     }
 }
 
+// A medium that was not built has no debug mask of its own: its refusal is
+// sent whatever VERBOSELEVEL= its name gives, and says why.
+TEST(InputContract, ARefusedCreationSaysWhyWhateverItsVerboseLevel) {
+    MessageCapture capture;
+    struct Row {
+        int kind;  // 0 VLE, 1 gas, 2 liquid
+        const char* name;
+        const char* why;
+    } rows[] = {
+        {0, "NOSUCH.THING(VERBOSELEVEL=0)", "the library word NOSUCH names no VLE media"},
+        {0, "RERUDEDER.WATER(VERBOSELEVEL= 0)", "the library word RERUDEDER names no VLE media"},
+        {0, "RERUDEDER.WATER", "the library word RERUDEDER names no VLE media"},
+        {0, "INTERPOLATION.CREATEBICUBIC(P=[1E5:1E6:3],H=[2E5:4E5:3],MEDIUMNAME=VEDUR.R134A)",
+         "the table command CREATEBICUBIC is not known"},
+        {0, "VEDUR.NOSUCHFLUID(VERBOSELEVEL=0)", "VEDUR.NOSUCHFLUID"},
+        {1, "NOSUCH.GAS(VERBOSELEVEL=0)", "could not be instantiated"},
+        {2, "NOSUCH.LIQUID(VERBOSELEVEL=0)", "could not be instantiated"},
+    };
+    for (const Row& row : rows) {
+        capture.clear();
+        void* o = row.kind == 0   ? Vedur_VLEFluid_createExternalObject(row.name, 7, nullptr, 1, "c")
+                  : row.kind == 1 ? Vedur_Gas_createExternalObject(row.name, 7, nullptr, 1, 0, "c")
+                                  : Vedur_Liquid_createExternalObject(row.name, 7, nullptr, 1, "c");
+        EXPECT_EQ(o, nullptr) << row.name;
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u) << row.name << ": " << allTexts(capture);
+        EXPECT_NE(texts[0].find(row.why), std::string::npos) << texts[0];
+    }
+}
+
 // ---------------------------------------------------------------- range rule
 
 // The temperature range holds on the state's T whatever the input pair: the
