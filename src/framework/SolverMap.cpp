@@ -109,7 +109,8 @@ std::string unknownNameReason(const std::vector<std::string>& library, const std
     std::string names;
     for (size_t i = 0; i < library.size() && i < medium.size(); ++i)
         names += (i ? "|" : "") + library[i] + "." + medium[i];
-    return "no VLE medium of the name " + names + " is known (a mixture: no model takes these components together)";
+    return library.size() > 1 ? "no VLE model takes the components " + names + " together"
+                              : "no VLE medium of the name " + names + " is known";
 }
 
 // The reference handed out for a registered solver; none, after a message
