@@ -65,9 +65,6 @@ std::string shownName(const char* name) {
 // function called (the registry's own name without one) and the reason.
 void reportRefusal(const CallbackFunctions* callbacks, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void reportRefusal(const CallbackFunctions* callbacks, const char* format, ...) {
-    // A medium that was not built has no debug mask of its own: its
-    // VERBOSELEVEL= does not hide why.
-    ProcessMaskScope processMask;
     va_list args;
     va_start(args, format);
     const CallbackFunctions* route = callbacks;
@@ -82,6 +79,9 @@ void reportRefusal(const CallbackFunctions* callbacks, const char* format, ...) 
 }
 
 void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name, std::string reason = "") {
+    // A medium that was not built has no debug mask of its own: its
+    // VERBOSELEVEL= does not hide why.
+    ProcessMaskScope processMask;
     reason = asSentence(reason);
     if (reason.empty())
         reportRefusal(callbacks, "The medium \"%s\" could not be instantiated. No result is computed.\n",
