@@ -79,15 +79,22 @@ static void BM_TemperatureCacheHit(benchmark::State& state) {
 }
 BENCHMARK(BM_TemperatureCacheHit);
 
+// Calls along a slowly moving (p, h) path on the record r (destroyed after).
 template <class Call>
-void movingPath(benchmark::State& state, double pLow, double pHigh, double hLow, double hHigh, Call call) {
-    RTRefrigerant* r = Vedur::bindRTRefrigerant(benchSet().set);
+void movingPath(benchmark::State& state, RTRefrigerant* r, double pLow, double pHigh, double hLow, double hHigh,
+                Call call) {
     Path path{pLow, hLow};
     for (auto _ : state) {
         benchmark::DoNotOptimize(call(r, path.p, path.h));
         path.step(pLow, pHigh, hLow, hHigh);
     }
     destroyRTRefrigerant(r);
+}
+
+// The same on the made-up set.
+template <class Call>
+void movingPath(benchmark::State& state, double pLow, double pHigh, double hLow, double hHigh, Call call) {
+    movingPath(state, Vedur::bindRTRefrigerant(benchSet().set), pLow, pHigh, hLow, hHigh, call);
 }
 
 static void BM_TemperatureVapourPath(benchmark::State& state) {
@@ -164,3 +171,34 @@ static void BM_SaturationByPressure(benchmark::State& state) {
     destroyRTRefrigerant(r);
 }
 BENCHMARK(BM_SaturationByPressure);
+
+// The compiled-in R134A set along a slowly moving path below p_c, where each
+// call's pressure is new: the saturation state with the lines where the
+// set's curves reach the saturation temperatures (argument 1, as shipped)
+// and, for comparison, with the saturation table's own lines (argument 0).
+template <class Call>
+void r134aPath(benchmark::State& state, double pLow, double pHigh, double hLow, double hHigh, Call call) {
+    RTRefrigerant* r = createRTRefrigerant("RARAZIRIR_R134A");
+    if (state.range(0) == 0) r->boundaryTaperStart = 0;
+    movingPath(state, r, pLow, pHigh, hLow, hHigh, call);
+}
+
+static void BM_R134ATemperatureVapourPath(benchmark::State& state) {
+    r134aPath(state, 1e5, 3.5e6, 4.2e5, 4.8e5, [](RTRefrigerant* r, double p, double h) { return RT_Temperature(r, p, h); });
+}
+BENCHMARK(BM_R134ATemperatureVapourPath)->ArgName("movedLines")->Arg(1)->Arg(0);
+
+static void BM_R134ATemperatureTwoPhasePath(benchmark::State& state) {
+    r134aPath(state, 2e5, 3e6, 2.5e5, 3.5e5, [](RTRefrigerant* r, double p, double h) { return RT_Temperature(r, p, h); });
+}
+BENCHMARK(BM_R134ATemperatureTwoPhasePath)->ArgName("movedLines")->Arg(1)->Arg(0);
+
+static void BM_R134ASaturationByPressure(benchmark::State& state) {
+    r134aPath(state, 1e5, 3.5e6, 0, 0, [](RTRefrigerant* r, double p, double) {
+        double out[10];
+        RT_saturationProperties_p(&out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8],
+                                  &out[9], r, p);
+        return out[6];
+    });
+}
+BENCHMARK(BM_R134ASaturationByPressure)->ArgName("movedLines")->Arg(1)->Arg(0);

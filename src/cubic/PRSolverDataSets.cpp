@@ -91,8 +91,8 @@ FluidSolver* PRSolver::construct(const SolverConstruction& request) {
         PureLiquidKind kind{-1, -1};
         if (isValidPureLiquid(libraries[static_cast<size_t>(i)], media[static_cast<size_t>(i)], &kind))
             liquids[static_cast<size_t>(i)] =
-                PureLiquidCalculation_Constructor(media[static_cast<size_t>(i)], options[static_cast<size_t>(i)], &kind,
-                                                  request.callbacks);
+                PureLiquidCalculation_TransportConstructor(media[static_cast<size_t>(i)],
+                                                           options[static_cast<size_t>(i)], &kind, request.callbacks);
         if (!liquids[static_cast<size_t>(i)]) complete = false;
         components.push_back(componentOf(request.library[static_cast<size_t>(i)],
                                          request.medium[static_cast<size_t>(i)], gases[i],

@@ -744,7 +744,7 @@ double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, doubl
 void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
                                                                 RefrigerantProperties* r) {
     double hSat = NAN;
-    const int phase = temperatureSide(p, T, r);
+    const int phase = sideByTemperatureCurve(p, T, temperatureSide(p, T, r));
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', T, r, &hSat) : phase;
     double h = hSat;
     if (!std::isfinite(hSat)) {

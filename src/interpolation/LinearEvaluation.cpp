@@ -10,6 +10,7 @@
 
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/TableMediumShared.h"
+#include "numerics/Spline1D.h"
 
 namespace Vedur {
 
@@ -444,7 +445,7 @@ double LinearInterpolationSolver::enthalpyFromInverse(double p, double x, bool e
 
 double LinearInterpolationSolver::enthalpyOf(double p, char input, double x, RefrigerantProperties* r) {
     double hSat = NAN;
-    const int phase = input == 'T' ? temperatureSide(p, x, r) : -1;
+    const int phase = input == 'T' ? sideByTemperatureCurve(p, x, temperatureSide(p, x, r)) : -1;
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, input, x, r, &hSat) : phase;
     if (std::isfinite(hSat)) return hSat;
     const double h = enthalpyOnSide(enthalpyFromInverse(p, x, input == 's', side), phase, r);
@@ -540,11 +541,31 @@ VEDUR_LINEAR_SATURATION_GETTERS(VEDUR_LINEAR_DEFINE_GETTER)
         if (refusedGetterPressure(p, r, #getter)) return -1;                                      \
         return saturationRowValue(array, p);                                                      \
     }
-VEDUR_LINEAR_ROW_GETTER(h_bubble_pxi, leftEnthalpyOrigin)
-VEDUR_LINEAR_ROW_GETTER(h_dew_pxi, rightEnthalpyOrigin)
 VEDUR_LINEAR_ROW_GETTER(sigma_bubble_pxi, leftSigma)
 VEDUR_LINEAR_ROW_GETTER(sigma_dew_pxi, rightSigma)
 #undef VEDUR_LINEAR_ROW_GETTER
+
+void LinearInterpolationSolver::lineEnthalpies(double p, double* hBubble, double* hDew) const {
+    const int n = static_cast<int>(saturationPressure.size());
+    const double* x = saturationPressure.data();
+    if (n < 2 || !(p >= x[0] && p <= x[n - 1] && p < pCrit) || saturationBubble_2.size() != saturationPressure.size())
+        return;
+    const int k = saturationBuckets_.interval(x, n, p);
+    NR_splint_index(x, saturationBubble.data(), saturationBubble_2.data(), k, p, hBubble);
+    NR_splint_index(x, saturationDew.data(), saturationDew_2.data(), k, p, hDew);
+}
+double LinearInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_bubble_pxi")) return -1;
+    double h = saturationRowValue(leftEnthalpyOrigin, p), unused = 0;
+    lineEnthalpies(p, &h, &unused);
+    return h;
+}
+double LinearInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
+    if (refusedGetterPressure(p, r, "h_dew_pxi")) return -1;
+    double h = saturationRowValue(rightEnthalpyOrigin, p), unused = 0;
+    lineEnthalpies(p, &unused, &h);
+    return h;
+}
 
 // The saturation temperatures meet at the table's critical temperature.
 double LinearInterpolationSolver::T_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
@@ -571,17 +592,10 @@ void LinearInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProper
 }
 
 // The saturation states of a temperature: the pressure of the table's curve
-// over temperature, and h' and h'' of its saturation lines over pressure
-// there (dense samples of the source, as the spline and bicubic media take
-// theirs; the rows' origins, linear between the rows, missed h'' by 74 kJ/kg
-// 0.1 K below water's critical temperature); the other values are those of
-// the rows.
+// over temperature and the states of that pressure (h' and h'' from the
+// saturation lines over pressure, see lineEnthalpies).
 void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
-    if (T < r->T_cct && saturationPressure.size() >= 2 && r->p_bubble > 0) {
-        r->h_bubble = saturationEnthalpy(false, r->p_bubble);
-        r->h_dew = saturationEnthalpy(true, r->p_dew);
-    }
 }
 
 void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) { splitTableTransport(*this, r); }

@@ -305,6 +305,13 @@ private:
     bool packedSaturationRow(double p, RefrigerantProperties* r, int* i, double* u) const;
     double saturationValue(const NodeGrid& M, double p) const;
     double saturationRowValue(const std::vector<double>& A, double p) const;
+    // h' and h'' at p below the critical pressure from the saturation lines
+    // over pressure (dense samples of the source), where they cover p (both
+    // from one interval search); elsewhere *hBubble and *hDew are left as
+    // they are (the rows' values, linear in p between them, which missed h'
+    // by up to 56 J/kg in the middle of water's first pressure cell, and a
+    // mixed density next to the line there by 24 %).
+    void lineEnthalpies(double p, double* hBubble, double* hDew) const;
     double tripleData_[2] = {0, 0};  // pT and TT of the base class point here
     std::vector<double> packedNodes_[2];  // left, right: rowCount x columns nodes of kLinearNodeValues
     std::vector<int> packedApexes_[2];    // left, right: per strip the apexes of stripApexes
@@ -312,6 +319,9 @@ private:
     unsigned long packedGeneration_ = 0;  // 0: no packed copies
     // With the packed copies: start rows of the row search (getPressureIndex).
     KnotBuckets rowBuckets_;
+    // With the packed copies: start intervals of the saturation lines'
+    // search (lineEnthalpies).
+    KnotBuckets saturationBuckets_;
 };
 
 }  // namespace Vedur

@@ -26,6 +26,7 @@ void LinearInterpolationSolver::DestroyProperties(RefrigerantProperties* props) 
 void LinearInterpolationSolver::dropPackedNodes() {
     packedGeneration_ = 0;
     rowBuckets_ = KnotBuckets();
+    saturationBuckets_ = KnotBuckets();
     for (int side = 0; side < 2; ++side) {
         std::vector<double>().swap(packedNodes_[side]);
         std::vector<int>().swap(packedApexes_[side]);
@@ -91,6 +92,7 @@ void LinearInterpolationSolver::packNodes() {
         packedEdges_.swap(edges);
         if (pressureSteps >= 2 && rowPressure.size() >= static_cast<size_t>(pressureSteps) + 1)
             rowBuckets_.build(rowPressure.data(), pressureSteps + 1, true);
+        saturationBuckets_.build(saturationPressure.data(), static_cast<int>(saturationPressure.size()), true);
     } catch (const std::bad_alloc&) {
         // The tables serve the evaluation alone.
         dropPackedNodes();
@@ -259,6 +261,7 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
         r->p_bubble = r->p_dew = p;
         r->h_bubble = e[h];
         r->h_dew = e[h + 1];
+        lineEnthalpies(p, &r->h_bubble, &r->h_dew);
         r->saturatedStatesDeferred = true;
         return true;
     }
@@ -286,6 +289,7 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     r->T_dew = right[0];
     r->d_dew = d[1];
     r->h_dew = e[2 * kLinearTableCount + 1];
+    lineEnthalpies(p, &r->h_bubble, &r->h_dew);
     r->s_dew = right[2];
     r->cp_dew = right[3] < 1e-20 ? 1e20 : cp[1];
     r->beta_dew = beta[1];

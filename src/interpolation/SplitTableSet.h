@@ -75,6 +75,14 @@ struct SplitTableSet {
     // temperatures (column 0 of leftT) bracket T, found by bisection over
     // rows 0 .. highestRow, for files without it; -1 without tables.
     double saturationPressureAt(double T, int highestRow) const;
+    // The side of the dome of a one-phase state at (p, T) by the saturation
+    // curve in T (the source's saturation pressures, far closer to the
+    // source's line than the saturated cells, whose bubble and dew
+    // temperatures differ by the table's error): liquid (0) at and above
+    // p_sat(T), vapour (1) below. cellSide, the side by the saturated cells,
+    // without the curve, with T beyond its ends, or when it is -1 (no
+    // saturation block at p).
+    int sideByTemperatureCurve(double p, double T, int cellSide) const;
     // The surface tension at T: 0 at and above the critical temperature Tc,
     // never below 0; from the curve (linear beyond its first point), or
     // linear between the saturated rows for files without it.

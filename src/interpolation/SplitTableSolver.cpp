@@ -95,6 +95,16 @@ double SplitTableSet::saturationPressureAt(double T, int highestRow) const {
            (1 + w * (std::exp((lo + 1) * logPressureStep - lo * logPressureStep) - 1));
 }
 
+int SplitTableSet::sideByTemperatureCurve(double p, double T, int cellSide) const {
+    const int n = static_cast<int>(saturationTemperature.size());
+    if (cellSide < 0 || n < 2 || !(T >= saturationTemperature.front() && T <= saturationTemperature.back()))
+        return cellSide;
+    double pSat = 0;
+    NR_splint(saturationTemperature.data(), pressureOverTemperature.data(), pressureOverTemperature_2.data(), n, T,
+              &pSat);
+    return p >= pSat ? 0 : 1;
+}
+
 double SplitTableSet::surfaceTensionAt(double T, double Tc) const {
     if (!(T < Tc)) return 0;
     const int n = static_cast<int>(saturationTemperature.size());

@@ -87,7 +87,7 @@ void Liq_XTR_getInfoStruct(LiquidInfoStruct* info, const PureLiquidCalculation* 
     info->xi_max = 1.0;
 }
 
-PureLiquidCalculation* Liq_XTR_Constructor(int index, const char*, const char*, const CallbackFunctions* callbacks) {
+PureLiquidCalculation* Liq_XTR_ConstructorAtDataZero(int index) {
     if (!Liq_XTR_hasLiquidData(index)) return nullptr;
     PureLiquidCalculation* l = createPureLiquid();
     if (!l) return nullptr;
@@ -119,6 +119,12 @@ PureLiquidCalculation* Liq_XTR_Constructor(int index, const char*, const char*, 
     l->delta_hv = XTR_specificEnthalpyOfEvaporation_L;
     l->s0_ref = Liq_XTR_s0_ref;
     l->getInfoStruct = Liq_XTR_getInfoStruct;
+    return l;
+}
+
+PureLiquidCalculation* Liq_XTR_Constructor(int index, const char*, const char*, const CallbackFunctions* callbacks) {
+    PureLiquidCalculation* l = Liq_XTR_ConstructorAtDataZero(index);
+    if (!l) return nullptr;
     // Vapour zero at 298.15 K. Nobody asked for it, so a row that cannot
     // take it (a cryogenic liquid whose range ends below 298.15 K) keeps the
     // data set's zero point with a warning, not an error.

@@ -17,6 +17,9 @@ bool Liq_XTR_hasLiquidData(int row);
 // it). medium and options are not used.
 PureLiquidCalculation* Liq_XTR_Constructor(int index, const char* medium, const char* options,
                                            const CallbackFunctions* callbacks);
+// The same liquid at the data set's own zero point (no reference state, no
+// message): for owners that read only its density and transport properties.
+PureLiquidCalculation* Liq_XTR_ConstructorAtDataZero(int index);
 
 // Slots of their own; the others are the row's liquid functions of
 // substances/XTR.h. A row without liquid conductivity or viscosity blocks gets slots

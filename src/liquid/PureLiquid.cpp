@@ -157,13 +157,16 @@ std::string pureLiquidFormulaOwners(const char* library, const char* medium) {
     return {};
 }
 
-PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,
-                                                         const PureLiquidKind* kind,
-                                                         const CallbackFunctions* callbacks) {
+namespace {
+
+// transportOnly: the XTR liquid without its default reference state.
+PureLiquidCalculation* constructLiquid(const char* medium, const char* options, const PureLiquidKind* kind,
+                                       const CallbackFunctions* callbacks, bool transportOnly) {
     PureLiquidCalculation* liquid = nullptr;
     for (const PureLiquidDataSet& set : kDataSets) {
         if (!kind || kind->kind != set.kind) continue;
-        liquid = set.construct(medium, options, kind->index, callbacks);
+        liquid = transportOnly && set.kind == PURE_LIQUID_XTR ? Liq_XTR_ConstructorAtDataZero(kind->index)
+                                                              : set.construct(medium, options, kind->index, callbacks);
         if (set.reportsFailures) return liquid;
         break;
     }
@@ -171,6 +174,20 @@ PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, con
         terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "PureLiquidCalculation_Constructor", -2,
                               "The pure liquid %s is not available.\n", textOf(medium));
     return liquid;
+}
+
+}  // namespace
+
+PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,
+                                                         const PureLiquidKind* kind,
+                                                         const CallbackFunctions* callbacks) {
+    return constructLiquid(medium, options, kind, callbacks, false);
+}
+
+PureLiquidCalculation* PureLiquidCalculation_TransportConstructor(const char* medium, const char* options,
+                                                                  const PureLiquidKind* kind,
+                                                                  const CallbackFunctions* callbacks) {
+    return constructLiquid(medium, options, kind, callbacks, true);
 }
 
 PureLiquids PureLiquids_Constructor(char** medium, char**, char** options, const double*, int n, int, int*, int*,

@@ -50,6 +50,13 @@ std::string pureLiquidFormulaOwners(const char* library, const char* medium);
 PureLiquidCalculation* PureLiquidCalculation_Constructor(const char* medium, const char* options,
                                                          const PureLiquidKind* kind,
                                                          const CallbackFunctions* callbacks);
+// The same for an owner that reads only the liquid's density and transport
+// properties (a gas model's condensate data): no reference state is applied,
+// so a liquid whose range misses the data set's default reference point
+// (XTR nitrogen, 298.15 K) is built without a message.
+PureLiquidCalculation* PureLiquidCalculation_TransportConstructor(const char* medium, const char* options,
+                                                                  const PureLiquidKind* kind,
+                                                                  const CallbackFunctions* callbacks);
 
 // Builds the n liquids of a mixture and applies the option REFERENCESTATE=
 // (each component its own, or the single one given for all).

@@ -405,20 +405,18 @@ double splitBoundary(int mode, double parameter, double base, double limit) {
 
 RTRegion selectRegion(const GeneralData& g, double p_c, double h_c, double h_l, double h_v, double p, double h,
                       bool transport) {
+    if (p > p_c) {
+        const double split = supercriticalSplit(g, p_c, h_c, p);
+        return selectRegionOnSide(g, h > split, split, h, transport);
+    }
+    if (h > h_v) return selectRegionOnSide(g, true, h_v, h, transport);
+    return selectRegionOnSide(g, false, p == p_c ? h_v : h_l, h, transport);
+}
+
+RTRegion selectRegionOnSide(const GeneralData& g, bool vapour, double b, double h, bool transport) {
     RTRegion r;
     r.second = std::numeric_limits<double>::quiet_NaN();
-    bool vapour;
-    if (p > p_c) {
-        r.boundary = supercriticalSplit(g, p_c, h_c, p);
-        vapour = h > r.boundary;
-    } else if (h > h_v) {
-        r.boundary = h_v;
-        vapour = true;
-    } else {
-        r.boundary = p == p_c ? h_v : h_l;
-        vapour = false;
-    }
-    const double b = r.boundary;
+    r.boundary = b;
     if (vapour) {
         r.first = splitBoundary(g.vapourSplitMode, g.vapourSplit, b, g.h_max);
         r.code = h < r.first ? RT_REGION_R1 : RT_REGION_R2;

@@ -147,6 +147,9 @@ inline double beyondSaturationLine(double line, bool liquid) {
 // point; transport selects the families with a second boundary per side.
 RTRegion selectRegion(const GeneralData& general, double p_c, double h_c, double h_l, double h_v, double p,
                       double h, bool transport);
+// Region of h on one side (vapour or liquid) whose splits start at base b
+// (the side's saturation enthalpy, or the supercritical split).
+RTRegion selectRegionOnSide(const GeneralData& general, bool vapour, double b, double h, bool transport);
 
 // Table slot (R1, R2, L1, L2) of a region code.
 inline int regionSlot(int code) {

@@ -19,7 +19,26 @@ const RTDataSetName dataSetNames[] = {
     {"RARAZIRIR_WATER", &rtDataSetR718},
 };
 
+// Taper starts (share of p_c), measured: below them the set's own liquid and
+// vapour temperature curves reach the saturation temperatures next to the
+// table's enthalpies at every pressure, and the (p, h) -> T -> h round trip
+// next to the lines closes (docs/realtime.md, "The phase boundary").
+struct TaperStart {
+    const RTDataSet* set;
+    double start;
+};
+const TaperStart taperStarts[] = {
+    {&rtDataSetR407C, 0.99},    {&rtDataSetR744, 0.995},  {&rtDataSetR134a, 0.985},
+    {&rtDataSetR1234yf, 0.965}, {&rtDataSetR410A, 0.99}, {&rtDataSetR718, 0.94},
+};
+
 }  // namespace
+
+double rtBoundaryTaperStart(const RTDataSet& set) {
+    for (const TaperStart& t : taperStarts)
+        if (set.generalData == t.set->generalData) return t.start;
+    return kRTDefaultTaperStart;
+}
 
 const RTDataSetName* rtDataSetNames(int* count) {
     *count = static_cast<int>(sizeof dataSetNames / sizeof dataSetNames[0]);

@@ -28,8 +28,12 @@ bool inTwoPhase(const RTRefrigerant* r, double p, double h) {
     return p > 0 && p < r->p_c && r->h_l <= h && h <= r->h_v;
 }
 
+// The side follows from the phase boundary (h_l, h_v), the splits within it
+// from the table's saturation enthalpies, as the curves were fitted.
 RTRegion regionOf(const RTRefrigerant* r, double p, double h, bool transport) {
-    return selectRegion(*r->generalData, r->p_c, r->h_c, r->h_l, r->h_v, p, h, transport);
+    if (!(p < r->p_c)) return selectRegion(*r->generalData, r->p_c, r->h_c, r->h_l, r->h_v, p, h, transport);
+    const bool vapour = h > r->h_v;
+    return selectRegionOnSide(*r->generalData, vapour, vapour ? r->hTable_v : r->hTable_l, h, transport);
 }
 
 void updateStencil(const RTRefrigerant* r, CurveEntry& entry, double p) {
@@ -141,14 +145,19 @@ void surfaceValues(const RTRefrigerant* r, double p, double h, int j, const RTRe
 // hold the combined function's identity and may pass zero), that one: from
 // (dv/dp)_T = (dv/dp)_h + (dv/dh)_p v (1 - beta T), the identity of the
 // combined function solved for kappa on the density surface's (drho/dp)_h.
-void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+double compressibilityOf(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, const double* t,
+                         const double* vo) {
     const double kappa = curveCompressibility(r, p, h, j, reg);
-    double t[2], vo[3];
-    surfaceValues(r, p, h, j, reg, t, vo);
     const double beta = t[1] * vo[1] / vo[0];
     const double surface = -vo[2] / vo[0] - vo[1] * (1 - beta * t[0]);
     const bool curveHolds = kappa > 0 && kappa <= 2 * surface && 2 * kappa >= surface;
-    out[0] = curveHolds || !(surface > 0) ? kappa : surface;
+    return curveHolds || !(surface > 0) ? kappa : surface;
+}
+
+void compressibilityOnePhase(const RTRefrigerant* r, double p, double h, int j, const RTRegion& reg, double* out) {
+    double t[2], vo[3];
+    surfaceValues(r, p, h, j, reg, t, vo);
+    out[0] = compressibilityOf(r, p, h, j, reg, t, vo);
 }
 
 // Transport family (region of the transport split): the region polynomial,
@@ -441,6 +450,11 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
     out->w2 = onePhaseSpeedOfSoundSquared(r, p, h, r->vEntry.startIndex, reg, v);
 }
 
+RTRegion rtRegionOf(RTRefrigerant* r, double p, double h, bool transport) {
+    if (p > 0) computeSat_p(r, p);
+    return regionOf(r, p, h, transport);
+}
+
 bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h) {
     if (!(p > 0 && p < r->p_c)) return false;
     computeSat_p(r, p);
@@ -456,6 +470,27 @@ void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, dou
     const RTRegion reg = regionOf(r, p, h, true);
     *lambda = onePhaseFamily(r, r->lambdaEntry, p, h, reg, conductivityOnePhase)[0];
     *nu = onePhaseFamily(r, r->nuEntry, p, h, reg, viscosityOnePhase)[0];
+}
+
+void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, bool additional,
+                      RTLineValues* out) {
+    int j = 0;
+    SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &j, p);
+    const double h = beyondSaturationLine(line, liquid);
+    const RTRegion reg = selectRegionOnSide(*r->generalData, !liquid, base, h, false);
+    double vo[3];
+    volumeOnePhase(r, p, h, j, reg, vo);
+    out->v = vo[0];
+    entropyOnePhase(r, p, h, j, reg, &out->s);
+    if (!additional) return;
+    double t[2];
+    temperatureOnePhase(r, p, h, j, reg, t);
+    out->cp = t[1];
+    out->beta = t[1] * vo[1] / vo[0];
+    out->kappa = compressibilityOf(r, p, h, j, reg, t, vo);
+    const RTRegion transport = selectRegionOnSide(*r->generalData, !liquid, base, h, true);
+    conductivityOnePhase(r, p, h, j, transport, &out->lambda);
+    viscosityOnePhase(r, p, h, j, transport, &out->nu);
 }
 
 }  // namespace Vedur

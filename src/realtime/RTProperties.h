@@ -3,6 +3,7 @@
 // returns the cached outputs.
 #pragma once
 
+#include "realtime/CurveKernel.h"
 #include "realtime/RTRefrigerant.h"
 
 namespace Vedur {
@@ -39,5 +40,21 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
 bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h);
 // The thermal conductivity and kinematic viscosity at (p, h) likewise.
 void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, double* nu);
+
+// The region of a one-phase (p, h) as the families take it: the side from
+// the phase boundary, the splits from the table's saturation enthalpies
+// (brings the saturation state to p).
+RTRegion rtRegionOf(RTRefrigerant* r, double p, double h, bool transport);
+
+// The one-phase surfaces of one side (liquid or vapour) at its saturation
+// enthalpy `line` of a subcritical p, with the side's region splits starting
+// at `base` (the table's saturation enthalpy): the side's curves just beyond
+// the line. Reads no entry and writes none.
+struct RTLineValues {
+    double v, s;                          // always
+    double cp, beta, kappa, lambda, nu;  // with additional only
+};
+void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, bool additional,
+                      RTLineValues* out);
 
 }  // namespace Vedur

@@ -43,8 +43,9 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     for (int f = 0; f < 6; ++f)
         for (int slot = 0; slot < 4; ++slot) families[f][slot] = set.curves[f][slot];
     r->surfaceDrhodp = set.surfaceDrhodp;
+    r->boundaryTaperStart = rtBoundaryTaperStart(set);
 
-    r->h_l = r->h_v = RT_UNSET;
+    r->h_l = r->h_v = r->hTable_l = r->hTable_v = RT_UNSET;
     r->satKeyP = r->satKeyT = RT_UNSET;
     r->addKeyP = r->addKeyT = RT_UNSET;
     for (CurveEntry* e : {&r->TEntry, &r->vEntry, &r->sEntry, &r->kappaEntry, &r->lambdaEntry, &r->nuEntry})
@@ -65,6 +66,12 @@ RTRefrigerant* bindRTRefrigerant(const RTDataSet& set) {
     r->h_lowest = std::min(set.generalData->h_min, sat[RT_SAT_H_L * nSat + 0]);
     r->inputWindows.h = rtWindowOf(r->h_lowest, set.generalData->h_max, InputKind::Finite);
     r->inputWindows.T = rtWindowOf(r->T_lowest, r->T_c, InputKind::Positive);
+    return r;
+}
+
+RTRefrigerant* bindRTRefrigerantOnItsTable(const RTDataSet& set) {
+    RTRefrigerant* r = bindRTRefrigerant(set);
+    if (r) r->boundaryTaperStart = 0;
     return r;
 }
 

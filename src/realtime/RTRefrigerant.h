@@ -80,6 +80,14 @@ struct RTDataSetName {
 // The six data-set names of the library, in the order in which they are tested.
 const RTDataSetName* rtDataSetNames(int* count);
 
+// Share of p_c up to which the phase boundary of a set lies where its own
+// one-phase temperature curves reach the saturation temperatures; above it
+// the shift from the table's saturation enthalpies tapers to zero at p_c
+// (RTSaturation.cpp). Measured per compiled-in set (a set is known by its
+// GeneralData); kRTDefaultTaperStart for any other set.
+constexpr double kRTDefaultTaperStart = 0.95;
+double rtBoundaryTaperStart(const RTDataSet& set);
+
 // One cached evaluation of one property family.
 struct CurveEntry {
     double keyP;
@@ -98,6 +106,10 @@ enum RTRegionCode {
 
 // Builds a record bound to the given set (nullptr when out of memory).
 RTRefrigerant* bindRTRefrigerant(const RTDataSet& set);
+// A record whose saturation state is the saturation table's own (the phase
+// boundary not moved to where the curves reach the saturation temperatures):
+// for tests of the table layer on sets built from closed forms.
+RTRefrigerant* bindRTRefrigerantOnItsTable(const RTDataSet& set);
 // Upper-cases the name and binds the first entry of the table whose name it
 // equals; nullptr when none does, when the name is 256 characters or longer,
 // or when the entry has no set.
@@ -311,6 +323,15 @@ struct RTRefrigerant {
 
     double satKeyP, satKeyT;
     double s_l, s_v, p_l, p_v, T_l, T_v, d_l, d_v;
+    // The saturation table's enthalpies at p_l and p_v: the bases of the
+    // region splits and of the transport curves' argument, as the curves were
+    // fitted (h_l and h_v, the phase boundary, lie where the curves reach the
+    // saturation temperatures; see RTSaturation.cpp).
+    double hTable_l, hTable_v;
+    // Share of p_c from which the boundary's shift tapers to the table's
+    // (rtBoundaryTaperStart); 0: the table's saturation state throughout
+    // (bindRTRefrigerantOnItsTable).
+    double boundaryTaperStart;
 
     double addKeyP, addKeyT;
     double cp_l, cp_v, cv_l, cv_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v;

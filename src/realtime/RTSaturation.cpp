@@ -1,11 +1,13 @@
 #include "realtime/RTSaturation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "framework/Export.h"
 #include "framework/Messages.h"
 #include "realtime/CurveKernel.h"
+#include "realtime/RTProperties.h"
 
 namespace Vedur {
 
@@ -19,7 +21,7 @@ const double* column(const RTRefrigerant* r, int k) { return r->satData + k * sa
 double criticalValue(const RTRefrigerant* r, int k) { return column(r, k)[criticalRow(r)]; }
 
 void setCriticalState(RTRefrigerant* r) {
-    r->h_l = r->h_v = r->h_c;
+    r->h_l = r->h_v = r->hTable_l = r->hTable_v = r->h_c;
     r->p_l = r->p_v = r->p_c;
     r->T_l = r->T_v = r->T_c;
     r->d_l = r->d_v = r->d_c;
@@ -76,7 +78,266 @@ double cubicSlope(const double* xs, const double* ys, double x) {
     return f01 + f012 * (d0 + d1) + f0123 * (d1 * d2 + d0 * d2 + d0 * d1);
 }
 
+// ---- the phase boundary of a subcritical pressure
+//
+// The saturation table gives h_l, h_v and T_l, T_v at p. The one-phase curves
+// of a set, fitted each on its own, meet the table's temperature a little
+// beside the table's enthalpies (up to a few tenths of a percent of the dome
+// below 0.9 p_c, several percent next to p_c), so that liquid just below the
+// table's h_l could be hotter than T_l and a (p, T) state between the two
+// had no (p, h). The boundary is therefore where the set's own liquid and
+// vapour temperature curves reach T_l and T_v, and the saturated volumes,
+// entropies, heat capacities, expansion, compressibility and transport
+// values are those of the one-phase surfaces there: each side meets its
+// saturation state. Next to p_c some sets' curves reach the saturation
+// temperature only far inside the dome or nowhere (untapered, a side loses its
+// root from WATER's liquid 0.967 p_c, R1234YF's liquid 0.970, R134A's vapour
+// 0.989, R410A's vapour 0.992, R407C's vapour 0.997, CO2's vapour 0.998 p_c:
+// the boundary would step back to the table's there). So from each set's
+// taper start (rtBoundaryTaperStart, chosen below those pressures) up, the
+// shift of the enthalpies is that of the taper start and, like
+// the surfaces' share in the other values, falls smoothly to zero at p_c,
+// where the table's critical state holds.
+
+// Share of the set's own surfaces in the saturation state at p: 1 up to the
+// taper start, 0 at p_c, a cubic with zero slopes at both ends between.
+double surfaceShare(const RTRefrigerant* r, double p) {
+    const double start = r->boundaryTaperStart * r->p_c;
+    if (p <= start) return 1;
+    const double x = std::min((p - start) / (r->p_c - start), 1.0);
+    return 1 - x * x * (3 - 2 * x);
+}
+
+struct Side {
+    double h, T, v, s;
+    double hTable;                       // the table's h
+    double cp, beta, kappa, lambda, nu;  // with additional only
+};
+
+// The table's saturation state at a subcritical p; with additional also the
+// reciprocal columns.
+void tableSides(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+    const int E = criticalRow(r);
+    const int j = satStencil(r->pressureData, r->generalData->isobarCount, E, p);
+    const Neville3At cubic(r->pressureData + j, p);
+    auto N = [&](int k) { return cubic(column(r, k) + j); };
+    *liquid = {N(RT_SAT_H_L), N(RT_SAT_T_L), N(RT_SAT_V_L), N(RT_SAT_S_L), N(RT_SAT_H_L), 0, 0, 0, 0, 0};
+    *vapour = {N(RT_SAT_H_V), N(RT_SAT_T_V), N(RT_SAT_V_V), N(RT_SAT_S_V), N(RT_SAT_H_V), 0, 0, 0, 0, 0};
+    if (!additional) return;
+    const int ja = satStencil(r->pressureData, E, E, p);
+    const Neville3At additionalCubic(r->pressureData + ja, p);
+    setSideAdditional(r, additionalCubic, ja, RT_SAT_INV_CP_L, &liquid->cp, &liquid->beta, &liquid->kappa,
+                      &liquid->lambda, &liquid->nu);
+    setSideAdditional(r, additionalCubic, ja, RT_SAT_INV_CP_V, &vapour->cp, &vapour->beta, &vapour->kappa,
+                      &vapour->lambda, &vapour->nu);
+}
+
+// Largest shift of a saturation enthalpy, as a share of the dome h_v - h_l.
+constexpr double kLargestShift = 0.25;
+
+// The enthalpy next to the table's h0 of one side where the side's
+// temperature curve (that of the region the kernel takes there) reaches T
+// at p. The crossing lies close to h0 (a few tenths of a percent of the
+// dome below 0.9 p_c) on a smooth rising curve: Newton steps from h0, taken
+// while the curve rises and they move away from h0 on the side where the
+// curve lies below T (above where it lies below, else below) within
+// kLargestShift of the dome. Otherwise the first crossing of T on steps
+// growing from 1/256 of the largest shift away from h0, refined by regula
+// falsi (Illinois); h0 where there is none within the largest shift.
+double reachTemperature(const RTRefrigerant* r, bool liquid, double p, double h0, double T, double dome) {
+    const int n = r->generalData->isobarCount;
+    int k = 0;
+    SearchIndex_withCache(r->pressureData, n, RT_NO_SPLIT, &k, p);
+    double slope = 0;
+    auto above = [&](double h) {
+        const int slot = regionSlot(selectRegionOnSide(*r->generalData, !liquid, h0, h, false).code);
+        double Th;
+        arctanPoly3LinearPressureInterpolation(&Th, &slope, r->pressureData + k, r->TData[slot] + k, n, p, h);
+        return Th - T;
+    };
+    double a = h0, fa = above(h0);
+    if (fa == 0) return h0;
+    const double direction = fa < 0 ? 1 : -1, largest = kLargestShift * dome;
+    const double tolerance = 1e-10 * std::fabs(h0) + 1e-9;
+    double h = h0, f = fa;
+    for (int it = 0; it < 8 && slope > 0; ++it) {
+        const double next = h - f / slope;
+        if (!((next - h0) * direction >= 0 && std::fabs(next - h0) <= largest)) break;
+        if (std::fabs(next - h) <= tolerance) return next;
+        h = next;
+        f = above(h);
+        if (f == 0) return h;
+    }
+    double b = a, fb = fa;
+    for (double share = 1.0 / 256; share <= 1; share *= 2) {
+        b = h0 + direction * share * largest;
+        fb = above(b);
+        if (!(fb * fa > 0)) break;
+        a = b, fa = fb;
+    }
+    if (!(fa * fb <= 0)) return h0;
+    int side = 0;
+    for (int it = 0; it < 100 && std::fabs(b - a) > tolerance; ++it) {
+        const double m = (a * fb - b * fa) / (fb - fa), fm = above(m);
+        if (fm == 0) return m;
+        if (fm * fb < 0) {
+            a = b, fa = fb;
+            side = 0;
+        } else if (++side == 2) {
+            fa /= 2;
+            side = 0;
+        }
+        b = m, fb = fm;
+    }
+    return std::fabs(fa) < std::fabs(fb) ? a : b;
+}
+
+// Shifts of h_l and h_v from the table's at p (at most the taper start).
+void boundaryShifts(const RTRefrigerant* r, double p, const Side& liquid, const Side& vapour, double* dl,
+                    double* dv) {
+    const double dome = vapour.h - liquid.h;
+    *dl = reachTemperature(r, true, p, liquid.h, liquid.T, dome) - liquid.h;
+    *dv = reachTemperature(r, false, p, vapour.h, vapour.T, dome) - vapour.h;
+    if (!(liquid.h + *dl < vapour.h + *dv)) *dl = *dv = 0;
+}
+
+// The saturation state of a subcritical p: the table's, with the boundary
+// moved and the values of the set's surfaces there (see above).
+void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+    tableSides(r, p, additional, liquid, vapour);
+    if (!(r->boundaryTaperStart > 0)) return;
+    const double share = surfaceShare(r, p);
+    double dl, dv;
+    if (share == 1) {
+        boundaryShifts(r, p, *liquid, *vapour, &dl, &dv);
+    } else {
+        Side l0, v0;
+        const double start = r->boundaryTaperStart * r->p_c;
+        tableSides(r, start, false, &l0, &v0);
+        boundaryShifts(r, start, l0, v0, &dl, &dv);
+        dl *= share, dv *= share;
+    }
+    liquid->h += dl;
+    vapour->h += dv;
+    if (share == 0) return;
+    for (Side* side : {liquid, vapour}) {
+        RTLineValues line;
+        rtOnePhaseAtLine(r, p, side->h, side->hTable, side == liquid, additional, &line);
+        auto blend = [share](double& table, double surface) { table += share * (surface - table); };
+        blend(side->v, line.v);
+        blend(side->s, line.s);
+        if (!additional) continue;
+        blend(side->cp, line.cp);
+        blend(side->beta, line.beta);
+        blend(side->kappa, line.kappa);
+        blend(side->lambda, line.lambda);
+        blend(side->nu, line.nu);
+    }
+}
+
+void setLiquid(RTRefrigerant* r, const Side& side) {
+    r->h_l = side.h;
+    r->hTable_l = side.hTable;
+    r->d_l = 1 / side.v;
+    r->s_l = side.s;
+}
+
+void setVapour(RTRefrigerant* r, const Side& side) {
+    r->h_v = side.h;
+    r->hTable_v = side.hTable;
+    r->d_v = 1 / side.v;
+    r->s_v = side.s;
+}
+
+void setLiquidAdditional(RTRefrigerant* r, const Side& side) {
+    r->cp_l = side.cp, r->beta_l = side.beta, r->kappa_l = side.kappa, r->lambda_l = side.lambda, r->nu_l = side.nu;
+}
+
+void setVapourAdditional(RTRefrigerant* r, const Side& side) {
+    r->cp_v = side.cp, r->beta_v = side.beta, r->kappa_v = side.kappa, r->lambda_v = side.lambda, r->nu_v = side.nu;
+}
+
+// The bubble and dew pressures at a T below T_c, from the table.
+void saturationPressures(const RTRefrigerant* r, double T, double* p_l, double* p_v) {
+    const int E = criticalRow(r);
+    const double* bubble = column(r, RT_SAT_T_L);
+    const int jl = satStencil(bubble, E, E, T);
+    *p_l = Neville3At(bubble + jl, T)(r->pressureData + jl);
+    const double* dew = column(r, RT_SAT_T_V);
+    const int jv = satStencil(dew, E, E, T);
+    *p_v = Neville3At(dew + jv, T)(r->pressureData + jv);
+}
+
+// The saturation state at T through the bubble and dew pressures: each side
+// as the saturation state of its pressure gives it (the critical state for
+// a pressure at or above p_c).
+void saturationByTemperature(const RTRefrigerant* r, double T, bool additional, Side* liquid, Side* vapour,
+                             double* p_l, double* p_v) {
+    saturationPressures(r, T, p_l, p_v);
+    Side other;
+    auto critical = [r](bool liquidSide) {
+        auto C = [&](int liquidColumn) { return 1 / criticalValue(r, liquidColumn + (liquidSide ? 0 : 1)); };
+        return Side{r->h_c,           r->T_c,
+                    1 / r->d_c,       r->s_c,
+                    r->h_c,
+                    C(RT_SAT_INV_CP_L), C(RT_SAT_INV_BETA_L),
+                    C(RT_SAT_INV_KAPPA_L), C(RT_SAT_INV_LAMBDA_L),
+                    C(RT_SAT_INV_NU_L)};
+    };
+    if (*p_l < r->p_c)
+        saturationAt(r, *p_l, additional, liquid, &other);
+    else
+        *liquid = critical(true);
+    if (*p_v == *p_l && *p_l < r->p_c)
+        *vapour = other;
+    else if (*p_v < r->p_c)
+        saturationAt(r, *p_v, additional, &other, vapour);
+    else
+        *vapour = critical(false);
+}
+
 }  // namespace
+
+namespace {
+
+void fillTableSide(const Side& side, bool liquid, RTTableSaturation* out) {
+    (liquid ? out->h_l : out->h_v) = side.h;
+    (liquid ? out->T_l : out->T_v) = side.T;
+    (liquid ? out->v_l : out->v_v) = side.v;
+    (liquid ? out->s_l : out->s_v) = side.s;
+    (liquid ? out->cp_l : out->cp_v) = side.cp;
+    (liquid ? out->beta_l : out->beta_v) = side.beta;
+    (liquid ? out->kappa_l : out->kappa_v) = side.kappa;
+    (liquid ? out->lambda_l : out->lambda_v) = side.lambda;
+    (liquid ? out->nu_l : out->nu_v) = side.nu;
+}
+
+}  // namespace
+
+void tableSaturationByPressure(const RTRefrigerant* r, double p, RTTableSaturation* out) {
+    Side liquid, vapour;
+    tableSides(r, p, true, &liquid, &vapour);
+    fillTableSide(liquid, true, out);
+    fillTableSide(vapour, false, out);
+    out->p_l = out->p_v = p;
+}
+
+void tableSaturationByTemperature(const RTRefrigerant* r, double T, RTTableSaturation* out) {
+    // Each side from the table's cubics in T along its own temperature
+    // column (bubble or dew line).
+    const int E = criticalRow(r);
+    for (bool liquid : {true, false}) {
+        const double* Ts = column(r, liquid ? RT_SAT_T_L : RT_SAT_T_V);
+        const int j = satStencil(Ts, E, E, T);
+        const Neville3At cubic(Ts + j, T);
+        auto N = [&](int liquidColumn) { return cubic(column(r, liquidColumn + (liquid ? 0 : 1)) + j); };
+        Side side{N(RT_SAT_H_L), T, N(RT_SAT_V_L), N(RT_SAT_S_L), N(RT_SAT_H_L), 0, 0, 0, 0, 0};
+        setSideAdditional(r, cubic, j, liquid ? RT_SAT_INV_CP_L : RT_SAT_INV_CP_V, &side.cp, &side.beta,
+                          &side.kappa, &side.lambda, &side.nu);
+        fillTableSide(side, liquid, out);
+        (liquid ? out->p_l : out->p_v) = cubic(r->pressureData + j);
+    }
+}
 
 void computeSat_p(RTRefrigerant* r, double p) {
     if (p == r->satKeyP) return;
@@ -87,18 +348,12 @@ void computeSat_p(RTRefrigerant* r, double p) {
         setCriticalState(r);
         return;
     }
-    const int j = satStencil(r->pressureData, r->generalData->isobarCount, criticalRow(r), p);
-    const double* xs = r->pressureData + j;
-    const Neville3At cubic(xs, p);
-    auto N = [&](int k) { return cubic(column(r, k) + j); };
-    r->h_l = N(RT_SAT_H_L);
-    r->h_v = N(RT_SAT_H_V);
-    r->T_l = N(RT_SAT_T_L);
-    r->T_v = N(RT_SAT_T_V);
-    r->d_l = 1 / N(RT_SAT_V_L);
-    r->d_v = 1 / N(RT_SAT_V_V);
-    r->s_l = N(RT_SAT_S_L);
-    r->s_v = N(RT_SAT_S_V);
+    Side liquid, vapour;
+    saturationAt(r, p, false, &liquid, &vapour);
+    setLiquid(r, liquid);
+    setVapour(r, vapour);
+    r->T_l = liquid.T;
+    r->T_v = vapour.T;
     r->p_l = r->p_v = p;
 }
 
@@ -111,28 +366,31 @@ void computeSat_T(RTRefrigerant* r, double T) {
         setCriticalState(r);
         return;
     }
-    const int E = criticalRow(r);
-    const double* bubble = column(r, RT_SAT_T_L);
-    const int jl = satStencil(bubble, E, E, T);
-    const Neville3At bubbleCubic(bubble + jl, T);
-    auto Nl = [&](const double* ys) { return bubbleCubic(ys + jl); };
-    r->h_l = Nl(column(r, RT_SAT_H_L));
-    r->p_l = Nl(r->pressureData);
-    r->d_l = 1 / Nl(column(r, RT_SAT_V_L));
-    r->s_l = Nl(column(r, RT_SAT_S_L));
-    const double* dew = column(r, RT_SAT_T_V);
-    const int jv = satStencil(dew, E, E, T);
-    const Neville3At dewCubic(dew + jv, T);
-    auto Nv = [&](const double* ys) { return dewCubic(ys + jv); };
-    r->h_v = Nv(column(r, RT_SAT_H_V));
-    r->p_v = Nv(r->pressureData);
-    r->d_v = 1 / Nv(column(r, RT_SAT_V_V));
-    r->s_v = Nv(column(r, RT_SAT_S_V));
+    Side liquid, vapour;
+    saturationByTemperature(r, T, false, &liquid, &vapour, &r->p_l, &r->p_v);
+    setLiquid(r, liquid);
+    setVapour(r, vapour);
     r->T_l = r->T_v = T;
 }
 
 void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, RTRefrigerant* r,
                             double p) {
+    if (r->boundaryTaperStart > 0) {
+        // The moved lines follow the curves' crossings of the saturation
+        // temperatures, not the table's columns: the slopes of the
+        // saturation states themselves, by a central difference (short of
+        // p_c, where the lines end).
+        const double below = p * (1 - 1e-5), above = std::min(p * (1 + 1e-5), r->p_c);
+        Side l0, v0, l1, v1;
+        saturationAt(r, below, false, &l0, &v0);
+        saturationAt(r, above, false, &l1, &v1);
+        const double dp = above - below;
+        *dhldp = (l1.h - l0.h) / dp;
+        *dhvdp = (v1.h - v0.h) / dp;
+        *dvldp = (l1.v - l0.v) / dp;
+        *dvvdp = (v1.v - v0.v) / dp;
+        return;
+    }
     const int j = satStencil(r->pressureData, r->generalData->isobarCount, criticalRow(r), p);
     const double* xs = r->pressureData + j;
     *dhldp = cubicSlope(xs, column(r, RT_SAT_H_L) + j, p);
@@ -150,11 +408,10 @@ void computeSatAdditional_p(RTRefrigerant* r, double p) {
     if (p >= r->p_c) {
         setCriticalAdditional(r);
     } else {
-        const int E = criticalRow(r);
-        const int j = satStencil(r->pressureData, E, E, p);
-        const Neville3At cubic(r->pressureData + j, p);
-        setSideAdditional(r, cubic, j, RT_SAT_INV_CP_L, &r->cp_l, &r->beta_l, &r->kappa_l, &r->lambda_l, &r->nu_l);
-        setSideAdditional(r, cubic, j, RT_SAT_INV_CP_V, &r->cp_v, &r->beta_v, &r->kappa_v, &r->lambda_v, &r->nu_v);
+        Side liquid, vapour;
+        saturationAt(r, p, true, &liquid, &vapour);
+        setLiquidAdditional(r, liquid);
+        setVapourAdditional(r, vapour);
     }
     setIsochoricHeatCapacities(r);
 }
@@ -168,15 +425,11 @@ void computeSatAdditional_T(RTRefrigerant* r, double T) {
     if (T >= r->T_c) {
         setCriticalAdditional(r);
     } else {
-        const int E = criticalRow(r);
-        const double* bubble = column(r, RT_SAT_T_L);
-        const int jl = satStencil(bubble, E, E, T);
-        setSideAdditional(r, Neville3At(bubble + jl, T), jl, RT_SAT_INV_CP_L, &r->cp_l, &r->beta_l, &r->kappa_l,
-                          &r->lambda_l, &r->nu_l);
-        const double* dew = column(r, RT_SAT_T_V);
-        const int jv = satStencil(dew, E, E, T);
-        setSideAdditional(r, Neville3At(dew + jv, T), jv, RT_SAT_INV_CP_V, &r->cp_v, &r->beta_v, &r->kappa_v,
-                          &r->lambda_v, &r->nu_v);
+        Side liquid, vapour;
+        double p_l, p_v;
+        saturationByTemperature(r, T, true, &liquid, &vapour, &p_l, &p_v);
+        setLiquidAdditional(r, liquid);
+        setVapourAdditional(r, vapour);
     }
     setIsochoricHeatCapacities(r);
 }

@@ -18,4 +18,17 @@ void computeSatAdditional_T(RTRefrigerant* record, double T);
 // Vapour quality at (p, h); brings the saturation state to p.
 double steamMassFraction(RTRefrigerant* record, double p, double h);
 
+// The saturation table's own state, the layer below the phase boundary
+// (which lies where the set's one-phase temperature curves reach T_l and
+// T_v; RTSaturation.cpp): at a subcritical p the table's cubics in p; at a
+// T below T_c the bubble and dew pressures from the table's cubics in T and
+// each side at its pressure. Reads no record field that a call writes and
+// writes none.
+struct RTTableSaturation {
+    double p_l, p_v, T_l, T_v, h_l, h_v, v_l, v_v, s_l, s_v;
+    double cp_l, cp_v, beta_l, beta_v, kappa_l, kappa_v, lambda_l, lambda_v, nu_l, nu_v;
+};
+void tableSaturationByPressure(const RTRefrigerant* record, double p, RTTableSaturation* out);
+void tableSaturationByTemperature(const RTRefrigerant* record, double T, RTTableSaturation* out);
+
 }  // namespace Vedur

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cubic/PRSolver.h"
 #include "framework/Globals.h"
+#include "framework/MediumServices.h"
+#include "framework/NameLists.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
@@ -107,6 +110,44 @@ TEST(CubicDataSets, CarbonDioxideNitrogenInteractionInBothOrders) {
         EXPECT_DOUBLE_EQ(r->cache.kij[0][1], -0.012) << name;
         EXPECT_DOUBLE_EQ(r->cache.kij[1][0], -0.012) << name;
     }
+}
+
+// A pure fluid made with default options says nothing: its reference state
+// falls back from the ice point to the normal boiling point (or 298.15 K)
+// quietly, and its liquid model, kept for the liquid's density and transport
+// only, takes no reference state of its own (the XTR liquid's default one
+// reports a row whose range ends below 298.15 K, as nitrogen's does at
+// 126.192 K). Every XTR medium and the heat atlas's light gases; each answers
+// at 300 K, 1e5 Pa.
+TEST(CubicDataSets, DefaultPureFluidsAreMadeWithoutAMessage) {
+    Gb_initialize();
+    std::vector<std::string> names;
+    for (int row = 0; row < XTR_NumberOfMediums; ++row)
+        if (Gb_XTRExixts(XTR_mediumName(row)) == row) names.push_back(std::string("VOVODEZO.") + XTR_mediumName(row));
+    ASSERT_GE(names.size(), 10u);
+    for (const char* atlas : {"NITROGEN", "ARGON", "METHANE", "OXYGEN", "HYDROGEN", "HELIUM", "NEON", "ETHANE",
+                              "CARBON DIOXIDE"})
+        if (Gb_peldVDIWAMediumExists(atlas) >= 0) names.push_back(std::string("VDIWA2006.") + atlas);
+    ASSERT_GE(names.size(), 16u);
+    for (const std::string& name : names) {
+        {
+            MessageCapture capture;
+            Object m(name);
+            ASSERT_NE(m.solver(), nullptr) << name;
+            EXPECT_GT(Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, 300, nullptr, m.o), 0.0) << name;
+            EXPECT_TRUE(capture.texts().empty()) << name << ": " << capture.texts().front();
+        }
+        MessageCapture capture;
+        EXPECT_GT(Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, name.c_str(), 1), 0.0) << name;
+        EXPECT_TRUE(capture.texts().empty()) << name << " by name: " << capture.texts().front();
+    }
+    // Asked for explicitly, a reference point the fluid cannot reach is said
+    // once, by the cubic solver (not again by its liquid model).
+    MessageCapture capture;
+    Object m("VOVODEZO.NITROGEN(REF=IIR)");
+    ASSERT_NE(m.solver(), nullptr);
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_TRUE(capture.contains("cannot be reached for this medium")) << capture.texts().front();
 }
 
 TEST(CubicDataSets, ElevenComponentsAreRefused) {

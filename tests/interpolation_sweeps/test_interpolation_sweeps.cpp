@@ -102,6 +102,30 @@ INSTANTIATE_TEST_SUITE_P(Tables, ReferenceTableSweep, ::testing::Range(0, 4),
                              return name;
                          });
 
+// The linear water table of the reference grid: its outermost cells within
+// the bounds the guide states for them (measured on 10^5 states per cell).
+// In the first pressure cell (10 to 10.9 kPa) the density of two-phase
+// states within a few J/kg of the bubble line, where the vapour's volume is
+// 14,500 times the liquid's, was up to 27 % off: the bubble enthalpy came
+// from the rows, linear in p between them, 56 J/kg off in the middle of the
+// cell. The enthalpy cells' temperature is largest at the range's ends
+// (hMin and hMax).
+TEST(LinearReferenceSweep, OutermostCellsWithinTheGuidesBound) {
+    const std::uint64_t seed = zelmo_test::sweepSeed();
+    SCOPED_TRACE(zelmo_test::seedText(seed));
+    MessageCapture quiet;
+    Measurement m(spec("linear-water"));
+    ASSERT_TRUE(m.valid());
+    // First and last pressure cell, first and last enthalpy cell.
+    const Bounds bounds[] = {{0.05, 0.02, 1}, {0.2, 5e-3, 1}, {3.5, 5e-3, 35}, {3.5, 5e-3, 10}};
+    const auto cells = m.outermostCells(zelmo_test::sweepStates(5000), seed);
+    ASSERT_EQ(cells.size(), 4u);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        m.print(cells[k].first.c_str(), cells[k].second);
+        expectWithin(cells[k].second, bounds[k], cells[k].first);
+    }
+}
+
 // The pseudo-pure blend R407C, 10^5 states over ten bands of ln p from the
 // second knot to 0.98 pc: the table's bubble and dew temperatures and its
 // two-phase temperatures within the guide's 1 mK of the source's.

@@ -13,6 +13,7 @@
 // - (p, T) in the critical zone within the guide's bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -206,17 +207,35 @@ TEST(TableMediaRows, StatesNextToTheLinesAndAtTheEndsOfTheRange) {
         char input;  // 'T': (p, T); 'h': (p, h)
         double p, x;
         const char* before;
+        double bound = 0.01;  // of |d rho|/rho: the guide's critical-zone bound next to the critical point
     } rows[] = {
         // (4 MPa lies just below R134A's critical pressure.)
         {tableName("CREATESPLINE", r134a.c_str(), "VEDUR.R134A", true, 300), "VEDUR.R134A", 'T', 3.999172e6, 372.985,
          "d = 1e20, s = -1"},
         {tableName("CREATEBICUBICSPLINE", water.c_str(), "VEDUR.WATER", false, 0), "VEDUR.WATER", 'T', 130.031e3,
          380.267, "the liquid's 953.13 for vapour 0.94 mK above saturation"},
+        // Below the source's saturation temperature and the bubble
+        // temperature of the table's saturated cells, above the mean of
+        // their bubble and dew temperatures (the phase was decided by that).
+        {tableName("CREATEBICUBICSPLINE", water.c_str(), "VEDUR.WATER", false, 0), "VEDUR.WATER", 'T', 18.21122e6,
+         631.1064, "vapour 136.5 for liquid 538.6"},
+        {tableName("CREATEBICUBICSPLINE", "P=[5.2E5:2E7:50],H=[5E4:6.5E5:100]", "VEDUR.CO2", false, 0), "VEDUR.CO2",
+         'T', 526884.8, 216.9853, "vapour 13.98 for liquid 1177.05"},
+        // Next to the critical point, where the saturated cells' temperature
+        // is 14 and 71 mK below the source's.
+        {tableName("CREATELINEAR", r134a.c_str(), "VEDUR.R134A", false, 0), "VEDUR.R134A", 'T', 3.808554e6, 371.058,
+         "vapour 314.5 for liquid 717.9", 0.035},
+        {tableName("CREATEBICUBICSPLINE", r134a.c_str(), "VEDUR.R134A", false, 0), "VEDUR.R134A", 'T', 3.844536e6,
+         371.529, "vapour 322.5 for liquid 706.1", 0.025},
         // The first pressure cell, drawn towards the second knot before.
         {tableName("CREATESPLINE", water.c_str(), "VEDUR.WATER", true, 500), "VEDUR.WATER", 'h', 10.2104e3, 194.717e3,
          "liquid 989.5 for two phases 121.0"},
         {tableName("CREATESPLINE", water.c_str(), "VEDUR.WATER", true, 500), "VEDUR.WATER", 'T', 10.0005e3, 319.519,
          "liquid 989.6 for vapour 0.0680"},
+        // Two phases 12 J/kg above the bubble line in the linear table's
+        // first pressure cell, whose bubble enthalpy was 56 J/kg low.
+        {tableName("CREATELINEAR", water.c_str(), "VEDUR.WATER", false, 0), "VEDUR.WATER", 'h', 10285.7, 194126,
+         "706 for 926"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.table + " at p=" + std::to_string(row.p) + ", " + row.input + "=" + std::to_string(row.x) +
@@ -232,8 +251,8 @@ TEST(TableMediaRows, StatesNextToTheLinesAndAtTheEndsOfTheRange) {
             Vedur_VLEFluid_properties_phxi(row.p, row.x, nullptr, source, &d0, &s0, &y0);
             Vedur_VLEFluid_properties_phxi(row.p, row.x, nullptr, table, &d1, &s1, &y1);
         }
-        EXPECT_NEAR(d1 / d0, 1, 0.01) << d1 << " vs " << d0;
-        EXPECT_NEAR(s1, s0, 1.0);
+        EXPECT_NEAR(d1 / d0, 1, row.bound) << d1 << " vs " << d0;
+        EXPECT_NEAR(s1, s0, std::max(1.0, 0.1 * row.bound * std::fabs(s0)));
         Vedur_VLEFluid_destroyExternalObject(table);
         Vedur_VLEFluid_destroyExternalObject(source);
     }

@@ -825,7 +825,11 @@ TEST_F(NTUReal, SilencedMediumRefusalStillFailsTheCall) {
         for (double sign : {1.0, -1.0}) {
             SCOPED_TRACE(::testing::Message() << c.vle << ", debug level " << c.debugLevel
                                               << (sign > 0 ? ", parallel" : ", counter") << " flow");
-            const Row row{"VEDUR.SIMPLEDRYAIR", c.vle, 1e5, 346.7332, 1000, 2292171, 154446, 3.723, 1e3};
+            // Air at 800 K, beyond the set's range at the R134A's pressure
+            // (at 346.7332 K, the air of the rows above, the set has a liquid
+            // state since its bubble line lies where its curves reach the
+            // bubble temperature).
+            const Row row{"VEDUR.SIMPLEDRYAIR", c.vle, 1e5, 800, 1000, 2292171, 154446, 3.723, 1e3};
             ntu_check::Exchange e = exchange(row);
             e.mG *= sign;
             Gb_set_debug_level(c.debugLevel);
@@ -842,7 +846,7 @@ TEST_F(NTUReal, SilencedMediumRefusalStillFailsTheCall) {
                           0u)
                     << o.error;
                 EXPECT_NE(o.error.find(std::string("The VLE medium ") + c.vle +
-                                       " gives no specific enthalpy at p = 2292171 Pa, T = 346.7332 K. No state of "
+                                       " gives no specific enthalpy at p = 2292171 Pa, T = 800 K. No state of "
                                        "the data set has"),
                           std::string::npos)
                     << o.error;

@@ -37,7 +37,10 @@ struct SyntheticSet {
     int E() const { return general.criticalRow; }
     int np() const { return general.isobarCount; }
     double sat_at(int column, int row) const { return sat[column * (E() + 1) + row]; }
-    RTRefrigerant* create() const { return Vedur::bindRTRefrigerant(set); }
+    // Records on the table's own saturation state: the closed forms hold
+    // there (the sets' curves do not meet their tables; the phase boundary is
+    // tested on the real sets).
+    RTRefrigerant* create() const { return Vedur::bindRTRefrigerantOnItsTable(set); }
 };
 
 // ---- Closed forms of the exact set ----

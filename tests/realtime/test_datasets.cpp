@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,9 @@
 #include "framework/Messages.h"
 #include "realtime/CurveKernel.h"
 #include "realtime/DataSetCases.h"
+#include "realtime/RTProperties.h"
 #include "realtime/RTRefrigerant.h"
+#include "realtime/RTSaturation.h"
 #include "support/MessageCapture.h"
 #include "zelmo/realtime.h"
 #include "zelmo/vle.h"
@@ -99,9 +102,15 @@ TEST(RTDataSets, PrintedCheckValues) {
     EXPECT_EQ(setOf("RARAZIRIR_CO2")->pressureData[40], p40);
     double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
     RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, co2.r, p40);
-    EXPECT_LT(rel(h_l, 235875.656004149), 1e-5);
-    EXPECT_LT(rel(h_v, 418585.653308929), 1e-5);
+    Vedur::RTTableSaturation table;
+    Vedur::tableSaturationByPressure(co2.r, p40, &table);
+    EXPECT_LT(rel(table.h_l, 235875.656004149), 1e-5);
+    EXPECT_LT(rel(table.h_v, 418585.653308929), 1e-5);
     EXPECT_LT(rel(T_l, 286.753253763493), 1e-5);
+    // The phase boundary within its measured bound below 0.9 p_c (0.2 % of
+    // the dome; SaturationRowsAreTheSourceStates).
+    EXPECT_LE(std::fabs(h_l - 235875.656004149), 2e-3 * (418585.653308929 - 235875.656004149));
+    EXPECT_LE(std::fabs(h_v - 418585.653308929), 2e-3 * (418585.653308929 - 235875.656004149));
     // R407C: the triple temperature is the dew temperature of the lowest
     // isobar; the bubble temperature there is 230 K.
     Record r407c("RARAZIRIR_R407C");
@@ -123,6 +132,14 @@ TEST(RTDataSets, PrintedCheckValues) {
     EXPECT_EQ(createRTRefrigerant("RARAZIRIR_R744"), nullptr);
 }
 
+// The saturation table holds the source's states at its isobars. The phase
+// boundary on top of it lies where the set's one-phase temperature curves
+// reach the saturation temperatures, within the bounds measured at 10^5
+// random pressures per set (docs/realtime.md): the saturated enthalpies
+// differ from the source's by at most 0.2 % of the dome below 0.9 p_c,
+// 1.3 % at 0.9-0.95 p_c and 11.5 % from there up to the taper start (CO2 at
+// 0.99 p_c, where the dome is narrow), the saturated densities by 0.41 %,
+// 0.97 % and 3.6 %.
 TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
     for (const SetCase& c : kSets) {
         SCOPED_TRACE(c.name);
@@ -134,15 +151,29 @@ TEST(RTDataSets, SaturationRowsAreTheSourceStates) {
         const bool blend = std::strstr(c.medium, "PPF") != nullptr;
         for (int i = 0; i < E; ++i) {
             const double p = set->pressureData[i];
-            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            Vedur::RTTableSaturation t;
+            Vedur::tableSaturationByPressure(r.r, p, &t);
             double rd_l, rh_l, rp_l, rs_l, rT_l, rd_v, rh_v, rp_v, rs_v, rT_v;
             Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, fluid.object, &rd_l, &rh_l, &rp_l, &rs_l, &rT_l,
                                                     &rd_v, &rh_v, &rp_v, &rs_v, &rT_v);
-            const double got[] = {T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v};
+            const double got[] = {t.T_l, t.T_v, 1 / t.v_l, 1 / t.v_v, t.h_l, t.h_v, t.s_l, t.s_v};
             const double want[] = {rT_l, rT_v, rd_l, rd_v, rh_l, rh_v, rs_l, rs_v};
             for (int k = 0; k < 8; ++k)
                 EXPECT_NEAR(got[k], want[k], 1e-9 * std::max(1.0, std::fabs(want[k]))) << "row " << i << " value " << k;
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            EXPECT_EQ(T_l, t.T_l) << "row " << i;
+            EXPECT_EQ(T_v, t.T_v) << "row " << i;
+            const double share = p / set->pressureData[E];
+            if (share < r.r->boundaryTaperStart) {
+                const double dome = rh_v - rh_l;
+                const double hBound = share < 0.9 ? 2e-3 : share < 0.95 ? 1.3e-2 : 0.115;
+                const double dBound = share < 0.9 ? 4.1e-3 : share < 0.95 ? 9.7e-3 : 3.6e-2;
+                EXPECT_LE(std::fabs(h_l - rh_l), hBound * dome) << "row " << i;
+                EXPECT_LE(std::fabs(h_v - rh_v), hBound * dome) << "row " << i;
+                EXPECT_LT(rel(d_l, rd_l), dBound) << "row " << i;
+                EXPECT_LT(rel(d_v, rd_v), dBound) << "row " << i;
+            }
             // The blends keep their glide: at one pressure the dew point is
             // warmer than the bubble point.
             if (blend) {
@@ -404,7 +435,7 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
                 RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
             }
             *twoPhase = p < p_c && h >= h_l && h <= h_v;
-            return Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, h, false).code;
+            return Vedur::rtRegionOf(r.r, p, h, false).code;
         };
         int compared = 0;
         for (int i = 0; i < 3000; ++i) {
@@ -446,6 +477,49 @@ TEST(RTDataSets, DerivativesAreThoseOfTheDensity) {
             ++compared;
         }
         EXPECT_GT(compared, 1000);
+    }
+}
+
+// The same for two-phase states below the taper start: (dv/dp)_h of
+// RT_specificVolume_dvdh_dvdp is that of the set's own mixed volume, whose
+// saturation lines lie where the one-phase curves reach the saturation
+// temperatures. Fourth-order central differences inside an isobar interval,
+// 1e-4. (Before, the slopes were the saturation table's: up to 3.9 % off
+// below 0.9 p_c, R1234YF, and 60 % next to the taper start, CO2.)
+TEST(RTDataSets, TwoPhaseVolumeDerivativeIsThatOfTheVolume) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        Record r(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double top = r.r->boundaryTaperStart * P[g.criticalRow];
+        Sampler sampler(set, 557);
+        auto volume = [&](double p, double h) {
+            double v, dvdh;
+            RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
+            return v;
+        };
+        double worst = 0, worstP = 0;
+        int compared = 0;
+        for (int i = 0; i < 600; ++i) {
+            const int j = 1 + static_cast<int>(sampler.uniform() * (g.criticalRow - 1));
+            const double p = P[j] + (0.2 + 0.6 * sampler.uniform()) * (P[j + 1] - P[j]);
+            const double dp = 1e-3 * (P[j + 1] - P[j]);
+            if (p + 2 * dp >= top) continue;
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            const double h = h_l + (0.1 + 0.8 * sampler.uniform()) * (h_v - h_l);
+            double v, dvdh, dvdp;
+            RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r.r, p, h);
+            const double fd = (8 * (volume(p + dp, h) - volume(p - dp, h)) - volume(p + 2 * dp, h) +
+                               volume(p - 2 * dp, h)) /
+                              (12 * dp);
+            if (std::fabs(dvdp / fd - 1) > worst) worst = std::fabs(dvdp / fd - 1), worstP = p;
+            ++compared;
+        }
+        EXPECT_LE(worst, 1e-4) << "at " << worstP << " Pa";
+        EXPECT_GT(compared, 300);
     }
 }
 
@@ -698,7 +772,7 @@ TEST(RTDataSets, DensityTemperatureWhereTheLiquidRegionsMeetGivesTheStateBack) {
 // the saturation volume with a small step; where they lie above it, the
 // liquid state R410A (384408.47 Pa, 154547 J/kg) shares v and T with a
 // two-phase state of a tiny quality at the bubble pressure of T (shown
-// here), and the WATER isotherms of (246206.72 Pa, 60542.3 J/kg) and
+// here where it still does), and the WATER isotherms of (246206.72 Pa, 60542.3 J/kg) and
 // (889178.14 Pa, 447049 J/kg) stepped where the liquid regions meet before
 // the lower region's curves were shifted to the upper one's there. Each
 // liquid state comes back on a fresh record and on one whose last state is
@@ -728,8 +802,10 @@ TEST(RTDataSets, DensityTemperatureNextToTheBubbleLineGivesTheLiquid) {
         }
         RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, one.r, hi);
         const double q = (v - 1 / d_l) / (1 / d_v - 1 / d_l), hTwoPhase = h_l + q * (h_v - h_l);
-        if (k.p < 3e5) {
-            ASSERT_GT(q, 0);
+        // Where the quality is positive the two-phase state shares v and T
+        // (R410A); WATER's liquid at 246,206.72 Pa now meets its saturated
+        // liquid at the phase boundary (q <= 0: no such two-phase state).
+        if (k.p < 3e5 && q > 0) {
             ASSERT_LT(q, 1e-4);
             double v2, T2;
             RT_specificVolume_dvdh(&v2, &dvdh, one.r, p_l, hTwoPhase);
@@ -779,9 +855,13 @@ TEST(RTDataSets, VapourAboveTheCriticalTemperatureAtTheLowestIsobars) {
 }
 
 // The three cases of a density and temperature that the iteration alone
-// got wrong, on fresh RUVEZOV objects: R134A at 1460 kg/m3 and 218.35 K
-// lies beyond the highest isobar (-1 and a message), WATER and CO2 vapour
-// find their state (the source's pressure within the fit's accuracy).
+// got wrong, on fresh RUVEZOV objects: R134A at 1480 kg/m3 and 218.35 K
+// lies beyond the highest isobar (the source's pressure there 11.08 MPa; -1
+// and a message), WATER and CO2 vapour find their state (the source's
+// pressure within the fit's accuracy). R134A at 1460 kg/m3, 218.35 K, liquid
+// next to the bubble line (the source's at 0.111 MPa), was refused while the
+// set's liquid there stopped short of its bubble temperature: it is the
+// set's state next to the bubble line, whose (p, h) gives d and T back.
 TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
     zelmo_test::MessageCapture capture;
     struct Case {
@@ -790,7 +870,7 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
         double d, T;
         bool inRange;
     };
-    for (const Case& k : {Case{"RUVEZOV.R134A", "VEDUR.R134A", 1460, 218.35, false},
+    for (const Case& k : {Case{"RUVEZOV.R134A", "VEDUR.R134A", 1480, 218.35, false},
                           Case{"RUVEZOV.WATER", "VEDUR.WATER", 6.389, 800.8, true},
                           Case{"RUVEZOV.CO2", "VEDUR.CO2", 18.47, 433.6, true}}) {
         SCOPED_TRACE(k.medium);
@@ -813,10 +893,22 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
         } else {
             EXPECT_EQ(p, -1);
             EXPECT_EQ(h, -1);
-            EXPECT_EQ(capture.count("No state of the data set has the density 1460 kg/m3 at 218.35 K"), 1);
+            EXPECT_EQ(capture.count("No state of the data set has the density 1480 kg/m3 at 218.35 K"), 1);
             // One message per refusal (before, "maxIterations" too).
             EXPECT_EQ(capture.messages().size(), 1u);
         }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    {
+        void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        double h = 0, p = 0, s = 0, d2 = 0, s2 = 0, T2 = 0;
+        Vedur_VLEFluid_properties_dTxi(1460, 218.35, nullptr, o, &h, &p, &s);
+        Vedur_VLEFluid_properties_phxi(p, h, nullptr, o, &d2, &s2, &T2);
+        EXPECT_LT(rel(d2, 1460), 1e-8) << p << " Pa, " << h << " J/kg";
+        EXPECT_NEAR(T2, 218.35, 1e-6);
+        EXPECT_TRUE(capture.messages().empty());
         Vedur_VLEFluid_destroyExternalObject(o);
     }
     // Beyond the range on the record functions: -1 and one message each.
@@ -840,17 +932,20 @@ TEST(RTDataSets, DensityTemperatureCasesOfRUVEZOVObjects) {
     EXPECT_EQ(capture.count("Vedur-Log:"), 1);
     EXPECT_EQ(capture.count("maxIterations"), 1);
     Gb_set_debug_level(11);
-    // A (p, T) pair whose only root lies on the other phase's curve (0.008 K
-    // below the bubble temperature, the liquid curve ending 0.031 K short of
-    // it): the object's state stops there instead of evaluating at h = -1.
+    // A (p, T) pair 0.008 K below the bubble temperature, where the liquid
+    // curve ended 0.031 K short of it while the boundary lay at the table's
+    // enthalpy (then no state and a message): the liquid, whose (p, h) gives
+    // T back, with no message.
     void* water = Vedur_VLEFluid_createExternalObject("RUVEZOV.WATER", 1, nullptr, 1, nullptr);
     ASSERT_NE(water, nullptr);
     capture.clear();
     double d = 0, h = 0, s = 0;
     Vedur_VLEFluid_properties_pTxi(19.176e6, 635.383, nullptr, water, &d, &h, &s);
-    EXPECT_EQ(d, -1);
-    EXPECT_EQ(h, -1);
-    EXPECT_EQ(capture.count("No state of the data set has 1.9176e+07 Pa and 635.383 K"), 1);
+    double d2 = 0, s2 = 0, T2 = 0;
+    Vedur_VLEFluid_properties_phxi(19.176e6, h, nullptr, water, &d2, &s2, &T2);
+    EXPECT_NEAR(T2, 635.383, 1e-6);
+    EXPECT_LT(rel(d2, d), 1e-9);
+    EXPECT_TRUE(capture.messages().empty());
     Vedur_VLEFluid_destroyExternalObject(water);
 }
 
@@ -1148,10 +1243,8 @@ TEST(RTDataSets, StepsAlongIsobarsStayWithinTheListedSizes) {
                     RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
                 }
                 const double split = Vedur::supercriticalSplit(g, p_c, h_c, p);
-                const Vedur::RTRegion liquid =
-                    Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, (p > p_c ? split : h_l) - 1, false);
-                const Vedur::RTRegion vapour =
-                    Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, (p > p_c ? split : h_v) + 1, false);
+                const Vedur::RTRegion liquid = Vedur::rtRegionOf(r.r, p, (p > p_c ? split : h_l) - 1, false);
+                const Vedur::RTRegion vapour = Vedur::rtRegionOf(r.r, p, (p > p_c ? split : h_v) + 1, false);
                 const double at[3] = {liquid.first < liquid.boundary ? liquid.first : NAN, vapour.first,
                                       p > p_c ? split : NAN};
                 for (int b = 0; b < 3; ++b) {
@@ -1747,13 +1840,15 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
         for (const Held& k : held)
             if (std::strcmp(k.name, c.name) == 0) h = k;
         Record r(c.name);
-        // How far the vapour (the liquid) next to its line at p lies below
-        // the dew (bubble) temperature.
+        // How far the vapour (the liquid) next to the table's line at p lies
+        // below the dew (bubble) temperature: the fit's holds (the phase
+        // boundary itself lies where the curves reach those temperatures;
+        // OnePhaseCurvesMeetTheSaturationLines).
         auto below = [&](double p) {
-            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
-            return std::make_pair(T_v - RT_Temperature(r.r, p, h_v + 1e-7 * std::fabs(h_v)),
-                                  T_l - RT_Temperature(r.r, p, h_l - 1e-7 * std::fabs(h_l)));
+            Vedur::RTTableSaturation t;
+            Vedur::tableSaturationByPressure(r.r, p, &t);
+            return std::make_pair(t.T_v - RT_Temperature(r.r, p, t.h_v + 1e-7 * std::fabs(t.h_v)),
+                                  t.T_l - RT_Temperature(r.r, p, t.h_l - 1e-7 * std::fabs(t.h_l)));
         };
         // Largest amounts below the lines (overall, and where held) and where.
         double vapour = 0, liquid = 0, vapourP = 0, liquidP = 0, vapourHeld = 0, liquidHeld = 0;
@@ -1783,6 +1878,152 @@ TEST(RTDataSets, OnePhaseTemperatureMeetsTheSaturationTemperature) {
             EXPECT_LE(liquidHeld, h.bubbleBound);
         }
     }
+}
+
+// The phase boundary of a subcritical p lies where the set's one-phase
+// temperature curves reach the saturation temperatures: below the set's
+// taper start (0.94-0.995 p_c, measured per set), on
+// every isobar and between (eight pressures per interval), liquid at and
+// below the bubble line is never hotter than T_bubble, vapour at and above
+// the dew line never colder than T_dew, and at the lines both meet them
+// (1e-6 K); the saturated volumes and entropies are those of the one-phase
+// side at the line, and saturation by temperature gives the same boundary.
+// Before, the curves met the table's enthalpies with steps of up to 0.37 K
+// (R134A liquid above T_bubble) and 0.45 K (WATER's short of it), so that a
+// (p, T) between had no state and (d, T) next to the line another one.
+// At the lowest isobar of CO2 and WATER the liquid's line lies below the
+// range's start.
+TEST(RTDataSets, OnePhaseCurvesMeetTheSaturationLines) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        const RTDataSet* set = setOf(c.name);
+        const Vedur::GeneralData& g = *set->generalData;
+        const double* P = set->pressureData;
+        const double p_c = P[g.criticalRow];
+        Record r(c.name);
+        double hotter = 0, colder = 0, apart = 0, volume = 0, byT = 0;
+        double hotterP = 0, colderP = 0, apartP = 0;
+        int pressures = 0;
+        for (int j = 0; j < g.criticalRow; ++j)
+            for (int k = 0; k < 8; ++k) {
+                const double p = P[j] + (P[j + 1] - P[j]) * k / 8;
+                if (p >= r.r->boundaryTaperStart * p_c) continue;
+                ++pressures;
+                double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+                RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+                for (double offset : {0.0, 1e-3, 1.0, 100.0, 1000.0}) {
+                    const double hl = offset > 0 ? h_l - offset : Vedur::beyondSaturationLine(h_l, true);
+                    const double hv = offset > 0 ? h_v + offset : Vedur::beyondSaturationLine(h_v, false);
+                    if (hl < Vedur::rtLowestEnthalpy(r.r, p)) continue;
+                    const double Tl = RT_Temperature(r.r, p, hl), Tv = RT_Temperature(r.r, p, hv);
+                    if (Tl - T_l > hotter) hotter = Tl - T_l, hotterP = p;
+                    if (T_v - Tv > colder) colder = T_v - Tv, colderP = p;
+                    if (offset != 0) continue;
+                    // (at the line itself, beyondSaturationLine: T within
+                    // 1e-5 K, the curve's slope times that offset included)
+                    const double off = std::max(std::fabs(Tl - T_l), std::fabs(Tv - T_v));
+                    if (off > apart) apart = off, apartP = p;
+                    double v, dvdh, s;
+                    RT_specificVolume_dvdh(&v, &dvdh, r.r, p, hl);
+                    RT_specificEntropy(&s, r.r, p, hl);
+                    volume = std::max({volume, rel(v * d_l, 1), std::fabs(s - s_l) / std::fabs(s_l)});
+                    RT_specificVolume_dvdh(&v, &dvdh, r.r, p, hv);
+                    RT_specificEntropy(&s, r.r, p, hv);
+                    volume = std::max({volume, rel(v * d_v, 1), std::fabs(s - s_v) / std::fabs(s_v)});
+                }
+                // Saturation at the bubble temperature: the boundary at the
+                // bubble pressure the table gives for it.
+                double tp_l, tp_v, tT_l, tT_v, td_l, td_v, th_l, th_v, ts_l, ts_v;
+                RT_saturationProperties_T(&tp_l, &tp_v, &tT_l, &tT_v, &td_l, &td_v, &th_l, &th_v, &ts_l, &ts_v, r.r,
+                                          T_l);
+                double bp_l, bp_v, bT_l, bT_v, bd_l, bd_v, bh_l, bh_v, bs_l, bs_v;
+                RT_saturationProperties_p(&bp_l, &bp_v, &bT_l, &bT_v, &bd_l, &bd_v, &bh_l, &bh_v, &bs_l, &bs_v, r.r,
+                                          tp_l);
+                byT = std::max({byT, rel(th_l, bh_l), rel(td_l, bd_l), std::fabs(ts_l - bs_l) / std::fabs(bs_l)});
+            }
+        EXPECT_GT(pressures, 100);
+        EXPECT_LE(hotter, 1e-6) << "liquid hotter than T_bubble at " << hotterP << " Pa";
+        EXPECT_LE(colder, 1e-6) << "vapour colder than T_dew at " << colderP << " Pa";
+        EXPECT_LE(apart, 1e-5) << "at " << apartP << " Pa";
+        EXPECT_LE(volume, 1e-6);
+        EXPECT_LE(byT, 1e-12);
+    }
+}
+
+// From 0.95 p_c up to p_c the boundary's shift from the table's saturation
+// enthalpies, and the share of the one-phase surfaces in the saturated
+// values, fall smoothly to zero: along the pressure no saturated value
+// steps (a step shows as one change between neighbouring pressures far
+// larger than those beside it). Above 0.95 p_c the curves of some sets
+// reach the saturation temperatures only far inside the dome or nowhere
+// (WATER's liquid from 0.967 p_c, R1234YF's at 0.970-0.98 p_c, R134A's
+// vapour from 0.988 p_c), where the boundary stepped back to the table's.
+TEST(RTDataSets, SaturationStateHasNoStepTowardsTheCriticalPoint) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        double d_c, h_c, p_c, s_c, T_c;
+        RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, r.r);
+        constexpr int n = 40000;
+        std::vector<std::array<double, 6>> values(n);
+        for (int i = 0; i < n; ++i) {
+            const double p = p_c * (0.9 + 0.1 * i / n);
+            double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+            RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+            values[i] = {h_l, h_v, d_l, d_v, s_l, s_v};
+        }
+        const char* names[6] = {"h_l", "h_v", "d_l", "d_v", "s_l", "s_v"};
+        for (int q = 0; q < 6; ++q) {
+            auto change = [&](int i) { return std::fabs(values[i + 1][q] - values[i][q]); };
+            for (int i = 1; i + 2 < n; ++i) {
+                const double around = std::max(change(i - 1), change(i + 1));
+                EXPECT_LE(change(i), 10 * around + 1e-9 * std::fabs(values[i][q]))
+                    << names[q] << " at " << (0.9 + 0.1 * i / n) << " p_c";
+            }
+        }
+    }
+}
+
+// The rows of the issue: (d, T) next to the bubble line gives the two-phase
+// state back (before, R134A came back at 618,150 Pa, a liquid state of the
+// set with the same d and T, and R410A at quality 1e-5 at 784,973 Pa), and
+// a (p, T) between the liquid's end and T_bubble, where there was no state
+// ("No state of the data set has ..."), gives the liquid.
+TEST(RTDataSets, StatesNextToTheBubbleLineComeBack) {
+    zelmo_test::MessageCapture capture;
+    struct Row {
+        const char* medium;
+        double p, h, q;  // h, or else the quality q
+    };
+    for (const Row& k : {Row{"RUVEZOV.R134A", 573312, 227604, NAN}, Row{"RUVEZOV.R410A", 727985, NAN, 1e-5}}) {
+        SCOPED_TRACE(k.medium);
+        void* o = Vedur_VLEFluid_createExternalObject(k.medium, 1, nullptr, 1, nullptr);
+        ASSERT_NE(o, nullptr);
+        double h = k.h;
+        if (std::isnan(h)) {
+            double dl, hl, pl, sl, Tl, dv, hv, pv, sv, Tv;
+            Vedur_VLEFluid_saturationProperties_pxi(k.p, nullptr, o, &dl, &hl, &pl, &sl, &Tl, &dv, &hv, &pv, &sv, &Tv);
+            h = hl + k.q * (hv - hl);
+        }
+        double d, s, T, h2, p2, s2;
+        Vedur_VLEFluid_properties_phxi(k.p, h, nullptr, o, &d, &s, &T);
+        Vedur_VLEFluid_properties_dTxi(d, T, nullptr, o, &h2, &p2, &s2);
+        EXPECT_LT(rel(p2, k.p), 1e-6) << p2;
+        EXPECT_LT(rel(h2, h), 1e-6) << h2;
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+    ASSERT_NE(o, nullptr);
+    double d, h, s, d2, s2, T2;
+    Vedur_VLEFluid_properties_pTxi(2.29217e6, 346.733, nullptr, o, &d, &h, &s);
+    ASSERT_GT(d, 0);
+    Vedur_VLEFluid_properties_phxi(2.29217e6, h, nullptr, o, &d2, &s2, &T2);
+    EXPECT_NEAR(T2, 346.733, 1e-6);
+    double dl, hl, pl, sl, Tl, dv, hv, pv, sv, Tv;
+    Vedur_VLEFluid_saturationProperties_pxi(2.29217e6, nullptr, o, &dl, &hl, &pl, &sl, &Tl, &dv, &hv, &pv, &sv, &Tv);
+    EXPECT_LT(h, hl);  // liquid, 0.0056 K below T_bubble
+    Vedur_VLEFluid_destroyExternalObject(o);
+    EXPECT_EQ(capture.messages().size(), 0u) << (capture.texts().empty() ? "" : capture.texts()[0]);
 }
 
 // (d, T) of two-phase states next to the critical point (random qualities

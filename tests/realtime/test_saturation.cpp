@@ -54,6 +54,33 @@ Additional additionalByT(RTRefrigerant* r, double T) {
     return a;
 }
 
+// The saturation table's own state (the layer below the phase boundary),
+// in the form of the exported functions' outputs.
+Sat tableByP(RTRefrigerant* r, double p) {
+    Vedur::RTTableSaturation t;
+    Vedur::tableSaturationByPressure(r, p, &t);
+    return {t.p_l, t.p_v, t.T_l, t.T_v, 1 / t.v_l, 1 / t.v_v, t.h_l, t.h_v, t.s_l, t.s_v};
+}
+
+Sat tableByT(RTRefrigerant* r, double T) {
+    Vedur::RTTableSaturation t;
+    Vedur::tableSaturationByTemperature(r, T, &t);
+    return {t.p_l, t.p_v, t.T_l, t.T_v, 1 / t.v_l, 1 / t.v_v, t.h_l, t.h_v, t.s_l, t.s_v};
+}
+
+void expectSameSat(const Sat& a, const Sat& b, double at) {
+    EXPECT_EQ(a.p_l, b.p_l) << at;
+    EXPECT_EQ(a.p_v, b.p_v) << at;
+    EXPECT_EQ(a.T_l, b.T_l) << at;
+    EXPECT_EQ(a.T_v, b.T_v) << at;
+    EXPECT_EQ(a.h_l, b.h_l) << at;
+    EXPECT_EQ(a.h_v, b.h_v) << at;
+    EXPECT_EQ(a.d_l, b.d_l) << at;
+    EXPECT_EQ(a.d_v, b.d_v) << at;
+    EXPECT_EQ(a.s_l, b.s_l) << at;
+    EXPECT_EQ(a.s_v, b.s_v) << at;
+}
+
 void expectRel(double actual, double expected, double tol, const char* what, double at) {
     EXPECT_NEAR(actual, expected, tol * std::fabs(expected)) << what << " at " << at;
 }
@@ -79,18 +106,25 @@ std::vector<double> shuffledPressures() {
     return ps;
 }
 
+// The table layer reproduces the closed forms; the exported state (the
+// phase boundary on top of it) is the same on one record in shuffled order
+// and on fresh records, with the table's pressures and temperatures.
 TEST(RTSaturation, ByPressureEqualsTheClosedFormsOnOneAndOnFreshRecords) {
     Record shared(ex::set());
     for (double p : shuffledPressures()) {
         Record fresh(ex::set());
-        for (RTRefrigerant* r : {shared.r, fresh.r}) {
-            const Sat s = satByP(r, p);
-            EXPECT_EQ(s.p_l, p);
-            EXPECT_EQ(s.p_v, p);
-            expectRel(s.T_l, ex::satColumn(2, p), 1e-12, "T_l", p);
-            expectRel(s.T_v, ex::satColumn(3, p), 1e-12, "T_v", p);
-            expectExactSat(s, p, p, p);
-        }
+        const Sat t = tableByP(fresh.r, p);
+        EXPECT_EQ(t.p_l, p);
+        EXPECT_EQ(t.p_v, p);
+        expectRel(t.T_l, ex::satColumn(2, p), 1e-12, "T_l", p);
+        expectRel(t.T_v, ex::satColumn(3, p), 1e-12, "T_v", p);
+        expectExactSat(t, p, p, p);
+        const Sat s = satByP(fresh.r, p);
+        expectSameSat(satByP(shared.r, p), s, p);
+        EXPECT_EQ(s.p_l, p);
+        EXPECT_EQ(s.p_v, p);
+        EXPECT_EQ(s.T_l, t.T_l);
+        EXPECT_EQ(s.T_v, t.T_v);
     }
 }
 
@@ -99,7 +133,7 @@ TEST(RTSaturation, AtAnIsobarPressureTheRowItself) {
     Record r(set);
     for (int i = 0; i < set.E(); ++i) {
         const double p = set.pressures[i];
-        const Sat s = satByP(r, p);
+        const Sat s = tableByP(r, p);
         const double tol = 1e-14;
         expectRel(s.h_l, set.sat_at(0, i), tol, "h_l", p);
         expectRel(s.h_v, set.sat_at(1, i), tol, "h_v", p);
@@ -109,7 +143,8 @@ TEST(RTSaturation, AtAnIsobarPressureTheRowItself) {
         expectRel(1 / s.d_v, set.sat_at(7, i), tol, "v_v", p);
         expectRel(s.s_l, set.sat_at(12, i), tol, "s_l", p);
         expectRel(s.s_v, set.sat_at(13, i), tol, "s_v", p);
-        const Additional a = additionalByP(r, p);
+        Vedur::RTTableSaturation a;
+        Vedur::tableSaturationByPressure(r, p, &a);
         expectRel(1 / a.cp_l, set.sat_at(4, i), tol, "1/cp_l", p);
         expectRel(1 / a.nu_v, set.sat_at(19, i), tol, "1/nu_v", p);
     }
@@ -152,15 +187,19 @@ TEST(RTSaturation, ByTemperatureWithAGlideEachSideFromItsOwnStencil) {
     for (double T : {262.0, 275.3, 281.0, 290.0, 297.5, 299.9, 302.0}) {
         Record fresh(ex::set());
         const double p_l = ex::p_c * (T - 250) / 50, p_v = ex::p_c * (T - 255) / 50;
-        for (RTRefrigerant* r : {shared.r, fresh.r}) {
-            const Sat s = satByT(r, T);
-            EXPECT_EQ(s.T_l, T);
-            EXPECT_EQ(s.T_v, T);
-            expectRel(s.p_l, p_l, 1e-11, "p_l", T);
-            expectRel(s.p_v, p_v, 1e-11, "p_v", T);
-            EXPECT_GT(s.p_l, s.p_v);
-            expectExactSat(s, p_l, p_v, T);
-        }
+        const Sat t = tableByT(fresh.r, T);
+        EXPECT_EQ(t.T_l, T);
+        EXPECT_EQ(t.T_v, T);
+        expectRel(t.p_l, p_l, 1e-11, "p_l", T);
+        expectRel(t.p_v, p_v, 1e-11, "p_v", T);
+        EXPECT_GT(t.p_l, t.p_v);
+        expectExactSat(t, p_l, p_v, T);
+        const Sat s = satByT(fresh.r, T);
+        expectSameSat(satByT(shared.r, T), s, T);
+        EXPECT_EQ(s.T_l, T);
+        EXPECT_EQ(s.T_v, T);
+        EXPECT_EQ(s.p_l, t.p_l);
+        EXPECT_EQ(s.p_v, t.p_v);
     }
 }
 
@@ -186,29 +225,35 @@ TEST(RTSaturation, ByTemperatureAtAndAboveTheCriticalTemperature) {
 
 TEST(RTSaturation, AdditionalValuesByPressureAndTemperature) {
     Record r(ex::set());
-    auto expectSide = [](double cp, double cv, double beta, double kappa, double lambda, double nu, int offset,
-                         double p, double T, double at) {
+    auto expectSide = [](double cp, double beta, double kappa, double lambda, double nu, int offset, double p,
+                         double at) {
         const double tol = 1e-11;
         expectRel(cp, 1 / ex::satColumn(4 + offset, p), tol, "cp", at);
         expectRel(beta, 1 / ex::satColumn(8 + offset, p), tol, "beta", at);
         expectRel(kappa, 1 / ex::satColumn(10 + offset, p), tol, "kappa", at);
         expectRel(lambda, 1 / ex::satColumn(16 + offset, p), tol, "lambda", at);
         expectRel(nu, 1 / ex::satColumn(18 + offset, p), tol, "nu", at);
-        const double d = 1 / ex::satColumn(6 + offset, p);
-        const double cpRef = 1 / ex::satColumn(4 + offset, p), betaRef = 1 / ex::satColumn(8 + offset, p);
-        const double kappaRef = 1 / ex::satColumn(10 + offset, p);
-        expectRel(cv, cpRef - betaRef * betaRef * T / (kappaRef * d), 1e-10, "cv", at);
+    };
+    // The exported cv of each side from that side's cp, beta, kappa and
+    // density at its saturation temperature.
+    auto expectCv = [](const Additional& a, const Sat& s, double at) {
+        expectRel(a.cv_l, a.cp_l - a.beta_l * a.beta_l * s.T_l / (a.kappa_l * s.d_l), 1e-10, "cv_l", at);
+        expectRel(a.cv_v, a.cp_v - a.beta_v * a.beta_v * s.T_v / (a.kappa_v * s.d_v), 1e-10, "cv_v", at);
     };
     for (double p : shuffledPressures()) {
-        const Additional a = additionalByP(r, p);
-        expectSide(a.cp_l, a.cv_l, a.beta_l, a.kappa_l, a.lambda_l, a.nu_l, 0, p, ex::satColumn(2, p), p);
-        expectSide(a.cp_v, a.cv_v, a.beta_v, a.kappa_v, a.lambda_v, a.nu_v, 1, p, ex::satColumn(3, p), p);
+        Vedur::RTTableSaturation t;
+        Vedur::tableSaturationByPressure(r, p, &t);
+        expectSide(t.cp_l, t.beta_l, t.kappa_l, t.lambda_l, t.nu_l, 0, p, p);
+        expectSide(t.cp_v, t.beta_v, t.kappa_v, t.lambda_v, t.nu_v, 1, p, p);
+        expectCv(additionalByP(r, p), satByP(r, p), p);
     }
     for (double T : {270.0, 283.0, 296.0}) {
-        const Additional a = additionalByT(r, T);
+        Vedur::RTTableSaturation t;
+        Vedur::tableSaturationByTemperature(r, T, &t);
         const double p_l = ex::p_c * (T - 250) / 50, p_v = ex::p_c * (T - 255) / 50;
-        expectSide(a.cp_l, a.cv_l, a.beta_l, a.kappa_l, a.lambda_l, a.nu_l, 0, p_l, T, T);
-        expectSide(a.cp_v, a.cv_v, a.beta_v, a.kappa_v, a.lambda_v, a.nu_v, 1, p_v, T, T);
+        expectSide(t.cp_l, t.beta_l, t.kappa_l, t.lambda_l, t.nu_l, 0, p_l, T);
+        expectSide(t.cp_v, t.beta_v, t.kappa_v, t.lambda_v, t.nu_v, 1, p_v, T);
+        expectCv(additionalByT(r, T), satByT(r, T), T);
     }
 }
 
@@ -224,7 +269,7 @@ TEST(RTSaturation, SlopesAlongTheSaturationLine) {
             expectRel(dvv, ex::satColumnSlope(7, p), 1e-8, "dv_v/dp", p);
         }
     }
-    // On the smooth set against differences of the interpolated state.
+    // On the smooth set against differences of the table's interpolated state.
     const SyntheticSet& set = smooth::set();
     Record r(set);
     for (int i = 1; i + 2 < set.E(); i += 3) {
@@ -232,7 +277,7 @@ TEST(RTSaturation, SlopesAlongTheSaturationLine) {
         const double step = 1e-4 * (set.pressures[i + 1] - set.pressures[i]);
         double dhl, dhv, dvl, dvv;
         Vedur::computeDerivativeSat_p(&dhl, &dhv, &dvl, &dvv, r, p);
-        const Sat up = satByP(r, p + step), down = satByP(r, p - step);
+        const Sat up = tableByP(r, p + step), down = tableByP(r, p - step);
         expectRel(dhl, (up.h_l - down.h_l) / (2 * step), 1e-6, "dh_l/dp", p);
         expectRel(dhv, (up.h_v - down.h_v) / (2 * step), 1e-6, "dh_v/dp", p);
         expectRel(dvl, (1 / up.d_l - 1 / down.d_l) / (2 * step), 1e-6, "dv_l/dp", p);
@@ -287,7 +332,8 @@ TEST(RTSaturation, PressureUsedBeforeASupercriticalTemperatureIsRecomputed) {
 TEST(RTSaturation, QualityIsNotLimited) {
     Record r(ex::set());
     for (double p : {3e5, 1.9e6, 4.7e6}) {
-        const double h_l = ex::satColumn(0, p), h_v = ex::satColumn(1, p);
+        const Sat s = satByP(r, p);
+        const double h_l = s.h_l, h_v = s.h_v;
         for (double h : {h_l - 5e4, h_l, 0.3 * h_l + 0.7 * h_v, h_v, h_v + 1e5}) {
             double q;
             RT_steamMassFraction(&q, r, p, h);

@@ -64,9 +64,14 @@ struct Remaining {
 // so that one object and fresh ones give the same state: CO2's pair of
 // liquid states next to the boundary of its two liquid regions (0.997 and
 // 1.19 p_c, 266 and 269 kJ/kg) now gives the other state of the pair at
-// two of the states, where the object's last state gave it at one.)
+// two of the states, where the object's last state gave it at one.
+// Since the saturation lines lie where the set's own T curves reach the
+// saturation temperatures, tapered back to the table's lines from 0.995
+// p_c up, two two-phase states in that band, 0.9968 and 0.9973 p_c at
+// 303.99 and 304.01 K, 1.0 kJ/kg inside the dew line, come back as vapour
+// of the set with the same v and T.)
 constexpr Remaining kRemaining[] = {
-    {2, 2, 0, 0, 0, 0, 0, 0},    // CO2
+    {4, 4, 0, 0, 0, 0, 0, 0},    // CO2
     {5, 5, 0, 0, 0, 0, 0, 0},    // R134A
     {5, 5, 0, 0, 0, 0, 0, 0},    // R1234YF
     {1, 1, 0, 0, 0, 0, 0, 0},    // WATER
@@ -316,26 +321,30 @@ TEST_P(DataSetSweep, SignsAndSpeedOfSoundOnADenseGrid) {
 // 30 % at 0.85-1.25 p_c. ZELMO_RT_ROUND_TRIP_STATES sets the number of
 // states per set (default 20,000; the guide's figures are of 10^5),
 // ZELMO_RT_ROUND_TRIP_SEED the seed (default: a new one each run, printed).
-// Next to the saturation lines the one-phase temperature curves meet the
-// saturation temperature with a small step (the fit's deviation there): a
+// Below the set's taper start (rtBoundaryTaperStart, 0.94-0.995 p_c) every state closes: the phase boundary lies where the
+// one-phase temperature curves reach the saturation temperatures. From
+// there up to p_c the boundary tapers to the saturation table's, whose
+// enthalpies the curves meet with a small step (the fit's deviation): a
 // temperature inside a gap has no state ("refused"), and liquid hotter than
 // its bubble temperature comes back as another state or none. Elsewhere
 // what remains lies next to p_c and the split line, where the fitted
 // isobars fold or step.
-// Measured at 10^5 states per set (seeds 1 and 2): next to a line CO2
-// 1.0 %, R134A 1.3 %, R1234YF 0.84 %, WATER 0.69 %, R407C 0.43 %, R410A
-// 0.35 %; elsewhere at most 1.3e-4 (R1234YF). The bounds leave room for
-// other seeds and the default 20,000 states.
+// At 10^5 states per set (seeds 1 and 2) next to a line CO2 0.41 %, R134A
+// 0.74 %, R1234YF 0.43 %, WATER 0.39 %, R407C 0.24 %, R410A 0.24 % miss,
+// all above the taper start; elsewhere at most 1.3e-4 (R1234YF). (Before
+// the boundary moved: CO2 1.0 %, R134A 1.3 %, R1234YF 0.84 %, WATER 0.69 %,
+// R407C 0.43 %, R410A 0.35 %, most of them below 0.99 p_c.) The bounds
+// leave room for other seeds and the default 20,000 states.
 struct RoundTripBound {
     double nearLine, elsewhere;  // largest share of states that miss
 };
 constexpr RoundTripBound kRoundTrip[] = {
-    {0.015, 0.001},  // CO2
-    {0.02, 0.001},   // R134A
-    {0.012, 0.001},  // R1234YF
-    {0.01, 0.001},   // WATER
-    {0.008, 0.001},  // R407C
-    {0.008, 0.001},  // R410A
+    {0.008, 0.001},  // CO2
+    {0.012, 0.001},  // R134A
+    {0.008, 0.001},  // R1234YF
+    {0.008, 0.001},  // WATER
+    {0.005, 0.001},  // R407C
+    {0.005, 0.001},  // R410A
 };
 static_assert(std::size(kRoundTrip) == std::size(kSets));
 
@@ -360,7 +369,7 @@ TEST_P(DataSetSweep, TemperatureRoundTripCloses) {
     double d_c, h_c, p_c, s_c, T_c;
     RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, r.r);
     zelmo_test::MessageCapture capture;
-    long near = 0, nearMissed = 0, other = 0, otherMissed = 0, refused = 0, reports = 0;
+    long near = 0, nearMissed = 0, other = 0, otherMissed = 0, refused = 0, reports = 0, closedMissed = 0;
     while (near + other < count) {
         const double u = uniform(), t = uniform();
         const double p = u < 0.3 ? std::min((0.85 + 0.4 * t) * p_c, P[n - 1])
@@ -389,12 +398,15 @@ TEST_P(DataSetSweep, TemperatureRoundTripCloses) {
         (nextToLine ? near : other)++;
         if (closes) continue;
         (nextToLine ? nearMissed : otherMissed)++;
+        closedMissed += p < r.r->boundaryTaperStart * p_c;
         refused += back == -1;
         if (reports++ < 5)
             std::printf("  p %.17g Pa (%.5f p_c), h %.17g J/kg: T %.17g K gives h %.17g\n", p, p / p_c, h, T, back);
     }
-    std::printf("%s: misses within 1 kJ/kg of a saturation line %ld of %ld, elsewhere %ld of %ld (no state %ld)\n",
-                c.object, nearMissed, near, otherMissed, other, refused);
+    std::printf("%s: misses within 1 kJ/kg of a saturation line %ld of %ld, elsewhere %ld of %ld (no state %ld); "
+                "below the taper start %ld\n",
+                c.object, nearMissed, near, otherMissed, other, refused, closedMissed);
+    EXPECT_EQ(closedMissed, 0);
     const RoundTripBound& bound = kRoundTrip[GetParam()];
     EXPECT_LE(nearMissed, bound.nearLine * near);
     EXPECT_LE(otherMissed, bound.elsewhere * other);

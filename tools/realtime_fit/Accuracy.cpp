@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "realtime/CurveKernel.h"
+#include "realtime/RTProperties.h"
 #include "zelmo/realtime.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
@@ -79,6 +80,28 @@ public:
         if (step >= 0) return;
         ++d.vapourSteps;
         if (-step > d.vapourStepWorst) d.vapourStepWorst = -step, d.vapourStepP = p;
+    }
+
+    // Below the set's taper start (Vedur::rtBoundaryTaperStart): T of the
+    // liquid at and below the set's bubble line at most its bubble
+    // temperature, T of the vapour at and above its dew line at least its dew
+    // temperature.
+    void saturationMeets(double p, Deviations& d) {
+        RTRefrigerant* r = record_.r;
+        if (!(p < r->boundaryTaperStart * p_c_)) return;
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r, p);
+        for (double offset : {0.0, 0.1, 3.0, 30.0, 300.0})
+            for (bool liquid : {true, false}) {
+                const double h = offset == 0 ? Vedur::beyondSaturationLine(liquid ? h_l : h_v, liquid)
+                                             : (liquid ? h_l - offset : h_v + offset);
+                if (h < Vedur::rtLowestEnthalpy(r, p)) continue;  // (the liquid of the lowest isobar)
+                const double miss = liquid ? RT_Temperature(r, p, h) - T_l : T_v - RT_Temperature(r, p, h);
+                if (!(miss > kSaturationTolerance)) continue;
+                ++d.saturationMisses;
+                if (miss > d.saturationMissWorst)
+                    d.saturationMissWorst = miss, d.saturationMissP = p, d.saturationMissH = h;
+            }
     }
 
     // The saturation enthalpies of the set and of the source at p (NaN at
@@ -193,7 +216,7 @@ public:
         if (d.intervalMiss.size() != static_cast<size_t>(np - 1)) d.intervalMiss.assign(np - 1, 0.0);
         double& miss = d.intervalMiss[Vedur::isobarInterval(set_.tables.pressureData, np, 0, p)];
         miss = std::max({miss, eIdentity, std::fabs(identity / rdrhodp - 1)});
-        const Vedur::RTRegion region = Vedur::selectRegion(g, p_c_, h_c_, h_l, h_v, p, h, true);
+        const Vedur::RTRegion region = Vedur::rtRegionOf(r, p, h, true);
         const bool beyond = region.code == Vedur::RT_REGION_BELOW_L2 || region.code == Vedur::RT_REGION_ABOVE_R2;
         for (int f = 0; f < FAMILIES; ++f) {
             const bool transport = f == FAMILY_LAMBDA || f == FAMILY_NU;
@@ -280,6 +303,7 @@ Deviations gridAccuracy(const SetUnderTest& set, const Source& src, int enthalpi
         for (int k = 0; k < n; ++k) compare.add(p, hLow + (g.h_max - hLow) * k / (n - 1.0), d);
         if (p > p_c) compare.splitStep(p, d);
         compare.vapourStep(p, d);
+        compare.saturationMeets(p, d);
         // Next to the saturation lines of the set and of the source, where
         // the two lines differ and the curves are steepest.
         double hs[4];
@@ -354,7 +378,7 @@ double vapourRegionBoundary(const Vedur::RTDataSet& tables, RTRefrigerant* rec, 
         RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, rec, p);
     }
     const double b = p < p_c ? h_v : Vedur::supercriticalSplit(g, p_c, h_c, p);
-    const double h = Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, b + 1e-6 * std::fabs(b), false).first;
+    const double h = Vedur::rtRegionOf(rec, p, b + 1e-6 * std::fabs(b), false).first;
     return h > b && h < g.h_max ? h : NAN;
 }
 
@@ -384,6 +408,13 @@ std::string foldSummary(const Deviations& d, double p_c) {
                       "isobars step down where the vapour regions meet at %ld grid pressures; largest %.3g K at p %.8g "
                       "Pa\n",
                       d.vapourSteps, d.vapourStepWorst, d.vapourStepP);
+        o += buffer;
+    }
+    if (d.saturationMisses) {
+        std::snprintf(buffer, sizeof buffer,
+                      "liquid hotter than T_bubble or vapour colder than T_dew at %ld grid states; largest %.3g K at "
+                      "p %.8g Pa, h %.8g J/kg\n",
+                      d.saturationMisses, d.saturationMissWorst, d.saturationMissP, d.saturationMissH);
         o += buffer;
     }
     if (d.kappaNonPositive) {

@@ -86,10 +86,18 @@ struct Deviations {
     // regions, with the largest step (K) and its pressure.
     long vapourSteps = 0;
     double vapourStepWorst = 0, vapourStepP = 0;
+    // Grid pressures below the set's taper start (rtBoundaryTaperStart) where the liquid next to
+    // the set's bubble line is hotter than its bubble temperature or the
+    // vapour next to its dew line colder than its dew temperature (by more
+    // than kSaturationTolerance), and the largest such difference.
+    long saturationMisses = 0;
+    double saturationMissWorst = 0, saturationMissP = 0, saturationMissH = 0;
 };
 
 // The set under test: its tables and the lowest temperature of its
 // transport comparison (0: all states).
+constexpr double kSaturationTolerance = 1e-6;  // K
+
 struct SetUnderTest {
     const char* name;
     Vedur::RTDataSet tables;

@@ -30,6 +30,10 @@ inline const char* const fingerprintedFiles[] = {
     "src/realtime/RTSaturation.cpp",
     "src/realtime/RTRefrigerant.cpp",
     "src/realtime/RTInverse.cpp",
+    // Each set's taper start of the moved phase boundary, which the check of
+    // the curves against the saturation temperatures and the cp and kappa
+    // next to the lines depend on.
+    "src/realtime/RTDataSets.cpp",
     // Equations of state, ideal parts and transport coefficients of
     // VEDUR.CO2, WATER, R134A (also the reference fluid of the extended
     // corresponding states of R1234YF), R1234YF, R407CPPF and R410APPF.

@@ -66,6 +66,7 @@
 #include "Fingerprint.h"
 #include "SourceFluid.h"
 #include "realtime/CurveKernel.h"
+#include "realtime/RTProperties.h"
 #include "realtime/RTRefrigerant.h"
 #include "zelmo/realtime.h"
 #include "zelmo/vle.h"
@@ -2061,6 +2062,14 @@ std::string signFailures(const SetSpec& s, const realtime_fit::Deviations& grid,
                       grid.splitStepWorst, grid.splitStepP);
         o += buffer;
     }
+    if (grid.saturationMisses) {
+        std::snprintf(buffer, sizeof buffer,
+                      "%s: liquid hotter than T_bubble or vapour colder than T_dew at %ld grid states (largest %.3g K "
+                      "at p %.8g Pa, h %.8g J/kg); ",
+                      s.name, grid.saturationMisses, grid.saturationMissWorst, grid.saturationMissP,
+                      grid.saturationMissH);
+        o += buffer;
+    }
     if (checked.kappaNonPositive) {
         std::snprintf(buffer, sizeof buffer, "%s: kappa <= 0 at %ld states checked (first at p %.8g Pa, h %.8g J/kg); ",
                       s.name, checked.kappaNonPositive, checked.kappaNonPositiveP, checked.kappaNonPositiveH);
@@ -2166,7 +2175,7 @@ void repairIsothermFolds(FittedSet& out, const Source& src) {
                 if (!(hHigh > hLow)) continue;
                 for (int m = 0; m < enthalpies; ++m) {
                     const double h = hLow + (m + 0.5) / enthalpies * (hHigh - hLow);
-                    const int slot = Vedur::regionSlot(Vedur::selectRegion(g, p_c, h_c, h_l, h_v, p, h, false).code);
+                    const int slot = Vedur::regionSlot(Vedur::rtRegionOf(rec, p, h, false).code);
                     if (slot < 2) continue;
                     const int r = spec.ownL2 ? slot : 2;
                     double T, cp, v, dvdh, dvdp, kappa;
@@ -2516,12 +2525,41 @@ constexpr long kFinalAccuracyStates = 1000000;
 // Enthalpies per pressure of the grid check.
 constexpr int kGridEnthalpies = 120;
 
+// The checks of a set, fitted or committed: the accuracy at the random
+// states (returned in *random) and on the grid within the bounds of the
+// documentation and the test, the signs, the folds, the steps where the
+// vapour regions meet, and the one-phase curves against the saturation
+// temperatures. Throws Failure with every check that fails.
+void checkSet(const SetSpec& s, const realtime_fit::SetUnderTest& set, const Source& src, Deviations* random) {
+    const Deviations d = realtime_fit::randomAccuracy(set, src, kAccuracySeed, kFinalAccuracyStates);
+    std::fprintf(stderr, "random states:\n%s%s", realtime_fit::zoneTable(d, "  ").c_str(), misses(s, d).c_str());
+    Deviations checked = realtime_fit::gridAccuracy(set, src, kGridEnthalpies);
+    std::fprintf(stderr, "grid:\n%s%s%s", realtime_fit::zoneTable(checked, "  ").c_str(), misses(s, checked).c_str(),
+                 realtime_fit::foldSummary(checked, set.tables.pressureData[s.nSat - 1]).c_str());
+    const Deviations grid = checked;
+    realtime_fit::merge(checked, d);
+    // The bounds of the documentation and of the test: random states and
+    // grid together.
+    std::fprintf(stderr, "%s", boundTables(s, checked).c_str());
+    const std::string failed = derivativeFailures(s, checked);
+    if (!failed.empty()) throw Failure(failed);
+    // Every set: on the grid no fold of the isotherms or isobars, at every
+    // state checked a positive compressibility.
+    const std::string broken = signFailures(s, grid, checked);
+    if (!broken.empty()) throw Failure(broken);
+    if (grid.vapourSteps > 0)
+        throw Failure(std::string(s.name) + ": T steps down where the vapour regions meet at " +
+                      std::to_string(grid.vapourSteps) + " grid pressures");
+    *random = d;
+}
+
 int main(int argc, char** argv) {
     int first = 1;
     const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
-    if (check) ++first;
+    const bool verify = argc > 1 && std::strcmp(argv[1], "--verify") == 0;
+    if (check || verify) ++first;
     if (argc <= first) {
-        std::fprintf(stderr, "usage: %s [--check] <source tree> [set ...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--check | --verify] <source tree> [set ...]\n", argv[0]);
         return 2;
     }
     const std::string folder = std::string(argv[first]) + "/src/realtime/data";
@@ -2535,6 +2573,27 @@ int main(int argc, char** argv) {
         bool take = argc == first + 1;
         for (int i = first + 1; i < argc; ++i) take = take || std::strcmp(argv[i], s.key) == 0;
         if (take) chosen.push_back(&s);
+    }
+    if (verify) {
+        // The checks of the fit on the compiled-in sets, without fitting.
+        int count = 0;
+        const Vedur::RTDataSetName* compiled = Vedur::rtDataSetNames(&count);
+        int failed = 0;
+        for (const SetSpec* s : chosen) {
+            const Vedur::RTDataSet* tables = nullptr;
+            for (int i = 0; i < count; ++i)
+                if (std::strcmp(compiled[i].name, s->name) == 0) tables = compiled[i].set;
+            std::fprintf(stderr, "checking the compiled-in %s against %s\n", s->name, s->medium);
+            try {
+                if (!tables) throw Failure(std::string(s->name) + ": no compiled-in set");
+                Deviations d;
+                checkSet(*s, {s->name, *tables, s->transportTmin}, Source(s->medium), &d);
+            } catch (const Failure& e) {
+                std::fprintf(stderr, "realtime_fit: %s\n", e.what());
+                ++failed;
+            }
+        }
+        return failed ? 1 : 0;
     }
     std::vector<std::pair<std::string, std::string>> files;
     try {
@@ -2554,26 +2613,8 @@ int main(int argc, char** argv) {
                              realtime_fit::identityTable(alone, "  ").c_str(), surfaceIntervals(fitted).c_str());
             }
             const realtime_fit::SetUnderTest set = underTest(fitted);
-            const Deviations d = realtime_fit::randomAccuracy(set, src, kAccuracySeed, kFinalAccuracyStates);
-            std::fprintf(stderr, "random states:\n%s%s", realtime_fit::zoneTable(d, "  ").c_str(), misses(*s, d).c_str());
-            Deviations checked = realtime_fit::gridAccuracy(set, src, kGridEnthalpies);
-            std::fprintf(stderr, "grid:\n%s%s%s", realtime_fit::zoneTable(checked, "  ").c_str(),
-                         misses(*s, checked).c_str(),
-                         realtime_fit::foldSummary(checked, fitted.pressures[s->nSat - 1]).c_str());
-            const Deviations grid = checked;
-            realtime_fit::merge(checked, d);
-            // The bounds of the documentation and of the test: random
-            // states and grid together.
-            std::fprintf(stderr, "%s", boundTables(*s, checked).c_str());
-            const std::string failed = derivativeFailures(*s, checked);
-            if (!failed.empty()) throw Failure(failed);
-            // Every set: on the grid no fold of the isotherms or isobars, at
-            // every state checked a positive compressibility.
-            const std::string broken = signFailures(*s, grid, checked);
-            if (!broken.empty()) throw Failure(broken);
-            if (grid.vapourSteps > 0)
-                throw Failure(std::string(s->name) + ": T steps down where the vapour regions meet at " +
-                              std::to_string(grid.vapourSteps) + " grid pressures");
+            Deviations d;
+            checkSet(*s, set, src, &d);
             files.emplace_back(folder + "/" + s->prefix + "Data.cpp", render(fitted, d, fingerprint));
         }
     } catch (const Failure& e) {

@@ -23,6 +23,7 @@
 
 #include "framework/RefrigerantProperties.h"
 #include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
@@ -41,6 +42,7 @@ inline const TableSpec kTables[] = {
      "INTERPOLATION.CREATESPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],NSTEPSAT=500,MEDIUMNAME=VEDUR.WATER)"},
     {"spline-co2", "VEDUR.CO2",
      "INTERPOLATION.CREATESPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],NSTEPSAT=300,MEDIUMNAME=VEDUR.CO2)"},
+    {"linear-water", "VEDUR.WATER", "INTERPOLATION.CREATELINEAR(P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER)"},
     {"bicubic-water", "VEDUR.WATER",
      "INTERPOLATION.CREATEBICUBICSPLINE(P=[1E4:5E7:100],H=[5E4:4E6:200],MEDIUMNAME=VEDUR.WATER)"},
     {"bicubic-co2", "VEDUR.CO2", "INTERPOLATION.CREATEBICUBICSPLINE(P=[5.2E5:2E7:50],H=[5E4:6.5E5:100],MEDIUMNAME=VEDUR.CO2)"},
@@ -87,9 +89,9 @@ public:
             axes_.rows = spline->Knotsp;
             axes_.columns.assign(spline->Knotsh.begin(), spline->Knotsh.begin() + spline->nSteph);
         } else if (auto* bicubic = dynamic_cast<Vedur::BicubicSplineInterpolationSolver*>(solver)) {
-            axes_.rows = bicubic->rowPressure;
-            const double dh = (bicubic->hMax - bicubic->hMin) / bicubic->enthalpySteps;
-            for (int j = 0; j <= bicubic->enthalpySteps; ++j) axes_.columns.push_back(bicubic->hMin + j * dh);
+            splitTableAxes(*bicubic);
+        } else if (auto* linear = dynamic_cast<Vedur::LinearInterpolationSolver*>(solver)) {
+            splitTableAxes(*linear);
         } else {
             return;
         }
@@ -99,9 +101,16 @@ public:
         axes_.hHigh_ = axes_.columns[axes_.columns.size() - 2];
         valid_ = true;
     }
+    // The knots of a linear or bicubic table.
+    template <class Table>
+    void splitTableAxes(const Table& table) {
+        axes_.rows = table.rowPressure;
+        const double dh = (table.hMax - table.hMin) / table.enthalpySteps;
+        for (int j = 0; j <= table.enthalpySteps; ++j) axes_.columns.push_back(table.hMin + j * dh);
+    }
     Measurement(const Measurement&) = delete;
     Measurement& operator=(const Measurement&) = delete;
-    // Table and source made, and the table one of the spline or bicubic kind.
+    // Table and source made, and the table one of the spline, linear or bicubic kind.
     bool valid() const { return valid_; }
     ~Measurement() {
         if (table_) Vedur_VLEFluid_destroyExternalObject(table_);
@@ -414,11 +423,24 @@ public:
         return std::isnan(e) ? HUGE_VAL : e;
     }
 
-    // The table's phase boundary at p: the mean of its bubble and dew
-    // temperatures (which differ by its error in the split tables).
+    // The table's phase boundary at p. A spline table's: the mean of its
+    // bubble and dew temperatures. A linear or bicubic table's: the
+    // temperature of its saturation curve in T (its saturation pressure
+    // p_sat(T)) at p, found here by bisection; its saturated cells' bubble
+    // and dew temperatures differ from each other by the table's error.
     double tableSaturationTemperature(double p) {
-        return 0.5 * (Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, table_) +
-                      Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, table_));
+        const double Tb = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, table_);
+        const double Td = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, table_);
+        if (spec_.key.rfind("spline", 0) == 0) return 0.5 * (Tb + Td);
+        double a = std::min(Tb, Td) - 1, b = std::max(Tb, Td) + 1;
+        if (!(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(a, nullptr, table_) < p &&
+              Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(b, nullptr, table_) > p))
+            return 0.5 * (Tb + Td);
+        while (b - a > 1e-9 * b) {
+            const double m = 0.5 * (a + b);
+            (Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(m, nullptr, table_) < p ? a : b) = m;
+        }
+        return 0.5 * (a + b);
     }
 
     // States uniform in ln p over the table's range below the critical
