@@ -71,8 +71,8 @@ thread_local TextPool tCallTexts, tCallSpare;
 thread_local std::string tCallInputs, tInputsSpare;
 // The held texts of a data-set call (see Vedur::beginDataCall).
 thread_local TextPool tDataTexts, tDataSpare;
-// Set while the text being made is one the debug mask hides (see
-// errorWanted): deliver gives it to the active collector only, marked.
+// Set while the text being made is one the debug mask hides (see wanted):
+// deliver gives it to the active collector only, marked.
 __thread bool tHiddenText __attribute__((tls_model("initial-exec"))) = false;
 // Depth of the message ends being finished on the thread (a sink that calls
 // the library again finishes its own call with pools of its own).
@@ -114,7 +114,8 @@ void deliver(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int
     if (Vedur::currentExportedFunction && kind != TextKind::Log) {
         try {
             tCallTexts.add(text, prefixLength, level, kind, printSink, levelSink);
-            Vedur::pendingCallTexts = static_cast<unsigned>(tCallTexts.count);
+            Vedur::pendingCallTexts =
+                static_cast<unsigned>(tCallTexts.count) | (Vedur::pendingCallTexts & Vedur::callInputsKept);
             return;
         } catch (...) {
             // Out of memory while keeping: the text goes out on its own.
@@ -534,6 +535,7 @@ void describeCallInputs(const char* description) {
     if (!currentExportedFunction || !tCallInputs.empty() || !description) return;
     try {
         tCallInputs.assign(description);
+        pendingCallTexts |= callInputsKept;
     } catch (...) {
         // Out of memory: the message names no inputs.
     }

@@ -125,8 +125,11 @@ extern __thread const int* currentMediumMask __attribute__((tls_model("initial-e
 extern __thread const char* currentMediumName __attribute__((tls_model("initial-exec")));
 // The exported function of the outermost call on the thread, or null.
 extern __thread const char* currentExportedFunction __attribute__((tls_model("initial-exec")));
-// Number of texts kept for the outermost call on the thread (see CallScope).
+// Number of texts kept for the outermost call on the thread (see CallScope),
+// with callInputsKept set while the call's inputs are described: the call's
+// end then clears them even where the mask hid every text.
 extern __thread unsigned pendingCallTexts __attribute__((tls_model("initial-exec")));
+constexpr unsigned callInputsKept = 1u << 31;
 
 // A call of a data-set function (a correlation of one row, no object and no
 // CallScope): from its entry check to its result check the function's
@@ -211,6 +214,27 @@ private:
     const char* function_;
     const CallbackFunctions* route_;
     int objectID_;
+};
+
+// While alive, the thread's texts are shown at the process's debug mask: a
+// medium's own VERBOSELEVEL= does not hold (for what is said about that
+// option itself, and about a medium that was not built).
+class ProcessMaskScope {
+public:
+    ProcessMaskScope() : savedMask_(currentMediumMask), savedName_(currentMediumName) {
+        currentMediumMask = nullptr;
+        currentMediumName = nullptr;
+    }
+    ~ProcessMaskScope() {
+        currentMediumMask = savedMask_;
+        currentMediumName = savedName_;
+    }
+    ProcessMaskScope(const ProcessMaskScope&) = delete;
+    ProcessMaskScope& operator=(const ProcessMaskScope&) = delete;
+
+private:
+    const int* savedMask_;
+    const char* savedName_;
 };
 
 // The function name a message shows: the exported function the caller

@@ -55,6 +55,9 @@ const char* instanceOf(const CallbackFunctions* callbacks) { return callbacks ? 
 // and the reason.
 void reportModelRefusal(const CallbackFunctions* callbacks, const char* functionName, const char* mediumName,
                         const std::string& reason) {
+    // A medium that was not built has no debug mask of its own: its
+    // VERBOSELEVEL= does not hide why.
+    ProcessMaskScope processMask;
     const std::string shown = mediumName ? mediumName : "(null)";
     const std::string because = asSentence(reason);
     if (!mediumName)

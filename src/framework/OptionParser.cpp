@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "framework/StringUtils.h"
 
@@ -412,6 +413,10 @@ std::string vetOptions(const CallbackFunctions* callbacks, const char* functionN
         ++count;
         if (verdict.kind == Verdict::NumberWithText) {
             keep(verdict.item);
+            // What is said about VERBOSELEVEL= is not hidden by the level it
+            // sets ("0x5" is 0).
+            std::optional<Vedur::ProcessMaskScope> processMask;
+            if (key == "VERBOSELEVEL") processMask.emplace();
             terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
                                   "The option \"%s\" of %s takes %s; the text after the number is ignored.\n",
                                   item.c_str(), mediumName.c_str(), verdict.accepted.c_str());

@@ -79,6 +79,9 @@ void reportRefusal(const CallbackFunctions* callbacks, const char* format, ...) 
 }
 
 void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name, std::string reason = "") {
+    // A medium that was not built has no debug mask of its own: its
+    // VERBOSELEVEL= does not hide why.
+    ProcessMaskScope processMask;
     reason = asSentence(reason);
     if (reason.empty())
         reportRefusal(callbacks, "The medium \"%s\" could not be instantiated. No result is computed.\n",
@@ -86,6 +89,28 @@ void reportNotInstantiated(const CallbackFunctions* callbacks, const char* name,
     else
         reportRefusal(callbacks, "The medium \"%s\" could not be instantiated: %s No result is computed.\n",
                       shownName(name).c_str(), reason.c_str());
+}
+
+// Why no solver class takes a name about which their tests said nothing:
+// the library word no VLE medium has, the table command not known, or the
+// medium not known in its library.
+std::string unknownNameReason(const std::vector<std::string>& library, const std::vector<std::string>& medium) {
+    static const char* const vleLibraries[] = {"VEDUR", "VOVODEZO", "VDIWA", "VDIWA2006", "RUVEZOV", "REFPROP",
+                                               "INTERPOLATION"};
+    for (const std::string& l : library)
+        if (std::find(std::begin(vleLibraries), std::end(vleLibraries), l) == std::end(vleLibraries))
+            return "the library word " + l +
+                   " names no VLE media (these are VEDUR, VOVODEZO, VDIWA, VDIWA2006, RUVEZOV, REFPROP and "
+                   "INTERPOLATION)";
+    if (library.size() == 1 && library[0] == "INTERPOLATION")
+        return "the table command " + medium[0] +
+               " is not known (INTERPOLATION takes CREATESPLINE, LOADSPLINE, CREATELINEAR, LOADLINEAR, "
+               "CREATEBICUBICSPLINE and LOADBICUBICSPLINE)";
+    std::string names;
+    for (size_t i = 0; i < library.size() && i < medium.size(); ++i)
+        names += (i ? "|" : "") + library[i] + "." + medium[i];
+    return library.size() > 1 ? "no VLE model takes the components " + names + " together"
+                              : "no VLE medium of the name " + names + " is known";
 }
 
 // The reference handed out for a registered solver; none, after a message
@@ -343,7 +368,8 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         }
     }
     if (!chosen || !chosen->construct) {
-        const std::string reason = collected.reason();
+        std::string reason = collected.reason();
+        if (reason.empty()) reason = unknownNameReason(library, medium);
         collected.releaseAsLog();
         reportNotInstantiated(callbacks, name, reason);
         return SolverRef();

@@ -25,6 +25,11 @@ extern int Globals_visibleHelmholtzVLEFluidNamesLength;
 
 namespace Vedur {
 
+// The refusal of a temperature above ten times an equation's highest one
+// (T, then the highest temperature): no state is sought there.
+inline constexpr const char* kFarAboveRange =
+    "Temperature T=%g is above ten times the highest temperature Tmax=%g of the equation; no state is computed.";
+
 class HelmholtzSolver : public FluidSolver {
 public:
     HelmholtzSolver(std::string mediumName, std::string libraryName, std::string options, int nc,

@@ -324,8 +324,14 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
     const bool unsetStart = isUnset(*d);
     double lo, hi, start = *d;
     if (T >= table.CricondenthermState.T) {
-        if (T > 10 * Tmax && report)
-            r->error_Class("HelmholtzSolver::rho", "Temperature T=%g above Tmax=%g", T, 10 * Tmax);
+        // Far above the equation's temperatures no state is sought (as for
+        // (T, q)); between its highest and ten times that it is extrapolated
+        // with the range warning.
+        if (T > 10 * Tmax) {
+            if (report) r->error_Class("HelmholtzSolver::rho", kFarAboveRange, T, Tmax);
+            *d = -1;
+            return;
+        }
         lo = dVapourMin;
         hi = rhoMax;
         if (unsetStart) start = table.CricondenthermState.d;
@@ -881,14 +887,15 @@ void HelmholtzSolver::compute1PProperties_dTxi(double d, double T, const double*
         bad = true;
     }
     // The temperature range of the (p, T) states holds here too: refused
-    // below half the equation's lowest temperature, reported above ten
-    // times its highest.
+    // below half the equation's lowest temperature and above ten times its
+    // highest.
     const EquationOfStateCoefficients& set = *coefficients().SelectedEOS;
     if (!bad && T < 0.5 * set.TemperatureMin) {
         r->error_Class(tag, "Temperature T=%g below minimum Tmin=%g", T, 0.5 * set.TemperatureMin);
         bad = true;
     } else if (!bad && T > 10 * set.TemperatureMax) {
-        r->error_Class(tag, "Temperature T=%g above Tmax=%g", T, 10 * set.TemperatureMax);
+        r->error_Class(tag, kFarAboveRange, T, set.TemperatureMax);
+        bad = true;
     }
     if (bad) {
         invalidateStateValues(r);

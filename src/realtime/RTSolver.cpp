@@ -81,10 +81,10 @@ double speedOfSound(RTRefrigerantProperties* r, double w2) {
         r->speedOfSoundFloored = true;
         const bool inRange = r->p >= rtLowestPressure(rt) && r->p <= rtHighestPressure(rt) &&
                              r->h >= rtLowestEnthalpy(rt, r->p) && r->h <= rt->generalData->h_max;
-        const char* instance = r->functions.instanceName ? r->functions.instanceName : "";
-        twarn_c("RTSolver (%.256s, mediumPointerID=%d): The fit gives no speed of sound at p = %g Pa, h = %g J/kg "
-                "(%s); it is set to 1e-5 m/s there (reported once).\n",
-                instance, r->uniqueID(), r->p, r->h, inRange ? "inside the fitted range" : "beyond the fitted range");
+        // (The call's message names the exported function and the object.)
+        twarn_c("The fit gives no speed of sound at p = %g Pa, h = %g J/kg (%s); it is set to 1e-5 m/s there "
+                "(reported once).\n",
+                r->p, r->h, inRange ? "inside the fitted range" : "beyond the fitted range");
     }
     return 1e-5;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,102 @@ TEST(InputContract, VerboseLevelStaysWithItsMedium) {
     EXPECT_EQ(Gb_get_debug_level(~0), 11);
     // A medium that asks for more than the process gives gets it: log lines.
     Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// A call the mask silences leaves nothing behind: the next call's message
+// names that call's own inputs, whichever kind of call it is.
+TEST(InputContract, ASilencedCallLeavesNoInputsForTheNextCall) {
+    MessageCapture capture;
+    void* quiet = Vedur_VLEFluid_createExternalObject("R134A(VERBOSELEVEL=0)", 7, nullptr, 1, "quiet");
+    ASSERT_NE(quiet, nullptr);
+    struct Next {
+        const char* what;
+        std::function<double()> call;
+        const char* ownInputs;
+    } next[] = {
+        {"VLE by name", [] { return Vedur_VLEFluidFunctions_density_pTxi(1e5, 100, nullptr, "WATER", 1); }, "100"},
+        {"gas by name", [] { return Vedur_GasFunctions_density_pTxi(1e5, -5, nullptr, "MOISTAIR", 1, 0); }, "-5"},
+        {"liquid by name", [] { return Vedur_LiquidFunctions_density_Txi(-5, nullptr, "THERMINOL66", 1); }, "-5"},
+        {"VLE on the quiet object's neighbour",
+         [] {
+             void* loud = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "loud");
+             const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, -5, nullptr, loud);
+             Vedur_VLEFluid_destroyExternalObject(loud);
+             return d;
+         },
+         "-5"},
+    };
+    for (const Next& n : next) {
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(1e5, 1e9, nullptr, quiet), -1);
+        EXPECT_TRUE(capture.texts().empty()) << allTexts(capture);
+        EXPECT_EQ(n.call(), -1) << n.what;
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u) << n.what << ": " << allTexts(capture);
+        EXPECT_EQ(texts[0].find("h = 1000000000"), std::string::npos) << n.what << ": " << texts[0];
+        EXPECT_NE(texts[0].find(n.ownInputs), std::string::npos) << n.what << ": " << texts[0];
+    }
+    Vedur_VLEFluid_destroyExternalObject(quiet);
+}
+
+// Above the equation's highest temperature the state is extrapolated with
+// one warning (no error) up to ten times that temperature; beyond, the call
+// is refused: -1 and one message, the refusal alone.
+TEST(InputContract, FarAboveTheRangeRefusedWithinTheBandExtrapolated) {
+    MessageCapture capture;
+    struct Row {
+        double T;
+        bool refused;
+    } rows[] = {{1000, false}, {4000, false}, {1e5, true}, {1e300, true}};
+    for (const Row& row : rows) {
+        void* o = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "hot");
+        ASSERT_NE(o, nullptr);
+        capture.clear();
+        const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, row.T, nullptr, o);
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u) << row.T << ": " << allTexts(capture);
+        if (row.refused) {
+            EXPECT_EQ(h, -1) << row.T;
+            EXPECT_EQ(texts[0].rfind("Vedur-Error(hot, ", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
+            EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        } else {
+            EXPECT_GT(h, 4e5) << row.T;
+            EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// A medium that was not built has no debug mask of its own: its refusal is
+// sent whatever VERBOSELEVEL= its name gives, and says why.
+TEST(InputContract, ARefusedCreationSaysWhyWhateverItsVerboseLevel) {
+    MessageCapture capture;
+    struct Row {
+        int kind;  // 0 VLE, 1 gas, 2 liquid
+        const char* name;
+        const char* why;
+    } rows[] = {
+        {0, "NOSUCH.THING(VERBOSELEVEL=0)", "the library word NOSUCH names no VLE media"},
+        {0, "RERUDEDER.WATER(VERBOSELEVEL= 0)", "the library word RERUDEDER names no VLE media"},
+        {0, "RERUDEDER.WATER", "the library word RERUDEDER names no VLE media"},
+        {0, "INTERPOLATION.CREATEBICUBIC(P=[1E5:1E6:3],H=[2E5:4E5:3],MEDIUMNAME=VEDUR.R134A)",
+         "the table command CREATEBICUBIC is not known"},
+        {0, "VEDUR.NOSUCHFLUID(VERBOSELEVEL=0)", "VEDUR.NOSUCHFLUID"},
+        {1, "NOSUCH.GAS(VERBOSELEVEL=0)", "could not be instantiated"},
+        {2, "NOSUCH.LIQUID(VERBOSELEVEL=0)", "could not be instantiated"},
+    };
+    for (const Row& row : rows) {
+        capture.clear();
+        void* o = row.kind == 0   ? Vedur_VLEFluid_createExternalObject(row.name, 7, nullptr, 1, "c")
+                  : row.kind == 1 ? Vedur_Gas_createExternalObject(row.name, 7, nullptr, 1, 0, "c")
+                                  : Vedur_Liquid_createExternalObject(row.name, 7, nullptr, 1, "c");
+        EXPECT_EQ(o, nullptr) << row.name;
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u) << row.name << ": " << allTexts(capture);
+        EXPECT_NE(texts[0].find(row.why), std::string::npos) << texts[0];
+    }
 }
 
 // ---------------------------------------------------------------- range rule

@@ -258,7 +258,8 @@ TEST_F(Registry, ErrorsAndTheirMessages) {
     capture.clear();
     EXPECT_FALSE(get("UNKNOWNFLUID"));
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"Vedur-Error(SolverMap::getFluidSolver): The medium "
-                                                        "\"UNKNOWNFLUID\" could not be instantiated. No result is "
+                                                        "\"UNKNOWNFLUID\" could not be instantiated: no VLE medium of "
+                                                        "the name VEDUR.UNKNOWNFLUID is known. No result is "
                                                         "computed.\n"});
     EXPECT_FALSE(hasKey("VEDUR.UNKNOWNFLUID(),110"));
     // Component counts outside 1..128 and a null composition for nc > 1.

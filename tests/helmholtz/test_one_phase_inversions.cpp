@@ -269,6 +269,8 @@ const InvalidCall kInvalidCalls[] = {
     {"d above the limit", VEDUR_TWO(pressure_dTxi), 1e6, 300, "above the limit rho_max="},
     {"T below the range in (d, T) as in (p, T)", VEDUR_TWO(pressure_dTxi), 1000, 100, "T=100 below minimum Tmin="},
     {"T below the range in (p, T)", VEDUR_TWO(density_pTxi), 1e5, 100, "T=100 below minimum Tmin="},
+    {"T far above the range in (p, T)", VEDUR_TWO(specificEnthalpy_pTxi), 1e6, 1e5, "T=100000 is above ten times"},
+    {"T far above the range in (d, T)", VEDUR_TWO(pressure_dTxi), 10, 1e5, "T=100000 is above ten times"},
     {"d infinite", VEDUR_TWO(pressure_dTxi), kInf, 300, "The input d = inf is not possible"},
     {"T <= 0 in (p, T)", VEDUR_TWO(density_pTxi), 1e5, -1, "The input T = -1 is not possible"},
     {"T NaN in (p, T)", VEDUR_TWO(specificEnthalpy_pTxi), 1e5, kNaN, "The input T = nan is not possible"},

@@ -89,7 +89,9 @@ TEST_F(UserFluidFiles, ExportedFluidReadsBackWithTheSameProperties) {
     // The name list was built before the file existed: not visible yet.
     int nc = 0;
     EXPECT_EQ(Vedur_VLEFluid_isValid("VEDUR.USER_R134A", &nc), 0);
-    EXPECT_EQ(capture.count("The medium \"VEDUR.USER_R134A\" could not be instantiated. No result is computed.\n"), 1);
+    EXPECT_EQ(capture.count("The medium \"VEDUR.USER_R134A\" could not be instantiated: no VLE medium of the name "
+                            "VEDUR.USER_R134A is known. No result is computed.\n"),
+              1);
     capture.clear();
     reload();
     FluidObject builtIn("VEDUR.R134A", 7), user("VEDUR.USER_R134A", 7);

@@ -1173,7 +1173,7 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
         }
     ASSERT_EQ(floored.size(), 3u);
     for (int object = 0; object < 2; ++object) {
-        void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, nullptr);
+        void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, "plant.rt");
         ASSERT_NE(o, nullptr);
         capture.clear();
         // Each state twice: the first call at a floored state and every later
@@ -1188,6 +1188,23 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
             }
         EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
         for (const auto& m : capture.messages()) EXPECT_EQ(m.kind, 0) << m.text;  // a message, no error
+        // It reads as every message: the exported function and the object,
+        // once, no internal name.
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("Vedur-Warning: Vedur_VLEFluid_additionalProperties_phxi (plant.rt, ", 0), 0u)
+            << texts[0];
+        EXPECT_EQ(texts[0].find("plant.rt", 60), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[0].find("RTSolver"), std::string::npos) << texts[0];
+        // A call by name while the object exists names no instance.
+        capture.clear();
+        for (const auto& state : floored)
+            EXPECT_EQ(Vedur_VLEFluidFunctions_speedOfSound_phxi(state.first, state.second, nullptr, "RUVEZOV.CO2", 1),
+                      1e-5);
+        for (const std::string& t : capture.texts()) {
+            EXPECT_EQ(t.rfind("Vedur-Warning: Vedur_VLEFluidFunctions_speedOfSound_phxi: The fit gives", 0), 0u) << t;
+            EXPECT_EQ(t.find("plant.rt"), std::string::npos) << t;
+        }
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }

@@ -27,7 +27,8 @@ void useSourceData() {
 
 // The debug mask of VERBOSELEVEL= is applied whatever the blanks and quotes
 // around it; a value that is no whole number from 0 to 15 is reported once
-// and ignored (the refused call after it is reported).
+// and ignored (the refused call after it is reported); a number followed by
+// other text is taken, the text reported whatever level the number sets.
 TEST(CheckedOptions, VerboseLevelIsReadAlikeOnVleAndLiquidMedia) {
     struct Row {
         const char* options;
@@ -36,8 +37,11 @@ TEST(CheckedOptions, VerboseLevelIsReadAlikeOnVleAndLiquidMedia) {
     };
     const Row rows[] = {
         {"VERBOSELEVEL= 0", true, 0},  {"VERBOSELEVEL=0 ", true, 0},    {"VERBOSELEVEL =0", true, 0},
-        {"VERBOSELEVEL=\"0\"", true, 0}, {"VERBOSELEVEL=0x0", true, 0}, {"VERBOSELEVEL=1e300", false, 1},
-        {"VERBOSELEVEL=3.5", false, 1},  {"VERBOSELEVEL=2e0", false, 0},
+        {"VERBOSELEVEL=\"0\"", true, 0}, {"VERBOSELEVEL=1e300", false, 1}, {"VERBOSELEVEL=3.5", false, 1},
+        {"VERBOSELEVEL=2e0", false, 0},
+        // The number is read and the rest reported, also where the number
+        // silences the medium.
+        {"VERBOSELEVEL=0x0", true, 1},  {"VERBOSELEVEL=0x5", true, 1},   {"VERBOSELEVEL=0x15", true, 1},
     };
     for (const Row& row : rows)
         for (int liquid = 0; liquid < 2; ++liquid) {

@@ -151,7 +151,8 @@ TEST_F(VleObjects, CreationWithOwnFunctions) {
     ASSERT_EQ(levelTexts.size(), 1u);
     EXPECT_EQ(levelTexts[0].first,
               "Vedur-Error(plant.hx, Vedur_VLEFluid_createExternalObject_errorInterface): The medium \"NOTAMEDIUM\" "
-              "could not be instantiated. No result is computed.\n");
+              "could not be instantiated: no VLE medium of the name VEDUR.NOTAMEDIUM is known. No result is "
+              "computed.\n");
     EXPECT_EQ(Gb_getDymosimErrorLevWrapper(), nullptr);
     // The message function became the global message sink.
     terr_c("global");
