@@ -300,7 +300,9 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
     points.back().gasLike = vapourLiquidEnd(z, s);
     bool havePrevious = false;
     double step = 0.05;
+    bool jumped = false, jumpFailed = false;
     for (int k = 0; k < 4000; ++k) {
+        jumped = false;
         // (Some lines rise without end: the gas-gas immiscibility of a light
         // and a heavy component. They are traced up to 1 GPa.)
         if (X[n + 1] > std::log(1e9) || X[n] < std::log(10.0)) break;
@@ -332,8 +334,11 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
             if (!(norm > 0)) break;
             for (int i = 0; i < n + 2; ++i) dX[i] /= norm;
             double length = step;
-            if (nearCritical && X[spec] * sign < 0)
-                length = distance < kCriticalDistance ? 2 * std::fabs(X[spec]) : std::min(step, 0.5 * std::fabs(X[spec]));
+            jumped = nearCritical && X[spec] * sign < 0 && distance < kCriticalDistance && !jumpFailed;
+            if (jumped)
+                length = 2 * std::fabs(X[spec]);
+            else if (nearCritical && X[spec] * sign < 0)
+                length = std::min(step, 0.5 * std::fabs(X[spec]));
             target = X[spec] + sign * length;
         }
         const double delta = std::fabs(target - X[spec]);
@@ -343,6 +348,12 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
         // A corrected point far from the last one has left the line.
         const bool near = std::fabs(Y[n] - X[n]) < 0.1 && std::fabs(Y[n + 1] - X[n + 1]) < 0.3;
         if (!corrected || distanceOf(Y, n) < 1e-7 || !near) {
+            // A failed jump across the critical point (its secant from a
+            // point too far away) is followed by steps towards it.
+            if (jumped) {
+                jumpFailed = true;
+                continue;
+            }
             step *= 0.5;
             if (step < 1e-8) break;
             continue;
@@ -350,6 +361,7 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
         std::copy(X, X + n + 2, previous);
         std::copy(Y, Y + n + 2, X);
         havePrevious = true;
+        jumpFailed = false;
         // Beyond the critical point the feed is the other phase: its root follows.
         feedLiquid = s.bubble;
         points.push_back({});

@@ -12,6 +12,7 @@
 // - A bubble point where the feed had split already, a bubble point the flash
 //   finds but the member did not (methane-decane).
 // - (p, h) and (p, s) states the saturation block did not lead to.
+// - An envelope trace that stopped next to its critical point (methane-decane).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +36,7 @@ const char* const kSulfide = "VDIWA2006.HYDROGEN SULFIDE(EOS=SRK)|VDIWA2006.METH
 const char* const kNitrogenEthane = "VDIWA2006.NITROGEN(EOS=SRK)|VDIWA2006.ETHANE";
 const char* const kArgon = "VDIWA2006.CARBON DIOXIDE|VDIWA2006.ARGON";
 const char* const kDecane = "VDIWA2006.METHANE|VDIWA2006.DECANE";
+const char* const kDecaneSrk = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
 
 // The reference's end of the two-phase range at p between Tlow and Thigh
 // (the one of the given side next to Thigh); -1 when none.
@@ -165,7 +167,7 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
         // its upper end at 426.61 K, where the split is so slight that the
         // stability test 1e-6 K inside the range did not see it: the lower
         // end was missing.
-        const char* const name = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
+        const char* const name = kDecaneSrk;
         const Medium srk(name);
         const std::vector<double> xi = {0.47395869969854371};
         const std::vector<double> z = srk.moles(srk.full(xi));
@@ -185,7 +187,7 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
 // and is the same whatever came before.
 TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
     MessageCapture capture;
-    const char* const name = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
+    const char* const name = kDecaneSrk;
     const Medium m(name);
     const std::vector<double> xi = {0.69155577100998344};
     const std::vector<double> z = m.moles(m.full(xi));
@@ -213,6 +215,49 @@ TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
         Vedur_VLEFluid_destroyExternalObject(fresh);
         Vedur_VLEFluid_destroyExternalObject(after);
     }
+}
+
+// An envelope whose trace lands 0.0018 in ln K from its critical point
+// (methane-decane, Soave-Redlich-Kwong, 506.85 K, 22.54 MPa): the jump across
+// it failed and the trace stopped there, taking the critical point for the
+// top; the vapour-liquid range goes on above it to about 31 MPa (the
+// reference splits the feed at 29.28 MPa and 400 K into a gas-like and a
+// liquid phase). The top lies above that, the upper end just above the
+// critical point is the reference's, and above the top the reference has no
+// vapour-liquid range.
+TEST(CubicPhaseRules, EnvelopeGoesOnThroughACriticalPointNextToATraceStep) {
+    MessageCapture capture;
+    const char* const name = kDecaneSrk;
+    const Medium m(name);
+    const std::vector<double> xi = {0.29332937355534411};
+    const std::vector<double> z = m.moles(m.full(xi));
+    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), 2, "fresh");
+    const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), o);
+    const double Ttop = Vedur_VLEFluidObjectFunctions_cricondenbarTemperature_xi(xi.data(), o);
+    std::vector<double> x, y;
+    double beta = 0;
+    ASSERT_TRUE(m.scanner->split(400, 29.28e6, z.data(), x, y, beta));
+    const auto massDensity = [&](double T, double pp, const double* w) {
+        return m.scanner->density(T, pp, w) * m.molarMass(w);
+    };
+    const bool xLighter = massDensity(400, 29.28e6, x.data()) < massDensity(400, 29.28e6, y.data());
+    EXPECT_TRUE(m.scanner->gasLike(400, 29.28e6, xLighter ? x.data() : y.data()));
+    EXPECT_GT(top, 29.28e6);
+    const double p = 22.97e6;
+    Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi.data(), o);
+    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+    EXPECT_TRUE(r->dewFound);
+    EXPECT_FALSE(r->aboveEnvelope);
+    EXPECT_NEAR(r->T_dew, referenceEnd(m, z, p, 480, 520, false), 1e-6 * r->T_dew);
+    for (const stability_scan::End& e : m.scanner->ends(1.02 * top, z.data(), 0.7 * Ttop, 560, 0.01))
+        if (!e.lower) {
+            const double T = e.T * (1 - 1e-7);
+            const std::vector<double> w = m.scanner->minimum(T, 1.02 * top, z.data()).w;
+            const bool zLighter = massDensity(T, 1.02 * top, z.data()) < massDensity(T, 1.02 * top, w.data());
+            EXPECT_FALSE(m.scanner->gasLike(T, 1.02 * top, zLighter ? z.data() : w.data())) << e.T;
+        }
+    EXPECT_EQ(capture.count("calculation failed"), 0);
+    Vedur_VLEFluid_destroyExternalObject(o);
 }
 
 // Saturation searches on one carbon dioxide-ethane object.
