@@ -41,6 +41,9 @@ constexpr double kCriticalDistance = 5e-3;
 // Relative density difference of the phases below which a point counts as
 // the critical point itself.
 constexpr double kNearCritical = 1e-3;
+// Trace step below which a point where the lighter phase changes between
+// gas-like and dense is taken.
+constexpr double kGasLikeStep = 0.005;
 
 double distanceOf(const double* X, int n) {
     double d = 0;
@@ -356,6 +359,14 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
             }
             step *= 0.5;
             if (step < 1e-8) break;
+            continue;
+        }
+        // Where the lighter phase stops (or starts) being gas-like the step
+        // is shortened, so that the end of the vapour-liquid part is
+        // bisected along a short chord (from a long one, its corrections
+        // next to a critical point failed and the part ended a step early).
+        if (vapourLiquidEnd(z, s) != points.back().gasLike && step > kGasLikeStep) {
+            step *= 0.5;
             continue;
         }
         std::copy(X, X + n + 2, previous);

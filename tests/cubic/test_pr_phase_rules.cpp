@@ -12,7 +12,7 @@
 // - A bubble point where the feed had split already, a bubble point the flash
 //   finds but the member did not (methane-decane).
 // - (p, h) and (p, s) states the saturation block did not lead to.
-// - An envelope trace that stopped next to its critical point (methane-decane).
+// - Envelope traces that stopped at or just beyond their critical point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -217,47 +217,57 @@ TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
     }
 }
 
-// An envelope whose trace lands 0.0018 in ln K from its critical point
-// (methane-decane, Soave-Redlich-Kwong, 506.85 K, 22.54 MPa): the jump across
-// it failed and the trace stopped there, taking the critical point for the
-// top; the vapour-liquid range goes on above it to about 31 MPa (the
-// reference splits the feed at 29.28 MPa and 400 K into a gas-like and a
-// liquid phase). The top lies above that, the upper end just above the
-// critical point is the reference's, and above the top the reference has no
-// vapour-liquid range.
-TEST(CubicPhaseRules, EnvelopeGoesOnThroughACriticalPointNextToATraceStep) {
+// Envelopes that ended at their critical point or a step after it, taking
+// that for the top:
+// - methane-decane (Soave-Redlich-Kwong): the trace landed 0.0018 in ln K
+//   from the critical point (506.85 K, 22.54 MPa), the jump across it failed
+//   and the trace stopped; the vapour-liquid range goes on to about 31 MPa.
+// - carbon dioxide-argon: the trace stepped from just beyond the critical
+//   point (236.17 K, 19.49 MPa) to 22.8 MPa, where the lighter phase is
+//   dense; the correction halfway failed, so the vapour-liquid part ended
+//   at 19.55 MPa, not where the lighter phase stops being gas-like (20.30
+//   MPa).
+// The top lies above a pressure where the reference splits the feed with a
+// gas-like lighter phase, the upper end just above the critical point is the
+// reference's, and above the top the reference has no vapour-liquid range.
+TEST(CubicPhaseRules, EnvelopeGoesOnBeyondItsCriticalPoint) {
     MessageCapture capture;
-    const char* const name = kDecaneSrk;
-    const Medium m(name);
-    const std::vector<double> xi = {0.29332937355534411};
-    const std::vector<double> z = m.moles(m.full(xi));
-    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), 2, "fresh");
-    const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), o);
-    const double Ttop = Vedur_VLEFluidObjectFunctions_cricondenbarTemperature_xi(xi.data(), o);
-    std::vector<double> x, y;
-    double beta = 0;
-    ASSERT_TRUE(m.scanner->split(400, 29.28e6, z.data(), x, y, beta));
-    const auto massDensity = [&](double T, double pp, const double* w) {
-        return m.scanner->density(T, pp, w) * m.molarMass(w);
+    struct Case {
+        const char* name;
+        double xi, pSplit, TSplit, pEnd, Tlow, Thigh;
     };
-    const bool xLighter = massDensity(400, 29.28e6, x.data()) < massDensity(400, 29.28e6, y.data());
-    EXPECT_TRUE(m.scanner->gasLike(400, 29.28e6, xLighter ? x.data() : y.data()));
-    EXPECT_GT(top, 29.28e6);
-    const double p = 22.97e6;
-    Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi.data(), o);
-    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
-    EXPECT_TRUE(r->dewFound);
-    EXPECT_FALSE(r->aboveEnvelope);
-    EXPECT_NEAR(r->T_dew, referenceEnd(m, z, p, 480, 520, false), 1e-6 * r->T_dew);
-    for (const stability_scan::End& e : m.scanner->ends(1.02 * top, z.data(), 0.7 * Ttop, 560, 0.01))
-        if (!e.lower) {
-            const double T = e.T * (1 - 1e-7);
-            const std::vector<double> w = m.scanner->minimum(T, 1.02 * top, z.data()).w;
-            const bool zLighter = massDensity(T, 1.02 * top, z.data()) < massDensity(T, 1.02 * top, w.data());
-            EXPECT_FALSE(m.scanner->gasLike(T, 1.02 * top, zLighter ? z.data() : w.data())) << e.T;
-        }
+    for (const Case& c : {Case{kDecaneSrk, 0.29332937355534411, 29.28e6, 400, 22.97e6, 480, 520},
+                          Case{kArgon, 0.49610113834984237, 20.25e6, 231, 19.9e6, 230, 240}}) {
+        SCOPED_TRACE(c.name);
+        const Medium m(c.name);
+        const std::vector<double> xi = {c.xi};
+        const std::vector<double> z = m.moles(m.full(xi));
+        void* o = Vedur_VLEFluid_createExternalObject(c.name, 0, xi.data(), 2, "fresh");
+        const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), o);
+        const double Ttop = Vedur_VLEFluidObjectFunctions_cricondenbarTemperature_xi(xi.data(), o);
+        const auto lighterGasLike = [&](double T, double p, const double* x, const double* y) {
+            const bool xLighter = m.scanner->density(T, p, x) * m.molarMass(x) < m.scanner->density(T, p, y) * m.molarMass(y);
+            return m.scanner->gasLike(T, p, xLighter ? x : y);
+        };
+        std::vector<double> x, y;
+        double beta = 0;
+        ASSERT_TRUE(m.scanner->split(c.TSplit, c.pSplit, z.data(), x, y, beta));
+        EXPECT_TRUE(lighterGasLike(c.TSplit, c.pSplit, x.data(), y.data()));
+        EXPECT_GT(top, c.pSplit);
+        Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(c.pEnd, xi.data(), o);
+        const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+        EXPECT_TRUE(r->dewFound);
+        EXPECT_FALSE(r->aboveEnvelope);
+        EXPECT_NEAR(r->T_dew, referenceEnd(m, z, c.pEnd, c.Tlow, c.Thigh, false), 1e-6 * r->T_dew);
+        for (const stability_scan::End& e : m.scanner->ends(1.02 * top, z.data(), 0.7 * Ttop, 1.1 * c.Thigh, 0.01))
+            if (!e.lower) {
+                const double T = e.T * (1 - 1e-7);
+                const std::vector<double> w = m.scanner->minimum(T, 1.02 * top, z.data()).w;
+                EXPECT_FALSE(lighterGasLike(T, 1.02 * top, z.data(), w.data())) << e.T;
+            }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
     EXPECT_EQ(capture.count("calculation failed"), 0);
-    Vedur_VLEFluid_destroyExternalObject(o);
 }
 
 // Saturation searches on one carbon dioxide-ethane object.
