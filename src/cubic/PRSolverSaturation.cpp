@@ -739,9 +739,13 @@ bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const dou
     double w[N], other[N];
     std::copy(trial, trial + n, w);
     // Newton from the phase that splits off: the end where its
-    // tangent-plane distance comes back to 0, on this side of T.
+    // tangent-plane distance comes back to 0, on this side of T, up to 1e-4
+    // of T beyond Tfar (where the distance grows slowly from the end, the
+    // stability test sees no split over the last mK of the range:
+    // methane-decane at 4.87 MPa, -1e-8 at 3 mK above its lower end).
     const auto accept = [&](const SaturationPoint& s, double Tfar) {
-        const double lo = std::min(T, Tfar), hi = std::max(T, Tfar);
+        const double lo = std::min(T, Tfar) * (Tfar < T ? 1 - 1e-4 : 1);
+        const double hi = std::max(T, Tfar) * (Tfar > T ? 1 + 1e-4 : 1);
         if (!(s.T >= lo * (1 - 1e-9) && s.T <= hi * (1 + 1e-9))) return false;
         double unused[N];
         return endTest(side, p, z, s, false, unused) == 1;

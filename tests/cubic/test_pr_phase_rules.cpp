@@ -176,6 +176,19 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
         const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
         EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 285, 290, true), 1e-5);
         EXPECT_EQ(capture.count("calculation failed"), 0);
+        {
+            // At 4.87 MPa the split grows so slowly from the lower end (166.927
+            // K, phases 408 and 403 kg/m3) that the stability test sees none
+            // 3 mK above it; the end found from there was refused as lying
+            // outside the bracket, and the lower end was missing.
+            const std::vector<double> xi = {0.68964394982262256};
+            const std::vector<double> z = srk.moles(srk.full(xi));
+            const double p = 4865770.135584;
+            capture.clear();
+            const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
+            EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 160, 170, true), 1e-6 * Tb);
+            EXPECT_EQ(capture.count("calculation failed"), 0);
+        }
     }
 }
 
