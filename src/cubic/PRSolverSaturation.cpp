@@ -41,6 +41,9 @@ constexpr double kCriticalDistance = 5e-3;
 // Relative density difference of the phases below which a point counts as
 // the critical point itself.
 constexpr double kNearCritical = 1e-3;
+// Trace step below which a point where the lighter phase changes between
+// gas-like and dense is taken.
+constexpr double kGasLikeStep = 0.005;
 
 double distanceOf(const double* X, int n) {
     double d = 0;
@@ -300,7 +303,9 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
     points.back().gasLike = vapourLiquidEnd(z, s);
     bool havePrevious = false;
     double step = 0.05;
+    bool jumped = false, jumpFailed = false;
     for (int k = 0; k < 4000; ++k) {
+        jumped = false;
         // (Some lines rise without end: the gas-gas immiscibility of a light
         // and a heavy component. They are traced up to 1 GPa.)
         if (X[n + 1] > std::log(1e9) || X[n] < std::log(10.0)) break;
@@ -332,8 +337,11 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
             if (!(norm > 0)) break;
             for (int i = 0; i < n + 2; ++i) dX[i] /= norm;
             double length = step;
-            if (nearCritical && X[spec] * sign < 0)
-                length = distance < kCriticalDistance ? 2 * std::fabs(X[spec]) : std::min(step, 0.5 * std::fabs(X[spec]));
+            jumped = nearCritical && X[spec] * sign < 0 && distance < kCriticalDistance && !jumpFailed;
+            if (jumped)
+                length = 2 * std::fabs(X[spec]);
+            else if (nearCritical && X[spec] * sign < 0)
+                length = std::min(step, 0.5 * std::fabs(X[spec]));
             target = X[spec] + sign * length;
         }
         const double delta = std::fabs(target - X[spec]);
@@ -343,13 +351,28 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
         // A corrected point far from the last one has left the line.
         const bool near = std::fabs(Y[n] - X[n]) < 0.1 && std::fabs(Y[n + 1] - X[n + 1]) < 0.3;
         if (!corrected || distanceOf(Y, n) < 1e-7 || !near) {
+            // A failed jump across the critical point (its secant from a
+            // point too far away) is followed by steps towards it.
+            if (jumped) {
+                jumpFailed = true;
+                continue;
+            }
             step *= 0.5;
             if (step < 1e-8) break;
+            continue;
+        }
+        // Where the lighter phase stops (or starts) being gas-like the step
+        // is shortened, so that the end of the vapour-liquid part is
+        // bisected along a short chord (from a long one, its corrections
+        // next to a critical point failed and the part ended a step early).
+        if (vapourLiquidEnd(z, s) != points.back().gasLike && step > kGasLikeStep) {
+            step *= 0.5;
             continue;
         }
         std::copy(X, X + n + 2, previous);
         std::copy(Y, Y + n + 2, X);
         havePrevious = true;
+        jumpFailed = false;
         // Beyond the critical point the feed is the other phase: its root follows.
         feedLiquid = s.bubble;
         points.push_back({});
@@ -716,9 +739,13 @@ bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const dou
     double w[N], other[N];
     std::copy(trial, trial + n, w);
     // Newton from the phase that splits off: the end where its
-    // tangent-plane distance comes back to 0, on this side of T.
+    // tangent-plane distance comes back to 0, on this side of T, up to 1e-4
+    // of T beyond Tfar (where the distance grows slowly from the end, the
+    // stability test sees no split over the last mK of the range:
+    // methane-decane at 4.87 MPa, -1e-8 at 3 mK above its lower end).
     const auto accept = [&](const SaturationPoint& s, double Tfar) {
-        const double lo = std::min(T, Tfar), hi = std::max(T, Tfar);
+        const double lo = std::min(T, Tfar) * (Tfar < T ? 1 - 1e-4 : 1);
+        const double hi = std::max(T, Tfar) * (Tfar > T ? 1 + 1e-4 : 1);
         if (!(s.T >= lo * (1 - 1e-9) && s.T <= hi * (1 + 1e-9))) return false;
         double unused[N];
         return endTest(side, p, z, s, false, unused) == 1;

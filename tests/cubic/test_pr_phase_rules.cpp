@@ -12,6 +12,7 @@
 // - A bubble point where the feed had split already, a bubble point the flash
 //   finds but the member did not (methane-decane).
 // - (p, h) and (p, s) states the saturation block did not lead to.
+// - Envelope traces that stopped at or just beyond their critical point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +36,7 @@ const char* const kSulfide = "VDIWA2006.HYDROGEN SULFIDE(EOS=SRK)|VDIWA2006.METH
 const char* const kNitrogenEthane = "VDIWA2006.NITROGEN(EOS=SRK)|VDIWA2006.ETHANE";
 const char* const kArgon = "VDIWA2006.CARBON DIOXIDE|VDIWA2006.ARGON";
 const char* const kDecane = "VDIWA2006.METHANE|VDIWA2006.DECANE";
+const char* const kDecaneSrk = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
 
 // The reference's end of the two-phase range at p between Tlow and Thigh
 // (the one of the given side next to Thigh); -1 when none.
@@ -165,7 +167,7 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
         // its upper end at 426.61 K, where the split is so slight that the
         // stability test 1e-6 K inside the range did not see it: the lower
         // end was missing.
-        const char* const name = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
+        const char* const name = kDecaneSrk;
         const Medium srk(name);
         const std::vector<double> xi = {0.47395869969854371};
         const std::vector<double> z = srk.moles(srk.full(xi));
@@ -174,6 +176,19 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
         const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
         EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 285, 290, true), 1e-5);
         EXPECT_EQ(capture.count("calculation failed"), 0);
+        {
+            // At 4.87 MPa the split grows so slowly from the lower end (166.927
+            // K, phases 408 and 403 kg/m3) that the stability test sees none
+            // 3 mK above it; the end found from there was refused as lying
+            // outside the bracket, and the lower end was missing.
+            const std::vector<double> xi = {0.68964394982262256};
+            const std::vector<double> z = srk.moles(srk.full(xi));
+            const double p = 4865770.135584;
+            capture.clear();
+            const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
+            EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 160, 170, true), 1e-6 * Tb);
+            EXPECT_EQ(capture.count("calculation failed"), 0);
+        }
     }
 }
 
@@ -185,7 +200,7 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
 // and is the same whatever came before.
 TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
     MessageCapture capture;
-    const char* const name = "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.DECANE";
+    const char* const name = kDecaneSrk;
     const Medium m(name);
     const std::vector<double> xi = {0.69155577100998344};
     const std::vector<double> z = m.moles(m.full(xi));
@@ -213,6 +228,59 @@ TEST(CubicPhaseRules, SplitsNextToANearCriticalLowerEnd) {
         Vedur_VLEFluid_destroyExternalObject(fresh);
         Vedur_VLEFluid_destroyExternalObject(after);
     }
+}
+
+// Envelopes that ended at their critical point or a step after it, taking
+// that for the top:
+// - methane-decane (Soave-Redlich-Kwong): the trace landed 0.0018 in ln K
+//   from the critical point (506.85 K, 22.54 MPa), the jump across it failed
+//   and the trace stopped; the vapour-liquid range goes on to about 31 MPa.
+// - carbon dioxide-argon: the trace stepped from just beyond the critical
+//   point (236.17 K, 19.49 MPa) to 22.8 MPa, where the lighter phase is
+//   dense; the correction halfway failed, so the vapour-liquid part ended
+//   at 19.55 MPa, not where the lighter phase stops being gas-like (20.30
+//   MPa).
+// The top lies above a pressure where the reference splits the feed with a
+// gas-like lighter phase, the upper end just above the critical point is the
+// reference's, and above the top the reference has no vapour-liquid range.
+TEST(CubicPhaseRules, EnvelopeGoesOnBeyondItsCriticalPoint) {
+    MessageCapture capture;
+    struct Case {
+        const char* name;
+        double xi, pSplit, TSplit, pEnd, Tlow, Thigh;
+    };
+    for (const Case& c : {Case{kDecaneSrk, 0.29332937355534411, 29.28e6, 400, 22.97e6, 480, 520},
+                          Case{kArgon, 0.49610113834984237, 20.25e6, 231, 19.9e6, 230, 240}}) {
+        SCOPED_TRACE(c.name);
+        const Medium m(c.name);
+        const std::vector<double> xi = {c.xi};
+        const std::vector<double> z = m.moles(m.full(xi));
+        void* o = Vedur_VLEFluid_createExternalObject(c.name, 0, xi.data(), 2, "fresh");
+        const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), o);
+        const double Ttop = Vedur_VLEFluidObjectFunctions_cricondenbarTemperature_xi(xi.data(), o);
+        const auto lighterGasLike = [&](double T, double p, const double* x, const double* y) {
+            const bool xLighter = m.scanner->density(T, p, x) * m.molarMass(x) < m.scanner->density(T, p, y) * m.molarMass(y);
+            return m.scanner->gasLike(T, p, xLighter ? x : y);
+        };
+        std::vector<double> x, y;
+        double beta = 0;
+        ASSERT_TRUE(m.scanner->split(c.TSplit, c.pSplit, z.data(), x, y, beta));
+        EXPECT_TRUE(lighterGasLike(c.TSplit, c.pSplit, x.data(), y.data()));
+        EXPECT_GT(top, c.pSplit);
+        Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(c.pEnd, xi.data(), o);
+        const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+        EXPECT_TRUE(r->dewFound);
+        EXPECT_FALSE(r->aboveEnvelope);
+        EXPECT_NEAR(r->T_dew, referenceEnd(m, z, c.pEnd, c.Tlow, c.Thigh, false), 1e-6 * r->T_dew);
+        for (const stability_scan::End& e : m.scanner->ends(1.02 * top, z.data(), 0.7 * Ttop, 1.1 * c.Thigh, 0.01))
+            if (!e.lower) {
+                const double T = e.T * (1 - 1e-7);
+                const std::vector<double> w = m.scanner->minimum(T, 1.02 * top, z.data()).w;
+                EXPECT_FALSE(lighterGasLike(T, 1.02 * top, z.data(), w.data())) << e.T;
+            }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+    EXPECT_EQ(capture.count("calculation failed"), 0);
 }
 
 // Saturation searches on one carbon dioxide-ethane object.
