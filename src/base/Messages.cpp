@@ -641,7 +641,9 @@ bool buildCallMessage(MessageCollector::Text* texts, size_t n, const std::string
         joined += '.';
         lineBreak = true;
     }
-    snprintf(out.text, sizeof out.text, "%s %s%s", prefix, joined.c_str(), lineBreak ? "\n" : "");
+    const int length = snprintf(out.text, sizeof out.text, "%s %s%s", prefix, joined.c_str(), lineBreak ? "\n" : "");
+    // A text longer than the buffer is cut, and keeps its line break.
+    if (lineBreak && length >= static_cast<int>(sizeof out.text)) out.text[sizeof out.text - 2] = '\n';
     // The object's sinks (set at its creation), else the global ones.
     out.levelSink = route && route->errorLevelFunction ? route->errorLevelFunction : gErrorLevelSink.load();
     if (!error || level == 1)
