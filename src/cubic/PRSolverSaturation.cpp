@@ -750,9 +750,42 @@ bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const dou
         double unused[N];
         return endTest(side, p, z, s, false, unused) == 1;
     };
+    // A lower end whose phases lie within kNearCritical in density (endTest
+    // gives none there) is taken where the least tangent-plane distance,
+    // followed from the split phase, is negative just inside it and gone
+    // (the trivial solution) just beyond it: the split phase merges with the
+    // feed there (methane-decane at 3.86 MPa, 164.511 K, phases 0.09 %
+    // apart; the distance -3e-11 at 0.5 mK inside it).
+    const auto leastFrom = [&](double t, const double* from, double* W) {
+        double lnPhiZ[N], d[N];
+        PR_EOS_cache c;
+        bool liquidRoot = false;
+        stableRootLnPhi(t, p, z, lnPhiZ, c, &liquidRoot);
+        for (int i = 0; i < n; ++i) {
+            d[i] = std::log(z[i]) + lnPhiZ[i];
+            W[i] = from[i];
+        }
+        const double tm = stationaryPoint(t, p, z, d, W, false, c);
+        double sum = 0;
+        for (int i = 0; i < n; ++i) sum += W[i];
+        double away = 0;
+        for (int i = 0; i < n; ++i) away = std::max(away, std::fabs(W[i] / sum - z[i]));
+        return away > 1e-7 ? tm : 0.0;
+    };
+    const auto mergingEnd = [&](const SaturationPoint& s, double Tfar, const double* trialPhase) {
+        if (side != 0 || !s.lowerEnd() || !(s.dFeed > 0) || !(s.dIncipient > 0) ||
+            std::fabs(s.dFeed / s.dIncipient - 1) > kNearCritical)
+            return false;
+        if (!(s.T >= std::min(T, Tfar) * (1 - 1e-4) && s.T <= std::max(T, Tfar))) return false;
+        double W[N], unused[N];
+        return leastFrom(s.T * (1 + 1e-5), trialPhase, W) < -1e-13 && leastFrom(s.T * (1 - 1e-5), W, unused) >= -1e-13;
+    };
+    const auto from = [&](double t, const double* trialPhase, double Tfar, SaturationPoint& s) {
+        return pointFrom(side, p, z, t, trialPhase, r, s) && (accept(s, Tfar) || mergingEnd(s, Tfar, trialPhase));
+    };
     const double limit = side == 0 ? 0.25 * TMin : TMax;
     SaturationPoint s;
-    if (pointFrom(side, p, z, T, w, r, s) && accept(s, limit)) {
+    if (from(T, w, limit, s)) {
         out = s;
         return true;
     }
@@ -778,7 +811,7 @@ bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const dou
     if (!(outside > 0)) return false;
     // ... bisected, and brought to the equations from the split phase.
     for (int k = 0; k < 40; ++k) {
-        if (k >= 6 && pointFrom(side, p, z, inside, w, r, s) && accept(s, outside)) {
+        if (k >= 6 && from(inside, w, outside, s)) {
             out = s;
             return true;
         }

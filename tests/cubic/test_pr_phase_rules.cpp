@@ -176,17 +176,24 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
         const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
         EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 285, 290, true), 1e-5);
         EXPECT_EQ(capture.count("calculation failed"), 0);
-        {
-            // At 4.87 MPa the split grows so slowly from the lower end (166.927
-            // K, phases 408 and 403 kg/m3) that the stability test sees none
-            // 3 mK above it; the end found from there was refused as lying
-            // outside the bracket, and the lower end was missing.
-            const std::vector<double> xi = {0.68964394982262256};
+        // Lower ends the stability test sees only from some mK inside the
+        // range, the lower end missing before. At 4.87 MPa the split grows so
+        // slowly from the end (166.927 K, phases 408 and 403 kg/m3) that the
+        // test sees none 3 mK above it: the end found from there was refused
+        // as lying outside the bracket. At 3.86 MPa the split phase merges
+        // with the feed at the end (164.511 K, phases 0.09 % apart), refused
+        // as next to a critical point; the reference scan puts its end where
+        // the distance crosses -1e-10 (1.2 mK inside), hence the wider band.
+        const struct {
+            double xi, p, within;
+        } slow[] = {{0.68964394982262256, 4865770.135584, 1e-6}, {0.70071791462807453, 3859057.657440, 1e-5}};
+        for (const auto& row : slow) {
+            SCOPED_TRACE("p=" + std::to_string(row.p));
+            const std::vector<double> xi = {row.xi};
             const std::vector<double> z = srk.moles(srk.full(xi));
-            const double p = 4865770.135584;
             capture.clear();
-            const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
-            EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 160, 170, true), 1e-6 * Tb);
+            const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(row.p, xi.data(), name, 2);
+            EXPECT_NEAR(Tb, referenceEnd(srk, z, row.p, 160, 170, true), row.within * Tb);
             EXPECT_EQ(capture.count("calculation failed"), 0);
         }
     }
