@@ -554,12 +554,19 @@ bool PRSolver::refinedExtreme(const std::vector<EnvelopeTrace::Point>& line, siz
     // Golden section along the chord from a to b, each point corrected with
     // the other variable (which changes monotonically there) held; a point
     // that fell onto the trivial solution or left the line counts as none.
+    // Next to the critical point a point may settle on a further solution
+    // close to the trivial one: one whose ln K is below a quarter of the
+    // chord's three points' counts as none too (hydrogen sulfide-propane at
+    // 5.96 MPa: ln K 5e-6 between points of 0.004-0.01, 5 mK colder than the
+    // dew point there).
     const int held = of == n + 1 ? n : n + 1;
+    const double least = 0.25 * std::min({distanceOf(a.X, n), distanceOf(best.X, n), distanceOf(b.X, n)});
     double X[N + 2];
     SaturationPoint q;
     const auto value = [&](double t) {
         for (int i = 0; i < n + 2; ++i) X[i] = a.X[i] + t * (b.X[i] - a.X[i]);
-        const bool on = saturationNewton(0, best.feedLiquidRoot, z, X, held, r, &q) && distanceOf(X, n) > 1e-7 &&
+        const bool on = saturationNewton(0, best.feedLiquidRoot, z, X, held, r, &q) &&
+                        distanceOf(X, n) > std::max(1e-7, least) &&
                         std::fabs(X[of] - best.X[of]) < 0.05;
         return on ? sign * X[of] : -HUGE_VAL;
     };

@@ -290,6 +290,34 @@ TEST(CubicPhaseRules, EnvelopeGoesOnBeyondItsCriticalPoint) {
     EXPECT_EQ(capture.count("calculation failed"), 0);
 }
 
+// The hottest point of an envelope next to its critical point (hydrogen
+// sulfide-propane, critical point 364.98 K at 5.961 MPa): it was refined onto
+// a further solution of the equations close to the trivial one (364.9858 K at
+// 5.9588 MPa, ln K 5e-6), 5.5 mK colder than the dew point at that pressure.
+// It is no colder than the dew point at its own pressure, nor than the
+// reference's dew point at 5.9588 MPa by more than 1e-5 of T.
+TEST(CubicPhaseRules, HottestPointNextToTheCriticalPoint) {
+    MessageCapture capture;
+    const char* const name = "VDIWA2006.HYDROGEN SULFIDE|VDIWA2006.PROPANE";
+    const Medium m(name);
+    const std::vector<double> xi = {0.4705041431585763};
+    const std::vector<double> z = m.moles(m.full(xi));
+    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), 2, "fresh");
+    const double Tcct = Vedur_VLEFluidObjectFunctions_cricondenthermTemperature_xi(xi.data(), o);
+    const double pcct = Vedur_VLEFluidObjectFunctions_cricondenthermPressure_xi(xi.data(), o);
+    Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(pcct, xi.data(), o);
+    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+    ASSERT_TRUE(r->dewFound);
+    EXPECT_GE(Tcct, r->T_dew * (1 - 1e-9));
+    double hotter = -1;
+    for (const stability_scan::End& e : m.scanner->ends(5.958836e6, z.data(), 364.9, 365.1, 1e-5))
+        if (!e.lower) hotter = e.T;
+    ASSERT_GT(hotter, 364.98);
+    EXPECT_GT(Tcct, hotter * (1 - 1e-5));
+    Vedur_VLEFluid_destroyExternalObject(o);
+    EXPECT_EQ(capture.count("calculation failed"), 0);
+}
+
 // Saturation searches on one carbon dioxide-ethane object.
 class CubicSaturationSearch : public ::testing::Test {
 protected:
