@@ -554,12 +554,19 @@ bool PRSolver::refinedExtreme(const std::vector<EnvelopeTrace::Point>& line, siz
     // Golden section along the chord from a to b, each point corrected with
     // the other variable (which changes monotonically there) held; a point
     // that fell onto the trivial solution or left the line counts as none.
+    // Next to the critical point a point may settle on a further solution
+    // close to the trivial one: one whose ln K is below a quarter of the
+    // chord's three points' counts as none too (hydrogen sulfide-propane at
+    // 5.96 MPa: ln K 5e-6 between points of 0.004-0.01, 5 mK colder than the
+    // dew point there).
     const int held = of == n + 1 ? n : n + 1;
+    const double least = 0.25 * std::min({distanceOf(a.X, n), distanceOf(best.X, n), distanceOf(b.X, n)});
     double X[N + 2];
     SaturationPoint q;
     const auto value = [&](double t) {
         for (int i = 0; i < n + 2; ++i) X[i] = a.X[i] + t * (b.X[i] - a.X[i]);
-        const bool on = saturationNewton(0, best.feedLiquidRoot, z, X, held, r, &q) && distanceOf(X, n) > 1e-7 &&
+        const bool on = saturationNewton(0, best.feedLiquidRoot, z, X, held, r, &q) &&
+                        distanceOf(X, n) > std::max(1e-7, least) &&
                         std::fabs(X[of] - best.X[of]) < 0.05;
         return on ? sign * X[of] : -HUGE_VAL;
     };
@@ -750,9 +757,42 @@ bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const dou
         double unused[N];
         return endTest(side, p, z, s, false, unused) == 1;
     };
+    // A lower end whose phases lie within kNearCritical in density (endTest
+    // gives none there) is taken where the least tangent-plane distance,
+    // followed from the split phase, is negative just inside it and gone
+    // (the trivial solution) just beyond it: the split phase merges with the
+    // feed there (methane-decane at 3.86 MPa, 164.511 K, phases 0.09 %
+    // apart; the distance -3e-11 at 0.5 mK inside it).
+    const auto leastFrom = [&](double t, const double* from, double* W) {
+        double lnPhiZ[N], d[N];
+        PR_EOS_cache c;
+        bool liquidRoot = false;
+        stableRootLnPhi(t, p, z, lnPhiZ, c, &liquidRoot);
+        for (int i = 0; i < n; ++i) {
+            d[i] = std::log(z[i]) + lnPhiZ[i];
+            W[i] = from[i];
+        }
+        const double tm = stationaryPoint(t, p, z, d, W, false, c);
+        double sum = 0;
+        for (int i = 0; i < n; ++i) sum += W[i];
+        double away = 0;
+        for (int i = 0; i < n; ++i) away = std::max(away, std::fabs(W[i] / sum - z[i]));
+        return away > 1e-7 ? tm : 0.0;
+    };
+    const auto mergingEnd = [&](const SaturationPoint& s, double Tfar, const double* trialPhase) {
+        if (side != 0 || !s.lowerEnd() || !(s.dFeed > 0) || !(s.dIncipient > 0) ||
+            std::fabs(s.dFeed / s.dIncipient - 1) > kNearCritical)
+            return false;
+        if (!(s.T >= std::min(T, Tfar) * (1 - 1e-4) && s.T <= std::max(T, Tfar))) return false;
+        double W[N], unused[N];
+        return leastFrom(s.T * (1 + 1e-5), trialPhase, W) < -1e-13 && leastFrom(s.T * (1 - 1e-5), W, unused) >= -1e-13;
+    };
+    const auto from = [&](double t, const double* trialPhase, double Tfar, SaturationPoint& s) {
+        return pointFrom(side, p, z, t, trialPhase, r, s) && (accept(s, Tfar) || mergingEnd(s, Tfar, trialPhase));
+    };
     const double limit = side == 0 ? 0.25 * TMin : TMax;
     SaturationPoint s;
-    if (pointFrom(side, p, z, T, w, r, s) && accept(s, limit)) {
+    if (from(T, w, limit, s)) {
         out = s;
         return true;
     }
@@ -778,7 +818,7 @@ bool PRSolver::rangeEnd(int side, double p, const double* z, double T, const dou
     if (!(outside > 0)) return false;
     // ... bisected, and brought to the equations from the split phase.
     for (int k = 0; k < 40; ++k) {
-        if (k >= 6 && pointFrom(side, p, z, inside, w, r, s) && accept(s, outside)) {
+        if (k >= 6 && from(inside, w, outside, s)) {
             out = s;
             return true;
         }

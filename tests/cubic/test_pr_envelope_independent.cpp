@@ -260,11 +260,17 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
             else {
                 // (Or the scan's end lies inside the library's range, where
                 // the scan's own distance of the library's phase is negative
-                // halfway, and the scan sees one phase a fifth of their
-                // distance above the library's.)
+                // at a tenth, half and nine tenths of the way, and the scan
+                // sees one phase a fifth of their distance above the
+                // library's. Its search missed a minimum 0.11 K wide below
+                // one: hydrogen sulfide(SRK)-methane-propane at 7.27 MPa,
+                // the distance of the library's phase -5.6e-6 where the
+                // search ended at +2.5e-9.)
                 const double within = narrow ? 0.01 : 1e-5 * Tcct, gap = Tcct - hottest.upper;
-                const bool missed = gap > within && gap < 1e-4 * Tcct &&
+                const bool missed = gap > within && gap < 1e-3 * Tcct &&
+                                    splitsAtLibraryPhase(m, name, xi, z, pcct, Tcct - 0.1 * gap) &&
                                     splitsAtLibraryPhase(m, name, xi, z, pcct, Tcct - 0.5 * gap) &&
+                                    splitsAtLibraryPhase(m, name, xi, z, pcct, Tcct - 0.9 * gap) &&
                                     !m.scanner->splits(Tcct + 0.2 * gap, pcct, z.data());
                 if (!missed) {
                     EXPECT_NEAR(hottest.upper, Tcct, within);

@@ -176,17 +176,24 @@ TEST(CubicPhaseRules, BubblePointsAreWhereTheFeedStartsToSplit) {
         const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
         EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 285, 290, true), 1e-5);
         EXPECT_EQ(capture.count("calculation failed"), 0);
-        {
-            // At 4.87 MPa the split grows so slowly from the lower end (166.927
-            // K, phases 408 and 403 kg/m3) that the stability test sees none
-            // 3 mK above it; the end found from there was refused as lying
-            // outside the bracket, and the lower end was missing.
-            const std::vector<double> xi = {0.68964394982262256};
+        // Lower ends the stability test sees only from some mK inside the
+        // range, the lower end missing before. At 4.87 MPa the split grows so
+        // slowly from the end (166.927 K, phases 408 and 403 kg/m3) that the
+        // test sees none 3 mK above it: the end found from there was refused
+        // as lying outside the bracket. At 3.86 MPa the split phase merges
+        // with the feed at the end (164.511 K, phases 0.09 % apart), refused
+        // as next to a critical point; the reference scan puts its end where
+        // the distance crosses -1e-10 (1.2 mK inside), hence the wider band.
+        const struct {
+            double xi, p, within;
+        } slow[] = {{0.68964394982262256, 4865770.135584, 1e-6}, {0.70071791462807453, 3859057.657440, 1e-5}};
+        for (const auto& row : slow) {
+            SCOPED_TRACE("p=" + std::to_string(row.p));
+            const std::vector<double> xi = {row.xi};
             const std::vector<double> z = srk.moles(srk.full(xi));
-            const double p = 4865770.135584;
             capture.clear();
-            const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(p, xi.data(), name, 2);
-            EXPECT_NEAR(Tb, referenceEnd(srk, z, p, 160, 170, true), 1e-6 * Tb);
+            const double Tb = Vedur_VLEFluidFunctions_bubbleTemperature_pxi(row.p, xi.data(), name, 2);
+            EXPECT_NEAR(Tb, referenceEnd(srk, z, row.p, 160, 170, true), row.within * Tb);
             EXPECT_EQ(capture.count("calculation failed"), 0);
         }
     }
@@ -280,6 +287,34 @@ TEST(CubicPhaseRules, EnvelopeGoesOnBeyondItsCriticalPoint) {
             }
         Vedur_VLEFluid_destroyExternalObject(o);
     }
+    EXPECT_EQ(capture.count("calculation failed"), 0);
+}
+
+// The hottest point of an envelope next to its critical point (hydrogen
+// sulfide-propane, critical point 364.98 K at 5.961 MPa): it was refined onto
+// a further solution of the equations close to the trivial one (364.9858 K at
+// 5.9588 MPa, ln K 5e-6), 5.5 mK colder than the dew point at that pressure.
+// It is no colder than the dew point at its own pressure, nor than the
+// reference's dew point at 5.9588 MPa by more than 1e-5 of T.
+TEST(CubicPhaseRules, HottestPointNextToTheCriticalPoint) {
+    MessageCapture capture;
+    const char* const name = "VDIWA2006.HYDROGEN SULFIDE|VDIWA2006.PROPANE";
+    const Medium m(name);
+    const std::vector<double> xi = {0.4705041431585763};
+    const std::vector<double> z = m.moles(m.full(xi));
+    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), 2, "fresh");
+    const double Tcct = Vedur_VLEFluidObjectFunctions_cricondenthermTemperature_xi(xi.data(), o);
+    const double pcct = Vedur_VLEFluidObjectFunctions_cricondenthermPressure_xi(xi.data(), o);
+    Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(pcct, xi.data(), o);
+    const auto* r = static_cast<const Vedur::PRProperties*>(static_cast<Vedur::RefrigerantProperties*>(o));
+    ASSERT_TRUE(r->dewFound);
+    EXPECT_GE(Tcct, r->T_dew * (1 - 1e-9));
+    double hotter = -1;
+    for (const stability_scan::End& e : m.scanner->ends(5.958836e6, z.data(), 364.9, 365.1, 1e-5))
+        if (!e.lower) hotter = e.T;
+    ASSERT_GT(hotter, 364.98);
+    EXPECT_GT(Tcct, hotter * (1 - 1e-5));
+    Vedur_VLEFluid_destroyExternalObject(o);
     EXPECT_EQ(capture.count("calculation failed"), 0);
 }
 
