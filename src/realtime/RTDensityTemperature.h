@@ -27,7 +27,9 @@ bool rtGridStart(const RTStartGrid& grid, double v_t, double T_t, double* p, dou
 // (p, h) with the set's own derivatives from the start grid, taken when it
 // gives v_t and T_t back in the fitted range; else rtPressureEnthalpy_vT on
 // a fresh record of the same set from its fresh start. False, with -1 in
-// both, when no state has them.
-bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, double* p, double* h);
+// both, when no state has them. side: -1 or 1 where the start grid's bounds
+// of the phase boundary put the state found on the liquid or vapour side
+// (without the saturation state at p), else 0.
+bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, double* p, double* h, int* side);
 
 }  // namespace Vedur
