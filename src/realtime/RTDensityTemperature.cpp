@@ -23,6 +23,12 @@ struct RTStartGrid {
     // state decided) in the interval that reaches p_c and where a line
     // could not be sampled.
     std::vector<double> liquidBelow, vapourAbove;
+    // Where isobar k's nodes (first[k] + 1 .. first[k + 1] - 1) rise in T,
+    // the first node at or above each of kTemperatureBins equal steps of T
+    // from the lowest (at k * kTemperatureBins + bin); elsewhere none.
+    std::vector<int> binFirst;
+    std::vector<double> binLow, binsPerKelvin;
+    std::vector<char> rising;
 };
 
 namespace {
@@ -33,6 +39,23 @@ namespace {
 constexpr int kUniformNodes = 128;
 
 constexpr int kLineParts = 8;
+constexpr int kTemperatureBins = 64;
+
+void temperatureBins(RTStartGrid* g, int k) {
+    const int a = g->first[k] + 1, b = g->first[k + 1] - 1;
+    bool rising = b > a;
+    for (int i = a; rising && i < b; ++i) rising = g->T[i] <= g->T[i + 1];
+    rising = rising && g->T[b] > g->T[a];
+    g->rising.push_back(rising);
+    g->binLow.push_back(rising ? g->T[a] : 0);
+    g->binsPerKelvin.push_back(rising ? kTemperatureBins / (g->T[b] - g->T[a]) : 0);
+    int i = a;
+    for (int bin = 0; bin < kTemperatureBins; ++bin) {
+        const double edge = g->binLow.back() + bin / g->binsPerKelvin.back();
+        while (rising && i < b && g->T[i] < edge) ++i;
+        g->binFirst.push_back(i);
+    }
+}
 
 // The phase boundary's bounds on the parts of the isobar interval from p0 to
 // p1 (see RTStartGrid). Within an interval the lines are smooth in p (T is
@@ -98,6 +121,7 @@ void build(const RTDataSet& set, RTStartGrid* grid) {
         grid->first.push_back(static_cast<int>(grid->h.size()));
     }
     for (int k = 0; k + 1 < np; ++k) lineBounds(r, set.pressureData[k], set.pressureData[k + 1], grid);
+    for (int k = 0; k < np; ++k) temperatureBins(grid, k);
     destroyRTRefrigerant(r);
 }
 
@@ -110,12 +134,23 @@ void isobarAt(const RTStartGrid& g, int k, double T_t, double* h, double* v) {
         return;
     }
     int lo = a + 1, hi = b - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (g.T[mid] >= T_t)
-            hi = mid;
-        else
-            lo = mid + 1;
+    if (g.rising[k]) {
+        // The first node at or above T_t from its bin's first node (a step
+        // back where rounding put T_t into the bin above).
+        const double x = (T_t - g.binLow[k]) * g.binsPerKelvin[k];
+        const int bin = x > 0 ? static_cast<int>(std::min(x, kTemperatureBins - 1.0)) : 0;
+        int i = g.binFirst[k * kTemperatureBins + bin];
+        while (i < hi && g.T[i] < T_t) ++i;
+        while (i > lo && g.T[i - 1] >= T_t) --i;
+        lo = i;
+    } else {
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (g.T[mid] >= T_t)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
     }
     const int i = lo;
     const double dT = g.T[i] - g.T[i - 1];
@@ -133,22 +168,6 @@ const RTDataSet* compiledSetOf(const RTRefrigerant* r, int* index) {
             names[i].set->pressureData == r->pressureData)
             return *index = i, names[i].set;
     return nullptr;
-}
-
-// The side of the phase boundary the grid's bounds give (p, h): -1 liquid,
-// 1 vapour, 0 undecided (next to a line, at and above the interval that
-// reaches p_c, outside the isobars).
-int sideOf(const RTStartGrid& g, double p, double h) {
-    const int np = static_cast<int>(g.pressure.size());
-    if (!(p >= g.pressure[0] && p <= g.pressure[np - 1])) return 0;
-    const int k = std::min(static_cast<int>(std::upper_bound(g.pressure.begin(), g.pressure.end(), p) -
-                                            g.pressure.begin()) - 1,
-                           np - 2);
-    const double share = (p - g.pressure[k]) / (g.pressure[k + 1] - g.pressure[k]);
-    const int part = k * kLineParts + std::min(static_cast<int>(share * kLineParts), kLineParts - 1);
-    if (h < g.liquidBelow[part]) return -1;
-    if (h > g.vapourAbove[part]) return 1;
-    return 0;
 }
 
 // Newton steps from the start grid at most; where they do not settle, the
@@ -176,7 +195,7 @@ bool newtonVolumeTemperature(RTRefrigerant* r, const RTStartGrid& g, double v_t,
     double lastStepP = HUGE_VAL;
     for (int step = 0; step < maxSteps; ++step) {
         if (!(pk >= pLow && pk <= pHigh)) return false;
-        int bounded = sideOf(g, pk, hk);
+        int bounded = rtBoundedSide(g, pk, hk);
         RTOnePhaseSlopes at;
         if (!(bounded != 0 && rtOnePhaseSlopesOnSide(r, pk, hk, bounded > 0, &at))) {
             bounded = 0;
@@ -271,6 +290,19 @@ bool rtGridStart(const RTStartGrid& g, double v_t, double T_t, double* p, double
     *p = g.pressure[lo] + t * (g.pressure[hi] - g.pressure[lo]);
     *h = hLo + t * (hHi - hLo);
     return std::isfinite(*p) && std::isfinite(*h);
+}
+
+int rtBoundedSide(const RTStartGrid& g, double p, double h) {
+    const int np = static_cast<int>(g.pressure.size());
+    if (!(p >= g.pressure[0] && p <= g.pressure[np - 1])) return 0;
+    const int k = std::min(static_cast<int>(std::upper_bound(g.pressure.begin(), g.pressure.end(), p) -
+                                            g.pressure.begin()) - 1,
+                           np - 2);
+    const double share = (p - g.pressure[k]) / (g.pressure[k + 1] - g.pressure[k]);
+    const int part = k * kLineParts + std::min(static_cast<int>(share * kLineParts), kLineParts - 1);
+    if (h < g.liquidBelow[part]) return -1;
+    if (h > g.vapourAbove[part]) return 1;
+    return 0;
 }
 
 bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, double* p, double* h, int* side) {

@@ -20,6 +20,13 @@ const RTStartGrid* rtStartGrid(const RTRefrigerant* r);
 // interpolated in ln v. False when the table gives none.
 bool rtGridStart(const RTStartGrid& grid, double v_t, double T_t, double* p, double* h);
 
+// The side of the phase boundary the grid's bounds give (p, h): -1 liquid,
+// 1 vapour, 0 undecided (next to a line, in and above the isobar interval
+// that reaches p_c, outside the isobars). On each eighth of an isobar
+// interval the bounds lie beyond the lines the saturation states give there
+// by the interval's largest second difference of them.
+int rtBoundedSide(const RTStartGrid& grid, double p, double h);
+
 // Pressure and enthalpy of the state with v_t and T_t, whatever the record
 // held before: where v_t lies well inside the saturated volumes at T_t (3 %
 // above the liquid's, 1 % below the vapour's), the two phases
