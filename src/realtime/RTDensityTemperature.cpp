@@ -221,10 +221,11 @@ bool newtonVolumeTemperature(RTRefrigerant* r, const RTStartGrid& g, double v_t,
         const double scale = std::fabs(stepP) > 0.5 * pk ? 0.5 * pk / std::fabs(stepP) : 1;
         stepP *= scale, stepH *= scale;
         if (!std::isfinite(stepP) || !std::isfinite(stepH)) return false;
-        // A step below 1e-10 of p and h leaves an error of the order of its
-        // square. In the cold liquid p from v is rounding noise of up to
-        // 1e-8 of p (the volume changes by kappa dp): there the iteration
-        // ends where the steps in p no longer shrink while h has settled.
+        // Where the step from an iterate is below 1e-10 of p and h, the
+        // iterate is the state within that step. In the cold liquid p from v
+        // is rounding noise of up to 1e-8 of p (the volume changes by kappa
+        // dp): there the iteration ends where the steps in p no longer shrink
+        // while h has settled.
         const bool settled = (std::fabs(stepP) <= 1e-10 * std::fabs(pk) ||
                               (std::fabs(stepP) <= 1e-7 * std::fabs(pk) && std::fabs(stepP) > 0.25 * lastStepP)) &&
                              std::fabs(stepH) <= 1e-10 * std::fabs(hk) + 1e-7;
@@ -316,7 +317,8 @@ bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, dou
     }
     double pk, hk;
     const RTStartGrid* grid = inside ? nullptr : rtStartGrid(r);
-    if (grid && rtGridStart(*grid, v_t, T_t, &pk, &hk) && newtonVolumeTemperature(r, *grid, v_t, T_t, &pk, &hk, side, kGridSteps)) {
+    if (grid && rtGridStart(*grid, v_t, T_t, &pk, &hk) &&
+        newtonVolumeTemperature(r, *grid, v_t, T_t, &pk, &hk, side, kGridSteps)) {
         *p = pk;
         *h = hk;
         return true;

@@ -640,7 +640,9 @@ TEST(RTDataSets, SaturationValuesDoNotDependOnTheOrderOfCalls) {
         Values o;
         double* s = o.sat;
         double* a = o.additional;
-        auto saturation = [&] { RT_saturationProperties_T(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, T); };
+        auto saturation = [&] {
+            RT_saturationProperties_T(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, T);
+        };
         auto additional = [&] {
             RT_additionalSaturationProperties_T(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7, a + 8, a + 9, a + 10,
                                                 a + 11, r, T);
@@ -653,7 +655,9 @@ TEST(RTDataSets, SaturationValuesDoNotDependOnTheOrderOfCalls) {
         Values o;
         double* s = o.sat;
         double* a = o.additional;
-        auto saturation = [&] { RT_saturationProperties_p(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, p); };
+        auto saturation = [&] {
+            RT_saturationProperties_p(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, p);
+        };
         auto additional = [&] {
             RT_additionalSaturationProperties_p(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7, a + 8, a + 9, a + 10,
                                                 a + 11, r, p);
