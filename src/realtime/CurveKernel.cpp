@@ -158,6 +158,17 @@ void arctanPoly3LinearPressureInterpolation_v(double* y, const double* pressures
          w.w2 * curveValue(member(table, np, 2), a.x[1], a.arctan[1]);
 }
 
+void arctanPoly3LinearPressureInterpolation_dp(double* y, double* dydh, double* dydp, const double* pressures,
+                                               const double* table, int np, double p, double h) {
+    const MemberArguments<2> a(table, np, 1, h);
+    const Weights w = linearWeights(pressures, p);
+    const ArctanCurve k1 = member(table, np, 1), k2 = member(table, np, 2);
+    const double y1 = curveValue(k1, a.x[0], a.arctan[0]), y2 = curveValue(k2, a.x[1], a.arctan[1]);
+    *y = w.w1 * y1 + w.w2 * y2;
+    *dydh = w.w1 * curveSlope(k1, a.x[0], a.fx[0]) + w.w2 * curveSlope(k2, a.x[1], a.fx[1]);
+    *dydp = (y2 - y1) / (pressures[2] - pressures[1]);
+}
+
 void arctanPoly3InverseLinearPressureInterpolation(double* y, double* dydh, const double* pressures,
                                                    const double* table, int np, double p, double h) {
     const Weights w = linearWeights(pressures, p);

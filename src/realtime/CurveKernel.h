@@ -60,6 +60,10 @@ void arctanPoly3LinearPressureInterpolation(double* y, double* dydh, const doubl
                                             const double* table, int np, double p, double h);
 void arctanPoly3LinearPressureInterpolation_v(double* y, const double* pressures, const double* table,
                                               int np, double p, double h);
+// With dy/dp, the chord between the two isobars (the same doubles as the
+// function above at either isobar give).
+void arctanPoly3LinearPressureInterpolation_dp(double* y, double* dydh, double* dydp, const double* pressures,
+                                               const double* table, int np, double p, double h);
 // As above with 1/y linear in p.
 void arctanPoly3InverseLinearPressureInterpolation(double* y, double* dydh, const double* pressures,
                                                    const double* table, int np, double p, double h);

@@ -17,6 +17,18 @@ struct RTStartGrid {
     // Nodes of isobar k: first[k] .. first[k + 1] - 1, ascending in h.
     std::vector<int> first;
     std::vector<double> h, T, v;
+    // Bounds of the phase boundary on each of kLineParts equal parts of
+    // isobar interval k (part m at k * kLineParts + m): every state below
+    // liquidBelow is liquid, every state above vapourAbove vapour. NaN (no
+    // state decided) in the interval that reaches p_c and where a line
+    // could not be sampled.
+    std::vector<double> liquidBelow, vapourAbove;
+    // Where isobar k's nodes (first[k] + 1 .. first[k + 1] - 1) rise in T,
+    // the first node at or above each of kTemperatureBins equal steps of T
+    // from the lowest (at k * kTemperatureBins + bin); elsewhere none.
+    std::vector<int> binFirst;
+    std::vector<double> binLow, binsPerKelvin;
+    std::vector<char> rising;
 };
 
 namespace {
@@ -25,6 +37,56 @@ namespace {
 // each saturation line the linear interpolation between nodes gives a start
 // from which Newton's method converges in three to five steps.
 constexpr int kUniformNodes = 128;
+
+constexpr int kLineParts = 8;
+constexpr int kTemperatureBins = 64;
+
+void temperatureBins(RTStartGrid* g, int k) {
+    const int a = g->first[k] + 1, b = g->first[k + 1] - 1;
+    bool rising = b > a;
+    for (int i = a; rising && i < b; ++i) rising = g->T[i] <= g->T[i + 1];
+    rising = rising && g->T[b] > g->T[a];
+    g->rising.push_back(rising);
+    g->binLow.push_back(rising ? g->T[a] : 0);
+    g->binsPerKelvin.push_back(rising ? kTemperatureBins / (g->T[b] - g->T[a]) : 0);
+    int i = a;
+    for (int bin = 0; bin < kTemperatureBins; ++bin) {
+        const double edge = g->binLow.back() + bin / g->binsPerKelvin.back();
+        while (rising && i < b && g->T[i] < edge) ++i;
+        g->binFirst.push_back(i);
+    }
+}
+
+// The phase boundary's bounds on the parts of the isobar interval from p0 to
+// p1 (see RTStartGrid). Within an interval the lines are smooth in p (T is
+// linear in p there, the lines follow its crossings of the saturation
+// temperatures): between two samples a line leaves the range of their values
+// by at most an eighth of its second difference, and each part's bound takes
+// the interval's largest second difference as margin.
+void lineBounds(RTRefrigerant* r, double p0, double p1, RTStartGrid* grid) {
+    double hl[kLineParts + 1], hv[kLineParts + 1];
+    bool sampled = p1 < r->p_c;
+    for (int m = 0; m <= kLineParts && sampled; ++m) {
+        computeSatEnthalpies_p(r, p0 + (p1 - p0) * m / kLineParts);
+        hl[m] = r->h_l, hv[m] = r->h_v;
+        sampled = std::isfinite(hl[m]) && std::isfinite(hv[m]) && hl[m] < hv[m];
+    }
+    double ml = 0, mv = 0;
+    for (int m = 1; sampled && m < kLineParts; ++m) {
+        ml = std::max(ml, std::fabs(hl[m + 1] - 2 * hl[m] + hl[m - 1]));
+        mv = std::max(mv, std::fabs(hv[m + 1] - 2 * hv[m] + hv[m - 1]));
+    }
+    for (int m = 0; m < kLineParts; ++m) {
+        if (!sampled) {
+            grid->liquidBelow.push_back(NAN);
+            grid->vapourAbove.push_back(NAN);
+            continue;
+        }
+        const double dome = std::min(hv[m] - hl[m], hv[m + 1] - hl[m + 1]);
+        grid->liquidBelow.push_back(std::min(hl[m], hl[m + 1]) - ml - 1e-6 * dome);
+        grid->vapourAbove.push_back(std::max(hv[m], hv[m + 1]) + mv + 1e-6 * dome);
+    }
+}
 
 void build(const RTDataSet& set, RTStartGrid* grid) {
     RTRefrigerant* r = bindRTRefrigerant(set);
@@ -58,6 +120,8 @@ void build(const RTDataSet& set, RTStartGrid* grid) {
         grid->pressure.push_back(p);
         grid->first.push_back(static_cast<int>(grid->h.size()));
     }
+    for (int k = 0; k + 1 < np; ++k) lineBounds(r, set.pressureData[k], set.pressureData[k + 1], grid);
+    for (int k = 0; k < np; ++k) temperatureBins(grid, k);
     destroyRTRefrigerant(r);
 }
 
@@ -70,12 +134,23 @@ void isobarAt(const RTStartGrid& g, int k, double T_t, double* h, double* v) {
         return;
     }
     int lo = a + 1, hi = b - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (g.T[mid] >= T_t)
-            hi = mid;
-        else
-            lo = mid + 1;
+    if (g.rising[k]) {
+        // The first node at or above T_t from its bin's first node (a step
+        // back where rounding put T_t into the bin above).
+        const double x = (T_t - g.binLow[k]) * g.binsPerKelvin[k];
+        const int bin = x > 0 ? static_cast<int>(std::min(x, kTemperatureBins - 1.0)) : 0;
+        int i = g.binFirst[k * kTemperatureBins + bin];
+        while (i < hi && g.T[i] < T_t) ++i;
+        while (i > lo && g.T[i - 1] >= T_t) --i;
+        lo = i;
+    } else {
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (g.T[mid] >= T_t)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
     }
     const int i = lo;
     const double dT = g.T[i] - g.T[i - 1];
@@ -104,66 +179,65 @@ constexpr int kGridSteps = 12;
 // dT/dp, the chord of T between the stencil's middle isobars (T is linear in
 // p there, and beyond them in the end bands). An iterate inside the
 // two-phase region goes to the one-phase side of the nearer saturation
-// line. False when an iterate leaves the isobars or the steps do not settle
-// within maxSteps; else the last iterate.
-bool newtonVolumeTemperature(RTRefrigerant* r, double v_t, double T_t, double* p, double* h, int maxSteps) {
+// line; where the grid's bounds give the side, the iterate's values come
+// without the saturation state at its pressure. True, with the iterate and
+// the side the bounds gave it (0: tested against the saturation state),
+// when an iterate in the fitted range (between the lowest and the highest
+// isobar, rtLowestEnthalpy(p) <= h <= h_max) and not strictly two-phase
+// gives v_t and T_t back (1e-9 relative, 1e-6 K) and the step from it has
+// settled; false when an iterate leaves the isobars or the steps do not
+// settle within maxSteps.
+bool newtonVolumeTemperature(RTRefrigerant* r, const RTStartGrid& g, double v_t, double T_t, double* p, double* h,
+                             int* side, int maxSteps) {
     double pk = *p, hk = *h;
     const int np = r->generalData->isobarCount;
     const double pLow = r->pressureData[0], pHigh = r->pressureData[np - 1];
     double lastStepP = HUGE_VAL;
     for (int step = 0; step < maxSteps; ++step) {
         if (!(pk >= pLow && pk <= pHigh)) return false;
-        if (rtStrictlyTwoPhase(r, pk, hk)) {
-            const bool liquid = hk - r->h_l < r->h_v - hk;
-            hk = beyondSaturationLine(liquid ? r->h_l : r->h_v, liquid);
+        int bounded = rtBoundedSide(g, pk, hk);
+        RTOnePhaseSlopes at;
+        if (!(bounded != 0 && rtOnePhaseSlopesOnSide(r, pk, hk, bounded > 0, &at))) {
+            bounded = 0;
+            if (rtStrictlyTwoPhase(r, pk, hk)) {
+                const bool liquid = hk - r->h_l < r->h_v - hk;
+                hk = beyondSaturationLine(liquid ? r->h_l : r->h_v, liquid);
+            }
+            double beta;
+            rtVolumeBetaTemperatureCp(r, pk, hk, &at.v, &beta, &at.T, &at.cp);
+            at.dvdp = r->vEntry.out[2], at.dvdh = r->vEntry.out[1];
+            if (at.dvdp == RT_UNSET || !(at.cp > 0)) return false;
+            const int j = r->TEntry.startIndex;
+            double T, dTdh;
+            arctanPoly3LinearPressureInterpolation_dp(&T, &dTdh, &at.dTdp, r->pressureData + j,
+                                                      r->TData[regionSlot(r->TEntry.region)] + j, np, pk, hk);
         }
-        double v, beta, T, cp;
-        rtVolumeBetaTemperatureCp(r, pk, hk, &v, &beta, &T, &cp);
-        const double dvdp = r->vEntry.out[2], dvdh = r->vEntry.out[1];
-        if (dvdp == RT_UNSET || !(cp > 0)) return false;
-        const int j = r->TEntry.startIndex;
-        const double* P = r->pressureData + j;
-        const double* table = r->TData[regionSlot(r->TEntry.region)] + j;
-        double T1, T2;
-        arctanPoly3LinearPressureInterpolation_v(&T1, P, table, np, P[1], hk);
-        arctanPoly3LinearPressureInterpolation_v(&T2, P, table, np, P[2], hk);
-        const double dTdp = (T2 - T1) / (P[2] - P[1]), dTdh = 1 / cp;
-        const double det = dvdp * dTdh - dvdh * dTdp;
+        const double dTdh = 1 / at.cp;
+        const double det = at.dvdp * dTdh - at.dvdh * at.dTdp;
         if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
-        const double fv = v - v_t, fT = T - T_t;
-        double stepP = (fv * dTdh - dvdh * fT) / det, stepH = (dvdp * fT - dTdp * fv) / det;
+        const double fv = at.v - v_t, fT = at.T - T_t;
+        double stepP = (fv * dTdh - at.dvdh * fT) / det, stepH = (at.dvdp * fT - at.dTdp * fv) / det;
         // At most half of p in one step.
         const double scale = std::fabs(stepP) > 0.5 * pk ? 0.5 * pk / std::fabs(stepP) : 1;
         stepP *= scale, stepH *= scale;
-        pk -= stepP, hk -= stepH;
-        if (!std::isfinite(pk) || !std::isfinite(hk)) return false;
-        // A step below 1e-10 of p and h leaves an error of the order of its
-        // square. In the cold liquid p from v is rounding noise of up to
-        // 1e-8 of p (the volume changes by kappa dp): there the iteration
-        // ends where the steps in p no longer shrink while h has settled.
-        const bool settled = std::fabs(stepP) <= 1e-10 * std::fabs(pk) ||
-                             (std::fabs(stepP) <= 1e-7 * std::fabs(pk) && std::fabs(stepP) > 0.25 * lastStepP);
-        if (settled && std::fabs(stepH) <= 1e-10 * std::fabs(hk) + 1e-7) {
-            *p = pk, *h = hk;
+        if (!std::isfinite(stepP) || !std::isfinite(stepH)) return false;
+        // Where the step from an iterate is below 1e-10 of p and h, the
+        // iterate is the state within that step. In the cold liquid p from v
+        // is rounding noise of up to 1e-8 of p (the volume changes by kappa
+        // dp): there the iteration ends where the steps in p no longer shrink
+        // while h has settled.
+        const bool settled = (std::fabs(stepP) <= 1e-10 * std::fabs(pk) ||
+                              (std::fabs(stepP) <= 1e-7 * std::fabs(pk) && std::fabs(stepP) > 0.25 * lastStepP)) &&
+                             std::fabs(stepH) <= 1e-10 * std::fabs(hk) + 1e-7;
+        if (settled && std::fabs(at.v / v_t - 1) <= 1e-9 && std::fabs(fT) <= 1e-6 && hk >= rtLowestEnthalpy(r, pk) &&
+            hk <= r->generalData->h_max && (bounded != 0 || !rtStrictlyTwoPhase(r, pk, hk))) {
+            *p = pk, *h = hk, *side = bounded;
             return true;
         }
         lastStepP = std::fabs(stepP);
+        pk -= stepP, hk -= stepH;
     }
     return false;
-}
-
-// True when (p, h) lies in the fitted range (between the lowest and the
-// highest isobar, rtLowestEnthalpy(p) <= h <= h_max), is one-phase and gives
-// v_t and T_t back (1e-9 relative, 1e-6 K).
-bool givesBack(RTRefrigerant* r, double v_t, double T_t, double p, double h) {
-    const int np = r->generalData->isobarCount;
-    if (!(p >= r->pressureData[0] && p <= r->pressureData[np - 1] && h >= rtLowestEnthalpy(r, p) &&
-          h <= r->generalData->h_max) ||
-        rtStrictlyTwoPhase(r, p, h))
-        return false;
-    double v, beta, T, cp;
-    rtVolumeBetaTemperatureCp(r, p, h, &v, &beta, &T, &cp);
-    return std::fabs(v / v_t - 1) <= 1e-9 && std::fabs(T - T_t) <= 1e-6;
 }
 
 // Margins of the saturated volumes at T within which the one-phase search
@@ -219,7 +293,21 @@ bool rtGridStart(const RTStartGrid& g, double v_t, double T_t, double* p, double
     return std::isfinite(*p) && std::isfinite(*h);
 }
 
-bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+int rtBoundedSide(const RTStartGrid& g, double p, double h) {
+    const int np = static_cast<int>(g.pressure.size());
+    if (!(p >= g.pressure[0] && p <= g.pressure[np - 1])) return 0;
+    const int k = std::min(static_cast<int>(std::upper_bound(g.pressure.begin(), g.pressure.end(), p) -
+                                            g.pressure.begin()) - 1,
+                           np - 2);
+    const double share = (p - g.pressure[k]) / (g.pressure[k + 1] - g.pressure[k]);
+    const int part = k * kLineParts + std::min(static_cast<int>(share * kLineParts), kLineParts - 1);
+    if (h < g.liquidBelow[part]) return -1;
+    if (h > g.vapourAbove[part]) return 1;
+    return 0;
+}
+
+bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, double* p, double* h, int* side) {
+    *side = 0;
     // Two phases well inside the saturated volumes at T_t: the full search
     // finds them first, from the saturation alone.
     bool inside = false;
@@ -230,7 +318,7 @@ bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, dou
     double pk, hk;
     const RTStartGrid* grid = inside ? nullptr : rtStartGrid(r);
     if (grid && rtGridStart(*grid, v_t, T_t, &pk, &hk) &&
-        newtonVolumeTemperature(r, v_t, T_t, &pk, &hk, kGridSteps) && givesBack(r, v_t, T_t, pk, hk)) {
+        newtonVolumeTemperature(r, *grid, v_t, T_t, &pk, &hk, side, kGridSteps)) {
         *p = pk;
         *h = hk;
         return true;

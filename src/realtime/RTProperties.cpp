@@ -405,6 +405,25 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
     entry.out[2] = dvdp;
 }
 
+bool rtOnePhaseSlopesOnSide(RTRefrigerant* r, double p, double h, bool vapour, RTOnePhaseSlopes* out) {
+    if (!(p > 0 && p < r->p_c)) return false;
+    const RTRegion reg = selectRegionOnSide(*r->generalData, vapour, tableLineEnthalpy(r, p, vapour), h, false);
+    CurveEntry &V = r->vEntry, &Tf = r->TEntry;
+    updateStencil(r, Tf, p);
+    double dTdh;
+    arctanPoly3LinearPressureInterpolation_dp(&out->T, &dTdh, &out->dTdp, r->pressureData + Tf.startIndex,
+                                              r->TData[regionSlot(reg.code)] + Tf.startIndex, isobarCount(r), p, h);
+    out->cp = 1 / dTdh;
+    if (!(out->cp > 0)) return false;
+    Tf.out[0] = out->T, Tf.out[1] = out->cp;
+    Tf.region = reg.code, Tf.keyP = p, Tf.keyH = h;
+    updateStencil(r, V, p);
+    volumeOnePhase(r, p, h, V.startIndex, reg, V.out);
+    V.region = reg.code, V.keyP = p, V.keyH = h;
+    out->v = V.out[0], out->dvdh = V.out[1], out->dvdp = V.out[2];
+    return true;
+}
+
 void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, double* v, double* beta, double* T,
                                           double* cp, double* drhodp, double* kappa) {
     const double q = qualityAt(r, p, h);
@@ -435,17 +454,10 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
     }
 }
 
-void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out) {
-    out->q = steamMassFraction(r, p, h);
-    if (!isOnePhase(r, p, h)) {
-        rtTemperature_cp(r, p, h, &out->T, &out->cp);
-        rtSpecificVolume_dvdh_dvdp(r, p, h, &out->v, &out->dvdh, &out->dvdp);
-        if (entropy) out->s = rtSpecificEntropy(r, p, h);
-        out->kappa = rtCompressibility(r, p, h);
-        out->w2 = -out->v / (out->dvdp / out->v + out->dvdh);
-        return;
-    }
-    const RTRegion reg = regionOf(r, p, h, false);
+namespace {
+
+// The values of rtStateValues but q at a one-phase state in region reg.
+void onePhaseValuesIn(RTRefrigerant* r, double p, double h, const RTRegion& reg, bool entropy, RTStateValues* out) {
     const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
     out->T = t[0];
     out->cp = t[1];
@@ -456,6 +468,32 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
     if (entropy) out->s = onePhaseFamily(r, r->sEntry, p, h, reg, entropyOnePhase)[0];
     out->kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
     out->w2 = onePhaseSpeedOfSoundSquared(r, p, h, r->vEntry.startIndex, reg, v);
+}
+
+void onePhaseTransportIn(RTRefrigerant* r, double p, double h, const RTRegion& reg, double* lambda, double* nu) {
+    *lambda = onePhaseFamily(r, r->lambdaEntry, p, h, reg, conductivityOnePhase)[0];
+    *nu = onePhaseFamily(r, r->nuEntry, p, h, reg, viscosityOnePhase)[0];
+}
+
+}  // namespace
+
+void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out) {
+    out->q = steamMassFraction(r, p, h);
+    if (!isOnePhase(r, p, h)) {
+        rtTemperature_cp(r, p, h, &out->T, &out->cp);
+        rtSpecificVolume_dvdh_dvdp(r, p, h, &out->v, &out->dvdh, &out->dvdp);
+        if (entropy) out->s = rtSpecificEntropy(r, p, h);
+        out->kappa = rtCompressibility(r, p, h);
+        out->w2 = -out->v / (out->dvdp / out->v + out->dvdh);
+        return;
+    }
+    onePhaseValuesIn(r, p, h, regionOf(r, p, h, false), entropy, out);
+}
+
+void rtStateValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, bool entropy, RTStateValues* out) {
+    out->q = vapour ? 1 : 0;
+    onePhaseValuesIn(r, p, h, selectRegionOnSide(*r->generalData, vapour, tableLineEnthalpy(r, p, vapour), h, false),
+                     entropy, out);
 }
 
 RTRegion rtRegionOf(RTRefrigerant* r, double p, double h, bool transport) {
@@ -475,9 +513,13 @@ void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, dou
         *nu = rtKinematicViscosity(r, p, h);
         return;
     }
-    const RTRegion reg = regionOf(r, p, h, true);
-    *lambda = onePhaseFamily(r, r->lambdaEntry, p, h, reg, conductivityOnePhase)[0];
-    *nu = onePhaseFamily(r, r->nuEntry, p, h, reg, viscosityOnePhase)[0];
+    onePhaseTransportIn(r, p, h, regionOf(r, p, h, true), lambda, nu);
+}
+
+void rtTransportValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, double* lambda, double* nu) {
+    onePhaseTransportIn(r, p, h,
+                        selectRegionOnSide(*r->generalData, vapour, tableLineEnthalpy(r, p, vapour), h, true), lambda,
+                        nu);
 }
 
 void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, bool additional,

@@ -34,12 +34,30 @@ struct RTStateValues {
     double w2;  // squared speed of sound, not limited (RT_speedOfSound raises it to 1e-10)
 };
 void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out);
+// The same at a one-phase (p, h) below p_c that the caller knows to lie on
+// the given side of the phase boundary (the bounds of the (d, T) search):
+// the region from the table's saturation enthalpy of that side, without the
+// saturation state at p; q is its limit there (0 liquid, 1 vapour).
+void rtStateValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, bool entropy, RTStateValues* out);
 // True for a state strictly between the saturation enthalpies of a
 // subcritical p (the saturation enthalpies brought to p), as the state setting
 // of a medium tests its (p, h) inputs.
 bool rtStrictlyTwoPhase(RTRefrigerant* r, double p, double h);
+// The one-phase values a (v, T) search steps with at a subcritical (p, h)
+// that the caller knows to lie on the given side of the phase boundary: the
+// region from the table's saturation enthalpy of that side, so that the
+// saturation state at p is not needed. dT/dp is the chord of T between the
+// stencil's middle isobars (T is linear in p there). Writes the volume and
+// temperature entries as rtVolumeBetaTemperatureCp does. False, with no
+// entry written, where the temperature curve gives no positive cp (the
+// caller takes rtVolumeBetaTemperatureCp, which has a cp there).
+struct RTOnePhaseSlopes {
+    double v, dvdh, dvdp, T, cp, dTdp;
+};
+bool rtOnePhaseSlopesOnSide(RTRefrigerant* r, double p, double h, bool vapour, RTOnePhaseSlopes* out);
 // The thermal conductivity and kinematic viscosity at (p, h) likewise.
 void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, double* nu);
+void rtTransportValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, double* lambda, double* nu);
 
 // The region of a one-phase (p, h) as the families take it: the side from
 // the phase boundary, the splits from the table's saturation enthalpies

@@ -224,23 +224,26 @@ void saturationEnthalpiesAt(const RTRefrigerant* r, double p, bool additional, S
 
 // The values of the set's surfaces at the moved lines, blended into the
 // table's sides that saturationEnthalpiesAt gave at p.
-void lineValuesAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+void sideValuesAt(const RTRefrigerant* r, double p, bool additional, bool liquid, Side* side) {
     if (!(r->boundaryTaperStart > 0)) return;
     const double share = surfaceShare(r, p);
     if (share == 0) return;
-    for (Side* side : {liquid, vapour}) {
-        RTLineValues line;
-        rtOnePhaseAtLine(r, p, side->h, side->hTable, side == liquid, additional, &line);
-        auto blend = [share](double& table, double surface) { table += share * (surface - table); };
-        blend(side->v, line.v);
-        blend(side->s, line.s);
-        if (!additional) continue;
-        blend(side->cp, line.cp);
-        blend(side->beta, line.beta);
-        blend(side->kappa, line.kappa);
-        blend(side->lambda, line.lambda);
-        blend(side->nu, line.nu);
-    }
+    RTLineValues line;
+    rtOnePhaseAtLine(r, p, side->h, side->hTable, liquid, additional, &line);
+    auto blend = [share](double& table, double surface) { table += share * (surface - table); };
+    blend(side->v, line.v);
+    blend(side->s, line.s);
+    if (!additional) return;
+    blend(side->cp, line.cp);
+    blend(side->beta, line.beta);
+    blend(side->kappa, line.kappa);
+    blend(side->lambda, line.lambda);
+    blend(side->nu, line.nu);
+}
+
+void lineValuesAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+    sideValuesAt(r, p, additional, true, liquid);
+    sideValuesAt(r, p, additional, false, vapour);
 }
 
 // The saturation state of a subcritical p: the table's, with the boundary
@@ -283,6 +286,21 @@ void saturationPressures(const RTRefrigerant* r, double T, double* p_l, double* 
     *p_v = Neville3At(dew + jv, T)(r->pressureData + jv);
 }
 
+// A side of the critical state (for a pressure at or above p_c).
+Side criticalSide(const RTRefrigerant* r, bool liquidSide) {
+    auto C = [&](int liquidColumn) { return 1 / criticalValue(r, liquidColumn + (liquidSide ? 0 : 1)); };
+    return Side{r->h_c,
+                r->T_c,
+                1 / r->d_c,
+                r->s_c,
+                r->h_c,
+                C(RT_SAT_INV_CP_L),
+                C(RT_SAT_INV_BETA_L),
+                C(RT_SAT_INV_KAPPA_L),
+                C(RT_SAT_INV_LAMBDA_L),
+                C(RT_SAT_INV_NU_L)};
+}
+
 // The saturation state at T through the bubble and dew pressures: each side
 // as the saturation state of its pressure gives it (the critical state for
 // a pressure at or above p_c).
@@ -290,25 +308,35 @@ void saturationByTemperature(const RTRefrigerant* r, double T, bool additional, 
                              double* p_l, double* p_v) {
     saturationPressures(r, T, p_l, p_v);
     Side other;
-    auto critical = [r](bool liquidSide) {
-        auto C = [&](int liquidColumn) { return 1 / criticalValue(r, liquidColumn + (liquidSide ? 0 : 1)); };
-        return Side{r->h_c,           r->T_c,
-                    1 / r->d_c,       r->s_c,
-                    r->h_c,
-                    C(RT_SAT_INV_CP_L), C(RT_SAT_INV_BETA_L),
-                    C(RT_SAT_INV_KAPPA_L), C(RT_SAT_INV_LAMBDA_L),
-                    C(RT_SAT_INV_NU_L)};
-    };
     if (*p_l < r->p_c)
         saturationAt(r, *p_l, additional, liquid, &other);
     else
-        *liquid = critical(true);
+        *liquid = criticalSide(r, true);
     if (*p_v == *p_l && *p_l < r->p_c)
         *vapour = other;
     else if (*p_v < r->p_c)
         saturationAt(r, *p_v, additional, &other, vapour);
     else
-        *vapour = critical(false);
+        *vapour = criticalSide(r, false);
+}
+
+// The additional values of the saturation state at T that computeSat_T
+// brought to the record: each side at its pressure with the moved enthalpy
+// the record holds, the same doubles as saturationByTemperature gives.
+void additionalOfHeldTemperature(const RTRefrigerant* r, Side* liquid, Side* vapour) {
+    Side other;
+    for (bool liquidSide : {true, false}) {
+        const double p = liquidSide ? r->p_l : r->p_v;
+        Side* side = liquidSide ? liquid : vapour;
+        if (!(p < r->p_c)) {
+            *side = criticalSide(r, liquidSide);
+            continue;
+        }
+        if (liquidSide) tableSides(r, p, true, side, &other);
+        else tableSides(r, p, true, &other, side);
+        side->h = liquidSide ? r->h_l : r->h_v;
+        sideValuesAt(r, p, true, liquidSide, side);
+    }
 }
 
 }  // namespace
@@ -335,6 +363,11 @@ void tableSaturationByPressure(const RTRefrigerant* r, double p, RTTableSaturati
     fillTableSide(liquid, true, out);
     fillTableSide(vapour, false, out);
     out->p_l = out->p_v = p;
+}
+
+double tableLineEnthalpy(const RTRefrigerant* r, double p, bool vapour) {
+    const int j = satStencil(r->pressureData, r->generalData->isobarCount, criticalRow(r), p);
+    return Neville3At(r->pressureData + j, p)(column(r, vapour ? RT_SAT_H_V : RT_SAT_H_L) + j);
 }
 
 void tableSaturationByTemperature(const RTRefrigerant* r, double T, RTTableSaturation* out) {
@@ -441,20 +474,40 @@ void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double*
     *dvvdp = cubicSlope(xs, column(r, RT_SAT_V_V) + j, p);
 }
 
+// The additional values of a saturation state the record holds (after
+// computeSat_p or computeSat_T) take the moved enthalpies from there; else
+// the saturation state and its additional values come in one pass, the
+// record's saturation fields as computeSat_p or computeSat_T writes them.
 void computeSatAdditional_p(RTRefrigerant* r, double p) {
     if (p == r->addKeyP) return;
     rtStateWritten(r);
     r->addKeyP = p;
     r->addKeyT = RT_UNSET;
-    computeSat_p(r, p);
     if (p >= r->p_c) {
+        computeSat_p(r, p);
         setCriticalAdditional(r);
-    } else {
-        Side liquid, vapour;
-        saturationAt(r, p, true, &liquid, &vapour);
-        setLiquidAdditional(r, liquid);
-        setVapourAdditional(r, vapour);
+        setIsochoricHeatCapacities(r);
+        return;
     }
+    Side liquid, vapour;
+    if (p == r->satKeyP) {
+        // The table's sides with the record's h, then the values at the
+        // lines: the same doubles as saturationAt gives.
+        tableSides(r, p, true, &liquid, &vapour);
+        liquid.h = r->h_l, vapour.h = r->h_v;
+        lineValuesAt(r, p, true, &liquid, &vapour);
+    } else {
+        saturationAt(r, p, true, &liquid, &vapour);
+        r->satKeyP = r->satEnthalpyKeyP = p;
+        r->satKeyT = RT_UNSET;
+        setLiquid(r, liquid);
+        setVapour(r, vapour);
+        r->T_l = liquid.T;
+        r->T_v = vapour.T;
+        r->p_l = r->p_v = p;
+    }
+    setLiquidAdditional(r, liquid);
+    setVapourAdditional(r, vapour);
     setIsochoricHeatCapacities(r);
 }
 
@@ -463,16 +516,25 @@ void computeSatAdditional_T(RTRefrigerant* r, double T) {
     rtStateWritten(r);
     r->addKeyT = T;
     r->addKeyP = RT_UNSET;
-    computeSat_T(r, T);
     if (T >= r->T_c) {
+        computeSat_T(r, T);
         setCriticalAdditional(r);
-    } else {
-        Side liquid, vapour;
-        double p_l, p_v;
-        saturationByTemperature(r, T, true, &liquid, &vapour, &p_l, &p_v);
-        setLiquidAdditional(r, liquid);
-        setVapourAdditional(r, vapour);
+        setIsochoricHeatCapacities(r);
+        return;
     }
+    Side liquid, vapour;
+    if (T == r->satKeyT) {
+        additionalOfHeldTemperature(r, &liquid, &vapour);
+    } else {
+        saturationByTemperature(r, T, true, &liquid, &vapour, &r->p_l, &r->p_v);
+        r->satKeyT = T;
+        r->satKeyP = r->satEnthalpyKeyP = RT_UNSET;
+        setLiquid(r, liquid);
+        setVapour(r, vapour);
+        r->T_l = r->T_v = T;
+    }
+    setLiquidAdditional(r, liquid);
+    setVapourAdditional(r, vapour);
     setIsochoricHeatCapacities(r);
 }
 

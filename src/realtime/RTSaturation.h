@@ -35,5 +35,8 @@ struct RTTableSaturation {
 };
 void tableSaturationByPressure(const RTRefrigerant* record, double p, RTTableSaturation* out);
 void tableSaturationByTemperature(const RTRefrigerant* record, double T, RTTableSaturation* out);
+// The table's saturation enthalpy of one side at a subcritical p (the base
+// of that side's region splits).
+double tableLineEnthalpy(const RTRefrigerant* record, double p, bool vapour);
 
 }  // namespace Vedur

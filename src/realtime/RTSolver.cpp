@@ -212,10 +212,12 @@ using AdditionalSaturationFunction = void (*)(double*, double*, double*, double*
 void fillSaturation(RefrigerantProperties* r, double x, SaturationFunction saturation,
                     AdditionalSaturationFunction additional) {
     RTRefrigerant* rt = dataOf(r);
-    saturation(&r->p_bubble, &r->p_dew, &r->T_bubble, &r->T_dew, &r->d_bubble, &r->d_dew, &r->h_bubble, &r->h_dew,
-               &r->s_bubble, &r->s_dew, rt, x);
+    // The additional values first: they bring the saturation state along in
+    // the same pass.
     additional(&r->cp_bubble, &r->cp_dew, &r->cv_bubble, &r->cv_dew, &r->beta_bubble, &r->beta_dew,
                &r->kappa_bubble, &r->kappa_dew, &r->lambda_l, &r->lambda_v, &r->nu_l, &r->nu_v, rt, x);
+    saturation(&r->p_bubble, &r->p_dew, &r->T_bubble, &r->T_dew, &r->d_bubble, &r->d_dew, &r->h_bubble, &r->h_dew,
+               &r->s_bubble, &r->s_dew, rt, x);
     r->eta_l = r->nu_l * r->d_bubble;
     r->eta_v = r->nu_v * r->d_dew;
 }
@@ -230,12 +232,17 @@ void RTSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
     fillSaturation(r, T, RT_saturationProperties_T, RT_additionalSaturationProperties_T);
 }
 
-void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy) {
+void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int side) {
     RTRefrigerant* rt = static_cast<RTRefrigerant*>(r->solverData);
     // (A record whose data could not be bound, for want of memory, gets -1
     // and the message of a call without record.)
     RTStateValues values{-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    if (rtHaveRecord(rt, "RTSolver::onePhaseAt")) rtStateValues(rt, r->p, r->h, evaluateEntropy, &values);
+    if (!rtHaveRecord(rt, "RTSolver::onePhaseAt"))
+        ;
+    else if (side != 0)
+        rtStateValuesOnSide(rt, r->p, r->h, side > 0, evaluateEntropy, &values);
+    else
+        rtStateValues(rt, r->p, r->h, evaluateEntropy, &values);
     r->isTwoPhase = values.q > 0 && values.q < 1;
     r->T = values.T;
     r->cp = values.cp;
@@ -310,8 +317,9 @@ void RTSolver::stateFromDensityTemperature(RTRefrigerantProperties* r, double d,
     r->T = T;
     r->v = 1 / d;
     // The state found depends on d and T alone, not on the record's last one.
+    int side = 0;
     if (!rtHaveRecord(rt, "RTSolver::computeProperties_dTxi") ||
-        !rtPressureEnthalpy_vT_settled(rt, r->v, T, &r->p, &r->h)) {
+        !rtPressureEnthalpy_vT_settled(rt, r->v, T, &r->p, &r->h, &side)) {
         r->error_Class("RTSolver::computeProperties_dTxi",
                        "No state of the data set has the density %g kg/m3 at %g K.\n", d, T);
         noStateFound(r);
@@ -323,7 +331,8 @@ void RTSolver::stateFromDensityTemperature(RTRefrigerantProperties* r, double d,
     // The state found gives d and T back (1e-9, 1e-6 K): its values are
     // those of the (p, h) form, so that one state has one set of values
     // whichever pair set it.
-    if (!r->deactivateTwoPhaseRegion && rtStrictlyTwoPhase(rt, r->p, r->h)) {
+    r->side = side, r->sideP = r->p, r->sideH = r->h;
+    if (side == 0 && !r->deactivateTwoPhaseRegion && rtStrictlyTwoPhase(rt, r->p, r->h)) {
         // Two phases: mixed from the saturated states at the pressure found,
         // as the (p, h) state is (the phase values, not the bubble and dew
         // values at T).
@@ -335,7 +344,7 @@ void RTSolver::stateFromDensityTemperature(RTRefrigerantProperties* r, double d,
         r->isTwoPhase = true;
         mixTwoPhaseProperties(TwoPhasePair::ph, r->p, r->h, r);
     } else {
-        onePhaseAt(r, true);
+        onePhaseAt(r, true, side);
     }
     // The inputs stay the state's (the record's key of this state).
     r->d = d;
@@ -349,7 +358,14 @@ void RTSolver::computeTransportProperties(RefrigerantProperties* r) {
     } else {
         RTRefrigerant* rt = dataOf(r);
         r->lambda = r->nu = -1;
-        if (rtHaveRecord(rt, "RTSolver::computeTransportProperties")) rtTransportValues(rt, r->p, r->h, &r->lambda, &r->nu);
+        const auto* rr = static_cast<const RTRefrigerantProperties*>(r);
+        const int side = r->p == rr->sideP && r->h == rr->sideH ? rr->side : 0;
+        if (!rtHaveRecord(rt, "RTSolver::computeTransportProperties"))
+            ;
+        else if (side != 0)
+            rtTransportValuesOnSide(rt, r->p, r->h, side > 0, &r->lambda, &r->nu);
+        else
+            rtTransportValues(rt, r->p, r->h, &r->lambda, &r->nu);
     }
     r->sigma = -1;  // no surface tension in the data sets
     r->eta = r->nu * r->d;

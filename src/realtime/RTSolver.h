@@ -26,6 +26,10 @@ public:
     double v = -1e300, dvdh = -1e300, dvdp = -1e300;
     // The speed of sound took its floor once (reported once per record).
     bool speedOfSoundFloored = false;
+    // The side of the phase boundary (-1 liquid, 1 vapour) that the (d, T)
+    // search's bounds gave the one-phase state (sideP, sideH); 0: none.
+    int side = 0;
+    double sideP = -1, sideH = -1;
 };
 
 class RTSolver : public FluidSolver {
@@ -58,7 +62,8 @@ public:
 
 private:
     // The one-phase state at the record's p and h (entropy evaluated or kept).
-    void onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy);
+    // side: that of RTRefrigerantProperties::side, 0 for none.
+    void onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int side = 0);
     // The state of (d, T) found by the set's own search, of either phase.
     void stateFromDensityTemperature(RTRefrigerantProperties* r, double d, double T);
     double triplePressure_ = -1, tripleTemperature_ = -1;

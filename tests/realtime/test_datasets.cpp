@@ -626,6 +626,72 @@ bool givesStateBack(RTRefrigerant* r, double v, double T, double p0, double h0, 
     return rel(p, p0) <= 1e-6 && std::fabs(h - h0) <= 1e-6 * std::max(std::fabs(h0), 1e3);
 }
 
+// The saturation state and its additional values are the same doubles
+// whichever a record is asked for first, by pressure and by temperature, on
+// one record and on fresh ones: asked first, the additional values bring
+// the saturation state along in the same pass; asked after it, they take the
+// moved saturation enthalpies from the record.
+TEST(RTDataSets, SaturationValuesDoNotDependOnTheOrderOfCalls) {
+    constexpr int kSat = 10, kAdditional = 12;
+    struct Values {
+        double sat[kSat], additional[kAdditional];
+    };
+    auto byT = [](RTRefrigerant* r, double T, bool additionalFirst) {
+        Values o;
+        double* s = o.sat;
+        double* a = o.additional;
+        auto saturation = [&] {
+            RT_saturationProperties_T(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, T);
+        };
+        auto additional = [&] {
+            RT_additionalSaturationProperties_T(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7, a + 8, a + 9, a + 10,
+                                                a + 11, r, T);
+        };
+        if (additionalFirst) additional(), saturation();
+        else saturation(), additional();
+        return o;
+    };
+    auto byP = [](RTRefrigerant* r, double p, bool additionalFirst) {
+        Values o;
+        double* s = o.sat;
+        double* a = o.additional;
+        auto saturation = [&] {
+            RT_saturationProperties_p(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, p);
+        };
+        auto additional = [&] {
+            RT_additionalSaturationProperties_p(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7, a + 8, a + 9, a + 10,
+                                                a + 11, r, p);
+        };
+        if (additionalFirst) additional(), saturation();
+        else saturation(), additional();
+        return o;
+    };
+    auto same = [](const Values& a, const Values& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record one(c.name), other(c.name);
+        double d_c, h_c, p_c, s_c, T_c, p_t, T_t;
+        RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, one.r);
+        RT_triplePoint_(&p_t, &T_t, one.r);
+        std::mt19937_64 rng(20261218);
+        std::uniform_real_distribution<double> share(0, 1);
+        int differ = 0;
+        for (int i = 0; i < 300; ++i) {
+            // Below and above the critical point, the last states next to it.
+            const double T = i < 250 ? T_t + share(rng) * (T_c - T_t) : T_c * (0.99 + 0.02 * share(rng));
+            const double p = i < 250 ? std::exp(std::log(c.pLow) + share(rng) * std::log(p_c / c.pLow))
+                                     : p_c * (0.99 + 0.02 * share(rng));
+            Record fresh(c.name), freshP(c.name);
+            const Values t0 = byT(one.r, T, false), t1 = byT(other.r, T, true), t2 = byT(fresh.r, T, true);
+            const Values p0 = byP(one.r, p, true), p1 = byP(other.r, p, false), p2 = byP(freshP.r, p, false);
+            if (!same(t0, t1) || !same(t0, t2) || !same(p0, p1) || !same(p0, p2)) {
+                if (differ++ < 3) ADD_FAILURE() << "T " << T << " K or p " << p << " Pa";
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // (d, T) of the set's own states gives them back: on one record in random
 // order (each search starting from the state found before) and on fresh
 // records, 60 random states per set and 40 more between 0.95 and 1.15 p_c.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "realtime/DataSetCases.h"
+#include "realtime/RTDensityTemperature.h"
 #include "support/MessageCapture.h"
 
 using namespace rt_sets;
@@ -69,14 +70,17 @@ struct Remaining {
 // saturation temperatures, tapered back to the table's lines from 0.995
 // p_c up, two two-phase states in that band, 0.9968 and 0.9973 p_c at
 // 303.99 and 304.01 K, 1.0 kJ/kg inside the dew line, come back as vapour
-// of the set with the same v and T.)
+// of the set with the same v and T. Since the search's Newton steps go on
+// from a settled iterate that does not yet give v and T back, where they
+// used to hand the state to the full search, R134A 5, R1234YF 5, R407C 1
+// and R410A 3 of those states went down to 1, 1, 0 and 1.)
 constexpr Remaining kRemaining[] = {
     {4, 4, 0, 0, 0, 0, 0, 0},    // CO2
-    {5, 5, 0, 0, 0, 0, 0, 0},    // R134A
-    {5, 5, 0, 0, 0, 0, 0, 0},    // R1234YF
+    {1, 1, 0, 0, 0, 0, 0, 0},    // R134A
+    {1, 1, 0, 0, 0, 0, 0, 0},    // R1234YF
     {1, 1, 0, 0, 0, 0, 0, 0},    // WATER
-    {1, 1, 0, 0, 0, 0, 0, 0},    // R407C
-    {3, 3, 0, 0, 0, 0, 0, 0},    // R410A
+    {0, 0, 0, 0, 0, 0, 0, 0},    // R407C
+    {1, 1, 0, 0, 0, 0, 0, 0},    // R410A
 };
 static_assert(std::size(kRemaining) == std::size(kSets));
 
@@ -421,6 +425,49 @@ TEST_P(DataSetSweep, TemperatureRoundTripCloses) {
 // the generator's) within the bounds of the guide's accuracy table.
 TEST_P(DataSetSweep, RandomStatesWithinTheDocumentedBounds) {
     checkRandomStates(set(), 700001u + static_cast<unsigned>(GetParam()), 100000);
+}
+
+// The (d, T) search of the objects steps, and answers, without the
+// saturation state at p where its bounds of the phase boundary put a state
+// on one side. At random pressures over the isobars below p_c (a new seed
+// each run, printed; ZELMO_RT_BOUNDS_SEED sets one) the saturation lines
+// the saturation state gives and a state between them are never put on a
+// side, while states 2 % of the dome beyond a line are put on theirs below
+// 0.9 p_c (the bounds leave the search its speed there).
+TEST_P(DataSetSweep, PhaseBoundaryBoundsHoldTheLines) {
+    const SetCase& c = set();
+    const std::uint64_t seed = environmentNumber("ZELMO_RT_BOUNDS_SEED", std::random_device{}());
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::printf("%s: seed %llu\n", c.object, static_cast<unsigned long long>(seed));
+    std::mt19937_64 rng(seed);
+    auto uniform = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    Record r(c.name);
+    const Vedur::RTStartGrid* grid = Vedur::rtStartGrid(r.r);
+    ASSERT_NE(grid, nullptr);
+    double d_c, h_c, p_c, s_c, T_c;
+    RT_criticalDataRecord_(&d_c, &h_c, &p_c, &s_c, &T_c, r.r);
+    const double* P = setOf(c.name)->pressureData;
+    long crossed = 0, beyond = 0, undecided = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const double p = std::exp(std::log(P[0]) + uniform() * (std::log(p_c) - std::log(P[0])));
+        double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+        RT_saturationProperties_p(&p_l, &p_v, &T_l, &T_v, &d_l, &d_v, &h_l, &h_v, &s_l, &s_v, r.r, p);
+        const double inside = h_l + uniform() * (h_v - h_l);
+        for (double h : {h_l, h_v, inside}) {
+            if (Vedur::rtBoundedSide(*grid, p, h) != 0 && crossed++ < 5)
+                std::printf("  p %.17g Pa, h %.17g J/kg (h_l %.17g, h_v %.17g) put on a side\n", p, h, h_l, h_v);
+        }
+        if (p < 0.9 * p_c) {
+            const double dome = h_v - h_l;
+            beyond += 2;
+            undecided += (Vedur::rtBoundedSide(*grid, p, h_l - 0.02 * dome) != -1) +
+                         (Vedur::rtBoundedSide(*grid, p, h_v + 0.02 * dome) != 1);
+        }
+    }
+    std::printf("%s: lines or two phases put on a side %ld; 2 %% beyond a line below 0.9 p_c undecided %ld of %ld\n",
+                c.object, crossed, undecided, beyond);
+    EXPECT_EQ(crossed, 0);
+    EXPECT_LE(undecided, beyond / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, DataSetSweep, ::testing::Range(0, static_cast<int>(std::size(kSets))), setName);
