@@ -578,13 +578,19 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
                             "one phase region only.\n");
         return -1;
     }
-    // The previous state as start, accepted only on the right side of the
-    // saturation line.
+    // The previous state as start, its root accepted only on the right side
+    // of the saturation line and where the mixture is stable: from a start
+    // far off the search may also end in the model's unstable loop, where
+    // p and h or s take the values of the state again (at 50 bar a liquid
+    // of 502 kg/m3 beside the state's 695), and the answer would then depend
+    // on the start. The memory holds the root's cp, beta and kappa.
     const double T0 = *T, d0 = *d;
     if (positive(T0) && positive(d0)) {
         double Tn = T0, dn = d0;
+        const RefrigerantProperties* m = record->auxRecord1;
         if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) &&
-            (supercritical || (liquid ? !(Tn > T_bubble + 1e-9) : !(Tn < T_dew - 1e-9)))) {
+            (supercritical || (liquid ? !(Tn > T_bubble + 1e-9) : !(Tn < T_dew - 1e-9))) &&
+            (!m || (m->kappa > 0 && m->cp - Tn * m->beta * m->beta / (dn * m->kappa) > 0))) {
             *T = Tn;
             *d = dn;
             return 1;
@@ -635,7 +641,13 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
     double& yRecord = mode == 1 ? r->h : r->s;
     const bool close = mode == 1 ? std::fabs(r->p - p) / p <= 0.03 && std::fabs(yRecord - y) <= 50000
                                  : std::fabs(r->p - p) / p <= 0.05 && std::fabs(yRecord - y) <= 100;
-    if (!close) r->T = r->d = 0;
+    // The record's (T, d) is a start only when it is the state its last
+    // search found: a (p, T) call or a phase member in between may have
+    // written T or d of another state, and a start made of two states can
+    // lead the search to another root.
+    const RefrigerantProperties* last = r->auxRecord1;
+    const bool solved = !last || (last->T == r->T && last->d == r->d);
+    if (!close || !solved) r->T = r->d = 0;
     double T = r->T, d = r->d;
     r->p = p;
     yRecord = y;
