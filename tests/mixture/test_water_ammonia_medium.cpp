@@ -552,6 +552,46 @@ TEST_F(WaterAmmonia, StatesOnTheBubbleLineHaveTheLiquidSplitWhateverCameBefore) 
     }
 }
 
+// A (p, s) or (p, h) state of a liquid near its bubble line, asked again
+// after a (p, T) call elsewhere: the record then holds T of the other state
+// beside the density of this one, and a search started there ended in the
+// model's unstable loop (502 kg/m3 in place of 695 at 50 bar). The answer
+// must be the density of the (p, T) state the inputs were made from, on a
+// fresh object and after the other call.
+TEST_F(WaterAmmonia, InversionsAfterAnotherCallGiveTheStateOfTheirInputs) {
+    struct Row {
+        bool entropy;
+        double p, T;         // the state whose h or s is given
+        double pOther, TOther;  // the call in between: liquidDensity_pTxi
+    };
+    const Row rows[] = {
+        {true, 4977866.5112889307, 411.77876931969786, 276681.49677665526, 317.01715549817106},
+        {false, 4977866.5112889307, 411.77876931969786, 276681.49677665526, 317.01715549817106},
+        {false, 3e6, 380, 2e5, 300},
+        {true, 3e6, 380, 2e5, 300},
+    };
+    const double xi = 0.5, x[1] = {xi};
+    for (const Row& row : rows) {
+        void* probe = object(xi);
+        const double y = row.entropy ? Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(row.p, row.T, x, probe)
+                                     : Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(row.p, row.T, x, probe);
+        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(row.p, row.T, x, probe);
+        auto density = [&](void* o) {
+            return row.entropy ? Vedur_VLEFluidObjectFunctions_density_psxi(row.p, y, x, o)
+                               : Vedur_VLEFluidObjectFunctions_density_phxi(row.p, y, x, o);
+        };
+        void* fresh = object(xi);
+        const double first = density(fresh);
+        EXPECT_NEAR(first, d, 1e-9 * d) << row.entropy << " " << row.p << " " << row.T;
+        Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(row.pOther, row.TOther, x, fresh);
+        EXPECT_NEAR(density(fresh), d, 1e-9 * d) << row.entropy << " " << row.p << " " << row.T << " after "
+                                                 << row.TOther;
+        const double T = row.entropy ? Vedur_VLEFluidObjectFunctions_temperature_psxi(row.p, y, x, fresh)
+                                     : Vedur_VLEFluidObjectFunctions_temperature_phxi(row.p, y, x, fresh);
+        EXPECT_NEAR(T, row.T, 1e-9 * row.T);
+    }
+}
+
 TEST_F(WaterAmmonia, SaturationPressureOutsideTheTablesGivesMinusOneForThatSide) {
     const double xi = 0.5, x[1] = {xi};
     void* o = object(xi);
