@@ -351,9 +351,16 @@ double HelmholtzMixtureSolver::checkedDensity(bool liquid, double T, double p, c
                                               RefrigerantProperties* record) {
     CHelmholtzMixture& m = *mixture;
     d = liquid ? m.rhoBubble(T, p, x, &d, record) : m.rhoDew(T, p, x, &d, record);
-    // The bounded searches can end on a bound or on the unstable root
-    // between the phases: then the root from the phase's own side.
-    if (!(positive(d) && std::fabs(m.p(T, d, x) / p - 1) <= 1e-6 && m.kappa(T, d, x) > 0)) {
+    // The bounded searches can end on a bound, on the unstable root between
+    // the phases or, from a start at the saturated liquid, on the model's
+    // stable low-density branch (about 300 kg/m3 for a water-rich liquid at
+    // 75 bar and 427 K, whose density is 878): then the root from the
+    // phase's own side. A liquid colder than its bubble point is no lighter
+    // than nine tenths of the saturated liquid, a vapour hotter than its dew
+    // point no denser than 1.1 times the saturated vapour.
+    const bool otherBranch = liquid ? record->d_bubble > 0 && d < 0.9 * record->d_bubble
+                                    : record->d_dew > 0 && d > 1.1 * record->d_dew;
+    if (otherBranch || !(positive(d) && std::fabs(m.p(T, d, x) / p - 1) <= 1e-6 && m.kappa(T, d, x) > 0)) {
         d = m.phaseDensity(liquid, T, p, x);
         if (d < 0) d = m.phaseDensity(!liquid, T, p, x);
         return d;
