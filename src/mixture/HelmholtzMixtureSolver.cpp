@@ -585,19 +585,27 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
                             "one phase region only.\n");
         return -1;
     }
-    // The previous state as start, its root accepted only on the right side
-    // of the saturation line and where the mixture is stable: from a start
-    // far off the search may also end in the model's unstable loop, where
-    // p and h or s take the values of the state again (at 50 bar a liquid
-    // of 502 kg/m3 beside the state's 695), and the answer would then depend
-    // on the start. The memory holds the root's cp, beta and kappa.
+    // A root of the search is the state only on the right side of the
+    // saturation line, within the medium's temperature range and where the
+    // mixture is stable: p and h or s take the state's values again in the
+    // model's unstable loop (at 50 bar a liquid of 502 kg/m3 beside the
+    // state's 695) and where the model is extrapolated far below its range
+    // (178 K for a water-rich liquid of 290 K at 90 bar), and which of them
+    // a search finds depends on its start. The memory holds the root's cp,
+    // beta and kappa.
+    const RefrigerantProperties* m = record->auxRecord1;
+    auto acceptable = [&](double Tn, double dn) {
+        if (!supercritical && (liquid ? Tn > T_bubble + 1e-9 : Tn < T_dew - 1e-9)) return false;
+        if (!(Tn >= range.Tmin)) return false;
+        const bool held = m && m->T == Tn && m->d == dn;
+        const double cp = held ? m->cp : mixture->cp(Tn, dn, x), beta = held ? m->beta : mixture->beta(Tn, dn, x);
+        const double kappa = held ? m->kappa : mixture->kappa(Tn, dn, x);
+        return kappa > 0 && cp - Tn * beta * beta / (dn * kappa) > 0;
+    };
     const double T0 = *T, d0 = *d;
     if (positive(T0) && positive(d0)) {
         double Tn = T0, dn = d0;
-        const RefrigerantProperties* m = record->auxRecord1;
-        if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) &&
-            (supercritical || (liquid ? !(Tn > T_bubble + 1e-9) : !(Tn < T_dew - 1e-9))) &&
-            (!m || (m->kappa > 0 && m->cp - Tn * m->beta * m->beta / (dn * m->kappa) > 0))) {
+        if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) && acceptable(Tn, dn)) {
             *T = Tn;
             *d = dn;
             return 1;
@@ -618,7 +626,17 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
         Ts = T0 > T_dew ? T0 : T_dew + 10;
         ds = d0 > 1e-5 && d0 < d_dew ? d0 : 0.9 * d_dew;
     }
-    if (solveTrho(p, y, x, &Ts, &ds, record->auxRecord1)) {
+    if (solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds)) {
+        *T = Ts;
+        *d = ds;
+        return 1;
+    }
+    // Along the isobar, where h and s of a stable phase rise with T: the
+    // temperature between the saturation line and the end of the range,
+    // then the search from there.
+    if (!supercritical && isobarSearch(liquid, p, y, x, liquid ? range.Tmin : T_dew,
+                                       liquid ? T_bubble : Tmax, &Ts, &ds, record) &&
+        solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds)) {
         *T = Ts;
         *d = ds;
         return 1;
@@ -626,6 +644,66 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
     record->error_Class("HelmholtzMixtureSolver::Trho", "No one-phase state found at p = %g Pa, %s = %g.\n", p,
                         trhoMode == 1 ? "h" : "s", y);
     return -1;
+}
+
+// The temperature in [tLow, tHigh] at which the phase's (p, T) state has
+// h (trhoMode 1) or s equal to y, nearest to the saturation line (tHigh for
+// a liquid, tLow for a vapour), by bisection with secant steps (Illinois)
+// to 1e-9 K; its density in d. False when y is not bracketed or a density
+// cannot be found.
+bool HelmholtzMixtureSolver::isobarSearch(bool liquid, double p, double y, const double* x, double tLow,
+                                          double tHigh, double* T, double* d, RefrigerantProperties* record) {
+    double density = liquid ? 1.1 * record->d_bubble : 0.9 * record->d_dew;
+    auto residual = [&](double t, double* f) {
+        density = checkedDensity(liquid, t, p, x, positive(density) ? density : -1e300, record);
+        if (!positive(density)) return false;
+        *f = (trhoMode == 1 ? mixture->h(t, density, x) : mixture->s(t, density, x)) - y;
+        return std::isfinite(*f);
+    };
+    // The bracket next to the saturation line, in steps of 2 % of T away
+    // from it: the root nearest to the line is the phase's (further off the
+    // model may be extrapolated into other roots).
+    if (!(tLow > 0 && tHigh > tLow)) return false;
+    double a = liquid ? tHigh : tLow, b = a, fa, fb;
+    if (!residual(a, &fa)) return false;
+    fb = fa;
+    while (fa * fb > 0) {
+        if (liquid ? a <= tLow : b >= tHigh) return false;
+        if (liquid) {
+            b = a;
+            fb = fa;
+            a = std::max(tLow, 0.98 * a);
+            if (!residual(a, &fa)) return false;
+        } else {
+            a = b;
+            fa = fb;
+            b = std::min(tHigh, 1.02 * b);
+            if (!residual(b, &fb)) return false;
+        }
+    }
+    int side = 0;
+    for (int it = 0; it < 200 && b - a > 1e-9; ++it) {
+        double c = (a * fb - b * fa) / (fb - fa);
+        if (!(c > a && c < b)) c = 0.5 * (a + b);
+        double fc;
+        if (!residual(c, &fc)) return false;
+        if (fc * fb > 0) {
+            b = c;
+            fb = fc;
+            if (side == -1) fa *= 0.5;
+            side = -1;
+        } else {
+            a = c;
+            fa = fc;
+            if (side == 1) fb *= 0.5;
+            side = 1;
+        }
+    }
+    *T = 0.5 * (a + b);
+    double f;
+    if (!residual(*T, &f)) return false;
+    *d = density;
+    return true;
 }
 
 // Trho in the given mode with the saturation block of sat, messages to r.
