@@ -585,17 +585,17 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
                             "one phase region only.\n");
         return -1;
     }
-    // A root of the search is the state only on the right side of the
-    // saturation line, within the medium's temperature range and where the
-    // mixture is stable: p and h or s take the state's values again in the
+    // A root of the search is the state only within the medium's
+    // temperature range and where the mixture is stable, and a root from
+    // the previous state only on the right side of the saturation line: p and h or s take the state's values again in the
     // model's unstable loop (at 50 bar a liquid of 502 kg/m3 beside the
     // state's 695) and where the model is extrapolated far below its range
     // (178 K for a water-rich liquid of 290 K at 90 bar), and which of them
     // a search finds depends on its start. The memory holds the root's cp,
     // beta and kappa.
     const RefrigerantProperties* m = record->auxRecord1;
-    auto acceptable = [&](double Tn, double dn) {
-        if (!supercritical && (liquid ? Tn > T_bubble + 1e-9 : Tn < T_dew - 1e-9)) return false;
+    auto acceptable = [&](double Tn, double dn, bool side) {
+        if (side && !supercritical && (liquid ? Tn > T_bubble + 1e-9 : Tn < T_dew - 1e-9)) return false;
         if (!(Tn >= range.Tmin)) return false;
         const bool held = m && m->T == Tn && m->d == dn;
         const double cp = held ? m->cp : mixture->cp(Tn, dn, x), beta = held ? m->beta : mixture->beta(Tn, dn, x);
@@ -605,7 +605,7 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
     const double T0 = *T, d0 = *d;
     if (positive(T0) && positive(d0)) {
         double Tn = T0, dn = d0;
-        if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) && acceptable(Tn, dn)) {
+        if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) && acceptable(Tn, dn, true)) {
             *T = Tn;
             *d = dn;
             return 1;
@@ -626,7 +626,7 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
         Ts = T0 > T_dew ? T0 : T_dew + 10;
         ds = d0 > 1e-5 && d0 < d_dew ? d0 : 0.9 * d_dew;
     }
-    if (solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds)) {
+    if (solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds, false)) {
         *T = Ts;
         *d = ds;
         return 1;
@@ -636,7 +636,7 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
     // then the search from there.
     if (!supercritical && isobarSearch(liquid, p, y, x, liquid ? range.Tmin : T_dew,
                                        liquid ? T_bubble : Tmax, &Ts, &ds, record) &&
-        solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds)) {
+        solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds, false)) {
         *T = Ts;
         *d = ds;
         return 1;
