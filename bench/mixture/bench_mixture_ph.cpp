@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 
+#include "../FixedIterations.h"
 #include "zelmo/global.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
@@ -63,6 +64,33 @@ void stepping(benchmark::State& state, Case c) {
     Vedur_VLEFluid_destroyExternalObject(o);
 }
 
+// The same steps in (p, s) for water-ammonia, whose (p, s) search shares
+// the start logic of (p, h).
+void steppingEntropy(benchmark::State& state, Case c) {
+    const char* paths[1] = {ZELMO_SOURCE_DIR "/data"};
+    Vedur_setDataPaths(paths, 1);
+    const double xi[1] = {c.xi};
+    void* o = Vedur_VLEFluid_createExternalObject(c.medium, 0, xi, 2, "bench");
+    if (!o) {
+        state.SkipWithError("the medium cannot be made");
+        return;
+    }
+    const double T0 = c.region == 0 ? Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(c.p, xi, o) - 10
+                                    : Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(c.p, xi, o) + 20;
+    const double s0 = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(c.p, T0, xi, o);
+    long i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        const double phase = 0.37 * static_cast<double>(i++);
+        const double p = c.p * (1 + 0.004 * std::sin(phase));
+        const double s = s0 + 0.004 * std::fabs(s0) * std::cos(phase);
+        sum += Vedur_VLEFluidObjectFunctions_temperature_psxi(p, s, xi, o);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["T"] = sum / static_cast<double>(i > 0 ? i : 1);
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+
 const char* const kMethaneEthane = "VDIWA2006.METHANE|VDIWA2006.ETHANE";
 const char* const kWaterAmmonia = "VEDUR.WATER|VEDUR.AMMONIA";
 const char* const kCavestri = "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF";
@@ -73,9 +101,11 @@ const char* const kThome = "VEDUR.OIL_THOME|VEDUR.R134A";
 BENCHMARK_CAPTURE(stepping, methane_ethane_liquid, Case{kMethaneEthane, 0.5, 2e6, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stepping, methane_ethane_two_phase, Case{kMethaneEthane, 0.5, 2e6, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stepping, methane_ethane_vapour, Case{kMethaneEthane, 0.5, 2e6, 2})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(stepping, water_ammonia_liquid, Case{kWaterAmmonia, 0.5, 1e6, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(stepping, water_ammonia_two_phase, Case{kWaterAmmonia, 0.5, 1e6, 1})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(stepping, water_ammonia_vapour, Case{kWaterAmmonia, 0.5, 1e6, 2})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(stepping, water_ammonia_liquid, Case{kWaterAmmonia, 0.5, 1e6, 0})->Unit(benchmark::kMicrosecond)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, water_ammonia_two_phase, Case{kWaterAmmonia, 0.5, 1e6, 1})->Unit(benchmark::kMicrosecond)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(stepping, water_ammonia_vapour, Case{kWaterAmmonia, 0.5, 1e6, 2})->Unit(benchmark::kMicrosecond)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(steppingEntropy, water_ammonia_liquid_ps, Case{kWaterAmmonia, 0.5, 1e6, 0})->Unit(benchmark::kMicrosecond)->Apply(fixedIterations);
+BENCHMARK_CAPTURE(steppingEntropy, water_ammonia_vapour_ps, Case{kWaterAmmonia, 0.5, 1e6, 2})->Unit(benchmark::kMicrosecond)->Apply(fixedIterations);
 BENCHMARK_CAPTURE(stepping, cavestri_liquid, Case{kCavestri, 0.2, 5e5, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stepping, cavestri_two_phase, Case{kCavestri, 0.2, 5e5, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(stepping, cavestri_vapour, Case{kCavestri, 0.2, 5e5, 2})->Unit(benchmark::kMicrosecond);
