@@ -233,6 +233,93 @@ TEST(InputContract, FarAboveTheRangeRefusedWithinTheBandExtrapolated) {
     }
 }
 
+// The refrigerant-oil media refuse as the Helmholtz fluids do, on every input
+// pair that takes the refrigerant there: -1 and one message above ten times
+// the refrigerant equation's highest temperature, the extrapolated value
+// below. The object first holds a state, so that a refused call starting
+// from it is seen too.
+TEST(InputContract, OilMediaRefuseFarAboveTheRefrigerantsRange) {
+    MessageCapture capture;
+    const double xi[] = {0.05, 0.95};
+    using Call = double (*)(double, double, const double*, void*);
+    struct Row {
+        const char* medium;
+        const char* pair;
+        Call call;
+        double first;  // p or d
+        double T;
+        bool refused;
+    } rows[] = {
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 2000, false},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 1e5, true},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_density_pTxi, 1e5, 1e300, true},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(d, T)", Vedur_VLEFluidObjectFunctions_pressure_dTxi, 10, 600, false},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(d, T)", Vedur_VLEFluidObjectFunctions_pressure_dTxi, 10, 1e5, true},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         2000, false},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         1e5, true},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_density_pTxi, 5e6, 1e300,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.medium) + " " + row.pair + " T=" + std::to_string(row.T));
+        void* o = Vedur_VLEFluid_createExternalObject(row.medium, 7, xi, 2, "oil");
+        ASSERT_NE(o, nullptr);
+        EXPECT_GT(Vedur_VLEFluidObjectFunctions_density_pTxi(1e6, 400, xi, o), 0);
+        capture.clear();
+        const double v = row.call(row.first, row.T, xi, o);
+        const std::vector<std::string> texts = capture.texts();
+        if (row.refused) {
+            EXPECT_EQ(v, -1);
+            ASSERT_EQ(texts.size(), 1u) << allTexts(capture);
+            EXPECT_EQ(texts[0].rfind("Vedur-Error(oil, ", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
+        } else {
+            EXPECT_GT(v, 0);
+            EXPECT_LE(texts.size(), 1u) << allTexts(capture);
+            for (const std::string& t : texts) EXPECT_EQ(t.rfind("Vedur-Warning: ", 0), 0u) << t;
+        }
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// A refused call leaves nothing for the next one: the same states asked
+// with and without a refusal in between give the same answers, bit for bit.
+TEST(InputContract, OilMediaRefusalLeavesTheNextAnswerUnchanged) {
+    MessageCapture capture;
+    const double xi[] = {0.05, 0.95};
+    for (const char* medium : {"VEDUR.OIL_THOME|VEDUR.R134A", "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF"}) {
+        SCOPED_TRACE(medium);
+        const bool thome = std::string(medium).find("THOME") != std::string::npos;
+        auto answers = [&](bool refuseBetween) {
+            void* o = Vedur_VLEFluid_createExternalObject(medium, 7, xi, 2, "oil");
+            std::vector<double> out;
+            const double states[][2] = {{1e6, 400}, {2e6, 600}, {3e5, 320}};
+            for (const auto& s : states) {
+                if (refuseBetween) {
+                    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(s[0], 1e5, xi, o), -1);
+                    if (thome) {
+                        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_pressure_dTxi(30, 1e5, xi, o), -1);
+                    }
+                }
+                out.push_back(Vedur_VLEFluidObjectFunctions_density_pTxi(s[0], s[1], xi, o));
+                out.push_back(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(s[0], s[1], xi, o));
+                out.push_back(Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(s[0], s[1], xi, o));
+                if (thome) out.push_back(Vedur_VLEFluidObjectFunctions_pressure_dTxi(30, s[1], xi, o));
+            }
+            Vedur_VLEFluid_destroyExternalObject(o);
+            return out;
+        };
+        const std::vector<double> plain = answers(false), between = answers(true);
+        ASSERT_EQ(plain.size(), between.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_GT(plain[i], 0) << i;
+            EXPECT_EQ(between[i], plain[i]) << i;
+        }
+    }
+}
+
 // A medium that was not built has no debug mask of its own: its refusal is
 // sent whatever VERBOSELEVEL= its name gives, and says why.
 TEST(InputContract, ARefusedCreationSaysWhyWhateverItsVerboseLevel) {
