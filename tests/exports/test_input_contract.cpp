@@ -251,12 +251,19 @@ TEST(InputContract, OilMediaRefuseFarAboveTheRefrigerantsRange) {
         bool refused;
     } rows[] = {
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 2000, false},
+        // (The highest temperature of R134A's equation is 455 K, of R1234YF's 410 K.)
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 4549, false},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 4551, true},
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 1e5, true},
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_density_pTxi, 1e5, 1e300, true},
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(d, T)", Vedur_VLEFluidObjectFunctions_pressure_dTxi, 10, 600, false},
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(d, T)", Vedur_VLEFluidObjectFunctions_pressure_dTxi, 10, 1e5, true},
         {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
          2000, false},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         4099, false},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         4101, true},
         {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
          1e5, true},
         {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_density_pTxi, 5e6, 1e300,
@@ -275,10 +282,12 @@ TEST(InputContract, OilMediaRefuseFarAboveTheRefrigerantsRange) {
             ASSERT_EQ(texts.size(), 1u) << allTexts(capture);
             EXPECT_EQ(texts[0].rfind("Vedur-Error(oil, ", 0), 0u) << texts[0];
             EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
+            EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
         } else {
             EXPECT_GT(v, 0);
-            EXPECT_LE(texts.size(), 1u) << allTexts(capture);
-            for (const std::string& t : texts) EXPECT_EQ(t.rfind("Vedur-Warning: ", 0), 0u) << t;
+            ASSERT_EQ(texts.size(), 1u) << allTexts(capture);
+            EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
         }
         Vedur_VLEFluid_destroyExternalObject(o);
     }
