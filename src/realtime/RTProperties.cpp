@@ -456,8 +456,9 @@ void rtVolumeBetaTemperatureCpDrhodpKappa(RTRefrigerant* r, double p, double h, 
 
 namespace {
 
-// The values of rtStateValues but q at a one-phase state in region reg.
-void onePhaseValuesIn(RTRefrigerant* r, double p, double h, const RTRegion& reg, bool entropy, RTStateValues* out) {
+// The values of rtStateValues but q at a one-phase state in region reg (in
+// line: the (p, h) state of an object runs through it at every step).
+inline __attribute__((always_inline)) void onePhaseValuesIn(RTRefrigerant* r, double p, double h, const RTRegion& reg, bool entropy, RTStateValues* out) {
     const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
     out->T = t[0];
     out->cp = t[1];

@@ -267,6 +267,15 @@ void setVapour(RTRefrigerant* r, const Side& side) {
     r->s_v = side.s;
 }
 
+// The saturation fields of a subcritical p from its sides.
+void setSaturationOfPressure(RTRefrigerant* r, double p, const Side& liquid, const Side& vapour) {
+    setLiquid(r, liquid);
+    setVapour(r, vapour);
+    r->T_l = liquid.T;
+    r->T_v = vapour.T;
+    r->p_l = r->p_v = p;
+}
+
 void setLiquidAdditional(RTRefrigerant* r, const Side& side) {
     r->cp_l = side.cp, r->beta_l = side.beta, r->kappa_l = side.kappa, r->lambda_l = side.lambda, r->nu_l = side.nu;
 }
@@ -408,11 +417,7 @@ void computeSat_p(RTRefrigerant* r, double p) {
     } else {
         saturationAt(r, p, false, &liquid, &vapour);
     }
-    setLiquid(r, liquid);
-    setVapour(r, vapour);
-    r->T_l = liquid.T;
-    r->T_v = vapour.T;
-    r->p_l = r->p_v = p;
+    setSaturationOfPressure(r, p, liquid, vapour);
 }
 
 void computeSatEnthalpies_p(RTRefrigerant* r, double p) {
@@ -490,21 +495,20 @@ void computeSatAdditional_p(RTRefrigerant* r, double p) {
         return;
     }
     Side liquid, vapour;
-    if (p == r->satKeyP) {
-        // The table's sides with the record's h, then the values at the
-        // lines: the same doubles as saturationAt gives.
+    if (p == r->satKeyP || p == r->satEnthalpyKeyP) {
+        // The moved enthalpies at p in place: the table's sides with the
+        // record's h, then the values at the lines (the same doubles as
+        // saturationAt gives).
         tableSides(r, p, true, &liquid, &vapour);
         liquid.h = r->h_l, vapour.h = r->h_v;
         lineValuesAt(r, p, true, &liquid, &vapour);
     } else {
         saturationAt(r, p, true, &liquid, &vapour);
+    }
+    if (p != r->satKeyP) {
         r->satKeyP = r->satEnthalpyKeyP = p;
         r->satKeyT = RT_UNSET;
-        setLiquid(r, liquid);
-        setVapour(r, vapour);
-        r->T_l = liquid.T;
-        r->T_v = vapour.T;
-        r->p_l = r->p_v = p;
+        setSaturationOfPressure(r, p, liquid, vapour);
     }
     setLiquidAdditional(r, liquid);
     setVapourAdditional(r, vapour);
