@@ -221,8 +221,8 @@ double HelmholtzOilSolver::rho(double T, double p, double TBubble, double* rhoR,
             start = dew.d / 1.1;
         }
     }
-    // (A refused or failed state left -1: no start.)
-    if (*rhoR != kUnset && *rhoR > 0) start = *rhoR;
+    // (Unset, or -1 from a refused or failed state: no start.)
+    if (*rhoR > 0) start = *rhoR;
     OilSolverUserData u(2);
     u.p = p;
     u.T = T;

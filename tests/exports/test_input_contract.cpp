@@ -28,6 +28,24 @@ std::string allTexts(const MessageCapture& capture) {
 
 double densityPH(const char* name) { return Vedur_VLEFluidFunctions_density_phxi(1e6, 4.2e5, nullptr, name, 1); }
 
+// The one message of a state above the equation's highest temperature: far
+// above it the refusal alone (the result -1, an error naming the object),
+// within ten times it the extrapolation warning beside a value.
+void expectFarAboveAnswer(double result, const MessageCapture& capture, bool refused, const std::string& object) {
+    const std::vector<std::string> texts = capture.texts();
+    ASSERT_EQ(texts.size(), 1u) << allTexts(capture);
+    if (refused) {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(texts[0].rfind("Vedur-Error(" + object + ", ", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+    } else {
+        EXPECT_GT(result, 0);
+        EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- option words
@@ -215,19 +233,12 @@ TEST(InputContract, FarAboveTheRangeRefusedWithinTheBandExtrapolated) {
     for (const Row& row : rows) {
         void* o = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "hot");
         ASSERT_NE(o, nullptr);
+        SCOPED_TRACE(row.T);
         capture.clear();
         const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, row.T, nullptr, o);
-        const std::vector<std::string> texts = capture.texts();
-        ASSERT_EQ(texts.size(), 1u) << row.T << ": " << allTexts(capture);
-        if (row.refused) {
-            EXPECT_EQ(h, -1) << row.T;
-            EXPECT_EQ(texts[0].rfind("Vedur-Error(hot, ", 0), 0u) << texts[0];
-            EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
-            EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
-        } else {
-            EXPECT_GT(h, 4e5) << row.T;
-            EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
-            EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        expectFarAboveAnswer(h, capture, row.refused, "hot");
+        if (!row.refused) {
+            EXPECT_GT(h, 4e5);
         }
         Vedur_VLEFluid_destroyExternalObject(o);
     }
@@ -275,20 +286,7 @@ TEST(InputContract, OilMediaRefuseFarAboveTheRefrigerantsRange) {
         ASSERT_NE(o, nullptr);
         EXPECT_GT(Vedur_VLEFluidObjectFunctions_density_pTxi(1e6, 400, xi, o), 0);
         capture.clear();
-        const double v = row.call(row.first, row.T, xi, o);
-        const std::vector<std::string> texts = capture.texts();
-        if (row.refused) {
-            EXPECT_EQ(v, -1);
-            ASSERT_EQ(texts.size(), 1u) << allTexts(capture);
-            EXPECT_EQ(texts[0].rfind("Vedur-Error(oil, ", 0), 0u) << texts[0];
-            EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
-            EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
-        } else {
-            EXPECT_GT(v, 0);
-            ASSERT_EQ(texts.size(), 1u) << allTexts(capture);
-            EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
-            EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
-        }
+        expectFarAboveAnswer(row.call(row.first, row.T, xi, o), capture, row.refused, "oil");
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
