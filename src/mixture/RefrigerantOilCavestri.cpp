@@ -309,7 +309,9 @@ void HelmholtzCavestriSolver::computeVLEProperties_pTxi(double p, double T, cons
     r->T = T;
     if (!r->xi_l.empty()) r->xi_l[0] = z;
     if (!r->xi_v.empty()) r->xi_v[0] = z;
-    if (p >= r->pc || T <= r->T_bubble || !validTemperature(T) || !validPressure(p)) {
+    // (A temperature far above the refrigerant's range is a one-phase state
+    // that its own step refuses: no phase split is sought there.)
+    if (p >= r->pc || T <= r->T_bubble || !validTemperature(T) || !validPressure(p) || farAboveRange(T)) {
         copyPhasesFromSaturation(r);
         return;
     }
@@ -526,6 +528,13 @@ void HelmholtzCavestriSolver::compute1PProperties_pTxi(double p, double T, const
     const char* tag = "HelmholtzCavestriSolver::compute1PProperties_pTxi";
     if (!validPressure(p) || !validTemperature(T)) {
         r->error_Class(tag, "State p=%g, T=%g cannot be computed", p, T);
+        r->p = p;
+        r->T = T;
+        markFailedState(r);
+        return;
+    }
+    // Before the refrigerant's search starts from the record's last density.
+    if (refusesFarAboveRange(T, tag, r)) {
         r->p = p;
         r->T = T;
         markFailedState(r);

@@ -437,6 +437,17 @@ void RefrigerantOilSolver::saturationAt(double T, StatePointData* bubble, StateP
     *dew = saturationDew_;
 }
 
+bool RefrigerantOilSolver::farAboveRange(double T) const {
+    return T > 10 * eos->coefficients.SelectedEOS->TemperatureMax;
+}
+
+bool RefrigerantOilSolver::refusesFarAboveRange(double T, const char* functionName,
+                                                RefrigerantProperties* record) const {
+    if (!farAboveRange(T)) return false;
+    record->error_Class(functionName, kFarAboveRange, T, eos->coefficients.SelectedEOS->TemperatureMax);
+    return true;
+}
+
 void RefrigerantOilSolver::rho_pT(double T, double p, double* rho, RefrigerantProperties* r) {
     if (!usable()) {
         *rho = -1;
@@ -476,9 +487,10 @@ void RefrigerantOilSolver::rho_pT(double T, double p, double* rho, RefrigerantPr
             start = 1.1 * bubble.d;
         }
     } else {
-        if (T > 10 * set.TemperatureMax)
-            r->error_Class("HelmholtzCavestriSolver::rho", "Temperature T=%g above Tmax=%g", T,
-                           10 * set.TemperatureMax);
+        if (refusesFarAboveRange(T, "HelmholtzCavestriSolver::rho", r)) {
+            *rho = -1;
+            return;
+        }
         lo = lowDensity;
         hi = satTable->MaximumDensity;
         start = satTable->CricondenthermState.d;

@@ -64,6 +64,13 @@ public:
     // Refrigerant density at (T, p); *rho holds the start (-1e300: none) on
     // entry and the density, or -1, on return.
     void rho_pT(double T, double p, double* rho, RefrigerantProperties* record);
+    // True, after one error through record, when T lies above ten times the
+    // highest temperature of the refrigerant's equation: no state is sought
+    // there (as for the Helmholtz fluids); between the highest temperature
+    // and ten times it the equation is extrapolated.
+    bool refusesFarAboveRange(double T, const char* functionName, RefrigerantProperties* record) const;
+    // T above ten times that highest temperature (no message).
+    bool farAboveRange(double T) const;
     // The refrigerant's saturation at T from its table; the last result is
     // kept (the searches of one state ask for the same T several times).
     void saturationAt(double T, StatePointData* bubble, StatePointData* dew, RefrigerantProperties* record);
@@ -227,8 +234,9 @@ public:
                            double* ST, double* SRho, double* PT, double* PRho) const;
     // Refrigerant density at (T, p) on the branch the mixture's bubble
     // temperature TBubble selects; *rhoR is the start (-1e300: none) and the
-    // result, -1 (after a message) for p <= 0 or a failed search.
-    double rho(double T, double p, double TBubble, double* rhoR);
+    // result, -1 (after a message through record) for p <= 0, a temperature
+    // far above the equation's range or a failed search.
+    double rho(double T, double p, double TBubble, double* rhoR, RefrigerantProperties* record);
     // p(rho, data.T) - data.p (data: OilSolverUserData).
     double ResidualPressure(void* data, double rho);
     // The four refrigerant densities of a saturation interval: vapour at

@@ -185,8 +185,7 @@ double HelmholtzOilSolver::ResidualPressure(void* data, double rhoR) {
     return p - u.p;
 }
 
-double HelmholtzOilSolver::rho(double T, double p, double TBubble, double* rhoR) {
-    RefrigerantProperties* messages = defaultProperties;
+double HelmholtzOilSolver::rho(double T, double p, double TBubble, double* rhoR, RefrigerantProperties* messages) {
     if (!(p > 0)) {
         messages->error_Class("HelmholtzOilSolver::rho", "Pressure p=%g <= 0", p);
         return *rhoR = -1;
@@ -199,9 +198,7 @@ double HelmholtzOilSolver::rho(double T, double p, double TBubble, double* rhoR)
     const double lowDensity = 0.05 * firstEntryDew_.d;
     double lo, hi, start;
     if (T >= lastEntryBubble_.T) {
-        if (T > 10 * set.TemperatureMax)
-            messages->error_Class("HelmholtzOilSolver::rho", "Temperature T=%g above Tmax=%g", T,
-                                  10 * set.TemperatureMax);
+        if (refusesFarAboveRange(T, "HelmholtzOilSolver::rho", messages)) return *rhoR = -1;
         lo = lowDensity;
         hi = satTable->MaximumDensity;
         start = satTable->CriticalPointDensity;
@@ -224,7 +221,8 @@ double HelmholtzOilSolver::rho(double T, double p, double TBubble, double* rhoR)
             start = dew.d / 1.1;
         }
     }
-    if (*rhoR != kUnset) start = *rhoR;
+    // (Unset, or -1 from a refused or failed state: no start.)
+    if (*rhoR > 0) start = *rhoR;
     OilSolverUserData u(2);
     u.p = p;
     u.T = T;
@@ -232,7 +230,13 @@ double HelmholtzOilSolver::rho(double T, double p, double TBubble, double* rhoR)
     const double fHi = ResidualPressure(&u, hi);
     const double fStart = ResidualPressure(&u, start);
     double root = -1;
-    if (brentPressure->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &root) != 0) root = -1;
+    if (brentPressure->zbrentStart(&u, start, fStart, lo, fLo, hi, fHi, &root) != 0) return *rhoR = -1;
+    // The root within the search's tolerance depends on the start, the
+    // record's previous state: settled, it depends on (p, T) alone.
+    CavestriSolverUserData settle(2);
+    settle.TDensity = T;
+    settle.pTargetDensity = p;
+    settleDensity<RefrigerantOilSolver>(this, &RefrigerantOilSolver::ResidualPressure_Broyden, settle, &root);
     return *rhoR = root;
 }
 
@@ -245,6 +249,10 @@ void HelmholtzOilSolver::compute1PProperties_dTxi(double d, double T, const doub
     const bool transportWanted = r->computeTransportProperties;
     if (!(T > 0) || !(d > 0)) {
         r->error_Class("HelmholtzOilSolver::compute1PProperties_dTxi", "No state at d=%g, T=%g.\n", d, T);
+        invalidateCache_properties(r);
+        return;
+    }
+    if (refusesFarAboveRange(T, "HelmholtzOilSolver::compute1PProperties_dTxi", r)) {
         invalidateCache_properties(r);
         return;
     }
@@ -264,7 +272,7 @@ void HelmholtzOilSolver::compute1PProperties_pTxi(double p, double T, const doub
     r->T = T;
     const double xi = oilFractionOf(r);
     double rhoR = r->d;
-    rho(T, p, r->T_bubble, &rhoR);
+    rho(T, p, r->T_bubble, &rhoR, r);
     if (!(rhoR > 0)) {
         invalidateCache_properties(r);
         return;

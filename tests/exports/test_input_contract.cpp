@@ -28,6 +28,24 @@ std::string allTexts(const MessageCapture& capture) {
 
 double densityPH(const char* name) { return Vedur_VLEFluidFunctions_density_phxi(1e6, 4.2e5, nullptr, name, 1); }
 
+// The one message of a state above the equation's highest temperature: far
+// above it the refusal alone (the result -1, an error naming the object),
+// within ten times it the extrapolation warning beside a value.
+void expectFarAboveAnswer(double result, const MessageCapture& capture, bool refused, const std::string& object) {
+    const std::vector<std::string> texts = capture.texts();
+    ASSERT_EQ(texts.size(), 1u) << allTexts(capture);
+    if (refused) {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(texts[0].rfind("Vedur-Error(" + object + ", ", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+    } else {
+        EXPECT_GT(result, 0);
+        EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- option words
@@ -215,21 +233,97 @@ TEST(InputContract, FarAboveTheRangeRefusedWithinTheBandExtrapolated) {
     for (const Row& row : rows) {
         void* o = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "hot");
         ASSERT_NE(o, nullptr);
+        SCOPED_TRACE(row.T);
         capture.clear();
         const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, row.T, nullptr, o);
-        const std::vector<std::string> texts = capture.texts();
-        ASSERT_EQ(texts.size(), 1u) << row.T << ": " << allTexts(capture);
-        if (row.refused) {
-            EXPECT_EQ(h, -1) << row.T;
-            EXPECT_EQ(texts[0].rfind("Vedur-Error(hot, ", 0), 0u) << texts[0];
-            EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
-            EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
-        } else {
-            EXPECT_GT(h, 4e5) << row.T;
-            EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
-            EXPECT_NE(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        expectFarAboveAnswer(h, capture, row.refused, "hot");
+        if (!row.refused) {
+            EXPECT_GT(h, 4e5);
         }
         Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// The refrigerant-oil media refuse as the Helmholtz fluids do, on every input
+// pair that takes the refrigerant there: -1 and one message above ten times
+// the refrigerant equation's highest temperature, the extrapolated value
+// below. The object first holds a state, so that a refused call starting
+// from it is seen too.
+TEST(InputContract, OilMediaRefuseFarAboveTheRefrigerantsRange) {
+    MessageCapture capture;
+    const double xi[] = {0.05, 0.95};
+    using Call = double (*)(double, double, const double*, void*);
+    struct Row {
+        const char* medium;
+        const char* pair;
+        Call call;
+        double first;  // p or d
+        double T;
+        bool refused;
+    } rows[] = {
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 2000, false},
+        // (The highest temperature of R134A's equation is 455 K, of R1234YF's 410 K.)
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 4549, false},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 4551, true},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 1e5, true},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_density_pTxi, 1e5, 1e300, true},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(d, T)", Vedur_VLEFluidObjectFunctions_pressure_dTxi, 10, 600, false},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(d, T)", Vedur_VLEFluidObjectFunctions_pressure_dTxi, 10, 1e5, true},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         2000, false},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         4099, false},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         4101, true},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6,
+         1e5, true},
+        {"VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", "(p, T)", Vedur_VLEFluidObjectFunctions_density_pTxi, 5e6, 1e300,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.medium) + " " + row.pair + " T=" + std::to_string(row.T));
+        void* o = Vedur_VLEFluid_createExternalObject(row.medium, 7, xi, 2, "oil");
+        ASSERT_NE(o, nullptr);
+        EXPECT_GT(Vedur_VLEFluidObjectFunctions_density_pTxi(1e6, 400, xi, o), 0);
+        capture.clear();
+        expectFarAboveAnswer(row.call(row.first, row.T, xi, o), capture, row.refused, "oil");
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// A refused call leaves nothing for the next one: the same states asked
+// with and without a refusal in between give the same answers, bit for bit.
+TEST(InputContract, OilMediaRefusalLeavesTheNextAnswerUnchanged) {
+    MessageCapture capture;
+    const double xi[] = {0.05, 0.95};
+    for (const char* medium : {"VEDUR.OIL_THOME|VEDUR.R134A", "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF"}) {
+        SCOPED_TRACE(medium);
+        const bool thome = std::string(medium).find("THOME") != std::string::npos;
+        auto answers = [&](bool refuseBetween) {
+            void* o = Vedur_VLEFluid_createExternalObject(medium, 7, xi, 2, "oil");
+            std::vector<double> out;
+            const double states[][2] = {{1e6, 400}, {2e6, 600}, {3e5, 320}};
+            for (const auto& s : states) {
+                if (refuseBetween) {
+                    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(s[0], 1e5, xi, o), -1);
+                    if (thome) {
+                        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_pressure_dTxi(30, 1e5, xi, o), -1);
+                    }
+                }
+                out.push_back(Vedur_VLEFluidObjectFunctions_density_pTxi(s[0], s[1], xi, o));
+                out.push_back(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(s[0], s[1], xi, o));
+                out.push_back(Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(s[0], s[1], xi, o));
+                if (thome) out.push_back(Vedur_VLEFluidObjectFunctions_pressure_dTxi(30, s[1], xi, o));
+            }
+            Vedur_VLEFluid_destroyExternalObject(o);
+            return out;
+        };
+        const std::vector<double> plain = answers(false), between = answers(true);
+        ASSERT_EQ(plain.size(), between.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_GT(plain[i], 0) << i;
+            EXPECT_EQ(between[i], plain[i]) << i;
+        }
     }
 }
 

@@ -172,8 +172,8 @@ TEST(ThomeStates, DensityFromPressureAndTemperature) {
     oil->satTable->SetSaturationProperties_p(p, &bubble, &dew, nullptr);
     const double T = bubble.T + 2;
     double liquid = kUnset, vapour = kUnset;
-    oil->rho(T, p, T + 1, &liquid);
-    oil->rho(T, p, T - 1, &vapour);
+    oil->rho(T, p, T + 1, &liquid, r.get());
+    oil->rho(T, p, T - 1, &vapour, r.get());
     EXPECT_GT(liquid, 0.9 * bubble.d);
     EXPECT_LT(liquid, bubble.d);
     EXPECT_GT(vapour, 0.8 * dew.d);
