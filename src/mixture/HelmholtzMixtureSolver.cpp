@@ -587,12 +587,12 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
     }
     // A root of the search is the state only within the medium's
     // temperature range and where the mixture is stable, and a root from
-    // the previous state only on the right side of the saturation line: p and h or s take the state's values again in the
-    // model's unstable loop (at 50 bar a liquid of 502 kg/m3 beside the
-    // state's 695) and where the model is extrapolated far below its range
-    // (178 K for a water-rich liquid of 290 K at 90 bar), and which of them
-    // a search finds depends on its start. The memory holds the root's cp,
-    // beta and kappa.
+    // the previous state only on the right side of the saturation line: p
+    // and h or s take the state's values again in the model's unstable loop
+    // (at 50 bar a liquid of 502 kg/m3 beside the state's 695) and where the
+    // model is extrapolated far below its range (178 K for a water-rich
+    // liquid of 290 K at 90 bar), and which of them a search finds depends
+    // on its start. The memory holds the root's cp, beta and kappa.
     const RefrigerantProperties* m = record->auxRecord1;
     auto acceptable = [&](double Tn, double dn, bool side) {
         if (side && !supercritical && (liquid ? Tn > T_bubble + 1e-9 : Tn < T_dew - 1e-9)) return false;
