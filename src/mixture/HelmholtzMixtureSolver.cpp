@@ -9,6 +9,7 @@
 #include "framework/Globals.h"
 #include "framework/LibraryLock.h"
 #include "framework/SolverMap.h"
+#include "numerics/Brent.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
@@ -648,60 +649,41 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
 
 // The temperature in [tLow, tHigh] at which the phase's (p, T) state has
 // h (trhoMode 1) or s equal to y, nearest to the saturation line (tHigh for
-// a liquid, tLow for a vapour), by bisection with secant steps (Illinois)
-// to 1e-9 K; its density in d. False when y is not bracketed or a density
-// cannot be found.
+// a liquid, tLow for a vapour), by Brent's search to 1e-9 K; its density in
+// d. False when y is not bracketed or a density cannot be found.
 bool HelmholtzMixtureSolver::isobarSearch(bool liquid, double p, double y, const double* x, double tLow,
                                           double tHigh, double* T, double* d, RefrigerantProperties* record) {
     double density = liquid ? 1.1 * record->d_bubble : 0.9 * record->d_dew;
-    auto residual = [&](double t, double* f) {
+    // Not a number where the phase's density cannot be found.
+    auto residual = [&](double t) {
         density = checkedDensity(liquid, t, p, x, positive(density) ? density : -1e300, record);
-        if (!positive(density)) return false;
-        *f = (trhoMode == 1 ? mixture->h(t, density, x) : mixture->s(t, density, x)) - y;
-        return std::isfinite(*f);
+        if (!positive(density)) return static_cast<double>(NAN);
+        return (trhoMode == 1 ? mixture->h(t, density, x) : mixture->s(t, density, x)) - y;
     };
+    if (!(tLow > 0 && tHigh > tLow)) return false;
     // The bracket next to the saturation line, in steps of 2 % of T away
     // from it: the root nearest to the line is the phase's (further off the
     // model may be extrapolated into other roots).
-    if (!(tLow > 0 && tHigh > tLow)) return false;
-    double a = liquid ? tHigh : tLow, b = a, fa, fb;
-    if (!residual(a, &fa)) return false;
-    fb = fa;
+    double a = liquid ? tHigh : tLow, b = a, fa = residual(a), fb = fa;
     while (fa * fb > 0) {
         if (liquid ? a <= tLow : b >= tHigh) return false;
         if (liquid) {
             b = a;
             fb = fa;
             a = std::max(tLow, 0.98 * a);
-            if (!residual(a, &fa)) return false;
+            fa = residual(a);
         } else {
             a = b;
             fa = fb;
             b = std::min(tHigh, 1.02 * b);
-            if (!residual(b, &fb)) return false;
+            fb = residual(b);
         }
     }
-    int side = 0;
-    for (int it = 0; it < 200 && b - a > 1e-9; ++it) {
-        double c = (a * fb - b * fa) / (fb - fa);
-        if (!(c > a && c < b)) c = 0.5 * (a + b);
-        double fc;
-        if (!residual(c, &fc)) return false;
-        if (fc * fb > 0) {
-            b = c;
-            fb = fc;
-            if (side == -1) fa *= 0.5;
-            side = -1;
-        } else {
-            a = c;
-            fa = fc;
-            if (side == 1) fb *= 0.5;
-            side = 1;
-        }
-    }
-    *T = 0.5 * (a + b);
-    double f;
-    if (!residual(*T, &f)) return false;
+    if (!(std::isfinite(fa) && std::isfinite(fb))) return false;
+    const BrentState bracket{a, fa, b, fb, b, fb, b - a, b - a};
+    if (brentIterate(bracket, residual, 1e-15, 1e-9, 200, BrentSignTest::product, T) != BrentOutcome::converged ||
+        !std::isfinite(residual(*T)))
+        return false;
     *d = density;
     return true;
 }
