@@ -9,6 +9,7 @@
 #include "framework/Globals.h"
 #include "framework/LibraryLock.h"
 #include "framework/SolverMap.h"
+#include "numerics/Brent.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
@@ -351,9 +352,16 @@ double HelmholtzMixtureSolver::checkedDensity(bool liquid, double T, double p, c
                                               RefrigerantProperties* record) {
     CHelmholtzMixture& m = *mixture;
     d = liquid ? m.rhoBubble(T, p, x, &d, record) : m.rhoDew(T, p, x, &d, record);
-    // The bounded searches can end on a bound or on the unstable root
-    // between the phases: then the root from the phase's own side.
-    if (!(positive(d) && std::fabs(m.p(T, d, x) / p - 1) <= 1e-6 && m.kappa(T, d, x) > 0)) {
+    // The bounded searches can end on a bound, on the unstable root between
+    // the phases or, from a start at the saturated liquid, on the model's
+    // stable low-density branch (about 300 kg/m3 for a water-rich liquid at
+    // 75 bar and 427 K, whose density is 878): then the root from the
+    // phase's own side. A liquid colder than its bubble point is no lighter
+    // than nine tenths of the saturated liquid, a vapour hotter than its dew
+    // point no denser than 1.1 times the saturated vapour.
+    const bool otherBranch = liquid ? record->d_bubble > 0 && d < 0.9 * record->d_bubble
+                                    : record->d_dew > 0 && d > 1.1 * record->d_dew;
+    if (otherBranch || !(positive(d) && std::fabs(m.p(T, d, x) / p - 1) <= 1e-6 && m.kappa(T, d, x) > 0)) {
         d = m.phaseDensity(liquid, T, p, x);
         if (d < 0) d = m.phaseDensity(!liquid, T, p, x);
         return d;
@@ -578,13 +586,27 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
                             "one phase region only.\n");
         return -1;
     }
-    // The previous state as start, accepted only on the right side of the
-    // saturation line.
+    // A root of the search is the state only within the medium's
+    // temperature range and where the mixture is stable, and a root from
+    // the previous state only on the right side of the saturation line: p
+    // and h or s take the state's values again in the model's unstable loop
+    // (at 50 bar a liquid of 502 kg/m3 beside the state's 695) and where the
+    // model is extrapolated far below its range (178 K for a water-rich
+    // liquid of 290 K at 90 bar), and which of them a search finds depends
+    // on its start. The memory holds the root's cp, beta and kappa.
+    const RefrigerantProperties* m = record->auxRecord1;
+    auto acceptable = [&](double Tn, double dn, bool side) {
+        if (side && !supercritical && (liquid ? Tn > T_bubble + 1e-9 : Tn < T_dew - 1e-9)) return false;
+        if (!(Tn >= range.Tmin)) return false;
+        const bool held = m && m->T == Tn && m->d == dn;
+        const double cp = held ? m->cp : mixture->cp(Tn, dn, x), beta = held ? m->beta : mixture->beta(Tn, dn, x);
+        const double kappa = held ? m->kappa : mixture->kappa(Tn, dn, x);
+        return kappa > 0 && cp - Tn * beta * beta / (dn * kappa) > 0;
+    };
     const double T0 = *T, d0 = *d;
     if (positive(T0) && positive(d0)) {
         double Tn = T0, dn = d0;
-        if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) &&
-            (supercritical || (liquid ? !(Tn > T_bubble + 1e-9) : !(Tn < T_dew - 1e-9)))) {
+        if (solveTrho(p, y, x, &Tn, &dn, record->auxRecord1) && acceptable(Tn, dn, true)) {
             *T = Tn;
             *d = dn;
             return 1;
@@ -605,7 +627,17 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
         Ts = T0 > T_dew ? T0 : T_dew + 10;
         ds = d0 > 1e-5 && d0 < d_dew ? d0 : 0.9 * d_dew;
     }
-    if (solveTrho(p, y, x, &Ts, &ds, record->auxRecord1)) {
+    if (solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds, false)) {
+        *T = Ts;
+        *d = ds;
+        return 1;
+    }
+    // Along the isobar, where h and s of a stable phase rise with T: the
+    // temperature between the saturation line and the end of the range,
+    // then the search from there.
+    if (!supercritical && isobarSearch(liquid, p, y, x, liquid ? range.Tmin : T_dew,
+                                       liquid ? T_bubble : Tmax, &Ts, &ds, record) &&
+        solveTrho(p, y, x, &Ts, &ds, record->auxRecord1) && acceptable(Ts, ds, false)) {
         *T = Ts;
         *d = ds;
         return 1;
@@ -613,6 +645,47 @@ int HelmholtzMixtureSolver::Trho(double p, double y, const double* xi, double T_
     record->error_Class("HelmholtzMixtureSolver::Trho", "No one-phase state found at p = %g Pa, %s = %g.\n", p,
                         trhoMode == 1 ? "h" : "s", y);
     return -1;
+}
+
+// The temperature in [tLow, tHigh] at which the phase's (p, T) state has
+// h (trhoMode 1) or s equal to y, nearest to the saturation line (tHigh for
+// a liquid, tLow for a vapour), by Brent's search to 1e-9 K; its density in
+// d. False when y is not bracketed or a density cannot be found.
+bool HelmholtzMixtureSolver::isobarSearch(bool liquid, double p, double y, const double* x, double tLow,
+                                          double tHigh, double* T, double* d, RefrigerantProperties* record) {
+    double density = liquid ? 1.1 * record->d_bubble : 0.9 * record->d_dew;
+    // Not a number where the phase's density cannot be found.
+    auto residual = [&](double t) {
+        density = checkedDensity(liquid, t, p, x, positive(density) ? density : -1e300, record);
+        if (!positive(density)) return static_cast<double>(NAN);
+        return (trhoMode == 1 ? mixture->h(t, density, x) : mixture->s(t, density, x)) - y;
+    };
+    if (!(tLow > 0 && tHigh > tLow)) return false;
+    // The bracket next to the saturation line, in steps of 2 % of T away
+    // from it: the root nearest to the line is the phase's (further off the
+    // model may be extrapolated into other roots).
+    double a = liquid ? tHigh : tLow, b = a, fa = residual(a), fb = fa;
+    while (fa * fb > 0) {
+        if (liquid ? a <= tLow : b >= tHigh) return false;
+        if (liquid) {
+            b = a;
+            fb = fa;
+            a = std::max(tLow, 0.98 * a);
+            fa = residual(a);
+        } else {
+            a = b;
+            fa = fb;
+            b = std::min(tHigh, 1.02 * b);
+            fb = residual(b);
+        }
+    }
+    if (!(std::isfinite(fa) && std::isfinite(fb))) return false;
+    const BrentState bracket{a, fa, b, fb, b, fb, b - a, b - a};
+    if (brentIterate(bracket, residual, 1e-15, 1e-9, 200, BrentSignTest::product, T) != BrentOutcome::converged ||
+        !std::isfinite(residual(*T)))
+        return false;
+    *d = density;
+    return true;
 }
 
 // Trho in the given mode with the saturation block of sat, messages to r.
@@ -635,7 +708,13 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
     double& yRecord = mode == 1 ? r->h : r->s;
     const bool close = mode == 1 ? std::fabs(r->p - p) / p <= 0.03 && std::fabs(yRecord - y) <= 50000
                                  : std::fabs(r->p - p) / p <= 0.05 && std::fabs(yRecord - y) <= 100;
-    if (!close) r->T = r->d = 0;
+    // The record's (T, d) is a start only when it is the state its last
+    // search found: a (p, T) call or a phase member in between may have
+    // written T or d of another state, and a start made of two states can
+    // lead the search to another root.
+    const RefrigerantProperties* last = r->auxRecord1;
+    const bool solved = !last || (last->T == r->T && last->d == r->d);
+    if (!close || !solved) r->T = r->d = 0;
     double T = r->T, d = r->d;
     r->p = p;
     yRecord = y;

@@ -184,6 +184,10 @@ private:
     // d, checked: a root of the pressure with positive compressibility.
     double checkedDensity(bool liquid, double T, double p, const double* x, double d,
                           RefrigerantProperties* record);
+    // A one-phase state at (p, h or s) by a search in T along the isobar,
+    // the phase's density at each T (the searches' last resort).
+    bool isobarSearch(bool liquid, double p, double y, const double* x, double tLow, double tHigh, double* T,
+                      double* d, RefrigerantProperties* record);
     void generateFromTabulationObject(const SolverConstruction& request);
     // The critical pressure of the default composition (scale of the
     // pressure residual of the (T, d) searches).

@@ -552,6 +552,74 @@ TEST_F(WaterAmmonia, StatesOnTheBubbleLineHaveTheLiquidSplitWhateverCameBefore) 
     }
 }
 
+// A (p, s) or (p, h) state of a liquid, on a fresh object and asked again
+// after a (p, T) call elsewhere. After that call the record held T of the
+// other state beside the density of this one, and a search started there
+// ended in the model's unstable loop (502 kg/m3 in place of 695 at 50 bar);
+// a water-rich liquid of 290 K at 90 bar was found at 178 K, 1132 kg/m3,
+// where the model is extrapolated. The answer must be the (p, T) state the
+// inputs were made from, and a root of the model's pressure.
+TEST_F(WaterAmmonia, InversionsAfterAnotherCallGiveTheStateOfTheirInputs) {
+    struct Row {
+        bool entropy;
+        double p, T, xi;        // the state whose h or s is given
+        double pOther, TOther;  // the call in between: liquidDensity_pTxi
+    };
+    const Row rows[] = {
+        {true, 4977866.5112889307, 411.77876931969786, 0.5, 276681.49677665526, 317.01715549817106},
+        {false, 4977866.5112889307, 411.77876931969786, 0.5, 276681.49677665526, 317.01715549817106},
+        {false, 3e6, 380, 0.5, 2e5, 300},
+        {true, 3e6, 380, 0.5, 2e5, 300},
+        {true, 8997648.3185648099, 290.33888631695942, 0.89593471212769293, 2e5, 300},
+    };
+    for (const Row& row : rows) {
+        const double x[1] = {row.xi};
+        void* probe = object(row.xi);
+        const double y = row.entropy ? Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(row.p, row.T, x, probe)
+                                     : Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(row.p, row.T, x, probe);
+        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(row.p, row.T, x, probe);
+        auto density = [&](void* o) {
+            return row.entropy ? Vedur_VLEFluidObjectFunctions_density_psxi(row.p, y, x, o)
+                               : Vedur_VLEFluidObjectFunctions_density_phxi(row.p, y, x, o);
+        };
+        void* fresh = object(row.xi);
+        const double first = density(fresh);
+        EXPECT_NEAR(first, d, 1e-9 * d) << row.entropy << " " << row.p << " " << row.T;
+        Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(row.pOther, row.TOther, x, fresh);
+        EXPECT_NEAR(density(fresh), d, 1e-9 * d) << row.entropy << " " << row.p << " " << row.T << " after "
+                                                 << row.TOther;
+        const double T = row.entropy ? Vedur_VLEFluidObjectFunctions_temperature_psxi(row.p, y, x, fresh)
+                                     : Vedur_VLEFluidObjectFunctions_temperature_phxi(row.p, y, x, fresh);
+        EXPECT_NEAR(T, row.T, 1e-9 * row.T);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_pressure_dTxi(first, T, x, object(row.xi)), row.p, 1e-8 * row.p);
+    }
+}
+
+// A water-rich liquid far below its bubble point at high pressure: a fresh
+// object's density search from the saturated liquid ended on the model's
+// stable low-density branch (about 300 kg/m3), an object that held a
+// colder state found the liquid. The liquid is the model's root of the
+// pressure, denser than the saturated liquid, whatever came before.
+TEST_F(WaterAmmonia, ColdLiquidAtHighPressureIsTheLiquidRootOnEveryObject) {
+    const struct {
+        double p, T, xi;
+    } rows[] = {
+        {7573143.4703907296, 427.34542330408885, 0.92445422947278055},
+        {8645340.3878296576, 416.94588522579534, 0.83475581440370228},
+        {8662100.0557038076, 454.91745973444301, 0.94382398341913609},
+        {8737292.1554030105, 427.98214822757438, 0.87502988152986638},
+    };
+    for (const auto& row : rows) {
+        const double x[1] = {row.xi};
+        const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(row.p, row.T, x, object(row.xi));
+        EXPECT_GT(d, Vedur_VLEFluidObjectFunctions_bubbleDensity_pxi(row.p, x, object(row.xi))) << row.T;
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_pressure_dTxi(d, row.T, x, object(row.xi)), row.p, 1e-8 * row.p);
+        void* warmed = object(row.xi);
+        Vedur_VLEFluidObjectFunctions_density_pTxi(row.p, row.T - 10, x, warmed);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_density_pTxi(row.p, row.T, x, warmed), d, 1e-9 * d) << row.T;
+    }
+}
+
 TEST_F(WaterAmmonia, SaturationPressureOutsideTheTablesGivesMinusOneForThatSide) {
     const double xi = 0.5, x[1] = {xi};
     void* o = object(xi);
