@@ -636,35 +636,24 @@ TEST(RTDataSets, SaturationValuesDoNotDependOnTheOrderOfCalls) {
     struct Values {
         double sat[kSat], additional[kAdditional];
     };
-    auto byT = [](RTRefrigerant* r, double T, bool additionalFirst) {
+    // The two functions of one input (p or T) at x, in the order given.
+    auto inOrder = [](auto saturation, auto additional, RTRefrigerant* r, double x, bool additionalFirst) {
         Values o;
         double* s = o.sat;
         double* a = o.additional;
-        auto saturation = [&] {
-            RT_saturationProperties_T(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, T);
+        auto first = [&] { saturation(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, x); };
+        auto second = [&] {
+            additional(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7, a + 8, a + 9, a + 10, a + 11, r, x);
         };
-        auto additional = [&] {
-            RT_additionalSaturationProperties_T(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7, a + 8, a + 9, a + 10,
-                                                a + 11, r, T);
-        };
-        if (additionalFirst) additional(), saturation();
-        else saturation(), additional();
+        if (additionalFirst) second(), first();
+        else first(), second();
         return o;
     };
-    auto byP = [](RTRefrigerant* r, double p, bool additionalFirst) {
-        Values o;
-        double* s = o.sat;
-        double* a = o.additional;
-        auto saturation = [&] {
-            RT_saturationProperties_p(s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, r, p);
-        };
-        auto additional = [&] {
-            RT_additionalSaturationProperties_p(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7, a + 8, a + 9, a + 10,
-                                                a + 11, r, p);
-        };
-        if (additionalFirst) additional(), saturation();
-        else saturation(), additional();
-        return o;
+    auto byT = [&](RTRefrigerant* r, double T, bool additionalFirst) {
+        return inOrder(RT_saturationProperties_T, RT_additionalSaturationProperties_T, r, T, additionalFirst);
+    };
+    auto byP = [&](RTRefrigerant* r, double p, bool additionalFirst) {
+        return inOrder(RT_saturationProperties_p, RT_additionalSaturationProperties_p, r, p, additionalFirst);
     };
     auto same = [](const Values& a, const Values& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const SetCase& c : kSets) {
