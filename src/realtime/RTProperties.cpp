@@ -44,6 +44,13 @@ RTRegion regionOf(const RTRefrigerant* r, double p, double h, bool transport) {
     return selectRegionOnSide(*r->generalData, vapour, vapour ? r->hTable_v : r->hTable_l, h, transport);
 }
 
+// The same for a subcritical one-phase state whose side the caller knows:
+// the splits from the table's saturation enthalpy of that side, without the
+// record's saturation state.
+RTRegion regionOnSide(const RTRefrigerant* r, double p, double h, bool vapour, bool transport) {
+    return selectRegionOnSide(*r->generalData, vapour, tableLineEnthalpy(r, p, vapour), h, transport);
+}
+
 void updateStencil(const RTRefrigerant* r, CurveEntry& entry, double p) {
     rtStateWritten(r);  // every writer of a curve entry starts here
     SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &entry.startIndex, p);
@@ -407,7 +414,7 @@ void rtVolumeBetaTemperatureCp(RTRefrigerant* r, double p, double h, double* v, 
 
 bool rtOnePhaseSlopesOnSide(RTRefrigerant* r, double p, double h, bool vapour, RTOnePhaseSlopes* out) {
     if (!(p > 0 && p < r->p_c)) return false;
-    const RTRegion reg = selectRegionOnSide(*r->generalData, vapour, tableLineEnthalpy(r, p, vapour), h, false);
+    const RTRegion reg = regionOnSide(r, p, h, vapour, false);
     CurveEntry &V = r->vEntry, &Tf = r->TEntry;
     updateStencil(r, Tf, p);
     double dTdh;
@@ -493,8 +500,7 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
 
 void rtStateValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, bool entropy, RTStateValues* out) {
     out->q = vapour ? 1 : 0;
-    onePhaseValuesIn(r, p, h, selectRegionOnSide(*r->generalData, vapour, tableLineEnthalpy(r, p, vapour), h, false),
-                     entropy, out);
+    onePhaseValuesIn(r, p, h, regionOnSide(r, p, h, vapour, false), entropy, out);
 }
 
 RTRegion rtRegionOf(RTRefrigerant* r, double p, double h, bool transport) {
@@ -518,9 +524,7 @@ void rtTransportValues(RTRefrigerant* r, double p, double h, double* lambda, dou
 }
 
 void rtTransportValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, double* lambda, double* nu) {
-    onePhaseTransportIn(r, p, h,
-                        selectRegionOnSide(*r->generalData, vapour, tableLineEnthalpy(r, p, vapour), h, true), lambda,
-                        nu);
+    onePhaseTransportIn(r, p, h, regionOnSide(r, p, h, vapour, true), lambda, nu);
 }
 
 void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, bool additional,

@@ -276,6 +276,13 @@ void setSaturationOfPressure(RTRefrigerant* r, double p, const Side& liquid, con
     r->p_l = r->p_v = p;
 }
 
+// The same for a T below T_c (the sides' pressures written by the caller).
+void setSaturationOfTemperature(RTRefrigerant* r, double T, const Side& liquid, const Side& vapour) {
+    setLiquid(r, liquid);
+    setVapour(r, vapour);
+    r->T_l = r->T_v = T;
+}
+
 void setLiquidAdditional(RTRefrigerant* r, const Side& side) {
     r->cp_l = side.cp, r->beta_l = side.beta, r->kappa_l = side.kappa, r->lambda_l = side.lambda, r->nu_l = side.nu;
 }
@@ -448,9 +455,7 @@ void computeSat_T(RTRefrigerant* r, double T) {
     }
     Side liquid, vapour;
     saturationByTemperature(r, T, false, &liquid, &vapour, &r->p_l, &r->p_v);
-    setLiquid(r, liquid);
-    setVapour(r, vapour);
-    r->T_l = r->T_v = T;
+    setSaturationOfTemperature(r, T, liquid, vapour);
 }
 
 void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, RTRefrigerant* r,
@@ -533,9 +538,7 @@ void computeSatAdditional_T(RTRefrigerant* r, double T) {
         saturationByTemperature(r, T, true, &liquid, &vapour, &r->p_l, &r->p_v);
         r->satKeyT = T;
         r->satKeyP = r->satEnthalpyKeyP = RT_UNSET;
-        setLiquid(r, liquid);
-        setVapour(r, vapour);
-        r->T_l = r->T_v = T;
+        setSaturationOfTemperature(r, T, liquid, vapour);
     }
     setLiquidAdditional(r, liquid);
     setVapourAdditional(r, vapour);

@@ -237,12 +237,12 @@ void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int 
     // (A record whose data could not be bound, for want of memory, gets -1
     // and the message of a call without record.)
     RTStateValues values{-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    if (!rtHaveRecord(rt, "RTSolver::onePhaseAt"))
-        ;
-    else if (side != 0)
-        rtStateValuesOnSide(rt, r->p, r->h, side > 0, evaluateEntropy, &values);
-    else
-        rtStateValues(rt, r->p, r->h, evaluateEntropy, &values);
+    if (rtHaveRecord(rt, "RTSolver::onePhaseAt")) {
+        if (side != 0)
+            rtStateValuesOnSide(rt, r->p, r->h, side > 0, evaluateEntropy, &values);
+        else
+            rtStateValues(rt, r->p, r->h, evaluateEntropy, &values);
+    }
     r->isTwoPhase = values.q > 0 && values.q < 1;
     r->T = values.T;
     r->cp = values.cp;
@@ -360,12 +360,12 @@ void RTSolver::computeTransportProperties(RefrigerantProperties* r) {
         r->lambda = r->nu = -1;
         const auto* rr = static_cast<const RTRefrigerantProperties*>(r);
         const int side = r->p == rr->sideP && r->h == rr->sideH ? rr->side : 0;
-        if (!rtHaveRecord(rt, "RTSolver::computeTransportProperties"))
-            ;
-        else if (side != 0)
-            rtTransportValuesOnSide(rt, r->p, r->h, side > 0, &r->lambda, &r->nu);
-        else
-            rtTransportValues(rt, r->p, r->h, &r->lambda, &r->nu);
+        if (rtHaveRecord(rt, "RTSolver::computeTransportProperties")) {
+            if (side != 0)
+                rtTransportValuesOnSide(rt, r->p, r->h, side > 0, &r->lambda, &r->nu);
+            else
+                rtTransportValues(rt, r->p, r->h, &r->lambda, &r->nu);
+        }
     }
     r->sigma = -1;  // no surface tension in the data sets
     r->eta = r->nu * r->d;
