@@ -219,6 +219,38 @@ void FluidSolver::compute1PProperties_pdxi(double p, double d, const double* xi,
     compute1PProperties_pTxi(p, r->T, xi, r);
 }
 
+// With the two-phase region deactivated the saturation step leaves the
+// record's saturated states unset; the search along the isotherm needs them
+// as its bounds. Along an isotherm the vapour's h and s fall as the pressure
+// rises up to the saturated vapour's; the liquid's s falls on from the
+// saturated liquid's, its h rises (compressed liquid, up to the highest
+// pressure searched, ten times the critical). An s between the saturated
+// liquid's and vapour's, or an h between the liquid's highest and the
+// saturated vapour's, has no one-phase state at T (the metastable branches
+// end at their spinodals): refused with one message (true).
+bool FluidSolver::refusesInsideDeactivatedDome(double T, double value, bool enthalpy, const double* xi,
+                                               RefrigerantProperties* r) {
+    if (!r->deactivateTwoPhaseRegion || !(T < r->T_cct)) return false;
+    computeSaturationProperties_Txi(T, xi, r);
+    double low = enthalpy ? r->h_bubble : r->s_bubble;
+    const double high = enthalpy ? r->h_dew : r->s_dew;
+    if (!(r->p_bubble > 0 && r->p_dew > 0 && low < value && value < high)) return false;
+    if (enthalpy) {
+        const double pTop = 10 * r->pc;
+        compute1PProperties_pTxi(pTop, T, xi, r);
+        if (r->h > 0 || r->h < 0) low = std::max(low, r->h);
+        r->T = T;
+        r->h = value;
+        if (value <= low) return false;
+    }
+    r->error_Class(enthalpy ? "FluidSolver::compute1PProperties_Thxi" : "FluidSolver::compute1PProperties_Tsxi",
+                   "The state T=%g, %s=%g lies between the %s liquid (%g) and the saturated vapour (%g), and the "
+                   "two-phase region of this medium is deactivated: there is no one-phase state there",
+                   T, enthalpy ? "h" : "s", value, enthalpy ? "compressed" : "saturated", low, high);
+    clearSinglePhaseFields(r);
+    return true;
+}
+
 void FluidSolver::compute1PProperties_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) {
     r->T = T;
     r->h = h;
@@ -226,6 +258,7 @@ void FluidSolver::compute1PProperties_Thxi(double T, double h, const double* xi,
         clearSinglePhaseFields(r);
         return;
     }
+    if (refusesInsideDeactivatedDome(T, h, true, xi, r)) return;
     p_h(T, h, xi, r, &r->p);
     compute1PProperties_pTxi(r->p, T, xi, r);
 }
@@ -237,6 +270,7 @@ void FluidSolver::compute1PProperties_Tsxi(double T, double s, const double* xi,
         clearSinglePhaseFields(r);
         return;
     }
+    if (refusesInsideDeactivatedDome(T, s, false, xi, r)) return;
     p_s(T, s, xi, r, &r->p);
     compute1PProperties_pTxi(r->p, T, xi, r);
 }

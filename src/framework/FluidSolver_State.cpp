@@ -226,6 +226,12 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     } else {
         (solver->*spec.compute)(x, y, xi, r);
     }
+    // A one-phase state beyond the range, or where the two-phase region is
+    // deactivated, is a state of the model only where it is stable. (With
+    // leadingOnly the heat capacities may not be written yet: the tabulating
+    // media that leave them are held to their tables.)
+    if (!leadingOnly && __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || solver->beyondRange(r->T, r->p)), false))
+        solver->refuseUnstableState(spec.id == kDT.id, r);
     // (With leadingOnly none of the extras is asked; the surface tension of
     // a medium that defers follows from the temperature it has written.)
     if (!leadingOnly)
@@ -285,6 +291,7 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
         cachedSaturationInput(spec, r) = limited;
         cachedSaturationInputDew(spec, r) = limited;
         r->saturationFromTemperature = spec.temperatureBased;
+        r->unavailableReason.clear();
         if (deferring) {
             r->saturatedStatesDeferred = false;
             solver->computeSaturationEnthalpies_pxi(limited, xi, r);
@@ -368,8 +375,35 @@ VEDUR_DEFINE_SET_STATE(Tsxi, kTS)
 VEDUR_DEFINE_SET_STATE(pdxi, kPD)
 #undef VEDUR_DEFINE_SET_STATE
 
+// A vapour quality exists on the saturation lines and between them, which
+// end at the critical point (of a mixture: its highest temperature or
+// pressure of two phases). Above it no state of that quality exists: one
+// message, and the state cleared as a refused one.
+bool FluidSolver::refusesQualityAboveTwoPhaseRegion(bool temperatureBased, double S, double q, const double* xi,
+                                                    RefrigerantProperties* r, const char* functionName) {
+    if (temperatureBased)
+        setCriticalPoint_T_xi(xi, r);
+    else
+        setCriticalPoint_p_xi(xi, r);
+    const double limit = temperatureBased ? r->T_cct : r->saturationPressureLimit();
+    if (!(limit > 0 && S > limit)) return false;
+    r->error_Class(functionName,
+                   "%s = %g %s lies above the two-phase region of %s, which ends at %s = %g %s: there is no state "
+                   "of vapour quality %g.\n",
+                   temperatureBased ? "T" : "p", S, temperatureBased ? "K" : "Pa", displayName().c_str(),
+                   temperatureBased ? "T" : "p", limit, temperatureBased ? "K" : "Pa", q);
+    clearSinglePhaseFields(r);
+    clearDerivedFields(r);
+    r->q = -1;
+    r->isTwoPhase = false;
+    r->stateInputs = 0;
+    r->validityLevel = std::min(r->validityLevel, 1);
+    return true;
+}
+
 void FluidSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
+    if (refusesQualityAboveTwoPhaseRegion(false, p, q, xi, r, "FluidSolver::setState_pqxi")) return;
     if (q <= 0 || q >= 1) lowerLevel(r, 2);
     if (stateCacheHit(kPQ, p, q, xi, r, true)) return;
     const double qc = q > 0 ? std::min(q, 1.0) : 0.0;
@@ -392,16 +426,7 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
 void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
     if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setState_Tqxi", r)) return;
-    // Far above the medium's temperatures no saturation state is sought: an
-    // enthalpy extrapolated there (or infinite) would be no answer.
-    if (range.Tmax > 0 && !(T <= 10 * range.Tmax)) {
-        r->error_Class("FluidSolver::setState_Tqxi",
-                       "T = %g K is above ten times the highest temperature %g K of %s; no state is computed.\n", T,
-                       range.Tmax, mediumName.c_str());
-        clearSinglePhaseFields(r);
-        r->validityLevel = 0;
-        return;
-    }
+    if (refusesQualityAboveTwoPhaseRegion(true, T, q, xi, r, "FluidSolver::setState_Tqxi")) return;
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
     const double qr = r->q;
@@ -415,6 +440,48 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
                 &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
     r->stateInputs = kTQ.id;
     r->validityLevel = 4;
+}
+
+// ---------------------------------------------------------------- stability of a one-phase state
+
+namespace {
+// A field the medium gave (not one of the markers -1 and -1e300) that is not
+// a finite number above 0.
+inline bool givenAndNotPositive(double v) { return v != -1 && v != kUnset && !(v > 0 && v < HUGE_VAL); }
+}  // namespace
+
+bool FluidSolver::refuseUnstableState(bool fromDensity, RefrigerantProperties* r) {
+    // (A state the medium could not find is refused already.)
+    if (!(r->T > 0) || !(r->d > 0)) return false;
+    struct Check {
+        const char* name;
+        double value;
+    };
+    const Check checks[] = {{"p", r->p}, {"cp", r->cp}, {"cv", r->cv}, {"kappa", r->kappa}, {"w", r->w}};
+    const Check* failed = nullptr;
+    for (const Check& c : checks)
+        if (!failed && givenAndNotPositive(c.value)) failed = &c;
+    if (!failed) return false;
+    const bool beyond = beyondRange(r->T, r->p);
+    if (fromDensity)
+        r->error_Class("FluidSolver::setState",
+                       "No stable state at d = %g kg/m3, T = %g K: %s gives %s = %g there (a state needs p, cp, cv, "
+                       "the compressibility kappa and the speed of sound w above 0)%s.\n",
+                       r->d, r->T, beyond ? "the model extrapolated beyond its range" : "the model", failed->name,
+                       failed->value,
+                       r->deactivateTwoPhaseRegion && !beyond
+                           ? "; the state lies in the two-phase region, which is deactivated for this object"
+                           : "");
+    else
+        r->error_Class("FluidSolver::setState",
+                       "No stable state at p = %g Pa, T = %g K: %s gives %s = %g there (a state needs p, cp, cv, "
+                       "the compressibility kappa and the speed of sound w above 0).\n",
+                       r->p, r->T, beyond ? "the model extrapolated beyond its range" : "the model", failed->name,
+                       failed->value);
+    clearSinglePhaseFields(r);
+    clearDerivedFields(r);
+    r->q = -1;
+    return true;
 }
 
 // ---------------------------------------------------------------- accessors of the state pairs
@@ -577,6 +644,7 @@ void saturationStep(FluidSolver* solver, double S, bool atTemperature, const dou
             return;
         }
     }
+    r->unavailableReason.clear();
     (solver->*compute)(S, xi, r);
     r->validityLevel = 2;
 }

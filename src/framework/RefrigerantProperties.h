@@ -144,6 +144,12 @@ public:
     // reason it gave: a later call with the same inputs that finds the
     // refused state cached and says nothing gives that reason again.
     std::string refusedInputs, refusalReason;
+    // Why the saturated states the record holds lack a value (-1) that the
+    // medium gives elsewhere, in the user's terms ("p = 10 is below ..."):
+    // written by the solver with the saturated states, cleared with each
+    // new saturation step, and said by a call that returns such a -1
+    // without a message of its own.
+    std::string unavailableReason;
     // Range warnings given for this record (an external object, or the
     // name-based calls of a medium): temperature, pressure, and dew and
     // bubble values asked beyond the critical point; enthalpy, entropy and

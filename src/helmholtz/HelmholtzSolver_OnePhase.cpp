@@ -254,7 +254,9 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
         fLo -= p;
         fHi -= p;
         const double s = u.dpdT_d;
-        if (fLo * s > 0 && fHi * s > 0)
+        if (fLo * s > 0 && fHi * s > 0 && lo <= Tfloor)
+            r->error_Class("HelmholtzSolver::T_pd", kBelowFloorFound, "p", p, "Pa", "d", d, "kg/m3", Tfloor);
+        else if (fLo * s > 0 && fHi * s > 0)
             r->error_Class("HelmholtzSolver::T_pd", "Result is below T_min=%g", lo);
         else if (fLo * s < 0 && fHi * s < 0)
             r->error_Class("HelmholtzSolver::T_pd", "Result is above T_max=%g", hi);
@@ -932,7 +934,7 @@ void HelmholtzSolver::compute1PProperties_pdxi(double p, double d, const double*
     // As for (p, T): refused below half the equation's lowest temperature.
     const double lowest = 0.5 * coefficients().SelectedEOS->TemperatureMin;
     if (r->T >= 0 && r->T < lowest) {
-        r->error_Class("HelmholtzSolver::compute1PProperties_pdxi", "Temperature T=%g below minimum Tmin=%g", r->T,
+        r->error_Class("HelmholtzSolver::compute1PProperties_pdxi", kBelowFloorFound, "p", p, "Pa", "d", d, "kg/m3",
                        lowest);
         r->T = -1;
     }
@@ -993,7 +995,8 @@ void HelmholtzSolver::onePhaseFromPressureAnd(bool enthalpy, double p, double va
     const double lowest = 0.5 * coefficients().SelectedEOS->TemperatureMin;
     if (r->d >= 0 && r->T < lowest) {
         r->error_Class(enthalpy ? "HelmholtzSolver::compute1PProperties_phxi" : "HelmholtzSolver::compute1PProperties_psxi",
-                       "Temperature T=%g below minimum Tmin=%g", r->T, lowest);
+                       kBelowFloorFound, "p", p, "Pa", enthalpy ? "h" : "s", value, enthalpy ? "J/kg" : "J/(kg K)",
+                       lowest);
         r->d = -1;
     }
     if (r->d < 0) {

@@ -2,6 +2,7 @@
 // transport properties and the fluid information of the Helmholtz solver.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "helmholtz/HelmholtzRefrigerant.h"
@@ -173,11 +174,24 @@ namespace {
 bool belowTable(double v, double first) { return !(std::isfinite(v) && v >= first); }
 }  // namespace
 
+void HelmholtzSolver::noSaturationBelowTable(const char* quantity, double value, double first,
+                                             RefrigerantProperties* r) const {
+    clearSaturationState(r);
+    r->isTwoPhase = false;
+    // Why the phase members of such a state are -1 (see reviewResult).
+    char text[256];
+    const bool pressure = quantity[0] == 'p';
+    snprintf(text, sizeof text,
+             "%s = %g %s is below the saturation line of %s, which begins at %s = %g %s (its lowest saturation "
+             "state): no saturated liquid or vapour exists there",
+             quantity, value, pressure ? "Pa" : "K", displayName().c_str(), quantity, first, pressure ? "Pa" : "K");
+    r->unavailableReason = text;
+}
+
 #define VEDUR_HELMHOLTZ_SET_VLE(SUF, A, B, SATURATION_INPUT, FIRST)                                             \
     void HelmholtzSolver::setVLE_##SUF(double A, double B, const double* xi, RefrigerantProperties* r) {        \
         if (belowTable(SATURATION_INPUT, FIRST)) {                                                               \
-            clearSaturationState(r);                                                                             \
-            r->isTwoPhase = false;                                                                               \
+            noSaturationBelowTable(#SATURATION_INPUT, SATURATION_INPUT, FIRST, r);                               \
             return;                                                                                              \
         }                                                                                                        \
         FluidSolver::setVLE_##SUF(A, B, xi, r);                                                                  \

@@ -940,8 +940,9 @@ void mixedCompressibility(RefrigerantProperties* r, double q, double vL, double 
 }  // namespace
 
 void HelmholtzMixtureSolver::compute2PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
-    // Two-phase states at (d, T) are not available for the mixture (the VLE
-    // block says so): no stale values of an earlier state are left behind.
+    // Two-phase states at (d, T) are not available for the mixture (the
+    // phase-split step says so): no stale values of an earlier state are
+    // left behind.
     invalidateCache_properties(r);
     r->d = d;
     r->T = T;
@@ -1117,12 +1118,27 @@ void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const
     r->q = e->q;
 }
 
-void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {
-    if (r->nc > 1) {
-        r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi", "Not implemented for mixtures\n");
-        clearPhaseCompositions(r);
+// A one-phase state at (d, T) has the saturated states of T as its phase
+// split (the side its density lies on); a two-phase one is not available:
+// the flash of the tables is one at a given pressure, and no search for the
+// pressure of a given mean density is made.
+void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
+    if (!r->isTwoPhase) {
+        if (positive(r->p_bubble) && positive(r->d_bubble) && positive(r->p_dew) && positive(r->d_dew)) {
+            oneSidedVLE(this, d >= r->d_bubble, r);
+        } else {
+            noPhaseSplit(r);
+            clearPhaseCompositions(r);
+        }
+        return;
     }
+    r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi",
+                   "The state d = %g kg/m3, T = %g K lies in the two-phase region of %s (its saturated vapour and "
+                   "liquid have %g and %g kg/m3 at T): two-phase states from density and temperature are not "
+                   "available for this mixture.\n",
+                   d, T, displayName().c_str(), r->d_dew, r->d_bubble);
     noPhaseSplit(r);
+    clearPhaseCompositions(r);
 }
 
 void HelmholtzMixtureSolver::noPhaseSplit(RefrigerantProperties* r) {

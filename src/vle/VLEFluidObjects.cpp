@@ -80,10 +80,15 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
-            terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
-                                  route.mediumPointerID, "The medium %s gives no value here: the result is %g (%s).\n",
-                                  medium.c_str(), result,
-                                  result == -1.0 ? "the medium cannot provide this value" : "not computed");
+            if (result == -1.0 && !record->unavailableReason.empty())
+                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                      route.mediumPointerID, "The medium %s gives no value here: %s\n", medium.c_str(),
+                                      asSentence(record->unavailableReason).c_str());
+            else
+                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                      route.mediumPointerID,
+                                      "The medium %s gives no value here: the result is %g (%s).\n", medium.c_str(),
+                                      result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
         }
         return result;
     }
