@@ -3,8 +3,10 @@
 // solver classes use while computing a state.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "framework/FluidSolver.h"
+#include "base/InputCheck.h"
 #include "framework/InputCompare.h"
 
 namespace Vedur {
@@ -230,7 +232,10 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     // deactivated, is a state of the model only where it is stable. (With
     // leadingOnly the heat capacities may not be written yet: the tabulating
     // media that leave them are held to their tables.)
-    if (!leadingOnly && __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || solver->beyondRange(r->T, r->p)), false))
+    // (Also a pressure the model gave that is no positive number.)
+    if (!leadingOnly && __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || !(r->p > 0 && r->p < HUGE_VAL) ||
+                                                            solver->beyondRange(r->T, r->p)),
+                                         false))
         solver->refuseUnstableState(spec.id == kDT.id, r);
     // (With leadingOnly none of the extras is asked; the surface tension of
     // a medium that defers follows from the temperature it has written.)
@@ -462,22 +467,34 @@ bool FluidSolver::refuseUnstableState(bool fromDensity, RefrigerantProperties* r
     for (const Check& c : checks)
         if (!failed && givenAndNotPositive(c.value)) failed = &c;
     if (!failed) return false;
-    const bool beyond = beyondRange(r->T, r->p);
-    if (fromDensity)
-        r->error_Class("FluidSolver::setState",
-                       "No stable state at d = %g kg/m3, T = %g K: %s gives %s = %g there (a state needs p, cp, cv, "
-                       "the compressibility kappa and the speed of sound w above 0)%s.\n",
-                       r->d, r->T, beyond ? "the model extrapolated beyond its range" : "the model", failed->name,
-                       failed->value,
-                       r->deactivateTwoPhaseRegion && !beyond
-                           ? "; the state lies in the two-phase region, which is deactivated for this object"
-                           : "");
-    else
-        r->error_Class("FluidSolver::setState",
-                       "No stable state at p = %g Pa, T = %g K: %s gives %s = %g there (a state needs p, cp, cv, "
-                       "the compressibility kappa and the speed of sound w above 0).\n",
-                       r->p, r->T, beyond ? "the model extrapolated beyond its range" : "the model", failed->name,
-                       failed->value);
+    // Where the state lies: in the deactivated two-phase region, or beyond
+    // the range, which the refusal names in place of the range warning, as
+    // that once per record and end of the range (the flag of the warning).
+    char where[512] = "";
+    const bool insideDome = r->deactivateTwoPhaseRegion && r->T < r->T_cct;
+    const bool temperatureBeyond = r->T < range.Tmin || r->T > range.Tmax;
+    const bool densityBeyond = fromDensity && inputBeyondRange('d', r->d, r);
+    const bool beyond = !insideDome && (densityBeyond || temperatureBeyond || beyondRange(0, r->p));
+    if (insideDome) {
+        snprintf(where, sizeof where, "the state lies in the two-phase region, which is deactivated for this object");
+    } else if (densityBeyond) {
+        const double high = densityLimit(r);
+        if (firstTimeBeyond(r->densityRangeWarned, r->d > high))
+            snprintf(where, sizeof where, "d = %.17g is %s the range %g to %g of %s", r->d,
+                     r->d > high ? "above" : "below", range.dmin, high, mediumName.c_str());
+    } else if (temperatureBeyond || beyondRange(0, r->p)) {
+        const double value = temperatureBeyond ? r->T : r->p;
+        const double low = temperatureBeyond ? range.Tmin : range.pmin, high = temperatureBeyond ? range.Tmax : range.pmax;
+        if (firstTimeBeyond(temperatureBeyond ? r->temperatureRangeWarned : r->pressureRangeWarned, value > high))
+            snprintf(where, sizeof where, "%s = %.17g is %s the range %g to %g of %s", temperatureBeyond ? "T" : "p",
+                     value, value > high ? "above" : "below", low, high, mediumName.c_str());
+    }
+    r->error_Class("FluidSolver::setState",
+                   "No stable state at %s = %g %s, T = %g K: %s%sthe %smodel gives %s = %g there, which is not "
+                   "possible (a state needs p, cp, cv, the compressibility kappa and the speed of sound w above 0). "
+                   "No result is computed.\n",
+                   fromDensity ? "d" : "p", fromDensity ? r->d : r->p, fromDensity ? "kg/m3" : "Pa", r->T, where,
+                   where[0] ? ", and " : "", beyond ? "extrapolated " : "", failed->name, failed->value);
     clearSinglePhaseFields(r);
     clearDerivedFields(r);
     r->q = -1;

@@ -8,6 +8,7 @@
 #include "numerics/Brent.h"
 #include "numerics/GridNewton.h"
 #include "helmholtz/HelmholtzSolver.h"
+#include "helmholtz/SettleStateOnGrid.h"
 
 namespace Vedur {
 
@@ -770,58 +771,10 @@ bool HelmholtzSolver::polish(bool enthalpy, double* x, BroydenUserData& u) {
 }
 
 bool HelmholtzSolver::settle(bool enthalpy, const double* approx, double* x, BroydenUserData& u) {
-    double BroydenUserData::*const value = enthalpy ? &BroydenUserData::h : &BroydenUserData::s;
-    double BroydenUserData::*const byT = enthalpy ? &BroydenUserData::dhdT_d : &BroydenUserData::dsdT_d;
-    double BroydenUserData::*const byD = enthalpy ? &BroydenUserData::dhdd_T : &BroydenUserData::dsdd_T;
-    const double target = enthalpy ? u.h_target : u.s_target, p = u.p_target;
-    // Slope of the isobar at the approximation: start values on grid lines of T.
-    const double dpdT = u.dpdT_d, dpdd = u.dpdd_T;
-    auto at = [&](double T, double d) {
+    return settleStateOnGrid(enthalpy, approx, x, u, [&](double T, double d) {
         evaluate(u, d, T);
         return u.T == T && u.d == d;
-    };
-    auto eval = [&](const double* y, double* f, double (*J)[2]) {
-        if (!at(y[0], y[1])) return false;
-        f[0] = u.*value - target;
-        f[1] = u.p - p;
-        J[0][0] = u.*byT;
-        J[0][1] = u.*byD;
-        J[1][0] = u.dpdT_d;
-        J[1][1] = u.dpdd_T;
-        return true;
-    };
-    // Whether the root lies above a grid line of T (k = 0) or d (k = 1).
-    // On a line of T: the point of the isobar there (its density by Newton
-    // steps on the pressure), where h and s rise with T along the isobar. On
-    // a line of d: the point where h (s) has its target (its temperature by
-    // Newton steps on h (s), which rise with T at constant d also where the
-    // pressure hardly does), where p changes with d along that line as
-    // (dp/dd)_T - (dp/dT)_d (dh/dd)_T / (dh/dT)_d.
-    auto sideOf = [&](int k, double line) {
-        double y[2] = {line, line};  // (T, d)
-        const int other = 1 - k;
-        const double slope = k == 0 ? -dpdT / dpdd : -(u.*byD) / (u.*byT);  // along the isoline
-        const bool found = settleOnGrid(
-            approx[other] + slope * (line - approx[k]),
-            [&](double v, double* f, double* dfdx) {
-                y[other] = v;
-                if (!at(y[0], y[1])) return false;
-                *f = k == 0 ? u.p - p : u.*value - target;
-                *dfdx = k == 0 ? u.dpdd_T : u.*byT;
-                return true;
-            },
-            &y[other]);
-        if (!found || !at(y[0], y[1])) return 0;
-        if (k == 0) return u.*value - target < 0 ? 1 : -1;
-        const double alongLine = u.dpdd_T - u.dpdT_d * (u.*byD) / (u.*byT);
-        if (!(alongLine != 0) || !std::isfinite(alongLine)) return 0;
-        return (u.p - p) * alongLine < 0 ? 1 : -1;
-    };
-    double root[2];
-    if (!settleOnGrid2(approx, eval, sideOf, root) || !at(root[0], root[1])) return false;
-    x[0] = root[0];
-    x[1] = root[1];
-    return true;
+    });
 }
 
 bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, BroydenUserData& u,

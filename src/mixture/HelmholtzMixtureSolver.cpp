@@ -10,6 +10,7 @@
 #include "framework/LibraryLock.h"
 #include "framework/SolverMap.h"
 #include "numerics/Brent.h"
+#include "numerics/GridNewton.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
@@ -350,6 +351,28 @@ void HelmholtzMixtureSolver::compute1PProperties_dTxi(double d, double T, const 
 
 double HelmholtzMixtureSolver::checkedDensity(bool liquid, double T, double p, const double* x, double d,
                                               RefrigerantProperties* record) {
+    d = searchedDensity(liquid, T, p, x, d, record);
+    if (!positive(d)) return d;
+    // Where the searches stopped depends on where they started (the
+    // record's last density): the root's doubles from the grid point below
+    // it, so that the inputs alone decide them.
+    CHelmholtzMixture& m = *mixture;
+    double settled = d;
+    if (settleOnGrid(
+            d,
+            [&](double v, double* f, double* dfdd) {
+                *f = m.p(T, v, x) - p;
+                *dfdd = 1 / (v * m.kappa(T, v, x));
+                return std::isfinite(*f) && std::isfinite(*dfdd);
+            },
+            &settled) &&
+        std::fabs(settled - d) <= 1e-9 * d)
+        d = settled;
+    return d;
+}
+
+double HelmholtzMixtureSolver::searchedDensity(bool liquid, double T, double p, const double* x, double d,
+                                               RefrigerantProperties* record) {
     CHelmholtzMixture& m = *mixture;
     d = liquid ? m.rhoBubble(T, p, x, &d, record) : m.rhoDew(T, p, x, &d, record);
     // The bounded searches can end on a bound, on the unstable root between
@@ -559,6 +582,68 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
     return true;
 }
 
+// The root (T, d) of the residuals of the (T, d) searches near the
+// approximation given, finished on the grid of GridNewton.h: one Newton step
+// from the grid point below it, so that its doubles depend on p and y alone.
+// On a grid line of T the side of the root follows from the isobar's point
+// there (h and s rise with T along it); on a line of d from the point of
+// the line where h (s) has its target, where p changes with d as
+// (dp/dd)_T - (dp/dT)_d (dy/dd)_T / (dy/dT)_d. T and d are kept where the
+// settle fails or moves them by more than the search's tolerance; the
+// memory (the record's last solved state) follows them.
+void HelmholtzMixtureSolver::settleTrho(bool enthalpy, double p, double y, const double* x, double* T, double* d,
+                                        RefrigerantProperties* memory) {
+    CHelmholtzMixture& m = *mixture;
+    auto eval = [&](const double* v, double* f, double (*J)[2]) {
+        if (!(v[0] > 0 && v[1] > 0)) return false;
+        f[0] = (enthalpy ? m.h(v[0], v[1], x) : m.s(v[0], v[1], x)) - y;
+        f[1] = m.p(v[0], v[1], x) - p;
+        trhoJacobianAt(enthalpy, v[0], v[1], m.cp(v[0], v[1], x), m.beta(v[0], v[1], x), m.kappa(v[0], v[1], x), J);
+        return std::isfinite(f[0]) && std::isfinite(f[1]) && std::isfinite(J[0][0]) && std::isfinite(J[1][1]);
+    };
+    const double approx[2] = {*T, *d};
+    double f0[2], J0[2][2];
+    if (!eval(approx, f0, J0)) return;
+    auto sideOf = [&](int k, double line) {
+        double v[2] = {line, line};
+        const int other = 1 - k;
+        // Slope of the isobar (k = 0) or of the line of constant y (k = 1).
+        const double slope = k == 0 ? -J0[1][0] / J0[1][1] : -J0[0][1] / J0[0][0];
+        double f[2], J[2][2];
+        const bool found = settleOnGrid(
+            approx[other] + slope * (line - approx[k]),
+            [&](double w, double* r, double* drdw) {
+                v[other] = w;
+                if (!eval(v, f, J)) return false;
+                *r = k == 0 ? f[1] : f[0];
+                *drdw = k == 0 ? J[1][1] : J[0][0];
+                return true;
+            },
+            &v[other]);
+        if (!found || !eval(v, f, J)) return 0;
+        if (k == 0) return f[0] < 0 ? 1 : -1;
+        const double alongLine = J[1][1] - J[1][0] * J[0][1] / J[0][0];
+        if (!(alongLine != 0) || !std::isfinite(alongLine)) return 0;
+        return f[1] * alongLine < 0 ? 1 : -1;
+    };
+    double root[2];
+    if (!settleOnGrid2(approx, eval, sideOf, root)) return;
+    if (!(std::fabs(root[0] - *T) <= 1e-9 * *T && std::fabs(root[1] - *d) <= 1e-9 * *d)) return;
+    *T = root[0];
+    *d = root[1];
+    if (memory && !memory->xi.empty()) {
+        memory->T = *T;
+        memory->d = *d;
+        memory->xi[0] = x[1];
+        memory->p = m.p(*T, *d, x);
+        memory->h = m.h(*T, *d, x);
+        memory->s = m.s(*T, *d, x);
+        memory->cp = m.cp(*T, *d, x);
+        memory->beta = m.beta(*T, *d, x);
+        memory->kappa = m.kappa(*T, *d, x);
+    }
+}
+
 // The Newton step (dT, dd) of the residuals f[1..2] of the (T, d) searches
 // from cp, beta and kappa at (T, d); false when the Jacobian is singular.
 bool HelmholtzMixtureSolver::newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa,
@@ -724,6 +809,9 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
         yRecord = y;
         return false;
     }
+    // The doubles of the root from the inputs alone (the search's end
+    // depends on its start: the record's previous state).
+    settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1);
     r->T = T;
     r->d = d;
     const Caloric c = caloric(T, d, x);
@@ -1215,8 +1303,25 @@ bool HelmholtzMixtureSolver::twoPhaseTemperature(bool enthalpy, double p, double
         if (f > 0) lo = t;
         if (f < 0) hi = t;
         const double step = f * (enthalpy ? dTdh : t * dTdh);
-        // Found when the next step or the bracket is below 1e-12 of T.
+        // Found when the next step or the bracket is below 1e-12 of T; then
+        // the doubles of T from the grid point below it (the search's end
+        // depends on its start, the record's last temperature).
         if (f == 0 || std::fabs(step) <= 1e-12 * t || hi - lo <= 1e-12 * t) {
+            double settled = t;
+            if (settleOnGrid(
+                    t,
+                    [&](double v, double* g, double* dgdT) {
+                        double slope = NAN;
+                        flashInto(p, v, e->xi.data(), e, &slope, nullptr);
+                        *g = (enthalpy ? (1 - e->q) * e->h_l + e->q * e->h_v : (1 - e->q) * e->s_l + e->q * e->s_v) -
+                             target;
+                        *dgdT = enthalpy ? 1 / slope : 1 / (v * slope);
+                        return std::isfinite(*g) && std::isfinite(*dgdT);
+                    },
+                    &settled) &&
+                settled > lo - 1e-9 * t && settled < hi + 1e-9 * t && std::fabs(settled - t) <= 1e-9 * t)
+                t = settled;
+            flashInto(p, t, e->xi.data(), e);
             *T = t;
             return true;
         }

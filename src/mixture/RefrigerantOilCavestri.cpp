@@ -417,6 +417,35 @@ double HelmholtzCavestriSolver::stateAtTemperature(bool enthalpy, bool twoPhase,
     return enthalpy ? r->h : r->s;
 }
 
+namespace {
+// Where the Newton step from a grid point does not find the root's cell
+// (the two-phase slope of the split is not the residual's exact one near
+// the critical transition): the grid cell [c, c') whose ends' residuals
+// (rising with T) take either sign, by stepping from the cell of T, and the
+// root of the chord across it. It depends on the cell alone. False when the
+// cell is not found within eight cells or a residual fails.
+template <class Residual>
+bool settleInCell(double T, Residual&& residual, double* root) {
+    using namespace gridnewton;
+    double c = floorGrid(T), up = nextGrid(c), fc = 0, fup = 0, slope = 0;
+    if (!residual(c, &fc, &slope) || !residual(up, &fup, &slope)) return false;
+    for (int i = 0; i < 8 && !(fc <= 0 && fup > 0); ++i) {
+        if (fc > 0) {
+            up = c, fup = fc;
+            c = previousGrid(c);
+            if (!residual(c, &fc, &slope)) return false;
+        } else {
+            c = up, fc = fup;
+            up = nextGrid(c);
+            if (!residual(up, &fup, &slope)) return false;
+        }
+    }
+    if (!(fc <= 0 && fup > 0)) return false;
+    *root = c - fc * (up - c) / (fup - fc);
+    return std::isfinite(*root);
+}
+}  // namespace
+
 double HelmholtzCavestriSolver::temperatureSearch(bool enthalpy, bool twoPhase, double p, double target,
                                                   const double* xi, RefrigerantProperties* rr) {
     RefOilProperties* r = cavestriRecord(rr);
@@ -460,7 +489,9 @@ double HelmholtzCavestriSolver::temperatureSearch(bool enthalpy, bool twoPhase, 
                 *dgdT = sT;
                 return std::isfinite(*g) && sT > 0;
             };
-            if (settleOnGrid(T, residual, &settled) && settled > first && settled < last) T = settled;
+            if ((settleOnGrid(T, residual, &settled) || settleInCell(T, residual, &settled)) && settled > first &&
+                settled < last)
+                T = settled;
             const double found = stateAtTemperature(enthalpy, twoPhase, p, T, xi, r, &slope, &slopeP);
             if (std::isfinite(slope) && std::isfinite(slopeP)) r->search = {kind, z, p, T, found, slope, slopeP};
             return T;

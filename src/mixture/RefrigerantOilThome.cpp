@@ -502,10 +502,15 @@ void HelmholtzOilSolver::computeSaturationProperties_Txi(double T, const double*
         brentTemperature->zbrentStart(&u, start, fStart, pLow, fLow, pHigh, fHigh, &p);
         return p;
     };
+    // Started at the refrigerant's own saturation pressure at T (a start of
+    // the record's last pressures would leave results that depend on it).
+    StatePointData refrigerantBubble, refrigerantDew;
+    satTable->SetSaturationProperties_T(std::max(T, satTable->at(0, 0)), &refrigerantBubble, &refrigerantDew, r);
+    const double start = refrigerantBubble.p > 0 ? refrigerantBubble.p : std::sqrt(pLow * pHigh);
     u.q = 0;
-    const double pBubble = pressureOf(r->p_bubble);
+    const double pBubble = pressureOf(start);
     u.q = 1 - xi;
-    const double pDew = pressureOf(r->p_dew);
+    const double pDew = pressureOf(start);
     r->p_bubble = pBubble;
     r->p_dew = pDew;
     // What the interval at one pressure gives is not known between two

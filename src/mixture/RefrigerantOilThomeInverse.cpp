@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "helmholtz/SettleStateOnGrid.h"
 #include "mixture/RefrigerantOilThomeInternal.h"
 
 namespace Vedur {
@@ -215,8 +216,11 @@ int HelmholtzOilSolver::searchAttempt(bool entropy, double p, double, double* x,
                                       RefrigerantProperties* r, BroydenUserData& u) {
     int status = -1;
     if (p > 0) status = (entropy ? broydenPs : broydenPh)->GetRoot(&u, x);
-    // A density inside the two-phase dome is no one-phase state.
-    if (r->T_cct > TBefore && r->p_cct > p && r->d_bubble != r->d_dew) {
+    // A density inside the two-phase dome is no one-phase state: tested for
+    // a root below the cricondentherm (the temperature the search found:
+    // the record's earlier one must not decide which root is taken).
+    (void)TBefore;
+    if (r->T_cct > x[0] && r->p_cct > p && r->d_bubble != r->d_dew) {
         const double v = (x[1] - r->d_dew) / (r->d_bubble - r->d_dew) * 1.01 - 0.005;
         if (0 < v && v < 1) status += kFailedTest;
     }
@@ -235,6 +239,18 @@ bool HelmholtzOilSolver::searchTrho(bool entropy, double p, double target, doubl
             reset_dTforph(p, target, r->T_bubble, r->T_dew, r->d_bubble, r->d_dew, r->h_bubble, r->h_dew, y,
                           attempt == 2);
         if (searchAttempt(entropy, p, target, y, TBefore, r, u) == 0) {
+            // The root's doubles from the grid point below it, so that the
+            // inputs alone decide them (the search's end depends on its
+            // start, the record's previous state); its state into the cache.
+            if (!(u.T == y[0] && u.d == y[1])) evaluateSearchState(y[0], y[1], u, nullptr);
+            double settled[2];
+            const auto at = [&](double T, double d) { return evaluateSearchState(T, d, u, nullptr); };
+            if (settleStateOnGrid(!entropy, y, settled, u, at) && std::fabs(settled[0] - y[0]) <= 1e-9 * y[0] &&
+                std::fabs(settled[1] - y[1]) <= 1e-9 * y[1]) {
+                y[0] = settled[0];
+                y[1] = settled[1];
+            }
+            evaluateSearchState(y[0], y[1], u, nullptr);
             x[0] = y[0];
             x[1] = y[1];
             return true;

@@ -69,6 +69,14 @@ int isValid(const char* name) {
     return Vedur_VLEFluid_isValid(name, &nc);
 }
 
+// The (T, h) block of R134A on an object of the given flags.
+void propertiesTh(int flags, double T, double h) {
+    void* object = Vedur_VLEFluid_createExternalObject("R134A", flags, nullptr, 1, "catalogue");
+    double d, p, s;
+    Vedur_VLEFluid_properties_Thxi(T, h, nullptr, object, &d, &p, &s);
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
 // A call per catalogue row, by the row's text.
 const std::map<std::string, std::function<void()>>& calls() {
     static const std::map<std::string, std::function<void()>> table = {
@@ -118,11 +126,40 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The medium … gives no state from the inputs …",
          [] { Vedur_VLEFluidFunctions_density_pTxi(3000, 330, kHalf, "VEDUR.WATER|VEDUR.SILIKAGELGRACE125", 2); }},
-        {"A root search found no solution: its residual is … at … and … at …, of the same sign. Inputs: ….",
+        {"A root search found no solution: its residual is … at … and … at …, of the same sign.",
+         // No liquid of R134A at 300 K has so low an enthalpy.
+         [] { propertiesTh(0, 300, 2e5); }},
+        {"The medium … gives no value here: … is below the saturation line of …, which begins at … (its lowest "
+         "saturation state): no saturated liquid or vapour exists there.",
+         [] { Vedur_VLEFluidFunctions_liquidDensity_pTxi(10, 250, nullptr, "R134A", 1); }},
+        {"The medium … gives no value here: no bubble pressure at T = … K for xi = …: within the pressures of the "
+         "equilibrium tables (… to … Pa) the bubble temperature of this composition runs from … to … K.",
          [] {
              const DataFolders data({zelmo_test::sourceDataFolder()});
              Vedur_VLEFluidFunctions_bubblePressure_Txi(250, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
          }},
+        {"No stable state at …: … gives … = … there, which is not possible (a state needs p, cp, cv, the "
+         "compressibility kappa and the speed of sound w above 0). No result is computed.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 150, nullptr, "WATER", 1); }},
+        {"… = … lies above the two-phase region of …, which ends at …: there is no state of vapour quality ….",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The state T=…, …=… lies between the … liquid (…) and the saturated vapour (…), and the two-phase region "
+         "of this medium is deactivated: there is no one-phase state there",
+         [] { propertiesTh(8, 300, 3e5); }},
+        {"The state d = … kg/m3, T = … K lies in the two-phase region of … (its saturated vapour and liquid have … "
+         "and … kg/m3 at T): two-phase states from density and temperature are not available for this mixture.",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             Vedur_VLEFluidFunctions_pressure_dTxi(50, 400, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
+         }},
+        {"No state at … = …, … = …: its temperature is below minimum Tmin=… (half the lowest temperature of the "
+         "equation of state).",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e5, -1e6, nullptr, "R134A", 1); }},
         {"The result … is not a finite number; it is not returned.",
          [] { NASA_specificEnthalpy(NASA_mediumID("N2"), 1e300); }},
         {"Coefficient file of … written to …",
