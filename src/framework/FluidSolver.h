@@ -78,6 +78,7 @@ public:
     // True, with one message and the state cleared, when the saturation
     // input S (T, or p) of a state of vapour quality q lies above the
     // two-phase region of the record's composition.
+    bool refusedPhaseSplitOfQuality(RefrigerantProperties* props);
     bool refusesQualityAboveTwoPhaseRegion(bool temperatureBased, double S, double q, const double* xi,
                                            RefrigerantProperties* props, const char* functionName);
 

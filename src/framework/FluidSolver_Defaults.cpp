@@ -352,7 +352,9 @@ VEDUR_STATE_SUFFIXES(VEDUR_DEFINE_VLE_EXTRAS)
 void FluidSolver::computeVLEProperties_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
     if (nc != 1) {
         r->error_Class("FluidSolver::computeVLEProperties_pqxi",
-                       "computeVLEProperties_pqxi not implemented for this mixture");
+                       "The medium %s does not offer states of a given vapour quality (p, q); give its states by "
+                       "p and h.\n",
+                       displayName().c_str());
         r->h = r->q = -1;
         return;
     }
@@ -364,7 +366,9 @@ void FluidSolver::computeVLEProperties_pqxi(double p, double q, const double* xi
 void FluidSolver::computeVLEProperties_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
     if (nc != 1) {
         r->error_Class("FluidSolver::computeVLEProperties_Tqxi",
-                       "computeVLEProperties_Tqxi not implemented for this mixture");
+                       "The medium %s does not offer states of a given vapour quality (T, q); give its states by "
+                       "p and h.\n",
+                       displayName().c_str());
         r->h = r->q = -1;
         return;
     }

@@ -232,10 +232,13 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     // deactivated, is a state of the model only where it is stable. (With
     // leadingOnly the heat capacities may not be written yet: the tabulating
     // media that leave them are held to their tables.)
-    // (Also a pressure the model gave that is no positive number.)
-    if (!leadingOnly && __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || !(r->p > 0 && r->p < HUGE_VAL) ||
-                                                            solver->beyondRange(r->T, r->p)),
-                                         false))
+    // (Also within the range a state whose pressure the model gave as no
+    // positive number, or whose cp, cv, kappa or w is no number.)
+    if (!leadingOnly &&
+        __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || !(r->p > 0 && r->p < HUGE_VAL) ||
+                                            std::isnan(r->cp + r->cv + r->kappa + r->w) ||
+                                            solver->beyondRange(r->T, r->p)),
+                         false))
         solver->refuseUnstableState(spec.id == kDT.id, r);
     // (With leadingOnly none of the extras is asked; the surface tension of
     // a medium that defers follows from the temperature it has written.)
@@ -406,6 +409,18 @@ bool FluidSolver::refusesQualityAboveTwoPhaseRegion(bool temperatureBased, doubl
     return true;
 }
 
+// A phase split of a quality that the medium refused (it said why): the
+// state is refused as well, no state is mixed from the -1 values.
+bool FluidSolver::refusedPhaseSplitOfQuality(RefrigerantProperties* r) {
+    if (r->q != -1) return false;
+    clearSinglePhaseFields(r);
+    clearDerivedFields(r);
+    r->isTwoPhase = false;
+    r->stateInputs = 0;
+    r->validityLevel = std::min(r->validityLevel, 1);
+    return true;
+}
+
 void FluidSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
     if (refusesQualityAboveTwoPhaseRegion(false, p, q, xi, r, "FluidSolver::setState_pqxi")) return;
@@ -414,6 +429,7 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
     const double qc = q > 0 ? std::min(q, 1.0) : 0.0;
     setVLE_pqxi(p, qc, xi, r);
     completeDeferred(r);  // the phase split may end in a (p, h) state step
+    if (refusedPhaseSplitOfQuality(r)) return;
     const double qr = r->q;
     const double hm = (1 - qr) * r->h_l + qr * r->h_v;
     r->h = hm;
@@ -434,6 +450,7 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
     if (refusesQualityAboveTwoPhaseRegion(true, T, q, xi, r, "FluidSolver::setState_Tqxi")) return;
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
+    if (refusedPhaseSplitOfQuality(r)) return;
     const double qr = r->q;
     r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
     const double sm = (1 - qr) * r->s_l + qr * r->s_v;

@@ -150,6 +150,10 @@ public:
     // new saturation step, and said by a call that returns such a -1
     // without a message of its own.
     std::string unavailableReason;
+    // The same for the transport values of the state (viscosity, thermal
+    // conductivity, Prandtl number, surface tension): written, or cleared,
+    // with each transport computation.
+    std::string transportReason;
     // Range warnings given for this record (an external object, or the
     // name-based calls of a medium): temperature, pressure, and dew and
     // bubble values asked beyond the critical point; enthalpy, entropy and

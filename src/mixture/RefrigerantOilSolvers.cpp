@@ -229,8 +229,9 @@ void RefrigerantOilSolver::computeTransportProperties(RefrigerantProperties* r) 
     // them, a phase without them) is -1, never a marker taken for a value;
     // the reason is kept for a call that asks for it.
     const auto given = [](double v) { return std::isfinite(v) && v > kNoTransport && v < kNotAvailable; };
+    r->transportReason.clear();
     if (!given(eta) || !given(lambda)) {
-        r->unavailableReason = "the transport properties of this state are not available (the oil " +
+        r->transportReason = "the transport properties of this state are not available (the oil " +
                                oilName.library + "." + oilName.name + " or a phase of the state has no viscosity or thermal "
                                                    "conductivity data there)";
         r->eta = given(eta) ? eta : -1;

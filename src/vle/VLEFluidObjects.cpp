@@ -67,6 +67,15 @@ void noteRefusal(RefrigerantProperties* record, const char* functionName, bool s
     }
 }
 
+namespace {
+// A function that returns a transport value (or a block of them).
+bool transportFunction(const char* functionName) {
+    for (const char* word : {"Viscosity", "Conductivity", "prandtl", "surfaceTension", "ransportProperties"})
+        if (std::strstr(functionName, word)) return true;
+    return false;
+}
+}  // namespace
+
 double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
                     unsigned messagesBefore, const std::string& rangeNote) {
     const MessageRoute route = routeOf(record);
@@ -80,10 +89,13 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
-            if (result == -1.0 && !record->unavailableReason.empty())
+            // The reason the record keeps for the kind of value asked.
+            const std::string& reason =
+                transportFunction(functionName) ? record->transportReason : record->unavailableReason;
+            if (result == -1.0 && !reason.empty())
                 terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
                                       route.mediumPointerID, "The medium %s gives no value here: %s\n", medium.c_str(),
-                                      asSentence(record->unavailableReason).c_str());
+                                      asSentence(reason).c_str());
             else
                 terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
                                       route.mediumPointerID,

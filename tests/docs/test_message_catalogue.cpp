@@ -157,6 +157,16 @@ const std::map<std::string, std::function<void()>>& calls() {
              const DataFolders data({zelmo_test::sourceDataFolder()});
              Vedur_VLEFluidFunctions_pressure_dTxi(50, 400, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
          }},
+        {"The medium … does not offer states of a given vapour quality (…); give its states by p and h.",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.WATER|VEDUR.AMMONIA", 0, kHalf, 2, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(350, 0.5, kHalf, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the fluid has no viscosity or thermal conductivity model.",
+         [] { Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "SES36", 1); }},
         {"No state at … = …, … = …: its temperature is below minimum Tmin=… (half the lowest temperature of the "
          "equation of state).",
          [] { Vedur_VLEFluidFunctions_temperature_phxi(1e5, -1e6, nullptr, "R134A", 1); }},

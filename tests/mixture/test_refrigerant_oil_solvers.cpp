@@ -384,13 +384,12 @@ TEST(RefrigerantOilSolver, TransportProperties) {
     // reason kept for the call.
     r->isTwoPhase = false;
     r->eta = 1e-30, r->lambda = -1;
-    r->unavailableReason.clear();
     s->computeTransportProperties(r.get());
     EXPECT_EQ(r->eta, -1);
     EXPECT_EQ(r->nu, -1);
     EXPECT_EQ(r->lambda, -1);
     EXPECT_EQ(r->Pr, -1);
-    EXPECT_NE(r->unavailableReason.find("transport properties of this state are not available"), std::string::npos);
+    EXPECT_NE(r->transportReason.find("transport properties of this state are not available"), std::string::npos);
     r->eta = 1e-4, r->lambda = 0.1;
     s->computeTransportProperties(r.get());
     EXPECT_EQ(r->eta, 1e-4);
