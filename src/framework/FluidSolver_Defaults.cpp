@@ -359,6 +359,10 @@ void FluidSolver::computeVLEProperties_pqxi(double p, double q, const double* xi
         return;
     }
     setVLE_phxi(p, -1, xi, r);
+    if (!(r->d_l > 0 && r->d_v > 0)) {
+        r->h = r->q = -1;
+        return;
+    }
     setState_phxi(p, (1 - q) * r->h_l + q * r->h_v, xi, r);
     r->q = q;
 }
@@ -373,6 +377,12 @@ void FluidSolver::computeVLEProperties_Tqxi(double T, double q, const double* xi
         return;
     }
     setVLE_dTxi(-1, T, xi, r);
+    // No saturated states at T (the reason kept with them): no state of a
+    // quality either.
+    if (!(r->d_l > 0 && r->d_v > 0)) {
+        r->h = r->q = -1;
+        return;
+    }
     setState_dTxi(1 / ((1 - q) / r->d_l + q / r->d_v), T, xi, r);
     r->q = q;
 }

@@ -91,6 +91,15 @@ void copyDew(const StatePointData& st, RefrigerantProperties* r) {
 
 }  // namespace
 
+// A phase split that the search did not find (it said why): no phase
+// values of an earlier state are left to be read.
+void HelmholtzCavestriSolver::noPhaseSplit(RefrigerantProperties* r) {
+    for (double* f : {&r->q, &r->d_l, &r->h_l, &r->p_l, &r->s_l, &r->T_l, &r->cp_l, &r->cv_l, &r->beta_l, &r->kappa_l,
+                      &r->d_v, &r->h_v, &r->p_v, &r->s_v, &r->T_v, &r->cp_v, &r->cv_v, &r->beta_v, &r->kappa_v})
+        *f = -1;
+    clearPhaseCompositions(r);
+}
+
 // ---------------------------------------------------------------- correlation and residuals
 
 double HelmholtzCavestriSolver::cavestriK(double T, double w) {
@@ -375,6 +384,7 @@ void HelmholtzCavestriSolver::computeVLEProperties_phxi(double p, double h, cons
     // The record holds the state of the inputs given (the search ends within
     // its tolerance of h).
     r->h = h;
+    if (r->T < 0) noPhaseSplit(r);
 }
 
 void HelmholtzCavestriSolver::computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* rr) {
@@ -391,6 +401,7 @@ void HelmholtzCavestriSolver::computeVLEProperties_psxi(double p, double s, cons
     }
     r->T = temperatureSearch(false, true, p, s, xi, r);
     r->s = s;
+    if (r->T < 0) noPhaseSplit(r);
 }
 
 // The (p, T) values of the liquid (twoPhase false) or the phase split into
@@ -680,7 +691,6 @@ double HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, do
                                                                     RefrigerantProperties* rr, double* dhdp_T) {
     RefOilProperties* r = cavestriRecord(rr);
     if (!usable()) return NAN;
-    const char* tag = "HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi";
     const double z = oilFraction(xi, r);
     const double qm = (1 - z) * r->q;
     const double L = 1 - qm;
@@ -714,25 +724,16 @@ double HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, do
     // A liquid held at the mixture's oil fraction (no vapour yet) keeps it.
     if (r->xiOilLiquid < z) qp = qT = 0;
     if (criticalTransition && T > r->Tc - 20) {
-        bool ok = true;
-        // Steps well above the tolerance of the composition search.
+        // Steps well above the tolerance of the composition search. Where a
+        // step leaves the split (next to the critical point) the slopes of
+        // the correlation above stay: no call fails by a difference quotient.
+        bool okMinus = true, okPlus = true, okLow = true;
         const double dT = 1e-3, dp = 10;
-        const double qMinus = blendedVapourFraction(p, T - dT, z, r, &ok);
-        if (!ok)
-            r->fatalError_Class(tag, "\n Root finding for -Dq_DT_pz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
-                                p, T, z);
-        const double qPlus = blendedVapourFraction(p, T + dT, z, r, &ok);
-        if (!ok)
-            r->fatalError_Class(tag, "\n Root finding for +Dq_DT_pz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
-                                p, T, z);
-        const double qLowP = blendedVapourFraction(p - dp, T, z, r, &ok);
-        if (!ok)
-            r->fatalError_Class(tag,
-                                "The search of the quality slope in p (at constant T) failed at p = %g, T = %g, "
-                                "xi[0] = %g.",
-                                p, T, z);
-        qT = (qPlus - qMinus) / ((T + dT) - (T - dT));
-        qp = (qLowP - qm) / ((p - dp) - p);
+        const double qMinus = blendedVapourFraction(p, T - dT, z, r, &okMinus);
+        const double qPlus = blendedVapourFraction(p, T + dT, z, r, &okPlus);
+        const double qLowP = blendedVapourFraction(p - dp, T, z, r, &okLow);
+        if (okMinus && okPlus) qT = (qPlus - qMinus) / ((T + dT) - (T - dT));
+        if (okLow) qp = (qLowP - qm) / ((p - dp) - p);
     }
     // Refrigerant liquid, oil and vapour: specific volumes and their slopes.
     const double vr = 1 / r->rho_Ref, cpr = refrigerantHeatCapacity(*r), hr = r->h_Ref;

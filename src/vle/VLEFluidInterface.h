@@ -153,9 +153,13 @@ struct ResultKindOf<Op, std::void_t<decltype(std::decay_t<Op>::resultKind)>> {
 // Whether a result needs a closer look: not a finite number, outside its
 // kind's values, or one of the markers -1 (a value the computation cannot
 // provide) and -1e300 (never computed).
+// The markers a model writes for a value it has not got (never a value).
+VEDUR_CHECK_INLINE bool markerResult(double result) {
+    return (std::fabs(result) == 1e300) | (std::fabs(result) == 1e20) | (result == 1e-20);
+}
 template <ResultKind K>
 VEDUR_CHECK_INLINE bool unusualResult(double result) {
-    bool usual = std::isfinite(result) & (result != -1.0) & (result != -1e300);
+    bool usual = std::isfinite(result) & (result != -1.0) & (result != -1e300) & !markerResult(result);
     if (K == ResultKind::Positive) usual &= result > 0;
     if (K == ResultKind::Fraction) usual &= (result >= 0) & (result <= 1);
     return !usual;

@@ -31,7 +31,7 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
 
 namespace {
 bool refusedResult(double result, ResultKind kind) {
-    if (!std::isfinite(result)) return true;
+    if (!std::isfinite(result) || markerResult(result)) return true;
     if (result == -1.0 || result == -1e300) return false;  // markers
     return kind == ResultKind::Positive || kind == ResultKind::Fraction;
 }
@@ -103,6 +103,22 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
                                       result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
         }
         return result;
+    }
+    if (markerResult(result)) {
+        // A model's mark of a value it has not got (a placeholder of a dew
+        // side, a transport value beyond its model): refused, with the
+        // reason the record keeps where there is one.
+        const FluidSolver* solver = record->vleFluidSolver();
+        static const std::string unknown = "?";
+        const std::string& medium = solver ? solver->displayName() : unknown;
+        const std::string& reason =
+            transportFunction(functionName) ? record->transportReason : record->unavailableReason;
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The medium %s gives no value here: %s%s%s\n", medium.c_str(),
+                              reason.empty() ? "the model marks it as not available (no such state or quantity)."
+                                             : asSentence(reason).c_str(),
+                              rangeNote.empty() ? "" : " ", rangeNote.empty() ? "" : asSentence(rangeNote).c_str());
+        return -1.0;
     }
     if (kind == ResultKind::Positive || kind == ResultKind::Fraction) {
         terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,

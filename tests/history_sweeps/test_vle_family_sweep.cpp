@@ -136,13 +136,15 @@ bool stableAt(const Medium& m, const State& s) {
                              Vedur_VLEFluidObjectFunctions_speedOfSound_pTxi(s.p, s.T, xi, o),
                              Vedur_VLEFluidObjectFunctions_density_pTxi(s.p, s.T, xi, o)};
     m.destroy(o);
-    // Refused as a whole (-1 for all) or a stable state.
-    bool allRefused = true, allPositive = true;
+    // Refused as a whole (-1 for all) or a stable state: every value the
+    // medium gives (not -1: a quantity the model has not got, as the
+    // compressibility of a Cavestri liquid) above 0.
+    bool allRefused = true, givenPositive = true;
     for (double v : values) {
         allRefused &= v == -1;
-        allPositive &= v > 0 && std::isfinite(v);
+        givenPositive &= v == -1 || (v > 0 && std::isfinite(v));
     }
-    return allRefused || allPositive;
+    return allRefused || (givenPositive && values[4] > 0);
 }
 
 void sweepMedium(const Medium& m, Catalogue& cat, const std::vector<Call>& list, Tally& tally) {
