@@ -104,6 +104,14 @@ inline __attribute__((always_inline)) bool sameComposition(const double* xi, con
 
 inline void lowerLevel(RP* r, int level) { r->validityLevel = std::min(r->validityLevel, level); }
 
+// Why an object without a two-phase region has no saturated states or
+// phase split (read by a call that asks for one).
+inline void noteDeactivatedTwoPhaseRegion(RP* r) {
+    if (r->unavailableReason.empty())
+        r->unavailableReason = "the two-phase region of this object is deactivated (flag 8): it has no saturated "
+                               "states and no phase split";
+}
+
 // Step 1 of the state steps: lowers the level; true when the record already
 // holds the whole state (nothing to do). Inlined, as finishState: both sit on
 // the path of every state.
@@ -173,6 +181,13 @@ inline SolverOperation operationOf(const PairSpec& spec) {
     return spec.id == kDT.id ? SolverOperation::statesFromDensity : SolverOperation::saturationAtTemperature;
 }
 
+// Inputs of a pair that are possible numbers (the first a temperature,
+// pressure or density above 0; the second likewise, or any finite h or s).
+inline bool possibleInputs(const PairSpec& spec, double x, double y) {
+    const bool secondPositive = !(spec.id == kPH.id || spec.id == kPS.id || spec.id == kTH.id || spec.id == kTS.id);
+    return std::isfinite(x) && x > 0 && std::isfinite(y) && (!secondPositive || y > 0);
+}
+
 template <const PairSpec& spec, bool deferring, bool afterStateCheck = false>
 void vleStepBody(FS* solver, double x, double y, const double* xi, RP* r,
                  void (FS::*computeVLE)(double, double, const double*, RP*));
@@ -233,12 +248,17 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     // leadingOnly the heat capacities may not be written yet: the tabulating
     // media that leave them are held to their tables.)
     // (Also within the range a state whose pressure the model gave as no
-    // positive number, or whose cp, cv, kappa or w is no number.)
-    if (!leadingOnly &&
+    // positive number, or whose cp, cv, kappa or w is no number. Inputs the
+    // exported functions refuse never come this far from them; the table
+    // media, which leave fields of a (p, h) state for later readers, hold
+    // their states to their tables and are not tested here, so that every
+    // reader of a state finds the same.)
+    if (!leadingOnly && !solver->defersSaturatedStates() &&
         __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || !(r->p > 0 && r->p < HUGE_VAL) ||
                                             std::isnan(r->cp + r->cv + r->kappa + r->w) ||
                                             solver->beyondRange(r->T, r->p)),
-                         false))
+                         false) &&
+        possibleInputs(spec, x, y))
         solver->refuseUnstableState(spec.id == kDT.id, r);
     // (With leadingOnly none of the extras is asked; the surface tension of
     // a medium that defers follows from the temperature it has written.)
@@ -294,7 +314,10 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
         (solver->*spec.setCritical)(xi, r);
         limited = std::min(S, limitOf(spec, r));  // the critical step may move the limit
     }
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     if (r->validityLevel <= 1) {
         cachedSaturationInput(spec, r) = limited;
         cachedSaturationInputDew(spec, r) = limited;
@@ -389,6 +412,15 @@ VEDUR_DEFINE_SET_STATE(pdxi, kPD)
 // message, and the state cleared as a refused one.
 bool FluidSolver::refusesQualityAboveTwoPhaseRegion(bool temperatureBased, double S, double q, const double* xi,
                                                     RefrigerantProperties* r, const char* functionName) {
+    if (r->deactivateTwoPhaseRegion) {
+        // No phase split at all on such an object.
+        r->error_Class(functionName,
+                       "The two-phase region of this object is deactivated (flag 8): there is no state of vapour "
+                       "quality %g.\n",
+                       q);
+        r->q = -1;
+        return refusedPhaseSplitOfQuality(r);
+    }
     if (temperatureBased)
         setCriticalPoint_T_xi(xi, r);
     else
@@ -400,13 +432,8 @@ bool FluidSolver::refusesQualityAboveTwoPhaseRegion(bool temperatureBased, doubl
                    "of vapour quality %g.\n",
                    temperatureBased ? "T" : "p", S, temperatureBased ? "K" : "Pa", displayName().c_str(),
                    temperatureBased ? "T" : "p", limit, temperatureBased ? "K" : "Pa", q);
-    clearSinglePhaseFields(r);
-    clearDerivedFields(r);
     r->q = -1;
-    r->isTwoPhase = false;
-    r->stateInputs = 0;
-    r->validityLevel = std::min(r->validityLevel, 1);
-    return true;
+    return refusedPhaseSplitOfQuality(r);
 }
 
 // A phase split of a quality that the medium refused (it said why): the
@@ -452,14 +479,27 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
     setVLE_Tqxi(T, q, xi, r);
     if (refusedPhaseSplitOfQuality(r)) return;
     const double qr = r->q;
-    r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
-    const double sm = (1 - qr) * r->s_l + qr * r->s_v;
-    r->s = sm;
     if (derivedValuesUnsetBeforeState) clearDerivedFields(r);
     unsetTransportValues(r);
-    computeProperties_Tsxi(T, sm, xi, r);
-    finishState(this, &FluidSolver::computeVLEAdditionalProperties_Tsxi,
-                &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
+    if (qr <= 0 || qr >= 1) {
+        // On a saturation line: the saturated phase itself, the one-phase
+        // state of its density at T (the inversion of its entropy at T
+        // would search along an isotherm that has the saturation pressure
+        // on both branches).
+        const double d = qr <= 0 ? r->d_l : r->d_v;
+        r->isTwoPhase = false;
+        computeProperties_dTxi(d, T, xi, r);
+        finishState(this, &FluidSolver::computeVLEAdditionalProperties_dTxi,
+                    &FluidSolver::computeVLETransportProperties_dTxi, d, T, xi, r);
+        r->q = qr;
+    } else {
+        r->isTwoPhase = true;
+        const double sm = (1 - qr) * r->s_l + qr * r->s_v;
+        r->s = sm;
+        computeProperties_Tsxi(T, sm, xi, r);
+        finishState(this, &FluidSolver::computeVLEAdditionalProperties_Tsxi,
+                    &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
+    }
     r->stateInputs = kTQ.id;
     r->validityLevel = 4;
 }
@@ -508,8 +548,8 @@ bool FluidSolver::refuseUnstableState(bool fromDensity, RefrigerantProperties* r
     }
     r->error_Class("FluidSolver::setState",
                    "No stable state at %s = %g %s, T = %g K: %s%sthe %smodel gives %s = %g there, which is not "
-                   "possible (a state needs p, cp, cv, the compressibility kappa and the speed of sound w above 0). "
-                   "No result is computed.\n",
+                   "possible: it must be a finite number above 0 (a state needs p, cp, cv, the compressibility kappa "
+                   "and the speed of sound w above 0). No result is computed.\n",
                    fromDensity ? "d" : "p", fromDensity ? r->d : r->p, fromDensity ? "kg/m3" : "Pa", r->T, where,
                    where[0] ? ", and " : "", beyond ? "extrapolated " : "", failed->name, failed->value);
     clearSinglePhaseFields(r);
@@ -656,7 +696,10 @@ void saturationStep(FluidSolver* solver, double S, bool atTemperature, const dou
                     void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*),
                     void (FluidSolver::*compute)(double, const double*, RefrigerantProperties*)) {
     solver->completeDeferred(r);
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     bool skipCritical = false;
     if (!sameComposition(xi, r)) {
         bubbleInput = dewInput = S;

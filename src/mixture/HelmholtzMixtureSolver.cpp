@@ -591,7 +591,7 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
 // (dp/dd)_T - (dp/dT)_d (dy/dd)_T / (dy/dT)_d. T and d are kept where the
 // settle fails or moves them by more than the search's tolerance; the
 // memory (the record's last solved state) follows them.
-void HelmholtzMixtureSolver::settleTrho(bool enthalpy, double p, double y, const double* x, double* T, double* d,
+bool HelmholtzMixtureSolver::settleTrho(bool enthalpy, double p, double y, const double* x, double* T, double* d,
                                         RefrigerantProperties* memory) {
     CHelmholtzMixture& m = *mixture;
     auto eval = [&](const double* v, double* f, double (*J)[2]) {
@@ -603,7 +603,7 @@ void HelmholtzMixtureSolver::settleTrho(bool enthalpy, double p, double y, const
     };
     const double approx[2] = {*T, *d};
     double f0[2], J0[2][2];
-    if (!eval(approx, f0, J0)) return;
+    if (!eval(approx, f0, J0)) return false;
     auto sideOf = [&](int k, double line) {
         double v[2] = {line, line};
         const int other = 1 - k;
@@ -627,8 +627,8 @@ void HelmholtzMixtureSolver::settleTrho(bool enthalpy, double p, double y, const
         return f[1] * alongLine < 0 ? 1 : -1;
     };
     double root[2];
-    if (!settleOnGrid2(approx, eval, sideOf, root)) return;
-    if (!(std::fabs(root[0] - *T) <= 1e-9 * *T && std::fabs(root[1] - *d) <= 1e-9 * *d)) return;
+    if (!settleOnGrid2(approx, eval, sideOf, root)) return false;
+    if (!(std::fabs(root[0] - *T) <= 1e-9 * *T && std::fabs(root[1] - *d) <= 1e-9 * *d)) return false;
     *T = root[0];
     *d = root[1];
     if (memory && !memory->xi.empty()) {
@@ -642,6 +642,7 @@ void HelmholtzMixtureSolver::settleTrho(bool enthalpy, double p, double y, const
         memory->beta = m.beta(*T, *d, x);
         memory->kappa = m.kappa(*T, *d, x);
     }
+    return true;
 }
 
 // The Newton step (dT, dd) of the residuals f[1..2] of the (T, d) searches
@@ -810,8 +811,17 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
         return false;
     }
     // The doubles of the root from the inputs alone (the search's end
-    // depends on its start: the record's previous state).
-    settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1);
+    // depends on its start: the record's previous state). Where the root
+    // does not settle (next to the critical point, where the Jacobian is
+    // nearly singular) the search from the start its inputs alone give.
+    if (!settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1) && (close && solved)) {
+        double Tc = 0, dc = 0;
+        if (trhoWith(mode, p, y, &x[1], r, &Tc, &dc, r) == 1) {
+            T = Tc;
+            d = dc;
+            settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1);
+        }
+    }
     r->T = T;
     r->d = d;
     const Caloric c = caloric(T, d, x);

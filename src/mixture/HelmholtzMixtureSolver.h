@@ -175,7 +175,7 @@ private:
     // its first step without an evaluation. Kept per record, so that a
     // record's results depend on its own calls only.
     bool solveTrho(double p, double y, const double* x, double* T, double* d, RefrigerantProperties* memory);
-    void settleTrho(bool enthalpy, double p, double y, const double* x, double* T, double* d,
+    bool settleTrho(bool enthalpy, double p, double y, const double* x, double* T, double* d,
                     RefrigerantProperties* memory);
     bool newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa, const double* f,
                     double* step) const;

@@ -145,6 +145,9 @@ int solveFromStart(HelmholtzCavestriSolver* solver, CBrent<HelmholtzCavestriSolv
     const double fStart = (solver->*f)(data, start);
     const double fLo = (solver->*f)(data, lo);
     const double fHi = (solver->*f)(data, hi);
+    // (No bracket: no search, and no message of one; the callers go on
+    // without the root.)
+    if (!(fLo * fHi <= 0)) return 2;
     return brent.zbrentStart(data, start, fStart, lo, fLo, hi, fHi, root);
 }
 }  // namespace
@@ -326,9 +329,10 @@ void HelmholtzCavestriSolver::computeVLEProperties_pTxi(double p, double T, cons
     }
     bool found = true;
     double w = liquidOilFraction(p, T, r, &found);
-    if (!found)
-        r->fatalError_Class("HelmholtzCavestriSolver::computeVLEProperties_pTxi",
-                            "\n Root finding was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g", p, T, z);
+    // Where the correlation has no liquid composition at (p, T) (next to
+    // the refrigerant's critical point) the liquid keeps all of the oil and
+    // no refrigerant has evaporated yet.
+    if (!found) w = z;
     r->xiOilLiquid = w;
     r->vapourMassFraction = 1 - z / w;
     // Where the blend of the bubble line ends below the correlation's bubble

@@ -166,6 +166,7 @@ private:
 
 class HelmholtzOilSolver : public RefrigerantOilSolver {
 public:
+    bool refusesAtTheCeiling(double T, const char* functionName, RefrigerantProperties* record) const;
     HelmholtzOilSolver(std::string refrigerantName, std::string libraryName, std::string options, int nc,
                        const double* xi, const CallbackFunctions* callbacks);
     ~HelmholtzOilSolver() override;

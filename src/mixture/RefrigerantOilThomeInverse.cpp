@@ -287,6 +287,14 @@ bool HelmholtzOilSolver::Trho_ps(double p, double s, double* T, double* rhoMix, 
     return true;
 }
 
+// A root found at (or within rounding of) ten times the refrigerant's
+// highest temperature, where the states end: refused as the states above
+// it are, whichever start found it (a search from elsewhere ends at the
+// ceiling without a root).
+bool HelmholtzOilSolver::refusesAtTheCeiling(double T, const char* functionName, RefrigerantProperties* r) const {
+    return T > 0 && refusesFarAboveRange(T * (1 + 1e-9), functionName, r);
+}
+
 namespace {
 // The record's previous state is a usable start: inputs close enough and a
 // finite, non-zero temperature and density.
@@ -304,7 +312,10 @@ void HelmholtzOilSolver::compute1PProperties_phxi(double p, double h, const doub
     BroydenUserData u(3);
     fillSearchCache(r, p, h, false, xi, u);
     double x[2] = {r->T, r->d};
-    if (searchTrho(false, p, h, x, TBefore, 3, r, u)) {
+    const bool found = searchTrho(false, p, h, x, TBefore, 3, r, u);
+    if (found && refusesAtTheCeiling(x[0], "HelmholtzOilSolver::compute1PProperties_phxi", r)) {
+        r->T = r->d = -1;
+    } else if (found) {
         copySearchCache(u, r);
         r->T = std::max(x[0], 1e-10);
         r->d = std::max(x[1], 1e-10);
@@ -333,7 +344,10 @@ void HelmholtzOilSolver::compute1PProperties_psxi(double p, double s, const doub
     BroydenUserData u(3);
     fillSearchCache(r, p, s, true, xi, u);
     double x[2] = {r->T, r->d};
-    if (searchTrho(true, p, s, x, TBefore, 3, r, u)) {
+    const bool found = searchTrho(true, p, s, x, TBefore, 3, r, u);
+    if (found && refusesAtTheCeiling(x[0], "HelmholtzOilSolver::compute1PProperties_psxi", r)) {
+        r->T = r->d = -1;
+    } else if (found) {
         copySearchCache(u, r);
         r->T = std::max(x[0], 1e-10);
         r->d = std::max(x[1], 1e-10);

@@ -84,15 +84,18 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
         return -1.0;
     }
     if (result == -1.0 || result == -1e300) {
-        // A marker: said by the call when the call gave no reason itself.
-        if (messagesSent == messagesBefore) {
+        // A marker: said by the call when the call gave no reason itself (a
+        // warning of the call is none: the sentinel comes with an error).
+        static thread_local std::string errorsOfCall;
+        if (messagesSent != messagesBefore) callErrors(errorsOfCall);
+        if (messagesSent == messagesBefore || errorsOfCall.empty()) {
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
             // The reason the record keeps for the kind of value asked.
             const std::string& reason =
                 transportFunction(functionName) ? record->transportReason : record->unavailableReason;
-            if (result == -1.0 && !reason.empty())
+            if (!reason.empty())
                 terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
                                       route.mediumPointerID, "The medium %s gives no value here: %s\n", medium.c_str(),
                                       asSentence(reason).c_str());
@@ -102,7 +105,8 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
                                       "The medium %s gives no value here: the result is %g (%s).\n", medium.c_str(),
                                       result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
         }
-        return result;
+        // (A value never computed is refused with the sentinel as well.)
+        return -1.0;
     }
     if (markerResult(result)) {
         // A model's mark of a value it has not got (a placeholder of a dew

@@ -138,8 +138,8 @@ const std::map<std::string, std::function<void()>>& calls() {
              const DataFolders data({zelmo_test::sourceDataFolder()});
              Vedur_VLEFluidFunctions_bubblePressure_Txi(250, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
          }},
-        {"No stable state at …: … gives … = … there, which is not possible (a state needs p, cp, cv, the "
-         "compressibility kappa and the speed of sound w above 0). No result is computed.",
+        {"No stable state at …: … gives … = … there, which is not possible: it must be a finite number above 0 (a "
+         "state needs p, cp, cv, the compressibility kappa and the speed of sound w above 0). No result is computed.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 150, nullptr, "WATER", 1); }},
         {"… = … lies above the two-phase region of …, which ends at …: there is no state of vapour quality ….",
          [] {

@@ -218,6 +218,35 @@ TEST(RangeRule, QualityAboveTheTwoPhaseRegionIsRefused) {
     EXPECT_EQ(capture.texts().size(), 0u);
 }
 
+// A quality of 0 or 1 is the saturated liquid or vapour itself (the
+// inversion of its entropy at T gave a negative pressure beside a value for
+// R124 with REF=TRP); on an object without a two-phase region no state of a
+// quality exists (its (T, q) searched with unset saturated states).
+TEST(RangeRule, QualityStatesOnTheSaturationLinesAndWithoutTwoPhaseRegion) {
+    MessageCapture capture;
+    Object object("VEDUR.R124(REF=TRP)", 4);
+    for (double T : {250.0, 300.0, 350.0}) {
+        for (double q : {0.0, 1.0}) {
+            capture.clear();
+            double h = 0;
+            Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(T, q, nullptr, object.o, &h);
+            const double saturated = q == 0 ? Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_Txi(T, nullptr, object.o)
+                                            : Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_Txi(T, nullptr, object.o);
+            EXPECT_NEAR(h, saturated, 1e-6 * std::fabs(saturated) + 1e-3) << T << " " << q;
+            EXPECT_EQ(capture.texts().size(), 0u) << T << " " << q << ": " << capture.texts().front();
+        }
+    }
+    Object off("VEDUR.R134A", 8);
+    capture.clear();
+    double h = 0;
+    Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(300, 0.5, nullptr, off.o, &h);
+    EXPECT_EQ(h, -1);
+    Vedur_VLEFluid_Cached_specificEnthalpy_pqxi(1e6, 0, nullptr, off.o, &h);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(capture.count("two-phase region of this object is deactivated"), 2);
+    EXPECT_EQ(capture.texts().size(), 2u);
+}
+
 // A reference state whose point lies below the saturation table (-40 C
 // for water and heavy water, 0 C for heavy water, 1 atm for CO2) moved the
 // table by the table's extrapolation and the equation by its own value:
