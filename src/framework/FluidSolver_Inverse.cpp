@@ -110,23 +110,30 @@ void FluidSolver::T(double d, double p, const double* xi, RefrigerantProperties*
     double T0 = *T;
     const double TT0 = TT[0];
     double Ta, fa, Tb, fb;
+    // The saturated states at p bound the search. An object without a
+    // two-phase region reads none through its accessors: its search computes
+    // them here (the states of its searches are one-phase, and leave them).
+    const bool own = r->deactivateTwoPhaseRegion && !(p > r->pc);
+    if (own) computeSaturationProperties_pxi(p, xi, r);
+    const double dDew = r->d_dew;
+    const double TDew = own ? r->T_dew : 0, TBubble = own ? r->T_bubble : 0, dBubble = own ? r->d_bubble : 0;
     if (p > r->pc) {
         Ta = 0.9 * TT0;
         fa = ResidualDensity(&c, Ta);
         Tb = 10 * r->T_cct;
         fb = ResidualDensity(&c, Tb);
         if ((T0 - Tb) * (T0 - Ta) > 0) T0 = r->T_cct + 1;
-    } else if (r->d_dew >= d) {
-        Ta = T_dew_pxi(p, xi, r);
-        fa = d - d_dew_pxi(p, xi, r);
+    } else if (dDew >= d) {
+        Ta = own ? TDew : T_dew_pxi(p, xi, r);
+        fa = d - (own ? dDew : d_dew_pxi(p, xi, r));
         Tb = 10 * r->T_cct;
         fb = ResidualDensity(&c, Tb);
         if ((T0 - Tb) * (T0 - Ta) >= 0) T0 = (9 * Ta + Tb) / 10;
     } else {
         Ta = 0.9 * TT0;
         fa = ResidualDensity(&c, Ta);
-        Tb = T_bubble_pxi(p, xi, r);
-        fb = d - d_bubble_pxi(p, xi, r);
+        Tb = own ? TBubble : T_bubble_pxi(p, xi, r);
+        fb = d - (own ? dBubble : d_bubble_pxi(p, xi, r));
         if ((T0 - Tb) * (T0 - Ta) >= 0) T0 = (9 * Tb + Ta) / 10;
     }
     const double f0 = ResidualDensity(&c, T0);
@@ -159,21 +166,28 @@ void searchPressure(FluidSolver* solver, const PressureSearch& how, double T, do
     double p0 = *p;
     const double pT0 = solver->pT[0];
     double pa, fa, pb, fb;
+    // The saturated states at T bound the search (computed here for an
+    // object without a two-phase region, as in FluidSolver::T).
+    const bool own = r->deactivateTwoPhaseRegion && !(T > r->T_cct);
+    if (own) solver->computeSaturationProperties_Txi(T, xi, r);
+    const double dewValue = r->*how.dewField;
+    const double pDew = own ? r->p_dew : 0, pBubble = own ? r->p_bubble : 0;
+    const double bubbleValue = own ? (enthalpy ? r->h_bubble : r->s_bubble) : 0;
     if (T > r->T_cct) {
         pa = 0.9 * pT0;
         fa = (solver->*how.residual)(&c, pa);
         pb = 10 * r->pc;
         fb = (solver->*how.residual)(&c, pb);
         if ((p0 - pa) * (p0 - pb) > 0) p0 = r->pc + 100;
-    } else if (target >= r->*how.dewField) {
+    } else if (target >= dewValue) {
         pa = 0.9 * pT0;
         fa = (solver->*how.residual)(&c, pa);
-        pb = solver->p_dew_Txi(T, xi, r);
-        fb = target - (solver->*how.dewValue)(T, xi, r);
+        pb = own ? pDew : solver->p_dew_Txi(T, xi, r);
+        fb = target - (own ? dewValue : (solver->*how.dewValue)(T, xi, r));
         if ((p0 - pa) * (p0 - pb) >= 0) p0 = (9 * pb + pa) / 10;
     } else {
-        pa = solver->p_bubble_Txi(T, xi, r);
-        fa = target - (solver->*how.bubbleValue)(T, xi, r);
+        pa = own ? pBubble : solver->p_bubble_Txi(T, xi, r);
+        fa = target - (own ? bubbleValue : (solver->*how.bubbleValue)(T, xi, r));
         pb = 10 * r->pc;
         fb = (solver->*how.residual)(&c, pb);
         if ((p0 - pa) * (p0 - pb) >= 0) p0 = (9 * pa + pb) / 10;

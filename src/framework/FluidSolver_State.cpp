@@ -104,12 +104,20 @@ inline __attribute__((always_inline)) bool sameComposition(const double* xi, con
 
 inline void lowerLevel(RP* r, int level) { r->validityLevel = std::min(r->validityLevel, level); }
 
-// Why an object without a two-phase region has no saturated states or
-// phase split (read by a call that asks for one).
+// An object without a two-phase region has no saturated states and no
+// phase split: every such value reads -1, whatever a state before left in
+// the record (the dome test of a (T, h) state computes saturated states),
+// with the reason for a call that asks for one.
 inline void noteDeactivatedTwoPhaseRegion(RP* r) {
     if (r->unavailableReason.empty())
         r->unavailableReason = "the two-phase region of this object is deactivated (flag 8): it has no saturated "
                                "states and no phase split";
+    FS::clearSaturationFields(r);
+    for (double* f : {&r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->w_bubble, &r->w_dew, &r->d_l, &r->d_v,
+                      &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v, &r->cp_l, &r->cp_v,
+                      &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v})
+        *f = -1;
+    for (std::vector<double>* v : {&r->xi_l, &r->xi_v, &r->xi_vbubble, &r->xi_ldew}) std::fill(v->begin(), v->end(), -1.0);
 }
 
 // Step 1 of the state steps: lowers the level; true when the record already
@@ -188,6 +196,19 @@ inline bool possibleInputs(const PairSpec& spec, double x, double y) {
     return std::isfinite(x) && x > 0 && std::isfinite(y) && (!secondPositive || y > 0);
 }
 
+// The state just computed from (x, y) of the pair refused where it is no
+// stable state (see FluidSolver::refuseUnstableState).
+inline __attribute__((always_inline)) void checkStability(FS* solver, const PairSpec& spec, double x, double y,
+                                                          RP* r) {
+    if (!solver->defersSaturatedStates() &&
+        __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || !(r->p > 0 && r->p < HUGE_VAL) ||
+                                            std::isnan(r->cp + r->cv + r->kappa + r->w) ||
+                                            solver->beyondRange(r->T, r->p)),
+                         false) &&
+        possibleInputs(spec, x, y))
+        solver->refuseUnstableState(spec.id == kDT.id, r);
+}
+
 template <const PairSpec& spec, bool deferring, bool afterStateCheck = false>
 void vleStepBody(FS* solver, double x, double y, const double* xi, RP* r,
                  void (FS::*computeVLE)(double, double, const double*, RP*));
@@ -253,13 +274,7 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     // media, which leave fields of a (p, h) state for later readers, hold
     // their states to their tables and are not tested here, so that every
     // reader of a state finds the same.)
-    if (!leadingOnly && !solver->defersSaturatedStates() &&
-        __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || !(r->p > 0 && r->p < HUGE_VAL) ||
-                                            std::isnan(r->cp + r->cv + r->kappa + r->w) ||
-                                            solver->beyondRange(r->T, r->p)),
-                         false) &&
-        possibleInputs(spec, x, y))
-        solver->refuseUnstableState(spec.id == kDT.id, r);
+    if (!leadingOnly) checkStability(solver, spec, x, y, r);
     // (With leadingOnly none of the extras is asked; the surface tension of
     // a medium that defers follows from the temperature it has written.)
     if (!leadingOnly)
@@ -489,9 +504,10 @@ void FluidSolver::setState_Tqxi(double T, double q, const double* xi, Refrigeran
         const double d = qr <= 0 ? r->d_l : r->d_v;
         r->isTwoPhase = false;
         computeProperties_dTxi(d, T, xi, r);
+        checkStability(this, kDT, d, T, r);
         finishState(this, &FluidSolver::computeVLEAdditionalProperties_dTxi,
                     &FluidSolver::computeVLETransportProperties_dTxi, d, T, xi, r);
-        r->q = qr;
+        if (r->d > 0) r->q = qr;
     } else {
         r->isTwoPhase = true;
         const double sm = (1 - qr) * r->s_l + qr * r->s_v;
@@ -740,7 +756,10 @@ void FluidSolver::setSaturationProperties_pxi(double p, const double* xi, Refrig
 
 void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     if (!sameComposition(xi, r)) {
         r->validityLevel = 0;
         // Brings the critical point of the new composition up to date without
@@ -766,7 +785,10 @@ void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, Refrig
 
 void FluidSolver::setSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
     completeDeferred(r);
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     // Reuse: the solver stored these inputs with the phase compositions.
     const bool recognised = Gb_inputsAreEqual_ab(p, r->p_bubble, p, r->p_dew) &&
                             Gb_inputsAreEqual_ab(T, r->T_bubble, T, r->T_dew);

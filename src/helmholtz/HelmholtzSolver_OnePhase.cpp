@@ -324,6 +324,12 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
     double dVapourMin = 0.05 * table.at(6, 0);
     const double R = coefficients().SpecificGasConstant;
     if (R > 0) dVapourMin = std::min(dVapourMin, 0.5 * p / (R * T));
+    // Next to the critical point the pressure hardly changes with the
+    // density, and where a search from a start ends depends on the start:
+    // there the start is the one of the inputs alone (as on a fresh record).
+    const StatePointData& cct = table.CricondenthermState;
+    const bool nearCritical = std::fabs(T / cct.T - 1) < 1e-3 && std::fabs(p / cct.p - 1) < 1e-2;
+    if (nearCritical) *d = kUnset;
     const bool unsetStart = isUnset(*d);
     double lo, hi, start = *d;
     if (T >= table.CricondenthermState.T) {
@@ -411,18 +417,23 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
     }
     // The finder's tolerance is absolute: at low densities Newton steps bring
     // the result to rounding level.
+    // (Steps only within the bracket: at the critical point (dp/dd)_T
+    // vanishes, and a step from there may land on another root of the
+    // equation far beyond its density range.)
     for (int i = 0; i < 20 && densityFinder_pT->tol > 1e-10 * *d; ++i) {
         double pd = 0, dpdd = 0;
         equationOfState->getState(*d, T, &pd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dpdd);
         const double step = (pd - p) / dpdd;
-        if (!std::isfinite(step)) break;
+        if (!std::isfinite(step) || !(*d - step >= lo && *d - step <= hi)) break;
         *d = *d - step > 0 ? *d - step : 0.5 * *d;
         if (std::fabs(step) <= 1e-15 * *d) break;
     }
     // Where the search ended depends on where it started: the result is
-    // the Newton step from the grid point below the root.
-    settleOnGrid(*d, pressureResidual, d);
+    // the Newton step from the grid point below the root (within the
+    // bracket).
+    double settled = *d;
+    if (settleOnGrid(*d, pressureResidual, &settled) && settled >= lo && settled <= hi) *d = settled;
 }
 
 // ---------------------------------------------------------------- limits and the saturation line below the table

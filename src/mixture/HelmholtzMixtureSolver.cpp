@@ -416,7 +416,10 @@ void HelmholtzMixtureSolver::compute1PProperties_pTxi(double p, double T, const 
     r->p = p;
     r->T = T;
     r->q = xOnePhase_pTxi(r);
-    double d = r->d;
+    // (Not the record's last density: where the model has two roots of the
+    // phase at (p, T), beyond the tables' pressures, the start would decide
+    // which is found.)
+    double d = kUnset;
     if (!unset(r->d_bubble) && !(d >= r->d_bubble)) d = r->d_bubble;
     const bool liquid = T < r->T_bubble;
     if (liquid) {
@@ -800,7 +803,11 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
     // lead the search to another root.
     const RefrigerantProperties* last = r->auxRecord1;
     const bool solved = !last || (last->T == r->T && last->d == r->d);
-    if (!close || !solved) r->T = r->d = 0;
+    // (Beyond the temperatures of the model no warm start: a search from
+    // there reaches roots of the extrapolated equation that no search from
+    // the inputs alone finds.)
+    const bool withinRange = r->T >= range.Tmin && r->T <= range.Tmax;
+    if (!close || !solved || !withinRange) r->T = r->d = 0;
     double T = r->T, d = r->d;
     r->p = p;
     yRecord = y;
@@ -814,7 +821,7 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
     // depends on its start: the record's previous state). Where the root
     // does not settle (next to the critical point, where the Jacobian is
     // nearly singular) the search from the start its inputs alone give.
-    if (!settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1) && (close && solved)) {
+    if (!settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1) && (close && solved && withinRange)) {
         double Tc = 0, dc = 0;
         if (trhoWith(mode, p, y, &x[1], r, &Tc, &dc, r) == 1) {
             T = Tc;

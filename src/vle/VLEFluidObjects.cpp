@@ -84,11 +84,8 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
         return -1.0;
     }
     if (result == -1.0 || result == -1e300) {
-        // A marker: said by the call when the call gave no reason itself (a
-        // warning of the call is none: the sentinel comes with an error).
-        static thread_local std::string errorsOfCall;
-        if (messagesSent != messagesBefore) callErrors(errorsOfCall);
-        if (messagesSent == messagesBefore || errorsOfCall.empty()) {
+        // A marker: said by the call when the call gave no reason itself.
+        if (messagesSent == messagesBefore) {
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
@@ -105,8 +102,7 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
                                       "The medium %s gives no value here: the result is %g (%s).\n", medium.c_str(),
                                       result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
         }
-        // (A value never computed is refused with the sentinel as well.)
-        return -1.0;
+        return result;
     }
     if (markerResult(result)) {
         // A model's mark of a value it has not got (a placeholder of a dew

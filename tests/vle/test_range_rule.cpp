@@ -247,6 +247,47 @@ TEST(RangeRule, QualityStatesOnTheSaturationLinesAndWithoutTwoPhaseRegion) {
     EXPECT_EQ(capture.texts().size(), 2u);
 }
 
+// Without a two-phase region an object has no saturated states and no phase
+// split: its phase and saturation members are -1 with the reason on a fresh
+// object and after any state before (they gave -1e300 fresh and the fields
+// a (T, h) dome test or a search had left after), and its one-phase
+// searches do not read such fields (a fresh object's (T, h) of a vapour
+// searched between unset bounds and gave a pressure below 0).
+TEST(RangeRule, WithoutTwoPhaseRegionNothingOfAnEarlierStateIsRead) {
+    MessageCapture capture;
+    Object on("VEDUR.R134A", 0);
+    const double T = 300, hVapour = 4.2e5, hLiquid = 2.4e5;
+    double d, p, s;
+    for (double h : {hVapour, hLiquid}) {
+        Object fresh("VEDUR.R134A", 8);
+        capture.clear();
+        Vedur_VLEFluid_properties_Thxi(T, h, nullptr, fresh.o, &d, &p, &s);
+        EXPECT_GT(p, 0) << h;
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T, nullptr, on.o), h, 1e-6 * h) << h;
+        EXPECT_EQ(capture.texts().size(), 0u) << h << ": " << capture.texts().front();
+    }
+    using Member = double (*)(double, double, const double*, void*);
+    const Member members[] = {Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi,
+                              Vedur_VLEFluidObjectFunctions_vapourSpecificEnthalpy_phxi,
+                              Vedur_VLEFluidObjectFunctions_liquidTemperature_psxi};
+    Object fresh("VEDUR.R134A", 8), used("VEDUR.R134A", 8);
+    Vedur_VLEFluid_properties_Thxi(T, 3e5, nullptr, used.o, &d, &p, &s);  // the dome test: saturated states at T
+    Vedur_VLEFluid_properties_pdxi(1e6, 20, nullptr, used.o, &d, &p, &s);
+    for (Member member : members)
+        for (void* o : {fresh.o, used.o}) {
+            capture.clear();
+            EXPECT_EQ(member(7.7e5, 3e5, nullptr, o), -1);
+            EXPECT_EQ(errors(capture), 1);
+            EXPECT_TRUE(capture.contains("two-phase region of this object is deactivated (flag 8)"));
+        }
+    for (void* o : {fresh.o, used.o}) {
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, o), -1);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(7.7e5, nullptr, o), -1);
+        EXPECT_EQ(errors(capture), 2);
+    }
+}
+
 // A reference state whose point lies below the saturation table (-40 C
 // for water and heavy water, 0 C for heavy water, 1 atm for CO2) moved the
 // table by the table's extrapolation and the equation by its own value:

@@ -410,11 +410,8 @@ TEST_F(Blocks, CompositionVectorsAreWrittenForMixturesOnly) {
         block(x, y, kXi, object, v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7, v + 8, v + 9);
         return v[7];
     };
-    // (A value never computed, -1e300 in a block, is the single function's
-    // refusal, -1.)
-    const auto asFunction = [](double v) { return v == -1e300 ? -1.0 : v; };
     const double expected = Vedur_VLEFluidObjectFunctions_densityDerivativeWRTmassFraction_phxin(kP, 3e5, kXi, 0, other);
-    EXPECT_EQ(asFunction(additional(&Vedur_VLEFluid_additionalProperties_phxi, mix, kP, 3e5)), expected);
+    EXPECT_EQ(additional(&Vedur_VLEFluid_additionalProperties_phxi, mix, kP, 3e5), expected);
     EXPECT_NE(expected, kSentinel);
     EXPECT_EQ(additional(&Vedur_VLEFluid_additionalProperties_dTxi, mix, 5.0, kT2), kSentinel);
     EXPECT_EQ(additional(&Vedur_VLEFluid_additionalProperties_pTxi, mix, kP, kT2), kSentinel);
@@ -425,8 +422,8 @@ TEST_F(Blocks, CompositionVectorsAreWrittenForMixturesOnly) {
     std::fill(w, w + 13, kSentinel);
     Vedur_VLEFluid_VLEProperties_phxi(kP, 3e5, kXi, mix, w, w + 1, w + 2, w + 3, w + 4, w + 5, w + 6, w + 7, w + 8,
                                       w + 9, w + 10, w + 11);
-    EXPECT_EQ(asFunction(w[5]), Vedur_VLEFluidObjectFunctions_liquidMassFraction_phxin(kP, 3e5, kXi, 0, other));
-    EXPECT_EQ(asFunction(w[11]), Vedur_VLEFluidObjectFunctions_vapourMassFraction_phxin(kP, 3e5, kXi, 0, other));
+    EXPECT_EQ(w[5], Vedur_VLEFluidObjectFunctions_liquidMassFraction_phxin(kP, 3e5, kXi, 0, other));
+    EXPECT_EQ(w[11], Vedur_VLEFluidObjectFunctions_vapourMassFraction_phxin(kP, 3e5, kXi, 0, other));
     EXPECT_EQ(w[12], kSentinel);
 
     // A mixture without a composition: a message and -1 in every output, the
