@@ -275,6 +275,12 @@ void concentrationRange(const LiquidModel* m, double& cMin, double& cMax) {
     }
 }
 
+// Whether xi's concentration is within the model's admissible range.
+bool concentrationAdmissible(const LiquidModel* m, const double* xi, double* cMin, double* cMax) {
+    concentrationRange(m, *cMin, *cMax);
+    return !xi || (xi[0] >= *cMin && xi[0] <= *cMax);
+}
+
 // Row functions shared by the node data sets ---------------------------------
 
 double NS_getTMin(LiquidBasePropertyCache* o, LiquidModel* m) {
@@ -642,10 +648,10 @@ int isValidLiquidConcentrationMedium(char** medium, char** library, char**, cons
         return 1;
     };
     // A variable concentration from each call's vector (nc = 2); a suffix is
-    // not read. Without a vector the object starts at the row's own
-    // concentration (IIR_SWF) or the lowest admissible one.
-    if (nc == 2 && (row == 2 || !medium[0][found.matched]))
-        return accept(xi ? xi[0] : startConcentration(found), 0, 0);
+    // not read. The model (shared by every caller) starts at the row's own
+    // concentration (IIR_SWF) or the lowest admissible one, whatever the
+    // first caller gives: each call's own is checked when it is used.
+    if (nc == 2 && (row == 2 || !medium[0][found.matched])) return accept(startConcentration(found), 0, 0);
     const std::string rest = medium[0] + found.matched;
     if (!rest.empty()) {
         if (rest.size() < 2) LCM_REFUSE("Concentration length must be >=2 chars!\n");
@@ -707,6 +713,8 @@ LiquidModel* LiquidConcentrationMixtureModel_Constructor(char** medium, char** l
         LiquidConcentrationMixtureModel_Destructor(m);
         return nullptr;
     }
+    LiquidBase_markSharedByName(m->defaultObject);
+    m->concentrationAdmissible = concentrationAdmissible;
     return m;
 }
 

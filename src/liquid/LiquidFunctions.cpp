@@ -2,6 +2,8 @@
 // expanded from the liquid function table, and the derivative, block and
 // scalar functions on objects.
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 #include "liquid/LiquidFunctionTable.h"
 #include "liquid/LiquidInterface.h"
@@ -12,22 +14,29 @@ using namespace Vedur;
 #define VEDUR_LIQUID_FAMILY_MEMBERS(word, SUF, field)                                                               \
     VEDUR_EXPORT double Vedur_LiquidFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,           \
                                                              const char* mediumName, int nc) {                      \
-        return onLiquidDefaultObject("Vedur_LiquidFunctions_" #word "_" #SUF, mediumName, xi, nc,                   \
-                                     VEDUR_LIQUID_INPUTS_##SUF, [&](LiquidBasePropertyCache* o, LiquidModel* m) {   \
-                                         m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                      \
-                                         return o->field;                                                           \
-                                     });                                                                            \
+        return onLiquidDefaultObject(                                                                               \
+            "Vedur_LiquidFunctions_" #word "_" #SUF, mediumName, xi, nc, VEDUR_LIQUID_INPUTS_##SUF,                   \
+            [&](LiquidBasePropertyCache* o, LiquidModel* m) {                                                       \
+                m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                                                 \
+                return o->field;                                                                                    \
+            },                                                                                                      \
+            &LiquidBasePropertyCache::field);                                                                       \
     }                                                                                                               \
     VEDUR_EXPORT double Vedur_LiquidObjectFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,     \
                                                                    void* object) {                                  \
-        /* A repeated input with a finite value: the full path would return it with no message. */                 \
+        /* A repeated input with a finite value: the full path would return it with no message (a field that is  \
+           looked at before it is returned takes the full path). */                                                \
         const auto* held = static_cast<const LiquidBasePropertyCache*>(object);                                     \
-        if (VEDUR_LIQUID_REPEATED_##SUF(held) && std::isfinite(held->field)) return held->field;                   \
-        return onLiquidObject("Vedur_LiquidObjectFunctions_" #word "_" #SUF, object, xi, VEDUR_LIQUID_INPUTS_##SUF, \
-                              [&](LiquidBasePropertyCache* o, LiquidModel* m) {                                     \
-                                  m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                             \
-                                  return o->field;                                                                  \
-                              });                                                                                   \
+        if (!liquidFieldReviewed(&LiquidBasePropertyCache::field) && VEDUR_LIQUID_REPEATED_##SUF(held) &&           \
+            std::isfinite(held->field))                                                                             \
+            return held->field;                                                                                     \
+        return onLiquidObject(                                                                                      \
+            "Vedur_LiquidObjectFunctions_" #word "_" #SUF, object, xi, VEDUR_LIQUID_INPUTS_##SUF,                     \
+            [&](LiquidBasePropertyCache* o, LiquidModel* m) {                                                       \
+                m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                                                 \
+                return o->field;                                                                                    \
+            },                                                                                                      \
+            &LiquidBasePropertyCache::field);                                                                       \
     }
 
 VEDUR_LIQUID_MEMBERS(VEDUR_LIQUID_FAMILY_MEMBERS)
@@ -68,9 +77,11 @@ void put(double* out, double value) {
 
 // Runs body(object, model) on a usable object; otherwise every output is -1.
 // An output left not a finite number gets -1 after one message.
-template <class Body>
+// review(object), when given, looks at the outputs of a call made by the
+// caller (not by the library itself) after the state.
+template <class Body, class Review = std::nullptr_t>
 void onLiquidObjectBlock(const char* functionName, void* object, const double* xi, Inputs inputs,
-                         std::initializer_list<double*> outputs, Body&& body) {
+                         std::initializer_list<double*> outputs, Body&& body, Review&& review = nullptr) {
     fill(outputs, kLiquidNoResult);
     if (!object) return;
     guardedCall(functionName, [&] {
@@ -79,10 +90,13 @@ void onLiquidObjectBlock(const char* functionName, void* object, const double* x
                        given->mediumPointerID);
         LiquidBasePropertyCache* o = usableLiquidObject(functionName, object, xi, inputs);
         if (!o) return;
+        const bool outermost = !insideInternalCall();
         {
             InternalCallScope internal;
             body(o, o->model);
         }
+        if constexpr (!std::is_same_v<std::decay_t<Review>, std::nullptr_t>)
+            if (outermost && !std::isnan(o->T)) review(o);
         bool finite = true;
         for (double* out : outputs)
             if (out && !std::isfinite(*out)) finite = false, *out = kLiquidNoResult;
@@ -91,6 +105,22 @@ void onLiquidObjectBlock(const char* functionName, void* object, const double* x
             liquidResultPossible(functionName, o, std::nan(""));
         }
     });
+}
+
+// A state whose transport properties lack a component's viscosity or
+// conductivity: the outputs that need it are -1, said once for the call (by
+// the first of them that is asked for).
+void sayTransportGap(const char* functionName, LiquidBasePropertyCache* o, double* Pr, double* lambda, double* eta) {
+    if (!o->transportGap) return;
+    const bool viscosity = o->transportGap != 'l', conductivity = o->transportGap != 'e';
+    if (viscosity) put(eta, -1.0);
+    if (conductivity) put(lambda, -1.0);
+    put(Pr, -1.0);
+    const LiquidField field = viscosity && eta ? &LiquidBasePropertyCache::eta
+                              : conductivity && lambda ? &LiquidBasePropertyCache::lambda
+                                                       : &LiquidBasePropertyCache::Pr;
+    if (Pr || (viscosity && eta) || (conductivity && lambda))
+        reviewLiquidField(functionName, o, field, -1.0, nullptr);
 }
 
 // The isobaric expansion coefficient's rate of change per unit of the
@@ -133,15 +163,17 @@ VEDUR_EXPORT double Vedur_Liquid_specificEntropy_pTxi(double p, double T, const 
 
 VEDUR_EXPORT void Vedur_Liquid_transportProperties_Txi(double T, const double* xi, void* object, double* Pr,
                                                        double* lambda, double* eta, double* sigma) {
-    onLiquidObjectBlock("Vedur_Liquid_transportProperties_Txi", object, xi, VEDUR_LIQUID_INPUTS_Txi,
-                        {Pr, lambda, eta, sigma}, [&](LiquidBasePropertyCache* o, LiquidModel* m) {
+    const char* const function = "Vedur_Liquid_transportProperties_Txi";
+    onLiquidObjectBlock(function, object, xi, VEDUR_LIQUID_INPUTS_Txi, {Pr, lambda, eta, sigma},
+                        [&](LiquidBasePropertyCache* o, LiquidModel* m) {
                             switchOnLiquidTransport(o);
                             m->setState_Txi(xi, o, m, T);
                             put(Pr, o->Pr);
                             put(lambda, o->lambda);
                             put(eta, o->eta);
                             put(sigma, 0.0);
-                        });
+                        },
+                        [&](LiquidBasePropertyCache* o) { sayTransportGap(function, o, Pr, lambda, eta); });
 }
 
 VEDUR_EXPORT void Vedur_Liquid_der_properties_Txi(double T, double der_T, const double* xi, void* object,
@@ -187,6 +219,10 @@ VEDUR_EXPORT void Vedur_Liquid_der_transportProperties_Txi(double T, double der_
                             put(der_lambda, o->dlambdadT * der_T);
                             put(der_eta, o->detadT * der_T);
                             put(der_sigma, 0.0);
+                        },
+                        [&](LiquidBasePropertyCache* o) {
+                            sayTransportGap("Vedur_Liquid_der_transportProperties_Txi", o, der_Pr, der_lambda,
+                                            der_eta);
                         });
 }
 

@@ -125,7 +125,7 @@ TEST(HeatAtlasLiquids, PhysicalOverTheWholeRange) {
 }
 
 // A liquid without viscosity or conductivity data gives -1 for them and the
-// Prandtl number, with a message naming the missing datum, and these are
+// Prandtl number, each with a message naming the missing datum, and these are
 // exactly the liquids named here; a row that is no liquid (no liquid heat
 // capacity) says so when asked for.
 TEST(HeatAtlasLiquids, MissingDataAreNamed) {
@@ -156,9 +156,11 @@ TEST(HeatAtlasLiquids, MissingDataAreNamed) {
         EXPECT_EQ(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, nullptr, liquid) == -1, eta);
         EXPECT_EQ(Vedur_LiquidObjectFunctions_thermalConductivity_Txi(T, nullptr, liquid) == -1, !eta);
         EXPECT_EQ(Vedur_LiquidObjectFunctions_prandtlNumber_Txi(T, nullptr, liquid), -1);
+        // Said by each call that needs the missing datum (the property and the Prandtl number).
         EXPECT_EQ(capture.count(std::string(name) + " has no liquid " + (eta ? "viscosity" : "conductivity") +
-                                " data"),
-                  1);
+                                " there. The result is -1 (the medium cannot provide this value)."),
+                  2);
+        EXPECT_EQ(capture.texts().size(), 2u);
         Vedur_Liquid_destroyExternalObject(liquid);
     }
     for (const auto& [name, missing] : noLiquid) {

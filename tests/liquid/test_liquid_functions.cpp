@@ -152,7 +152,9 @@ TEST(LiquidFamilies, NameBasedAndObjectMembersReturnTheirModelsField) {
             const double h = reference.state(hMember, p, T + 7.0, 0, xi);
             for (const Member& m : kMembers) {
                 SCOPED_TRACE(m.name);
-                const double expected = reference.state(m, p, T, h, xi);
+                // A liquid has no pressure: whatever state came before.
+                const double field = reference.state(m, p, T, h, xi);
+                const double expected = m.field == &LiquidBasePropertyCache::p ? -1e300 : field;
                 const double rel = m.inputs == 'h' || m.inputs == 'H' ? 1e-9 : 1e-14;
                 EXPECT_TRUE(close(nameBased(m, p, T, h, xi, c), expected, rel))
                     << nameBased(m, p, T, h, xi, c) << " vs " << expected;
@@ -164,12 +166,33 @@ TEST(LiquidFamilies, NameBasedAndObjectMembersReturnTheirModelsField) {
     }
 }
 
-TEST(LiquidFamilies, PressureAfterAStateWithoutPressureIsUnset) {
-    EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(300, nullptr, kPure, 1), -1e300);
-    EXPECT_EQ(Vedur_LiquidFunctions_pressure_hxi(1e4, nullptr, kPure, 1), -1e300);
-    // After a state with pressure, a state without it unsets it again.
-    EXPECT_GT(Vedur_LiquidFunctions_specificEntropy_pTxi(2e5, 300, nullptr, kPure, 1), -1e300);
-    EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(301, nullptr, kPure, 1), -1e300);
+// A liquid's state from T or h has no pressure: -1e300 with one message
+// saying where a pressure enters, whatever call came before (by name the
+// pressure of the last entropy call at the same temperature was returned).
+TEST(LiquidFamilies, PressureOfAStateWithoutPressureIsNoneWithItsMessage) {
+    const char* const text = "The liquid ADDINOLXW15 gives no pressure: its state is set by T or h alone, and a "
+                             "pressure enters only its entropy (specificEntropy_pTxi, specificEntropy_phxi). The "
+                             "result is -1e+300 (not computed).";
+    void* object = Vedur_Liquid_createExternalObject(kPure, 1, nullptr, 1, "pressure");
+    ASSERT_NE(object, nullptr);
+    const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, nullptr, object);
+    for (bool before : {false, true}) {
+        MessageCapture capture;
+        if (before) {  // an entropy state at the same T and h first
+            EXPECT_GT(Vedur_LiquidFunctions_specificEntropy_pTxi(300000, 300, nullptr, kPure, 1), -1e300);
+            EXPECT_GT(Vedur_LiquidFunctions_specificEntropy_phxi(300000, h, nullptr, kPure, 1), -1e300);
+            EXPECT_GT(Vedur_LiquidObjectFunctions_specificEntropy_pTxi(300000, 300, nullptr, object), -1e300);
+            EXPECT_GT(Vedur_LiquidObjectFunctions_specificEntropy_phxi(300000, h, nullptr, object), -1e300);
+            ASSERT_TRUE(capture.texts().empty());
+        }
+        EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(300, nullptr, kPure, 1), -1e300);
+        EXPECT_EQ(Vedur_LiquidFunctions_pressure_hxi(h, nullptr, kPure, 1), -1e300);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_Txi(300, nullptr, object), -1e300);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_hxi(h, nullptr, object), -1e300);
+        EXPECT_EQ(capture.count(text), 4);
+        EXPECT_EQ(capture.texts().size(), 4u);
+    }
+    Vedur_Liquid_destroyExternalObject(object);
 }
 
 TEST(LiquidFamilies, SentinelsForUnknownMediaAndMissingObjects) {
@@ -219,10 +242,13 @@ TEST(LiquidFamilies, ObjectScalars) {
     EXPECT_EQ(Vedur_Liquid_molarMass_xi(nullptr, pure), -1e300);  // no liquid data set knows a molar mass
     const double xi[] = {0.25, 0.75};
     void* mixture = Vedur_Liquid_createExternalObject(kMixture, 0, xi, 2, "mixture");
+    // Where both components are within their ranges (THERMINOL66 260..750 K,
+    // ADDINOLXW15 240..600 K), on a fresh object and after a state alike.
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 260.0);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 600.0);
     Vedur_LiquidObjectFunctions_density_Txi(300, xi, mixture);
-    // Mass-weighted component limits: THERMINOL66 260..750 K, ADDINOLXW15 240..600 K.
-    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(mixture), 0.25 * 260 + 0.75 * 240, 1e-9);
-    EXPECT_NEAR(Vedur_Liquid_maximalTemperature(mixture), 0.25 * 750 + 0.75 * 600, 1e-9);
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 260.0);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 600.0);
     EXPECT_EQ(Vedur_Liquid_molarMass_xi(xi, mixture), -1.0);
     Vedur_Liquid_destroyExternalObject(pure);
     Vedur_Liquid_destroyExternalObject(mixture);

@@ -154,20 +154,40 @@ TEST(LiquidModel, ModelTestAndComposition) {
     }
 }
 
-// The model's range is the intersection, an object's the mass-weighted mean.
+// The range of the model and of every object is the intersection of the
+// component ranges (where each component is within its own), whatever the
+// composition, from the object's creation on; the enthalpies at its ends
+// follow the composition.
 TEST(LiquidModel, RangesOfModelAndObject) {
     Model m("ADDINOLXW15|THERMINOL66", nullptr, 2);  // 240..600 and 260..750
     ASSERT_TRUE(m.model);
     EXPECT_EQ(m.model->T_min, 260);
     EXPECT_EQ(m.model->T_max, 600);
     LiquidBasePropertyCache* o = m.object();
-    const double xi[] = {0.5, 0.5};
-    LiquidBase_setState_Txi(xi, o, m.model, 300);
-    EXPECT_DOUBLE_EQ(o->T_min, 250);
-    EXPECT_DOUBLE_EQ(o->T_max, 675);
+    EXPECT_EQ(o->T_min, 260);  // before any composition
+    EXPECT_EQ(o->T_max, 600);
     const PureLiquidCalculation *a = m.component(0), *b = m.component(1);
-    EXPECT_NEAR(o->h_Tmin, 0.5 * a->h(a, 250) + 0.5 * b->h(b, 250), 1e-9);
-    EXPECT_NEAR(o->h_Tmax, 0.5 * a->h(a, 675) + 0.5 * b->h(b, 675), 1e-9);
+    for (double x : {0.5, 0.9}) {
+        const double xi[] = {x, 1 - x};
+        LiquidBase_setState_Txi(xi, o, m.model, 300);
+        EXPECT_EQ(o->T_min, 260);
+        EXPECT_EQ(o->T_max, 600);
+        EXPECT_NEAR(o->h_Tmin, x * a->h(a, 260) + (1 - x) * b->h(b, 260), 1e-9);
+        EXPECT_NEAR(o->h_Tmax, x * a->h(a, 600) + (1 - x) * b->h(b, 600), 1e-9);
+    }
+}
+
+// Components whose ranges do not overlap make no mixture: no temperature has
+// every component within its range (a gas's liquid far above its critical
+// point gave a mixture heat capacity of -23876 J/(kg K)).
+TEST(LiquidModel, ComponentsWithoutACommonRangeMakeNoMixture) {
+    MessageCapture capture;
+    const double xi[] = {0.75998, 0.022484};
+    Model m("VEDUR.ZITRECM10|VDIWA2006.CHLORINE|VDIWA2006.DRYAIR", xi, 3);
+    EXPECT_EQ(m.model, nullptr);
+    EXPECT_EQ(capture.count("The temperature ranges of its components do not overlap: ZITRECM10 is a liquid from "
+                            "250 K, DRYAIR up to "),
+              1);
 }
 
 // Mixing rules in range, and every derivative field against central
@@ -430,12 +450,15 @@ TEST(LiquidModel, TransportOfOneLiquid) {
         }
         EXPECT_FALSE(capture.contains("not supported")) << T;
     }
-    // A viscosity of 0: kinematic viscosity and Prandtl number -1.
+    // A viscosity of 0 is none: viscosity, kinematic viscosity and Prandtl
+    // number -1, the component noted for the call that asks for them.
     l->eta = zeroViscosity;
     LiquidBase_setState_Txi(nullptr, o, m.model, 310);
-    EXPECT_EQ(o->eta, 0);
+    EXPECT_EQ(o->eta, -1);
     EXPECT_EQ(o->nu, -1);
     EXPECT_EQ(o->Pr, -1);
+    EXPECT_GT(o->lambda, 0);
+    EXPECT_EQ(o->transportGap, 'e');
     // Without a viscosity derivative: the message, no derivatives.
     l->detadT = nullptr;
     MessageCapture capture;
@@ -499,13 +522,17 @@ TEST(LiquidModel, TransportOfAMixture) {
     LiquidBase_setState_Txi(xi, o, m.model, 300);
     LiquidBase_setState_Txi(xi, o, m.model, 301);
     EXPECT_EQ(capture.count("Derivatives of transport properties are not supported by this property model.\n"), 2);
-    // A component without viscosity data: the mixture has none either.
+    // A component without viscosity data: the mixture has none either (its
+    // conductivity stays).
     m.component(1)->eta = negativeViscosity;
     LiquidBase_setState_Txi(xi, o, m.model, 305);
     EXPECT_EQ(o->eta, -1);
     EXPECT_EQ(o->nu, -1);
-    EXPECT_EQ(o->lambda, -1);
+    expected(305, &eta, &lambda);
+    EXPECT_NEAR(o->lambda, lambda, 1e-12 * lambda);
     EXPECT_EQ(o->Pr, -1);
+    EXPECT_EQ(o->transportGap, 'e');
+    EXPECT_STREQ(o->transportGapComponent, m.component(1)->name);
 }
 
 TEST(LiquidModel, VariableCompositionNeverGiven) {

@@ -398,35 +398,42 @@ TEST(Nanofluid, NoParticlesGiveTheBaseLiquid) {
     }
 }
 
+// A method without constants for the particle type is an option the medium
+// cannot take: said once when the medium is built, the default method in its
+// place (not a viscosity or conductivity of 0 with a message at every state).
 TEST(Nanofluid, UnsupportedParticleTypes) {
     MessageCapture capture;
     ModelPtr vajjha = build("VEDUR.NANO(TYPE=ZNO,D=5600,CP=495,LAMBDA=29,C=2,ETAMETHOD=VAJJHA)|VEDUR.WATER");
     ModelPtr koo = build("VEDUR.NANO(D=5600,CP=495,LAMBDA=29,C=2,LAMBDAMETHOD=KOO-KLEINSTREUER)|VEDUR.WATER");
     ModelPtr zinc = build("VEDUR.NANO(TYPE=ZNO,D=5600,CP=495,LAMBDA=29,C=2,LAMBDAMETHOD=KOO-KLEINSTREUER)|VEDUR.WATER");
-    ASSERT_TRUE(vajjha && koo && zinc);
-    ObjectPtr a = objectOf(vajjha.get()), b = objectOf(koo.get()), z = objectOf(zinc.get());
+    ModelPtr plain = build("VEDUR.NANO(TYPE=ZNO,D=5600,CP=495,LAMBDA=29,C=2)|VEDUR.WATER");
+    ASSERT_TRUE(vajjha && koo && zinc && plain);
+    EXPECT_EQ(capture.count("The option \"ETAMETHOD=VAJJHA\" of VEDUR.NANO takes EINSTEIN, WANG or VAJJHA, VAJJHA "
+                            "for the particle types AL2O3 and CUO only (TYPE=ZNO); it is ignored and the default is "
+                            "used.\n"),
+              1);
+    EXPECT_EQ(capture.count("The option \"LAMBDAMETHOD=KOO-KLEINSTREUER\" of VEDUR.NANO takes LINEAR, "
+                            "HAMILTON-CROSSER or KOO-KLEINSTREUER, KOO-KLEINSTREUER for the particle types AL2O3, ZNO "
+                            "and CUO only (TYPE=GENERIC); it is ignored and the default is used.\n"),
+              1);
+    EXPECT_EQ(capture.messages().size(), 2u);
+    capture.clear();
+    ObjectPtr a = objectOf(vajjha.get()), b = objectOf(koo.get()), z = objectOf(zinc.get()), p = objectOf(plain.get());
     for (double T : {300.0, 310.0}) {
         LiquidBase_setState_Txi(nullptr, a.get(), vajjha.get(), T);
         LiquidBase_setState_Txi(nullptr, b.get(), koo.get(), T);
         LiquidBase_setState_Txi(nullptr, z.get(), zinc.get(), T);
+        LiquidBase_setState_Txi(nullptr, p.get(), plain.get(), T);
     }
-    EXPECT_EQ(a->eta, 0);
-    EXPECT_EQ(a->nu, 0);
-    EXPECT_EQ(a->Pr, 0);
-    EXPECT_GT(a->lambda, 0);
-    EXPECT_EQ(b->lambda, 0);
-    EXPECT_EQ(b->Pr, -1);  // no Prandtl number without a conductivity
-    EXPECT_GT(b->eta, 0);
-    EXPECT_GT(z->lambda, 0);  // ZnO has Koo-Kleinstreuer constants
-    EXPECT_EQ(capture.count("LiquidNanoModel.LN_calcEta_Vajjha, mediumPointerID=11): Vajjha viscosity calculation "
-                            "method does not support specified nano particle type! Please choose different "
-                            "calculation method or a supported particle type.\n"),
-              2);
-    EXPECT_EQ(capture.count("LiquidNanoModel.LN_calcLambda_KooKleinstreuer, mediumPointerID=11): Koo-Kleinstreuer "
-                            "thermal conductivity calculation method does not support specified nano particle type! "
-                            "Please choose different calculation method or a supported particle type.\n"),
-              2);
-    EXPECT_EQ(capture.messages().size(), 4u);
+    // The defaults (Einstein, linear) are the plain medium's.
+    EXPECT_EQ(a->eta, p->eta);
+    EXPECT_EQ(a->lambda, p->lambda);
+    EXPECT_EQ(b->eta, p->eta);
+    EXPECT_EQ(b->lambda, p->lambda);
+    EXPECT_EQ(b->Pr, p->Pr);
+    EXPECT_GT(z->lambda, 0);  // ZnO has Koo-Kleinstreuer constants: its own method
+    EXPECT_NE(z->lambda, p->lambda);
+    EXPECT_TRUE(capture.messages().empty());
 }
 
 // T from h and back, in range and in both extrapolated regions, on one
