@@ -94,10 +94,15 @@ PureLiquidCalculation* Liq_XTR_ConstructorAtDataZero(int index) {
     const XTRRow& row = SKS[index];
     l->index = index;
     l->name = row.displayName;
+    // The validity limits of the liquid blocks, up to the highest
+    // temperature of their data: above it the fits approach the critical
+    // point unchecked (WATER's blocks are valid to 647.096 K, fitted to
+    // 577.5 K). (The low end stays: the condensate of the XTR gases is
+    // taken down to the freezing point.)
     double lo = -1e300, hi = 1e300;
     forRangeBlocks(index, [&](const XTRBlock& b) {
         lo = std::max(lo, b.T_minValid);
-        hi = std::min(hi, b.T_maxValid);
+        hi = std::min({hi, b.T_maxValid, b.T_maxData});
     });
     l->T_min = lo;
     l->T_max = hi;

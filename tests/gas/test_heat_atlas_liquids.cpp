@@ -301,7 +301,8 @@ TEST(HeatAtlasLiquids, AgainstPublishedTransportModels) {
     expectDocumented(deviations, "heat-atlas liquid exceptions against published transport models");
 }
 
-// A narrowed row reports its range, and the liquid model warns beyond it.
+// A narrowed row reports its range, and the liquid model warns beyond it
+// (the liquid's range ends at 0.8 Tc at most).
 TEST(HeatAtlasLiquids, TheLiquidReportsItsRange) {
     for (const char* name : {"VDIWA.METHOXYMETHANE", "VDIWA.PROPANE", "VDIWA.WATER"}) {
         SCOPED_TRACE(name);
@@ -309,8 +310,10 @@ TEST(HeatAtlasLiquids, TheLiquidReportsItsRange) {
         ASSERT_GE(i, 0);
         LiquidInfoRecord info{};
         ASSERT_NE(Vedur_getLiquidInformation_name(&info, name), nullptr);
+        // The liquid range, up to 0.8 Tc (the row's range as data range).
         EXPECT_EQ(info.T_min, VDIWA_Tmin_liq[i]);
-        EXPECT_EQ(info.T_max, VDIWA_Tmax_liq[i]);
+        EXPECT_EQ(info.T_max, std::fmin(VDIWA_Tmax_liq[i], 0.8 * _criticalTemperature[i]));
+        EXPECT_EQ(info.T_data_max, VDIWA_Tmax_liq[i]);
         MessageCapture capture;
         void* liquid = Vedur_Liquid_createExternalObject(name, 1, nullptr, 1, "range");
         ASSERT_NE(liquid, nullptr);
