@@ -370,7 +370,9 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
         const double limit = below ? o->T_min : o->T_max;
         const double dT = T - limit;
         o->h = r.h + dT * r.cp;
-        o->s = r.s + r.cp * std::log(below ? std::fmax(T, 1.0) / limit : std::fmin(T, 1e20) / limit);
+        // (The entropy of the extrapolation, ds/dT = cp/T, is finite and
+        // rising for every positive temperature: no end of its own.)
+        o->s = r.s + r.cp * std::log(T / limit);
         const double beta0 = -r.drhodT / r.d;
         const bool densityLinear = below ? beta0 > 0 : beta0 <= 0;
         if (densityLinear) {

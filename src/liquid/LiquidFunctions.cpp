@@ -235,14 +235,21 @@ VEDUR_EXPORT double Vedur_Liquid_maximalTemperature(void* object) {
 }
 
 // The molar mass of the object's composition; given fractions are checked
-// but not used.
+// but not used. No liquid data set knows a molar mass (the field stays -1 or
+// unset): the call says so.
 VEDUR_EXPORT double Vedur_Liquid_molarMass_xi(const double* xi, void* object) {
     auto* o = static_cast<LiquidBasePropertyCache*>(object);
     if (!o || !o->model) return kLiquidNoResult;
-    return guardedCall("Vedur_Liquid_molarMass_xi", kLiquidNoResult, [&] {
+    const char* const function = "Vedur_Liquid_molarMass_xi";
+    return guardedCall(function, kLiquidNoResult, [&] {
+        if (insideInternalCall()) return o->M;
+        CallScope call(function, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
         const bool given = xi && !o->fixedMixingRatio && o->model->nc >= 2;
-        return !given || insideInternalCall() || liquidObjectInputsUsable("Vedur_Liquid_molarMass_xi", o, xi, {})
-                   ? o->M
-                   : kLiquidNoResult;
+        if (given && !liquidObjectInputsUsable(function, o, xi, {})) return kLiquidNoResult;
+        if (o->M > 0 && std::isfinite(o->M)) return o->M;
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
+                              "The liquid gives no molar mass: no liquid data set holds one. No result is "
+                              "computed.\n");
+        return kLiquidNoResult;
     });
 }

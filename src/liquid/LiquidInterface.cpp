@@ -110,15 +110,15 @@ double reviewLiquidField(const char* functionName, LiquidBasePropertyCache* o, L
     terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID, __VA_ARGS__)
     if (field == &LiquidBasePropertyCache::p) {
         VEDUR_FIELD_REPORT("The liquid %s gives no pressure: its state is set by T or h alone, and a pressure enters only its "
-               "entropy (specificEntropy_pTxi, specificEntropy_phxi). The result is -1e+300 (not computed).\n",
+               "entropy (specificEntropy_pTxi, specificEntropy_phxi). No result is computed.\n",
                liquidNameOf(o, mediumName).c_str());
-        return LIQUID_UNSET;
+        return kLiquidNoResult;
     }
     if (!o->computeTransportProperties) {
         VEDUR_FIELD_REPORT("The object computes no transport properties: it was created without their flag (bit 0 of flags, "
                "value 1). Create it with flags 1, or call Vedur_Liquid_transportProperties_Txi once, which turns "
-               "them on for the object. The result is -1e+300 (not computed).\n");
-        return LIQUID_UNSET;
+               "them on for the object. No result is computed.\n");
+        return kLiquidNoResult;
     }
     const char gap = o->transportGap;
     const bool viscosityField = field == &LiquidBasePropertyCache::eta || field == &LiquidBasePropertyCache::nu;

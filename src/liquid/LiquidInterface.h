@@ -104,10 +104,10 @@ constexpr bool liquidFieldReviewed(LiquidField field) {
            field == &LiquidBasePropertyCache::lambda || field == &LiquidBasePropertyCache::Pr ||
            field == &LiquidBasePropertyCache::nu;
 }
-// The marker of a reviewed field that is no value, with one message saying
-// why and what would give one: -1e300 for the pressure and for transport
-// properties an object does not compute (the flag that turns them on), -1
-// where a component has no viscosity or conductivity. A value otherwise.
+// -1 for a reviewed field that is no value, with one message saying why and
+// what would give one: the pressure, transport properties an object does
+// not compute (the flag that turns them on), a viscosity or conductivity a
+// component has no data for. The value otherwise.
 // mediumName: the name of a name-based call (objects: the one they were
 // created with).
 double reviewLiquidField(const char* functionName, LiquidBasePropertyCache* object, LiquidField field, double value,

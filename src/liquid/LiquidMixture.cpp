@@ -73,7 +73,8 @@ bool extrapolate(LiquidPropertyCache* o, const LiquidModel* model, double T, dou
     const double dT = T - limit;  // negative below T_min
     o->cp = sum.cp;
     o->h = sum.h + dT * sum.cp;
-    o->s = sum.s + sum.cp * std::log(std::fmax(T, 1.0) / limit);
+    // (ds/dT = cp/T: finite and rising for every positive temperature.)
+    o->s = sum.s + sum.cp * std::log(T / limit);
     const double d0 = 1.0 / sum.S1, drho0 = -d0 * d0 * sum.S2;
     // Density linear where it grows away from the range.
     const bool densityLinear = dT < 0 ? drho0 < 0 : drho0 >= 0;

@@ -416,7 +416,7 @@ void LN_computeState_Txi(const double*, LiquidBasePropertyCache* object, LiquidM
     const double c = m->concentration;
     o->cp = c * m->cp_p + (1 - c) * b->cp;
     o->h = (1 - c) * b->h + c * m->cp_p * (T - kZeroCelsius);
-    o->s = (1 - c) * b->s + c * m->cp_p * std::log(std::fmax(T, 1.0) / kZeroCelsius);
+    o->s = (1 - c) * b->s + c * m->cp_p * std::log(T / kZeroCelsius);
     // The particles do not expand: at a fixed mass fraction their volume
     // fraction follows the base liquid's density.
     o->beta = -(density(m, rhoPlus) - density(m, rhoMinus)) / (2 * kPerturbation * o->d);

@@ -116,11 +116,11 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_LiquidFunctions_density_Txi(300, xi, "GLYSANTIN", 2);
          }},
         {"The liquid … gives no pressure: its state is set by T or h alone, and a pressure enters only its entropy "
-         "(specificEntropy_pTxi, specificEntropy_phxi). The result is -1e+300 (not computed).",
+         "(specificEntropy_pTxi, specificEntropy_phxi). No result is computed.",
          [] { Vedur_LiquidFunctions_pressure_Txi(300, nullptr, "ADDINOLXW15", 1); }},
         {"The object computes no transport properties: it was created without their flag (bit 0 of flags, value "
          "1). Create it with flags 1, or call Vedur_Liquid_transportProperties_Txi once, which turns them on for the "
-         "object. The result is -1e+300 (not computed).",
+         "object. No result is computed.",
          [] {
              void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 0, nullptr, 1, "catalogue");
              Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(300, nullptr, object);
@@ -129,6 +129,15 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The liquid … gives no … at T = … K: … has no liquid … there. The result is -1 (the medium cannot provide "
          "this value).",
          [] { Vedur_LiquidFunctions_dynamicViscosity_Txi(170, nullptr, "VDIWA.XENON", 1); }},
+        {"The reference point temperature of … is not within the range of validity […]; the liquid keeps the zero "
+         "point of its data.",
+         [] { Vedur_LiquidFunctions_density_Txi(90, nullptr, "VOVODEZO.NITROGEN(VERBOSELEVEL=11)", 1); }},
+        {"The liquid gives no molar mass: no liquid data set holds one. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 1, nullptr, 1, "catalogue");
+             Vedur_Liquid_molarMass_xi(nullptr, object);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
         {"The values of the table \"…\" must be between … (the … a liquid can have), in SI units after the file's "
          "factor; the value at … K is ….",
          [] {

@@ -375,7 +375,8 @@ TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
             EXPECT_EQ(messages[0].kind, MODELICA_STANDIN_MESSAGE);
             char text[200];
             std::snprintf(text, sizeof text,
-                          "The reference point temperature of %s is not within the range of validity [%f, %f].\n",
+                          "Vedur-Warning: PLI_SetReferenceState: The reference point temperature of %s is not within "
+                          "the range of validity [%f, %f]; the liquid keeps the zero point of its data.\n",
                           SKS[row].displayName, l->T_min, l->T_max);
             EXPECT_NE(messages[0].text.find(text), std::string::npos) << messages[0].text;
             EXPECT_EQ(l->hOffset, 0);

@@ -79,8 +79,8 @@ TEST(LiquidAnswers, ImpossibleFractionsOnAFixedObjectAreRefusedAsByName) {
 }
 
 // An object created without the transport flag computes none: each transport
-// call says so and how to get them, and returns -1e300 (not computed) as
-// before, not silently.
+// call is refused with -1 and says how to get them (it returned the unset
+// value -1e300 without a message).
 TEST(LiquidAnswers, TransportOfAnObjectWithoutTheFlagSaysWhichFlagGivesIt) {
     void* object = Vedur_Liquid_createExternalObject("VEDUR.THERMINOL66", 0, nullptr, 1, "oil");
     ASSERT_NE(object, nullptr);
@@ -94,15 +94,15 @@ TEST(LiquidAnswers, TransportOfAnObjectWithoutTheFlagSaysWhichFlagGivesIt) {
                            Vedur_LiquidObjectFunctions_prandtlNumber_hxi};
     MessageCapture capture;
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(calls[k](300, nullptr, object), -1e300);
-        EXPECT_EQ(calls[k](300, nullptr, object), -1e300);  // repeated input: said again
-        EXPECT_EQ(hCalls[k](h, nullptr, object), -1e300);
+        EXPECT_EQ(calls[k](300, nullptr, object), -1.0);
+        EXPECT_EQ(calls[k](300, nullptr, object), -1.0);  // repeated input: said again
+        EXPECT_EQ(hCalls[k](h, nullptr, object), -1.0);
     }
     EXPECT_EQ(capture.count("(oil, Vedur_LiquidObjectFunctions_"), 9);
     EXPECT_EQ(capture.count("The object computes no transport properties: it was created without their flag (bit 0 "
                             "of flags, value 1). Create it with flags 1, or call "
-                            "Vedur_Liquid_transportProperties_Txi once, which turns them on for the object. The "
-                            "result is -1e+300 (not computed)."),
+                            "Vedur_Liquid_transportProperties_Txi once, which turns them on for the object. No "
+                            "result is computed."),
               9);
     EXPECT_EQ(capture.texts().size(), 9u);
     // The block turns them on, as the message says.

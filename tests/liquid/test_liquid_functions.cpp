@@ -154,7 +154,7 @@ TEST(LiquidFamilies, NameBasedAndObjectMembersReturnTheirModelsField) {
                 SCOPED_TRACE(m.name);
                 // A liquid has no pressure: whatever state came before.
                 const double field = reference.state(m, p, T, h, xi);
-                const double expected = m.field == &LiquidBasePropertyCache::p ? -1e300 : field;
+                const double expected = m.field == &LiquidBasePropertyCache::p ? -1.0 : field;
                 const double rel = m.inputs == 'h' || m.inputs == 'H' ? 1e-9 : 1e-14;
                 EXPECT_TRUE(close(nameBased(m, p, T, h, xi, c), expected, rel))
                     << nameBased(m, p, T, h, xi, c) << " vs " << expected;
@@ -166,13 +166,13 @@ TEST(LiquidFamilies, NameBasedAndObjectMembersReturnTheirModelsField) {
     }
 }
 
-// A liquid's state from T or h has no pressure: -1e300 with one message
+// A liquid's state from T or h has no pressure: -1 with one message
 // saying where a pressure enters, whatever call came before (by name the
 // pressure of the last entropy call at the same temperature was returned).
 TEST(LiquidFamilies, PressureOfAStateWithoutPressureIsNoneWithItsMessage) {
     const char* const text = "The liquid ADDINOLXW15 gives no pressure: its state is set by T or h alone, and a "
-                             "pressure enters only its entropy (specificEntropy_pTxi, specificEntropy_phxi). The "
-                             "result is -1e+300 (not computed).";
+                             "pressure enters only its entropy (specificEntropy_pTxi, specificEntropy_phxi). No "
+                             "result is computed.";
     void* object = Vedur_Liquid_createExternalObject(kPure, 1, nullptr, 1, "pressure");
     ASSERT_NE(object, nullptr);
     const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, nullptr, object);
@@ -185,10 +185,10 @@ TEST(LiquidFamilies, PressureOfAStateWithoutPressureIsNoneWithItsMessage) {
             EXPECT_GT(Vedur_LiquidObjectFunctions_specificEntropy_phxi(300000, h, nullptr, object), -1e300);
             ASSERT_TRUE(capture.texts().empty());
         }
-        EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(300, nullptr, kPure, 1), -1e300);
-        EXPECT_EQ(Vedur_LiquidFunctions_pressure_hxi(h, nullptr, kPure, 1), -1e300);
-        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_Txi(300, nullptr, object), -1e300);
-        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_hxi(h, nullptr, object), -1e300);
+        EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(300, nullptr, kPure, 1), -1.0);
+        EXPECT_EQ(Vedur_LiquidFunctions_pressure_hxi(h, nullptr, kPure, 1), -1.0);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_Txi(300, nullptr, object), -1.0);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_hxi(h, nullptr, object), -1.0);
         EXPECT_EQ(capture.count(text), 4);
         EXPECT_EQ(capture.texts().size(), 4u);
     }
@@ -239,7 +239,16 @@ TEST(LiquidFamilies, ObjectScalars) {
     void* pure = Vedur_Liquid_createExternalObject(kPure, 0, nullptr, 1, "pure");
     EXPECT_EQ(Vedur_Liquid_minimalTemperature(pure), 240.0);
     EXPECT_EQ(Vedur_Liquid_maximalTemperature(pure), 600.0);
-    EXPECT_EQ(Vedur_Liquid_molarMass_xi(nullptr, pure), -1e300);  // no liquid data set knows a molar mass
+    {
+        // No liquid data set knows a molar mass: refused, with the reason (it
+        // returned the unset value -1e300, and -1 for a mixture, silently).
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_Liquid_molarMass_xi(nullptr, pure), -1.0);
+        EXPECT_EQ(capture.count("Vedur_Liquid_molarMass_xi, mediumPointerID="), 1);
+        EXPECT_EQ(capture.count("The liquid gives no molar mass: no liquid data set holds one. No result is "
+                                "computed."),
+                  1);
+    }
     const double xi[] = {0.25, 0.75};
     void* mixture = Vedur_Liquid_createExternalObject(kMixture, 0, xi, 2, "mixture");
     // Where both components are within their ranges (THERMINOL66 260..750 K,
@@ -249,7 +258,11 @@ TEST(LiquidFamilies, ObjectScalars) {
     Vedur_LiquidObjectFunctions_density_Txi(300, xi, mixture);
     EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 260.0);
     EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 600.0);
-    EXPECT_EQ(Vedur_Liquid_molarMass_xi(xi, mixture), -1.0);
+    {
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_Liquid_molarMass_xi(xi, mixture), -1.0);
+        EXPECT_EQ(capture.texts().size(), 1u);
+    }
     Vedur_Liquid_destroyExternalObject(pure);
     Vedur_Liquid_destroyExternalObject(mixture);
 }
@@ -638,7 +651,7 @@ TEST(LiquidCaching, EqualInputsComputeOnce) {
 
 TEST(LiquidTransport, TransportBlockSwitchesAFlagsZeroObjectOn) {
     void* object = Vedur_Liquid_createExternalObject(kPure, 0, nullptr, 1, "transport");
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(300, nullptr, object), -1e300);
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(300, nullptr, object), -1.0);  // refused: no transport without the flag
     double Pr = 0, lambda = 0, eta = 0, sigma = 1;
     Vedur_Liquid_transportProperties_Txi(300, nullptr, object, &Pr, &lambda, &eta, &sigma);
     EXPECT_EQ(eta, Vedur_LiquidFunctions_dynamicViscosity_Txi(300, nullptr, kPure, 1));

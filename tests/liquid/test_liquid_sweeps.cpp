@@ -10,15 +10,15 @@
 // of docs/liquids.md states (within 0.1 percentage points and 1 K).
 // ZELMO_PRINT_LIQUID_DEVIATIONS=1 prints the table as the sweep finds it.
 //
-// LiquidRangeSweep: liquids drawn from everything a user can name (every
-// name of the liquid list, brines at random concentrations, random mixtures
-// of them, nanofluids, a user liquid file), states drawn inside, at and far
-// beyond every range end. Every answer is a value with no message, a value
+// LiquidRangeSweep: liquids drawn by the catalogue sampler from everything a
+// user can name (tests/support/Catalogue.h), states in every region of their
+// input domain (inside, next to and beyond the range ends, impossible
+// input). Every call of both families is a value with no message, a value
 // with one warning, or -1 with one error; a value is a state a liquid can
 // have (cp and density positive, h rising with T) and the same double by
-// name, on a fresh object and on one after other calls. The seed changes
-// with every run (ZELMO_LIQUID_SWEEP_SEED sets it) and is printed with a
-// failure; ZELMO_LIQUID_SWEEP_MEDIA sets the number of media drawn.
+// name and on a fresh object. The seed changes with every run
+// (ZELMO_LIQUID_SWEEP_SEED sets it) and is printed with a failure;
+// ZELMO_LIQUID_SWEEP_MEDIA sets the number of media drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,19 +32,20 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "helmholtz/HelmholtzDatabase.h"
 #include "libzelmo.h"
 #include "liquid/LiquidTestSupport.h"
 #include "substances/VDIWA.h"
+#include "liquid/LiquidFunctionTable.h"
+#include "support/Catalogue.h"
+#include "support/Contract.h"
 #include "support/MessageCapture.h"
-#include "support/TempDir.h"
-#include "support/DataFolders.h"
 
 namespace test_liquid_sweeps {
 
-using zelmo_test::liquidNames;
 
 using zelmo_test::MessageCapture;
 
@@ -286,175 +287,170 @@ TEST(LiquidDataSweep, EveryRowAgainstTheIndependentReferencesOverItsWholeRange) 
 
 namespace {
 
-// One call's result and the messages it sent.
-struct Answer {
-    double value;
-    int warnings = 0, errors = 0;
+using zelmo_test::Catalogue;
+using zelmo_test::classify;
+using zelmo_test::Family;
+using zelmo_test::Region;
+using zelmo_test::Verdict;
+
+// The single-property liquid functions, from the library's table: both
+// families of each member.
+struct Member {
+    std::string word, suffix;  // "density", "Txi"
+    double (*byName1)(double, const double*, const char*, int) = nullptr;
+    double (*byName2)(double, double, const double*, const char*, int) = nullptr;
+    double (*onObject1)(double, const double*, void*) = nullptr;
+    double (*onObject2)(double, double, const double*, void*) = nullptr;
+    bool transport() const { return word == "dynamicViscosity" || word == "thermalConductivity" || word == "prandtlNumber"; }
 };
 
-template <class Call>
-Answer answer(MessageCapture& capture, Call&& call) {
-    capture.clear();
-    Answer a{call()};
-    for (const std::string& text : capture.texts()) {
-        if (text.find("Vedur-Warning") != std::string::npos) ++a.warnings;
-        if (text.find("Vedur-Error") != std::string::npos) ++a.errors;
-    }
-    return a;
+template <class F>
+void put(Member& m, F* f, bool name) {
+    if constexpr (std::is_same_v<F, double(double, const double*, const char*, int)>) m.byName1 = f;
+    if constexpr (std::is_same_v<F, double(double, double, const double*, const char*, int)>) m.byName2 = f;
+    if constexpr (std::is_same_v<F, double(double, const double*, void*)>) m.onObject1 = f;
+    if constexpr (std::is_same_v<F, double(double, double, const double*, void*)>) m.onObject2 = f;
+    (void)name;
 }
 
-// A medium of the sweep: its name, nc and fractions.
-struct Medium {
-    std::string name;
-    int nc = 1;
-    std::vector<double> xi;
-    const double* fractions() const { return xi.empty() ? nullptr : xi.data(); }
-};
-
-unsigned sweepSeed() {
-    if (const char* text = std::getenv("ZELMO_LIQUID_SWEEP_SEED")) return static_cast<unsigned>(std::stoul(text));
-    return std::random_device{}();
+const std::vector<Member>& members() {
+    static const std::vector<Member> list = [] {
+        std::vector<Member> out;
+#define VEDUR_SWEEP_MEMBER(W, S, F)                              \
+    {                                                            \
+        Member m;                                                \
+        m.word = #W;                                             \
+        m.suffix = #S;                                           \
+        put(m, &Vedur_LiquidFunctions_##W##_##S, true);          \
+        put(m, &Vedur_LiquidObjectFunctions_##W##_##S, false);   \
+        out.push_back(m);                                        \
+    }
+        VEDUR_LIQUID_MEMBERS(VEDUR_SWEEP_MEMBER)
+#undef VEDUR_SWEEP_MEMBER
+        return out;
+    }();
+    return list;
 }
 
 int sweepMedia() {
     const char* text = std::getenv("ZELMO_LIQUID_SWEEP_MEDIA");
-    return text ? std::atoi(text) : 60;
+    return text ? std::atoi(text) : 40;
 }
 
-const char* const kBrines[] = {
-    "IIR_SWF.AMMONIA-WATER", "IIR_SWF.CALCIUMCHLORIDE-WATER", "IIR_SWF.ETHYLALCOHOL-WATER",
-    "IIR_SWF.ETHYLENEGLYCOL-WATER", "IIR_SWF.GLYCEROL-WATER", "IIR_SWF.POTASSIUMACETATE-WATER",
-    "IIR_SWF.POTASSIUMCARBONATE-WATER", "IIR_SWF.POTASSIUMFORMATE-WATER", "IIR_SWF.LITHIUMCHLORIDE-WATER",
-    "IIR_SWF.METHYLALCOHOL-WATER", "IIR_SWF.MAGNESIUMCHLORIDE-WATER", "IIR_SWF.SODIUMCHLORIDE-WATER",
-    "IIR_SWF.PROPYLENEGLYCOL-WATER", "GLYSANTIN", "PROPYLENGLYKOL"};
-
-// A medium drawn from the whole catalogue of liquids.
-Medium drawMedium(std::mt19937& random, const std::vector<std::string>& names, const std::string& userLiquid) {
-    std::uniform_real_distribution<double> unit(0, 1);
-    const auto pick = [&](const auto& list) { return list[std::uniform_int_distribution<size_t>(0, list.size() - 1)(random)]; };
-    Medium m;
-    switch (std::uniform_int_distribution<int>(0, 5)(random)) {
-        case 0:
-        case 1:
-            m.name = pick(names);
-            break;
-        case 2: {  // a brine at a concentration anywhere in 0..1 (outside its data: refused)
-            m.name = pick(std::vector<std::string>(std::begin(kBrines), std::end(kBrines)));
-            m.nc = 2;
-            m.xi = {unit(random) < 0.8 ? 0.65 * unit(random) : unit(random)};
-            break;
-        }
-        case 3: {  // a mixture of two or three liquids
-            const int n = 2 + std::uniform_int_distribution<int>(0, 1)(random);
-            double rest = 1;
-            for (int k = 0; k < n; ++k) {
-                m.name += (k ? "|" : "") + pick(names);
-                if (k + 1 < n) {
-                    m.xi.push_back(rest * unit(random));
-                    rest -= m.xi.back();
-                }
-            }
-            m.nc = n;
-            break;
-        }
-        case 4: {  // a nanofluid
-            char particle[160];
-            std::snprintf(particle, sizeof particle, "VEDUR.NANO(TYPE=%s,D=%.0f,CP=%.0f,LAMBDA=%.1f,C=%.2f)|",
-                          unit(random) < 0.5 ? "AL2O3" : "CUO", 3000 + 4000 * unit(random), 400 + 600 * unit(random),
-                          1 + 50 * unit(random), 0.1 * unit(random));
-            m.name = particle + pick(names);
-            m.xi = {0.95};
-            break;
-        }
-        default:
-            m.name = userLiquid;
-            break;
-    }
-    return m;
+// The inputs a member takes from a state, and whether one of them is
+// impossible.
+struct Inputs {
+    double a, b;
+    bool impossible;
+};
+Inputs inputsOf(const Member& m, const zelmo_test::State& s) {
+    if (m.suffix == "Txi") return {s.T, 0, s.isImpossible("T")};
+    if (m.suffix == "hxi") return {s.h, 0, s.isImpossible("h")};
+    if (m.suffix == "pTxi") return {s.p, s.T, s.isImpossible("p") || s.isImpossible("T")};
+    return {s.p, s.h, s.isImpossible("p") || s.isImpossible("h")};
 }
 
 }  // namespace
 
-TEST(LiquidRangeSweep, EveryKindOfLiquidWithinAndBeyondItsRange) {
-    const unsigned seed = sweepSeed();
+// Liquids drawn by the catalogue sampler (every name of the liquid list,
+// brines at random concentrations, mixtures, nanofluids, SIMPLEOIL, user
+// files), states in every region of their input domain: every member of
+// both families answers by the contract; a value is a state a liquid can
+// have and the same double by name and on a fresh object.
+TEST(LiquidRangeSweep, CatalogueLiquidsInEveryRegionKeepTheContract) {
+    const uint64_t seed = zelmo_test::seedFromEnvironment("ZELMO_LIQUID_SWEEP_SEED");
     SCOPED_TRACE("ZELMO_LIQUID_SWEEP_SEED=" + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(0, 1);
-    zelmo_test::TempDir dir;
-    dir.writeFile("Liquid_SWEEPOIL.json",
-                  "{\"T\": [250, 300, 350, 400], \"rho\": [900, 870, 840, 805], \"cp\": [1800, 1950, 2100, 2280], "
-                  "\"eta\": [0.2, 0.03, 0.008, 0.003], \"lambda\": [0.14, 0.135, 0.13, 0.124]}");
-    const zelmo_test::DataFolders data({dir.path(), zelmo_test::sourceDataFolder()});
-    const std::vector<std::string> names = liquidNames();
-    ASSERT_GT(names.size(), 200u);
+    Catalogue cat(seed);
     MessageCapture capture;
-    int media = 0, refused = 0, states = 0;
+    const std::vector<Region> regions = {Region::Inside,     Region::NearLowT,    Region::NearHighT,
+                                         Region::BeyondLowT, Region::BeyondHighT, Region::Impossible};
+    std::map<std::string, int> violations;
+    int media = 0, refused = 0, calls = 0;
     for (int drawn = 0; drawn < sweepMedia(); ++drawn) {
-        const Medium m = drawMedium(random, names, "RERUDEDER.SWEEPOIL");
-        SCOPED_TRACE(m.name + (m.xi.empty() ? "" : " xi[0] = " + std::to_string(m.xi[0])));
-        capture.clear();
-        void* object = Vedur_Liquid_createExternalObject(m.name.c_str(), 1, m.fractions(), m.nc, "sweep");
-        if (!object) {
-            // Refused with its reason (components without a common range, a
-            // concentration outside the data).
-            ASSERT_EQ(capture.texts().size(), 1u);
-            EXPECT_NE(capture.texts()[0].find("Vedur-Error"), std::string::npos) << capture.texts()[0];
+        const zelmo_test::Medium m = cat.draw(Family::Liquid);
+        SCOPED_TRACE(m.description());
+        if (!m.valid) {
+            // Refused with one error saying why.
+            int errors = 0;
+            for (const std::string& text : m.buildMessages) errors += text.find("Vedur-Error") != std::string::npos;
+            EXPECT_EQ(errors, 1);
             ++refused;
             continue;
         }
         ++media;
-        const double lo = Vedur_Liquid_minimalTemperature(object), hi = Vedur_Liquid_maximalTemperature(object);
-        ASSERT_GT(lo, 0);
-        ASSERT_GT(hi, lo);
-        // Temperatures inside, at and next to both ends, and far beyond them.
-        std::vector<double> temperatures = {lo, hi, lo * (1 - 1e-9), hi * (1 + 1e-9), 0.5 * (lo + hi), 0.3 * lo,
-                                            0.5 * lo, 0.99 * lo, 1.01 * hi, 2.5 * hi, 10 * hi};
-        for (int k = 0; k < 8; ++k) temperatures.push_back(0.2 * lo + (3 * hi - 0.2 * lo) * unit(random));
-        std::shuffle(temperatures.begin(), temperatures.end(), random);
-        const double* xi = m.fractions();
-        for (double T : temperatures) {
-            SCOPED_TRACE("T = " + std::to_string(T));
-            ++states;
-            const Answer cp = answer(capture, [&] { return Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(T, xi, object); });
-            const Answer d = answer(capture, [&] { return Vedur_LiquidObjectFunctions_density_Txi(T, xi, object); });
-            const Answer h = answer(capture, [&] { return Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, xi, object); });
-            const double dT = 1e-3 * T;
-            const Answer h2 = answer(capture, [&] { return Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T + dT, xi, object); });
-            for (const Answer* a : {&cp, &d, &h, &h2}) {
-                EXPECT_LE(a->warnings + a->errors, 1);
-                if (a->errors) {
-                    EXPECT_EQ(a->value, -1.0);
+        void* object = m.create("sweep");
+        ASSERT_NE(object, nullptr);
+        // The model of the name-based calls is built by the first of them:
+        // what its construction reports (an option the medium does not take)
+        // belongs to the medium, as the creation's messages do, not to the
+        // calls checked here.
+        Vedur_LiquidFunctions_density_Txi(0.5 * (m.TMin + m.TMax), m.xiData(), m.name.c_str(), m.nc);
+        for (Region region : regions)
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                const zelmo_test::State s = cat.state(m, region);
+                SCOPED_TRACE(s.description());
+                const double* xi = s.xi.empty() ? m.xiData() : s.xiData();
+                std::map<std::string, double> value;  // word_suffix -> value of the object
+                for (const Member& f : members()) {
+                    const Inputs in = inputsOf(f, s);
+                    const std::string name = f.word + "_" + f.suffix;
+                    capture.clear();
+                    const double onObject = f.onObject1 ? f.onObject1(in.a, xi, object) : f.onObject2(in.a, in.b, xi, object);
+                    const Verdict v = classify(onObject, capture.messages(),
+                                               zelmo_test::rulesFor("Vedur_LiquidObjectFunctions_" + name));
+                    capture.clear();
+                    const double byName = f.byName1 ? f.byName1(in.a, xi, m.name.c_str(), m.nc)
+                                                    : f.byName2(in.a, in.b, xi, m.name.c_str(), m.nc);
+                    const Verdict w =
+                        classify(byName, capture.messages(), zelmo_test::rulesFor("Vedur_LiquidFunctions_" + name));
+                    calls += 2;
+                    for (const Verdict* x : {&v, &w})
+                        if (x->violation()) {
+                            ++violations[zelmo_test::answerName(x->answer)];
+                            ADD_FAILURE() << name << " " << (x == &v ? "on the object" : "by name") << ": "
+                                          << zelmo_test::answerName(x->answer) << " " << (x == &v ? onObject : byName)
+                                          << " " << x->messages;
+                        }
+                    if (in.impossible) {
+                        EXPECT_EQ(v.answer, zelmo_test::Answer::Refusal) << name << " " << v.messages;
+                        EXPECT_EQ(w.answer, zelmo_test::Answer::Refusal) << name << " " << w.messages;
+                        continue;
+                    }
+                    // One answer, whoever asks (an object without the
+                    // transport flag is refused what the name-based calls
+                    // compute).
+                    if (zelmo_test::isValue(v.answer) || !f.transport() || m.flags & 1) {
+                        EXPECT_EQ(onObject, byName) << name << " " << v.messages << " / " << w.messages;
+                    }
+                    if (zelmo_test::isValue(v.answer)) value[name] = onObject;
                 }
+                if (!value.count("specificEnthalpy_Txi")) continue;
+                // A state a liquid can have.
+                const double T = s.T;
+                EXPECT_GT(value["specificIsobaricHeatCapacity_Txi"], 0) << T;
+                EXPECT_GT(value["density_Txi"], 0) << T;
+                void* fresh = m.create("fresh");
+                ASSERT_NE(fresh, nullptr);
+                capture.clear();
+                // (A step of a millionth of the range's lower end: far below
+                // it a relative step of T is lost in the rounding of h.)
+                const double step = 1e-6 * std::fmax(T, m.TMin);
+                const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, xi, fresh);
+                const double above = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T + step, xi, fresh);
+                EXPECT_EQ(h, value["specificEnthalpy_Txi"]) << "a fresh object, T " << T;
+                EXPECT_GT(above, h) << "h rising with T at " << T;
+                // Back from h, where T is more than the rounding of h (by 0 K
+                // the temperature of h may come out at or below 0, refused).
+                if (T > 1e-3 * m.TMin) {
+                    const double back = Vedur_LiquidObjectFunctions_temperature_hxi(h, xi, fresh);
+                    EXPECT_NEAR(back, T, 1e-8 * std::fmax(T, m.TMin)) << "T from h";
+                }
+                m.destroy(fresh);
             }
-            if (cp.errors || d.errors || h.errors || h2.errors) continue;
-            EXPECT_GT(cp.value, 0);
-            EXPECT_GT(d.value, 0);
-            EXPECT_GT(h2.value, h.value);
-            // The same doubles by name and on a fresh object.
-            EXPECT_EQ(Vedur_LiquidFunctions_specificIsobaricHeatCapacity_Txi(T, xi, m.name.c_str(), m.nc), cp.value);
-            EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, xi, m.name.c_str(), m.nc), d.value);
-            void* fresh = Vedur_Liquid_createExternalObject(m.name.c_str(), 1, xi, m.nc, "fresh");
-            ASSERT_NE(fresh, nullptr);
-            EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, xi, fresh), h.value);
-            // Back from the enthalpy.
-            const double back = Vedur_LiquidObjectFunctions_temperature_hxi(h.value, xi, fresh);
-            EXPECT_NEAR(back, T, 1e-7 * T);
-            Vedur_Liquid_destroyExternalObject(fresh);
-        }
-        // A value the liquid has no data for, or none at all, comes with its message.
-        for (double T : {0.5 * (lo + hi), 2 * hi}) {
-            const Answer eta = answer(capture, [&] { return Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, xi, object); });
-            EXPECT_EQ(eta.errors, eta.value == -1.0 ? 1 : 0) << eta.value;
-            if (!eta.errors) {
-                EXPECT_GT(eta.value, 0);
-            }
-            const Answer p = answer(capture, [&] { return Vedur_LiquidObjectFunctions_pressure_Txi(T, xi, object); });
-            EXPECT_EQ(p.errors, 1);
-            EXPECT_EQ(p.value, -1e300);
-        }
-        Vedur_Liquid_destroyExternalObject(object);
+        m.destroy(object);
     }
-    std::printf("seed %u: %d media (%d refused), %d states\n", seed, media, refused, states);
+    std::printf("seed %llu: %d liquid media (%d refused), %d calls, %zu kinds of violation\n",
+                static_cast<unsigned long long>(seed), media, refused, calls, violations.size());
     EXPECT_GT(media, 0);
 }
 
