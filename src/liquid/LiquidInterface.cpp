@@ -202,7 +202,10 @@ LiquidModel* nameBasedLiquidModel(const char* functionName, const char* mediumNa
     if (checked && !nameCountPossible(functionName, mediumName, xi, nc, globalRoute(), named)) return nullptr;
     if (model) return model;
     model = getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (model) recent.remember(mediumName, nc, 0, model, named);
+    // A model whose mixing ratio is the caller's (nc 1 with fractions) is
+    // one per ratio: the model table finds it by the fractions each time.
+    if (model && !(nc == 1 && xi && LiquidModel_fractionsOfName(mediumName) > 0))
+        recent.remember(mediumName, nc, 0, model, named);
     return model;
 }
 

@@ -12,6 +12,8 @@
 #include "framework/InputCompare.h"
 #include "framework/ModelTable.h"
 #include "framework/OptionParser.h"
+#include "framework/StringUtils.h"
+#include "liquid/ConcentrationMixture.h"
 #include "liquid/Liquid_SimpleOil.h"
 #include "numerics/GridNewton.h"
 
@@ -197,6 +199,19 @@ LiquidModelComposition LiquidModel_composition(const LiquidModel* model) {
 }
 
 int* LiquidModel_mediumMask(LiquidModel* model) { return model ? &model->mediumMask : nullptr; }
+
+int LiquidModel_fractionsOfName(const char* mediumName) {
+    std::vector<std::string> media, libraries, options;
+    int n = 0;
+    if (!mediumName || !Gb_parseCompleteMediumNameArray(mediumName, media, libraries, options, n, "|;")) return 0;
+    if (n == 1) return LCM_nameWithoutConcentration(libraries[0].c_str(), media[0].c_str(), nullptr) ? 1 : 0;
+    // A nanofluid reads the ratio of its base liquids only (its particles'
+    // fraction comes with their options).
+    int particles = 0;
+    for (int i = 0; i < n; ++i) particles += libraries[i] == "VEDUR" && media[i] == "NANO";
+    if (particles > 0) return n > 2 ? n - 1 : 0;
+    return n - 1;
+}
 
 void LiquidModel_Destructor(LiquidModel* model) {
     if (!model) return;

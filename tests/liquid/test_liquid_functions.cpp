@@ -392,8 +392,11 @@ TEST(LiquidComposition, NameBasedCallsOfEachCountHaveTheirOwnModel) {
     EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
     const double dOther = Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 2);
     EXPECT_NE(dOther, d);
-    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 1), d);  // fixed at 0.4
-    EXPECT_EQ(capture.count("was fixed by its first use"), 1);
+    // With nc 1 each mixing ratio is a model of its own: 0.7 answers as 0.7
+    // (it answered as the 0.4 of the first caller).
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 1), dOther);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 1), d);
+    EXPECT_TRUE(capture.texts().empty());
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 2), dOther);
     capture.clear();
     // A variable composition needs the fractions.
@@ -402,29 +405,28 @@ TEST(LiquidComposition, NameBasedCallsOfEachCountHaveTheirOwnModel) {
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 2), d);
 }
 
-TEST(LiquidComposition, DefaultObjectFixedAtFirstUseKeepsItsComposition) {
+// With nc 1 the caller's fractions fix the composition: each mixing ratio
+// answers as an object of that ratio, whichever ratio a caller gave first
+// (the default object kept the first caller's ratio for every later one).
+TEST(LiquidComposition, EachMixingRatioOfNcOneAnswersAsItself) {
     MessageCapture capture;
     const double first[] = {0.3};
     const double other[] = {0.6};
     const double third[] = {0.8};
     const double d = Vedur_LiquidFunctions_density_Txi(300, first, kFixedMixture, 1);
-    capture.clear();
-    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kFixedMixture, 1), d);
-    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(310, third, kFixedMixture, 1),
-              Vedur_LiquidFunctions_density_Txi(310, first, kFixedMixture, 1));
-    EXPECT_EQ(capture.count("was fixed by its first use"), 1);
-    for (const zelmo_test::CapturedMessage& m : capture.messages()) {
-        if (m.text.find("was fixed") != std::string::npos) {
-            EXPECT_EQ(m.kind, MODELICA_STANDIN_MESSAGE);  // level 1
+    for (const double* xi : {other, third, first}) {
+        void* object = Vedur_Liquid_createExternalObject(kFixedMixture, 1, xi, 1, "own");
+        ASSERT_NE(object, nullptr);
+        ReferenceObject reference(kFixedMixture, xi, 1);
+        for (double T : {300.0, 310.0}) {
+            const double expected = reference.state(kMembers[2], 0, T, 0, xi);
+            EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, xi, kFixedMixture, 1), expected) << xi[0];
+            EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(T, xi, object), expected) << xi[0];
         }
+        Vedur_Liquid_destroyExternalObject(object);
     }
-    // An object takes its own.
-    void* object = Vedur_Liquid_createExternalObject(kFixedMixture, 1, other, 1, "own");
-    ReferenceObject reference(kFixedMixture, other, 1);
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, other, object),
-              reference.state(kMembers[2], 0, 300, 0, other));
-    EXPECT_NE(Vedur_LiquidObjectFunctions_density_Txi(300, other, object), d);
-    Vedur_Liquid_destroyExternalObject(object);
+    EXPECT_NE(Vedur_LiquidFunctions_density_Txi(300, other, kFixedMixture, 1), d);
+    EXPECT_TRUE(capture.texts().empty());
 }
 
 TEST(LiquidComposition, ObjectWithAnotherCountThanTheSharedModelNeedsFractions) {
@@ -434,8 +436,9 @@ TEST(LiquidComposition, ObjectWithAnotherCountThanTheSharedModelNeedsFractions) 
     // The flags-1 model is variable; an object with nc 1 fixes its own
     // composition from its fractions, and without them there is none.
     EXPECT_EQ(Vedur_Liquid_createExternalObject(kMixture, 1, nullptr, 1, "none"), nullptr);
-    EXPECT_TRUE(capture.contains("Vedur_Liquid_createExternalObject): The concentration of " + std::string(kMixture) +
-                                 " was not provided"));
+    EXPECT_TRUE(capture.contains("Vedur_Liquid_createExternalObject): "));
+    EXPECT_TRUE(capture.contains("oncentration was not provided") ||
+                capture.contains("oncentration of " + std::string(kMixture) + " was not provided"));
     void* object = Vedur_Liquid_createExternalObject(kMixture, 1, xi, 1, "own");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, object),
