@@ -25,15 +25,15 @@ const char* const kNano = "VEDUR.NANO(TYPE=AL2O3,D=3970,CP=765,LAMBDA=40,C=5)|VE
 }  // namespace
 
 // A mixture of a brine with liquid chlorine and liquid air: no temperature
-// lies within the range of every component (the air's liquid ends at 121 K,
-// the brine's starts at 250 K). It used to answer cp(300 K) = -23876 J/(kg K)
+// lies within the range of every component (the air's liquid ends at 106 K,
+// the brine's starts at 263 K). It used to answer cp(300 K) = -23876 J/(kg K)
 // without a message, the air's correlations evaluated far above its
 // critical point.
 TEST(LiquidAnswers, MixtureOfComponentsWithoutACommonRangeIsRefused) {
     const char* const name = "VEDUR.ZITRECM10|VDIWA2006.CHLORINE|VDIWA2006.DRYAIR";
     const double xi[] = {0.75998, 0.022484};
     const std::string reason = "The temperature ranges of its components do not overlap: ZITRECM10 is a liquid "
-                               "from 250 K, DRYAIR up to ";
+                               "from 263.15 K, DRYAIR up to ";
     MessageCapture capture;
     EXPECT_EQ(Vedur_LiquidFunctions_specificIsobaricHeatCapacity_Txi(300, xi, name, 3), -1.0);
     EXPECT_EQ(Vedur_Liquid_createExternalObject(name, 1, xi, 3, "mixture"), nullptr);
@@ -157,23 +157,23 @@ TEST(LiquidAnswers, NameBasedRangeWarningsDependOnNoOtherCall) {
     const char* const name = "VEDUR.THERMINOL66(VERBOSELEVEL=11)";  // a model of its own for this test
     MessageCapture capture;
     EXPECT_GT(Vedur_LiquidFunctions_density_Txi(200, nullptr, name, 1), 0);
-    EXPECT_EQ(capture.count("Vedur-Warning: Vedur_LiquidFunctions_density_Txi: T = 200 is below the range 260 to "
-                            "750 of THERMINOL66; the properties are extrapolated from the range end."),
+    EXPECT_EQ(capture.count("Vedur-Warning: Vedur_LiquidFunctions_density_Txi: T = 200 is below the range 273.15 "
+                            "to 653.15 of THERMINOL66; the properties are extrapolated from the range end."),
               1);
     capture.clear();
-    for (double T : {300.0, 210.0, 300.0, 220.0, 700.0})
+    for (double T : {300.0, 210.0, 300.0, 220.0, 600.0})
         EXPECT_GT(Vedur_LiquidFunctions_density_Txi(T, nullptr, name, 1), 0);
     EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
     EXPECT_GT(Vedur_LiquidFunctions_density_Txi(800, nullptr, name, 1), 0);
-    EXPECT_EQ(capture.count("T = 800 is above the range 260 to 750 of THERMINOL66"), 1);
+    EXPECT_EQ(capture.count("T = 800 is above the range 273.15 to 653.15 of THERMINOL66"), 1);
     EXPECT_GT(Vedur_LiquidFunctions_density_Txi(300, nullptr, name, 1), 0);
     EXPECT_EQ(capture.texts().size(), 1u);
     // An object's warnings follow its own states: out, back in, out again.
     capture.clear();
     void* object = Vedur_Liquid_createExternalObject("VEDUR.THERMINOL66", 1, nullptr, 1, "own");
     for (double T : {200.0, 300.0, 210.0}) Vedur_LiquidObjectFunctions_density_Txi(T, nullptr, object);
-    EXPECT_EQ(capture.count("is below the range 260 to 750 of THERMINOL66"), 2);
-    EXPECT_EQ(capture.count("T = 300 is within the range 260 to 750 of THERMINOL66 again."), 1);
+    EXPECT_EQ(capture.count("is below the range 273.15 to 653.15 of THERMINOL66"), 2);
+    EXPECT_EQ(capture.count("T = 300 is within the range 273.15 to 653.15 of THERMINOL66 again."), 1);
     Vedur_Liquid_destroyExternalObject(object);
 }
 

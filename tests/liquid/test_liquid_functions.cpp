@@ -145,7 +145,7 @@ TEST(LiquidFamilies, NameBasedAndObjectMembersReturnTheirModelsField) {
         ASSERT_NE(reference.object, nullptr);
         void* object = Vedur_Liquid_createExternalObject(c.name, 1, xi, c.nc, "family");
         ASSERT_NE(object, nullptr);
-        // Temperatures inside, below and above the common range 260..600 K.
+        // Temperatures inside, below and above the common range 273.15..573.15 K.
         for (double T : {320.0, 251.0, 612.0, 300.0}) {
             const double p = 3e5;
             const Member hMember = kMembers[3];  // specificEnthalpy_Txi
@@ -237,8 +237,8 @@ TEST(LiquidFamilies, SentinelsForUnknownMediaAndMissingObjects) {
 
 TEST(LiquidFamilies, ObjectScalars) {
     void* pure = Vedur_Liquid_createExternalObject(kPure, 0, nullptr, 1, "pure");
-    EXPECT_EQ(Vedur_Liquid_minimalTemperature(pure), 240.0);
-    EXPECT_EQ(Vedur_Liquid_maximalTemperature(pure), 600.0);
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(pure), 253.15);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(pure), 573.15);
     {
         // No liquid data set knows a molar mass: refused, with the reason (it
         // returned the unset value -1e300, and -1 for a mixture, silently).
@@ -251,13 +251,13 @@ TEST(LiquidFamilies, ObjectScalars) {
     }
     const double xi[] = {0.25, 0.75};
     void* mixture = Vedur_Liquid_createExternalObject(kMixture, 0, xi, 2, "mixture");
-    // Where both components are within their ranges (THERMINOL66 260..750 K,
-    // ADDINOLXW15 240..600 K), on a fresh object and after a state alike.
-    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 260.0);
-    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 600.0);
+    // Where both components are within their ranges (THERMINOL66 273.15..653.15
+    // K, ADDINOLXW15 253.15..573.15 K), on a fresh object and after a state alike.
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 273.15);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 573.15);
     Vedur_LiquidObjectFunctions_density_Txi(300, xi, mixture);
-    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 260.0);
-    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 600.0);
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 273.15);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 573.15);
     {
         MessageCapture capture;
         EXPECT_EQ(Vedur_Liquid_molarMass_xi(xi, mixture), -1.0);
@@ -748,8 +748,8 @@ TEST(LiquidInformation, RecordOfABuiltInLiquidAndOfAMixture) {
     EXPECT_EQ(text(512, 2048), "unpublished");
     EXPECT_NE(text(2560, 256).find("ADDINOL"), std::string::npos);
     EXPECT_FALSE(text(2816, 256).empty());
-    EXPECT_EQ(number(3072), 240.0);
-    EXPECT_EQ(number(3080), 600.0);
+    EXPECT_EQ(number(3072), 253.15);  // the range of the row's data
+    EXPECT_EQ(number(3080), 573.15);
     EXPECT_EQ(number(3088), 253.15);
     EXPECT_EQ(number(3096), 573.15);
 

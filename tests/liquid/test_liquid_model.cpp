@@ -96,12 +96,12 @@ TEST(LiquidModel, ModelTestAndComposition) {
         ASSERT_TRUE(one.model);
         EXPECT_EQ(one.model->nc, 1);
         EXPECT_EQ(one.fixed, 0);
-        EXPECT_EQ(one.model->T_min, 240);
-        EXPECT_EQ(one.model->T_max, 600);
+        EXPECT_EQ(one.model->T_min, 253.15);  // the data's range
+        EXPECT_EQ(one.model->T_max, 573.15);
         EXPECT_EQ(one.model->p_ref, 500000);
         LiquidBasePropertyCache* o = one.object();
-        EXPECT_EQ(o->T_min, 240);
-        EXPECT_EQ(o->T_max, 600);
+        EXPECT_EQ(o->T_min, 253.15);
+        EXPECT_EQ(o->T_max, 573.15);
         EXPECT_EQ(o->xi[0], 1.0);
         EXPECT_EQ(o->M, LIQUID_UNSET);
         EXPECT_EQ(one.cache(o)->x_i[0], 1.0);
@@ -159,21 +159,21 @@ TEST(LiquidModel, ModelTestAndComposition) {
 // composition, from the object's creation on; the enthalpies at its ends
 // follow the composition.
 TEST(LiquidModel, RangesOfModelAndObject) {
-    Model m("ADDINOLXW15|THERMINOL66", nullptr, 2);  // 240..600 and 260..750
+    Model m("ADDINOLXW15|THERMINOL66", nullptr, 2);  // 253.15..573.15 and 273.15..653.15
     ASSERT_TRUE(m.model);
-    EXPECT_EQ(m.model->T_min, 260);
-    EXPECT_EQ(m.model->T_max, 600);
+    EXPECT_EQ(m.model->T_min, 273.15);
+    EXPECT_EQ(m.model->T_max, 573.15);
     LiquidBasePropertyCache* o = m.object();
-    EXPECT_EQ(o->T_min, 260);  // before any composition
-    EXPECT_EQ(o->T_max, 600);
+    EXPECT_EQ(o->T_min, 273.15);  // before any composition
+    EXPECT_EQ(o->T_max, 573.15);
     const PureLiquidCalculation *a = m.component(0), *b = m.component(1);
     for (double x : {0.5, 0.9}) {
         const double xi[] = {x, 1 - x};
         LiquidBase_setState_Txi(xi, o, m.model, 300);
-        EXPECT_EQ(o->T_min, 260);
-        EXPECT_EQ(o->T_max, 600);
-        EXPECT_NEAR(o->h_Tmin, x * a->h(a, 260) + (1 - x) * b->h(b, 260), 1e-9);
-        EXPECT_NEAR(o->h_Tmax, x * a->h(a, 600) + (1 - x) * b->h(b, 600), 1e-9);
+        EXPECT_EQ(o->T_min, 273.15);
+        EXPECT_EQ(o->T_max, 573.15);
+        EXPECT_NEAR(o->h_Tmin, x * a->h(a, 273.15) + (1 - x) * b->h(b, 273.15), 1e-9);
+        EXPECT_NEAR(o->h_Tmax, x * a->h(a, 573.15) + (1 - x) * b->h(b, 573.15), 1e-9);
     }
 }
 
@@ -186,7 +186,7 @@ TEST(LiquidModel, ComponentsWithoutACommonRangeMakeNoMixture) {
     Model m("VEDUR.ZITRECM10|VDIWA2006.CHLORINE|VDIWA2006.DRYAIR", xi, 3);
     EXPECT_EQ(m.model, nullptr);
     EXPECT_EQ(capture.count("The temperature ranges of its components do not overlap: ZITRECM10 is a liquid from "
-                            "250 K, DRYAIR up to "),
+                            "263.15 K, DRYAIR up to "),
               1);
 }
 
@@ -434,13 +434,13 @@ TEST(LiquidModel, TransportOfOneLiquid) {
     for (double T : {300.0, 450.0, 200.0, 700.0}) {
         MessageCapture capture;
         LiquidBase_setState_Txi(nullptr, o, m.model, T);
-        const double Tc = std::fmin(std::fmax(T, 240.0), 600.0);
+        const double Tc = std::fmin(std::fmax(T, 253.15), 573.15);
         const double eta = l->eta(l, Tc, l->rho(l, Tc));
         EXPECT_NEAR(o->eta, eta, 1e-12 * eta);
         EXPECT_NEAR(o->nu, eta / o->d, 1e-12 * eta / o->d);
         EXPECT_NEAR(o->lambda, l->lambda(l, Tc), 1e-15);
         EXPECT_NEAR(o->Pr, eta * o->cp / o->lambda, 1e-9 * o->Pr);
-        const bool inside = T > 240 && T < 600;
+        const bool inside = T > 253.15 && T < 573.15;
         EXPECT_EQ(o->detadT == 0, !inside);
         if (inside) {
             const double dT = 1e-3;

@@ -97,7 +97,7 @@ TEST(Nanofluid, ConcentrationOptions) {
     EXPECT_EQ(percent->fixedXi[1], 0.95);
     EXPECT_EQ(percent->nc, 2);
     EXPECT_EQ(percent->p_ref, 500000);
-    EXPECT_EQ(percent->T_min, 250);  // the base liquid's range
+    EXPECT_EQ(percent->T_min, 273.16);  // the base liquid's range (its data's)
     EXPECT_EQ(percent->T_max, 550);
     ObjectPtr a = objectOf(percent.get()), b = objectOf(fraction.get());
     LiquidBase_setState_Txi(nullptr, a.get(), percent.get(), 320);
@@ -268,7 +268,7 @@ TEST(Nanofluid, MixingRulesAgainstTheBaseLiquid) {
         ObjectPtr shared = objectOf(model.get());
         std::vector<double> temperatures;
         for (double T = 240; T <= 560; T += 7.3) temperatures.push_back(T);
-        temperatures.push_back(250);
+        temperatures.push_back(273.16);
         temperatures.push_back(550);
         std::shuffle(temperatures.begin(), temperatures.end(), std::mt19937(41));
         for (double T : temperatures) {
@@ -342,7 +342,7 @@ TEST(Nanofluid, ViscosityAndConductivityMethods) {
             ASSERT_TRUE(model) << method.options;
             ObjectPtr o = objectOf(model.get());
             const double x = nano(model)->concentration;
-            for (double T = 260; T <= 540; T += 20) {
+            for (double T = 280; T <= 540; T += 20) {
                 LiquidBase_setState_Txi(nullptr, o.get(), model.get(), T);
                 const Base f = baseAt(water.get(), T);
                 const double phi = volumeFraction(x, f.d, 3970);
@@ -444,7 +444,7 @@ TEST(Nanofluid, TemperatureFromEnthalpyRoundTrips) {
         ModelPtr model = build(alumina(c, ",LAMBDAMETHOD=HAMILTON-CROSSER"));
         ASSERT_TRUE(model);
         ObjectPtr forward = objectOf(model.get()), shared = objectOf(model.get());
-        std::vector<double> temperatures = {100,    200, 249.5, 250, 250.5, 273.15, 300,
+        std::vector<double> temperatures = {100,    200, 272.5, 273.16, 273.5, 280, 300,
                                             373.15, 450, 549.9, 550, 550.1, 600,    900};
         std::shuffle(temperatures.begin(), temperatures.end(), std::mt19937(7));
         for (double T : temperatures) {
@@ -459,7 +459,7 @@ TEST(Nanofluid, TemperatureFromEnthalpyRoundTrips) {
             }
         }
         // The enthalpies at the limits are those of the state there.
-        LiquidBase_setState_Txi(nullptr, forward.get(), model.get(), 250);
+        LiquidBase_setState_Txi(nullptr, forward.get(), model.get(), 273.16);
         EXPECT_DOUBLE_EQ(forward->h_Tmin, forward->h);
         LiquidBase_setState_Txi(nullptr, forward.get(), model.get(), 550);
         EXPECT_DOUBLE_EQ(forward->h_Tmax, forward->h);
@@ -471,7 +471,7 @@ TEST(Nanofluid, RangeMessagesOnlyForTheStateItself) {
     MessageCapture capture;
     ModelPtr model = build(alumina("5"));
     ObjectPtr o = objectOf(model.get());
-    for (double T : {550.0, 250.0, 550.0, 250.0}) LiquidBase_setState_Txi(nullptr, o.get(), model.get(), T);
+    for (double T : {550.0, 273.16, 550.0, 273.16}) LiquidBase_setState_Txi(nullptr, o.get(), model.get(), T);
     EXPECT_TRUE(capture.texts().empty());
     LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 560);
     LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 561);
