@@ -352,10 +352,9 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     o->d = r.d;
     o->drhodT = r.drhodT;
     o->beta = -r.drhodT / r.d;
+    // (The IIR rows have no temperature derivatives: their fields stay
+    // unset, and the functions that ask for them say so.)
     const bool derivatives = o->computeDerivatives != 0 && !iir;
-    if (o->computeDerivatives && iir)
-        terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, function, o->mediumPointerID,
-                              "Derivatives are not available for IIR_SWF mediums.\n");
     if (derivatives) {
         const bool inside = T > o->T_min && T < o->T_max;
         o->dcpdT = inside ? r.dcpdT : 0;

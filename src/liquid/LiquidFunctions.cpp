@@ -108,19 +108,41 @@ void onLiquidObjectBlock(const char* functionName, void* object, const double* x
 }
 
 // A state whose transport properties lack a component's viscosity or
-// conductivity: the outputs that need it are -1, said once for the call (by
-// the first of them that is asked for).
-void sayTransportGap(const char* functionName, LiquidBasePropertyCache* o, double* Pr, double* lambda, double* eta) {
+// conductivity: a block that asks for one of them (or for the Prandtl
+// number) is refused, every output -1, with one message saying which datum
+// is missing.
+void sayTransportGap(const char* functionName, LiquidBasePropertyCache* o, std::initializer_list<double*> outputs,
+                     double* Pr, double* lambda, double* eta) {
     if (!o->transportGap) return;
     const bool viscosity = o->transportGap != 'l', conductivity = o->transportGap != 'e';
-    if (viscosity) put(eta, -1.0);
-    if (conductivity) put(lambda, -1.0);
-    put(Pr, -1.0);
+    if (!(Pr || (viscosity && eta) || (conductivity && lambda))) return;
+    fill(outputs, kLiquidNoResult);
     const LiquidField field = viscosity && eta ? &LiquidBasePropertyCache::eta
                               : conductivity && lambda ? &LiquidBasePropertyCache::lambda
                                                        : &LiquidBasePropertyCache::Pr;
-    if (Pr || (viscosity && eta) || (conductivity && lambda))
-        reviewLiquidField(functionName, o, field, -1.0, nullptr);
+    reviewLiquidField(functionName, o, field, -1.0, nullptr);
+}
+
+// Whether a derivative field holds a value: a data set without the
+// derivative leaves it unset (or not a number).
+bool derivativeKnown(double value) { return std::isfinite(value) && value > LIQUID_UNSET; }
+
+// A block of temperature derivatives that the liquid's data set does not
+// give: every output -1, one message (beside what the state said of it).
+void refuseDerivatives(const char* functionName, LiquidBasePropertyCache* o, std::initializer_list<double*> outputs,
+                       const char* what) {
+    fill(outputs, kLiquidNoResult);
+    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                          "The liquid gives no temperature derivatives of %s: its data set has none. No result is "
+                          "computed.\n",
+                          what);
+}
+
+// The review of the property-derivative blocks.
+void reviewPropertyDerivatives(const char* functionName, LiquidBasePropertyCache* o,
+                               std::initializer_list<double*> outputs) {
+    if (!derivativeKnown(o->drhodT) || !derivativeKnown(o->dcpdT) || !derivativeKnown(o->d2rhodT2))
+        refuseDerivatives(functionName, o, outputs, "its density, heat capacity and expansion coefficient");
 }
 
 // The isobaric expansion coefficient's rate of change per unit of the
@@ -173,7 +195,9 @@ VEDUR_EXPORT void Vedur_Liquid_transportProperties_Txi(double T, const double* x
                             put(eta, o->eta);
                             put(sigma, 0.0);
                         },
-                        [&](LiquidBasePropertyCache* o) { sayTransportGap(function, o, Pr, lambda, eta); });
+                        [&](LiquidBasePropertyCache* o) {
+                            sayTransportGap(function, o, {Pr, lambda, eta, sigma}, Pr, lambda, eta);
+                        });
 }
 
 VEDUR_EXPORT void Vedur_Liquid_der_properties_Txi(double T, double der_T, const double* xi, void* object,
@@ -186,6 +210,9 @@ VEDUR_EXPORT void Vedur_Liquid_der_properties_Txi(double T, double der_T, const 
                             put(der_d, o->drhodT * der_T);
                             put(der_cp, o->dcpdT * der_T);
                             put(der_beta, betaSlope(o) * der_T);
+                        },
+                        [&](LiquidBasePropertyCache* o) {
+                            reviewPropertyDerivatives("Vedur_Liquid_der_properties_Txi", o, {der_d, der_cp, der_beta});
                         });
 }
 
@@ -200,6 +227,9 @@ VEDUR_EXPORT void Vedur_Liquid_der_properties_hxi(double h, double der_h, const 
                             put(der_d, o->drhodT * der_T);
                             put(der_cp, o->dcpdT * der_T);
                             put(der_beta, betaSlope(o) * der_T);
+                        },
+                        [&](LiquidBasePropertyCache* o) {
+                            reviewPropertyDerivatives("Vedur_Liquid_der_properties_hxi", o, {der_d, der_cp, der_beta});
                         });
 }
 
@@ -221,8 +251,14 @@ VEDUR_EXPORT void Vedur_Liquid_der_transportProperties_Txi(double T, double der_
                             put(der_sigma, 0.0);
                         },
                         [&](LiquidBasePropertyCache* o) {
-                            sayTransportGap("Vedur_Liquid_der_transportProperties_Txi", o, der_Pr, der_lambda,
-                                            der_eta);
+                            const char* const function = "Vedur_Liquid_der_transportProperties_Txi";
+                            if (!derivativeKnown(o->dcpdT) || !derivativeKnown(o->detadT) ||
+                                !derivativeKnown(o->dlambdadT))
+                                refuseDerivatives(function, o, {der_Pr, der_lambda, der_eta, der_sigma},
+                                                  "its viscosity, conductivity and Prandtl number");
+                            else
+                                sayTransportGap(function, o, {der_Pr, der_lambda, der_eta, der_sigma}, der_Pr,
+                                                der_lambda, der_eta);
                         });
 }
 

@@ -169,7 +169,12 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     updateComposition(xi, o, model);
     o->d = o->h = o->cp = o->beta = o->s = 0;
     PureLiquids liquids = componentsOf(model);
-    const bool derivatives = o->computeDerivatives && liquids[0]->dcpdT;
+    // Every component needs the derivative slots (not only the first: a
+    // mixture with SIMPLEOIL, which has none, as its second component called
+    // an empty slot).
+    bool slots = true;
+    for (int i = 0; i < model->nc; ++i) slots = slots && liquids[i]->dcpdT && liquids[i]->d2rhodT2;
+    const bool derivatives = o->computeDerivatives && slots;
 
     const int range = LiquidBase_noteTemperatureRange(
         o, &o->rangeState, "LM_computeState_Txi",
@@ -192,10 +197,12 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
             o->d2rhodT2 = 2 * o->drhodT * o->drhodT / o->d - o->d * o->d * volumeCurvature(o, model, T);
         }
     }
-    if (o->computeDerivatives) {
-        if (!liquids[0]->dcpdT) LM_REPORT(o, 2, "Derivatives are not supported by this property model.\n");
-        o->beta = -o->drhodT / o->d;
-    }
+    // (Without the slots the derivative fields stay unset: the functions
+    // that ask for them say so; a state asked for anything else says
+    // nothing of them.)
+    // (beta is -drhodT / d already: it is not formed again here, so that a
+    // state is the same double with or without the derivatives.)
+    if (o->computeDerivatives && !slots) o->dcpdT = o->d2rhodT2 = LIQUID_UNSET;
     o->T = T;
 }
 
@@ -240,8 +247,9 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
     bool transportDerivatives = true;
     for (int i = 0; i < n; ++i)
         transportDerivatives = transportDerivatives && liquids[i]->detadT && liquids[i]->dlambdadT;
-    if (derivatives && !transportDerivatives)
-        LM_REPORT(o, 2, "Derivatives of transport properties are not supported by this property model.\n");
+    // (Without them the transport derivatives are unset, for the function
+    // that asks for them to say so.)
+    if (derivatives && !transportDerivatives) o->detadT = o->dlambdadT = LIQUID_UNSET;
     const bool withDerivatives = derivatives && transportDerivatives;
 
     o->transportGap = 0;

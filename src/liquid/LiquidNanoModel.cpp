@@ -401,7 +401,8 @@ void LN_computeState_Txi(const double*, LiquidBasePropertyCache* object, LiquidM
     LiquidNanoModel* m = nanoOf(model);
     LiquidModel* base = baseOf(m);
     LiquidBasePropertyCache* b = o->baseObject;
-    if (o->computeDerivatives) LN_REPORT(o, "LN_computeState_Txi", "Derivatives are not available for Nano mediums.\n");
+    // (A nanofluid has no temperature derivatives: the fields stay unset,
+    // and the functions that ask for them say so.)
 
     // Densities beside T, without range notes (the base object's range
     // memory is the state's at T).

@@ -132,6 +132,13 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The reference point temperature of … is not within the range of validity […]; the liquid keeps the zero "
          "point of its data.",
          [] { Vedur_LiquidFunctions_density_Txi(90, nullptr, "VOVODEZO.NITROGEN(VERBOSELEVEL=11)", 1); }},
+        {"The liquid gives no temperature derivatives of …: its data set has none. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("VEDUR.SIMPLEOIL", 1, nullptr, 1, "catalogue");
+             double d, cp, beta;
+             Vedur_Liquid_der_properties_Txi(300, 1, nullptr, object, nullptr, &d, &cp, &beta);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
         {"The liquid gives no molar mass: no liquid data set holds one. No result is computed.",
          [] {
              void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 1, nullptr, 1, "catalogue");

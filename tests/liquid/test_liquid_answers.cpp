@@ -139,13 +139,20 @@ TEST(LiquidAnswers, MissingViscosityIsSaidByTheCallThatNeedsIt) {
     EXPECT_EQ(capture.count("The liquid VDIWA.XENON gives no Prandtl number at T = 170 K: XENON has no liquid "
                             "viscosity there."),
               1);
+    // A block that asks for it is refused, every output -1 (not a value
+    // beside a refused one); one asking for the conductivity alone answers.
     double Pr = 0, lambda = 0, eta = 0, sigma = 1;
     Vedur_Liquid_transportProperties_Txi(170, nullptr, object, &Pr, &lambda, &eta, &sigma);
     EXPECT_EQ(eta, -1.0);
     EXPECT_EQ(Pr, -1.0);
-    EXPECT_GT(lambda, 0);
+    EXPECT_EQ(lambda, -1.0);
+    EXPECT_EQ(sigma, -1.0);
     EXPECT_EQ(capture.count(text), 3);
     EXPECT_EQ(capture.texts().size(), 4u);
+    capture.clear();
+    Vedur_Liquid_transportProperties_Txi(171, nullptr, object, nullptr, &lambda, nullptr, nullptr);
+    EXPECT_GT(lambda, 0);
+    EXPECT_TRUE(capture.texts().empty());
     Vedur_Liquid_destroyExternalObject(object);
 }
 
@@ -195,6 +202,66 @@ TEST(LiquidAnswers, BrineRecordGivesItsOwnRange) {
         EXPECT_EQ(record->T_max, Vedur_Liquid_maximalTemperature(object));
         EXPECT_EQ(record->xi_max, 0.6);  // the admissible concentrations stay the data set's
     }
+    Vedur_Liquid_destroyExternalObject(object);
+}
+
+// A liquid whose data set has no temperature derivatives: the derivative
+// blocks are refused with -1 in every output and one message, and the other
+// calls of the object say nothing of derivatives afterwards (each state sent
+// "Derivatives are not available ..." at level 2 beside its value once a
+// derivative had been asked for, and the blocks returned -1e300 and products
+// of it). A mixture whose second component has no derivative slots crashed.
+TEST(LiquidAnswers, DerivativesALiquidHasNotAreRefused) {
+    const char* const properties = "The liquid gives no temperature derivatives of its density, heat capacity and "
+                                   "expansion coefficient: its data set has none. No result is computed.";
+    const char* const transport = "The liquid gives no temperature derivatives of its viscosity, conductivity and "
+                                  "Prandtl number: its data set has none. No result is computed.";
+    struct Case {
+        const char* name;
+        bool properties;  // the liquid has the property derivatives
+    };
+    const Case cases[] = {{"IIR_SWF.ETHYLENEGLYCOL-WATER_30", false},
+                          {kNano, false},
+                          {"VEDUR.SIMPLEOIL", false},
+                          {"VDIWA.WATER|VEDUR.SIMPLEOIL", false},
+                          {"VEDUR.SIMPLEOIL|VDIWA.WATER", false}};
+    const double xi[] = {0.5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* object = Vedur_Liquid_createExternalObject(c.name, 1, xi, 1, "derivatives");
+        ASSERT_NE(object, nullptr);
+        MessageCapture capture;
+        double d = 7, cp = 7, beta = 7;
+        Vedur_Liquid_der_properties_Txi(300, 1, xi, object, nullptr, &d, &cp, &beta);
+        EXPECT_EQ(d, -1.0);
+        EXPECT_EQ(cp, -1.0);
+        EXPECT_EQ(beta, -1.0);
+        Vedur_Liquid_der_properties_hxi(1e4, 1, xi, object, nullptr, &d, &cp, &beta);
+        EXPECT_EQ(cp, -1.0);
+        double Pr = 7, lambda = 7, eta = 7, sigma = 7;
+        Vedur_Liquid_der_transportProperties_Txi(300, 1, xi, object, nullptr, &Pr, &lambda, &eta, &sigma);
+        EXPECT_EQ(Pr, -1.0);
+        EXPECT_EQ(eta, -1.0);
+        EXPECT_EQ(sigma, -1.0);
+        EXPECT_EQ(capture.count(properties), 2);
+        EXPECT_EQ(capture.count(transport), 1);
+        EXPECT_EQ(capture.texts().size(), 3u);
+        // The rates of h and T need the heat capacity only.
+        capture.clear();
+        EXPECT_GT(Vedur_LiquidObjectFunctions_der_specificEnthalpy_Txi(310, 1, xi, nullptr, object), 0);
+        EXPECT_GT(Vedur_LiquidObjectFunctions_density_Txi(320, xi, object), 0);
+        EXPECT_GT(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(330, xi, object), 0);
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+        Vedur_Liquid_destroyExternalObject(object);
+    }
+    // A liquid with them answers without a message.
+    void* object = Vedur_Liquid_createExternalObject("VDIWA.WATER", 1, nullptr, 1, "derivatives");
+    MessageCapture capture;
+    double d = 7, cp = 7, beta = 7;
+    Vedur_Liquid_der_properties_Txi(300, 1, nullptr, object, nullptr, &d, &cp, &beta);
+    EXPECT_LT(d, 0);  // density falls with T
+    EXPECT_NE(cp, -1.0);
+    EXPECT_TRUE(capture.texts().empty());
     Vedur_Liquid_destroyExternalObject(object);
 }
 

@@ -459,13 +459,15 @@ TEST(LiquidModel, TransportOfOneLiquid) {
     EXPECT_EQ(o->Pr, -1);
     EXPECT_GT(o->lambda, 0);
     EXPECT_EQ(o->transportGap, 'e');
-    // Without a viscosity derivative: the message, no derivatives.
+    // Without a viscosity derivative: no derivatives (unset, for the
+    // function that asks for them to say so), and no message of the state.
     l->detadT = nullptr;
     MessageCapture capture;
     o->detadT = 12345;
     LiquidBase_setState_Txi(nullptr, o, m.model, 320);
-    EXPECT_EQ(capture.count("Derivatives of transport properties are not supported by this property model.\n"), 1);
-    EXPECT_EQ(o->detadT, 12345);
+    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(o->detadT, LIQUID_UNSET);
+    EXPECT_EQ(o->dlambdadT, LIQUID_UNSET);
 }
 
 TEST(LiquidModel, TransportOfAMixture) {
@@ -517,11 +519,14 @@ TEST(LiquidModel, TransportOfAMixture) {
     EXPECT_EQ(o->detadT, 0);
     EXPECT_EQ(o->dlambdadT, 0);
 
-    // The first component without viscosity derivative: one message per call.
+    // The first component without viscosity derivative: the mixture has none
+    // (unset), and the states say nothing of it.
     m.component(0)->detadT = nullptr;
+    capture.clear();
     LiquidBase_setState_Txi(xi, o, m.model, 300);
     LiquidBase_setState_Txi(xi, o, m.model, 301);
-    EXPECT_EQ(capture.count("Derivatives of transport properties are not supported by this property model.\n"), 2);
+    EXPECT_FALSE(capture.contains("erivatives")) << capture.texts()[0];  // (the return into the range is said)
+    EXPECT_EQ(o->detadT, LIQUID_UNSET);
     // A component without viscosity data: the mixture has none either (its
     // conductivity stays).
     m.component(1)->eta = negativeViscosity;

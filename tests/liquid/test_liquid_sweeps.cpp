@@ -424,6 +424,24 @@ TEST(LiquidRangeSweep, CatalogueLiquidsInEveryRegionKeepTheContract) {
                     }
                     if (zelmo_test::isValue(v.answer)) value[name] = onObject;
                 }
+                // The blocks of derivatives: values, or -1 in every output with one error.
+                if (!s.isImpossible("T")) {
+                    double out[4] = {7, 7, 7, 7};
+                    capture.clear();
+                    Vedur_Liquid_der_properties_Txi(s.T, 1, xi, object, nullptr, &out[0], &out[1], &out[2]);
+                    const Verdict p = classify(std::vector<double>(out, out + 3), capture.messages());
+                    capture.clear();
+                    Vedur_Liquid_der_transportProperties_Txi(s.T, 1, xi, object, nullptr, &out[0], &out[1], &out[2],
+                                                             &out[3]);
+                    const Verdict q = classify(std::vector<double>(out, out + 3), capture.messages());
+                    calls += 2;
+                    for (const Verdict* x : {&p, &q})
+                        if (x->violation()) {
+                            ++violations[zelmo_test::answerName(x->answer)];
+                            ADD_FAILURE() << (x == &p ? "der_properties_Txi: " : "der_transportProperties_Txi: ")
+                                          << zelmo_test::answerName(x->answer) << " " << x->messages;
+                        }
+                }
                 if (!value.count("specificEnthalpy_Txi")) continue;
                 // A state a liquid can have.
                 const double T = s.T;

@@ -488,9 +488,8 @@ TEST(Nanofluid, DerivativesAreReported) {
     ObjectPtr o = objectOf(model.get());
     o->computeDerivatives = 1;
     LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 300);
-    EXPECT_TRUE(
-        capture.contains("Vedur-Error(LN_computeState_Txi, mediumPointerID=11): Derivatives are not available "
-                         "for Nano mediums.\n"));
+    // The state says nothing of them (the derivative functions do).
+    EXPECT_TRUE(capture.texts().empty());
     EXPECT_EQ(o->dcpdT, LIQUID_UNSET);
     EXPECT_EQ(o->d2rhodT2, LIQUID_UNSET);
     EXPECT_GT(o->d, 0);

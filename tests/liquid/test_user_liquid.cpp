@@ -936,8 +936,10 @@ TEST_F(UserLiquid, TransportDerivativesOfAPolynomialComponent) {
     ASSERT_NE(object, nullptr);
     double dPr = 7, dLambda = 7, dEta = 7, dSigma = 7;
     Vedur_Liquid_der_transportProperties_Txi(300, 1, xi, object, nullptr, &dPr, &dLambda, &dEta, &dSigma);
-    EXPECT_TRUE(capture.contains("Derivatives of transport properties are not supported by this property model.\n"));
-    EXPECT_TRUE(std::isfinite(dLambda));
+    EXPECT_TRUE(capture.contains("The liquid gives no temperature derivatives of its viscosity, conductivity and "
+                                 "Prandtl number: its data set has none. No result is computed."));
+    EXPECT_EQ(dLambda, -1.0);
+    EXPECT_EQ(dEta, -1.0);
     Vedur_Liquid_destroyExternalObject(object);
 }
 
