@@ -363,7 +363,8 @@ TEST(LiquidRangeSweep, CatalogueLiquidsInEveryRegionKeepTheContract) {
     Catalogue cat(seed);
     MessageCapture capture;
     const std::vector<Region> regions = {Region::Inside,     Region::NearLowT,    Region::NearHighT,
-                                         Region::BeyondLowT, Region::BeyondHighT, Region::Impossible};
+                                         Region::BeyondLowT, Region::BeyondHighT, Region::BeyondLowP,
+                                         Region::BeyondHighP, Region::Impossible};
     std::map<std::string, int> violations;
     int media = 0, refused = 0, calls = 0;
     for (int drawn = 0; drawn < sweepMedia(); ++drawn) {
@@ -434,13 +435,24 @@ TEST(LiquidRangeSweep, CatalogueLiquidsInEveryRegionKeepTheContract) {
                     Vedur_Liquid_der_transportProperties_Txi(s.T, 1, xi, object, nullptr, &out[0], &out[1], &out[2],
                                                              &out[3]);
                     const Verdict q = classify(std::vector<double>(out, out + 3), capture.messages());
-                    calls += 2;
-                    for (const Verdict* x : {&p, &q})
+                    capture.clear();
+                    Vedur_Liquid_properties_Txi(s.T, xi, object, &out[0], &out[1], &out[2]);
+                    const Verdict r = classify(std::vector<double>(out, out + 3), capture.messages());
+                    capture.clear();
+                    Vedur_Liquid_transportProperties_Txi(s.T, xi, object, &out[0], &out[1], &out[2], &out[3]);
+                    const Verdict t = classify(std::vector<double>(out, out + 3), capture.messages());
+                    calls += 4;
+                    const char* const names[] = {"der_properties_Txi", "der_transportProperties_Txi", "properties_Txi",
+                                                 "transportProperties_Txi"};
+                    int k = 0;
+                    for (const Verdict* x : {&p, &q, &r, &t}) {
                         if (x->violation()) {
                             ++violations[zelmo_test::answerName(x->answer)];
-                            ADD_FAILURE() << (x == &p ? "der_properties_Txi: " : "der_transportProperties_Txi: ")
-                                          << zelmo_test::answerName(x->answer) << " " << x->messages;
+                            ADD_FAILURE() << names[k] << ": " << zelmo_test::answerName(x->answer) << " "
+                                          << x->messages;
                         }
+                        ++k;
+                    }
                 }
                 if (!value.count("specificEnthalpy_Txi")) continue;
                 // A state a liquid can have.
