@@ -14,13 +14,12 @@ using namespace Vedur;
 #define VEDUR_LIQUID_FAMILY_MEMBERS(word, SUF, field)                                                               \
     VEDUR_EXPORT double Vedur_LiquidFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,           \
                                                              const char* mediumName, int nc) {                      \
-        return onLiquidDefaultObject(                                                                               \
+        return onLiquidDefaultObject<&LiquidBasePropertyCache::field>(                                             \
             "Vedur_LiquidFunctions_" #word "_" #SUF, mediumName, xi, nc, VEDUR_LIQUID_INPUTS_##SUF,                   \
             [&](LiquidBasePropertyCache* o, LiquidModel* m) {                                                       \
                 m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                                                 \
                 return o->field;                                                                                    \
-            },                                                                                                      \
-            &LiquidBasePropertyCache::field);                                                                       \
+            });                                                                                                     \
     }                                                                                                               \
     VEDUR_EXPORT double Vedur_LiquidObjectFunctions_##word##_##SUF(VEDUR_LIQUID_PARAMS_##SUF, const double* xi,     \
                                                                    void* object) {                                  \
@@ -30,13 +29,12 @@ using namespace Vedur;
         if (!liquidFieldReviewed(&LiquidBasePropertyCache::field) && VEDUR_LIQUID_REPEATED_##SUF(held) &&           \
             std::isfinite(held->field))                                                                             \
             return held->field;                                                                                     \
-        return onLiquidObject(                                                                                      \
+        return onLiquidObject<&LiquidBasePropertyCache::field>(                                                    \
             "Vedur_LiquidObjectFunctions_" #word "_" #SUF, object, xi, VEDUR_LIQUID_INPUTS_##SUF,                     \
             [&](LiquidBasePropertyCache* o, LiquidModel* m) {                                                       \
                 m->setState_##SUF(xi, o, m, VEDUR_LIQUID_ARGS_##SUF);                                                 \
                 return o->field;                                                                                    \
-            },                                                                                                      \
-            &LiquidBasePropertyCache::field);                                                                       \
+            });                                                                                                     \
     }
 
 VEDUR_LIQUID_MEMBERS(VEDUR_LIQUID_FAMILY_MEMBERS)

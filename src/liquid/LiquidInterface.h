@@ -121,10 +121,14 @@ inline double liquidResult(const char* functionName, LiquidBasePropertyCache* ob
                ? result
                : refuseLiquidResult(functionName, object, result);
 }
+// The same for a result that is the field Field of the object (null: none
+// in particular); a reviewed field is looked at first (decided when
+// compiled, so the other fields pay nothing).
+template <LiquidField Field>
 inline double liquidResult(const char* functionName, LiquidBasePropertyCache* object, double result,
-                           LiquidField field, const char* mediumName) {
-    if (field && liquidFieldReviewed(field) && !std::isnan(object->T))
-        return reviewLiquidField(functionName, object, field, result, mediumName);
+                           const char* mediumName) {
+    if constexpr (Field != nullptr && liquidFieldReviewed(Field))
+        if (!std::isnan(object->T)) return reviewLiquidField(functionName, object, Field, result, mediumName);
     return liquidResult(functionName, object, result);
 }
 // False after one message for a result that is not a finite number; the
@@ -152,9 +156,9 @@ LiquidModel* nameBasedLiquidModel(const char* functionName, const char* mediumNa
 // Runs op(object, model) on the default object of the medium's model under
 // lock_liq; -1 without a model or default object, or when the inputs are
 // refused.
-template <class Op>
+template <LiquidField Field = nullptr, class Op>
 double onLiquidDefaultObject(const char* functionName, const char* mediumName, const double* xi, int nc,
-                             Inputs inputs, Op&& op, LiquidField field = nullptr) {
+                             Inputs inputs, Op&& op) {
     // Messages take the medium's debug mask; those of the model table name
     // this function.
     CallScope call(functionName, mediumName);
@@ -172,7 +176,7 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
             return kLiquidNoResult;
         if (!checked) return op(model->defaultObject, model);
         const double result = asOutermostInternalCall([&] { return op(model->defaultObject, model); });
-        return liquidResult(functionName, model->defaultObject, result, field, mediumName);
+        return liquidResult<Field>(functionName, model->defaultObject, result, mediumName);
     });
 }
 
@@ -205,9 +209,8 @@ inline bool liquidInputRepeated(const LiquidBasePropertyCache* o, double value,
 
 // Runs op(object, model) on an external object (no lock: an object belongs to
 // one caller); -1 when usableLiquidObject refuses.
-template <class Op>
-double onLiquidObject(const char* functionName, void* object, const double* xi, Inputs inputs, Op&& op,
-                      LiquidField field = nullptr) {
+template <LiquidField Field = nullptr, class Op>
+double onLiquidObject(const char* functionName, void* object, const double* xi, Inputs inputs, Op&& op) {
     if (!object) return kLiquidNoResult;
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
         auto* o = static_cast<LiquidBasePropertyCache*>(object);
@@ -216,7 +219,7 @@ double onLiquidObject(const char* functionName, void* object, const double* xi, 
         if (insideInternalCall()) return op(o, o->model);
         if (!liquidObjectInputsUsable(functionName, o, xi, inputs)) return kLiquidNoResult;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
-        return liquidResult(functionName, o, result, field, nullptr);
+        return liquidResult<Field>(functionName, o, result, nullptr);
     });
 }
 

@@ -94,6 +94,14 @@ bool extrapolate(LiquidPropertyCache* o, const LiquidModel* model, double T, dou
     return densityLinear;
 }
 
+// Whether every component has the slots of the state's derivatives.
+bool derivativeSlots(const LiquidModel* model) {
+    PureLiquids liquids = componentsOf(model);
+    for (int i = 0; i < model->nc; ++i)
+        if (!liquids[i]->dcpdT || !liquids[i]->d2rhodT2) return false;
+    return true;
+}
+
 // A composition never given (a variable one without vector, a fixed one
 // without composition at creation): nothing can be computed.
 bool compositionMissing(const double* xi, LiquidPropertyCache* o, const LiquidModel* model) {
@@ -172,9 +180,7 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     // Every component needs the derivative slots (not only the first: a
     // mixture with SIMPLEOIL, which has none, as its second component called
     // an empty slot).
-    bool slots = true;
-    for (int i = 0; i < model->nc; ++i) slots = slots && liquids[i]->dcpdT && liquids[i]->d2rhodT2;
-    const bool derivatives = o->computeDerivatives && slots;
+    const bool derivatives = o->computeDerivatives && derivativeSlots(model);
 
     const int range = LiquidBase_noteTemperatureRange(
         o, &o->rangeState, "LM_computeState_Txi",
@@ -202,7 +208,7 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     // nothing of them.)
     // (beta is -drhodT / d already: it is not formed again here, so that a
     // state is the same double with or without the derivatives.)
-    if (o->computeDerivatives && !slots) o->dcpdT = o->d2rhodT2 = LIQUID_UNSET;
+    if (o->computeDerivatives && !derivatives) o->dcpdT = o->d2rhodT2 = LIQUID_UNSET;
     o->T = T;
 }
 
