@@ -156,6 +156,23 @@ TEST(LiquidAnswers, MissingViscosityIsSaidByTheCallThatNeedsIt) {
     Vedur_Liquid_destroyExternalObject(object);
 }
 
+// Where SIMPLEOIL's viscosity correlation has no value (its interpolated
+// variable not positive, far above the anchors with ETA_EXP=0.5), the calls
+// that need it are refused with the reason (they returned the marker 1e-20
+// as a viscosity, without a message).
+TEST(LiquidAnswers, OilViscosityWithoutAValueIsRefused) {
+    const char* const name = "VEDUR.SIMPLEOIL(ETA_EXP=0.5)";
+    MessageCapture capture;
+    EXPECT_GT(Vedur_LiquidFunctions_dynamicViscosity_Txi(300, nullptr, name, 1), 1e-3);
+    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(Vedur_LiquidFunctions_dynamicViscosity_Txi(600, nullptr, name, 1), -1.0);
+    EXPECT_EQ(Vedur_LiquidFunctions_prandtlNumber_Txi(600, nullptr, name, 1), -1.0);
+    EXPECT_GT(Vedur_LiquidFunctions_thermalConductivity_Txi(600, nullptr, name, 1), 0);
+    EXPECT_EQ(capture.count("gives no viscosity at T = 600 K: SimpleOil has no liquid viscosity there."), 1);
+    EXPECT_EQ(capture.count("gives no Prandtl number at T = 600 K: SimpleOil has no liquid viscosity there."), 1);
+    EXPECT_EQ(capture.texts().size(), 2u);
+}
+
 // The name-based calls of a medium share one state: a call within the range
 // says nothing whatever another caller did before (it said "... is within
 // the range ... again" after another caller's call below the range), and a
