@@ -109,15 +109,15 @@ double reviewLiquidField(const char* functionName, LiquidBasePropertyCache* o, L
 #define VEDUR_FIELD_REPORT(...) \
     terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID, __VA_ARGS__)
     if (field == &LiquidBasePropertyCache::p) {
-        VEDUR_FIELD_REPORT("The liquid %s gives no pressure: its state is set by T or h alone, and a pressure enters only its "
-               "entropy (specificEntropy_pTxi, specificEntropy_phxi). No result is computed.\n",
-               liquidNameOf(o, mediumName).c_str());
+        VEDUR_FIELD_REPORT("The liquid %s gives no pressure: its state is set by T or h alone, and a pressure enters "
+                           "only its entropy (specificEntropy_pTxi, specificEntropy_phxi). No result is computed.\n",
+                           liquidNameOf(o, mediumName).c_str());
         return kLiquidNoResult;
     }
     if (!o->computeTransportProperties) {
-        VEDUR_FIELD_REPORT("The object computes no transport properties: it was created without their flag (bit 0 of flags, "
-               "value 1). Create it with flags 1, or call Vedur_Liquid_transportProperties_Txi once, which turns "
-               "them on for the object. No result is computed.\n");
+        VEDUR_FIELD_REPORT("The object computes no transport properties: it was created without their flag (bit 0 of "
+                           "flags, value 1). Create it with flags 1, or call Vedur_Liquid_transportProperties_Txi "
+                           "once, which turns them on for the object. No result is computed.\n");
         return kLiquidNoResult;
     }
     const char gap = o->transportGap;
@@ -130,10 +130,11 @@ double reviewLiquidField(const char* functionName, LiquidBasePropertyCache* o, L
                         : field == &LiquidBasePropertyCache::Pr ? (gap == 'e' ? "viscosity" : "conductivity")
                         : viscosityField                        ? "viscosity"
                                                                 : "conductivity";
-    VEDUR_FIELD_REPORT("The liquid %s gives no %s at T = %g K: %s has no liquid %s there. The result is -1 (the medium cannot "
-           "provide this value).\n",
-           liquidNameOf(o, mediumName).c_str(), fieldWord(field), std::fmin(std::fmax(o->T, o->T_min), o->T_max),
-           o->transportGapComponent ? o->transportGapComponent : "a component", datum);
+    VEDUR_FIELD_REPORT("The liquid %s gives no %s at T = %g K: %s has no liquid %s there. The result is -1 (the "
+                       "medium cannot provide this value).\n",
+                       liquidNameOf(o, mediumName).c_str(), fieldWord(field),
+                       std::fmin(std::fmax(o->T, o->T_min), o->T_max),
+                       o->transportGapComponent ? o->transportGapComponent : "a component", datum);
     return -1.0;
 #undef VEDUR_FIELD_REPORT
 }

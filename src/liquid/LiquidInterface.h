@@ -65,7 +65,8 @@ VEDUR_CHECK_INLINE bool liquidObjectInputsUsable(const char* functionName, const
     const MessageRoute route = routeOf(object);
     if (!inputsPossible(route, functionName, inputs)) return false;
     if (object->fixedMixingRatio || object->model->nc < 2)
-        return !xi || object->givenFractions < 1 || compositionPossible(route, functionName, {xi, object->givenFractions});
+        return !xi || object->givenFractions < 1 ||
+               compositionPossible(route, functionName, {xi, object->givenFractions});
     if (!xi) return refuseMissingLiquidComposition(functionName, object);
     return compositionPossible(route, functionName, {xi, object->model->nc - 1}) &&
            (!object->model->concentrationAdmissible ||

@@ -5,7 +5,6 @@
 // the viscosities, harmonic-mean pair rule with volume fractions for the
 // conductivity).
 #include <cmath>
-#include <cstdio>
 
 #include "framework/InputCompare.h"
 #include "liquid/LiquidModel.h"
@@ -203,10 +202,9 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
             o->d2rhodT2 = 2 * o->drhodT * o->drhodT / o->d - o->d * o->d * volumeCurvature(o, model, T);
         }
     }
-    // (Without the slots the derivative fields stay unset: the functions
-    // that ask for them say so; a state asked for anything else says
-    // nothing of them.)
-    // (beta is -drhodT / d already: it is not formed again here, so that a
+    // Without the slots the derivative fields are unset: the functions that
+    // ask for them say so; a state asked for anything else says nothing of
+    // them. (beta is -drhodT / d already: it is not formed again, so that a
     // state is the same double with or without the derivatives.)
     if (o->computeDerivatives && !derivatives) o->dcpdT = o->d2rhodT2 = LIQUID_UNSET;
     o->T = T;

@@ -160,9 +160,10 @@ void LiquidBase_markSharedByName(LiquidBasePropertyCache* object);
 // end.") when the state leaves the range, and one when it comes back; a
 // temperature below half the lower end or above twice the upper end is
 // reported at every state. A model's default object (sharedByName) reports
-// each end once, at the first state beyond it, and no return. Returns the new range state; an object with
-// quietRange set gets no note and keeps its rangeState. subject() gives the
-// name of the liquid for the text; it is called only for a note.
+// each end once, at the first state beyond it, and no return. Returns the
+// new range state; an object with quietRange set gets no note and keeps its
+// rangeState. subject() gives the name of the liquid for the text; it is
+// called only for a note.
 // The common case (inside the range as before) is decided inline with two
 // compares, since this runs on every state of every liquid object; the
 // rounding of the ends, the subject and the note are out of the common path.

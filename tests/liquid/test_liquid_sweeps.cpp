@@ -301,7 +301,9 @@ struct Member {
     double (*byName2)(double, double, const double*, const char*, int) = nullptr;
     double (*onObject1)(double, const double*, void*) = nullptr;
     double (*onObject2)(double, double, const double*, void*) = nullptr;
-    bool transport() const { return word == "dynamicViscosity" || word == "thermalConductivity" || word == "prandtlNumber"; }
+    bool transport() const {
+        return word == "dynamicViscosity" || word == "thermalConductivity" || word == "prandtlNumber";
+    }
 };
 
 template <class F>
@@ -396,7 +398,8 @@ TEST(LiquidRangeSweep, CatalogueLiquidsInEveryRegionKeepTheContract) {
                     const Inputs in = inputsOf(f, s);
                     const std::string name = f.word + "_" + f.suffix;
                     capture.clear();
-                    const double onObject = f.onObject1 ? f.onObject1(in.a, xi, object) : f.onObject2(in.a, in.b, xi, object);
+                    const double onObject =
+                        f.onObject1 ? f.onObject1(in.a, xi, object) : f.onObject2(in.a, in.b, xi, object);
                     const Verdict v = classify(onObject, capture.messages(),
                                                zelmo_test::rulesFor("Vedur_LiquidObjectFunctions_" + name));
                     capture.clear();
