@@ -84,6 +84,21 @@ void Liq_VDIWA_getInfoStruct(LiquidInfoStruct* info, const PureLiquidCalculation
     info->xi_max = 1.0;
 }
 
+namespace {
+
+// The zero point of a reference state is set where the row's correlations
+// hold, the whole liquid range of the row (a state at 298.15 K is still a
+// point of its correlations where the liquid's range ends at 0.8 Tc below
+// it, as for PROPANE).
+void setReferenceState(int state, PureLiquidCalculation* l, const CallbackFunctions* callbacks) {
+    const double T_max = l->T_max;
+    l->T_max = VDIWA_Tmax_liq[l->index];
+    PLI_SetReferenceState(state, l, callbacks);
+    l->T_max = T_max;
+}
+
+}  // namespace
+
 PureLiquidCalculation* Liq_VDIWA_Constructor(int index) {
     if (!Liq_VDIWA_hasLiquidData(index)) return nullptr;
     PureLiquidCalculation* l = createPureLiquid();
@@ -109,5 +124,6 @@ PureLiquidCalculation* Liq_VDIWA_Constructor(int index) {
     l->delta_hv = Liq_VDIWA_delta_hv;
     l->s0_ref = Liq_VDIWA_s0_ref;
     l->getInfoStruct = Liq_VDIWA_getInfoStruct;
+    l->SetReferenceState = setReferenceState;
     return l;
 }

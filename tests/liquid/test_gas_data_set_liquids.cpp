@@ -431,6 +431,24 @@ TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
     }
 }
 
+// A heat-atlas liquid whose range ends at 0.8 Tc below a reference
+// temperature takes the reference state all the same: its zero point is set
+// on the row's correlations, which hold there (PROPANE: the liquid ends at
+// 295.8 K, its correlations at 323.6 K).
+TEST(GasDataSetLiquids, ReferenceStateBeyondTheNarrowedRange) {
+    MessageCapture capture;
+    const PureLiquidPtr propane = build("VDIWA2006", "PROPANE");
+    ASSERT_TRUE(propane);
+    EXPECT_LT(propane->T_max, 297.15);
+    CallbackFunctions callbacks;
+    resetCallbackFunctions(&callbacks);
+    propane->SetReferenceState(4, propane.get(), &callbacks);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    EXPECT_NEAR(propane->h(propane.get(), 298.15), 0, 1e-9);
+    EXPECT_NEAR(propane->s(propane.get(), 298.15), 0, 1e-12);
+    EXPECT_LT(propane->T_max, 297.15);  // the liquid's range stays
+}
+
 TEST(GasDataSetLiquids, InformationRecords) {
     {
         const PureLiquidPtr water = build("VDIWA2006", "WATER");
