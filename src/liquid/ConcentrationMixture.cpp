@@ -716,6 +716,24 @@ LiquidModel* LiquidConcentrationMixtureModel_Constructor(char** medium, char** l
     }
     LiquidBase_markSharedByName(m->defaultObject);
     m->concentrationAdmissible = concentrationAdmissible;
+    // The range of the medium over its admissible concentrations (from the
+    // lowest freezing temperature): the range of an object whose
+    // concentration comes with each call, whichever came last.
+    {
+        LiquidBasePropertyCache* o = m->defaultObject;
+        const double c0 = o->xi[0];
+        double cMin = 0, cMax = 0;
+        concentrationRange(m, cMin, cMax);
+        m->T_min = 1e300;
+        m->T_max = -1e300;
+        constexpr int kSteps = 1000;
+        for (int k = 0; k <= kSteps; ++k) {
+            o->xi[0] = cMin + (cMax - cMin) * k / kSteps;
+            m->T_min = std::fmin(m->T_min, row.getTMin(o, m));
+            m->T_max = std::fmax(m->T_max, row.getTMax(o, m));
+        }
+        o->xi[0] = c0;
+    }
     return m;
 }
 

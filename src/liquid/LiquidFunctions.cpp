@@ -261,11 +261,13 @@ VEDUR_EXPORT void Vedur_Liquid_der_transportProperties_Txi(double T, double der_
 }
 
 VEDUR_EXPORT double Vedur_Liquid_minimalTemperature(void* object) {
-    return object ? static_cast<LiquidBasePropertyCache*>(object)->T_min : kLiquidNoResult;
+    const auto* o = static_cast<LiquidBasePropertyCache*>(object);
+    return o ? (liquidConcentrationVaries(o) ? o->model->T_min : o->T_min) : kLiquidNoResult;
 }
 
 VEDUR_EXPORT double Vedur_Liquid_maximalTemperature(void* object) {
-    return object ? static_cast<LiquidBasePropertyCache*>(object)->T_max : kLiquidNoResult;
+    const auto* o = static_cast<LiquidBasePropertyCache*>(object);
+    return o ? (liquidConcentrationVaries(o) ? o->model->T_max : o->T_max) : kLiquidNoResult;
 }
 
 // The molar mass of the object's composition; given fractions are checked

@@ -53,6 +53,14 @@ bool liquidConcentrationAdmissible(const char* functionName, const LiquidModel* 
 // one).
 int liquidNameComponents(const char* name);
 
+// Whether an object's concentration comes with each call from a range of
+// admissible ones (a brine of variable concentration): its range, read
+// without a state, is then the medium's over all of them (the model's),
+// not that of whichever concentration came last.
+inline bool liquidConcentrationVaries(const LiquidBasePropertyCache* o) {
+    return o->model && o->model->concentrationAdmissible && !o->fixedMixingRatio;
+}
+
 // Checks the inputs of a call on an external object: false after one message
 // when a double is impossible, or when a variable composition gets no xi or
 // impossible fractions (a fixed mixing ratio ignores the caller's fractions).

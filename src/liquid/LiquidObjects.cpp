@@ -122,10 +122,12 @@ void fillInformation(LiquidInfoRecord* record, LiquidBasePropertyCache* object) 
     LiquidInfoStruct info = LiquidInfoStruct_default();
     model->getInfoStruct(&info, model, object);
     // The range is the object's own (a brine's starts at the freezing point
-    // of its concentration, not at the lowest of the data set).
-    if (object->T_min > LIQUID_UNSET && object->T_max > LIQUID_UNSET) {
-        info.T_min = object->T_min;
-        info.T_max = object->T_max;
+    // of its concentration, not at the lowest of the data set; one of
+    // variable concentration has the medium's over all of them).
+    const bool varies = liquidConcentrationVaries(object);
+    if (varies || (object->T_min > LIQUID_UNSET && object->T_max > LIQUID_UNSET)) {
+        info.T_min = varies ? model->T_min : object->T_min;
+        info.T_max = varies ? model->T_max : object->T_max;
     }
     copyInformation(record, info);
 }

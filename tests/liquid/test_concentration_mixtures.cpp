@@ -384,7 +384,13 @@ TEST(IIRMixtures, EthyleneGlycolAtThirtyPercentMatchesThePublishedTable) {
     void* object = Vedur_Liquid_createExternalObject(name, 1, xi, 2, "meg");
     ASSERT_NE(object, nullptr);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_density_Txi(293.15, xi, object), 1038.0, 0.05);
-    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(object), 258.57, 0.005);
+    // The freezing point of 30 %: the lowest temperature of an object of
+    // that concentration (one of variable concentration has the medium's,
+    // over every concentration).
+    void* fixed = Vedur_Liquid_createExternalObject("IIR_SWF.ETHYLENEGLYCOL-WATER_30", 1, nullptr, 1, "meg30");
+    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(fixed), 258.57, 0.005);
+    Vedur_Liquid_destroyExternalObject(fixed);
+    EXPECT_LT(Vedur_Liquid_minimalTemperature(object), 258.57 - 20);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(293.15, xi, object), 3718, 0.5);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_thermalConductivity_Txi(293.15, xi, object), 0.4649, 0.00005);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(293.15, xi, object), 2.17e-3, 0.005e-3);
@@ -422,7 +428,7 @@ TEST(IIRMixtures, EveryRowIsThermodynamicallyConsistentAndDescribed) {
             const double c = f * row.cMax;
             const double xi[] = {c, 1 - c};
             Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
-            const double Tmin = Vedur_Liquid_minimalTemperature(object);
+            const double Tmin = static_cast<LiquidBasePropertyCache*>(object)->T_min;  // of this c
             for (double T = Tmin + 1; T < row.TMax - 1; T += (row.TMax - Tmin) / 5.3) {
                 const double dT = 1e-3;
                 const double cp = Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(T, xi, object);
@@ -532,7 +538,10 @@ TEST(IIRMixtures, PhysicalOverTheWholeRange) {
             const double c = k * 0.005;
             const double xi[] = {c, 1 - c};
             Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
-            const double Tfreeze = Vedur_Liquid_minimalTemperature(object);
+            // (The freezing point of this concentration: the object's own
+            // lower end; the exported one is the medium's, over every c.)
+            const double Tfreeze = static_cast<LiquidBasePropertyCache*>(object)->T_min;
+            EXPECT_LE(Vedur_Liquid_minimalTemperature(object), Tfreeze);
             ASSERT_LT(Tfreeze, row.TMax) << c;
             double previous = HUGE_VAL;
             for (double T = Tfreeze;; T = std::fmin(T + 1.0, row.TMax)) {

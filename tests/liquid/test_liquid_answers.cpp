@@ -282,4 +282,28 @@ TEST(LiquidAnswers, DerivativesALiquidHasNotAreRefused) {
     Vedur_Liquid_destroyExternalObject(object);
 }
 
+// The range of a brine object whose concentration comes with each call is
+// the medium's over all its concentrations, whatever concentration the last
+// call gave (it followed the last one: 249.9 K on a fresh object of 15 %
+// ammonia, 222.3 K after a call at 24 %).
+TEST(LiquidAnswers, RangeOfAVariableBrineDependsOnNoEarlierCall) {
+    const char* const name = "IIR_SWF.AMMONIA-WATER";
+    const double first[] = {0.15}, other[] = {0.2396};
+    void* fresh = Vedur_Liquid_createExternalObject(name, 1, first, 2, "fresh");
+    void* used = Vedur_Liquid_createExternalObject(name, 1, first, 2, "used");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_GT(Vedur_LiquidObjectFunctions_density_Txi(265, other, used), 0);
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(used), Vedur_Liquid_minimalTemperature(fresh));
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(used), Vedur_Liquid_maximalTemperature(fresh));
+    LiquidInfoRecord a, b;
+    Vedur_getLiquidInformation_pointer(&a, fresh);
+    Vedur_getLiquidInformation_pointer(&b, used);
+    EXPECT_EQ(a.T_min, b.T_min);
+    EXPECT_EQ(a.T_min, Vedur_Liquid_minimalTemperature(fresh));
+    // The lowest freezing point over 0 to 30 %, below that of 24 %.
+    void* fixed = Vedur_Liquid_createExternalObject("IIR_SWF.AMMONIA-WATER_24", 1, nullptr, 1, "fixed");
+    EXPECT_LE(Vedur_Liquid_minimalTemperature(fresh), Vedur_Liquid_minimalTemperature(fixed));
+    for (void* o : {fresh, used, fixed}) Vedur_Liquid_destroyExternalObject(o);
+}
+
 }  // namespace test_liquid_answers
