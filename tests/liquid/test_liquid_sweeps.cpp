@@ -471,6 +471,9 @@ TEST(LiquidRangeSweep, CatalogueLiquidsInEveryRegionKeepTheContract) {
                 const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T, xi, fresh);
                 const double above = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(T + step, xi, fresh);
                 EXPECT_EQ(h, value["specificEnthalpy_Txi"]) << "a fresh object, T " << T;
+                // The limits an object reports depend on no earlier call.
+                EXPECT_EQ(Vedur_Liquid_minimalTemperature(fresh), Vedur_Liquid_minimalTemperature(object));
+                EXPECT_EQ(Vedur_Liquid_maximalTemperature(fresh), Vedur_Liquid_maximalTemperature(object));
                 EXPECT_GT(above, h) << "h rising with T at " << T;
                 // Back from h, where T is more than the rounding of h (by 0 K
                 // the temperature of h may come out at or below 0, refused).
