@@ -56,11 +56,6 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
                               mediumName);
         return nullptr;
     }
-    // A variable concentration starts within its admissible range.
-    if (!fixed && xi && !liquidConcentrationAdmissible(functionName, model, xi, {&callbacks, -2})) {
-        std::free(composition);
-        return nullptr;
-    }
     // A variable composition starts at the caller's fractions, whether the
     // model was built by this call or before.
     std::vector<double> given;

@@ -258,9 +258,15 @@ TEST(ConcentrationMixtures, ConcentrationOutOfRangeIsRefused) {
         EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, good, object), h);
         EXPECT_EQ(Vedur_LiquidFunctions_specificEnthalpy_Txi(300, good, c.name, 2), h);
         EXPECT_TRUE(capture.texts().empty());
-        // Nor does an object start outside the range.
-        EXPECT_EQ(Vedur_Liquid_createExternalObject(c.name, 1, bad, 2, "range"), nullptr);
+        // An object created with such a c (its concentration comes with each
+        // call) is made; its calls at that c are refused, at another answered.
+        void* other = Vedur_Liquid_createExternalObject(c.name, 1, bad, 2, "range");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, bad, other), -1.0);
         EXPECT_EQ(capture.count(c.text), 1);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, good, other), h);
+        EXPECT_EQ(capture.texts().size(), 1u);
+        Vedur_Liquid_destroyExternalObject(other);
         Vedur_Liquid_destroyExternalObject(object);
     }
 }
