@@ -241,6 +241,10 @@ public:
     // -1 in every value, and leaves no state in the record.
     virtual bool offers(SolverOperation, const RefrigerantProperties*) const { return true; }
     bool unsetsDerivedValues() const { return derivedValuesUnsetBeforeState; }
+    // A call whose computation sent an error gives no value beside it, a
+    // block no output, and a record that holds a refused state no value of
+    // it (the answer contract; set by the solver families that keep it).
+    bool failedCallsGiveNoValue = false;
     // That answer: false when the operation is offered, else the message and
     // the cleared record, and true.
     bool refusesOperation(SolverOperation operation, const char* functionName, RefrigerantProperties* props) const;

@@ -102,6 +102,7 @@ HelmholtzMixtureSolver::HelmholtzMixtureSolver(const SolverConstruction& c)
                           optionPointers(c).data(), c.xi.empty() ? nullptr : c.xi.data(), c.ncCaller, 2,
                           c.fixedComposition) {
     derivedValuesUnsetBeforeState = true;
+    failedCallsGiveNoValue = true;
     xiDefault[0] = c.xi.empty() ? 0.5 : std::min(1.0, std::max(0.0, c.xi[0]));
     xiDefault[1] = 1 - xiDefault[0];
     allocateComponentArrays(2);

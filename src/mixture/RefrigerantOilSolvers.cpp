@@ -58,6 +58,7 @@ RefrigerantOilSolver::RefrigerantOilSolver(RefrigerantOilKind kind, std::string 
       SolverCallHooks(this),
       parsed(parseRefrigerantOilOptions(options, kind, callbacks)) {
     derivedValuesUnsetBeforeState = true;
+    failedCallsGiveNoValue = true;
     recalculate = parsed.recalculate;
     numberOfSatTablePoints = parsed.numberOfSatTablePoints;
     eosName = parsed.eosName;

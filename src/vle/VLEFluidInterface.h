@@ -174,6 +174,8 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
                                      ResultKind kind, unsigned messagesBefore,
                                      const std::string& rangeNote = std::string());
+// Whether the current call has sent an error so far.
+VEDUR_CHECK_COLD bool callSentError();
 // A call whose result is unusual: one that said why (op said something) is
 // remembered with its inputs; one that said nothing and has the inputs of
 // the record's last refusal (the refused state is cached) gives that
@@ -351,6 +353,9 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
     constexpr ResultKind kind = ResultKindOf<Op>::value;
+    // A call that failed (its op sent an error) gives no value beside it.
+    if (__builtin_expect(messagesSent != messagesBefore, false) && solver->failedCallsGiveNoValue && callSentError())
+        result = -1.0;
     // A state beyond the range says so first, also when its result is then
     // refused (the reason an extrapolated result can be impossible).
     if (__builtin_expect(unusualResult<kind>(result), false)) {

@@ -53,6 +53,13 @@ std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind 
     return text;
 }
 
+bool callSentError() {
+    static thread_local std::string errors;
+    errors.clear();
+    callErrors(errors);
+    return !errors.empty();
+}
+
 void noteRefusal(RefrigerantProperties* record, const char* functionName, bool said) {
     const std::string& inputs = callInputs();
     if (inputs.empty()) return;

@@ -214,6 +214,15 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(350, 0.5, kHalf, object, &h);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
+        {"No saturated … has the density d=… kg/m3: from … K to the critical point the saturated … has … to … "
+         "kg/m3.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(1e-6, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5,
+                                                     o + 6, o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
         {"The medium … gives no value here: the fluid has no viscosity or thermal conductivity model.",
          [] { Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "SES36", 1); }},
         {"No state at … = …, … = …: its temperature is below minimum Tmin=… (half the lowest temperature of the "

@@ -322,10 +322,12 @@ TEST_F(RefpropBuilds, LibraryTextsWithoutTheirPadding) {
         c.call(object);
         EXPECT_EQ(capture.count(kText), 1);
         // (A reason kept for a value the call asks for holds the text in
-        // parentheses, before the call's inputs.)
+        // parentheses; the error of a failed call ends with its inputs.)
         for (const std::string& m : capture.texts())
             if (m.find(kText) != std::string::npos) {
-                EXPECT_TRUE(endsWith(m, kText + "\n") || m.find(kText + ")") != std::string::npos) << m;
+                EXPECT_TRUE(endsWith(m, kText + "\n") || m.find(kText + ")") != std::string::npos ||
+                            m.find(kText + ". Inputs: ") != std::string::npos)
+                    << m;
             }
         for (const auto& f : c.failures) lib->failNext(f.first, 0, 0, "");
     }
