@@ -1,6 +1,7 @@
 // Catalogue families of the VLE fluids: Helmholtz fluids, water-ammonia,
 // refrigerant-oil mixtures, water on sorbents and REFPROP through the stand-in.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,9 @@ std::vector<std::string> sorbentNames() {
     int count = 0;
     Vedur_getAllAdsorptionAndAbsorptionNames(&names, &display, &count);
     std::vector<std::string> list;
+    // (The list begins with the water-ammonia pair, a family of its own.)
     for (int i = 0; i < count; ++i)
-        if (names[i]) list.push_back(names[i]);
+        if (names[i] && !std::strstr(names[i], "AMMONIA")) list.push_back(names[i]);
     Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(&names, &display, &count);
     return list;
 }

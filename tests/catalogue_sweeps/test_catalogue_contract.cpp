@@ -1,0 +1,783 @@
+// One contract over the whole catalogue. Media are drawn from every family a
+// user can name (support/Catalogue.h), states from their whole input domain,
+// and every exported function of the medium's family (the table generated
+// from the public header, so that a new function is not missed) is called at
+// every state on a fresh object, on one object after random earlier calls,
+// and by name. Checked per call:
+// - the answer is a value, a value with one warning, or the sentinel with one
+//   error (support/Contract.h); impossible input is refused;
+// - the same bits on the fresh object, on the object with a history and by
+//   name (a name-based call against a fresh object of the name-based flags);
+// per medium:
+// - beyond a range end (just past it, ten times past it, 1e300) a value is a
+//   function of its input: h(p, T) and T(p, h) differ at the three distances
+//   and h rises with T, cp, cv, the compressibility and the speed of sound
+//   stay positive; or the call is refused;
+// - round trips (p, T) -> h, s, d -> T, T, p close to the family's tolerance;
+// - the phase members of a two-phase state of one component are its bubble
+//   and dew values and its quality;
+// - a gas name finds one substance: the molar mass of a NASA species is that
+//   of the formula its name writes.
+//
+// Quick mode (the test command): a new seed each run, about a minute on one
+// core. Long mode: ZELMO_CATALOGUE_SEED repeats a run, ZELMO_CATALOGUE_SECONDS
+// and ZELMO_CATALOGUE_CALLS bound it (the first bound reached ends it),
+// ZELMO_CATALOGUE_FAMILY restricts it to one family (its name in the
+// summary), ZELMO_CATALOGUE_TABLES sets how many table media it builds,
+// ZELMO_CATALOGUE_REPORT names a file for every violation found (one block
+// per kind and function, with a reproduction).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "helmholtz/HelmholtzDatabase.h"
+#include "libzelmo.h"
+#include "substances/NASAData.h"
+#include "support/Catalogue.h"
+#include "support/CatalogueFamilies.h"
+#include "support/Contract.h"
+#include "support/ExportTable.h"
+#include "support/MessageCapture.h"
+
+namespace test_catalogue_contract {
+
+namespace {
+
+using namespace zelmo_test;
+
+constexpr Export kExports[] = {
+#include "ExportCalls.inc"
+};
+
+const Export* findExport(const std::string& name) {
+    static const std::map<std::string, const Export*> index = [] {
+        std::map<std::string, const Export*> m;
+        for (const Export& e : kExports) m[e.name] = &e;
+        return m;
+    }();
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
+const double kUntouched = 12345.678;
+
+// ---------------------------------------------------------------- settings
+
+struct Settings {
+    uint64_t seed = 0;
+    double seconds = 60;
+    long calls = 2000000;
+    std::string family;
+    int tables = 4;
+    std::string report;
+};
+
+Settings settings() {
+    Settings s;
+    s.seed = seedFromEnvironment("ZELMO_CATALOGUE_SEED");
+    if (const char* t = std::getenv("ZELMO_CATALOGUE_SECONDS")) s.seconds = std::atof(t);
+    if (const char* t = std::getenv("ZELMO_CATALOGUE_CALLS")) s.calls = std::atol(t);
+    if (const char* t = std::getenv("ZELMO_CATALOGUE_FAMILY")) s.family = t;
+    if (const char* t = std::getenv("ZELMO_CATALOGUE_TABLES")) s.tables = std::atoi(t);
+    if (const char* t = std::getenv("ZELMO_CATALOGUE_REPORT")) s.report = t;
+    return s;
+}
+
+// ---------------------------------------------------------------- calls
+
+// The flags of the name-based calls of an interface: the sweep's objects
+// carry them too, so that fresh objects, objects with a history and names
+// compute the same fields (an object without the transport flag keeps its
+// transport values from its last transport computation, by design).
+int nameFlags(Interface i) { return i == Interface::Vle ? 7 : i == Interface::Gas ? 5 : 1; }
+
+struct Outcome {
+    double result = 0;
+    std::vector<double> outputs;  // every scalar output, then the vector outputs' first entries
+    Verdict verdict;
+    bool classified = false;  // a double result or outputs
+    bool refusal() const { return verdict.answer == Answer::Refusal; }
+    bool value() const { return isValue(verdict.answer); }
+};
+
+// The value of a double argument of a call at a state.
+double argumentValue(const std::string& name, const State& s, const Medium& m) {
+    if (name == "p") return s.p;
+    if (name == "T") return s.T;
+    if (name == "h") return s.h;
+    if (name == "s") return s.s;
+    if (name == "d" || name == "rho") return s.d;
+    if (name == "q") return std::isnan(s.q) ? 0.37 : s.q;
+    if (name == "v") return 1 / s.d;
+    if (name == "pA") return 0.5 * s.p;
+    if (name == "pB") return 1.5 * s.p;
+    if (name == "TA") return s.T - 20;
+    if (name == "TB") return s.T + 5;
+    if (name == "hA") return s.h;
+    if (name == "hB") return s.h + 5e3;
+    if (name == "target") return s.h;
+    if (name == "phi") return 40;
+    if (name == "humRatio") return 0.005;
+    if (name == "Y") return 3e4;
+    if (name == "xiVapor") return 0.01;
+    if (name == "TwetBulb") return s.T - 2;
+    if (name == "xi") return m.xi.empty() ? 0.01 : m.xi[0];
+    if (name == "p_w") return 1000;
+    if (name.compare(0, 4, "der_") == 0 || name == "dTdt" || name == "dpdt" || name == "rate") return 1;
+    return 1;
+}
+
+struct Call {
+    Arguments a{};
+    std::vector<std::vector<double>> vectors, outputs;
+    std::vector<int> ints;
+    std::vector<std::string> texts;
+};
+
+alignas(16) char informationBuffer[1 << 17];
+
+// Fills the arguments of an export for a medium at a state.
+void fill(Call& c, const Export& e, const Medium& m, const State& s, void* object) {
+    const size_t n = e.kinds.size();
+    c.vectors.assign(n, {});
+    c.outputs.assign(n, {});
+    c.ints.assign(n, -7);
+    c.texts.assign(n, {});
+    for (size_t k = 0; k < n; ++k) {
+        const std::string name = e.names[k];
+        switch (e.kinds[k]) {
+        case Kind::POSITIVE: case Kind::FINITE: case Kind::UNIT: case Kind::PERCENT: case Kind::NONNEGATIVE:
+        case Kind::IGNORED:
+            c.a.d[k] = argumentValue(name, s, m);
+            break;
+        case Kind::NC: c.a.i[k] = m.nc; break;
+        case Kind::INDEX: c.a.i[k] = 0; break;
+        case Kind::CONDENSING: c.a.i[k] = m.condensingIndex; break;
+        case Kind::FLAGS: c.a.i[k] = m.flags; break;
+        case Kind::ROW: case Kind::TRANSPORT_ROW: case Kind::INTERVAL: c.a.i[k] = 1; break;
+        case Kind::XI: case Kind::XI_GAS: case Kind::XI_VLE: case Kind::XI_DRY: case Kind::IGNORED_VECTOR: {
+            std::vector<double> v(kVectorLength, 0.0);
+            if (e.kinds[k] == Kind::XI) std::copy(s.xi.begin(), s.xi.end(), v.begin());
+            if (e.kinds[k] == Kind::XI_DRY && m.nc > 2) {
+                // The dry gas: the fractions after the condensing one, per kg of dry gas.
+                const double dry = 1 - (s.xi.empty() ? 0 : s.xi[0]);
+                for (size_t i = 1; i + 1 < s.xi.size(); ++i) v[i - 1] = s.xi[i] / dry;
+            }
+            c.vectors[k] = v;
+            c.a.v[k] = c.vectors[k].data();
+            break;
+        }
+        case Kind::HUMRATIO_DRY: {
+            std::vector<double> v(kVectorLength, 0.0);
+            v[0] = 0.005;
+            c.vectors[k] = v;
+            c.a.v[k] = c.vectors[k].data();
+            break;
+        }
+        case Kind::OUT: case Kind::OUT_VECTOR: case Kind::START:
+            c.outputs[k].assign(kVectorLength, kUntouched);
+            if (e.kinds[k] == Kind::START) c.outputs[k][0] = 0;
+            c.a.o[k] = c.outputs[k].data();
+            break;
+        case Kind::OUT_INT: c.a.oi[k] = &c.ints[k]; break;
+        case Kind::OBJECT: c.a.p[k] = object; break;
+        case Kind::RECORD: c.a.p[k] = nullptr; break;
+        case Kind::INFO: c.a.p[k] = informationBuffer; break;
+        case Kind::NAME: c.texts[k] = m.name; c.a.t[k] = c.texts[k].c_str(); break;
+        case Kind::ANY_TEXT: c.a.t[k] = "catalogue"; break;
+        case Kind::LOOKUP_TEXT: c.a.t[k] = "N2"; break;
+        case Kind::CALLBACK: c.a.f[k] = nullptr; break;
+        }
+    }
+}
+
+Outcome run(const Export& e, const Medium& m, const State& s, void* object, MessageCapture& capture) {
+    Call c;
+    fill(c, e, m, s, object);
+    capture.clear();
+    c.a.result = kUntouched;
+    e.call(c.a);
+    Outcome o;
+    o.result = c.a.result;
+    const int vectorEntries = std::max(1, m.nc);
+    for (size_t k = 0; k < e.kinds.size(); ++k) {
+        if (e.kinds[k] == Kind::OUT || e.kinds[k] == Kind::START) o.outputs.push_back(c.a.o[k][0]);
+        if (e.kinds[k] == Kind::OUT_VECTOR)
+            for (int i = 0; i < vectorEntries; ++i) o.outputs.push_back(c.a.o[k][i]);
+        if (e.kinds[k] == Kind::OUT_INT) o.outputs.push_back(c.ints[k]);
+    }
+    const ContractRules rules = rulesFor(e.name);
+    if (e.returns == Return::DOUBLE) {
+        o.verdict = classify(o.result, capture.messages(), rules);
+        o.classified = true;
+    } else if (e.returns == Return::VOID && !o.outputs.empty()) {
+        // The scalar outputs only: vector outputs of a pure medium keep
+        // their untouched entries beyond its component.
+        std::vector<double> scalars;
+        for (size_t k = 0; k < e.kinds.size(); ++k)
+            if (e.kinds[k] == Kind::OUT || e.kinds[k] == Kind::START) scalars.push_back(c.a.o[k][0]);
+        if (!scalars.empty()) {
+            o.verdict = classifyBlock(scalars, capture.messages(), rules);
+            o.classified = true;
+        }
+    }
+    if (!o.classified) o.verdict = classify(0.0, capture.messages(), rules);
+    return o;
+}
+
+bool sameBits(const Outcome& a, const Outcome& b) {
+    // Two refusals are the same answer, whichever marker they carry.
+    if (a.refusal() && b.refusal()) return true;
+    auto eq = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0 || (std::isnan(x) && std::isnan(y)); };
+    if (!eq(a.result, b.result) || a.outputs.size() != b.outputs.size()) return false;
+    for (size_t i = 0; i < a.outputs.size(); ++i)
+        if (!eq(a.outputs[i], b.outputs[i])) return false;
+    return true;
+}
+
+bool sameWithin(const Outcome& a, const Outcome& b, double rel) {
+    auto close = [rel](double x, double y) {
+        return x == y || (std::isnan(x) && std::isnan(y)) || std::fabs(x - y) <= rel * std::max(std::fabs(x), std::fabs(y));
+    };
+    if (!close(a.result, b.result) || a.outputs.size() != b.outputs.size()) return false;
+    for (size_t i = 0; i < a.outputs.size(); ++i)
+        if (!close(a.outputs[i], b.outputs[i])) return false;
+    return true;
+}
+
+// The kind of a violation of the answer classes: a refusal marker or a
+// marker under a warning alone is the error lost beside a range warning.
+std::string kindOf(const Outcome& o) {
+    std::string kind = answerName(o.verdict.answer);
+    if ((o.verdict.answer == Answer::SentinelWithoutError || o.verdict.answer == Answer::MarkerWithoutError) &&
+        o.verdict.warnings == 1)
+        kind += " (a warning only)";
+    return kind;
+}
+
+std::string outcomeText(const Outcome& o, const Export& e) {
+    std::string t;
+    if (e.returns == Return::DOUBLE || e.returns == Return::INT) t = "result " + exact(o.result);
+    if (!o.outputs.empty()) {
+        t += t.empty() ? "outputs {" : ", outputs {";
+        for (size_t i = 0; i < o.outputs.size() && i < 12; ++i) t += (i ? ", " : "") + exact(o.outputs[i]);
+        t += "}";
+    }
+    t += "; " + answerName(o.verdict.answer);
+    if (!o.verdict.messages.empty()) t += "; messages: " + o.verdict.messages;
+    return t;
+}
+
+// A value of 1e20 or 1e300 at a state whose inputs are 1e300 or 1e-300 (a
+// compressibility 1/p at p = 1e-20, an enthalpy of 1e300): a number of the
+// size of the input, not a marker.
+bool extremeValue(const Outcome& o, const State& s) {
+    return o.verdict.answer == Answer::MarkerWithoutError && s.beyond() && s.distance == Distance::Extreme;
+}
+
+// Whether a call takes an input the state made impossible.
+bool takesImpossible(const Export& e, const State& s) {
+    for (size_t k = 0; k < e.kinds.size(); ++k) {
+        const Kind kind = e.kinds[k];
+        const std::string name = e.names[k];
+        if ((kind == Kind::POSITIVE || kind == Kind::FINITE || kind == Kind::UNIT) && s.isImpossible(name)) return true;
+        if (kind == Kind::XI && s.isImpossible("xi")) return true;
+        // Rates and derived inputs follow their state value.
+        if ((name == "v" || name == "rho") && s.isImpossible("d")) return true;
+        if ((name == "pA" || name == "pB") && s.isImpossible("p")) return true;
+        if ((name == "TA" || name == "TB" || name == "TwetBulb") && s.isImpossible("T")) return true;
+        if ((name == "hA" || name == "hB" || name == "target") && s.isImpossible("h")) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- the record of violations
+
+struct Violation {
+    std::string owner, family, kind, function, example;
+    long count = 0;
+};
+
+class Findings {
+public:
+    void add(const Medium& m, const std::string& kind, const std::string& function, const std::string& example) {
+        const std::string key = familyOwner(m.family) + "|" + kind + "|" + function;
+        Violation& v = found_[key];
+        if (v.count == 0) {
+            v.owner = familyOwner(m.family);
+            v.family = familyName(m.family);
+            v.kind = kind;
+            v.function = function;
+            v.example = example;
+        }
+        ++v.count;
+        ++perFamily_[familyName(m.family)][kind];
+    }
+    const std::map<std::string, Violation>& all() const { return found_; }
+    const std::map<std::string, std::map<std::string, long>>& perFamily() const { return perFamily_; }
+    long total() const {
+        long n = 0;
+        for (const auto& v : found_) n += v.second.count;
+        return n;
+    }
+
+private:
+    std::map<std::string, Violation> found_;
+    std::map<std::string, std::map<std::string, long>> perFamily_;
+};
+
+struct Counts {
+    long media = 0, refused = 0, states = 0, calls = 0;
+    double seconds = 0, slowest = 0;
+    std::string slowestMedium;
+};
+
+// ---------------------------------------------------------------- the sweep of one medium
+
+class Sweep {
+public:
+    Sweep(Catalogue& cat, Findings& findings, MessageCapture& capture) : cat_(cat), f_(findings), capture_(capture) {}
+
+    void medium(Medium m, int statesPerMedium, Counts& counts, long callBudget, double seconds);
+
+private:
+    void functionsAtState(const Medium& m, const State& s, void* scratch, Counts& counts);
+    void beyondRange(const Medium& m, Counts& counts);
+    void roundTrips(const Medium& m, const State& s, Counts& counts);
+    void phaseMembers(const Medium& m, const State& s, Counts& counts);
+    // The double answer of an export by its name on a fresh object (or by
+    // name for a name-based export), with its verdict.
+    Outcome fresh(const std::string& function, const Medium& m, const State& s, Counts& counts);
+    std::string where(const Medium& m, const Export& e, const State& s) const {
+        return m.description() + ", " + e.name + " at " + s.description();
+    }
+
+    Catalogue& cat_;
+    Findings& f_;
+    MessageCapture& capture_;
+};
+
+std::vector<const Export*> objectExports(const Medium& m) {
+    std::vector<const Export*> list;
+    for (const Export& e : kExports) {
+        const std::string family = e.family;
+        if (e.returns == Return::POINTER || e.returns == Return::TEXT || e.returns == Return::STRUCT) continue;
+        const bool take = (m.interface == Interface::Vle && family == "vle_object") ||
+                          (m.interface == Interface::Liquid && family == "liquid_object") ||
+                          (m.interface == Interface::Gas &&
+                           (family == "gas_object" || (m.condensingIndex > 0 && family == "moistair_object")));
+        // A setter of a documented object setting that later results use.
+        if (take && std::string(e.name) != "Vedur_MoistAir_setYReference_T") list.push_back(&e);
+    }
+    return list;
+}
+
+// The name-based twin of an object function, or null.
+const Export* twinOf(const Export& e) {
+    std::string n = e.name;
+    const size_t at = n.find("ObjectFunctions_");
+    if (at == std::string::npos) return nullptr;
+    n.replace(at, std::strlen("ObjectFunctions_"), "Functions_");
+    return findExport(n);
+}
+
+Outcome Sweep::fresh(const std::string& function, const Medium& m, const State& s, Counts& counts) {
+    const Export* e = findExport(function);
+    Outcome o;
+    o.verdict.answer = Answer::Refusal;
+    if (!e) return o;
+    void* object = m.create("catalogue");
+    if (!object) return o;
+    o = run(*e, m, s, object, capture_);
+    ++counts.calls;
+    m.destroy(object);
+    return o;
+}
+
+void Sweep::functionsAtState(const Medium& m, const State& s, void* scratch, Counts& counts) {
+    std::vector<const Export*> exports = objectExports(m);
+    std::shuffle(exports.begin(), exports.end(), cat_.random());
+    for (const Export* ep : exports) {
+        const Export& e = *ep;
+        void* object = m.create("catalogue");
+        if (!object) return;
+        const auto t0 = std::chrono::steady_clock::now();
+        const Outcome first = run(e, m, s, object, capture_);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (took > 1)
+            f_.add(m, "a call of more than a second", e.name,
+                   where(m, e, s) + ": " + exact(took) + " s; " + outcomeText(first, e));
+        m.destroy(object);
+        const Outcome history = run(e, m, s, scratch, capture_);
+        counts.calls += 2;
+        for (const Outcome* o : {&first, &history})
+            if (o->verdict.violation() && !extremeValue(*o, s))
+                f_.add(m, kindOf(*o), e.name, where(m, e, s) + ": " + outcomeText(*o, e));
+        if (takesImpossible(e, s) && first.classified && !first.refusal() && !first.verdict.violation())
+            f_.add(m, "impossible input answered", e.name, where(m, e, s) + ": " + outcomeText(first, e));
+        if (!sameBits(first, history))
+            f_.add(m, sameWithin(first, history, 1e-9) ? "history (bits)" : "history", e.name,
+                   where(m, e, s) + ": fresh " + outcomeText(first, e) + " / after earlier calls " +
+                       outcomeText(history, e));
+        const Export* twin = twinOf(e);
+        if (twin && cat_.chance(0.5)) {
+            // Against a fresh object of the name-based flags.
+            Outcome reference = first;
+            if (m.flags != nameFlags(m.interface)) {
+                Medium named = m;
+                named.flags = nameFlags(m.interface);
+                void* o = named.create("catalogue");
+                if (!o) continue;
+                reference = run(e, named, s, o, capture_);
+                named.destroy(o);
+                ++counts.calls;
+            }
+            const Outcome byName = run(*twin, m, s, nullptr, capture_);
+            ++counts.calls;
+            if (byName.verdict.violation() && !extremeValue(byName, s))
+                f_.add(m, kindOf(byName), twin->name,
+                       where(m, *twin, s) + ": " + outcomeText(byName, *twin));
+            if (!sameBits(reference, byName))
+                f_.add(m, sameWithin(reference, byName, 1e-9) ? "by name (bits)" : "by name", twin->name,
+                       where(m, *twin, s) + ": object " + outcomeText(reference, e) + " / by name " +
+                           outcomeText(byName, *twin));
+        }
+    }
+}
+
+// The name of a family's function of a property and inputs.
+std::string functionOf(const Medium& m, const std::string& property) {
+    switch (m.interface) {
+    case Interface::Vle: return "Vedur_VLEFluidObjectFunctions_" + property;
+    case Interface::Gas: return "Vedur_GasObjectFunctions_" + property;
+    case Interface::Liquid: return "Vedur_LiquidObjectFunctions_" + property;
+    }
+    return property;
+}
+
+void Sweep::beyondRange(const Medium& m, Counts& counts) {
+    if (m.family == Family::Sorbent) return;  // no one-phase states
+    const bool liquid = m.interface == Interface::Liquid;
+    const std::string hOfT = functionOf(m, liquid ? "specificEnthalpy_Txi" : "specificEnthalpy_pTxi");
+    const std::string TOfH = functionOf(m, liquid ? "temperature_hxi" : "temperature_phxi");
+    const std::vector<std::string> positives = {
+        functionOf(m, liquid ? "specificIsobaricHeatCapacity_Txi" : "specificIsobaricHeatCapacity_pTxi"),
+        functionOf(m, liquid ? "density_Txi" : "density_pTxi")};
+    std::vector<std::string> vlePositives;
+    if (m.interface == Interface::Vle)
+        vlePositives = {functionOf(m, "specificIsochoricHeatCapacity_pTxi"), functionOf(m, "speedOfSound_pTxi"),
+                        functionOf(m, "isothermalCompressibility_pTxi")};
+    for (int side : {-1, +1}) {
+        const State inside = cat_.state(m, Region::Inside);
+        if (!inside.consistent) continue;
+        const double end = side > 0 ? m.TMax : m.TMin;
+        const double Ts[3] = {side > 0 ? end * (1 + 1e-6) : end * (1 - 1e-6), side > 0 ? 10 * end : end / 10,
+                              side > 0 ? 1e300 : 1e-300};
+        Outcome h[3];
+        for (int k = 0; k < 3; ++k) {
+            State s = inside;
+            s.region = side > 0 ? Region::BeyondHighT : Region::BeyondLowT;
+            s.distance = static_cast<Distance>(k);
+            s.T = Ts[k];
+            h[k] = fresh(hOfT, m, s, counts);
+            if (h[k].verdict.violation())
+                f_.add(m, kindOf(h[k]), hOfT, m.description() + ", " + hOfT + " at " +
+                                                                     s.description() + ": " +
+                                                                     outcomeText(h[k], *findExport(hOfT)));
+            if (h[k].value())
+                for (const std::vector<std::string>* list : std::vector<const std::vector<std::string>*>{&positives, &vlePositives})
+                    for (const std::string& fn : *list) {
+                        const Outcome o = fresh(fn, m, s, counts);
+                        if (o.value() && !(o.result > 0))
+                            f_.add(m, "not a stable state beyond the range", fn,
+                                   m.description() + ", " + fn + " at " + s.description() + ": " +
+                                       outcomeText(o, *findExport(fn)));
+                    }
+        }
+        // Values at different temperatures beyond the end: all different,
+        // rising with T.
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b) {
+                if (!h[a].value() || !h[b].value()) continue;
+                const std::string text = m.description() + ", " + hOfT + " at p " + exact(inside.p) + " T " +
+                                         exact(Ts[a]) + " and " + exact(Ts[b]) + ": " + exact(h[a].result) +
+                                         " and " + exact(h[b].result);
+                if (h[a].result == h[b].result)
+                    f_.add(m, "clamp beyond the range", hOfT, text);
+                else if ((h[b].result - h[a].result) * side < 0)
+                    f_.add(m, "h not rising with T", hOfT, text);
+            }
+        // T of enthalpies beyond the end.
+        if (!h[0].value()) continue;
+        const double dh = std::fabs(h[0].result - inside.h) + 1e4;
+        const double hs[3] = {h[0].result + side * 1e-3 * dh, h[0].result + side * 10 * dh, side * 1e300};
+        Outcome t[3];
+        for (int k = 0; k < 3; ++k) {
+            State s = inside;
+            s.region = side > 0 ? Region::BeyondHighT : Region::BeyondLowT;
+            s.distance = static_cast<Distance>(k);
+            s.h = hs[k];
+            t[k] = fresh(TOfH, m, s, counts);
+            if (t[k].verdict.violation())
+                f_.add(m, kindOf(t[k]), TOfH, m.description() + ", " + TOfH + " at " +
+                                                                     s.description() + ": " +
+                                                                     outcomeText(t[k], *findExport(TOfH)));
+        }
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                if (t[a].value() && t[b].value() && t[a].result == t[b].result)
+                    f_.add(m, "clamp beyond the range", TOfH,
+                           m.description() + ", " + TOfH + " at p " + exact(inside.p) + " h " + exact(hs[a]) +
+                               " and " + exact(hs[b]) + ": T " + exact(t[a].result) + " for both");
+    }
+}
+
+// Round trips close to the family's tolerance (relative in T and p).
+double roundTripTolerance(const Medium& m) {
+    switch (m.family) {
+    case Family::Helmholtz: case Family::Refprop: return 1e-7;
+    case Family::Cubic: return 1e-6;
+    case Family::WaterAmmonia: case Family::RefrigerantOil: return 1e-5;
+    case Family::RealTime: return 1e-3;  // 0.1 K of 300 K, the fits' target
+    case Family::Table: return 3e-3;     // the tables' accuracy next to the dome
+    case Family::Gas: case Family::Liquid: return 1e-9;
+    case Family::Sorbent: return 1e-7;
+    }
+    return 1e-6;
+}
+
+void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
+    const bool inside = s.region == Region::Inside || s.region == Region::NearLowT || s.region == Region::NearHighT ||
+                        s.region == Region::NearLowP || s.region == Region::NearHighP || s.region == Region::Triple;
+    if (!s.consistent || m.family == Family::Sorbent || !inside) return;
+    const bool liquid = m.interface == Interface::Liquid;
+    struct Trip {
+        std::string function;
+        double expected;
+    };
+    std::vector<Trip> trips;
+    if (liquid) {
+        trips = {{functionOf(m, "temperature_hxi"), s.T}};
+    } else {
+        trips = {{functionOf(m, "temperature_phxi"), s.T}, {functionOf(m, "temperature_psxi"), s.T}};
+        if (m.interface == Interface::Vle) trips.push_back({functionOf(m, "pressure_dTxi"), s.p});
+    }
+    for (const Trip& t : trips) {
+        const Outcome o = fresh(t.function, m, s, counts);
+        if (!o.value()) continue;  // its class is checked with the functions
+        if (std::fabs(o.result - t.expected) > roundTripTolerance(m) * std::fabs(t.expected))
+            f_.add(m, "round trip", t.function,
+                   m.description() + ", " + t.function + " at " + s.description() + ": " + exact(o.result) +
+                       ", expected " + exact(t.expected) + " (tolerance " + exact(roundTripTolerance(m)) +
+                       " relative)");
+    }
+}
+
+void Sweep::phaseMembers(const Medium& m, const State& s, Counts& counts) {
+    if (s.region != Region::TwoPhase || m.nc != 1 || !s.consistent || (m.flags & 8)) return;
+    struct Member {
+        const char* member;
+        const char* saturated;
+    } members[] = {{"liquidDensity_phxi", "bubbleDensity_pxi"},
+                   {"vapourDensity_phxi", "dewDensity_pxi"},
+                   {"liquidTemperature_phxi", "bubbleTemperature_pxi"},
+                   {"vapourSpecificEnthalpy_phxi", "dewSpecificEnthalpy_pxi"}};
+    const double tolerance = m.family == Family::Table || m.family == Family::RealTime ? 1e-3 : 1e-7;
+    for (const Member& x : members) {
+        const Outcome a = fresh(functionOf(m, x.member), m, s, counts);
+        const Outcome b = fresh(functionOf(m, x.saturated), m, s, counts);
+        if (a.value() && b.value() && std::fabs(a.result - b.result) > tolerance * std::fabs(b.result))
+            f_.add(m, "phase member", functionOf(m, x.member),
+                   m.description() + " at " + s.description() + ": " + x.member + " " + exact(a.result) + ", " +
+                       x.saturated + " " + exact(b.result));
+    }
+    const Outcome q = fresh(functionOf(m, "steamMassFraction_phxi"), m, s, counts);
+    if (q.value() && std::fabs(q.result - s.q) > (m.family == Family::Table ? 0.02 : 1e-6))
+        f_.add(m, "phase member", functionOf(m, "steamMassFraction_phxi"),
+               m.description() + " at " + s.description() + ": quality " + exact(q.result) + ", expected " +
+                   exact(s.q));
+}
+
+void Sweep::medium(Medium drawn, int statesPerMedium, Counts& counts, long callBudget, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    auto left = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds; };
+    ++counts.media;
+    if (!drawn.valid) {
+        ++counts.refused;
+        // A refused medium says why, in one message.
+        if (drawn.buildMessages.size() != 1)
+            f_.add(drawn, drawn.buildMessages.empty() ? "refused without a message" : "two messages", "create",
+                   drawn.description() + ": " + std::to_string(drawn.buildMessages.size()) + " messages" +
+                       (drawn.buildMessages.empty() ? "" : ": " + drawn.buildMessages[0] + " | " + drawn.buildMessages[1]));
+        return;
+    }
+    Medium m = drawn;
+    m.flags |= nameFlags(m.interface);
+    void* scratch = m.create("catalogue");
+    if (!scratch) {
+        f_.add(m, "object refused", "create", m.description() + ": no object with the name-based flags");
+        return;
+    }
+    beyondRange(m, counts);
+    for (int k = 0; k < statesPerMedium && counts.calls < callBudget && left(); ++k) {
+        const State s = cat_.state(m);
+        ++counts.states;
+        functionsAtState(m, s, scratch, counts);
+        roundTrips(m, s, counts);
+        phaseMembers(m, s, counts);
+    }
+    m.destroy(scratch);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the tests
+
+TEST(CatalogueContract, EveryFunctionOfEveryDrawnMediumKeepsTheContract) {
+    const Settings set = settings();
+    std::printf("seed %llu (ZELMO_CATALOGUE_SEED), %.0f s, %ld calls at most%s%s\n",
+                static_cast<unsigned long long>(set.seed), set.seconds, set.calls,
+                set.family.empty() ? "" : ", family ", set.family.c_str());
+    Catalogue::Options options;
+    options.refpropStandIn = std::string(REFPROP_STANDIN_DIR) + "/full";
+    options.maxTables = set.tables;
+    Catalogue cat(set.seed, options);
+    MessageCapture capture;
+    Findings findings;
+    std::map<std::string, Counts> counts;
+    Sweep sweep(cat, findings, capture);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Family> families = cat.families();
+    if (!set.family.empty()) {
+        std::vector<Family> chosen;
+        for (Family f : families)
+            if (familyName(f) == set.family) chosen.push_back(f);
+        families = chosen;
+    }
+    ASSERT_FALSE(families.empty()) << "no family " << set.family;
+    long calls = 0;
+    for (size_t round = 0;; ++round) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed > set.seconds || calls >= set.calls) break;
+        const Family f = families[round % families.size()];
+        Counts& c = counts[familyName(f)];
+        const long before = c.calls;
+        const auto t0 = std::chrono::steady_clock::now();
+        const Medium m = cat.draw(f);
+        // A medium takes at most a fortieth of the run (slow mixtures).
+        sweep.medium(m, 3, c, c.calls + set.calls / static_cast<long>(families.size() * 4) + 1, set.seconds / 40);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        c.seconds += t;
+        if (t > c.slowest) {
+            c.slowest = t;
+            c.slowestMedium = m.description();
+        }
+        calls += c.calls - before;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    // The summary, and the violations by family and kind.
+    std::printf("%.1f s, %ld calls\n", elapsed, calls);
+    for (const auto& c : counts)
+        std::printf("%-16s %5ld media (%ld refused), %6ld states, %9ld calls, %6.1f s (slowest %.1f s: %s)\n",
+                    c.first.c_str(), c.second.media, c.second.refused, c.second.states, c.second.calls,
+                    c.second.seconds, c.second.slowest, c.second.slowestMedium.substr(0, 160).c_str());
+    for (const auto& fam : findings.perFamily())
+        for (const auto& kind : fam.second)
+            std::printf("  %-16s %-40s %8ld\n", fam.first.c_str(), kind.first.c_str(), kind.second);
+    if (!set.report.empty()) {
+        std::ofstream out(set.report);
+        for (const auto& v : findings.all())
+            out << v.second.owner << "\t" << v.second.family << "\t" << v.second.kind << "\t" << v.second.function
+                << "\t" << v.second.count << "\t" << v.second.example << "\n";
+    }
+    std::string first;
+    int shown = 0;
+    for (const auto& v : findings.all())
+        if (shown++ < 30)
+            first += "  [" + v.second.family + "] " + v.second.kind + " x" + std::to_string(v.second.count) + ": " +
+                     v.second.example.substr(0, 600) + "\n";
+    EXPECT_EQ(findings.total(), 0) << "seed " << set.seed << " (ZELMO_CATALOGUE_SEED):\n" << first;
+}
+
+// One name finds one substance. Every NASA species written as its table
+// writes it (brackets for parentheses: NASA.Co, NASA.CO, NASA.H2O[L]) gives
+// a gas of that species' molar mass, or, for a condensed phase, no gas; no
+// two names of a gas list differ in letter case only; the information
+// record of every Helmholtz fluid gives the molar mass and CAS number of the
+// fluid's database row.
+TEST(CatalogueContract, EveryNameFindsItsOwnSubstance) {
+    Catalogue cat(1);
+    MessageCapture capture;
+    std::string wrong;
+    int checked = 0, faults = 0;
+    auto fault = [&](const std::string& text) {
+        if (++faults <= 60) wrong += "  " + text + "\n";
+    };
+    for (const std::vector<std::string>& list : {cat.names(Family::Gas), condensingGasNames()}) {
+        std::map<std::string, std::string> seen;
+        for (const std::string& name : list) {
+            std::string upper = name;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (seen.count(upper)) fault(name + ": the list names it twice (or as " + seen[upper] + ")");
+            seen[upper] = name;
+        }
+    }
+    for (int i = 0; i < NASA_SPECIES_COUNT; ++i) {
+        const NASASpecies& row = nasaData[i];
+        // The species as its formula is written (NASA.Co, NASA.CO), where
+        // that is its identifier in another letter case, else the identifier.
+        std::string written = row.displayName, upper;
+        for (char& c : written) c = c == '(' ? '[' : c == ')' ? ']' : c;
+        for (char c : written) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string name = std::string("NASA.") + (upper == row.identifier ? written : row.identifier);
+        capture.clear();
+        void* o = Vedur_Gas_createExternalObject(name.c_str(), 0, nullptr, 1, 0, "catalogue");
+        ++checked;
+        if (row.phase != 0) {
+            if (o) fault(name + ": a condensed phase of the table is built as a gas");
+        } else if (!o) {
+            fault(name + ": the gas of the table is not built");
+        } else {
+            double M = -1;
+            Vedur_Gas_molarMass(o, &M);
+            if (!(std::fabs(M - row.molarMass / 1000) <= 1e-9 * row.molarMass / 1000))
+                fault(name + ": M " + exact(M) + " kg/mol, the species' " + exact(row.molarMass / 1000));
+        }
+        if (o) Vedur_Gas_destroyExternalObject(o);
+    }
+    VLEFluidInformation* info = new VLEFluidInformation();
+    for (int i = 0; i < Vedur::Helmholtz::helmholtzDatabase_size; ++i) {
+        const auto& row = Vedur::Helmholtz::helmholtzDatabase[i];
+        const std::string name = std::string("VEDUR.") + row.fluidName;
+        capture.clear();
+        ++checked;
+        if (!Vedur_getVLEFluidInformation_name(info, name.c_str())) {
+            fault(name + ": no information record");
+            continue;
+        }
+        const double M = info->MolarMass;
+        if (!(std::fabs(M - row.MolarMass) <= 1e-9 * row.MolarMass ||
+              std::fabs(M - row.MolarMass / 1000) <= 1e-9 * row.MolarMass / 1000))
+            fault(name + ": M " + exact(M) + ", the fluid's " + exact(row.MolarMass) + " g/mol");
+        if (row.CASnumber && std::string(info->CASnumber) != row.CASnumber)
+            fault(name + ": CAS " + info->CASnumber + ", the fluid's " + row.CASnumber);
+    }
+    delete info;
+    std::printf("%d names checked\n", checked);
+    EXPECT_EQ(faults, 0) << wrong;
+}
+
+}  // namespace test_catalogue_contract
