@@ -86,9 +86,13 @@ TEST(CatalogueSampler, MediaAreBuiltAndStatesLieInTheirRegions) {
                     if (s.consistent) ++consistent;
                 }
                 SCOPED_TRACE(m.description() + " " + s.description() + " seed " + std::to_string(seed));
-                if (s.region == Region::Inside && s.consistent) {
+                // (A table's range is its pressure-enthalpy grid.)
+                if (s.region == Region::Inside && s.consistent && std::isnan(m.hMin)) {
                     EXPECT_GE(s.T, m.TMin);
                     EXPECT_LE(s.T, m.TMax);
+                }
+                if (s.region == Region::Inside && s.consistent && !std::isnan(m.hMin)) {
+                    EXPECT_TRUE(s.p >= m.pMin && s.p <= m.pMax && s.h >= m.hMin && s.h <= m.hMax);
                 }
                 if (s.region == Region::BeyondHighT) {
                     EXPECT_GT(s.T, m.TMax);

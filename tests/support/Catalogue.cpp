@@ -173,10 +173,13 @@ bool answered(double x) {
 void readVleRange(Medium& m, void* o) {
     VLEFluidInformation* info = new VLEFluidInformation();
     if (Vedur_getVLEFluidInformation_pointer(info, o)) {
-        if (positive(info->EquationOfState.TemperatureMin)) m.TMin = info->EquationOfState.TemperatureMin;
-        if (positive(info->EquationOfState.TemperatureMax)) m.TMax = info->EquationOfState.TemperatureMax;
-        if (positive(info->EquationOfState.PressureMax)) m.pMax = info->EquationOfState.PressureMax;
-        if (positive(info->TripleTemperature)) m.Ttriple = info->TripleTemperature;
+        // (What the family file set, such as a table's grid, stays.)
+        if (positive(info->EquationOfState.TemperatureMin) && !known(m.TMin))
+            m.TMin = info->EquationOfState.TemperatureMin;
+        if (positive(info->EquationOfState.TemperatureMax) && !known(m.TMax))
+            m.TMax = info->EquationOfState.TemperatureMax;
+        if (positive(info->EquationOfState.PressureMax) && !known(m.pMax)) m.pMax = info->EquationOfState.PressureMax;
+        if (positive(info->TripleTemperature) && !known(m.Ttriple)) m.Ttriple = info->TripleTemperature;
     }
     delete info;
     const double* xi = m.xiData();
@@ -441,7 +444,8 @@ Saturation saturationAt(const Medium& m, const std::vector<double>& xi, double p
 
 double pressureLow(const Medium& m) {
     double lo = known(m.pMin) ? m.pMin : 1e3;
-    if (known(m.ptriple)) lo = std::max(lo, m.ptriple);
+    // (A table's grid is its range, whatever its source's triple point.)
+    if (known(m.ptriple) && !known(m.hMin)) lo = std::max(lo, m.ptriple);
     return std::max(lo, 1.0);
 }
 

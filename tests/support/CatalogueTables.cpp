@@ -60,6 +60,11 @@ Medium drawTable(Catalogue& cat) {
     m.family = Family::Table;
     m.twoPhase = true;
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // Each attempt a medium of its own (a refused one says why in its own
+        // build messages).
+        m = Medium();
+        m.family = Family::Table;
+        m.twoPhase = true;
         const std::string source = cat.pick(kSources);
         const int kind = cat.integer(0, 2);  // spline, linear, bicubic
         // The lowest pressure: a fraction of the critical one (the triple
