@@ -501,6 +501,13 @@ private:
     void beyondRange(const Medium& m, Counts& counts);
     void roundTrips(const Medium& m, const State& s, Counts& counts);
     void phaseMembers(const Medium& m, const State& s, Counts& counts);
+
+public:
+    // The data-set functions (NASA_, VDIWA_, XTR_, vdi4670_) of one random
+    // row at a few random states.
+    void dataSetRow(Counts& counts);
+
+private:
     // The double answer of an export by its name on a fresh object (or by
     // name for a name-based export), with its verdict.
     Outcome fresh(const std::string& function, const Medium& m, const State& s, Counts& counts);
@@ -718,10 +725,18 @@ void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
         trips = {{functionOf(m, "temperature_phxi"), s.T}, {functionOf(m, "temperature_psxi"), s.T}};
         if (m.interface == Interface::Vle) trips.push_back({functionOf(m, "pressure_dTxi"), s.p});
     }
+    // The pressure of a dense state moves by 1/kappa times a relative change
+    // of density: p(d, T) is allowed what a density 1e-9 off gives.
+    double pressureSlack = 0;
+    if (m.interface == Interface::Vle) {
+        const Outcome kappa = fresh(functionOf(m, "isothermalCompressibility_pTxi"), m, s, counts);
+        if (kappa.value() && kappa.result > 0) pressureSlack = 1e-9 / kappa.result;
+    }
     for (const Trip& t : trips) {
         const Outcome o = fresh(t.function, m, s, counts);
         if (!o.value()) continue;  // its class is checked with the functions
-        if (std::fabs(o.result - t.expected) > roundTripTolerance(m) * std::fabs(t.expected))
+        const double slack = t.function.find("pressure_dTxi") != std::string::npos ? pressureSlack : 0;
+        if (std::fabs(o.result - t.expected) > roundTripTolerance(m) * std::fabs(t.expected) + slack)
             f_.add(m, "round trip", t.function,
                    m.description() + ", " + t.function + " at " + s.description() + ": " + exact(o.result) +
                        ", expected " + exact(t.expected) + " (tolerance " + exact(roundTripTolerance(m)) +
@@ -752,6 +767,109 @@ void Sweep::phaseMembers(const Medium& m, const State& s, Counts& counts) {
         f_.add(m, "phase member", functionOf(m, "steamMassFraction_phxi"),
                m.description() + " at " + s.description() + ": quality " + exact(q.result) + ", expected " +
                    exact(s.q));
+}
+
+void Sweep::dataSetRow(Counts& counts) {
+    struct Set {
+        const char* name;
+        const char* prefixes[2];
+        int rows;
+    };
+    static const Set sets[] = {{"NASA", {"NASA_", "der_NASA_"}, NASA_numMediums()},
+                               {"VDIWA", {"VDIWA_", "der_VDIWA_"}, 275},
+                               {"XTR", {"XTR_", "der_XTR_"}, 12},
+                               {"VDI4670", {"vdi4670_", "der_vdi4670_"}, 9}};
+    const Set& set = sets[cat_.integer(0, 3)];
+    const int row = cat_.integer(0, set.rows - 1);
+    Medium m;
+    m.family = Family::Gas;
+    m.interface = Interface::Gas;
+    m.valid = true;
+    double TLo = 200, THi = 1000;
+    std::string identifier = "N2";
+    int transport = 1;
+    if (std::string(set.name) == "NASA") {
+        TLo = NASA_T_min(row);
+        THi = NASA_T_max(row);
+        identifier = NASA_mediumName(row) ? NASA_mediumName(row) : "N2";
+        transport = NASA_mediumIDTransp(identifier.c_str());
+        if (transport < 0) transport = 0;
+    } else if (std::string(set.name) == "VDI4670") {
+        THi = 3000;
+        identifier = "NITROGEN";
+    }
+    if (!(TLo > 0 && THi > TLo)) {
+        TLo = 200;
+        THi = 1000;
+    }
+    m.name = std::string(set.name) + " row " + std::to_string(row) + " (" + identifier + ")";
+    m.detail = "data-set functions";
+    m.TMin = TLo;
+    m.TMax = THi;
+    ++counts.media;
+    std::vector<const Export*> exports;
+    for (const Export& e : kExports)
+        if (std::string(e.family) == "data" && e.returns == Return::DOUBLE)
+            for (const char* prefix : set.prefixes)
+                if (std::string(e.name).rfind(prefix, 0) == 0) exports.push_back(&e);
+    for (int k = 0; k < 4; ++k) {
+        State s;
+        s.p = cat_.logUniform(1e3, 1e7);
+        s.xi = {0.01};
+        const int kind = cat_.integer(0, 5);
+        s.region = kind == 0 ? Region::NearLowT : kind == 1 ? Region::NearHighT : kind == 2 ? Region::BeyondLowT
+                   : kind == 3 ? Region::BeyondHighT : kind == 4 ? Region::Impossible : Region::Inside;
+        s.distance = static_cast<Distance>(cat_.integer(0, 2));
+        const double past[3] = {1e-6, 9, 1e300};
+        switch (s.region) {
+        case Region::NearLowT: s.T = TLo * (1 + std::pow(10.0, -cat_.uniform(1, 9))); break;
+        case Region::NearHighT: s.T = THi * (1 - std::pow(10.0, -cat_.uniform(1, 9))); break;
+        case Region::BeyondLowT: s.T = s.distance == Distance::Extreme ? 1e-300 : TLo / (1 + past[static_cast<int>(s.distance)]); break;
+        case Region::BeyondHighT: s.T = s.distance == Distance::Extreme ? 1e300 : THi * (1 + past[static_cast<int>(s.distance)]); break;
+        case Region::Impossible: {
+            const double bad[] = {std::nan(""), HUGE_VAL, 0, -300};
+            s.T = bad[cat_.integer(0, 3)];
+            s.impossible = {"T"};
+            break;
+        }
+        default: s.T = cat_.uniform(TLo, THi); break;
+        }
+        s.h = s.s = s.d = 1;
+        ++counts.states;
+        for (const Export* ep : exports) {
+            const Export& e = *ep;
+            Call c;
+            auto once = [&]() {
+                c = Call();
+                fill(c, e, m, s, nullptr);
+                for (size_t a = 0; a < e.kinds.size(); ++a) {
+                    if (e.kinds[a] == Kind::ROW) c.a.i[a] = row;
+                    if (e.kinds[a] == Kind::TRANSPORT_ROW) c.a.i[a] = transport;
+                    if (e.kinds[a] == Kind::INTERVAL) c.a.i[a] = 0;
+                    if (e.kinds[a] == Kind::LOOKUP_TEXT) c.a.t[a] = identifier.c_str();
+                }
+                capture_.clear();
+                c.a.result = kUntouched;
+                e.call(c.a);
+                Outcome o;
+                o.result = c.a.result;
+                o.verdict = classify(o.result, capture_.messages(), rulesFor(e.name));
+                o.classified = true;
+                ++counts.calls;
+                return o;
+            };
+            const Outcome first = once();
+            const Outcome again = once();
+            const std::string text = m.description() + ", " + e.name + " at " + s.description();
+            if (first.verdict.violation() && !extremeValue(first, s))
+                f_.add(m, kindOf(first), e.name, text + ": " + outcomeText(first, e));
+            if (takesImpossible(e, s) && !first.refusal() && !first.verdict.violation())
+                f_.add(m, "impossible input answered", e.name, text + ": " + outcomeText(first, e));
+            if (!sameBits(first, again))
+                f_.add(m, "history", e.name, text + ": first " + outcomeText(first, e) + " / again " +
+                                                 outcomeText(again, e));
+        }
+    }
 }
 
 void Sweep::medium(Medium drawn, int statesPerMedium, Counts& counts, long callBudget, double seconds) {
@@ -815,7 +933,9 @@ TEST(CatalogueContract, EveryFunctionOfEveryDrawnMediumKeepsTheContract) {
     for (size_t round = 0;; ++round) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed > set.seconds || calls >= set.calls) break;
+        // Every family in turn, and a row of the gas data sets after the gases.
         const Family f = families[round % families.size()];
+        if (f == Family::Gas) sweep.dataSetRow(counts["gas data sets"]);
         Counts& c = counts[familyName(f)];
         const long before = c.calls;
         const auto t0 = std::chrono::steady_clock::now();
