@@ -231,6 +231,12 @@ Outcome run(const Export& e, const Medium& m, const State& s, void* object, Mess
         std::vector<double> scalars;
         for (size_t k = 0; k < e.kinds.size(); ++k)
             if (e.kinds[k] == Kind::OUT || e.kinds[k] == Kind::START) scalars.push_back(c.a.o[k][0]);
+        // A block of vector outputs only: their first entries (a refusal
+        // writes its marker there too).
+        if (scalars.empty())
+            for (size_t k = 0; k < e.kinds.size(); ++k)
+                if (e.kinds[k] == Kind::OUT_VECTOR)
+                    for (int i = 0; i < std::max(1, m.nc - 1); ++i) scalars.push_back(c.a.o[k][i]);
         if (!scalars.empty()) {
             o.verdict = classifyBlock(scalars, capture.messages(), rules);
             o.classified = true;
