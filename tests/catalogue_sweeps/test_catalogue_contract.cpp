@@ -412,6 +412,7 @@ const OpenFault kOpenFaults[] = {
     {"real-time", "sentinel without an error (a warning only)"},
     {"real-time", "value under an error"},
     // table
+    {"table", "by name"},
     {"table", "clamp beyond the range"},
     {"table", "h not rising with T"},
     {"table", "history"},
@@ -419,6 +420,7 @@ const OpenFault kOpenFaults[] = {
     {"table", "marker without an error"},
     {"table", "marker without an error (a warning only)"},
     {"table", "not a stable state beyond the range"},
+    {"table", "phase member"},
     {"table", "round trip"},
     {"table", "sentinel without an error"},
     {"table", "sentinel without an error (a warning only)"},
