@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -446,6 +447,7 @@ const OpenFault kOpenFaults[] = {
     {"real-time", "sentinel without an error (a warning only)"},
     {"real-time", "value under an error"},
     // table
+    {"table", "saved table refused"},
     {"table", "by name"},
     {"table", "by name (bits)"},
     {"table", "clamp beyond the range"},
@@ -479,6 +481,7 @@ const OpenFault kOpenFaults[] = {
     {"gas", "sentinel without an error (a warning only)"},
     {"gas", "value under an error"},
     // liquid
+    {"liquid", "not a stable state"},
     {"liquid", "by name"},
     {"liquid", "by name (bits)"},
     {"liquid", "clamp beyond the range"},
@@ -1041,6 +1044,395 @@ TEST(CatalogueContract, EveryFunctionOfEveryDrawnMediumKeepsTheContract) {
     }
     std::printf("%ld calls of open faults (ZELMO_CATALOGUE_STRICT=1 counts them)\n", open);
     EXPECT_EQ(unlisted, 0) << "seed " << set.seed << " (ZELMO_CATALOGUE_SEED):\n" << first;
+}
+
+// ---------------------------------------------------------------- rows
+
+namespace {
+
+// A medium of a name, built as the catalogue builds its draws.
+Medium mediumOf(Family family, Interface interface, const std::string& name, int nc = 1,
+                std::vector<double> xi = {}, int flags = 7) {
+    Medium m;
+    m.family = family;
+    m.interface = interface;
+    m.name = name;
+    m.nc = nc;
+    m.xi = std::move(xi);
+    m.flags = flags;
+    completeMedium(m);
+    return m;
+}
+
+State stateOf(const Medium& m, double p, double T, double h = 1, double s = 1, double d = 1, double q = 0.5) {
+    State st;
+    st.p = p;
+    st.T = T;
+    st.h = h;
+    st.s = s;
+    st.d = d;
+    st.q = q;
+    st.xi.assign(m.xi.begin(), m.xi.end());
+    return st;
+}
+
+// The answer of an export at a state: on a fresh object of the medium, or
+// by name for a name-based export; on a given object when one is handed.
+Outcome answerOf(const std::string& function, const Medium& m, const State& st, MessageCapture& capture,
+                 void* object = nullptr) {
+    const Export* e = findExport(function);
+    if (!e) {
+        Outcome o;
+        o.verdict.answer = Answer::NotANumber;
+        o.verdict.messages = "no export " + function;
+        return o;
+    }
+    bool byName = false;
+    for (size_t k = 0; k < e->kinds.size(); ++k) byName = byName || e->kinds[k] == Kind::NAME;
+    void* own = object || byName ? nullptr : m.create("catalogue");
+    const Outcome o = run(*e, m, st, object ? object : own, capture);
+    if (own) m.destroy(own);
+    return o;
+}
+
+struct Finding {
+    std::string kind, text;
+};
+using Findings2 = std::vector<Finding>;
+
+// The answer's violation of the classes, if any.
+void expectContract(Findings2& out, const Outcome& o, const std::string& what) {
+    if (o.verdict.violation()) out.push_back({kindOf(o), what + ": " + exact(o.result) + "; " + o.verdict.messages});
+}
+
+struct Row {
+    const char* family;
+    const char* fault;
+    std::function<Findings2(MessageCapture&)> check;
+};
+
+double q(double a, double b, double x) { return a + x * (b - a); }
+
+std::vector<Row> rows() {
+    return {
+        {"Helmholtz", "liquid water below its triple point: h(1e5 Pa, T) fell as T rose (42.18 MJ/kg at 150 K, 157 at 136.6 K)",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Helmholtz, Interface::Vle, "VEDUR.WATER");
+             double last = -HUGE_VAL, lastT = 0;
+             for (double T : {136.6, 150.0, 190.0, 195.0, 200.0, 240.0, 273.0}) {
+                 const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi", m, stateOf(m, 1e5, T), c);
+                 expectContract(out, o, "h(1e5, " + exact(T) + ")");
+                 if (!o.value()) continue;
+                 if (o.result <= last)
+                     out.push_back({"h not rising with T", "h(1e5, " + exact(T) + ") " + exact(o.result) + " <= h(1e5, " +
+                                                               exact(lastT) + ") " + exact(last)});
+                 last = o.result;
+                 lastT = T;
+             }
+             return out;
+         }},
+        {"Helmholtz", "WATER and HEAVYWATER with REF=ASHRAE: T(p, s) missed (367.515 K for 365.2595 K)",
+         [](MessageCapture& c) {
+             Findings2 out;
+             for (const char* name : {"VEDUR.HEAVYWATER(REF=ASHRAE)", "VEDUR.WATER(REF=ASHRAE)"}) {
+                 const Medium m = mediumOf(Family::Helmholtz, Interface::Vle, name);
+                 State st = stateOf(m, 78129.68, 365.2595);
+                 const Outcome sOf = answerOf("Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi", m, st, c);
+                 st.s = sOf.result;
+                 const Outcome T = answerOf("Vedur_VLEFluidObjectFunctions_temperature_psxi", m, st, c);
+                 expectContract(out, T, std::string(name) + " T(p, s)");
+                 if (T.value() && std::fabs(T.result - 365.2595) > 1e-6)
+                     out.push_back({"round trip", std::string(name) + ": T(78129.68 Pa, s(365.2595 K)) = " + exact(T.result)});
+             }
+             return out;
+         }},
+        {"Helmholtz", "(T, q) = (4000 K, 0.5) of R134A: 10.9 MJ/kg under an error",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Helmholtz, Interface::Vle, "VEDUR.R134A");
+             expectContract(out, answerOf("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", m, stateOf(m, 1e6, 4000, 1, 1, 1, 0.5), c),
+                            "h(4000 K, 0.5)");
+             return out;
+         }},
+        {"refrigerant-oil", "Thome: (T, q) above the critical temperature answered under an error",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::RefrigerantOil, Interface::Vle, "VEDUR.OIL_THOME|VEDUR.R134A", 2, {0.05});
+             expectContract(out, answerOf("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", m, stateOf(m, 1e6, 420, 1, 1, 1, 0.5), c),
+                            "h(420 K, 0.5)");
+             return out;
+         }},
+        {"real-time", "RUVEZOV: (T, q) above the critical temperature answered under an error",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::RealTime, Interface::Vle, "RUVEZOV.R134A");
+             expectContract(out, answerOf("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", m, stateOf(m, 1e6, 420, 1, 1, 1, 0.5), c),
+                            "h(420 K, 0.5)");
+             return out;
+         }},
+        {"water-ammonia", "pressure_dTxi answered right with the error \"Not implemented for mixtures.\"",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::WaterAmmonia, Interface::Vle, "VEDUR.WATER|VEDUR.AMMONIA", 2, {0.4});
+             State st = stateOf(m, 1e6, 450);
+             st.d = answerOf("Vedur_VLEFluidObjectFunctions_density_pTxi", m, st, c).result;
+             expectContract(out, answerOf("Vedur_VLEFluidObjectFunctions_pressure_dTxi", m, st, c), "p(d, 450 K)");
+             return out;
+         }},
+        {"refrigerant-oil", "Thome transport in two-phase states: conductivity 1e20 and viscosity 1e-20 as values",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::RefrigerantOil, Interface::Vle, "VEDUR.OIL_THOME|VEDUR.R134A", 2, {0.02});
+             Catalogue cat(7);
+             for (int k = 0; k < 4; ++k) {
+                 const State st = cat.state(m, Region::TwoPhase);
+                 for (const char* f : {"Vedur_VLEFluidObjectFunctions_thermalConductivity_phxi",
+                                       "Vedur_VLEFluidObjectFunctions_dynamicViscosity_phxi"})
+                     expectContract(out, answerOf(f, m, st, c), std::string(f) + " at " + st.description());
+             }
+             return out;
+         }},
+        {"real-time", "RUVEZOV two-phase speed of sound 1e-5 m/s next to the critical pressure, silently",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::RealTime, Interface::Vle, "RUVEZOV.R134A");
+             for (double share : {0.97, 0.99, 0.995}) {
+                 State st = stateOf(m, share * m.pc, 300);
+                 const Outcome hl = answerOf("Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi", m, st, c);
+                 const Outcome hv = answerOf("Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi", m, st, c);
+                 for (double x : {0.1, 0.5, 0.9}) {
+                     st.h = q(hl.result, hv.result, x);
+                     expectContract(out, answerOf("Vedur_VLEFluidObjectFunctions_speedOfSound_phxi", m, st, c),
+                                    "w at " + exact(share) + " pc, q " + exact(x));
+                 }
+             }
+             return out;
+         }},
+        {"Helmholtz", "the first by-name call just above p_c returned -1e300 with the range warning only",
+         [](MessageCapture& c) {
+             Findings2 out;
+             // (A name no other call of the program uses: its first call.)
+             const Medium m = mediumOf(Family::Helmholtz, Interface::Vle, "VEDUR.R1233ZDE(REF=TRP)");
+             const State st = stateOf(m, 1.01 * m.pc, 1.02 * m.Tc);
+             expectContract(out, answerOf("Vedur_VLEFluidFunctions_liquidMassFraction_pTxin", m, st, c),
+                            "liquidMassFraction_pTxin by name");
+             return out;
+         }},
+        {"Helmholtz", "properties_Thxi of R134A with flag 8 inside the dome wrote p = -9e299 beside a dozen messages",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Helmholtz, Interface::Vle, "VEDUR.R134A", 1, {}, 15);
+             State st = stateOf(m, 6e5, 280);
+             st.h = 2.5e5;
+             expectContract(out, answerOf("Vedur_VLEFluid_properties_Thxi", m, st, c), "properties_Thxi(280 K, 2.5e5)");
+             return out;
+         }},
+        {"cubic", "cubic PROPANE: h(1e6 Pa, T) the same for T = 5000, 1e5 and 1e300 K",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Cubic, Interface::Vle, "VDIWA2006.PROPANE");
+             std::vector<double> hs;
+             for (double T : {5000.0, 1e5, 1e300}) {
+                 const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi", m, stateOf(m, 1e6, T), c);
+                 expectContract(out, o, "h(1e6, " + exact(T) + ")");
+                 if (o.value()) hs.push_back(o.result);
+             }
+             for (size_t i = 1; i < hs.size(); ++i)
+                 if (hs[i] <= hs[i - 1]) out.push_back({"clamp beyond the range", "h " + exact(hs[i]) + " after " + exact(hs[i - 1])});
+             return out;
+         }},
+        {"liquid", "liquid mixture ZITRECM10|CHLORINE|DRYAIR: cp(300 K) = -23,876 J/(kg K) without a message",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Liquid, Interface::Liquid, "VEDUR.ZITRECM10|VDIWA2006.CHLORINE|VDIWA2006.DRYAIR",
+                                       3, {0.75998, 0.022484}, 1);
+             const Outcome o = answerOf("Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi", m, stateOf(m, 1e5, 300), c);
+             expectContract(out, o, "cp(300 K)");
+             if (o.value() && !(o.result > 0)) out.push_back({"not a stable state", "cp(300 K) = " + exact(o.result)});
+             return out;
+         }},
+        {"liquid", "by name, pressure_Txi returned the pressure of the entropy call before it",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Liquid, Interface::Liquid, "VEDUR.THERMINOL66", 1, {}, 1);
+             const Outcome fresh = answerOf("Vedur_LiquidObjectFunctions_pressure_Txi", m, stateOf(m, 3e5, 300), c);
+             answerOf("Vedur_LiquidFunctions_specificEntropy_pTxi", m, stateOf(m, 3e5, 300), c);
+             const Outcome byName = answerOf("Vedur_LiquidFunctions_pressure_Txi", m, stateOf(m, 3e5, 300), c);
+             if (!sameBits(fresh, byName))
+                 out.push_back({"by name", "pressure_Txi(300 K): object " + exact(fresh.result) + ", by name after an entropy call " +
+                                               exact(byName.result)});
+             return out;
+         }},
+        {"liquid", "a liquid mixture's minimalTemperature: -1e300 on a fresh object, 202.015 after one call",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Liquid, Interface::Liquid, "VEDUR.THERMINOL66|VEDUR.ADDINOLXW15", 2, {0.4}, 1);
+             void* o = m.create("catalogue");
+             const Outcome first = answerOf("Vedur_Liquid_minimalTemperature", m, stateOf(m, 1e5, 300), c, o);
+             answerOf("Vedur_LiquidObjectFunctions_density_Txi", m, stateOf(m, 1e5, 300), c, o);
+             const Outcome after = answerOf("Vedur_Liquid_minimalTemperature", m, stateOf(m, 1e5, 300), c, o);
+             m.destroy(o);
+             expectContract(out, first, "minimalTemperature of a fresh object");
+             if (!sameBits(first, after))
+                 out.push_back({"history", "minimalTemperature " + exact(first.result) + " fresh, " + exact(after.result) +
+                                               " after a density call"});
+             return out;
+         }},
+        {"liquid", "nanofluid objects accepted xi -0.2, 1.5 and NaN that the by-name call refuses",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Liquid, Interface::Liquid,
+                                       "VEDUR.NANO(TYPE=AL2O3,D=3970,CP=765,LAMBDA=40,C=5)|VEDUR.WATER", 1, {}, 1);
+             for (double x : {-0.2, 1.5, std::nan("")}) {
+                 State st = stateOf(m, 1e5, 300);
+                 st.xi = {x};
+                 const Outcome object = answerOf("Vedur_LiquidObjectFunctions_density_Txi", m, st, c);
+                 const Outcome byName = answerOf("Vedur_LiquidFunctions_density_Txi", m, st, c);
+                 if (object.refusal() != byName.refusal())
+                     out.push_back({"by name", "density_Txi(300 K) with xi " + exact(x) + ": object " + outcomeText(object, *findExport("Vedur_LiquidObjectFunctions_density_Txi")) +
+                                                   ", by name " + outcomeText(byName, *findExport("Vedur_LiquidFunctions_density_Txi"))});
+             }
+             return out;
+         }},
+        {"liquid", "IIR potassium acetate at c = 0.4986: h(300 K) = 64,698.7 under \"Concentration out of range\"",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Liquid, Interface::Liquid, "IIR_SWF.POTASSIUMACETATE-WATER", 2, {0.4986}, 1);
+             expectContract(out, answerOf("Vedur_LiquidObjectFunctions_specificEnthalpy_Txi", m, stateOf(m, 1e5, 300), c), "h(300 K)");
+             return out;
+         }},
+        {"gas", "SIMPLEWATER|DRYAIR: the density at 1000 Pa the same from 473.15 to 1000 K",
+         [](MessageCapture& c) {
+             Findings2 out;
+             Medium m = mediumOf(Family::Gas, Interface::Gas, "VEDUR.SIMPLEWATER|VEDUR.DRYAIR", 2, {0.01}, 5);
+             std::vector<double> ds;
+             for (double T : {500.0, 700.0, 1000.0}) {
+                 const Outcome o = answerOf("Vedur_GasObjectFunctions_density_pTxi", m, stateOf(m, 1000, T), c);
+                 expectContract(out, o, "d(1000 Pa, " + exact(T) + ")");
+                 if (o.value()) ds.push_back(o.result);
+             }
+             for (size_t i = 1; i < ds.size(); ++i)
+                 if (ds[i] == ds[i - 1]) out.push_back({"clamp beyond the range", "d " + exact(ds[i]) + " at two temperatures"});
+             return out;
+         }},
+        {"gas", "EXHAUSTGAS_LAMBDA_1: T(p, h) = 1323.15 K for any h above the range",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Gas, Interface::Gas, "EXHAUSTGAS_LAMBDA_1", 1, {}, 5);
+             std::vector<double> Ts;
+             for (double h : {3e6, 5e6, 1e7}) {
+                 State st = stateOf(m, 1e5, 300);
+                 st.h = h;
+                 const Outcome o = answerOf("Vedur_GasObjectFunctions_temperature_phxi", m, st, c);
+                 expectContract(out, o, "T(1e5, " + exact(h) + ")");
+                 if (o.value()) Ts.push_back(o.result);
+             }
+             for (size_t i = 1; i < Ts.size(); ++i)
+                 if (Ts[i] == Ts[i - 1]) out.push_back({"clamp beyond the range", "T " + exact(Ts[i]) + " for two enthalpies"});
+             return out;
+         }},
+        {"table", "a coarse spline table (7 x 23) answered d = 1e20 inside its range, silently",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Table, Interface::Vle,
+                                       "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:7],H=[1.2E5:5E5:23],NSTEPSAT=50,MEDIUMNAME=VEDUR.R134A)");
+             if (!m.valid) out.push_back({"medium refused", m.buildMessages.empty() ? m.name : m.buildMessages[0]});
+             for (int i = 0; i < 12; ++i)
+                 for (int j = 0; j < 12; ++j) {
+                     State st = stateOf(m, 1e5 * std::pow(40.0, (i + 0.5) / 12), 300);
+                     st.h = 1.2e5 + (j + 0.5) / 12 * 3.8e5;
+                     const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_density_phxi", m, st, c);
+                     expectContract(out, o, "d(" + exact(st.p) + ", " + exact(st.h) + ")");
+                 }
+             return out;
+         }},
+        {"table", "a saved table ending 0.01 to 0.04 % below p_c was refused by its own reader",
+         [](MessageCapture& c) {
+             Findings2 out;
+             (void)c;
+             Catalogue cat(11);
+             for (double share : {0.9996, 0.9998, 0.9999}) {
+                 const std::string file = cat.folder() + "/near" + exact(share) + ".spl";
+                 const std::string grid = "P=[2E5:" + exact(share * 4059280) + ":12],H=[1.5E5:4.8E5:30],NSTEPSAT=60,MEDIUMNAME=VEDUR.R134A";
+                 const Medium made = mediumOf(Family::Table, Interface::Vle,
+                                              "INTERPOLATION.CREATESPLINE(FILENAME=\"" + file + "\"," + grid + ")");
+                 if (!made.valid) continue;
+                 const Medium loaded = mediumOf(Family::Table, Interface::Vle, "INTERPOLATION.LOADSPLINE(FILENAME=\"" + file + "\")");
+                 if (!loaded.valid)
+                     out.push_back({"saved table refused", grid + ": " + (loaded.buildMessages.empty() ? "" : loaded.buildMessages[0])});
+             }
+             return out;
+         }},
+        {"table", "below a table's lowest pressure the first knot's dew temperature for every pressure",
+         [](MessageCapture& c) {
+             Findings2 out;
+             const Medium m = mediumOf(Family::Table, Interface::Vle,
+                                       "INTERPOLATION.CREATELINEAR(P=[1E5:3E6:20],H=[1.5E5:4.8E5:40],NSTEPSAT=60,MEDIUMNAME=VEDUR.R134A)");
+             std::vector<double> Ts;
+             for (double p : {1e3, 1e4, 5e4}) {
+                 const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_dewTemperature_pxi", m, stateOf(m, p, 300), c);
+                 expectContract(out, o, "dew T(" + exact(p) + ")");
+                 if (o.value()) Ts.push_back(o.result);
+             }
+             for (size_t i = 1; i < Ts.size(); ++i)
+                 if (Ts[i] == Ts[i - 1]) out.push_back({"clamp beyond the range", "dew T " + exact(Ts[i]) + " at two pressures"});
+             return out;
+         }},
+        {"cubic", "H2S|WATER and N2|CO2: a two-phase state answered differently after one earlier call",
+         [](MessageCapture& c) {
+             Findings2 out;
+             Catalogue cat(5);
+             for (const char* name : {"VDIWA2006.HYDROGEN SULFIDE|VDIWA2006.WATER", "VOVODEZO.NITROGEN|VOVODEZO.CARBON_DIOXIDE"}) {
+                 const Medium m = mediumOf(Family::Cubic, Interface::Vle, name, 2, {0.5});
+                 for (int k = 0; k < 3; ++k) {
+                     const State st = cat.state(m, Region::TwoPhase);
+                     const State other = cat.state(m, Region::Inside);
+                     for (const char* f : {"Vedur_VLEFluidObjectFunctions_density_phxi",
+                                           "Vedur_VLEFluidObjectFunctions_liquidDensity_phxi",
+                                           "Vedur_VLEFluidObjectFunctions_vapourDensity_phxi"}) {
+                         const Outcome fresh = answerOf(f, m, st, c);
+                         void* o = m.create("catalogue");
+                         answerOf("Vedur_VLEFluidObjectFunctions_density_pTxi", m, other, c, o);
+                         const Outcome after = answerOf(f, m, st, c, o);
+                         m.destroy(o);
+                         expectContract(out, fresh, std::string(name) + " " + f + " at " + st.description());
+                         if (!sameBits(fresh, after))
+                             out.push_back({"history", std::string(name) + " " + f + " at " + st.description() + ": fresh " +
+                                                           exact(fresh.result) + ", after a call " + exact(after.result)});
+                     }
+                 }
+             }
+             return out;
+         }},
+    };
+}
+
+}  // namespace
+
+// The faults the catalogue was first built on, one row each: the sound
+// answer or the refusal with its message. A row whose fault is filed open
+// (its family and kind) is printed, not failed.
+TEST(CatalogueContract, RowsOfTheFaultsFound) {
+    const bool strict = settings().strict;
+    Catalogue folders(3);  // (the data path of the catalogue: the water-ammonia table)
+    MessageCapture capture;
+    std::string failed;
+    int open = 0;
+    for (const Row& r : rows()) {
+        const Findings2 found = r.check(capture);
+        for (const Finding& f : found) {
+            const std::string text = std::string("  [") + r.family + "] " + r.fault + "\n    " + f.kind + ": " + f.text + "\n";
+            if (!strict && isOpen(r.family, f.kind)) {
+                ++open;
+                std::printf("open %s", text.c_str());
+            } else {
+                failed += text;
+            }
+        }
+    }
+    std::printf("%d findings of open faults\n", open);
+    EXPECT_TRUE(failed.empty()) << failed;
 }
 
 // One name finds one substance. Every NASA species written as its table
