@@ -1113,6 +1113,55 @@ struct Row {
 
 double q(double a, double b, double x) { return a + x * (b - a); }
 
+// A row of one call that must keep the answer classes.
+Row callRow(const char* family, const char* fault, Family f, Interface i, std::string name, int nc,
+            std::vector<double> xi, int flags, std::string function, double p, double T, double h, double qq) {
+    return {family, fault, [=](MessageCapture& c) {
+                Findings2 out;
+                const Medium m = mediumOf(f, i, name, nc, xi, flags);
+                expectContract(out, answerOf(function, m, stateOf(m, p, T, h, 1, 1, qq), c), function);
+                return out;
+            }};
+}
+
+// A row of one function at inputs beyond a range: each answer keeps the
+// classes, and the values differ (no clamp). The state's input that varies
+// is set by the setter.
+Row clampRow(const char* family, const char* fault, Family f, Interface i, std::string name, int nc,
+             std::vector<double> xi, std::string function, State base, std::vector<double> inputs,
+             void (*set)(State&, double)) {
+    return {family, fault, [=](MessageCapture& c) {
+                Findings2 out;
+                const Medium m = mediumOf(f, i, name, nc, xi, nameFlags(i));
+                std::vector<double> values;
+                for (double x : inputs) {
+                    State st = base;
+                    st.xi.assign(m.xi.begin(), m.xi.end());
+                    set(st, x);
+                    const Outcome o = answerOf(function, m, st, c);
+                    expectContract(out, o, function + " at " + exact(x));
+                    if (o.value()) values.push_back(o.result);
+                }
+                for (size_t k = 1; k < values.size(); ++k)
+                    if (values[k] == values[k - 1])
+                        out.push_back({"clamp beyond the range", function + ": " + exact(values[k]) + " at two inputs"});
+                return out;
+            }};
+}
+
+State baseState(double p, double T, double h = 1) {
+    State st;
+    st.p = p;
+    st.T = T;
+    st.h = h;
+    st.s = st.d = 1;
+    st.q = 0.5;
+    return st;
+}
+void setT(State& st, double x) { st.T = x; }
+void setH(State& st, double x) { st.h = x; }
+void setP(State& st, double x) { st.p = x; }
+
 std::vector<Row> rows() {
     return {
         {"Helmholtz", "liquid water below its triple point: h(1e5 Pa, T) fell as T rose (42.18 MJ/kg at 150 K, 157 at 136.6 K)",
@@ -1147,30 +1196,13 @@ std::vector<Row> rows() {
              }
              return out;
          }},
-        {"Helmholtz", "(T, q) = (4000 K, 0.5) of R134A: 10.9 MJ/kg under an error",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::Helmholtz, Interface::Vle, "VEDUR.R134A");
-             expectContract(out, answerOf("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", m, stateOf(m, 1e6, 4000, 1, 1, 1, 0.5), c),
-                            "h(4000 K, 0.5)");
-             return out;
-         }},
-        {"refrigerant-oil", "Thome: (T, q) above the critical temperature answered under an error",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::RefrigerantOil, Interface::Vle, "VEDUR.OIL_THOME|VEDUR.R134A", 2, {0.05});
-             expectContract(out, answerOf("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", m, stateOf(m, 1e6, 420, 1, 1, 1, 0.5), c),
-                            "h(420 K, 0.5)");
-             return out;
-         }},
-        {"real-time", "RUVEZOV: (T, q) above the critical temperature answered under an error",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::RealTime, Interface::Vle, "RUVEZOV.R134A");
-             expectContract(out, answerOf("Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", m, stateOf(m, 1e6, 420, 1, 1, 1, 0.5), c),
-                            "h(420 K, 0.5)");
-             return out;
-         }},
+        callRow("Helmholtz", "(T, q) = (4000 K, 0.5) of R134A: 10.9 MJ/kg under an error", Family::Helmholtz, Interface::Vle,
+                "VEDUR.R134A", 1, {}, 7, "Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", 1e6, 4000, 1, 0.5),
+        callRow("refrigerant-oil", "Thome: (T, q) above the critical temperature answered under an error",
+                Family::RefrigerantOil, Interface::Vle, "VEDUR.OIL_THOME|VEDUR.R134A", 2, {0.05}, 7,
+                "Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", 1e6, 420, 1, 0.5),
+        callRow("real-time", "RUVEZOV: (T, q) above the critical temperature answered under an error", Family::RealTime,
+                Interface::Vle, "RUVEZOV.R134A", 1, {}, 7, "Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi", 1e6, 420, 1, 0.5),
         {"water-ammonia", "pressure_dTxi answered right with the error \"Not implemented for mixtures.\"",
          [](MessageCapture& c) {
              Findings2 out;
@@ -1219,29 +1251,12 @@ std::vector<Row> rows() {
                             "liquidMassFraction_pTxin by name");
              return out;
          }},
-        {"Helmholtz", "properties_Thxi of R134A with flag 8 inside the dome wrote p = -9e299 beside a dozen messages",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::Helmholtz, Interface::Vle, "VEDUR.R134A", 1, {}, 15);
-             State st = stateOf(m, 6e5, 280);
-             st.h = 2.5e5;
-             expectContract(out, answerOf("Vedur_VLEFluid_properties_Thxi", m, st, c), "properties_Thxi(280 K, 2.5e5)");
-             return out;
-         }},
-        {"cubic", "cubic PROPANE: h(1e6 Pa, T) the same for T = 5000, 1e5 and 1e300 K",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::Cubic, Interface::Vle, "VDIWA2006.PROPANE");
-             std::vector<double> hs;
-             for (double T : {5000.0, 1e5, 1e300}) {
-                 const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi", m, stateOf(m, 1e6, T), c);
-                 expectContract(out, o, "h(1e6, " + exact(T) + ")");
-                 if (o.value()) hs.push_back(o.result);
-             }
-             for (size_t i = 1; i < hs.size(); ++i)
-                 if (hs[i] <= hs[i - 1]) out.push_back({"clamp beyond the range", "h " + exact(hs[i]) + " after " + exact(hs[i - 1])});
-             return out;
-         }},
+        callRow("Helmholtz", "properties_Thxi of R134A with flag 8 inside the dome wrote p = -9e299 beside a dozen messages",
+                Family::Helmholtz, Interface::Vle, "VEDUR.R134A", 1, {}, 15, "Vedur_VLEFluid_properties_Thxi", 6e5, 280,
+                2.5e5, 0.5),
+        clampRow("cubic", "cubic PROPANE: h(1e6 Pa, T) the same for T = 5000, 1e5 and 1e300 K", Family::Cubic, Interface::Vle,
+                 "VDIWA2006.PROPANE", 1, {}, "Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi", baseState(1e6, 300),
+                 {5000, 1e5, 1e300}, setT),
         {"liquid", "liquid mixture ZITRECM10|CHLORINE|DRYAIR: cp(300 K) = -23,876 J/(kg K) without a message",
          [](MessageCapture& c) {
              Findings2 out;
@@ -1295,43 +1310,15 @@ std::vector<Row> rows() {
              }
              return out;
          }},
-        {"liquid", "IIR potassium acetate at c = 0.4986: h(300 K) = 64,698.7 under \"Concentration out of range\"",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::Liquid, Interface::Liquid, "IIR_SWF.POTASSIUMACETATE-WATER", 2, {0.4986}, 1);
-             expectContract(out, answerOf("Vedur_LiquidObjectFunctions_specificEnthalpy_Txi", m, stateOf(m, 1e5, 300), c), "h(300 K)");
-             return out;
-         }},
-        {"gas", "SIMPLEWATER|DRYAIR: the density at 1000 Pa the same from 473.15 to 1000 K",
-         [](MessageCapture& c) {
-             Findings2 out;
-             Medium m = mediumOf(Family::Gas, Interface::Gas, "VEDUR.SIMPLEWATER|VEDUR.DRYAIR", 2, {0.01}, 5);
-             std::vector<double> ds;
-             for (double T : {500.0, 700.0, 1000.0}) {
-                 const Outcome o = answerOf("Vedur_GasObjectFunctions_density_pTxi", m, stateOf(m, 1000, T), c);
-                 expectContract(out, o, "d(1000 Pa, " + exact(T) + ")");
-                 if (o.value()) ds.push_back(o.result);
-             }
-             for (size_t i = 1; i < ds.size(); ++i)
-                 if (ds[i] == ds[i - 1]) out.push_back({"clamp beyond the range", "d " + exact(ds[i]) + " at two temperatures"});
-             return out;
-         }},
-        {"gas", "EXHAUSTGAS_LAMBDA_1: T(p, h) = 1323.15 K for any h above the range",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::Gas, Interface::Gas, "EXHAUSTGAS_LAMBDA_1", 1, {}, 5);
-             std::vector<double> Ts;
-             for (double h : {3e6, 5e6, 1e7}) {
-                 State st = stateOf(m, 1e5, 300);
-                 st.h = h;
-                 const Outcome o = answerOf("Vedur_GasObjectFunctions_temperature_phxi", m, st, c);
-                 expectContract(out, o, "T(1e5, " + exact(h) + ")");
-                 if (o.value()) Ts.push_back(o.result);
-             }
-             for (size_t i = 1; i < Ts.size(); ++i)
-                 if (Ts[i] == Ts[i - 1]) out.push_back({"clamp beyond the range", "T " + exact(Ts[i]) + " for two enthalpies"});
-             return out;
-         }},
+        callRow("liquid", "IIR potassium acetate at c = 0.4986: h(300 K) = 64,698.7 under \"Concentration out of range\"",
+                Family::Liquid, Interface::Liquid, "IIR_SWF.POTASSIUMACETATE-WATER", 2, {0.4986}, 1,
+                "Vedur_LiquidObjectFunctions_specificEnthalpy_Txi", 1e5, 300, 1, 0.5),
+        clampRow("gas", "SIMPLEWATER|DRYAIR: the density at 1000 Pa the same from 473.15 to 1000 K", Family::Gas, Interface::Gas,
+                 "VEDUR.SIMPLEWATER|VEDUR.DRYAIR", 2, {0.01}, "Vedur_GasObjectFunctions_density_pTxi", baseState(1000, 300),
+                 {500, 700, 1000}, setT),
+        clampRow("gas", "EXHAUSTGAS_LAMBDA_1: T(p, h) = 1323.15 K for any h above the range", Family::Gas, Interface::Gas,
+                 "EXHAUSTGAS_LAMBDA_1", 1, {}, "Vedur_GasObjectFunctions_temperature_phxi", baseState(1e5, 300),
+                 {3e6, 5e6, 1e7}, setH),
         {"table", "a coarse spline table (7 x 23) answered d = 1e20 inside its range, silently",
          [](MessageCapture& c) {
              Findings2 out;
@@ -1364,21 +1351,10 @@ std::vector<Row> rows() {
              }
              return out;
          }},
-        {"table", "below a table's lowest pressure the first knot's dew temperature for every pressure",
-         [](MessageCapture& c) {
-             Findings2 out;
-             const Medium m = mediumOf(Family::Table, Interface::Vle,
-                                       "INTERPOLATION.CREATELINEAR(P=[1E5:3E6:20],H=[1.5E5:4.8E5:40],NSTEPSAT=60,MEDIUMNAME=VEDUR.R134A)");
-             std::vector<double> Ts;
-             for (double p : {1e3, 1e4, 5e4}) {
-                 const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_dewTemperature_pxi", m, stateOf(m, p, 300), c);
-                 expectContract(out, o, "dew T(" + exact(p) + ")");
-                 if (o.value()) Ts.push_back(o.result);
-             }
-             for (size_t i = 1; i < Ts.size(); ++i)
-                 if (Ts[i] == Ts[i - 1]) out.push_back({"clamp beyond the range", "dew T " + exact(Ts[i]) + " at two pressures"});
-             return out;
-         }},
+        clampRow("table", "below a table's lowest pressure the first knot's dew temperature for every pressure", Family::Table,
+                 Interface::Vle,
+                 "INTERPOLATION.CREATELINEAR(P=[1E5:3E6:20],H=[1.5E5:4.8E5:40],NSTEPSAT=60,MEDIUMNAME=VEDUR.R134A)", 1, {},
+                 "Vedur_VLEFluidObjectFunctions_dewTemperature_pxi", baseState(1e5, 300), {1e3, 1e4, 5e4}, setP),
         {"cubic", "H2S|WATER and N2|CO2: a two-phase state answered differently after one earlier call",
          [](MessageCapture& c) {
              Findings2 out;
