@@ -16,14 +16,19 @@
 // - round trips (p, T) -> h, s, d -> T, T, p close to the family's tolerance;
 // - the phase members of a two-phase state of one component are its bubble
 //   and dew values and its quality;
-// - a gas name finds one substance: the molar mass of a NASA species is that
-//   of the formula its name writes.
+// - one name finds one substance: a NASA species written as its table writes
+//   it gives that species (its molar mass), a condensed phase no gas, no two
+//   names of a gas list differ in letter case only, and a Helmholtz fluid's
+//   information record is its own (molar mass, CAS number);
+// and, one row each, the faults the catalogue was first built on.
 //
 // Quick mode (the test command): a new seed each run, about a minute on one
 // core. Long mode: ZELMO_CATALOGUE_SEED repeats a run, ZELMO_CATALOGUE_SECONDS
 // and ZELMO_CATALOGUE_CALLS bound it (the first bound reached ends it),
 // ZELMO_CATALOGUE_FAMILY restricts it to one family (its name in the
-// summary), ZELMO_CATALOGUE_TABLES sets how many table media it builds,
+// summary), ZELMO_CATALOGUE_TABLES sets how many table media it builds
+// (ZELMO_CATALOGUE_FINE_TABLES=1: fine grids and refined tables among them),
+// ZELMO_CATALOGUE_STRICT=1 fails the faults listed open below,
 // ZELMO_CATALOGUE_REPORT names a file for every violation found (one block
 // per kind and function, with a reproduction).
 #include <gtest/gtest.h>
@@ -83,6 +88,7 @@ struct Settings {
     long calls = 2000000;
     std::string family;
     int tables = 4;
+    bool fineTables = false;
     std::string report;
 };
 
@@ -93,6 +99,7 @@ Settings settings() {
     if (const char* t = std::getenv("ZELMO_CATALOGUE_CALLS")) s.calls = std::atol(t);
     if (const char* t = std::getenv("ZELMO_CATALOGUE_FAMILY")) s.family = t;
     if (const char* t = std::getenv("ZELMO_CATALOGUE_TABLES")) s.tables = std::atoi(t);
+    if (const char* t = std::getenv("ZELMO_CATALOGUE_FINE_TABLES")) s.fineTables = *t && *t != '0';
     if (const char* t = std::getenv("ZELMO_CATALOGUE_REPORT")) s.report = t;
     if (const char* t = std::getenv("ZELMO_CATALOGUE_STRICT")) s.strict = *t && *t != '0';
     return s;
@@ -976,6 +983,7 @@ TEST(CatalogueContract, EveryFunctionOfEveryDrawnMediumKeepsTheContract) {
     Catalogue::Options options;
     options.refpropStandIn = std::string(REFPROP_STANDIN_DIR) + "/full";
     options.maxTables = set.tables;
+    options.fineTables = set.fineTables;
     Catalogue cat(set.seed, options);
     MessageCapture capture;
     Findings findings;

@@ -61,10 +61,18 @@ Medium drawHelmholtz(Catalogue& cat) {
     m.family = Family::Helmholtz;
     const std::string fluid = cat.pick(helmholtzFluidNames());
     std::vector<std::string> options;
+    // The two-phase speed of sound model stands at the start of the options.
+    static const std::vector<std::string> soundModels = {"WOOD", "HENRY", "RAUCHANDWOOD", "TANGREN"};
+    if (cat.chance(0.08)) options.push_back("SPEEDOFSOUNDMODEL=" + cat.pick(soundModels));
     const std::vector<std::string> codes = helmholtzEquationCodes(fluid);
     if (codes.size() > 1 && cat.chance(0.35)) options.push_back("EOS=" + cat.pick(codes));
     if (cat.chance(0.4)) options.push_back("REF=" + cat.pick(kReferenceStates));
     if (cat.chance(0.02)) options.push_back("RECALCULATE");
+    // The record switches a name may set.
+    static const std::vector<std::string> switches = {"COMPUTETRANSPORTPROPERTIES=FALSE", "INTERPOLATETRANSPORTPROPERTIES=TRUE",
+                                                      "COMPUTESURFACETENSION=FALSE", "SMOOTHDENSITY=TRUE",
+                                                      "DEACTIVATETWOPHASEREGION=TRUE"};
+    if (cat.chance(0.1)) options.push_back(cat.pick(switches));
     m.name = "VEDUR." + fluid + joinOptions(options);
     m.flags = drawVleFlags(cat);
     m.twoPhase = true;
