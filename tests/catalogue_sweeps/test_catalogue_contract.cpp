@@ -5,7 +5,8 @@
 // every state on a fresh object, on one object after random earlier calls,
 // and by name. Checked per call:
 // - the answer is a value, a value with one warning, or the sentinel with one
-//   error (support/Contract.h); impossible input is refused;
+//   error (support/Contract.h); impossible input is refused; a message names
+//   the exported function, not the library's own code;
 // - the same bits on the fresh object, on the object with a history and by
 //   name (a name-based call against a fresh object of the name-based flags);
 // per medium:
@@ -114,6 +115,7 @@ Settings settings() {
 int nameFlags(Interface i) { return i == Interface::Vle ? 7 : i == Interface::Gas ? 5 : 1; }
 
 struct Outcome {
+    std::string internalName;  // a name of the library's own code in a message
     double result = 0;
     std::vector<double> outputs;  // every scalar output, then the vector outputs' first entries
     Verdict verdict;
@@ -213,6 +215,17 @@ void fill(Call& c, const Export& e, const Medium& m, const State& s, void* objec
     }
 }
 
+// A name of the library's own code that a message carries (a message names
+// the exported function called; the steps behind it go to the log lines).
+std::string internalNameIn(const std::string& text) {
+    static const char* const names[] = {"::", "CBrent", "CBroyden", "ZBRENT", "Root must be bracketed", "computeState",
+                                        "compute1PProperties", "computeVLEProperties", "setVLE_", "setState_",
+                                        "Knotlib", "InputChoice", "Input choice"};
+    for (const char* name : names)
+        if (text.find(name) != std::string::npos) return name;
+    return std::string();
+}
+
 Outcome run(const Export& e, const Medium& m, const State& s, void* object, MessageCapture& capture) {
     Call c;
     fill(c, e, m, s, object);
@@ -253,6 +266,7 @@ Outcome run(const Export& e, const Medium& m, const State& s, void* object, Mess
         }
     }
     if (!o.classified) o.verdict = classify(0.0, capture.messages(), rules);
+    o.internalName = internalNameIn(o.verdict.messages);
     return o;
 }
 
@@ -342,6 +356,7 @@ struct OpenFault {
 };
 const OpenFault kOpenFaults[] = {
     // Helmholtz
+    {"Helmholtz", "a message with an internal name"},
     {"Helmholtz", "by name"},
     {"Helmholtz", "by name (bits)"},
     {"Helmholtz", "clamp beyond the range"},
@@ -358,6 +373,7 @@ const OpenFault kOpenFaults[] = {
     {"Helmholtz", "sentinel without an error (a warning only)"},
     {"Helmholtz", "value under an error"},
     // water-ammonia
+    {"water-ammonia", "a message with an internal name"},
     {"water-ammonia", "by name"},
     {"water-ammonia", "by name (bits)"},
     {"water-ammonia", "clamp beyond the range"},
@@ -374,6 +390,7 @@ const OpenFault kOpenFaults[] = {
     {"water-ammonia", "sentinel without an error (a warning only)"},
     {"water-ammonia", "value under an error"},
     // refrigerant-oil
+    {"refrigerant-oil", "a message with an internal name"},
     {"refrigerant-oil", "by name"},
     {"refrigerant-oil", "by name (bits)"},
     {"refrigerant-oil", "clamp beyond the range"},
@@ -390,6 +407,7 @@ const OpenFault kOpenFaults[] = {
     {"refrigerant-oil", "sentinel without an error (a warning only)"},
     {"refrigerant-oil", "value under an error"},
     // REFPROP
+    {"REFPROP", "a message with an internal name"},
     {"REFPROP", "by name"},
     {"REFPROP", "by name (bits)"},
     {"REFPROP", "clamp beyond the range"},
@@ -406,6 +424,7 @@ const OpenFault kOpenFaults[] = {
     {"REFPROP", "sentinel without an error (a warning only)"},
     {"REFPROP", "value under an error"},
     // sorbent
+    {"sorbent", "a message with an internal name"},
     {"sorbent", "by name"},
     {"sorbent", "by name (bits)"},
     {"sorbent", "clamp beyond the range"},
@@ -422,6 +441,7 @@ const OpenFault kOpenFaults[] = {
     {"sorbent", "sentinel without an error (a warning only)"},
     {"sorbent", "value under an error"},
     // cubic
+    {"cubic", "a message with an internal name"},
     {"cubic", "by name"},
     {"cubic", "by name (bits)"},
     {"cubic", "clamp beyond the range"},
@@ -438,6 +458,7 @@ const OpenFault kOpenFaults[] = {
     {"cubic", "sentinel without an error (a warning only)"},
     {"cubic", "value under an error"},
     // real-time
+    {"real-time", "a message with an internal name"},
     {"real-time", "by name"},
     {"real-time", "by name (bits)"},
     {"real-time", "clamp beyond the range"},
@@ -454,6 +475,7 @@ const OpenFault kOpenFaults[] = {
     {"real-time", "sentinel without an error (a warning only)"},
     {"real-time", "value under an error"},
     // table
+    {"table", "a message with an internal name"},
     {"table", "saved table refused"},
     {"table", "by name"},
     {"table", "by name (bits)"},
@@ -639,6 +661,9 @@ void Sweep::functionsAtState(const Medium& m, const State& s, void* scratch, Cou
         for (const Outcome* o : {&first, &history})
             if (o->verdict.violation() && !extremeValue(*o, s))
                 f_.add(m, kindOf(*o), e.name, where(m, e, s) + ": " + outcomeText(*o, e));
+        if (!first.internalName.empty())
+            f_.add(m, "a message with an internal name", e.name,
+                   where(m, e, s) + ": \"" + first.internalName + "\" in " + first.verdict.messages);
         if (takesImpossible(e, s) && first.classified && !first.refusal() && !first.verdict.violation())
             f_.add(m, "impossible input answered", e.name, where(m, e, s) + ": " + outcomeText(first, e));
         if (!sameBits(first, history))
