@@ -509,21 +509,7 @@ const OpenFault kOpenFaults[] = {
     {"gas", "sentinel without an error"},
     {"gas", "sentinel without an error (a warning only)"},
     {"gas", "value under an error"},
-    // liquid
-    {"liquid", "not a stable state"},
-    {"liquid", "by name"},
-    {"liquid", "by name (bits)"},
-    {"liquid", "clamp beyond the range"},
-    {"liquid", "h not rising with T"},
-    {"liquid", "history"},
-    {"liquid", "history (bits)"},
-    {"liquid", "marker without an error"},
-    {"liquid", "marker without an error (a warning only)"},
-    {"liquid", "not a stable state beyond the range"},
-    {"liquid", "round trip"},
-    {"liquid", "sentinel without an error"},
-    {"liquid", "sentinel without an error (a warning only)"},
-    {"liquid", "value under an error"},
+    // liquid: none open
 };
 
 bool isOpen(const std::string& family, const std::string& kind) {
@@ -1133,6 +1119,16 @@ struct Finding {
 };
 using Findings2 = std::vector<Finding>;
 
+// Whether a row's medium was refused, and whether soundly: one message that
+// says why.
+bool refused(Findings2& out, const Medium& m) {
+    if (m.valid) return false;
+    if (m.buildMessages.size() != 1)
+        out.push_back({m.buildMessages.empty() ? "refused without a message" : "two messages",
+                       m.description() + " is refused with " + std::to_string(m.buildMessages.size()) + " messages"});
+    return true;
+}
+
 // The answer's violation of the classes, if any.
 void expectContract(Findings2& out, const Outcome& o, const std::string& what) {
     if (o.verdict.violation()) out.push_back({kindOf(o), what + ": " + exact(o.result) + "; " + o.verdict.messages});
@@ -1152,6 +1148,7 @@ Row callRow(const char* family, const char* fault, Family f, Interface i, std::s
     return {family, fault, [=](MessageCapture& c) {
                 Findings2 out;
                 const Medium m = mediumOf(f, i, name, nc, xi, flags);
+                if (refused(out, m)) return out;
                 expectContract(out, answerOf(function, m, stateOf(m, p, T, h, 1, 1, qq), c), function);
                 return out;
             }};
@@ -1166,6 +1163,7 @@ Row clampRow(const char* family, const char* fault, Family f, Interface i, std::
     return {family, fault, [=](MessageCapture& c) {
                 Findings2 out;
                 const Medium m = mediumOf(f, i, name, nc, xi, nameFlags(i));
+                if (refused(out, m)) return out;
                 std::vector<double> values;
                 for (double x : inputs) {
                     State st = base;
@@ -1295,6 +1293,8 @@ std::vector<Row> rows() {
              Findings2 out;
              const Medium m = mediumOf(Family::Liquid, Interface::Liquid, "VEDUR.ZITRECM10|VDIWA2006.CHLORINE|VDIWA2006.DRYAIR",
                                        3, {0.75998, 0.022484}, 1);
+             // (A mixture of components whose ranges do not meet may be refused.)
+             if (refused(out, m)) return out;
              const Outcome o = answerOf("Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi", m, stateOf(m, 1e5, 300), c);
              expectContract(out, o, "cp(300 K)");
              if (o.value() && !(o.result > 0)) out.push_back({"not a stable state", "cp(300 K) = " + exact(o.result)});

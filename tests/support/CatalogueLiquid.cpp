@@ -197,6 +197,13 @@ Medium drawLiquid(Catalogue& cat) {
         m.name = userLiquid(cat, m.detail);
     }
     completeMedium(m);
+    // Mixtures of components whose ranges do not meet are refused: a few
+    // other draws, so that most mixtures drawn are built (the refusal is
+    // drawn too).
+    for (int retry = 0; retry < 4 && !m.valid && m.name.find('|') != std::string::npos && cat.chance(0.8); ++retry) {
+        Medium again = drawLiquid(cat);
+        if (again.valid) return again;
+    }
     return m;
 }
 
