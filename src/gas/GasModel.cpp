@@ -77,10 +77,12 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
     const std::string firstLibrary = libraries[0] ? libraries[0] : "";
     if (count == 1 && (first == "MOISTAIR" || first == "SIMPLEMOISTAIR")) {
         if (condensingIndex0 != 0) return fail("The condensing index of MoistAir must be set to '1'.\n");
+        // The moist-air model sets the options of its components; its own
+        // words are read as every medium's (the debug mask its messages take).
+        static const OptionVocabulary moistAirWords = {"VERBOSELEVEL=%0..15"};
         if (options && options[0] && options[0][0])
-            terrClass_c(kEvaluate, "The options \"%s\" of %s.%s are not known; they are ignored (the moist-air model "
-                        "sets the options of its components).\n",
-                        options[0], firstLibrary.c_str(), first.c_str());
+            vetOptions(callbacks, Vedur::reportingFunction(kEvaluate), firstLibrary + "." + first, options[0],
+                       {&moistAirWords});
         if (first == "MOISTAIR") {
             expansion = expandMoistAir(firstLibrary);
         } else if (firstLibrary == "VEDUR") {

@@ -101,6 +101,8 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The option \"…\" of … takes …; it is ignored and the default is used.",
          [] { isValid("R134A(RECALCULATE_EXACTLY=3)"); }},
+        {"The option word … of … is given … times (…); it is ignored and the default is used.",
+         [] { isValid("R134A(REF=NBP,REF=IIR)"); }},
         {"… = … is above the range … to … of …; … No further warning for this end of the range.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 1000, nullptr, "R134A", 1); }},
         {"… is below the range … of …; the properties are extrapolated from the range end, far below it (under "
