@@ -112,6 +112,13 @@ const std::vector<std::string>& PureGas_optionWords();
 PureGases PureGases_Constructor(const char* const* libraries, const char* const* media, const char* const* options,
                                 int nc, int condensingIndex, const CallbackFunctions* callbacks);
 
+// The medium of the component being built as the caller wrote it: medium
+// names reach the data sets upper-cased, and a data set whose names differ
+// in letter case only (the NASA formulas CO and Co) needs the spelling. It
+// is the component's medium in the name of the exported call in progress
+// when that component is this medium (any letter case), else medium itself.
+std::string PGI_componentAsWritten(const char* medium);
+
 // Applies reference state 0 to 6 by moving h_offset and s_offset.
 void PGI_SetReferenceState(int state, PureGasCalculation* record, const CallbackFunctions* callbacks);
 

@@ -128,6 +128,27 @@ std::map<std::string, NasaFit> readTransInp();
 double wilkeMixture(const std::vector<double>& y, const std::vector<double>& M, const std::vector<double>& eta,
                     const std::vector<double>& value);
 
+// The published files of data/published/gas as lines of at least 80
+// characters (the fixed columns of the NASA files), read by the tests on
+// their own.
+std::vector<std::string> publishedGasFileLines(const std::string& name);
+// A number as the NASA files print it (Fortran D exponents, "E 00").
+double fortranNumber(std::string text);
+std::string trimmed(const std::string& text);
+
+// One species record of thermo.inp: its published name, interval count,
+// phase (0 gas), molar mass (g/mol), heat of formation and per interval
+// T_low, T_high, dH0, a1..a7, b1, b2.
+struct NasaFileSpecies {
+    std::string name;
+    int count = 0, phase = 0;
+    double M = 0, Hf = 0;
+    std::vector<std::vector<double>> intervals;
+};
+// The records of the PRODUCTS section in file order, then Air, the first
+// record of REACTANTS.
+std::vector<NasaFileSpecies> publishedNasaSpecies();
+
 // Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
 // over ice at and below).
 double simpleWaterPressure(double T);

@@ -103,8 +103,9 @@ TEST(GasModel, RefusedNames) {
         {"NASA.SIMPLEMOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
         {"DRYAIR|SIMPLEWATER", 1, "describe the condensation of \"VEDUR.DRYAIR\""},
         {"NOSUCHGAS", 0, "Gas name \"VEDUR.NOSUCHGAS\" is not valid\n"},
-        // Components without a common temperature range.
-        {"DRYAIR|NASA.AL2O3[L]", 0, "The temperature ranges of the components do not overlap"},
+        // A condensed phase is no gas (the component whose range did not
+        // overlap dry air's, 213.13 to 473.15 K).
+        {"DRYAIR|NASA.AL2O3[L]", 0, "NASA.AL2O3[L] is a condensed phase (AL2O3(L)) of the NASA table, not a gas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
