@@ -113,7 +113,6 @@ struct GasCache {
     int32_t stateKind;            // GAS_STATE_*: what made the state of level 2 or 3
     uint32_t stateStamp;          // counts the changes of the cached state (Gas_setCacheLevel)
     GasAnsweredCall lastAnswered;  // see gasAnsweredBefore
-    bool transportRefused = false;  // a transport property was refused with its message (gasTransportResult)
 };
 
 // Every change of the object's cache level, and so of its cached state, goes

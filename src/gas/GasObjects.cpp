@@ -267,9 +267,11 @@ VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const d
             switchOnGasTransport(o);
             m->setState_pTxi(xi, o, m, p, T);
             static const char* const fn = "Vedur_Gas_transportProperties_pTxi";
-            putGasOutput(Pr, gasTransportResult(fn, o, m, o->Pr));
-            putGasOutput(lambda, gasTransportResult(fn, o, m, o->lambda));
-            putGasOutput(eta, gasTransportResult(fn, o, m, o->eta));
+            // A gas without transport data refuses all three, saying so once.
+            const bool refused = gasTransportResult(fn, o, m, o->Pr) == -1;
+            putGasOutput(Pr, refused ? -1 : o->Pr);
+            putGasOutput(lambda, refused ? -1 : o->lambda);
+            putGasOutput(eta, refused ? -1 : o->eta);
             putGasOutput(sigma, 0.0);
         },
         false);

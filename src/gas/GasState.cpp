@@ -1020,7 +1020,10 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     fullStateAt(o, m, p, T, T_c);
     if (o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
-                    "inputChoice pdxi is not available for saturated states! Stopping property calculation!\n");
+                    "At p = %.17g Pa and d = %.17g kg/m3 the gas would hold condensate (at T = %.17g K its humidity "
+                    "ratio %.6g lies above saturation, %.6g); a state from pressure and density is given for a gas "
+                    "without condensate only. No result is computed.\n",
+                    p, d, T, o->humRatio, o->humRatio_s);
         o->T = o->d = o->p = o->s = -1e30;
         o->eta = o->lambda = o->nu = o->Pr = -1e30;
     } else {

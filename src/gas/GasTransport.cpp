@@ -16,24 +16,27 @@ bool Gas_hasTransportData(const GasModel* m) {
     return true;
 }
 
-double gasTransportRefused(const char* functionName, GasCache* o, const GasModel* m) {
-    if (!o->transportRefused) {
-        o->transportRefused = true;
-        for (int k = 0; k < m->nc; ++k) {
-            const PureGasCalculation* g = m->pureGases[k];
-            if (g->dynamicViscosity && g->thermalConductivity) continue;
-            const char* missing = !g->dynamicViscosity && !g->thermalConductivity ? "viscosity and thermal conductivity"
-                                  : !g->dynamicViscosity                            ? "viscosity"
-                                                                                    : "thermal conductivity";
-            terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                                  "%s: its data set gives no %s data, so the gas has no transport properties; "
-                                  "viscosity, thermal conductivity and Prandtl number are -1 (no further message "
-                                  "for this object).\n",
-                                  g->name ? g->name : "", missing);
-            break;
-        }
+double gasTransportRefused(const char* functionName, GasCache* o, const GasModel* m, double value) {
+    if (!o->computeTransport) {
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "The object was created with flags without bit 0 (value 1), so it computes no "
+                              "transport properties: viscosity, thermal conductivity and Prandtl number are -1. "
+                              "Create it with flags 1 for them.\n");
+        return -1;
     }
-    return -1;
+    for (int k = 0; k < m->nc; ++k) {
+        const PureGasCalculation* g = m->pureGases[k];
+        if (g->dynamicViscosity && g->thermalConductivity) continue;
+        const char* missing = !g->dynamicViscosity && !g->thermalConductivity ? "viscosity and thermal conductivity"
+                              : !g->dynamicViscosity                            ? "viscosity"
+                                                                                : "thermal conductivity";
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "%s: its data set gives no %s data, so the gas has no transport properties; "
+                              "viscosity, thermal conductivity and Prandtl number are -1.\n",
+                              g->name ? g->name : "", missing);
+        return -1;
+    }
+    return value;
 }
 
 namespace {

@@ -105,6 +105,24 @@ const std::map<std::string, std::function<void()>>& calls() {
          [] { Vedur_GasFunctions_molarMass_n(0, "NASA.sN", 1, 0); }},
         {"NASA.… is a condensed phase (…) of the NASA table, not a gas…",
          [] { Vedur_GasFunctions_molarMass_n(0, "NASA.H2O[L]", 1, 0); }},
+        {"The object was created with flags without bit 0 (value 1), so it computes no transport properties: …",
+         [] {
+             const double xi[1] = {0.01};
+             void* o = Vedur_Gas_createExternalObject("MOISTAIR", 0, xi, 2, 1, "catalogue");
+             Vedur_GasObjectFunctions_dynamicViscosity_pTxi(1e5, 300, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"…: its data set gives no … data, so the gas has no transport properties; viscosity, thermal conductivity "
+         "and Prandtl number are -1.",
+         [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "NASA.CH4", 1, 0); }},
+        {"At p = … Pa and d = … kg/m3 the gas would hold condensate …; a state from pressure and density is given "
+         "for a gas without condensate only. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("MOISTAIR", 1, xi, 2, 1, "catalogue");
+             Vedur_GasMixture_temperature_pdxi(1e5, 1.1, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
         {"The option word … of … is given … times (…); it is ignored and the default is used.",
          [] { isValid("R134A(REF=NBP,REF=IIR)"); }},
         {"… = … is above the range … to … of …; … No further warning for this end of the range.",

@@ -94,7 +94,7 @@ TEST(GasEdges, PressureDensityStatesKeepTheIdealGasLaw) {
             }
         }
         EXPECT_GT(states, 60);
-        EXPECT_EQ(capture.count("pdxi is not available for saturated states"), refused);
+        EXPECT_EQ(capture.count("a state from pressure and density is given for a gas without condensate only"), refused);
     }
 }
 

@@ -346,7 +346,8 @@ TEST(GasObjects, TransportSwitchOnAFlagsZeroObjectComputesTransport) {
     EXPECT_EQ(object.cache()->computeTransport, 0);
     // The state is cached without transport first.
     EXPECT_GT(Vedur_GasObjectFunctions_density_pTxi(kP, 300, xi, object.get()), 0);
-    EXPECT_EQ(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, xi, object.get()), -1e300);
+    // Without the switch a transport property is refused, never a marker.
+    EXPECT_EQ(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, xi, object.get()), -1);
     double Pr = 0, lambda = 0, eta = 0, sigma = 1;
     Vedur_Gas_transportProperties_pTxi(kP, 300, xi, object.get(), &Pr, &lambda, &eta, &sigma);
     // Air near 300 K: about 1.85e-5 Pa s and 0.026 W/(m K).

@@ -362,8 +362,9 @@ TEST(GasState, LimitsAndRefusedInputs) {
         EXPECT_EQ(o->d, -1e30);
         EXPECT_EQ(o->p, -1e30);
         EXPECT_EQ(o->s, -1e30);
-        EXPECT_TRUE(
-            capture.contains("inputChoice pdxi is not available for saturated states! Stopping property calculation!\n"));
+        EXPECT_TRUE(capture.contains("the gas would hold condensate (at T = "));
+        EXPECT_TRUE(capture.contains("a state from pressure and density is given for a gas without condensate only. "
+                                     "No result is computed.\n"));
     }
     {
         // Only the condensing component: a message and still a finite state.
