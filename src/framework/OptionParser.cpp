@@ -400,7 +400,7 @@ std::string vetOptions(const CallbackFunctions* callbacks, const char* functionN
         const size_t equals = item.find('=');
         const std::string key = item.substr(0, equals);
         const std::vector<std::string>& same = givenItems[key];
-        if (same.size() > 1) {
+        if (same.size() > 1 && !key.empty()) {
             if (&item != &*std::find(items.begin(), items.end(), same.front())) continue;
             ++count;
             std::string list;

@@ -45,7 +45,7 @@ bool refuseGasComponentCount(const char* functionName, const char* mediumName, c
 void warnGasBeyondRange(const char* functionName, GasCache* object, double T, int callerDepth) {
     const GasModel* m = object->model;
     warnBeyondRange(object->temperatureRangeWarned, routeOf(object), functionName, "T", T, m->T_min, m->T_max,
-                    "the gas model", "the component properties are taken at the range end", callerDepth);
+                    "the gas model", "the component data are extrapolated", callerDepth);
 }
 
 bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {

@@ -53,7 +53,7 @@ bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int
 inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks, object->mediumPointerID}; }
 
 // A checked call's temperature input beyond the model's range (where the gas
-// is clamped to the range end): a warning once per object (the default object
+// extrapolates its data): a warning once per object (the default object
 // of a name-based call: per model) and range end. The temperature is picked
 // from the call's inputs by name in line (the names are constants there) and
 // handed on as a value, so that the input list is never kept in memory.
@@ -130,6 +130,15 @@ bool humidStatePossible(const char* functionName, const MessageRoute& route, con
 bool humidVapourPossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p,
                          double T, double xiVapor);
 
+// Runs op(o, model) for a call: the sentinel when a state of the call was
+// refused (it said why), else op's result.
+template <class Op>
+inline double runRefusable(GasCache* o, GasModel* model, Op& op, double sentinel) {
+    o->stateRefused = false;
+    const double result = op(o, model);
+    return __builtin_expect(o->stateRefused, false) ? sentinel : result;
+}
+
 // Runs op(object, model) on the default object of the medium's model under
 // lock_gas; -1 for refused inputs, without a model or default object, for a
 // component count that does not fit, or for a result that is not a finite
@@ -153,9 +162,10 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         if (checked && nc == 1 && xi && !compositionPossible(globalRoute(), functionName, {xi, model->nc - 1}))
             return kGasNoResult;
         std::lock_guard<LibraryMutex> guard(lock_gas);
-        if (!checked) return op(model->defaultCache, model);
+        GasCache* const o = model->defaultCache;
+        if (!checked) return runRefusable(o, model, op, kGasNoResult);
         const unsigned messagesBefore = messagesSent;
-        const double result = asOutermostInternalCall([&] { return op(model->defaultCache, model); });
+        const double result = asOutermostInternalCall([&] { return runRefusable(o, model, op, kGasNoResult); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
         if (result == kGasNoResult && messagesSent != messagesBefore) return kGasNoResult;
@@ -178,10 +188,10 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return sentinel;
         CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
-        if (insideInternalCall()) return op(o, o->model);
+        if (insideInternalCall()) return runRefusable(o, o->model, op, sentinel);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
         const unsigned messagesBefore = messagesSent;
-        const double result = asOutermostInternalCall([&] { return op(o, o->model); });
+        const double result = asOutermostInternalCall([&] { return runRefusable(o, o->model, op, sentinel); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
         if (result == sentinel && messagesSent != messagesBefore) return sentinel;
@@ -266,12 +276,24 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return;
         CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
-        if (insideInternalCall()) return body(o, o->model);
+        auto refused = [&] {
+            if (!o->stateRefused) return false;
+            for (double* out : outputs) putGasOutput(out, sentinel);
+            return true;
+        };
+        if (insideInternalCall()) {
+            o->stateRefused = false;
+            body(o, o->model);
+            refused();
+            return;
+        }
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
             for (double* out : outputs) putGasOutput(out, sentinel);
             return;
         }
+        o->stateRefused = false;
         asOutermostInternalCall([&] { body(o, o->model); });
+        if (refused()) return;
         noteGasRange(functionName, o, o->model, inputs);
         bool finite = true;
         for (double* out : outputs)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <limits>
 
@@ -32,7 +33,33 @@ void warnInputBeyondRange(GasCache* o, const GasModel* m, const char* function, 
     char subject[160];
     std::snprintf(subject, sizeof subject, "the gas model at p = %g Pa (T %g to %g K)", p, m->T_min, m->T_max);
     Vedur::warnBeyondRange(o->temperatureRangeWarned, Vedur::MessageRoute{&o->callbacks, o->mediumPointerID},
-                           function, what, value, low, high, subject, "T is taken at the range end", 1);
+                           function, what, value, low, high, subject, "T lies beyond the range, where the component "
+                           "data are extrapolated", 1);
+}
+
+// Refuses the state of the call (its message, once per call; the result is
+// the sentinel and nothing of it is cached).
+void refuseState(GasCache* o, const char* function, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void refuseState(GasCache* o, const char* function, const char* format, ...) {
+    if (!o->stateRefused) {
+        va_list args;
+        va_start(args, format);
+        vterrInstanceClassID_c(o->callbacks.messageFunction, o->callbacks.errorFunction, o->callbacks.errorLevelFunction,
+                               1, o->callbacks.instanceName, function, o->mediumPointerID, format, args);
+        va_end(args);
+    }
+    o->stateRefused = true;
+    Gas_setCacheLevel(o, GAS_CACHE_NEW);
+}
+
+// The temperatures of the model's states, for the refusals.
+void refuseTemperature(GasCache* o, const GasModel* m, double T) {
+    const bool above = T > m->T_highest;
+    refuseState(o, "Gas_computePureComponentProperties_T",
+                "T = %.17g K lies %s %.17g K, the %s temperature of the gas model's states: its range is %g to %g K, "
+                "and %s. No result is computed.\n",
+                T, above ? "above" : "below", above ? m->T_highest : m->T_lowest, above ? "highest" : "lowest",
+                m->T_min, m->T_max, (above ? m->highestReason : m->lowestReason).c_str());
 }
 
 // Rounding of a sum of values of the size of a and b.
@@ -110,8 +137,13 @@ void Gas_computeMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m)
 // Stage 2 ----------------------------------------------------------------------
 
 void Gas_computePureComponentProperties_T(GasCache* o, GasModel* m, double T) {
-    if (T < m->T_min) T = m->T_min;
-    if (T > m->T_max) T = m->T_max;
+    // Beyond the range the data are extrapolated as far as they stay a
+    // stable state; beyond that the state is refused (and computed at the
+    // limit, never returned).
+    if (__builtin_expect(T < m->T_lowest || T > m->T_highest, false)) {
+        refuseTemperature(o, m, T);
+        T = T > m->T_highest ? m->T_highest : m->T_lowest;
+    }
     o->T = T;
     const int c = m->condensingIndex;
     const PureGasCalculation* condensing = c >= 0 ? m->pureGases[c] : nullptr;
@@ -271,10 +303,20 @@ double bisectEnthalpy(GasCache* o, double h, double lower, double upper) {
 // One more Newton step from a converged search, from the residual and slope
 // of its last evaluation (no further evaluation): the searches stop at a
 // residual relative to |h| or |s|, whose zero points are arbitrary, so that
-// with large offsets a converged T could still be some 1e-6 K off.
-double polished(double T, double step, const GasModel* m) {
+// with large offsets a converged T could still be some 1e-6 K off. The step
+// stays within the search's bracket [lower, upper].
+double polished(double T, double step, double lower, double upper) {
     const double next = T + step;
-    return std::isfinite(next) ? std::min(m->T_max, std::max(m->T_min, next)) : T;
+    return std::isfinite(next) ? std::min(upper, std::max(lower, next)) : T;
+}
+
+// The bracket of a search beyond the range: from the range end to the limit
+// of the extrapolation on the side of the input (low: below the range).
+struct Beyond {
+    double lower, upper, far;
+};
+inline Beyond beyond(const GasModel* m, bool low) {
+    return low ? Beyond{m->T_lowest, m->T_min, m->T_lowest} : Beyond{m->T_max, m->T_highest, m->T_highest};
 }
 
 // Start of a temperature search for the value y between the nodes (T_a, y_a)
@@ -463,16 +505,40 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         const bool low = h < h_min;
         const double limit = low ? m->T_min : m->T_max;
         const double tolerance = endTolerance(m, h_min, h_max);
-        if (h < h_min - tolerance || h > h_max + tolerance)
-            warnInputBeyondRange(o, m, "Gas_computeSimpleCondensingProperties_phxi", "h", h, h_min, h_max, p);
-        o->T = limit;
+        double T = limit;
+        if (h < h_min - tolerance || h > h_max + tolerance) {
+            // Beyond the range: the temperature within the extrapolation of
+            // the data, where the enthalpy still rises with T; beyond its
+            // end the state is refused.
+            o->p = p;
+            const Beyond b = beyond(m, low);
+            const double h_far = Gas_specificEnthalpy_pTxi(o->xi, o, m, p, b.far);
+            if (low ? h < h_far : h > h_far) {
+                refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
+                            "h = %.17g J/kg lies %s %.17g J/kg, the %s enthalpy of the gas model's states at p = "
+                            "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
+                            h, low ? "below" : "above", h_far, low ? "lowest" : "highest", p, b.far, m->T_min,
+                            m->T_max, (low ? m->lowestReason : m->highestReason).c_str());
+                T = b.far;
+            } else {
+                warnInputBeyondRange(o, m, "Gas_computeSimpleCondensingProperties_phxi", "h", h, h_min, h_max, p);
+                const double h_end = low ? h_min : h_max;
+                T = startBetween(h, limit, h_end, b.far, h_far, false);
+                if (Vedur::GetRoot2(m->newton_h, o, &T, h, b.lower, b.upper, T))
+                    T = polished(T, (h - o->h) * o->dTdh_pxi, b.lower, b.upper);
+                else
+                    T = bisectEnthalpy(o, h, b.lower, b.upper);
+            }
+        }
+        o->T = T;
         Gas_computeMixtureProperties_xi(xi, o, m);
-        Gas_computePureComponentProperties_T(o, m, limit);
+        o->fractionSolid = T > m->T_freeze ? 0 : 1;
+        Gas_computePureComponentProperties_T(o, m, T);
     } else {
         o->p = p;
         double T = enthalpyStart(o, m, p, J, h, h_min, h_max);
         if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
-            T = polished(T, (h - o->h) * o->dTdh_pxi, m);  // the search's last evaluation was at T
+            T = polished(T, (h - o->h) * o->dTdh_pxi, m->T_min, m->T_max);  // the search's last evaluation was at T
         else
             T = bisectEnthalpy(o, h, m->T_min, m->T_max);
         o->fractionSolid = T > m->T_freeze ? 0 : 1;
@@ -496,10 +562,6 @@ namespace {
 // the pure-gas data at the stored T always do.
 int storedTemperatureLevel(const GasCache* o) {
     const int level = o->cacheLevel;
-    // A (p, d) state beyond the range holds its own T, not the clamped one of
-    // its pure-gas data.
-    if (o->stateKind == GAS_STATE_PD && !(o->T >= o->model->T_min && o->T <= o->model->T_max))
-        return GAS_CACHE_NOTHING;
     return level > GAS_CACHE_PURE && !Gas_isTemperatureState(o->stateKind) ? GAS_CACHE_PURE : level;
 }
 
@@ -606,11 +668,9 @@ void storeVolumeDerivatives(GasCache* o, const GasModel* m, double v, double dvd
 namespace {
 
 // Stage 4 at the state's temperature T with the component data (entropies,
-// condensate and solid densities) at T_c: T itself within the model's range;
-// the range end beyond it, where only a (p, d) state lies (the (p, T) and
-// inverted states hold the clamped temperature), so that such a state keeps
-// the ideal-gas relation p = d R T with the component properties continued as
-// they are at the range end.
+// condensate and solid densities) at T_c: T itself, except for a refused
+// (p, d) state beyond the model's extrapolation, whose data are those at its
+// limit (never returned).
 void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
     if (!(p >= 1e-20 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
@@ -850,32 +910,50 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     double T;
     bool inBand = false;
     const double tolerance = endTolerance(m, s_min, s_max);
-    if (s > s_max) {
-        if (s > s_max + tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
+    // The temperature of s within [lower, upper] (start: where the search
+    // begins): the Newton search, bisection as its fallback (the entropy
+    // rises with T).
+    auto search = [&](double start, double lower, double upper) {
+        double t = start;
+        o->p = p;
+        if (Vedur::GetRoot2(m->newton_s, o, &t, s, lower, upper, start))
+            return polished(t, (s - o->s) / entropySlope(o), lower, upper);  // the last evaluation was at t
+        double f = 0, slope = 0;
+        for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
+            const double middle = 0.5 * (lower + upper);
+            Gas_specificEntropyResiduum_Newton2(middle, o, &f, &slope);
+            (f < s ? lower : upper) = middle;
+        }
+        return 0.5 * (lower + upper);
+    };
+    if (s > s_max + tolerance || s < s_min - tolerance) {
+        // Beyond the range: within the extrapolation of the data, or refused.
+        const bool low = s < s_min;
+        const Beyond b = beyond(m, low);
+        stagesAt(o, m, p, b.far);
+        const double s_far = o->s;
+        if (low ? s < s_far : s > s_far) {
+            refuseState(o, "Gas_computeState_psxi",
+                        "s = %.17g J/(kg K) lies %s %.17g J/(kg K), the %s entropy of the gas model's states at p = "
+                        "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
+                        s, low ? "below" : "above", s_far, low ? "lowest" : "highest", p, b.far, m->T_min, m->T_max,
+                        (low ? m->lowestReason : m->highestReason).c_str());
+            T = b.far;
+        } else {
+            warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
+            const double end = low ? m->T_min : m->T_max;
+            T = search(startBetween(s, end, low ? s_min : s_max, b.far, s_far, true), b.lower, b.upper);
+        }
+    } else if (s > s_max) {
         T = m->T_max;
     } else if (s_ice < s_liquid && s_ice - rounding <= s && s <= s_liquid + rounding) {
         T = m->T_freeze;
         o->fractionSolid = std::min(1.0, std::max(0.0, (s - s_liquid) / (s_ice - s_liquid)));
         inBand = true;
     } else if (s < s_min) {
-        if (s < s_min - tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
         T = m->T_min;
     } else {
-        const double start = rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true);
-        T = start;
-        o->p = p;
-        if (Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
-            T = polished(T, (s - o->s) / entropySlope(o), m);  // the search's last evaluation was at T
-        } else {
-            // The entropy rises with T: bisection as the fallback.
-            double lower = m->T_min, upper = m->T_max, f = 0, slope = 0;
-            for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
-                const double middle = 0.5 * (lower + upper);
-                Gas_specificEntropyResiduum_Newton2(middle, o, &f, &slope);
-                (f < s ? lower : upper) = middle;
-            }
-            T = 0.5 * (lower + upper);
-        }
+        T = search(rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true), m->T_min, m->T_max);
     }
     const double fraction = inBand ? o->fractionSolid : 1;
     o->fractionSolid = fraction;
@@ -957,8 +1035,8 @@ namespace {
 // Temperature at which the unsaturated gas of the object's composition has
 // density d at p: v = 1/d = T G / p + xi_a v_a(T) with G = sum xi_i R_i over
 // the gaseous components and v_a the volume of the non-gaseous component
-// (at the temperature clamped into the range, as its data are continued);
-// not positive when the solid part alone takes more than the volume 1/d.
+// (at T within the temperatures of the model's states); not positive when
+// the solid part alone takes more than the volume 1/d.
 __attribute__((noinline)) double temperatureOfDensityWithSolid(const GasCache* o, const GasModel* m, double p,
                                                                 double d) {
     const int a = m->nonGaseousIndex;
@@ -969,7 +1047,7 @@ __attribute__((noinline)) double temperatureOfDensityWithSolid(const GasCache* o
     if (!(o->xi[a] > 0)) return T;
     const PureGasCalculation* solid = m->pureGases[a];
     for (int k = 0; k < 4 && T > 0; ++k) {  // the solid's volume barely moves with T
-        const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+        const double T_c = std::min(m->T_highest, std::max(m->T_lowest, T));
         T = p * (1 / d - o->xi[a] / solid->densitySolid(solid, T_c)) / G;
     }
     return T;
@@ -979,9 +1057,10 @@ inline double temperatureOfDensity(const GasCache* o, const GasModel* m, double 
 }
 
 // The temperature follows from p, d and the composition and is kept as it
-// is: beyond the model's range the component data are those of the range
-// end (as for every state there), the state's T, d and p keep p = d R T. The
-// cache decides on that temperature as the (p, T) setter does.
+// is (beyond the model's range the component data are extrapolated, as for
+// every state there; beyond their extrapolation the state is refused); the
+// state's T, d and p keep p = d R T. The cache decides on that temperature
+// as the (p, T) setter does.
 // mixtureHeld: the object holds a (p, d) state of this p and composition,
 // whose mixture quantities are then those of the call.
 void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d, bool mixtureHeld) {
@@ -1010,7 +1089,8 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
         Gas_setCacheLevel(o, GAS_CACHE_NOTHING);
         return;
     }
-    const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+    // (Beyond the extrapolation the state is refused: its data at the limit.)
+    const double T_c = std::min(m->T_highest, std::max(m->T_lowest, T));
     // At most the full-state stage is reused: it gives the density and the
     // check for condensate again.
     const int level = std::min(levelToRecompute([&] { return sameXi; }, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
@@ -1028,7 +1108,7 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
         o->eta = o->lambda = o->nu = o->Pr = -1e30;
     } else {
         o->d = d;
-        o->T = T_c;  // the transport properties are the components' at the range end too
+        o->T = T_c;
         transport(o, m);
         o->T = T;
     }

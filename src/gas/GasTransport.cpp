@@ -24,6 +24,14 @@ double gasTransportRefused(const char* functionName, GasCache* o, const GasModel
                               "Create it with flags 1 for them.\n");
         return -1;
     }
+    if (o->transportBeyond) {
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "At T = %.17g K the transport data of the gas are not extrapolated: its viscosity and "
+                              "conductivity stay positive and rising with T from %g to %g K only (its range is %g to "
+                              "%g K). Viscosity, thermal conductivity and Prandtl number are -1.\n",
+                              o->T, m->T_transportLowest, m->T_transportHighest, m->T_min, m->T_max);
+        return -1;
+    }
     for (int k = 0; k < m->nc; ++k) {
         const PureGasCalculation* g = m->pureGases[k];
         if (g->dynamicViscosity && g->thermalConductivity) continue;
@@ -123,8 +131,21 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the state's temperature lies beyond the extrapolation of the
+// components' transport data: then the four results are -1 (refused by
+// gasTransportResult with its message).
+bool transportBeyond(GasCache* o, const GasModel* m) {
+    o->transportBeyond = !(o->T >= m->T_transportLowest && o->T <= m->T_transportHighest);
+    if (o->transportBeyond) o->eta = o->lambda = o->nu = o->Pr = -1;
+    return o->transportBeyond;
+}
+
+}  // namespace
+
 void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
-    if (!o->computeTransport) return;
+    if (!o->computeTransport || transportBeyond(o, m)) return;
     if (!Gas_hasTransportData(m)) {
         o->eta = o->lambda = o->nu = o->Pr = -1;
         return;
@@ -161,7 +182,7 @@ void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
 }
 
 void Gas_computeTransportPropertiesNASA(GasCache* o, GasModel* m) {
-    if (!o->computeTransport) return;
+    if (!o->computeTransport || transportBeyond(o, m)) return;
     const int nc = m->nc;
     TransportArrays arrays(nc);
     double *eta = arrays.eta(), *lambda = arrays.lambda();

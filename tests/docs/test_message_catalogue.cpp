@@ -123,6 +123,14 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_GasMixture_temperature_pdxi(1e5, 1.1, xi, o);
              Vedur_Gas_destroyExternalObject(o);
          }},
+        {"T = … K lies above … K, the highest temperature of the gas model's states: its range is … to … K, and …. "
+         "No result is computed.",
+         [] { Vedur_GasFunctions_density_pTxi(1e5, 1e6, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"h = … J/kg lies above … J/kg, the highest enthalpy of the gas model's states at p = … Pa (at T = … K: …). "
+         "No result is computed.",
+         [] { Vedur_GasFunctions_temperature_phxi(1e5, 1e12, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"At T = … K the transport data of the gas are not extrapolated: …",
+         [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 3000, nullptr, "VEDUR.DRYAIR", 1, 0); }},
         {"The option word … of … is given … times (…); it is ignored and the default is used.",
          [] { isValid("R134A(REF=NBP,REF=IIR)"); }},
         {"… = … is above the range … to … of …; … No further warning for this end of the range.",

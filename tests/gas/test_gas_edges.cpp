@@ -363,9 +363,11 @@ TEST(GasEdges, StatesAtARangeEndAreInside) {
         EXPECT_EQ(fromH->T, m->T_min);
         EXPECT_NEAR(fromS->T, m->T_min, 1e-9);
         EXPECT_TRUE(capture.texts().empty());
-        // Beyond the range: the warning, in the common wording.
+        // Beyond the range: the warning, in the common wording, and the
+        // temperature of the extrapolated data.
         m->setState_phxi(xi, fromH.get(), m.get(), 1e5, h - 1000);
-        EXPECT_EQ(fromH->T, m->T_min);
+        EXPECT_LT(fromH->T, m->T_min);
+        EXPECT_NEAR(Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), 1e5, fromH->T), h - 1000, 1e-9 * std::fabs(h));
         EXPECT_EQ(capture.count("Vedur-Warning: Gas_computeSimpleCondensingProperties_phxi"), 1);
         EXPECT_EQ(capture.count("h = "), 1);
         EXPECT_EQ(capture.count("is below the range"), 1);
@@ -380,7 +382,8 @@ TEST(GasEdges, StatesAtARangeEndAreInside) {
         const double xi[] = {0.01};
         MessageCapture capture;
         const double s = Vedur_GasObjectFunctions_specificEntropy_pTxi(1e5, above, xi, o.handle);
-        EXPECT_EQ(s, Vedur_GasFunctions_specificEntropy_pTxi(1e5, T_max, xi, "VOVODEZO.MOISTAIR", 2, 1));
+        const double sAtMax = Vedur_GasFunctions_specificEntropy_pTxi(1e5, T_max, xi, "VOVODEZO.MOISTAIR", 2, 1);
+        EXPECT_NEAR(s, sAtMax, 1e-12 * std::fabs(sAtMax));
         EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_psxi(1e5, s, xi, o.handle), T_max, 1e-9);
         EXPECT_TRUE(capture.texts().empty());
         Vedur_GasObjectFunctions_density_pTxi(1e5, T_max + 1, xi, o.handle);
@@ -410,7 +413,8 @@ TEST(GasEdges, StatesAtARangeEndAreInside) {
         ExternalObject beyond(name, xi, 2, 1);
         const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, T_max, xi, states.handle);
         const double cp = Vedur_GasObjectFunctions_specificIsobaricHeatCapacity_pTxi(1e5, T_max, xi, states.handle);
-        EXPECT_EQ(Vedur_GasObjectFunctions_temperature_phxi(1e5, h + 1e-4 * cp, xi, beyond.handle), T_max);
+        EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_phxi(1e5, h + 1e-4 * cp, xi, beyond.handle), T_max + 1e-4,
+                    1e-7);
         EXPECT_EQ(capture.count("is above the range"), 1);
     }
 }

@@ -712,7 +712,7 @@ TEST(GasThreads, ErrorLevelFunctionMayCallGasFunctions) {
     const double T = done.get();
     Gb_setDymosimErrorLevWrapper(nullptr);
     Object air(kMoistAir, 0, {0.008}, 2, 1);
-    EXPECT_EQ(T, Vedur_Gas_minimalTemperature(air.get()));
+    EXPECT_EQ(T, -1);  // far below the enthalpies of the states: refused
     EXPECT_GE(gNestedCalls, 1);
     EXPECT_NEAR(gNestedDensity, kP * kM_N2 / (kRu * 300), 1e-9 * gNestedDensity);
 }
