@@ -118,9 +118,9 @@ bool Gas_humidInputPossible(const GasModel* m, double p, double T, HumidInput ki
     if (kind == HumidInput::HumidityRatio) return !(value >= std::numeric_limits<double>::infinity());
     const PureGasCalculation* g = m->pureGases[c];
     if (!g->condensationProperties_T) return true;
-    const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+    const double T_c = std::min(m->T_highest, std::max(m->T_lowest, T));
     double p_s = 0, dp_s = 0, dh_vap = 0, dh_subl = 0, ddh_vap = 0, ddh_subl = 0;
-    g->condensationProperties_T(&p_s, &dp_s, &dh_vap, &dh_subl, &ddh_vap, &ddh_subl, T_c, g);
+    PGI_saturationAt(g, T_c, &p_s, &dp_s, &dh_vap, &dh_subl, &ddh_vap, &ddh_subl);
     const double p_vapour = value * p_s / 100;
     if (vapourPressure) *vapourPressure = p_vapour;
     return p_vapour < p;
@@ -269,6 +269,7 @@ void stateOfRelativeHumidity(const double* xi_dg, GasCache* o, GasModel* m, doub
 }
 
 void finish(GasCache* o, GasModel* m, int32_t kind) {
+    Gas_refuseStateWithoutDensity(o);
     if (o->computeTransport && m->computeTransportProperties) m->computeTransportProperties(o, m);
     Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = kind;

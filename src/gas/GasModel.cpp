@@ -269,7 +269,7 @@ struct Saturation {
 };
 Saturation saturationAt(const PureGasCalculation* g, double T) {
     Saturation s;
-    g->condensationProperties_T(&s.p_s, &s.dp_sdT, &s.dh_vap, &s.dh_subl, &s.ddh_vap, &s.ddh_subl, T, g);
+    PGI_saturationAt(g, T, &s.p_s, &s.dp_sdT, &s.dh_vap, &s.dh_subl, &s.ddh_vap, &s.ddh_subl);
     return s;
 }
 
@@ -332,7 +332,7 @@ void fillEnthalpyNodes(GasModel* m) {
 
 bool saturationIsFinite(const PureGasCalculation* g, double T) {
     const Saturation s = saturationAt(g, T);
-    return std::isfinite(s.p_s) && std::isfinite(s.dp_sdT);
+    return !std::isnan(s.p_s) && std::isfinite(s.dp_sdT);  // (+infinity above the critical point)
 }
 
 // The lowest temperature from T_min on at which the condensing gas's
@@ -369,9 +369,16 @@ bool physicalAt(const GasModel* m, double T, std::string* why) {
         double h = 0, cp = 0;
         g->temperatureDependentProperties_T(&h, &cp, g, T);
         const double lowest = g->condensationKind == PGI_CONDENSED_SOLID ? 0 : PGI_GAS_CONSTANT / g->molarMass;
-        if (!(std::isfinite(h) && std::isfinite(cp) && cp > lowest)) {
+        const double s = g->specificEntropy ? g->specificEntropy(g, 1e5, T) : 0;
+        if (!(std::isfinite(h) && std::isfinite(cp) && std::isfinite(s) && cp > lowest)) {
             std::snprintf(text, sizeof text, "the heat capacity of %s, extrapolated, %s", name,
-                          std::isfinite(h) && std::isfinite(cp) ? "falls to its gas constant" : "is no number");
+                          std::isfinite(h) && std::isfinite(cp) && std::isfinite(s) ? "falls to its gas constant"
+                                                                                    : "or its enthalpy or entropy is no number");
+            *why = text;
+            return false;
+        }
+        if (g->condensationKind == PGI_CONDENSED_SOLID && !(g->densitySolid(g, T) > 0)) {
+            std::snprintf(text, sizeof text, "the density of %s, extrapolated, is no positive number", name);
             *why = text;
             return false;
         }
@@ -380,8 +387,15 @@ bool physicalAt(const GasModel* m, double T, std::string* why) {
     if (c >= 0) {
         const PureGasCalculation* g = m->pureGases[c];
         const Saturation s = saturationAt(g, T);
-        if (!(std::isfinite(s.p_s) && std::isfinite(s.dp_sdT) && s.p_s >= 0)) {
-            std::snprintf(text, sizeof text, "the saturation pressure of %s, extrapolated, is no number",
+        // (Above its critical temperature nothing condenses: the condensate's
+        // data are not asked for.)
+        const bool condenses = !(g->T_crit > 0 && T > g->T_crit);
+        const double rho_l = g->densityLiquid && condenses ? g->densityLiquid(g, T) : 1;
+        if (condenses && !(s.p_s >= 0 && std::isfinite(s.dp_sdT) && std::isfinite(s.dh_vap) &&
+              std::isfinite(s.dh_subl) && std::isfinite(rho_l) && rho_l > 0)) {
+            std::snprintf(text, sizeof text,
+                          "the saturation data of %s (pressure, phase change enthalpy or condensate density), "
+                          "extrapolated, are no numbers",
                           g->name ? g->name : "the condensing component");
             *why = text;
             return false;

@@ -74,12 +74,18 @@ inline double endTolerance(const GasModel* m, double a, double b) {
     return std::max(roundingOf(a, b), m->newtonTolF * (std::max(std::fabs(a), std::fabs(b)) + 1));
 }
 
-// Complete composition into xi and xi_gas_i.
+// Complete composition into xi and xi_gas_i: the first nc-1 fractions given
+// (or the object's fixed or the model's default ones), the last 1 minus
+// their sum, whichever way the composition comes (a fixed composition whose
+// last fraction were copied could differ by a rounding from the same
+// composition given, and a state would depend on the way).
 void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
     const int nc = m->nc;
     if (o->nc < 2 || !xi) {
         const double* source = Gas_resolvedComposition(xi, o, m);
-        for (int i = 0; i < nc; ++i) o->xi[i] = o->xi_gas_i[i] = source[i];
+        double sum = 0;
+        for (int i = 0; i < nc - 1; ++i) sum += o->xi[i] = o->xi_gas_i[i] = source[i];
+        o->xi[nc - 1] = o->xi_gas_i[nc - 1] = nc > 1 ? 1 - sum : source[0];
         return;
     }
     double sum = 0;
@@ -148,8 +154,8 @@ void Gas_computePureComponentProperties_T(GasCache* o, GasModel* m, double T) {
     const int c = m->condensingIndex;
     const PureGasCalculation* condensing = c >= 0 ? m->pureGases[c] : nullptr;
     if (condensing && condensing->condensationProperties_T) {
-        condensing->condensationProperties_T(&o->p_s, &o->dp_sdT, &o->dh_vap, &o->dh_subl, &o->ddh_vapdT,
-                                             &o->ddh_subldT, T, condensing);
+        PGI_saturationAt(condensing, T, &o->p_s, &o->dp_sdT, &o->dh_vap, &o->dh_subl, &o->ddh_vapdT,
+                         &o->ddh_subldT);
     } else {
         o->dh_vap = o->dh_subl = o->ddh_vapdT = o->ddh_subldT = -1;
         o->p_s = o->dp_sdT = -1e30;
@@ -513,7 +519,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
             o->p = p;
             const Beyond b = beyond(m, low);
             const double h_far = Gas_specificEnthalpy_pTxi(o->xi, o, m, p, b.far);
-            if (low ? h < h_far : h > h_far) {
+            if (!(low ? h >= h_far : h <= h_far)) {  // (also an h_far that is no number)
                 refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
                             "h = %.17g J/kg lies %s %.17g J/kg, the %s enthalpy of the gas model's states at p = "
                             "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
@@ -673,7 +679,9 @@ namespace {
 // limit (never returned).
 void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
-    if (!(p >= 1e-20 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
+    // (A positive pressure, however small, is taken as it is: the setters
+    // refuse a pressure that is not positive before they get here.)
+    if (!(p > 0 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
         twarnInstance_c(&o->callbacks, "Gas_computeState_pTxi", o->mediumPointerID,
                         "p = %g Pa is below 1e-20 Pa; the state is taken at 1e-20 Pa.\n", p);
         p = 1e-20;
@@ -828,13 +836,9 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     o->kappa = 1 / p;
     o->dTdp_hxi = 0;
     if (c >= 0) o->Y = (o->h - xi_c * o->Y_reference) / (1 - xi_c);
-    if (!std::isfinite(o->d) || o->d == 0) {
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "The density is not a number at p = %g Pa, T = %g K.\n", p, T);
-        o->d = 1e-20;
-    } else if (o->d < 0) {
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is negative! Inputs, p=%g, T=%g\n", p, T);
-        o->d = 1e-20;
-    }
+    // (A density that is no positive number refuses the state the setter
+    // ends with, Gas_refuseStateWithoutDensity; the states a search or its
+    // bracket passes through do not.)
 }
 
 }  // namespace
@@ -932,7 +936,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
         const Beyond b = beyond(m, low);
         stagesAt(o, m, p, b.far);
         const double s_far = o->s;
-        if (low ? s < s_far : s > s_far) {
+        if (!(low ? s >= s_far : s <= s_far)) {  // (also an s_far that is no number)
             refuseState(o, "Gas_computeState_psxi",
                         "s = %.17g J/(kg K) lies %s %.17g J/(kg K), the %s entropy of the gas model's states at p = "
                         "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
@@ -966,6 +970,26 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
 }
 
 // Stage 8: full-state setters ---------------------------------------------------
+
+bool Gas_refuseStateWithoutDensity(GasCache* o) {
+    const bool dense = std::isfinite(o->d) && o->d > 0;
+    // The enthalpy rises with T (dT/dh is 0 in the freezing band, where the
+    // ice melts at T_freeze) and cv > 0.
+    const bool stable = o->dTdh_pxi >= 0 && o->cv > 0;
+    if (__builtin_expect(dense && stable, true)) return false;
+    if (!dense)
+        refuseState(o, "Gas_computeState_pTxi",
+                    "At p = %.17g Pa and T = %.17g K the gas model gives no density (%g kg/m3: the volume of its "
+                    "gas, condensate and solid parts is %s). No result is computed.\n",
+                    o->p, o->T, o->d, std::isfinite(o->d) && o->d < 0 ? "negative" : "no positive number");
+    else
+        refuseState(o, "Gas_computeState_pTxi",
+                    "At p = %.17g Pa and T = %.17g K the gas model gives no stable state: %s there (the data of "
+                    "its condensate, %s). No result is computed.\n",
+                    o->p, o->T, o->cv > 0 ? "its enthalpy falls as T rises" : "its heat capacity cv is not positive",
+                    o->humRatio > o->humRatio_s ? "which holds condensate" : "or of its gases");
+    return true;
+}
 
 namespace {
 
@@ -1025,6 +1049,7 @@ void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     ++o->stateStamp;
     Gas_computeMixtureProperties_xi(xi, o, m);
     Gas_computeStateFrom_pT(level, xi, o, m, p, T);
+    Gas_refuseStateWithoutDensity(o);
     transport(o, m);
     Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = GAS_STATE_PT;
@@ -1145,6 +1170,7 @@ void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, d
     if (refuseNonFinite(o, function, name, a)) return;
     ++o->stateStamp;
     compute(xi, o, m, p, a);
+    Gas_refuseStateWithoutDensity(o);
     transport(o, m);
     Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = kind;
