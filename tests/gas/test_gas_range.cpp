@@ -164,4 +164,120 @@ TEST(GasRange, ARefusalLeavesNothingBehind) {
     }
 }
 
+// Rows of what the catalogue sweep found: each a state that answered a
+// value under an error, an unstable state or a value that depended on the
+// way of the call; now an answer without a message or a refusal with one.
+TEST(GasRange, StatesTheCatalogueSweepFound) {
+    MessageCapture capture;
+    {
+        // A condensing mixture at 1e300 Pa and 1200 K, above the critical
+        // temperature of its condensing component: its condensate (whose
+        // data give the density -1 there) made the density 1e-20, under
+        // "Density is negative!"; now it holds no condensate, and its density
+        // is the ideal gas's.
+        const double xi[1] = {0.0282};
+        Gas g("VDIWA2006.2-METHYLPROPAN-1-OL|NASA.NAO", xi, 2, 1);
+        capture.clear();
+        const double d = Vedur_GasObjectFunctions_density_pTxi(1e300, 1200, xi, g.handle);
+        const double d1 = Vedur_GasObjectFunctions_density_pTxi(1e5, 1200, xi, g.handle);
+        EXPECT_NEAR(d / d1, 1e295, 1e283);
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+        // Its entropy at 307.3 K, taken back (the search's bracket ended
+        // where the density was refused, and so refused the call).
+        const double s = Vedur_GasObjectFunctions_specificEntropy_pTxi(1e300, 307.3, xi, g.handle);
+        EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_psxi(1e300, s, xi, g.handle), 307.3, 1e-7);
+    }
+    {
+        // Moist air of the XTR data far below its range: T(p, s) answered
+        // 6.47 K under "The density is not a number"; now an answer or a
+        // refusal, never both.
+        const double xi[1] = {0.00158557};
+        Gas g("VOVODEZO.MOISTAIR", xi, 2, 1);
+        for (double s : {-1e300, -194836.0}) {
+            capture.clear();
+            const double T = Vedur_GasObjectFunctions_temperature_psxi(28503.7, s, xi, g.handle);
+            ASSERT_EQ(capture.texts().size(), 1u);
+            EXPECT_EQ(T == -1, capture.count("Vedur-Error") == 1) << T << capture.texts()[0];
+        }
+    }
+    {
+        // A pressure below 1e-20 Pa was raised to 1e-20 Pa (the state of
+        // another pressure, and T(p, s) missed by 0.4 K); now the state of
+        // the pressure given.
+        const double xi[1] = {0.0272};
+        Gas g("VOVODEZO.MOISTAIR", xi, 2, 1);
+        capture.clear();
+        const double s = Vedur_GasObjectFunctions_specificEntropy_pTxi(1e-300, 77.46, xi, g.handle);
+        EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_psxi(1e-300, s, xi, g.handle), 77.46, 1e-9);
+        EXPECT_NEAR(Vedur_GasObjectFunctions_density_pTxi(1e-300, 77.46, xi, g.handle) /
+                        Vedur_GasObjectFunctions_density_pTxi(1e-280, 77.46, xi, g.handle),
+                    1e-20, 1e-32);
+        EXPECT_EQ(capture.count("is below 1e-20 Pa"), 0);
+    }
+    {
+        // Water above its critical temperature condensed at pressures above
+        // its critical one (the XTR saturation pressure stays at p_c): h fell
+        // with T and (p, h) found no state; now the gas holds no condensate
+        // there and h, s lead back to T.
+        const double xi[1] = {0.363};
+        Gas g("VOVODEZO.MOISTAIR", xi, 2, 1);
+        capture.clear();
+        for (double T : {700.0, 1390.29, 2642.7}) {
+            const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e8, T, xi, g.handle);
+            const double s = Vedur_GasObjectFunctions_specificEntropy_pTxi(1e8, T, xi, g.handle);
+            EXPECT_GT(Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e8, T * (1 + 1e-6), xi, g.handle), h);
+            EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_phxi(1e8, h, xi, g.handle), T, 1e-9 * T);
+            EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_psxi(1e8, s, xi, g.handle), T, 1e-9 * T);
+            EXPECT_EQ(Vedur_GasObjectFunctions_gaseousMassFraction_pTxi(1e8, T, xi, g.handle), 0.363) << T;
+        }
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    }
+    {
+        // A condensing mixture whose condensate's data make h fall as T rises
+        // (acetonitrile below its melting point): an unstable state answered;
+        // now refused.
+        const double xi[2] = {0.419365, 0.215145};
+        Gas g("VDIWA2006.ACETONITRILE|NASA.CHBR3|NASA.CH4", xi, 3, 1);
+        capture.clear();
+        const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(399468, 199.9998, xi, g.handle);
+        const double hAbove = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(399468, 199.9998 * (1 + 1e-6), xi, g.handle);
+        if (h != -1 && hAbove != -1) {
+            EXPECT_GT(hAbove, h);
+        } else {
+            EXPECT_GE(capture.count("the gas model gives no stable state: its enthalpy falls as T rises"), 1)
+                << (capture.texts().empty() ? "" : capture.texts()[0]);
+        }
+    }
+    {
+        // The water's viscosity data fall below 1e-15 near the lowest
+        // temperature of simple moist air, where all its water is ice: every
+        // state call sent "has been limited to 1e-15" with its value; now the
+        // state answers silently, and the transport is that of the gas phase
+        // (the dry air: the ice takes no part). A gas phase whose component
+        // has no such value refuses its transport when asked.
+        const double xi[1] = {0.0384};
+        Gas g("SIMPLEMOISTAIR", xi, 2, 1);
+        capture.clear();
+        EXPECT_GT(Vedur_GasObjectFunctions_density_pTxi(11214.8, 1.50735213, xi, g.handle), 0);
+        EXPECT_GT(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(11214.8, 1.50735213, xi, g.handle), 0);
+        EXPECT_EQ(Vedur_GasObjectFunctions_gaseousMassFraction_pTxi(11214.8, 1.50735213, xi, g.handle), 0);
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+        Gas water("VEDUR.SIMPLEWATER2", nullptr, 1, 0);
+        EXPECT_GT(Vedur_GasObjectFunctions_density_pTxi(1e-3, 1.6, nullptr, water.handle), 0);
+        EXPECT_EQ(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(1e-3, 1.6, nullptr, water.handle), -1);
+        EXPECT_EQ(capture.count("is not a positive number, so the gas has no transport properties there"), 1);
+    }
+    {
+        // The exhaust gas of a fixed composition: (p, h) on an object of nc 1
+        // and by name differed in the last bit (the last fraction copied or
+        // taken as 1 minus the others).
+        const char* name = "VOVODEZO.EXHAUSTGAS(LAMBDA=1.239308076943511)";
+        Gas one(name, nullptr, 1, 0), all(name, nullptr, 4, 0);
+        const double p = 494506.95204396668, h = 2997268.0086711338;
+        const double d = Vedur_GasObjectFunctions_density_phxi(p, h, nullptr, one.handle);
+        EXPECT_EQ(d, Vedur_GasObjectFunctions_density_phxi(p, h, nullptr, all.handle));
+        EXPECT_EQ(d, Vedur_GasFunctions_density_phxi(p, h, nullptr, name, 1, 0));
+    }
+}
+
 }  // namespace test_gas_range
