@@ -83,6 +83,14 @@ std::vector<std::string> heatAtlasCasNumbers() {
     return cas;
 }
 
+const Vedur::Helmholtz::HelmholtzCoefficients* helmholtzFluid(const std::string& cas) {
+    for (int k = 0; k < Vedur::Helmholtz::helmholtzDatabase_size; ++k) {
+        const auto& row = Vedur::Helmholtz::helmholtzDatabase[k];
+        if (row.CASnumber && cas == row.CASnumber) return &row;
+    }
+    return nullptr;
+}
+
 std::vector<std::string> cells(const std::string& line) {
     std::vector<std::string> out;
     std::stringstream s(line);

@@ -9,6 +9,7 @@
 
 #include "gas/GasModel.h"
 #include "gas/PureGasCalculation.h"
+#include "helmholtz/HelmholtzDatabase.h"
 
 namespace gas_test {
 
@@ -75,6 +76,8 @@ constexpr double kP = 101325;
 
 // CAS number of each heat-atlas row, from data/published/gas/heat-atlas-map.csv.
 std::vector<std::string> heatAtlasCasNumbers();
+// The library's Helmholtz fluid of a CAS number, or null.
+const Vedur::Helmholtz::HelmholtzCoefficients* helmholtzFluid(const std::string& cas);
 
 // Comparisons of the heat-atlas rows with independent references, whose
 // deviations beyond a bound are listed in tables of docs/gas-data.md.

@@ -80,13 +80,6 @@ double diatomicCp(double theta, double T) {
 
 double rowCp(int i, double T) { return VDIWA_isobaricSpecificHeatCapacity_gas_ideal(i, T) * _molarMass[i] / 1000; }
 
-const Vedur::Helmholtz::HelmholtzCoefficients* helmholtzFluid(const std::string& cas) {
-    for (int k = 0; k < Vedur::Helmholtz::helmholtzDatabase_size; ++k) {
-        const auto& row = Vedur::Helmholtz::helmholtzDatabase[k];
-        if (row.CASnumber && cas == row.CASnumber) return &row;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
