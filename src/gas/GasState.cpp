@@ -37,25 +37,11 @@ void warnInputBeyondRange(GasCache* o, const GasModel* m, const char* function, 
                            "data are extrapolated", 1);
 }
 
-// Refuses the state of the call (its message, once per call; the result is
-// the sentinel and nothing of it is cached).
-void refuseState(GasCache* o, const char* function, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void refuseState(GasCache* o, const char* function, const char* format, ...) {
-    if (!o->stateRefused) {
-        va_list args;
-        va_start(args, format);
-        vterrInstanceClassID_c(o->callbacks.messageFunction, o->callbacks.errorFunction, o->callbacks.errorLevelFunction,
-                               1, o->callbacks.instanceName, function, o->mediumPointerID, format, args);
-        va_end(args);
-    }
-    o->stateRefused = true;
-    Gas_setCacheLevel(o, GAS_CACHE_NEW);
-}
 
 // The temperatures of the model's states, for the refusals.
 void refuseTemperature(GasCache* o, const GasModel* m, double T) {
     const bool above = T > m->T_highest;
-    refuseState(o, "Gas_computePureComponentProperties_T",
+    Gas_refuseState(o, "Gas_computePureComponentProperties_T",
                 "T = %.17g K lies %s %.17g K, the %s temperature of the gas model's states: its range is %g to %g K, "
                 "and %s. No result is computed.\n",
                 T, above ? "above" : "below", above ? m->T_highest : m->T_lowest, above ? "highest" : "lowest",
@@ -117,6 +103,18 @@ inline double saturationRatio_dp(double R_dry, double R_c, double p, double p_s)
 }
 
 }  // namespace
+
+void Gas_refuseState(GasCache* o, const char* function, const char* format, ...) {
+    if (!o->stateRefused) {
+        va_list args;
+        va_start(args, format);
+        vterrInstanceClassID_c(o->callbacks.messageFunction, o->callbacks.errorFunction, o->callbacks.errorLevelFunction,
+                               1, o->callbacks.instanceName, function, o->mediumPointerID, format, args);
+        va_end(args);
+    }
+    o->stateRefused = true;
+    Gas_setCacheLevel(o, GAS_CACHE_NEW);
+}
 
 // Stage 1 ----------------------------------------------------------------------
 
@@ -520,7 +518,7 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
             const Beyond b = beyond(m, low);
             const double h_far = Gas_specificEnthalpy_pTxi(o->xi, o, m, p, b.far);
             if (!(low ? h >= h_far : h <= h_far)) {  // (also an h_far that is no number)
-                refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
+                Gas_refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
                             "h = %.17g J/kg lies %s %.17g J/kg, the %s enthalpy of the gas model's states at p = "
                             "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
                             h, low ? "below" : "above", h_far, low ? "lowest" : "highest", p, b.far, m->T_min,
@@ -937,7 +935,7 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
         stagesAt(o, m, p, b.far);
         const double s_far = o->s;
         if (!(low ? s >= s_far : s <= s_far)) {  // (also an s_far that is no number)
-            refuseState(o, "Gas_computeState_psxi",
+            Gas_refuseState(o, "Gas_computeState_psxi",
                         "s = %.17g J/(kg K) lies %s %.17g J/(kg K), the %s entropy of the gas model's states at p = "
                         "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
                         s, low ? "below" : "above", s_far, low ? "lowest" : "highest", p, b.far, m->T_min, m->T_max,
@@ -978,12 +976,12 @@ bool Gas_refuseStateWithoutDensity(GasCache* o) {
     const bool stable = o->dTdh_pxi >= 0 && o->cv > 0;
     if (__builtin_expect(dense && stable, true)) return false;
     if (!dense)
-        refuseState(o, "Gas_computeState_pTxi",
+        Gas_refuseState(o, "Gas_computeState_pTxi",
                     "At p = %.17g Pa and T = %.17g K the gas model gives no density (%g kg/m3: the volume of its "
                     "gas, condensate and solid parts is %s). No result is computed.\n",
                     o->p, o->T, o->d, std::isfinite(o->d) && o->d < 0 ? "negative" : "no positive number");
     else
-        refuseState(o, "Gas_computeState_pTxi",
+        Gas_refuseState(o, "Gas_computeState_pTxi",
                     "At p = %.17g Pa and T = %.17g K the gas model gives no stable state: %s there (the data of "
                     "its condensate, %s). No result is computed.\n",
                     o->p, o->T, o->cv > 0 ? "its enthalpy falls as T rises" : "its heat capacity cv is not positive",

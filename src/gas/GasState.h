@@ -71,3 +71,8 @@ void Gas_setState_psxi(const double* xi, GasCache* object, GasModel* model, doub
 // go astray, above its critical temperature or below its melting point):
 // the full-state setters end with it. True when refused.
 bool Gas_refuseStateWithoutDensity(GasCache* object);
+
+// Refuses the state of the current call: its message (once per call), the
+// call's result the sentinel (GasCache::stateRefused), nothing of it cached.
+void Gas_refuseState(GasCache* object, const char* function, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));

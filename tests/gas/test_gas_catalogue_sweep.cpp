@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libzelmo.h"
@@ -135,6 +136,45 @@ TEST(GasCatalogue, EveryCallKeepsTheContract) {
                     if (std::memcmp(&onUsed, &byName, sizeof onUsed) != 0)
                         tally.fail(where + ": " + text(onUsed) + " on an object, " + text(byName) +
                                    " by name");
+                }
+            }
+            // Humid gases: the dew point and the wet bulbs of the state, a
+            // state of (p, T, x) and one of (p, T, phi) (two components):
+            // the contract, and the same answer on a fresh object.
+            if (m.condensingIndex == 1) {
+                const double x = cat.logUniform(1e-6, 0.5), phi = cat.uniform(1, 100);
+                const std::vector<std::pair<std::string, std::function<double(void*)>>> humid = {
+                    {"Vedur_GasMixture_dewTemperature_pTphixidg",
+                     [&](void* o) { return Vedur_GasMixture_dewTemperature_pTphixidg(s.p, s.T, phi, nullptr, o); }},
+                    {"Vedur_GasMixture_wetBulbTemperatureLiquid_pTxi",
+                     [&](void* o) { return Vedur_GasMixture_wetBulbTemperatureLiquid_pTxi(s.p, s.T, xi, o); }},
+                    {"Vedur_GasMixture_wetBulbTemperatureSolid_phxi",
+                     [&](void* o) { return Vedur_GasMixture_wetBulbTemperatureSolid_phxi(s.p, s.h, xi, o); }},
+                    {"Vedur_MoistAirObjectFunctions_density_pThumRatio",
+                     [&](void* o) { return m.nc == 2 ? Vedur_MoistAirObjectFunctions_density_pThumRatio(s.p, s.T, x, o) : 1.0; }},
+                    {"Vedur_MoistAirObjectFunctions_specificEnthalpy_pTphi",
+                     [&](void* o) { return m.nc == 2 ? Vedur_MoistAirObjectFunctions_specificEnthalpy_pTphi(s.p, s.T, phi, o) : 1.0; }},
+                };
+                for (const auto& [name, call] : humid) {
+                    const std::string where = m.description() + " at " + s.description() + ", x " + text(x) +
+                                              ", phi " + text(phi) + ": " + name + " (seed " + std::to_string(seed) +
+                                              ")";
+                    capture.clear();
+                    const double onUsed = call(used);
+                    const Verdict verdict = classify(onUsed, callMessages(capture.messages()), rulesFor(name));
+                    ++tally.calls;
+                    ++tally.answers[answerName(verdict.answer)];
+                    if (verdict.violation()) {
+                        tally.fail(where + " -> " + text(onUsed) + " " + answerName(verdict.answer) + ": " +
+                                   verdict.messages);
+                        continue;
+                    }
+                    void* fresh = m.create("fresh");
+                    const double onFresh = call(fresh);
+                    m.destroy(fresh);
+                    if (std::memcmp(&onUsed, &onFresh, sizeof onUsed) != 0)
+                        tally.fail(where + ": " + text(onUsed) + " after other calls, " + text(onFresh) +
+                                   " on a fresh object");
                 }
             }
             // A state the library gives: stable, and h and s lead back to T.

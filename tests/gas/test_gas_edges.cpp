@@ -302,17 +302,28 @@ TEST(GasEdges, PossibleRelativeHumidityKeepsItsValue) {
 
 // The dew temperature of a vapour partial pressure below the saturation
 // pressure at the lowest temperature of the data is a possible input: the
-// range end with the range warning (once per object), not a failure.
-TEST(GasEdges, DewTemperatureBelowTheRangeIsTheRangeEndWithAWarning) {
+// temperature of the extrapolated data with the range warning (once per
+// object; it was the range end, 213.13 K, whatever the humidity), and
+// beyond the extrapolation a refusal.
+TEST(GasEdges, DewTemperatureBelowTheRangeIsExtrapolatedWithAWarning) {
     ExternalObject o("MOISTAIR", nullptr, 2, 1);
     ASSERT_NE(o.handle, nullptr);
     MessageCapture capture;
     const double dry[] = {0.0};
-    EXPECT_EQ(Vedur_GasMixture_dewTemperature_phxi(kP, 2e4, dry, o.handle), 213.13);
-    EXPECT_EQ(Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 1e-3, nullptr, o.handle), 213.13);
+    const double T_h = Vedur_GasMixture_dewTemperature_phxi(kP, 2e4, dry, o.handle);
+    const double T_phi = Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 1e-3, nullptr, o.handle);
+    EXPECT_LT(T_h, 213.13);
+    EXPECT_LT(T_phi, 213.13);
+    EXPECT_NE(T_h, T_phi);
+    // The vapour partial pressure at 300 K and 0.001 % is the saturation
+    // pressure of the dew point (SIMPLEWATER's ice branch, continued).
+    EXPECT_NEAR(gas_test::simpleWaterPressure(T_phi) / (1e-5 * gas_test::simpleWaterPressure(300)), 1, 1e-6);
     EXPECT_EQ(capture.count("Vedur-Warning:"), 1);
     EXPECT_EQ(capture.count("is below the range 213.13 to 473.15 of the gas model"), 1);
     EXPECT_EQ(capture.count("Failed"), 0);
+    capture.clear();
+    EXPECT_EQ(Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 1e-300, nullptr, o.handle), -1e30);  // its sentinel
+    EXPECT_EQ(capture.count("lies below the temperatures of the gas model's states"), 1);
     // Inside the range the dew point is where the vapour partial pressure is
     // the saturation pressure.
     const double T_dew = Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 40, nullptr, o.handle);
