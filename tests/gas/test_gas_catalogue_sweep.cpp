@@ -104,6 +104,26 @@ TEST(GasCatalogue, EveryCallKeepsTheContract) {
         ++built;
         void* used = m.create("used");
         ASSERT_NE(used, nullptr) << m.description();
+        // One call on the used object (after the calls before) against the
+        // contract, then on a fresh object; the used object's answer, or
+        // NaN after a violation.
+        auto check = [&](const std::string& where, const std::string& name, const std::function<double(void*)>& call) {
+            capture.clear();
+            const double onUsed = call(used);
+            const Verdict verdict = classify(onUsed, callMessages(capture.messages()), rulesFor(name));
+            ++tally.calls;
+            ++tally.answers[answerName(verdict.answer)];
+            if (verdict.violation()) {
+                tally.fail(where + " -> " + text(onUsed) + " " + answerName(verdict.answer) + ": " + verdict.messages);
+                return std::nan("");
+            }
+            void* fresh = m.create("fresh");
+            const double onFresh = call(fresh);
+            m.destroy(fresh);
+            if (std::memcmp(&onUsed, &onFresh, sizeof onUsed) != 0)
+                tally.fail(where + ": " + text(onUsed) + " after other calls, " + text(onFresh) + " on a fresh object");
+            return onUsed;
+        };
         for (Region region : regions) {
             const State s = cat.state(m, region);
             capture.clear();
@@ -113,25 +133,9 @@ TEST(GasCatalogue, EveryCallKeepsTheContract) {
                 if (std::isnan(a) && !s.isImpossible(std::string(1, f.input))) continue;
                 const std::string where = m.description() + " at " + s.description() + ": " + f.name + " (seed " +
                                           std::to_string(seed) + ")";
-                const ContractRules rules = rulesFor(f.name);
-                // On the used object (after the calls before), a fresh one and by name.
-                capture.clear();
-                const double onUsed = f.object(s.p, a, xi, used);
-                const Verdict verdict = classify(onUsed, callMessages(capture.messages()), rules);
-                ++tally.calls;
-                ++tally.answers[answerName(verdict.answer)];
-                if (verdict.violation()) {
-                    tally.fail(where + " -> " + text(onUsed) + " " + answerName(verdict.answer) + ": " +
-                               verdict.messages);
-                    continue;
-                }
-                void* fresh = m.create("fresh");
-                const double onFresh = f.object(s.p, a, xi, fresh);
-                m.destroy(fresh);
-                if (std::memcmp(&onUsed, &onFresh, sizeof onUsed) != 0)
-                    tally.fail(where + ": " + text(onUsed) + " after other calls, " +
-                               text(onFresh) + " on a fresh object");
-                if (m.flags & 1) {
+                const double onUsed = check(where, f.name, [&](void* o) { return f.object(s.p, a, xi, o); });
+                if (std::isnan(onUsed)) continue;
+                if (m.flags & 1) {  // and by name
                     const double byName = f.byName(s.p, a, xi, m.name.c_str(), m.nc, m.condensingIndex);
                     if (std::memcmp(&onUsed, &byName, sizeof onUsed) != 0)
                         tally.fail(where + ": " + text(onUsed) + " on an object, " + text(byName) +
@@ -155,27 +159,10 @@ TEST(GasCatalogue, EveryCallKeepsTheContract) {
                     {"Vedur_MoistAirObjectFunctions_specificEnthalpy_pTphi",
                      [&](void* o) { return m.nc == 2 ? Vedur_MoistAirObjectFunctions_specificEnthalpy_pTphi(s.p, s.T, phi, o) : 1.0; }},
                 };
-                for (const auto& [name, call] : humid) {
-                    const std::string where = m.description() + " at " + s.description() + ", x " + text(x) +
-                                              ", phi " + text(phi) + ": " + name + " (seed " + std::to_string(seed) +
-                                              ")";
-                    capture.clear();
-                    const double onUsed = call(used);
-                    const Verdict verdict = classify(onUsed, callMessages(capture.messages()), rulesFor(name));
-                    ++tally.calls;
-                    ++tally.answers[answerName(verdict.answer)];
-                    if (verdict.violation()) {
-                        tally.fail(where + " -> " + text(onUsed) + " " + answerName(verdict.answer) + ": " +
-                                   verdict.messages);
-                        continue;
-                    }
-                    void* fresh = m.create("fresh");
-                    const double onFresh = call(fresh);
-                    m.destroy(fresh);
-                    if (std::memcmp(&onUsed, &onFresh, sizeof onUsed) != 0)
-                        tally.fail(where + ": " + text(onUsed) + " after other calls, " + text(onFresh) +
-                                   " on a fresh object");
-                }
+                for (const auto& [name, call] : humid)
+                    check(m.description() + " at " + s.description() + ", x " + text(x) + ", phi " + text(phi) +
+                              ": " + name + " (seed " + std::to_string(seed) + ")",
+                          name, call);
             }
             // A state the library gives: stable, and h and s lead back to T.
             if (s.isImpossible("p") || s.isImpossible("T") || !(s.T > 0)) continue;
