@@ -105,6 +105,14 @@ bool humidVapourPossible(const char* functionName, const MessageRoute& route, co
     return false;
 }
 
+bool refuseWithoutCondensing(const char* functionName, const MessageRoute& route, const char* quantity) {
+    reportHumidRefusal(functionName, route,
+                       "The gas has no condensing component (its condensingIndex is below 1), so it has no %s. No "
+                       "result is computed.\n",
+                       quantity);
+    return false;
+}
+
 GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, int condensingIndex,
                             const CallbackFunctions* callbacks) {
     static thread_local RecentModels<GasModel> recent;

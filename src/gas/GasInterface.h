@@ -12,6 +12,7 @@
 #include "framework/LibraryLock.h"
 #include "framework/InputCompare.h"
 #include "gas/GasModel.h"
+#include "gas/GasTransport.h"
 
 namespace Vedur {
 
@@ -129,6 +130,22 @@ bool humidStatePossible(const char* functionName, const MessageRoute& route, con
                         double T, double phi);
 bool humidVapourPossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p,
                          double T, double xiVapor);
+
+// A question about the condensing component (its saturation, dew and wet
+// bulb, freezing point, the humid inputs) asked of a gas without one: true
+// when the model has one; otherwise one message through the route and false.
+VEDUR_CHECK_COLD bool refuseWithoutCondensing(const char* functionName, const MessageRoute& route,
+                                              const char* quantity);
+inline bool gasHasCondensing(const char* functionName, const MessageRoute& route, const GasModel* model,
+                             const char* quantity) {
+    return model->condensingIndex >= 0 || refuseWithoutCondensing(functionName, route, quantity);
+}
+// The same for a result already read from the object: the value, or the
+// sentinel after the message.
+inline double condensingResult(const char* functionName, const GasCache* o, const GasModel* model, double value,
+                               const char* quantity, double sentinel = kGasNoResult) {
+    return gasHasCondensing(functionName, routeOf(o), model, quantity) ? value : sentinel;
+}
 
 // Runs op(o, model) for a call: the sentinel when a state of the call was
 // refused (it said why), else op's result.
@@ -310,3 +327,15 @@ void switchOnGasTransport(GasCache* object);
 void switchOnGasDerivatives(GasCache* object);
 
 }  // namespace Vedur
+
+// The saturation members of a state: refused without a condensing
+// component; a humidity ratio that saturation does not bound (p not above
+// the saturation pressure) is 1e20, as the (p, T, xi_dg) forms give it.
+template <>
+inline double gasStateField<&GasCache::xi_s>(const char* fn, GasCache* o, const GasModel* m) {
+    return Vedur::condensingResult(fn, o, m, o->xi_s, "saturation mass fraction");
+}
+template <>
+inline double gasStateField<&GasCache::humRatio_s>(const char* fn, GasCache* o, const GasModel* m) {
+    return Vedur::condensingResult(fn, o, m, o->humRatio_s < 1e20 ? o->humRatio_s : 1e20, "saturation humidity ratio");
+}

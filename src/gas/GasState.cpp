@@ -102,6 +102,18 @@ inline double saturationRatio_dp(double R_dry, double R_c, double p, double p_s)
     return -(R_dry / R_c) * p_s / ((p - p_s) * (p - p_s));
 }
 
+// dcp/dT of a component whose data set gives no derivative: the central
+// difference of its heat capacity over 1e-5 T on each side (truncation and
+// rounding both near 1e-10 of the slope for the smooth fits of the data
+// sets; across a joint of two fit intervals the mean of the two slopes).
+double heatCapacitySlope(const PureGasCalculation* g, double T) {
+    const double dT = 1e-5 * T;
+    double h = 0, cpUp = 0, cpDown = 0;
+    g->temperatureDependentProperties_T(&h, &cpUp, g, T + dT);
+    g->temperatureDependentProperties_T(&h, &cpDown, g, T - dT);
+    return (cpUp - cpDown) / (2 * dT);
+}
+
 }  // namespace
 
 void Gas_refuseState(GasCache* o, const char* function, const char* format, ...) {
@@ -167,8 +179,7 @@ void Gas_computePureComponentProperties_T(GasCache* o, GasModel* m, double T) {
         if (g->der_temperatureDependentProperties_T)
             g->der_temperatureDependentProperties_T(&o->dcpdT_i[i], g, T);
         else
-            terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, "Gas_computePureComponentProperties_T",
-                                  o->mediumPointerID, "Derivatives are not supported by this property model.\n");
+            o->dcpdT_i[i] = heatCapacitySlope(g, T);
     }
 }
 
@@ -718,6 +729,7 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     } else {
         o->phi = 0;
         o->dp_sdT = 0;
+        o->xi_vapour = 0;  // no vapour
     }
     for (int i = 0; i < nc; ++i) {
         if (i == c)
@@ -1121,7 +1133,7 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, T);
     o->fractionSolid = 1;
     fullStateAt(o, m, p, T, T_c);
-    if (o->humRatio > o->humRatio_s) {
+    if (hasCondensing(m) && o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
                     "At p = %.17g Pa and d = %.17g kg/m3 the gas would hold condensate (at T = %.17g K its humidity "
                     "ratio %.6g lies above saturation, %.6g); a state from pressure and density is given for a gas "

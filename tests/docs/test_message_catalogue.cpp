@@ -115,6 +115,18 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"…: its data set gives no … data, so the gas has no transport properties; viscosity, thermal conductivity "
          "and Prandtl number are -1.",
          [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "NASA.CH4", 1, 0); }},
+        {"The gas has no condensing component (its condensingIndex is below 1), so it has no …. No result is "
+         "computed.",
+         [] { Vedur_GasFunctions_freezingPoint("NASA.N2", 1, 0); }},
+        {"The data of the condensing component … give no liquid density at T = … K …. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, xi, 2, 1, "catalogue");
+             Vedur_Gas_liquidDensity_T(600, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"Row … (…) of the heat atlas gives no value of this correlation at T = … K …. No result is computed.",
+         [] { VDIWA_density_liq(0, 1e4); }},
         {"At p = … Pa and d = … kg/m3 the gas would hold condensate …; a state from pressure and density is given "
          "for a gas without condensate only. No result is computed.",
          [] {

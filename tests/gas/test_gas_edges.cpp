@@ -249,7 +249,7 @@ TEST(GasEdges, VapourAloneIsRefusedAnyFiniteHumidityRatioIsNot) {
         Vedur_MoistAir_massFractionVector_pTxiVaporxidg(kP, 300, 1, nullptr, o.handle, xi);
         EXPECT_EQ(capture.texts().size(), 1u);
         EXPECT_TRUE(capture.contains("The input xiVapor = 1 is not possible"));
-        EXPECT_EQ(xi[0], -7);
+        EXPECT_EQ(xi[0], -1e30);  // the refused vector holds the sentinel
     }
     {
         capture.clear();

@@ -250,7 +250,10 @@ TEST(GasFamilies, NameBasedAndObjectMembersAgree) {
             }
         }
     }
-    EXPECT_FALSE(capture.contains("Error")) << capture.texts().front();
+    // Only the saturation members of the gas without condensing component
+    // are refused (both families alike).
+    for (const std::string& text : capture.texts())
+        EXPECT_NE(text.find("The gas has no condensing component"), std::string::npos) << text;
 }
 
 TEST(GasFamilies, NameWithoutModelGivesMinusOneAfterTheRegistryMessage) {
@@ -539,10 +542,21 @@ TEST(GasBlocks, AdditionalPropertiesAndDerivativesOfAFreshObject) {
 }
 
 TEST(GasBlocks, LiquidDensityAndSimpleCondensingProperties) {
+    MessageCapture capture;
     Object n2("NASA.N2", 0, {}, 1, 0);
     EXPECT_EQ(Vedur_Gas_liquidDensity_T(300, n2.get()), -1e30);
+    EXPECT_TRUE(capture.contains("The gas has no condensing component"));
     Object moist(kMoistAir, 0, {0.01}, 2, 1);
     EXPECT_NEAR(Vedur_Gas_liquidDensity_T(300, moist.get()), 997, 10);
+    // No liquid above the critical temperature of the condensing component:
+    // refused, not a -1 of the correlation.
+    capture.clear();
+    Object ethanol("VDIWA.ETHANOL|VDIWA.NITROGEN", 0, {0.1}, 2, 1);
+    ASSERT_NE(ethanol.get(), nullptr);
+    EXPECT_GT(Vedur_Gas_liquidDensity_T(400, ethanol.get()), 0);
+    EXPECT_EQ(Vedur_Gas_liquidDensity_T(600, ethanol.get()), -1e30);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    EXPECT_TRUE(capture.contains("give no liquid density at T = 600 K (above its critical temperature)"));
     const double xi[] = {0.01};
     double cp = 0, cv = 0, beta = 0, w = 0;
     Vedur_Gas_simpleCondensingProperties_pTxi(kP, 300, xi, moist.get(), &cp, &cv, &beta, &w);
@@ -581,24 +595,37 @@ TEST(GasDerivatives, RatesEqualDirectionalDifferences) {
          Vedur_GasObjectFunctions_der_specificIsobaricHeatCapacity_phxi},
     };
     const double directions[][2] = {{1, 0}, {0, 1}, {3e3, -2}, {-5e4, 7}};
-    const double states[][2] = {{kP, 250}, {3e5, 300}, {5e4, 450}};
-    Object helper("VEDUR.DRYAIR", 0, {}, 1, 0);
-    for (const auto& state : states) {
-        const double p = state[0];
-        const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(p, state[1], nullptr, helper.get());
-        for (const Case& c : cases)
-            for (const auto& dir : directions) {
-                Object object("VEDUR.DRYAIR", 0, {}, 1, 0);
-                Object probe("VEDUR.DRYAIR", 0, {}, 1, 0);
-                const double e = 1e-3;
-                const double difference = (c.property(p + e * dir[0], h + e * dir[1], nullptr, probe.get()) -
-                                           c.property(p - e * dir[0], h - e * dir[1], nullptr, probe.get())) /
-                                          (2 * e);
-                const double rate = c.rate(p, h, dir[0], dir[1], nullptr, nullptr, object.get());
-                EXPECT_NEAR(rate, difference, 1e-5 * std::fabs(difference) + 1e-12 * std::fabs(c.property(p, h, nullptr, probe.get())))
-                    << c.name << " p=" << p << " h=" << h << " dir " << dir[0] << "," << dir[1];
-            }
+    const double states[][2] = {{kP, 260}, {3e5, 300}, {5e4, 450}};
+    // Built-in air has its own dcp/dT; the data sets without one (NASA, the
+    // heat atlas, an exhaust gas of NASA species) take it from their heat
+    // capacity, without a message.
+    for (const char* medium : {"VEDUR.DRYAIR", "NASA.N2", "VDIWA.METHANE", "DIESELEXHAUSTGAS_2"}) {
+        Object helper(medium, 0, {}, 1, 0);
+        for (const auto& state : states) {
+            const double p = state[0];
+            const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(p, state[1], nullptr, helper.get());
+            for (const Case& c : cases)
+                for (const auto& dir : directions) {
+                    Object object(medium, 0, {}, 1, 0);
+                    Object probe(medium, 0, {}, 1, 0);
+                    const double e = 1e-3;
+                    const double difference = (c.property(p + e * dir[0], h + e * dir[1], nullptr, probe.get()) -
+                                               c.property(p - e * dir[0], h - e * dir[1], nullptr, probe.get())) /
+                                              (2 * e);
+                    const double rate = c.rate(p, h, dir[0], dir[1], nullptr, nullptr, object.get());
+                    EXPECT_NEAR(rate, difference,
+                                1e-5 * std::fabs(difference) + 1e-12 * std::fabs(c.property(p, h, nullptr, probe.get())))
+                        << medium << " " << c.name << " p=" << p << " h=" << h << " dir " << dir[0] << "," << dir[1];
+                    // Every state member of an object with derivatives answers without a message.
+                    EXPECT_GT(Vedur_GasObjectFunctions_speedOfSound_psxi(
+                                  p, Vedur_GasObjectFunctions_specificEntropy_phxi(p, h, nullptr, object.get()), nullptr,
+                                  object.get()),
+                              0)
+                        << medium;
+                }
+        }
     }
+    Object helper("VEDUR.DRYAIR", 0, {}, 1, 0);
     // der_T along h alone is 1/cp, cp by a central difference of h(T).
     Object object("VEDUR.DRYAIR", 0, {}, 1, 0);
     const double T = 320, dT = 1e-3;
