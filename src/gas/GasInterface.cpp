@@ -113,6 +113,23 @@ bool refuseWithoutCondensing(const char* functionName, const MessageRoute& route
     return false;
 }
 
+double refuseSaturationAboveCritical(const char* functionName, const GasCache* o, const GasModel* model) {
+    const PureGasCalculation* c = model->pureGases[model->condensingIndex];
+    reportHumidRefusal(functionName, routeOf(o),
+                       "T = %.17g K lies above the critical temperature %.17g K of the condensing component %s: it "
+                       "has no saturation pressure there. No result is computed.\n",
+                       o->T, c->T_crit, c->name ? c->name : "");
+    return kGasNoResult;
+}
+
+double refuseFormationEnthalpy(const char* functionName, const GasCache* o, const GasModel* model, int n) {
+    const PureGasCalculation* g = model->pureGases[n];
+    reportHumidRefusal(functionName, routeOf(o),
+                       "The data set of component %d (%s) gives no enthalpy of formation. No result is computed.\n",
+                       n + 1, g->name ? g->name : "");
+    return PGI_UNSET;
+}
+
 GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, int condensingIndex,
                             const CallbackFunctions* callbacks) {
     static thread_local RecentModels<GasModel> recent;

@@ -147,6 +147,25 @@ inline double condensingResult(const char* functionName, const GasCache* o, cons
     return gasHasCondensing(functionName, routeOf(o), model, quantity) ? value : sentinel;
 }
 
+// The saturation pressure of the condensing component at the object's
+// temperature: refused without a condensing component, and above its
+// critical temperature, where it has none (with a message saying so).
+VEDUR_CHECK_COLD double refuseSaturationAboveCritical(const char* functionName, const GasCache* o,
+                                                      const GasModel* model);
+inline double saturationPressureResult(const char* functionName, const GasCache* o, const GasModel* model) {
+    if (!gasHasCondensing(functionName, routeOf(o), model, "saturation pressure")) return kGasNoResult;
+    return std::isfinite(o->p_s) ? o->p_s : refuseSaturationAboveCritical(functionName, o, model);
+}
+
+// The enthalpy of formation of component n: -1e300 with a message where its
+// data set gives none.
+VEDUR_CHECK_COLD double refuseFormationEnthalpy(const char* functionName, const GasCache* o, const GasModel* model,
+                                                int n);
+inline double formationEnthalpyResult(const char* functionName, const GasCache* o, const GasModel* model, int n) {
+    const double h = model->pureGases[n]->h_formation;
+    return h != PGI_UNSET ? h : refuseFormationEnthalpy(functionName, o, model, n);
+}
+
 // Runs op(o, model) for a call: the sentinel when a state of the call was
 // refused (it said why), else op's result.
 template <class Op>
@@ -311,11 +330,17 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
         o->stateRefused = false;
         asOutermostInternalCall([&] { body(o, o->model); });
         if (refused()) return;
-        noteGasRange(functionName, o, o->model, inputs);
+        // An output that is not a finite number refuses the block: one
+        // message and the sentinel in every output.
         bool finite = true;
         for (double* out : outputs)
-            if (out && !std::isfinite(*out)) finite = false, *out = sentinel;
-        if (!finite) resultPossible(routeOf(o), functionName, std::nan(""));
+            if (out && !std::isfinite(*out)) finite = false;
+        if (!finite) {
+            resultPossible(routeOf(o), functionName, std::nan(""));
+            for (double* out : outputs) putGasOutput(out, sentinel);
+            return;
+        }
+        noteGasRange(functionName, o, o->model, inputs);
     });
 }
 

@@ -1,5 +1,6 @@
 // Exported gas objects: creation and destruction, the medium check, the
 // information record and the block functions with several results.
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -55,6 +56,10 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         // model's default without one).
         object = GasCache_Constructor(nc, model, &callbacks, nc == 1 ? xi : nullptr);
         if (object) object->computeTransport = (flags & 1) ? 1 : 0;
+        // A mixture starts at the composition it was created with (later
+        // calls bring their own).
+        if (object && nc > 1 && xi && model->computeMixtureProperties_xi)
+            model->computeMixtureProperties_xi(xi, object, model);
     }
     if (object) registerGasObject(object);
     return object;
@@ -180,7 +185,9 @@ VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, do
                      nullptr, [&](GasCache* o, GasModel* m) {
                          m->setPureComponentProperties_T(o, m, T);
                          if (o->nc > 1) {
-                             putGasOutput(p_s, o->p_s);
+                             // (No saturation pressure above the condensing
+                             // component's critical temperature: -1, not provided.)
+                             putGasOutput(p_s, std::isfinite(o->p_s) ? o->p_s : -1);
                              putGasOutput(dh_v, o->dh_vap);
                              putGasOutput(dh_d, o->dh_subl);
                              if (h_i)
@@ -321,9 +328,12 @@ VEDUR_EXPORT double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T,
 // The two conversions compute on the model's default object under lock_gas;
 // the given object only selects the model and keeps its state.
 VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg) {
+    // The model's nc-1 entries, or -1 in each after a refusal.
+    const GasModel* refusedModel = object ? static_cast<GasCache*>(object)->model : nullptr;
     onGasObjectBlock(
         "Vedur_Gas_humRatioxidg_xi", object, {}, 0, {}, xi,
         [&](GasCache*, GasModel* m) {
+            refusedModel = nullptr;
             if (!humRatioxidg || !m->defaultCache) return;
             std::lock_guard<LibraryMutex> guard(lock_gas);
             GasCache* d = m->defaultCache;
@@ -336,6 +346,8 @@ VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, doub
                 if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
         },
         true, GasVector::ModelMixture);
+    if (refusedModel && humRatioxidg)
+        for (int i = 0; i < refusedModel->nc - 1; ++i) humRatioxidg[i] = kGasNoResult;
 }
 
 VEDUR_EXPORT void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi) {

@@ -118,6 +118,16 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The gas has no condensing component (its condensingIndex is below 1), so it has no …. No result is "
          "computed.",
          [] { Vedur_GasFunctions_freezingPoint("NASA.N2", 1, 0); }},
+        {"T = … K lies above the critical temperature … K of the condensing component …: it has no saturation "
+         "pressure there. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, xi, 2, 1, "catalogue");
+             Vedur_GasObjectFunctions_saturationPartialPressure_T(600, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"The data set of component … (…) gives no enthalpy of formation. No result is computed.",
+         [] { Vedur_GasFunctions_specificEnthalpyOfFormation_n(0, "DIESELEXHAUSTGAS_2", 1, 0); }},
         {"The data of the condensing component … give no liquid density at T = … K …. No result is computed.",
          [] {
              const double xi[1] = {0.1};

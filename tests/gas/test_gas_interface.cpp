@@ -541,6 +541,55 @@ TEST(GasBlocks, AdditionalPropertiesAndDerivativesOfAFreshObject) {
     EXPECT_NEAR(drhodxis[0], difference, 1e-5 * std::fabs(difference));
 }
 
+// A block that cannot give its results gives the sentinel in every output,
+// after one message; what a gas does not have is said, not left as a
+// marker.
+TEST(GasBlocks, RefusedResultsAreSentinelsWithOneMessage) {
+    MessageCapture capture;
+    // A pressure so low that an output is not a number: the whole block is refused.
+    Object air(kMoistAir, 1, {0.01}, 2, 1);
+    const double xi[] = {0.01};
+    double out[5] = {7, 7, 7, 7, 7};
+    Vedur_Gas_additionalProperties_pTxi(1e-300, 900, xi, air.get(), out, out + 1, out + 2, out + 3, nullptr, nullptr,
+                                        out + 4);
+    for (double v : out) EXPECT_EQ(v, -1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    // Refused input of the conversion: -1 in its nc-1 entries.
+    capture.clear();
+    const double bad[] = {std::nan("")};
+    double v[1] = {7};
+    Vedur_Gas_humRatioxidg_xi(bad, air.get(), v);
+    EXPECT_EQ(v[0], -1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    // No saturation pressure above the condensing component's critical
+    // temperature: said so; the pure-component block leaves it -1 beside
+    // the enthalpies (0 of vaporisation there).
+    capture.clear();
+    Object ethanol("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, {0.1}, 2, 1);
+    EXPECT_EQ(Vedur_GasObjectFunctions_saturationPartialPressure_T(600, ethanol.get()), -1);
+    EXPECT_TRUE(capture.contains("T = 600 K lies above the critical temperature"));
+    EXPECT_EQ(capture.texts().size(), 1u);
+    capture.clear();
+    double p_s = 7, dh_v = 7, dh_d = 7, h_i[2] = {7, 7};
+    Vedur_Gas_pureComponentProperties_T(600, ethanol.get(), &p_s, &dh_v, &dh_d, h_i);
+    EXPECT_EQ(p_s, -1);
+    EXPECT_EQ(dh_v, 0);
+    EXPECT_NE(h_i[1], 7);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+    // A component without enthalpy of formation in its data set.
+    Object exhaust("DIESELEXHAUSTGAS_2", 1, {}, 1, 0);
+    EXPECT_EQ(Vedur_GasObjectFunctions_specificEnthalpyOfFormation_n(0, exhaust.get()), -1e300);
+    EXPECT_TRUE(capture.contains("gives no enthalpy of formation"));
+    EXPECT_EQ(capture.texts().size(), 1u);
+    // A mixture object starts at the composition it was created with.
+    Object three(kNasaMixture, 1, {0.7, 0.2}, 3, 0);
+    double composition[3] = {7, 7, 7};
+    Vedur_MoistAir_getMassFractionVector(three.get(), composition);
+    EXPECT_EQ(composition[0], 0.7);
+    EXPECT_EQ(composition[1], 0.2);
+    EXPECT_NEAR(composition[2], 0.1, 1e-15);
+}
+
 TEST(GasBlocks, LiquidDensityAndSimpleCondensingProperties) {
     MessageCapture capture;
     Object n2("NASA.N2", 0, {}, 1, 0);
