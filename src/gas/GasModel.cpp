@@ -400,6 +400,20 @@ bool physicalAt(const GasModel* m, double T, std::string* why) {
             *why = text;
             return false;
         }
+        // The condensate's heat capacity, its vapour's less the slope of the
+        // phase change enthalpy (of sublimation below the freezing point),
+        // stays positive: else a humid state's enthalpy would fall with T.
+        double h_c = 0, cp_c = 0;
+        g->temperatureDependentProperties_T(&h_c, &cp_c, g, T);
+        const double cpCondensate = cp_c - (T < m->T_freeze ? s.ddh_subl : s.ddh_vap);
+        if (condenses && !(cpCondensate > 0)) {
+            std::snprintf(text, sizeof text,
+                          "the heat capacity of the condensate of %s (its vapour's less the slope of the phase change "
+                          "enthalpy), extrapolated, falls to 0",
+                          g->name ? g->name : "the condensing component");
+            *why = text;
+            return false;
+        }
     }
     return true;
 }

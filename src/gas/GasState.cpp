@@ -470,6 +470,54 @@ double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, d
     return T[lo] + t * width;
 }
 
+// Where a condensate's data make the enthalpy fall as T rises within the
+// range (a heat-atlas row whose phase change enthalpy rises with T faster
+// than its vapour's heat capacity), h(T) has a minimum inside the range and
+// an enthalpy may belong to a falling, unstable piece. The stable state of h:
+// over the enthalpy nodes from the highest interval down, each split where
+// h(T) turns, the first rising piece that brackets h and holds a state of h
+// (not a jump of h(T)). False when none does. (o holds p and the
+// composition.)
+bool stableEnthalpyRoot(GasCache* o, const GasModel* m, double h, double* T) {
+    const std::vector<double>& nodeT = m->hNode_T;
+    struct Point {
+        double T, h, slope;
+    };
+    const auto at = [&](double t) {
+        Point q{t, 0, 0};
+        Gas_specificEnthalpyResiduum_Newton2(t, o, &q.h, &q.slope);
+        return q;
+    };
+    // The stable state of h on a rising piece [a, b] of h(T), if it holds one.
+    const auto onPiece = [&](const Point& a, const Point& b) {
+        if (!(a.h <= h && h <= b.h)) return false;
+        const double root = bisectEnthalpy(o, h, a.T, b.T);
+        const Point q = at(root);
+        // (A bisection that ends at a jump of h(T) found no state.)
+        if (!(q.slope > 0 && std::fabs(q.h - h) <= 1e-9 * (std::fabs(h) + std::fabs(o->cp) * root))) return false;
+        *T = root;
+        return true;
+    };
+    Point upper = at(nodeT.back());
+    for (size_t k = nodeT.size() - 1; k-- > 0;) {
+        const Point lower = at(nodeT[k]);
+        if ((lower.slope > 0) == (upper.slope > 0)) {
+            if (onPiece(lower, upper)) return true;
+        } else {
+            // h(T) turns within the interval: split it where the slope
+            // changes sign, the upper piece first.
+            Point a = lower, b = upper;
+            for (int n = 0; n < 100 && b.T - a.T > 1e-12 * b.T; ++n) {
+                const Point middle = at(0.5 * (a.T + b.T));
+                ((middle.slope > 0) == (lower.slope > 0) ? a : b) = middle;
+            }
+            if (onPiece(b, upper) || onPiece(lower, a)) return true;
+        }
+        upper = lower;
+    }
+    return false;
+}
+
 }  // namespace
 
 void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
@@ -528,7 +576,12 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
             o->p = p;
             const Beyond b = beyond(m, low);
             const double h_far = Gas_specificEnthalpy_pTxi(o->xi, o, m, p, b.far);
-            if (!(low ? h >= h_far : h <= h_far)) {  // (also an h_far that is no number)
+            double inside = 0;
+            if (low && c >= 0 && stableEnthalpyRoot(o, m, h, &inside)) {
+                // Below the enthalpy at the range's lower end, yet a state
+                // within it (h has a minimum inside the range).
+                T = inside;
+            } else if (!(low ? h >= h_far : h <= h_far)) {  // (also an h_far that is no number)
                 Gas_refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
                             "h = %.17g J/kg lies %s %.17g J/kg, the %s enthalpy of the gas model's states at p = "
                             "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
@@ -552,10 +605,34 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
     } else {
         o->p = p;
         double T = enthalpyStart(o, m, p, J, h, h_min, h_max);
-        if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
+        // A search may end at a jump of h(T) where no state has h (a
+        // condensate whose phase change enthalpy is not 0 at its critical
+        // temperature): its last enthalpy is then not h.
+        const auto matches = [&] { return std::fabs(o->h - h) <= 1e-9 * (std::fabs(h) + std::fabs(o->cp) * T); };
+        bool found = true;
+        if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T)) {
+            found = c < 0 || matches();
             T = polished(T, (h - o->h) * o->dTdh_pxi, m->T_min, m->T_max);  // the search's last evaluation was at T
-        else
+        } else {
             T = bisectEnthalpy(o, h, m->T_min, m->T_max);
+            double f = 0, slope = 0;
+            Gas_specificEnthalpyResiduum_Newton2(T, o, &f, &slope);
+            found = matches();
+        }
+        // A root on a falling piece of h(T) (see stableEnthalpyRoot): the
+        // stable state of the same enthalpy, where there is one.
+        if (c >= 0 && (!found || !(o->dTdh_pxi >= 0))) {
+            double stable = 0;
+            if (stableEnthalpyRoot(o, m, h, &stable)) {
+                T = stable;
+                found = true;
+            }
+        }
+        if (!found)
+            Gas_refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
+                            "At p = %.17g Pa no state of the gas model has h = %.17g J/kg: its enthalpy jumps over it "
+                            "at T = %.17g K (the data of its condensate). No result is computed.\n",
+                            p, h, T);
         o->fractionSolid = T > m->T_freeze ? 0 : 1;
         Gas_computePureComponentProperties_T(o, m, T);
     }

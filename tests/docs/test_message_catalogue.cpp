@@ -115,6 +115,15 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"…: its data set gives no … data, so the gas has no transport properties; viscosity, thermal conductivity "
          "and Prandtl number are -1.",
          [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "NASA.CH4", 1, 0); }},
+        {"At p = … Pa no state of the gas model has h = … J/kg: its enthalpy jumps over it at T = … K (the data of "
+         "its condensate). No result is computed.",
+         [] {
+             const double xi[2] = {0.010628739058645037, 0.17242549029078585};
+             void* o = Vedur_Gas_createExternalObject("VDIWA2006.DICHLOROACETIC ACID|NASA.BF2|NASA.CU3CL3", 1, xi, 3,
+                                                      1, "catalogue");
+             Vedur_GasObjectFunctions_temperature_phxi(1e300, -2272000, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
         {"The gas has no condensing component (its condensingIndex is below 1), so it has no …. No result is "
          "computed.",
          [] { Vedur_GasFunctions_freezingPoint("NASA.N2", 1, 0); }},

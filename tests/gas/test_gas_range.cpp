@@ -235,7 +235,9 @@ TEST(GasRange, StatesTheCatalogueSweepFound) {
     {
         // A condensing mixture whose condensate's data make h fall as T rises
         // (acetonitrile below its melting point): an unstable state answered;
-        // now refused.
+        // now refused, at the lowest temperature of the model's states (its
+        // condensate's heat capacity falls to 0 there) or as an unstable
+        // state.
         const double xi[2] = {0.419365, 0.215145};
         Gas g("VDIWA2006.ACETONITRILE|NASA.CHBR3|NASA.CH4", xi, 3, 1);
         capture.clear();
@@ -244,9 +246,60 @@ TEST(GasRange, StatesTheCatalogueSweepFound) {
         if (h != -1 && hAbove != -1) {
             EXPECT_GT(hAbove, h);
         } else {
-            EXPECT_GE(capture.count("the gas model gives no stable state: its enthalpy falls as T rises"), 1)
+            EXPECT_GE(capture.count("the gas model gives no stable state: its enthalpy falls as T rises") +
+                          capture.count("the heat capacity of the condensate of ACETONITRILE"),
+                      1)
                 << (capture.texts().empty() ? "" : capture.texts()[0]);
         }
+    }
+    {
+        // The condensate of a humid mixture whose phase change enthalpy
+        // rises with T faster than its vapour's heat capacity (the heat-atlas
+        // row of dichloroacetic acid near 298 K): below the range its
+        // extrapolated enthalpy rose as T fell, so the state just below the
+        // range had an enthalpy no (p, h) state gave back. The range now ends
+        // where the condensate's heat capacity falls to 0: both refused.
+        const double xi[2] = {0.41170118020483354, 0.072916228376444819};
+        Gas g("VDIWA2006.DICHLOROACETIC ACID|NASA.GA2O|NASA.CABR2", xi, 3, 1);
+        capture.clear();
+        EXPECT_EQ(Vedur_GasObjectFunctions_specificEnthalpy_pTxi(674193.58152269397, 297.999702, xi, g.handle), -1);
+        EXPECT_TRUE(capture.contains("the heat capacity of the condensate of DICHLOROACETIC ACID"));
+        const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(674193.58152269397, 298.5, xi, g.handle);
+        EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_phxi(674193.58152269397, h, xi, g.handle), 298.5, 1e-9 * 298.5);
+    }
+    {
+        // The same within the range (acetonitrile's condensate below 211 K):
+        // h(T) has a minimum inside the range, and the enthalpy of a stable
+        // state just above it lies below the enthalpy at the range's lower
+        // end. (p, h) refused it as below the lowest enthalpy; now it finds
+        // the stable state, also where a falling piece holds the same h.
+        const double xi[2] = {0.21387368264475459, 0.21279957900451119};
+        Gas g("VDIWA2006.ACETONITRILE|VDIWA2006.ETHYLACETYLENE|NASA.BEBR", xi, 3, 1);
+        const double p = 1307.5783487865517;
+        capture.clear();
+        for (double T : {210.83222819683928, 212.0, 216.0}) {
+            const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(p, T, xi, g.handle);
+            Gas fresh("VDIWA2006.ACETONITRILE|VDIWA2006.ETHYLACETYLENE|NASA.BEBR", xi, 3, 1);
+            EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_phxi(p, h, xi, fresh.handle), T, 1e-9 * T);
+        }
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    }
+    {
+        // A condensate whose phase change enthalpy, extrapolated up to its
+        // critical temperature, grows without bound there (the heat-atlas fit
+        // of dichloroacetic acid beyond 630 K): h(T) falls towards it and
+        // jumps at it. (p, h) ended at the jump (686.05 K) with another
+        // state's enthalpy; now it finds the stable state, and an enthalpy
+        // that only the jump passes over is refused.
+        const double xi[2] = {0.010628739058645037, 0.17242549029078585};
+        Gas g("VDIWA2006.DICHLOROACETIC ACID|NASA.BF2|NASA.CU3CL3", xi, 3, 1);
+        capture.clear();
+        const double p = 1e300, T = 677.70950345303788;
+        const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(p, T, xi, g.handle);
+        EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_phxi(p, h, xi, g.handle), T, 1e-9 * T);
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+        EXPECT_EQ(Vedur_GasObjectFunctions_temperature_phxi(p, -2272000, xi, g.handle), -1);
+        EXPECT_TRUE(capture.contains("no state of the gas model has h = -2272000 J/kg"));
     }
     {
         // The water's viscosity data fall below 1e-15 near the lowest
