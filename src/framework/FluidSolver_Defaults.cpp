@@ -2,6 +2,7 @@
 // fallbacks, two-phase mixing from the phase split, phase values from the
 // bubble and dew points, their density derivatives, states of given quality,
 // the two-phase speed of sound and the derivative block.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -137,6 +138,10 @@ void FluidSolver::clearSaturationFields(RefrigerantProperties* r) {
                       &r->eta_l, &r->lambda_l, &r->p_dew, &r->d_dew, &r->h_dew, &r->s_bubble, &r->s_dew,
                       &r->cp_dew, &r->beta_dew, &r->kappa_dew, &r->eta_v, &r->lambda_v})
         *f = -1;
+    // Values many media's saturation steps never compute go back to the
+    // fresh record's mark: no value of an earlier step stays behind, and the
+    // answer (never computed, with its message) is the fresh object's.
+    for (double* f : {&r->cv_bubble, &r->cv_dew, &r->w_bubble, &r->w_dew}) *f = kUnset;
 }
 
 void FluidSolver::clearDerivedFields(RefrigerantProperties* r) {
@@ -158,7 +163,13 @@ void FluidSolver::computeCriticalPoint_T_xi(const double*, RefrigerantProperties
 void FluidSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties*) {}
 void FluidSolver::computeSaturationProperties_pxi(double, const double*, RefrigerantProperties* r) { clearSaturationFields(r); }
 void FluidSolver::computeSaturationProperties_Txi(double, const double*, RefrigerantProperties* r) { clearSaturationFields(r); }
-void FluidSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* r) { clearSaturationFields(r); }
+void FluidSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* r) {
+    // (No temperatures or compositions of an earlier step stay behind
+    // either: they are as on a fresh record.)
+    clearSaturationFields(r);
+    r->T_bubble = r->T_dew = kUnset;
+    for (std::vector<double>* v : {&r->xi_vbubble, &r->xi_ldew}) std::fill(v->begin(), v->end(), kUnset);
+}
 void FluidSolver::computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* r) {
     computeSaturationProperties_pxi(p, xi, r);
 }

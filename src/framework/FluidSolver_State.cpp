@@ -766,11 +766,13 @@ void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, Refrig
         // taking the composition into the record (empty for pure fluids).
         computeCriticalPoint_T_xi(xi, r);
     } else {
-        // Reuse: the stored saturation state belongs to this density (kept in
-        // d_bubble on the liquid side, d_dew on the vapour side) and to one
-        // temperature.
+        // Reuse: the stored saturation state is the one this density's step
+        // found (not the same density of another step: the searched
+        // temperature differs from that state's in its last digits).
         const double& stored = d > r->dc ? r->d_bubble : r->d_dew;
-        if (r->validityLevel > 1 && Gb_inputIsEqual(d, stored) && Gb_inputIsEqual(r->T_bubble, r->T_dew)) return;
+        if (r->validityLevel > 1 && Gb_inputIsEqual(d, stored) && Gb_inputIsEqual(d, r->saturationDensityInput) &&
+            r->T_bubble == r->saturationDensityFound && r->T_dew == r->saturationDensityFound)
+            return;
         lowerLevel(r, 1);
         if (r->validityLevel != 1) computeCriticalPoint_T_xi(xi, r);
     }
@@ -781,6 +783,8 @@ void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, Refrig
         r->d_bubble = d;
     else
         r->d_dew = d;
+    r->saturationDensityInput = d;
+    r->saturationDensityFound = r->T_bubble;
 }
 
 void FluidSolver::setSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {

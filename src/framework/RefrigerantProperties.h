@@ -74,6 +74,10 @@ public:
     // exactly that at p (tables interpolated along T and along p) must not
     // answer one input with the values of the other.
     bool saturationFromTemperature = false;
+    // The density of the last saturation step at a density and the
+    // temperature it found (that step is reused only while the record still
+    // holds the saturated states of that temperature).
+    double saturationDensityInput = -1e300, saturationDensityFound = -1e300;
     // Set by the framework while it computes a (p, h) state for a reader of
     // T, d, s or q only: the medium may then leave the state's other fields
     // for later and mark stateFieldsDeferred (see

@@ -295,6 +295,9 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
         r->cp_bubble = r->cp_dew = r->cpc;
         r->beta_bubble = r->beta_dew = r->betac;
         r->kappa_bubble = r->kappa_dew = r->kappac;
+        // (No speed of sound or cv of the critical state is given: none of
+        // an earlier state stays either.)
+        r->cv_bubble = r->cv_dew = r->w_bubble = r->w_dew = -1;
         if (transport) {
             r->eta_l = r->eta_v = r->etac;
             r->lambda_l = r->lambda_v = r->lambdac;
@@ -340,12 +343,12 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
     } else {
         if (nc == 1) r->M_vbubble = r->M_ldew = r->M;
         double scratch[REFPROP_MAX_COMPONENTS] = {}, wmix = 0;
-        // The previous saturation states are the start values; the
-        // temperature is negated only when there are such values.
-        const auto start = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
-        double Dl = start(r->d_bubble / r->M / 1000), Dv = start(r->d_vbubble / r->M_vbubble / 1000);
-        double p = byT ? start(r->p_bubble / 1000) : RefpropUnits::kPa(value);
-        double T = byT ? (Dl > 0 && Dv > 0 && p > 0 ? -value : value) : 0;
+        // The library finds its own start values (the record's earlier
+        // saturation states as starts made the state found depend on the
+        // calls before).
+        double Dl = 0, Dv = 0;
+        double p = byT ? 0 : RefpropUnits::kPa(value);
+        double T = byT ? value : 0;
         saturate(1, T, p, Dl, Dv, scratch, r->x_vbubble.data());
         const double bubbleP = p;
         r->T_bubble = T;
@@ -357,10 +360,9 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
             r->d_vbubble = r->M_vbubble * Dv * 1000;
             REFPROP_ROUTINE(t, XMASSdll)(r->x_vbubble.data(), r->xi_vbubble.data(), &wmix);
         }
-        Dv = start(r->d_dew / r->M / 1000);
-        Dl = start(r->d_ldew / r->M_ldew / 1000);
-        p = byT ? start(r->p_dew / 1000) : RefpropUnits::kPa(value);
-        T = byT ? (Dl > 0 && Dv > 0 && p > 0 ? -value : value) : 0;
+        Dv = Dl = 0;
+        p = byT ? 0 : RefpropUnits::kPa(value);
+        T = byT ? value : 0;
         saturate(2, T, p, Dl, Dv, r->x_ldew.data(), scratch);
         r->T_dew = T;
         r->d_dew = u.kgPerM3(Dv);
@@ -542,17 +544,17 @@ void RefpropSolver::compute1PProperties_phxi(double p, double h, const double*, 
     if (r->nc >= 2) densityDerivative_ph(r, p, h, kph, D);
 }
 
-// A flash beyond the library's pressures that ended without an error at a
-// state whose pressure and h (or s) are not the inputs (a library that stops
-// at its limits): no state, with one message. The molar inputs P (kPa) and
-// Y.
+// A flash beyond the library's pressures, or one that ended beyond its
+// temperatures, without an error at a state whose pressure and h (or s) are
+// not the inputs (a library that stops at its limits): no state, with one
+// message. The molar inputs P (kPa) and Y.
 bool RefpropSolver::flashReachesInputs(RefrigerantProperties* r, double P, double Y, bool entropy, double T, double D,
                                        const char* context) {
     if (!(T > 0) || !(D > 0)) return true;  // refused already (said so)
-    // Within the library's pressures its flashes end at their inputs (no
-    // further call of the library there).
+    // Within the library's pressures and temperatures its flashes end at
+    // their inputs (no further call of the library there).
     const double pInput = RefpropUnits::Pa(P);
-    if (pInput >= range.pmin && pInput <= range.pmax) return true;
+    if (pInput >= range.pmin && pInput <= range.pmax && T >= range.Tmin && T <= range.Tmax) return true;
     const MolarState m = therm2(RefpropEntryPoints, T, D, r->x.data());
     const double y = entropy ? m.s : m.h;
     const double scale = entropy ? std::max(std::fabs(Y), 1.0) : std::max(std::fabs(Y), 1e3);

@@ -77,6 +77,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         publish();
         return;
     }
+    const unsigned messagesBefore = Vedur::messagesSent;
     const bool done = Vedur::guardedCall(name, false, [&] {
         // The inputs are checked: the calls below are the library's own.
         Vedur::InternalCallScope internal;
@@ -172,6 +173,10 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
                 break;
             }
     }
-    if (!done) std::fill(out, out + 5, -1.0);
+    // A cell whose states could not be computed (the calls above sent an
+    // error) has no mean density either.
+    const bool failed = Vedur::messagesSent != messagesBefore && recordA->vleFluidSolver()->failedCallsGiveNoValue &&
+                        Vedur::callSentError();
+    if (!done || failed) std::fill(out, out + 5, -1.0);
     publish();
 }

@@ -1217,6 +1217,11 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
     zelmo_test::MessageCapture capture;
     Record r("RARAZIRIR_CO2");
     std::vector<std::pair<double, double>> floored;
+    // (States where the extrapolated fits give no stable state, cv or cp
+    // not above 0, are refused by the objects, w floor or not: a probe
+    // object keeps those out.)
+    void* probe = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, "probe.rt");
+    ASSERT_NE(probe, nullptr);
     for (double p = 1e3; p < 5e7 && floored.size() < 3; p *= 1.3)
         for (double h = -5e5; h < 6e6 && floored.size() < 3; h += 2e4) {
             double w, q, v, dvdh;
@@ -1224,8 +1229,13 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
             RT_steamMassFraction(&q, r.r, p, h);
             RT_specificVolume_dvdh(&v, &dvdh, r.r, p, h);
             // One phase, with a density that the record does not bound.
-            if (w <= 1e-5 && !(q > 0 && q < 1) && v > 0 && v < 1e12) floored.emplace_back(p, h);
+            if (!(w <= 1e-5 && !(q > 0 && q < 1) && v > 0 && v < 1e12)) continue;
+            double cp, cv, beta, kappa, drhodp, drhodh, dxi[1], gamma;
+            Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, probe, &q, &cp, &cv, &beta, &kappa, &drhodp,
+                                                     &drhodh, dxi, &w, &gamma);
+            if (w == 1e-5) floored.emplace_back(p, h);
         }
+    Vedur_VLEFluid_destroyExternalObject(probe);
     ASSERT_EQ(floored.size(), 3u);
     for (int object = 0; object < 2; ++object) {
         void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, "plant.rt");
@@ -1300,7 +1310,9 @@ TEST(RTDataSets, FittedRangeStartsAtTheLowestTemperatureOfTheSet) {
         double q, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
         Vedur_VLEFluid_additionalProperties_phxi(row.p, row.h, nullptr, o, &q, &cp, &cv, &beta, &kappa, &drhodp,
                                                  &drhodh, dxi, &w, &gamma);
-        EXPECT_EQ(w, 1e-5);
+        // The floor, or (where the extrapolated fits give no stable state
+        // there) the refusal; either message calls the state beyond the range.
+        EXPECT_TRUE(w == 1e-5 || (w == -1 && capture.count("No stable state") == 1)) << w;
         EXPECT_EQ(capture.count("beyond the fitted range"), 1);
         EXPECT_EQ(capture.count("inside the fitted range"), 0);
         Vedur_VLEFluid_destroyExternalObject(o);

@@ -127,24 +127,24 @@ TEST_F(RefpropMedia, PureSaturationFollowsTheVapourPressureCurve) {
     EXPECT_EQ(lib->callCount("SATTdll"), calls);
 }
 
-TEST_F(RefpropMedia, MixtureSaturationStartsFromThePreviousResult) {
+TEST_F(RefpropMedia, MixtureSaturationFindsItsOwnStartValues) {
+    // The saturation states of one temperature are the same whatever the
+    // object computed before: the library is given no start values of an
+    // earlier result (the temperature positive, no pressure or densities).
+    void* fresh = create("REFPROP.PROPANE|REFPROP.ISOBUTAN", {0.4}, 2);
+    ASSERT_NE(fresh, nullptr);
+    const double xi[] = {0.4};
+    const double pFresh = Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(285, xi, fresh);
+    const double dDewFresh = record(fresh)->d_dew;
+
     void* object = create("REFPROP.PROPANE|REFPROP.ISOBUTAN", {0.4}, 2);
     ASSERT_NE(object, nullptr);
     RefrigerantProperties* r = record(object);
-    const double xi[] = {0.4};
     const double p1 = Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(280, xi, object);
-    const double pDew = r->p_dew, dDew = r->d_dew, dLdew = r->d_ldew, Mldew = r->M_ldew, M = r->M;
     const double dBubble = r->d_bubble;
-    Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(285, xi, object);
-    // The last (dew) call got the negated temperature and the first result's
-    // dew state as start values.
-    const auto text = [](double v) {
-        char b[40];
-        std::snprintf(b, sizeof b, "%.17g", v);
-        return std::string(b);
-    };
-    EXPECT_EQ(std::string(lib->lastArguments("SATTdll")),
-              "- p=" + text(pDew / 1000) + " Dl=" + text(dLdew / Mldew / 1000) + " Dv=" + text(dDew / M / 1000));
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(285, xi, object), pFresh);
+    EXPECT_EQ(std::string(lib->lastArguments("SATTdll")), "+");
+    EXPECT_EQ(r->d_dew, dDewFresh);
     EXPECT_GT(r->p_bubble, p1);
     EXPECT_NE(r->d_bubble, dBubble);
 
