@@ -1435,6 +1435,24 @@ std::vector<Row> rows() {
              }
              return out;
          }},
+        {"gas", "CYCLOHEXENE|ASH at 1000 Pa, 520.8 K (p below p_s): saturation humidity ratio 1e20 but saturation "
+                "mass fraction 0.5 from (p, T)",
+         [](MessageCapture& c) {
+             Findings2 out;
+             Medium m = mediumOf(Family::Gas, Interface::Gas, "VDIWA2006.CYCLOHEXENE|Vedur.ASH", 2, {0.0028633600466905318}, 5);
+             m.condensingIndex = 1;
+             completeMedium(m);
+             if (refused(out, m)) return out;
+             const State st = stateOf(m, 1000.0024883233602, 520.78639588700594);
+             for (const char* f : {"Vedur_MoistAirObjectFunctions_saturationMassFraction_pT", "Vedur_Gas_saturationMassFraction_pTxidg",
+                                   "Vedur_GasObjectFunctions_saturationMassFraction_pTxi", "Vedur_MoistAirFunctions_saturationMassFraction_pT"}) {
+                 const Outcome o = answerOf(f, m, st, c);
+                 expectContract(out, o, f);
+                 if (o.value() && o.result != 1)
+                     out.push_back({"saturation mass fraction", std::string(f) + " = " + exact(o.result) + ", the gas holds any amount of vapour (1)"});
+             }
+             return out;
+         }},
         clampRow("gas", "SIMPLEWATER|DRYAIR: the density at 1000 Pa the same from 473.15 to 1000 K", Family::Gas, Interface::Gas,
                  "VEDUR.SIMPLEWATER|VEDUR.DRYAIR", 2, {0.01}, "Vedur_GasObjectFunctions_density_pTxi", baseState(1000, 300),
                  {500, 700, 1000}, setT),
