@@ -441,8 +441,16 @@ void FluidSolver::computeTwoPhaseSpeedOfSound(RefrigerantProperties* r) {
         break;
     }
     default: {
+        // 1/w^2 from the mixture's density derivatives. Where they give
+        // no positive number (next to a critical point, where the phase
+        // split's derivatives are not those of one stable mixture) there
+        // is no speed of sound: under the answer contract -1, which the
+        // call reports, not a floor value (1e-5 m/s) that reads as a speed.
         const double inv = 1 / (r->drhodh_pxi / r->d + r->drhodp_hxi);
-        r->w = std::sqrt(std::isnan(inv) ? inv : atLeast(inv, 1e-10));
+        if (failedCallsGiveNoValue && !std::isnan(inv) && !(inv >= 1e-10 && inv < HUGE_VAL))
+            r->w = -1;
+        else
+            r->w = std::sqrt(std::isnan(inv) ? inv : atLeast(inv, 1e-10));
         break;
     }
     }

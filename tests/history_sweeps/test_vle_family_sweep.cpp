@@ -182,6 +182,20 @@ bool stableAt(const Medium& m, const State& s) {
     return allRefused || (givenPositive && values[4] > 0);
 }
 
+// Whether the medium's dew line reaches T: a pseudo-pure fluid's saturation
+// lines (bubble and dew apart, as of the mixture it stands for) reach above
+// its critical point, up to their highest temperature, and (T, q) has
+// states there.
+bool dewLineReaches(const Medium& m, const State& s) {
+    MessageCapture quiet;
+    void* o = m.create("sweep");
+    if (!o) return false;
+    const double* xi = s.xiData() ? s.xiData() : m.xiData();
+    const double p = Vedur_VLEFluidObjectFunctions_dewPressure_Txi(s.T, xi, o);
+    m.destroy(o);
+    return p > 0 && std::isfinite(p);
+}
+
 void sweepMedium(const Medium& m, Catalogue& cat, const std::vector<Call>& list, Tally& tally) {
     void* walked = m.create("sweep");
     if (!walked) return;
@@ -244,7 +258,7 @@ void sweepMedium(const Medium& m, Catalogue& cat, const std::vector<Call>& list,
                 // A quality above the two-phase region is refused.
                 if (c.name.find("Tqxi") != std::string::npos && std::isfinite(m.Tc) && s.T > m.Tc * (1 + 1e-6) &&
                     !(m.family == Family::WaterAmmonia || m.family == Family::RefrigerantOil) &&
-                    got.verdict.answer != Answer::Refusal) {
+                    got.verdict.answer != Answer::Refusal && !dewLineReaches(m, s)) {
                     if (!tally.inOpenClass) ++tally.quality;
                     tally.note(where + " -> not refused above the critical temperature");
                 }

@@ -175,4 +175,30 @@ TEST(AnswerContract, TemperatureAndDensitySearchesDependOnTheirInputsAlone) {
     EXPECT_EQ(capture.texts().size(), 0u);
 }
 
+
+// The two-phase speed of sound of a pseudo-pure fluid just below its
+// critical point: the phase split's density derivatives give 1/w^2 below 0,
+// and the speed of sound was 1e-5 m/s (a floor) without a message. Now -1
+// with one error; the state's other values stay answered. A state of the
+// same object away from the critical point keeps a speed of sound between
+// the phases' own.
+TEST(AnswerContract, TwoPhaseSpeedOfSoundWithoutPositiveInverseSquareIsRefused) {
+    MessageCapture capture;
+    Object ppf("VEDUR.R407CPPF", 5);
+    const double p = 4642892.0951807164, T = 359.2407334012463;
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_speedOfSound_pTxi(p, T, nullptr, ppf.o), -1);
+    EXPECT_EQ(errors(capture), 1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    capture.clear();
+    EXPECT_GT(Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, nullptr, ppf.o), 0);
+    EXPECT_EQ(errors(capture), 0);
+    const double p1 = 1e6;
+    const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p1, nullptr, ppf.o);
+    const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p1, nullptr, ppf.o);
+    const double w = Vedur_VLEFluidObjectFunctions_speedOfSound_phxi(p1, (hl + hv) / 2, nullptr, ppf.o);
+    EXPECT_GT(w, 1);
+    EXPECT_LT(w, Vedur_VLEFluidObjectFunctions_bubbleSpeedOfSound_pxi(p1, nullptr, ppf.o));
+    EXPECT_EQ(errors(capture), 0);
+}
+
 }  // namespace test_answer_contract
