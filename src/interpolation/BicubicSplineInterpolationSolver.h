@@ -145,6 +145,9 @@ public:
     // memory ran out) the evaluation reads the grids and finds the row on
     // every call, with the same numbers.
     void packCells();
+    // The first cell whose sampled states are no states of the source (see
+    // tableGridFault); empty when there is none.
+    std::string gridFault();
     void dropPackedCells();
     bool hasPackedCells() const { return !packedRight_.empty(); }
 

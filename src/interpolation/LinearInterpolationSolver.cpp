@@ -80,6 +80,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
         if (o.parsed && create && takeCreationRanges(o, callbacks, "a linear interpolation table")) {
             if (o.nSat > 0) saturationSamples = o.nSat;
             tabulateData(o.sourceName, options);
+            if (hasTables()) tableSource = o.sourceName;
             if (hasTables() && !o.fileName.empty()) {
                 const TableSaveTarget target = tableSaveTarget(o.fileName);
                 if (!target.path.empty())

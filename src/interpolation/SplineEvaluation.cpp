@@ -4,6 +4,7 @@
 // (p, s), (p, T) and (p, d)).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "framework/SolverMap.h"
@@ -678,6 +679,76 @@ double SplineInterpolationSolver::invertAlongEnthalpy(const CellGrid& surface, d
     return h;
 }
 
+double SplineInterpolationSolver::invertFundamentalAlongEnthalpy(double p, double target, char input, int side,
+                                                                 SplineVLEFluidCache* r, const char* functionName,
+                                                                 double givenP, double givenY) const {
+    int i = r->ip;
+    getPressureIndex(&p, &i);
+    r->ip = i;
+    int lo = 0, hi = nSteph - 1;
+    if (side == 0) hi = std::max(1, std::min(iBubble[static_cast<size_t>(i)], nSteph - 1));
+    if (side == 1) lo = std::max(0, std::min(iDew[static_cast<size_t>(i)], nSteph - 2));
+    // T rises and d falls with h along an isobar: the residual rises.
+    const auto residual = [&](double h) {
+        int j = std::max(lo, std::min(static_cast<int>(std::floor((h - hKnotFirst) / dh)), hi - 1));
+        SplinePointValues v;
+        evaluateSPH(i, j, p, h, &v);
+        return input == 'T' ? v.T - target : target - v.d;
+    };
+    const auto knot = [&](int j) { return Knotsh[static_cast<size_t>(j)]; };
+    double a = knot(lo), b = knot(hi);
+    double fa = residual(a), fb = residual(b);
+    bool bracketed = fa <= 0 && fb >= 0;
+    if (bracketed) {
+        // The cell: bisection over the knots.
+        int l = lo, u = hi;
+        while (u - l > 1) {
+            const int m = (l + u) / 2;
+            const double fm = residual(knot(m));
+            (fm <= 0 ? l : u) = m;
+        }
+        a = knot(l);
+        b = knot(u);
+        fa = residual(a);
+        fb = residual(b);
+    } else {
+        // Beyond the side's range: the end cell continued.
+        const bool below = !(fa <= 0);
+        a = below ? knot(lo) - 4 * dh : knot(hi - 1);
+        b = below ? knot(lo + 1) : knot(hi) + 4 * dh;
+        fa = residual(a);
+        fb = residual(b);
+        bracketed = fa <= 0 && fb >= 0;
+    }
+    if (!bracketed || !std::isfinite(fa) || !std::isfinite(fb)) {
+        r->error_Class(functionName,
+                       "could not calculate h from %c with p=%g and %c=%g, inversion failed due to numerical "
+                       "inaccuracy.\n",
+                       input, givenP, input, givenY);
+        return std::fabs(fa) <= std::fabs(fb) || !std::isfinite(fb) ? a : b;
+    }
+    // Regula falsi (Illinois) in the bracket, to the rounding of h.
+    int kept = 0;
+    for (int n = 0; n < 100 && b - a > 4 * std::numeric_limits<double>::epsilon() * (std::fabs(a) + std::fabs(b)); ++n) {
+        double c = (fb - fa) != 0 ? b - fb * (b - a) / (fb - fa) : 0.5 * (a + b);
+        if (!(c > a && c < b)) c = 0.5 * (a + b);
+        const double fc = residual(c);
+        if (fc == 0) return c;
+        if (fc < 0) {
+            a = c;
+            fa = fc;
+            if (kept == -1) fb *= 0.5;
+            kept = -1;
+        } else {
+            b = c;
+            fb = fc;
+            if (kept == 1) fa *= 0.5;
+            kept = 1;
+        }
+    }
+    return std::fabs(fa) <= std::fabs(fb) ? a : b;
+}
+
 namespace {
 // Side of the dome that narrows the column search: 0 liquid, 1 vapour, -1
 // none (at or above the critical pressure). (With the two-phase region
@@ -713,7 +784,7 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
                                                          RefrigerantProperties* props) {
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     const double Tl = finiteValue(T);
-    if (!TCMatrix || nStepp < 3) {
+    if (!(sphFundamental ? static_cast<bool>(sCMatrix) : static_cast<bool>(TCMatrix)) || nStepp < 3) {
         markUnavailable(r);
         r->p = p;
         r->T = T;
@@ -724,12 +795,16 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', Tl, r, &hSat)
                      : phase >= 0               ? phase
                                                 : domeSide(r, p, Tl <= r->T_l);
-    const double h = std::isfinite(hSat)
-                         ? hSat
-                         : enthalpyOnSide(invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
-                                                              "SplineInterpolationSolver::compute1PProperties_pTxi",
-                                                              'T', p, T),
-                                          phase, r);
+    const char* function = "SplineInterpolationSolver::compute1PProperties_pTxi";
+    // (The fundamental form answers from its entropy surface alone, as its
+    // file holds it.)
+    const double h = std::isfinite(hSat)          ? hSat
+                     : sphFundamental ? enthalpyOnSide(invertFundamentalAlongEnthalpy(finitePressure(p), Tl, 'T', side,
+                                                                                      r, function, p, T),
+                                                       phase, r)
+                                      : enthalpyOnSide(invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
+                                                                           function, 'T', p, T),
+                                                       phase, r);
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->T = T;
@@ -738,7 +813,7 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
 void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, const double* xi,
                                                          RefrigerantProperties* props) {
     auto* r = static_cast<SplineVLEFluidCache*>(props);
-    if (!vCMatrix || nStepp < 3) {
+    if (!(sphFundamental ? static_cast<bool>(sCMatrix) : static_cast<bool>(vCMatrix)) || nStepp < 3) {
         markUnavailable(r);
         r->p = p;
         r->d = d;
@@ -751,10 +826,12 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
         v = 1 / d;
     double hSat = NAN;
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'd', 1 / v, r, &hSat) : domeSide(r, p, d >= r->d_l);
+    const char* function = "SplineInterpolationSolver::compute1PProperties_pdxi";
     const double h = std::isfinite(hSat) ? hSat
-                                         : invertAlongEnthalpy(vCMatrix, finitePressure(p), v, side, r,
-                                                               "SplineInterpolationSolver::compute1PProperties_pdxi",
-                                                               'd', p, d);
+                     : sphFundamental    ? invertFundamentalAlongEnthalpy(finitePressure(p), 1 / v, 'd', side, r,
+                                                                          function, p, d)
+                                         : invertAlongEnthalpy(vCMatrix, finitePressure(p), v, side, r, function, 'd',
+                                                               p, d);
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->d = d;
@@ -762,8 +839,7 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
 
 void SplineInterpolationSolver::compute1PProperties_dTxi(double d, double T, const double*,
                                                          RefrigerantProperties* r) {
-    refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi",
-                             "InputChoice dT is not implemented in SplineInterpolationSolver\n");
+    refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi");
 }
 
 void SplineInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) { r->sigma = sigma_T(r->T, r); }

@@ -446,6 +446,12 @@ private:
     void evaluateSPH(int i, int j, double p, double h, SplinePointValues* out) const;
     // Enthalpy at which the surface of the given kind takes the target value
     // on the pressure row of p; the record gets the hints.
+    // Tables of the fundamental form s(p, h): the enthalpy at which the
+    // temperature (input 'T') or the density ('d') that the entropy
+    // surface's derivatives give reaches target along the isobar p, on the
+    // given side of the dome (as invertAlongEnthalpy).
+    double invertFundamentalAlongEnthalpy(double p, double target, char input, int side, SplineVLEFluidCache* r,
+                                          const char* functionName, double givenP, double givenY) const;
     double invertAlongEnthalpy(const CellGrid& surface, double p, double target, int side,
                                SplineVLEFluidCache* record, const char* functionName, char input, double givenP,
                                double givenY);

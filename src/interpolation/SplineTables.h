@@ -5,6 +5,7 @@
 // it was read completely.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "numerics/Bicubic.h"
@@ -155,6 +156,9 @@ public:
     // pCrit, or the source's point when the range ends below its critical
     // pressure.
     CriticalPointData critical;
+    // The name of the medium the tables were generated from (empty when
+    // unknown: a file of another writer or of an older version).
+    std::string tableSource;
 
     std::vector<double> Knotsp, Knotsh;  // Knotsh has room for nSteph + 1
     std::vector<double> KnotspSat, KnotsTSat;

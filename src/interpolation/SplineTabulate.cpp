@@ -222,7 +222,32 @@ private:
     void criticalValues(bool settled);
     void saturationLinesOverTemperature(int requestedSat);
     void tabulateSpline();
+    bool gridRepresentsSource(int requestedSat);
 };
+
+// Samples in every cell (two pressures, two enthalpies): a cell whose states
+// are no states of the source ends the generation, naming the cell and a
+// finer grid.
+bool SplineTableBuilder::gridRepresentsSource(int requestedSat) {
+    const int P = s.nStepp, H = s.nSteph;
+    const std::string fault = tableGridFault(s, 2 * (P - 1), [&](int k, GridCheckRow& row) {
+        const int i = k / 2;
+        const double a = s.Knotsp[static_cast<size_t>(i)], b = s.Knotsp[static_cast<size_t>(i) + 1];
+        row.p = a + (k % 2 ? 0.75 : 0.25) * (b - a);
+        row.pLow = a;
+        row.pHigh = b;
+        row.samples.clear();
+        for (int j = 0; j + 1 < H; ++j) {
+            const double h0 = s.Knotsh[static_cast<size_t>(j)], h1 = s.Knotsh[static_cast<size_t>(j) + 1];
+            for (double u : {0.25, 0.75}) row.samples.push_back({h0 + u * (h1 - h0), h0, h1});
+        }
+        return true;
+    });
+    if (fault.empty()) return true;
+    return fatal("Failed to calculate the data field because the grid does not represent the source medium in %s; "
+                 "choose a finer grid there, for example P=[%g:%g:%d],H=[%g:%g:%d],NSTEPSAT=%d",
+                 fault.c_str(), s.pMin, s.pMax, 2 * P - 1, s.hMin, s.hMax, 2 * H - 1, 2 * requestedSat);
+}
 
 void SplineTableBuilder::saturationLinesOverPressure() {
     tlog_c("Caching \n");
@@ -699,12 +724,12 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
             return fatal("Failed to calculate the data field because the lower limit (=%g) for the specific enthalpy "
                          "is too close to the two phase region at the lowest pressure (h_bubble=%g), minimum "
                          "enthalpy should stay below %g",
-                         s.hKnotFirst, low.hBubble, low.hBubble - m2);
+                         s.hMin, low.hBubble, low.hBubble - m2);
         if (low.hDew > s.hMax - m2)
             return fatal("Failed to calculate the data field because the upper limit (=%g) for the specific enthalpy "
                          "is too close to the two phase region at the lowest pressure (h_dew=%g), maximum enthalpy "
                          "should stay above %g",
-                         s.hKnotLast, low.hDew, low.hDew + m2);
+                         s.hMax, low.hDew, low.hDew + m2);
     }
     {
         const SaturationPair first = saturation(s.pKnotFirst + 1);
@@ -772,8 +797,10 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     tabulateSpline();
     criticalValues(true);
     s.packSurfaces();
+    if (!gridRepresentsSource(requestedSat)) return false;
 
     releaseSource();
+    s.tableSource = sourceName;
     tlog_c("Finished caching\n");
     return true;
 }

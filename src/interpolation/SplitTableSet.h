@@ -56,6 +56,9 @@ struct SplitTableSet {
     // The critical point the medium reports: the values of the critical row,
     // or the source's point when the range ends below its critical pressure.
     CriticalPointData critical;
+    // The name of the medium the tables were generated from (empty when
+    // unknown: a file of another writer or of an older version).
+    std::string tableSource;
 
     // Pressure axis (rowCount, logarithms, inner limits, rowPressure) from
     // pMin, pMax and pressureSteps.

@@ -13,6 +13,7 @@
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableFileReader.h"
 #include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
 #include "zelmo/vle.h"
@@ -287,10 +288,13 @@ std::string SplitTableSolver<Set>::loadPath(const std::string& fileName, const c
 
 template <class Set>
 FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) {
-    FILE* file = openFile(path, 2);
+    std::string problem;
+    FILE* file = openRegularTableFile(path, problem);
     if (!file) {
-        noteConstructionProblem("File " + path + " not found");
-        reportFile(fatal, function, "File " + path + " not found!\n");
+        noteConstructionProblem("File " + path + " " + problem);
+        reportFile(fatal, function,
+                   problem == "not found" ? "File " + path + " not found!\n"
+                                          : "File " + path + " is " + problem + "! File was not loaded!\n");
     }
     return file;
 }
@@ -399,7 +403,7 @@ bool SplitTableSolver<Set>::refusedGetterPressure(double p, const RefrigerantPro
 
 template <class Set>
 void SplitTableSolver<Set>::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
-    refuseDensityTemperature(d, T, r, dTFunction_.c_str(), "InputChoice dT is not implemented in Knotlib\n");
+    refuseDensityTemperature(d, T, r, dTFunction_.c_str());
 }
 
 // ---------------------------------------------------------------- source of a generation

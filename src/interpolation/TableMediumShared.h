@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,8 +277,12 @@ inline bool refusedNonPhysicalState(RefrigerantProperties* r, bool& reported, co
 // thread holds it. A later refusal of a d or T beyond the table's range
 // warns as any input beyond it does (once per record and range end), so
 // that such an input never passes without a word.
+// The text of that refusal, the same for every kind of table.
+constexpr const char* kDensityTemperatureRefusal =
+    "The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this "
+    "one-phase state give (p, h), (p, s), (p, T) or (p, d).\n";
 inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* r, const char* function,
-                                     const char* text) {
+                                     const char* text = kDensityTemperatureRefusal) {
     // No value of the record's previous state may pass for one of these inputs.
     FluidSolver::clearSinglePhaseFields(r);
     FluidSolver::clearDerivedFields(r);
@@ -376,6 +381,28 @@ struct SourceFailures {
 // A source object's own messages go nowhere: a generation reports what it
 // did not get from its source in one message of its own.
 void silenceSourceMessages(void* object);
+
+// The check of a generated table against what its source can be: states
+// sampled inside the table's cells, along isobars at ascending enthalpy,
+// evaluated as a user's call would (a fresh record of the solver). A
+// one-phase state must have a density, temperature, heat capacity,
+// compressibility and speed of sound above 0 and below the marks of missing
+// values (1e20), and its temperature and entropy must rise with the enthalpy
+// (as every stable state of a source does). A sample isobar: its pressure,
+// the pressures of its cell row, and its enthalpies with the enthalpies of
+// their cells.
+struct GridCheckSample {
+    double h, hLow, hHigh;
+};
+struct GridCheckRow {
+    double p, pLow, pHigh;
+    std::vector<GridCheckSample> samples;
+};
+// The first sample that fails, described for the refusal of the generation
+// ("the cell from p=.. to .. Pa and h=.. to .. J/kg (what at p=.., h=..)");
+// empty when every sample passes. row(k, out) fills isobar k of count and
+// returns false when there is none.
+std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row);
 
 // The bubble and dew states at pressure p of a source medium's external
 // object (-1 in every value the source does not write).

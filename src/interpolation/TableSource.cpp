@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/FluidSolver.h"
 #include "framework/RefrigerantProperties.h"
 #include "interpolation/TableMediumShared.h"
 #include "zelmo/vle_blocks.h"
@@ -16,6 +17,62 @@ void quietFormat(const char*, ...) {}
 void quietLevel(const char*, int) {}
 
 }  // namespace
+
+std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row) {
+    RefrigerantProperties* r = solver.ConstructProperties(0, solver.nc);
+    if (!r) return std::string();
+    solver.prepareProperties(r);
+    silenceSourceMessages(r);
+    std::string fault;
+    GridCheckRow isobar;
+    for (int k = 0; k < count && fault.empty(); ++k) {
+        if (!row(k, isobar)) continue;
+        const double p = isobar.p;
+        bool previous = false;
+        double Tprevious = 0, sPrevious = 0, hPrevious = 0;
+        for (const GridCheckSample& x : isobar.samples) {
+            solver.setState_phxi(p, x.h, nullptr, r);
+            if (r->isTwoPhase) {
+                previous = false;
+                continue;
+            }
+            char what[160] = "";
+            const auto bad = [](double v) { return !(v > 0 && v < 1e20); };
+            if (bad(r->d))
+                std::snprintf(what, sizeof what, "density %g kg/m3", r->d);
+            else if (bad(r->T))
+                std::snprintf(what, sizeof what, "temperature %g K", r->T);
+            else if (bad(r->cp))
+                std::snprintf(what, sizeof what, "heat capacity %g J/(kg K)", r->cp);
+            else if (bad(r->kappa))
+                std::snprintf(what, sizeof what, "compressibility %g 1/Pa", r->kappa);
+            else if (bad(r->w))
+                std::snprintf(what, sizeof what, "speed of sound %g m/s", r->w);
+            // (Next to the critical point a fine table's temperature and
+            // entropy may dip by less than its own error there: 1e-4 of
+            // the value is taken as no fall.)
+            else if (previous && !(r->T > Tprevious - 1e-4 * Tprevious))
+                std::snprintf(what, sizeof what, "temperature %.9g K below %.9g K at h=%g J/kg", r->T, Tprevious,
+                              hPrevious);
+            else if (previous && !(r->s > sPrevious - 1e-4 * std::fabs(sPrevious) - 1e-3))
+                std::snprintf(what, sizeof what, "entropy %.9g J/(kg K) below %.9g J/(kg K) at h=%g J/kg", r->s,
+                              sPrevious, hPrevious);
+            if (what[0]) {
+                char text[512];
+                std::snprintf(text, sizeof text, "the cell from p=%g to %g Pa and h=%g to %g J/kg (%s at p=%g Pa, h=%g J/kg)",
+                              isobar.pLow, isobar.pHigh, x.hLow, x.hHigh, what, p, x.h);
+                fault = text;
+                break;
+            }
+            previous = true;
+            Tprevious = r->T;
+            sPrevious = r->s;
+            hPrevious = x.h;
+        }
+    }
+    solver.DestroyProperties(r);
+    return fault;
+}
 
 void silenceSourceMessages(void* object) {
     if (!object) return;
