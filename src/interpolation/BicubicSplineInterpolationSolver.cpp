@@ -132,7 +132,7 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
                                 "LOADBICUBICSPLINE");
     }
     copyCriticalDataToDefaultRecord();
-    if (hasTables()) takeTableRange(*this, pMin, pMax, hMin, hMax, "the table's edge cells are extended");
+    if (hasTables()) takeTableRange(*this, pMin, pMax, hMin, hMax, kBeyondTheTable);
     finishConstruction(hasTables(), "it holds no tables");
 }
 

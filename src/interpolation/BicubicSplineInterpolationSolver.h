@@ -125,6 +125,10 @@ public:
     // path those, and the other fields when read (computeDeferredStateFields).
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredStateFields(RefrigerantProperties* props) override;
+    // A state given by p and s or T (input) that lies beyond the table:
+    // refused (see refusedInputBeyondRow); false otherwise.
+    bool refusedInputBeyondTable(RefrigerantProperties* r, double p, char input, double x, const double* xi,
+                                 const char* function);
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
@@ -145,9 +149,7 @@ public:
     // memory ran out) the evaluation reads the grids and finds the row on
     // every call, with the same numbers.
     void packCells();
-    // The first cell whose sampled states are no states of the source (see
-    // tableGridFault); empty when there is none.
-    std::string gridFault();
+
     void dropPackedCells();
     bool hasPackedCells() const { return !packedRight_.empty(); }
 

@@ -241,45 +241,15 @@ void BicubicSplineInterpolationSolver::tabulateData(std::string sourceName, std:
     static_cast<BicubicTableSet&>(*this) = std::move(staging);
     if (!molarMasses.empty()) molarMasses[0] = molarMass;
     tabulateSpline();
-    const std::string fault = gridFault();
-    if (!fault.empty()) {
-        char text[1024];
-        std::snprintf(text, sizeof text,
-                      "Failed to calculate the data field because the grid does not represent the source medium in %s; "
-                      "choose a finer grid there, for example P=[%g:%g:%d],H=[%g:%g:%d]",
-                      fault.c_str(), pMin, pMax, 2 * pressureSteps, hMin, hMax, 2 * enthalpySteps);
+    if (refusesGeneratedGrid(kGenerationName)) {
         dropPackedCells();
         static_cast<BicubicTableSet&>(*this) = BicubicTableSet();
-        noteConstructionProblem(text);
-        outsideRegistryLock([&] { defaultProperties->fatalError_Class(kGenerationName, "%s", text); });
         return;
     }
     tlog_c("Finished caching\n");
 }
 
-// Samples in every cell of both sides (two pressures per row interval, two
-// column coordinates per column), as the grid check of table generation
-// takes them.
-std::string BicubicSplineInterpolationSolver::gridFault() {
-    const int P = pressureSteps;
-    return tableGridFault(*this, 2 * P, [&](int k, GridCheckRow& row) {
-        const size_t i = static_cast<size_t>(k / 2);
-        const double w = k % 2 ? 0.75 : 0.25;
-        row.pLow = rowPressure[i];
-        row.pHigh = rowPressure[i + 1];
-        row.p = row.pLow + w * (row.pHigh - row.pLow);
-        row.samples.clear();
-        const auto at = [&](const std::vector<double>& a) { return a[i] + w * (a[i + 1] - a[i]); };
-        // The liquid side from its far end, then the vapour side.
-        const double oL = at(leftEnthalpyOrigin), sL = at(leftEnthalpyStep);
-        for (int j = leftColumnCount - 2; j >= 0; --j)
-            for (double u : {0.75, 0.25}) row.samples.push_back({oL + (j + u) * sL, oL + (j + 1) * sL, oL + j * sL});
-        const double oR = at(rightEnthalpyOrigin), sR = at(rightEnthalpyStep);
-        for (int j = 0; j + 1 < rightColumnCount; ++j)
-            for (double u : {0.25, 0.75}) row.samples.push_back({oR + (j + u) * sR, oR + j * sR, oR + (j + 1) * sR});
-        return true;
-    });
-}
+
 
 void BicubicSplineInterpolationSolver::tabulateSpline() {
     checkCellAlgebra(defaultProperties ? &defaultProperties->functions : nullptr);

@@ -99,9 +99,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
     pT = &tripleData_[0];
     TT = &tripleData_[1];
     if (hasTables())
-        takeTableRange(*this, pMin, pMax, hMin, hMax,
-                       "the end row's pressure is taken, and an enthalpy beyond a row's last column is drawn back "
-                       "towards it");
+        takeTableRange(*this, pMin, pMax, hMin, hMax, kBeyondTheTable);
     finishConstruction(hasTables(), "it holds no tables");
 }
 

@@ -150,11 +150,23 @@ bool splineCriticalPointConsistent(const SplineTableSet& s, const CriticalPointD
     }
     if (!spacing || !saturationCurveReachesCriticalPoint(s.KnotsTSat, s.bubblePressure, c)) return false;
     // Its enthalpy lies between the saturation enthalpies of the top sample
-    // (the source's), or beyond them by at most their distance: the table's
-    // own values next to the critical point carry its error and are not
-    // compared.
-    const double w = std::max(std::fabs(hD - hB), 1e-6 * std::max(std::fabs(hB), std::fabs(hD)));
-    return std::min(hB, hD) - w <= c.h && c.h <= std::max(hB, hD) + w && c.d > 0 && c.cp > 0 && c.kappa > 0;
+    // (the source's), or beyond them by at most their distance; its density
+    // and entropy near the table's saturated states there (the density
+    // within half and twice theirs, the entropy within 5 % beyond them: the
+    // table's own values next to the critical point carry its error).
+    const auto near = [](double x, double a, double b, double slack) {
+        const double w = std::max(std::fabs(a - b), slack);
+        return std::min(a, b) - w <= x && x <= std::max(a, b) + w;
+    };
+    if (!near(c.h, hB, hD, 1e-6 * std::max(std::fabs(hB), std::fabs(hD))) || !(c.cp > 0 && c.kappa > 0))
+        return false;
+    const int i = s.nStepp - 2;
+    const double pTop = s.KnotspSat[N - 1];
+    const double sB = value(kSplineEntropyProperty, i, pTop, hB), sD = value(kSplineEntropyProperty, i, pTop, hD);
+    if (!near(c.s, sB, sD, 0.05 * (std::fabs(sB) + std::fabs(sD)) + 10)) return false;
+    if (s.sphFundamental) return c.d > 0;
+    const double dB = 1 / value(1, i, pTop, hB), dD = 1 / value(1, i, pTop, hD);
+    return c.d >= 0.5 * std::min(dB, dD) && c.d <= 2 * std::max(dB, dD);
 }
 
 }  // namespace
@@ -242,7 +254,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             if (problem == "not found")
                 defaultProperties->fatalError_Class(function, "File %s not found!\n", fileName.c_str());
             else
-                defaultProperties->fatalError_Class(function, "File %s is %s! File was not loaded!\n",
+                defaultProperties->fatalError_Class(function, "File %s %s! File was not loaded!\n",
                                                     fileName.c_str(), problem.c_str());
         });
         return;

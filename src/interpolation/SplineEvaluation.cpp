@@ -529,6 +529,29 @@ void SplineInterpolationSolver::packSurfaces() {
     packedGeneration_ = nextPackedGeneration();
 }
 
+bool SplineInterpolationSolver::refusedBeyondTable(RefrigerantProperties* r, double p, double h,
+                                                   const char* function) const {
+    return nStepp >= 3 && nSteph >= 3 && refusedStateBeyondTable(r, p, h, tableBounds(), function);
+}
+
+bool SplineInterpolationSolver::refusedInversion(RefrigerantProperties* r, double p, double h, char input, double given,
+                                                 const char* function) const {
+    if (std::isnan(h)) {
+        // No enthalpy of the table's row at p gives the input.
+        r->h = NAN;
+        refusedStateBeyondTable(r, -1, NAN, tableBounds(), nullptr);
+        r->error_Class(function,
+                       "The state at p=%g Pa, %c=%g lies beyond the table: no state of the table at this pressure has "
+                       "it; the table gives no value there (-1).\n",
+                       p, input, given);
+    } else if (!refusedBeyondTable(r, p, h, function)) {
+        return false;
+    }
+    r->p = p;
+    r->h = -1;
+    return true;
+}
+
 void SplineInterpolationSolver::dropPackedSurfaces() {
     packedGeneration_ = 0;
     std::vector<double>().swap(packedCells_);
@@ -541,6 +564,7 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p = p;
     r->h = h;
+    if (refusedBeyondTable(r, p, h, "SplineInterpolationSolver::compute1PProperties_phxi")) return;
     if (r->deactivateTwoPhaseRegion) {
         onePhaseStep(p, continuedEnthalpy(*this, p, h, r), r);
         r->h = h;
@@ -580,6 +604,20 @@ void SplineInterpolationSolver::onePhaseValues(double p, double h, SplineVLEFlui
         evaluateSPH(i, j, pl, hl, &v);
         r->ip = i;
         r->ih = j;
+        // Every property of the fundamental form comes from derivatives of
+        // the entropy surface (the heat capacity, compressibility and speed
+        // of sound from its second derivatives): where they give no stable
+        // state (in liquids the density itself may turn negative), the state
+        // is not given.
+        if (!(v.d > 0 && v.d < 1e20 && v.T > 0 && v.cp > 0 && v.kappa > 0 && v.w > 1e-5)) {
+            r->error_Class("SplineInterpolationSolver::compute1PProperties_phxi",
+                           "The state at p=%g Pa, h=%g J/kg is no stable state of the table's fundamental form s(p, h) "
+                           "(SPH): its derivatives give T=%g K, d=%g kg/m3, cp=%g J/(kg K), kappa=%g 1/Pa; the table "
+                           "gives no value there (-1).\n",
+                           p, h, v.T, v.d, v.cp, v.kappa);
+            refusedStateBeyondTable(r, -1, NAN, tableBounds(), nullptr);
+            return;
+        }
     } else {
         const bool derivatives = r->derivativesRequested;
         double vpp, vhh, vph;
@@ -671,12 +709,44 @@ double SplineInterpolationSolver::invertAlongEnthalpy(const CellGrid& surface, d
     j = std::max(0, std::min(j, nSteph - 2));
     r->ih = j;
     double h = 0.5 * (Knotsh[static_cast<size_t>(j)] + Knotsh[static_cast<size_t>(j) + 1]);
-    if (NR_bcu_invert(Knotsp.data(), Knotsh.data(), surface.get(), i, j, &h, p, target) != 1)
-        r->error_Class(functionName,
-                       "could not calculate h from %c with p=%g and %c=%g, inversion failed due to numerical "
-                       "inaccuracy.\n",
-                       input, givenP, input, givenY);
-    return h;
+    const auto value = [&](int cell, double x) {
+        double f = NAN;
+        NR_bcu_evaluate_simple(Knotsp.data(), Knotsh.data(), surface.get(), i, cell, &f, p, x);
+        return f;
+    };
+    // A root of the cell that gives the target (a root beyond the row's
+    // values is none).
+    if (NR_bcu_invert(Knotsp.data(), Knotsh.data(), surface.get(), i, j, &h, p, target) == 1 &&
+        std::fabs(value(j, h) - target) <= 1e-9 * std::fabs(target) + 1e-300)
+        return h;
+    // No root in that cell: the row's values on the side bracket the
+    // target or the state lies beyond the table (NaN, refused by the caller).
+    const int last = std::max(lo, std::min(hi, nSteph - 1));
+    const double f0 = value(std::min(lo, nSteph - 2), Knotsh[static_cast<size_t>(lo)]) - target;
+    const double f1 = value(std::max(last - 1, 0), Knotsh[static_cast<size_t>(last)]) - target;
+    if (!(f0 * f1 <= 0)) return NAN;
+    // Bisection over the knots, then within the cell.
+    int a = lo, b = last;
+    while (b - a > 1) {
+        const int m = (a + b) / 2;
+        ((value(m, Knotsh[static_cast<size_t>(m)]) - target) * f0 > 0 ? a : b) = m;
+    }
+    double x0 = Knotsh[static_cast<size_t>(a)], x1 = Knotsh[static_cast<size_t>(b)];
+    double g0 = value(a, x0) - target;
+    for (int n = 0; n < 200 && x1 - x0 > 4 * std::numeric_limits<double>::epsilon() * (std::fabs(x0) + std::fabs(x1));
+         ++n) {
+        const double xm = 0.5 * (x0 + x1), gm = value(a, xm) - target;
+        if (gm == 0) return xm;
+        if ((gm > 0) == (g0 > 0)) {
+            x0 = xm;
+            g0 = gm;
+        } else {
+            x1 = xm;
+        }
+    }
+    r->ih = a;
+    (void)functionName, (void)input, (void)givenP, (void)givenY;
+    return 0.5 * (x0 + x1);
 }
 
 double SplineInterpolationSolver::invertFundamentalAlongEnthalpy(double p, double target, char input, int side,
@@ -688,53 +758,43 @@ double SplineInterpolationSolver::invertFundamentalAlongEnthalpy(double p, doubl
     int lo = 0, hi = nSteph - 1;
     if (side == 0) hi = std::max(1, std::min(iBubble[static_cast<size_t>(i)], nSteph - 1));
     if (side == 1) lo = std::max(0, std::min(iDew[static_cast<size_t>(i)], nSteph - 2));
-    // T rises and d falls with h along an isobar: the residual rises.
     const auto residual = [&](double h) {
         int j = std::max(lo, std::min(static_cast<int>(std::floor((h - hKnotFirst) / dh)), hi - 1));
         SplinePointValues v;
         evaluateSPH(i, j, p, h, &v);
-        return input == 'T' ? v.T - target : target - v.d;
+        return (input == 'T' ? v.T : v.d) - target;
     };
     const auto knot = [&](int j) { return Knotsh[static_cast<size_t>(j)]; };
-    double a = knot(lo), b = knot(hi);
-    double fa = residual(a), fb = residual(b);
-    bool bracketed = fa <= 0 && fb >= 0;
-    if (bracketed) {
-        // The cell: bisection over the knots.
-        int l = lo, u = hi;
-        while (u - l > 1) {
-            const int m = (l + u) / 2;
-            const double fm = residual(knot(m));
-            (fm <= 0 ? l : u) = m;
+    // The knots over which the residual changes sign (it rises with h for T
+    // and falls for d in a source; either way here), then the root in that
+    // cell; none: no state of the row has the input (NaN, refused by the
+    // caller).
+    // (A scan over quarters of the cells: the density of a liquid may pass
+    // a maximum.)
+    (void)functionName, (void)givenP, (void)givenY;
+    double a = knot(lo), fa = residual(a), b = a, fb = fa;
+    bool found = false;
+    for (int step = 1; step <= 4 * (hi - lo) && !found; ++step) {
+        b = step % 4 == 0 ? knot(lo + step / 4) : knot(lo) + 0.25 * step * dh;
+        fb = residual(b);
+        found = std::isfinite(fa) && std::isfinite(fb) && fa * fb <= 0;
+        if (!found) {
+            a = b;
+            fa = fb;
         }
-        a = knot(l);
-        b = knot(u);
-        fa = residual(a);
-        fb = residual(b);
-    } else {
-        // Beyond the side's range: the end cell continued.
-        const bool below = !(fa <= 0);
-        a = below ? knot(lo) - 4 * dh : knot(hi - 1);
-        b = below ? knot(lo + 1) : knot(hi) + 4 * dh;
-        fa = residual(a);
-        fb = residual(b);
-        bracketed = fa <= 0 && fb >= 0;
     }
-    if (!bracketed || !std::isfinite(fa) || !std::isfinite(fb)) {
-        r->error_Class(functionName,
-                       "could not calculate h from %c with p=%g and %c=%g, inversion failed due to numerical "
-                       "inaccuracy.\n",
-                       input, givenP, input, givenY);
-        return std::fabs(fa) <= std::fabs(fb) || !std::isfinite(fb) ? a : b;
-    }
+    if (!found) return NAN;
+    if (fa == 0) return a;
+    if (fb == 0) return b;
+    if (fa * fb > 0) return NAN;
     // Regula falsi (Illinois) in the bracket, to the rounding of h.
     int kept = 0;
     for (int n = 0; n < 100 && b - a > 4 * std::numeric_limits<double>::epsilon() * (std::fabs(a) + std::fabs(b)); ++n) {
-        double c = (fb - fa) != 0 ? b - fb * (b - a) / (fb - fa) : 0.5 * (a + b);
+        double c = b - fb * (b - a) / (fb - fa);
         if (!(c > a && c < b)) c = 0.5 * (a + b);
         const double fc = residual(c);
         if (fc == 0) return c;
-        if (fc < 0) {
+        if ((fc > 0) == (fa > 0)) {
             a = c;
             fa = fc;
             if (kept == -1) fb *= 0.5;
@@ -775,6 +835,10 @@ void SplineInterpolationSolver::compute1PProperties_psxi(double p, double s, con
                                          : invertAlongEnthalpy(sCMatrix, finitePressure(p), sl, side, r,
                                                                "SplineInterpolationSolver::compute1PProperties_psxi",
                                                                's', p, s);
+    if (refusedInversion(r, p, h, 's', s, "SplineInterpolationSolver::compute1PProperties_psxi")) {
+        r->s = sl;
+        return;
+    }
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->s = sl;
@@ -805,6 +869,10 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
                                       : enthalpyOnSide(invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
                                                                            function, 'T', p, T),
                                                        phase, r);
+    if (refusedInversion(r, p, h, 'T', T, function)) {
+        r->T = T;
+        return;
+    }
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->T = T;
@@ -832,6 +900,10 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
                                                                           function, p, d)
                                          : invertAlongEnthalpy(vCMatrix, finitePressure(p), v, side, r, function, 'd',
                                                                p, d);
+    if (refusedInversion(r, p, h, 'd', d, function)) {
+        r->d = d;
+        return;
+    }
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->d = d;

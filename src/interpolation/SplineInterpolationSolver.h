@@ -163,6 +163,30 @@ public:
 
     // Tables were built or loaded (a loaded SPH table holds the entropy surface alone).
     bool hasTables() const { return nStepp > 0 && static_cast<bool>(sphFundamental ? sCMatrix : TCMatrix); }
+    // The pressures and enthalpies of the grid (its first and last knots):
+    // the table's states; none beyond them.
+    // (The requested range, of which the end knots are powers to rounding.)
+    TableBounds tableBounds() const {
+        return {pressureLow(), pressureHigh(), std::min(hMin, Knotsh.front()),
+                std::max(hMax, Knotsh[static_cast<size_t>(nSteph) - 1])};
+    }
+    // The pressures of the grid's first and last knot (0 and infinity
+    // without tables).
+    double pressureLow() const { return nStepp >= 3 ? std::min(pMin, Knotsp.front()) : 0; }
+    double pressureHigh() const { return nStepp >= 3 ? std::max(pMax, Knotsp.back()) : HUGE_VAL; }
+    // A state beyond the grid refused (see refusedStateBeyondTable); false
+    // for a state inside it and for a solver without tables.
+    bool refusedBeyondTable(RefrigerantProperties* r, double p, double h, const char* function) const;
+    // The check of a generated (and fitted) table: true, after the refusal,
+    // when a cell does not represent the source (the solver then holds no
+    // tables).
+    bool refusesGeneratedGrid();
+
+    // The same for a state given by p and another input (given, named
+    // input) whose enthalpy h the table found, NaN when no state of its row
+    // at p has it; the record's h -1 too.
+    bool refusedInversion(RefrigerantProperties* r, double p, double h, char input, double given,
+                          const char* function) const;
 
     // ------------------------------------------------------------ records
     VLEFluidInfoStruct getVLEFluidInfoStruct() override;

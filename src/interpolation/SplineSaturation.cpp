@@ -191,12 +191,14 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
 }
 
 double SplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
-    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_bubble_pxi")) return -1;
+    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_bubble_pxi", pressureLow(), pressureHigh()))
+        return -1;
     return saturationEnthalpy(false, p, static_cast<SplineVLEFluidCache*>(r));
 }
 
 double SplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
-    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_dew_pxi")) return -1;
+    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_dew_pxi", pressureLow(), pressureHigh()))
+        return -1;
     return saturationEnthalpy(true, p, static_cast<SplineVLEFluidCache*>(r));
 }
 
@@ -216,7 +218,9 @@ double SplineInterpolationSolver::saturatedProperty(bool dew, int property, doub
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     const SplineStoredProperty& stored = splineStoredProperties[property];
     const CellGrid& surface = this->*stored.surface;
-    if (refusedSaturationInput(p, "pressure", props, "SplineInterpolationSolver::saturatedProperty")) return -1;
+    if (refusedSaturationInput(p, "pressure", props, "SplineInterpolationSolver::saturatedProperty", pressureLow(),
+                               pressureHigh()))
+        return -1;
     if (!surface || nStepp < 3) return -1;
     if (p >= pCrit) {
         switch (stored.kind) {
@@ -400,7 +404,8 @@ void SplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProper
 }
 
 void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProperties* props, bool defer) {
-    if (refusedSaturationBlock(p, "pressure", props, "SplineInterpolationSolver::computeSaturationProperties_pxi"))
+    if (refusedSaturationBlock(p, "pressure", props, "SplineInterpolationSolver::computeSaturationProperties_pxi",
+                               pressureLow(), pressureHigh()))
         return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p_bubble = r->p_dew = p;
@@ -430,11 +435,18 @@ void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProper
 
 void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,
                                                                RefrigerantProperties* props) {
-    if (refusedSaturationBlock(T, "temperature", props, "SplineInterpolationSolver::computeSaturationProperties_Txi"))
-        return;
+    const char* function = "SplineInterpolationSolver::computeSaturationProperties_Txi";
+    // From the lowest saturation temperature of the table on.
+    const double TLow = nStepSat >= 2 && !KnotsTSat.empty() ? KnotsTSat[0] : 0;
+    if (refusedSaturationBlock(T, "temperature", props, function, TLow)) return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     if (T >= TCrit || nStepSat < 2 || bubblePressure.empty()) {
-        criticalSaturationState(r->p_cct, T, r);
+        // (A range that ends below the critical pressure has no critical
+        // state: none at temperatures whose saturation lies beyond it.)
+        if (nStepp >= 3 && r->p_cct > pressureHigh())
+            refusedSaturationBlock(r->p_cct, "pressure", props, function, pressureLow(), pressureHigh());
+        else
+            criticalSaturationState(r->p_cct, T, r);
         return;
     }
     // Beyond the temperature knots the pressure lines end at them (below
@@ -446,6 +458,10 @@ void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const 
     NR_splint_index_1st(KnotsTSat.data(), bubblePressure.data(), bubblePressure_2.data(), r->iSat, Tl, &r->p_bubble,
                         &slope);
     NR_splint_index_1st(KnotsTSat.data(), dewPressure.data(), dewPressure_2.data(), r->iSat, Tl, &r->p_dew, &slope);
+    // Saturation pressures beyond the table's last pressure: none.
+    if (refusedSaturationBlock(std::max(r->p_bubble, r->p_dew), "pressure", props, function, pressureLow(),
+                               pressureHigh()))
+        return;
     r->h_bubble = h_bubble_pxi(r->p_bubble, xi, r);
     saturatedState(false, r->p_bubble, r->h_bubble, r);
     r->h_dew = h_dew_pxi(r->p_dew, xi, r);

@@ -83,6 +83,11 @@ struct CriticalPointData {
 
 class SplineTableSet;
 
+// The pressures and enthalpies a table covers (its states).
+struct TableBounds {
+    double pLow, pHigh, hLow, hHigh;
+};
+
 // One of the nine stored property surfaces: where it lives, how its values
 // are stored, and the words under which options, files and logs name it.
 struct SplineStoredProperty {

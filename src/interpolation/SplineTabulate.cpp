@@ -222,32 +222,9 @@ private:
     void criticalValues(bool settled);
     void saturationLinesOverTemperature(int requestedSat);
     void tabulateSpline();
-    bool gridRepresentsSource(int requestedSat);
 };
 
-// Samples in every cell (two pressures, two enthalpies): a cell whose states
-// are no states of the source ends the generation, naming the cell and a
-// finer grid.
-bool SplineTableBuilder::gridRepresentsSource(int requestedSat) {
-    const int P = s.nStepp, H = s.nSteph;
-    const std::string fault = tableGridFault(s, 2 * (P - 1), [&](int k, GridCheckRow& row) {
-        const int i = k / 2;
-        const double a = s.Knotsp[static_cast<size_t>(i)], b = s.Knotsp[static_cast<size_t>(i) + 1];
-        row.p = a + (k % 2 ? 0.75 : 0.25) * (b - a);
-        row.pLow = a;
-        row.pHigh = b;
-        row.samples.clear();
-        for (int j = 0; j + 1 < H; ++j) {
-            const double h0 = s.Knotsh[static_cast<size_t>(j)], h1 = s.Knotsh[static_cast<size_t>(j) + 1];
-            for (double u : {0.25, 0.75}) row.samples.push_back({h0 + u * (h1 - h0), h0, h1});
-        }
-        return true;
-    });
-    if (fault.empty()) return true;
-    return fatal("Failed to calculate the data field because the grid does not represent the source medium in %s; "
-                 "choose a finer grid there, for example P=[%g:%g:%d],H=[%g:%g:%d],NSTEPSAT=%d",
-                 fault.c_str(), s.pMin, s.pMax, 2 * P - 1, s.hMin, s.hMax, 2 * H - 1, 2 * requestedSat);
-}
+
 
 void SplineTableBuilder::saturationLinesOverPressure() {
     tlog_c("Caching \n");
@@ -797,11 +774,45 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     tabulateSpline();
     criticalValues(true);
     s.packSurfaces();
-    if (!gridRepresentsSource(requestedSat)) return false;
 
     releaseSource();
     s.tableSource = sourceName;
     tlog_c("Finished caching\n");
+    return true;
+}
+
+// Samples in every cell (two pressures, two enthalpies): a cell whose states
+// are no states of the source ends the generation (after its fit), naming
+// the cell and a finer grid; the solver is left without tables.
+bool SplineInterpolationSolver::refusesGeneratedGrid() {
+    // (Tables of the fundamental form refuse at the call every state whose
+    // derivatives give no stable state.)
+    if (!hasTables() || sphFundamental) return false;
+    const int P = nStepp, H = nSteph;
+    const std::string fault = tableGridFault(*this, 2 * (P - 1), [&](int k, GridCheckRow& row) {
+        const int i = k / 2;
+        const double a = Knotsp[static_cast<size_t>(i)], b = Knotsp[static_cast<size_t>(i) + 1];
+        row.p = a + (k % 2 ? 0.75 : 0.25) * (b - a);
+        row.pLow = a;
+        row.pHigh = b;
+        row.samples.clear();
+        for (int j = 0; j + 1 < H; ++j) {
+            const double h0 = Knotsh[static_cast<size_t>(j)], h1 = Knotsh[static_cast<size_t>(j) + 1];
+            for (double u : {0.25, 0.75}) row.samples.push_back({h0 + u * (h1 - h0), h0, h1});
+        }
+        return true;
+    });
+    if (fault.empty()) return false;
+    char grid[256];
+    std::snprintf(grid, sizeof grid, "P=[%g:%g:%d],H=[%g:%g:%d],NSTEPSAT=%d", pMin, pMax, 2 * P - 1, hMin, hMax,
+                  2 * H - 1, 2 * nStepSat);
+    const std::string text = gridFaultRefusal(fault, grid);
+    outsideRegistryLock([&] { defaultProperties->fatalError_Class(kGenerationName, "%s", text.c_str()); });
+    dropPackedSurfaces();
+    nStepp = nSteph = nStepSat = 0;
+    pCrit = 0;
+    useCriticalPoint(CriticalPointData());
+    noteConstructionProblem(text);
     return true;
 }
 

@@ -287,6 +287,41 @@ std::string SplitTableSolver<Set>::loadPath(const std::string& fileName, const c
 }
 
 template <class Set>
+bool SplitTableSolver<Set>::refusesGeneratedGrid(const char* function) {
+    const Set& t = *this;
+    const int P = t.pressureSteps;
+    const std::string fault = tableGridFault(*this, 2 * P, [&](int k, GridCheckRow& row) {
+        const size_t i = static_cast<size_t>(k / 2);
+        const double w = k % 2 ? 0.75 : 0.25;
+        row.pLow = t.rowPressure[i];
+        row.pHigh = t.rowPressure[i + 1];
+        row.p = row.pLow + w * (row.pHigh - row.pLow);
+        row.samples.clear();
+        const auto at = [&](const std::vector<double>& a) { return a[i] + w * (a[i + 1] - a[i]); };
+        // The liquid side from its far end, then the vapour side (a row whose
+        // side starts beyond the range holds no states there).
+        const auto add = [&](double h, double a, double b) {
+            if (h >= t.hMin && h <= t.hMax) row.samples.push_back({h, std::min(a, b), std::max(a, b)});
+        };
+        const double oL = at(t.leftEnthalpyOrigin), sL = at(t.leftEnthalpyStep);
+        for (int j = t.leftColumnCount - 2; j >= 0; --j)
+            for (double u : {0.75, 0.25}) add(oL + (j + u) * sL, oL + (j + 1) * sL, oL + j * sL);
+        const double oR = at(t.rightEnthalpyOrigin), sR = at(t.rightEnthalpyStep);
+        for (int j = 0; j + 1 < t.rightColumnCount; ++j)
+            for (double u : {0.25, 0.75}) add(oR + (j + u) * sR, oR + j * sR, oR + (j + 1) * sR);
+        return true;
+    });
+    if (fault.empty()) return false;
+    char grid[256];
+    std::snprintf(grid, sizeof grid, "P=[%g:%g:%d],H=[%g:%g:%d]", t.pMin, t.pMax, 2 * P, t.hMin, t.hMax,
+                  2 * t.enthalpySteps);
+    const std::string text = gridFaultRefusal(fault, grid);
+    noteConstructionProblem(text);
+    outsideRegistryLock([&] { defaultProperties->fatalError_Class(function, "%s", text.c_str()); });
+    return true;
+}
+
+template <class Set>
 FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) {
     std::string problem;
     FILE* file = openRegularTableFile(path, problem);
@@ -294,7 +329,7 @@ FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, 
         noteConstructionProblem("File " + path + " " + problem);
         reportFile(fatal, function,
                    problem == "not found" ? "File " + path + " not found!\n"
-                                          : "File " + path + " is " + problem + "! File was not loaded!\n");
+                                          : "File " + path + " " + problem + "! File was not loaded!\n");
     }
     return file;
 }
@@ -395,8 +430,10 @@ double SplitTableSolver<Set>::sigmac_xi(const double*, RefrigerantProperties*) {
 
 template <class Set>
 bool SplitTableSolver<Set>::refusedGetterPressure(double p, const RefrigerantProperties* r, const char* getter) const {
-    if (std::isfinite(p) && p > 0) return false;
-    return refusedSaturationInput(p, "pressure", r, (std::string(className_) + "::" + getter).c_str());
+    const TableBounds b = this->tableBounds();
+    if (std::isfinite(p) && p >= b.pLow && p <= b.pHigh && p > 0) return false;
+    return refusedSaturationInput(p, "pressure", r, (std::string(className_) + "::" + getter).c_str(), b.pLow,
+                                  b.pHigh);
 }
 
 // ---------------------------------------------------------------- dT inputs

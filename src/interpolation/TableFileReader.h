@@ -147,9 +147,10 @@ struct DomeTop {
 // Whether the critical point c of a file's tail belongs to its table: the
 // critical point of the table's own critical node or row (rowPoint, to
 // rounding) when the table reaches the critical pressure (reaches), else a
-// point above the dome's top: a higher pressure, enthalpy, density and
-// entropy near those of the saturated liquid and vapour there (between them
-// or beyond by at most their difference), a pressure within a factor 1.5 of
+// point above the dome's top: a higher pressure, enthalpy and entropy near
+// those of the saturated liquid and vapour there (between them or beyond by
+// at most their difference), a density within half and twice theirs, a
+// pressure within a factor 1.5 of
 // the one the slope of the saturation line gives at its temperature, and
 // positive cp and kappa. (The temperature is checked by each kind against
 // what its tables hold of it.)

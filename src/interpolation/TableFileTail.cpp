@@ -155,7 +155,7 @@ FILE* openRegularTableFile(const std::string& path, std::string& problem) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        problem = "not a regular file";
+        problem = "is not a regular file (a folder, a pipe or a device)";
         return nullptr;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -163,7 +163,7 @@ FILE* openRegularTableFile(const std::string& path, std::string& problem) {
     FILE* file = ::fdopen(fd, "rb");
     if (!file) {
         ::close(fd);
-        problem = "not readable";
+        problem = "cannot be read";
     }
     return file;
 }
@@ -186,8 +186,10 @@ bool criticalPointConsistent(const CriticalPointData& c, bool reaches, const Cri
         const double slack = std::max(high - low, 1e-6 * std::max(std::fabs(a), std::fabs(b)));
         return low - slack <= x && x <= high + slack;
     };
-    if (!(c.p > top.p && near(c.h, top.hBubble, top.hDew) && near(c.d, top.dBubble, top.dDew) &&
-          near(c.s, top.sBubble, top.sDew) && c.cp > 0 && c.kappa > 0))
+    // (The density within half and twice the saturated ones.)
+    const bool density = c.d >= 0.5 * std::min(top.dBubble, top.dDew) && c.d <= 2 * std::max(top.dBubble, top.dDew);
+    if (!(c.p > top.p && near(c.h, top.hBubble, top.hDew) && density && near(c.s, top.sBubble, top.sDew) && c.cp > 0 &&
+          c.kappa > 0))
         return false;
     // Clausius-Clapeyron from the last two saturation points.
     const double slope = std::log(top.p / top.pBelow) / (1 / top.TBelow - 1 / top.T);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/FluidSolver.h"
@@ -98,6 +99,9 @@ inline TableSaveTarget tableSaveTarget(const std::string& value) {
     return {name, std::string()};
 }
 
+// What a state beyond a table's range gets.
+constexpr const char* kBeyondTheTable = "the table gives no value beyond its range (-1)";
+
 // The range of a table medium with tables: its pressures and enthalpies
 // (the state's), and the temperatures, entropies and densities of the four
 // corners of the table (the inputs'); consequence says what a state beyond
@@ -133,21 +137,55 @@ inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double
 // is one; true. Finite positive inputs beyond the saturation lines take
 // their nearest end instead.
 inline bool refusedSaturationInput(double x, const char* quantity, const RefrigerantProperties* r,
-                                   const char* function) {
-    if (std::isfinite(x) && x > 0) return false;
-    if (r)
+                                   const char* function, double low = 0, double high = HUGE_VAL) {
+    if (std::isfinite(x) && x > 0 && x >= low && x <= high) return false;
+    if (!r) return true;
+    if (!(std::isfinite(x) && x > 0))
         r->error_Class(function, "The %s %g is not a positive finite number; there is no saturation state.\n", quantity,
                        x);
+    else
+        r->error_Class(function,
+                       "The %s %g lies outside the table's saturation states (%s from %g to %g); the table gives no "
+                       "saturation state there (-1).\n",
+                       quantity, x, quantity, low, high);
     return true;
 }
 
 // The same for the saturation blocks of a record: -1 in every output.
-inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantProperties* r, const char* function) {
-    if (!refusedSaturationInput(x, quantity, r, function)) return false;
+inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantProperties* r, const char* function,
+                                   double low = 0, double high = HUGE_VAL) {
+    if (!refusedSaturationInput(x, quantity, r, function, low, high)) return false;
     FluidSolver::clearSaturationFields(r);
     for (double* f : {&r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->w_bubble, &r->w_dew, &r->p_bubble,
                       &r->p_dew})
         *f = -1;
+    return true;
+}
+
+// Every state value of a refused state -1 (h kept: the caller's input or
+// its own -1), nothing deferred.
+inline void markStateRefused(RefrigerantProperties* r) {
+    r->stateFieldsDeferred = false;
+    FluidSolver::clearDerivedFields(r);
+    for (double* f : {&r->d, &r->s, &r->T, &r->cp, &r->cv, &r->beta, &r->kappa, &r->w, &r->gamma, &r->eta, &r->nu,
+                      &r->lambda, &r->drhodp_hxi, &r->drhodh_pxi, &r->q})
+        *f = -1;
+}
+
+// A one-phase state of a table medium beyond its table (a pressure outside
+// its pressures, an enthalpy outside its enthalpies): the table gives no
+// value there, neither a clamp to its edge nor an extrapolation of its
+// cells. One level-1 message of function per call, every state value -1;
+// true. Any other state: false.
+inline bool refusedStateBeyondTable(RefrigerantProperties* r, double p, double h, const TableBounds& b,
+                                    const char* function) {
+    if (p >= b.pLow && p <= b.pHigh && h >= b.hLow && h <= b.hHigh) return false;
+    if (function)
+        r->error_Class(function,
+                   "The state at p=%g Pa, h=%g J/kg lies beyond the table (p from %g to %g Pa, h from %g to %g J/kg); "
+                   "the table gives no value there (-1).\n",
+                   p, h, b.pLow, b.pHigh, b.hLow, b.hHigh);
+    markStateRefused(r);
     return true;
 }
 
@@ -194,6 +232,40 @@ int continuedSide(Solver& s, double p, char input, double x, RefrigerantProperti
     return vapourSide ? 1 : 0;
 }
 
+// A state given by p and another input x (input 's' or 'T') that no state
+// of the table at p has: x outside the values of the table's states at p at
+// its lowest and highest enthalpy (ends(&atLow, &atHigh) gives them). Refused
+// as refusedStateBeyondTable does, the input named; the record's h -1; true.
+template <class Ends>
+bool refusedInputBeyondRow(RefrigerantProperties* r, double p, char input, double x, Ends&& ends,
+                           const char* function) {
+    double a = NAN, b = NAN;
+    ends(&a, &b);
+    if (x >= std::min(a, b) && x <= std::max(a, b)) return false;
+    if (!(std::isfinite(a) && std::isfinite(b))) return false;  // no tables: the state step says so
+    r->error_Class(function,
+                   "The state at p=%g Pa, %c=%g lies beyond the table (%c from %g to %g at this pressure); the table "
+                   "gives no value there (-1).\n",
+                   p, input, x, input, std::min(a, b), std::max(a, b));
+    markStateRefused(r);
+    r->h = -1;
+    r->p = p;
+    return true;
+}
+
+// Both refusals for a state given by p and x (input 's' or 'T') of a split
+// table with bounds b: a pressure beyond the table (refusedStateBeyondTable,
+// h -1), then x beyond the row at p (refusedInputBeyondRow).
+template <class Ends>
+bool refusedPressureOrInputBeyondTable(RefrigerantProperties* r, double p, char input, double x,
+                                       const TableBounds& b, Ends&& ends, const char* function) {
+    if (refusedStateBeyondTable(r, p, b.hLow, b, function)) {
+        r->h = -1;
+        return true;
+    }
+    return refusedInputBeyondRow(r, p, input, x, std::forward<Ends>(ends), function);
+}
+
 // The side of the dome of a one-phase state given by pressure and
 // temperature, decided by the table's own saturation temperatures at p (the
 // saturation block of the record, which the state step has filled at p
@@ -213,6 +285,7 @@ inline int temperatureSide(double p, double T, const RefrigerantProperties* r) {
 // above the bubble enthalpy, a vapour one not below the dew enthalpy (a
 // state next to the line takes the saturated state, never the other phase).
 inline double enthalpyOnSide(double h, int side, const RefrigerantProperties* r) {
+    if (std::isnan(h)) return h;  // no state of the table (refused by the caller)
     if (side == 0 && !(h <= r->h_bubble)) return r->h_bubble;
     if (side == 1 && !(h >= r->h_dew)) return r->h_dew;
     return h;
@@ -403,6 +476,9 @@ struct GridCheckRow {
 // empty when every sample passes. row(k, out) fills isobar k of count and
 // returns false when there is none.
 std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row);
+// The refusal of a generation for a fault tableGridFault found, with the
+// finer grid a user can give instead (the grid's options, "P=[..],H=[..]").
+std::string gridFaultRefusal(const std::string& fault, const std::string& finerGrid);
 
 // The bubble and dew states at pressure p of a source medium's external
 // object (-1 in every value the source does not write).
@@ -502,13 +578,15 @@ inline void criticalSaturationBlocks(RefrigerantProperties* r) {
     r->kappa_bubble = r->kappa_dew = r->kappac;
     r->eta_l = r->eta_v = r->etac;
     r->lambda_l = r->lambda_v = r->lambdac;
+    r->w_bubble = r->w_dew = kUnset;  // (the record holds no critical speed of sound)
 }
 
 // Bubble and dew blocks at pressure p from the solver's getters, or the
 // critical state at and above the record's critical pressure.
 template <class Solver>
 void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantProperties* r) {
-    if (refusedSaturationBlock(p, "pressure", r, s.saturationFunction(false))) return;
+    const TableBounds b = s.tableBounds();
+    if (refusedSaturationBlock(p, "pressure", r, s.saturationFunction(false), b.pLow, b.pHigh)) return;
     r->p_bubble = r->p_dew = p;
     if (r->pc > p) {
         r->d_bubble = s.d_bubble_pxi(p, xi, r);
@@ -520,6 +598,7 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
         r->kappa_bubble = s.kappa_bubble_pxi(p, xi, r);
         r->eta_l = s.eta_bubble_pxi(p, xi, r);
         r->lambda_l = s.lambda_bubble_pxi(p, xi, r);
+        r->w_bubble = s.w_bubble_pxi(p, xi, r);
         r->T_dew = s.T_dew_pxi(p, xi, r);
         r->d_dew = s.d_dew_pxi(p, xi, r);
         r->h_dew = s.h_dew_pxi(p, xi, r);
@@ -529,6 +608,7 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
         r->kappa_dew = s.kappa_dew_pxi(p, xi, r);
         r->eta_v = s.eta_dew_pxi(p, xi, r);
         r->lambda_v = s.lambda_dew_pxi(p, xi, r);
+        r->w_dew = s.w_dew_pxi(p, xi, r);
         return;
     }
     criticalSaturationBlocks(r);
@@ -542,7 +622,9 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
 // pressure.
 template <class Solver>
 void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantProperties* r, int highestRow) {
-    if (refusedSaturationBlock(T, "temperature", r, s.saturationFunction(true))) return;
+    if (refusedSaturationBlock(T, "temperature", r, s.saturationFunction(true), s.lowestSaturationTemperature(),
+                               s.highestSaturationTemperature()))
+        return;
     if (T < r->T_cct) {
         s.computeSaturationProperties_pxi(s.saturationPressureAt(T, highestRow), xi, r);
     } else {

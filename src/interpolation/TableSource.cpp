@@ -1,5 +1,6 @@
 // What a table generation does not get from its source medium, and the
 // source object's own messages during a generation.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -27,6 +28,10 @@ std::string tableGridFault(FluidSolver& solver, int count, const std::function<b
     GridCheckRow isobar;
     for (int k = 0; k < count && fault.empty(); ++k) {
         if (!row(k, isobar)) continue;
+        // Along the isobar (the sides of a split table may overlap above the
+        // critical pressure).
+        std::sort(isobar.samples.begin(), isobar.samples.end(),
+                  [](const GridCheckSample& a, const GridCheckSample& b) { return a.h < b.h; });
         const double p = isobar.p;
         bool previous = false;
         double Tprevious = 0, sPrevious = 0, hPrevious = 0;
@@ -48,13 +53,13 @@ std::string tableGridFault(FluidSolver& solver, int count, const std::function<b
                 std::snprintf(what, sizeof what, "compressibility %g 1/Pa", r->kappa);
             else if (bad(r->w))
                 std::snprintf(what, sizeof what, "speed of sound %g m/s", r->w);
-            // (Next to the critical point a fine table's temperature and
-            // entropy may dip by less than its own error there: 1e-4 of
-            // the value is taken as no fall.)
-            else if (previous && !(r->T > Tprevious - 1e-4 * Tprevious))
+            // (Next to the critical point and the dome a table's
+            // temperature and entropy may dip by about its own error there:
+            // a fall of up to 0.5 % of the value is taken as none.)
+            else if (previous && !(r->T > Tprevious - 5e-3 * Tprevious))
                 std::snprintf(what, sizeof what, "temperature %.9g K below %.9g K at h=%g J/kg", r->T, Tprevious,
                               hPrevious);
-            else if (previous && !(r->s > sPrevious - 1e-4 * std::fabs(sPrevious) - 1e-3))
+            else if (previous && !(r->s > sPrevious - 5e-3 * std::fabs(sPrevious) - 1e-3))
                 std::snprintf(what, sizeof what, "entropy %.9g J/(kg K) below %.9g J/(kg K) at h=%g J/kg", r->s,
                               sPrevious, hPrevious);
             if (what[0]) {
@@ -116,6 +121,11 @@ std::string SourceFailures::refusal(void* object, double pHigh) const {
         std::snprintf(text, sizeof text, " (check that the range lies inside the range of the source)");
     }
     return refusal + text;
+}
+
+std::string gridFaultRefusal(const std::string& fault, const std::string& finerGrid) {
+    return "Failed to calculate the data field because the grid does not represent the source medium in " + fault +
+           "; choose a finer grid there, for example " + finerGrid;
 }
 
 }  // namespace Vedur

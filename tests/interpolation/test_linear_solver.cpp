@@ -118,7 +118,7 @@ TEST(LinearSolver, ReportsNameTheLinearSolverAndDensityTemperatureIsRefusedOnceP
         solver->compute1PProperties_dTxi(500, 400, nullptr, r);
         solver->compute1PProperties_dTxi(600, 410, nullptr, r);
         EXPECT_EQ(capture.count("LinearInterpolationSolver::compute1PProperties_dTxi"), 1);
-        EXPECT_EQ(capture.count("InputChoice dT is not implemented in Knotlib\n"), 1);
+        EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this one-phase state give (p, h), (p, s), (p, T) or (p, d).\n"), 1);
         EXPECT_EQ(r->d, 600);
         EXPECT_EQ(r->T, 410);
     }

@@ -152,30 +152,32 @@ TEST(TableMediaEdges, StatesOnTheCriticalKnotDoNotDependOnEarlierCalls) {
 }
 
 // Between the highest pressure of a table that ends below the critical
-// pressure and that pressure, the dome of the table ends in its last
-// saturation state: the time derivatives of a two-phase state there are
-// those of constant saturation lines (before: a derivative of 6.8e299 from
-// the curvature of the line left unset).
-TEST(TableMediaEdges, DerivativesAboveTheTableBelowTheCriticalPressureAreFinite) {
+// pressure and that pressure the table has no states: a two-phase state
+// there is refused with a message (before: the dome ended in its last
+// saturation state, and the derivatives of a state there were those of
+// constant saturation lines; earlier still 6.8e299).
+TEST(TableMediaEdges, StatesAboveTheTableBelowTheCriticalPressureAreRefused) {
     const std::string name = named("CREATESPLINE", kReadmeR134A.spline());
     for (double p : {4.01e6, 4.03e6, 4.05e6}) {
         void* o = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "fresh");
         ASSERT_NE(o, nullptr);
+        MessageCapture capture;
         double q, cp, cv, beta, kappa, drhodp, drhodh, drhodxi, w, gamma;
         Vedur_VLEFluid_der_additionalProperties_phxi(p, 3.9e5, nullptr, o, 1e3, 10, nullptr, &q, &cp, &cv, &beta,
                                                      &kappa, &drhodp, &drhodh, &drhodxi, &w, &gamma);
-        // (cp of the saturated liquid is capped at 1e20 there, where 1/cp of
-        // the table reaches 0: its rate says so.)
-        for (double x : {q, beta, kappa, drhodp, drhodh, w}) EXPECT_LT(std::fabs(x), 1e10) << "p=" << p;
+        EXPECT_EQ(capture.count("lies beyond the table"), 1) << "p=" << p;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(p, 3.9e5, nullptr, o), -1);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, o), -1);
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
 
-// States far beyond a table whose extended cells give values that are not
-// physical are refused with one message per object and -1 (before: the
-// bicubic media gave a density of -0.136 kg/m3 at 1 Pa and 151,005 K at 1
-// GPa, the spline media without state limitation -78,832 K at -1 MJ/kg).
-TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
+// States beyond a table are refused with a message at every call and -1
+// (before: the bicubic media gave a density of -0.136 kg/m3 at 1 Pa and
+// 151,005 K at 1 GPa, the spline media without state limitation -78,832 K
+// at -1 MJ/kg; later such states were refused once per object and nearer
+// ones answered from the extended cells).
+TEST(TableMediaEdges, StatesBeyondTheTableAreRefusedAtEveryCall) {
     struct Case {
         std::string name;
         double p, h;
@@ -183,6 +185,8 @@ TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
         {named("CREATEBICUBICSPLINE", kReadmeWater.split()), 1, 2.6e6},
         {named("CREATEBICUBICSPLINE", kReadmeWater.split()), 1e9, 3e6},
         {named("CREATESPLINE", kReadmeWater.spline() + ",NOSTATELIMITATION"), 1e6, -1e6},
+        {named("CREATELINEAR", kReadmeWater.split()), 6e7, 3e6},
+        {named("CREATESPLINE", kReadmeWater.spline()), 9e3, 3e6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,19 +195,12 @@ TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
         ASSERT_NE(o, nullptr);
         capture.clear();  // (what building the table said)
         for (int repeat = 0; repeat < 2; ++repeat) {
-            const State x = stateAt(o, c.p * (1 + repeat * 1e-3), c.h);
-            EXPECT_EQ(x.T, -1);
-            EXPECT_EQ(x.d, -1);
+            capture.clear();
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(c.p * (1 + repeat * 1e-3), c.h, nullptr, o), -1);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(c.p * (1 + repeat * 1e-3), c.h, nullptr, o), -1);
+            EXPECT_EQ(capture.count("lies beyond the table"), 2);
+            EXPECT_EQ(capture.count("Vedur-Error"), 2);
         }
-        // Every call refused there says so: the state's members why, the
-        // others that they give no value (and nothing else is said).
-        EXPECT_GE(capture.count("lies beyond the table, where its values are not physical"), 2);
-        std::string all;
-        for (const std::string& t : capture.texts()) all += "[" + t + "] ";
-        EXPECT_EQ(capture.count("lies beyond the table, where its values are not physical") +
-                      capture.count("gives no value here: the result is -1"),
-                  static_cast<int>(capture.texts().size()))
-            << all;
         // Within the table the object gives its states again.
         EXPECT_GT(stateAt(o, 1e6, 1e6).T, 0);
         Vedur_VLEFluid_destroyExternalObject(o);
@@ -254,6 +251,29 @@ TEST(TableMediaEdges, BicubicFileByPathLoadsAfterFreeingAllMemory) {
     ASSERT_NE(o, nullptr);
     EXPECT_GT(Vedur_VLEFluidObjectFunctions_temperature_phxi(1e6, 4e5, nullptr, o), 300);
     Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+// The saturation blocks of a temperature hold the speed of sound of both
+// saturated states, as the blocks of the saturation pressure do, within the
+// table's error of the source (before, linear and bicubic tables had none
+// from a temperature: -1e300 and a message).
+TEST(TableMediaEdges, SaturationBlocksOfATemperatureHoldTheSpeedOfSound) {
+    MessageCapture capture;
+    for (const KindTables& k : kKinds) {
+        const std::string name = named(k.create, k.r134a);
+        SCOPED_TRACE(name);
+        for (double T : {260.0, 300.0, 340.0}) {
+            const double p = Vedur_VLEFluidFunctions_dewPressure_Txi(T, nullptr, name.c_str(), 1);
+            capture.clear();  // (the generation's notes)
+            const double wB = Vedur_VLEFluidFunctions_bubbleSpeedOfSound_Txi(T, nullptr, name.c_str(), 1);
+            const double wD = Vedur_VLEFluidFunctions_dewSpeedOfSound_Txi(T, nullptr, name.c_str(), 1);
+            EXPECT_TRUE(capture.texts().empty()) << T << ": " << capture.texts().front();
+            EXPECT_NEAR(wB, Vedur_VLEFluidFunctions_bubbleSpeedOfSound_Txi(T, nullptr, "VEDUR.R134A", 1), 0.02 * wB);
+            EXPECT_NEAR(wD, Vedur_VLEFluidFunctions_dewSpeedOfSound_Txi(T, nullptr, "VEDUR.R134A", 1), 0.02 * wD);
+            EXPECT_NEAR(wB, Vedur_VLEFluidFunctions_bubbleSpeedOfSound_pxi(p, nullptr, name.c_str(), 1), 1e-9 * wB);
+            EXPECT_NEAR(wD, Vedur_VLEFluidFunctions_dewSpeedOfSound_pxi(p, nullptr, name.c_str(), 1), 1e-9 * wD);
+        }
+    }
 }
 
 }  // namespace

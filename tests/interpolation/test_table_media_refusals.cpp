@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -114,8 +115,9 @@ TEST_F(TableMediaRefusals, MediaWithoutTablesAreNotServed) {
         {named("LOADSPLINE", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain valid Spline data"},
         {named("LOADLINEAR", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain linear interpolation data"},
         {named("LOADBICUBICSPLINE", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain valid bicubic spline table data"},
-        {named("LOADLINEAR", "FILENAME=\"" + folder + "\""), "does not contain linear interpolation data"},
-        {named("LOADSPLINE", "FILENAME=\"" + folder + "\""), "does not contain valid Spline data"},
+        // A folder named as the file is no table file (nor a pipe: see below).
+        {named("LOADLINEAR", "FILENAME=\"" + folder + "\""), "is not a regular file (a folder, a pipe or a device)"},
+        {named("LOADSPLINE", "FILENAME=\"" + folder + "\""), "is not a regular file (a folder, a pipe or a device)"},
         {named("XCREATELINEAR", kMedia[1].options), "the medium word XCREATELINEAR is neither CREATELINEAR nor"},
         {named("MYCREATESPLINE", kMedia[0].options), "the medium word MYCREATESPLINE is neither CREATESPLINE nor"},
         {named("XLOADBICUBICSPLINE", "FILENAME=TEXT.TXT"), "is neither CREATEBICUBICSPLINE nor LOADBICUBICSPLINE"},
@@ -259,6 +261,23 @@ std::unique_ptr<Vedur::FluidSolver> solverOfFile(const char* word, const std::st
 // Loads the bytes as a file of the medium (word: the loading word) and
 // answers whether the medium has tables; an accepted file must give finite
 // values.
+// The file as a version of this library before the block wrote it: the
+// block cut off, and in a spline file the entry of iBubble of the last row,
+// which announces the block, set back to an index (that of the row below).
+std::vector<unsigned char> withoutBlock(const std::vector<unsigned char>& file, bool spline) {
+    std::vector<unsigned char> older(file.begin(), file.begin() + static_cast<long>(fileTailStart(file)));
+    if (spline) {
+        std::int32_t P, N, fix;
+        std::memcpy(&P, older.data() + 12, 4);
+        std::memcpy(&N, older.data() + 92, 4);
+        std::memcpy(&fix, older.data() + 112, 4);
+        const std::size_t last = 116 + 16 * static_cast<std::size_t>(N) + (fix ? 4 : 0) + 4 +
+                                 16 * static_cast<std::size_t>(N) + 4 * static_cast<std::size_t>(P - 1);
+        std::memcpy(older.data() + last, older.data() + last - 4, 4);
+    }
+    return older;
+}
+
 bool loads(const std::string& dir, const char* word, const std::vector<unsigned char>& bytes, int n) {
     const std::string path = dir + "/damaged" + std::to_string(n);
     writeFileBytes(path, bytes);
@@ -404,10 +423,36 @@ TEST_F(TableMediaRefusals, DamagedFileTailsAreRefused) {
                 damaged.emplace_back(what, rechecksummed(bytes));
             };
             edited("Tc 1e20", critical, 1e20);
-            // (A table that ends below the critical pressure holds nothing
-            // that fixes the critical point closely.)
-            if (reaches) edited("Tc + 1 K", critical, parsed.critical[0] + 1);
+            // (A table that ends below the critical pressure fixes its
+            // critical temperature too: the spline tables by the spacing of
+            // their saturation temperatures, the others by the temperature
+            // that splits their inverse tables.)
+            edited("Tc + 1 K", critical, parsed.critical[0] + 1);
+            edited("Tc x 0.97", critical, parsed.critical[0] * 0.97);
             edited("pc doubled", critical + 8, 2 * parsed.critical[1]);
+            edited("pc x 1.1", critical + 8, 1.1 * parsed.critical[1]);
+            // Another fluid's tables with this block (the block's checks, not
+            // its checksum, find it).
+            {
+                std::string other = options;
+                other.replace(other.find("VEDUR.R134A"), 11, "VEDUR.R1234YF");
+                ASSERT_EQ(Vedur_VLEFluid_isValid(named(m.create, other + ",FILENAME=OTHER.TAB").c_str(), &nc), 1);
+                auto foreign = readFileBytes(dir.path() + "/OTHER.TAB");
+                foreign.resize(fileTailStart(foreign));
+                foreign.insert(foreign.end(), good.begin() + static_cast<long>(tail), good.end());
+                damaged.emplace_back("R1234YF tables with R134A's block", rechecksummed(foreign));
+            }
+            // A spline file of this library announces its block: cut off,
+            // it is no older file (a linear or bicubic file holds no such
+            // word and loads as an older one).
+            if (!lines) {
+                damaged.emplace_back("cut before the block", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(tail)));
+                auto scaled = std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(tail));
+                double value;
+                std::memcpy(&value, scaled.data() + tail - 8, 8);
+                poke(scaled, tail - 8, 1.5 * value);
+                damaged.emplace_back("cut before the block, a body value x 1.5", scaled);
+            }
             edited("dc 4.9e-324", critical + 16, 4.9e-324);
             edited("hc -1", critical + 24, -1);
             edited("sc 0", critical + 32, 0);
@@ -476,7 +521,7 @@ TEST_F(TableMediaRefusals, RandomlyEditedFilesAreRefusedOrUnchanged) {
         EXPECT_EQ(accepted, 0);
         // Without the block: the tables as before, the critical point from
         // the tables, and the log line.
-        const std::vector<unsigned char> older(good.begin(), good.begin() + static_cast<long>(fileTailStart(good)));
+        const std::vector<unsigned char> older = withoutBlock(good, std::string(m.load) == "LOADSPLINE");
         const int previous = Gb_get_debug_level(0xff);
         {
             MessageCapture capture;
@@ -489,8 +534,8 @@ TEST_F(TableMediaRefusals, RandomlyEditedFilesAreRefusedOrUnchanged) {
 }
 
 // Saturation calls with a pressure or temperature that is not a positive
-// finite number: one message and -1 in every output; finite inputs beyond
-// the saturation lines take their nearest end.
+// finite number, or that lies beyond the table's saturation states: one
+// message and -1 in every output.
 TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const TableMedium& m : kMedia) {
@@ -519,18 +564,24 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
             EXPECT_EQ(solver->d_bubble_pxi(bad, nullptr, record), -1);
             EXPECT_EQ(capture.count("is not a positive finite number"), 3) << m.create << " p=" << bad;
         }
-        // Beyond the lines: the nearest end (the spline media's state
-        // limitation draws such inputs smoothly into half an interval beyond
-        // the first knot), no message.
-        capture.clear();
+        // Beyond the lines (below the first saturation temperature or
+        // pressure of the table, above its last pressure): no saturation
+        // state, one message each (before: the nearest end, without a word).
         for (double T : {1.0, 100.0}) {
+            capture.clear();
             solver->computeSaturationProperties_Txi(T, nullptr, record);
-            EXPECT_GE(record->p_bubble, 0.9e5) << m.create;
-            EXPECT_LE(record->p_bubble, 1.5e5) << m.create;
+            EXPECT_EQ(record->p_bubble, -1) << m.create;
+            EXPECT_EQ(record->h_dew, -1) << m.create;
+            EXPECT_EQ(capture.count("lies outside the table's saturation states"), 1) << m.create << " T=" << T;
         }
-        solver->computeSaturationProperties_pxi(1.0, nullptr, record);
-        EXPECT_TRUE(std::isfinite(record->h_bubble) && record->h_bubble > 0) << m.create;
-        EXPECT_TRUE(capture.texts().empty()) << m.create;
+        for (double p : {1.0, 5e4, 5e7, 1e8}) {
+            capture.clear();
+            solver->computeSaturationProperties_pxi(p, nullptr, record);
+            EXPECT_EQ(record->h_bubble, -1) << m.create;
+            EXPECT_EQ(record->T_dew, -1) << m.create;
+            EXPECT_EQ(solver->T_dew_pxi(p, nullptr, record), -1) << m.create;
+            EXPECT_EQ(capture.count("lies outside the table's saturation states"), 2) << m.create << " p=" << p;
+        }
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }
@@ -554,7 +605,7 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
             const char* text;
         };
         const Row rows[] = {
-            {45, 320, 1, "InputChoice dT is not implemented"},      // the first call
+            {45, 320, 1, "The input pair (d, T) gives only two-phase states in table media"},  // the first call
             {40, 330, 1, "gives no value here: the result is -1"},  // the marker, explained
             {42, 325, 1, "gives no value here: the result is -1"},  // at every call
             {45, 1e300, 1, "T = 1.0000000000000001e+300 is above the range"},

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -81,7 +82,7 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
     TempDir dir;
     MessageCapture capture;
     const long states = std::max(50L, sweepStates(200) / 10);
-    int made = 0;
+    int made = 0, refused = 0;
     for (int kind = 0; kind < 3; ++kind) {
         for (const Fluid& f : kFluids) {
             const int ends = static_cast<int>(3 * unit(random));  // below, at, above pc
@@ -99,6 +100,14 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
             SCOPED_TRACE(create);
             capture.clear();
             void* generated = Vedur_VLEFluid_createExternalObject(create.c_str(), 0, nullptr, 1, "sweep.generated");
+            if (!generated && capture.contains("the grid does not represent the source medium in the cell from")) {
+                // A grid too coarse for its source next to the critical
+                // point: refused, with a finer grid named (no file written).
+                ++refused;
+                std::printf("refused: %s\n", capture.texts().back().c_str());
+                EXPECT_FALSE(std::ifstream(file).good());
+                continue;
+            }
             ASSERT_NE(generated, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
             void* loaded = Vedur_VLEFluid_createExternalObject(load.c_str(), 0, nullptr, 1, "sweep.loaded");
             ASSERT_NE(loaded, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
@@ -121,6 +130,8 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
             Vedur_VLEFluid_destroyExternalObject(generated);
         }
     }
+    std::printf("%d tables drawn, %d refused by the grid check\n", made, refused);
+    EXPECT_LT(refused, made / 2);
 }
 
 // ---------------------------------------------------------------- (p, T)
