@@ -521,6 +521,7 @@ void SplineInterpolationSolver::packSurfaces() {
         pressureBuckets_.build(Knotsp.data(), nStepp, true);
         saturationBuckets_.build(KnotspSat.data(), nStepSat, false);
         packedCells_.swap(packed);
+        packedBounds_ = tableBounds();
     } catch (const std::bad_alloc&) {
         // The surfaces serve the evaluation alone.
         dropPackedSurfaces();
@@ -531,7 +532,7 @@ void SplineInterpolationSolver::packSurfaces() {
 
 bool SplineInterpolationSolver::refusedBeyondTable(RefrigerantProperties* r, double p, double h,
                                                    const char* function) const {
-    return nStepp >= 3 && nSteph >= 3 && refusedStateBeyondTable(r, p, h, tableBounds(), function);
+    return nStepp >= 3 && nSteph >= 3 && refusedStateBeyondTable(r, p, h, currentBounds(), function);
 }
 
 bool SplineInterpolationSolver::refusedInversion(RefrigerantProperties* r, double p, double h, char input, double given,
@@ -714,9 +715,13 @@ double SplineInterpolationSolver::invertAlongEnthalpy(const CellGrid& surface, d
         NR_bcu_evaluate_simple(Knotsp.data(), Knotsh.data(), surface.get(), i, cell, &f, p, x);
         return f;
     };
-    // A root of the cell that gives the target (a root beyond the row's
-    // values is none).
+    // A root of the cell, inside the cell, that gives the target (a root
+    // of the cell's polynomial beyond the cell, or beyond the row's values,
+    // is none).
+    const double cellLow = Knotsh[static_cast<size_t>(j)], cellHigh = Knotsh[static_cast<size_t>(j) + 1];
+    const double slack = 1e-9 * (cellHigh - cellLow);
     if (NR_bcu_invert(Knotsp.data(), Knotsh.data(), surface.get(), i, j, &h, p, target) == 1 &&
+        h >= cellLow - slack && h <= cellHigh + slack &&
         std::fabs(value(j, h) - target) <= 1e-9 * std::fabs(target) + 1e-300)
         return h;
     // No root in that cell: the row's values on the side bracket the
@@ -771,11 +776,22 @@ double SplineInterpolationSolver::invertFundamentalAlongEnthalpy(double p, doubl
     // caller).
     // (A scan over quarters of the cells: the density of a liquid may pass
     // a maximum.)
-    (void)functionName, (void)givenP, (void)givenY;
-    double a = knot(lo), fa = residual(a), b = a, fb = fa;
+    // The one-phase part of the side alone: from the dew line up, or up to
+    // the bubble line (the surface inside the filled dome is no one-phase
+    // state, and its slopes there may give any temperature).
+    (void)functionName, (void)givenY;
+    double start = knot(lo), end = knot(hi);
+    if (side >= 0 && r->p_bubble == givenP && std::isfinite(r->h_bubble) && std::isfinite(r->h_dew) &&
+        r->h_dew > r->h_bubble) {
+        if (side == 1) start = std::max(start, r->h_dew);
+        if (side == 0) end = std::min(end, r->h_bubble);
+    }
+    if (!(end > start)) return NAN;
+    const int steps = std::max(1, static_cast<int>(std::ceil(4 * (end - start) / dh)));
+    double a = start, fa = residual(a), b = a, fb = fa;
     bool found = false;
-    for (int step = 1; step <= 4 * (hi - lo) && !found; ++step) {
-        b = step % 4 == 0 ? knot(lo + step / 4) : knot(lo) + 0.25 * step * dh;
+    for (int step = 1; step <= steps && !found; ++step) {
+        b = step == steps ? end : start + (end - start) * step / steps;
         fb = residual(b);
         found = std::isfinite(fa) && std::isfinite(fb) && fa * fb <= 0;
         if (!found) {

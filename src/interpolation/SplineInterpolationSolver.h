@@ -170,6 +170,8 @@ public:
         return {pressureLow(), pressureHigh(), std::min(hMin, Knotsh.front()),
                 std::max(hMax, Knotsh[static_cast<size_t>(nSteph) - 1])};
     }
+    // The same, kept with the packed surfaces (the path of every state).
+    TableBounds currentBounds() const { return packedGeneration_ ? packedBounds_ : tableBounds(); }
     // The pressures of the grid's first and last knot (0 and infinity
     // without tables).
     double pressureLow() const { return nStepp >= 3 ? std::min(pMin, Knotsp.front()) : 0; }
@@ -567,6 +569,7 @@ private:
                (static_cast<size_t>(i) * static_cast<size_t>(nSteph - 1) + static_cast<size_t>(j)) * kPackedCell;
     }
     unsigned long packedGeneration_ = 0;  // 0: no packed cells
+    TableBounds packedBounds_{0, HUGE_VAL, -HUGE_VAL, HUGE_VAL};  // tableBounds() when packed
     KnotBuckets pressureBuckets_, saturationBuckets_;
 };
 

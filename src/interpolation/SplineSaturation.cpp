@@ -171,12 +171,13 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
     const std::vector<double>& h2 = dew ? dewEnthalpy_2 : bubbleEnthalpy_2;
     const SideFields& side = dew ? kDew : kBubble;
     if (h.empty() || nStepSat < 2 || Knotsp.size() < 2) return -1;
-    if (p >= pCrit) {
-        // The line ends in its last value: no slope and no curvature (not
-        // those of an earlier pressure, which the derivatives would read).
+    if (p >= pCrit || (r->pc > 0 && p >= r->pc)) {
+        // The line ends in the critical state (as the saturation block at
+        // such a pressure does): no slope and no curvature (not those of an
+        // earlier pressure, which the derivatives would read).
         r->*side.slope = 0;
         r->*side.curvature = 0;
-        return h[static_cast<size_t>(nStepSat) - 1];
+        return r->pc > 0 ? r->hc : h[static_cast<size_t>(nStepSat) - 1];
     }
     // Below the first knot the line ends there (the state limitation draws
     // such pressures into the first interval instead).
@@ -404,8 +405,9 @@ void SplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProper
 }
 
 void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProperties* props, bool defer) {
+    const TableBounds b = currentBounds();
     if (refusedSaturationBlock(p, "pressure", props, "SplineInterpolationSolver::computeSaturationProperties_pxi",
-                               pressureLow(), pressureHigh()))
+                               b.pLow, b.pHigh))
         return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p_bubble = r->p_dew = p;

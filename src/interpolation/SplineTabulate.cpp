@@ -781,13 +781,12 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     return true;
 }
 
-// Samples in every cell (two pressures, two enthalpies): a cell whose states
-// are no states of the source ends the generation (after its fit), naming
-// the cell and a finer grid; the solver is left without tables.
+// Samples in every cell (two pressures, two enthalpies; a fundamental form
+// also next to the saturation lines of the sampled pressures): a cell whose
+// states are no states of the source ends the generation (after its fit),
+// naming the cell and a finer grid; the solver is left without tables.
 bool SplineInterpolationSolver::refusesGeneratedGrid() {
-    // (Tables of the fundamental form refuse at the call every state whose
-    // derivatives give no stable state.)
-    if (!hasTables() || sphFundamental) return false;
+    if (!hasTables()) return false;
     const int P = nStepp, H = nSteph;
     const std::string fault = tableGridFault(*this, 2 * (P - 1), [&](int k, GridCheckRow& row) {
         const int i = k / 2;
@@ -800,8 +799,23 @@ bool SplineInterpolationSolver::refusesGeneratedGrid() {
             const double h0 = Knotsh[static_cast<size_t>(j)], h1 = Knotsh[static_cast<size_t>(j) + 1];
             for (double u : {0.25, 0.75}) row.samples.push_back({h0 + u * (h1 - h0), h0, h1});
         }
+        // A fundamental form next to the saturation lines too, where the
+        // filled dome meets the one-phase cells: its temperature, the
+        // inverse of a slope, is most sensitive there.
+        if (sphFundamental && row.p < pCrit) {
+            const double step = Knotsh[1] - Knotsh[0];
+            const double lines[2] = {h_bubble_pxi(row.p, nullptr, defaultProperties),
+                                     h_dew_pxi(row.p, nullptr, defaultProperties)};
+            for (int side = 0; side < 2; ++side)
+                for (double f : {0.02, 0.1}) {
+                    const double h = lines[side] + (side ? f : -f) * step;
+                    const auto j = static_cast<size_t>(std::max(0, std::min(H - 2, static_cast<int>((h - Knotsh[0]) / step))));
+                    if (h > Knotsh[0] && h < Knotsh[static_cast<size_t>(H) - 1])
+                        row.samples.push_back({h, Knotsh[j], Knotsh[j + 1]});
+                }
+        }
         return true;
-    });
+    }, sphFundamental);  // (a fundamental form refuses its unstable states at every call)
     if (fault.empty()) return false;
     char grid[256];
     std::snprintf(grid, sizeof grid, "P=[%g:%g:%d],H=[%g:%g:%d],NSTEPSAT=%d", pMin, pMax, 2 * P - 1, hMin, hMax,

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Messages.h"
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
 #include "framework/RefrigerantProperties.h"
@@ -99,6 +100,11 @@ inline TableSaveTarget tableSaveTarget(const std::string& value) {
     return {name, std::string()};
 }
 
+// A source object's own messages go nowhere: a generation reports what it
+// did not get from its source in one message of its own (defined in
+// TableSource.cpp).
+void silenceSourceMessages(void* object);
+
 // What a state beyond a table's range gets.
 constexpr const char* kBeyondTheTable = "the table gives no value beyond its range (-1)";
 
@@ -117,6 +123,9 @@ inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double
     r.Tmax = r.smax = r.dmax = -HUGE_VAL;
     RefrigerantProperties* corner = solver.ConstructProperties(0, solver.nc);
     if (!corner) return;
+    // (A corner the table refuses says so in a log line alone: the range
+    // then stays unbounded.)
+    MessageCollector cornerTexts;
     solver.prepareProperties(corner);
     for (double p : {pMin, pMax})
         for (double h : {hMin, hMax}) {
@@ -126,6 +135,7 @@ inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double
             r.dmin = std::min(r.dmin, corner->d), r.dmax = std::max(r.dmax, corner->d);
         }
     solver.DestroyProperties(corner);
+    cornerTexts.releaseAsLog();
     r.consequence = consequence;
     // A corner the tables do not answer leaves the range unbounded.
     if (std::isfinite(r.Tmin + r.Tmax + r.smin + r.smax + r.dmin + r.dmax) && r.Tmin > 0 && r.dmin > 0)
@@ -451,10 +461,6 @@ struct SourceFailures {
     std::string refusal(void* object, double pHigh) const;
 };
 
-// A source object's own messages go nowhere: a generation reports what it
-// did not get from its source in one message of its own.
-void silenceSourceMessages(void* object);
-
 // The check of a generated table against what its source can be: states
 // sampled inside the table's cells, along isobars at ascending enthalpy,
 // evaluated as a user's call would (a fresh record of the solver). A
@@ -474,8 +480,11 @@ struct GridCheckRow {
 // The first sample that fails, described for the refusal of the generation
 // ("the cell from p=.. to .. Pa and h=.. to .. J/kg (what at p=.., h=..)");
 // empty when every sample passes. row(k, out) fills isobar k of count and
-// returns false when there is none.
-std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row);
+// returns false when there is none. With refusedStatesPass a sample the
+// table refuses at every call (-1 in d and T, with its message: the states
+// of a fundamental form that are no stable state) is passed over.
+std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row,
+                           bool refusedStatesPass = false);
 // The refusal of a generation for a fault tableGridFault found, with the
 // finer grid a user can give instead (the grid's options, "P=[..],H=[..]").
 std::string gridFaultRefusal(const std::string& fault, const std::string& finerGrid);

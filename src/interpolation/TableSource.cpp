@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Messages.h"
 #include "framework/FluidSolver.h"
 #include "framework/RefrigerantProperties.h"
 #include "interpolation/TableMediumShared.h"
@@ -19,11 +20,13 @@ void quietLevel(const char*, int) {}
 
 }  // namespace
 
-std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row) {
+std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row,
+                           bool refusedStatesPass) {
     RefrigerantProperties* r = solver.ConstructProperties(0, solver.nc);
     if (!r) return std::string();
+    // (What the samples say goes to log lines: the check reports alone.)
+    MessageCollector sampleTexts;
     solver.prepareProperties(r);
-    silenceSourceMessages(r);
     std::string fault;
     GridCheckRow isobar;
     for (int k = 0; k < count && fault.empty(); ++k) {
@@ -37,7 +40,7 @@ std::string tableGridFault(FluidSolver& solver, int count, const std::function<b
         double Tprevious = 0, sPrevious = 0, hPrevious = 0;
         for (const GridCheckSample& x : isobar.samples) {
             solver.setState_phxi(p, x.h, nullptr, r);
-            if (r->isTwoPhase) {
+            if (r->isTwoPhase || (refusedStatesPass && r->d == -1 && r->T == -1)) {
                 previous = false;
                 continue;
             }
@@ -76,6 +79,7 @@ std::string tableGridFault(FluidSolver& solver, int count, const std::function<b
         }
     }
     solver.DestroyProperties(r);
+    sampleTexts.releaseAsLog();
     return fault;
 }
 

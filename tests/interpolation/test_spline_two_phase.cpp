@@ -126,8 +126,10 @@ TEST(SplineSaturation, AtAndAboveTheCriticalPressureTheCriticalValuesHold) {
                             m.fixture.stored[qW].f(pc, m.fixture.enthalpyKnots()[4]), 1e-10));
         EXPECT_TRUE(relNear(o->w_bubble, o->w_dew, 0));
         (void)w;
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, o.handle),
-                  m.fixture.dewEnthalpy.back());
+        // The getters give the block's critical state too (before: the end
+        // of each saturation line, which a fixture may put elsewhere).
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, o.handle), o->hc);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle), o->hc);
         EXPECT_EQ(o->dh_vdp_sat, 0);
     }
     // The speed of sound of the saturation step is that of the critical knots too.

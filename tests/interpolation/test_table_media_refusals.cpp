@@ -629,4 +629,48 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
     }
 }
 
+// Inputs that no state of the table has, and values no state can have, are
+// refused at every call with a message, never answered (rows of the
+// whole-catalogue sweep): a (p, T) whose only root is one of a cell's
+// polynomial beyond the cell (before: h = 1.595e6 J/kg for 40.5 K under a
+// warning); a (p, T) whose only root lies inside the filled dome of a
+// fundamental form (SPH), whose slopes there give any temperature (before:
+// the dew enthalpy for 739.8 K, silently); a two-phase speed of sound whose
+// mixture gives no positive 1/w^2 (before: its floor 1e-5 m/s, silently).
+TEST_F(TableMediaRefusals, StatesNoTableStateHasAreRefusedAtEveryCall) {
+    using Reader = double (*)(double, double, const double*, void*);
+    struct Row {
+        const char* options;
+        Reader read;
+        double p, y;
+    };
+    const char* const ammonia = "P=[1.3809e+06:1.70388e+07:15],H=[326003:2.14746e+06:50],NSTEPSAT=115,"
+                                "MEDIUMNAME=VEDUR.AMMONIA";
+    const char* const propane = "P=[350648:4.25202e+06:13],H=[137007:829038:55],NSTEPSAT=150,MEDIUMNAME=VEDUR.PROPANE,"
+                                "NOSTATELIMITATION,NOTWOPHASEREGIONFIX,SPH";
+    const Row rows[] = {
+        {ammonia, Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 14327307.593536995, 40.550126074325483},
+        {propane, Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1658956.3811759639, 739.78324548391618},
+        {propane, Vedur_VLEFluidObjectFunctions_specificIsochoricHeatCapacity_pTxi, 1658956.3811759639,
+         739.78324548391618},
+        {propane, Vedur_VLEFluidObjectFunctions_speedOfSound_psxi, 350648.46411764814, 2306.0376561178045},
+        {propane, Vedur_VLEFluidObjectFunctions_speedOfSound_phxi, 350648.46411764814, 543649.71060644626},
+    };
+    MessageCapture capture;
+    for (const Row& row : rows) {
+        const std::string name = named("CREATESPLINE", row.options);
+        SCOPED_TRACE(name + " at " + std::to_string(row.p) + ", " + std::to_string(row.y));
+        // (Each call on a fresh object: the object functions' reading of a
+        // state the object holds already is the framework's.)
+        for (int call = 0; call < 2; ++call) {
+            void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+            ASSERT_NE(object, nullptr);
+            capture.clear();
+            EXPECT_EQ(row.read(row.p, row.y, nullptr, object), -1);
+            EXPECT_EQ(capture.texts().size(), 1u);
+            Vedur_VLEFluid_destroyExternalObject(object);
+        }
+    }
+}
+
 }  // namespace test_table_media_refusals
