@@ -658,6 +658,19 @@ State Catalogue::state(const Medium& m, Region region) {
         break;
     }
     }
+    // A liquid whose data hold for a range of concentrations (a brine, an
+    // antifreeze): beyond the range of pressures (which a liquid has not)
+    // its concentration lies beyond the admissible one instead, a possible
+    // fraction the data do not cover.
+    if (m.interface == Interface::Liquid && m.composition && !s.xi.empty() &&
+        (region == Region::BeyondLowP || region == Region::BeyondHighP)) {
+        const bool low = region == Region::BeyondLowP && m.xiLow > 0;
+        if (low || m.xiHigh < 1) {
+            s.xi[0] = low ? uniform(0, m.xiLow) * (1 - 1e-9) : m.xiHigh + (1 - m.xiHigh) * uniform(1e-9, 1);
+            s.note += std::string(s.note.empty() ? "" : "; ") + "concentration " + exact(s.xi[0]) +
+                      " beyond the admissible " + exact(m.xiLow) + " to " + exact(m.xiHigh);
+        }
+    }
     return s;
 }
 

@@ -85,8 +85,8 @@ enum class Region {
     Triple,       // at or next to the triple point
     BeyondLowT,   // below the lowest temperature
     BeyondHighT,  // above the highest temperature
-    BeyondLowP,   // below the lowest pressure
-    BeyondHighP,  // above the highest pressure
+    BeyondLowP,   // below the lowest pressure (a brine's: its concentration below the admissible one)
+    BeyondHighP,  // above the highest pressure (a brine's: its concentration above the admissible one)
     Impossible,   // NaN, infinite, zero, negative, fractions outside [0, 1]
 };
 const std::vector<Region>& allRegions();
