@@ -957,6 +957,12 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_Txi(double T,
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 2);
 }
 
+void BicubicSplineInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi,
+                                                                       RefrigerantProperties* r) {
+    tableSaturationAtDensity(*this, d, xi, r, lowestSaturationTemperature(),
+                             "BicubicSplineInterpolationSolver::computeSaturationProperties_dxi");
+}
+
 void BicubicSplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
     splitTableTransport(*this, r);
 }

@@ -121,6 +121,7 @@ public:
     // Of those T, d and s alone (both cells' leading values in one pass).
     bool computeSaturatedLeadingValues(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
     // For a reader of T, d, s or q alone (stateFieldsMayDefer) on the packed
     // path those, and the other fields when read (computeDeferredStateFields).
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;

@@ -622,6 +622,11 @@ void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const 
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
 }
 
+void LinearInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    tableSaturationAtDensity(*this, d, xi, r, lowestSaturationTemperature(),
+                             "LinearInterpolationSolver::computeSaturationProperties_dxi");
+}
+
 void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) { splitTableTransport(*this, r); }
 void LinearInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) { splitTableSurfaceTension(*this, r); }
 

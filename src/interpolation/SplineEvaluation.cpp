@@ -930,7 +930,9 @@ void SplineInterpolationSolver::compute1PProperties_dTxi(double d, double T, con
     refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi");
 }
 
-void SplineInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) { r->sigma = sigma_T(r->T, r); }
+void SplineInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) {
+    r->sigma = tableStateGiven(r) ? sigma_T(r->T, r) : -1;
+}
 
 void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
     if (r->isTwoPhase && r->interpolateTransportProperties) {
@@ -939,7 +941,7 @@ void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties
         r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
         r->eta = r->nu * r->d;
     }
-    r->sigma = sigma_T(r->T, r);
+    r->sigma = tableStateGiven(r) ? sigma_T(r->T, r) : -1;
     // Without viscosity or conductivity (SPH tables, no tables) there is no
     // Prandtl number either.
     r->Pr = r->eta < 0 || r->lambda < 0 ? -1 : r->eta * r->cp / std::max(r->lambda, 1e-12);

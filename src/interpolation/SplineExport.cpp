@@ -139,6 +139,11 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
             rowBubble[0] = std::max(rowBubble[0], enthalpyCell(limitToEnthalpyAxis(hl, Knotsh.data(), H), 0));
             rowDew[0] = std::min(rowDew[0], enthalpyCell(limitToEnthalpyAxis(hv, Knotsh.data(), H), 0));
         }
+        // The two runs of the row may meet, never overlap: each cell is
+        // written once, in the order the header's completion reads them
+        // (before, an overlap wrote its cells twice and shifted every later
+        // row's cells by as many).
+        rowBubble[0] = std::min(rowBubble[0], rowDew[0]);
     }
     const auto written = [&](int i, int j) {
         const int low = rowBubble[static_cast<size_t>(i)], high = rowDew[static_cast<size_t>(i)];

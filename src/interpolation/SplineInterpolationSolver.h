@@ -227,6 +227,7 @@ public:
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
     // Saturation enthalpies from their splines (slope and curvature into the record).
     double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     double h_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;

@@ -471,6 +471,12 @@ void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const 
     r->T_bubble = r->T_dew = T;
 }
 
+void SplineInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi,
+                                                               RefrigerantProperties* props) {
+    tableSaturationAtDensity(*this, d, xi, props, nStepSat >= 2 && !KnotsTSat.empty() ? KnotsTSat[0] : 0,
+                             "SplineInterpolationSolver::computeSaturationProperties_dxi");
+}
+
 // ---------------------------------------------------------------- residuals and root searches
 
 double SplineInterpolationSolver::residualBubbleSpecificEnthalpy(void* data, double p) {

@@ -290,9 +290,18 @@ template <class Set>
 bool SplitTableSolver<Set>::refusesGeneratedGrid(const char* function) {
     const Set& t = *this;
     const int P = t.pressureSteps;
-    const std::string fault = tableGridFault(*this, 2 * P, [&](int k, GridCheckRow& row) {
-        const size_t i = static_cast<size_t>(k / 2);
-        const double w = k % 2 ? 0.75 : 0.25;
+    // Two pressures per row cell, eight in the two cells next to the
+    // critical row (where the properties change fastest).
+    std::vector<std::pair<size_t, double>> isobars;
+    for (int i = 0; i < P; ++i) {
+        const bool critical = i == t.criticalRow - 1 || i == t.criticalRow;
+        for (double w : critical ? std::vector<double>{0.0625, 0.1875, 0.3125, 0.4375, 0.5625, 0.6875, 0.8125, 0.9375}
+                                 : std::vector<double>{0.25, 0.75})
+            isobars.emplace_back(static_cast<size_t>(i), w);
+    }
+    const std::string fault = tableGridFault(*this, static_cast<int>(isobars.size()), [&](int k, GridCheckRow& row) {
+        const size_t i = isobars[static_cast<size_t>(k)].first;
+        const double w = isobars[static_cast<size_t>(k)].second;
         row.pLow = t.rowPressure[i];
         row.pHigh = t.rowPressure[i + 1];
         row.p = row.pLow + w * (row.pHigh - row.pLow);

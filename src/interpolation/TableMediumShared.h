@@ -355,44 +355,29 @@ inline bool refusedNonPhysicalState(RefrigerantProperties* r, bool& reported, co
     return true;
 }
 
-// Stores d and T in the record and reports once per record that the solver
-// cannot take them, with lock_vle released around the report when this
-// thread holds it. A later refusal of a d or T beyond the table's range
-// warns as any input beyond it does (once per record and range end), so
-// that such an input never passes without a word.
+// Stores d and T in the record and reports at every call that the solver
+// cannot take them (a block of several outputs reads no value but -1, so
+// each call says why), with lock_vle released around the report when this
+// thread holds it.
 // The text of that refusal, the same for every kind of table.
 constexpr const char* kDensityTemperatureRefusal =
     "The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this "
     "one-phase state give (p, h), (p, s), (p, T) or (p, d).\n";
 inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* r, const char* function,
                                      const char* text = kDensityTemperatureRefusal) {
-    // No value of the record's previous state may pass for one of these inputs.
+    // No value of the record's previous state may pass for one of these
+    // inputs, and the record holds no state of them (d and T -1 too): the
+    // same inputs again are refused again.
+    (void)d, (void)T;
     FluidSolver::clearSinglePhaseFields(r);
     FluidSolver::clearDerivedFields(r);
     r->q = kUnset;
-    r->d = d;
-    r->T = T;
-    if (r->messageReported) {
-        if (const FluidSolver* solver = r->solver()) {
-            // (Depth 1: inside the solver call of an exported function.)
-            const MessageRoute route{&r->functions, r->instanceID};
-            const FluidSolver::Range& range = solver->range;
-            const char* medium = solver->mediumName.c_str();
-            const char* consequence = "the input pair (d, T) is not taken: -1";
-            warnBeyondRange(r->temperatureRangeWarned, route, function, "T", T, range.Tmin, range.Tmax, medium,
-                            consequence, 1);
-            warnBeyondRange(r->densityRangeWarned, route, function, "d", d, range.dmin, range.dmax, medium,
-                            consequence, 1);
-        }
-        return;
-    }
     if (lock_vle.heldByCurrentThread()) {
         UnlockGuard<LibraryMutex> unlocked(lock_vle);
         r->fatalError_Class(function, "%s", text);
     } else {
         r->fatalError_Class(function, "%s", text);
     }
-    r->messageReported = 1;
 }
 
 // Logarithmic pressure axis of a split-table set from its pMin, pMax and
@@ -539,7 +524,8 @@ SaturationSamples sampleSaturationLines(double pFirst, double pLast, int count, 
     dew.assign(static_cast<size_t>(n), 0.0);
     for (int k = 0; k < n; ++k) {
         const double e = k == n - 1 ? 1 : (1 - std::cos(k * w)) / 2;
-        const double p = pFirst + (pLast - pFirst) * e;
+        // (The last sample at pLast itself, not at its rounding.)
+        const double p = k == n - 1 ? pLast : pFirst + (pLast - pFirst) * e;
         out.pressure[static_cast<size_t>(k)] = p;
         const SaturationSample sat = sample(p);
         if (k > 3 && e > 0.99) {
@@ -647,9 +633,76 @@ void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantPr
 // at and above the critical temperature), mixed transport values of
 // two-phase states whose transport properties are interpolated, and the
 // Prandtl number.
+// The saturation states of a density d on the table's own saturation lines
+// (the dew line for d up to the critical density, else the bubble line):
+// the temperature from the table's lowest saturation temperature TLow up to
+// the critical one whose saturated density is d, found by bisection on the
+// table's saturation states at a temperature (their probes, and a probe
+// beyond the table's highest saturation state, report to log lines only),
+// then the saturation states of that temperature. A density no saturated
+// state of the table has is refused (one message of function, -1 in every
+// output).
+template <class Solver>
+void tableSaturationAtDensity(Solver& s, double d, const double* xi, RefrigerantProperties* r, double TLow,
+                              const char* function) {
+    if (refusedSaturationBlock(d, "density", r, function)) return;
+    const bool dew = !(d > r->dc);
+    double lo = TLow, hi = r->T_cct, atLow = -1, atHigh = -1, atTop = -1;
+    bool bracketed = false;
+    {
+        MessageCollector probes;
+        // The saturated density of the side at T; false where the table has
+        // no saturation state.
+        const auto side = [&](double T, double* value) {
+            s.computeSaturationProperties_Txi(T, xi, r);
+            *value = dew ? r->d_dew : r->d_bubble;
+            return *value > 0;
+        };
+        // (The dew density rises with T up to the critical one, the bubble
+        // density falls to it.)
+        const auto beyond = [&](double v) { return dew ? v >= d : v <= d; };
+        if (TLow > 0 && hi > TLow && side(lo, &atLow) && !(dew ? atLow > d : atLow < d)) {
+            if (atLow == d) hi = lo;  // the lowest saturation state has it
+            if (side(hi, &atHigh) && beyond(atHigh)) bracketed = true;
+            for (int n = 0; n < 200 && hi - lo > 1e-13 * hi; ++n) {
+                const double m = 0.5 * (lo + hi);
+                double v;
+                if (!side(m, &v)) {
+                    hi = m;
+                } else if (beyond(v)) {
+                    hi = m;
+                    atHigh = v;
+                    bracketed = true;
+                } else {
+                    lo = m;
+                }
+            }
+            if (!bracketed) side(lo, &atTop);
+        }
+        probes.releaseAsLog();
+    }
+    if (!bracketed) {
+        // The densities of the side's saturated states reach from atLow to
+        // atTop (the highest saturation state of the table; the critical
+        // density where the search did not get there): d lies beyond them.
+        // (A table without a saturation state at its lowest saturation
+        // temperature has none at all.)
+        const double top = atTop > 0 ? atTop : r->dc;
+        const double low = std::min(atLow, top), high = std::max(atLow, top);
+        refusedSaturationBlock(d, "density", r, function, low > 0 ? low : HUGE_VAL, high);
+        return;
+    }
+    s.computeSaturationProperties_Txi(hi, xi, r);
+    r->T_bubble = r->T_dew = hi;
+}
+
+// Whether the record holds a state the table gave (not a refused one: -1
+// in d and T, or a (d, T) input that was not taken).
+inline bool tableStateGiven(const RefrigerantProperties* r) { return r->d > 0 && r->T > 0 && r->q != kUnset; }
+
 template <class Solver>
 void splitTableSurfaceTension(Solver& s, RefrigerantProperties* r) {
-    r->sigma = s.hasTables() ? s.surfaceTensionAt(r->T, r->Tc) : -1;
+    r->sigma = s.hasTables() && tableStateGiven(r) ? s.surfaceTensionAt(r->T, r->Tc) : -1;
 }
 
 template <class Solver>
@@ -661,7 +714,9 @@ void splitTableTransport(Solver& s, RefrigerantProperties* r) {
         r->eta = r->nu * r->d;
     }
     splitTableSurfaceTension(s, r);
-    r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
+    // Without viscosity or conductivity (a refused state, a two-phase state
+    // without mixing) there is no Prandtl number either.
+    r->Pr = r->eta < 0 || r->lambda < 0 ? -1 : r->eta * r->cp / std::max(r->lambda, 1e-12);
 }
 
 }  // namespace Vedur

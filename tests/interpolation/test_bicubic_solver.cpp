@@ -174,16 +174,16 @@ TEST(BicubicSolver, CreateRefusesMissingOrReversedRanges) {
     }
 }
 
-TEST(BicubicSolver, DensityTemperatureInputIsRefusedOncePerRecord) {
+TEST(BicubicSolver, DensityTemperatureInputIsRefusedAtEveryCall) {
     Loaded t;
     RefrigerantProperties* r = t.solver->ConstructProperties(2, 1);
     MessageCapture capture;
     t.solver->compute1PProperties_dTxi(500, 400, nullptr, r);
     t.solver->compute1PProperties_dTxi(600, 410, nullptr, r);
-    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this one-phase state give (p, h), (p, s), (p, T) or (p, d).\n"), 1);
-    EXPECT_EQ(capture.count("BicubicSplineInterpolationSolver::compute1PProperties_dTxi"), 1);
-    EXPECT_EQ(r->d, 600);
-    EXPECT_EQ(r->T, 410);
+    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this one-phase state give (p, h), (p, s), (p, T) or (p, d).\n"), 2);
+    EXPECT_EQ(capture.count("BicubicSplineInterpolationSolver::compute1PProperties_dTxi"), 2);
+    EXPECT_EQ(r->d, -1);
+    EXPECT_EQ(r->T, -1);
     t.solver->DestroyProperties(r);
 }
 

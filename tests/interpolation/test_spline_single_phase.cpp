@@ -263,15 +263,15 @@ TEST(SplineSinglePhase, SphModeFollowsTheEntropySurface) {
     EXPECT_TRUE(capture.texts().empty());
 }
 
-TEST(SplineSinglePhase, DensityTemperatureInputIsRefusedOncePerRecord) {
+TEST(SplineSinglePhase, DensityTemperatureInputIsRefusedAtEveryCall) {
     Loaded L(polynomialFixture(), "");
     MessageCapture capture;
     Record a = newRecord(*L.solver), b = newRecord(*L.solver);
     L.solver->compute1PProperties_dTxi(500, 300, nullptr, a.get());
     L.solver->compute1PProperties_dTxi(600, 310, nullptr, a.get());
-    EXPECT_EQ(a->d, 600);
-    EXPECT_EQ(a->T, 310);
-    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media"), 1);
+    EXPECT_EQ(a->d, -1);
+    EXPECT_EQ(a->T, -1);
+    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media"), 2);
     {
         // Under the VLE lock, as name-based calls are: the lock is given up
         // for the report and held again afterwards.
@@ -279,7 +279,7 @@ TEST(SplineSinglePhase, DensityTemperatureInputIsRefusedOncePerRecord) {
         L.solver->compute1PProperties_dTxi(500, 300, nullptr, b.get());
         EXPECT_TRUE(Vedur::lock_vle.heldByCurrentThread());
     }
-    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media"), 2);
+    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media"), 3);
 }
 
 TEST(SplineSinglePhase, TransportStepGivesSurfaceTensionAndPrandtlNumber) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -272,6 +274,60 @@ TEST(TableMediaEdges, SaturationBlocksOfATemperatureHoldTheSpeedOfSound) {
             EXPECT_NEAR(wD, Vedur_VLEFluidFunctions_dewSpeedOfSound_Txi(T, nullptr, "VEDUR.R134A", 1), 0.02 * wD);
             EXPECT_NEAR(wB, Vedur_VLEFluidFunctions_bubbleSpeedOfSound_pxi(p, nullptr, name.c_str(), 1), 1e-9 * wB);
             EXPECT_NEAR(wD, Vedur_VLEFluidFunctions_dewSpeedOfSound_pxi(p, nullptr, name.c_str(), 1), 1e-9 * wD);
+        }
+    }
+}
+
+// A table whose pressures end at, just below or just above the source's
+// critical pressure is saved and loads again, answering as the generated one
+// to the bit, in every kind (before: spline tables ending 0.01 to 0.04 %
+// below it were refused by LOADSPLINE, linear and bicubic ones within 0.01 Pa
+// of it, and linear and bicubic ones ending exactly at the critical
+// pressure of WATER).
+TEST(TableMediaEdges, TablesEndingNextToTheCriticalPressureLoadAgain) {
+    TempDir dir;
+    MessageCapture capture;
+    struct Fluid {
+        const char* source;
+        const char* pLow;
+        const char* enthalpies;
+        int firstKind;  // (a WATER spline table this coarse is refused next to the critical point)
+    };
+    const Fluid fluids[] = {{"VEDUR.R134A", "2E5", "H=[1E5:5.2E5:30]", 0},
+                            {"VEDUR.WATER", "2.5E6", "H=[2.6E5:3.9E6:40]", 1}};
+    const char* const creates[] = {"CREATESPLINE", "CREATELINEAR", "CREATEBICUBICSPLINE"};
+    const char* const loads[] = {"LOADSPLINE", "LOADLINEAR", "LOADBICUBICSPLINE"};
+    int made = 0;
+    for (const Fluid& f : fluids) {
+        void* source = Vedur_VLEFluid_createExternalObject(f.source, 0, nullptr, 1, "source");
+        const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, source);
+        Vedur_VLEFluid_destroyExternalObject(source);
+        for (double pHigh : {pc * (1 - 1e-4), pc - 0.005, pc, pc + 0.005}) {
+            for (int kind = f.firstKind; kind < 3; ++kind) {
+                char grid[160];
+                std::snprintf(grid, sizeof grid, "P=[%s:%.17g:14],%s%s,MEDIUMNAME=%s", f.pLow, pHigh, f.enthalpies,
+                              kind == 0 ? ",NSTEPSAT=30" : "", f.source);
+                const std::string file = dir.path() + "/end" + std::to_string(made++) + ".tab";
+                const std::string created = named(creates[kind], "FILENAME=\"" + file + "\"," + grid);
+                const std::string loaded = named(loads[kind], "FILENAME=\"" + file + "\"");
+                SCOPED_TRACE(created);
+                capture.clear();
+                void* a = Vedur_VLEFluid_createExternalObject(created.c_str(), 0, nullptr, 1, "made");
+                ASSERT_NE(a, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
+                void* b = Vedur_VLEFluid_createExternalObject(loaded.c_str(), 0, nullptr, 1, "loaded");
+                ASSERT_NE(b, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
+                for (double x : {0.3, 0.9, 0.999}) {
+                    const double p = pHigh * x;
+                    for (double h : {2e5, 4.2e5, 1.5e6, 2.9e6}) {
+                        const State u = stateAt(a, p, h), v = stateAt(b, p, h);
+                        EXPECT_EQ(std::memcmp(&u, &v, sizeof u), 0) << p << " " << h;
+                    }
+                    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, a),
+                              Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, b));
+                }
+                Vedur_VLEFluid_destroyExternalObject(a);
+                Vedur_VLEFluid_destroyExternalObject(b);
+            }
         }
     }
 }

@@ -586,12 +586,9 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
     }
 }
 
-// No kind takes the input pair (d, T): the first call on an object says so,
-// the next one within the table's range explains its -1 once as every marker
-// of the object is explained, later ones return -1 without a word, and a
-// later call whose d or T lies beyond the table warns once per range end,
-// like any input beyond the range (each end again after the warnings are
-// forgotten).
+// No kind takes the one-phase input pair (d, T): every call on an object
+// says so with -1, within the table's range and beyond it, by one output or
+// a block of them.
 TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
     for (const TableMedium& m : kMedia) {
         SCOPED_TRACE(m.create);
@@ -604,14 +601,11 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
             int messages;
             const char* text;
         };
+        // (Every call says why: before, only the first call on an object.)
+        const char* const refusal = "The input pair (d, T) gives only two-phase states in table media";
         const Row rows[] = {
-            {45, 320, 1, "The input pair (d, T) gives only two-phase states in table media"},  // the first call
-            {40, 330, 1, "gives no value here: the result is -1"},  // the marker, explained
-            {42, 325, 1, "gives no value here: the result is -1"},  // at every call
-            {45, 1e300, 1, "T = 1.0000000000000001e+300 is above the range"},
-            {45, 2e300, 1, "gives no value here: the result is -1"},  // the same end again: the marker only
-            {1e300, 320, 1, "d = 1.0000000000000001e+300 is above the range"},
-            {1e-6, 320, 1, "is below the range"},
+            {45, 320, 1, refusal}, {40, 330, 1, refusal}, {42, 325, 1, refusal},  {45, 1e300, 1, refusal},
+            {45, 2e300, 1, refusal}, {1e300, 320, 1, refusal}, {1e-6, 320, 1, refusal},
         };
         for (const Row& row : rows) {
             capture.clear();
@@ -621,10 +615,14 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
                 EXPECT_EQ(capture.count(row.text), 1) << row.d << " " << row.T;
             }
         }
-        Vedur::forgetRangeWarnings();
-        capture.clear();
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEntropy_dTxi(45, 1e300, nullptr, object), -1);
-        EXPECT_EQ(capture.count("is above the range"), 1);
+        // A block of outputs too.
+        double block[3];
+        for (int call = 0; call < 2; ++call) {
+            capture.clear();
+            Vedur_VLEFluid_properties_dTxi(20, 300, nullptr, object, &block[0], &block[1], &block[2]);
+            EXPECT_EQ(block[0], -1);
+            EXPECT_EQ(capture.count(refusal), 1);
+        }
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }
@@ -670,6 +668,47 @@ TEST_F(TableMediaRefusals, StatesNoTableStateHasAreRefusedAtEveryCall) {
             EXPECT_EQ(capture.texts().size(), 1u);
             Vedur_VLEFluid_destroyExternalObject(object);
         }
+    }
+}
+
+// Saturation at a density comes from the table's own saturation lines: the
+// saturated density of the temperature found is the density given (dew line
+// up to the critical density, bubble line above), whatever the object was
+// asked before, without a message; a density no saturated state of the
+// table has is refused with one message and -1 (before: the search started
+// from the record's previous bubble temperature, probed -0.9 K after a
+// refusal and answered under that error, or gave another temperature).
+TEST_F(TableMediaRefusals, SaturationAtADensityFollowsTheTablesOwnLines) {
+    MessageCapture capture;
+    for (const TableMedium& m : kMedia) {
+        const std::string name = named(m.create, m.options);
+        SCOPED_TRACE(name);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        double o[10];
+        const auto block = [&](double d) {
+            Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, object, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                                                    &o[6], &o[7], &o[8], &o[9]);
+        };
+        for (double T : {260.0, 300.0, 340.0}) {
+            for (bool dew : {true, false}) {
+                const double d = dew ? Vedur_VLEFluidObjectFunctions_dewDensity_Txi(T, nullptr, object)
+                                     : Vedur_VLEFluidObjectFunctions_bubbleDensity_Txi(T, nullptr, object);
+                // After a refused density.
+                capture.clear();
+                block(1e5);
+                EXPECT_EQ(o[4], -1);
+                EXPECT_EQ(o[9], -1);
+                EXPECT_EQ(capture.texts().size(), 1u);
+                capture.clear();
+                block(d);
+                EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+                EXPECT_NEAR(o[4], T, 1e-6) << (dew ? "dew " : "bubble ") << d;
+                EXPECT_EQ(o[4], o[9]);
+                EXPECT_NEAR(dew ? o[5] : o[0], d, 1e-9 * d);
+            }
+        }
+        Vedur_VLEFluid_destroyExternalObject(object);
     }
 }
 

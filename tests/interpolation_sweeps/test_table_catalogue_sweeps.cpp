@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "SweepSettings.h"
+#include "framework/Globals.h"
 #include "interpolation/SplineTesting.h"
 #include "support/Catalogue.h"
 #include "support/MessageCapture.h"
@@ -195,6 +196,47 @@ std::string headerIn(const std::string& folder, const std::string& prefix) {
     return found;
 }
 
+// The header of table tableName in folder, read by a program of its own
+// (compiled at path reader): its knots and critical point are those of the
+// table file, every cell it holds is the file's, and every cell the file
+// holds outside the dome is in it (which may hold cells of the first row
+// beyond).
+void expectHeaderHoldsTheFile(const std::string& folder, const std::string& tableName, const std::string& file,
+                              const std::string& reader) {
+    const std::string header = headerIn(folder, "VedurSpline_" + tableName + "_");
+    ASSERT_FALSE(header.empty()) << "no header of " << tableName << " in " << folder;
+    {
+        std::ofstream out(reader + ".c");
+        out << kReader;
+    }
+    const std::string compile = "cc -std=c99 -w -DHEADER='\"" + header + "\"' -I" ZELMO_SOURCE_DIR
+                                "/include -I" ZELMO_SOURCE_DIR "/src/interpolation -o " + reader + " " + reader +
+                                ".c 2> " + reader + ".log";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << readText(reader + ".log");
+    ASSERT_EQ(std::system((reader + " " + reader + ".txt").c_str()), 0);
+    auto fromFile = loadSpline(file);
+    ASSERT_TRUE(fromFile && fromFile->hasTables());
+    std::istringstream text(readText(reader + ".txt"));
+    std::string head, line;
+    for (int k = 0; k < 3 && std::getline(text, line); ++k) head += line + "\n";
+    EXPECT_EQ(head, splineHead(*fromFile)) << header;
+    const std::map<std::string, std::string> all = splineCells(*fromFile, false), written = splineCells(*fromFile, true);
+    size_t inHeader = 0, differing = 0;
+    std::map<std::string, bool> seen;
+    while (std::getline(text, line)) {
+        const size_t colon = line.find(':');
+        const std::string key = line.substr(0, colon), cell = line.substr(colon + 1);
+        seen[key] = true;
+        ++inHeader;
+        const auto at = all.find(key);
+        if (at != all.end() && at->second != cell && ++differing <= 3)
+            ADD_FAILURE() << header << ": cell " << key << " differs from the file's:\n" << cell << "\n" << at->second;
+    }
+    for (const auto& [key, cell] : written)
+        EXPECT_TRUE(seen.count(key)) << header << ": the file's cell " << key << " is missing";
+    EXPECT_GE(inHeader, written.size());
+}
+
 struct Counts {
     int drawn = 0, refusedByGridCheck = 0, refusedRange = 0, saved = 0, compared = 0, states = 0, differing = 0, exported = 0,
         placeholderStates = 0, refusedStates = 0;
@@ -297,44 +339,7 @@ TEST(TableCatalogueSweeps, SavedLoadedExportedTablesKeepTheirDoublesAndNoStateIs
         Vedur_VLEFluid_destroyExternalObject(generated);
         // Export: the header's doubles are those of the file.
         if (exporting) {
-            const std::string header = headerIn(cat.folder(), "VedurSpline_" + tableName + "_");
-            ASSERT_FALSE(header.empty()) << "no header of " << tableName << " in " << cat.folder();
-            const std::string reader = dir.path() + "/reader" + std::to_string(t);
-            {
-                std::ofstream out(reader + ".c");
-                out << kReader;
-            }
-            const std::string compile = "cc -std=c99 -w -DHEADER='\"" + header + "\"' -I" ZELMO_SOURCE_DIR
-                                        "/include -I" ZELMO_SOURCE_DIR "/src/interpolation -o " + reader + " " +
-                                        reader + ".c 2> " + reader + ".log";
-            ASSERT_EQ(std::system(compile.c_str()), 0) << readText(reader + ".log");
-            ASSERT_EQ(std::system((reader + " " + reader + ".txt").c_str()), 0);
-            auto fromFile = loadSpline(file);
-            ASSERT_TRUE(fromFile && fromFile->hasTables());
-            // The knots and the critical point; every cell of the header is
-            // that of the file, and every cell the file holds outside the
-            // dome is in the header (which may hold cells of the first row
-            // beyond).
-            std::istringstream text(readText(reader + ".txt"));
-            std::string head, line;
-            for (int k = 0; k < 3 && std::getline(text, line); ++k) head += line + "\n";
-            EXPECT_EQ(head, splineHead(*fromFile)) << header;
-            const std::map<std::string, std::string> all = splineCells(*fromFile, false),
-                                                     written = splineCells(*fromFile, true);
-            size_t inHeader = 0, differing = 0;
-            std::map<std::string, bool> seen;
-            while (std::getline(text, line)) {
-                const size_t colon = line.find(':');
-                const std::string key = line.substr(0, colon), cell = line.substr(colon + 1);
-                seen[key] = true;
-                ++inHeader;
-                const auto at = all.find(key);
-                if (at != all.end() && at->second != cell && ++differing <= 3)
-                    ADD_FAILURE() << header << ": cell " << key << " differs from the file's";
-            }
-            for (const auto& [key, cell] : written)
-                EXPECT_TRUE(seen.count(key)) << header << ": the file's cell " << key << " is missing";
-            EXPECT_GE(inHeader, written.size());
+            expectHeaderHoldsTheFile(cat.folder(), tableName, file, dir.path() + "/reader" + std::to_string(t));
             ++c.exported;
         }
     }
@@ -344,6 +349,28 @@ TEST(TableCatalogueSweeps, SavedLoadedExportedTablesKeepTheirDoublesAndNoStateIs
                     "checked for placeholders (%d refused with a message)\n",
                     kKindNames[kind], c.drawn + c.refusedByGridCheck + c.refusedRange, c.refusedByGridCheck,
                     c.refusedRange, c.saved, c.states, c.differing, c.exported, c.placeholderStates, c.refusedStates);
+}
+
+// A table whose first row's liquid and vapour cells meet once the cells of
+// the saturated states next to the first knot are added: the header still
+// holds every later row's cells where its completion reads them (before, the
+// row's cells were written twice where the runs overlapped, and the cells of
+// every later row were shifted: a compiled NITROGEN table answered from
+// other cells).
+TEST(TableCatalogueSweeps, ExportedTablesWhoseFirstRowRunsMeetHoldTheirFile) {
+    if (std::system("cc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    TempDir dir;
+    Gb_initialize();
+    Gb_setDataPathCandidates({dir.path()});
+    MessageCapture capture;
+    const std::string file = dir.path() + "/n2.spl";
+    const std::string name = "INTERPOLATION.CREATESPLINE(FILENAME=\"" + file +
+                             "\",P=[307294:1.01874e+07:8],H=[-170289:220166:40],NSTEPSAT=234,"
+                             "MEDIUMNAME=VEDUR.NITROGEN,EXPORT_CODE,TABLENAME=N2ROW)";
+    int nc = 0;
+    ASSERT_EQ(Vedur_VLEFluid_isValid(name.c_str(), &nc), 1);
+    expectHeaderHoldsTheFile(dir.path(), "N2ROW", file, dir.path() + "/reader");
+    Gb_setDataPathCandidates({});
 }
 
 }  // namespace test_table_catalogue_sweeps
