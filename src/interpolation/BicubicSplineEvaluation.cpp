@@ -957,6 +957,11 @@ void BicubicSplineInterpolationSolver::computeSaturationProperties_Txi(double T,
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 2);
 }
 
+void BicubicSplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, const double* xi,
+                                                                RefrigerantProperties* r) {
+    splitTableStateAtDensity(*this, p, d, xi, r, "BicubicSplineInterpolationSolver::compute1PProperties_pdxi");
+}
+
 void BicubicSplineInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi,
                                                                        RefrigerantProperties* r) {
     tableSaturationAtDensity(*this, d, xi, r, lowestSaturationTemperature(),

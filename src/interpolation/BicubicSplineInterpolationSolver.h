@@ -132,6 +132,7 @@ public:
                                  const char* function);
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
     void computeSurfaceTension(RefrigerantProperties* props) override;
 

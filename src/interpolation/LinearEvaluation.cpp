@@ -622,6 +622,10 @@ void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const 
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
 }
 
+void LinearInterpolationSolver::compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) {
+    splitTableStateAtDensity(*this, p, d, xi, r, "LinearInterpolationSolver::compute1PProperties_pdxi");
+}
+
 void LinearInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
     tableSaturationAtDensity(*this, d, xi, r, lowestSaturationTemperature(),
                              "LinearInterpolationSolver::computeSaturationProperties_dxi");

@@ -246,6 +246,7 @@ public:
     bool refusedInputBeyondTable(RefrigerantProperties* r, double p, char input, double x, const char* function);
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
     void computeSurfaceTension(RefrigerantProperties* props) override;
 

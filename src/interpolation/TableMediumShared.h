@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -694,6 +695,67 @@ void tableSaturationAtDensity(Solver& s, double d, const double* xi, Refrigerant
     }
     s.computeSaturationProperties_Txi(hi, xi, r);
     r->T_bubble = r->T_dew = hi;
+}
+
+// The one-phase state of a split table (linear or bicubic) at pressure p
+// whose density is d, from the table's own row at p: on the liquid side
+// (up to the bubble enthalpy) for d at or above the saturated liquid's, on
+// the vapour side (from the dew enthalpy) otherwise, the whole row at and
+// above the critical pressure; the enthalpy by bisection on the density
+// (which falls along the row), then the (p, h) state. A pressure beyond the
+// table, or a density no state of the row's side has, is refused (one
+// message of function, -1 in every value). (The search starts from the
+// row's ends, never from the record's previous state.)
+template <class Solver>
+void splitTableStateAtDensity(Solver& s, double p, double d, const double* xi, RefrigerantProperties* r,
+                              const char* function) {
+    const TableBounds b = s.tableBounds();
+    if (refusedStateBeyondTable(r, p, b.hLow, b, function)) {
+        r->h = -1;
+        r->p = p;
+        return;
+    }
+    double lo = b.hLow, hi = b.hHigh;
+    if (p < r->pc && r->p_bubble == p && r->h_bubble > -1e299 && r->h_dew > r->h_bubble) {
+        if (d >= r->d_bubble)
+            hi = std::min(hi, r->h_bubble);
+        else
+            lo = std::max(lo, r->h_dew);
+    }
+    const auto densityAt = [&](double h) {
+        s.compute1PProperties_phxi(p, h, xi, r);
+        return r->d;
+    };
+    double dLo = NAN, dHi = NAN;
+    {
+        MessageCollector probes;
+        if (hi > lo) {
+            dLo = densityAt(lo);
+            dHi = densityAt(hi);
+        }
+        probes.releaseAsLog();
+    }
+    if (refusedInputBeyondRow(
+            r, p, 'd', d,
+            [&](double* low, double* high) {
+                *low = dLo;
+                *high = dHi;
+            },
+            function))
+        return;
+    // (d lies between the row's ends here.)
+    {
+        MessageCollector probes;
+        const bool falling = dHi < dLo;
+        for (int n = 0; n < 200 && hi - lo > 4 * std::numeric_limits<double>::epsilon() * (std::fabs(lo) + std::fabs(hi));
+             ++n) {
+            const double m = 0.5 * (lo + hi);
+            const double dm = densityAt(m);
+            ((dm > d) == falling ? lo : hi) = m;
+        }
+        probes.releaseAsLog();
+    }
+    s.compute1PProperties_phxi(p, 0.5 * (lo + hi), xi, r);
 }
 
 // Whether the record holds a state the table gave (not a refused one: -1

@@ -181,6 +181,22 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The state at p=… Pa, h=… J/kg lies beyond the table (p from … to … Pa, h from … to … J/kg); the table gives "
          "no value there (-1).",
          [] { Vedur_VLEFluidFunctions_density_phxi(5e4, 3e5, nullptr, kSmallTable, 1); }},
+        {"The state at p=… Pa, … lies beyond the table (… from … to … at this pressure); the table gives no value "
+         "there (-1).",
+         [] {
+             Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(
+                 1e6, 1000, nullptr, "INTERPOLATION.CREATELINEAR(P=[1E5:6E6:12],H=[1E5:5E5:20],MEDIUMNAME=VEDUR.R134A)", 1);
+         }},
+        {"The state at p=… Pa, … lies beyond the table: no state of the table at this pressure has it; the table gives "
+         "no value there (-1).",
+         [] { Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 1000, nullptr, kSmallTable, 1); }},
+        {"The state at p=… Pa, h=… J/kg is no stable state of the table's fundamental form s(p, h) (SPH): its "
+         "derivatives give T=… K, d=… kg/m3, cp=… J/(kg K), kappa=… 1/Pa; the table gives no value there (-1).",
+         [] {
+             Vedur_VLEFluidFunctions_density_phxi(
+                 10538, 104730, nullptr,
+                 "INTERPOLATION.CREATESPLINE(P=[1E4:2E7:40],H=[5E4:3.5E6:80],NSTEPSAT=80,MEDIUMNAME=VEDUR.WATER,SPH)", 1);
+         }},
         {"The … … lies outside the table's saturation states (… from … to …); the table gives no saturation state "
          "there (-1).",
          [] { Vedur_VLEFluidFunctions_dewTemperature_pxi(5e4, nullptr, kSmallTable, 1); }},
