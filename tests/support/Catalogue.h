@@ -238,6 +238,11 @@ private:
     int serial_ = 0;
 };
 
+// "%.17g" of a number, and "{0.25, 0.75}" of a list: the texts of the
+// descriptions.
+std::string exact(double x);
+std::string listText(const std::vector<double>& values);
+
 // Builds the medium: creates one object with the library's messages captured
 // into medium.buildMessages, sets valid, and reads the range from the
 // library's information records and object limits. The family files call it.
