@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -143,6 +144,32 @@ inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double
         solver.range = r;
 }
 
+// The digits a message gives a value beyond [low, high] and the bound it
+// passed, so that the two read as they lie: a pressure a last-digit step
+// below the first row of 10000 Pa reads 9999.9999999999982, not 10000 (6
+// digits, as %g, wherever that tells them apart; every bound within 6).
+struct DigitsApart {
+    int value = 6, low = 6, high = 6;
+};
+inline DigitsApart digitsApart(double x, double low, double high) {
+    DigitsApart d;
+    if (!(x < low || x > high)) return d;
+    const bool below = x < low;
+    const double bound = below ? low : high;
+    for (int digits = 6; digits <= 17; ++digits) {
+        char a[48], b[48];
+        std::snprintf(a, sizeof a, "%.*g", digits, x);
+        std::snprintf(b, sizeof b, "%.*g", digits, bound);
+        const double xRead = std::strtod(a, nullptr), boundRead = std::strtod(b, nullptr);
+        if (below ? xRead < boundRead : xRead > boundRead) {
+            d.value = digits;
+            (below ? d.low : d.high) = digits;
+            return d;
+        }
+    }
+    return d;  // (not reached: 17 digits give both exactly)
+}
+
 // An impossible input of a saturation call (not a number, infinite, not
 // positive): one level-1 message of function through the record, when there
 // is one; true. Finite positive inputs beyond the saturation lines take
@@ -154,11 +181,13 @@ inline bool refusedSaturationInput(double x, const char* quantity, const Refrige
     if (!(std::isfinite(x) && x > 0))
         r->error_Class(function, "The %s %g is not a positive finite number; there is no saturation state.\n", quantity,
                        x);
-    else
+    else {
+        const DigitsApart d = digitsApart(x, low, high);
         r->error_Class(function,
-                       "The %s %g lies outside the table's saturation states (%s from %g to %g); the table gives no "
-                       "saturation state there (-1).\n",
-                       quantity, x, quantity, low, high);
+                       "The %s %.*g lies outside the table's saturation states (%s from %.*g to %.*g); the table gives "
+                       "no saturation state there (-1).\n",
+                       quantity, d.value, x, quantity, d.low, low, d.high, high);
+    }
     return true;
 }
 
@@ -191,11 +220,13 @@ inline void markStateRefused(RefrigerantProperties* r) {
 inline bool refusedStateBeyondTable(RefrigerantProperties* r, double p, double h, const TableBounds& b,
                                     const char* function) {
     if (p >= b.pLow && p <= b.pHigh && h >= b.hLow && h <= b.hHigh) return false;
-    if (function)
+    if (function) {
+        const DigitsApart dp = digitsApart(p, b.pLow, b.pHigh), dh = digitsApart(h, b.hLow, b.hHigh);
         r->error_Class(function,
-                   "The state at p=%g Pa, h=%g J/kg lies beyond the table (p from %g to %g Pa, h from %g to %g J/kg); "
-                   "the table gives no value there (-1).\n",
-                   p, h, b.pLow, b.pHigh, b.hLow, b.hHigh);
+                       "The state at p=%.*g Pa, h=%.*g J/kg lies beyond the table (p from %.*g to %.*g Pa, h from %.*g "
+                       "to %.*g J/kg); the table gives no value there (-1).\n",
+                       dp.value, p, dh.value, h, dp.low, b.pLow, dp.high, b.pHigh, dh.low, b.hLow, dh.high, b.hHigh);
+    }
     markStateRefused(r);
     return true;
 }
@@ -254,10 +285,12 @@ bool refusedInputBeyondRow(RefrigerantProperties* r, double p, char input, doubl
     ends(&a, &b);
     if (x >= std::min(a, b) && x <= std::max(a, b)) return false;
     if (!(std::isfinite(a) && std::isfinite(b))) return false;  // no tables: the state step says so
+    const double low = std::min(a, b), high = std::max(a, b);
+    const DigitsApart d = digitsApart(x, low, high);
     r->error_Class(function,
-                   "The state at p=%g Pa, %c=%g lies beyond the table (%c from %g to %g at this pressure); the table "
-                   "gives no value there (-1).\n",
-                   p, input, x, input, std::min(a, b), std::max(a, b));
+                   "The state at p=%g Pa, %c=%.*g lies beyond the table (%c from %.*g to %.*g at this pressure); the "
+                   "table gives no value there (-1).\n",
+                   p, input, d.value, x, input, d.low, low, d.high, high);
     markStateRefused(r);
     r->h = -1;
     r->p = p;

@@ -586,6 +586,55 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
     }
 }
 
+// A refusal beyond the table says a value that lies beyond the bounds it
+// names, also a last-digit step beyond them (before: "The pressure 10000
+// lies outside the table's saturation states (pressure from 10000 to
+// 5e+07)").
+TEST_F(TableMediaRefusals, RefusalsNameAValueBeyondTheirBounds) {
+    // The numbers of a message after its words: value, low bound, high bound.
+    struct Text {
+        const char* value;  // the words before the value
+        const char* low;    // the words before the low bound
+    };
+    const Text texts[] = {{"The pressure ", "(pressure from "}, {"The state at p=", "(p from "}};
+    auto numberAfter = [](const std::string& text, const std::string& words, size_t* at) {
+        *at = text.find(words, *at);
+        if (*at == std::string::npos) return std::nan("");
+        *at += words.size();
+        return std::strtod(text.c_str() + *at, nullptr);
+    };
+    for (const TableMedium& m : kMedia) {
+        SCOPED_TRACE(m.create);
+        MessageCapture capture;
+        const std::string name = named(m.create, m.options);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        // (The first pressure of every kind is 1e5 Pa; the last one of a
+        // spline table, its last knot, may lie beyond 6e6 Pa.)
+        for (double p : {std::nextafter(1e5, 0.0), std::nextafter(6e6, HUGE_VAL)}) {
+            capture.clear();
+            const double T = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, object);
+            const double Tph = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, 3e5, nullptr, object);
+            if (p < 1e5) {
+                EXPECT_EQ(T, -1);
+                EXPECT_EQ(Tph, -1);
+                EXPECT_EQ(capture.texts().size(), 2u);
+            }
+            for (const std::string& text : capture.texts()) {
+                for (const Text& t : texts) {
+                    size_t at = 0;
+                    const double value = numberAfter(text, t.value, &at);
+                    if (std::isnan(value)) continue;
+                    const double low = numberAfter(text, t.low, &at);
+                    const double high = numberAfter(text, " to ", &at);
+                    EXPECT_TRUE(value < low || value > high) << text;
+                }
+            }
+        }
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
 // No kind takes the one-phase input pair (d, T): every call on an object
 // says so with -1, within the table's range and beyond it, by one output or
 // a block of them.
