@@ -423,23 +423,6 @@ const OpenFault kOpenFaults[] = {
     {"REFPROP", "sentinel without an error"},
     {"REFPROP", "sentinel without an error (a warning only)"},
     {"REFPROP", "value under an error"},
-    // sorbent
-    {"sorbent", "a message with an internal name"},
-    {"sorbent", "by name"},
-    {"sorbent", "by name (bits)"},
-    {"sorbent", "clamp beyond the range"},
-    {"sorbent", "h not rising with T"},
-    {"sorbent", "history"},
-    {"sorbent", "history (bits)"},
-    {"sorbent", "marker without an error"},
-    {"sorbent", "marker without an error (a warning only)"},
-    {"sorbent", "not a finite number"},
-    {"sorbent", "not a stable state beyond the range"},
-    {"sorbent", "phase member"},
-    {"sorbent", "round trip"},
-    {"sorbent", "sentinel without an error"},
-    {"sorbent", "sentinel without an error (a warning only)"},
-    {"sorbent", "value under an error"},
     // cubic
     {"cubic", "a message with an internal name"},
     {"cubic", "by name"},
@@ -509,7 +492,7 @@ const OpenFault kOpenFaults[] = {
     {"gas", "sentinel without an error"},
     {"gas", "sentinel without an error (a warning only)"},
     {"gas", "value under an error"},
-    // liquid: none open
+    // liquid, sorbent: none open
 };
 
 bool isOpen(const std::string& family, const std::string& kind) {
