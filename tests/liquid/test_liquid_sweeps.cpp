@@ -289,6 +289,7 @@ namespace {
 
 using zelmo_test::Catalogue;
 using zelmo_test::classify;
+using zelmo_test::classifyBlock;
 using zelmo_test::Family;
 using zelmo_test::Region;
 using zelmo_test::Verdict;
@@ -433,17 +434,17 @@ TEST(LiquidRangeSweep, CatalogueLiquidsInEveryRegionKeepTheContract) {
                     double out[4] = {7, 7, 7, 7};
                     capture.clear();
                     Vedur_Liquid_der_properties_Txi(s.T, 1, xi, object, nullptr, &out[0], &out[1], &out[2]);
-                    const Verdict p = classify(std::vector<double>(out, out + 3), capture.messages());
+                    const Verdict p = classifyBlock(std::vector<double>(out, out + 3), capture.messages());
                     capture.clear();
                     Vedur_Liquid_der_transportProperties_Txi(s.T, 1, xi, object, nullptr, &out[0], &out[1], &out[2],
                                                              &out[3]);
-                    const Verdict q = classify(std::vector<double>(out, out + 3), capture.messages());
+                    const Verdict q = classifyBlock(std::vector<double>(out, out + 3), capture.messages());
                     capture.clear();
                     Vedur_Liquid_properties_Txi(s.T, xi, object, &out[0], &out[1], &out[2]);
-                    const Verdict r = classify(std::vector<double>(out, out + 3), capture.messages());
+                    const Verdict r = classifyBlock(std::vector<double>(out, out + 3), capture.messages());
                     capture.clear();
                     Vedur_Liquid_transportProperties_Txi(s.T, xi, object, &out[0], &out[1], &out[2], &out[3]);
-                    const Verdict t = classify(std::vector<double>(out, out + 3), capture.messages());
+                    const Verdict t = classifyBlock(std::vector<double>(out, out + 3), capture.messages());
                     calls += 4;
                     const char* const names[] = {"der_properties_Txi", "der_transportProperties_Txi", "properties_Txi",
                                                  "transportProperties_Txi"};
