@@ -13,9 +13,10 @@ namespace Vedur {
 namespace {
 
 constexpr int kWaterTablePoints = 300;
-// Distance (K) by which a temperature range that ends on a bound line is
-// kept inside the region where the loading is reached.
-constexpr double kLineOffset = 0.001;
+// Distances (K) by which a temperature range that ends on a bound line is
+// kept inside the region where the loading is reached: the first at whose
+// end the equilibrium is found.
+constexpr double kLineOffsets[] = {0, 1e-9, 1e-6, 1e-3};
 
 std::vector<const char*> pointers(const std::vector<std::string>& texts) {
     std::vector<const char*> out(2, "");
@@ -315,45 +316,50 @@ int AdsorptionModel::loadingRange(double xi, double* pMin, double* pMax, double*
                                   RefrigerantProperties* record) {
     double out[4] = {-1, -1, -1, -1};  // pMin, pMax, TMin, TMax
     const double a1 = xi_Amin_Tlow, a2 = xi_Amin_Thigh, b1 = xi_Amax_Tlow, b2 = xi_Amax_Thigh;
-    double Tlo = -1, Thi = -1;
+    double Tlo = T_low, Thi = T_high;
     bool reached = true;
+    // Where a bound line crosses xi, the temperature there (Tstar) ends the
+    // range at its low (Tstar bounds Tlo) or high end.
+    double Tstar = -1;
+    bool lowEnd = false;
     if (std::max(b1, b2) < xi && xi < std::min(a1, a2)) {
         // Reached over the whole temperature range.
-        Tlo = T_low;
-        Thi = T_high;
     } else if (std::min(a1, a2) < xi && xi < std::max(a1, a2)) {
-        // The Amin line crosses xi; the range ends 0.001 K inside the
-        // temperatures where xi is not above the line's loading.
-        const double Tstar = boundLineTemperature(brentAminLoading, xi);
-        if (Tstar < 0) {
-            reached = false;
-        } else if (a2 > a1) {
-            Tlo = std::max(Tstar + kLineOffset, T_low);
-            Thi = T_high;
-        } else {
-            Tlo = T_low;
-            Thi = std::min(Tstar - kLineOffset, T_high);
-        }
+        // The Amin line crosses xi: xi is not above the line's loading on
+        // the side of its lower loading.
+        Tstar = boundLineTemperature(brentAminLoading, xi);
+        lowEnd = a2 > a1;
+        reached = Tstar > 0;
     } else if (std::min(b1, b2) < xi && xi < std::max(b1, b2)) {
-        // The Amax line crosses xi; likewise inside the temperatures where xi
-        // is not below the line's loading.
-        const double Tstar = boundLineTemperature(brentAmaxLoading, xi);
-        if (Tstar < 0) {
-            reached = false;
-        } else if (b2 > b1) {
-            Tlo = T_low;
-            Thi = std::min(Tstar - kLineOffset, T_high);
-        } else {
-            Tlo = std::max(Tstar + kLineOffset, T_low);
-            Thi = T_high;
-        }
+        // The Amax line crosses xi: xi is not below the line's loading on
+        // the side of its higher loading.
+        Tstar = boundLineTemperature(brentAmaxLoading, xi);
+        lowEnd = b1 > b2;
+        reached = Tstar > 0;
     } else {
         // Never reached, a corner loading or not a number.
         reached = false;
     }
+    double pLo = -1, pHi = -1;
+    if (reached && Tstar > 0) {
+        // The end as close to the line as the equilibrium there is found
+        // (the line's temperature is a root found to 1e-11 K): so the
+        // pressures of a loading at T and its temperature at p cover the
+        // same states.
+        reached = false;
+        for (double offset : kLineOffsets) {
+            const double end = lowEnd ? std::max(Tstar + offset, T_low) : std::min(Tstar - offset, T_high);
+            const double pEnd = p_Txi(end, xi, record);
+            if (!(pEnd > 0)) continue;
+            (lowEnd ? Tlo : Thi) = end;
+            (lowEnd ? pLo : pHi) = pEnd;
+            reached = true;
+            break;
+        }
+    }
     if (reached) {
-        out[0] = p_Txi(Tlo, xi, record);
-        out[1] = p_Txi(Thi, xi, record);
+        out[0] = pLo > 0 ? pLo : p_Txi(Tlo, xi, record);
+        out[1] = pHi > 0 ? pHi : p_Txi(Thi, xi, record);
         out[2] = Tlo;
         out[3] = Thi;
         reached = out[0] > 0 && out[1] > 0;

@@ -499,7 +499,9 @@ TEST_F(Adsorption, LoadingRangesInEachBranchEndInsideTheValidRegion) {
             EXPECT_EQ(m->pT_minmax_xi(xi, p, p + 1, T, T + 1, nullptr), 1) << f;
             EXPECT_EQ(T[0], 263.16);
             EXPECT_LT(T[1], 647.3);
-            EXPECT_NEAR(m->xi_Aminline_T(T[1] + 0.001, nullptr), xi, 1e-9);
+            // (The end lies on the line, inside by at most 1e-3 K.)
+            EXPECT_NEAR(m->xi_Aminline_T(T[1], nullptr), xi, 2e-6);
+            EXPECT_GE(m->xi_Aminline_T(T[1], nullptr), xi);
             EXPECT_GT(p[0], 0);
             EXPECT_GT(p[1], p[0]);
             EXPECT_EQ(m->p_Txi(T[1] + 0.01, xi, nullptr), -1);
@@ -513,7 +515,8 @@ TEST_F(Adsorption, LoadingRangesInEachBranchEndInsideTheValidRegion) {
             EXPECT_EQ(m->pT_minmax_xi(xi, p, p + 1, T, T + 1, nullptr), 1) << f;
             EXPECT_GT(T[0], 263.16);
             EXPECT_EQ(T[1], 647.3);
-            EXPECT_NEAR(m->xi_Amaxline_T(T[0] - 0.001, nullptr), xi, 1e-9);
+            EXPECT_NEAR(m->xi_Amaxline_T(T[0], nullptr), xi, 2e-6);
+            EXPECT_LE(m->xi_Amaxline_T(T[0], nullptr), xi);
             EXPECT_GT(p[0], 0) << "the range must start inside the region";
             EXPECT_GT(p[1], p[0]);
             EXPECT_EQ(m->p_Txi(T[0] - 0.01, xi, nullptr), -1);
