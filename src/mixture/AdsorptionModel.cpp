@@ -472,10 +472,19 @@ void unsetStatesAndEquilibrium(RefrigerantProperties* r) {
     r->validityLevel = 0;
 }
 
-// The model has no densities of the saturated phases: none of an earlier
-// request may stay.
+// The model has no densities of the saturated phases and no liquid on the
+// dew side: none of an earlier request may stay.
 void unsetSaturationDensities(RefrigerantProperties* r) {
     r->d_bubble = r->d_dew = r->d_vbubble = r->d_ldew = -1;
+    if (!r->xi_ldew.empty()) r->xi_ldew[0] = -1;
+}
+
+// The equilibrium of (p, T) with its loading in the record.
+void setLoadingAt(double p, double T, double loadingAt, RefrigerantProperties* r) {
+    if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = loadingAt;
+    r->T_bubble = r->T_dew = T;
+    r->p_bubble = r->p_dew = p;
+    unsetSaturationDensities(r);
 }
 
 // The phase split of the record (which the model never has) unset: the
@@ -542,10 +551,7 @@ void AdsorptionModel::computeSaturationProperties_Txi(double T, const double* xi
 void AdsorptionModel::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
     double loadingAt = -1;
     if (p > 0 && T > 0 && std::isfinite(p) && std::isfinite(T)) loadingAt = xi_pT(p, T, r);
-    if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = loadingAt;
-    r->T_bubble = r->T_dew = T;
-    r->p_bubble = r->p_dew = p;
-    unsetSaturationDensities(r);
+    setLoadingAt(p, T, loadingAt, r);
 }
 
 void AdsorptionModel::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
@@ -602,10 +608,10 @@ void AdsorptionModel::setSaturationProperties_pT(double p, double T, Refrigerant
                                "A", A, Amin, Amax, curve.c_str(),
                                "the sorbent's curve is extrapolated, where it stays positive and falls with A", 1);
     }
-    computeSaturationProperties_pT(p, T, r);
+    // The loading from the water values at hand: water is looked up once.
+    setLoadingAt(p, T, loading(A, rho), r);
     r->h_bubble = hLiquid - A;
     r->h_dew = hVapour;
-    if (!r->xi_ldew.empty()) r->xi_ldew[0] = -1;
     // The record holds no equilibrium of a loading now.
     r->validityLevel = 0;
 }
