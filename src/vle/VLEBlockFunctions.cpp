@@ -621,9 +621,10 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
         if (!source && !rules.zeroOutsideTwoPhase) return reportMissing();
         const double status = onObject(name, r, VEDUR_VLE_INPUTS_phxi(p, h), kWithoutComposition, xi,
                                        [&](FluidSolver* s, RP* record) {
+            const unsigned before = messagesSent;
             (s->*rules.step)(p, h, xi, record);
             s->completeSaturatedStates(record);  // the derivatives read the saturated states
-            return 0.0;
+            return stepsRefused(before) ? -1.0 : 0.0;
         });
         if (status < 0) {
             setAll(scalars, -1);

@@ -77,8 +77,8 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         publish();
         return;
     }
-    const unsigned messagesBefore = Vedur::messagesSent;
-    const bool done = Vedur::guardedCall(name, false, [&] {
+    const unsigned before = Vedur::messagesSent;
+    bool done = Vedur::guardedCall(name, false, [&] {
         // The inputs are checked: the calls below are the library's own.
         Vedur::InternalCallScope internal;
         const int nc = static_cast<Vedur::RefrigerantProperties*>(objectA)->nc;
@@ -165,6 +165,8 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         out[3] = regularised(0.01, ddhB, XB, D);
         return true;
     });
+    // A cell whose states were refused has no mean density.
+    if (done && checked && Vedur::stepsRefused(before)) done = false;
     if (checked) Vedur::noteRange(name, recordA->vleFluidSolver(), recordA, {VEDUR_VLE_INPUT_p(p)});
     if (done && checked) {
         for (double v : out)
@@ -173,10 +175,6 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
                 break;
             }
     }
-    // A cell whose states could not be computed (the calls above sent an
-    // error) has no mean density either.
-    const bool failed = Vedur::messagesSent != messagesBefore && recordA->vleFluidSolver()->failedCallsGiveNoValue &&
-                        Vedur::callSentError();
-    if (!done || failed) std::fill(out, out + 5, -1.0);
+    if (!done) std::fill(out, out + 5, -1.0);
     publish();
 }
