@@ -147,8 +147,9 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
     // The range common to the components' ideal-gas data.
     range.Tmin = TMin;
     range.Tmax = TMax;
-    range.consequence = "the cubic equation is evaluated as it stands, the ideal-gas data at the nearest end of "
-                        "their range";
+    range.consequence = "the cubic equation is evaluated as it stands, the ideal-gas heat capacity held at its "
+                        "value at the end of the range (down to a quarter of the lower and up to ten times the upper "
+                        "end, where the state is stable)";
 
     // Options of the first component.
     EOSType type = EOS_PR;
@@ -387,19 +388,49 @@ bool PRSolver::liquidRootAt(double T, double p, double TBubble, double TDew, con
 
 double PRSolver::onePhaseQuality(const PRProperties* r) const {
     if (r->aboveEnvelope) return r->T >= r->Tc - 1e-6 ? 1 : 0;
-    // No phase split next to the state (an end missing): the side the
-    // stability test found.
-    if (!(r->T_l > 0) && r->decidedP == r->p && r->decidedT == r->T) return r->decidedSide == 0 ? 0 : 1;
     return r->T <= r->T_l ? 0 : 1;
+}
+
+void PRSolver::reportBeyondTemperatures(PRProperties* r, const char* where, const char* quantity, double value,
+                                        double p) const {
+    r->error_Class(where,
+                   "No state at p=%g Pa, %s=%g: %s is continued beyond its temperature range %g K to %g K only down "
+                   "to %g K and up to %g K.\n",
+                   p, quantity, value, mediumName.c_str(), range.Tmin, range.Tmax, lowestTemperature(),
+                   highestTemperature());
+}
+
+bool PRSolver::stableBeyondRange(const char* where, PRProperties* r) {
+    const double T = r->T;
+    if (T >= TMin && T <= TMax) return true;
+    const double cv = r->cp - T * r->beta * r->beta / (r->d * r->kappa);
+    const auto positive = [](double v) { return v > 0 && std::isfinite(v); };
+    if (positive(r->cp) && positive(cv) && positive(r->kappa) && positive(r->w) && positive(r->d) &&
+        std::isfinite(r->h) && std::isfinite(r->s))
+        return true;
+    r->error_Class(where,
+                   "No state at p=%g Pa, T=%g K: beyond its temperature range %g K to %g K %s gives no stable state "
+                   "there (cp=%g, cv=%g, kappa=%g, w=%g); no state is computed.\n",
+                   r->p, T, range.Tmin, range.Tmax, mediumName.c_str(), r->cp, cv, r->kappa, r->w);
+    return false;
 }
 
 void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->p = p;
-    r->T = std::min(T, TMax);
-    if (T > TMax) tlog_c("PRSolver::compute1PProperties_pTxi: T=%g K above the upper limit, computed at %g K\n", T, TMax);
-    r->q = onePhaseQuality(r);
-    double Tc = r->T;
+    r->T = T;
+    // Beyond the range the equation is continued (the ideal-gas heat
+    // capacity held at its value at the range's end) as far as it gives a
+    // stable state, down to a quarter of the lower and up to ten times the
+    // upper end; no clamp.
+    if (!(T >= lowestTemperature() && T <= highestTemperature())) {
+        reportBeyondTemperatures(r, "PRSolver::compute1PProperties_pTxi", "T", T, p);
+        refuseState(r);
+        r->p = p;
+        r->T = T;
+        return;
+    }
+    double Tc = T;
     calc_values(Tc, r->xi.data(), true, r->x.data(), &r->cache);
     if (usable(r->M) && r->M > 0 && r->M < 1e299)
         r->cache.M = r->M;
@@ -409,13 +440,19 @@ void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
     // on: the one of lower Gibbs energy.
     double TBubble = kRootByGibbsEnergy, TDew = kRootByGibbsEnergy;
     if (nc == 1) onePhaseLimits(r, p, TBubble, TDew);
-    if (liquidRootAt(r->T, p, TBubble, TDew, r->x.data(), r->cache))
-        rhol(r->T, p, R / r->cache.M, &r->d, true, &r->cache);
+    if (liquidRootAt(T, p, TBubble, TDew, r->x.data(), r->cache))
+        rhol(T, p, R / r->cache.M, &r->d, true, &r->cache);
     else
-        rhov(r->T, p, &r->d, true, &r->cache);
-    finishOnePhase(p, r->T, r);
+        rhov(T, p, &r->d, true, &r->cache);
+    finishOnePhase(p, T, r);
     r->p = p;
     r->T = T;
+    r->q = nc == 1 ? onePhaseQuality(r) : (sideOfPhase(r->x.data(), r->d) == kLiquidSide ? 0 : 1);
+    if (!stableBeyondRange("PRSolver::compute1PProperties_pTxi", r)) {
+        refuseState(r);
+        r->p = p;
+        r->T = T;
+    }
 }
 
 void PRSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* record) {

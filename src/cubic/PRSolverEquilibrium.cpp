@@ -840,6 +840,28 @@ bool PRSolver::phasesCoincide(const double* xFeed, const double* xIncipient, dou
 void PRSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->p_bubble = r->p_dew = p;
+    r->phaseBlockPending = false;
+    if (nc > 1 && deferPhaseBlock_) {
+        // A state accessor's step: the state needs no end of the two-phase
+        // range; they are computed when read (ensureEnds), the same then.
+        r->endsPending = true;
+        r->endsP = p;
+        for (double* f : {&r->T_bubble, &r->T_dew, &r->h_bubble, &r->h_dew, &r->s_bubble, &r->s_dew, &r->d_bubble,
+                          &r->d_dew})
+            *f = std::nan("");
+        return;
+    }
+    r->endsPending = false;
+    saturationBlock(p, r);
+}
+
+void PRSolver::ensureEnds(PRProperties* r) {
+    if (!r->endsPending) return;
+    r->endsPending = false;
+    saturationBlock(r->endsP, r);
+}
+
+void PRSolver::saturationBlock(double p, PRProperties* r) {
     r->bubbleFound = r->dewFound = true;
     r->lowerIsDewPoint = r->upperIsBubblePoint = r->aboveEnvelope = false;
     r->decidedP = r->decidedT = kUnset;
@@ -940,7 +962,8 @@ void PRSolver::reportMissingPoint(bool bubble, double p, const PRProperties* r) 
 
 void PRSolver::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) {
     FluidSolver::setSaturationProperties_pxi(p, xi, record);
-    const PRProperties* r = asCubicRecord(record);
+    PRProperties* r = asCubicRecord(record);
+    ensureEnds(r);
     if (record->deactivateTwoPhaseRegion) return;
     if (r->aboveEnvelope) warnAboveEnvelope(p, record, "PRSolver::setSaturationProperties_pxi");
     if (nc == 1) return;
@@ -951,7 +974,8 @@ void PRSolver::setSaturationProperties_pxi(double p, const double* xi, Refrigera
 int PRSolver::saturationEnd(bool bubble, double p, const double* xi, RefrigerantProperties* record,
                             const char* functionName) {
     FluidSolver::setSaturationProperties_pxi(p, xi, record);
-    const PRProperties* r = asCubicRecord(record);
+    PRProperties* r = asCubicRecord(record);
+    ensureEnds(r);
     if (record->deactivateTwoPhaseRegion) return bubble ? 0 : 1;
     if (r->aboveEnvelope) warnAboveEnvelope(p, record, functionName);
     const int end = endOfKind(bubble, r);
@@ -1023,6 +1047,7 @@ VEDUR_CUBIC_ENVELOPE_MEMBER(T_cct_xi, THottest, T_cct)
 
 void PRSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
+    r->endsPending = r->phaseBlockPending = false;
     r->T_bubble = r->T_dew = T;
     if (nc > 1) {
         // No phase split at given T (a (d, T) state is one-phase): no
@@ -1055,6 +1080,7 @@ void PRSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
 
 void PRSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
+    r->endsPending = r->phaseBlockPending = false;
     clearSaturationFields(r);
     for (auto* phase : {&r->xi_vbubble, &r->x_vbubble, &r->xi_ldew, &r->x_ldew})
         for (double& e : *phase) e = kUnset;

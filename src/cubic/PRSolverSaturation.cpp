@@ -447,13 +447,13 @@ void PRSolver::summariseEnvelope(EnvelopeTrace& e, const double* z, PRProperties
             line.insert(line.begin() + static_cast<std::ptrdiff_t>(beforePoint ? k : k + 1), extreme);
             ++k;
         }
-    // The vapour-liquid part of each line: from its start up to its
-    // critical point, and beyond it while the lighter phase is gas-like (a
-    // line without a critical point: while the lighter phase is gas-like).
+    // The vapour-liquid part of each line: from its start while the lighter
+    // phase is gas-like, at every point (across the critical point too: its
+    // phases are gas-like there; a line that goes on with two dense phases
+    // is a liquid-liquid line from there on).
     e.vapourLiquidPoints.clear();
     for (std::vector<EnvelopeTrace::Point>& line : e.lines) {
-        const size_t critical = criticalSegment(line);
-        size_t k = critical < line.size() ? critical + 2 : 0;
+        size_t k = 0;
         while (k < line.size() && line[k].gasLike) ++k;
         k = std::min(k, line.size());
         // The end of the part between its last gas-like point and the next:
@@ -694,14 +694,9 @@ bool PRSolver::vapourLiquidEnd(const double* z, const SaturationPoint& s) const 
     return lighterVolumeRatio(z, s) >= kGasLikeVolume;
 }
 
-bool PRSolver::vapourLiquidRangeEnd(double p, const double* z, const SaturationPoint& s, PRProperties* r) {
-    if (vapourLiquidEnd(z, s)) return true;
-    // Dense phases: an end of the vapour-liquid range only on the envelope's
-    // vapour-liquid part (next to its critical point).
-    if (!(p <= tracedEnvelope(r, p).pTop)) return false;
-    for (const SaturationPoint& c : envelopeCrossings(p, z, r))
-        if (std::fabs(c.T - s.T) <= 1e-6 * s.T) return true;
-    return false;
+bool PRSolver::vapourLiquidRangeEnd(double, const double* z, const SaturationPoint& s, PRProperties*) {
+    // Two dense phases are a liquid-liquid end, wherever it lies.
+    return vapourLiquidEnd(z, s);
 }
 
 int PRSolver::endTest(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
@@ -923,6 +918,7 @@ void PRSolver::storeEnd(int side, const SaturationPoint& s, bool evaluate, PRPro
     }
     (lower ? r->lowerIsDewPoint : r->upperIsBubblePoint) = lower != q.bubble;
     (lower ? r->bubbleFound : r->dewFound) = true;
+    r->incipientLiquidRoot[side] = q.incipientLiquidRoot;
 }
 
 void PRSolver::missingEnd(int side, PRProperties* r) const {

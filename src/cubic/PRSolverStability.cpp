@@ -189,6 +189,7 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
     // as negative only beyond that noise.
     const double threshold = std::min(kUnstable, -1e3 * DBL_EPSILON * largest);
     double minimum = HUGE_VAL;
+    marginalDistance_ = 0;
     PR_EOS_cache c;
     // Wilson's two estimates, the given trials, then a phase rich in each
     // component of a mixture in turn (the component with a tenth of the
@@ -209,6 +210,17 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
             for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? 0.1 * z[i] : 0);
         }
         const double tm = stationaryPoint(T, p, z, d, W, true, c, known);
+        // A negative distance within the margin at a phase away from the
+        // feed: the split may lie that close (next to a near-critical end).
+        if (tm < marginalDistance_) {
+            double sum = 0, away = 0;
+            for (int i = 0; i < n; ++i) sum += W[i];
+            for (int i = 0; i < n; ++i) away = std::max(away, std::fabs(W[i] / sum - z[i]));
+            if (away > 1e-6) {
+                marginalDistance_ = tm;
+                for (int i = 0; i < n; ++i) marginalTrial_[i] = W[i] / sum;
+            }
+        }
         if (tm < minimum) {
             minimum = tm;
             if (trialOut) {

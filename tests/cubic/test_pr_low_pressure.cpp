@@ -224,8 +224,8 @@ TEST(CubicLowPressure, FormerlyFailedDewSearchesAndTheirGasStatesMatchTheReferen
             const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(c.p, c.T, xi, o);
             const std::string where = std::string(fresh ? "fresh" : "shared") + " xi=" + std::to_string(c.xi) +
                                       " p=" + std::to_string(c.p) + " T=" + std::to_string(c.T);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(c.p, xi, o), c.dew, 1e-6) << where;
             EXPECT_TRUE(r->dewFound) << where;
-            EXPECT_NEAR(r->T_dew, c.dew, 1e-6) << where;
             EXPECT_EQ(capture.count("No state") + capture.count("Dew temperature calculation failed"), 0) << where;
             const double n0 = c.xi / s.M_c[0], n1 = (1 - c.xi) / s.M_c[1];
             const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};
