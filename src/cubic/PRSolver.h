@@ -408,6 +408,9 @@ public:
 #undef VEDUR_CUBIC_STATE_ACCESSOR
 #undef VEDUR_CUBIC_STATE_ACCESSOR_N
 #undef VEDUR_CUBIC_STATE_ACCESSOR_S
+    // A pure fluid's (T, q) state at or above its critical temperature is
+    // refused with a message (no two phases coexist there).
+    void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* record) override;
     void setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
     void setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
     void computeVLEAdditionalProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
@@ -480,6 +483,10 @@ private:
     // from).
     enum class Stability { stable, unstable, marginal };
     Stability feedStability(double T, double p, const double* z, PRProperties* record, double* d);
+    // The flash and the split searches test every split they accept for
+    // stability (off while a split only starts a search whose answer is
+    // tested).
+    bool verifySplits_ = true;
     // The flash starts from the split passed in first (a search moving along
     // one state's splits).
     bool flashFromPassedSplit_ = false;

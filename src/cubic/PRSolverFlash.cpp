@@ -399,6 +399,9 @@ bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, co
         std::swap(r->splitLiquidRoot[0], r->splitLiquidRoot[1]);
         beta = 1 - beta;
     }
+    // (A split that only starts a search, whose answer is tested, is taken
+    // as it is.)
+    if (!verifySplits_) return true;
     const bool liquidRoot = r->splitLiquidRoot[0];
     // Michelsen's test of one phase (the other phase lies on the same
     // tangent plane): a split that another phase would lower is none. Every

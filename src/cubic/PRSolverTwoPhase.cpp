@@ -199,32 +199,48 @@ void PRSolver::decideInversion(bool enthalpy, double p, double target, PRPropert
                        range.Tmax);
         return;
     }
+    // First to a millikelvin (where the value steps, as where the root
+    // changes inside the two-phase range, the search closes on the step),
+    // then Newton with the state's own slope (cp, or cp / T for s): a
+    // one-phase answer where that reaches the target.
     double T = lo;
     CBrent<PRSolver>& brent = enthalpy ? enthalpyBrent : entropyBrent;
+    const double tolerance = brent.tol;
+    brent.tol = 1e-3;
     const int found = brent.zbrentStart(&data, lo, fLo, lo, fLo, hi, fHi, &T);
+    brent.tol = tolerance;
     const double scale = std::max(1e3, std::fabs(target));
-    const bool onePhase = found == 0 && std::fabs(residual(T)) <= 1e-6 * scale;
+    double f = residual(T);
+    for (int k = 0; k < 4 && found == 0 && std::fabs(f) > 1e-12 * scale; ++k) {
+        const double step = f / (enthalpy ? s->cp : s->cp / T);
+        if (!(std::fabs(step) < 0.01)) break;
+        T += step;
+        f = residual(T);
+    }
+    const bool onePhase = found == 0 && std::fabs(f) <= 1e-6 * scale && T >= lo && T <= hi;
     double z[N], density = 0;
     Mole(r->xi.data(), z);
-    const Stability stability = feedStability(T, p, z, r, &density);
-    if (onePhase && stability == Stability::stable) {
-        d.kind = sideOfPhase(z, density);
-        d.T = T;
-        return;
+    Stability stability = Stability::unstable;
+    if (onePhase) {
+        stability = feedStability(T, p, z, r, &density);
+        if (stability == Stability::stable) {
+            d.kind = sideOfPhase(z, density);
+            d.T = T;
+            return;
+        }
     }
-    // Two phases: the split at that temperature (from the phase that splits
-    // off) brought to the target on the split itself, and taken where the
-    // equilibrium state at its temperature is that split.
+    // Two phases: a split at that temperature brought to the target on the
+    // split itself, and taken where the equilibrium state at its
+    // temperature (the (p, T) state's decision there) is that split.
     const bool quiet = quietFlash_;
     quietFlash_ = true;
+    verifySplits_ = false;
     const double T1 = T;
-    bool split = false;
-    if (stability != Stability::stable) {
-        split = flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
-                splitTemperature(enthalpy, p, target, r, lo, hi, scale, T);
-        bool two = false;
-        split = split && std::fabs(equilibriumValue(enthalpy, p, T, s, two) - target) <= 1e-6 * scale && two;
-    }
+    bool split = flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
+                 splitTemperature(enthalpy, p, target, r, lo, hi, scale, T);
+    verifySplits_ = true;
+    bool two = false;
+    split = split && std::fabs(equilibriumValue(enthalpy, p, T, s, two) - target) <= 1e-6 * scale && two;
     quietFlash_ = quiet;
     if (split) {
         d.kind = kTwoPhase;
@@ -824,6 +840,19 @@ void PRSolver::newInputs(Input input, double p, double value, RefrigerantPropert
     if (nc > 1 && record->validityLevel > 2 &&
         !(d.input == static_cast<int>(input) && d.p == p && d.value == value))
         record->validityLevel = 2;
+}
+
+void PRSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* record) {
+    if (nc == 1 && !record->deactivateTwoPhaseRegion && !(T < record->T_cct)) {
+        record->error_Class("PRSolver::setState_Tqxi",
+                            "No state at T=%g K, q=%g: at or above the critical temperature %g K of %s no two phases "
+                            "coexist.\n",
+                            T, q, record->T_cct, mediumName.c_str());
+        refuseState(asCubicRecord(record));
+        record->validityLevel = 0;
+        return;
+    }
+    FluidSolver::setState_Tqxi(T, q, xi, record);
 }
 
 void PRSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
