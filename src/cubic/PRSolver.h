@@ -527,6 +527,9 @@ private:
     // and the values on either side (Tlow 0: no step found).
     struct Jump {
         double Tlow = 0, low = 0, Thigh = 0, high = 0;
+        // The target lies beyond the values low and high of the search's
+        // lowest and highest temperatures.
+        bool beyond = false;
     };
     bool equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T,
                                 bool& twoPhase, Jump& jump);

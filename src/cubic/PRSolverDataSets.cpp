@@ -118,6 +118,19 @@ FluidSolver* PRSolver::construct(const SolverConstruction& request) {
                                          request.medium[static_cast<size_t>(i)], gases[i],
                                          liquids[static_cast<size_t>(i)]));
     }
+    // A row without critical data (some heat-atlas rows give none) leaves
+    // the cubic without parameters: no medium.
+    for (const CubicComponentData& c : components) {
+        if (c.Tc > 0 && c.pc > 0 && std::isfinite(c.Tc) && std::isfinite(c.pc)) continue;
+        terrInstanceClassID_c(request.callbacks, 1, request.callbacks ? request.callbacks->instanceName : nullptr,
+                              "PRSolver::PRSolver", -2,
+                              "The component %s.%s of %s has no critical temperature and pressure in its data set; a "
+                              "cubic equation of state cannot be built for it.\n",
+                              c.library.c_str(), c.name.c_str(), request.fullMediumName.c_str());
+        PureGases_Destructor(gases, n);
+        for (PureLiquidCalculation* liquid : liquids) PureLiquidCalculation_Release(liquid);
+        return nullptr;
+    }
     std::unique_ptr<PRSolver> solver(new PRSolver(request.fullMediumName, request.library, request.medium,
                                                   request.options, request.xi.data(), components, request.callbacks));
     solver->gasModels_ = gases;

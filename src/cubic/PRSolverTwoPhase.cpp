@@ -79,6 +79,10 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
         if (d.kind == kTwoPhase) {
             r->isTwoPhase = true;
             compute(input, true, p, value, xi, r);
+            // The state of these inputs: its h (s) is the input (the
+            // phases' mean differs from it in the last digits).
+            if (input == Input::ph && r->q != -1) r->h = value;
+            if (input == Input::ps && r->q != -1) r->s = value;
             return;
         }
         r->isTwoPhase = false;
@@ -107,6 +111,8 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
     }
     r->isTwoPhase = side == Side::twoPhase;
     compute(input, r->isTwoPhase, p, value, xi, r);
+    if (r->isTwoPhase && input == Input::ph) r->h = value;
+    if (r->isTwoPhase && input == Input::ps) r->s = value;
 }
 
 // ---------------------------------------------------------------- the state of a mixture's inputs
@@ -190,27 +196,21 @@ void PRSolver::decideInversion(bool enthalpy, double p, double target, PRPropert
     };
     const double lo = lowestTemperature(), hi = highestTemperature();
     const double fLo = residual(lo), fHi = residual(hi);
-    if (!(fHi <= 0) || !(fLo >= 0)) {
-        // Beyond the values of the lowest or the highest temperature.
-        r->error_Class(where,
-                       "No state at p=%g Pa, %s=%g: %s gives %s from %g to %g at this pressure between %g K and %g K "
-                       "(its temperature range %g K to %g K continued), none beyond.\n",
-                       p, name, target, mediumName.c_str(), name, target - fLo, target - fHi, lo, hi, range.Tmin,
-                       range.Tmax);
-        return;
-    }
     // First to a millikelvin (where the value steps, as where the root
     // changes inside the two-phase range, the search closes on the step),
     // then Newton with the state's own slope (cp, or cp / T for s): a
-    // one-phase answer where that reaches the target.
-    double T = lo;
+    // one-phase answer where that reaches the target. (A target beyond the
+    // one-phase values of the ends may still be a split's: the equilibrium
+    // search below decides.)
+    const bool bracketed = fHi <= 0 && fLo >= 0;
+    double T = 0.5 * (lo + hi);
     CBrent<PRSolver>& brent = enthalpy ? enthalpyBrent : entropyBrent;
     const double tolerance = brent.tol;
     brent.tol = 1e-3;
-    const int found = brent.zbrentStart(&data, lo, fLo, lo, fLo, hi, fHi, &T);
+    const int found = bracketed ? brent.zbrentStart(&data, lo, fLo, lo, fLo, hi, fHi, &T) : 1;
     brent.tol = tolerance;
     const double scale = std::max(1e3, std::fabs(target));
-    double f = residual(T);
+    double f = bracketed ? residual(T) : HUGE_VAL;
     for (int k = 0; k < 4 && found == 0 && std::fabs(f) > 1e-12 * scale; ++k) {
         const double step = f / (enthalpy ? s->cp : s->cp / T);
         if (!(std::fabs(step) < 0.01)) break;
@@ -236,7 +236,8 @@ void PRSolver::decideInversion(bool enthalpy, double p, double target, PRPropert
     quietFlash_ = true;
     verifySplits_ = false;
     const double T1 = T;
-    bool split = flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
+    bool split = bracketed &&
+                 flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
                  splitTemperature(enthalpy, p, target, r, lo, hi, scale, T);
     verifySplits_ = true;
     bool two = false;
@@ -270,7 +271,14 @@ void PRSolver::decideInversion(bool enthalpy, double p, double target, PRPropert
     }
     char text[200];
     compositionText(r, text, sizeof text);
-    if (jump.Tlow > 0)
+    if (jump.beyond)
+        // Beyond the values of the lowest and the highest temperature.
+        r->error_Class(where,
+                       "No state at p=%g Pa, %s=%g: %s gives %s from %g to %g at this pressure between %g K and %g K "
+                       "(its temperature range %g K to %g K continued), none beyond.\n",
+                       p, name, target, mediumName.c_str(), name, jump.low, jump.high, jump.Tlow, jump.Thigh,
+                       range.Tmin, range.Tmax);
+    else if (jump.Tlow > 0)
         r->error_Class(where,
                        "No state found at p=%g Pa, %s=%g, xi={%s}: at this pressure %s jumps from %g at T=%.9g K "
                        "to %g at T=%.9g K, where a third phase appears; no one phase or phase split gives a value "
@@ -320,11 +328,42 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     double lo = lowestTemperature(), hi = highestTemperature();
     bool twoLo = false, twoHi = false;
     double fLo = f(lo, twoLo), fHi = f(hi, twoHi);
-    // A bracket end without a state (no split found where the feed splits)
-    // moves inwards.
-    for (int k = 0; k < 20 && std::isnan(fHi); ++k) fHi = f(hi *= 0.97, twoHi);
-    for (int k = 0; k < 20 && std::isnan(fLo) && lo < hi; ++k) fLo = f(lo *= 1.03, twoLo);
-    if (!(fLo <= 0 && fHi >= 0)) return false;
+    // A bracket end without a state (no split of two phases is stable
+    // there, a third one appears) moves inwards until it has one.
+    double noneLo = NAN, noneHi = NAN;  // the last ones passed without a state
+    for (int k = 0; k < 100 && std::isnan(fHi) && hi > lo; ++k) {
+        noneHi = hi;
+        fHi = f(hi *= 0.95, twoHi);
+    }
+    for (int k = 0; k < 100 && std::isnan(fLo) && lo < hi; ++k) {
+        noneLo = lo;
+        fLo = f(lo *= 1.05, twoLo);
+    }
+    // Where the end moved past states that lie beyond the target already,
+    // the states next to those without one (a third phase) are searched
+    // too: the target may lie in the window between.
+    const auto edge = [&](double& end, double& fEnd, bool& twoEnd, double none, bool low) {
+        if (std::isnan(none) || !(low ? fEnd > 0 : fEnd < 0)) return;
+        for (int k = 0; k < 60 && std::fabs(end - none) > 1e-12 * end; ++k) {
+            const double mid = 0.5 * (end + none);
+            bool two = false;
+            const double fm = f(mid, two);
+            if (std::isnan(fm)) {
+                none = mid;
+            } else {
+                end = mid;
+                fEnd = fm;
+                twoEnd = two;
+                if (low ? fEnd <= 0 : fEnd >= 0) return;
+            }
+        }
+    };
+    edge(lo, fLo, twoLo, noneLo, true);
+    edge(hi, fHi, twoHi, noneHi, false);
+    if (!(fLo <= 0 && fHi >= 0)) {
+        if (!std::isnan(fLo) && !std::isnan(fHi)) jump = {lo, fLo + target, hi, fHi + target, true};
+        return false;
+    }
     // The values at the bracket's ends (fLo and fHi are scaled by the
     // Illinois steps): where the bracket closes on a temperature at which
     // the value jumps, they name the jump.
@@ -341,8 +380,15 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         if (!(t > lo + 1e-3 * (hi - lo) && t < hi - 1e-3 * (hi - lo))) t = 0.5 * (lo + hi);
         bool two = false;
         double ft = f(t, two);
-        // No split found at t: a point next to it.
-        for (int k = 1; k <= 4 && std::isnan(ft); ++k) ft = f(t = lo + (hi - lo) * (0.5 + 0.1 * k * (k % 2 ? 1 : -1)), two);
+        // No state at t (where a third phase appears no split of two is
+        // stable): a point with one on either side of t, halfway to the
+        // bracket's end and closer to it in turn.
+        const double at = t;
+        for (int k = 1; k <= 24 && std::isnan(ft); ++k) {
+            const double toward = k % 2 ? lo : hi, share = std::ldexp(1.0, -(k + 1) / 2);
+            t = toward + share * (at - toward);
+            ft = f(t, two);
+        }
         if (std::isnan(ft)) {
             jumpFound();
             return false;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "CubicScanMedium.h"
+#include "CubicSweepSeed.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
@@ -53,13 +54,7 @@ const char* const kMedia[] = {
 
 // A new seed on every run (ZELMO_CUBIC_SEED fixes it), plus the test's
 // offset, printed with the variable's value that repeats it.
-unsigned seed(unsigned offset) {
-    const char* fixed = std::getenv("ZELMO_CUBIC_SEED");
-    const unsigned base = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                                : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::printf("seed %u (ZELMO_CUBIC_SEED=%u repeats it)\n", base + offset, base);
-    return base + offset;
-}
+using cubic_sweep::seed;
 
 int samples() {
     const char* n = std::getenv("ZELMO_CUBIC_ENVELOPE_SAMPLES");
