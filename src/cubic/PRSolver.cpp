@@ -144,12 +144,14 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
         pT[i] = c.pTriple == 0 ? 1e-4 : c.pTriple;
         table.push_back(c);
     }
-    // The range common to the components' ideal-gas data.
+    // The temperatures common to the components' ideal-gas data (no
+    // pressure range: states are given up to highestPressure()).
     range.Tmin = TMin;
     range.Tmax = TMax;
+    for (int i = 0; i < n; ++i) largestCriticalPressure_ = std::max(largestCriticalPressure_, componentPressures[i]);
     range.consequence = "the cubic equation is evaluated as it stands, the ideal-gas heat capacity held at its "
-                        "value at the end of the range (down to a quarter of the lower and up to ten times the upper "
-                        "end, where the state is stable)";
+                        "value at the end of its temperature range, where the state is stable (down to a quarter of "
+                        "the lowest and up to ten times the highest temperature)";
 
     // Options of the first component.
     EOSType type = EOS_PR;
@@ -391,13 +393,22 @@ double PRSolver::onePhaseQuality(const PRProperties* r) const {
     return r->T <= r->T_l ? 0 : 1;
 }
 
-void PRSolver::reportBeyondTemperatures(PRProperties* r, const char* where, const char* quantity, double value,
-                                        double p) const {
+bool PRSolver::withinContinuation(PRProperties* r, const char* where, const char* quantity, double value, double p,
+                                  double T) const {
+    if (!(p <= highestPressure())) {
+        r->error_Class(where,
+                       "No state at p=%g Pa, %s=%g: %s gives states up to %g Pa (10000 times the largest critical "
+                       "pressure of its components).\n",
+                       p, quantity, value, mediumName.c_str(), highestPressure());
+        return false;
+    }
+    if (std::isnan(T) || (T >= lowestTemperature() && T <= highestTemperature())) return true;
     r->error_Class(where,
                    "No state at p=%g Pa, %s=%g: %s is continued beyond its temperature range %g K to %g K only down "
                    "to %g K and up to %g K.\n",
                    p, quantity, value, mediumName.c_str(), range.Tmin, range.Tmax, lowestTemperature(),
                    highestTemperature());
+    return false;
 }
 
 bool PRSolver::stableBeyondRange(const char* where, PRProperties* r) {
@@ -423,8 +434,7 @@ void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
     // capacity held at its value at the range's end) as far as it gives a
     // stable state, down to a quarter of the lower and up to ten times the
     // upper end; no clamp.
-    if (!(T >= lowestTemperature() && T <= highestTemperature())) {
-        reportBeyondTemperatures(r, "PRSolver::compute1PProperties_pTxi", "T", T, p);
+    if (!withinContinuation(r, "PRSolver::compute1PProperties_pTxi", "T", T, p, T)) {
         refuseState(r);
         r->p = p;
         r->T = T;

@@ -422,8 +422,9 @@ private:
     // Kinds of a mixture's state (PRProperties::Decision).
     static constexpr int kNoState = -1, kLiquidSide = 0, kTwoPhase = 1, kVapourSide = 2;
     // The temperatures a state may lie at: the range continued down to a
-    // quarter of its lower and up to ten times its upper end.
-    double lowestTemperature() const { return 0.25 * TMin; }
+    // quarter of its lower end (a pure fluid: to half its triple-point
+    // temperature, where that is higher) and up to ten times its upper end.
+    double lowestTemperature() const { return nc == 1 ? std::max(0.25 * TMin, 0.5 * TT[0]) : 0.25 * TMin; }
     double highestTemperature() const { return 10 * TMax; }
     // The state of a mixture's inputs into the record's decision (and, for
     // two phases, its split into the record's phase fields).
@@ -462,8 +463,15 @@ private:
     // finite), else a refusal with a message (false).
     bool stableBeyondRange(const char* where, PRProperties* record);
     void refuseState(PRProperties* record);
-    void reportBeyondTemperatures(PRProperties* record, const char* where, const char* quantity, double value,
-                                  double p) const;
+    // The pressures a state may lie at: up to 10000 times the largest
+    // critical pressure of the components (where h, which tends to p b / M,
+    // still depends on T far beyond rounding).
+    double highestPressure() const { return 1e4 * largestCriticalPressure_; }
+    double largestCriticalPressure_ = 0;
+    // A state at p (and T, NaN: not known yet) within the continuation of
+    // the range; else false with a message naming it.
+    bool withinContinuation(PRProperties* record, const char* where, const char* quantity, double value, double p,
+                            double T) const;
     void criticalPhaseBlock(double p, PRProperties* record);
     // The temperature of the split the record holds at T brought to h (or
     // s) = target at p, between lo and hi (scale: of h or s, for the

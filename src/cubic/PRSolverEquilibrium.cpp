@@ -884,7 +884,11 @@ void PRSolver::saturationBlock(double p, PRProperties* r) {
         }
     }
     if (r->aboveEnvelope) {
-        criticalCopy(r, r->Tc, r->pc);
+        // A pure fluid's block is that of its critical pressure (the
+        // pressures above it share it); a mixture's keeps its own pressure,
+        // which names the block (above the envelope, not above its
+        // mass-mean critical pressure, and not shared with that pressure).
+        criticalCopy(r, r->Tc, nc == 1 ? r->pc : p);
         return;
     }
     r->eta_l = r->lambda_l = r->eta_v = r->lambda_v = -1;

@@ -57,7 +57,9 @@ int PRSolver::sideOfPhase(const double* x, double d) const { return vapourLike(x
 
 void PRSolver::refuseState(PRProperties* r) {
     clearSinglePhaseFields(r);
-    noPhaseSplit(r);
+    // (A pure fluid's phase values are its saturated states at the
+    // pressure, which the next state at that pressure reads again.)
+    if (nc > 1) noPhaseSplit(r);
     r->q = -1;
 }
 
@@ -151,10 +153,7 @@ PRSolver::Stability PRSolver::feedStability(double T, double p, const double* z,
 
 void PRSolver::decideTemperature(double p, double T, PRProperties* r) {
     PRProperties::Decision& d = r->decision;
-    if (!(T >= lowestTemperature() && T <= highestTemperature())) {
-        reportBeyondTemperatures(r, "PRSolver::compute1PProperties_pTxi", "T", T, p);
-        return;
-    }
+    if (!withinContinuation(r, "PRSolver::compute1PProperties_pTxi", "T", T, p, T)) return;
     double z[N], density = 0;
     Mole(r->xi.data(), z);
     const Stability stability = feedStability(T, p, z, r, &density);
@@ -183,6 +182,7 @@ void PRSolver::decideInversion(bool enthalpy, double p, double target, PRPropert
     PRProperties::Decision& d = r->decision;
     const char* where = enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi";
     const char* name = enthalpy ? "h" : "s";
+    if (!withinContinuation(r, where, name, target, p, NAN)) return;
     PRProperties* s = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
     std::copy(r->xi.begin(), r->xi.begin() + nc, s->xi.begin());
     s->M = _M_xi(s->xi.data());
@@ -415,8 +415,12 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         }
     }
     const double scale = std::max(1e3, std::fabs(target));
-    // Closed on a step of the value (no state between the two sides).
-    if (std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale) {
+    // Closed on a step of the value (no state between the two sides); a
+    // step within the rounding of the splits' values (next to a critical
+    // point h changes by 1e5 J/kg within a kelvin) is none: the split's
+    // own search below brings it to the target.
+    if (std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale &&
+        !(std::fabs(vHi - vLo) <= 1e-4 * scale && hi - lo <= 1e-9 * hi)) {
         jumpFound();
         return false;
     }
@@ -543,9 +547,15 @@ double PRSolver::specificEntropyResiduum(void* data, double T) {
 void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProperties* r) {
     r->p = p;
     (enthalpy ? r->h : r->s) = value;
+    if (!withinContinuation(r, enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi",
+                            enthalpy ? "h" : "s", value, p, NAN)) {
+        refuseState(r);
+        r->p = p;
+        (enthalpy ? r->h : r->s) = value;
+        return;
+    }
     // Every temperature a state may have: the range and its continuation.
     double TLow = lowestTemperature(), THigh = highestTemperature();
-    if (enthalpy && nc == 1) TLow = std::max(TLow, 0.5 * TT[0]);
     const double bubble = enthalpy ? r->h_bubble : r->s_bubble, dew = enthalpy ? r->h_dew : r->s_dew;
     if (!r->deactivateTwoPhaseRegion && !r->aboveEnvelope) {
         if (r->bubbleFound && bubble >= value)
@@ -655,7 +665,9 @@ bool PRSolver::splitTemperature(bool enthalpy, double p, double target, PRProper
                 const bool swapped = r->d_l < r->d_v;
                 double beta = u[n];
                 if (!stableSplit(T, p, beta, r, nullptr)) return false;
-                if (swapped) r->q = 1 - st.Q;
+                // (At an end of the range the vapour fraction lies within
+                // rounding of 0 or 1.)
+                r->q = std::min(1.0, std::max(0.0, swapped ? 1 - st.Q : st.Q));
                 return true;
             };
             for (int iteration = 0; iteration < 40; ++iteration) {

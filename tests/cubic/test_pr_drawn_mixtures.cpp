@@ -1,35 +1,35 @@
-// Cubic mixtures drawn at random (2 to 4 components of the heat-atlas and XTR
-// data sets, Peng-Robinson or Soave-Redlich-Kwong, random compositions) with
-// states over their whole temperature range and beyond it, a new seed on
-// every run (printed; ZELMO_CUBIC_SEED repeats one, ZELMO_CUBIC_DRAWN_MIXTURES
-// and ZELMO_CUBIC_DRAWN_STATES set the counts):
+// Cubic media drawn from the catalogue sampler (support/Catalogue.h: pure
+// components and mixtures of 2 to 4 random heat-atlas and XTR components,
+// each cubic equation, random compositions) with states of its regions
+// (inside, next to and beyond the range ends, saturation lines, two phases,
+// critical points), a new seed on every run (printed; ZELMO_CUBIC_SEED
+// repeats one, ZELMO_CUBIC_DRAWN_MIXTURES and ZELMO_CUBIC_DRAWN_STATES set
+// the counts):
 // - the answers of a (p, T) state (q, d, h, a phase member) are the same bits
 //   on a fresh object, on an object after one earlier call at the same
 //   pressure, on one after a call at another pressure, and by name;
 // - (p, h) and (p, s) of the state give its temperature back on a fresh
 //   object, wherever it lies (one or two phases, beyond the range);
 // - where the stability-scan reference (CubicScanMedium.h: its own
-//   stability test and split) finds a split, the state is that split; where
-//   it finds none, the state is one phase of the reference's density.
+//   stability test and split; Peng-Robinson and Soave-Redlich-Kwong
+//   mixtures of two and three components) finds a split of two phases, the state is that split, and
+//   each phase of a split the library gives is stable; where it finds
+//   none, the state is one phase of the reference's density.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "CubicScanMedium.h"
 #include "CubicSweepSeed.h"
-#include "framework/MediumServices.h"
+#include "support/Catalogue.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
-
-const char* Gb_peldVDIWA_MediumName(int index);
 
 namespace test_pr_drawn_mixtures {
 
@@ -45,56 +45,14 @@ int count(const char* variable, int fallback) {
     return n ? std::max(1, std::atoi(n)) : fallback;
 }
 
-// Every component name the cubic solver takes, and the gases mixtures are
-// usually made of (drawn more often).
-std::vector<std::string> allComponents() {
-    std::vector<std::string> names;
-    for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
-        if (const char* n = Gb_peldVDIWA_MediumName(i)) names.push_back(std::string("VDIWA2006.") + n);
-    for (int i = 0; i < XTR_NumberOfMediums; ++i)
-        if (const char* n = XTR_mediumName(i)) names.push_back(std::string("VOVODEZO.") + n);
-    return names;
-}
-
-const std::vector<std::string> kCommon = {
-    "VDIWA2006.METHANE",         "VDIWA2006.ETHANE",   "VDIWA2006.PROPANE",  "VDIWA2006.BUTANE",
-    "VDIWA2006.NITROGEN",        "VDIWA2006.ARGON",    "VDIWA2006.CARBON DIOXIDE",
-    "VDIWA2006.HYDROGEN SULFIDE", "VDIWA2006.WATER",   "VDIWA2006.DECANE",   "VDIWA2006.HYDROGEN",
-    "VDIWA2006.OXYGEN",          "VOVODEZO.NITROGEN",  "VOVODEZO.CARBON_DIOXIDE", "VOVODEZO.METHANE",
-    "VOVODEZO.ARGON"};
-
-struct Drawn {
-    std::string name;
-    int nc = 2;
-    std::vector<double> xi;  // nc - 1 mass fractions
-};
-
-// A mixture the library builds: components of one data set (heat atlas or
-// XTR), now and then of both, mostly common gases, PR or SRK.
-Drawn draw(std::mt19937& random, const std::vector<std::string>& all) {
-    std::uniform_real_distribution<double> u(0, 1);
-    for (;;) {
-        Drawn m;
-        m.nc = u(random) < 0.6 ? 2 : u(random) < 0.75 ? 3 : 4;
-        std::vector<std::string> parts;
-        while (static_cast<int>(parts.size()) < m.nc) {
-            const std::vector<std::string>& from = u(random) < 0.75 ? kCommon : all;
-            const std::string c = from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
-            if (std::find(parts.begin(), parts.end(), c) == parts.end()) parts.push_back(c);
-        }
-        const bool srk = u(random) < 0.5;
-        for (size_t i = 0; i < parts.size(); ++i) m.name += (i ? "|" : "") + parts[i] + (i == 0 && srk ? "(EOS=SRK)" : "");
-        std::vector<double> xi = scan_medium::randomMassFractions(m.nc, 0.02, random);
-        xi.pop_back();
-        m.xi = xi;
-        int nc = 0;
-        if (Vedur_VLEFluid_isValid(m.name.c_str(), &nc) && nc == m.nc) return m;
-    }
-}
-
 struct Answers {
     double q, d, h, dl;
     bool same(const Answers& o) const { return q == o.q && d == o.d && h == o.h && dl == o.dl; }
+    std::string text() const {
+        char t[160];
+        std::snprintf(t, sizeof t, "q %.17g d %.17g h %.17g dl %.17g", q, d, h, dl);
+        return t;
+    }
 };
 
 Answers onObject(void* o, double p, double T, const double* xi) {
@@ -104,76 +62,77 @@ Answers onObject(void* o, double p, double T, const double* xi) {
             Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(p, T, xi, o)};
 }
 
-Answers byName(const Drawn& m, double p, double T) {
+Answers byName(const zelmo_test::Medium& m, double p, double T) {
     const char* n = m.name.c_str();
-    const double* xi = m.xi.data();
+    const double* xi = m.xiData();
     return {Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi, n, m.nc),
             Vedur_VLEFluidFunctions_density_pTxi(p, T, xi, n, m.nc),
             Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(p, T, xi, n, m.nc),
             Vedur_VLEFluidFunctions_liquidDensity_pTxi(p, T, xi, n, m.nc)};
 }
 
-std::string describe(const Drawn& m, double p, double T) {
-    std::string xi;
-    char text[64];
-    for (double v : m.xi) {
-        std::snprintf(text, sizeof text, "%s%.17g", xi.empty() ? "" : ", ", v);
-        xi += text;
-    }
-    std::snprintf(text, sizeof text, " p=%.17g T=%.17g", p, T);
-    return m.name + " xi={" + xi + "}" + text;
-}
-
 }  // namespace
 
 TEST(CubicDrawnMixtures, AnswersFromTheirInputsAloneAndTheirRoundTrips) {
     MessageCapture capture;  // (the messages of the states beyond the range)
-    std::mt19937 random(seed(0));
-    const std::vector<std::string> all = allComponents();
+    zelmo_test::Catalogue cat(seed(0));
     const int mixtures = count("ZELMO_CUBIC_DRAWN_MIXTURES", 6), states = count("ZELMO_CUBIC_DRAWN_STATES", 12);
-    std::uniform_real_distribution<double> u(0, 1);
-    int checked = 0, twoPhase = 0, refused = 0, roundTrips = 0, referenced = 0;
+    int drawn = 0, pure = 0, checked = 0, twoPhase = 0, refused = 0, roundTrips = 0, referenced = 0;
     for (int k = 0; k < mixtures; ++k) {
-        const Drawn m = draw(random, all);
+        const zelmo_test::Medium m = cat.draw(zelmo_test::Family::Cubic);
+        if (!m.valid) continue;
+        ++drawn;
+        if (m.nc == 1) ++pure;
+        // The reference takes mixtures of Peng-Robinson and Soave-Redlich-Kwong
+        // (of up to three components here: its pattern search over four takes
+        // seconds a state).
+        const bool referable = m.nc > 1 && m.nc < 4 && m.name.find("EOS=RK") == std::string::npos &&
+                               m.name.find("EOS=VDW") == std::string::npos;
         const Medium reference(m.name.c_str());
-        ASSERT_NE(reference.solver, nullptr) << m.name;
+        ASSERT_NE(reference.solver, nullptr) << m.description();
         const Vedur::PRSolver& s = *reference.solver;
-        double TcMax = 0;
-        for (int i = 0; i < m.nc; ++i) TcMax = std::max(TcMax, s.Tc_c[i]);
-        const std::vector<double> z = reference.moles(reference.full(m.xi));
+        const std::vector<double> z =
+            reference.moles(m.nc > 1 ? reference.full(m.xi) : std::vector<double>{1.0});
         for (int j = 0; j < states; ++j) {
-            // Mostly where the phases are (up to 1.6 times the largest critical
-            // temperature), else anywhere in the range or just beyond it.
-            const double p = std::exp(std::log(1e4) + u(random) * (std::log(3e7) - std::log(1e4)));
-            const double high = u(random) < 0.7 ? std::min(s.TMax, 1.6 * TcMax) : 1.3 * s.TMax;
-            const double T = s.TMin + u(random) * (high - s.TMin);
-            const double other = s.TMin + u(random) * (high - s.TMin);
-            const std::string where = describe(m, p, T);
-            const double* xi = m.xi.data();
-            void* fresh = Vedur_VLEFluid_createExternalObject(m.name.c_str(), 0, xi, m.nc, "fresh");
+            zelmo_test::State state = cat.state(m);
+            if (state.region == zelmo_test::Region::Impossible) state = cat.state(m, zelmo_test::Region::Inside);
+            const double p = state.p, T = state.T;
+            if (!(p > 0 && T > 0 && std::isfinite(p) && std::isfinite(T))) continue;
+            const double other = cat.state(m, zelmo_test::Region::Inside).T;
+            const std::string where = m.description() + " at " + state.description();
+            const double* xi = m.xiData();
+            void* fresh = m.create("fresh");
             const Answers a = onObject(fresh, p, T, xi);
             ++checked;
             if (a.d == -1) ++refused;
             if (a.q > 0 && a.q < 1) ++twoPhase;
             // The same bits after one earlier call at the same pressure, at
             // another one, and by name.
-            void* after = Vedur_VLEFluid_createExternalObject(m.name.c_str(), 0, xi, m.nc, "after");
+            void* after = m.create("after");
             Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, other, xi, after);
-            EXPECT_TRUE(onObject(after, p, T, xi).same(a)) << "after a call at T=" << other << ": " << where;
+            const Answers later = onObject(after, p, T, xi);
+            EXPECT_TRUE(later.same(a)) << "after a call at T=" << other << ": " << where << "\n  fresh " << a.text()
+                                       << "\n  after " << later.text();
             Vedur_VLEFluidObjectFunctions_density_pTxi(0.5 * p, other, xi, after);
-            EXPECT_TRUE(onObject(after, p, T, xi).same(a)) << "after a call at 0.5 p: " << where;
+            const Answers again = onObject(after, p, T, xi);
+            EXPECT_TRUE(again.same(a)) << "after a call at 0.5 p: " << where << "\n  fresh " << a.text()
+                                       << "\n  after " << again.text();
             Vedur_VLEFluidFunctions_density_pTxi(p, other, xi, m.name.c_str(), m.nc);
-            EXPECT_TRUE(byName(m, p, T).same(a)) << "by name: " << where;
+            const Answers named = byName(m, p, T);
+            EXPECT_TRUE(named.same(a)) << "by name after a call at T=" << other << ": " << where << "\n  object "
+                                       << a.text() << "\n  by name " << named.text();
             // Round trips through (p, h) and (p, s) on a fresh object.
             if (a.d != -1) {
                 const double sp = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(p, T, xi, fresh);
-                void* back = Vedur_VLEFluid_createExternalObject(m.name.c_str(), 0, xi, m.nc, "back");
+                void* back = m.create("back");
                 const double Th = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, a.h, xi, back);
                 const double qh = Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, a.h, xi, back);
                 const double Ts = Vedur_VLEFluidObjectFunctions_temperature_psxi(p, sp, xi, back);
                 EXPECT_NEAR(Th, T, 1e-6 * T) << "(p, h): " << where;
                 EXPECT_NEAR(Ts, T, 1e-6 * T) << "(p, s): " << where;
-                EXPECT_NEAR(qh, a.q, 1e-6) << "(p, h) q: " << where;
+                // (At a critical point either label is the state's.)
+                if (state.region != zelmo_test::Region::Critical)
+                    EXPECT_NEAR(qh, a.q, 1e-6) << "(p, h) q: " << where;
                 ++roundTrips;
                 Vedur_VLEFluid_destroyExternalObject(back);
             }
@@ -181,7 +140,11 @@ TEST(CubicDrawnMixtures, AnswersFromTheirInputsAloneAndTheirRoundTrips) {
             // its margin of a split) and its split is one of two phases
             // (each stable: where a third phase appears no split of two is
             // the equilibrium, and the library says so).
-            if (j % 4 == 0 && T >= s.TMin && T <= s.TMax) {
+            // (On a saturation line or at a critical point either answer
+            // lies within rounding of the other.)
+            const bool boundary =
+                state.region == zelmo_test::Region::Saturation || state.region == zelmo_test::Region::Critical;
+            if (referable && !boundary && a.d != -1 && j % 4 == 0 && T >= s.TMin && T <= s.TMax) {
                 const double tm = reference.scanner->minimum(T, p, z.data()).tm;
                 std::vector<double> x, y;
                 double beta = 0, Q = 0, dl = 0, dv = 0;
@@ -213,12 +176,13 @@ TEST(CubicDrawnMixtures, AnswersFromTheirInputsAloneAndTheirRoundTrips) {
                     ++referenced;
                 }
             }
-            Vedur_VLEFluid_destroyExternalObject(after);
-            Vedur_VLEFluid_destroyExternalObject(fresh);
+            m.destroy(after);
+            m.destroy(fresh);
         }
     }
-    std::printf("%d mixtures drawn, %d states (%d two-phase, %d refused), %d round trips, %d against the reference\n",
-                mixtures, checked, twoPhase, refused, roundTrips, referenced);
+    std::printf("%d cubic media drawn (%d pure), %d states (%d two-phase, %d refused), %d round trips, %d against "
+                "the reference\n",
+                drawn, pure, checked, twoPhase, refused, roundTrips, referenced);
 }
 
 }  // namespace test_pr_drawn_mixtures
