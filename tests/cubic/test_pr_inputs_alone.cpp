@@ -202,6 +202,27 @@ TEST(CubicInputsAlone, NoLiquidLiquidEndOnTheEnvelope) {
     }
 }
 
+// A mixture's saturation block above its envelope took the mass-mean
+// critical pressure for its own: after a phase member at 25.8 MPa, the one
+// at that critical pressure (5.33 MPa) read the block of 25.8 MPa (the
+// critical state, 86.8 kg/m3) for its liquid, 779.6 kg/m3 on a fresh object.
+TEST(CubicInputsAlone, SaturationBlockOfAnotherPressure) {
+    MessageCapture capture;
+    const char* name = "VDIWA.TETRACHLOROCARBON(REF=STP)|VDIWA.WATER|VDIWA2006.ETHANE";
+    const double xi[2] = {0.34837415023333201, 0.032991876326710468};
+    void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi, 3, "fresh");
+    const double p = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, o), T = 408.08880968825656;
+    const double dl = Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(p, T, xi, o);
+    EXPECT_GT(dl, 700);
+    Vedur_VLEFluidFunctions_liquidDensity_pTxi(25761545.492120452, 735.81272715176192, xi, name, 3);
+    EXPECT_EQ(Vedur_VLEFluidFunctions_liquidDensity_pTxi(p, T, xi, name, 3), dl);
+    void* after = Vedur_VLEFluid_createExternalObject(name, 0, xi, 3, "after");
+    Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(25761545.492120452, 735.81272715176192, xi, after);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(p, T, xi, after), dl);
+    Vedur_VLEFluid_destroyExternalObject(o);
+    Vedur_VLEFluid_destroyExternalObject(after);
+}
+
 // Beyond the range a value is a function of the input: propane's h(1e6 Pa,
 // T) was 2,724,680 J/kg for T = 5000, 1e5 and 1e300 K. Now the equation is
 // continued (h rising with T) up to ten times the range's upper end, and
