@@ -196,24 +196,28 @@ void PRSolver::decideInversion(bool enthalpy, double p, double target, PRPropert
     };
     const double lo = lowestTemperature(), hi = highestTemperature();
     const double fLo = residual(lo), fHi = residual(hi);
-    // First to a millikelvin (where the value steps, as where the root
-    // changes inside the two-phase range, the search closes on the step),
-    // then Newton with the state's own slope (cp, or cp / T for s): a
-    // one-phase answer where that reaches the target. (A target beyond the
+    // First to 0.05 K (where the value steps, as where the root changes
+    // inside the two-phase range, the search closes on the step), then the
+    // secant from a first step with the state's slope (cp, or cp / T for s;
+    // the scratch state's cp leaves out the curvature of a(T)): a one-phase
+    // answer where that reaches the target. (A target beyond the
     // one-phase values of the ends may still be a split's: the equilibrium
     // search below decides.)
     const bool bracketed = fHi <= 0 && fLo >= 0;
     double T = 0.5 * (lo + hi);
     CBrent<PRSolver>& brent = enthalpy ? enthalpyBrent : entropyBrent;
     const double tolerance = brent.tol;
-    brent.tol = 1e-3;
+    brent.tol = 0.05;
     const int found = bracketed ? brent.zbrentStart(&data, lo, fLo, lo, fLo, hi, fHi, &T) : 1;
     brent.tol = tolerance;
     const double scale = std::max(1e3, std::fabs(target));
-    double f = bracketed ? residual(T) : HUGE_VAL;
-    for (int k = 0; k < 4 && found == 0 && std::fabs(f) > 1e-12 * scale; ++k) {
-        const double step = f / (enthalpy ? s->cp : s->cp / T);
-        if (!(std::fabs(step) < 0.01)) break;
+    double f = bracketed ? residual(T) : HUGE_VAL, Tprevious = NAN, fPrevious = NAN;
+    for (int k = 0; k < 12 && found == 0 && std::fabs(f) > 1e-12 * scale; ++k) {
+        const double slope = k == 0 ? (enthalpy ? s->cp : s->cp / T) : (fPrevious - f) / (T - Tprevious);
+        const double step = f / slope;
+        if (!(std::fabs(step) < 0.5) || step == 0) break;
+        Tprevious = T;
+        fPrevious = f;
         T += step;
         f = residual(T);
     }

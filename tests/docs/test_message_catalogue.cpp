@@ -108,6 +108,25 @@ const std::map<std::string, std::function<void()>>& calls() {
          [] { Vedur_LiquidFunctions_density_Txi(50, nullptr, "ADDINOLXW15", 1); }},
         {"The medium … gives no value here: the result is -1 (the medium cannot provide this value).",
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
+        {"No state at p=… Pa, …=…: … is continued beyond its temperature range … K to … K only down to … K and up "
+         "to … K.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e6, 1e5, nullptr, "VDIWA2006.PROPANE", 1); }},
+        {"No state at p=… Pa, …=…: … gives states up to … Pa (10000 times the largest critical pressure of its "
+         "components).",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e300, 300, nullptr, "VDIWA2006.PROPANE", 1); }},
+        {"No state at p=… Pa, …=…: … gives … from … to … at this pressure between … K and … K (its temperature "
+         "range … K to … K continued), none beyond.",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e6, 1e9, kHalf, "VDIWA2006.METHANE|VDIWA2006.ETHANE", 2); }},
+        {"No state at T=… K, q=…: at or above the critical temperature … K of … no two phases coexist.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.PROPANE", 0, nullptr, 1, "catalogue");
+             double h = 0;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The component … of … has no critical temperature and pressure in its data set; a cubic equation of state "
+         "cannot be built for it.",
+         [] { isValid("VDIWA2006.IODINECYANIDE"); }},
         {"This function needs a mixture of two components; the medium … has …. No result is computed.",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "catalogue");
