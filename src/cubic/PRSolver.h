@@ -411,6 +411,14 @@ public:
     // A pure fluid's (T, q) state at or above its critical temperature is
     // refused with a message (no two phases coexist there).
     void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* record) override;
+    // A mixture offers no state at given (p, q) and no saturation at a given
+    // density: refused with a message, no value of an earlier state.
+    void setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* record) override;
+    void setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* record) override;
+    // The incipient phases at a given temperature, which a mixture does not
+    // offer: the refusal's marker, never a composition an earlier state left.
+    double xi_ldew_Txin(double T, const double* xi, int n, RefrigerantProperties* record) override;
+    double xi_vbubble_Txin(double T, const double* xi, int n, RefrigerantProperties* record) override;
     void setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
     void setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
     void computeVLEAdditionalProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;

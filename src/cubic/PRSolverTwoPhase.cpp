@@ -917,6 +917,38 @@ void PRSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantPr
     FluidSolver::setState_Tqxi(T, q, xi, record);
 }
 
+void PRSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* record) {
+    if (nc == 1 || record->deactivateTwoPhaseRegion) {
+        FluidSolver::setState_pqxi(p, q, xi, record);
+        return;
+    }
+    record->error_Class("PRSolver::setState_pqxi",
+                        "The medium %s does not offer states at a given pressure and vapour fraction.\n",
+                        mediumName.c_str());
+    refuseState(asCubicRecord(record));
+    record->validityLevel = 0;
+}
+
+void PRSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* record) {
+    if (nc == 1 || record->deactivateTwoPhaseRegion) {
+        FluidSolver::setSaturationProperties_dxi(d, xi, record);
+        return;
+    }
+    record->error_Class("PRSolver::setSaturationProperties_dxi",
+                        "The medium %s does not offer saturation states at a given density.\n", mediumName.c_str());
+    clearSaturationFields(record);
+    record->validityLevel = 0;
+}
+
+#define VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE(stem)                                                            \
+    double PRSolver::stem##_Txin(double T, const double* xi, int n, RefrigerantProperties* record) {         \
+        const double value = FluidSolver::stem##_Txin(T, xi, n, record);                                     \
+        return nc > 1 ? kUnset : value;                                                                      \
+    }
+VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE(xi_ldew)
+VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE(xi_vbubble)
+#undef VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE
+
 void PRSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
     newInputs(Input::pT, p, T, record);
     FluidSolver::setVLE_pTxi(p, T, xi, record);

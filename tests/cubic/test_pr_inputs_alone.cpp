@@ -223,6 +223,36 @@ TEST(CubicInputsAlone, SaturationBlockOfAnotherPressure) {
     Vedur_VLEFluid_destroyExternalObject(after);
 }
 
+// What a mixture does not offer gave a value an earlier state left, under
+// the refusal's error: the incipient liquid at a given temperature (0.325,
+// the dew point's of the pressure before), the enthalpy at (p, q) (a state
+// of h = -1 searched), the saturation block at a given density (the density
+// and 459 K). Each is the refusal's marker with one message.
+TEST(CubicInputsAlone, NotOfferedGivesNoValueOfAnEarlierState) {
+    MessageCapture capture;
+    const char* name = "VDIWA2006.BUTANE(EOS=VDW)|VDIWA2006.ISOPROPYL ALCOHOL|VDIWA.CARBON DIOXIDE";
+    const double xi[2] = {0.5579759658700767, 0.42890796045204621};
+    void* o = Vedur_VLEFluid_createExternalObject(name, 7, xi, 3, "earlier");
+    Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(1e5, xi, o);
+    capture.clear();
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewLiquidMassFraction_Txin(795.07, xi, 0, o), -1e300);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    capture.clear();
+    double h = 0;
+    Vedur_VLEFluid_Cached_specificEnthalpy_pqxi(42572928.387864023, 0.5, xi, o, &h);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.count("does not offer states at a given pressure and vapour fraction"), 1);
+    capture.clear();
+    double out[10];
+    Vedur_VLEFluid_saturationProperties_dxi(295.88, xi, o, out, out + 1, out + 2, out + 3, out + 4, out + 5, out + 6,
+                                            out + 7, out + 8, out + 9);
+    for (double v : out) EXPECT_EQ(v, -1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    EXPECT_EQ(capture.count("does not offer saturation states at a given density"), 1);
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+
 // Beyond the range a value is a function of the input: propane's h(1e6 Pa,
 // T) was 2,724,680 J/kg for T = 5000, 1e5 and 1e300 K. Now the equation is
 // continued (h rising with T) up to ten times the range's upper end, and

@@ -124,6 +124,23 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
+        {"The medium … does not offer states at a given pressure and vapour fraction.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.METHANE|VDIWA2006.ETHANE", 0, kHalf, 2,
+                                                                "catalogue");
+             double h = 0;
+             Vedur_VLEFluid_Cached_specificEnthalpy_pqxi(1e6, 0.5, kHalf, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … does not offer saturation states at a given density.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.METHANE|VDIWA2006.ETHANE", 0, kHalf, 2,
+                                                                "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(300, kHalf, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                     o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
         {"The component … of … has no critical temperature and pressure in its data set; a cubic equation of state "
          "cannot be built for it.",
          [] { isValid("VDIWA2006.IODINECYANIDE"); }},
