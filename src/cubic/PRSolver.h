@@ -82,6 +82,16 @@ struct EnvelopeTrace {
     // Points of each line that belong to the vapour-liquid envelope.
     std::vector<size_t> vapourLiquidPoints;
     double pTop = -1, TAtTop = -1, THottest = -1, pAtHottest = -1, Tc = -1, pc = -1;
+    // The trace ended where the envelope may go on (at a three-phase point
+    // no stable range goes on from, or at a step that failed), at this
+    // pressure and temperature; incomplete: the stability test finds a
+    // vapour-liquid range just above its top, or the trace could not step
+    // from its start at all (the incipient phase stays the feed, as of two
+    // data sets of one substance): its extremes are not the envelope's.
+    enum class Stop { none, threePhase, failedStep, noStep };
+    Stop stop = Stop::none;
+    bool incomplete = false;
+    double pIncomplete = -1, TIncomplete = -1;
 };
 
 // State record of the cubic solver: the base record, the step records of the
@@ -343,6 +353,9 @@ public:
     // the composition (the critical members keep the mass-mean critical
     // point).
     double p_ccb_xi(const double* xi, RefrigerantProperties* record) override;
+    // An extreme of the traced envelope; of one that ends at a three-phase
+    // point it could not pass, the marker and a message.
+    double envelopeExtreme(PRProperties* record, double EnvelopeTrace::*field, const char* where);
     double T_ccb_xi(const double* xi, RefrigerantProperties* record) override;
     double p_cct_xi(const double* xi, RefrigerantProperties* record) override;
     double T_cct_xi(const double* xi, RefrigerantProperties* record) override;
@@ -503,6 +516,12 @@ private:
     // stability (off while a split only starts a search whose answer is
     // tested).
     bool verifySplits_ = true;
+    // The test of a split's phase also starts from phases purer in each
+    // component (a hundredth of the others): from a tenth the substitution
+    // may slide to the split's other phase (water with hydrocarbons: from a
+    // water-rich start to the water-rich gas, past the water liquid that
+    // undercuts both phases).
+    bool purerTrials_ = false;
     // The flash starts from the split passed in first (a search moving along
     // one state's splits).
     bool flashFromPassedSplit_ = false;
@@ -624,6 +643,10 @@ private:
         return (eosType == EOS_PR ? 0.30740130869870 : eosType == EOS_VDW ? 0.375 : 1.0 / 3) / OmegaB();
     }
     bool vapourLike(const double* x, double d) const;
+    // The upper end of the vapour-liquid range at p by the stability test
+    // stepped down from above every component's critical temperature (where
+    // no whole envelope was traced).
+    bool scannedUpperEnd(double p, const double* z, PRProperties* record, SaturationPoint& out);
     void storeEnd(int side, const SaturationPoint& s, bool evaluate, PRProperties* record);
     void missingEnd(int side, PRProperties* record) const;
     // Which end of the record's saturation block holds the bubble (dew)
@@ -654,6 +677,21 @@ private:
     void traceLine(bool bubbleStart, const double* z, double p0, PRProperties* record, EnvelopeTrace& e,
                    bool* closed);
     bool lineStart(bool bubble, const double* z, double p0, PRProperties* record, SaturationPoint& s);
+    // A traced line ends where it turns metastable (another phase undercuts
+    // the feed at the point: a three-phase point), at most this many times
+    // per line, and goes on from the end of the stable range there.
+    static constexpr int kMaxLineSwitches = 8;
+    static constexpr size_t kCheckEvery = 4;
+    // Whether the feed is stable at a traced point (other than by its
+    // incipient phase).
+    bool stableOnLine(const EnvelopeTrace::Point& point, const double* z);
+    // The critical point of a line (the first traced), and the line put into e.
+    void finishLine(std::vector<EnvelopeTrace::Point>& points, EnvelopeTrace& e) const;
+    // The three-phase point between the stable traced point a and the
+    // unstable b: the last stable point joins points, next receives the end
+    // of the stable range at the first unstable point's pressure.
+    bool threePhasePoint(const double* a, const double* b, bool feedLiquid, const double* z,
+                         PRProperties* record, std::vector<EnvelopeTrace::Point>& points, SaturationPoint& next);
     // The extreme of X[of] (the largest for sign 1, the smallest for -1)
     // between the neighbours of point at of a line, when it lies beyond
     // that point.

@@ -1035,13 +1035,31 @@ double PRSolver::xi_ldew_pxin(double p, const double* xi, int n, RefrigerantProp
     return componentValue(end == 1 ? record->xi_ldew : record->xi_vbubble, n, record, "PRSolver::xi_ldew_pxin");
 }
 
+double PRSolver::envelopeExtreme(PRProperties* r, double EnvelopeTrace::*field, const char* where) {
+    const EnvelopeTrace& e = tracedEnvelope(r, HUGE_VAL);
+    if (e.incomplete) {
+        char text[200];
+        compositionText(r, text, sizeof text);
+        r->error_Class(where,
+                       "The phase envelope of %s at xi={%s} could not be traced beyond p=%g Pa, T=%g K (%s): its "
+                       "largest pressure and largest temperature are not known.\n",
+                       mediumName.c_str(), text, e.pIncomplete, e.TIncomplete,
+                       e.stop == EnvelopeTrace::Stop::noStep ? "its incipient phase does not part from the feed"
+                       : e.stop == EnvelopeTrace::Stop::threePhase
+                           ? "a three-phase point that no stable two-phase range goes on from"
+                           : "a step along it failed");
+        return -1;
+    }
+    return e.*field;
+}
+
 // The envelope's extremes of the record's composition (a pure fluid: its
 // critical point).
-#define VEDUR_CUBIC_ENVELOPE_MEMBER(op, field, pure)                            \
-    double PRSolver::op(const double* xi, RefrigerantProperties* record) {      \
-        setCriticalPoint_p_xi(xi, record);                                      \
-        if (nc == 1) return record->pure;                                       \
-        return tracedEnvelope(asCubicRecord(record), HUGE_VAL).field;           \
+#define VEDUR_CUBIC_ENVELOPE_MEMBER(op, field, pure)                                  \
+    double PRSolver::op(const double* xi, RefrigerantProperties* record) {            \
+        setCriticalPoint_p_xi(xi, record);                                            \
+        if (nc == 1) return record->pure;                                             \
+        return envelopeExtreme(asCubicRecord(record), &EnvelopeTrace::field, "PRSolver::" #op); \
     }
 VEDUR_CUBIC_ENVELOPE_MEMBER(p_ccb_xi, pTop, pc)
 VEDUR_CUBIC_ENVELOPE_MEMBER(T_ccb_xi, TAtTop, Tc)

@@ -408,6 +408,11 @@ bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, co
     // split is tested, so that the split a start leads to does not depend on
     // which start (an earlier state's split) came first. A trial that
     // reaches the other phase stops there (tm = 0).
+    purerTrials_ = true;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = false; }
+    } restore{purerTrials_};
     bool stable = isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data(), lower, r->x_v.data());
     if (stable && r->d_v > 0.25 * r->d_l) {
         // Two dense phases: the gas in equilibrium with the liquid as an

@@ -197,7 +197,7 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
     // component). These find a liquid of the light component that separates
     // from a heavy one, which neither estimate reaches when the light
     // component lies near its own saturation line.
-    const int pure = n > 1 ? n : 0;
+    const int pure = n > 1 ? (purerTrials_ ? 2 * n : n) : 0;
     for (int t = 0; t < 2 + trialCount + pure; ++t) {
         double W[N];
         if (t < 2) {
@@ -205,9 +205,10 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
         } else if (t < 2 + trialCount) {
             for (int i = 0; i < n; ++i) W[i] = trials[t - 2][i] > 0 ? trials[t - 2][i] : (z[i] > 0 ? 1e-300 : 0);
         } else {
-            const int k = t - 2 - trialCount;
+            const int k = (t - 2 - trialCount) % n;
+            const double others = t - 2 - trialCount < n ? 0.1 : 0.01;
             if (!(z[k] > 0)) continue;
-            for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? 0.1 * z[i] : 0);
+            for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? others * z[i] : 0);
         }
         const double tm = stationaryPoint(T, p, z, d, W, true, c, known);
         // A negative distance within the margin at a phase away from the

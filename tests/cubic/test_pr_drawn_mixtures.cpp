@@ -131,8 +131,9 @@ TEST(CubicDrawnMixtures, AnswersFromTheirInputsAloneAndTheirRoundTrips) {
                 EXPECT_NEAR(Th, T, 1e-6 * T) << "(p, h): " << where;
                 EXPECT_NEAR(Ts, T, 1e-6 * T) << "(p, s): " << where;
                 // (At a critical point either label is the state's.)
-                if (state.region != zelmo_test::Region::Critical)
+                if (state.region != zelmo_test::Region::Critical) {
                     EXPECT_NEAR(qh, a.q, 1e-6) << "(p, h) q: " << where;
+                }
                 ++roundTrips;
                 Vedur_VLEFluid_destroyExternalObject(back);
             }

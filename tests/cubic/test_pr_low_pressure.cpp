@@ -140,7 +140,9 @@ TEST(CubicHighPressure, DensityTendsToTheCoVolumeLimitAndSaturationWarns) {
         if (p < 1e11) {
             EXPECT_GE(d, previous) << "p=" << p;
             EXPECT_LE(d, limit) << "p=" << p;
-            if (p == 7e10) EXPECT_NEAR(d / limit, 1, 2e-3);
+            if (p == 7e10) {
+                EXPECT_NEAR(d / limit, 1, 2e-3);
+            }
         } else {
             EXPECT_EQ(d, -1) << "p=" << p;
             EXPECT_EQ(capture.texts().size(), 1u) << "p=" << p;

@@ -141,6 +141,12 @@ const std::map<std::string, std::function<void()>>& calls() {
                                                      o + 7, o + 8, o + 9);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
+        {"The phase envelope of … at xi={…} could not be traced beyond p=… Pa, T=… K (…): its largest pressure and "
+         "largest temperature are not known.",
+         [] {
+             Vedur_VLEFluidFunctions_cricondenbarPressure_xi(kHalf, "VDIWA.CARBON DIOXIDE|VDIWA2006.CARBON DIOXIDE",
+                                                             2);
+         }},
         {"The component … of … has no critical temperature and pressure in its data set; a cubic equation of state "
          "cannot be built for it.",
          [] { isValid("VDIWA2006.IODINECYANIDE"); }},
