@@ -375,7 +375,9 @@ void PRSolver::finishOnePhase(double p, double T, PRProperties* r) {
 }
 
 bool PRSolver::liquidRootAt(double T, double p, double TBubble, double TDew, const double* x, PR_EOS_cache& c) const {
-    if (TBubble != kRootByGibbsEnergy) return T < 0.5 * (TBubble + TDew);
+    // (At a pure fluid's saturation temperature itself the saturated
+    // liquid, as its label says.)
+    if (TBubble != kRootByGibbsEnergy) return T <= 0.5 * (TBubble + TDew);
     double d, lnPhi[kCubicMaxComponents], gLiquid = 0, gVapour = 0;
     rhov(T, p, &d, false, &c);
     const double Zv = c.Z;

@@ -2,7 +2,9 @@
 // member refused on a fresh object what it gave after another call, (p, h)
 // refused ordinary gas states of the range, a liquid-liquid end was taken
 // for a point of the vapour-liquid envelope, a value beyond the range was
-// the range end's value, and (T, q) above the critical point gave a number.
+// the range end's value, (T, q) above the critical point gave a number, and
+// a pure fluid at its saturation temperature had the vapour's values under
+// the liquid's label.
 // Each is compared with the stability-scan reference (CubicScanMedium.h)
 // where it has an answer of its own.
 #include <gtest/gtest.h>
@@ -303,6 +305,30 @@ TEST(CubicInputsAlone, QualityAboveTheCriticalTemperature) {
     EXPECT_NEAR(h, 0.5 * (hl + hv), 1e-9 * std::fabs(h));
     EXPECT_EQ(capture.count("Error"), 0);
     Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+// A pure fluid's (p, T) state at its saturation temperature at p was
+// labelled liquid (q 0) with the values of the vapour (carbon monoxide at
+// 114.9 kPa, 82.4669 K: h 211,406 J/kg, the dew point's; (p, h) of it gave
+// q 1). The label and the values are the saturated liquid's, and (p, h)
+// gives them back.
+TEST(CubicInputsAlone, PureStateAtItsSaturationTemperature) {
+    MessageCapture capture;
+    for (const char* name : {"VDIWA2006.CARBON MONOXIDE(EOS=PR)", kPropane}) {
+        SCOPED_TRACE(name);
+        for (const double p : {114893.73250109814, 1e6}) {
+            void* o = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "saturated");
+            const double T = Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, nullptr, o);
+            const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o);
+            const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(p, T, nullptr, o);
+            const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T, nullptr, o);
+            EXPECT_EQ(q, 0) << p;
+            EXPECT_NEAR(h, hl, 1e-9 * std::fabs(hl) + 1e-6) << p;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(p, h, nullptr, o), 0) << p;
+            Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    }
+    EXPECT_EQ(capture.count("Error"), 0);
 }
 
 }  // namespace test_pr_inputs_alone
