@@ -422,9 +422,16 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     // Closed on a step of the value (no state between the two sides); a
     // step within the rounding of the splits' values (next to a critical
     // point h changes by 1e5 J/kg within a kelvin) is none: the split's
-    // own search below brings it to the target.
-    if (std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale &&
-        !(std::fabs(vHi - vLo) <= 1e-4 * scale && hi - lo <= 1e-9 * hi)) {
+    // own search below brings it to the target. Nor is a step between two
+    // splits the bracket cannot resolve (the two-phase range of a
+    // near-azeotrope, a few microkelvin wide, where h changes by 1e4 J/kg
+    // within a microkelvin): the split's own search decides, and only where
+    // it finds no stable split at the target is it a jump. (For h only: that
+    // search tests its split for stability; the one for s, Newton on T with
+    // flashes, would follow a split past a three-phase temperature.)
+    const bool offTarget = std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale;
+    const bool betweenSplits = enthalpy && twoLo && twoHi && hi - lo <= 1e-9 * hi;
+    if (offTarget && !betweenSplits && !(std::fabs(vHi - vLo) <= 1e-4 * scale && hi - lo <= 1e-9 * hi)) {
         jumpFound();
         return false;
     }
@@ -453,6 +460,10 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
     if (splitTemperature(enthalpy, p, target, r, T * (1 - 1e-3), T * (1 + 1e-3), scale, Tsplit)) {
         T = Tsplit;
         return true;
+    }
+    if (offTarget && betweenSplits && !(std::fabs(vHi - vLo) <= 1e-4 * scale)) {
+        jumpFound();
+        return false;
     }
     quietFlash_ = quiet;
     // Else the split at the search's temperature (h within its tolerance),

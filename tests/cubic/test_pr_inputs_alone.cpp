@@ -255,6 +255,34 @@ TEST(CubicInputsAlone, NotOfferedGivesNoValueOfAnEarlierState) {
     Vedur_VLEFluid_destroyExternalObject(o);
 }
 
+// A near-azeotrope whose two-phase range is a few microkelvin wide (h rises
+// by 1e4 J/kg within a microkelvin there): (p, h) of its (p, T) splits was
+// refused as a jump "where a third phase appears", the search's bracket
+// closed on two splits it could not resolve. It gives the split back.
+TEST(CubicInputsAlone, EnthalpyInsideANarrowTwoPhaseRange) {
+    MessageCapture capture;
+    const char* name = "VDIWA2006.1,1,2,2-TETRACHLORODIFLUOROETHANE(REF=STP)|VDIWA.PROPANENITRILE";
+    const struct {
+        double xi, p, T;
+    } rows[] = {{0.85552486392249649, 1676028.4624907065, 499.27905088854521},
+                {0.29444190543986937, 3424440.7601312823, 549.11201839083401}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.T);
+        const double xi[1] = {row.xi};
+        void* source = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "source");
+        const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_pTxi(row.p, row.T, xi, source);
+        const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(row.p, row.T, xi, source);
+        ASSERT_GT(q, 0);
+        ASSERT_LT(q, 1);
+        void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi, 2, "fresh");
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(row.p, h, xi, o), row.T, 1e-7 * row.T);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(row.p, h, xi, o), q, 1e-7);
+        Vedur_VLEFluid_destroyExternalObject(o);
+        Vedur_VLEFluid_destroyExternalObject(source);
+    }
+    EXPECT_EQ(capture.count("Error"), 0);
+}
+
 // Beyond the range a value is a function of the input: propane's h(1e6 Pa,
 // T) was 2,724,680 J/kg for T = 5000, 1e5 and 1e300 K. Now the equation is
 // continued (h rising with T) up to ten times the range's upper end, and
