@@ -425,23 +425,6 @@ const OpenFault kOpenFaults[] = {
     {"REFPROP", "sentinel without an error"},
     {"REFPROP", "sentinel without an error (a warning only)"},
     {"REFPROP", "value under an error"},
-    // sorbent
-    {"sorbent", "a message with an internal name"},
-    {"sorbent", "by name"},
-    {"sorbent", "by name (bits)"},
-    {"sorbent", "clamp beyond the range"},
-    {"sorbent", "h not rising with T"},
-    {"sorbent", "history"},
-    {"sorbent", "history (bits)"},
-    {"sorbent", "marker without an error"},
-    {"sorbent", "marker without an error (a warning only)"},
-    {"sorbent", "not a finite number"},
-    {"sorbent", "not a stable state beyond the range"},
-    {"sorbent", "phase member"},
-    {"sorbent", "round trip"},
-    {"sorbent", "sentinel without an error"},
-    {"sorbent", "sentinel without an error (a warning only)"},
-    {"sorbent", "value under an error"},
     // cubic
     {"cubic", "a message with an internal name"},
     {"cubic", "by name"},
@@ -494,7 +477,7 @@ const OpenFault kOpenFaults[] = {
     {"table", "sentinel without an error"},
     {"table", "sentinel without an error (a warning only)"},
     {"table", "value under an error"},
-    // gas, liquid: none open
+    // gas, liquid, sorbent: none open
 };
 
 bool isOpen(const std::string& family, const std::string& kind) {
@@ -587,6 +570,7 @@ private:
     void functionsAtState(const Medium& m, const State& s, void* scratch, Counts& counts);
     void beyondRange(const Medium& m, Counts& counts);
     void roundTrips(const Medium& m, const State& s, Counts& counts);
+    void sorbentEquilibrium(const Medium& m, const State& s, Counts& counts);
     void phaseMembers(const Medium& m, const State& s, Counts& counts);
     // Whether an answer that breaks the classes is one of the stated
     // exceptions, within its bound (see kStatedExceptions).
@@ -837,7 +821,8 @@ double roundTripTolerance(const Medium& m) {
 void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
     const bool inside = s.region == Region::Inside || s.region == Region::NearLowT || s.region == Region::NearHighT ||
                         s.region == Region::NearLowP || s.region == Region::NearHighP || s.region == Region::Triple;
-    if (!s.consistent || m.family == Family::Sorbent || !inside) return;
+    if (m.family == Family::Sorbent) return sorbentEquilibrium(m, s, counts);
+    if (!s.consistent || !inside) return;
     const bool liquid = m.interface == Interface::Liquid;
     struct Trip {
         std::string function;
@@ -885,6 +870,30 @@ void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
                        ", expected " + exact(t.expected) + " (tolerance " + exact(roundTripTolerance(m)) +
                        " relative)");
     }
+}
+
+// A sorbent's state is an equilibrium of its loading: (p, T) drawn with p
+// the loading's pressure at T. Its temperature at p, the loading at (p, T)
+// and the adsorbed water's enthalpy at p are those of the state.
+void Sweep::sorbentEquilibrium(const Medium& m, const State& s, Counts& counts) {
+    if (!s.consistent || s.xi.empty()) return;
+    struct Trip {
+        std::string function;
+        double value, expected, tolerance;
+    };
+    const double T = fresh(functionOf(m, "bubbleTemperature_pxi"), m, s, counts).result;
+    const double h = fresh(functionOf(m, "bubbleSpecificEnthalpy_pxi"), m, s, counts).result;
+    // The loading at (p, T): the bubble side's first vapour-composition output.
+    const Outcome pT = fresh("Vedur_VLEFluid_saturationProperties_pT", m, s, counts);
+    const double loading = pT.outputs.size() > 5 ? pT.outputs[5] : -1;
+    const Trip trips[] = {{functionOf(m, "bubbleTemperature_pxi"), T, s.T, 1e-7 * s.T},
+                          {functionOf(m, "bubbleSpecificEnthalpy_pxi"), h, s.h, 1e-6 * std::fabs(s.h) + 1e-3},
+                          {"Vedur_VLEFluid_saturationProperties_pT", loading, s.xi[0], 1e-7 * s.xi[0]}};
+    for (const Trip& t : trips)
+        if (!(std::fabs(t.value - t.expected) <= t.tolerance))
+            f_.add(m, "round trip", t.function,
+                   m.description() + ", " + t.function + " at " + s.description() + ": " + exact(t.value) +
+                       ", expected " + exact(t.expected));
 }
 
 void Sweep::phaseMembers(const Medium& m, const State& s, Counts& counts) {
@@ -1462,15 +1471,39 @@ std::vector<Row> rows() {
         {"table", "a coarse spline table (7 x 23) answered d = 1e20 inside its range, silently",
          [](MessageCapture& c) {
              Findings2 out;
-             const Medium m = mediumOf(Family::Table, Interface::Vle,
-                                       "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:7],H=[1.2E5:5E5:23],NSTEPSAT=50,MEDIUMNAME=VEDUR.R134A)");
-             if (!m.valid) out.push_back({"medium refused", m.buildMessages.empty() ? m.name : m.buildMessages[0]});
+             Medium m = mediumOf(Family::Table, Interface::Vle,
+                                 "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:7],H=[1.2E5:5E5:23],NSTEPSAT=50,MEDIUMNAME=VEDUR.R134A)");
+             // The grid is checked at generation: such a grid is refused with
+             // one message naming the cell and a finer grid, and the finer
+             // grid named builds a table that answers every state soundly.
+             std::string finding;
+             if (refused(out, m)) {
+                 const std::string text = m.buildMessages.empty() ? m.name : m.buildMessages[0];
+                 const std::string cue = "choose a finer grid there, for example ";
+                 const size_t at = text.find(cue);
+                 const size_t end = at == std::string::npos ? at : text.find(". ", at);
+                 if (text.find("in the cell from p=") == std::string::npos || end == std::string::npos) {
+                     out.push_back({"medium refused without a finer grid", text});
+                     return out;
+                 }
+                 const std::string finer = text.substr(at + cue.size(), end - at - cue.size());
+                 m = mediumOf(Family::Table, Interface::Vle, "INTERPOLATION.CREATESPLINE(" + finer + ",MEDIUMNAME=VEDUR.R134A)");
+                 if (!m.valid) {
+                     out.push_back({"the finer grid named refused", m.buildMessages.empty() ? m.name : m.buildMessages[0]});
+                     return out;
+                 }
+                 finding = "the finer grid named: ";  // (its faults are no open ones)
+             }
              for (int i = 0; i < 12; ++i)
                  for (int j = 0; j < 12; ++j) {
                      State st = stateOf(m, 1e5 * std::pow(40.0, (i + 0.5) / 12), 300);
                      st.h = 1.2e5 + (j + 0.5) / 12 * 3.8e5;
                      const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_density_phxi", m, st, c);
-                     expectContract(out, o, "d(" + exact(st.p) + ", " + exact(st.h) + ")");
+                     Findings2 found;
+                     expectContract(found, o, "d(" + exact(st.p) + ", " + exact(st.h) + ")");
+                     if (!o.value() || !(o.result > 0 && o.result < 2000))
+                         found.push_back({"no density", m.name + ": d(" + exact(st.p) + ", " + exact(st.h) + ") = " + exact(o.result)});
+                     for (Finding& f : found) out.push_back({finding + f.kind, f.text});
                  }
              return out;
          }},
