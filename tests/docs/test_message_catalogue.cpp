@@ -234,6 +234,48 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The medium … gives no value here: the result is -1 (the medium cannot provide this value).",
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
+        {"No state at p=… Pa, …=…: … is continued beyond its temperature range … K to … K only down to … K and up "
+         "to … K.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e6, 1e5, nullptr, "VDIWA2006.PROPANE", 1); }},
+        {"No state at p=… Pa, …=…: … gives states up to … Pa (10000 times the largest critical pressure of its "
+         "components).",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e300, 300, nullptr, "VDIWA2006.PROPANE", 1); }},
+        {"No state at p=… Pa, …=…: … gives … from … to … at this pressure between … K and … K (its temperature "
+         "range … K to … K continued), none beyond.",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e6, 1e9, kHalf, "VDIWA2006.METHANE|VDIWA2006.ETHANE", 2); }},
+        {"No state at T=… K, q=…: at or above the critical temperature … K of … no two phases coexist.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.PROPANE", 0, nullptr, 1, "catalogue");
+             double h = 0;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … does not offer states at a given pressure and vapour fraction.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.METHANE|VDIWA2006.ETHANE", 0, kHalf, 2,
+                                                                "catalogue");
+             double h = 0;
+             Vedur_VLEFluid_Cached_specificEnthalpy_pqxi(1e6, 0.5, kHalf, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … does not offer saturation states at a given density.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.METHANE|VDIWA2006.ETHANE", 0, kHalf, 2,
+                                                                "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(300, kHalf, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                     o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The phase envelope of … at xi={…} could not be traced beyond p=… Pa, T=… K (…): its largest pressure and "
+         "largest temperature are not known.",
+         [] {
+             Vedur_VLEFluidFunctions_cricondenbarPressure_xi(kHalf, "VDIWA.CARBON DIOXIDE|VDIWA2006.CARBON DIOXIDE",
+                                                             2);
+         }},
+        {"The component … of … has no critical temperature and pressure in its data set; a cubic equation of state "
+         "cannot be built for it.",
+         [] { isValid("VDIWA2006.IODINECYANIDE"); }},
         {"This function needs a mixture of two components; the medium … has …. No result is computed.",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "catalogue");
