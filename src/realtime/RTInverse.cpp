@@ -142,22 +142,84 @@ constexpr int kGapDepth = 10;
 // temperatures at p differ by far less).
 constexpr double kGlideMargin = 1e-3;
 
+// Largest step up of the fitted temperature (K) across a boundary between
+// two regions of a set's curves, or between a one-phase curve's end and the
+// saturation temperature, within which a temperature takes the state at the
+// step (CO2's liquid regions meet with steps of up to 0.04 K, the curves
+// meet the saturation temperature above the taper start within 0.44 K).
+constexpr double kLargestStep = 0.5;
+
+// On [a, b], with the temperature below T at a and above it at b and no
+// enthalpy between giving T within the tolerance: the point where the fitted
+// temperature steps up through T, by bisection to rounding. NaN where the
+// change is no step of at most kLargestStep (a root of the search lies
+// there, or a larger jump).
+template <class F>
+double stepThrough(F&& f, double a, double fa, double b, double fb) {
+    for (int it = 0; it < 200 && b - a > 1e-13 * std::max(std::fabs(a), std::fabs(b)) + 1e-10; ++it) {
+        const double m = a + (b - a) / 2, fm = f(m);
+        if (fm < 0)
+            a = m, fa = fm;
+        else
+            b = m, fb = fm;
+    }
+    return fa < 0 && fb > 0 && fb - fa <= kLargestStep ? b : std::nan("");
+}
+
 // Enthalpy on [lo, hi] whose temperature at p is T within the tolerance,
 // from a scan of the bracket and Brent's method on each step where the
 // temperature rises through T: the lowest such enthalpy (folded isotherms
 // next to the critical pressure can give an isobar more than one), or NaN
-// when there is none (a sign change at a step of the fit between regions is
-// none). Where the temperature falls with h (cp < 0: a fold, or a fitted
-// curve bending back where it is extrapolated beyond the data) no state is
-// taken.
+// when there is none. Where the temperature falls with h (cp < 0: a fold,
+// or a fitted curve bending back where it is extrapolated beyond the data)
+// no state is taken. Where T lies inside a step up of the fitted
+// temperature (between two regions of the curves) and no enthalpy of the
+// bracket gives it, the state at the step (stepThrough).
 double enthalpyByScan(RTRefrigerant* r, double p, double T, double lo, double hi, double tolerance) {
     auto f = [&](double h) { return temperatureAt(r, p, h) - T; };
-    double a = lo, fa = f(lo);
+    double a = lo, fa = f(lo), atStep = std::nan("");
     for (int k = 1; k <= kEnthalpyScanSteps; ++k) {
         const double b = k == kEnthalpyScanSteps ? hi : lo + (hi - lo) * k / kEnthalpyScanSteps, fb = f(b);
         double root;
-        if (fa <= 0 && fb >= 0 && rootBetween(f, a, fa, b, fb, &root) && std::fabs(f(root)) <= tolerance)
-            return root;
+        if (fa <= 0 && fb >= 0) {
+            if (rootBetween(f, a, fa, b, fb, &root) && std::fabs(f(root)) <= tolerance) return root;
+            if (std::isnan(atStep) && fa < 0 && fb > 0) atStep = stepThrough(f, a, fa, b, fb);
+        }
+        a = b, fa = fb;
+    }
+    return atStep;
+}
+
+// The state of a liquid temperature T below T_l (vapour: above T_v) next to
+// the saturation line: steps growing from 1e-9 of the dome away from the
+// line until the temperature passes T, then Brent's method (the crossing
+// nearest the line, where the bracket's scan steps are too coarse: next to
+// the lowest isobar the liquid's enthalpy range at a pressure is a few J/kg).
+// Where the curve ends at the line short of the saturation temperature (the
+// one-phase curves meet it within a small step above the taper start), the
+// saturated state. NaN when the side gives neither.
+double enthalpyNextToLine(RTRefrigerant* r, double p, double T, bool liquid, double tolerance) {
+    computeSat_p(r, p);
+    const double line = liquid ? r->h_l : r->h_v, dome = r->h_v - r->h_l;
+    const double Tline = liquid ? r->T_l : r->T_v;
+    if (!(dome > 0)) return std::nan("");
+    auto f = [&](double h) { return temperatureAt(r, p, h) - T; };
+    const double direction = liquid ? -1 : 1;
+    const double fLine = f(line);
+    // Short of the saturation temperature at the line: T within that step.
+    if (liquid ? fLine < 0 && T < Tline && Tline - T <= kLargestStep
+               : fLine > 0 && T > Tline && T - Tline <= kLargestStep)
+        return line;
+    double a = line, fa = fLine;
+    for (double share = 1e-9; share <= 0.5; share *= 4) {
+        const double b = line + direction * share * dome, fb = f(b);
+        if ((fa <= 0) != (fb <= 0)) {
+            const double lo = liquid ? b : a, flo = liquid ? fb : fa, hi = liquid ? a : b, fhi = liquid ? fa : fb;
+            double root;
+            if (flo <= 0 && fhi >= 0 && rootBetween(f, lo, flo, hi, fhi, &root) && std::fabs(f(root)) <= tolerance)
+                return root;
+            return std::nan("");
+        }
         a = b, fa = fb;
     }
     return std::nan("");
@@ -220,7 +282,13 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         if (converged(liquid)) return hLiquid;
     }
     computeSat_p(r, p);
-    return enthalpyByScan(r, p, T, lo, hi, accepted);
+    const double scanned = enthalpyByScan(r, p, T, lo, hi, accepted);
+    if (!std::isnan(scanned) || !(p < r->p_c)) return scanned;
+    // Next to the saturation line, below p_c: the crossing nearest the line
+    // (or the saturated state where the curve ends short of T_l or T_v).
+    if (T < r->T_l) return enthalpyNextToLine(r, p, T, true, accepted);
+    if (T > r->T_v) return enthalpyNextToLine(r, p, T, false, accepted);
+    return scanned;
 }
 
 namespace {

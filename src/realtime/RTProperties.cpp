@@ -293,13 +293,24 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
         r, r->vEntry, p, h, r->vEntry.out[2] != RT_UNSET,
         [&](double q, double* o) {
             const TwoPhaseVolume tp = twoPhaseVolume(r, q);
+            const double dh = r->h_v - r->h_l;
+            const auto dvdpWith = [&](double dhl, double dhv, double dvl, double dvv) {
+                const double dqdp = (-dhl * dh - (h - r->h_l) * (dhv - dhl)) / (dh * dh);
+                return dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
+            };
             double dhl, dhv, dvl, dvv;
             computeDerivativeSat_p(&dhl, &dhv, &dvl, &dvv, r, p);
-            const double dh = r->h_v - r->h_l;
-            const double dqdp = (-dhl * dh - (h - r->h_l) * (dhv - dhl)) / (dh * dh);
             o[0] = tp.v;
             o[1] = tp.dvdh;
-            o[2] = dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
+            o[2] = dvdpWith(dhl, dhv, dvl, dvv);
+            // Where the moved lines' slopes give the mixture no speed of
+            // sound (next to CO2's p_c, where the lines' shift tapers back
+            // to the table's within 0.5 % of p_c and its slope dominates),
+            // the slopes of the table's own lines.
+            if (!(-tp.v / (o[2] / tp.v + tp.dvdh) >= 1e-10)) {
+                tableDerivativeSat_p(&dhl, &dhv, &dvl, &dvv, r, p);
+                o[2] = dvdpWith(dhl, dhv, dvl, dvv);
+            }
         },
         volumeOnePhase);
     *v = out[0];

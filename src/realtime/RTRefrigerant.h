@@ -388,6 +388,15 @@ inline double rtLowestEnthalpy(const RTRefrigerant* r, double p) {
     return h_l + above * v_l * (1 - beta_l * T_l);
 }
 
+// Whether a state (p, h) of temperature T found by an inverse search lies
+// in the fitted range's enthalpies: at most h_max, and no colder than the
+// set's lowest temperature, by its enthalpy (rtLowestEnthalpy(p), the
+// liquid's (dh/dp)_T taken at the lowest isobar) or by its temperature
+// (the set's own liquid at T_lowest lies a little beside that line).
+inline bool rtWithinFittedEnthalpies(const RTRefrigerant* r, double p, double h, double T) {
+    return h <= r->generalData->h_max && (h >= rtLowestEnthalpy(r, p) || T >= r->T_lowest);
+}
+
 inline bool rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inputs) {
     bool within = true;
     // The enthalpy's lower bound follows the pressure where the call has one.

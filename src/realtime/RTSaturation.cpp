@@ -476,6 +476,11 @@ void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double*
         *dvvdp = (v1.v - v0.v) / dp;
         return;
     }
+    tableDerivativeSat_p(dhldp, dhvdp, dvldp, dvvdp, r, p);
+}
+
+void tableDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, const RTRefrigerant* r,
+                          double p) {
     const int j = satStencil(r->pressureData, r->generalData->isobarCount, criticalRow(r), p);
     const double* xs = r->pressureData + j;
     *dhldp = cubicSlope(xs, column(r, RT_SAT_H_L) + j, p);

@@ -232,7 +232,52 @@ void RTSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
     fillSaturation(r, T, RT_saturationProperties_T, RT_additionalSaturationProperties_T);
 }
 
-void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int side) {
+// A state the data set does not hold: every value unset, the derivatives
+// at the sentinel (the caller puts its inputs back).
+static void noStateFound(RTRefrigerantProperties* r) {
+    invalidateCache_properties(r);
+    r->drhodp_hxi = r->drhodh_pxi = -1;
+    r->v = r->dvdh = r->dvdp = RT_UNSET;
+}
+
+// Beyond the fitted range the curves are extrapolated (linearly in p beyond
+// the end isobars, along the curves in h) down to half the lowest isobar's
+// pressure, up to twice the highest's, from 2 % of the set's enthalpy range
+// below h_lowest(p) (a liquid a little colder than the set's lowest
+// temperature) up to 10 % of it above h_max; and only where the
+// extrapolated curves give a stable state (T, v, cp and kappa positive and
+// a speed of sound of their own). Elsewhere a state is refused.
+constexpr double kLowestPressureShare = 0.5, kHighestPressureFactor = 2;
+constexpr double kEnthalpyBelowShare = 0.02, kEnthalpyAboveShare = 0.1;
+
+bool RTSolver::refusedBeyondRange(RTRefrigerantProperties* r, const char* function, double T, double v, double cp,
+                                  double kappa, double w2) {
+    const RTRefrigerant* rt = dataOf(r);
+    if (!rt) return false;
+    const double p = r->p, h = r->h, hMax = rt->generalData->h_max;
+    const double pLow = rtLowestPressure(rt), pHigh = rtHighestPressure(rt), hLow = rtLowestEnthalpy(rt, p);
+    if (p >= pLow && p <= pHigh && h >= hLow && h <= hMax) return false;
+    const double span = hMax - rt->generalData->h_min;
+    const double zone[4] = {kLowestPressureShare * pLow, kHighestPressureFactor * pHigh, hLow - kEnthalpyBelowShare * span,
+                            hMax + kEnthalpyAboveShare * span};
+    if (!(p >= zone[0] && p <= zone[1] && h >= zone[2] && h <= zone[3])) {
+        r->error_Class(function,
+                       "The state p = %g Pa, h = %g J/kg lies beyond what the data set extrapolates to (p from %g to "
+                       "%g Pa, h from %g to %g J/kg at that p); no state is computed.\n",
+                       p, h, zone[0], zone[1], zone[2], zone[3]);
+    } else if (!(T > 0 && v > 0 && cp > 0 && kappa > 0 && w2 >= 1e-10 && std::isfinite(T + v + cp + kappa + w2))) {
+        r->error_Class(function,
+                       "The data set's curves extrapolated to p = %g Pa, h = %g J/kg give no stable state (T = %g K, "
+                       "v = %g m3/kg, cp = %g J/(kg K), kappa = %g 1/Pa, w^2 = %g m2/s2); no state is computed.\n",
+                       p, h, T, v, cp, kappa, w2);
+    } else {
+        return false;
+    }
+    noStateFound(r);
+    return true;
+}
+
+bool RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int side) {
     RTRefrigerant* rt = static_cast<RTRefrigerant*>(r->solverData);
     // (A record whose data could not be bound, for want of memory, gets -1
     // and the message of a call without record.)
@@ -242,6 +287,10 @@ void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int 
             rtStateValuesOnSide(rt, r->p, r->h, side > 0, evaluateEntropy, &values);
         else
             rtStateValues(rt, r->p, r->h, evaluateEntropy, &values);
+    }
+    if (refusedBeyondRange(r, "RTSolver::onePhaseAt", values.T, values.v, values.cp, values.kappa, values.w2)) {
+        r->isTwoPhase = false;
+        return false;
     }
     r->isTwoPhase = values.q > 0 && values.q < 1;
     r->T = values.T;
@@ -254,21 +303,14 @@ void RTSolver::onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int 
     r->kappa = values.kappa;
     derivedValues(r, values.w2);
     r->q = limitedQuality(values.q);
+    return true;
 }
 
 void RTSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* props) {
     auto* r = static_cast<RTRefrigerantProperties*>(props);
     r->p = p;
     r->h = h;
-    onePhaseAt(r, true);
-}
-
-// A state the data set does not hold: every value unset, the derivatives
-// at the sentinel (the caller puts its inputs back).
-static void noStateFound(RTRefrigerantProperties* r) {
-    invalidateCache_properties(r);
-    r->drhodp_hxi = r->drhodh_pxi = -1;
-    r->v = r->dvdh = r->dvdp = RT_UNSET;
+    if (!onePhaseAt(r, true)) r->p = p, r->h = h;  // the inputs stay
 }
 
 void RTSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* props) {
@@ -284,7 +326,40 @@ void RTSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
         return;
     }
     r->h = h;
-    onePhaseAt(r, true);
+    if (!onePhaseAt(r, true)) r->p = p, r->T = T;  // the inputs stay
+}
+
+void RTSolver::twoPhaseDerivatives(RTRefrigerantProperties* r) {
+    // A two-phase speed-of-sound model chosen by option keeps its value.
+    RTRefrigerant* rt = dataOf(r);
+    if (speedOfSoundModel != 0 || !rt) return;
+    double v, dvdh, dvdp;
+    rtSpecificVolume_dvdh_dvdp(rt, r->p, r->h, &v, &dvdh, &dvdp);
+    r->v = v, r->dvdh = dvdh, r->dvdp = dvdp;
+    const double factor = -1 / (v * v);
+    r->drhodp_hxi = factor * dvdp;
+    r->drhodh_pxi = factor * dvdh;
+    r->gamma = r->kappa * r->d * r->d / (r->d * r->drhodp_hxi + r->drhodh_pxi);
+    const double w2 = -v / (dvdp / v + dvdh);
+    // Below the lowest isobar the saturation table is extrapolated too.
+    if (refusedBeyondRange(r, "RTSolver::compute2PProperties", r->T, v, r->cp, r->kappa, w2)) {
+        r->isTwoPhase = false;
+        return;
+    }
+    r->w = speedOfSound(r, w2);
+}
+
+void RTSolver::compute2PProperties_phxi(double p, double h, const double*, RefrigerantProperties* props) {
+    mixTwoPhaseProperties(TwoPhasePair::ph, p, h, props);
+    twoPhaseDerivatives(static_cast<RTRefrigerantProperties*>(props));
+}
+void RTSolver::compute2PProperties_psxi(double p, double s, const double*, RefrigerantProperties* props) {
+    mixTwoPhaseProperties(TwoPhasePair::ps, p, s, props);
+    twoPhaseDerivatives(static_cast<RTRefrigerantProperties*>(props));
+}
+void RTSolver::compute2PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* props) {
+    mixTwoPhaseProperties(TwoPhasePair::pT, p, T, props);
+    twoPhaseDerivatives(static_cast<RTRefrigerantProperties*>(props));
 }
 
 void RTSolver::compute1PProperties_psxi(double p, double s, const double*, RefrigerantProperties* props) {
@@ -292,7 +367,7 @@ void RTSolver::compute1PProperties_psxi(double p, double s, const double*, Refri
     r->s = s;
     r->p = p;
     RT_specificEnthalpy_ps(&r->h, dataOf(r), p, s);
-    onePhaseAt(r, false);
+    if (!onePhaseAt(r, false)) r->p = p, r->s = s;  // the inputs stay
 }
 
 // (d, T) states come from the set's own search along its surfaces, whatever
@@ -343,12 +418,30 @@ void RTSolver::stateFromDensityTemperature(RTRefrigerantProperties* r, double d,
                                             &r->kappa_l, &r->kappa_v, &lambda_l, &lambda_v, &nu_l, &nu_v, rt, r->p);
         r->isTwoPhase = true;
         mixTwoPhaseProperties(TwoPhasePair::ph, r->p, r->h, r);
+        twoPhaseDerivatives(r);
     } else {
         onePhaseAt(r, true, side);
     }
     // The inputs stay the state's (the record's key of this state).
     r->d = d;
     r->T = T;
+}
+
+void RTSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
+    const RTRefrigerant* rt = dataOf(r);
+    if (rt && T > rt->T_c) {
+        // Above T_c the saturation state is the critical point for every
+        // quality: a quality names no state there.
+        completeDeferred(r);
+        r->error_Class("RTSolver::setState_Tqxi",
+                       "T = %g K is above the critical temperature %g K of the data set: there are no two phases "
+                       "and no state of quality %g; no state is computed.\n",
+                       T, rt->T_c, q);
+        clearSinglePhaseFields(r);
+        r->validityLevel = 0;
+        return;
+    }
+    FluidSolver::setState_Tqxi(T, q, xi, r);
 }
 
 void RTSolver::computeTransportProperties(RefrigerantProperties* r) {

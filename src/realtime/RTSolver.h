@@ -58,14 +58,31 @@ public:
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    // Two phases: the framework's mixing, with the density derivatives and
+    // the speed of sound of the set itself (those of the record's functions).
+    void compute2PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
+    void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
+    // (T, q) above the critical temperature has no two phases: refused.
+    void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props) override;
 
 private:
     // The one-phase state at the record's p and h (entropy evaluated or kept).
-    // side: that of RTRefrigerantProperties::side, 0 for none.
-    void onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int side = 0);
+    // side: that of RTRefrigerantProperties::side, 0 for none. False, with
+    // every value unset after one message, where the state lies beyond what
+    // the set extrapolates to (refusedBeyondRange).
+    bool onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int side = 0);
     // The state of (d, T) found by the set's own search, of either phase.
     void stateFromDensityTemperature(RTRefrigerantProperties* r, double d, double T);
+    // After a two-phase mixing of the record's (p, h): the set's density
+    // derivatives, heat capacity ratio and speed of sound there.
+    void twoPhaseDerivatives(RTRefrigerantProperties* r);
+    // Beyond the fitted range: true (after one message, every value unset)
+    // when the record's state lies outside the zone the set extrapolates to
+    // or the extrapolated curves give no stable state there.
+    bool refusedBeyondRange(RTRefrigerantProperties* r, const char* function, double T, double v, double cp,
+                            double kappa, double w2);
     double triplePressure_ = -1, tripleTemperature_ = -1;
 };
 

@@ -1210,10 +1210,13 @@ TEST(RTDataSets, TheRangeHoldsTheSaturationLineOfTheLowestIsobar) {
     }
 }
 
-// A RUVEZOV object never gives NaN for the speed of sound: far beyond the
-// fitted range, where the curves give no positive w^2, it takes the floor
-// of RT_speedOfSound, 1e-5 m/s, and warns of it once per object.
-TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
+// Far beyond the fitted range, where the set's curves give no positive w^2
+// (RT_speedOfSound takes its floor, 1e-5 m/s, there), a RUVEZOV object has
+// no state: every call, the first one too, gives -1 with one error, on two
+// objects and by name; never NaN, never the floor as a value. (Before, the
+// object answered the floor with a warning, and the extrapolated curves'
+// other values: T of 1e10 K, a negative cp.)
+TEST(RTDataSets, ObjectsRefuseStatesFarBeyondTheirRange) {
     zelmo_test::MessageCapture capture;
     Record r("RARAZIRIR_CO2");
     std::vector<std::pair<double, double>> floored;
@@ -1230,36 +1233,29 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
     for (int object = 0; object < 2; ++object) {
         void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, "plant.rt");
         ASSERT_NE(o, nullptr);
-        capture.clear();
-        // Each state twice: the first call at a floored state and every later
-        // one give the same result, and none is an error (a caller that fails
-        // a call on an error, the NTU model, failed only the first).
         for (int round = 0; round < 2; ++round)
             for (const auto& state : floored) {
+                SCOPED_TRACE(::testing::Message() << state.first << " " << state.second);
+                capture.clear();
                 double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
                 Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta,
                                                          &kappa, &drhodp, &drhodh, dxi, &w, &gamma);
-                EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
+                EXPECT_EQ(w, -1);
+                EXPECT_EQ(cp, -1);
+                EXPECT_EQ(capture.count("-Error"), 1);
+                EXPECT_EQ(capture.count("no state is computed"), 1);
+                EXPECT_EQ(capture.count("The fit gives no speed of sound"), 0);
+                const std::vector<std::string> texts = capture.texts();
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(texts[0].rfind("Vedur-Error(plant.rt, Vedur_VLEFluid_additionalProperties_phxi, ", 0), 0u)
+                    << texts[0];
+                EXPECT_EQ(texts[0].find("RTSolver"), std::string::npos) << texts[0];
             }
-        EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
-        for (const auto& m : capture.messages()) EXPECT_EQ(m.kind, 0) << m.text;  // a message, no error
-        // It reads as every message: the exported function and the object,
-        // once, no internal name.
-        const std::vector<std::string> texts = capture.texts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].rfind("Vedur-Warning: Vedur_VLEFluid_additionalProperties_phxi (plant.rt, ", 0), 0u)
-            << texts[0];
-        EXPECT_EQ(texts[0].find("plant.rt", 60), std::string::npos) << texts[0];
-        EXPECT_EQ(texts[0].find("RTSolver"), std::string::npos) << texts[0];
-        // A call by name while the object exists names no instance.
         capture.clear();
         for (const auto& state : floored)
             EXPECT_EQ(Vedur_VLEFluidFunctions_speedOfSound_phxi(state.first, state.second, nullptr, "RUVEZOV.CO2", 1),
-                      1e-5);
-        for (const std::string& t : capture.texts()) {
-            EXPECT_EQ(t.rfind("Vedur-Warning: Vedur_VLEFluidFunctions_speedOfSound_phxi: The fit gives", 0), 0u) << t;
-            EXPECT_EQ(t.find("plant.rt"), std::string::npos) << t;
-        }
+                      -1);
+        EXPECT_EQ(capture.count("-Error"), static_cast<int>(floored.size()));
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
@@ -1269,7 +1265,8 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
 // the liquid curves extrapolate to far colder liquid. Before, the range ran
 // down to h_min at every pressure (R1234YF -27 kJ/kg: liquid at 72-110 K,
 // its set starting at 230 K), so that w at its floor there was reported as
-// "inside the fitted range" and no range warning was given.
+// "inside the fitted range" and no range warning was given; an object now
+// refuses such states.
 TEST(RTDataSets, FittedRangeStartsAtTheLowestTemperatureOfTheSet) {
     struct Row {
         const char* name;
@@ -1293,16 +1290,17 @@ TEST(RTDataSets, FittedRangeStartsAtTheLowestTemperatureOfTheSet) {
         EXPECT_LT(T, T_lowest - 10);
         EXPECT_EQ(capture.count("h = "), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
         EXPECT_EQ(capture.count("is below the range"), 1);
-        // The object's floor message calls the state beyond the range.
+        // An object refuses it: far below the lowest temperature the set
+        // extrapolates to (w at its floor there).
         void* o = Vedur_VLEFluid_createExternalObject(row.object, 1, nullptr, 1, nullptr);
         ASSERT_NE(o, nullptr);
         capture.clear();
         double q, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
         Vedur_VLEFluid_additionalProperties_phxi(row.p, row.h, nullptr, o, &q, &cp, &cv, &beta, &kappa, &drhodp,
                                                  &drhodh, dxi, &w, &gamma);
-        EXPECT_EQ(w, 1e-5);
-        EXPECT_EQ(capture.count("beyond the fitted range"), 1);
-        EXPECT_EQ(capture.count("inside the fitted range"), 0);
+        EXPECT_EQ(w, -1);
+        EXPECT_EQ(capture.count("-Error"), 1);
+        EXPECT_EQ(capture.count("lies beyond what the data set extrapolates to"), 1);
         Vedur_VLEFluid_destroyExternalObject(o);
     }
     // The range's start rises with p as the liquid's enthalpy at the lowest
