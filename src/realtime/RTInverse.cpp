@@ -227,6 +227,27 @@ double enthalpyNextToLine(RTRefrigerant* r, double p, double T, bool liquid, dou
 
 }  // namespace
 
+namespace {
+
+// The start of a Newton search of h on [lo, hi] for the target value of T
+// (temperature) or s: a function of the inputs alone, so that the state
+// found does not depend on the record's last one (its rounding would). A
+// liquid's search starts at the bubble line, a vapour's at the dew line
+// (the bracket's end at the phase boundary); the whole range's where the
+// straight line through the bracket's ends reaches the target.
+double startOf(RTRefrigerant* r, double p, double target, double lo, double hi, bool temperature) {
+    if (p < r->p_c) {
+        if (hi == r->h_l) return hi;
+        if (lo == r->h_v) return lo;
+    }
+    const auto value = [&](double h) { return temperature ? temperatureAt(r, p, h) : rtSpecificEntropy(r, p, h); };
+    const double a = value(lo), b = value(hi);
+    const double t = (target - a) / (b - a);
+    return t > 0 && t < 1 ? lo + t * (hi - lo) : (lo + hi) / 2;
+}
+
+}  // namespace
+
 double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolerance) {
     computeSat_p(r, p);
     double lo, hi;
@@ -248,8 +269,8 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         lo = r->h_l, hi = r->h_v;
     }
     InternalSolver s{};
-    const double h = newtonEnthalpy(s, r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
-                                     RT_specificEnthalpy_residual_T_der);
+    const double h = newtonEnthalpy(s, r, p, T, lo, hi, startOf(r, p, T, lo, hi, true), tolerance,
+                                     RT_specificEnthalpy_residual_T, RT_specificEnthalpy_residual_T_der);
     // Accepted when the last temperature evaluated is T within the
     // tolerance and rises with h there (cp > 0); else the Newton search
     // stalled or ended on a falling branch (a fold, a step of the fitted
@@ -852,9 +873,12 @@ double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
     } else if (s < r->s_l) {
         lo = Vedur::lowestEnthalpy(r), hi = r->h_l;
     } else {
+        // Two phases: the entropy is linear in h between the saturation
+        // states.
+        if (r->s_v > r->s_l) return r->h_l + (s - r->s_l) / (r->s_v - r->s_l) * (r->h_v - r->h_l);
         lo = r->h_l, hi = r->h_v;
     }
-    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, Vedur::kEntropyTolerance,
+    return Vedur::newtonEnthalpy(r, p, s, lo, hi, Vedur::startOf(r, p, s, lo, hi, false), Vedur::kEntropyTolerance,
                                  RT_specificEnthalpy_residual_s, RT_specificEnthalpy_residual_s_der);
 }
 
