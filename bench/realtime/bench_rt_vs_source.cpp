@@ -9,7 +9,9 @@
 //           varying pressures and enthalpies; the compressor inlet's
 //           superheat and the condenser outlet's subcooling swing through
 //           zero, so those two states cross the dew and the bubble line.
-//           One iteration is one state: T, d and s from (p, h).
+//           One iteration is one state: T, d and s from (p, h), each by
+//           its own object function (temperature_phxi, density_phxi,
+//           specificEntropy_phxi), as a simulation model calls them.
 //   Random  random (p, h) states of the set's range (liquid, two-phase,
 //           vapour, supercritical) on one object: T, d and s per state.
 //   DT      (d, T) of random one-phase states on one object: h, p and s.
@@ -131,7 +133,7 @@ std::vector<PH> randomStates(const SetData& s, unsigned seed, bool onePhaseOnly)
         double h = s.enthalpy(p, T);
         // Within the fitted range: below h_max, and no colder than the
         // set's lowest temperature.
-        if (!(h > -1e300) || h > 0.98 * s.hMax) continue;
+        if (!(std::fabs(s.temperature(p, h) - T) < 1e-3) || h > 0.98 * s.hMax) continue;
         if (p < s.p_c) {
             double h_l, h_v;
             s.saturation(p, &h_l, &h_v);
@@ -163,9 +165,10 @@ void statesBench(benchmark::State& state, bool cycle, bool transport) {
         const PH& st = path[i];
         void* o = objects[cycle ? i % 4 : 0]->o;
         i = i + 1 == path.size() ? 0 : i + 1;
-        double d, s2, T;
-        Vedur_VLEFluid_properties_phxi(st.p, st.h, nullptr, o, &d, &s2, &T);
-        benchmark::DoNotOptimize(T);
+        // As a simulation model calls them: one function per property.
+        benchmark::DoNotOptimize(Vedur_VLEFluidObjectFunctions_temperature_phxi(st.p, st.h, nullptr, o));
+        benchmark::DoNotOptimize(Vedur_VLEFluidObjectFunctions_density_phxi(st.p, st.h, nullptr, o));
+        benchmark::DoNotOptimize(Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(st.p, st.h, nullptr, o));
         if (transport) {
             benchmark::DoNotOptimize(Vedur_VLEFluidObjectFunctions_dynamicViscosity_phxi(st.p, st.h, nullptr, o));
             benchmark::DoNotOptimize(Vedur_VLEFluidObjectFunctions_thermalConductivity_phxi(st.p, st.h, nullptr, o));

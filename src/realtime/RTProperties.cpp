@@ -559,6 +559,16 @@ void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base
     viscosityOnePhase(r, p, h, j, transport, &out->nu);
 }
 
+void rtOnePhaseVolumeAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, double* v,
+                            double* dvdh, double* dvdp) {
+    int j = 0;
+    SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &j, p);
+    const double h = beyondSaturationLine(line, liquid);
+    double vo[3];
+    volumeOnePhase(r, p, h, j, selectRegionOnSide(*r->generalData, !liquid, base, h, false), vo);
+    *v = vo[0], *dvdh = vo[1], *dvdp = vo[2];
+}
+
 }  // namespace Vedur
 
 using Vedur::finiteInput;

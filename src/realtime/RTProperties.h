@@ -74,5 +74,9 @@ struct RTLineValues {
 };
 void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, bool additional,
                       RTLineValues* out);
+// The volume of that side's surfaces just beyond the line and its
+// derivatives at constant p and at constant h.
+void rtOnePhaseVolumeAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, double* v,
+                            double* dvdh, double* dvdp);
 
 }  // namespace Vedur

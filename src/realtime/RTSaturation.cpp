@@ -460,23 +460,57 @@ void computeSat_T(RTRefrigerant* r, double T) {
 
 void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, RTRefrigerant* r,
                             double p) {
-    if (r->boundaryTaperStart > 0) {
-        // The moved lines follow the curves' crossings of the saturation
-        // temperatures, not the table's columns: the slopes of the
-        // saturation states themselves, by a central difference (short of
-        // p_c, where the lines end).
-        const double below = p * (1 - 1e-5), above = std::min(p * (1 + 1e-5), r->p_c);
-        Side l0, v0, l1, v1;
-        saturationAt(r, below, false, &l0, &v0);
-        saturationAt(r, above, false, &l1, &v1);
-        const double dp = above - below;
-        *dhldp = (l1.h - l0.h) / dp;
-        *dhvdp = (v1.h - v0.h) / dp;
-        *dvldp = (l1.v - l0.v) / dp;
-        *dvvdp = (v1.v - v0.v) / dp;
-        return;
-    }
     tableDerivativeSat_p(dhldp, dhvdp, dvldp, dvvdp, r, p);
+    if (!(r->boundaryTaperStart > 0) || !(p < r->p_c)) return;
+    // The moved lines follow the curves' crossings of the saturation
+    // temperatures, not the table's columns: the slopes of the saturation
+    // states themselves. Below the taper start a line lies where the side's
+    // temperature curve T(p, h) reaches the table's T_s(p), so that
+    // dh/dp = (dT_s/dp - dT/dp) / (dT/dh), and its volume is the surface's
+    // there, dv/dp = (dv/dp)_h + (dv/dh)_p dh/dp. Above the taper start the
+    // shift is that of the start scaled by the share of the surfaces, and the
+    // volume the table's blended with the surface's by that share.
+    // The record's lines at p (those of its saturation state: no search
+    // again) and the table's volumes there.
+    computeSatEnthalpies_p(r, p);
+    const int E = criticalRow(r);
+    const int j = satStencil(r->pressureData, r->generalData->isobarCount, E, p);
+    const double* xs = r->pressureData + j;
+    const Neville3At cubic(xs, p);
+    Side liquid{}, vapour{};
+    liquid.h = r->h_l, liquid.hTable = r->hTable_l, liquid.v = cubic(column(r, RT_SAT_V_L) + j);
+    vapour.h = r->h_v, vapour.hTable = r->hTable_v, vapour.v = cubic(column(r, RT_SAT_V_V) + j);
+    const double share = surfaceShare(r, p);
+    double dShare = 0;
+    if (share < 1) {
+        const double start = r->boundaryTaperStart * r->p_c, span = r->p_c - start;
+        const double x = (p - start) / span;
+        dShare = -6 * x * (1 - x) / span;
+    }
+    const int n = r->generalData->isobarCount;
+    int k = 0;
+    SearchIndex_withCache(r->pressureData, n, RT_NO_SPLIT, &k, p);
+    auto side = [&](const Side& line, bool isLiquid, double* dhdp, double* dvdp) {
+        // A line the boundary did not move keeps the table's slopes.
+        if (line.h == line.hTable) return;
+        const double tableSlopeT = cubicSlope(xs, column(r, isLiquid ? RT_SAT_T_L : RT_SAT_T_V) + j, p);
+        if (share == 1) {
+            const int slot = regionSlot(selectRegionOnSide(*r->generalData, !isLiquid, line.hTable, line.h, false).code);
+            double T, dTdh, dTdp;
+            arctanPoly3LinearPressureInterpolation_dp(&T, &dTdh, &dTdp, r->pressureData + k, r->TData[slot] + k, n, p,
+                                                      line.h);
+            *dhdp = (tableSlopeT - dTdp) / dTdh;
+        } else {
+            *dhdp += dShare * (line.h - line.hTable) / share;
+        }
+        double v, dvdh, dvdpSurface;
+        rtOnePhaseVolumeAtLine(r, p, line.h, line.hTable, isLiquid, &v, &dvdh, &dvdpSurface);
+        const double surfaceSlope = dvdpSurface + dvdh * *dhdp;
+        // (line.v is the table's volume.)
+        *dvdp += dShare * (v - line.v) + share * (surfaceSlope - *dvdp);
+    };
+    side(liquid, true, dhldp, dvldp);
+    side(vapour, false, dhvdp, dvvdp);
 }
 
 void tableDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, const RTRefrigerant* r,

@@ -10,6 +10,7 @@
 #include "realtime/RTDensityTemperature.h"
 #include "realtime/RTInverse.h"
 #include "realtime/RTProperties.h"
+#include "realtime/RTSaturation.h"
 #include "zelmo/realtime.h"
 
 namespace Vedur {
@@ -168,6 +169,7 @@ RTSolver::RTSolver(std::string medium, std::string library, std::string optionTe
     rtTemperature_cp(rt, range.pmax, rt->generalData->h_max, &Tmax, &cp);
     if (Tmax > range.Tmin) range.Tmax = Tmax;
     range.consequence = "the fits are extrapolated";
+    defersSaturatedStates_ = true;
 }
 
 RTSolver::~RTSolver() {
@@ -230,6 +232,40 @@ void RTSolver::computeSaturationProperties_pxi(double p, const double*, Refriger
 
 void RTSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* r) {
     fillSaturation(r, T, RT_saturationProperties_T, RT_additionalSaturationProperties_T);
+}
+
+void RTSolver::computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) {
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    RTRefrigerant* rt = dataOf(r);
+    if (!rt || !(p > 0)) return computeSaturationProperties_pxi(p, xi, r);
+    // The bubble and dew enthalpies as the whole step writes them (those of
+    // the record's saturation state at p).
+    computeSatEnthalpies_p(rt, p);
+    r->p_bubble = r->p_dew = p;
+    r->h_bubble = rt->h_l;
+    r->h_dew = rt->h_v;
+    r->saturatedStatesDeferred = true;
+    r->leadingSaturatedKnown = false;
+}
+
+void RTSolver::computeDeferredSaturatedStates(RefrigerantProperties* props) {
+    static_cast<RTRefrigerantProperties*>(props)->leadingSaturatedKnown = false;
+    fillSaturation(props, props->p_bubble, RT_saturationProperties_p, RT_additionalSaturationProperties_p);
+}
+
+// T, d and s of both saturated states without their additional values: the
+// numbers RT_saturationProperties_p writes in the whole step too (the
+// saturation values do not depend on which of the two is asked first).
+bool RTSolver::computeSaturatedLeadingValues(RefrigerantProperties* props) {
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    if (!r->saturatedStatesDeferred || r->leadingSaturatedKnown) return true;
+    RTRefrigerant* rt = dataOf(r);
+    if (!rt) return false;
+    double p_l, p_v, h_l, h_v;
+    RT_saturationProperties_p(&p_l, &p_v, &r->T_bubble, &r->T_dew, &r->d_bubble, &r->d_dew, &h_l, &h_v, &r->s_bubble,
+                              &r->s_dew, rt, r->p_bubble);
+    r->leadingSaturatedKnown = true;
+    return true;
 }
 
 // A state the data set does not hold: every value unset, the derivatives

@@ -26,6 +26,9 @@ public:
     double v = -1e300, dvdh = -1e300, dvdp = -1e300;
     // The speed of sound took its floor once (reported once per record).
     bool speedOfSoundFloored = false;
+    // While the record's saturated states are deferred: T, d and s of both
+    // are written already (RTSolver::computeSaturatedLeadingValues).
+    bool leadingSaturatedKnown = false;
     // The side of the phase boundary (-1 liquid, 1 vapour) that the (d, T)
     // search's bounds gave the one-phase state (sideP, sideH); 0: none.
     int side = 0;
@@ -52,6 +55,11 @@ public:
     void prepareProperties(RefrigerantProperties* props) override;
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    // A (p, h) state at a new pressure takes only the saturation enthalpies
+    // for its phase test; the saturated states follow when read.
+    void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
+    void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
+    bool computeSaturatedLeadingValues(RefrigerantProperties* props) override;
     void computeProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
