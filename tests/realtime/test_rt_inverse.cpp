@@ -430,8 +430,9 @@ TEST(RTInverse, TemperatureSweepFindsEveryRootOrSaysSo) {
             EXPECT_EQ(hShared == -1, hFresh == -1);
             for (double h : {hFresh, hShared}) {
                 if (h == -1) continue;
-                if (std::fabs(RT_Temperature(r, t.p, h) - t.T) > 1e-6)
+                if (std::fabs(RT_Temperature(r, t.p, h) - t.T) > 1e-6) {
                     EXPECT_TRUE(stateAtStep(r, t.p, t.T, h)) << "T(h) " << RT_Temperature(r, t.p, h) << " at h " << h;
+                }
                 const PhaseBracket b = phaseBracket(r, t.p, t.T);
                 EXPECT_GE(h, b.lo);
                 EXPECT_LE(h, b.hi);

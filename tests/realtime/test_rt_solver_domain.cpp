@@ -1,0 +1,405 @@
+// Every state of a set's range through every input pair of a RUVEZOV object,
+// what it does beyond the range, answers that depend on the inputs alone,
+// the two-phase speed of sound of the set, and records and objects made in
+// several threads at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "realtime/DataSetCases.h"
+#include "support/MessageCapture.h"
+#include "zelmo/realtime.h"
+#include "zelmo/vle.h"
+#include "zelmo/vle_blocks.h"
+#include "zelmo/vle_functions.h"
+
+namespace test_rt_solver_domain {
+
+using rt_sets::kSets;
+using rt_sets::Record;
+using rt_sets::SetCase;
+
+namespace {
+
+struct Object {
+    void* o;
+    explicit Object(const char* name, int flags = 1) : o(Vedur_VLEFluid_createExternalObject(name, flags, nullptr, 1, nullptr)) {}
+    ~Object() { Vedur_VLEFluid_destroyExternalObject(o); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+};
+
+struct Sat {
+    double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+};
+Sat saturation(RTRefrigerant* r, double p) {
+    Sat s;
+    RT_saturationProperties_p(&s.p_l, &s.p_v, &s.T_l, &s.T_v, &s.d_l, &s.d_v, &s.h_l, &s.h_v, &s.s_l, &s.s_v, r, p);
+    return s;
+}
+double lowestIsobar(const RTRefrigerant* r) { return r->pressureData[0]; }
+double criticalPressure(const RTRefrigerant* r) { return r->p_c; }
+
+double volumeAt(RTRefrigerant* r, double p, double h) {
+    double v, dvdh;
+    RT_specificVolume_dvdh(&v, &dvdh, r, p, h);
+    return v;
+}
+
+int errors(const zelmo_test::MessageCapture& capture) { return capture.count("-Error"); }
+
+}  // namespace
+
+// (d, T) of the set's own liquid just above its lowest temperature. Before,
+// R134A's state (497,347.4456 Pa, 71,676.33015 J/kg), 169.86425 K and
+// 1592.118942 kg/m3 was refused ("No state of the data set has the density
+// ...": it lies 4 J/kg below the range's enthalpy line h_lowest(p), which
+// takes the liquid's (dh/dp)_T at the lowest isobar), and so were 1,564 of
+// 3,000 R134A states within 0.016 K of the lowest temperature and 294 of
+// WATER's up to 0.19 K above it.
+TEST(RTSolverDomain, DensityTemperatureDownToTheLowestTemperature) {
+    zelmo_test::MessageCapture capture;
+    {
+        Object o("RUVEZOV.R134A");
+        double h, p, s;
+        Vedur_VLEFluid_properties_dTxi(1592.118942, 169.86425, nullptr, o.o, &h, &p, &s);
+        EXPECT_EQ(errors(capture), 0) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        // A liquid this cold changes its volume by 1e-9 over a few pascal.
+        EXPECT_NEAR(p, 497347.4456, 1e-5 * 497347.4456);
+        EXPECT_NEAR(h, 71676.33015, 1e-6 * 71676.33015);
+    }
+    std::mt19937_64 rng(20261218);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        Object o(c.object);
+        const double pLow = lowestIsobar(r.r) * 1.01, pHigh = 0.9 * criticalPressure(r.r);
+        int lost = 0, states = 0;
+        for (int k = 0; k < 200; ++k) {
+            const double p = pLow * std::pow(pHigh / pLow, u(rng));
+            const double T = r.r->T_lowest + 1e-3 * std::pow(190.0, u(rng));  // 1e-3 to 0.19 K above
+            double h;
+            RT_specificEnthalpy_pT(&h, r.r, p, T);
+            if (h == -1 || !(T < saturation(r.r, p).T_l)) continue;
+            const double v = volumeAt(r.r, p, h), Tstate = RT_Temperature(r.r, p, h);
+            capture.clear();
+            double hd, pd, sd;
+            Vedur_VLEFluid_properties_dTxi(1 / v, Tstate, nullptr, o.o, &hd, &pd, &sd);
+            ++states;
+            if (pd == -1 || errors(capture) != 0) {
+                if (lost++ < 3) ADD_FAILURE() << "p " << p << " h " << h << " T " << Tstate;
+                continue;
+            }
+            EXPECT_NEAR(volumeAt(r.r, pd, hd) / v, 1, 1e-9);
+            EXPECT_NEAR(RT_Temperature(r.r, pd, hd), Tstate, 1e-6);
+        }
+        EXPECT_GT(states, 100);
+        EXPECT_EQ(lost, 0);
+    }
+}
+
+// (p, T) of every temperature of the range, also inside a step of the
+// fitted temperature (between two regions of the curves, at the split line
+// above p_c) and next to the lowest isobar: the state at the step. Before:
+// CO2 liquid at 751,117.76 Pa had no state at 223.285535-223.326830 K, at
+// 8,398,662 Pa (above p_c) none at 300.343917-300.371883 K, WATER at
+// 611.71 Pa none for any liquid temperature.
+TEST(RTSolverDomain, PressureTemperatureHasNoWindows) {
+    zelmo_test::MessageCapture capture;
+    struct Window {
+        const char* set;
+        const char* object;
+        double p, T0, T1;
+    };
+    const Window windows[] = {{"RARAZIRIR_CO2", "RUVEZOV.CO2", 751117.76, 223.285535, 223.326830},
+                              {"RARAZIRIR_CO2", "RUVEZOV.CO2", 8398662, 300.343917, 300.371883},
+                              {"RARAZIRIR_WATER", "RUVEZOV.WATER", 736.36, 273.17, 275.7},
+                              {"RARAZIRIR_WATER", "RUVEZOV.WATER", 611.71, 273.16, 273.1612}};
+    for (const Window& w : windows) {
+        SCOPED_TRACE(::testing::Message() << w.object << " at " << w.p << " Pa");
+        Record r(w.set);
+        Object o(w.object);
+        double previous = -HUGE_VAL;
+        for (int k = 0; k <= 40; ++k) {
+            const double T = w.T0 + (w.T1 - w.T0) * k / 40;
+            capture.clear();
+            const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(w.p, T, nullptr, o.o);
+            EXPECT_EQ(errors(capture), 0) << T << ": " << (capture.texts().empty() ? "" : capture.texts()[0]);
+            ASSERT_NE(h, -1) << T;
+            // The state's temperature is T, or T lies in a step of the fitted
+            // temperature at the state (below 0.05 K at these pressures).
+            EXPECT_NEAR(RT_Temperature(r.r, w.p, h), T, 0.05) << T;
+            // h rises with T.
+            EXPECT_GE(h, previous) << T;
+            previous = h;
+        }
+    }
+}
+
+// Two-phase states of an object have the set's speed of sound and density
+// derivatives, those of RT_speedOfSound and RT_specificVolume_dvdh_dvdp.
+// Before: R407C (4,611,889.391 Pa, 378,047.50 J/kg) gave w 1e-5 m/s with
+// (drho/dp)_h < 0 and no message while RT_speedOfSound gave 63.8 m/s; below
+// 0.9 p_c the object's w differed from the set's by more than 1 % at 4,370
+// of 20,000 R407C states; CO2 at 0.995-0.999 p_c had no speed of sound of
+// its own (RT_speedOfSound at its floor).
+TEST(RTSolverDomain, TwoPhaseSpeedOfSoundIsTheSets) {
+    zelmo_test::MessageCapture capture;
+    {
+        Record r("RARAZIRIR_R407C");
+        Object o("RUVEZOV.R407C");
+        const double p = 4611889.391, h = 378047.50;
+        double w;
+        RT_speedOfSound(&w, r.r, p, h);
+        const double wo = Vedur_VLEFluidObjectFunctions_speedOfSound_phxi(p, h, nullptr, o.o);
+        EXPECT_GT(w, 50);
+        EXPECT_EQ(wo, w);
+        EXPECT_EQ(capture.messages().size(), 0u);
+    }
+    std::mt19937_64 rng(4093);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        Object o(c.object);
+        const double pc = criticalPressure(r.r), pLow = lowestIsobar(r.r) * 1.01;
+        int floored = 0;
+        for (int k = 0; k < 400; ++k) {
+            const double p = k % 2 ? pLow * std::pow(0.9 * pc / pLow, u(rng)) : pc * (0.9 + 0.0999 * u(rng));
+            const Sat s = saturation(r.r, p);
+            const double h = s.h_l + (0.001 + 0.998 * u(rng)) * (s.h_v - s.h_l);
+            double w, v, dvdh, dvdp;
+            RT_speedOfSound(&w, r.r, p, h);
+            RT_specificVolume_dvdh_dvdp(&v, &dvdh, &dvdp, r.r, p, h);
+            capture.clear();
+            double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], wo, gamma;
+            Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, o.o, &q, &cp, &cv, &beta, &kappa, &drhodp, &drhodh,
+                                                     dxi, &wo, &gamma);
+            EXPECT_EQ(capture.messages().size(), 0u) << p << " " << h;
+            EXPECT_EQ(wo, w) << p << " " << h;
+            EXPECT_NEAR(drhodp, -dvdp / (v * v), 1e-12 * std::fabs(dvdp / (v * v))) << p << " " << h;
+            EXPECT_NEAR(drhodh, -dvdh / (v * v), 1e-12 * std::fabs(dvdh / (v * v))) << p << " " << h;
+            if (w <= 1e-5) ++floored;
+        }
+        EXPECT_EQ(floored, 0);
+    }
+}
+
+// Along an evaporator inlet (the pressure moving slowly, the enthalpy of
+// the condensed liquid) the two-phase entropy bends only where the set's
+// own surfaces do: at the isobars, between which they are linear in p.
+TEST(RTSolverDomain, EntropyAlongAnEvaporatorInletBendsOnlyAtIsobars) {
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        Object o(c.object, 0);
+        const double pc = criticalPressure(r.r);
+        const double hIn = saturation(r.r, 0.55 * pc).h_l;
+        const int n = 20000;
+        std::vector<double> P(n), S(n);
+        for (int i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / n;
+            P[i] = 0.12 * pc * (1 + 0.5 * t);
+            S[i] = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(P[i], hIn * (1 + 0.01 * t) + 1000 * t, nullptr,
+                                                                      o.o);
+        }
+        double mean = 0;
+        for (int i = 1; i + 1 < n; ++i) mean += std::fabs(S[i + 1] - 2 * S[i] + S[i - 1]) / n;
+        int bends = 0, elsewhere = 0;
+        for (int i = 1; i + 1 < n; ++i) {
+            if (!(std::fabs(S[i + 1] - 2 * S[i] + S[i - 1]) > 50 * mean)) continue;
+            ++bends;
+            bool atIsobar = false;
+            for (int k = 0; k < r.r->generalData->isobarCount; ++k)
+                atIsobar = atIsobar || (r.r->pressureData[k] >= P[i - 1] && r.r->pressureData[k] <= P[i + 1]);
+            if (!atIsobar && elsewhere++ < 3) ADD_FAILURE() << "bend at " << P[i] << " Pa";
+        }
+        EXPECT_GT(bends, 0);  // the path crosses isobars
+        EXPECT_EQ(elsewhere, 0);
+    }
+}
+
+// The state of (p, T) and (p, s) is a function of the inputs alone, to the
+// last bit, whatever the object computed before. Before, the Newton
+// searches started from the object's last enthalpy, and their answers
+// differed by up to 2.2e-9 with the call before.
+TEST(RTSolverDomain, AnswersDoNotDependOnTheCallBefore) {
+    std::mt19937_64 rng(31337);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        const double pc = criticalPressure(r.r), pLow = lowestIsobar(r.r) * 1.01;
+        struct Input {
+            double p, T, s;
+        };
+        std::vector<Input> inputs;
+        while (inputs.size() < 150) {
+            const double p = pLow * std::pow(1.5 * pc / pLow, u(rng));
+            const double T = r.r->T_lowest + 1 + u(rng) * (1.3 * r.r->T_c - r.r->T_lowest);
+            double h, s;
+            RT_specificEnthalpy_pT(&h, r.r, p, T);
+            if (h == -1 || h > r.r->generalData->h_max) continue;
+            RT_specificEntropy(&s, r.r, p, h);
+            inputs.push_back({p, T, s});
+        }
+        Object one(c.object);
+        // One object, the inputs in random order after other calls.
+        std::vector<size_t> order(inputs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), rng);
+        std::vector<double> hT(inputs.size()), hS(inputs.size()), dT(inputs.size()), TS(inputs.size());
+        for (size_t i : order) {
+            const Input& in = inputs[i];
+            Vedur_VLEFluidObjectFunctions_density_phxi(in.p * 0.93, 2e5 + 1e5 * u(rng), nullptr, one.o);
+            hT[i] = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(in.p, in.T, nullptr, one.o);
+            dT[i] = Vedur_VLEFluidObjectFunctions_density_pTxi(in.p, in.T * 1.0003, nullptr, one.o);
+            hS[i] = Vedur_VLEFluidObjectFunctions_specificEnthalpy_psxi(in.p, in.s, nullptr, one.o);
+            TS[i] = Vedur_VLEFluidObjectFunctions_temperature_psxi(in.p, in.s * 1.0001, nullptr, one.o);
+        }
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const Input& in = inputs[i];
+            Object fresh(c.object);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(in.p, in.T, nullptr, fresh.o), hT[i])
+                << in.p << " " << in.T;
+            Object fresh2(c.object);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_pTxi(in.p, in.T * 1.0003, nullptr, fresh2.o), dT[i])
+                << in.p << " " << in.T;
+            Object fresh3(c.object);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEnthalpy_psxi(in.p, in.s, nullptr, fresh3.o), hS[i])
+                << in.p << " " << in.s;
+            Object fresh4(c.object);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_psxi(in.p, in.s * 1.0001, nullptr, fresh4.o), TS[i])
+                << in.p << " " << in.s;
+        }
+    }
+}
+
+// Beyond the fitted range an object extrapolates the set's curves only
+// within a zone around it (half the lowest isobar's pressure to twice the
+// highest's; 2 % of the enthalpy range below the liquid at the lowest
+// temperature to 10 % above h_max) and only where they give a stable state;
+// elsewhere it refuses with one error, every call. Before: p = 1e300 Pa gave
+// T = 1.8e294 K, h = 1e9 J/kg T = 9.8e10 K and w at its floor, h = -1e6 J/kg
+// a negative cp, each with no more than a range warning (once per object).
+TEST(RTSolverDomain, StatesBeyondTheExtrapolationAreRefused) {
+    zelmo_test::MessageCapture capture;
+    Object o("RUVEZOV.R134A");
+    struct Row {
+        double p, h;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Row& row : {Row{1e300, 4e5}, Row{1e9, 4e5}, Row{1, 4e5}, Row{1e6, 1e9}, Row{1e6, -1e6}, Row{1e6, 1e7}}) {
+            SCOPED_TRACE(::testing::Message() << row.p << " Pa, " << row.h << " J/kg");
+            capture.clear();
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(row.p, row.h, nullptr, o.o), -1);
+            EXPECT_EQ(errors(capture), 1);
+            EXPECT_EQ(capture.messages().size(), 1u);
+            EXPECT_EQ(capture.count("no state is computed"), 1);
+            capture.clear();
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_speedOfSound_phxi(row.p, row.h, nullptr, o.o), -1);
+            EXPECT_EQ(errors(capture), 1);
+        }
+    // The other input pairs: a state found beyond the zone is refused too,
+    // and no enthalpy is returned under the error.
+    capture.clear();
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e300, 300, nullptr, o.o), -1);
+    EXPECT_EQ(errors(capture), 1);
+    capture.clear();
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEnthalpy_psxi(1e300, 1700, nullptr, o.o), -1);
+    EXPECT_EQ(errors(capture), 1);
+    // Inside the zone, a stable extrapolated state with no error.
+    Record r("RARAZIRIR_R134A");
+    const double pHigh = r.r->pressureData[r.r->generalData->isobarCount - 1];
+    for (const Row& row : {Row{1.5 * pHigh, 4.5e5}, Row{0.7 * lowestIsobar(r.r), 4e5}, Row{1e6, 8.9e5}}) {
+        SCOPED_TRACE(::testing::Message() << row.p << " Pa, " << row.h << " J/kg");
+        Object fresh("RUVEZOV.R134A");
+        capture.clear();
+        double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+        Vedur_VLEFluid_additionalProperties_phxi(row.p, row.h, nullptr, fresh.o, &q, &cp, &cv, &beta, &kappa, &drhodp,
+                                                 &drhodh, dxi, &w, &gamma);
+        EXPECT_EQ(errors(capture), 0);
+        EXPECT_GT(cp, 0);
+        EXPECT_GT(kappa, 0);
+        EXPECT_GT(w, 1);
+        EXPECT_LE(capture.messages().size(), 1u);  // the range warning
+    }
+}
+
+// (T, q) above the critical temperature names no state: one error and -1,
+// on an object and by name. Before, R134A (400 K, 0.5) gave 397,019 J/kg
+// beside the error of the (d, T) search the quality was turned into.
+TEST(RTSolverDomain, QualityAboveTheCriticalTemperatureIsRefused) {
+    zelmo_test::MessageCapture capture;
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        Object o(c.object);
+        for (double q : {0.0, 0.5, 1.0}) {
+            capture.clear();
+            double h = 0;
+            Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(r.r->T_c + 1, q, nullptr, o.o, &h);
+            EXPECT_EQ(h, -1) << q;
+            EXPECT_EQ(errors(capture), 1) << q;
+            EXPECT_EQ(capture.messages().size(), 1u) << q;
+            EXPECT_EQ(capture.count("above the critical temperature"), 1) << q;
+        }
+        // Below T_c the two phases.
+        capture.clear();
+        double h = 0;
+        const double T = 0.5 * (r.r->T_lowest + r.r->T_c);
+        Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(T, 0.5, nullptr, o.o, &h);
+        EXPECT_EQ(errors(capture), 0);
+        double pl, pv, Tl, Tv, dl, dv, hl, hv, sl, sv;
+        RT_saturationProperties_T(&pl, &pv, &Tl, &Tv, &dl, &dv, &hl, &hv, &sl, &sv, r.r, T);
+        EXPECT_GT(h, hl);
+        EXPECT_LT(h, hv);
+    }
+}
+
+// Records and objects of one set made in eight threads at once, each thread
+// evaluating its own: every one is made and answers as one made alone.
+TEST(RTSolverDomain, RecordsAndObjectsOfOneSetInEightThreads) {
+    zelmo_test::MessageCapture capture;
+    const double p = 1e6, h = 4.2e5;
+    Record reference("RARAZIRIR_R134A");
+    const double T = RT_Temperature(reference.r, p, h);
+    double expected;
+    {
+        Object o("RUVEZOV.R134A");
+        expected = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o.o);
+    }
+    std::atomic<int> missing{0}, wrong{0};
+    for (int round = 0; round < 5; ++round) {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int k = 0; k < 8; ++k)
+            threads.emplace_back([&] {
+                ++ready;
+                while (ready.load() < 8) std::this_thread::yield();
+                for (int i = 0; i < 20; ++i) {
+                    RTRefrigerant* r = createRTRefrigerant("RARAZIRIR_R134A");
+                    void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 1, nullptr, 1, nullptr);
+                    if (!r || !o) ++missing;
+                    if (r && RT_Temperature(r, p, h) != T) ++wrong;
+                    if (o && Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o) != expected) ++wrong;
+                    destroyRTRefrigerant(r);
+                    Vedur_VLEFluid_destroyExternalObject(o);
+                }
+            });
+        for (std::thread& t : threads) t.join();
+    }
+    EXPECT_EQ(missing.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(capture.messages().size(), 0u);
+}
+
+}  // namespace test_rt_solver_domain
