@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "realtime/DataSetCases.h"
 #include "realtime/RTInverse.h"
 #include "realtime/RTRefrigerant.h"
 #include "support/MessageCapture.h"
@@ -21,22 +22,9 @@ namespace {
 const char* const kSetNames[] = {"RARAZIRIR_CO2",   "RARAZIRIR_R134A", "RARAZIRIR_R1234YF",
                                  "RARAZIRIR_WATER", "RARAZIRIR_R407C", "RARAZIRIR_R410A"};
 
-struct Record {
-    RTRefrigerant* r;
-    explicit Record(const char* name) : r(createRTRefrigerant(name)) {}
-    ~Record() { destroyRTRefrigerant(r); }
-    Record(const Record&) = delete;
-    Record& operator=(const Record&) = delete;
-};
-
-struct Sat {
-    double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-};
-Sat saturation(RTRefrigerant* r, double p) {
-    Sat s;
-    RT_saturationProperties_p(&s.p_l, &s.p_v, &s.T_l, &s.T_v, &s.d_l, &s.d_v, &s.h_l, &s.h_v, &s.s_l, &s.s_v, r, p);
-    return s;
-}
+using rt_sets::Record;
+using rt_sets::Sat;
+using rt_sets::saturation;
 
 struct Critical {
     double d, h, p, s, T;

@@ -24,6 +24,8 @@ namespace test_rt_solver_domain {
 
 using rt_sets::kSets;
 using rt_sets::Record;
+using rt_sets::Sat;
+using rt_sets::saturation;
 using rt_sets::SetCase;
 
 namespace {
@@ -36,14 +38,6 @@ struct Object {
     Object& operator=(const Object&) = delete;
 };
 
-struct Sat {
-    double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
-};
-Sat saturation(RTRefrigerant* r, double p) {
-    Sat s;
-    RT_saturationProperties_p(&s.p_l, &s.p_v, &s.T_l, &s.T_v, &s.d_l, &s.d_v, &s.h_l, &s.h_v, &s.s_l, &s.s_v, r, p);
-    return s;
-}
 double lowestIsobar(const RTRefrigerant* r) { return r->pressureData[0]; }
 double criticalPressure(const RTRefrigerant* r) { return r->p_c; }
 
