@@ -721,6 +721,31 @@ bool twoPhaseInsideDome(RTRefrigerant* r, double v_t, double T_t, double* p, dou
     return true;
 }
 
+// A state on a saturation line: the pressure whose bubble (dew) line has
+// the temperature T_t (the lines' temperatures rise with p), whose
+// saturated liquid (vapour) has the volume v_t. Next to p_c the searches
+// above miss such a state: the saturation by temperature lies a few parts in
+// 10^8 beside that by pressure, so that v_t falls just inside or outside the
+// saturated volumes at T_t, and the one-phase curves are all but flat in T.
+bool saturatedStateOnLine(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    const double pLow = lowestIsobar(r), pHigh = r->p_c * (1 - 1e-12);
+    for (bool liquid : {true, false}) {
+        const auto f = [&](double pp) {
+            computeSatEnthalpies_p(r, pp);
+            return (liquid ? r->T_l : r->T_v) - T_t;
+        };
+        double root;
+        if (!rootBetween(f, pLow, pHigh, &root)) continue;
+        computeSat_p(r, root);
+        const double line = liquid ? r->h_l : r->h_v;
+        if (!reproducesVolumeTemperature(r, v_t, T_t, root, line)) continue;
+        *p = root;
+        *h = line;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
@@ -728,7 +753,8 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
     // margins next to the saturation lines, above); else the damped
     // iteration from the guess, else from a fresh record's start (a guess
     // from an unrelated state often stalls where that one converges), else
-    // the search along the isotherm, else the scan next to p_c.
+    // the search along the isotherm, else a saturated state on a line, else
+    // the scan next to p_c.
     double pk = *p, hk = *h;
     if (twoPhaseInsideDome(r, v_t, T_t, &pk, &hk)) {
         // A state at the lowest isobar may come out below it by rounding.
@@ -768,6 +794,7 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
         }
     }
     if (!found) found = volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk);
+    if (!found) found = saturatedStateOnLine(r, v_t, T_t, &pk, &hk);
     if (!found) found = volumeTemperatureByScan(r, v_t, T_t, &pk, &hk);
     if (found) {
         // A state at an end isobar may come out beyond it by rounding.

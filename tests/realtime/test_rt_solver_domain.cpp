@@ -100,6 +100,40 @@ TEST(RTSolverDomain, DensityTemperatureDownToTheLowestTemperature) {
     }
 }
 
+// (d, T) of saturated states on the lines next to the critical point: the
+// state on the line. (Before, each was refused: the saturation by
+// temperature lies a few parts in 10^8 beside that by pressure there, so
+// that the volume fell just inside or outside the saturated volumes at T,
+// where the one-phase curves are all but flat in T.)
+TEST(RTSolverDomain, DensityTemperatureOnTheSaturationLinesNextToTheCriticalPoint) {
+    zelmo_test::MessageCapture capture;
+    struct Row {
+        const char* set;
+        const char* object;
+        double p, h;
+    };
+    const Row rows[] = {{"RARAZIRIR_R1234YF", "RUVEZOV.R1234YF", 3384136.3361430448, 369798.88626257092},
+                        {"RARAZIRIR_R134A", "RUVEZOV.R134A", 4017198.19830357, 402268.23409698298},
+                        {"RARAZIRIR_R410A", "RUVEZOV.R410A", 4901190.031169042, 368454.8408269863},
+                        {"RARAZIRIR_WATER", "RUVEZOV.WATER", 22063838.692529567, 2084189.3742694119},
+                        {"RARAZIRIR_CO2", "RUVEZOV.CO2", 7377284.3306946056, 332261.20683028491}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.object);
+        Record r(row.set);
+        Object o(row.object);
+        const double v = volumeAt(r.r, row.p, row.h), T = RT_Temperature(r.r, row.p, row.h);
+        capture.clear();
+        double h, p, s;
+        Vedur_VLEFluid_properties_dTxi(1 / v, T, nullptr, o.o, &h, &p, &s);
+        EXPECT_EQ(errors(capture), 0) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        ASSERT_GT(p, 0);
+        EXPECT_NEAR(volumeAt(r.r, p, h) / v, 1, 1e-9);
+        EXPECT_NEAR(RT_Temperature(r.r, p, h), T, 1e-6);
+        EXPECT_NEAR(p, row.p, 1e-6 * row.p);
+        EXPECT_NEAR(h, row.h, 1e-6 * row.h);
+    }
+}
+
 // (p, T) of every temperature of the range, also inside a step of the
 // fitted temperature (between two regions of the curves, at the split line
 // above p_c) and next to the lowest isobar: the state at the step. Before:
