@@ -329,6 +329,7 @@ bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, dou
     int index = 0;
     const RTDataSet* set = compiledSetOf(r, &index);
     RTRefrigerant* fresh = set ? bindRTRefrigerant(*set) : nullptr;
+    if (fresh) fresh->compiledIn = r->compiledIn;
     double pf = 0, hf = 0;
     // That search takes the range down to h_min at every pressure; the
     // state found must lie in the range from the set's lowest temperature.

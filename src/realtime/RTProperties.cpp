@@ -476,7 +476,8 @@ namespace {
 
 // The values of rtStateValues but q at a one-phase state in region reg (in
 // line: the (p, h) state of an object runs through it at every step).
-inline __attribute__((always_inline)) void onePhaseValuesIn(RTRefrigerant* r, double p, double h, const RTRegion& reg, bool entropy, RTStateValues* out) {
+inline __attribute__((always_inline)) void onePhaseValuesIn(RTRefrigerant* r, double p, double h, const RTRegion& reg,
+                                                             bool entropy, RTStateValues* out, bool all = true) {
     const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
     out->T = t[0];
     out->cp = t[1];
@@ -485,6 +486,10 @@ inline __attribute__((always_inline)) void onePhaseValuesIn(RTRefrigerant* r, do
     out->dvdh = v[1];
     out->dvdp = v[2];
     if (entropy) out->s = onePhaseFamily(r, r->sEntry, p, h, reg, entropyOnePhase)[0];
+    if (!all) {
+        out->kappa = out->w2 = std::nan("");
+        return;
+    }
     out->kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
     out->w2 = onePhaseSpeedOfSoundSquared(r, p, h, r->vEntry.startIndex, reg, v);
 }
@@ -496,9 +501,9 @@ void onePhaseTransportIn(RTRefrigerant* r, double p, double h, const RTRegion& r
 
 }  // namespace
 
-void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out) {
+void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out, bool all) {
     out->q = steamMassFraction(r, p, h);
-    if (!isOnePhase(r, p, h)) {
+    if (all && !isOnePhase(r, p, h)) {
         rtTemperature_cp(r, p, h, &out->T, &out->cp);
         rtSpecificVolume_dvdh_dvdp(r, p, h, &out->v, &out->dvdh, &out->dvdp);
         if (entropy) out->s = rtSpecificEntropy(r, p, h);
@@ -506,7 +511,13 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
         out->w2 = -out->v / (out->dvdp / out->v + out->dvdh);
         return;
     }
-    onePhaseValuesIn(r, p, h, regionOf(r, p, h, false), entropy, out);
+    if (!all && !isOnePhase(r, p, h)) {
+        // (A state the framework takes as one phase that the record puts
+        // inside the dome: all of it.)
+        rtStateValues(r, p, h, entropy, out, true);
+        return;
+    }
+    onePhaseValuesIn(r, p, h, regionOf(r, p, h, false), entropy, out, all);
 }
 
 void rtStateValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, bool entropy, RTStateValues* out) {

@@ -350,6 +350,10 @@ struct RTRefrigerant {
 
     // Range warnings given for this record.
     mutable Vedur::RangeFlag pressureRangeWarned{0}, enthalpyRangeWarned{0}, temperatureRangeWarned{0};
+    // The set is one of the library's compiled-in sets (whose tables never
+    // change): its saturation sides at a pressure may be shared between the
+    // records of a thread (RTSaturation.cpp).
+    bool compiledIn = false;
     // Lowest temperature of the range: that of the set's saturation table at
     // its lowest isobar, the bubble temperature there (below T_triple, the
     // dew temperature, where a blend glides).

@@ -201,25 +201,65 @@ void boundaryShifts(const RTRefrigerant* r, double p, const Side& liquid, const 
     if (!(liquid.h + *dl < vapour.h + *dv)) *dl = *dv = 0;
 }
 
+// The saturation sides at the last few pressures of the calling thread, for
+// any record of the set: functions of the set and p alone, so that the
+// records of one thread at one pressure (the objects of a simulation's states
+// that share a pressure) search the lines and evaluate the surfaces there
+// once, and every answer is the one the computation gives.
+struct SaturationMemo {
+    const double* satData = nullptr;
+    double taperStart = 0, p = 0;
+    bool shifts = false, sides = false, lines = false;
+    double dl = 0, dv = 0;          // the lines' shifts from the table's
+    Side liquid{}, vapour{};        // saturationEnthalpiesAt, without additional values
+    Side lineLiquid{}, lineVapour{};  // saturationAt, without additional values
+};
+constexpr int kSaturationMemos = 4;
+thread_local SaturationMemo saturationMemos[kSaturationMemos];
+thread_local int nextSaturationMemo = 0;
+
+// The memo of the record's set at p (a fresh one of its own for a set that
+// is not compiled in: the tables of a set under fit change in place).
+SaturationMemo& memoOf(const RTRefrigerant* r, double p) {
+    thread_local SaturationMemo scratch;
+    if (!r->compiledIn) return scratch = SaturationMemo{};
+    for (SaturationMemo& m : saturationMemos)
+        if (m.p == p && m.satData == r->satData && m.taperStart == r->boundaryTaperStart) return m;
+    SaturationMemo& m = saturationMemos[nextSaturationMemo];
+    nextSaturationMemo = (nextSaturationMemo + 1) % kSaturationMemos;
+    m = SaturationMemo{};
+    m.satData = r->satData, m.taperStart = r->boundaryTaperStart, m.p = p;
+    return m;
+}
+
 // The saturation enthalpies of a subcritical p: the table's sides with the
 // boundary moved (see above); v, s and the additional values still the
 // table's.
 void saturationEnthalpiesAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
-    tableSides(r, p, additional, liquid, vapour);
-    if (!(r->boundaryTaperStart > 0)) return;
-    const double share = surfaceShare(r, p);
-    double dl, dv;
-    if (share == 1) {
-        boundaryShifts(r, p, *liquid, *vapour, &dl, &dv);
-    } else {
-        Side l0, v0;
-        const double start = r->boundaryTaperStart * r->p_c;
-        tableSides(r, start, false, &l0, &v0);
-        boundaryShifts(r, start, l0, v0, &dl, &dv);
-        dl *= share, dv *= share;
+    SaturationMemo& memo = memoOf(r, p);
+    if (!additional && memo.sides) {
+        *liquid = memo.liquid, *vapour = memo.vapour;
+        return;
     }
-    liquid->h += dl;
-    vapour->h += dv;
+    tableSides(r, p, additional, liquid, vapour);
+    if (r->boundaryTaperStart > 0) {
+        if (!memo.shifts) {
+            const double share = surfaceShare(r, p);
+            if (share == 1) {
+                boundaryShifts(r, p, *liquid, *vapour, &memo.dl, &memo.dv);
+            } else {
+                Side l0, v0;
+                const double start = r->boundaryTaperStart * r->p_c;
+                tableSides(r, start, false, &l0, &v0);
+                boundaryShifts(r, start, l0, v0, &memo.dl, &memo.dv);
+                memo.dl *= share, memo.dv *= share;
+            }
+            memo.shifts = true;
+        }
+        liquid->h += memo.dl;
+        vapour->h += memo.dv;
+    }
+    if (!additional) memo.liquid = *liquid, memo.vapour = *vapour, memo.sides = true;
 }
 
 // The values of the set's surfaces at the moved lines, blended into the
@@ -249,8 +289,19 @@ void lineValuesAt(const RTRefrigerant* r, double p, bool additional, Side* liqui
 // The saturation state of a subcritical p: the table's, with the boundary
 // moved and the values of the set's surfaces there (see above).
 void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+    if (!additional) {
+        SaturationMemo& memo = memoOf(r, p);
+        if (memo.lines) {
+            *liquid = memo.lineLiquid, *vapour = memo.lineVapour;
+            return;
+        }
+    }
     saturationEnthalpiesAt(r, p, additional, liquid, vapour);
     lineValuesAt(r, p, additional, liquid, vapour);
+    if (!additional) {
+        SaturationMemo& memo = memoOf(r, p);
+        memo.lineLiquid = *liquid, memo.lineVapour = *vapour, memo.lines = true;
+    }
 }
 
 void setLiquid(RTRefrigerant* r, const Side& side) {
@@ -414,13 +465,15 @@ void computeSat_p(RTRefrigerant* r, double p) {
         return;
     }
     Side liquid, vapour;
-    if (enthalpiesThere) {
+    if (enthalpiesThere && !memoOf(r, p).lines) {
         // The enthalpies at p are in place (computeSatEnthalpies_p): the
         // table's sides again, the moved h from the record, then the values
         // at the lines, the same doubles as saturationAt gives.
         tableSides(r, p, false, &liquid, &vapour);
         liquid.h = r->h_l, vapour.h = r->h_v;
         lineValuesAt(r, p, false, &liquid, &vapour);
+        SaturationMemo& memo = memoOf(r, p);
+        memo.lineLiquid = liquid, memo.lineVapour = vapour, memo.lines = true;
     } else {
         saturationAt(r, p, false, &liquid, &vapour);
     }

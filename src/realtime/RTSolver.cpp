@@ -346,7 +346,28 @@ void RTSolver::compute1PProperties_phxi(double p, double h, const double*, Refri
     auto* r = static_cast<RTRefrigerantProperties*>(props);
     r->p = p;
     r->h = h;
+    // For a reader of T, d, s or q alone, a state of the fitted range writes
+    // those; the rest follows from the same curve entries when read
+    // (computeDeferredStateFields).
+    RTRefrigerant* rt = dataOf(r);
+    if (r->stateFieldsMayDefer && rt && p >= rtLowestPressure(rt) && p <= rtHighestPressure(rt) &&
+        h >= rtLowestEnthalpy(rt, p) && h <= rt->generalData->h_max) {
+        RTStateValues values;
+        rtStateValues(rt, p, h, true, &values, false);
+        r->T = values.T;
+        r->s = values.s;
+        const double rho = 1 / values.v;
+        r->d = rho > 1e-12 ? rho : 1e-12;
+        r->q = limitedQuality(values.q);
+        r->stateFieldsDeferred = true;
+        return;
+    }
     if (!onePhaseAt(r, true)) r->p = p, r->h = h;  // the inputs stay
+}
+
+void RTSolver::computeDeferredStateFields(RefrigerantProperties* props) {
+    auto* r = static_cast<RTRefrigerantProperties*>(props);
+    onePhaseAt(r, true);
 }
 
 void RTSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* props) {

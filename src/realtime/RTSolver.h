@@ -60,6 +60,9 @@ public:
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     bool computeSaturatedLeadingValues(RefrigerantProperties* props) override;
+    // The fields of a one-phase (p, h) state that a reader of T, d, s or q
+    // alone left for later.
+    void computeDeferredStateFields(RefrigerantProperties* props) override;
     void computeProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
     void compute2PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
