@@ -69,6 +69,18 @@ int isValid(const char* name) {
     return Vedur_VLEFluid_isValid(name, &nc);
 }
 
+// One computeGasVLE call of an NTU object of the two media (parallel flow,
+// kA 1000 W/K, air 0.3 kg/s at 1 bar, the VLE 0.05 kg/s).
+void ntuCall(const char* gas, const char* vle, double hGas, double pVLE, double hVLE) {
+    void* hx = Vedur_NTU_createExternalObject(gas, 0, nullptr, 1, 0, vle, 0, nullptr, 1, 0, "catalogue");
+    double out[10];
+    int zone;
+    Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, hx, 1000, 0.5, 1e5, hGas, 0.3, pVLE, hVLE, 0.05, &out[0],
+                                           &out[1], &out[2], &out[3], &zone, &out[4], &out[5], &out[6], &out[7],
+                                           &out[8], &out[9]);
+    Vedur_NTU_destroyExternalObject(hx);
+}
+
 // A call per catalogue row, by the row's text.
 const std::map<std::string, std::function<void()>>& calls() {
     static const std::map<std::string, std::function<void()>> table = {
@@ -125,6 +137,25 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The result … is not a finite number; it is not returned.",
          [] { NASA_specificEnthalpy(NASA_mediumID("N2"), 1e300); }},
+        {"The state p = … Pa, h = … J/kg lies beyond what the data set extrapolates to (p from … to … Pa, h from … "
+         "to … J/kg at that p); no state is computed.",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e300, 4e5, nullptr, "RUVEZOV.R134A", 1); }},
+        {"The data set's curves extrapolated to p = … Pa, h = … J/kg give no stable state (…); no state is computed.",
+         [] {
+             // Liquid water extrapolated far below its lowest temperature at
+             // 1 kPa: no speed of sound of its own there.
+             Vedur_VLEFluidFunctions_speedOfSound_phxi(1000, -7.2e4, nullptr, "RUVEZOV.WATER", 1);
+         }},
+        {"T = … K is above the critical temperature … K of the data set: there are no two phases and no state of "
+         "quality …; no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The … medium … gives … at that temperature…: it computes no state there…",
+         [] { ntuCall("VEDUR.DRYAIR", "VEDUR.R134A", 3.3e5, 1e6, 4.27e5); }},
         {"Coefficient file of … written to …",
          [] {
              zelmo_test::TempDir dir;
