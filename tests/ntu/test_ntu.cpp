@@ -1024,7 +1024,11 @@ TEST_F(NTUReal, MediaAreTrustedOnlyWhereTheirStatesReadBack) {
 // (Before, with DRYAIR out of range, 4 of 2.16 million replayed calls were
 // solved or not by the call before.)
 TEST_F(NTUReal, SolvedOrNotDoesNotDependOnTheCallBefore) {
-    const Row base{"VEDUR.DRYAIR", "VEDUR.R134A", 1e5, 300, 0.3, 1e6, 0, 0.05, 1e3};
+    // And with a RUVEZOV medium, whose (p, T) search started from its last
+    // enthalpy: results differed by up to 2.2e-9 with the call before.
+    for (const char* vle : {"VEDUR.R134A", "RUVEZOV.R134A"}) {
+    SCOPED_TRACE(vle);
+    const Row base{"VEDUR.DRYAIR", vle, 1e5, 300, 0.3, 1e6, 0, 0.05, 1e3};
     Objects& objs = objects(base);
     void* air = Vedur_Gas_createExternalObject("VEDUR.DRYAIR", 0, nullptr, 1, 0, nullptr);
     const double hRangeEnd = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 473.15, nullptr, air);
@@ -1051,6 +1055,7 @@ TEST_F(NTUReal, SolvedOrNotDoesNotDependOnTheCallBefore) {
         EXPECT_EQ(first[i].dhV, second[i].dhV);
         EXPECT_EQ(first[i].zone, second[i].zone);
         EXPECT_EQ(first[i].errors, second[i].errors);
+    }
     }
 }
 
