@@ -209,10 +209,11 @@ void boundaryShifts(const RTRefrigerant* r, double p, const Side& liquid, const 
 struct SaturationMemo {
     const double* satData = nullptr;
     double taperStart = 0, p = 0;
-    bool shifts = false, sides = false, lines = false;
+    bool shifts = false, sides = false, lines = false, additional = false;
     double dl = 0, dv = 0;          // the lines' shifts from the table's
     Side liquid{}, vapour{};        // saturationEnthalpiesAt, without additional values
     Side lineLiquid{}, lineVapour{};  // saturationAt, without additional values
+    Side addLiquid{}, addVapour{};    // computeSatAdditional_p, with them
 };
 constexpr int kSaturationMemos = 4;
 thread_local SaturationMemo saturationMemos[kSaturationMemos];
@@ -592,15 +593,22 @@ void computeSatAdditional_p(RTRefrigerant* r, double p) {
         return;
     }
     Side liquid, vapour;
-    if (p == r->satKeyP || p == r->satEnthalpyKeyP) {
-        // The moved enthalpies at p in place: the table's sides with the
-        // record's h, then the values at the lines (the same doubles as
-        // saturationAt gives).
-        tableSides(r, p, true, &liquid, &vapour);
-        liquid.h = r->h_l, vapour.h = r->h_v;
-        lineValuesAt(r, p, true, &liquid, &vapour);
+    SaturationMemo& memo = memoOf(r, p);
+    if (memo.additional) {
+        liquid = memo.addLiquid, vapour = memo.addVapour;
     } else {
-        saturationAt(r, p, true, &liquid, &vapour);
+        if (p == r->satKeyP || p == r->satEnthalpyKeyP) {
+            // The moved enthalpies at p in place: the table's sides with the
+            // record's h, then the values at the lines (the same doubles as
+            // saturationAt gives).
+            tableSides(r, p, true, &liquid, &vapour);
+            liquid.h = r->h_l, vapour.h = r->h_v;
+            lineValuesAt(r, p, true, &liquid, &vapour);
+        } else {
+            saturationAt(r, p, true, &liquid, &vapour);
+        }
+        SaturationMemo& stored = memoOf(r, p);
+        stored.addLiquid = liquid, stored.addVapour = vapour, stored.additional = true;
     }
     if (p != r->satKeyP) {
         r->satKeyP = r->satEnthalpyKeyP = p;
