@@ -393,6 +393,51 @@ TEST(RTSolverDomain, QualityAboveTheCriticalTemperatureIsRefused) {
     }
 }
 
+// The saturation state of a pressure is shared between the objects of a
+// thread: an object at a pressure other objects used before answers with
+// the same doubles as one in a thread that computes that pressure first
+// (bubble and dew values, two-phase and one-phase states, with transport).
+TEST(RTSolverDomain, ObjectsSharingAPressureAnswerAsAlone) {
+    std::mt19937_64 rng(77);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        const double pc = criticalPressure(r.r), pLow = lowestIsobar(r.r) * 1.01;
+        struct Case {
+            double p, h;
+        };
+        std::vector<Case> cases;
+        for (int k = 0; k < 40; ++k) {
+            const double p = pLow * std::pow(0.999 * pc / pLow, u(rng));
+            const Sat s = saturation(r.r, p);
+            const double w = u(rng);
+            cases.push_back({p, w < 0.4 ? s.h_l + u(rng) * (s.h_v - s.h_l)
+                                        : w < 0.7 ? s.h_l - 2e4 * u(rng) : s.h_v + 5e4 * u(rng)});
+        }
+        const auto values = [&](const Case& k) {
+            Object o(c.object, 1);
+            std::vector<double> out;
+            double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
+            Vedur_VLEFluid_additionalProperties_phxi(k.p, k.h, nullptr, o.o, &q, &cp, &cv, &beta, &kappa, &drhodp,
+                                                     &drhodh, dxi, &w, &gamma);
+            out = {q, cp, cv, beta, kappa, drhodp, drhodh, w, gamma};
+            out.push_back(Vedur_VLEFluidObjectFunctions_dynamicViscosity_phxi(k.p, k.h, nullptr, o.o));
+            out.push_back(Vedur_VLEFluidObjectFunctions_bubbleDensity_pxi(k.p, nullptr, o.o));
+            out.push_back(Vedur_VLEFluidObjectFunctions_dewSpecificEntropy_pxi(k.p, nullptr, o.o));
+            return out;
+        };
+        for (const Case& k : cases) {
+            // Other objects at the same pressure first, in this thread.
+            for (int other = 0; other < 2; ++other) values({k.p, k.h + 1e3 * (other + 1)});
+            const std::vector<double> shared = values(k);
+            std::vector<double> alone;
+            std::thread([&] { alone = values(k); }).join();
+            EXPECT_EQ(shared, alone) << k.p << " " << k.h;
+        }
+    }
+}
+
 // Records and objects of one set made in eight threads at once, each thread
 // evaluating its own: every one is made and answers as one made alone.
 TEST(RTSolverDomain, RecordsAndObjectsOfOneSetInEightThreads) {
