@@ -55,6 +55,8 @@ public:
     void prepareProperties(RefrigerantProperties* props) override;
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
+    void setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
     // A (p, h) state at a new pressure takes only the saturation enthalpies
     // for its phase test; the saturated states follow when read.
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -75,6 +77,11 @@ public:
     void compute2PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute2PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
+    // One-phase (p, d), (T, h) and (T, s) by searches held to the zone the
+    // set extrapolates to; no state there: one message and -1.
+    void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_Thxi(double T, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_Tsxi(double T, double s, const double* xi, RefrigerantProperties* props) override;
     // (T, q) above the critical temperature has no two phases: refused.
     void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props) override;
 
@@ -84,6 +91,8 @@ private:
     // every value unset after one message, where the state lies beyond what
     // the set extrapolates to (refusedBeyondRange).
     bool onePhaseAt(RTRefrigerantProperties* r, bool evaluateEntropy, int side = 0);
+    // The one-phase state of T and h (enthalpy) or s on the isotherm.
+    void stateOnIsotherm(RTRefrigerantProperties* r, double T, double value, bool enthalpy);
     // The state of (d, T) found by the set's own search, of either phase.
     void stateFromDensityTemperature(RTRefrigerantProperties* r, double d, double T);
     // After a two-phase mixing of the record's (p, h): the set's density

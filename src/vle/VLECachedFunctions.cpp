@@ -12,6 +12,10 @@ namespace {
 using RP = RefrigerantProperties;
 using StateStep = void (FluidSolver::*)(double, double, const double*, RP*);
 
+// Whether the state step left a state (a refused one has T or d -1): the
+// rules below read its fields.
+bool holdsState(const RP* r) { return r->T != -1 && r->d != -1; }
+
 // Phase code of a state: the number of the two phase limits that the input
 // lies beyond (0 liquid, 1 two-phase, 2 vapour); -1 for a null object.
 void phaseCode(const char* name, void* object, Inputs inputs, double x, double y, const double* xi, StateStep step,
@@ -20,6 +24,8 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
     const CallScope call = objectCallScope(name, object);
     onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
         (s->*step)(x, y, xi, r);
+        // A refused state (no T, no d) has no phase.
+        if (!holdsState(r)) return -1.0;
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
         code = beyond(r->*liquid) + beyond(r->*vapour);
         return 0.0;
@@ -52,7 +58,7 @@ double timeDerivative(const char* name, void* object, Inputs inputs, double x, d
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
             (s->*step)(x, y, xi, r);
-            return 0.0;
+            return holdsState(r) ? 0.0 : -1.0;
         });
     if (status < 0) return -1;
     const RP* r = static_cast<const RP*>(object);

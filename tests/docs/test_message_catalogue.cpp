@@ -154,6 +154,38 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
+        {"T = … K is below the lowest temperature … K of the data set's saturation line: no state of quality … is "
+         "computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(150, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has p = … Pa and d = … kg/m3 (searched from h = … to … J/kg, where the data set "
+         "extrapolates to); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h, s, T;
+             Vedur_VLEFluid_properties_pdxi(1e7, 5000, nullptr, object, &h, &s, &T);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has T = … K and … (searched from p = … to … Pa, where the data set extrapolates "
+         "to); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(300, 1e8, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No saturated … of the data set has the density … kg/m3 (from … to … K); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.WATER", 0, nullptr, 1, "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(999.914, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5,
+                                                     o + 6, o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
         {"The … medium … gives … at that temperature…: it computes no state there…",
          [] { ntuCall("VEDUR.DRYAIR", "VEDUR.R134A", 3.3e5, 1e6, 4.27e5); }},
         {"Coefficient file of … written to …",

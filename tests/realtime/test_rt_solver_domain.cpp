@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -473,6 +474,234 @@ TEST(RTSolverDomain, RecordsAndObjectsOfOneSetInEightThreads) {
     EXPECT_EQ(missing.load(), 0);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(capture.messages().size(), 0u);
+}
+
+
+// A refused state gives -1 in every output of every kind of call, with one
+// error, the second time too. Before, the blocks gave the record's other
+// values beside the error: the saturated transport values at T of a (d, T)
+// without state (R407C (1200 kg/m3, 300 K) gave lambda_l = 0.0834), the
+// transport values of the record's last pressure at a refused (p, T), a
+// time derivative of -2 from the -1 fields, phase 0, a mean density of -1
+// with slopes of -0.5; and the second call with the same inputs found the
+// refused state held and said nothing.
+TEST(RTSolverDomain, RefusedStatesGiveMinusOneInEveryOutput) {
+    zelmo_test::MessageCapture capture;
+    Object o("RUVEZOV.R407C", 7), other("RUVEZOV.R407C", 7);
+    struct Call {
+        const char* what;
+        std::function<std::vector<double>()> run;
+    };
+    const double pFar = 1.62e7, hFar = 1.1e8;  // beyond the zone: h ten times h_max
+    const std::vector<Call> calls = {
+        {"properties_phxi far",
+         [&] {
+             std::vector<double> v(3);
+             Vedur_VLEFluid_properties_phxi(pFar, hFar, nullptr, o.o, &v[0], &v[1], &v[2]);
+             return v;
+         }},
+        {"VLETransportProperties_dTxi of a liquid denser than the set holds",
+         [&] {
+             std::vector<double> v(6);
+             Vedur_VLEFluid_VLETransportProperties_dTxi(1200, 300, nullptr, o.o, &v[0], &v[1], &v[2], &v[3], &v[4],
+                                                        &v[5]);
+             return v;
+         }},
+        {"transportProperties_pTxi at 1e-300 K",
+         [&] {
+             std::vector<double> v(4);
+             Vedur_VLEFluid_transportProperties_pTxi(7252, 1e-300, nullptr, o.o, &v[0], &v[1], &v[2], &v[3]);
+             return v;
+         }},
+        {"additionalProperties_dTxi",
+         [&] {
+             std::vector<double> v(10, -1);  // (no composition slope for one component)
+             Vedur_VLEFluid_additionalProperties_dTxi(1200, 300, nullptr, o.o, &v[0], &v[1], &v[2], &v[3], &v[4],
+                                                      &v[5], &v[6], &v[7], &v[8], &v[9]);
+             return v;
+         }},
+        {"Cached_der_density_phxi", [&] {
+             return std::vector<double>{Vedur_VLEFluid_Cached_der_density_phxi(pFar, hFar, 1, 1, nullptr, nullptr, o.o)};
+         }},
+        {"Cached_phase_phxi",
+         [&] {
+             int phase = 5;
+             Vedur_VLEFluid_Cached_phase_phxi(pFar, hFar, nullptr, o.o, &phase);
+             return std::vector<double>{static_cast<double>(phase)};
+         }},
+        {"meanDensity_phAhB",
+         [&] {
+             std::vector<double> v(5);
+             Vedur_VLEFluid_meanDensity_phAhB(1e6, 3e5, hFar, nullptr, o.o, other.o, &v[0], &v[1], &v[2], &v[3],
+                                              &v[4]);
+             return v;
+         }},
+        {"dynamicViscosity_dTxi",
+         [&] { return std::vector<double>{Vedur_VLEFluidObjectFunctions_dynamicViscosity_dTxi(1200, 300, nullptr, o.o)}; }},
+    };
+    for (const Call& c : calls) {
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            capture.clear();
+            const std::vector<double> v = c.run();
+            for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i], -1) << c.what << ", output " << i << ", call " << repeat;
+            EXPECT_EQ(errors(capture), 1) << c.what << ", call " << repeat;
+        }
+        // A state of the set on the same object afterwards has all its values.
+        capture.clear();
+        std::vector<double> v(6);
+        Vedur_VLEFluid_VLETransportProperties_dTxi(1100, 300, nullptr, o.o, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+        for (size_t i = 0; i < v.size(); ++i) EXPECT_GT(v[i], 0) << "after " << c.what << ", output " << i;
+        EXPECT_EQ(errors(capture), 0) << "after " << c.what;
+    }
+}
+
+// (p, d), (T, h) and (T, s) of states of the range and of the zone beyond
+// it give the state back. Before, the object searched T for (p, d) and p for
+// (T, h) and (T, s) out to ten times T_c and p_c, far beyond the zone, where
+// its states are refused: WATER (42.3 MPa, 93.19 kg/m3), a state at 1066.7
+// K, gave T = 245.8 K beside five errors of the search.
+TEST(RTSolverDomain, PressureDensityAndIsothermInputsFindTheirState) {
+    zelmo_test::MessageCapture capture;
+    {
+        Object o("RUVEZOV.WATER");
+        double h, s, T;
+        Vedur_VLEFluid_properties_pdxi(42328287.334712885, 93.193728429195545, nullptr, o.o, &h, &s, &T);
+        EXPECT_EQ(errors(capture), 0) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        EXPECT_NEAR(T, 1066.7028258, 1e-5);
+        EXPECT_NEAR(h, 3941401.866129, 1e-3);
+    }
+    std::mt19937_64 rng(4242);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        Object o(c.object);
+        const double pLow = lowestIsobar(r.r), pHigh = Vedur::rtHighestPressure(r.r);
+        for (int k = 0; k < 60; ++k) {
+            // A third of the pressures beyond the highest isobar, in the zone.
+            const double p = k % 3 == 0 ? pHigh * (1.05 + 0.8 * u(rng)) : pLow * 1.01 * std::pow(0.98 * pHigh / pLow, u(rng));
+            const Sat sat = saturation(r.r, std::min(p, 0.999 * criticalPressure(r.r)));
+            const bool below = p < criticalPressure(r.r);
+            // One phase: vapour 1 to 30 % of the way from its line to h_max,
+            // liquid 20 to 80 % of the way from its line to h_lowest (next to
+            // the line the set's saturation at T, interpolated along T, may
+            // put (T, h) into the two phases).
+            const double span = r.r->generalData->h_max - r.r->generalData->h_min;
+            const double h = !below ? sat.h_l + (u(rng) - 0.3) * 0.5 * span
+                             : k % 2 ? sat.h_l - (0.2 + 0.6 * u(rng)) * (sat.h_l - Vedur::rtLowestEnthalpy(r.r, p))
+                                     : sat.h_v + (0.01 + 0.29 * u(rng)) * (r.r->generalData->h_max - sat.h_v);
+            capture.clear();
+            double d, s, T;
+            Vedur_VLEFluid_properties_phxi(p, h, nullptr, o.o, &d, &s, &T);
+            if (errors(capture) > 0) continue;  // no stable state there
+            SCOPED_TRACE("p " + std::to_string(p) + " h " + std::to_string(h));
+            double h1, s1, T1, d2, p2, s2, d3, h3, p3;
+            Vedur_VLEFluid_properties_pdxi(p, d, nullptr, o.o, &h1, &s1, &T1);
+            Vedur_VLEFluid_properties_Thxi(T, h, nullptr, o.o, &d2, &p2, &s2);
+            Vedur_VLEFluid_properties_Tsxi(T, s, nullptr, o.o, &d3, &h3, &p3);
+            EXPECT_EQ(errors(capture), 0) << (capture.texts().empty() ? "" : capture.texts()[0]);
+            EXPECT_NEAR(h1, h, 1e-7 * std::fabs(h) + 1e-3);
+            EXPECT_NEAR(T1, T, 1e-6);
+            // On a vapour's or a supercritical state's isotherm: the state
+            // back. (A compressed liquid's h and s change so little along its
+            // isotherm that they lie within the set's own error of the
+            // saturated liquid's at T: (T, h) and (T, s) of a liquid may give
+            // another pressure of the isotherm, or two phases.)
+            if (below && k % 2) continue;
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(p2, h, nullptr, o.o), T, 1e-4);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_temperature_phxi(p3, h3, nullptr, o.o), T, 1e-4);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p3, h3, nullptr, o.o), s,
+                        1e-6 * std::fabs(s) + 1e-6);
+            if (below) {
+                EXPECT_NEAR(p2, p, 1e-6 * p);
+                EXPECT_NEAR(p3, p, 1e-6 * p);
+            }
+        }
+        // No state on an isotherm with that enthalpy: one error and -1.
+        capture.clear();
+        double d, p, s;
+        Vedur_VLEFluid_properties_Thxi(0.5 * (r.r->T_lowest + r.r->T_c), 1e8, nullptr, o.o, &d, &p, &s);
+        EXPECT_EQ(errors(capture), 1);
+        EXPECT_EQ(p, -1);
+        EXPECT_EQ(d, -1);
+    }
+}
+
+// The saturated state of a density: the liquid's above d_c, the vapour's
+// below. Before, a density that no saturated liquid of the set has (WATER's
+// 999.914 kg/m3: the set's liquid is densest at 273.16 K, 999.58 kg/m3)
+// gave an error that a result was no number beside h' = 2.08e6 J/kg, and
+// the search's answers depended on the record's last saturation state.
+TEST(RTSolverDomain, SaturationOfADensity) {
+    zelmo_test::MessageCapture capture;
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        Object o(c.object), fresh(c.object);
+        for (double share : {0.1, 0.5, 0.9, 0.99}) {
+            const double T = r.r->T_lowest + share * (r.r->T_c - r.r->T_lowest);
+            double pl, pv, Tl, Tv, dl, dv, hl, hv, sl, sv;
+            RT_saturationProperties_T(&pl, &pv, &Tl, &Tv, &dl, &dv, &hl, &hv, &sl, &sv, r.r, T);
+            for (double d : {dl, dv}) {
+                double out[10], again[10];
+                capture.clear();
+                Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, o.o, &out[0], &out[1], &out[2], &out[3], &out[4],
+                                                        &out[5], &out[6], &out[7], &out[8], &out[9]);
+                EXPECT_EQ(errors(capture), 0);
+                EXPECT_NEAR(out[4], T, 1e-6 * T) << d;
+                EXPECT_EQ(d == dl ? out[0] : out[5], d);
+                EXPECT_NEAR(out[1], hl, 1e-5 * std::fabs(hl) + 1e-2);
+                Object once(c.object);
+                Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, once.o, &again[0], &again[1], &again[2],
+                                                        &again[3], &again[4], &again[5], &again[6], &again[7],
+                                                        &again[8], &again[9]);
+                // (The set's saturation at the T found, to its last bits, may
+                // depend on where the record's line searches started.)
+                for (int i = 0; i < 10; ++i) EXPECT_NEAR(again[i], out[i], 1e-9 * std::fabs(out[i])) << d << ", output " << i;
+            }
+        }
+    }
+    Object water("RUVEZOV.WATER");
+    double out[10];
+    capture.clear();
+    Vedur_VLEFluid_saturationProperties_dxi(999.914, nullptr, water.o, &out[0], &out[1], &out[2], &out[3], &out[4],
+                                            &out[5], &out[6], &out[7], &out[8], &out[9]);
+    EXPECT_EQ(errors(capture), 1);
+    EXPECT_EQ(capture.messages().size(), 1u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[i], -1) << i;
+}
+
+// The phase values of a two-phase (d, T) state are the saturated states at
+// its T, on a fresh object and on one that computed the state before.
+// Before, the state step wrote those at the pressure it found, so that a
+// phase value read right after it differed from one read first (R407C's
+// liquid entropy at (10.997 kg/m3, 248.84 K): 872.2 against 844.1 J/(kg K)).
+// Below the set's lowest temperature (T, q) names no state.
+TEST(RTSolverDomain, PhaseValuesOfADensityTemperatureState) {
+    zelmo_test::MessageCapture capture;
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        const double T = r.r->T_lowest + 0.4 * (r.r->T_c - r.r->T_lowest);
+        double pl, pv, Tl, Tv, dl, dv, hl, hv, sl, sv;
+        RT_saturationProperties_T(&pl, &pv, &Tl, &Tv, &dl, &dv, &hl, &hv, &sl, &sv, r.r, T);
+        const double d = 1 / (0.7 / dv + 0.3 / dl);
+        using Reader = double (*)(double, double, const double*, void*);
+        for (Reader read : {&Vedur_VLEFluidObjectFunctions_liquidSpecificEntropy_dTxi,
+                            &Vedur_VLEFluidObjectFunctions_vapourDensity_dTxi,
+                            &Vedur_VLEFluidObjectFunctions_liquidPressure_dTxi}) {
+            Object first(c.object, 7), after(c.object, 7);
+            double h, p, s;
+            Vedur_VLEFluid_properties_dTxi(d, T, nullptr, after.o, &h, &p, &s);
+            EXPECT_EQ(read(d, T, nullptr, first.o), read(d, T, nullptr, after.o));
+        }
+        Object o(c.object);
+        capture.clear();
+        double h = 0;
+        Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(r.r->T_lowest - 0.01, 0.37, nullptr, o.o, &h);
+        EXPECT_EQ(h, -1);
+        EXPECT_EQ(errors(capture), 1);
+    }
 }
 
 }  // namespace test_rt_solver_domain
