@@ -114,13 +114,13 @@ void derivedValues(RTRefrigerantProperties* r, double w2) {
 double limitedQuality(double q) { return q > 0 ? std::min(q, 1.0) : 0; }
 
 // The root of f on [a, b] next to the end `from` (a or b): the first sign
-// change among 33 samples from that end (geometric with geometric, for
+// change among 17 samples from that end (geometric with geometric, for
 // pressures), then regula falsi (Illinois) to the last bits; a root has
 // |f| within tolerance. Samples where f is no number (no state there) are
 // passed over. False without such a root.
 template <class F>
 bool rootNextTo(F&& f, double a, double b, bool fromB, bool geometric, double tolerance, double* x) {
-    constexpr int kSamples = 32;
+    constexpr int kSamples = 16;
     auto at = [&](int i) {
         const double u = fromB ? 1 - static_cast<double>(i) / kSamples : static_cast<double>(i) / kSamples;
         return geometric ? a * std::pow(b / a, u) : a + (b - a) * u;
@@ -141,7 +141,9 @@ bool rootNextTo(F&& f, double a, double b, bool fromB, bool geometric, double to
             double m = (lo * fhi - hi * flo) / (fhi - flo);
             if (!(m > std::min(lo, hi) && m < std::max(lo, hi))) m = 0.5 * (lo + hi);
             const double fm = f(m);
-            if (fm == 0) return *x = m, true;
+            // (Within a thousandth of the tolerance: further steps move the
+            // root by less than the curves' rounding.)
+            if (std::fabs(fm) <= 1e-3 * tolerance) return *x = m, true;
             if (std::isnan(fm)) break;
             if ((fm > 0) == (flo > 0)) {
                 lo = m, flo = fm;
@@ -315,7 +317,12 @@ void RTSolver::computeSaturationProperties_dxi(double d, const double* xi, Refri
 
 // The framework's step then takes d for the saturated density found; one
 // not found keeps -1 there too (and nothing the next call could reuse).
+// The search runs at every call: a saturated state the record holds with
+// that density (one of a pressure, whose lines the set interpolates along
+// p) is not the one the search finds along T.
 void RTSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    completeDeferred(r);
+    r->validityLevel = std::min(r->validityLevel, 1);
     FluidSolver::setSaturationProperties_dxi(d, xi, r);
     if (r->T_bubble == -1 && !r->deactivateTwoPhaseRegion) {
         r->d_bubble = r->d_dew = -1;

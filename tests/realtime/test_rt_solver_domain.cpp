@@ -661,6 +661,24 @@ TEST(RTSolverDomain, SaturationOfADensity) {
             }
         }
     }
+    // After a state on the bubble line of a pressure the object holds that
+    // pressure's saturated liquid, of the same density: the saturation of
+    // the density is still the one searched along T. (Before, the held one
+    // was taken: WATER's 937.083 kg/m3 gave 400.48325 K after (249,403 Pa,
+    // h') and 400.48274 K on a fresh object.)
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(c.name);
+        Record r(c.name);
+        const Sat sat = saturation(r.r, 0.3 * criticalPressure(r.r));
+        Object held(c.object), fresh(c.object);
+        double d, s, T, a[10], b[10];
+        Vedur_VLEFluid_properties_phxi(sat.p_l, sat.h_l, nullptr, held.o, &d, &s, &T);
+        Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, held.o, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6],
+                                                &a[7], &a[8], &a[9]);
+        Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, fresh.o, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6],
+                                                &b[7], &b[8], &b[9]);
+        for (int i = 0; i < 10; ++i) EXPECT_NEAR(a[i], b[i], 1e-9 * std::fabs(b[i])) << "output " << i;
+    }
     Object water("RUVEZOV.WATER");
     double out[10];
     capture.clear();
