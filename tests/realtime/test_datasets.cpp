@@ -1559,17 +1559,16 @@ TEST(RTDataSets, SpeedOfSoundAtAnIsobarDoesNotDependOnTheStateBefore) {
 // the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
 // 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
 // down is at most 0.04 K from p_c up.
-// At WATER's critical isobar the speed of sound depends on the state before
-// by more than the 2 % of the five enthalpies above: the density surface's
-// slope in p there comes from the parabola over either side's interval.
-// The guide gives the measured figure: up to 53 % (h 2.055 MJ/kg; 457.92
-// against 402.82 m/s at 1.9 MJ/kg, the source 389.72), on 400 enthalpies.
-TEST(RTDataSets, SpeedOfSoundAtWatersCriticalIsobarWithinTheGuidesFigure) {
+// At WATER's critical isobar the speed of sound does not depend on the state
+// before: a pressure on an isobar takes the interval above it. Before, the
+// last call's interval was kept there, and w depended on it by up to 53 %
+// (h 2.055 MJ/kg; 457.92 against 402.82 m/s at 1.9 MJ/kg, the source 389.72),
+// on 400 enthalpies after states at 0.999 and at 1.001 p_c.
+TEST(RTDataSets, SpeedOfSoundAtWatersCriticalIsobarDoesNotDependOnTheStateBefore) {
     Record r("RARAZIRIR_WATER");
     const RTDataSet* set = setOf("RARAZIRIR_WATER");
     const Vedur::GeneralData& g = *set->generalData;
     const double p_c = set->pressureData[g.criticalRow];
-    double worst = 0;
     for (int k = 0; k < 400; ++k) {
         const double h = g.h_min + (k + 0.5) / 400 * (g.h_max - g.h_min);
         double below, above, ignored;
@@ -1577,10 +1576,12 @@ TEST(RTDataSets, SpeedOfSoundAtWatersCriticalIsobarWithinTheGuidesFigure) {
         RT_speedOfSound(&below, r.r, p_c, h);
         RT_speedOfSound(&ignored, r.r, 1.001 * p_c, h);
         RT_speedOfSound(&above, r.r, p_c, h);
-        worst = std::max(worst, std::fabs(below / above - 1));
+        EXPECT_EQ(below, above) << h;
     }
-    EXPECT_LE(worst, 1.1 * 0.53);
-    EXPECT_GT(worst, 0.02);  // the figure is the guide's, not the 2 % above
+    double w, before;
+    RT_speedOfSound(&before, r.r, 0.999 * p_c, 1.9e6);
+    RT_speedOfSound(&w, r.r, p_c, 1.9e6);
+    EXPECT_NEAR(w, 402.82, 0.01);
 }
 
 TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {

@@ -722,4 +722,21 @@ TEST(RTSolverDomain, PhaseValuesOfADensityTemperatureState) {
     }
 }
 
+// The sets hold no surface tension: -1 with its message, also when the
+// object holds the state already. Before, after a reader of the state's
+// transport values (the Prandtl number), the surface tension of the held
+// state was read without a step and came as -1 without a message.
+TEST(RTSolverDomain, SurfaceTensionOfAHeldStateSaysWhy) {
+    zelmo_test::MessageCapture capture;
+    Object o("RUVEZOV.WATER", 7);
+    const double p = 4261884.1518651219, h = 4418.1609781684056;
+    EXPECT_GT(Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, nullptr, o.o), 0);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GT(Vedur_VLEFluidObjectFunctions_prandtlNumber_phxi(p, h, nullptr, o.o), 0);
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_phxi(p, h, nullptr, o.o), -1);
+        EXPECT_EQ(errors(capture), 1) << k;
+    }
+}
+
 }  // namespace test_rt_solver_domain
