@@ -113,11 +113,123 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The option \"…\" of … takes …; it is ignored and the default is used.",
          [] { isValid("R134A(RECALCULATE_EXACTLY=3)"); }},
+        {"NASA.… names two gases of the NASA table, told apart by the letter case of their formulas: …",
+         [] { Vedur_GasFunctions_molarMass_n(0, "NASA.sN", 1, 0); }},
+        {"NASA.… is a condensed phase (…) of the NASA table, not a gas…",
+         [] { Vedur_GasFunctions_molarMass_n(0, "NASA.H2O[L]", 1, 0); }},
+        {"The object was created with flags without bit 0 (value 1), so it computes no transport properties: …",
+         [] {
+             const double xi[1] = {0.01};
+             void* o = Vedur_Gas_createExternalObject("MOISTAIR", 0, xi, 2, 1, "catalogue");
+             Vedur_GasObjectFunctions_dynamicViscosity_pTxi(1e5, 300, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"…: its data set gives no … data, so the gas has no transport properties; viscosity, thermal conductivity "
+         "and Prandtl number are -1.",
+         [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "NASA.CH4", 1, 0); }},
+        {"At p = … Pa no state of the gas model has h = … J/kg: its enthalpy jumps over it at T = … K (the data of "
+         "its condensate). No result is computed.",
+         [] {
+             const double xi[2] = {0.010628739058645037, 0.17242549029078585};
+             void* o = Vedur_Gas_createExternalObject("VDIWA2006.DICHLOROACETIC ACID|NASA.BF2|NASA.CU3CL3", 1, xi, 3,
+                                                      1, "catalogue");
+             Vedur_GasObjectFunctions_temperature_phxi(1e300, -2272000, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"The gas has no condensing component (its condensingIndex is below 1), so it has no …. No result is "
+         "computed.",
+         [] { Vedur_GasFunctions_freezingPoint("NASA.N2", 1, 0); }},
+        {"T = … K lies above the critical temperature … K of the condensing component …: it has no saturation "
+         "pressure there. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, xi, 2, 1, "catalogue");
+             Vedur_GasObjectFunctions_saturationPartialPressure_T(600, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"The data set of component … (…) gives no enthalpy of formation. No result is computed.",
+         [] { Vedur_GasFunctions_specificEnthalpyOfFormation_n(0, "DIESELEXHAUSTGAS_2", 1, 0); }},
+        {"The data of the condensing component … give no liquid density at T = … K …. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, xi, 2, 1, "catalogue");
+             Vedur_Gas_liquidDensity_T(600, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"Row … (…) of the heat atlas gives no value of this correlation at T = … K …. No result is computed.",
+         [] { VDIWA_density_liq(0, 1e4); }},
+        {"At p = … Pa and d = … kg/m3 the gas would hold condensate …; a state from pressure and density is given "
+         "for a gas without condensate only. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("MOISTAIR", 1, xi, 2, 1, "catalogue");
+             Vedur_GasMixture_temperature_pdxi(1e5, 1.1, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"T = … K lies above … K, the highest temperature of the gas model's states: its range is … to … K, and …. "
+         "No result is computed.",
+         [] { Vedur_GasFunctions_density_pTxi(1e5, 1e6, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"h = … J/kg lies above … J/kg, the highest enthalpy of the gas model's states at p = … Pa (at T = … K: …). "
+         "No result is computed.",
+         [] { Vedur_GasFunctions_temperature_phxi(1e5, 1e12, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"At T = … K the transport data of the gas are not extrapolated: …",
+         [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 3000, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"The option word … of … is given … times (…); it is ignored and the default is used.",
+         [] { isValid("R134A(REF=NBP,REF=IIR)"); }},
         {"… = … is above the range … to … of …; … No further warning for this end of the range.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 1000, nullptr, "R134A", 1); }},
         {"… is below the range … of …; the properties are extrapolated from the range end, far below it (under "
          "half the lower end).",
          [] { Vedur_LiquidFunctions_density_Txi(50, nullptr, "ADDINOLXW15", 1); }},
+        {"The temperature ranges of its components do not overlap: … is a liquid from … K, … up to … K only; no "
+         "temperature lies within the range of every component.",
+         [] { Vedur_LiquidFunctions_density_Txi(300, kHalf, "VEDUR.WATER|VDIWA2006.NITROGEN", 2); }},
+        {"The input xi[0] = … is outside the concentrations … to … of …: its data hold there only. No result is "
+         "computed.",
+         [] {
+             const double xi[] = {0.7};
+             Vedur_LiquidFunctions_density_Txi(300, xi, "GLYSANTIN", 2);
+         }},
+        {"The liquid … gives no pressure: its state is set by T or h alone, and a pressure enters only its entropy "
+         "(specificEntropy_pTxi, specificEntropy_phxi). No result is computed.",
+         [] { Vedur_LiquidFunctions_pressure_Txi(300, nullptr, "ADDINOLXW15", 1); }},
+        {"The object computes no transport properties: it was created without their flag (bit 0 of flags, value "
+         "1). Create it with flags 1, or call Vedur_Liquid_transportProperties_Txi once, which turns them on for the "
+         "object. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 0, nullptr, 1, "catalogue");
+             Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(300, nullptr, object);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
+        {"The liquid … gives no … at T = … K: … has no liquid … there. The result is -1 (the medium cannot provide "
+         "this value).",
+         [] { Vedur_LiquidFunctions_dynamicViscosity_Txi(170, nullptr, "VDIWA.XENON", 1); }},
+        {"The reference point temperature of … is not within the range of validity […]; the liquid keeps the zero "
+         "point of its data.",
+         [] { Vedur_LiquidFunctions_density_Txi(90, nullptr, "VOVODEZO.NITROGEN(VERBOSELEVEL=11)", 1); }},
+        {"The liquid gives no temperature derivatives of …: its data set has none. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("VEDUR.SIMPLEOIL", 1, nullptr, 1, "catalogue");
+             double d, cp, beta;
+             Vedur_Liquid_der_properties_Txi(300, 1, nullptr, object, nullptr, &d, &cp, &beta);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
+        {"The liquid gives no molar mass: no liquid data set holds one. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 1, nullptr, 1, "catalogue");
+             Vedur_Liquid_molarMass_xi(nullptr, object);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
+        {"The values of the table \"…\" must be between … (the … a liquid can have), in SI units after the file's "
+         "factor; the value at … K is ….",
+         [] {
+             zelmo_test::TempDir dir;
+             dir.writeFile("Liquid_CATALOGUE.json",
+                           "{\"T\": [280, 300], \"rho\": [1000, 990], \"cp\": [1e300, 1e300], \"eta\": [1e-3, "
+                           "1e-3], \"lambda\": [0.6, 0.6]}");
+             const DataFolders data({dir.path()});
+             Vedur_LiquidFunctions_density_Txi(290, nullptr, "RERUDEDER.CATALOGUE", 1);
+         }},
         {"The medium … gives no value here: the result is -1 (the medium cannot provide this value).",
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
         {"This function needs a mixture of two components; the medium … has …. No result is computed.",
