@@ -71,11 +71,12 @@ int isValid(const char* name) {
 
 // One computeGasVLE call of an NTU object of the two media (parallel flow,
 // kA 1000 W/K, air 0.3 kg/s at 1 bar, the VLE 0.05 kg/s).
-void ntuCall(const char* gas, const char* vle, double hGas, double pVLE, double hVLE) {
+void ntuCall(const char* gas, const char* vle, double hGas, double pVLE, double hVLE, double mGas = 0.3,
+             double share = 0.5) {
     void* hx = Vedur_NTU_createExternalObject(gas, 0, nullptr, 1, 0, vle, 0, nullptr, 1, 0, "catalogue");
     double out[10];
     int zone;
-    Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, hx, 1000, 0.5, 1e5, hGas, 0.3, pVLE, hVLE, 0.05, &out[0],
+    Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, hx, 1000, share, 1e5, hGas, mGas, pVLE, hVLE, 0.05, &out[0],
                                            &out[1], &out[2], &out[3], &zone, &out[4], &out[5], &out[6], &out[7],
                                            &out[8], &out[9]);
     Vedur_NTU_destroyExternalObject(hx);
@@ -298,8 +299,19 @@ const std::map<std::string, std::function<void()>>& calls() {
                                                      o + 6, o + 7, o + 8, o + 9);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
-        {"The … medium … gives … at that temperature…: it computes no state there…",
-         [] { ntuCall("VEDUR.DRYAIR", "VEDUR.R134A", 3.3e5, 1e6, 4.27e5); }},
+        {"The … medium … gives …: it computes no state there…",
+         [] {
+             // Water at 300 K cooled by air at 150 K, far below water's
+             // range: its (p, T) there gives an enthalpy that reads back as
+             // another temperature.
+             void* air = Vedur_Gas_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, nullptr);
+             void* water = Vedur_VLEFluid_createExternalObject("VEDUR.WATER", 0, nullptr, 1, nullptr);
+             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 150, nullptr, air);
+             const double hWater = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, water);
+             Vedur_Gas_destroyExternalObject(air);
+             Vedur_VLEFluid_destroyExternalObject(water);
+             ntuCall("VEDUR.SIMPLEDRYAIR", "VEDUR.WATER", hGas, 1e5, hWater, 0.05, 0.3);
+         }},
         {"Coefficient file of … written to …",
          [] {
              zelmo_test::TempDir dir;

@@ -1010,8 +1010,8 @@ TEST_F(NTUReal, MediaAreTrustedOnlyWhereTheirStatesReadBack) {
                 // Parallel flow at kA 1e30: both at their mixed temperature.
                 EXPECT_NEAR(o.TGout, o.TVout, 1e-3);
             }
-            // The air beyond DRYAIR's range and the set beyond its own are
-            // no states those media answer today: a failure.
+            // The set far beyond its range is no state it answers: a failure.
+            // (DRYAIR beyond its range extrapolates now, a state it answers.)
             if (std::string(c.vle) == "RUVEZOV.R134A") {
                 EXPECT_EQ(o.value, -1e300);
             }
