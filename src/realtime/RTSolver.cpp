@@ -647,8 +647,8 @@ void RTSolver::stateOnIsotherm(RTRefrigerantProperties* r, double T, double valu
     // (The state of (p, h) as every other pair finds it.)
     if (!onePhaseAt(r, true)) return;
     // Where the set's isotherm steps (between its isobars next to its
-    // lowest temperature) the root may lie at the step: the state there
-    // has T within 1e-3 K, or none is.
+    // lowest temperature, at the split line above p_c) the root may lie at
+    // the step: the state there has T within 1e-3 K, or none is.
     if (!(std::fabs(r->T - T) <= 1e-3)) {
         r->error_Class(function,
                        "No state of the data set has T = %g K and %s = %g %s: its isotherm steps past it at p = %g "

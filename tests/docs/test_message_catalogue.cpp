@@ -291,6 +291,17 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_VLEFluid_properties_Thxi(300, 1e8, nullptr, object, &d, &p, &s);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
+        {"No state of the data set has T = … K and …: its isotherm steps past it at p = … Pa (T = … K there); no "
+         "state is computed.",
+         [] {
+             // CO2 inside the step of its temperature at the split line
+             // (8,398,662 Pa, 300.343917 to 300.371883 K).
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 0, nullptr, 1, "catalogue");
+             const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(8398662, 300.357, nullptr, object);
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(300.357, h, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
         {"No saturated … of the data set has the density … kg/m3 (from … to … K); no state is computed.",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.WATER", 0, nullptr, 1, "catalogue");

@@ -625,6 +625,27 @@ TEST(RTSolverDomain, PressureDensityAndIsothermInputsFindTheirState) {
         EXPECT_EQ(p, -1);
         EXPECT_EQ(d, -1);
     }
+    // A temperature inside a step of the set's temperature (CO2's split line
+    // at 8,398,662 Pa steps from 300.343917 to 300.371883 K): the (p, T)
+    // state there is the state at the step, and the isotherm passes over its
+    // enthalpy and entropy. (T, h) and (T, s) are refused with one message
+    // each, -1 in every output, not a state of another temperature.
+    Object co2("RUVEZOV.CO2");
+    for (const double T : {300.3467, 300.357, 300.369}) {
+        SCOPED_TRACE(T);
+        const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(8398662, T, nullptr, co2.o);
+        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(8398662, T, nullptr, co2.o);
+        for (const bool byEnthalpy : {true, false}) {
+            SCOPED_TRACE(byEnthalpy ? "(T, h)" : "(T, s)");
+            capture.clear();
+            double out[3] = {0, 0, 0};
+            (byEnthalpy ? Vedur_VLEFluid_properties_Thxi : Vedur_VLEFluid_properties_Tsxi)(
+                T, byEnthalpy ? h : s, nullptr, co2.o, &out[0], &out[1], &out[2]);
+            EXPECT_EQ(capture.count("isotherm steps past it"), 1);
+            EXPECT_EQ(errors(capture), 1);
+            for (const double value : out) EXPECT_EQ(value, -1);
+        }
+    }
 }
 
 // The saturated state of a density: the liquid's above d_c, the vapour's
