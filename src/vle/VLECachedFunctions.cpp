@@ -2,10 +2,18 @@
 // on an external object and one record field, the phase code of a state,
 // constant data of the medium, and time derivatives of the state values by
 // the chain rule over the record's derivatives.
+#include <string>
+
 #include "vle/VLEFluidInterface.h"
 #include "zelmo/vle_blocks.h"
 
 using namespace Vedur;
+
+bool Vedur::callHoldsError() {
+    std::string errors;
+    callErrors(errors);
+    return !errors.empty();
+}
 
 namespace {
 
@@ -23,9 +31,10 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
     int code = -1;
     const CallScope call = objectCallScope(name, object);
     onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
+        const unsigned before = messagesSent;
         (s->*step)(x, y, xi, r);
-        // A refused state (no T, no d) has no phase.
-        if (!holdsState(r)) return -1.0;
+        // A refused state (an error of its step, or no T, no d) has no phase.
+        if (stepsRefused(before) || !holdsState(r)) return -1.0;
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
         code = beyond(r->*liquid) + beyond(r->*vapour);
         return 0.0;
@@ -57,8 +66,9 @@ double timeDerivative(const char* name, void* object, Inputs inputs, double x, d
     const double status = onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
+            const unsigned before = messagesSent;
             (s->*step)(x, y, xi, r);
-            return holdsState(r) ? 0.0 : -1.0;
+            return stepsRefused(before) || !holdsState(r) ? -1.0 : 0.0;
         });
     if (status < 0) return -1;
     const RP* r = static_cast<const RP*>(object);

@@ -425,23 +425,6 @@ const OpenFault kOpenFaults[] = {
     {"REFPROP", "sentinel without an error"},
     {"REFPROP", "sentinel without an error (a warning only)"},
     {"REFPROP", "value under an error"},
-    // sorbent
-    {"sorbent", "a message with an internal name"},
-    {"sorbent", "by name"},
-    {"sorbent", "by name (bits)"},
-    {"sorbent", "clamp beyond the range"},
-    {"sorbent", "h not rising with T"},
-    {"sorbent", "history"},
-    {"sorbent", "history (bits)"},
-    {"sorbent", "marker without an error"},
-    {"sorbent", "marker without an error (a warning only)"},
-    {"sorbent", "not a finite number"},
-    {"sorbent", "not a stable state beyond the range"},
-    {"sorbent", "phase member"},
-    {"sorbent", "round trip"},
-    {"sorbent", "sentinel without an error"},
-    {"sorbent", "sentinel without an error (a warning only)"},
-    {"sorbent", "value under an error"},
     // cubic
     {"cubic", "a message with an internal name"},
     {"cubic", "by name"},
@@ -494,7 +477,7 @@ const OpenFault kOpenFaults[] = {
     {"table", "sentinel without an error"},
     {"table", "sentinel without an error (a warning only)"},
     {"table", "value under an error"},
-    // gas, liquid: none open
+    // gas, liquid, sorbent: none open
 };
 
 bool isOpen(const std::string& family, const std::string& kind) {
@@ -587,6 +570,7 @@ private:
     void functionsAtState(const Medium& m, const State& s, void* scratch, Counts& counts);
     void beyondRange(const Medium& m, Counts& counts);
     void roundTrips(const Medium& m, const State& s, Counts& counts);
+    void sorbentEquilibrium(const Medium& m, const State& s, Counts& counts);
     void phaseMembers(const Medium& m, const State& s, Counts& counts);
     // Whether an answer that breaks the classes is one of the stated
     // exceptions, within its bound (see kStatedExceptions).
@@ -837,7 +821,8 @@ double roundTripTolerance(const Medium& m) {
 void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
     const bool inside = s.region == Region::Inside || s.region == Region::NearLowT || s.region == Region::NearHighT ||
                         s.region == Region::NearLowP || s.region == Region::NearHighP || s.region == Region::Triple;
-    if (!s.consistent || m.family == Family::Sorbent || !inside) return;
+    if (m.family == Family::Sorbent) return sorbentEquilibrium(m, s, counts);
+    if (!s.consistent || !inside) return;
     const bool liquid = m.interface == Interface::Liquid;
     struct Trip {
         std::string function;
@@ -885,6 +870,30 @@ void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
                        ", expected " + exact(t.expected) + " (tolerance " + exact(roundTripTolerance(m)) +
                        " relative)");
     }
+}
+
+// A sorbent's state is an equilibrium of its loading: (p, T) drawn with p
+// the loading's pressure at T. Its temperature at p, the loading at (p, T)
+// and the adsorbed water's enthalpy at p are those of the state.
+void Sweep::sorbentEquilibrium(const Medium& m, const State& s, Counts& counts) {
+    if (!s.consistent || s.xi.empty()) return;
+    struct Trip {
+        std::string function;
+        double value, expected, tolerance;
+    };
+    const double T = fresh(functionOf(m, "bubbleTemperature_pxi"), m, s, counts).result;
+    const double h = fresh(functionOf(m, "bubbleSpecificEnthalpy_pxi"), m, s, counts).result;
+    // The loading at (p, T): the bubble side's first vapour-composition output.
+    const Outcome pT = fresh("Vedur_VLEFluid_saturationProperties_pT", m, s, counts);
+    const double loading = pT.outputs.size() > 5 ? pT.outputs[5] : -1;
+    const Trip trips[] = {{functionOf(m, "bubbleTemperature_pxi"), T, s.T, 1e-7 * s.T},
+                          {functionOf(m, "bubbleSpecificEnthalpy_pxi"), h, s.h, 1e-6 * std::fabs(s.h) + 1e-3},
+                          {"Vedur_VLEFluid_saturationProperties_pT", loading, s.xi[0], 1e-7 * s.xi[0]}};
+    for (const Trip& t : trips)
+        if (!(std::fabs(t.value - t.expected) <= t.tolerance))
+            f_.add(m, "round trip", t.function,
+                   m.description() + ", " + t.function + " at " + s.description() + ": " + exact(t.value) +
+                       ", expected " + exact(t.expected));
 }
 
 void Sweep::phaseMembers(const Medium& m, const State& s, Counts& counts) {
