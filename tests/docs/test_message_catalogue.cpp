@@ -4,6 +4,7 @@
 // catalogue's (each "…" standing for any text), and every row has such a
 // call, so the page cannot drift from the library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -63,6 +64,9 @@ std::regex patternOf(const std::string& text) {
 using zelmo_test::DataFolders;
 
 const double kHalf[] = {0.5};
+// A small spline table of R134A (1 to 60 bar, 100 to 500 kJ/kg).
+const char* const kSmallTable =
+    "INTERPOLATION.CREATESPLINE(P=[1E5:6E6:12],H=[1E5:5E5:20],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A)";
 
 int isValid(const char* name) {
     int nc = 0;
@@ -352,6 +356,54 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_Gas_destroyExternalObject(air);
              Vedur_VLEFluid_destroyExternalObject(water);
              ntuCall("VEDUR.SIMPLEDRYAIR", "VEDUR.WATER", hGas, 1e5, hWater, 0.05, 0.3);
+         }},
+        {"The state at p=… Pa, h=… J/kg lies beyond the table (p from … to … Pa, h from … to … J/kg); the table gives "
+         "no value there (-1).",
+         [] { Vedur_VLEFluidFunctions_density_phxi(5e4, 3e5, nullptr, kSmallTable, 1); }},
+        {"The state at p=… Pa, … lies beyond the table (… from … to … at this pressure); the table gives no value "
+         "there (-1).",
+         [] {
+             Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(
+                 1e6, 1000, nullptr, "INTERPOLATION.CREATELINEAR(P=[1E5:6E6:12],H=[1E5:5E5:20],MEDIUMNAME=VEDUR.R134A)", 1);
+         }},
+        {"The state at p=… Pa, … lies beyond the table: no state of the table at this pressure has it; the table gives "
+         "no value there (-1).",
+         [] { Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 1000, nullptr, kSmallTable, 1); }},
+        {"The state at p=… Pa, h=… J/kg is no stable state of the table's fundamental form s(p, h) (SPH): its "
+         "derivatives give T=… K, d=… kg/m3, cp=… J/(kg K), kappa=… 1/Pa; the table gives no value there (-1).",
+         [] {
+             Vedur_VLEFluidFunctions_density_phxi(
+                 10538, 104730, nullptr,
+                 "INTERPOLATION.CREATESPLINE(P=[1E4:2E7:40],H=[5E4:3.5E6:80],NSTEPSAT=80,MEDIUMNAME=VEDUR.WATER,SPH)", 1);
+         }},
+        {"The … … lies outside the table's saturation states (… from … to …); the table gives no saturation state "
+         "there (-1).",
+         [] { Vedur_VLEFluidFunctions_dewTemperature_pxi(5e4, nullptr, kSmallTable, 1); }},
+        {"Failed to calculate the data field because the grid does not represent the source medium in the cell from "
+         "p=… to … Pa and h=… to … J/kg (…); choose a finer grid there, for example …",
+         [] {
+             isValid("INTERPOLATION.CREATESPLINE(P=[5E4:1.2E7:7],H=[-1E5:9E5:23],NSTEPSAT=5,MEDIUMNAME=VEDUR.PROPANE)");
+         }},
+        {"Failed to calculate the data field because the source medium's two-phase temperature glides (bubble … K, dew "
+         "… K at p=… Pa); linear and bicubic tables take sources with one saturation temperature per pressure (a "
+         "spline table follows the glide)",
+         [] { isValid("INTERPOLATION.CREATELINEAR(P=[1E5:4E6:20],H=[1E5:5E5:40],MEDIUMNAME=VEDUR.R407CPPF)"); }},
+        {"The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for "
+         "this one-phase state give (p, h), (p, s), (p, T) or (p, d).",
+         [] { Vedur_VLEFluidFunctions_specificEnthalpy_dTxi(20, 350, nullptr, kSmallTable, 1); }},
+        {"File … is not a regular file (a folder, a pipe or a device).",
+         [] {
+             zelmo_test::TempDir dir;
+             const std::string pipe = dir.path() + "/table.spl";
+             ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+             const std::string name = "INTERPOLATION.LOADSPLINE(FILENAME=\"" + pipe + "\")";
+             Vedur_VLEFluidFunctions_density_phxi(1e6, 3e5, nullptr, name.c_str(), 1);
+         }},
+        {"Spline generation: at the filled two-phase node p=… Pa, h=… J/kg the enthalpy column's spline from the rows "
+         "above missed the node's value by … %; the column now passes through the node. The table is complete (its "
+         "one-phase states are checked after the generation).",
+         [] {
+             isValid("INTERPOLATION.CREATESPLINE(P=[1E4:4E6:100],H=[5E4:6.5E5:200],NSTEPSAT=500,MEDIUMNAME=VEDUR.R134A)");
          }},
         {"Coefficient file of … written to …",
          [] {
