@@ -20,6 +20,11 @@ namespace {
 using RP = RefrigerantProperties;
 using StateStep = void (FluidSolver::*)(double, double, const double*, RP*);
 
+// Whether the state step left a state (a refused one has T or d -1): the
+// rules below read its fields. (The families under the answer contract ask
+// holdsState after the call, which says the reason of a held refusal.)
+bool stateLeft(const RP* r) { return r->T != -1 && r->d != -1; }
+
 // Whether the record holds a state (a refused one leaves its fields unset;
 // asked of the solver families that keep the answer contract).
 bool holdsState(const RP* r) {
@@ -50,7 +55,8 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
     double status = onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
         const unsigned before = messagesSent;
         (s->*step)(x, y, xi, r);
-        if (stepsRefused(before)) return -1.0;
+        // A refused state (an error of its step, or no T, no d) has no phase.
+        if (stepsRefused(before) || (!s->failedCallsGiveNoValue && !stateLeft(r))) return -1.0;
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
         code = beyond(r->*liquid) + beyond(r->*vapour);
         return 0.0;
@@ -88,7 +94,7 @@ double timeDerivative(const char* name, void* object, Inputs inputs, double x, d
         [&](FluidSolver* s, RP* r) {
             const unsigned before = messagesSent;
             (s->*step)(x, y, xi, r);
-            return stepsRefused(before) ? -1.0 : 0.0;
+            return stepsRefused(before) || (!s->failedCallsGiveNoValue && !stateLeft(r)) ? -1.0 : 0.0;
         });
     if (status < 0) return -1;
     RP* r = static_cast<RP*>(object);

@@ -540,7 +540,7 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
 // holds the state of these inputs as it was when they passed the input and
 // range tests (holdsCheckedStateOfEnthalpy), holds it whole for the
 // accessors (FluidSolver::holdsOwnState_ph) with the field written, and the
-// field is a finite number and no marker. Every other call takes laterPairCall or the whole
+// field is a finite number and no marker (-1, -1e300, a model's marks). Every other call takes laterPairCall or the whole
 // bracket. (The state accessor of a solver without hooks is the framework's,
 // which would return this field with no step for such a record; the value
 // checked, the call needs no frame. Whether the call is the library's own
@@ -554,7 +554,8 @@ VEDUR_CHECK_INLINE bool heldStateField(const RefrigerantProperties* record, doub
           (FluidSolver::writtenAtOnce_ph(Field) || !(record->saturatedStatesDeferred | record->stateFieldsDeferred))))
         return false;
     value = record->*Field;
-    // (A marker goes the whole way: its call says why.)
+    // (A marker, -1, -1e300 or a model's mark, takes the bracket, which
+    // says why.)
     return __builtin_expect(!unusualResult<ResultKind::Any>(value), true);
 }
 

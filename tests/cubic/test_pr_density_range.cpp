@@ -205,9 +205,9 @@ TEST_F(CubicDensityRange, NameBasedCallsWarnOncePerMedium) {
     EXPECT_EQ(warnings(capture), 1);
 }
 
-// The phase values of a (p, T) state far below the temperature range (no
-// end of the two-phase range is searched there): -1 with the range warning,
-// on a fresh object and by name, never a silent -1.
+// The phase values of a (p, T) state far below the temperature range (below
+// a quarter of its lower end, where no state is given): -1 with one message
+// naming the range, on a fresh object and by name, never a silent -1.
 TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
     const Medium& m = media()[0];
     const double xi[2] = {0.7, 0.3};
@@ -227,14 +227,16 @@ TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
         ASSERT_NE(fresh, nullptr);
         capture.clear();
         EXPECT_EQ(f(p, T, xi, fresh), -1);
-        EXPECT_EQ(warnings(capture), 1) << capture.count("");
+        EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.count("is continued beyond its temperature range"), 1);
         Vedur_VLEFluid_destroyExternalObject(fresh);
     }
     for (G g : namedValues) {
         Vedur::forgetRangeWarnings();
         capture.clear();
         EXPECT_EQ(g(p, T, xi, m.name, 2), -1);
-        EXPECT_EQ(warnings(capture), 1);
+        EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.count("is continued beyond its temperature range"), 1);
     }
 }
 
