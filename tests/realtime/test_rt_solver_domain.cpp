@@ -760,4 +760,41 @@ TEST(RTSolverDomain, SurfaceTensionOfAHeldStateSaysWhy) {
     }
 }
 
+// A phase's mass fraction is not computed by a one-component set: the call
+// is refused with one error, also beyond the range, where the range warning
+// of the phase split is part of that error. Before, CO2 at 51,803 Pa (a
+// tenth of the lowest pressure) and at T = 1e-300 K gave -1e300 with the
+// range warning alone, no error.
+TEST(RTSolverDomain, PhaseMassFractionsBeyondTheRangeAreRefusedWithTheirReason) {
+    zelmo_test::MessageCapture capture;
+    using Fn = double (*)(double, double, const double*, int, void*);
+    struct Row {
+        const char* what;
+        Fn f;
+        double a, b;
+        bool beyond;
+    };
+    const Row rows[] = {
+        {"liquid (p, T)", Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin, 51803.19, 430.64, true},
+        {"vapour (p, T)", Vedur_VLEFluidObjectFunctions_vapourMassFraction_pTxin, 51803.19, 430.64, true},
+        {"liquid (p, h)", Vedur_VLEFluidObjectFunctions_liquidMassFraction_phxin, 51803.19, 5e5, true},
+        {"vapour (p, s)", Vedur_VLEFluidObjectFunctions_vapourMassFraction_psxin, 51803.19, 2500, true},
+        {"liquid (d, T)", Vedur_VLEFluidObjectFunctions_liquidMassFraction_dTxin, 1e-300, 1e-300, true},
+        {"vapour (d, T)", Vedur_VLEFluidObjectFunctions_vapourMassFraction_dTxin, 1e-300, 1e-300, true},
+        {"liquid (p, T) within the range", Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin, 2e6, 300, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Object o("RUVEZOV.CO2");
+        for (int call = 0; call < 2; ++call) {
+            capture.clear();
+            const double x = row.f(row.a, row.b, nullptr, 0, o.o);
+            EXPECT_TRUE(x == -1 || x == -1e300) << x;
+            EXPECT_EQ(errors(capture), 1) << "call " << call;
+            EXPECT_EQ(capture.messages().size(), 1u) << "call " << call;
+            if (row.beyond && call == 0) EXPECT_EQ(capture.count("below the range"), 1);
+        }
+    }
+}
+
 }  // namespace test_rt_solver_domain
