@@ -935,6 +935,11 @@ void SplineInterpolationSolver::compute1PProperties_Tsxi(double T, double s, con
     tableStateAtTemperature(*this, T, 's', s, xi, r, "SplineInterpolationSolver::compute1PProperties_Tsxi");
 }
 
+void SplineInterpolationSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    FluidSolver::setSaturationProperties_dxi(d, xi, r);
+    keepSaturationDensityRefusal(r);
+}
+
 void SplineInterpolationSolver::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) {
     MessageCollector probe;
     FluidSolver::setVLE_Thxi(T, h, xi, r);

@@ -463,6 +463,12 @@ void SplitTableSolver<Set>::compute1PProperties_Tsxi(double T, double s, const d
 }
 
 template <class Set>
+void SplitTableSolver<Set>::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    FluidSolver::setSaturationProperties_dxi(d, xi, r);
+    keepSaturationDensityRefusal(r);
+}
+
+template <class Set>
 void SplitTableSolver<Set>::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) {
     MessageCollector probe;
     FluidSolver::setVLE_Thxi(T, h, xi, r);

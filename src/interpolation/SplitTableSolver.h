@@ -93,6 +93,10 @@ public:
     // only: a temperature beyond the table's saturation lines leaves them -1
     // (the state is then one of the one-phase states, refused with a message
     // where the table has none), its probe reports to a log line.
+    // A saturation state at a density the table refused keeps -1 in both
+    // saturated densities too (the step writes the density given into the
+    // saturated state it found).
+    void setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
     void setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* props) override;
     void setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* props) override;
     // The source is a pure fluid: a (p, T) state has one phase. One whose

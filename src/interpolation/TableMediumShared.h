@@ -906,6 +906,13 @@ void tableStateAtTemperature(Solver& s, double T, char input, double x, const do
     r->h = -1;
 }
 
+// After a saturation step at density d: a refused one (no saturation
+// temperature) has -1 in its saturated densities as in every other output.
+inline void keepSaturationDensityRefusal(RefrigerantProperties* r) {
+    if (r->deactivateTwoPhaseRegion || (r->T_bubble > 0 && r->T_dew > 0)) return;
+    r->d_bubble = r->d_dew = -1;
+}
+
 // Whether the record holds a state the table gave (not a refused one: -1
 // in d and T, or a (d, T) input that was not taken).
 inline bool tableStateGiven(const RefrigerantProperties* r) { return r->d > 0 && r->T > 0 && r->q != kUnset; }

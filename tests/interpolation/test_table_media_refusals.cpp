@@ -848,4 +848,41 @@ TEST_F(TableMediaRefusals, TemperatureInputsFindTheTablesOwnPressure) {
     }
 }
 
+// Saturation at a density no saturated state of the table has: -1 in every
+// output, the saturated densities too, with one error, on a fresh object
+// and after a saturation state the table gave (before, the density given
+// came back as the dew or bubble density under the error).
+TEST_F(TableMediaRefusals, RefusedSaturationAtADensityGivesNoDensity) {
+    MessageCapture capture;
+    for (const TableMedium& medium : kMedia) {
+        const std::string name = named(medium.create, medium.options);
+        SCOPED_TRACE(name);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        for (const double d : {1e-300, 0.01, 1e5, 20.0}) {
+            SCOPED_TRACE("d " + std::to_string(d));
+            double o[10];
+            capture.clear();
+            Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                    o + 7, o + 8, o + 9);
+            if (d == 20.0) {
+                // (A dew density of the table: the state the next rows follow.)
+                EXPECT_TRUE(capture.texts().empty());
+                EXPECT_EQ(o[5], 20.0);
+                continue;
+            }
+            for (int k = 0; k < 10; ++k) EXPECT_EQ(o[k], -1) << "output " << k;
+            ASSERT_EQ(capture.texts().size(), 1u);
+            EXPECT_NE(capture.texts()[0].find("Vedur-Error"), std::string::npos) << capture.texts()[0];
+        }
+        double o[10];
+        capture.clear();
+        Vedur_VLEFluid_saturationProperties_dxi(0.01, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                o + 7, o + 8, o + 9);
+        for (int k = 0; k < 10; ++k) EXPECT_EQ(o[k], -1) << "output " << k << " after a saturation state";
+        EXPECT_EQ(capture.texts().size(), 1u);
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
 }  // namespace test_table_media_refusals
