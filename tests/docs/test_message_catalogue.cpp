@@ -444,16 +444,17 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The … medium … gives …: it computes no state there…",
          [] {
-             // Water at 300 K cooled by air at 150 K, far below water's
-             // range: its (p, T) there gives an enthalpy that reads back as
-             // another temperature.
+             // Liquid CO2 of the real-time set warmed by air at 223.3 K: at
+             // 751,117.76 Pa the set's isotherms step past 223.2855 to
+             // 223.3268 K, so the enthalpy it gives for the gas inlet
+             // temperature reads back as the step's temperature.
              void* air = Vedur_Gas_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, nullptr);
-             void* water = Vedur_VLEFluid_createExternalObject("VEDUR.WATER", 0, nullptr, 1, nullptr);
-             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 150, nullptr, air);
-             const double hWater = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, water);
+             void* co2 = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 0, nullptr, 1, nullptr);
+             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 223.3, nullptr, air);
+             const double hCO2 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(751117.76, 220, nullptr, co2);
              Vedur_Gas_destroyExternalObject(air);
-             Vedur_VLEFluid_destroyExternalObject(water);
-             ntuCall("VEDUR.SIMPLEDRYAIR", "VEDUR.WATER", hGas, 1e5, hWater, 0.05, 0.3);
+             Vedur_VLEFluid_destroyExternalObject(co2);
+             ntuCall("VEDUR.SIMPLEDRYAIR", "RUVEZOV.CO2", hGas, 751117.76, hCO2, 0.05, 0.5);
          }},
         {"The state at p=… Pa, h=… J/kg lies beyond the table (p from … to … Pa, h from … to … J/kg); the table gives "
          "no value there (-1).",
