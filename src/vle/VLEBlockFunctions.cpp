@@ -80,6 +80,28 @@ VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, 
     if (first) resultPossible(routeOf(r), name, std::nan(""));
 }
 
+// A block whose every scalar output is a marker (-1 or -1e300) gives
+// nothing: unless the call said why, it says so once, as a member function
+// does for its marker.
+__attribute__((cold, noinline)) void explainMarkerBlock(const char* name, const RP* r) {
+    const MessageRoute route = routeOf(r);
+    const FluidSolver* solver = r->vleFluidSolver();
+    terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, name, route.mediumPointerID,
+                          "The medium %s gives no value here: the result is %g (%s).\n",
+                          solver ? solver->displayName().c_str() : "?", -1.0, "the medium cannot provide this value");
+}
+
+VEDUR_BRACKET_INLINE bool onlyMarkers(Outputs outputs) {
+    bool any = false;
+#pragma GCC unroll 16
+    for (const Output& o : outputs) {
+        if (!o.target || o.kind == Output::Components) continue;
+        if (*o.target != -1.0 && *o.target != -1e300) return false;
+        any = true;
+    }
+    return any;
+}
+
 void setAll(std::initializer_list<double*> targets, double value) {
     for (double* t : targets)
         if (t) *t = value;
@@ -121,6 +143,7 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
                                    bool needsComposition, std::initializer_list<Switch> switches, Op&& op,
                                    Outputs outputs) {
     const CallScope call = objectCallScope(name, object);
+    const unsigned messagesBefore = messagesSent;
     const double status = onObject(
         name, object, inputs, {needsComposition, nullptr}, xi, [&](RP* r) { switchOn(r, switches); },
         [&](FluidSolver* solver, RP* r) { return op(solver, r) ? 0.0 : -1.0; });
@@ -129,7 +152,11 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
         return false;
     }
     copyOutputs(recordOf(object), outputs);
-    if (!insideInternalCall()) refuseNonFiniteOutputs(name, recordOf(object), outputs);
+    if (!insideInternalCall()) {
+        refuseNonFiniteOutputs(name, recordOf(object), outputs);
+        if (__builtin_expect(onlyMarkers(outputs), false) && messagesSent == messagesBefore)
+            explainMarkerBlock(name, recordOf(object));
+    }
     return true;
 }
 
@@ -413,9 +440,13 @@ VEDUR_EXPORT void Vedur_VLEFluid_outerSaturationPropertyBounds(void* object, dou
                                                                 double* TMax) {
     double v[6] = {-1, -1, -1, -1, -1, -1};  // pMin, pMax, TMin, TMax, xiMin, xiMax
     if (!onMixtureSolver("Vedur_VLEFluid_outerSaturationPropertyBounds", object, {}, false, nullptr,
-                         [&](FluidSolver*, MixtureBounds* bounds, RP*) {
+                         [&](FluidSolver*, MixtureBounds* bounds, RP* r) {
                              bounds->getOuterBounds(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-                             return true;
+                             if (std::any_of(v, v + 6, [](double x) { return x != -1.0; })) return true;
+                             // No bounds at all: a medium without tables says so.
+                             double first, last;
+                             return tablesOf("Vedur_VLEFluid_outerSaturationPropertyBounds", bounds, r, &first,
+                                             &last);
                          }))
         std::fill(v, v + 6, -1.0);
     double* targets[6] = {pMin, pMax, TMin, TMax, xiMin, xiMax};
