@@ -88,6 +88,7 @@ run bench_oil '^stepping/oil_'
 run bench_cubic_pressure_steps '.'
 run bench_rt_properties '.'
 run bench_rt_inverse '.'
+run bench_rt_vs_source '.'
 run bench_vle_fluid_getters '.'
 run bench_compiled_spline '.'
 run bench_ntu '.'
@@ -148,7 +149,9 @@ echo "| Mixtures | water-ammonia T, d, s at a new (p, h) $(us $w/0/0 $w/2/0) µs
 c=bench_cubic_pressure_steps/states
 echo "| Cubic equations of state | a state of a mixture (one exported call): at a new pressure (p, T) $(us $c/binary_onePhase_pT_newPressure $c/ternary_twoPhase_pT_newPressure) µs, (p, h) $(us $c/binary_onePhase_ph_newPressure $c/ternary_twoPhase_ph_newPressure) µs; at the pressure of the call before (p, T) $(us $c/binary_onePhase_pT_repeatedPressure $c/ternary_twoPhase_pT_repeatedPressure) µs, (p, h) $(us $c/binary_onePhase_ph_repeatedPressure $c/ternary_twoPhase_ph_repeatedPressure) µs (binary one phase to ternary two phases, bench_cubic_pressure_steps) |"
 echo "| REFPROP | that of the user's REFPROP library (not measured here: it is not part of libzelmo) |"
-echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_TemperatureVapourPath) µs on a vapour path, $(us bench_rt_properties/BM_TemperatureTwoPhasePath) µs two-phase (bench_rt_properties); a \`RUVEZOV.R134A\` (p, h) step on an object $(us bench_rt_inverse/BM_ObjectState_RUVEZOV) µs, \`VEDUR.R134A\` $(us bench_rt_inverse/BM_ObjectState_Helmholtz) µs (bench_rt_inverse) |"
+v=bench_rt_vs_source
+sets="0 1 2 3 4 5"
+echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_TemperatureVapourPath) µs on a vapour path, $(us bench_rt_properties/BM_TemperatureTwoPhasePath) µs two-phase (bench_rt_properties); T, d and s of a state along a simulated cycle on \`RUVEZOV.\` objects $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:0; done)) µs, on their Helmholtz sources $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:1; done)) µs; at random states $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:0; done)) µs against $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:1; done)) µs (bench_rt_vs_source) |"
 echo "| NTU heat exchanger | three-zone split search $(us bench_ntu/ThreeZoneSplitSearch) µs, a repeated call $(us bench_ntu/UnchangedInputs) µs (bench_ntu) |"
 echo "| Delay buffer | store a sample and read one delayed value $(us bench_delay/BM_StoreAndOneQuery) µs, with 16 values $(us bench_delay/BM_StoreAnd16Queries) µs (bench_delay) |"
 echo "| Numeric helpers | not measured |"

@@ -3,6 +3,7 @@
 // output pointers. Members of one shape are expanded from the lists below.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -69,9 +70,8 @@ VEDUR_BRACKET_INLINE void failOutputs(Outputs outputs, const RP* r = nullptr) {
 
 // A scalar output that is not a finite number gets the block's -1, with
 // one message for the call.
-VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
+void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
     const Output* first = nullptr;
-#pragma GCC unroll 16
     for (const Output& o : outputs) {
         if (!o.target || o.kind == Output::Components || std::isfinite(*o.target)) continue;
         if (!first) first = &o;
@@ -80,26 +80,78 @@ VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, 
     if (first) resultPossible(routeOf(r), name, std::nan(""));
 }
 
-// A block whose every scalar output is a marker (-1 or -1e300) gives
-// nothing: unless the call said why, it says so once, as a member function
-// does for its marker.
-__attribute__((cold, noinline)) void explainMarkerBlock(const char* name, const RP* r) {
-    const MessageRoute route = routeOf(r);
-    const FluidSolver* solver = r->vleFluidSolver();
-    terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, name, route.mediumPointerID,
-                          "The medium %s gives no value here: the result is %g (%s).\n",
-                          solver ? solver->displayName().c_str() : "?", -1.0, "the medium cannot provide this value");
+// Whether a scalar output needs a closer look: not a finite number, -1 or
+// -1e300 (not provided), or a model's mark of a value it has not got.
+inline bool unusualOutput(double v) {
+    return !std::isfinite(v) || v == -1.0 || v == -1e300 || markerResult(v);
 }
 
-VEDUR_BRACKET_INLINE bool onlyMarkers(Outputs outputs) {
-    bool any = false;
-#pragma GCC unroll 16
+// The closer look at a block whose call said something or gave an unusual
+// output (see reviewBlock).
+__attribute__((cold, noinline)) bool reviewBlockOutputs(const char* name, RP* r, Inputs inputs, const double* xi,
+                                                        Outputs outputs, bool said) {
+    const bool failed = said && callSentError();
+    bool finite = true, anyValue = false;
     for (const Output& o : outputs) {
         if (!o.target || o.kind == Output::Components) continue;
-        if (*o.target != -1.0 && *o.target != -1e300) return false;
-        any = true;
+        finite &= std::isfinite(*o.target) != 0;
+        // A model's mark of a value it has not got: that output is not
+        // provided.
+        if (std::isfinite(*o.target) && markerResult(*o.target)) *o.target = -1;
+        anyValue |= !unusualOutput(*o.target);
     }
-    return any;
+    describeCallInputsInLine(inputs, xi, r->nc - 1);
+    if (failed) noteRefusal(r, name, true);
+    if (failed || !finite) {
+        // A block that failed (its call sent an error) or computed what is
+        // not a number: refused as a whole, -1 in every output.
+        if (!failed) resultPossible(routeOf(r), name, std::nan(""));
+        failOutputs(outputs, r);
+        return false;
+    }
+    if (!anyValue && !said) {
+        // Nothing to give and nothing said: a state refused before and held
+        // by the record says its reason again, any other why it has none.
+        const unsigned before = messagesSent;
+        noteRefusal(r, name, false);
+        if (messagesSent != before) {
+            failOutputs(outputs, r);
+            return false;
+        }
+        const FluidSolver* solver = r->vleFluidSolver();
+        const std::string medium = solver ? solver->displayName() : "?";
+        const std::string& reason =
+            std::strstr(name, "ransport") ? r->transportReason : r->unavailableReason;
+        if (!reason.empty())
+            r->error_Class(name, "The medium %s gives no value here: %s\n", medium.c_str(),
+                           asSentence(reason).c_str());
+        else
+            r->error_Class(name, "The medium %s gives no value here: the result is -1 (the medium cannot provide "
+                                 "this value).\n",
+                           medium.c_str());
+        failOutputs(outputs, r);
+        return false;
+    }
+    return true;
+}
+
+// The answer of a block as of a single function: a call that sent an error
+// or computed what is not a number writes -1 to every output; a model's
+// marks (1e20, 1e-20, 1e300) are outputs not provided (-1); a block with no
+// output to give says why. False when the outputs were refused.
+VEDUR_BRACKET_INLINE bool reviewBlock(const char* name, RP* r, Inputs inputs, const double* xi, Outputs outputs,
+                                      unsigned messagesBefore) {
+    bool unusual = messagesSent != messagesBefore;
+#pragma GCC unroll 16
+    for (const Output& o : outputs)
+        if (o.target && o.kind != Output::Components) unusual |= unusualOutput(*o.target);
+    if (__builtin_expect(!unusual, true)) return true;
+    const FluidSolver* solver = r->vleFluidSolver();
+    if (!solver || !solver->failedCallsGiveNoValue) {
+        refuseNonFiniteOutputs(name, r, outputs);
+        return true;
+    }
+    return reviewBlockOutputs(name, r, inputs, xi, outputs, messagesSent != messagesBefore);
 }
 
 void setAll(std::initializer_list<double*> targets, double value) {
@@ -152,12 +204,7 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
         return false;
     }
     copyOutputs(recordOf(object), outputs);
-    if (!insideInternalCall()) {
-        refuseNonFiniteOutputs(name, recordOf(object), outputs);
-        if (__builtin_expect(onlyMarkers(outputs), false) && messagesSent == messagesBefore)
-            explainMarkerBlock(name, recordOf(object));
-    }
-    return true;
+    return insideInternalCall() || reviewBlock(name, recordOf(object), inputs, xi, outputs, messagesBefore);
 }
 
 // The state step of one exported block, as a lambda of that block's own
@@ -169,6 +216,17 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
     [=](FluidSolver* s, RP* r) {   \
         __VA_ARGS__;               \
         return true;               \
+    }
+// The same for a state step: a state the medium refused (with its message,
+// T or d -1) gives -1 in every output, not the fields the record keeps
+// beside it (its saturated states, a Prandtl number of -1s); under the
+// answer contract the record must hold a whole state (a refused state
+// leaves its fields unset; one refused before and held by the record says
+// its reason again).
+#define VEDUR_STATE_BLOCK_STEP(...)                                                                        \
+    [=](FluidSolver* s, RP* r) {                                                                           \
+        __VA_ARGS__;                                                                                       \
+        return r->T != -1 && r->d != -1 && (!s->failedCallsGiveNoValue || (r->p > 0 && r->T > 0 && r->d > 0)); \
     }
 
 // The bubble-point searches use the record's own phase-split pressure (or
@@ -203,7 +261,7 @@ using namespace Vedur;
     VEDUR_EXPORT void Vedur_VLEFluid_properties_##SUF(double x, double y, const double* xi, void* object,        \
                                                        double* o1, double* o2, double* o3) {                      \
         runBlock("Vedur_VLEFluid_properties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {},         \
-                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                              \
+                 VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                              \
                  {{o1, &RP::A}, {o2, &RP::B}, {o3, &RP::C}});                                                     \
     }
 VEDUR_PROPERTIES_BLOCKS(VEDUR_PROPERTIES_BLOCK)
@@ -217,7 +275,7 @@ VEDUR_PROPERTIES_BLOCKS(VEDUR_PROPERTIES_BLOCK)
         double* kappa, double* drhodp, double* drhodh, double* drhodxi, double* w, double* gamma) {                 \
         (void)drhodxi;                                                                                              \
         runBlock("Vedur_VLEFluid_additionalProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {}, \
-                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
+                 VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
                  {{q, &RP::q}, {cp, &RP::cp}, {cv, &RP::cv}, {beta, &RP::beta}, {kappa, &RP::kappa},               \
                   {drhodp, &RP::drhodp_hxi}, {drhodh, &RP::drhodh_pxi}, {DRHODXI, &RP::drhodxi_ph}, {w, &RP::w}, \
                   {gamma, &RP::gamma}});                                                                            \
@@ -233,7 +291,7 @@ VEDUR_ADDITIONAL_BLOCKS(VEDUR_ADDITIONAL_BLOCK)
                                                                 double* sigma) {                                  \
         runBlock("Vedur_VLEFluid_transportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true,    \
                  {kTransport},                                                                                    \
-                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
+                 VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
                  {{Pr, &RP::Pr}, {lambda, &RP::lambda}, {eta, &RP::eta}, {sigma, &RP::sigma}});                   \
     }
 VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_TRANSPORT_BLOCK)
@@ -330,10 +388,9 @@ namespace {
 // phase split (a phase split alone need not). The Prandtl numbers take the
 // phases' heat capacities: the phase-split extras are switched on with the
 // transport.
-// With clamp, a Prandtl number below 0 or above 1e20 becomes 1e20.
 template <class Step>
 VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inputs inputs, const double* xi,
-                                            Step&& step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l,
+                                            Step&& step, double* Pr_l, double* Pr_v, double* lambda_l,
                                             double* lambda_v, double* eta_l, double* eta_v) {
     const bool copied = runBlock(
         name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport, kVLEAdditional}, step,
@@ -343,12 +400,11 @@ VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inpu
         return;
     }
     const RP* r = recordOf(object);
-    auto prandtl = [clamp](double eta, double cp, double lambda) {
-        // A phase without viscosity, heat capacity or conductivity (-1: not
-        // provided) has no Prandtl number either.
-        if (eta < 0 || cp < 0 || lambda < 0) return -1.0;
-        const double pr = eta * cp / lambda;
-        return clamp && (pr < 0 || pr > 1e20) ? 1e20 : pr;
+    // (A phase without a viscosity, conductivity or heat capacity has no
+    // Prandtl number: -1, as any output not provided.)
+    auto prandtl = [](double eta, double cp, double lambda) {
+        auto given = [](double v) { return v > 0 && !markerResult(v); };
+        return given(eta) && given(cp) && given(lambda) ? eta * cp / lambda : -1;
     };
     if (Pr_l) *Pr_l = prandtl(r->eta_l, r->cp_l, r->lambda_l);
     if (Pr_v) *Pr_v = prandtl(r->eta_v, r->cp_v, r->lambda_v);
@@ -356,15 +412,15 @@ VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inpu
 
 }  // namespace
 
-// X(suffix, clamp)
-#define VEDUR_VLE_TRANSPORT_BLOCKS(X) X(dTxi, true) X(phxi, false) X(psxi, false)
+// X(suffix)
+#define VEDUR_VLE_TRANSPORT_BLOCKS(X) X(dTxi) X(phxi) X(psxi)
 
-#define VEDUR_VLE_TRANSPORT_BLOCK(SUF, CLAMP)                                                                   \
+#define VEDUR_VLE_TRANSPORT_BLOCK(SUF)                                                                   \
     VEDUR_EXPORT void Vedur_VLEFluid_VLETransportProperties_##SUF(                                              \
         double x, double y, const double* xi, void* object, double* Pr_l, double* Pr_v, double* lambda_l,       \
         double* lambda_v, double* eta_l, double* eta_v) {                                                       \
         vleTransportBlock("Vedur_VLEFluid_VLETransportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),  \
-                          xi, VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)), CLAMP, Pr_l, Pr_v, lambda_l,    \
+                          xi, VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)), Pr_l, Pr_v, lambda_l,    \
                           lambda_v, eta_l, eta_v);                                                              \
     }
 VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)

@@ -153,9 +153,13 @@ struct ResultKindOf<Op, std::void_t<decltype(std::decay_t<Op>::resultKind)>> {
 // Whether a result needs a closer look: not a finite number, outside its
 // kind's values, or one of the markers -1 (a value the computation cannot
 // provide) and -1e300 (never computed).
+// The markers a model writes for a value it has not got (never a value).
+VEDUR_CHECK_INLINE bool markerResult(double result) {
+    return (std::fabs(result) == 1e300) | (std::fabs(result) == 1e20) | (result == 1e-20);
+}
 template <ResultKind K>
 VEDUR_CHECK_INLINE bool unusualResult(double result) {
-    bool usual = std::isfinite(result) & (result != -1.0) & (result != -1e300);
+    bool usual = std::isfinite(result) & (result != -1.0) & (result != -1e300) & !markerResult(result);
     if (K == ResultKind::Positive) usual &= result > 0;
     if (K == ResultKind::Fraction) usual &= (result >= 0) & (result <= 1);
     return !usual;
@@ -170,6 +174,8 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
                                      ResultKind kind, unsigned messagesBefore,
                                      const std::string& rangeNote = std::string());
+// Whether the current call has sent an error so far.
+VEDUR_CHECK_COLD bool callSentError();
 // A call whose result is unusual: one that said why (op said something) is
 // remembered with its inputs; one that said nothing and has the inputs of
 // the record's last refusal (the refused state is cached) gives that
@@ -347,6 +353,9 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
     constexpr ResultKind kind = ResultKindOf<Op>::value;
+    // A call that failed (its op sent an error) gives no value beside it.
+    if (__builtin_expect(messagesSent != messagesBefore, false) && solver->failedCallsGiveNoValue && callSentError())
+        result = -1.0;
     // A state beyond the range says so first, also when its result is then
     // refused (the reason an extrapolated result can be impossible).
     if (__builtin_expect(unusualResult<kind>(result), false)) {
@@ -531,7 +540,7 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
 // holds the state of these inputs as it was when they passed the input and
 // range tests (holdsCheckedStateOfEnthalpy), holds it whole for the
 // accessors (FluidSolver::holdsOwnState_ph) with the field written, and the
-// field is a finite number. Every other call takes laterPairCall or the whole
+// field is a finite number and no marker (-1, -1e300, a model's marks). Every other call takes laterPairCall or the whole
 // bracket. (The state accessor of a solver without hooks is the framework's,
 // which would return this field with no step for such a record; the value
 // checked, the call needs no frame. Whether the call is the library's own
@@ -545,7 +554,9 @@ VEDUR_CHECK_INLINE bool heldStateField(const RefrigerantProperties* record, doub
           (FluidSolver::writtenAtOnce_ph(Field) || !(record->saturatedStatesDeferred | record->stateFieldsDeferred))))
         return false;
     value = record->*Field;
-    return __builtin_expect(std::isfinite(value), true);
+    // (A marker, -1, -1e300 or a model's mark, takes the bracket, which
+    // says why.)
+    return __builtin_expect(!unusualResult<ResultKind::Any>(value), true);
 }
 
 // A two-input object function: op(solver, record, x, y, xi) on the object.

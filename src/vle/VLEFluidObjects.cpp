@@ -31,7 +31,7 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
 
 namespace {
 bool refusedResult(double result, ResultKind kind) {
-    if (!std::isfinite(result)) return true;
+    if (!std::isfinite(result) || markerResult(result)) return true;
     if (result == -1.0 || result == -1e300) return false;  // markers
     return kind == ResultKind::Positive || kind == ResultKind::Fraction;
 }
@@ -53,6 +53,13 @@ std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind 
     return text;
 }
 
+bool callSentError() {
+    static thread_local std::string errors;
+    errors.clear();
+    callErrors(errors);
+    return !errors.empty();
+}
+
 void noteRefusal(RefrigerantProperties* record, const char* functionName, bool said) {
     const std::string& inputs = callInputs();
     if (inputs.empty()) return;
@@ -67,6 +74,15 @@ void noteRefusal(RefrigerantProperties* record, const char* functionName, bool s
     }
 }
 
+namespace {
+// A function that returns a transport value (or a block of them).
+bool transportFunction(const char* functionName) {
+    for (const char* word : {"Viscosity", "Conductivity", "prandtl", "surfaceTension", "ransportProperties"})
+        if (std::strstr(functionName, word)) return true;
+    return false;
+}
+}  // namespace
+
 double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
                     unsigned messagesBefore, const std::string& rangeNote) {
     const MessageRoute route = routeOf(record);
@@ -80,12 +96,36 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
-            terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
-                                  route.mediumPointerID, "The medium %s gives no value here: the result is %g (%s).\n",
-                                  medium.c_str(), result,
-                                  result == -1.0 ? "the medium cannot provide this value" : "not computed");
+            // The reason the record keeps for the kind of value asked.
+            const std::string& reason =
+                transportFunction(functionName) ? record->transportReason : record->unavailableReason;
+            if (!reason.empty())
+                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                      route.mediumPointerID, "The medium %s gives no value here: %s\n", medium.c_str(),
+                                      asSentence(reason).c_str());
+            else
+                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                      route.mediumPointerID,
+                                      "The medium %s gives no value here: the result is %g (%s).\n", medium.c_str(),
+                                      result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
         }
         return result;
+    }
+    if (markerResult(result)) {
+        // A model's mark of a value it has not got (a placeholder of a dew
+        // side, a transport value beyond its model): refused, with the
+        // reason the record keeps where there is one.
+        const FluidSolver* solver = record->vleFluidSolver();
+        static const std::string unknown = "?";
+        const std::string& medium = solver ? solver->displayName() : unknown;
+        const std::string& reason =
+            transportFunction(functionName) ? record->transportReason : record->unavailableReason;
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The medium %s gives no value here: %s%s%s\n", medium.c_str(),
+                              reason.empty() ? "the model marks it as not available (no such state or quantity)."
+                                             : asSentence(reason).c_str(),
+                              rangeNote.empty() ? "" : " ", rangeNote.empty() ? "" : asSentence(rangeNote).c_str());
+        return -1.0;
     }
     if (kind == ResultKind::Positive || kind == ResultKind::Fraction) {
         terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,

@@ -73,6 +73,27 @@ int isValid(const char* name) {
     return Vedur_VLEFluid_isValid(name, &nc);
 }
 
+// The (T, h) block of R134A on an object of the given flags.
+void propertiesTh(int flags, double T, double h) {
+    void* object = Vedur_VLEFluid_createExternalObject("R134A", flags, nullptr, 1, "catalogue");
+    double d, p, s;
+    Vedur_VLEFluid_properties_Thxi(T, h, nullptr, object, &d, &p, &s);
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// One computeGasVLE call of an NTU object of the two media (parallel flow,
+// kA 1000 W/K, air 0.3 kg/s at 1 bar, the VLE 0.05 kg/s).
+void ntuCall(const char* gas, const char* vle, double hGas, double pVLE, double hVLE, double mGas = 0.3,
+             double share = 0.5) {
+    void* hx = Vedur_NTU_createExternalObject(gas, 0, nullptr, 1, 0, vle, 0, nullptr, 1, 0, "catalogue");
+    double out[10];
+    int zone;
+    Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, hx, 1000, share, 1e5, hGas, mGas, pVLE, hVLE, 0.05, &out[0],
+                                           &out[1], &out[2], &out[3], &zone, &out[4], &out[5], &out[6], &out[7],
+                                           &out[8], &out[9]);
+    Vedur_NTU_destroyExternalObject(hx);
+}
+
 // The loading of a sorbent at (p, T) on an object of its own.
 void sorbentLoadingAt(double p, double T) {
     const double xi[1] = {0.1};
@@ -307,12 +328,134 @@ const std::map<std::string, std::function<void()>>& calls() {
          // potential below the curve's smallest.
          [] { sorbentLoadingAt(17000, 330); }},
         {"A root search found no solution: its residual is … at … and … at …, of the same sign. Inputs: ….",
+         // No liquid of R134A at 300 K has so low an enthalpy.
+         [] { propertiesTh(0, 300, 2e5); }},
+        {"The medium … gives no value here: … is below the saturation line of …, which begins at … (its lowest "
+         "saturation state): no saturated liquid or vapour exists there.",
+         [] { Vedur_VLEFluidFunctions_liquidDensity_pTxi(10, 250, nullptr, "R134A", 1); }},
+        {"The medium … gives no value here: no bubble pressure at T = … K for xi = …: within the pressures of the "
+         "equilibrium tables (… to … Pa) the bubble temperature of this composition runs from … to … K.",
          [] {
              const DataFolders data({zelmo_test::sourceDataFolder()});
              Vedur_VLEFluidFunctions_bubblePressure_Txi(250, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
          }},
+        {"No stable state at …: … gives … = … there, which is not possible: it must be a finite number above 0 (a "
+         "state needs p, cp, cv, the compressibility kappa and the speed of sound w above 0). No result is computed.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 150, nullptr, "WATER", 1); }},
+        {"… = … lies above the two-phase region of …, which ends at …: there is no state of vapour quality ….",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The state T=…, …=… lies between the … liquid (…) and the saturated vapour (…), and the two-phase region "
+         "of this medium is deactivated: there is no one-phase state there",
+         [] { propertiesTh(8, 300, 3e5); }},
+        {"The state d = … kg/m3, T = … K lies in the two-phase region of … (its saturated vapour and liquid have … "
+         "and … kg/m3 at T): two-phase states from density and temperature are not available for this mixture.",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             Vedur_VLEFluidFunctions_pressure_dTxi(50, 400, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
+         }},
+        {"The medium … does not offer states of a given vapour quality (…); give its states by p and h.",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.WATER|VEDUR.AMMONIA", 0, kHalf, 2, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(350, 0.5, kHalf, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No saturated … has the density d=… kg/m3: from … K to the critical point the saturated … has … to … "
+         "kg/m3.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(1e-6, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5,
+                                                     o + 6, o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the fluid has no viscosity or thermal conductivity model.",
+         [] { Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "SES36", 1); }},
+        {"No state at … = …, … = …: its temperature is below minimum Tmin=… (half the lowest temperature of the "
+         "equation of state).",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e5, -1e6, nullptr, "R134A", 1); }},
         {"The result … is not a finite number; it is not returned.",
          [] { NASA_specificEnthalpy(NASA_mediumID("N2"), 1e300); }},
+        {"The state p = … Pa, h = … J/kg lies beyond what the data set extrapolates to (p from … to … Pa, h from … "
+         "to … J/kg at that p); no state is computed.",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e300, 4e5, nullptr, "RUVEZOV.R134A", 1); }},
+        {"The data set's curves extrapolated to p = … Pa, h = … J/kg give no stable state (…); no state is computed.",
+         [] {
+             // Liquid water extrapolated far below its lowest temperature at
+             // 1 kPa: no speed of sound of its own there.
+             Vedur_VLEFluidFunctions_speedOfSound_phxi(1000, -7.2e4, nullptr, "RUVEZOV.WATER", 1);
+         }},
+        {"T = … K is above the critical temperature … K of the data set: there are no two phases and no state of "
+         "quality …; no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"T = … K is below the lowest temperature … K of the data set's saturation line: no state of quality … is "
+         "computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(150, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has p = … Pa and d = … kg/m3 (searched from h = … to … J/kg, where the data set "
+         "extrapolates to); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h, s, T;
+             Vedur_VLEFluid_properties_pdxi(1e7, 5000, nullptr, object, &h, &s, &T);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has T = … K and … (searched from p = … to … Pa, where the data set extrapolates "
+         "to); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(300, 1e8, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has T = … K and …: its isotherm steps past it at p = … Pa (T = … K there); no "
+         "state is computed.",
+         [] {
+             // CO2 inside the step of its temperature at the split line
+             // (8,398,662 Pa, 300.343917 to 300.371883 K).
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 0, nullptr, 1, "catalogue");
+             const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(8398662, 300.357, nullptr, object);
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(300.357, h, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No saturated … of the data set has the density … kg/m3 (from … to … K); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.WATER", 0, nullptr, 1, "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(999.914, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5,
+                                                     o + 6, o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The … medium … gives …: it computes no state there…",
+         [] {
+             // Liquid CO2 of the real-time set warmed by air at 223.3 K: at
+             // 751,117.76 Pa the set's isotherms step past 223.2855 to
+             // 223.3268 K, so the enthalpy it gives for the gas inlet
+             // temperature reads back as the step's temperature.
+             void* air = Vedur_Gas_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, nullptr);
+             void* co2 = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 0, nullptr, 1, nullptr);
+             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 223.3, nullptr, air);
+             const double hCO2 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(751117.76, 220, nullptr, co2);
+             Vedur_Gas_destroyExternalObject(air);
+             Vedur_VLEFluid_destroyExternalObject(co2);
+             ntuCall("VEDUR.SIMPLEDRYAIR", "RUVEZOV.CO2", hGas, 751117.76, hCO2, 0.05, 0.5);
+         }},
         {"The state at p=… Pa, h=… J/kg lies beyond the table (p from … to … Pa, h from … to … J/kg); the table gives "
          "no value there (-1).",
          [] { Vedur_VLEFluidFunctions_density_phxi(5e4, 3e5, nullptr, kSmallTable, 1); }},
