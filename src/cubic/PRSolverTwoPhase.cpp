@@ -1202,13 +1202,8 @@ void PRSolver::computeVLETransportProperties_dTxi(double, double, const double*,
     bool liquidData = true;
     for (int i = 0; i < n; ++i) liquidData = liquidData && componentData[static_cast<size_t>(i)].transport.hasLiquid();
     if (!liquidData) {
+        // (Not an error: the vapour's values are given beside them.)
         r->eta_l = r->lambda_l = r->nu_l = r->Pr_l = -1;
-        if (!r->liquidTransportReported) {
-            r->liquidTransportReported = true;
-            r->error_Class("PRSolver::computeVLETransportProperties",
-                           "No liquid transport properties: a component of %s has no liquid model.\n",
-                           mediumName.c_str());
-        }
         return;
     }
     // Nor has a liquid the block does not hold, or one outside the range of
