@@ -168,10 +168,28 @@ TEST_F(CubicContractRows, AMissingBubblePointIsMinusOneWithItsMessage) {
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, kAirLikeXi, o), -1.0);
     EXPECT_EQ(errors(capture), 1);
     EXPECT_EQ(capture.count("no bubble point of this composition"), 1);
+    // The block of both ends says the same error: it gives no value beside
+    // it (it gave the dew point and the marker temperature).
+    capture.clear();
+    double v[10];
+    Vedur_VLEFluid_saturationProperties_pxi(p, kAirLikeXi, o, v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7,
+                                            v + 8, v + 9);
+    EXPECT_TRUE(allMarkers(v, 10)) << v[4] << " " << v[9];
+    EXPECT_EQ(errors(capture), 1);
     capture.clear();
     const double Td = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, kAirLikeXi, o);
     EXPECT_NEAR(Td, 139.325, 0.01);
     EXPECT_EQ(errors(capture), 0);
+    Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+// A member of a refused state is -1: the mole fraction of a (p, s) state
+// beyond every entropy the medium gives was the feed's, under the error.
+TEST_F(CubicContractRows, MembersOfARefusedStateAreMinusOne) {
+    const double xi[1] = {0.78240477029549693};
+    void* o = fresh("VDIWA2006.ETHANE(EOS=VDW)|VDIWA2006.DECANE", xi, 2);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_moleFraction_psxin(24344185.251924608, 1e300, xi, 0, o), -1.0);
+    EXPECT_EQ(errors(capture), 1);
     Vedur_VLEFluid_destroyExternalObject(o);
 }
 
