@@ -444,16 +444,17 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The … medium … gives …: it computes no state there…",
          [] {
-             // Water at 300 K cooled by air at 150 K, far below water's
-             // range: its (p, T) there gives an enthalpy that reads back as
-             // another temperature.
+             // Liquid CO2 of the real-time set warmed by air at 223.3 K: at
+             // 751,117.76 Pa the set's isotherms step past 223.2855 to
+             // 223.3268 K, so the enthalpy it gives for the gas inlet
+             // temperature reads back as the step's temperature.
              void* air = Vedur_Gas_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, nullptr);
-             void* water = Vedur_VLEFluid_createExternalObject("VEDUR.WATER", 0, nullptr, 1, nullptr);
-             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 150, nullptr, air);
-             const double hWater = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, water);
+             void* co2 = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 0, nullptr, 1, nullptr);
+             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 223.3, nullptr, air);
+             const double hCO2 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(751117.76, 220, nullptr, co2);
              Vedur_Gas_destroyExternalObject(air);
-             Vedur_VLEFluid_destroyExternalObject(water);
-             ntuCall("VEDUR.SIMPLEDRYAIR", "VEDUR.WATER", hGas, 1e5, hWater, 0.05, 0.3);
+             Vedur_VLEFluid_destroyExternalObject(co2);
+             ntuCall("VEDUR.SIMPLEDRYAIR", "RUVEZOV.CO2", hGas, 751117.76, hCO2, 0.05, 0.5);
          }},
         {"The state at p=… Pa, h=… J/kg lies beyond the table (p from … to … Pa, h from … to … J/kg); the table gives "
          "no value there (-1).",
@@ -467,6 +468,14 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The state at p=… Pa, … lies beyond the table: no state of the table at this pressure has it; the table gives "
          "no value there (-1).",
          [] { Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 1000, nullptr, kSmallTable, 1); }},
+        {"The state at T=… K, … lies beyond the table: no pressure of the table (from … to … Pa) gives it; the table "
+         "gives no value there (-1).",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject(kSmallTable, 7, nullptr, 1, "catalogue");
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(400, 1e8, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
         {"The state at p=… Pa, h=… J/kg is no stable state of the table's fundamental form s(p, h) (SPH): its "
          "derivatives give T=… K, d=… kg/m3, cp=… J/(kg K), kappa=… 1/Pa; the table gives no value there (-1).",
          [] {
