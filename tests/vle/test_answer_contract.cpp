@@ -285,3 +285,35 @@ TEST(AnswerContract, ADeactivatedTwoPhaseRegionHoldsByName) {
 }
 
 }  // namespace test_answer_contract
+
+namespace test_answer_contract {
+
+// A record with its two-phase region deactivated (flag 8) holds no
+// saturated states; the (p, s) and (p, h) searches of a vapour just above its
+// dew line then started below it, in the liquid, and failed with "Could not
+// find T and rho" on a fresh object, where an object that had computed a
+// state nearby answered. Fresh, the state of the same inputs as with the
+// two-phase region active (the same double).
+TEST(AnswerContract, VapourSearchesWithTheTwoPhaseRegionDeactivatedNeedNoEarlierState) {
+    struct Case {
+        const char* name;
+        double p, T;
+    } cases[] = {{"VEDUR.R407CPPF", 6335.1946885640782, 200.0000014742343},
+                 {"VEDUR.NITROUSOXIDE(REF=NBP)", 4273119.917899644, 465.95945097138747}};
+    for (const Case& c : cases) {
+        Object active(c.name, 7);
+        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(c.p, c.T, nullptr, active.o);
+        const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(c.p, c.T, nullptr, active.o);
+        const double dS = Vedur_VLEFluidObjectFunctions_density_psxi(c.p, s, nullptr, active.o);
+        const double dH = Vedur_VLEFluidObjectFunctions_density_phxi(c.p, h, nullptr, active.o);
+        ASSERT_GT(dS, 0) << c.name;
+        ASSERT_GT(dH, 0) << c.name;
+        MessageCapture capture;
+        Object offS(c.name, 15), offH(c.name, 15);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_psxi(c.p, s, nullptr, offS.o), dS) << c.name;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(c.p, h, nullptr, offH.o), dH) << c.name;
+        EXPECT_EQ(errors(capture), 0) << c.name << ": " << capture.texts()[0];
+    }
+}
+
+}  // namespace test_answer_contract
