@@ -814,10 +814,11 @@ bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, Broyde
                p < saturationTable->CricondenbarState.p &&
                (saturationTable->SetSaturationProperties_p(p, &bubble, &dew, nullptr), bubble.d > 0 && dew.d > 0)) {
         // A record with its two-phase region deactivated holds no saturated
-        // states: those of the table at this pressure (the lowest
-        // temperature of the range would lie in the liquid, where a vapour's
-        // search has no density).
-        if (!oneSide(bubble.T, dew.T, enthalpy ? bubble.h : bubble.s, enthalpy ? dew.h : dew.s)) return false;
+        // states: a vapour starts from the dew temperature of the table at
+        // this pressure (the lowest temperature of the range would lie in
+        // the liquid, where a vapour's search has no density); a liquid
+        // searches from the lowest temperature as below.
+        if (value >= (enthalpy ? dew.h : dew.s)) lo = dew.T;
     } else if (p < lowestSaturationPressure()) {
         lo = std::max(lo, saturationTemperatureBelowTable(p));
     }

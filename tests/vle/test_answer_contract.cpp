@@ -299,7 +299,9 @@ TEST(AnswerContract, VapourSearchesWithTheTwoPhaseRegionDeactivatedNeedNoEarlier
         const char* name;
         double p, T;
     } cases[] = {{"VEDUR.R407CPPF", 6335.1946885640782, 200.0000014742343},
-                 {"VEDUR.NITROUSOXIDE(REF=NBP)", 4273119.917899644, 465.95945097138747}};
+                 {"VEDUR.NITROUSOXIDE(REF=NBP)", 4273119.917899644, 465.95945097138747},
+                 // A liquid at the same end of the range stays found.
+                 {"VEDUR.R407CPPF", 825795.8823876176, 200.00001085871361}};
     for (const Case& c : cases) {
         Object active(c.name, 7);
         const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(c.p, c.T, nullptr, active.o);
