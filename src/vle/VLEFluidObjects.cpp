@@ -92,7 +92,11 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
     }
     if (result == -1.0 || result == -1e300) {
         // A marker: said by the call when the call gave no reason itself.
-        if (messagesSent == messagesBefore) {
+        // -1e300 (never computed) is no value: the call refuses it with an
+        // error unless it sent one, and a warning the call sent (a range
+        // warning of its phase split) becomes part of that error.
+        const bool said = result == -1e300 ? callSentError() : messagesSent != messagesBefore;
+        if (!said) {
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
