@@ -792,7 +792,9 @@ TEST(RTSolverDomain, PhaseMassFractionsBeyondTheRangeAreRefusedWithTheirReason) 
             EXPECT_TRUE(x == -1 || x == -1e300) << x;
             EXPECT_EQ(errors(capture), 1) << "call " << call;
             EXPECT_EQ(capture.messages().size(), 1u) << "call " << call;
-            if (row.beyond && call == 0) EXPECT_EQ(capture.count("below the range"), 1);
+            if (row.beyond && call == 0) {
+                EXPECT_EQ(capture.count("below the range"), 1);
+            }
         }
     }
 }
