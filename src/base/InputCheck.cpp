@@ -92,6 +92,10 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
     report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
 }
 
+void reportMissingMediumName(MessageRoute route, const char* functionName) {
+    report(route, functionName, "No medium name is given (the name is null). No result is computed.\n");
+}
+
 namespace {
 
 // "p = 100000, h = 420000, xi = {0.5}" as the description of the call

@@ -194,6 +194,8 @@ VEDUR_CHECK_INLINE void describeCallInputsInLine(Inputs inputs, const double* xi
 
 // A required pointer argument (an output, a record) that is null.
 VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
+// A call by name given a null medium name (the same text in every family).
+VEDUR_CHECK_COLD void reportMissingMediumName(MessageRoute route, const char* functionName);
 
 // The checks of a data-set function (a correlation of one row, no object):
 // its doubles, and its result, which is returned, or the sentinel after a

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 
@@ -78,6 +81,59 @@ __thread bool tHiddenText __attribute__((tls_model("initial-exec"))) = false;
 // the library again finishes its own call with pools of its own).
 thread_local int tFinishing = 0;
 
+// Sinks that create functions were given. A model hands the library its
+// own message functions when it creates an object; once the last object
+// created with them is destroyed, the model (and the code of its functions)
+// may be unloaded. Such a function is then retired: every record that still
+// names it (a plain object that took the sinks current at its creation, a
+// solver's record, a queued text) sends through the process's sink of the
+// text's level instead, and the process's sinks it replaced are put back.
+struct SinkUse {
+    int owners = 0;                                   // live objects created with it (and creations under way)
+    bool installedByTool = false;                     // also installed by a redirect: never retired
+    ModelicaFormatFunction previousMessage = nullptr;  // the process's sinks it replaced
+    ModelicaFormatFunction previousError = nullptr;
+};
+struct SinkLifetimes {
+    std::mutex mutex;
+    std::unordered_map<const void*, SinkUse> uses;
+    std::unordered_set<const void*> retired;
+    std::unordered_map<const void*, Vedur::CreationSinks::Given> objects;  // object -> the functions it was given
+};
+SinkLifetimes& sinkLifetimes() {
+    static SinkLifetimes* instance = new SinkLifetimes();  // never destroyed: usable from exit handlers
+    return *instance;
+}
+std::atomic<bool> gAnySinkRetired{false};
+
+const void* address(ModelicaFormatFunction f) { return reinterpret_cast<const void*>(f); }
+const void* address(ErrorLevelFunction f) { return reinterpret_cast<const void*>(f); }
+
+// The live sinks of a text: a retired one is replaced by the process's sink
+// of the level (an error-level function by the process's one, else by the
+// printf-like sink of the level).
+void liveSinks(ModelicaFormatFunction& printSink, ErrorLevelFunction& levelSink, int level) {
+    if (!gAnySinkRetired.load(std::memory_order_acquire)) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    if (levelSink && l.retired.count(address(levelSink))) {
+        levelSink = gErrorLevelSink.load();
+        if (!levelSink && !printSink) printSink = level == 1 ? gMessageSink.load() : gErrorSink.load();
+    }
+    if (printSink && l.retired.count(address(printSink)))
+        printSink = level == 1 ? gMessageSink.load() : gErrorSink.load();
+}
+
+// The process's sink to put back in place of a retired one: the one it
+// replaced, or, retired as well, the one that one replaced, and so on.
+ModelicaFormatFunction putBack(SinkLifetimes& l, ModelicaFormatFunction f, bool message) {
+    for (int step = 0; step < 64 && f && l.retired.count(address(f)); ++step) {
+        const auto use = l.uses.find(address(f));
+        f = use == l.uses.end() ? nullptr : (message ? use->second.previousMessage : use->second.previousError);
+    }
+    return f && !l.retired.count(address(f)) ? f : &defaultPrintSink;
+}
+
 // Hands a finished text to its sink, or queues it while a library lock is
 // held.
 void send(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text) {
@@ -89,6 +145,7 @@ void send(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int le
         }
         return;
     }
+    liveSinks(printSink, levelSink, level);
     if (levelSink)
         levelSink(text, level);
     else if (printSink)
@@ -176,9 +233,30 @@ void reportGlobal(int level, bool toErrorSink, const char* failureText, int pref
 
 }  // namespace
 
-void Gb_setModelicaFormatMessage(ModelicaFormatFunction f) { gMessageSink.store(f ? f : &defaultPrintSink); }
-void Gb_setModelicaFormatError(ModelicaFormatFunction f) { gErrorSink.store(f ? f : &defaultPrintSink); }
-void Gb_setDymosimErrorLevWrapper(ErrorLevelFunction f) { gErrorLevelSink.store(f); }
+namespace {
+// A function the tool installs is the process's for good (and live again
+// where a retired one was: a model loaded at its place).
+void revive(const void* f) {
+    if (!f) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.retired.erase(f);
+    l.uses[f].installedByTool = true;
+}
+}  // namespace
+
+void Gb_setModelicaFormatMessage(ModelicaFormatFunction f) {
+    revive(address(f));
+    gMessageSink.store(f ? f : &defaultPrintSink);
+}
+void Gb_setModelicaFormatError(ModelicaFormatFunction f) {
+    revive(address(f));
+    gErrorSink.store(f ? f : &defaultPrintSink);
+}
+void Gb_setDymosimErrorLevWrapper(ErrorLevelFunction f) {
+    revive(address(f));
+    gErrorLevelSink.store(f);
+}
 ModelicaFormatFunction Gb_getModelicaFormatMessage() { return gMessageSink.load(); }
 ModelicaFormatFunction Gb_getModelicaFormatError() { return gErrorSink.load(); }
 ErrorLevelFunction Gb_getDymosimErrorLevWrapper() { return gErrorLevelSink.load(); }
@@ -196,15 +274,99 @@ void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceNa
                                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                                   ErrorLevelFunction errorLevelFunction) {
     resetCallbackFunctions(callbacks);
-    // The object keeps the functions it is given; for the others it follows
-    // the process's sinks as they are when it reports (null: the global one).
-    if (messageFunction) Gb_setModelicaFormatMessage(messageFunction);
-    callbacks->messageFunction = messageFunction;
-    if (errorFunction) Gb_setModelicaFormatError(errorFunction);
-    callbacks->errorFunction = errorFunction;
-    callbacks->errorLevelFunction = errorLevelFunction;
+    // The object keeps the functions it is given, and for the others the
+    // process's sinks as they are now; while the process has none of a
+    // tool's (the library's own printing), it follows the process's sinks
+    // as they are when it reports (null), so that an object made before the
+    // tool installed its functions uses them too.
+    const ModelicaFormatFunction currentMessage = gMessageSink.load();
+    const ModelicaFormatFunction currentError = gErrorSink.load();
+    callbacks->messageFunction =
+        messageFunction ? messageFunction : (currentMessage == &defaultPrintSink ? nullptr : currentMessage);
+    callbacks->errorFunction =
+        errorFunction ? errorFunction : (currentError == &defaultPrintSink ? nullptr : currentError);
+    callbacks->errorLevelFunction = errorLevelFunction ? errorLevelFunction : gErrorLevelSink.load();
     callbacks->instanceName = instanceName;
 }
+
+namespace Vedur {
+
+CreationSinks::CreationSinks(CallbackFunctions* callbacks, char* instanceName, ModelicaFormatFunction messageFunction,
+                             ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction)
+    : given_{messageFunction, errorFunction, errorLevelFunction} {
+    setCreationCallbackFunctions(callbacks, instanceName, messageFunction, errorFunction, errorLevelFunction);
+    if (!messageFunction && !errorFunction && !errorLevelFunction) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    // A given message or error function also becomes the process's sink.
+    auto install = [&](const void* f, std::atomic<ModelicaFormatFunction>* processSink, bool message) {
+        if (!f) return;
+        SinkUse& use = l.uses[f];
+        const bool wasRetired = l.retired.erase(f) > 0;
+        if (use.owners++ == 0 || wasRetired) {
+            if (message)
+                use.previousMessage = gMessageSink.load();
+            else
+                use.previousError = gErrorSink.load();
+        }
+        if (processSink) processSink->store(reinterpret_cast<ModelicaFormatFunction>(const_cast<void*>(f)));
+    };
+    install(address(messageFunction), &gMessageSink, true);
+    install(address(errorFunction), &gErrorSink, false);
+    // (An error-level function is the object's only.)
+    install(address(errorLevelFunction), nullptr, true);
+}
+
+namespace {
+// The functions a creation was given are used by one object fewer: one
+// that no live object uses any more is retired, and the process's sinks it
+// replaced are put back where it is still the process's.
+void releaseGiven(const CreationSinks::Given& given) {
+    if (!given.message && !given.error && !given.errorLevel) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    for (const void* f : {address(given.message), address(given.error), address(given.errorLevel)}) {
+        if (!f) continue;
+        const auto use = l.uses.find(f);
+        if (use == l.uses.end() || use->second.owners <= 0 || --use->second.owners > 0) continue;
+        if (use->second.installedByTool) continue;
+        l.retired.insert(f);
+        gAnySinkRetired.store(true, std::memory_order_release);
+    }
+    if (l.retired.count(address(gMessageSink.load()))) gMessageSink.store(putBack(l, gMessageSink.load(), true));
+    if (l.retired.count(address(gErrorSink.load()))) gErrorSink.store(putBack(l, gErrorSink.load(), false));
+    if (l.retired.count(address(gErrorLevelSink.load()))) gErrorLevelSink.store(nullptr);
+}
+}  // namespace
+
+void CreationSinks::keepFor(const void* object) {
+    if (!object || kept_) return;
+    kept_ = true;
+    if (!given_.message && !given_.error && !given_.errorLevel) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.objects[object] = given_;
+}
+
+CreationSinks::~CreationSinks() {
+    if (!kept_) releaseGiven(given_);
+}
+
+void releaseObjectSinks(const void* object) {
+    if (!object) return;
+    CreationSinks::Given given{nullptr, nullptr, nullptr};
+    {
+        SinkLifetimes& l = sinkLifetimes();
+        std::lock_guard<std::mutex> guard(l.mutex);
+        const auto it = l.objects.find(object);
+        if (it == l.objects.end()) return;
+        given = it->second;
+        l.objects.erase(it);
+    }
+    releaseGiven(given);
+}
+
+}  // namespace Vedur
 
 int copyCallbackFunctions(CallbackFunctions* destination, const CallbackFunctions* source) {
     if (!destination) return 0;
@@ -699,6 +861,18 @@ void callErrors(std::string& out) {
     }
 }
 
+bool callReportsFailure() {
+    using Kind = MessageCollector::Kind;
+    size_t detail = tCallTexts.count;
+    for (size_t k = 0; k < tCallTexts.count; ++k) {
+        if (tCallTexts.items[k].kind == Kind::Error) return true;
+        if (tCallTexts.items[k].kind == Kind::Detail) detail = k;
+    }
+    if (detail == tCallTexts.count) return false;
+    tCallTexts.items[detail].kind = Kind::Error;
+    return true;
+}
+
 void finishCallMessages(const char* function, const CallbackFunctions* route, int objectID) {
     pendingCallTexts = 0;
     finishPool(tCallTexts, tCallSpare, &tCallInputs, function, route, objectID);
@@ -730,6 +904,7 @@ void flushDeferredMessages() {
         int level = tQueue.front().level;
         snprintf(text, sizeof text, "%s", tQueue.front().text.c_str());
         tQueue.pop_front();
+        liveSinks(printSink, levelSink, level);
         if (levelSink)
             levelSink(text, level);
         else if (printSink)

@@ -34,8 +34,8 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     // The object copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
-    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
-                                 errorLevelFunction);
+    CreationSinks sinks(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                        errorLevelFunction);
     CallScope call(functionName, mediumName, &callbacks);
 
     const MessageRoute route{&callbacks, -2};
@@ -56,7 +56,10 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         object = GasCache_Constructor(nc, model, &callbacks, nc == 1 ? xi : nullptr);
         if (object) object->computeTransport = (flags & 1) ? 1 : 0;
     }
-    if (object) registerGasObject(object);
+    if (object) {
+        registerGasObject(object);
+        sinks.keepFor(object);
+    }
     return object;
 }
 
@@ -119,7 +122,9 @@ VEDUR_EXPORT void Vedur_Gas_destroyExternalObject(void* object) {
     guardedCall("Vedur_Gas_destroyExternalObject", [&] {
         auto* o = static_cast<GasCache*>(object);
         // Only live objects of this library; a second destruction does nothing.
-        if (unregisterGasObject(o)) GasCache_Destructor(o);
+        if (!unregisterGasObject(o)) return;
+        GasCache_Destructor(o);
+        releaseObjectSinks(o);
     });
 }
 

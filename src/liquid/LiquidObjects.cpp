@@ -32,8 +32,8 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     // The object copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
-    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
-                                 errorLevelFunction);
+    CreationSinks sinks(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                        errorLevelFunction);
     CallScope call(functionName, mediumName, &callbacks);
 
     if (!liquidNameCallPossible(functionName, mediumName, {}, xi, nc, {&callbacks, -2})) return nullptr;
@@ -63,7 +63,10 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         if (object) object->computeTransportProperties = (flags & 1) ? 1 : 0;
     }
     std::free(composition);
-    if (object) registerLiquidObject(object, mediumName, nc);
+    if (object) {
+        registerLiquidObject(object, mediumName, nc);
+        sinks.keepFor(object);
+    }
     return object;
 }
 
@@ -132,7 +135,9 @@ VEDUR_EXPORT void Vedur_Liquid_destroyExternalObject(void* object) {
     guardedCall("Vedur_Liquid_destroyExternalObject", [&] {
         auto* o = static_cast<LiquidBasePropertyCache*>(object);
         // Only live objects of this library; a second destruction does nothing.
-        if (unregisterLiquidObject(o) && o->destructor) o->destructor(o);
+        if (!unregisterLiquidObject(o)) return;
+        if (o->destructor) o->destructor(o);
+        releaseObjectSinks(o);
     });
 }
 

@@ -163,13 +163,17 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 // The closer look, out of line: a result that is not a finite number, or a
 // positive quantity or fraction outside its values, is refused with one
 // message (-1); a marker that the call gave without saying why is reported
-// once per record and function, and returned. messagesBefore: the
-// thread's message count when the call began.
+// once per record and function, and returned (a range warning is not why).
 // rangeNote: the text of the call's range warning that a refusal of the
 // result carries (see rangeNoteOfResult).
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
-                                     ResultKind kind, unsigned messagesBefore,
-                                     const std::string& rangeNote = std::string());
+                                     ResultKind kind, const std::string& rangeNote = std::string());
+// The marker of a transport or surface-tension function on a record that
+// has them switched off: one message that names the flag bit or the option
+// that would give the value, and true; false for any other function or
+// record.
+VEDUR_CHECK_COLD bool reportSwitchedOff(RefrigerantProperties* record, const FluidSolver* solver,
+                                        const char* functionName, const std::string& medium);
 // A call whose result is unusual: one that said why (op said something) is
 // remembered with its inputs; one that said nothing and has the inputs of
 // the record's last refusal (the refused state is cached) gives that
@@ -181,11 +185,10 @@ VEDUR_CHECK_COLD void noteRefusal(RefrigerantProperties* record, const char* fun
 VEDUR_CHECK_COLD std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind kind);
 // The result of a checked call on a record (see reviewResult).
 template <ResultKind K = ResultKind::Any>
-VEDUR_CHECK_INLINE double checkedResult(RefrigerantProperties* record, const char* functionName, double result,
-                                        unsigned messagesBefore) {
+VEDUR_CHECK_INLINE double checkedResult(RefrigerantProperties* record, const char* functionName, double result) {
     return __builtin_expect(!unusualResult<K>(result), true)
                ? result
-               : reviewResult(record, functionName, result, K, messagesBefore);
+               : reviewResult(record, functionName, result, K);
 }
 
 // Entry check of a name-based call before the registry is asked: the doubles,
@@ -352,18 +355,17 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
     if (__builtin_expect(unusualResult<kind>(result), false)) {
         // A state beyond the range that gives an impossible result (an
         // extrapolation) is one refusal that names the range; a marker is
-        // explained unless the op itself said why (the range note does not
-        // count).
+        // explained unless the op itself said why (a range warning is no
+        // reason).
         describeCallInputsInLine(inputs, xi, record->nc - 1);
         noteRefusal(record, functionName, messagesSent != messagesBefore);
-        const unsigned messagesOfOp = messagesSent - messagesBefore;
         std::string rangeNote;
         if (!rangeKnown) {
             MessageCollector note;  // (keeps nothing, and allocates nothing, within the range)
             noteRangeAfterCall(functionName, solver, record, inputs, result);
             rangeNote = rangeNoteOfResult(note, result, kind);
         }
-        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp, rangeNote);
+        return reviewResult(record, functionName, result, kind, rangeNote);
     }
     if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
     return result;
@@ -371,12 +373,15 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
 
 // Runs op(solver, record) on the solver's default record of the medium,
 // under the VLE lock, bracketed by the enter and leave hooks. 0 for a null
-// name, -1 for refused inputs, a medium without solver or a result that is
-// not a finite number.
+// name (after a message), -1 for refused inputs, a medium without solver or a
+// result that is not a finite number.
 template <class Op>
 double onDefaultRecord(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
                        Inputs inputs, const VleArguments& arguments, Op&& op) {
-    if (!mediumName) return 0.0;
+    if (!mediumName) {
+        reportMissingMediumName(globalRoute(), functionName);
+        return 0.0;
+    }
     // Messages take the medium's debug mask; those of the registry name this
     // function.
     CallScope call(functionName, mediumName);
@@ -516,10 +521,9 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
                          true)) {
         CallScope call(functionName, &solver->mediumMask, &record->functions, record->instanceID);
         return guardedCall(functionName, -1.0, [&]() -> double {
-            const unsigned messagesBefore = messagesSent;
             const double result =
                 asOutermostInternalCall([&] { return op(solver, record, record->p, record->h, xi); });
-            return checkedResult<ResultKindOf<Op>::value>(record, functionName, result, messagesBefore);
+            return checkedResult<ResultKindOf<Op>::value>(record, functionName, result);
         });
     }
     return objectPairCall<P, Indexed, true>(xi, object, x, y, n, functionName, op);

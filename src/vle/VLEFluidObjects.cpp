@@ -67,23 +67,90 @@ void noteRefusal(RefrigerantProperties* record, const char* functionName, bool s
     }
 }
 
+namespace {
+
+// Whether text holds word, with blanks ignored.
+bool holdsWord(const std::string& text, const char* word) {
+    std::string compact;
+    for (char c : text)
+        if (c != ' ') compact += c;
+    return compact.find(word) != std::string::npos;
+}
+
+// The quantity a transport or surface-tension function gives, by its name
+// (null for any other function).
+const char* switchedQuantity(const char* functionName, bool& surfaceTension) {
+    struct Word {
+        const char* part;
+        const char* quantity;
+        bool surfaceTension;
+    };
+    static const Word words[] = {{"urfaceTension", "surface tension", true},
+                                 {"ynamicViscosity", "dynamic viscosity", false},
+                                 {"hermalConductivity", "thermal conductivity", false},
+                                 {"prandtlNumber", "Prandtl number", false}};
+    for (const Word& w : words)
+        if (std::strstr(functionName, w.part)) {
+            surfaceTension = w.surfaceTension;
+            return w.quantity;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+bool reportSwitchedOff(RefrigerantProperties* record, const FluidSolver* solver, const char* functionName,
+                       const std::string& medium) {
+    bool surfaceTension = false;
+    const char* quantity = switchedQuantity(functionName, surfaceTension);
+    if (!quantity || !solver) return false;
+    // (The surface tension comes with the transport properties as well.)
+    const bool on = record->computeTransportProperties || (surfaceTension && record->computeSurfaceTension);
+    if (on) return false;
+    const char* option = surfaceTension ? "COMPUTESURFACETENSION=FALSE" : "COMPUTETRANSPORTPROPERTIES=FALSE";
+    const char* what = surfaceTension ? "surface tension" : "transport properties";
+    const MessageRoute route = routeOf(record);
+    if (record == solver->defaultProperties) {
+        // Calls by name compute everything unless the name turns it off.
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The medium %s gives no %s here: the option %s of its name turns %s off for calls by "
+                              "name. Leave the option out to get %s.\n",
+                              medium.c_str(), quantity, option, what, surfaceTension ? "it" : "them");
+        return true;
+    }
+    const int bit = surfaceTension ? 4 : 1;
+    if (holdsWord(solver->options, option))
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The medium %s gives no %s here: the object computes no %s (the option %s of the "
+                              "medium name). Create the object with flags | %d and without that option to get %s.\n",
+                              medium.c_str(), quantity, what, option, bit, surfaceTension ? "it" : "them");
+    else
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The medium %s gives no %s here: the object computes no %s (its flags lack flag %d). "
+                              "Create the object with flag %d set (flags | %d) to get %s.\n",
+                              medium.c_str(), quantity, what, bit, bit, bit, surfaceTension ? "it" : "them");
+    return true;
+}
+
 double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
-                    unsigned messagesBefore, const std::string& rangeNote) {
+                    const std::string& rangeNote) {
     const MessageRoute route = routeOf(record);
     if (!std::isfinite(result)) {
         refuseResult(route, functionName, result);
         return -1.0;
     }
     if (result == -1.0 || result == -1e300) {
-        // A marker: said by the call when the call gave no reason itself.
-        if (messagesSent == messagesBefore) {
+        // A marker: said by the call when the call gave no reason itself (a
+        // range warning is no reason: the call says both).
+        if (!callReportsFailure()) {
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
-            terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
-                                  route.mediumPointerID, "The medium %s gives no value here: the result is %g (%s).\n",
-                                  medium.c_str(), result,
-                                  result == -1.0 ? "the medium cannot provide this value" : "not computed");
+            if (!reportSwitchedOff(record, solver, functionName, medium))
+                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                      route.mediumPointerID,
+                                      "The medium %s gives no value here: the result is %g (%s).\n", medium.c_str(),
+                                      result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
         }
         return result;
     }
@@ -130,8 +197,8 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     // The record copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
-    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
-                                 errorLevelFunction);
+    CreationSinks sinks(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                        errorLevelFunction);
     CallScope call(functionName, mediumName, &callbacks);
 
     if (mediumName && !nameBasedCallPossible(functionName, {}, kWithComposition, xi, nc, {&callbacks, -2}))
@@ -151,6 +218,7 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         solver->prepareProperties(record);
         ++solver->useCount;
         liveObjects().emplace(record, ref);
+        sinks.keepFor(record);
     }
     return record;
 }
@@ -196,6 +264,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_destroyExternalObject(void* object) {
             solver->DestroyProperties(record);
             if (solver->useCount == 0 && solver->deletedWithLastObject()) SolverMap::deleteFluidSolver(solver);
         }
+        releaseObjectSinks(object);
     });
 }
 
