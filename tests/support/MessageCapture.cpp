@@ -11,6 +11,7 @@ std::vector<CapturedMessage>* MessageCapture::sink_ = nullptr;
 MessageCapture::MessageCapture() {
     {
         std::lock_guard<std::mutex> guard(mutex_);
+        outer_ = sink_;
         sink_ = &captured_;
     }
     ModelicaStandIn_setHook(&MessageCapture::record);
@@ -21,6 +22,12 @@ MessageCapture::MessageCapture() {
 }
 
 MessageCapture::~MessageCapture() {
+    if (outer_) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        sink_ = outer_;
+        Gb_set_debug_level(11);
+        return;
+    }
     Gb_setModelicaFormatMessage(nullptr);
     Gb_setModelicaFormatError(nullptr);
     Gb_setDymosimErrorLevWrapper(nullptr);

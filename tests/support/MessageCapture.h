@@ -15,6 +15,8 @@ struct CapturedMessage {
 
 // While alive: the library's global sinks are the stand-in's functions, the
 // error-level wrapper is off, the debug level is 11, and every text is kept.
+// Captures nest: an inner one takes the texts while it lives, and the outer
+// one captures again afterwards.
 class MessageCapture {
 public:
     MessageCapture();
@@ -40,6 +42,7 @@ private:
     static std::mutex mutex_;
     static std::vector<CapturedMessage>* sink_;
     std::vector<CapturedMessage> captured_;
+    std::vector<CapturedMessage>* outer_ = nullptr;
 };
 
 }  // namespace zelmo_test
