@@ -130,8 +130,7 @@ VEDUR_EXPORT int Vedur_VLEFluidFunctions_isValid_nc(const char* mediumName, int 
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, constantComposition(), nc, ncOut,
                                                   nullptr);
         if (!ref) return -1;
-        std::lock_guard<LibraryMutex> guard(lock_vle);
-        ref.applyFlags();
+        ref.applyFlagsLocked();
         return 1;
     });
 }

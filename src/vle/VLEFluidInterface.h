@@ -372,7 +372,8 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
 }
 
 // Runs op(solver, record) on the solver's default record of the medium,
-// under the VLE lock, bracketed by the enter and leave hooks. 0 for a null
+// under the medium's lock (calls by name of other media go on meanwhile),
+// bracketed by the enter and leave hooks. 0 for a null
 // name (after a message), -1 for refused inputs, a medium without solver or a
 // result that is not a finite number.
 template <class Op>
@@ -397,7 +398,7 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
         }();
         if (!ref) return -1.0;
         call.use(&ref->mediumMask);
-        std::lock_guard<LibraryMutex> guard(lock_vle);
+        std::lock_guard<LibraryMutex> guard(ref.callLock());
         return guardedCall(functionName, -1.0, [&]() -> double {
             ref.applyFlags();
             FluidSolver* solver = ref.get();

@@ -182,6 +182,18 @@ std::unordered_map<RefrigerantProperties*, SolverRef>& liveObjects() {
     return *objects;
 }
 
+// The lock of a medium's calls by name, held while alive, unless this thread
+// holds it already (an object made or destroyed inside such a call).
+class MediumLock {
+public:
+    explicit MediumLock(const SolverRef& ref) : lock_(ref.callLock(), std::defer_lock) {
+        if (!ref.callLock().heldByCurrentThread()) lock_.lock();
+    }
+
+private:
+    std::unique_lock<LibraryMutex> lock_;
+};
+
 void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string& options) {
     r->setComputeTransportProperties((flags & 1) != 0);
     r->setInterpolateTransportProperties((flags & 2) != 0);
@@ -207,6 +219,9 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);
     std::lock_guard<LibraryMutex> guard(lock_vle);
     if (!ref) return nullptr;
+    // The solver's default record and its counts are those of the medium's
+    // calls by name as well.
+    MediumLock mediumLock(ref);
     ref.applyFlags();
     FluidSolver* solver = ref.get();
     call.use(&solver->mediumMask);
@@ -259,6 +274,7 @@ VEDUR_EXPORT void Vedur_VLEFluid_destroyExternalObject(void* object) {
             if (it == liveObjects().end()) return;  // not a live object of this library
             released = it->second;
             liveObjects().erase(it);
+            MediumLock mediumLock(released);
             FluidSolver* solver = record->vleFluidSolver();
             --solver->useCount;
             solver->DestroyProperties(record);
@@ -351,10 +367,7 @@ VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_name(VLEFluidInfo
         int ncOut = 0;
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, nullptr, 1, ncOut, nullptr);
         if (!ref) return;
-        {
-            std::lock_guard<LibraryMutex> guard(lock_vle);
-            ref.applyFlags();
-        }
+        ref.applyFlagsLocked();
         copyInformation(info, ref->getVLEFluidInfoStruct());
     });
     return info;
