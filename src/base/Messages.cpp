@@ -87,18 +87,25 @@ thread_local int tFinishing = 0;
 // may be unloaded. Such a function is then retired: every record that still
 // names it (a plain object that took the sinks current at its creation, a
 // solver's record, a queued text) sends through the process's sink of the
-// text's level instead, and the process's sinks it replaced are put back.
+// text's level instead.
+//
+// The process's message (error) sink is the function last installed that is
+// still in use: the one of the latest create function whose objects live, or,
+// when there is none, the one of the tool (a redirect function, which also
+// forgets the creates before it: it was installed last), else printf.
 struct SinkUse {
-    int owners = 0;                                   // live objects created with it (and creations under way)
-    bool installedByTool = false;                     // also installed by a redirect: never retired
-    ModelicaFormatFunction previousMessage = nullptr;  // the process's sinks it replaced
-    ModelicaFormatFunction previousError = nullptr;
+    int owners = 0;                // live objects created with it (and creations under way)
+    bool installedByTool = false;  // also installed by a redirect: never retired
 };
 struct SinkLifetimes {
     std::mutex mutex;
     std::unordered_map<const void*, SinkUse> uses;
     std::unordered_set<const void*> retired;
     std::unordered_map<const void*, Vedur::CreationSinks::Given> objects;  // object -> the functions it was given
+    // The functions create functions installed as the process's message and
+    // error sinks, in the order of their last installation, and the tool's.
+    std::vector<ModelicaFormatFunction> messageInstalls, errorInstalls;
+    ModelicaFormatFunction toolMessage = &defaultPrintSink, toolError = &defaultPrintSink;
 };
 SinkLifetimes& sinkLifetimes() {
     static SinkLifetimes* instance = new SinkLifetimes();  // never destroyed: usable from exit handlers
@@ -124,14 +131,16 @@ void liveSinks(ModelicaFormatFunction& printSink, ErrorLevelFunction& levelSink,
         printSink = level == 1 ? gMessageSink.load() : gErrorSink.load();
 }
 
-// The process's sink to put back in place of a retired one: the one it
-// replaced, or, retired as well, the one that one replaced, and so on.
-ModelicaFormatFunction putBack(SinkLifetimes& l, ModelicaFormatFunction f, bool message) {
-    for (int step = 0; step < 64 && f && l.retired.count(address(f)); ++step) {
-        const auto use = l.uses.find(address(f));
-        f = use == l.uses.end() ? nullptr : (message ? use->second.previousMessage : use->second.previousError);
-    }
-    return f && !l.retired.count(address(f)) ? f : &defaultPrintSink;
+// Makes f the last installed of installs (taken out of its place first).
+void installLast(std::vector<ModelicaFormatFunction>& installs, ModelicaFormatFunction f) {
+    installs.erase(std::remove(installs.begin(), installs.end(), f), installs.end());
+    installs.push_back(f);
+}
+
+// The process's sinks from the installations (with the lock held).
+void updateProcessSinks(const SinkLifetimes& l) {
+    gMessageSink.store(l.messageInstalls.empty() ? l.toolMessage : l.messageInstalls.back());
+    gErrorSink.store(l.errorInstalls.empty() ? l.toolError : l.errorInstalls.back());
 }
 
 // Hands a finished text to its sink, or queues it while a library lock is
@@ -236,25 +245,35 @@ void reportGlobal(int level, bool toErrorSink, const char* failureText, int pref
 namespace {
 // A function the tool installs is the process's for good (and live again
 // where a retired one was: a model loaded at its place).
-void revive(const void* f) {
+void installedByTool(SinkLifetimes& l, const void* f) {
     if (!f) return;
-    SinkLifetimes& l = sinkLifetimes();
-    std::lock_guard<std::mutex> guard(l.mutex);
     l.retired.erase(f);
     l.uses[f].installedByTool = true;
 }
 }  // namespace
 
+// The tool's sinks: installed last, so they are the process's now (the
+// functions of create functions before them no longer are).
 void Gb_setModelicaFormatMessage(ModelicaFormatFunction f) {
-    revive(address(f));
-    gMessageSink.store(f ? f : &defaultPrintSink);
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    installedByTool(l, address(f));
+    l.toolMessage = f ? f : &defaultPrintSink;
+    l.messageInstalls.clear();
+    updateProcessSinks(l);
 }
 void Gb_setModelicaFormatError(ModelicaFormatFunction f) {
-    revive(address(f));
-    gErrorSink.store(f ? f : &defaultPrintSink);
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    installedByTool(l, address(f));
+    l.toolError = f ? f : &defaultPrintSink;
+    l.errorInstalls.clear();
+    updateProcessSinks(l);
 }
 void Gb_setDymosimErrorLevWrapper(ErrorLevelFunction f) {
-    revive(address(f));
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    installedByTool(l, address(f));
     gErrorLevelSink.store(f);
 }
 ModelicaFormatFunction Gb_getModelicaFormatMessage() { return gMessageSink.load(); }
@@ -298,23 +317,16 @@ CreationSinks::CreationSinks(CallbackFunctions* callbacks, char* instanceName, M
     if (!messageFunction && !errorFunction && !errorLevelFunction) return;
     SinkLifetimes& l = sinkLifetimes();
     std::lock_guard<std::mutex> guard(l.mutex);
-    // A given message or error function also becomes the process's sink.
-    auto install = [&](const void* f, std::atomic<ModelicaFormatFunction>* processSink, bool message) {
-        if (!f) return;
-        SinkUse& use = l.uses[f];
-        const bool wasRetired = l.retired.erase(f) > 0;
-        if (use.owners++ == 0 || wasRetired) {
-            if (message)
-                use.previousMessage = gMessageSink.load();
-            else
-                use.previousError = gErrorSink.load();
-        }
-        if (processSink) processSink->store(reinterpret_cast<ModelicaFormatFunction>(const_cast<void*>(f)));
-    };
-    install(address(messageFunction), &gMessageSink, true);
-    install(address(errorFunction), &gErrorSink, false);
-    // (An error-level function is the object's only.)
-    install(address(errorLevelFunction), nullptr, true);
+    for (const void* f : {address(messageFunction), address(errorFunction), address(errorLevelFunction)}) {
+        if (!f) continue;
+        l.retired.erase(f);
+        ++l.uses[f].owners;
+    }
+    // A given message or error function also becomes the process's sink (an
+    // error-level function is the object's only).
+    if (messageFunction) installLast(l.messageInstalls, messageFunction);
+    if (errorFunction) installLast(l.errorInstalls, errorFunction);
+    updateProcessSinks(l);
 }
 
 namespace {
@@ -329,13 +341,17 @@ void releaseGiven(const CreationSinks::Given& given) {
         if (!f) continue;
         const auto use = l.uses.find(f);
         if (use == l.uses.end() || use->second.owners <= 0 || --use->second.owners > 0) continue;
+        // No object uses it any more: no longer the process's sink.
+        const auto unused = [f](ModelicaFormatFunction g) { return address(g) == f; };
+        l.messageInstalls.erase(std::remove_if(l.messageInstalls.begin(), l.messageInstalls.end(), unused),
+                                l.messageInstalls.end());
+        l.errorInstalls.erase(std::remove_if(l.errorInstalls.begin(), l.errorInstalls.end(), unused),
+                              l.errorInstalls.end());
         if (use->second.installedByTool) continue;
         l.retired.insert(f);
         gAnySinkRetired.store(true, std::memory_order_release);
     }
-    if (l.retired.count(address(gMessageSink.load()))) gMessageSink.store(putBack(l, gMessageSink.load(), true));
-    if (l.retired.count(address(gErrorSink.load()))) gErrorSink.store(putBack(l, gErrorSink.load(), false));
-    if (l.retired.count(address(gErrorLevelSink.load()))) gErrorLevelSink.store(nullptr);
+    updateProcessSinks(l);
 }
 }  // namespace
 
