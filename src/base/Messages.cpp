@@ -254,21 +254,23 @@ void installedByTool(SinkLifetimes& l, const void* f) {
 
 // The tool's sinks: installed last, so they are the process's now (the
 // functions of create functions before them no longer are).
-void Gb_setModelicaFormatMessage(ModelicaFormatFunction f) {
+namespace {
+void installToolSink(ModelicaFormatFunction f, ModelicaFormatFunction SinkLifetimes::*tool,
+                     std::vector<ModelicaFormatFunction> SinkLifetimes::*installs) {
     SinkLifetimes& l = sinkLifetimes();
     std::lock_guard<std::mutex> guard(l.mutex);
     installedByTool(l, address(f));
-    l.toolMessage = f ? f : &defaultPrintSink;
-    l.messageInstalls.clear();
+    l.*tool = f ? f : &defaultPrintSink;
+    (l.*installs).clear();
     updateProcessSinks(l);
 }
+}  // namespace
+
+void Gb_setModelicaFormatMessage(ModelicaFormatFunction f) {
+    installToolSink(f, &SinkLifetimes::toolMessage, &SinkLifetimes::messageInstalls);
+}
 void Gb_setModelicaFormatError(ModelicaFormatFunction f) {
-    SinkLifetimes& l = sinkLifetimes();
-    std::lock_guard<std::mutex> guard(l.mutex);
-    installedByTool(l, address(f));
-    l.toolError = f ? f : &defaultPrintSink;
-    l.errorInstalls.clear();
-    updateProcessSinks(l);
+    installToolSink(f, &SinkLifetimes::toolError, &SinkLifetimes::errorInstalls);
 }
 void Gb_setDymosimErrorLevWrapper(ErrorLevelFunction f) {
     SinkLifetimes& l = sinkLifetimes();

@@ -21,20 +21,25 @@ namespace {
 
 std::atomic<int> toA{0}, toB{0}, wrong{0};
 
+// Counts a text of an object of its own (the instance tag) for own, any
+// other as wrong. (The library hands every text with the format "%s".)
+void count(const char* text, std::atomic<int>& own, char tag) {
+    const std::string t = text ? text : "";
+    (t.find(std::string("(own.") + tag + ",") != std::string::npos ? own : wrong)++;
+}
+
 void sinkA(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string text = va_arg(args, const char*);
+    count(va_arg(args, const char*), toA, 'A');
     va_end(args);
-    (text.find("(own.A,") != std::string::npos ? toA : wrong)++;
 }
 
 void sinkB(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string text = va_arg(args, const char*);
+    count(va_arg(args, const char*), toB, 'B');
     va_end(args);
-    (text.find("(own.B,") != std::string::npos ? toB : wrong)++;
 }
 
 }  // namespace
