@@ -206,8 +206,9 @@ TEST_F(CubicDensityRange, NameBasedCallsWarnOncePerMedium) {
 }
 
 // The phase values of a (p, T) state far below the temperature range (no
-// end of the two-phase range is searched there): -1 with the range warning,
-// on a fresh object and by name, never a silent -1.
+// end of the two-phase range is searched there): -1 with one error that
+// carries the range warning (a call that warns and gives no value sends the
+// error), on a fresh object and by name, never a silent -1.
 TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
     const Medium& m = media()[0];
     const double xi[2] = {0.7, 0.3};
@@ -227,14 +228,18 @@ TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
         ASSERT_NE(fresh, nullptr);
         capture.clear();
         EXPECT_EQ(f(p, T, xi, fresh), -1);
-        EXPECT_EQ(warnings(capture), 1) << capture.count("");
+        EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.count("Vedur-Error("), 1);
+        EXPECT_EQ(capture.count("is below the range"), 1);
         Vedur_VLEFluid_destroyExternalObject(fresh);
     }
     for (G g : namedValues) {
         Vedur::forgetRangeWarnings();
         capture.clear();
         EXPECT_EQ(g(p, T, xi, m.name, 2), -1);
-        EXPECT_EQ(warnings(capture), 1);
+        EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.count("Vedur-Error("), 1);
+        EXPECT_EQ(capture.count("is below the range"), 1);
     }
 }
 
