@@ -92,6 +92,18 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
     report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
 }
 
+void reportNoValue(MessageRoute route, const char* functionName, const char* medium, double result) {
+    const char* meaning = result == -1.0     ? "the medium cannot provide this value"
+                          : result == -1e300 ? "not computed"
+                          : result == 1e-20  ? "a property the model has not got"
+                                             : "a value out of reach of the model";
+    if (medium && *medium)
+        report(route, functionName, "The medium %s gives no value here: the result is %g (%s).\n", medium, result,
+               meaning);
+    else
+        report(route, functionName, "The medium gives no value here: the result is %g (%s).\n", result, meaning);
+}
+
 void reportMissingMediumName(MessageRoute route, const char* functionName) {
     report(route, functionName, "No medium name is given (the name is null). No result is computed.\n");
 }

@@ -881,13 +881,15 @@ void callErrors(std::string& out) {
 
 bool callReportsFailure() {
     using Kind = MessageCollector::Kind;
-    size_t detail = tCallTexts.count;
-    for (size_t k = 0; k < tCallTexts.count; ++k) {
-        if (tCallTexts.items[k].kind == Kind::Error) return true;
-        if (tCallTexts.items[k].kind == Kind::Detail) detail = k;
+    // The texts of the exported call, or of the data-set call, under way.
+    TextPool& pool = !currentExportedFunction && dataCallFunction ? tDataTexts : tCallTexts;
+    size_t detail = pool.count;
+    for (size_t k = 0; k < pool.count; ++k) {
+        if (pool.items[k].kind == Kind::Error) return true;
+        if (pool.items[k].kind == Kind::Detail) detail = k;
     }
-    if (detail == tCallTexts.count) return false;
-    tCallTexts.items[detail].kind = Kind::Error;
+    if (detail == pool.count) return false;
+    pool.items[detail].kind = Kind::Error;
     return true;
 }
 

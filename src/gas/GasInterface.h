@@ -158,9 +158,12 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         const double result = asOutermostInternalCall([&] { return op(model->defaultCache, model); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
-        if (result == kGasNoResult && messagesSent != messagesBefore) return kGasNoResult;
+        if (result == kGasNoResult && messagesSent != messagesBefore && callReportsFailure()) return kGasNoResult;
         noteGasRange(functionName, model->defaultCache, model, inputs);
-        return resultPossible(routeOf(model->defaultCache), functionName, result) ? result : kGasNoResult;
+        if (!resultPossible(routeOf(model->defaultCache), functionName, result)) return kGasNoResult;
+        // A marker that the call gave without saying why (a range warning is
+        // no reason) says so.
+        return noValueSaid(routeOf(model->defaultCache), functionName, mediumName, result);
     });
 }
 
@@ -184,10 +187,13 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
-        if (result == sentinel && messagesSent != messagesBefore) return sentinel;
+        if (result == sentinel && messagesSent != messagesBefore && callReportsFailure()) return sentinel;
         const bool within = noteGasRange(functionName, o, o->model, inputs);
         if (checkedWithinRange) *checkedWithinRange = within;
-        return resultPossible(routeOf(o), functionName, result) ? result : sentinel;
+        if (!resultPossible(routeOf(o), functionName, result)) return sentinel;
+        // A marker that the call gave without saying why (a range warning is
+        // no reason) says so.
+        return noValueSaid(routeOf(o), functionName, nullptr, result);
     });
 }
 
@@ -236,8 +242,10 @@ VEDUR_CHECK_INLINE double onGasObjectState(const char* functionName, void* objec
             return computed = op(c, m);
         },
         kGasNoResult, GasVector::Mixture, &checkedWithinRange);
-    // (A refused or non-finite result is the sentinel, never the computed value.)
-    if (checkedWithinRange && doubleBits(result) == doubleBits(computed) && o->stateStamp == stamp)
+    // (A refused or non-finite result is the sentinel, never the computed
+    // value; a marker of no value said so, and says so again.)
+    if (checkedWithinRange && doubleBits(result) == doubleBits(computed) && o->stateStamp == stamp &&
+        !isNoValueMarker(result))
         o->lastAnswered = {functionName, doubleBits(inputs.begin()[0].value), doubleBits(inputs.begin()[1].value),
                            xi, stamp, result};
     return result;

@@ -129,7 +129,9 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
             return kLiquidNoResult;
         if (!checked) return op(model->defaultObject, model);
         const double result = asOutermostInternalCall([&] { return op(model->defaultObject, model); });
-        return liquidResult(functionName, model->defaultObject, result);
+        // (A marker given without saying why says so.)
+        return noValueSaid(routeOf(model->defaultObject), functionName, mediumName,
+                           liquidResult(functionName, model->defaultObject, result));
     });
 }
 
@@ -168,7 +170,8 @@ double onLiquidObject(const char* functionName, void* object, const double* xi, 
         if (insideInternalCall()) return op(o, o->model);
         if (!liquidObjectInputsUsable(functionName, o, xi, inputs)) return kLiquidNoResult;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
-        return liquidResult(functionName, o, result);
+        // (A marker given without saying why says so.)
+        return noValueSaid(routeOf(o), functionName, nullptr, liquidResult(functionName, o, result));
     });
 }
 

@@ -80,6 +80,23 @@ VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, 
     if (first) resultPossible(routeOf(r), name, std::nan(""));
 }
 
+// A block whose every scalar output is a marker of no value gave no value:
+// one error, unless the call said why (a range warning is no reason).
+VEDUR_BRACKET_INLINE void saySentinelOutputs(const char* name, const RP* r, Outputs outputs) {
+    double marker = 0;
+    bool any = false;
+#pragma GCC unroll 16
+    for (const Output& o : outputs) {
+        if (!o.target || o.kind == Output::Components) continue;
+        if (!isNoValueMarker(*o.target)) return;
+        marker = *o.target;
+        any = true;
+    }
+    if (!any) return;
+    const FluidSolver* solver = r->vleFluidSolver();
+    noValueSaid(routeOf(r), name, solver ? solver->displayName().c_str() : nullptr, marker);
+}
+
 void setAll(std::initializer_list<double*> targets, double value) {
     for (double* t : targets)
         if (t) *t = value;
@@ -129,7 +146,10 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
         return false;
     }
     copyOutputs(recordOf(object), outputs);
-    if (!insideInternalCall()) refuseNonFiniteOutputs(name, recordOf(object), outputs);
+    if (!insideInternalCall()) {
+        refuseNonFiniteOutputs(name, recordOf(object), outputs);
+        saySentinelOutputs(name, recordOf(object), outputs);
+    }
     return true;
 }
 

@@ -151,11 +151,11 @@ struct ResultKindOf<Op, std::void_t<decltype(std::decay_t<Op>::resultKind)>> {
 };
 
 // Whether a result needs a closer look: not a finite number, outside its
-// kind's values, or one of the markers -1 (a value the computation cannot
-// provide) and -1e300 (never computed).
+// kind's values, or a marker of no value (-1 a value the computation cannot
+// provide, -1e300 never computed, +-1e20, 1e300, 1e-20; see isNoValueMarker).
 template <ResultKind K>
 VEDUR_CHECK_INLINE bool unusualResult(double result) {
-    bool usual = std::isfinite(result) & (result != -1.0) & (result != -1e300);
+    bool usual = std::isfinite(result) & !isNoValueMarker(result);
     if (K == ResultKind::Positive) usual &= result > 0;
     if (K == ResultKind::Fraction) usual &= (result >= 0) & (result <= 1);
     return !usual;

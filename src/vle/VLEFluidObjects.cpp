@@ -32,7 +32,7 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
 namespace {
 bool refusedResult(double result, ResultKind kind) {
     if (!std::isfinite(result)) return true;
-    if (result == -1.0 || result == -1e300) return false;  // markers
+    if (isNoValueMarker(result)) return false;  // markers
     return kind == ResultKind::Positive || kind == ResultKind::Fraction;
 }
 }  // namespace
@@ -139,7 +139,7 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
         refuseResult(route, functionName, result);
         return -1.0;
     }
-    if (result == -1.0 || result == -1e300) {
+    if (isNoValueMarker(result)) {
         // A marker: said by the call when the call gave no reason itself (a
         // range warning is no reason: the call says both).
         if (!callReportsFailure()) {
@@ -147,10 +147,7 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
             if (!reportSwitchedOff(record, solver, functionName, medium))
-                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
-                                      route.mediumPointerID,
-                                      "The medium %s gives no value here: the result is %g (%s).\n", medium.c_str(),
-                                      result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
+                reportNoValue(route, functionName, medium.c_str(), result);
         }
         return result;
     }

@@ -119,6 +119,12 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The medium … gives no value here: the result is … (…).",
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
+        {"The medium gives no value here: the result is … (…).",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("VEDUR.SIMPLEOIL(CONFIG=CO2)", 1, nullptr, 1, "catalogue");
+             Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(9600, nullptr, object);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
         {"The medium … gives no … here: the object computes no … (…). Create the object with … to get ….",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");

@@ -11,6 +11,7 @@
 
 #include "base/InputCheck.h"
 #include "libzelmo.h"
+#include "support/DataFolders.h"
 #include "support/MessageCapture.h"
 
 namespace test_refusal_texts {
@@ -161,6 +162,92 @@ TEST(RefusalTexts, ACallThatWarnsAndFailsSendsTheError) {
         }
     }
     Vedur_VLEFluid_destroyExternalObject(object);
+}
+
+// In every family a call that warns of its range and then gives no value
+// (the sentinel, or a marker: -1, -1e300, 1e300, 1e-20) sends one error,
+// which carries the warning: the states the catalogue sweep found, each on a
+// fresh object of a medium drawn by it (and the same call by name where the
+// family has one).
+TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
+    const zelmo_test::DataFolders data({zelmo_test::sourceDataFolder()});
+    enum class Kind { Vle, Gas, Liquid };
+    struct Row {
+        const char* what;
+        Kind kind;
+        const char* medium;
+        int nc;
+        std::vector<double> xi;
+        int flags;
+        std::function<double(void*, const double*)> call;
+    };
+    const char* const cubic = "VDIWA2006.BUTANE(EOS=VDW)|VDIWA2006.ISOPROPYL ALCOHOL|VDIWA.CARBON DIOXIDE";
+    const std::vector<Row> rows = {
+        {"cubic, liquid phase beyond the range", Kind::Vle, cubic, 3, {0.5579759658700767, 0.42890796045204621}, 7,
+         [](void* o, const double* xi) {
+             return Vedur_VLEFluidObjectFunctions_vapourSpecificHeatCapacity_dTxi(0.0088807364415488324,
+                                                                                 795.06957816528143, xi, o);
+         }},
+        {"Helmholtz, saturated fraction far below the range", Kind::Vle, "VEDUR.MM", 1, {}, 7,
+         [](void* o, const double* xi) {
+             return Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(2538788.8063331293, 1e-300, xi, 0, o);
+         }},
+        {"Helmholtz, Prandtl number far above the pressure range", Kind::Vle, "VEDUR.R134A(EOS=FE2,REF=NBP)", 1, {}, 7,
+         [](void* o, const double* xi) {
+             return Vedur_VLEFluidObjectFunctions_prandtlNumber_phxi(700000000, 554611.77627324488, xi, o);
+         }},
+        {"real-time, saturated fraction above T_c", Kind::Vle, "RUVEZOV.WATER", 1, {}, 7,
+         [](void* o, const double* xi) {
+             return Vedur_VLEFluidObjectFunctions_vapourMassFraction_dTxin(93.193728429195545, 1066.702825816923, xi,
+                                                                          0, o);
+         }},
+        {"water-ammonia, dew speed of sound far above the range", Kind::Vle, "VEDUR.WATER|VEDUR.AMMONIA", 2,
+         {0.67666231136894606}, 7,
+         [](void* o, const double* xi) {
+             return Vedur_VLEFluidObjectFunctions_dewSpeedOfSound_Txi(3983.1689936243456, xi, o);
+         }},
+        {"sorbent, block far above the range", Kind::Vle, "VEDUR.WATER|VEDUR.SILIKAGELWS", 2, {0.24586029292113656}, 7,
+         [](void* o, const double* xi) {
+             double out[6];
+             Vedur_VLEFluid_VLEAdditionalProperties_pTxi(693.86373010522368, 1e300, xi, o, out, out + 1, out + 2,
+                                                         out + 3, out + 4, out + 5);
+             return out[0];
+         }},
+        {"refrigerant-oil, mole fraction far below the range", Kind::Vle, "VEDUR.OIL_THOME|VEDUR.AMMONIA", 2,
+         {0.25778309493130436}, 7,
+         [](void* o, const double* xi) {
+             return Vedur_VLEFluidObjectFunctions_moleFraction_dTxin(75.195368605169435, 19.549500000000002, xi, 0, o);
+         }},
+        {"gas, saturation humidity ratio above the range", Kind::Gas, "NASA.UF-", 1, {}, 5,
+         [](void* o, const double* xi) {
+             return Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(1776.7622554853408, 20000.019999999997, xi,
+                                                                          o);
+         }},
+        {"liquid, pressure far below the range", Kind::Liquid, "IIR_SWF.METHYLALCOHOL-WATER_6.7", 1, {}, 1,
+         [](void* o, const double* xi) { return Vedur_LiquidObjectFunctions_pressure_Txi(1e-300, xi, o); }},
+        {"liquid, viscosity far above the range", Kind::Liquid, "VEDUR.SIMPLEOIL(CONFIG=CO2)", 1, {}, 1,
+         [](void* o, const double* xi) { return Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(9600, xi, o); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Vedur::forgetRangeWarnings();
+        const double* xi = row.xi.empty() ? nullptr : row.xi.data();
+        void* object = row.kind == Kind::Vle ? Vedur_VLEFluid_createExternalObject(row.medium, row.flags, xi, row.nc,
+                                                                                   "sweep")
+                       : row.kind == Kind::Gas
+                           ? Vedur_Gas_createExternalObject(row.medium, row.flags, xi, row.nc, 0, "sweep")
+                           : Vedur_Liquid_createExternalObject(row.medium, row.flags, xi, row.nc, "sweep");
+        ASSERT_NE(object, nullptr);
+        MessageCapture capture;
+        const double result = row.call(object, xi);
+        EXPECT_TRUE(Vedur::isNoValueMarker(result)) << result;
+        const std::string text = oneMessage(capture);
+        EXPECT_EQ(text.rfind("Vedur-Error(sweep, ", 0), 0u) << text;
+        EXPECT_NE(text.find(" the range "), std::string::npos) << "the warning is carried: " << text;
+        if (row.kind == Kind::Vle) Vedur_VLEFluid_destroyExternalObject(object);
+        if (row.kind == Kind::Gas) Vedur_Gas_destroyExternalObject(object);
+        if (row.kind == Kind::Liquid) Vedur_Liquid_destroyExternalObject(object);
+    }
 }
 
 }  // namespace test_refusal_texts

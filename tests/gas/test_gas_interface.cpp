@@ -250,7 +250,13 @@ TEST(GasFamilies, NameBasedAndObjectMembersAgree) {
             }
         }
     }
-    EXPECT_FALSE(capture.contains("Error")) << capture.texts().front();
+    // (The one error: a member without a value for the medium, such as the
+    // gaseous fraction (-1e300) or the saturation humidity ratio (1e300) of
+    // a gas without a condensing component, says so.)
+    for (const std::string& text : capture.texts()) {
+        if (text.find("Error") == std::string::npos) continue;
+        EXPECT_NE(text.find("gives no value here: the result is "), std::string::npos) << text;
+    }
 }
 
 TEST(GasFamilies, NameWithoutModelGivesMinusOneAfterTheRegistryMessage) {
