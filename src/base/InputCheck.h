@@ -211,6 +211,22 @@ VEDUR_CHECK_INLINE double noValueSaid(MessageRoute route, const char* functionNa
     return result;
 }
 
+// A property that the object (or the calls by name) computes without: the
+// transport properties (flag 1 of an object's flags) or the surface tension
+// (flag 4). The refusal names what gives the value: the flag to set, or the
+// option of the medium name to leave out.
+constexpr int kTransportFlag = 1;
+constexpr int kSurfaceTensionFlag = 4;
+enum class SwitchedOff {
+    objectFlags,   // the object was created without the flag
+    objectOption,  // the medium name's option turns it off for the object
+    byOption,      // the medium name's option turns it off for calls by name
+};
+// "The medium <medium> gives no <quantity> here: ..." with the remedy; option
+// is the option word that turns it off (for the two option cases).
+VEDUR_CHECK_COLD void reportPropertySwitchedOff(MessageRoute route, const char* functionName, const char* medium,
+                                                const char* quantity, int flag, SwitchedOff off, const char* option);
+
 // A required pointer argument (an output, a record) that is null.
 VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
 // A call by name given a null medium name (the same text in every family).

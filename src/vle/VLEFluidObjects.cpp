@@ -108,27 +108,12 @@ bool reportSwitchedOff(RefrigerantProperties* record, const FluidSolver* solver,
     const bool on = record->computeTransportProperties || (surfaceTension && record->computeSurfaceTension);
     if (on) return false;
     const char* option = surfaceTension ? "COMPUTESURFACETENSION=FALSE" : "COMPUTETRANSPORTPROPERTIES=FALSE";
-    const char* what = surfaceTension ? "surface tension" : "transport properties";
-    const MessageRoute route = routeOf(record);
-    if (record == solver->defaultProperties) {
-        // Calls by name compute everything unless the name turns it off.
-        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
-                              "The medium %s gives no %s here: the option %s of its name turns %s off for calls by "
-                              "name. Leave the option out to get %s.\n",
-                              medium.c_str(), quantity, option, what, surfaceTension ? "it" : "them");
-        return true;
-    }
-    const int bit = surfaceTension ? 4 : 1;
-    if (holdsWord(solver->options, option))
-        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
-                              "The medium %s gives no %s here: the object computes no %s (the option %s of the "
-                              "medium name). Create the object with flags | %d and without that option to get %s.\n",
-                              medium.c_str(), quantity, what, option, bit, surfaceTension ? "it" : "them");
-    else
-        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
-                              "The medium %s gives no %s here: the object computes no %s (its flags lack flag %d). "
-                              "Create the object with flag %d set (flags | %d) to get %s.\n",
-                              medium.c_str(), quantity, what, bit, bit, bit, surfaceTension ? "it" : "them");
+    // Calls by name compute everything unless the name turns it off.
+    const SwitchedOff off = record == solver->defaultProperties ? SwitchedOff::byOption
+                            : holdsWord(solver->options, option) ? SwitchedOff::objectOption
+                                                                 : SwitchedOff::objectFlags;
+    reportPropertySwitchedOff(routeOf(record), functionName, medium.c_str(), quantity,
+                              surfaceTension ? kSurfaceTensionFlag : kTransportFlag, off, option);
     return true;
 }
 
