@@ -250,11 +250,9 @@ void installedByTool(SinkLifetimes& l, const void* f) {
     l.retired.erase(f);
     l.uses[f].installedByTool = true;
 }
-}  // namespace
 
-// The tool's sinks: installed last, so they are the process's now (the
-// functions of create functions before them no longer are).
-namespace {
+// The tool's sink: installed last, so it is the process's now (the functions
+// of create functions before it no longer are).
 void installToolSink(ModelicaFormatFunction f, ModelicaFormatFunction SinkLifetimes::*tool,
                      std::vector<ModelicaFormatFunction> SinkLifetimes::*installs) {
     SinkLifetimes& l = sinkLifetimes();
